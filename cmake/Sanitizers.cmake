@@ -1,0 +1,5 @@
+if(KIVREL_SANITIZE)
+  set(KIVREL_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${KIVREL_SAN_FLAGS})
+  add_link_options(${KIVREL_SAN_FLAGS})
+endif()

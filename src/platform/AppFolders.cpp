@@ -1,0 +1,39 @@
+#include "platform/AppFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+QString g_userRoot;
+}
+
+namespace AppFolders {
+
+QString settingsFolder()
+{
+    if (!g_userRoot.isEmpty())
+        return QDir(g_userRoot).filePath(QStringLiteral("config"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Kivrel"));
+}
+
+QString userDataFolder()
+{
+    if (!g_userRoot.isEmpty())
+        return QDir(g_userRoot).filePath(QStringLiteral("data"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Kivrel"));
+}
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+void setUserRootOverride(const QString& root)
+{
+    g_userRoot = root;
+}
+
+} // namespace AppFolders

@@ -1,0 +1,20 @@
+#pragma once
+// Where the program keeps its files. Everything that writes user settings or
+// user data asks here, so that tests can point all of it at a private folder.
+
+#include <QString>
+
+namespace AppFolders {
+
+// Folder of the settings store (the INI file that stands in for the registry key).
+QString settingsFolder();
+// Folder of the user's data (the copied Data folder, logs and the like).
+QString userDataFolder();
+// Folder holding the executable: System/, Data/ and Export/ lie beside it.
+QString programFolder();
+
+// Redirects the settings and user-data folders below one root; empty restores
+// the defaults. Tests call this before anything reads a setting.
+void setUserRootOverride(const QString& root);
+
+} // namespace AppFolders

@@ -1,0 +1,21 @@
+#pragma once
+// Code page 932 (Microsoft's Shift-JIS) over glibc's iconv "CP932".
+// Strict conversions reject every byte sequence or character the code page
+// cannot carry exactly; nothing is silently replaced.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace Cp932 {
+
+// Decodes bytes; nullopt when any sequence is invalid or cut short.
+std::optional<QString> decode(const QByteArray& bytes);
+// Encodes text; nullopt when a character has no exact code (no best-fit
+// substitutes such as U+00A5 -> 0x5C, no default character).
+std::optional<QByteArray> encode(const QString& text);
+// Encodes text the lenient way the system's default conversion does: best-fit
+// substitutes allowed, characters without any code become '?'.
+QByteArray encodeLenient(const QString& text);
+
+} // namespace Cp932

@@ -1,0 +1,109 @@
+#include "platform/MessageService.h"
+
+#include "platform/StringTable.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon iconFor(unsigned type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonChoice {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+std::vector<ButtonChoice> buttonsFor(unsigned type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default: return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+class QtMessageService final : public MessageService {
+public:
+    int show(const MessageRequest& request) override
+    {
+        QMessageBox box(iconFor(request.type),
+                        request.caption.isEmpty() ? QStringLiteral("Kivrel") : request.caption,
+                        request.text, QMessageBox::NoButton, QApplication::activeWindow());
+        const auto choices = buttonsFor(request.type);
+        for (const auto& choice : choices)
+            box.addButton(choice.button);
+        const size_t defaultIndex = (request.type & MB_DEFMASK) >> 8;
+        if (defaultIndex < choices.size())
+            box.setDefaultButton(choices[defaultIndex].button);
+        const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+        for (const auto& choice : choices)
+            if (choice.button == pressed)
+                return choice.answer;
+        // Closing the box with Escape or the title bar counts as Cancel where
+        // there is one, otherwise as the only button.
+        for (const auto& choice : choices)
+            if (choice.answer == IDCANCEL)
+                return IDCANCEL;
+        return choices.back().answer;
+    }
+};
+
+MessageService* g_installed = nullptr;
+
+} // namespace
+
+MessageService& MessageService::current()
+{
+    static QtMessageService qtService;
+    return g_installed ? *g_installed : qtService;
+}
+
+MessageService* MessageService::install(MessageService* service)
+{
+    MessageService* previous = g_installed;
+    g_installed = service;
+    return previous;
+}
+
+int KvMessageBox(const QString& text, unsigned type, unsigned helpId)
+{
+    MessageRequest request;
+    request.text = text;
+    request.type = type;
+    request.helpId = helpId;
+    return MessageService::current().show(request);
+}
+
+int KvMessageBoxId(unsigned stringId, unsigned type, unsigned helpId)
+{
+    MessageRequest request;
+    request.text = LoadKvString(stringId);
+    request.type = type;
+    request.stringId = stringId;
+    request.helpId = helpId;
+    return MessageService::current().show(request);
+}
+
+int KvMessageBoxFromId(unsigned stringId, const QString& filledText, unsigned type)
+{
+    MessageRequest request;
+    request.text = filledText;
+    request.type = type;
+    request.stringId = stringId;
+    return MessageService::current().show(request);
+}

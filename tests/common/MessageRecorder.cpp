@@ -1,0 +1,43 @@
+#include "common/MessageRecorder.h"
+
+namespace {
+
+int firstButtonAnswer(unsigned type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+    default: return IDOK;
+    }
+}
+
+} // namespace
+
+int MessageRecorder::show(const MessageRequest& request)
+{
+    m_messages.push_back(request);
+    if (m_answers.empty())
+        return firstButtonAnswer(request.type);
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+void MessageRecorder::scriptAnswers(std::initializer_list<int> answers)
+{
+    m_answers.insert(m_answers.end(), answers.begin(), answers.end());
+}
+
+void MessageRecorder::clear()
+{
+    m_messages.clear();
+    m_answers.clear();
+}
+
+MessageRecorder& MessageRecorder::instance()
+{
+    static MessageRecorder recorder;
+    return recorder;
+}

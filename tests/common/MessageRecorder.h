@@ -1,0 +1,29 @@
+#pragma once
+// Records every message box the code under test shows and answers it from a
+// script, so that no test ever waits on a dialog.
+
+#include "platform/MessageService.h"
+
+#include <deque>
+#include <vector>
+
+class MessageRecorder final : public MessageService {
+public:
+    int show(const MessageRequest& request) override;
+
+    // Answers for the next boxes, in order; when they run out the default
+    // answer is given (the first button of the box: IDOK, IDYES, IDABORT, IDRETRY).
+    void scriptAnswers(std::initializer_list<int> answers);
+    void clear();
+
+    const std::vector<MessageRequest>& messages() const { return m_messages; }
+    bool empty() const { return m_messages.empty(); }
+    const MessageRequest& last() const { return m_messages.back(); }
+
+    // The recorder the test main installed.
+    static MessageRecorder& instance();
+
+private:
+    std::vector<MessageRequest> m_messages;
+    std::deque<int> m_answers;
+};

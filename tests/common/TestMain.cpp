@@ -1,0 +1,44 @@
+// The main of every test program: headless Qt, a private home for settings and
+// user data, and the message recorder in place of message boxes.
+
+#include "common/TestSupport.h"
+#include "platform/AppFolders.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QString g_userRoot;
+}
+
+QString TestUserRoot()
+{
+    return g_userRoot;
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    g_userRoot = home.path();
+    // Anything reaching for the user's folders lands in the private one.
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg-config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/xdg-data").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/xdg-cache").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (home.path() + "/xdg-runtime").toUtf8());
+    QDir().mkpath(home.path() + "/xdg-runtime");
+    QFile::setPermissions(home.path() + "/xdg-runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QApplication app(argc, argv);
+    AppFolders::setUserRootOverride(home.path());
+    MessageService::install(&MessageRecorder::instance());
+
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    MessageService::install(nullptr);
+    return result;
+}

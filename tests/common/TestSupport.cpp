@@ -1,0 +1,47 @@
+#include "common/TestSupport.h"
+
+#include "platform/StringTable.h"
+
+#include <QDir>
+#include <ostream>
+
+QString FixturePath(const QString& name)
+{
+    return QDir(QStringLiteral(KIVREL_FIXTURE_DIR)).filePath(name);
+}
+
+QString TestDataPath(const QString& name)
+{
+    return QDir(QStringLiteral(KIVREL_TEST_DATA_DIR)).filePath(name);
+}
+
+::testing::AssertionResult ShownOnce(unsigned stringId, const QString& text)
+{
+    auto& recorder = MessageRecorder::instance();
+    const auto messages = recorder.messages();
+    recorder.clear();
+    if (messages.size() != 1)
+        return ::testing::AssertionFailure() << messages.size() << " messages shown, expected one";
+    const MessageRequest& shown = messages.front();
+    if (shown.stringId != stringId)
+        return ::testing::AssertionFailure() << "string id " << shown.stringId << ", expected " << stringId
+                                             << " (text: " << shown.text.toStdString() << ")";
+    if (shown.text != text)
+        return ::testing::AssertionFailure() << "text \"" << shown.text.toStdString() << "\", expected \""
+                                             << text.toStdString() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult NothingShown()
+{
+    const auto& messages = MessageRecorder::instance().messages();
+    if (messages.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << messages.size() << " messages shown, first: "
+                                         << messages.front().text.toStdString();
+}
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

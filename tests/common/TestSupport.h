@@ -1,0 +1,30 @@
+#pragma once
+// Helpers every test program shares.
+
+#include "common/MessageRecorder.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+// Path of a generated test font (built by tools/ into the build tree).
+QString FixturePath(const QString& name);
+// Path of a file checked in under tests/data.
+QString TestDataPath(const QString& name);
+// The private folder standing in for the user's home in this test run.
+QString TestUserRoot();
+
+// Clears the recorder before each test and checks nothing was left unexpected.
+class RecordedMessagesTest : public ::testing::Test {
+protected:
+    void SetUp() override { MessageRecorder::instance().clear(); }
+    MessageRecorder& recorder() { return MessageRecorder::instance(); }
+};
+
+// Asserts that exactly one message was shown, with that string id (0 for a
+// literal) and text, and clears the recorder.
+::testing::AssertionResult ShownOnce(unsigned stringId, const QString& text);
+// Asserts that no message was shown.
+::testing::AssertionResult NothingShown();
+
+// Lets gtest print QStrings in failure messages.
+void PrintTo(const QString& text, std::ostream* os);
