@@ -1,0 +1,18 @@
+#include "model/KivrelDoc.h"
+
+CKivrelDoc::CKivrelDoc(QObject* parent) : CDocument(parent) {}
+
+CKivrelDoc::~CKivrelDoc() = default;
+
+void CKivrelDoc::AllocateGlyphRecords(int numGlyphs)
+{
+    const size_t count = numGlyphs > 0 ? static_cast<size_t>(numGlyphs) : 0;
+    m_CharData.assign(count, CCharData());
+    m_CharDataUndoRedo.assign(count, CCharDataUndoRedo());
+}
+
+bool CKivrelDoc::IsValidGlyph(int glyph) const
+{
+    return glyph >= 0 && static_cast<size_t>(glyph) < m_CharData.size()
+        && static_cast<size_t>(glyph) < m_CharDataUndoRedo.size();
+}
