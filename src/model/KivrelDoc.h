@@ -50,6 +50,22 @@ public:
     // there is none.
     int IsDefaultVariation(uint32_t base, uint32_t selector) const;
 
+    // ---- Editing settings, names and document state ----
+
+    // ---- sfnt container and fixed tables (formats/KivrelDoc_Sfnt*.cpp) ----
+
+    // ---- cmap, code conversion and glyph code maps ----
+
+    // ---- Vertical forms and vertical origins ----
+
+    // ---- Kerning and proportional-metrics stores ----
+
+    // ---- CFF table and charstrings ----
+
+    // ---- Layout tables (GPOS, GSUB) ----
+
+    // ---- Platform services: temporary installation, installed fonts ----
+
     // ---- Glyph metrics (formats/KivrelDoc_Metrics.cpp) ----
     // A glyph beyond the long metrics shares the last one; 0 / no effect when
     // the font has no long metric.
@@ -67,6 +83,22 @@ public:
 
     // Table data.
     HmtxTable m_hmtx;
+
+    // Editing settings and document state.
+
+    // sfnt container and fixed tables.
+
+    // cmap and glyph code maps.
+
+    // Vertical forms and origins.
+
+    // Kerning and proportional-metrics stores.
+
+    // CFF.
+
+    // Layout tables.
+
+    // Temporary installation.
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);
