@@ -1,0 +1,89 @@
+#include "model/Settings.h"
+
+#include "platform/AppFolders.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <optional>
+
+namespace {
+
+// Values carry their type, as registry values do: "dword:<decimal>" or "sz:<text>".
+const QString kDwordPrefix = QStringLiteral("dword:");
+const QString kStringPrefix = QStringLiteral("sz:");
+
+QString storePath()
+{
+    return QDir(AppFolders::settingsFolder()).filePath(QStringLiteral("Kivrel.ini"));
+}
+
+QString keyOf(const QString& section, const QString& name)
+{
+    return section + u'/' + name;
+}
+
+std::optional<QString> readRaw(const QString& section, const QString& name)
+{
+    QSettings store(storePath(), QSettings::IniFormat);
+    const QVariant raw = store.value(keyOf(section, name));
+    if (!raw.isValid())
+        return std::nullopt;
+    return raw.toString();
+}
+
+bool writeRaw(const QString& section, const QString& name, const QString& raw)
+{
+    QDir().mkpath(AppFolders::settingsFolder());
+    QSettings store(storePath(), QSettings::IniFormat);
+    store.setValue(keyOf(section, name), raw);
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+} // namespace
+
+bool ReadSettingDword(const QString& section, const QString& name, uint32_t& value)
+{
+    const auto raw = readRaw(section, name);
+    if (!raw || !raw->startsWith(kDwordPrefix))
+        return false;
+    bool ok = false;
+    const uint32_t parsed = raw->mid(kDwordPrefix.size()).toUInt(&ok);
+    if (ok)
+        value = parsed;
+    return ok;
+}
+
+bool ReadSettingDword(const QString& section, const QString& name, int32_t& value)
+{
+    uint32_t raw = static_cast<uint32_t>(value);
+    if (!ReadSettingDword(section, name, raw))
+        return false;
+    value = static_cast<int32_t>(raw);
+    return true;
+}
+
+bool ReadSettingString(const QString& section, const QString& name, QString& value)
+{
+    const auto raw = readRaw(section, name);
+    if (!raw || !raw->startsWith(kStringPrefix))
+        return false;
+    QString text = raw->mid(kStringPrefix.size());
+    // A string stored with its terminating NUL reads back without it.
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    value = text;
+    return true;
+}
+
+bool WriteSettingDword(const QString& section, const QString& name, uint32_t value)
+{
+    return writeRaw(section, name, kDwordPrefix + QString::number(value));
+}
+
+bool WriteSettingString(const QString& section, const QString& name, const QString& value)
+{
+    return writeRaw(section, name, kStringPrefix + value);
+}
