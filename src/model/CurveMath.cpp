@@ -3,6 +3,8 @@
 #include "geometry/CubicBezier.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {

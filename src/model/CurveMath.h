@@ -6,9 +6,6 @@
 
 #include "geometry/DBPoint.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <vector>
 
 // Doubles closer than this count as equal in the equation helpers.
@@ -62,6 +59,11 @@ concept OutlinePointLike = requires(const Point& p) {
 template <OutlinePointLike Point>
 void QuadraticToCubicOutline(const std::vector<Point>& source, std::vector<Point>& target)
 {
+    if (&source == &target) {
+        const std::vector<Point> copy = source;
+        QuadraticToCubicOutline(copy, target);
+        return;
+    }
     constexpr unsigned kOnCurve = 0x0001;
     constexpr unsigned kContourStart = 0x0100;
     constexpr unsigned kContourEnd = 0x0200;
@@ -71,7 +73,7 @@ void QuadraticToCubicOutline(const std::vector<Point>& source, std::vector<Point
     bool pending = false;
     CDBPoint contourStart;
 
-    auto emit = [&target](const CDBPoint& p, unsigned flags) {
+    auto appendPoint = [&target](const CDBPoint& p, unsigned flags) {
         target.push_back(Point(RoundToFontUnit(p.x), RoundToFontUnit(p.y), static_cast<int>(flags)));
     };
     auto towardControl = [&control](const CDBPoint& end) {
@@ -87,9 +89,9 @@ void QuadraticToCubicOutline(const std::vector<Point>& source, std::vector<Point
             contourStart = p;
         if (flags & kOnCurve) {
             if (pending && !isStart) {
-                emit(towardControl(lastOn), 0);
-                emit(towardControl(p), 0);
-                emit(p, isEnd ? kOnCurve | kContourEnd : kOnCurve);
+                appendPoint(towardControl(lastOn), 0);
+                appendPoint(towardControl(p), 0);
+                appendPoint(p, isEnd ? kOnCurve | kContourEnd : kOnCurve);
             } else {
                 target.push_back(point);
             }
@@ -99,9 +101,9 @@ void QuadraticToCubicOutline(const std::vector<Point>& source, std::vector<Point
         }
         if (pending && !isStart) {
             const CDBPoint mid((control.x + p.x) / 2, (control.y + p.y) / 2);
-            emit(towardControl(lastOn), 0);
-            emit(towardControl(mid), 0);
-            emit(mid, kOnCurve);
+            appendPoint(towardControl(lastOn), 0);
+            appendPoint(towardControl(mid), 0);
+            appendPoint(mid, kOnCurve);
             lastOn = mid;
         }
         control = p;
@@ -109,8 +111,8 @@ void QuadraticToCubicOutline(const std::vector<Point>& source, std::vector<Point
         if (isEnd) {
             // The curve back to the contour's start closes it; the start point
             // is not repeated, so the end flag moves to the last control point.
-            emit(towardControl(lastOn), 0);
-            emit(towardControl(contourStart), kContourEnd);
+            appendPoint(towardControl(lastOn), 0);
+            appendPoint(towardControl(contourStart), kContourEnd);
             pending = false;
         }
     }

@@ -36,7 +36,7 @@ uint32_t CalcTableChecksum(const uint8_t* data, uint32_t length)
     if (!data)
         return 0;
     uint32_t sum = 0;
-    uint32_t i = 0;
+    uint64_t i = 0;
     for (; i + 4 <= length; i += 4)
         sum += ReadU32BE(data + i);
     uint32_t last = 0;

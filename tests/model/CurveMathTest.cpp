@@ -250,7 +250,7 @@ TEST(PointsAtDistanceOnLine, CoincidentPointsGiveTheStart)
     EXPECT_EQ(q2, CDBPoint(2, 3));
 }
 
-TEST(QuadraticToCubic, OneCurveBecomesTwoControlPoints)
+TEST(QuadraticToCubic, AppendsToWhatTheTargetHolds)
 {
     const Outline quadratic{{0, 0, 0x0101}, {30, 60, 0}, {60, 0, 0x0201}};
     Outline cubic{{7, 7, 1}};
@@ -259,47 +259,58 @@ TEST(QuadraticToCubic, OneCurveBecomesTwoControlPoints)
     EXPECT_EQ(cubic, expected);
 }
 
-TEST(QuadraticToCubic, ImpliesOnCurvePointBetweenTwoControls)
+TEST(QuadraticToCubic, SourceMayBeTheTarget)
 {
-    const Outline quadratic{{0, 0, 0x0101}, {0, 30, 0}, {30, 30, 0}, {30, 0, 0x0201}};
-    Outline cubic;
-    QuadraticToCubicOutline(quadratic, cubic);
-    // Midpoint (15, 30); controls two thirds of the way toward each quadratic control.
-    const Outline expected{{0, 0, 0x0101}, {0, 20, 0}, {5, 30, 0}, {15, 30, 1},
-                           {25, 30, 0},     {30, 20, 0}, {30, 0, 0x0201}};
-    EXPECT_EQ(cubic, expected);
+    Outline outline{{0, 0, 0x0101}, {30, 60, 0}, {60, 0, 0x0201}};
+    QuadraticToCubicOutline(outline, outline);
+    const Outline expected{{0, 0, 0x0101}, {30, 60, 0},   {60, 0, 0x0201},
+                           {0, 0, 0x0101}, {20, 40, 0}, {40, 40, 0}, {60, 0, 0x0201}};
+    EXPECT_EQ(outline, expected);
 }
 
-TEST(QuadraticToCubic, ClosingCurveMovesEndFlagToControlPoint)
-{
-    const Outline quadratic{{0, 0, 0x0101}, {60, 0, 1}, {30, 60, 0x0200}};
+struct ConversionCase {
+    const char* name;
+    Outline quadratic;
     Outline cubic;
-    QuadraticToCubicOutline(quadratic, cubic);
-    const Outline expected{{0, 0, 0x0101}, {60, 0, 1}, {40, 40, 0}, {20, 40, 0x0200}};
-    EXPECT_EQ(cubic, expected);
+};
+
+class QuadraticToCubicCases : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(QuadraticToCubicCases, ConvertsContours)
+{
+    Outline cubic;
+    QuadraticToCubicOutline(GetParam().quadratic, cubic);
+    EXPECT_EQ(cubic, GetParam().cubic);
 }
 
-TEST(QuadraticToCubic, StraightContoursAndLaterContoursAreKept)
-{
-    const Outline quadratic{{0, 0, 0x0101}, {10, 0, 0x0401}, {10, 10, 0x0201},
-                            {100, 100, 0x0101}, {130, 160, 0}, {160, 100, 0x0201}};
-    Outline cubic;
-    QuadraticToCubicOutline(quadratic, cubic);
-    const Outline expected{{0, 0, 0x0101},     {10, 0, 0x0401},  {10, 10, 0x0201},   {100, 100, 0x0101},
-                           {120, 140, 0}, {140, 140, 0}, {160, 100, 0x0201}};
-    EXPECT_EQ(cubic, expected);
-}
-
-TEST(QuadraticToCubic, RoundsHalfAwayFromZero)
-{
-    // The implied point (1.5, -3.5) becomes (2, -4); the control points
-    // (0.5, -3.17) and (2.5, -3.83) become (1, -3) and (3, -4).
-    const Outline quadratic{{0, 0, 0x0101}, {0, -3, 0}, {3, -4, 0}, {6, 0, 0x0201}};
-    Outline cubic;
-    QuadraticToCubicOutline(quadratic, cubic);
-    const Outline expected{{0, 0, 0x0101}, {0, -2, 0}, {1, -3, 0}, {2, -4, 1},
-                           {3, -4, 0},     {4, -3, 0}, {6, 0, 0x0201}};
-    EXPECT_EQ(cubic, expected);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuadraticToCubicCases,
+    ::testing::Values(
+        // Controls two thirds of the way from each end toward the quadratic control.
+        ConversionCase{"one_curve",
+                       {{0, 0, 0x0101}, {30, 60, 0}, {60, 0, 0x0201}},
+                       {{0, 0, 0x0101}, {20, 40, 0}, {40, 40, 0}, {60, 0, 0x0201}}},
+        // Two controls in a row imply the on-curve point (15, 30) between them.
+        ConversionCase{"implied_on_curve_point",
+                       {{0, 0, 0x0101}, {0, 30, 0}, {30, 30, 0}, {30, 0, 0x0201}},
+                       {{0, 0, 0x0101}, {0, 20, 0}, {5, 30, 0}, {15, 30, 1}, {25, 30, 0}, {30, 20, 0},
+                        {30, 0, 0x0201}}},
+        // The start point is not repeated: the end flag moves to the last control.
+        ConversionCase{"closing_curve",
+                       {{0, 0, 0x0101}, {60, 0, 1}, {30, 60, 0x0200}},
+                       {{0, 0, 0x0101}, {60, 0, 1}, {40, 40, 0}, {20, 40, 0x0200}}},
+        // Straight contours keep every flag; a contour start never completes a curve.
+        ConversionCase{"straight_then_curved_contour",
+                       {{0, 0, 0x0101}, {10, 0, 0x0401}, {10, 10, 0x0201}, {100, 100, 0x0101}, {130, 160, 0},
+                        {160, 100, 0x0201}},
+                       {{0, 0, 0x0101}, {10, 0, 0x0401}, {10, 10, 0x0201}, {100, 100, 0x0101}, {120, 140, 0},
+                        {140, 140, 0}, {160, 100, 0x0201}}},
+        // (1.5, -3.5) becomes (2, -4); (0.5, -3.17) and (2.5, -3.83) become (1, -3) and (3, -4).
+        ConversionCase{"rounds_half_away_from_zero",
+                       {{0, 0, 0x0101}, {0, -3, 0}, {3, -4, 0}, {6, 0, 0x0201}},
+                       {{0, 0, 0x0101}, {0, -2, 0}, {1, -3, 0}, {2, -4, 1}, {3, -4, 0}, {4, -3, 0},
+                        {6, 0, 0x0201}}},
+        ConversionCase{"empty", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -111,6 +111,21 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"empty", QByteArray(), QByteArray()}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every one- and two-byte run gives one unit per character and never reads
+// past the run.
+TEST(ShiftJisRunEdges, EveryShortRunConvertsWithinBounds)
+{
+    for (int first = 0; first < 0x100; ++first) {
+        const QByteArray single(1, static_cast<char>(first));
+        ASSERT_EQ(ShiftJisToUtf16BE(single).size(), 2);
+        for (int second = 0; second < 0x100; ++second) {
+            const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
+            const QByteArray utf16 = ShiftJisToUtf16BE(QByteArray(pair, 2));
+            ASSERT_TRUE(utf16.size() == 2 || utf16.size() == 4) << first << " " << second;
+        }
+    }
+}
+
 TEST(Utf16Run, ConvertsBackToShiftJis)
 {
     EXPECT_EQ(Utf16BEToShiftJis(bytes({0x30, 0x42, 0x00, 0x41, 0xFF, 0x71})), bytes({0x82, 0xA0, 0x41, 0xB1}));

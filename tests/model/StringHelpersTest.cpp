@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 QString u16(const char16_t* text)
@@ -163,6 +165,31 @@ TEST(CharacterClasses, TestEveryCharacter)
     EXPECT_TRUE(IsHexString(QStringLiteral("09afAF")));
     EXPECT_FALSE(IsHexString(QStringLiteral("0x1F")));
     EXPECT_FALSE(IsHexString(QStringLiteral("G")));
+}
+
+// Every fragment cut from escape-heavy text, and every start position,
+// decodes without reading past the input (checked under the sanitizers).
+TEST(ArbitraryInput, StaysWithinTheText)
+{
+    std::mt19937 random(1234);
+    const char alphabet[] = "\\'u-+0123456789abcdefABCDEFxX&#;?\r\n";
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray text;
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i)
+            text.append(alphabet[random() % (sizeof alphabet - 1)]);
+        QByteArray decoded;
+        DecodeRtfEscapes(text, decoded);
+        EXPECT_LE(decoded.size(), text.size());
+        EXPECT_LE(HexTextToBytes(text).size(), text.size() / 2);
+        const QString wide = QString::fromLatin1(text);
+        for (int start = 0; start < wide.size(); ++start) {
+            int pos = start;
+            uint32_t value = 0;
+            if (ParseNumericCharRef(wide, pos, value))
+                EXPECT_TRUE(pos > start && pos < wide.size()) << text.constData();
+        }
+    }
 }
 
 } // namespace
