@@ -31,6 +31,15 @@ QHash<QString, int>& applicationFonts()
     return fonts;
 }
 
+void addBackApplicationFonts()
+{
+    const auto& fonts = applicationFonts();
+    for (auto it = fonts.cbegin(); it != fonts.cend(); ++it) {
+        const QByteArray file = QFile::encodeName(it.key());
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.constData()));
+    }
+}
+
 QString stringOf(FcPattern* pattern, const char* object, int n = 0)
 {
     FcChar8* value = nullptr;
@@ -168,21 +177,14 @@ bool RemoveApplicationFont(const QString& path)
     // fontconfig withdraws application fonts only all at once: clear them and
     // add back the ones still in use.
     FcConfigAppFontClear(nullptr);
-    for (auto it = fonts.cbegin(); it != fonts.cend(); ++it) {
-        const QByteArray file = QFile::encodeName(it.key());
-        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.constData()));
-    }
+    addBackApplicationFonts();
     return true;
 }
 
 void Reload()
 {
     FcInitReinitialize();
-    auto& fonts = applicationFonts();
-    for (auto it = fonts.cbegin(); it != fonts.cend(); ++it) {
-        const QByteArray file = QFile::encodeName(it.key());
-        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.constData()));
-    }
+    addBackApplicationFonts();
 }
 
 } // namespace FontCatalog
