@@ -10,6 +10,8 @@
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +67,19 @@ public:
     // ---- Layout tables (GPOS, GSUB) ----
 
     // ---- Platform services: temporary installation, installed fonts ----
+    // (model/KivrelDoc_TempInstall.cpp)
+    // Copies the document's file into a new private file of the temporary
+    // font folder and makes it available as an installed font. The caller
+    // sets m_bTemporaryInstalled.
+    void InstallTemporaryFont();
+    // Withdraws the installed copy and deletes it and the copies left from
+    // earlier attempts; a copy that cannot be deleted waits in
+    // m_TempFontPaths for the next call.
+    void UninstallTemporaryFont(bool notify);
+    // Whether an installed family bears the full name given in `name` or
+    // `familyName` (face or full name, exact); when it does, `name` receives
+    // the matching name.
+    bool IsSameFamilyInstalled(QString& name, const QString& familyName) const;
 
     // ---- Glyph metrics (formats/KivrelDoc_Metrics.cpp) ----
     // A glyph beyond the long metrics shares the last one; 0 / no effect when
@@ -99,6 +114,9 @@ public:
     // Layout tables.
 
     // Temporary installation.
+    bool m_bTemporaryInstalled = false;
+    QString m_strTempFontPath;   // the copy installed now, empty when none
+    QStringList m_TempFontPaths; // copies whose deletion failed so far, newest last
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);

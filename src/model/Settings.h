@@ -15,3 +15,21 @@ bool ReadSettingDword(const QString& section, const QString& name, int32_t& valu
 bool ReadSettingString(const QString& section, const QString& name, QString& value);
 bool WriteSettingDword(const QString& section, const QString& name, uint32_t value);
 bool WriteSettingString(const QString& section, const QString& name, const QString& value);
+
+// The product's key, under which every section lies.
+inline constexpr const char* kProductSettingsKey = "SOFTWARE\\QuandelSystem\\Kivrel\\14.0.0";
+
+// Deletes a key of the current user's store with everything below it: the
+// product key (or one of its parents) removes every section; the product key
+// followed by a section name removes that section. 1 when the key is gone
+// (also when it never existed), 0 when the store could not be written.
+int DeleteRegistryTree(const QString& subkey);
+
+// The folder of the user's data (not created here).
+void GetUserDataFolder(QString& folder);
+
+// The integer of a key in an initialisation file, the default when the file,
+// the section or the key is missing. Leading blanks are skipped and the
+// integer ends at the first character that is not a digit; text without
+// digits reads as 0.
+int ReadIniInt(const QString& iniPath, const QString& section, const QString& key, int defaultValue);

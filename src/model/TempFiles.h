@@ -1,0 +1,24 @@
+#pragma once
+// Temporary files and the template fonts beside the program.
+// Temporary files are always new private files (created exclusively, readable
+// by the user only) with unpredictable names, so that nobody else can plant a
+// link or a file under a name the program is about to use.
+
+#include <QString>
+
+// The template font for a new font of that kind and Adobe-Japan1 supplement:
+// "<program folder>/System/<file>", or only the folder (with its final "/")
+// for kinds without a template. The monospaced flag does not change the choice.
+void GetTemplateFontPath(int fontKind, int supplement, bool monospaced, QString& path);
+
+// Creates a new empty private file "KV…" in the temporary folder (in the
+// user's documents folder when that fails) and returns its path; empty when
+// no file could be created.
+void GetTempFilePath(QString& path);
+
+// Creates a new empty private file "Temp….otf" in the folder that receives
+// temporarily installed fonts and returns its path; empty on failure.
+void MakeTempFontPath(QString& path);
+// The folder of temporarily installed fonts: a folder of its own below the
+// user's font folder, which the font configuration scans.
+QString TempFontFolder();

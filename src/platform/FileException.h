@@ -1,0 +1,46 @@
+#pragma once
+// The error every file operation raises: a cause code from the fixed list the
+// error texts are keyed by, the operating system's error number and the name
+// of the file concerned.
+
+#include <QString>
+
+#include <exception>
+
+class FileException : public std::exception {
+public:
+    // The cause codes, numbered as the error texts expect them.
+    enum Cause : int {
+        none = 0,
+        genericException = 1,
+        fileNotFound = 2,
+        badPath = 3,
+        tooManyOpenFiles = 4,
+        accessDenied = 5,
+        invalidFile = 6,
+        removeCurrentDir = 7,
+        directoryFull = 8,
+        badSeek = 9,
+        hardIO = 10,
+        sharingViolation = 11,
+        lockViolation = 12,
+        diskFull = 13,
+        endOfFile = 14,
+    };
+
+    FileException() = default;
+    FileException(int cause, const QString& fileName, int osError = 0)
+        : m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
+    {
+    }
+
+    // The exception for an errno value reported by an operation on that file.
+    static FileException fromErrno(int osError, const QString& fileName);
+    static int CauseFromErrno(int osError);
+
+    const char* what() const noexcept override { return "file operation failed"; }
+
+    int m_cause = none;
+    int m_lOsError = 0;
+    QString m_strFileName;
+};

@@ -1,0 +1,195 @@
+#include "model/InstalledFonts.h"
+
+#include "model/InstalledFontIvs.h"
+#include "model/KivrelDoc.h"
+#include "model/TempFiles.h"
+
+#include "PrivateFontConfig.h"
+#include "common/TestSupport.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+class InstalledFonts : public PrivateFontConfigTest {};
+
+QSet<QString> familiesOf(bool trueType, bool cff, bool type1)
+{
+    std::vector<FontNamePair> families;
+    CollectFontFamilies(families, trueType, cff, type1);
+    QSet<QString> names;
+    for (const FontNamePair& family : families) {
+        EXPECT_FALSE(names.contains(family.faceName)) << "listed twice: " << family.faceName.toStdString();
+        names.insert(family.faceName);
+    }
+    return names;
+}
+
+TEST_F(InstalledFonts, FamiliesFollowTheKindSwitches)
+{
+    EXPECT_EQ(familiesOf(true, false, false), (QSet<QString>{QStringLiteral("DejaVu Sans"), QStringLiteral("IPAexゴシック")}));
+    EXPECT_EQ(familiesOf(false, false, true), (QSet<QString>{QStringLiteral("C059")}));
+    const QSet<QString> cff = familiesOf(false, true, false);
+    EXPECT_TRUE(cff.contains(QStringLiteral("Nimbus Sans")));
+    EXPECT_TRUE(cff.contains(QStringLiteral("Noto Sans CJK JP")));
+    EXPECT_FALSE(cff.contains(QStringLiteral("DejaVu Sans")));
+    EXPECT_TRUE(familiesOf(false, false, false).isEmpty());
+    EXPECT_EQ(familiesOf(true, true, true).size(), cff.size() + 3);
+}
+
+TEST_F(InstalledFonts, JapaneseFamiliesCarryTheirJapaneseNameAndCharset)
+{
+    std::vector<FontNamePair> families;
+    CollectFontFamilies(families, true, false, false);
+    for (const FontNamePair& family : families)
+        EXPECT_EQ(family.charSet, family.faceName == QStringLiteral("IPAexゴシック") ? SHIFTJIS_CHARSET : 0)
+            << family.faceName.toStdString();
+}
+
+TEST_F(InstalledFonts, AFaceNameFindsItsFile)
+{
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"DejaVu Sans", "DejaVuSans.ttf"},
+        {"IPAexGothic", "ipaexg.ttf"},
+        {"Nimbus Sans", "NimbusSans-Regular.otf"}, // the family's regular face, not the bold one
+        {"Nimbus Sans Bold", "NimbusSans-Bold.otf"},
+        {"Noto Sans CJK JP", "NotoSansCJK-Regular.ttc"},
+    };
+    for (const auto& c : cases) {
+        QString path;
+        int index = -1;
+        ASSERT_TRUE(FindInstalledFontFile(QString::fromUtf8(c.name), path, index)) << c.name;
+        EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(c.file)) << c.name;
+        EXPECT_TRUE(path.startsWith(fontFolder())) << path.toStdString();
+    }
+    QString path;
+    int index = 0;
+    EXPECT_TRUE(FontFamilyExists(QStringLiteral("IPAexゴシック")));
+    EXPECT_FALSE(FontFamilyExists(QStringLiteral("ＭＳ 明朝")));
+    EXPECT_FALSE(FindInstalledFontFile(QStringLiteral("dejavu sans"), path, index));
+}
+
+TEST_F(InstalledFonts, CharMetricsComeFromTheFont)
+{
+    InstalledCharMetrics metrics;
+    EXPECT_EQ(GetInstalledFontCharMetrics(QStringLiteral("DejaVu Sans"), 'A', 100, metrics), 1401);
+    EXPECT_EQ(metrics.emSize, 2048);
+    EXPECT_EQ(metrics.ascent, 1901);
+    EXPECT_EQ(metrics.descent, 483);
+    EXPECT_EQ(metrics.height, 1901 + 483);
+    EXPECT_EQ(GetInstalledFontCharMetrics(QStringLiteral("DejaVu Sans"), 'A', 50, metrics), 701);
+    EXPECT_EQ(GetInstalledFontCharMetrics(QStringLiteral("DejaVu Sans"), '\n', 100, metrics), 0);
+    EXPECT_EQ(metrics.ascent, 1901);
+
+    EXPECT_EQ(GetInstalledFontCharMetrics(QStringLiteral("Not Installed"), 'A', 100, metrics), 1024);
+    EXPECT_EQ(metrics.ascent, 880);
+    EXPECT_EQ(metrics.descent, 144);
+}
+
+TEST_F(InstalledFonts, IvsLookupOnNotoSansCjk)
+{
+    const QString noto = QStringLiteral("Noto Sans CJK JP");
+    EXPECT_EQ(LookupIVSGlyphInDCFont(noto, 0x845B, 0xE0100), 62001); // the non-default form
+    EXPECT_EQ(LookupIVSGlyphInDCFont(noto, 0x845B, 0xE0101), 34624); // a default sequence
+    EXPECT_EQ(LookupIVSGlyphInDCFont(noto, 0x845B, 0), 34624);
+    EXPECT_EQ(LookupIVSGlyphInDCFont(noto, 0x845B, 0xE01EF), kNoGlyph); // a selector the font lacks
+    EXPECT_EQ(LookupIVSGlyphInDCFont(noto, 0x10FFFD, 0xE0100), kNoGlyph);
+    EXPECT_EQ(LookupIVSGlyphInDCFont(QStringLiteral("Not Installed"), 0x845B, 0), kNoGlyph);
+    // The vertical face gives the vertical form of the ideographic comma.
+    EXPECT_EQ(LookupIVSGlyphInDCFont(noto, 0x3001, 0), 1397);
+    EXPECT_EQ(LookupIVSGlyphInDCFont(QStringLiteral("@") + noto, 0x3001, 0), 58980);
+    // A font without variation sequences.
+    EXPECT_EQ(LookupIVSGlyphInDCFont(QStringLiteral("DejaVu Sans"), 'A', 0xFE00), kNoGlyph);
+}
+
+TEST_F(InstalledFonts, SameFamilyFoundByFullOrFamilyName)
+{
+    CKivrelDoc doc;
+    QString name = QStringLiteral("書体名未設定");
+    EXPECT_FALSE(doc.IsSameFamilyInstalled(name, QStringLiteral("未設定")));
+    EXPECT_EQ(name, QStringLiteral("書体名未設定"));
+    name = QStringLiteral("書体名未設定");
+    EXPECT_TRUE(doc.IsSameFamilyInstalled(name, QStringLiteral("IPAexゴシック")));
+    EXPECT_EQ(name, QStringLiteral("IPAexゴシック"));
+    name = QStringLiteral("DejaVu Sans");
+    EXPECT_TRUE(doc.IsSameFamilyInstalled(name, QStringLiteral("IPAexゴシック")));
+    EXPECT_EQ(name, QStringLiteral("DejaVu Sans"));
+}
+
+TEST_F(InstalledFonts, TemporaryInstallationComesAndGoes)
+{
+    CKivrelDoc doc;
+    doc.SetPathName(QString::fromLatin1(kFontFiles[0]));
+    doc.InstallTemporaryFont();
+    const QString installed = doc.m_strTempFontPath;
+    ASSERT_FALSE(installed.isEmpty());
+    EXPECT_TRUE(installed.startsWith(TempFontFolder()));
+    EXPECT_EQ(QFileInfo(installed).size(), QFileInfo(QString::fromLatin1(kFontFiles[0])).size());
+    auto listed = [&] {
+        for (const InstalledFace& face : FontCatalog::Faces())
+            if (face.file == installed)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(listed());
+
+    doc.UninstallTemporaryFont(true);
+    EXPECT_TRUE(doc.m_strTempFontPath.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(installed));
+    EXPECT_FALSE(listed());
+    EXPECT_TRUE(doc.m_TempFontPaths.isEmpty());
+}
+
+TEST_F(InstalledFonts, ACopyThatCannotBeDeletedIsRetriedLater)
+{
+    CKivrelDoc doc;
+    // A folder in the copy's place stands for a file the system still holds.
+    const QString held = QDir(TempFontFolder()).filePath(QStringLiteral("held.otf"));
+    QDir().mkpath(held + QStringLiteral("/inside"));
+    doc.m_strTempFontPath = held;
+    doc.UninstallTemporaryFont(false);
+    EXPECT_EQ(doc.m_TempFontPaths, QStringList{held});
+
+    QDir(held).removeRecursively();
+    QFile(held).open(QIODevice::WriteOnly);
+    doc.UninstallTemporaryFont(false);
+    EXPECT_TRUE(doc.m_TempFontPaths.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(held));
+}
+
+TEST(InstalledFontNames, SystemFontNamesAreLocalized)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"MS Mincho & MS PMincho", "ＭＳ 明朝 & ＭＳ Ｐ明朝"},
+        {"Yu Gothic", "游ゴシック"},
+        {"Arphic Gyokailenmentai Light JIS", "AR行楷連綿体L"},
+        {"Yu Gothic UI", "Yu Gothic UI"},
+        {"ms mincho & ms pmincho", "ms mincho & ms pmincho"},
+    };
+    for (const auto& c : cases) {
+        QString name = QString::fromUtf8(c.in);
+        LocalizeSystemFontName(name);
+        EXPECT_EQ(name, QString::fromUtf8(c.out));
+    }
+}
+
+TEST(InstalledFontNames, CellHeightForAResolution)
+{
+    EXPECT_EQ(CellHeightForDpi(96, 10.5), -14);
+    EXPECT_EQ(CellHeightForDpi(96, 0.2), -1);
+    EXPECT_EQ(CellHeightForDpi(72, 12), -12);
+    QFont font;
+    CreateFontForDpi(font, 96, QStringLiteral("DejaVu Sans"), 10.5, true, true);
+    EXPECT_EQ(font.pixelSize(), 14);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_TRUE(font.italic());
+}
+
+} // namespace
