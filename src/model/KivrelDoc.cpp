@@ -2,7 +2,12 @@
 
 CKivrelDoc::CKivrelDoc(QObject* parent) : CDocument(parent) {}
 
-CKivrelDoc::~CKivrelDoc() = default;
+CKivrelDoc::~CKivrelDoc()
+{
+    // The installed copy must not outlive the document that made it.
+    if (m_bTemporaryInstalled)
+        UninstallTemporaryFont(true);
+}
 
 void CKivrelDoc::AllocateGlyphRecords(int numGlyphs)
 {
