@@ -542,20 +542,13 @@ typename Interpreter<Num>::Level Interpreter<Num>::RunLevel(std::span<const uint
 }
 
 template <typename Point>
-void FinishOutline(std::vector<Point>& outline);
-
-template <>
-void FinishOutline(std::vector<CGlyphPoint>& outline)
+void FinishOutline(std::vector<Point>& outline)
 {
     charstring_outline::CloseLastContour(outline);
-    charstring_outline::RemoveClosingDuplicatePoint(outline);
-}
-
-template <>
-void FinishOutline(std::vector<CDBGlyphPoint>& outline)
-{
-    charstring_outline::CloseLastContour(outline);
-    charstring_outline::RemoveClosingDuplicatePointDB(outline);
+    if constexpr (std::is_same_v<Point, CGlyphPoint>)
+        charstring_outline::RemoveClosingDuplicatePoint(outline);
+    else
+        charstring_outline::RemoveClosingDuplicatePointDB(outline);
 }
 
 } // namespace
