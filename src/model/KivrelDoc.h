@@ -4,8 +4,11 @@
 // methods are spread over KivrelDoc_<concern>.cpp files beside the folder of
 // the subsystem that owns them.
 
+#include "formats/CffNumbers.h"
+#include "formats/CffTable.h"
 #include "formats/HmtxTable.h"
 #include "model/CharData.h"
+#include "model/ByteReader.h"
 #include "model/CharDataUndoRedo.h"
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
@@ -62,7 +65,21 @@ public:
 
     // ---- Kerning and proportional-metrics stores ----
 
-    // ---- CFF table and charstrings ----
+    // ---- CFF table and charstrings (formats/KivrelDoc_Cff.cpp) ----
+    // Reads the 'CFF ' table at [offset, offset + length) of the font file into
+    // m_CFF; 1 on success, 0 when the table is refused or cut short (the
+    // latter after the read-error message). What was read before a failure stays.
+    int ReadCFFTable(const ByteReader& file, uint64_t offset, uint64_t length);
+    // Replaces the record's outline with the decoded glyph and refreshes its
+    // bounds; 1 on success. 0 for a glyph beyond the CharStrings (record
+    // untouched) or a malformed charstring (outline left empty): the caller
+    // reports it.
+    int ReadCharString(const ByteReader& file, uint16_t glyph, CCharData& record);
+    // The FD index of a glyph of a CID-keyed font; -1 without FDSelect ranges.
+    int GetFDIndex(uint16_t glyph) const;
+    // Integer operands of a run; with noteReal set, a real or 16.16 operand
+    // switches glyph decoding to double precision for the rest of the document.
+    void DecodeCffOperands(CffOperandRun run, std::vector<int32_t>& values, bool noteReal);
 
     // ---- Layout tables (GPOS, GSUB) ----
 
@@ -110,6 +127,10 @@ public:
     // Kerning and proportional-metrics stores.
 
     // CFF.
+    CffTable m_CFF;
+    // Some charstring drawing operand came in 16.16 form: every glyph from
+    // then on is decoded in double precision. Never cleared.
+    bool m_bCffRealOperand = false;
 
     // Layout tables.
 

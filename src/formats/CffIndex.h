@@ -1,0 +1,32 @@
+#pragma once
+// Reading a CFF INDEX through a ByteReader. Every offset is checked: the
+// offsets must start at 1 or above, never descend, and stay inside the
+// reader's data, so that an object never reaches outside its INDEX. Anything
+// else throws ByteReadError, as a read past the end does.
+
+#include "model/ByteReader.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct CffIndexHeader {
+    // count + 1 offsets as stored (1-based); empty for an INDEX of count 0.
+    std::vector<uint32_t> offsets;
+    // Reader position of the first data byte (the byte offset 1 points at).
+    size_t dataStart = 0;
+
+    size_t Count() const { return offsets.empty() ? 0 : offsets.size() - 1; }
+    // Bytes from the first data byte to the end of the last object.
+    size_t DataLength() const { return offsets.empty() ? 0 : offsets.back() - 1; }
+};
+
+// One offset of offSize (1 to 4) bytes.
+uint32_t ReadCFFOffset(ByteReader& reader, uint8_t offSize);
+
+// Reads count, offSize and the offsets at the reader's position and leaves the
+// reader after the INDEX's data.
+CffIndexHeader ReadCffIndexHeader(ByteReader& reader);
+
+// The bytes of object i of an INDEX read from `reader`.
+std::span<const uint8_t> CffIndexObject(const ByteReader& reader, const CffIndexHeader& index, size_t i);

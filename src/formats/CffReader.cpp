@@ -1,0 +1,171 @@
+#include "formats/CffReader.h"
+
+#include "formats/CffIndex.h"
+
+#include <algorithm>
+
+namespace {
+
+QByteArray NarrowString(std::span<const uint8_t> bytes)
+{
+    QByteArray text(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    const qsizetype nul = text.indexOf('\0');
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
+}
+
+// An INDEX of subroutines; count 0 leaves `subrs` as it was.
+void ReadSubrs(ByteReader reader, CFF_Subr& subrs)
+{
+    const CffIndexHeader index = ReadCffIndexHeader(reader);
+    if (index.Count() == 0)
+        return;
+    const auto data = reader.sub(index.dataStart, index.DataLength()).data();
+    subrs.offsets = index.offsets;
+    subrs.data.assign(data.begin(), data.end());
+}
+
+// A DICT's offset and size, checked against the table.
+std::span<const uint8_t> PrivateBytes(const ByteReader& table, const CFF_TopDICT& dict)
+{
+    if (dict.PrivateOffset < 0 || dict.PrivateSize < 0)
+        throw ByteReadError();
+    return table.sub(static_cast<uint32_t>(dict.PrivateOffset), static_cast<uint32_t>(dict.PrivateSize)).data();
+}
+
+// The local Subrs of a Private DICT at its Subrs offset, when it has one.
+void ReadLocalSubrs(const ByteReader& table, const CFF_TopDICT& dict, const CFF_PrivateDICT& priv, CFF_Subr& subrs)
+{
+    if (priv.Subrs == 0)
+        return;
+    const int64_t offset = int64_t(dict.PrivateOffset) + priv.Subrs;
+    if (offset < 0)
+        throw ByteReadError();
+    ReadSubrs(table.from(static_cast<uint64_t>(offset)), subrs);
+}
+
+ByteReader At(const ByteReader& table, int64_t offset)
+{
+    if (offset < 0)
+        throw ByteReadError();
+    return table.from(static_cast<uint64_t>(offset));
+}
+
+// Format 3 keeps its ranges; format 0 (one FD byte per glyph) is turned into
+// the ranges it amounts to, so that the rest of the program sees one form.
+bool ReadFDSelect(ByteReader reader, size_t numGlyphs, std::vector<CFF_FDSelect>& ranges)
+{
+    const uint8_t format = reader.u8();
+    if (format == 0) {
+        std::vector<CFF_FDSelect> read;
+        for (size_t glyph = 0; glyph < numGlyphs; ++glyph) {
+            const uint8_t fd = reader.u8();
+            if (read.empty() || read.back().fd != fd)
+                read.push_back({static_cast<uint16_t>(glyph), fd});
+        }
+        ranges = std::move(read);
+        return true;
+    }
+    if (format != 3)
+        return false;
+    const uint16_t nRanges = reader.u16();
+    std::vector<CFF_FDSelect> read(nRanges);
+    for (size_t r = 0; r < read.size(); ++r) {
+        read[r].first = reader.u16();
+        read[r].fd = reader.u8();
+        // Glyphs are looked up by bisection, which needs the ranges in order.
+        if (r > 0 && read[r].first <= read[r - 1].first)
+            return false;
+    }
+    reader.u16(); // sentinel
+    ranges = std::move(read);
+    return true;
+}
+
+bool ReadFDArray(const ByteReader& table, int64_t offset, std::vector<CFF_FD>& fdArray)
+{
+    ByteReader reader = At(table, offset);
+    const CffIndexHeader index = ReadCffIndexHeader(reader);
+    fdArray.assign(index.Count(), CFF_FD());
+    for (size_t i = 0; i < fdArray.size(); ++i) {
+        if (!ParseCFFTopDict(CffIndexObject(reader, index, i), fdArray[i].fontDict))
+            return false;
+    }
+    for (CFF_FD& fd : fdArray) {
+        if (fd.fontDict.PrivateSize != 0 && fd.fontDict.PrivateOffset != 0)
+            ParseCFFPrivateDict(PrivateBytes(table, fd.fontDict), fd.privateDict);
+    }
+    for (CFF_FD& fd : fdArray)
+        ReadLocalSubrs(table, fd.fontDict, fd.privateDict, fd.subrs);
+    return true;
+}
+
+} // namespace
+
+bool ReadCffTable(const ByteReader& file, uint64_t tableOffset, uint64_t tableLength, CffTable& cff)
+{
+    const ByteReader table = file.sub(tableOffset, tableLength);
+    ByteReader reader = table;
+
+    CFF_Header header;
+    header.major = reader.u8();
+    header.minor = reader.u8();
+    header.hdrSize = reader.u8();
+    header.offSize = reader.u8();
+    cff.header = header;
+    // A longer header is followed by bytes this version of the format does not define.
+    if (header.hdrSize > 4)
+        reader.seek(header.hdrSize);
+
+    const CffIndexHeader names = ReadCffIndexHeader(reader);
+    if (names.Count() > 0)
+        cff.fontName = NarrowString(CffIndexObject(reader, names, 0));
+
+    const CffIndexHeader topDicts = ReadCffIndexHeader(reader);
+    if (topDicts.Count() > 0 && !ParseCFFTopDict(CffIndexObject(reader, topDicts, 0), cff.topDict))
+        return false;
+
+    const CffIndexHeader strings = ReadCffIndexHeader(reader);
+    if (strings.Count() > 0) {
+        cff.strings.SetSize(static_cast<qsizetype>(strings.Count()));
+        for (size_t i = 0; i < strings.Count(); ++i)
+            cff.strings.ElementAt(static_cast<qsizetype>(i)) = NarrowString(CffIndexObject(reader, strings, i));
+    }
+
+    ReadSubrs(reader, cff.globalSubrs);
+
+    const CFF_TopDICT& top = cff.topDict;
+    if (top.PrivateSize != 0 && top.PrivateOffset != 0) {
+        ParseCFFPrivateDict(PrivateBytes(table, top), cff.privateDict);
+        ReadLocalSubrs(table, top, cff.privateDict, cff.localSubrs);
+    }
+
+    if (top.CharStrings != 0) {
+        ByteReader charStrings = At(table, top.CharStrings);
+        const CffIndexHeader index = ReadCffIndexHeader(charStrings);
+        cff.charStringOffsets = index.offsets;
+        cff.charStringDataStart = tableOffset + index.dataStart + static_cast<uint64_t>(top.CharStrings);
+    }
+
+    if (top.FDSelect == 0)
+        return true;
+    const size_t numGlyphs = cff.charStringOffsets.empty() ? 0 : cff.charStringOffsets.size() - 1;
+    if (!ReadFDSelect(At(table, top.FDSelect), numGlyphs, cff.fdSelect))
+        return false;
+    if (top.FDArray == 0)
+        return true;
+    return ReadFDArray(table, top.FDArray, cff.fdArray);
+}
+
+int CffFDIndex(const std::vector<CFF_FDSelect>& ranges, uint16_t glyph)
+{
+    if (ranges.empty())
+        return -1;
+    // The reader keeps the ranges in ascending order of their first glyph.
+    auto after = std::upper_bound(ranges.begin(), ranges.end(), glyph,
+                                  [](uint16_t g, const CFF_FDSelect& range) { return g < range.first; });
+    if (after == ranges.begin() || after == ranges.end())
+        return ranges.back().fd;
+    return std::prev(after)->fd;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Reading a 'CFF ' table into the document's CffTable. The charstrings are
+// not read, only their offsets; subroutines are read whole.
+
+#include "formats/CffTable.h"
+#include "model/ByteReader.h"
+
+// Reads the table at [tableOffset, tableOffset + tableLength) of the font
+// file. Steps run in the format's order and stop at the first failure; what
+// was read before it stays, what follows keeps its previous contents. Reads
+// outside the table or the file and unchecked offsets throw ByteReadError.
+// Returns false for a table the reader refuses (a DICT whose ROS or Private
+// lacks operands, an FDSelect of unknown format).
+bool ReadCffTable(const ByteReader& file, uint64_t tableOffset, uint64_t tableLength, CffTable& cff);
+
+// The FD index of a glyph: that of the range holding it, the last range open
+// to the end. -1 when there are no ranges.
+int CffFDIndex(const std::vector<CFF_FDSelect>& ranges, uint16_t glyph);

@@ -1,0 +1,40 @@
+#pragma once
+// The CFF table as the document keeps it: everything needed to decode glyphs
+// on demand and to write the table back. The charstrings themselves stay in
+// the font file; only their INDEX offsets are kept.
+
+#include "formats/CffDicts.h"
+#include "model/StringAArray.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+struct CFF_Header {
+    uint8_t major = 0;
+    uint8_t minor = 0;
+    uint8_t hdrSize = 0;
+    uint8_t offSize = 0;
+};
+
+struct CffTable {
+    CFF_Header header;
+    // The single entry of the Name INDEX, up to its first NUL byte.
+    QByteArray fontName;
+    CFF_TopDICT topDict;
+    // String INDEX entries: entry i is the string of SID 391 + i.
+    CStringAArray strings;
+    CFF_Subr globalSubrs;
+    CFF_PrivateDICT privateDict;
+    // Local Subrs of the Top DICT's Private DICT (name-keyed fonts).
+    CFF_Subr localSubrs;
+    // numGlyphs + 1 offsets as stored (1-based); glyph g's charstring is the
+    // file bytes [charStringDataStart + offset[g] - 1, charStringDataStart + offset[g + 1] - 1).
+    std::vector<uint32_t> charStringOffsets;
+    // Absolute file position of the CharStrings data area.
+    uint64_t charStringDataStart = 0;
+    // CID-keyed fonts only; empty otherwise.
+    std::vector<CFF_FDSelect> fdSelect;
+    std::vector<CFF_FD> fdArray;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// Decoding of one glyph's Type 2 charstring into outline points.
+//
+// Two interpreters share one operator set: the integer one keeps coordinates
+// and operands as 32-bit integers; once a drawing operand has come in the
+// 16.16 form the glyph is decoded again in double precision, and so is every
+// later glyph of the font (the caller keeps that flag per font). Hints, the
+// advance width, flex depth, the accented form of endchar and arithmetic
+// operators are dropped: the outline has no use for them.
+
+#include "formats/CffDicts.h"
+#include "model/GlyphPoint.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Subroutine calls nest at most this deep, as the charstring format allows.
+inline constexpr int kMaxSubrNesting = 10;
+
+// The subroutines a glyph may call. Local is null where the glyph has none to
+// call (a CID-keyed font whose FDSelect does not name a font DICT for it):
+// callsubr then fails the glyph.
+struct Type2Subroutines {
+    const CFF_Subr* global = nullptr;
+    const CFF_Subr* local = nullptr;
+};
+
+enum class Type2DecodeResult {
+    Ok,
+    // The charstring or a subroutine is malformed: an operand or hint mask
+    // cut short, a subroutine index outside its INDEX, calls nested too deep,
+    // more operands than the format allows, a bad blend count.
+    Malformed,
+};
+
+// Replaces `outline` with the decoded glyph: contours closed, a closing point
+// that repeats the start dropped, smooth points flagged. `realOperands` is the
+// font's switch to double precision: read, and set when this glyph needs it.
+// On Malformed the outline holds whatever was decoded before the fault.
+Type2DecodeResult DecodeType2Charstring(std::span<const uint8_t> charstring, const Type2Subroutines& subrs,
+                                        bool& realOperands, std::vector<CGlyphPoint>& outline);
+
+// The bias added to a subroutine operand for an INDEX of that many
+// subroutines; `global` tells an absent global INDEX from an absent local one.
+int Type2SubrBias(const CFF_Subr* subrs, bool global);

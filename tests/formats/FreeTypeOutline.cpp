@@ -1,0 +1,79 @@
+#include "formats/FreeTypeOutline.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+struct FreeTypeFace::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    QByteArray bytes;
+};
+
+FreeTypeFace::FreeTypeFace(const QByteArray& bytes, int face) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->bytes = bytes;
+    if (FT_Init_FreeType(&m_impl->library) != 0)
+        return;
+    const auto* data = reinterpret_cast<const FT_Byte*>(m_impl->bytes.constData());
+    if (FT_New_Memory_Face(m_impl->library, data, m_impl->bytes.size(), face, &m_impl->face) != 0)
+        m_impl->face = nullptr;
+}
+
+FreeTypeFace::~FreeTypeFace()
+{
+    if (m_impl->face)
+        FT_Done_Face(m_impl->face);
+    if (m_impl->library)
+        FT_Done_FreeType(m_impl->library);
+}
+
+bool FreeTypeFace::IsOpen() const { return m_impl->face != nullptr; }
+int FreeTypeFace::NumGlyphs() const { return m_impl->face ? static_cast<int>(m_impl->face->num_glyphs) : 0; }
+
+namespace {
+
+void Append(void* user, const FT_Vector* p, uint16_t flags)
+{
+    static_cast<std::vector<CGlyphPoint>*>(user)->emplace_back(static_cast<int>(p->x), static_cast<int>(p->y), flags);
+}
+
+int MoveTo(const FT_Vector* to, void* user)
+{
+    auto* outline = static_cast<std::vector<CGlyphPoint>*>(user);
+    if (!outline->empty())
+        outline->back().flags |= PointFlag::ContourEnd;
+    Append(user, to, PointFlag::OnCurveContourStart);
+    return 0;
+}
+
+int LineTo(const FT_Vector* to, void* user)
+{
+    Append(user, to, PointFlag::OnCurve);
+    return 0;
+}
+
+int ConicTo(const FT_Vector*, const FT_Vector*, void*) { return 1; }
+
+int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
+{
+    Append(user, c1, 0);
+    Append(user, c2, 0);
+    Append(user, to, PointFlag::OnCurve);
+    return 0;
+}
+
+} // namespace
+
+bool FreeTypeFace::Outline(int glyph, std::vector<CGlyphPoint>& outline) const
+{
+    outline.clear();
+    if (!m_impl->face || FT_Load_Glyph(m_impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return false;
+    FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+    if (FT_Outline_Decompose(&m_impl->face->glyph->outline, &funcs, &outline) != 0)
+        return false;
+    if (!outline.empty())
+        outline.back().flags |= PointFlag::ContourEnd;
+    return true;
+}
