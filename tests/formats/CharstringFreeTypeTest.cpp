@@ -4,7 +4,7 @@
 
 #include "common/TestSupport.h"
 #include "formats/CffTestFont.h"
-#include "formats/FreeTypeOutline.h"
+#include "common/FreeTypeOutline.h"
 #include "model/KivrelDoc.h"
 
 #include <QDir>
@@ -30,7 +30,7 @@ QString Describe(const std::vector<ComparedPoint>& points)
     const std::optional<CffTestFont> font = LoadCffTestFont(path, face);
     if (!font)
         return ::testing::AssertionFailure() << "no CFF table in " << path.toStdString();
-    FreeTypeFace freetype(font->bytes, face);
+    FreeTypeOutlineFace freetype(font->bytes, face);
     if (!freetype.IsOpen())
         return ::testing::AssertionFailure() << "FreeType cannot open " << path.toStdString();
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-class FreeTypeFace {
+class FreeTypeOutlineFace {
 public:
     // Face `face` of the font; IsOpen() tells whether FreeType took it.
-    FreeTypeFace(const QByteArray& bytes, int face = 0);
-    ~FreeTypeFace();
-    FreeTypeFace(const FreeTypeFace&) = delete;
-    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+    FreeTypeOutlineFace(const QByteArray& bytes, int face = 0);
+    ~FreeTypeOutlineFace();
+    FreeTypeOutlineFace(const FreeTypeOutlineFace&) = delete;
+    FreeTypeOutlineFace& operator=(const FreeTypeOutlineFace&) = delete;
 
     bool IsOpen() const;
     int NumGlyphs() const;

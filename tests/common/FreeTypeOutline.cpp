@@ -1,16 +1,16 @@
-#include "formats/FreeTypeOutline.h"
+#include "common/FreeTypeOutline.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-struct FreeTypeFace::Impl {
+struct FreeTypeOutlineFace::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     QByteArray bytes;
 };
 
-FreeTypeFace::FreeTypeFace(const QByteArray& bytes, int face) : m_impl(std::make_unique<Impl>())
+FreeTypeOutlineFace::FreeTypeOutlineFace(const QByteArray& bytes, int face) : m_impl(std::make_unique<Impl>())
 {
     m_impl->bytes = bytes;
     if (FT_Init_FreeType(&m_impl->library) != 0)
@@ -20,7 +20,7 @@ FreeTypeFace::FreeTypeFace(const QByteArray& bytes, int face) : m_impl(std::make
         m_impl->face = nullptr;
 }
 
-FreeTypeFace::~FreeTypeFace()
+FreeTypeOutlineFace::~FreeTypeOutlineFace()
 {
     if (m_impl->face)
         FT_Done_Face(m_impl->face);
@@ -28,8 +28,8 @@ FreeTypeFace::~FreeTypeFace()
         FT_Done_FreeType(m_impl->library);
 }
 
-bool FreeTypeFace::IsOpen() const { return m_impl->face != nullptr; }
-int FreeTypeFace::NumGlyphs() const { return m_impl->face ? static_cast<int>(m_impl->face->num_glyphs) : 0; }
+bool FreeTypeOutlineFace::IsOpen() const { return m_impl->face != nullptr; }
+int FreeTypeOutlineFace::NumGlyphs() const { return m_impl->face ? static_cast<int>(m_impl->face->num_glyphs) : 0; }
 
 namespace {
 
@@ -65,7 +65,7 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 
 } // namespace
 
-bool FreeTypeFace::Outline(int glyph, std::vector<CGlyphPoint>& outline) const
+bool FreeTypeOutlineFace::Outline(int glyph, std::vector<CGlyphPoint>& outline) const
 {
     outline.clear();
     if (!m_impl->face || FT_Load_Glyph(m_impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
