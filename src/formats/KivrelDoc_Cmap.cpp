@@ -5,6 +5,7 @@
 
 #include "formats/CmapLookup.h"
 #include "formats/CmapReader.h"
+#include "formats/CmapWriter.h"
 #include "model/CodeConversion.h"
 
 namespace {
@@ -63,6 +64,11 @@ void CKivrelDoc::ReadCmapTable(const QByteArray& cmapTable)
     if (cmapTable.isEmpty())
         return;
     ReadCmap(ByteReader(cmapTable), m_cmap);
+}
+
+QByteArray CKivrelDoc::WriteCmapTable() const
+{
+    return WriteCmap(m_cmap);
 }
 
 uint16_t CKivrelDoc::GetGlyphIndex(uint32_t code, uint32_t selector, int codeKind, int vertical) const

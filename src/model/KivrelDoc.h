@@ -66,6 +66,9 @@ public:
     // Reads the cmap table from its bytes; an empty table means the font has
     // none. Throws ByteReadError when a subtable lies outside the table.
     void ReadCmapTable(const QByteArray& cmapTable);
+    // The cmap table's bytes from the members, which the caller has filled
+    // completely (lengths and counts included).
+    QByteArray WriteCmapTable() const;
     // The one code-to-glyph lookup: 0xFFFF when the font has no glyph for the
     // code, or, with `vertical`, none for its rotated vertical form.
     uint16_t GetGlyphIndex(uint32_t code, uint32_t selector, int codeKind, int vertical) const;
