@@ -63,7 +63,10 @@ void CKivrelDoc::ReadCmapTable(const QByteArray& cmapTable)
 {
     if (cmapTable.isEmpty())
         return;
-    ReadCmap(ByteReader(cmapTable), m_cmap);
+    // Read aside, so that a cmap that fails halfway leaves no half-filled slots.
+    CmapTable read;
+    ReadCmap(ByteReader(cmapTable), read);
+    m_cmap = std::move(read);
 }
 
 QByteArray CKivrelDoc::WriteCmapTable() const

@@ -64,7 +64,8 @@ public:
     // ---- cmap, code conversion and glyph code maps ----
     // (formats/KivrelDoc_Cmap.cpp, model/KivrelDoc_CodeMaps.cpp)
     // Reads the cmap table from its bytes; an empty table means the font has
-    // none. Throws ByteReadError when a subtable lies outside the table.
+    // none. Throws ByteReadError, the cmap unchanged, when a subtable lies
+    // outside the table.
     void ReadCmapTable(const QByteArray& cmapTable);
     // The cmap table's bytes from the members, which the caller has filled
     // completely (lengths and counts included).

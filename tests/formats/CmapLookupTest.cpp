@@ -82,7 +82,9 @@ TEST(CmapReader, SubtableOutsideTheTableIsAReadError)
     QByteArray cmap = Table({{3, 1, 0}}, {kMapsATo1});
     cmap.truncate(cmap.size() - 4);
     CKivrelDoc doc;
+    Open(doc, Table({{3, 1, 0}}, {kMapsATo2}));
     EXPECT_THROW(doc.ReadCmapTable(cmap), ByteReadError);
+    EXPECT_EQ(doc.GetGlyphIndex(0x41, 0, CodeKind::Unicode, 0), 2);
 
     ByteWriter hugeGroupCount;
     hugeGroupCount.u16(12);
