@@ -6,13 +6,19 @@
 
 #include "formats/CffNumbers.h"
 #include "formats/CffTable.h"
+#include "formats/CmapTable.h"
 #include "formats/HmtxTable.h"
 #include "model/CharData.h"
 #include "model/ByteReader.h"
 #include "model/CharDataUndoRedo.h"
+#include "model/FontFacts.h"
+#include "model/GlyphCodeMaps.h"
+#include "model/KerningStores.h"
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
@@ -60,10 +66,78 @@ public:
     // ---- sfnt container and fixed tables (formats/KivrelDoc_Sfnt*.cpp) ----
 
     // ---- cmap, code conversion and glyph code maps ----
+    // (formats/KivrelDoc_Cmap.cpp, model/KivrelDoc_CodeMaps.cpp)
+    // Reads the cmap table from its bytes; an empty table means the font has
+    // none. Throws ByteReadError, the cmap unchanged, when a subtable lies
+    // outside the table.
+    void ReadCmapTable(const QByteArray& cmapTable);
+    // The cmap table's bytes from the members, which the caller has filled
+    // completely (lengths and counts included).
+    QByteArray WriteCmapTable() const;
+    // The one code-to-glyph lookup: 0xFFFF when the font has no glyph for the
+    // code, or, with `vertical`, none for its rotated vertical form.
+    uint16_t GetGlyphIndex(uint32_t code, uint32_t selector, int codeKind, int vertical) const;
+    uint16_t GetIVSGlyph(uint32_t base, uint32_t selector) const;
+    // fontKind -1 keeps the document's font kind for the lookup.
+    bool HasGlyphForCode(uint32_t code, uint32_t selector, int codeKind, int fontKind = -1) const;
+    bool HasIVSGlyph(uint32_t base, uint32_t selector) const;
+    // The decisions taken from the cmap after a font is read, in this order.
+    void DetectCmapCodeKind();
+    void CheckCmap4SegmentOrder();
+    void UpdateCmapCodeRange();
+    // Sets m_FontKind; false when the cmap maps nothing the kinds know.
+    bool DetectFontKind();
+    bool IsSingleCharFont() const;
+
+    // Rebuilt once per loaded font, after the cmap, maxp and IVS index.
+    void BuildGlyphUnicodeMap();
+    // Appends every (glyph, code) of the cmap and sorts; call on an empty list.
+    void BuildGlyphCodeList();
+    uint32_t GlyphToUnicode(uint32_t glyph) const;
+    void GetGlyphUnicodeAndSelector(uint32_t glyph, uint32_t& code, uint32_t& selector) const;
+    void GetGlyphUnicodeString(uint32_t glyph, QString& text) const;
+    // Appends the glyph's codes to `codes`; returns the size of `codes`.
+    int GetGlyphCodes(uint16_t glyph, std::vector<uint32_t>& codes) const;
 
     // ---- Vertical forms and vertical origins ----
+    uint16_t GetVrt2Glyph(uint16_t glyph) const;
+    bool IsVerticalFormGlyph(uint16_t glyph) const;
+    bool HasVertGlyph(uint16_t glyph) const;
+    bool IsVertSubstitute(uint16_t glyph) const;
 
-    // ---- Kerning and proportional-metrics stores ----
+    // ---- Kerning and proportional-metrics stores (model/KivrelDoc_Stores.cpp) ----
+    // Index of the glyph's entry, or -1.
+    int FindPaltIndex(uint16_t glyph) const;
+    int FindVpalIndex(uint16_t glyph) const;
+    int FindKernIndex(uint16_t first) const;
+    int FindVkrnIndex(uint16_t first) const;
+    bool HasPalt(uint16_t glyph) const;
+    bool HasVpal(uint16_t glyph) const;
+    // Copy the entry out; false and `entry` untouched when absent.
+    bool GetPalt(uint16_t glyph, GPOS_palt& entry) const;
+    bool GetVpal(uint16_t glyph, GPOS_vpal& entry) const;
+    // Insert at the sorted place or overwrite both values; the entry's index.
+    int SetPalt(GPOS_palt entry);
+    int SetVpal(GPOS_vpal entry);
+    bool RemovePalt(uint16_t glyph);
+    bool RemoveVpal(uint16_t glyph);
+    // Change an existing entry only; false (and no change) when absent.
+    bool SetPaltValues(uint16_t glyph, int16_t placement, int16_t advance);
+    bool SetVpalValues(uint16_t glyph, int16_t placement, int16_t advance);
+    bool SetPaltAdvance(uint16_t glyph, int16_t advance);
+    bool SetVpalAdvance(uint16_t glyph, int16_t advance);
+    bool SetVpalPlacement(uint16_t glyph, int16_t placement);
+    // Replace `pairs` with the entry's pairs; false and no change when absent.
+    bool GetKernPairs(uint16_t first, std::vector<GPOS_kern2>& pairs) const;
+    bool GetVkrnPairs(uint16_t first, std::vector<GPOS_vkrn2>& pairs) const;
+    // Insert or replace; the pairs must already be in ascending order.
+    void SetKernPairs(uint16_t first, const std::vector<GPOS_kern2>& pairs);
+    void SetVkrnPairs(uint16_t first, const std::vector<GPOS_vkrn2>& pairs);
+    bool RemoveKernPairs(uint16_t first);
+    bool RemoveVkrnPairs(uint16_t first);
+    // Whether the glyph may be given proportional horizontal (vertical) metrics.
+    bool CanHavePalt(uint16_t glyph) const;
+    bool CanHaveVpal(uint16_t glyph) const;
 
     // ---- CFF table and charstrings (formats/KivrelDoc_Cff.cpp) ----
     // Reads the 'CFF ' table at [offset, offset + length) of the font file into
@@ -121,10 +195,37 @@ public:
     // sfnt container and fixed tables.
 
     // cmap and glyph code maps.
+    CmapTable m_cmap;
+    // What the lookups and decisions need of maxp, OS/2, the directory and CFF.
+    FontFacts m_FontFacts;
+    // FontKind; Latin until a font is read.
+    int m_FontKind = 1;
+    // CodeKind of the cmap: Unicode, or Shift-JIS for a (3,2)-only cmap.
+    int m_cmapCodeKind = 3;
+    uint32_t m_cmapFirstCode = 1;
+    uint32_t m_cmapLastCode = 0xFFFF;
+    bool m_bSingleCharFont = false;
+    // Type 1 mode: the font's cmap is this table of 256 glyph ids by one-byte
+    // code (0xFFFF where no glyph has the code).
+    bool m_bType1Mode = false;
+    std::vector<uint16_t> m_Type1CodeTable;
+    // Preferred Unicode code of each glyph (0 = none); empty when the font has
+    // no usable subtable.
+    std::vector<uint32_t> m_pGlyphToUnicode;
+    // Empty, or one (code, selector) per glyph when the font has IVS.
+    std::vector<IVSUnicodeVariationSelector> m_aGlyphVariation;
+    // Every (glyph, code) of the cmap, sorted by glyph.
+    std::vector<CID_UNICODE> m_aGlyphCode;
 
     // Vertical forms and origins.
 
     // Kerning and proportional-metrics stores.
+    std::vector<GPOS_palt> m_palt;
+    std::vector<GPOS_vpal> m_vpal;
+    std::vector<GPOS_kern> m_kern;
+    std::vector<GPOS_vkrn> m_vkrn;
+    std::vector<KerningClassPairValues> m_kernClasses;
+    std::vector<KerningClassPairValues> m_vkrnClasses;
 
     // CFF.
     CffTable m_CFF;

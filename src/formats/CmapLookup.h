@@ -1,0 +1,65 @@
+#pragma once
+// Code-to-glyph lookups in the cmap subtables, and walks over every mapping
+// of a subtable. Every access is checked against the stored arrays: a
+// malformed subtable gives "no glyph" (0xFFFF), never data from elsewhere.
+
+#include "formats/CmapTable.h"
+
+#include <algorithm>
+#include <cstdint>
+
+inline constexpr uint16_t kNoGlyph = 0xFFFF;
+
+uint16_t LookupFormat12(const sfnt_cmap_Format12& f, uint32_t code);
+uint16_t LookupFormat4(const sfnt_cmap_Format4& f, uint32_t code, bool segmentsAfterTerminator);
+uint16_t LookupFormat2(const sfnt_cmap_Format2& f, uint32_t code);
+
+// The glyph of a code inside segment i (the caller has checked the range).
+uint16_t Format4GlyphInSegment(const sfnt_cmap_Format4& f, size_t i, uint32_t code);
+// The glyph of low byte `low` under subheader k (the caller has checked the range).
+uint16_t Format2GlyphUnderSubHeader(const sfnt_cmap_Format2& f, size_t k, uint32_t low);
+
+// The largest code point a walk visits: a group reaching beyond Unicode would
+// otherwise make a walk over billions of codes.
+inline constexpr uint32_t kLastCodePoint = 0x10FFFF;
+
+// Calls visit(code, glyph) for every mapping, in subtable order; glyphs are
+// as the subtable gives them (0xFFFF included), codes ascending per group.
+template <typename Visit>
+void ForEachFormat12Mapping(const sfnt_cmap_Format12& f, Visit visit)
+{
+    for (const sfnt_cmap_Format12_Group& group : f.groups) {
+        const uint32_t end = std::min(group.endCharCode, kLastCodePoint);
+        for (uint64_t c = group.startCharCode; c <= end; ++c)
+            visit(static_cast<uint32_t>(c), static_cast<uint16_t>(group.startGlyphID + (c - group.startCharCode)));
+    }
+}
+
+// Segments stop before code 0xFFFF; a zero word of the glyph array maps nothing.
+template <typename Visit>
+void ForEachFormat4Mapping(const sfnt_cmap_Format4& f, Visit visit)
+{
+    for (size_t i = 0; i < f.segCount(); ++i) {
+        for (uint32_t c = f.startCode[i]; c <= f.endCode[i] && c < 0xFFFF; ++c)
+            visit(c, Format4GlyphInSegment(f, i, c));
+    }
+}
+
+// High bytes in order; subheader 0 carries the single-byte codes and is used
+// for high byte 0 only.
+template <typename Visit>
+void ForEachFormat2Mapping(const sfnt_cmap_Format2& f, Visit visit)
+{
+    for (uint32_t high = 0; high < 256; ++high) {
+        const size_t k = f.subHeaderKeys[high] / 8;
+        if ((k == 0 && high != 0) || k >= f.subHeaders.size())
+            continue;
+        const sfnt_cmap_Format2_SubHeader& header = f.subHeaders[k];
+        const uint32_t end = std::min<uint32_t>(uint32_t{header.firstCode} + header.entryCount, 256);
+        for (uint32_t low = header.firstCode; low < end; ++low) {
+            const uint16_t glyph = Format2GlyphUnderSubHeader(f, k, low);
+            if (glyph != kNoGlyph)
+                visit(high << 8 | low, glyph);
+        }
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Reading the cmap table into the document's slots.
+
+#include "formats/CmapTable.h"
+#include "model/ByteReader.h"
+
+// Reads the cmap table whose bytes the reader spans. Every slot is emptied
+// first; of several subtables of one format the last wins, except format 4,
+// where a (3,1) subtable beats other platform-3 ones and platform 3 beats the
+// other platforms. Throws ByteReadError when a subtable lies outside the table.
+void ReadCmap(ByteReader table, CmapTable& cmap);

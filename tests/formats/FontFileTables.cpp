@@ -1,0 +1,74 @@
+#include "formats/FontFileTables.h"
+
+#include "model/ByteReader.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <cstring>
+
+namespace {
+
+// The directory entry of the tag: (offset, length), or nullopt.
+std::optional<std::pair<uint32_t, uint32_t>> FindEntry(const FontFileTables& font, const char* tag)
+{
+    ByteReader file(font.file);
+    ByteReader directory = file.from(font.faceOffset);
+    directory.u32();
+    const uint16_t numTables = directory.u16();
+    directory.skip(6);
+    for (uint16_t i = 0; i < numTables; ++i) {
+        const auto name = directory.bytes(4);
+        directory.u32();
+        const uint32_t offset = directory.u32();
+        const uint32_t length = directory.u32();
+        if (std::memcmp(name.data(), tag, 4) == 0)
+            return std::make_pair(offset, length);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QByteArray FontFileTables::table(const char* tag) const
+{
+    const auto entry = FindEntry(*this, tag);
+    if (!entry)
+        return {};
+    ByteReader(file).sub(entry->first, entry->second);
+    return file.mid(entry->first, entry->second);
+}
+
+bool FontFileTables::has(const char* tag) const
+{
+    return FindEntry(*this, tag).has_value();
+}
+
+uint16_t FontFileTables::numGlyphs() const
+{
+    const QByteArray maxp = table("maxp");
+    return ByteReader(maxp).u16At(4);
+}
+
+std::optional<FontFileTables> LoadFontFile(const QString& path, int face)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    FontFileTables font;
+    font.file = file.readAll();
+    ByteReader reader(font.file);
+    if (reader.u32At(0) == 0x74746366) { // 'ttcf'
+        font.faceOffset = reader.u32At(12 + 4 * static_cast<size_t>(face));
+    }
+    return font;
+}
+
+std::optional<QByteArray> RunFontTools(const QString& script, const QStringList& arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return std::nullopt;
+    return python.readAllStandardOutput();
+}

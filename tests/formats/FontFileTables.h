@@ -1,0 +1,30 @@
+#pragma once
+// Reads a table of a font file (or of one face of a collection) for tests
+// that feed the document's table readers with real fonts, and runs fontTools
+// for independent expected values.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+struct FontFileTables {
+    QByteArray file;
+    // Offset of the face's offset table in the file.
+    uint32_t faceOffset = 0;
+
+    // Empty when the face has no such table; throws ByteReadError on a
+    // directory or table outside the file.
+    QByteArray table(const char* tag) const;
+    bool has(const char* tag) const;
+    uint16_t numGlyphs() const;
+};
+
+// nullopt when the file cannot be read.
+std::optional<FontFileTables> LoadFontFile(const QString& path, int face = 0);
+
+// Runs Debian's Python with fontTools on a script and its arguments; the
+// standard output, or nullopt when the run failed.
+std::optional<QByteArray> RunFontTools(const QString& script, const QStringList& arguments);
