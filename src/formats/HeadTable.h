@@ -1,8 +1,7 @@
 #pragma once
 // The head table.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/TableFields.h"
 
 #include <cstdint>
 
@@ -27,6 +26,28 @@ struct HeadTable {
     int16_t indexToLocFormat = 0;
     int16_t glyphDataFormat = 0;
 
-    void Read(ByteReader& in);
-    void Write(ByteWriter& out) const;
+    // The fields in file order.
+    template <typename Self, typename Visit> static void VisitFields(Self& self, Visit&& visit)
+    {
+        visit(self.version);
+        visit(self.fontRevision);
+        visit(self.checkSumAdjustment);
+        visit(self.magicNumber);
+        visit(self.flags);
+        visit(self.unitsPerEm);
+        visit(self.created);
+        visit(self.modified);
+        visit(self.xMin);
+        visit(self.yMin);
+        visit(self.xMax);
+        visit(self.yMax);
+        visit(self.macStyle);
+        visit(self.lowestRecPPEM);
+        visit(self.fontDirectionHint);
+        visit(self.indexToLocFormat);
+        visit(self.glyphDataFormat);
+    }
+
+    void Read(ByteReader& in) { VisitFields(*this, FieldReader {in}); }
+    void Write(ByteWriter& out) const { VisitFields(*this, FieldWriter {out}); }
 };

@@ -1,8 +1,7 @@
 #pragma once
 // The hhea table.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/TableFields.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +24,25 @@ struct HheaTable {
     int16_t metricDataFormat = 0;
     uint16_t numberOfHMetrics = 0;
 
-    void Read(ByteReader& in);
-    void Write(ByteWriter& out) const;
+    // The fields in file order.
+    template <typename Self, typename Visit> static void VisitFields(Self& self, Visit&& visit)
+    {
+        visit(self.version);
+        visit(self.ascender);
+        visit(self.descender);
+        visit(self.lineGap);
+        visit(self.advanceWidthMax);
+        visit(self.minLeftSideBearing);
+        visit(self.minRightSideBearing);
+        visit(self.xMaxExtent);
+        visit(self.caretSlopeRise);
+        visit(self.caretSlopeRun);
+        visit(self.caretOffset);
+        visit(self.reserved);
+        visit(self.metricDataFormat);
+        visit(self.numberOfHMetrics);
+    }
+
+    void Read(ByteReader& in) { VisitFields(*this, FieldReader {in}); }
+    void Write(ByteWriter& out) const { VisitFields(*this, FieldWriter {out}); }
 };

@@ -2,8 +2,7 @@
 // The maxp table: version 0.5 (CFF outlines) holds numGlyphs only; version
 // 1.0 adds the TrueType limits.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/TableFields.h"
 
 #include <cstdint>
 
@@ -26,10 +25,20 @@ struct MaxpTable {
     uint16_t maxComponentElements = 0;
     uint16_t maxComponentDepth = 0;
 
-    void Read(ByteReader& in);
-    void Write(ByteWriter& out) const;
+    // The fields in file order: the thirteen limits only from version 1.0 on.
+    template <typename Self, typename Visit> static void VisitFields(Self& self, Visit&& visit)
+    {
+        visit(self.version);
+        visit(self.numGlyphs);
+        if (self.version < kVersion10)
+            return;
+        for (auto* field : {&self.maxPoints, &self.maxContours, &self.maxCompositePoints,
+                 &self.maxCompositeContours, &self.maxZones, &self.maxTwilightPoints, &self.maxStorage,
+                 &self.maxFunctionDefs, &self.maxInstructionDefs, &self.maxStackElements,
+                 &self.maxSizeOfInstructions, &self.maxComponentElements, &self.maxComponentDepth})
+            visit(*field);
+    }
 
-private:
-    // The thirteen limits of version 1.0, in table order.
-    template <typename Self, typename Visit> static void ForEachLimit(Self& self, Visit visit);
+    void Read(ByteReader& in) { VisitFields(*this, FieldReader {in}); }
+    void Write(ByteWriter& out) const { VisitFields(*this, FieldWriter {out}); }
 };

@@ -2,8 +2,7 @@
 // The OS/2 table up to version 4's fields; the version-5 optical sizes are
 // neither kept nor written, so they stay in the file as they were.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/TableFields.h"
 
 #include <array>
 #include <cstdint>
@@ -53,9 +52,59 @@ struct Os2Table {
     uint16_t usBreakChar = 0;
     uint16_t usMaxContext = 0;
 
+    // The fields in file order, as many as the version has.
+    template <typename Self, typename Visit> static void VisitFields(Self& self, Visit&& visit)
+    {
+        visit(self.version);
+        visit(self.xAvgCharWidth);
+        visit(self.usWeightClass);
+        visit(self.usWidthClass);
+        visit(self.fsType);
+        visit(self.ySubscriptXSize);
+        visit(self.ySubscriptYSize);
+        visit(self.ySubscriptXOffset);
+        visit(self.ySubscriptYOffset);
+        visit(self.ySuperscriptXSize);
+        visit(self.ySuperscriptYSize);
+        visit(self.ySuperscriptXOffset);
+        visit(self.ySuperscriptYOffset);
+        visit(self.yStrikeoutSize);
+        visit(self.yStrikeoutPosition);
+        visit(self.sFamilyClass);
+        visit(self.panose);
+        visit(self.ulUnicodeRange1);
+        visit(self.ulUnicodeRange2);
+        visit(self.ulUnicodeRange3);
+        visit(self.ulUnicodeRange4);
+        visit(self.achVendID);
+        visit(self.fsSelection);
+        visit(self.usFirstCharIndex);
+        visit(self.usLastCharIndex);
+        visit(self.sTypoAscender);
+        visit(self.sTypoDescender);
+        visit(self.sTypoLineGap);
+        visit(self.usWinAscent);
+        visit(self.usWinDescent);
+        if (self.version < 1)
+            return;
+        visit(self.ulCodePageRange1);
+        visit(self.ulCodePageRange2);
+        if (self.version < 2)
+            return;
+        visit(self.sxHeight);
+        visit(self.sCapHeight);
+        visit(self.usDefaultChar);
+        visit(self.usBreakChar);
+        visit(self.usMaxContext);
+    }
+
     // Version 0 leaves the code-page ranges 0; the version-2 fields keep
     // their values below version 2.
-    void Read(ByteReader& in);
+    void Read(ByteReader& in)
+    {
+        ulCodePageRange1 = ulCodePageRange2 = 0;
+        VisitFields(*this, FieldReader {in});
+    }
     // 78, 86 or 96 bytes by version.
-    void Write(ByteWriter& out) const;
+    void Write(ByteWriter& out) const { VisitFields(*this, FieldWriter {out}); }
 };

@@ -1,8 +1,7 @@
 #pragma once
 // The 32-byte header of the post table; glyph names are not read.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/TableFields.h"
 
 #include <cstdint>
 
@@ -19,6 +18,20 @@ struct PostTable {
     uint32_t minMemType1 = 0;
     uint32_t maxMemType1 = 0;
 
-    void Read(ByteReader& in);
-    void Write(ByteWriter& out) const;
+    // The fields in file order.
+    template <typename Self, typename Visit> static void VisitFields(Self& self, Visit&& visit)
+    {
+        visit(self.version);
+        visit(self.italicAngle);
+        visit(self.underlinePosition);
+        visit(self.underlineThickness);
+        visit(self.isFixedPitch);
+        visit(self.minMemType42);
+        visit(self.maxMemType42);
+        visit(self.minMemType1);
+        visit(self.maxMemType1);
+    }
+
+    void Read(ByteReader& in) { VisitFields(*this, FieldReader {in}); }
+    void Write(ByteWriter& out) const { VisitFields(*this, FieldWriter {out}); }
 };

@@ -1,8 +1,7 @@
 #pragma once
 // The vhea table (version 1.0 or 1.1, kept as stored).
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/TableFields.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +24,25 @@ struct VheaTable {
     int16_t metricDataFormat = 0;
     uint16_t numOfLongVerMetrics = 0;
 
-    void Read(ByteReader& in);
-    void Write(ByteWriter& out) const;
+    // The fields in file order.
+    template <typename Self, typename Visit> static void VisitFields(Self& self, Visit&& visit)
+    {
+        visit(self.version);
+        visit(self.vertTypoAscender);
+        visit(self.vertTypoDescender);
+        visit(self.vertTypoLineGap);
+        visit(self.advanceHeightMax);
+        visit(self.minTopSideBearing);
+        visit(self.minBottomSideBearing);
+        visit(self.yMaxExtent);
+        visit(self.caretSlopeRise);
+        visit(self.caretSlopeRun);
+        visit(self.caretOffset);
+        visit(self.reserved);
+        visit(self.metricDataFormat);
+        visit(self.numOfLongVerMetrics);
+    }
+
+    void Read(ByteReader& in) { VisitFields(*this, FieldReader {in}); }
+    void Write(ByteWriter& out) const { VisitFields(*this, FieldWriter {out}); }
 };
