@@ -99,10 +99,7 @@ void CKivrelDoc::ReadTableDirectory(const ByteReader& file)
         uint64_t(m_sfnt.numTables) * SfntDirectory::kRecordSize);
     for (int i = 0; i < m_sfnt.numTables; ++i) {
         sfnt_TableDirectoryEntry& entry = m_sfnt.entries[size_t(i)];
-        entry.tag = in.u32();
-        entry.checkSum = in.u32();
-        entry.offset = in.u32();
-        entry.length = in.u32();
+        sfnt_TableDirectoryEntry::VisitFields(entry, FieldReader {in});
         const int known = KnownTagPosition(entry.tag);
         if (known >= 0)
             m_sfnt.tableIndex[size_t(known)] = i;
@@ -153,12 +150,8 @@ void CKivrelDoc::WriteTableDirectory(QByteArray& image, bool seekFirst) const
     std::stable_sort(records.begin(), records.end(),
         [](const sfnt_TableDirectoryEntry& a, const sfnt_TableDirectoryEntry& b) { return a.tag < b.tag; });
     ByteWriter out;
-    for (const sfnt_TableDirectoryEntry& record : records) {
-        out.u32(record.tag);
-        out.u32(record.checkSum);
-        out.u32(record.offset);
-        out.u32(record.length);
-    }
+    for (const sfnt_TableDirectoryEntry& record : records)
+        sfnt_TableDirectoryEntry::VisitFields(record, FieldWriter {out});
     const uint64_t at = seekFirst ? OffsetTableOffset() + SfntDirectory::kOffsetTableSize : uint64_t(image.size());
     WriteBytesAt(image, at, out.data());
 }

@@ -2,7 +2,7 @@
 // The sfnt container as the document keeps it: the offset table, the table
 // directory and, for a collection, the collection header.
 
-#include "model/ByteReader.h"
+#include "formats/TableFields.h"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,12 @@ struct sfnt_TableDirectoryEntry {
     uint32_t length = 0;
 
     bool operator==(const sfnt_TableDirectoryEntry&) const = default;
+
+    template <typename Self, typename Visit> static void VisitFields(Self& self, Visit&& visit)
+    {
+        for (auto* field : {&self.tag, &self.checkSum, &self.offset, &self.length})
+            visit(*field);
+    }
 };
 
 // The tables the document finds by tag; every other tag is carried in the

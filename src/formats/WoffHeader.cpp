@@ -1,7 +1,6 @@
 #include "formats/WoffHeader.h"
 
 #include "formats/SfntImage.h"
-#include "model/ByteWriter.h"
 
 namespace {
 
@@ -15,31 +14,14 @@ void PutAt(QByteArray& file, size_t seekOffset, bool seekFirst, const QByteArray
 void WriteWOFFHeader(QByteArray& file, const WOFFHeader& header, bool seekFirst)
 {
     ByteWriter out;
-    out.u32(header.signature);
-    out.u32(header.flavor);
-    out.u32(header.length);
-    out.u16(header.numTables);
-    out.u16(header.reserved);
-    out.u32(header.totalSfntSize);
-    out.u16(header.majorVersion);
-    out.u16(header.minorVersion);
-    out.u32(header.metaOffset);
-    out.u32(header.metaLength);
-    out.u32(header.metaOrigLength);
-    out.u32(header.privOffset);
-    out.u32(header.privLength);
+    WOFFHeader::VisitFields(header, FieldWriter {out});
     PutAt(file, 0, seekFirst, out.data());
 }
 
 void WriteWOFFTableDirectory(QByteArray& file, const std::vector<WOFFTableDirectoryEntry>& entries, bool seekFirst)
 {
     ByteWriter out;
-    for (const WOFFTableDirectoryEntry& entry : entries) {
-        out.u32(entry.tag);
-        out.u32(entry.offset);
-        out.u32(entry.compLength);
-        out.u32(entry.origLength);
-        out.u32(entry.origChecksum);
-    }
+    for (const WOFFTableDirectoryEntry& entry : entries)
+        WOFFTableDirectoryEntry::VisitFields(entry, FieldWriter {out});
     PutAt(file, WOFFHeader::kSize, seekFirst, out.data());
 }

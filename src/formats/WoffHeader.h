@@ -2,6 +2,8 @@
 // The fixed parts of a WOFF 1.0 file: the 44-byte header and the 20-byte
 // table directory entries. The builder fills every value.
 
+#include "formats/TableFields.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -23,6 +25,23 @@ struct WOFFHeader {
     uint32_t metaOrigLength = 0;
     uint32_t privOffset = 0;
     uint32_t privLength = 0;
+
+    template <typename Self, typename Visit> static void VisitFields(Self& self, Visit&& visit)
+    {
+        visit(self.signature);
+        visit(self.flavor);
+        visit(self.length);
+        visit(self.numTables);
+        visit(self.reserved);
+        visit(self.totalSfntSize);
+        visit(self.majorVersion);
+        visit(self.minorVersion);
+        visit(self.metaOffset);
+        visit(self.metaLength);
+        visit(self.metaOrigLength);
+        visit(self.privOffset);
+        visit(self.privLength);
+    }
 };
 
 struct WOFFTableDirectoryEntry {
@@ -33,6 +52,12 @@ struct WOFFTableDirectoryEntry {
     uint32_t compLength = 0;
     uint32_t origLength = 0;
     uint32_t origChecksum = 0;
+
+    template <typename Self, typename Visit> static void VisitFields(Self& self, Visit&& visit)
+    {
+        for (auto* field : {&self.tag, &self.offset, &self.compLength, &self.origLength, &self.origChecksum})
+            visit(*field);
+    }
 };
 
 // Both writers write at the start of their area (offset 0, offset 44) when

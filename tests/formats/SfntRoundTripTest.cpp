@@ -93,8 +93,13 @@ for i in range(count):
 print((0xB1B0AFBA - total) & 0xFFFFFFFF)
 )"), {GetParam().path, QString::number(GetParam().face)});
     EXPECT_EQ(QString::number(doc.m_head.checkSumAdjustment), expected);
-    if (!doc.m_ttc.isCollection)
-        EXPECT_TRUE(SameBytes(image, file));
+
+    // Nothing else moved: the directory went back where it was read from.
+    QByteArray expectedImage = file;
+    const uint32_t adjustment = doc.m_head.checkSumAdjustment;
+    const char adjustmentBytes[4] = {char(adjustment >> 24), char(adjustment >> 16), char(adjustment >> 8), char(adjustment)};
+    expectedImage.replace(doc.FindTable(SfntTag::head)->offset + 8, 4, QByteArray(adjustmentBytes, 4));
+    EXPECT_TRUE(SameBytes(image, expectedImage));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RealFontRoundTrip, ::testing::ValuesIn(kRealFonts), FontName);
