@@ -17,9 +17,9 @@
 #include "formats/VmtxTable.h"
 #include "formats/VorgTable.h"
 #include "formats/WoffHeader.h"
-#include "model/EditSettings.h"
 #include "model/CharData.h"
 #include "model/CharDataUndoRedo.h"
+#include "model/EditSettings.h"
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
 
