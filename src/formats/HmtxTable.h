@@ -2,6 +2,9 @@
 // The hmtx table as the document keeps it: numberOfHMetrics long metrics
 // followed by the side bearings of the glyphs beyond them.
 
+#include "model/ByteReader.h"
+#include "model/ByteWriter.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -17,4 +20,8 @@ struct HmtxTable {
     std::vector<sfnt_longHorMetric> hMetrics;
     // numGlyphs - numberOfHMetrics entries, empty when every glyph has a long metric.
     std::vector<int16_t> leftSideBearing;
+
+    // Counts from hhea and maxp; the writer writes the arrays as they stand.
+    void Read(ByteReader& in, uint16_t numberOfHMetrics, uint16_t numGlyphs);
+    void Write(ByteWriter& out) const;
 };

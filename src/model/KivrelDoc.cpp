@@ -1,6 +1,9 @@
 #include "model/KivrelDoc.h"
 
-CKivrelDoc::CKivrelDoc(QObject* parent) : CDocument(parent) {}
+CKivrelDoc::CKivrelDoc(QObject* parent) : CDocument(parent)
+{
+    LoadEditSettings();
+}
 
 CKivrelDoc::~CKivrelDoc()
 {

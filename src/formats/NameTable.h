@@ -1,0 +1,38 @@
+#pragma once
+// The name table: its records and their strings exactly as stored.
+
+#include "model/ByteReader.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+struct sfnt_NameRecord {
+    uint16_t platformID = 0;
+    uint16_t encodingID = 0;
+    uint16_t languageID = 0;
+    uint16_t nameID = 0;
+    uint16_t length = 0;
+    uint16_t offset = 0; // from stringOffset
+    QByteArray string;   // length bytes as stored (UTF-16BE on platform 3)
+
+    bool operator==(const sfnt_NameRecord&) const = default;
+};
+
+struct NameTable {
+    static constexpr size_t kHeaderSize = 6;
+    static constexpr size_t kRecordSize = 12;
+
+    uint16_t format = 0;
+    uint16_t count = 0;
+    uint16_t stringOffset = 0;
+    std::vector<sfnt_NameRecord> records;
+
+    // Every string must lie inside the table.
+    void Read(ByteReader& in);
+    // The table laid out in `size` bytes: header, records, each string at
+    // stringOffset + its offset, every other byte zero. Throws
+    // std::length_error when something does not fit in `size`.
+    QByteArray Layout(size_t size) const;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The vmtx table: numOfLongVerMetrics long metrics followed by the top side
+// bearings of the glyphs beyond them.
+
+#include "model/ByteReader.h"
+#include "model/ByteWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+struct sfnt_longVerMetric {
+    uint16_t advanceHeight = 0;
+    int16_t topSideBearing = 0;
+
+    bool operator==(const sfnt_longVerMetric&) const = default;
+};
+
+struct VmtxTable {
+    // vhea.numOfLongVerMetrics entries.
+    std::vector<sfnt_longVerMetric> vMetrics;
+    // numGlyphs - numOfLongVerMetrics entries.
+    std::vector<int16_t> topSideBearing;
+
+    void Read(ByteReader& in, uint16_t numOfLongVerMetrics, uint16_t numGlyphs);
+    void Write(ByteWriter& out) const;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The VORG table: the default vertical origin and the glyphs that differ
+// from it, sorted by glyph id as the format requires.
+
+#include "model/ByteReader.h"
+#include "model/ByteWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+struct sfnt_vorg_vertOriginYMetrics {
+    uint16_t glyphIndex = 0;
+    int16_t vertOriginY = 0;
+
+    bool operator==(const sfnt_vorg_vertOriginYMetrics&) const = default;
+};
+
+struct VorgTable {
+    uint16_t majorVersion = 0;
+    uint16_t minorVersion = 0;
+    int16_t defaultVertOriginY = 0;
+    uint16_t numVertOriginYMetrics = 0;
+    std::vector<sfnt_vorg_vertOriginYMetrics> vertOriginYMetrics;
+
+    void Read(ByteReader& in);
+    // Writes numVertOriginYMetrics records; the count never changes while a
+    // font is open, so it always matches the record array.
+    void Write(ByteWriter& out) const;
+};
