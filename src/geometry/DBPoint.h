@@ -4,10 +4,18 @@
 
 #include <cmath>
 
+// A bare pair of doubles: the element of the point lists the split operations
+// append to.
+struct tagDBPOINT {
+    double x = 0.0;
+    double y = 0.0;
+};
+
 class CDBPoint {
 public:
     CDBPoint() = default;
     CDBPoint(double px, double py) : x(px), y(py) {}
+    CDBPoint(const tagDBPOINT& p) : x(p.x), y(p.y) {}
 
     // Points closer than this in both coordinates are the same point.
     static constexpr double kTolerance = 1e-11;
@@ -16,7 +24,16 @@ public:
     {
         return std::fabs(x - other.x) < kTolerance && std::fabs(y - other.y) < kTolerance;
     }
+    bool operator==(const tagDBPOINT& other) const { return *this == CDBPoint(other); }
+
+    tagDBPOINT ToTag() const { return {x, y}; }
 
     double x = 0.0;
     double y = 0.0;
 };
+
+// Whether two points lie within the tolerance of each other in x and in y.
+inline bool PointsNear(const CDBPoint& a, const CDBPoint& b, double tolerance)
+{
+    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance;
+}
