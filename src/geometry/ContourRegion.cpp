@@ -30,7 +30,7 @@ double cross(const CDBPoint& a, const CDBPoint& b, double x, double y)
 
 bool onEdge(const CDBPoint& a, const CDBPoint& b, double x, double y)
 {
-    if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x) || y < std::min(a.y, b.y) || y > std::max(a.y, b.y))
+    if (!InsideBox(CDBPoint(x, y), a, b, 0))
         return false;
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     if (length == 0)

@@ -53,12 +53,6 @@ bool isUnitParam(double t)
     return (t >= 0 && t <= 1) || nearZeroOrOne(t);
 }
 
-bool insideBox(const CDBPoint& p, const CDBPoint& a, const CDBPoint& b, double margin)
-{
-    return p.x >= std::min(a.x, b.x) - margin && p.x <= std::max(a.x, b.x) + margin
-        && p.y >= std::min(a.y, b.y) - margin && p.y <= std::max(a.y, b.y) + margin;
-}
-
 enum class Axis { X, Y };
 enum class Extremum { Max, Min };
 
@@ -281,7 +275,7 @@ int IntersectCubicBezierLine(const CDBPoint& p0, const CDBPoint& p1, const CDBPo
         if (!isUnitParam(roots[i]))
             continue;
         const CDBPoint p = EvalCubicBezier(p0, p1, p2, p3, roots[i]);
-        if (insideBox(p, l0, l1, 1e-5))
+        if (InsideBox(p, l0, l1, 1e-5))
             hits[found++] = {roots[i], p};
     }
     if (found > 0)
@@ -290,7 +284,7 @@ int IntersectCubicBezierLine(const CDBPoint& p0, const CDBPoint& p1, const CDBPo
     // The solver finds nothing when the curve runs along the line or only
     // touches the segment at one of its ends.
     if (IsPointOnLine(l0.x, l0.y, p0.x, p0.y, l1.x, l1.y) && IsPointOnLine(l0.x, l0.y, p1.x, p1.y, l1.x, l1.y)) {
-        if (!insideBox(p0, l0, l1, 0))
+        if (!InsideBox(p0, l0, l1, 0))
             return 0;
         hits[0] = {0, p0};
         return 1;

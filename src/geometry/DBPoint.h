@@ -2,6 +2,7 @@
 // A point in double precision, the working form of outline coordinates in the
 // geometry code.
 
+#include <algorithm>
 #include <cmath>
 
 // A bare pair of doubles: the element of the point lists the split operations
@@ -36,4 +37,11 @@ public:
 inline bool PointsNear(const CDBPoint& a, const CDBPoint& b, double tolerance)
 {
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance;
+}
+
+// Whether p lies in the bounding box of a and b widened by margin on every side.
+inline bool InsideBox(const CDBPoint& p, const CDBPoint& a, const CDBPoint& b, double margin)
+{
+    return p.x >= std::min(a.x, b.x) - margin && p.x <= std::max(a.x, b.x) + margin
+        && p.y >= std::min(a.y, b.y) - margin && p.y <= std::max(a.y, b.y) + margin;
 }

@@ -19,12 +19,6 @@ std::optional<CDBPoint> lineCrossing(const CDBPoint& a, const CDBPoint& b, const
     return CDBPoint(a.x + s * (b.x - a.x), a.y + s * (b.y - a.y));
 }
 
-bool insideBox(const CDBPoint& p, const CDBPoint& a, const CDBPoint& b, double margin)
-{
-    return p.x >= std::min(a.x, b.x) - margin && p.x <= std::max(a.x, b.x) + margin
-        && p.y >= std::min(a.y, b.y) - margin && p.y <= std::max(a.y, b.y) + margin;
-}
-
 bool inRange(double v, double end1, double end2)
 {
     return v >= std::min(end1, end2) && v <= std::max(end1, end2);
@@ -84,9 +78,9 @@ bool IntersectSegmentsExclusive(const CDBPoint& a, const CDBPoint& b, const CDBP
                                 CDBPoint& crossing)
 {
     const auto p = lineCrossing(a, b, c, d);
-    if (!p || PointsNear(*p, b, kTight) || !insideBox(*p, a, b, kTight))
+    if (!p || PointsNear(*p, b, kTight) || !InsideBox(*p, a, b, kTight))
         return false;
-    if (PointsNear(*p, d, kTight) || !insideBox(*p, c, d, kTight))
+    if (PointsNear(*p, d, kTight) || !InsideBox(*p, c, d, kTight))
         return false;
     crossing = *p;
     return true;
@@ -96,7 +90,7 @@ bool IntersectSegments(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c, 
                        CDBPoint& crossing)
 {
     const auto p = lineCrossing(a, b, c, d);
-    if (!p || !insideBox(*p, a, b, kTight) || !insideBox(*p, c, d, kTight))
+    if (!p || !InsideBox(*p, a, b, kTight) || !InsideBox(*p, c, d, kTight))
         return false;
     crossing = *p;
     return true;
@@ -116,9 +110,9 @@ bool IntersectSegmentsOverlap(const CDBPoint& a, const CDBPoint& b, const CDBPoi
             return collinearOverlap(kind, a, b, c, d, first, second);
     }
     const auto p = lineCrossing(a, b, c, d);
-    if (!p || PointsNear(*p, b, kLoose) || !insideBox(*p, a, b, kLoose) || PointsNear(*p, d, kLoose))
+    if (!p || PointsNear(*p, b, kLoose) || !InsideBox(*p, a, b, kLoose) || PointsNear(*p, d, kLoose))
         return false;
-    if (!insideBox(*p, c, d, kLoose))
+    if (!InsideBox(*p, c, d, kLoose))
         return false;
     first = *p;
     return true;
