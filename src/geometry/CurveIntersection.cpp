@@ -12,14 +12,14 @@ namespace {
 constexpr size_t kCoarsePieces = 20;
 constexpr size_t kFinePieces = 1000;
 
-// A curve flattened into pieces; the fine form is large, so it lives on the heap.
+// A curve flattened into at most kFinePieces pieces, in a fixed buffer.
 class Flattened {
 public:
-    Flattened(const CubicCurve& c, size_t pieces) : m_points(pieces + 1)
+    Flattened(const CubicCurve& c, size_t pieces) : m_pieces(pieces)
     {
-        FlattenCubicBezier(c.p0, c.p1, c.p2, c.p3, m_points);
+        FlattenCubicBezier(c.p0, c.p1, c.p2, c.p3, std::span<CDBPoint>(m_points.data(), pieces + 1));
     }
-    size_t pieces() const { return m_points.size() - 1; }
+    size_t pieces() const { return m_pieces; }
     const CDBPoint& operator[](size_t i) const { return m_points[i]; }
 
     // The curve parameter of a point on piece j.
@@ -29,11 +29,12 @@ public:
         const CDBPoint& to = m_points[j + 1];
         const double length = std::hypot(to.x - from.x, to.y - from.y);
         const double f = length < 1e-11 ? 0.0 : std::min(1.0, std::hypot(p.x - from.x, p.y - from.y) / length);
-        return (static_cast<double>(j) + f) / static_cast<double>(pieces());
+        return (static_cast<double>(j) + f) / static_cast<double>(m_pieces);
     }
 
 private:
-    std::vector<CDBPoint> m_points;
+    size_t m_pieces;
+    std::array<CDBPoint, kFinePieces + 1> m_points;
 };
 
 // The first later piece that piece j crosses, with the crossing.
