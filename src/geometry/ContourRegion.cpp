@@ -1,0 +1,193 @@
+#include "geometry/ContourRegion.h"
+
+#include "geometry/CubicBezier.h"
+#include "model/PolyDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Largest distance allowed between a curve and its flattened chords.
+constexpr double kFlatness = 0.02;
+constexpr int kMaxPieces = 1000;
+
+// Pieces that keep a cubic within kFlatness of its chords: the chord error is
+// at most max|B''| / (8 n^2), and |B''| is at most 6 times the larger second
+// difference of the control points.
+int piecesFor(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3)
+{
+    const double d1 = std::hypot(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y);
+    const double d2 = std::hypot(p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y);
+    const double pieces = std::ceil(std::sqrt(0.75 * std::max(d1, d2) / kFlatness));
+    return std::clamp(static_cast<int>(pieces), 1, kMaxPieces);
+}
+
+double cross(const CDBPoint& a, const CDBPoint& b, double x, double y)
+{
+    return (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+}
+
+bool onEdge(const CDBPoint& a, const CDBPoint& b, double x, double y)
+{
+    if (!InsideBox(CDBPoint(x, y), a, b, 0))
+        return false;
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length == 0)
+        return a.x == x && a.y == y;
+    return std::fabs(cross(a, b, x, y)) / length < 1e-9;
+}
+
+// x dy - y dx of a cubic, integrated over t. The integrand has degree 5, so
+// three Gauss-Legendre nodes give it exactly.
+double cubicAreaTerm(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3)
+{
+    static const double offset = std::sqrt(15.0) / 10;
+    const double nodes[3] = {0.5 - offset, 0.5, 0.5 + offset};
+    const double weights[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
+    auto speed = [](double v0, double v1, double v2, double v3, double t) {
+        const double u = 1 - t;
+        return 3 * (u * u * (v1 - v0) + 2 * u * t * (v2 - v1) + t * t * (v3 - v2));
+    };
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double t = nodes[i];
+        const CDBPoint p = EvalCubicBezier(p0, p1, p2, p3, t);
+        sum += weights[i] * (p.x * speed(p0.y, p1.y, p2.y, p3.y, t) - p.y * speed(p0.x, p1.x, p2.x, p3.x, t));
+    }
+    return sum;
+}
+
+} // namespace
+
+void ContourToPolyDrawPoints(const std::vector<CGlyphPoint>& outline, size_t first, size_t last,
+                             std::vector<QPoint>& points, std::vector<uint8_t>& types)
+{
+    for (size_t i = first; i <= last && i < outline.size(); ++i) {
+        const CGlyphPoint& p = outline[i];
+        const uint8_t close = p.HasFlag(PointFlag::ContourEnd) ? PolyDraw::CloseFigure : 0;
+        points.emplace_back(p.x, p.y);
+        if (!p.IsOnCurve()) {
+            types.push_back(PolyDraw::BezierTo);
+            if (close) {
+                points.emplace_back(outline[first].x, outline[first].y);
+                types.push_back(PolyDraw::BezierTo | PolyDraw::CloseFigure);
+            }
+            continue;
+        }
+        uint8_t type = PolyDraw::LineTo;
+        if (p.HasFlag(PointFlag::ContourStart))
+            type = PolyDraw::MoveTo;
+        else if (i > first && !outline[i - 1].IsOnCurve())
+            type = PolyDraw::BezierTo;
+        types.push_back(type | close);
+    }
+}
+
+ContourRegion::ContourRegion(const std::vector<CGlyphPoint>& outline, const ContourRange& contour)
+{
+    if (contour.last >= outline.size() || contour.first > contour.last)
+        return;
+    m_polygon.emplace_back(outline[contour.first].x, outline[contour.first].y);
+    ContourSegmentVisitor visitor;
+    visitor.line = [this](const CDBPoint&, const CDBPoint& to) { m_polygon.push_back(to); };
+    visitor.curve = [this](const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3) {
+        const int pieces = piecesFor(p0, p1, p2, p3);
+        for (int i = 1; i < pieces; ++i)
+            m_polygon.push_back(EvalCubicBezier(p0, p1, p2, p3, static_cast<double>(i) / pieces));
+        m_polygon.push_back(p3);
+    };
+    WalkContourSegments(outline, contour, visitor);
+
+    m_left = m_right = m_polygon.front().x;
+    m_bottom = m_top = m_polygon.front().y;
+    for (const CDBPoint& p : m_polygon) {
+        m_left = std::min(m_left, p.x);
+        m_right = std::max(m_right, p.x);
+        m_bottom = std::min(m_bottom, p.y);
+        m_top = std::max(m_top, p.y);
+    }
+}
+
+ContourRegion::Place ContourRegion::Locate(double x, double y) const
+{
+    if (x < m_left || x > m_right || y < m_bottom || y > m_top)
+        return Place::Outside;
+    int winding = 0;
+    for (size_t i = 0; i + 1 < m_polygon.size(); ++i) {
+        const CDBPoint& a = m_polygon[i];
+        const CDBPoint& b = m_polygon[i + 1];
+        if (onEdge(a, b, x, y))
+            return Place::Boundary;
+        if (a.y <= y) {
+            if (b.y > y && cross(a, b, x, y) > 0)
+                ++winding;
+        } else if (b.y <= y && cross(a, b, x, y) < 0) {
+            --winding;
+        }
+    }
+    return winding != 0 ? Place::Inside : Place::Outside;
+}
+
+ContourRegion CreateContourRegion(const std::vector<CGlyphPoint>& outline, size_t first, size_t last)
+{
+    return ContourRegion(outline, {first, last});
+}
+
+double ContourSignedArea(const std::vector<CGlyphPoint>& outline, const ContourRange& contour)
+{
+    double twiceArea = 0;
+    ContourSegmentVisitor visitor;
+    visitor.line = [&twiceArea](const CDBPoint& a, const CDBPoint& b) { twiceArea += a.x * b.y - b.x * a.y; };
+    visitor.curve = [&twiceArea](const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3) {
+        twiceArea += cubicAreaTerm(p0, p1, p2, p3);
+    };
+    WalkContourSegments(outline, contour, visitor);
+    return twiceArea / 2;
+}
+
+ContourNesting::ContourNesting(const std::vector<CGlyphPoint>& outline)
+    : m_outline(outline), m_contours(FindContours(outline))
+{
+    m_regions.reserve(m_contours.size());
+    for (const ContourRange& contour : m_contours)
+        m_regions.emplace_back(outline, contour);
+}
+
+bool ContourNesting::Encloses(size_t index, const ContourRange& contour) const
+{
+    bool strictlyInside = false;
+    for (size_t i = contour.first; i <= contour.last; ++i) {
+        if (!m_outline[i].IsOnCurve())
+            continue;
+        const ContourRegion::Place place = m_regions[index].Locate(m_outline[i].x, m_outline[i].y);
+        if (place == ContourRegion::Place::Outside)
+            return false;
+        strictlyInside = strictlyInside || place == ContourRegion::Place::Inside;
+    }
+    return strictlyInside;
+}
+
+int ContourNesting::Parity(const ContourRange& contour) const
+{
+    int enclosing = 0;
+    for (size_t k = 0; k < m_contours.size(); ++k) {
+        if (m_contours[k].first != contour.first && Encloses(k, contour))
+            ++enclosing;
+    }
+    return enclosing % 2 == 1 ? 1 : 2;
+}
+
+int GetContourNestingParity(const std::vector<CGlyphPoint>& outline, size_t first, size_t last)
+{
+    if (first > last || last >= outline.size())
+        return 2;
+    return ContourNesting(outline).Parity({first, last});
+}
+
+int GetContourOrientation(const std::vector<CGlyphPoint>& outline, size_t first, size_t last)
+{
+    if (first > last || last >= outline.size())
+        return 2;
+    return ContourSignedArea(outline, {first, last}) < -kNoContourArea ? 1 : 2;
+}

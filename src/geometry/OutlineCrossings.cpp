@@ -1,0 +1,193 @@
+#include "geometry/OutlineCrossings.h"
+
+#include "geometry/CubicBezier.h"
+#include "geometry/SegmentIntersection.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace {
+
+using LineVisitor = std::function<void(const CDBPoint& from, const CDBPoint& to, int32_t link)>;
+using CurveVisitor = std::function<void(const CubicCurve& curve, int32_t link)>;
+
+size_t contourStartOf(const DBOutline& outline, size_t index)
+{
+    for (size_t i = index + 1; i-- > 0;) {
+        if (outline[i].HasFlag(PointFlag::ContourStart))
+            return i;
+    }
+    return 0;
+}
+
+// Visits the segments that follow point `end`: straight and closing segments
+// with the index of their end point (the contour's first point for a closing
+// one), curves with the index of their second control point.
+void walkLaterSegments(const DBOutline& outline, size_t end, const LineVisitor& line, const CurveVisitor& curve)
+{
+    const size_t count = outline.size();
+    size_t contourFirst = contourStartOf(outline, end);
+    size_t previous = end;
+    auto closeContour = [&](size_t last) {
+        line(outline[last], outline[contourFirst], static_cast<int32_t>(contourFirst));
+    };
+    for (size_t m = end; m < count;) {
+        const CDBGlyphPoint& p = outline[m];
+        if (p.HasFlag(PointFlag::ContourStart)) {
+            contourFirst = m;
+            previous = m;
+            ++m;
+            continue;
+        }
+        if (p.IsOnCurve()) {
+            if (m != end)
+                line(outline[previous], p, static_cast<int32_t>(m));
+            if (p.HasFlag(PointFlag::ContourEnd))
+                closeContour(m);
+            previous = m;
+            ++m;
+            continue;
+        }
+        if (m + 1 >= count)
+            return;
+        const bool closes = outline[m + 1].HasFlag(PointFlag::ContourEnd);
+        const size_t curveEnd = closes ? contourFirst : m + 2;
+        if (curveEnd >= count)
+            return;
+        curve({outline[previous], outline[m], outline[m + 1], outline[curveEnd]}, static_cast<int32_t>(m + 1));
+        if (!closes && outline[curveEnd].HasFlag(PointFlag::ContourEnd))
+            closeContour(curveEnd);
+        previous = curveEnd;
+        m = closes ? m + 2 : m + 3;
+    }
+}
+
+CIntersectPoint crossingRecord(const CDBPoint& point, int32_t link, uint32_t marks)
+{
+    CIntersectPoint record(CDBGlyphPoint(point, PointFlag::OnCurve));
+    record.linkIndex = link;
+    record.crossingNumber = NextCrossingNumber();
+    record.marks = IntersectMark::Crossing | marks;
+    return record;
+}
+
+constexpr double kEndTolerance = 1e-6;
+
+} // namespace
+
+void IntersectLineWithOutline(const CDBPoint& a, const CDBPoint& b, size_t end, const DBOutline& outline,
+                              IntersectPointList& records)
+{
+    if (end >= outline.size())
+        return;
+    const size_t firstNew = records.size();
+    auto onLine = [&](const CDBPoint& from, const CDBPoint& to, int32_t link) {
+        CDBPoint first, second;
+        if (!IntersectSegmentsOverlap(a, b, from, to, first, second, true))
+            return;
+        records.push_back(crossingRecord(first, link, 0));
+        if (second.x != kNoSecondCrossing)
+            records.push_back(crossingRecord(second, link, 0));
+    };
+    auto onCurve = [&](const CubicCurve& c, int32_t link) {
+        std::array<CurveLineHit, 3> hits;
+        const int count = IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, a, b, hits);
+        for (int i = 0; i < count; ++i) {
+            const CurveLineHit& hit = hits[i];
+            // A crossing at the curve's end or at b is found from the segment that follows.
+            if ((PointsNear(hit.point, c.p3, kEndTolerance) && hit.t > 0.9) || PointsNear(hit.point, b, kEndTolerance))
+                continue;
+            CIntersectPoint record = crossingRecord(hit.point, link, IntersectMark::OtherCurve);
+            record.otherParam = hit.t;
+            records.push_back(record);
+        }
+    };
+    walkLaterSegments(outline, end, onLine, onCurve);
+
+    if (records.size() - firstNew < 2)
+        return;
+    for (size_t i = firstNew; i < records.size(); ++i) {
+        const double dx = records[i].x - a.x;
+        const double dy = records[i].y - a.y;
+        records[i].sortKey = dx * dx + dy * dy;
+    }
+    std::stable_sort(records.begin() + static_cast<std::ptrdiff_t>(firstNew), records.end(),
+                     [](const CIntersectPoint& l, const CIntersectPoint& r) { return l.sortKey < r.sortKey; });
+}
+
+namespace {
+
+// Crossings where two curves merely meet end to start belong to neither.
+bool isSharedEndHit(const CubicCurve& s, const CubicCurve& o, const CurveCrossing& hit)
+{
+    if (PointsNear(hit.point, s.p3, 1e-5) && hit.first > 0.9 && (s.p3 == o.p0 || s.p3 == o.p3))
+        return true;
+    if (PointsNear(hit.point, o.p3, 1e-5) && hit.second > 0.9 && (o.p3 == s.p0 || o.p3 == s.p3))
+        return true;
+    if (s.p3 == o.p0)
+        return hit.first >= 0.997 && hit.second <= 0.003;
+    if (s.p3 == o.p3)
+        return hit.first >= 0.997 && hit.second >= 0.997;
+    if (o.p3 == s.p0)
+        return hit.second >= 0.997 && hit.first <= 0.003;
+    return false;
+}
+
+// For each position, every later record with a smaller parameter is swapped
+// into it.
+void exchangeSortByOwnParam(IntersectPointList& records, size_t from)
+{
+    for (size_t i = from; i < records.size(); ++i) {
+        for (size_t j = i + 1; j < records.size(); ++j) {
+            if (records[j].ownParam < records[i].ownParam)
+                std::swap(records[i], records[j]);
+        }
+    }
+}
+
+} // namespace
+
+void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutline& outline,
+                               IntersectPointList& records)
+{
+    const size_t firstNew = records.size();
+    double t1 = 0, t2 = 0;
+    CDBPoint loop;
+    if (FindCubicBezierSelfCrossing(curve, t1, t2, loop)) {
+        CIntersectPoint record = crossingRecord(loop, static_cast<int32_t>(end) - 1, IntersectMark::OwnCurve);
+        record.ownParam = t1;
+        record.otherParam = t2;
+        records.push_back(record);
+    }
+    if (end < outline.size()) {
+        auto onLine = [&](const CDBPoint& from, const CDBPoint& to, int32_t link) {
+            std::array<CurveLineHit, 3> hits;
+            const int count = IntersectCubicBezierLine(curve.p0, curve.p1, curve.p2, curve.p3, from, to, hits);
+            for (int i = 0; i < count; ++i) {
+                const CurveLineHit& hit = hits[i];
+                if ((PointsNear(hit.point, curve.p3, kEndTolerance) && hit.t > 0.9)
+                    || PointsNear(hit.point, to, kEndTolerance))
+                    continue;
+                CIntersectPoint record = crossingRecord(hit.point, link, IntersectMark::OwnCurve);
+                record.ownParam = hit.t;
+                records.push_back(record);
+            }
+        };
+        auto onCurve = [&](const CubicCurve& other, int32_t link) {
+            CurveCrossingList hits;
+            IntersectCubicBeziers(curve, other, hits);
+            for (const CurveCrossing& hit : hits) {
+                if (isSharedEndHit(curve, other, hit))
+                    continue;
+                CIntersectPoint record =
+                    crossingRecord(hit.point, link, IntersectMark::OwnCurve | IntersectMark::OtherCurve);
+                record.ownParam = hit.first;
+                record.otherParam = hit.second;
+                records.push_back(record);
+            }
+        };
+        walkLaterSegments(outline, end, onLine, onCurve);
+    }
+    exchangeSortByOwnParam(records, firstNew);
+}

@@ -1,0 +1,111 @@
+#include "geometry/OutlineCrossings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint16_t S = PointFlag::OnCurveContourStart;
+constexpr uint16_t On = PointFlag::OnCurve;
+constexpr uint16_t E = PointFlag::OnCurve | PointFlag::ContourEnd;
+constexpr uint16_t Off = 0;
+constexpr uint16_t OffE = PointFlag::ContourEnd;
+
+// A long thin bar and a box that crosses its bottom edge twice.
+const DBOutline barAndBox = {
+    {0, 0, S}, {300, 0, On}, {300, 10, On}, {0, 10, E},
+    {200, -10, S}, {250, -10, On}, {250, 20, On}, {200, 20, E},
+};
+
+TEST(IntersectLineWithOutline, RecordsFollowTheSegmentFromItsStart)
+{
+    IntersectPointList records;
+    IntersectLineWithOutline(barAndBox[0], barAndBox[1], 1, barAndBox, records);
+    ASSERT_EQ(records.size(), 2u);
+    // Found at x = 250 first (the box's right edge), ordered from A.
+    EXPECT_EQ(records[0], CDBPoint(200, 0));
+    EXPECT_EQ(records[0].linkIndex, 4); // the closing edge ends at the box's first point
+    EXPECT_EQ(records[1], CDBPoint(250, 0));
+    EXPECT_EQ(records[1].linkIndex, 6);
+    for (const CIntersectPoint& r : records) {
+        EXPECT_EQ(r.flags, PointFlag::OnCurve);
+        EXPECT_EQ(r.marks, IntersectMark::Crossing);
+        EXPECT_EQ(r.sourceIndex, -1);
+    }
+    EXPECT_NE(records[0].crossingNumber, records[1].crossingNumber);
+}
+
+TEST(IntersectLineWithOutline, NothingForAnIndexOutsideTheOutline)
+{
+    IntersectPointList records;
+    IntersectLineWithOutline({0, 0}, {300, 0}, barAndBox.size(), barAndBox, records);
+    EXPECT_TRUE(records.empty());
+}
+
+TEST(IntersectLineWithOutline, CrossingOfACurveCarriesItsParameter)
+{
+    // A bar whose top is an arch, and a vertical edge through the arch.
+    const DBOutline outline = {
+        {15, -10, S}, {15, 40, E},
+        {0, 0, S}, {0, 20, Off}, {30, 20, Off}, {30, 0, E},
+    };
+    IntersectPointList records;
+    IntersectLineWithOutline(outline[0], outline[1], 1, outline, records);
+    // The arch at x = 15, and the arch's closing baseline.
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], CDBPoint(15, 0));
+    EXPECT_EQ(records[0].marks, IntersectMark::Crossing);
+    EXPECT_EQ(records[1], CDBPoint(15, 15));
+    EXPECT_EQ(records[1].marks, IntersectMark::Crossing | IntersectMark::OtherCurve);
+    EXPECT_NEAR(records[1].otherParam, 0.5, 1e-12);
+    EXPECT_EQ(records[1].linkIndex, 4);
+}
+
+TEST(IntersectCurveWithOutline, CrossingsWithLinesInCurveOrder)
+{
+    const DBOutline outline = {
+        {0, 0, S}, {0, 20, Off}, {30, 20, Off}, {30, 0, E},
+        {14, 5, S}, {16, 5, On}, {16, 30, On}, {14, 30, E},
+    };
+    const CubicCurve arch{outline[0], outline[1], outline[2], outline[3]};
+    IntersectPointList records;
+    IntersectCurveWithOutline(arch, 3, outline, records);
+    // The closing baseline meets the arch only at its ends: no record.
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_NEAR(records[0].x, 14, 1e-9);
+    EXPECT_EQ(records[0].linkIndex, 4);
+    EXPECT_NEAR(records[1].x, 16, 1e-9);
+    EXPECT_EQ(records[1].linkIndex, 6);
+    EXPECT_LT(records[0].ownParam, records[1].ownParam);
+    EXPECT_EQ(records[0].marks, IntersectMark::Crossing | IntersectMark::OwnCurve);
+}
+
+TEST(IntersectCurveWithOutline, CurvesSharingOnlyEndsGiveNoRecord)
+{
+    const DBOutline lens = {
+        {0, 0, S}, {0, 20, Off}, {30, 20, Off}, {30, 0, On}, {30, -20, Off}, {0, -20, OffE},
+    };
+    IntersectPointList records;
+    IntersectCurveWithOutline({lens[0], lens[1], lens[2], lens[3]}, 3, lens, records);
+    EXPECT_TRUE(records.empty());
+}
+
+TEST(IntersectCurveWithOutline, LoopGivesOneSelfCrossingRecord)
+{
+    const DBOutline outline = {{0, 0, S}, {30, 20, Off}, {-10, 20, Off}, {20, 0, E}};
+    IntersectPointList records;
+    IntersectCurveWithOutline({outline[0], outline[1], outline[2], outline[3]}, 3, outline, records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].linkIndex, 2);
+    EXPECT_LT(records[0].ownParam, records[0].otherParam);
+    EXPECT_EQ(records[0].marks, IntersectMark::Crossing | IntersectMark::OwnCurve);
+}
+
+TEST(CrossingCounter, NumbersNeverRepeat)
+{
+    const int32_t a = NextCrossingNumber();
+    const int32_t b = NextCrossingNumber();
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(b, a + 1);
+}
+
+} // namespace
