@@ -1,5 +1,7 @@
 #include "common/FreeTypeOutline.h"
 
+#include <QFile>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -77,3 +79,33 @@ bool FreeTypeOutlineFace::Outline(int glyph, std::vector<CGlyphPoint>& outline) 
         outline.back().flags |= PointFlag::ContourEnd;
     return true;
 }
+
+std::optional<std::vector<CGlyphPoint>> FreeTypeOutlineFace::ClosedOutline(int glyph) const
+{
+    std::vector<CGlyphPoint> points;
+    if (!Outline(glyph, points))
+        return std::nullopt;
+    std::vector<CGlyphPoint> closed;
+    closed.reserve(points.size());
+    size_t start = 0;
+    for (const CGlyphPoint& point : points) {
+        if (point.flags & PointFlag::ContourStart)
+            start = closed.size();
+        closed.push_back(point);
+        if (!(point.flags & PointFlag::ContourEnd))
+            continue;
+        const CGlyphPoint first = closed[start];
+        while (closed.size() - start > 1 && closed.back().x == first.x && closed.back().y == first.y)
+            closed.pop_back();
+        closed.back().flags |= PointFlag::ContourEnd;
+    }
+    return closed;
+}
+
+FreeTypeOutlineFace FreeTypeOutlineFace::FromFile(const QString& path, int face)
+{
+    QFile file(path);
+    return FreeTypeOutlineFace(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), face);
+}
+
+FreeTypeOutlineFace::FreeTypeOutlineFace(FreeTypeOutlineFace&&) noexcept = default;

@@ -5,8 +5,10 @@
 #include "model/GlyphPoint.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FreeTypeOutlineFace {
@@ -23,6 +25,15 @@ public:
     // segments, each contour closed by a line to its start); false when
     // FreeType cannot load the glyph.
     bool Outline(int glyph, std::vector<CGlyphPoint>& outline) const;
+    // The same outline in the editor's form: a contour whose last point
+    // repeats its start drops it (the closing segment is implied; a closing
+    // curve leaves its second control point as the contour end). Nothing when
+    // FreeType cannot load the glyph.
+    std::optional<std::vector<CGlyphPoint>> ClosedOutline(int glyph) const;
+
+    // Face `face` of a font file; IsOpen() is false when it cannot be read.
+    static FreeTypeOutlineFace FromFile(const QString& path, int face = 0);
+    FreeTypeOutlineFace(FreeTypeOutlineFace&&) noexcept;
 
 private:
     struct Impl;

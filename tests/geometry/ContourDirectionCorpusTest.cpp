@@ -2,7 +2,7 @@
 // every contour ends up turning the way its nesting depth asks, and a second
 // run changes nothing.
 
-#include "FreeTypeOutlines.h"
+#include "common/FreeTypeOutline.h"
 
 #include "common/TestSupport.h"
 #include "geometry/ContourDirection.h"
@@ -130,15 +130,15 @@ void checkGlyph(const Outline& source, unsigned glyph, Check& check)
 
 void checkFont(const QString& path, long face, size_t sampleCount)
 {
-    const auto font = FreeTypeFont::Open(path, face);
-    ASSERT_TRUE(font) << path.toStdString();
-    const long glyphs = font->GlyphCount();
+    const auto font = FreeTypeOutlineFace::FromFile(path, static_cast<int>(face));
+    ASSERT_TRUE(font.IsOpen()) << path.toStdString();
+    const long glyphs = font.NumGlyphs();
     const size_t count = std::min<size_t>(sampleCount, static_cast<size_t>(glyphs));
     Check check;
     int outlines = 0;
     for (size_t k = 0; k < count; ++k) {
         const auto glyph = static_cast<unsigned>(k * static_cast<size_t>(glyphs) / count);
-        const auto outline = font->Outline(glyph);
+        const auto outline = font.ClosedOutline(static_cast<int>(glyph));
         if (!outline || outline->empty())
             continue;
         ++outlines;
@@ -176,11 +176,11 @@ TEST(FixContourDirectionsCorpus, EveryGlyphOfTheAdobeJapan1Fixture)
 TEST(FixContourDirectionsCorpus, ReversedGlyphsAreRepairedToTheOriginal)
 {
     // Every contour of a well-made font turned the wrong way round comes back.
-    const auto font = FreeTypeFont::Open(kNotoCjk, 0);
-    ASSERT_TRUE(font);
+    const auto font = FreeTypeOutlineFace::FromFile(kNotoCjk, 0);
+    ASSERT_TRUE(font.IsOpen());
     int checked = 0;
     for (unsigned glyph = 1000; glyph < 65000 && checked < 200; glyph += 250) {
-        const auto outline = font->Outline(glyph);
+        const auto outline = font.ClosedOutline(static_cast<int>(glyph));
         if (!outline || outline->empty())
             continue;
         Outline fixed = *outline;
