@@ -5,6 +5,7 @@
 // the subsystem that owns them.
 
 #include "formats/HmtxTable.h"
+#include "geometry/DBPoint.h"
 #include "model/CharData.h"
 #include "model/CharDataUndoRedo.h"
 #include "model/UnicodeIVS.h"
@@ -65,6 +66,17 @@ public:
     // ---- Layout tables (GPOS, GSUB) ----
 
     // ---- Platform services: temporary installation, installed fonts ----
+
+    // ---- Contour navigation and outline utilities (KivrelDoc_Contours.cpp) ----
+    // The exact box of the outline, curves included: top-left = (min x, max y),
+    // bottom-right = (max x, min y); false for an empty outline.
+    static bool GetExactBounds(const std::vector<CGlyphPoint>& outline, CDBPoint& topLeft, CDBPoint& bottomRight);
+    // The extreme point of the segment that point i belongs to, in a direction
+    // (0 min x, 1 max x, 2 min y, 3 max y): an on-curve point itself, for a
+    // control point the extreme point of its curve.
+    static CDBPoint GetSegmentExtremePoint(const std::vector<CGlyphPoint>& outline, int i, int direction);
+    // Drops the glyph's pending cut-out piece and remainder.
+    void ClearCutOutline(int glyph);
 
     // ---- Glyph metrics (formats/KivrelDoc_Metrics.cpp) ----
     // A glyph beyond the long metrics shares the last one; 0 / no effect when
