@@ -1,0 +1,30 @@
+#pragma once
+// Glyph outlines read through FreeType, as an independent source of real
+// outlines for the outline algorithms: unscaled, unhinted, each contour as
+// CGlyphPoints with cubic control points and the contour flags set.
+
+#include "model/GlyphPoint.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class FreeTypeFace {
+public:
+    // Nothing when FreeType cannot open the face.
+    static std::unique_ptr<FreeTypeFace> Open(const std::string& path, int faceIndex);
+    ~FreeTypeFace();
+
+    int GlyphCount() const;
+    // The glyph's outline; nothing when FreeType cannot load it.
+    std::optional<std::vector<CGlyphPoint>> Outline(int glyph) const;
+    // The glyph of a code point, with a variation selector when not 0;
+    // 0xFFFF when the font has none.
+    uint16_t GlyphOf(uint32_t code, uint32_t selector) const;
+
+private:
+    struct Handles;
+    explicit FreeTypeFace(std::unique_ptr<Handles> handles);
+    std::unique_ptr<Handles> m_Handles;
+};
