@@ -21,6 +21,7 @@ namespace {
 struct Decomposer {
     std::vector<CGlyphPoint> points;
     size_t contourStart = 0;
+    bool keepClosingPoint = false;
 
     // FreeType closes every contour with a segment back to its first point;
     // the outline model closes contours implicitly, so that final point goes.
@@ -28,7 +29,7 @@ struct Decomposer {
     {
         if (points.size() <= contourStart)
             return;
-        if (points.size() - contourStart > 1)
+        if (points.size() - contourStart > 1 && !keepClosingPoint)
             points.pop_back();
         points.back().flags |= PointFlag::ContourEnd;
     }
@@ -97,7 +98,7 @@ int FreeTypeFace::GlyphCount() const
     return static_cast<int>(m_Handles->face->num_glyphs);
 }
 
-std::optional<std::vector<CGlyphPoint>> FreeTypeFace::Outline(int glyph) const
+std::optional<std::vector<CGlyphPoint>> FreeTypeFace::Outline(int glyph, bool keepClosingPoint) const
 {
     FT_Face face = m_Handles->face;
     if (FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
@@ -106,6 +107,7 @@ std::optional<std::vector<CGlyphPoint>> FreeTypeFace::Outline(int glyph) const
         return std::nullopt;
     static const FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     Decomposer decomposer;
+    decomposer.keepClosingPoint = keepClosingPoint;
     if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &decomposer) != 0)
         return std::nullopt;
     decomposer.CloseContour();

@@ -17,8 +17,10 @@ public:
     ~FreeTypeFace();
 
     int GlyphCount() const;
-    // The glyph's outline; nothing when FreeType cannot load it.
-    std::optional<std::vector<CGlyphPoint>> Outline(int glyph) const;
+    // The glyph's outline; nothing when FreeType cannot load it. With
+    // `keepClosingPoint` every contour ends with a repeat of its first point,
+    // as a decoded charstring that returns to its start does.
+    std::optional<std::vector<CGlyphPoint>> Outline(int glyph, bool keepClosingPoint = false) const;
     // The glyph of a code point, with a variation selector when not 0;
     // 0xFFFF when the font has none.
     uint16_t GlyphOf(uint32_t code, uint32_t selector) const;
