@@ -98,17 +98,25 @@ int FreeTypeFace::GlyphCount() const
     return static_cast<int>(m_Handles->face->num_glyphs);
 }
 
-std::optional<std::vector<CGlyphPoint>> FreeTypeFace::Outline(int glyph, bool keepClosingPoint) const
+const FT_Outline* FreeTypeFace::LoadOutline(int glyph) const
 {
     FT_Face face = m_Handles->face;
     if (FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
-        return std::nullopt;
+        return nullptr;
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return nullptr;
+    return &face->glyph->outline;
+}
+
+std::optional<std::vector<CGlyphPoint>> FreeTypeFace::Outline(int glyph, bool keepClosingPoint) const
+{
+    const FT_Outline* outline = LoadOutline(glyph);
+    if (!outline)
         return std::nullopt;
     static const FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     Decomposer decomposer;
     decomposer.keepClosingPoint = keepClosingPoint;
-    if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &decomposer) != 0)
+    if (FT_Outline_Decompose(const_cast<FT_Outline*>(outline), &funcs, &decomposer) != 0)
         return std::nullopt;
     decomposer.CloseContour();
     return std::move(decomposer.points);

@@ -27,6 +27,8 @@ public:
 
 private:
     struct Handles;
+    // The loaded glyph's outline, owned by the face; null on failure.
+    const struct FT_Outline_* LoadOutline(int glyph) const;
     explicit FreeTypeFace(std::unique_ptr<Handles> handles);
     std::unique_ptr<Handles> m_Handles;
 };
