@@ -74,36 +74,30 @@ std::vector<int> DecideOnCurve(std::vector<CGlyphPoint>& outline, int p, int sta
     return doomed;
 }
 
+// For control point p of a curve whose other control point is `partner` and
+// whose on-curve points are `anchor` (next to p) and `beyond` (next to the
+// partner): with the partner on its point the curve becomes a line, otherwise p
+// is pulled onto its anchor. Either way the anchor is no longer smooth.
+std::vector<int> DropHandle(std::vector<CGlyphPoint>& outline, int p, int partner, int beyond, int anchor)
+{
+    if (anchor >= 0)
+        outline[anchor].flags &= ~PointFlag::Smooth;
+    if (beyond >= 0 && Coincide(outline[partner], outline[beyond]))
+        return {p, partner};
+    if (anchor >= 0)
+        MoveOnto(outline, p, anchor);
+    return {};
+}
+
 // The points to delete for a control point; may move it onto its anchor instead.
 std::vector<int> DecideControl(std::vector<CGlyphPoint>& outline, int p)
 {
     const int next = NextContourPoint(outline, p);
     const int prev = PrevContourPoint(outline, p);
-    if (IsControl(outline, next)) {
-        const int end = NextContourPoint(outline, next);
-        if (end >= 0 && Coincide(outline[next], outline[end])) {
-            if (prev >= 0)
-                outline[prev].flags &= ~PointFlag::Smooth;
-            return {p, next};
-        }
-        if (prev >= 0) {
-            MoveOnto(outline, p, prev);
-            outline[prev].flags &= ~PointFlag::Smooth;
-        }
-        return {};
-    }
-    if (IsControl(outline, prev)) {
-        const int begin = PrevContourPoint(outline, prev);
-        if (begin >= 0 && Coincide(outline[prev], outline[begin])) {
-            if (next >= 0)
-                outline[next].flags &= ~PointFlag::Smooth;
-            return {p, prev};
-        }
-        if (next >= 0) {
-            MoveOnto(outline, p, next);
-            outline[next].flags &= ~PointFlag::Smooth;
-        }
-    }
+    if (IsControl(outline, next))
+        return DropHandle(outline, p, next, NextContourPoint(outline, next), prev);
+    if (IsControl(outline, prev))
+        return DropHandle(outline, p, prev, PrevContourPoint(outline, prev), next);
     return {};
 }
 

@@ -4,9 +4,12 @@
 
 #include "model/GlyphPoint.h"
 
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 struct OutlinePt {
     int x;
@@ -36,3 +39,19 @@ inline void PrintTo(const CGlyphPoint& p, std::ostream* os)
 {
     *os << "(" << p.x << ", " << p.y << ", 0x" << std::hex << p.flags << std::dec << ")";
 }
+
+// One edit of an outline with the outline it must give; the name labels the case.
+struct OutlineEditCase {
+    const char* name;
+    std::function<void(std::vector<CGlyphPoint>&)> edit;
+    std::vector<CGlyphPoint> input;
+    std::vector<CGlyphPoint> expected;
+};
+
+inline void PrintTo(const OutlineEditCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Instantiated with tables of cases; the one test lives in OutlineEdit.cpp.
+class OutlineEdit : public ::testing::TestWithParam<OutlineEditCase> {};

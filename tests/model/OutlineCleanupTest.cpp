@@ -9,31 +9,10 @@
 namespace {
 
 using Outline = std::vector<CGlyphPoint>;
-using Pass = std::function<void(Outline&)>;
 
 constexpr uint16_t kSmoothOn = PointFlag::OnCurve | PointFlag::Smooth;
 
-struct PassCase {
-    const char* name;
-    Pass pass;
-    Outline input;
-    Outline expected;
-};
-
-void PrintTo(const PassCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class InPlacePass : public ::testing::TestWithParam<PassCase> {};
-
-TEST_P(InPlacePass, GivesTheExpectedOutline)
-{
-    const PassCase& c = GetParam();
-    Outline outline = c.input;
-    c.pass(outline);
-    EXPECT_EQ(outline, c.expected);
-}
+using PassCase = OutlineEditCase;
 
 // A square after another contour, to show that other contours stay as they are.
 Outline WithSquareBefore(Outline rest)
@@ -44,7 +23,7 @@ Outline WithSquareBefore(Outline rest)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RemoveDuplicatePoints, InPlacePass,
+    RemoveDuplicatePoints, OutlineEdit,
     ::testing::Values(
         PassCase{"repeated_point_inside", RemoveDuplicatePoints, MakeOutline({{{0, 0}, {0, 0}, {100, 0}, {100, 100}}}),
                  MakeOutline({{{0, 0}, {100, 0}, {100, 100}}})},
@@ -67,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    RemoveAxisRedundantPoints, InPlacePass,
+    RemoveAxisRedundantPoints, OutlineEdit,
     ::testing::Values(
         PassCase{"point_on_a_horizontal_edge", RemoveAxisRedundantPoints,
                  MakeOutline({{{0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}}}),
@@ -106,7 +85,7 @@ Outline EndingWithTwoControlsOnStart()
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ClosingPoints, InPlacePass,
+    ClosingPoints, OutlineEdit,
     ::testing::Values(
         PassCase{"on_curve_closing_repeat", RemoveClosingOnCurvePoint, FourWithClosingRepeat(),
                  MakeOutline({{{0, 0}, {100, 0}, {100, 100}}})},
@@ -129,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    MarkSmoothPoints, InPlacePass,
+    MarkSmoothPoints, OutlineEdit,
     ::testing::Values(
         PassCase{"between_controls_on_a_line", MarkSmoothPoints,
                  MakeOutline({{{0, 100}, {0, 0, kControl}, {50, 0}, {100, 0, kControl}, {100, 100}}}),
