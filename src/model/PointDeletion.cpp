@@ -94,9 +94,9 @@ std::vector<int> DecideControl(std::vector<CGlyphPoint>& outline, int p)
 {
     const int next = NextContourPoint(outline, p);
     const int prev = PrevContourPoint(outline, p);
-    if (IsControl(outline, next))
+    if (next != p && IsControl(outline, next))
         return DropHandle(outline, p, next, NextContourPoint(outline, next), prev);
-    if (IsControl(outline, prev))
+    if (prev != p && IsControl(outline, prev))
         return DropHandle(outline, p, prev, PrevContourPoint(outline, prev), next);
     return {};
 }
@@ -150,6 +150,7 @@ void DeleteSelectedPoint(std::vector<CGlyphPoint>& outline, int i)
         return;
 
     std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         const int k = *it;
         if (outline[k].HasFlag(PointFlag::ContourEnd) && k - 1 >= start)

@@ -89,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         DeletionCase("second_handle_with_partner_on_its_point_makes_a_line",
                      MakeOutline({{{0, 0}, {100, 0}, {100, 0, kControl}, {200, 50, kControl}, {200, 100, kSmoothOn}}}),
                      3, MakeOutline({{{0, 0}, {100, 0}, {200, 100}}})),
+        // A contour of one control point has no curve to repair.
+        DeletionCase("lone_control_point_contour", {CGlyphPoint(5, 5, PointFlag::ContourStart | PointFlag::ContourEnd)},
+                     0, {CGlyphPoint(5, 5, PointFlag::ContourStart | PointFlag::ContourEnd)}),
         DeletionCase("closing_handle_wraps_to_the_start",
                      MakeOutline({{{0, 0, kSmoothOn}, {100, 0}, {100, 100}, {50, 100, kControl}, {0, 50, kControl}}}),
                      4, MakeOutline({{{0, 0}, {100, 0}, {100, 100}, {50, 100, kControl}, {0, 0, kControl}}}))),
