@@ -20,6 +20,7 @@
 #include "formats/VmtxTable.h"
 #include "formats/VorgTable.h"
 #include "formats/WoffHeader.h"
+#include "geometry/DBPoint.h"
 #include "model/CharData.h"
 #include "model/ByteReader.h"
 #include "model/CharDataUndoRedo.h"
@@ -261,6 +262,17 @@ public:
     // `familyName` (face or full name, exact); when it does, `name` receives
     // the matching name.
     bool IsSameFamilyInstalled(QString& name, const QString& familyName) const;
+
+    // ---- Contour navigation and outline utilities (KivrelDoc_Contours.cpp) ----
+    // The exact box of the outline, curves included: top-left = (min x, max y),
+    // bottom-right = (max x, min y); false for an empty outline.
+    static bool GetExactBounds(const std::vector<CGlyphPoint>& outline, CDBPoint& topLeft, CDBPoint& bottomRight);
+    // The extreme point of the segment that point i belongs to, in a direction
+    // (0 min x, 1 max x, 2 min y, 3 max y): an on-curve point itself, for a
+    // control point the extreme point of its curve.
+    static CDBPoint GetSegmentExtremePoint(const std::vector<CGlyphPoint>& outline, int i, int direction);
+    // Drops the glyph's pending cut-out piece and remainder.
+    void ClearCutOutline(int glyph);
 
     // ---- Glyph metrics (formats/KivrelDoc_Metrics.cpp) ----
     // A glyph beyond the long metrics shares the last one; 0 / no effect when

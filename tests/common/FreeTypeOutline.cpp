@@ -24,6 +24,8 @@ FreeTypeOutlineFace::FreeTypeOutlineFace(const QByteArray& bytes, int face) : m_
 
 FreeTypeOutlineFace::~FreeTypeOutlineFace()
 {
+    if (!m_impl)
+        return;
     if (m_impl->face)
         FT_Done_Face(m_impl->face);
     if (m_impl->library)
@@ -55,7 +57,6 @@ int LineTo(const FT_Vector* to, void* user)
     return 0;
 }
 
-int ConicTo(const FT_Vector*, const FT_Vector*, void*) { return 1; }
 
 int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
 {
@@ -63,6 +64,15 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     Append(user, c2, 0);
     Append(user, to, PointFlag::OnCurve);
     return 0;
+}
+
+// Quadratic segments (TrueType) become the equivalent cubic.
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user)
+{
+    const CGlyphPoint& from = static_cast<std::vector<CGlyphPoint>*>(user)->back();
+    const FT_Vector c1{from.x + 2 * (control->x - from.x) / 3, from.y + 2 * (control->y - from.y) / 3};
+    const FT_Vector c2{to->x + 2 * (control->x - to->x) / 3, to->y + 2 * (control->y - to->y) / 3};
+    return CubicTo(&c1, &c2, to, user);
 }
 
 } // namespace
@@ -85,6 +95,8 @@ std::optional<std::vector<CGlyphPoint>> FreeTypeOutlineFace::ClosedOutline(int g
     std::vector<CGlyphPoint> points;
     if (!Outline(glyph, points))
         return std::nullopt;
+    // FreeType ends every contour with a segment back to its first point; the
+    // outline model closes contours implicitly, so that final point goes.
     std::vector<CGlyphPoint> closed;
     closed.reserve(points.size());
     size_t start = 0;
@@ -92,14 +104,21 @@ std::optional<std::vector<CGlyphPoint>> FreeTypeOutlineFace::ClosedOutline(int g
         if (point.flags & PointFlag::ContourStart)
             start = closed.size();
         closed.push_back(point);
-        if (!(point.flags & PointFlag::ContourEnd))
+        if (!(point.flags & PointFlag::ContourEnd) || closed.size() - start < 2)
             continue;
-        const CGlyphPoint first = closed[start];
-        while (closed.size() - start > 1 && closed.back().x == first.x && closed.back().y == first.y)
-            closed.pop_back();
+        closed.pop_back();
         closed.back().flags |= PointFlag::ContourEnd;
     }
     return closed;
+}
+
+uint16_t FreeTypeOutlineFace::GlyphOf(uint32_t code, uint32_t selector) const
+{
+    if (!m_impl->face)
+        return 0xFFFF;
+    const FT_UInt glyph = selector ? FT_Face_GetCharVariantIndex(m_impl->face, code, selector)
+                                   : FT_Get_Char_Index(m_impl->face, code);
+    return glyph ? static_cast<uint16_t>(glyph) : uint16_t(0xFFFF);
 }
 
 FreeTypeOutlineFace FreeTypeOutlineFace::FromFile(const QString& path, int face)

@@ -25,13 +25,17 @@ public:
     // segments, each contour closed by a line to its start); false when
     // FreeType cannot load the glyph.
     bool Outline(int glyph, std::vector<CGlyphPoint>& outline) const;
-    // The same outline in the editor's form: a contour whose last point
-    // repeats its start drops it (the closing segment is implied; a closing
-    // curve leaves its second control point as the contour end). Nothing when
-    // FreeType cannot load the glyph.
+    // The same outline in the editor's form, each contour closed implicitly:
+    // the point FreeType's closing segment ends on goes (a closing curve leaves
+    // its second control point as the contour end). Nothing when FreeType
+    // cannot load the glyph. Quadratic segments come back as cubic ones.
     std::optional<std::vector<CGlyphPoint>> ClosedOutline(int glyph) const;
 
     // Face `face` of a font file; IsOpen() is false when it cannot be read.
+    // The glyph of a code point (with a variation selector when not 0);
+    // 0xFFFF when the font has none.
+    uint16_t GlyphOf(uint32_t code, uint32_t selector = 0) const;
+
     static FreeTypeOutlineFace FromFile(const QString& path, int face = 0);
     FreeTypeOutlineFace(FreeTypeOutlineFace&&) noexcept;
 
