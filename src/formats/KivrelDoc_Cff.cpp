@@ -2,7 +2,7 @@
 
 #include "formats/CffReader.h"
 #include "formats/Type2Charstring.h"
-#include "formats/Type2CharstringOutline.h"
+#include "model/CharDataBounds.h"
 #include "model/KivrelDoc.h"
 #include "platform/MessageService.h"
 
@@ -47,6 +47,6 @@ int CKivrelDoc::ReadCharString(const ByteReader& file, uint16_t glyph, CCharData
     // A glyph that cannot be decoded shows empty rather than half drawn.
     if (result != Type2DecodeResult::Ok)
         record.m_Outline.clear();
-    charstring_outline::CalcCharDataBounds(record);
+    ::CalcCharDataBounds(record);
     return result == Type2DecodeResult::Ok ? 1 : 0;
 }

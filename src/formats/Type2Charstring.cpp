@@ -1,6 +1,6 @@
 #include "formats/Type2Charstring.h"
 
-#include "formats/Type2CharstringOutline.h"
+#include "model/OutlineCleanup.h"
 #include "geometry/DBGlyphPoint.h"
 #include "model/CurveMath.h"
 #include "model/FontNumbers.h"
@@ -10,6 +10,15 @@
 #include <type_traits>
 
 namespace {
+
+// Marks the last point as the end of its contour; nothing for an empty outline.
+template <typename Point>
+void CloseLastContour(std::vector<Point>& outline)
+{
+    if (!outline.empty())
+        outline.back().flags |= PointFlag::ContourEnd;
+}
+
 
 // The charstring format allows 48 operands on the stack.
 constexpr int kMaxOperands = 48;
@@ -97,7 +106,7 @@ private:
     }
     void CloseContour()
     {
-        charstring_outline::CloseLastContour(m_outline);
+        CloseLastContour(m_outline);
         m_contourPending = true;
     }
     void PointAt(Num x, Num y, uint16_t flags)
@@ -544,11 +553,11 @@ typename Interpreter<Num>::Level Interpreter<Num>::RunLevel(std::span<const uint
 template <typename Point>
 void FinishOutline(std::vector<Point>& outline)
 {
-    charstring_outline::CloseLastContour(outline);
+    CloseLastContour(outline);
     if constexpr (std::is_same_v<Point, CGlyphPoint>)
-        charstring_outline::RemoveClosingDuplicatePoint(outline);
+        ::RemoveClosingDuplicatePoint(outline);
     else
-        charstring_outline::RemoveClosingDuplicatePointDB(outline);
+        ::RemoveClosingDuplicatePointDB(outline);
 }
 
 } // namespace
@@ -571,7 +580,7 @@ Type2DecodeResult DecodeType2Charstring(std::span<const uint8_t> charstring, con
             if (!ok)
                 return Type2DecodeResult::Malformed;
             FinishOutline(outline);
-            charstring_outline::MarkSmoothPoints(outline);
+            ::MarkSmoothPoints(outline);
             return Type2DecodeResult::Ok;
         }
         realOperands = true;
@@ -586,6 +595,6 @@ Type2DecodeResult DecodeType2Charstring(std::span<const uint8_t> charstring, con
         outline.emplace_back(RoundToFontUnit(p.x), RoundToFontUnit(p.y), p.flags);
     if (!ok)
         return Type2DecodeResult::Malformed;
-    charstring_outline::MarkSmoothPoints(outline);
+    ::MarkSmoothPoints(outline);
     return Type2DecodeResult::Ok;
 }
