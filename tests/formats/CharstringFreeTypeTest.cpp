@@ -80,7 +80,7 @@ TEST_P(GeneratedFontMatchesFreeType, EveryGlyph)
 {
     const QString path = FixturePath(GetParam());
     if (!QFile::exists(path))
-        GTEST_SKIP() << "fixture not generated: " << GetParam();
+        FAIL() << "fixture not generated: " << GetParam();
     EXPECT_TRUE(MatchesFreeType(path));
 }
 

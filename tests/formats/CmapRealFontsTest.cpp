@@ -246,7 +246,7 @@ TEST(CmapOfFixtures, FontKindOfTheSixKinds)
     };
     for (const auto& c : cases) {
         if (!QFile::exists(FixturePath(QString::fromUtf8(c.name))))
-            GTEST_SKIP() << "fixture " << c.name << " not generated";
+            FAIL() << "fixture " << c.name << " not generated";
     }
     const char* const rosScript = R"(
 import sys
@@ -314,7 +314,7 @@ TEST(CmapOfFixtures, LookupsOfEveryCodeKindOnAj1Small)
 {
     const QString path = FixturePath(QStringLiteral("aj1-small.otf"));
     if (!QFile::exists(path))
-        GTEST_SKIP() << "fixture aj1-small.otf not generated";
+        FAIL() << "fixture aj1-small.otf not generated";
     const auto font = LoadFontFile(path);
     ASSERT_TRUE(font);
     const auto output = RunFontTools(QString::fromUtf8(kCodeKindQueries), {path});

@@ -208,7 +208,7 @@ TEST(BrokenFontFixtures, TablesOutsideTheFileFailTheBoundsCheck)
     for (const char* name : {"beyond-eof.otf", "offset-wrap.otf"}) {
         const QByteArray file = ReadWholeFile(FixturePath(QString::fromLatin1(name)));
         if (file.isEmpty())
-            GTEST_SKIP() << "fixture not generated yet: " << name;
+            FAIL() << "fixture not generated yet: " << name;
         CKivrelDoc container;
         ReadContainer(container, file);
         EXPECT_FALSE(container.CheckTableBounds(ByteReader(file))) << name;

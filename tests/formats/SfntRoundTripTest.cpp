@@ -44,7 +44,7 @@ protected:
     {
         file = ReadWholeFile(GetParam().path);
         if (file.isEmpty() && GetParam().generated)
-            GTEST_SKIP() << "fixture not generated yet: " << GetParam().path.toStdString();
+            FAIL() << "fixture not generated yet: " << GetParam().path.toStdString();
         ASSERT_FALSE(file.isEmpty()) << GetParam().path.toStdString();
         ReadFontTables(doc, file, GetParam().face);
         ASSERT_TRUE(doc.CheckTableBounds(ByteReader(file)));

@@ -169,7 +169,7 @@ TEST(FixContourDirectionsCorpus, EveryGlyphOfTheAdobeJapan1Fixture)
 {
     const QString path = FixturePath(QStringLiteral("aj1-small.otf"));
     if (!QFile::exists(path))
-        GTEST_SKIP() << "generated fixture missing: " << path.toStdString();
+        FAIL() << "generated fixture missing: " << path.toStdString();
     checkFont(path, 0, std::numeric_limits<size_t>::max());
 }
 
