@@ -58,8 +58,11 @@ void addCustomiseButton(QToolBar* bar, int command, const QList<QAction*>& butto
     customise->setToolTip(LoadKvString(kCustomiseTextId));
     customise->setMenu(menu);
     bar->addAction(customise);
-    if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(customise)))
+    if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(customise))) {
         tool->setPopupMode(QToolButton::InstantPopup);
+        // The image is the drop-down arrow already.
+        tool->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    }
 }
 
 QList<QAction*> populate(QWidget* bar, const ToolBarDef& def, QObject* actionParent, CViewToolBar* viewBar)
