@@ -134,48 +134,40 @@ void CMeterStatusBar::setPaneText(int index, const QString& text)
     }
 }
 
-void CMeterStatusBar::setMessagePaneStretching(bool stretching, int width)
+void CMeterStatusBar::setPaneStretching(QWidget* pane, bool stretching, int width)
 {
-    removeWidget(m_messagePane);
+    // The bar fixes a pane's stretch when it is added, so the pane is added again.
+    removeWidget(pane);
     if (stretching) {
-        m_messagePane->setMinimumWidth(width);
-        m_messagePane->setMaximumWidth(QWIDGETSIZE_MAX);
+        pane->setMinimumWidth(width);
+        pane->setMaximumWidth(QWIDGETSIZE_MAX);
     } else {
-        m_messagePane->setFixedWidth(width);
+        pane->setFixedWidth(width);
     }
-    insertWidget(0, m_messagePane, stretching ? 1 : 0);
-    m_messagePane->show();
-}
-
-void CMeterStatusBar::setLastPaneStretching(bool stretching, int width)
-{
-    removeWidget(m_lastPane);
-    if (stretching) {
-        m_lastPane->setMinimumWidth(width);
-        m_lastPane->setMaximumWidth(QWIDGETSIZE_MAX);
-    } else {
-        m_lastPane->setFixedWidth(width);
-    }
-    addPermanentWidget(m_lastPane, stretching ? 1 : 0);
-    m_lastPane->show();
+    const int stretch = stretching ? 1 : 0;
+    if (pane == m_messagePane)
+        insertWidget(0, pane, stretch);
+    else
+        addPermanentWidget(pane, stretch);
+    pane->show();
 }
 
 void CMeterStatusBar::SetProgressMode(int mode, int percent, const QString* text)
 {
     if (mode == -1) {
         ShowProgress(false);
-        setMessagePaneStretching(true, kMessagePaneWidth);
+        setPaneStretching(m_messagePane, true, kMessagePaneWidth);
         m_zoomPane->setFixedWidth(kZoomPaneWidth);
         m_zoomPane->show();
         m_xPane->setFixedWidth(kCoordinatePaneWidth);
         m_xPane->show();
-        setLastPaneStretching(false, kCoordinatePaneWidth);
+        setPaneStretching(m_lastPane, false, kCoordinatePaneWidth);
     } else if (mode == 0) {
         const int oldWidths = m_messagePane->width() + m_zoomPane->width() + m_xPane->width();
-        setMessagePaneStretching(false, kMessagePaneWidthInProgress);
+        setPaneStretching(m_messagePane, false, kMessagePaneWidthInProgress);
         m_zoomPane->hide();
         m_xPane->hide();
-        setLastPaneStretching(true, std::max(oldWidths - kMessagePaneWidthInProgress, kCoordinatePaneWidth));
+        setPaneStretching(m_lastPane, true, std::max(oldWidths - kMessagePaneWidthInProgress, kCoordinatePaneWidth));
         ShowProgress(true);
     } else if (mode == 1) {
         m_progress->setValue(std::clamp(percent, 0, 100));

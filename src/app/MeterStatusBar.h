@@ -63,8 +63,8 @@ private:
     void onSliderAction(int action);
     void onSliderReleased();
     void zoomToPosition(int position, bool pageStep, bool endScroll);
-    void setMessagePaneStretching(bool stretching, int width);
-    void setLastPaneStretching(bool stretching, int width);
+    // The message pane goes back to the front, any other to the end.
+    void setPaneStretching(QWidget* pane, bool stretching, int width);
 
     bool m_progressShown = false;
     QSlider* m_zoomSlider = nullptr;

@@ -1,5 +1,7 @@
 #include "app/SliderButton.h"
 
+#include "app/WidgetActionWidgets.h"
+
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolBar>
@@ -53,12 +55,7 @@ void CSliderButton::applyTo(QSlider* slider) const
 
 QList<QSlider*> CSliderButton::sliders() const
 {
-    QList<QSlider*> result;
-    for (QWidget* widget : createdWidgets()) {
-        if (auto* slider = qobject_cast<QSlider*>(widget))
-            result.append(slider);
-    }
-    return result;
+    return WidgetsOfType<QSlider>(createdWidgets());
 }
 
 void CSliderButton::SetRange(int minimum, int maximum)

@@ -1,5 +1,6 @@
 #include "app/ZoomComboButton.h"
 
+#include "app/WidgetActionWidgets.h"
 #include "app/ZoomControls.h"
 
 #include <QComboBox>
@@ -28,12 +29,7 @@ QWidget* CToolBarComboBoxButton::createWidget(QWidget* parent)
 
 QList<QComboBox*> CToolBarComboBoxButton::comboBoxes() const
 {
-    QList<QComboBox*> result;
-    for (QWidget* widget : createdWidgets()) {
-        if (auto* combo = qobject_cast<QComboBox*>(widget))
-            result.append(combo);
-    }
-    return result;
+    return WidgetsOfType<QComboBox>(createdWidgets());
 }
 
 QString CToolBarComboBoxButton::text() const

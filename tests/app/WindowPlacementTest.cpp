@@ -11,19 +11,25 @@ namespace {
 const QString kSection = QStringLiteral("FrameWindow");
 const QString kValue = QStringLiteral("WindowPos");
 
-TEST(WindowPlacement, TenNumbersRoundTrip)
+WindowPlacement normalAt(const QRect& rect)
 {
     WindowPlacement p;
+    p.left = rect.left();
+    p.top = rect.top();
+    p.right = rect.left() + rect.width();
+    p.bottom = rect.top() + rect.height();
+    return p;
+}
+
+TEST(WindowPlacement, TenNumbersRoundTrip)
+{
+    WindowPlacement p = normalAt(QRect(10, 20, 800, 600));
     p.flags = 2;
     p.showCmd = 3;
     p.minX = -1;
     p.minY = -32000;
     p.maxX = -8;
     p.maxY = -8;
-    p.left = 10;
-    p.top = 20;
-    p.right = 810;
-    p.bottom = 620;
     ASSERT_TRUE(SaveWindowPlacement(p));
     QString stored;
     ASSERT_TRUE(ReadSettingString(kSection, kValue, stored));
@@ -51,11 +57,7 @@ TEST(WindowPlacement, OnlyExactlyTenNumbersAreRead)
 
 TEST(WindowPlacement, FirstShowFollowsTheSavedState)
 {
-    WindowPlacement normal;
-    normal.left = 10;
-    normal.top = 20;
-    normal.right = 810;
-    normal.bottom = 620;
+    const WindowPlacement normal = normalAt(QRect(10, 20, 800, 600));
     WindowPlacement maximized = normal;
     maximized.flags = kRestoreToMaximized;
     maximized.showCmd = kShowMaximized;
@@ -127,12 +129,7 @@ TEST(WindowPlacement, NormalWindowRoundTripsThroughTheStore)
 
 TEST(WindowPlacement, RectangleOffEveryScreenComesBack)
 {
-    WindowPlacement far;
-    far.left = 50000;
-    far.top = 50000;
-    far.right = 50640;
-    far.bottom = 50480;
-    SaveWindowPlacement(far);
+    SaveWindowPlacement(normalAt(QRect(50000, 50000, 640, 480)));
     QMainWindow window;
     ShowMainWindow(window, kShowNormal, false);
     EXPECT_EQ(window.size(), QSize(640, 480));
