@@ -1,0 +1,156 @@
+#include "app/WindowPlacement.h"
+
+#include "model/Settings.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+const QString kSection = QStringLiteral("FrameWindow");
+const QString kValue = QStringLiteral("WindowPos");
+
+bool isMinimizedShow(unsigned showCmd)
+{
+    // SW_SHOWMINIMIZED, SW_MINIMIZE, SW_SHOWMINNOACTIVE, SW_FORCEMINIMIZE
+    return showCmd == kShowMinimized || showCmd == 6 || showCmd == 7 || showCmd == 11;
+}
+
+// A rectangle saved on a screen that is gone would open the window out of
+// sight; like the system, bring it back onto the primary screen.
+QRect onSomeScreen(const QRect& rect)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(rect))
+            return rect;
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return rect;
+    QRect moved = rect;
+    moved.moveTopLeft(primary->availableGeometry().topLeft());
+    return moved;
+}
+
+} // namespace
+
+QString FormatWindowPlacement(const WindowPlacement& p)
+{
+    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10")
+        .arg(p.flags)
+        .arg(p.showCmd)
+        .arg(p.minX)
+        .arg(p.minY)
+        .arg(p.maxX)
+        .arg(p.maxY)
+        .arg(p.left)
+        .arg(p.top)
+        .arg(p.right)
+        .arg(p.bottom);
+}
+
+std::optional<WindowPlacement> ParseWindowPlacement(const QString& text)
+{
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 10)
+        return std::nullopt;
+    int numbers[10];
+    for (int i = 0; i < 10; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    WindowPlacement p;
+    p.flags = static_cast<unsigned>(numbers[0]);
+    p.showCmd = static_cast<unsigned>(numbers[1]);
+    p.minX = numbers[2];
+    p.minY = numbers[3];
+    p.maxX = numbers[4];
+    p.maxY = numbers[5];
+    p.left = numbers[6];
+    p.top = numbers[7];
+    p.right = numbers[8];
+    p.bottom = numbers[9];
+    return p;
+}
+
+std::optional<WindowPlacement> LoadWindowPlacement()
+{
+    QString text;
+    if (!ReadSettingString(kSection, kValue, text))
+        return std::nullopt;
+    return ParseWindowPlacement(text);
+}
+
+bool SaveWindowPlacement(const WindowPlacement& placement)
+{
+    return WriteSettingString(kSection, kValue, FormatWindowPlacement(placement));
+}
+
+WindowPlacement CaptureWindowPlacement(const QWidget& window)
+{
+    WindowPlacement p;
+    const bool maximized = window.isMaximized();
+    p.flags = maximized ? kRestoreToMaximized : 0;
+    if (maximized)
+        p.showCmd = kShowMaximized;
+    else if (window.isMinimized())
+        p.showCmd = kShowMinimized;
+    else
+        p.showCmd = kShowNormal;
+    QRect normal = window.geometry();
+    if ((maximized || window.isMinimized()) && window.normalGeometry().isValid())
+        normal = window.normalGeometry();
+    p.left = normal.left();
+    p.top = normal.top();
+    p.right = normal.left() + normal.width();
+    p.bottom = normal.top() + normal.height();
+    return p;
+}
+
+std::optional<QSize> SavedInitialSize()
+{
+    const std::optional<WindowPlacement> saved = LoadWindowPlacement();
+    if (!saved)
+        return std::nullopt;
+    const QSize size(saved->right - saved->left, saved->bottom - saved->top);
+    if (size.width() <= 0 || size.height() <= 0)
+        return std::nullopt;
+    return size;
+}
+
+FirstShow DecideFirstShow(unsigned showCmd, const std::optional<WindowPlacement>& saved, bool otherCopyWasRunning)
+{
+    FirstShow decision{false, showCmd};
+    if ((showCmd != kShowNormal && showCmd != kShowDefault) || !saved)
+        return decision;
+    if (saved->showCmd == kShowMaximized) {
+        decision.applyPlacement = true;
+        decision.showCmd = kShowMaximized;
+        return decision;
+    }
+    if (otherCopyWasRunning)
+        return decision;
+    decision.applyPlacement = true;
+    // A window closed while minimised opens again as it was before: the
+    // program never starts out of sight.
+    if (isMinimizedShow(saved->showCmd))
+        decision.showCmd = (saved->flags & kRestoreToMaximized) ? kShowMaximized : kShowNormal;
+    return decision;
+}
+
+void ShowMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning)
+{
+    const std::optional<WindowPlacement> saved = LoadWindowPlacement();
+    const FirstShow decision = DecideFirstShow(showCmd, saved, otherCopyWasRunning);
+    if (decision.applyPlacement && saved->right > saved->left && saved->bottom > saved->top)
+        window.setGeometry(onSomeScreen(saved->normalRect()));
+    if (decision.showCmd == kShowMaximized)
+        window.showMaximized();
+    else if (isMinimizedShow(decision.showCmd))
+        window.showMinimized();
+    else
+        window.show();
+}

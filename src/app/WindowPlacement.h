@@ -1,0 +1,55 @@
+#pragma once
+// The main window's placement, remembered in "FrameWindow" / "WindowPos" as
+// ten decimals joined by commas: flags, show command, minimised position x
+// and y, maximised position x and y, normal rectangle left, top, right, bottom.
+
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Show commands and the flag the stored string uses.
+constexpr unsigned kShowNormal = 1;
+constexpr unsigned kShowMinimized = 2;
+constexpr unsigned kShowMaximized = 3;
+constexpr unsigned kShowDefault = 10;
+constexpr unsigned kRestoreToMaximized = 2;
+
+struct WindowPlacement {
+    unsigned flags = 0;
+    unsigned showCmd = kShowNormal;
+    int minX = -1, minY = -1;
+    int maxX = -1, maxY = -1;
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    QRect normalRect() const { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
+    bool operator==(const WindowPlacement&) const = default;
+};
+
+QString FormatWindowPlacement(const WindowPlacement& placement);
+// Exactly ten numbers, or nothing.
+std::optional<WindowPlacement> ParseWindowPlacement(const QString& text);
+
+// Reads and writes "FrameWindow" / "WindowPos".
+std::optional<WindowPlacement> LoadWindowPlacement();
+bool SaveWindowPlacement(const WindowPlacement& placement);
+
+// The placement of a window as it is now, to be saved when it closes.
+WindowPlacement CaptureWindowPlacement(const QWidget& window);
+
+// The initial size of the main window: the saved normal rectangle's, when a
+// placement can be read.
+std::optional<QSize> SavedInitialSize();
+
+// What the first show does with a saved placement.
+struct FirstShow {
+    bool applyPlacement = false;
+    unsigned showCmd = kShowNormal;
+};
+FirstShow DecideFirstShow(unsigned showCmd, const std::optional<WindowPlacement>& saved, bool otherCopyWasRunning);
+
+// The first show of the main window: applies the saved placement as the
+// decision says (keeping the window on a screen) and shows it.
+void ShowMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning);

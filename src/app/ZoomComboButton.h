@@ -1,0 +1,26 @@
+#pragma once
+// The view tool bar's zoom combo box: an editable list of the zoom steps'
+// percentages for the open font. Choosing an item or pressing Enter triggers
+// the action; its command handler reads the text.
+
+#include <QWidgetAction>
+
+class QComboBox;
+
+class CToolBarComboBoxButton : public QWidgetAction {
+    Q_OBJECT
+public:
+    CToolBarComboBoxButton(int command, QObject* parent);
+
+    QList<QComboBox*> comboBoxes() const;
+    QString text() const;
+    // Empties every list, so that they are filled again for a new font.
+    void clearItems();
+    // Fills the empty lists of the combo boxes without the focus.
+    void fillEmptyLists(int em);
+    // Shows "percent%" in the combo boxes without the focus, when it differs.
+    void showPercent(int percent);
+
+protected:
+    QWidget* createWidget(QWidget* parent) override;
+};

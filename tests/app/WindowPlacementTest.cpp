@@ -1,0 +1,139 @@
+// The main window's placement: the stored string and the first show.
+
+#include "app/WindowPlacement.h"
+#include "common/TestSupport.h"
+#include "model/Settings.h"
+
+#include <QMainWindow>
+
+namespace {
+
+const QString kSection = QStringLiteral("FrameWindow");
+const QString kValue = QStringLiteral("WindowPos");
+
+WindowPlacement normalAt(const QRect& rect)
+{
+    WindowPlacement p;
+    p.left = rect.left();
+    p.top = rect.top();
+    p.right = rect.left() + rect.width();
+    p.bottom = rect.top() + rect.height();
+    return p;
+}
+
+TEST(WindowPlacement, TenNumbersRoundTrip)
+{
+    WindowPlacement p = normalAt(QRect(10, 20, 800, 600));
+    p.flags = 2;
+    p.showCmd = 3;
+    p.minX = -1;
+    p.minY = -32000;
+    p.maxX = -8;
+    p.maxY = -8;
+    ASSERT_TRUE(SaveWindowPlacement(p));
+    QString stored;
+    ASSERT_TRUE(ReadSettingString(kSection, kValue, stored));
+    EXPECT_EQ(stored, QStringLiteral("2,3,-1,-32000,-8,-8,10,20,810,620"));
+    EXPECT_EQ(LoadWindowPlacement(), p);
+}
+
+TEST(WindowPlacement, OnlyExactlyTenNumbersAreRead)
+{
+    const QStringList refused = {
+        QStringLiteral("0,1,-1,-1,-1,-1,10,20,810"),          // nine
+        QStringLiteral("0,1,-1,-1,-1,-1,10,20,810,620,5"),    // eleven
+        QStringLiteral("0,1,-1,-1,-1,-1,10,20,810,abc"),      // not a number
+        QStringLiteral(""),
+    };
+    for (const QString& text : refused) {
+        WriteSettingString(kSection, kValue, text);
+        EXPECT_FALSE(LoadWindowPlacement().has_value()) << text.toStdString();
+        EXPECT_FALSE(SavedInitialSize().has_value()) << text.toStdString();
+    }
+    WriteSettingString(kSection, kValue, QStringLiteral(" 0, 1,-1,-1,-1,-1,10,20,810,620"));
+    ASSERT_TRUE(LoadWindowPlacement().has_value());
+    EXPECT_EQ(SavedInitialSize(), QSize(800, 600));
+}
+
+TEST(WindowPlacement, FirstShowFollowsTheSavedState)
+{
+    const WindowPlacement normal = normalAt(QRect(10, 20, 800, 600));
+    WindowPlacement maximized = normal;
+    maximized.flags = kRestoreToMaximized;
+    maximized.showCmd = kShowMaximized;
+    WindowPlacement minimized = normal;
+    minimized.showCmd = kShowMinimized;
+
+    struct Case {
+        unsigned showCmd;
+        std::optional<WindowPlacement> saved;
+        bool otherCopy;
+        bool apply;
+        unsigned result;
+    } cases[] = {
+        {kShowNormal, std::nullopt, false, false, kShowNormal},
+        {kShowNormal, normal, false, true, kShowNormal},
+        {kShowDefault, normal, false, true, kShowDefault},
+        // A second copy keeps the system's position, unless the first was maximised.
+        {kShowNormal, normal, true, false, kShowNormal},
+        {kShowNormal, maximized, true, true, kShowMaximized},
+        // A start asked to be minimised keeps to that.
+        {7, maximized, false, false, 7},
+        // A window closed minimised does not start out of sight.
+        {kShowNormal, minimized, false, true, kShowNormal},
+    };
+    for (const Case& c : cases) {
+        const FirstShow decision = DecideFirstShow(c.showCmd, c.saved, c.otherCopy);
+        EXPECT_EQ(decision.applyPlacement, c.apply);
+        EXPECT_EQ(decision.showCmd, c.result);
+    }
+}
+
+TEST(WindowPlacement, MaximisedWindowRoundTripsThroughTheStore)
+{
+    {
+        QMainWindow window;
+        window.setGeometry(40, 50, 700, 500);
+        window.show();
+        window.showMaximized();
+        ASSERT_TRUE(window.isMaximized());
+        const WindowPlacement captured = CaptureWindowPlacement(window);
+        EXPECT_EQ(captured.flags, kRestoreToMaximized);
+        EXPECT_EQ(captured.showCmd, kShowMaximized);
+        EXPECT_EQ(captured.normalRect(), QRect(40, 50, 700, 500));
+        ASSERT_TRUE(SaveWindowPlacement(captured));
+    }
+    QMainWindow next;
+    ShowMainWindow(next, kShowNormal, /*otherCopyWasRunning*/ true);
+    EXPECT_TRUE(next.isMaximized());
+    next.showNormal();
+    EXPECT_EQ(next.geometry(), QRect(40, 50, 700, 500));
+}
+
+TEST(WindowPlacement, NormalWindowRoundTripsThroughTheStore)
+{
+    {
+        QMainWindow window;
+        window.setGeometry(60, 70, 640, 480);
+        window.show();
+        const WindowPlacement captured = CaptureWindowPlacement(window);
+        EXPECT_EQ(captured.flags, 0u);
+        EXPECT_EQ(captured.showCmd, kShowNormal);
+        ASSERT_TRUE(SaveWindowPlacement(captured));
+    }
+    QMainWindow next;
+    ShowMainWindow(next, kShowNormal, false);
+    EXPECT_FALSE(next.isMaximized());
+    EXPECT_EQ(next.geometry(), QRect(60, 70, 640, 480));
+}
+
+TEST(WindowPlacement, RectangleOffEveryScreenComesBack)
+{
+    SaveWindowPlacement(normalAt(QRect(50000, 50000, 640, 480)));
+    QMainWindow window;
+    ShowMainWindow(window, kShowNormal, false);
+    EXPECT_EQ(window.size(), QSize(640, 480));
+    EXPECT_LT(window.x(), 10000);
+}
+
+} // namespace
