@@ -10,6 +10,7 @@
 #include "model/VerticalFormsBuiltIn.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
