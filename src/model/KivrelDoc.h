@@ -11,6 +11,7 @@
 #include "formats/HeadTable.h"
 #include "formats/HheaTable.h"
 #include "formats/HmtxTable.h"
+#include "formats/LayoutVertTypes.h"
 #include "formats/MaxpTable.h"
 #include "formats/NameTable.h"
 #include "formats/Os2Table.h"
@@ -191,10 +192,32 @@ public:
     int GetGlyphCodes(uint16_t glyph, std::vector<uint32_t>& codes) const;
 
     // ---- Vertical forms and vertical origins ----
+    // (model/KivrelDoc_VerticalForms.cpp, model/KivrelDoc_VerticalOrigins.cpp)
+    // The answers come from the GSUB pairs in m_vert and m_vrt2; a Japanese
+    // font without such pairs uses the built-in Adobe-Japan1 tables. 0xFFFF
+    // when there is none; a pair or row whose answer lies beyond the font's
+    // glyphs counts as absent.
+    uint16_t GetVertGlyph(uint16_t glyph) const;
     uint16_t GetVrt2Glyph(uint16_t glyph) const;
+    // The glyph whose vertical form this glyph is.
+    uint16_t GetHorizontalFromVert(uint16_t glyph) const;
     bool IsVerticalFormGlyph(uint16_t glyph) const;
     bool HasVertGlyph(uint16_t glyph) const;
+    // The glyph is the vertical glyph of a pair of m_vert (no built-in table).
     bool IsVertSubstitute(uint16_t glyph) const;
+    // The vertical forms of m_vert that have no Unicode code, ascending, once each.
+    void GetUnencodedVertGlyphs(std::vector<uint16_t>& glyphs) const;
+    // Appends the 'aalt' singles, then the alternate sets, to the glyph
+    // records' alternate lists; run once after the glyph array is built.
+    void AttachAlternateGlyphs();
+
+    // The VORG records: only glyphs read with the table have one.
+    int FindVertOriginIndex(uint16_t glyph) const;
+    bool HasVertOriginY(uint16_t glyph) const;
+    // The glyph's own vertical origin, else the font's default.
+    int16_t GetVertOriginY(uint16_t glyph) const;
+    // Changes an existing record only; adds none.
+    void SetVertOriginY(uint16_t glyph, int16_t value);
 
     // ---- Kerning and proportional-metrics stores (model/KivrelDoc_Stores.cpp) ----
     // Index of the glyph's entry, or -1.
@@ -359,7 +382,12 @@ public:
     // Every (glyph, code) of the cmap, sorted by glyph.
     std::vector<CID_UNICODE> m_aGlyphCode;
 
-    // Vertical forms and origins.
+    // Vertical forms and origins (the origins themselves are m_VORG's).
+    // GSUB 'vert' and 'vrt2' pairs and 'aalt' substitutions, in the order gathered.
+    std::vector<CLMT_vert> m_vert;
+    std::vector<CLMT_vert> m_vrt2;
+    std::vector<CLMT_SingleTrad> m_aaltSingles;
+    std::vector<CLMT_AlternateTrad> m_aaltAlternates;
 
     // Kerning and proportional-metrics stores.
     std::vector<GPOS_palt> m_palt;

@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "formats/CmapLookup.h"
 #include "formats/FontFileTables.h"
+#include "formats/GsubVerticalPairs.h"
 #include "model/CodeConversion.h"
 #include "model/KivrelDoc.h"
 
@@ -322,27 +323,52 @@ TEST(CmapOfFixtures, LookupsOfEveryCodeKindOnAj1Small)
     const auto variations = DumpWithFontTools(path, 0);
     ASSERT_TRUE(variations);
 
+    // With the vertical flag the glyph is fontTools' 'vrt2' substitute of
+    // the cmap glyph, and none when the glyph has no substitute.
+    const auto pairs = ReadVerticalPairsWithFontTools(path);
+    ASSERT_TRUE(pairs);
+    const std::map<uint16_t, uint16_t> rotated = FirstPairMap(pairs->vrt2);
+    const auto rotatedOf = [&rotated](uint16_t glyph) {
+        const auto found = rotated.find(glyph);
+        return found != rotated.end() ? found->second : kNoGlyph;
+    };
+
     CKivrelDoc doc;
     OpenCmap(doc, *font);
     ASSERT_TRUE(doc.DetectFontKind());
+    doc.m_vert = pairs->vert;
+    doc.m_vrt2 = pairs->vrt2;
     std::istringstream lines(output->toStdString());
     int kind = 0;
     uint32_t code = 0;
     int glyph = 0;
     int mismatches = 0;
+    std::set<int> kindsWithVerticalForms;
     while (lines >> kind >> code >> glyph) {
         const uint16_t got = doc.GetGlyphIndex(code, 0, kind, 0);
         if (got != glyph && ++mismatches <= 5)
             ADD_FAILURE() << "kind " << kind << " code " << std::hex << code << " gives " << got << ", want " << glyph;
+        const uint16_t wantVertical = glyph == kNoGlyph ? kNoGlyph : rotatedOf(static_cast<uint16_t>(glyph));
+        const uint16_t gotVertical = doc.GetGlyphIndex(code, 0, kind, 1);
+        if (gotVertical != wantVertical && ++mismatches <= 5)
+            ADD_FAILURE() << "vertical: kind " << kind << " code " << std::hex << code << " gives " << gotVertical
+                          << ", want " << wantVertical;
+        if (wantVertical != kNoGlyph)
+            kindsWithVerticalForms.insert(kind);
     }
     EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(kindsWithVerticalForms, (std::set<int>{CodeKind::ShiftJis, CodeKind::Jis, CodeKind::Unicode}));
 
     // A CID query is no character code: the cmap has nothing for it.
     EXPECT_EQ(doc.GetGlyphIndex(100, 0, CodeKind::Cid, 0), kNoGlyph);
+    EXPECT_EQ(doc.GetGlyphIndex(100, 0, CodeKind::Cid, 1), kNoGlyph);
 
     EXPECT_TRUE(IndexEveryVariation(doc) == variations->variations);
-    for (const auto& [base, selector, want, isDefault] : variations->variations)
+    for (const auto& [base, selector, want, isDefault] : variations->variations) {
         EXPECT_EQ(doc.GetGlyphIndex(base, selector, CodeKind::Unicode, 0), want) << std::hex << base << " " << selector;
+        EXPECT_EQ(doc.GetGlyphIndex(base, selector, CodeKind::Unicode, 1), rotatedOf(want))
+            << "vertical " << std::hex << base << " " << selector;
+    }
 }
 
 } // namespace
