@@ -135,3 +135,12 @@ bool CCopyChannel::Send(uint32_t mainWindow, const CopyMessage& message, int tim
         socket.waitForDisconnected(timeoutMs);
     return sent;
 }
+
+int CCopyChannel::SendToAllCopies(const CopyMessage& message, uint32_t except)
+{
+    int reached = 0;
+    for (const RunningCopy& copy : CRunningCopyRecord::ListCopies())
+        if (copy.info.mainWindow != 0 && copy.info.mainWindow != except && Send(copy.info.mainWindow, message))
+            ++reached;
+    return reached;
+}

@@ -46,6 +46,10 @@ public:
     // Sends one message to the copy whose main-window handle (process id) is
     // given; false when it cannot be reached within the timeout.
     static bool Send(uint32_t mainWindow, const CopyMessage& message, int timeoutMs = 2000);
+    // Sends the message to every running copy found through the running-copy
+    // records but the one with the main-window handle `except`; returns how
+    // many received it.
+    static int SendToAllCopies(const CopyMessage& message, uint32_t except);
 
 signals:
     void messageReceived(unsigned message, uint32_t wParam, uint32_t lParam);

@@ -287,14 +287,9 @@ bool CMyApp::BringCopyToFront(uint32_t mainWindow)
 
 void CMyApp::PostExitToAllCopies()
 {
-    for (const RunningCopy& copy : CRunningCopyRecord::ListCopies()) {
-        if (copy.info.mainWindow == 0)
-            continue;
-        if (copy.info.mainWindow == ownMainWindow())
-            PostKvCommand(m_pMainWnd, ID_APP_EXIT);
-        else
-            CCopyChannel::Send(copy.info.mainWindow, {WM_COMMAND, ID_APP_EXIT, 0});
-    }
+    // Only copies of this program, found through their records, are asked.
+    CCopyChannel::SendToAllCopies({WM_COMMAND, ID_APP_EXIT, 0}, ownMainWindow());
+    PostKvCommand(m_pMainWnd, ID_APP_EXIT);
 }
 
 void CMyApp::OnCopyMessage(unsigned message, uint32_t wParam, uint32_t lParam)

@@ -2,7 +2,7 @@
 // application and stop at the first target that handles them; update handlers
 // enable, check and rename the actions.
 
-#include "platform/FrameworkTestSupport.h"
+#include "common/FrameworkTestSupport.h"
 
 #include "common/TestSupport.h"
 

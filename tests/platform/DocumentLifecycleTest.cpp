@@ -4,7 +4,7 @@
 
 #include "platform/Archive.h"
 #include "platform/FrameStrings.h"
-#include "platform/FrameworkTestSupport.h"
+#include "common/FrameworkTestSupport.h"
 
 #include "common/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // Private messages as events: sent ones return the handler's result, posted
 // ones arrive in order; the message pump of long jobs delivers them and idles.
 
-#include "platform/FrameworkTestSupport.h"
+#include "common/FrameworkTestSupport.h"
 #include "platform/MessagePump.h"
 #include "platform/Messages.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FrameworkTestSupport.h"
+#include "common/FrameworkTestSupport.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
