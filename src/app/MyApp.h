@@ -47,6 +47,8 @@ public:
     // Sends the exit command to every running copy, this one included.
     void PostExitToAllCopies();
 
+    // The font, bitmap and embedded-bitmap templates, in this order.
+    void AddDocTemplates();
     CMainFrame* GetMainFrame() const;
     static CMyApp* Get();
 
@@ -71,7 +73,6 @@ public:
 private:
     void OnAppAbout();
     void OnFileOpen() override;
-    void AddDocTemplates();
     void OpenLogFile();
     void CopyDataFolderOnFirstRun();
     void AdjustShellCommand();
