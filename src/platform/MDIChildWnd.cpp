@@ -58,11 +58,7 @@ bool CMDIChildWnd::OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI)
 
 bool CMDIChildWnd::event(QEvent* event)
 {
-    if (m_messageMap.dispatch(event))
-        return true;
-    if (DispatchFrameMessage(*this, *this, event))
-        return true;
-    return QMdiSubWindow::event(event);
+    return DispatchFrameMessage(*this, *this, m_messageMap, event) || QMdiSubWindow::event(event);
 }
 
 void CMDIChildWnd::closeEvent(QCloseEvent* event)

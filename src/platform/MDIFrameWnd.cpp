@@ -107,11 +107,7 @@ bool CMDIFrameWnd::OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI)
 
 bool CMDIFrameWnd::event(QEvent* event)
 {
-    if (m_messageMap.dispatch(event))
-        return true;
-    if (DispatchFrameMessage(*this, *this, event))
-        return true;
-    return QMainWindow::event(event);
+    return DispatchFrameMessage(*this, *this, m_messageMap, event) || QMainWindow::event(event);
 }
 
 void CMDIFrameWnd::closeEvent(QCloseEvent* event)

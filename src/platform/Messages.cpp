@@ -75,8 +75,10 @@ bool MessageMap::dispatch(QEvent* event) const
     return false;
 }
 
-bool DispatchFrameMessage(QWidget& window, CCmdTarget& routing, QEvent* event)
+bool DispatchFrameMessage(QWidget& window, CCmdTarget& routing, const MessageMap& handlers, QEvent* event)
 {
+    if (handlers.dispatch(event))
+        return true;
     KvMessageEvent* message = KvMessageEvent::from(event);
     if (!message)
         return false;

@@ -74,7 +74,8 @@ private:
 class QWidget;
 class CCmdTarget;
 
-// The system messages every frame understands: WM_COMMAND runs the command
-// (id in the low word of wParam) through the frame's routing, WM_CLOSE closes
-// the window. False for any other event.
-bool DispatchFrameMessage(QWidget& window, CCmdTarget& routing, QEvent* event);
+// Delivers a message event to a frame: its own handlers first, then the system
+// messages every frame understands: WM_COMMAND runs the command (id in the low
+// word of wParam) through the frame's routing, WM_CLOSE closes the window.
+// False for any other event.
+bool DispatchFrameMessage(QWidget& window, CCmdTarget& routing, const MessageMap& handlers, QEvent* event);
