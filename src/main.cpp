@@ -1,4 +1,4 @@
-#include "app/MainFrame.h"
+#include "app/MyApp.h"
 #include "platform/UnixSignals.h"
 
 #include <QApplication>
@@ -9,7 +9,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Kivrel"));
     InstallQuitOnTerminationSignals(&app);
 
-    CMainFrame mainFrame;
-    mainFrame.show();
-    return app.exec();
+    CMyApp theApp;
+    return theApp.RunApplication();
 }

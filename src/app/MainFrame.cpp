@@ -1,20 +1,48 @@
 #include "app/MainFrame.h"
 
-#include <QApplication>
-#include <QMdiArea>
+#include "app/AppCommandIds.h"
+#include "platform/CommandIds.h"
+#include "platform/StringTable.h"
+
 #include <QMenuBar>
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiArea(this))
+CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 {
-    setWindowTitle(QStringLiteral("Kivrel"));
-    setCentralWidget(m_mdiArea);
-    createMenus();
+    setWindowTitle(LoadKvString(IDS_APP_NAME));
+    CreateMenus();
     resize(1024, 720);
 }
 
-void CMainFrame::createMenus()
+void CMainFrame::CreateMenus()
 {
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    QAction* exitAction = fileMenu->addAction(QStringLiteral("アプリケーションの終了(&X)"));
-    connect(exitAction, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    AddCommand(fileMenu, ID_FILE_NEW, QStringLiteral("OpenTypeフォントの新規作成(&N)..."), QKeySequence(QStringLiteral("Ctrl+N")));
+    AddCommand(fileMenu, ID_FILE_OPEN, QStringLiteral("開く(&O)..."), QKeySequence(QStringLiteral("Ctrl+O")));
+    fileMenu->addSeparator();
+    AddCommand(fileMenu, ID_APP_EXIT_ALL, QStringLiteral("全終了(&Q)"));
+    AddCommand(fileMenu, ID_APP_EXIT, QStringLiteral("アプリケーションの終了(&X)"));
+
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    AddCommand(helpMenu, ID_APP_ABOUT, QStringLiteral("バージョン情報(&A)..."));
+}
+
+void CMainFrame::ShowMainWindow(bool)
+{
+    show();
+}
+
+void CMainFrame::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool CMainFrame::OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI)
+{
+    if (m_bSaving && code != CmdCode::QueryHandler)
+        return true;
+    return CMDIFrameWnd::OnCmdMsg(id, code, cmdUI);
 }

@@ -1,0 +1,69 @@
+#include "app/AppProcess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+int openProcessHandle(pid_t pid)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+bool processExists(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Without pidfd support the process is polled instead.
+bool pollUntilEnded(pid_t pid, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (processExists(pid)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+} // namespace
+
+void StartNewInstance(const QString& argument)
+{
+    QStringList arguments;
+    if (!argument.isEmpty())
+        arguments << argument;
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+}
+
+void RestartApplication()
+{
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("/WaitTerminate"), QString::number(QCoreApplication::applicationPid())});
+}
+
+bool WaitForProcessEnd(int64_t pid, int timeoutMs)
+{
+    if (pid <= 0 || pid == QCoreApplication::applicationPid() || pid > INT32_MAX)
+        return true;
+    const int fd = openProcessHandle(static_cast<pid_t>(pid));
+    if (fd < 0)
+        return errno == ESRCH ? true : pollUntilEnded(static_cast<pid_t>(pid), timeoutMs);
+    pollfd entry = {fd, POLLIN, 0};
+    QDeadlineTimer deadline(timeoutMs);
+    int ready = 0;
+    do {
+        ready = ::poll(&entry, 1, static_cast<int>(deadline.remainingTime()));
+    } while (ready < 0 && errno == EINTR);
+    ::close(fd);
+    return ready > 0;
+}

@@ -1,0 +1,317 @@
+#include "app/MyApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/AppCommandIds.h"
+#include "app/AppProcess.h"
+#include "app/MainFrame.h"
+#include "model/KivrelDoc.h"
+#include "model/Settings.h"
+#include "platform/AppFolders.h"
+#include "platform/CommandIds.h"
+#include "platform/DocTemplate.h"
+#include "platform/MDIChildWnd.h"
+#include "platform/MessageService.h"
+#include "platform/StringTable.h"
+#include "platform/Messages.h"
+#include "platform/View.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDevice>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr int kWaitTerminateMs = 180000;
+constexpr int kRecentFileCount = 6;
+const QString kRecentSection = QStringLiteral("Recent File List");
+const QString kLogFileName = QStringLiteral("ログファイル (内容を確認後、削除してよい）.txt");
+const QString kOpenFilter = QStringLiteral(
+    "フォントファイル(*.otf *.ttc);;OpenTypeフォント(*.otf);;TTC ファイル(*.ttc);;すべてのファイル(*)");
+
+uint32_t ownMainWindow()
+{
+    return static_cast<uint32_t>(QCoreApplication::applicationPid());
+}
+
+bool isImageFile(const QString& path)
+{
+    static const QStringList kImageSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                               QStringLiteral("png"), QStringLiteral("bmp")};
+    return kImageSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+// Copies files missing in the target or newer in the source, with sub-folders.
+void copyFolderTree(const QString& source, const QString& target)
+{
+    const QDir sourceDir(source);
+    QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo from(it.next());
+        const QString to = QDir(target).filePath(sourceDir.relativeFilePath(from.filePath()));
+        const QFileInfo existing(to);
+        if (existing.exists() && existing.lastModified() >= from.lastModified())
+            continue;
+        QDir().mkpath(existing.absolutePath());
+        QFile::remove(to);
+        QFile::copy(from.filePath(), to);
+    }
+}
+
+} // namespace
+
+CMyApp::CMyApp()
+{
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    m_bLog = held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ID_APP_EXIT_ALL, [this] { PostExitToAllCopies(); });
+    QObject::connect(&m_channel, &CCopyChannel::messageReceived, this,
+                     [this](unsigned message, uint32_t wParam, uint32_t lParam) { OnCopyMessage(message, wParam, lParam); });
+}
+
+CMyApp::~CMyApp() = default;
+
+CMyApp* CMyApp::Get()
+{
+    return dynamic_cast<CMyApp*>(AfxGetApp());
+}
+
+CMainFrame* CMyApp::GetMainFrame() const
+{
+    return static_cast<CMainFrame*>(m_pMainWnd);
+}
+
+bool CMyApp::InitInstance()
+{
+    ParseCommandLine(m_cmdInfo, QCoreApplication::arguments());
+    // A restarted copy waits until the copy it replaces has gone.
+    if (m_cmdInfo.m_nWaitTerminatePid != 0 && !WaitForProcessEnd(m_cmdInfo.m_nWaitTerminatePid, kWaitTerminateMs))
+        return false;
+
+    m_strIniPath = QDir(AppFolders::settingsFolder()).filePath(QCoreApplication::applicationName().toLower() + QStringLiteral(".ini"));
+    QDir().mkpath(AppFolders::settingsFolder());
+    QDir().mkpath(AppFolders::userDataFolder());
+    OpenLogFile();
+    std::srand(static_cast<unsigned>(std::time(nullptr)) + static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
+    for (const QInputDevice* device : QInputDevice::devices())
+        m_bTouch = m_bTouch || device->type() == QInputDevice::DeviceType::TouchScreen;
+
+    if (!m_record.Create()) {
+        KvMessageBoxId(IDP_SHARED_MEMORY_FAILED, MB_ICONERROR);
+        return false;
+    }
+    AddDocTemplates();
+    m_ExportMenuDefs = LoadExportPlugIns(AppFolders::programFolder());
+
+    SetMainWnd(std::make_unique<CMainFrame>());
+    if (m_channel.Listen())
+        PublishMainWindow(ownMainWindow());
+
+    AdjustShellCommand();
+    if (!ProcessShellCommand(m_cmdInfo))
+        return false;
+
+    CopyDataFolderOnFirstRun();
+    for (const RunningCopy& copy : CRunningCopyRecord::ListCopies())
+        m_bOtherCopyRunning = m_bOtherCopyRunning || copy.number != m_record.GetNumber();
+    GetMainFrame()->ShowMainWindow(m_bOtherCopyRunning);
+    PostSwitchCommand();
+    return true;
+}
+
+int CMyApp::ExitInstance()
+{
+    m_channel.Close();
+    m_record.Release();
+    if (m_bLog)
+        m_logFile.close();
+    if (m_bResetRequest)
+        ResetAllSettings();
+    return CWinApp::ExitInstance();
+}
+
+void CMyApp::AddDocTemplates()
+{
+    // The glyph, bitmap and embedded-bitmap frames and views take the place of
+    // the framework's plain ones as they are built.
+    auto fontTemplate = CDocTemplate::Make<CKivrelDoc, CMDIChildWnd, CView>(IDR_KIVRELTYPE);
+    m_pFontTemplate = fontTemplate.get();
+    AddDocTemplate(std::move(fontTemplate));
+    AddDocTemplate(CDocTemplate::Make<CDocument, CMDIChildWnd, CView>(IDR_BITMAPTYPE));
+    auto embeddedTemplate = CDocTemplate::Make<CDocument, CMDIChildWnd, CView>(IDR_EMBEDDEDBITMAPTYPE);
+    m_pEmbeddedBitmapTemplate = embeddedTemplate.get();
+    AddDocTemplate(std::move(embeddedTemplate));
+}
+
+void CMyApp::OpenLogFile()
+{
+    if (!m_bLog)
+        return;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documents);
+    m_logFile.setFileName(QDir(documents).filePath(LoadKvString(IDS_APP_NAME) + kLogFileName));
+    if (!m_logFile.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text)) {
+        m_bLog = false;
+        return;
+    }
+    m_logFile.write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy年MM月dd日 HH:mm:ss\n")).toUtf8());
+    m_logFile.flush();
+}
+
+void CMyApp::AdjustShellCommand()
+{
+    CKvCommandLineInfo& info = m_cmdInfo;
+    if (info.m_nShellCommand == CCommandLineInfo::FileNew && !info.m_bNewFile)
+        info.m_nShellCommand = CCommandLineInfo::FileNothing;
+    // Automation, registration and printing from the shell have no counterpart here.
+    if (info.m_nShellCommand != CCommandLineInfo::FileNew && info.m_nShellCommand != CCommandLineInfo::FileOpen)
+        info.m_nShellCommand = CCommandLineInfo::FileNothing;
+    if (info.m_bWaitTerminate)
+        info.m_nShellCommand = CCommandLineInfo::FileNothing;
+}
+
+void CMyApp::PostSwitchCommand()
+{
+    if (m_cmdInfo.m_bFileCopy)
+        PostKvCommand(m_pMainWnd, ID_START_BATCH_COPY);
+    else if (m_cmdInfo.m_bMakeMiddleFile)
+        PostKvCommand(m_pMainWnd, ID_START_MIDDLE_FONT);
+    else if (m_cmdInfo.m_bGaiji)
+        PostKvCommand(m_pMainWnd, ID_START_GAIJI);
+}
+
+void CMyApp::CopyDataFolderOnFirstRun()
+{
+    uint32_t firstOperation = 0;
+    if (ReadSettingDword(QStringLiteral("Settings"), QStringLiteral("FirstOperation"), firstOperation) && firstOperation != 0)
+        return;
+    copyFolderTree(QDir(AppFolders::programFolder()).filePath(QStringLiteral("Data")),
+                   QDir(AppFolders::userDataFolder()).filePath(QStringLiteral("Data")));
+    WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("FirstOperation"), 1);
+}
+
+void CMyApp::ResetAllSettings()
+{
+    QDir(AppFolders::settingsFolder()).removeRecursively();
+    QDir(AppFolders::userDataFolder()).removeRecursively();
+}
+
+CDocument* CMyApp::OpenDocumentFile(const QString& path)
+{
+    if (path.isEmpty())
+        return CWinApp::OpenDocumentFile(path);
+    const QString canonical = CRunningCopyRecord::CanonicalPath(path);
+    // A collection may be opened once per font it holds.
+    if (!canonical.endsWith(QStringLiteral(".ttc"), Qt::CaseInsensitive)) {
+        if (const uint32_t owner = FindInstanceByOpenFile(canonical)) {
+            BringCopyToFront(owner);
+            return nullptr;
+        }
+    }
+    if (m_pFontTemplate && m_pFontTemplate->HasDocuments()) {
+        StartNewInstance(canonical);
+        return nullptr;
+    }
+    return OpenFontDocument(canonical);
+}
+
+CDocument* CMyApp::OpenFontDocument(const QString& path)
+{
+    if (!m_pFontTemplate)
+        return nullptr;
+    CDocument* document = m_pFontTemplate->OpenDocumentFile(path, true);
+    if (!document)
+        return nullptr;
+    PublishOpenFilePath(path);
+    QObject::connect(document, &QObject::destroyed, this, [this] { PublishOpenFilePath(QString()); });
+    return document;
+}
+
+void CMyApp::AddToRecentFileList(const QString& path)
+{
+    if (path.isEmpty() || isImageFile(path))
+        return;
+    QStringList files = GetRecentFileList();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kRecentFileCount)
+        files.removeLast();
+    for (int i = 0; i < kRecentFileCount; ++i)
+        WriteSettingString(kRecentSection, QStringLiteral("File%1").arg(i + 1), i < files.size() ? files[i] : QString());
+}
+
+QStringList CMyApp::GetRecentFileList() const
+{
+    QStringList files;
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        QString file;
+        if (ReadSettingString(kRecentSection, QStringLiteral("File%1").arg(i + 1), file) && !file.isEmpty())
+            files.append(file);
+    }
+    return files;
+}
+
+void CMyApp::PublishMainWindow(uint32_t mainWindow)
+{
+    m_record.PublishMainWindow(mainWindow);
+}
+
+void CMyApp::PublishOpenFilePath(const QString& path)
+{
+    m_record.PublishOpenFilePath(path);
+}
+
+uint32_t CMyApp::FindInstanceByOpenFile(const QString& path) const
+{
+    return CRunningCopyRecord::FindInstanceByOpenFile(path);
+}
+
+bool CMyApp::BringCopyToFront(uint32_t mainWindow)
+{
+    if (mainWindow == ownMainWindow()) {
+        if (CMainFrame* frame = GetMainFrame())
+            frame->BringToFront();
+        return true;
+    }
+    return CCopyChannel::Send(mainWindow, {COPYMSG_BRING_TO_FRONT, 0, 0});
+}
+
+void CMyApp::PostExitToAllCopies()
+{
+    // Only copies of this program, found through their records, are asked.
+    CCopyChannel::SendToAllCopies({WM_COMMAND, ID_APP_EXIT, 0}, ownMainWindow());
+    PostKvCommand(m_pMainWnd, ID_APP_EXIT);
+}
+
+void CMyApp::OnCopyMessage(unsigned message, uint32_t wParam, uint32_t lParam)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return;
+    if (message == COPYMSG_BRING_TO_FRONT)
+        frame->BringToFront();
+    else
+        PostKvMessage(frame, message, wParam, static_cast<intptr_t>(lParam));
+}
+
+void CMyApp::OnAppAbout()
+{
+    CAboutDlg dialog(m_pMainWnd);
+    dialog.exec();
+}
+
+void CMyApp::OnFileOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(m_pMainWnd, QString(), QString(), kOpenFilter);
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}

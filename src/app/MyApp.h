@@ -1,0 +1,82 @@
+#pragma once
+// The application object of a running copy: start-up and shut-down, the
+// running-copy record and the messages between copies, the export plug-in
+// list, and the commands that belong to no window (About, Exit all, New, Open).
+// One process holds one font: opening a second font starts another process,
+// and opening a file another copy has open brings that copy forward.
+
+#include "app/CopyChannel.h"
+#include "app/ExportPlugIns.h"
+#include "app/KvCommandLineInfo.h"
+#include "app/RunningCopyRecord.h"
+#include "platform/WinApp.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CDocTemplate;
+class CMainFrame;
+
+class CMyApp : public CWinApp {
+public:
+    CMyApp();
+    ~CMyApp() override;
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    // Hands the file over to the copy that has it open (not for collections),
+    // starts another process when this copy already holds a document, and
+    // otherwise opens it here and publishes its path.
+    CDocument* OpenDocumentFile(const QString& path) override;
+    // Opens a path through the font template, visible; null on failure.
+    CDocument* OpenFontDocument(const QString& path);
+    // Image files stay out of the recent-file list (6 entries).
+    void AddToRecentFileList(const QString& path) override;
+    QStringList GetRecentFileList() const;
+
+    // ---- Running-copy record ----
+    void PublishMainWindow(uint32_t mainWindow);
+    void PublishOpenFilePath(const QString& path);
+    uint32_t FindInstanceByOpenFile(const QString& path) const;
+    // Asks the copy with that main-window handle to come to the front.
+    bool BringCopyToFront(uint32_t mainWindow);
+    // Sends the exit command to every running copy, this one included.
+    void PostExitToAllCopies();
+
+    // The font, bitmap and embedded-bitmap templates, in this order.
+    void AddDocTemplates();
+    CMainFrame* GetMainFrame() const;
+    static CMyApp* Get();
+
+    // ---- Data ----
+    QString m_strIniPath;
+    CRunningCopyRecord m_record;
+    CCopyChannel m_channel;
+    bool m_bResetRequest = false;
+    CDocTemplate* m_pFontTemplate = nullptr;
+    CDocTemplate* m_pEmbeddedBitmapTemplate = nullptr;
+    bool m_bLog = false;
+    QFile m_logFile;
+    bool m_bTouch = false;
+    bool m_bAutomation = false;
+    int16_t m_nNewFileKind = 0;
+    QString m_strInstalledFaceBeingOpened;
+    std::vector<ExportMenuDef> m_ExportMenuDefs;
+    // Another copy was running when this one finished starting.
+    bool m_bOtherCopyRunning = false;
+    CKvCommandLineInfo m_cmdInfo;
+
+private:
+    void OnAppAbout();
+    void OnFileOpen() override;
+    void OpenLogFile();
+    void CopyDataFolderOnFirstRun();
+    void AdjustShellCommand();
+    void PostSwitchCommand();
+    void OnCopyMessage(unsigned message, uint32_t wParam, uint32_t lParam);
+    void ResetAllSettings();
+};

@@ -1,0 +1,170 @@
+#include "platform/WinApp.h"
+
+#include "platform/CommandIds.h"
+#include "platform/CommandLineInfo.h"
+#include "platform/DocTemplate.h"
+#include "platform/Document.h"
+#include "platform/MDIFrameWnd.h"
+#include "platform/StringTable.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+// How often tool bars are brought up to date while nothing else happens.
+constexpr int kIdleIntervalMs = 150;
+
+} // namespace
+
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
+
+CMDIFrameWnd* AfxGetMainWnd()
+{
+    return g_app ? g_app->GetMainWnd() : nullptr;
+}
+
+CWinApp::CWinApp()
+{
+    g_app = this;
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+    m_idleTimer.setInterval(kIdleIntervalMs);
+    QObject::connect(&m_idleTimer, &QTimer::timeout, this, [this] { OnIdle(0); });
+}
+
+CWinApp::~CWinApp()
+{
+    CloseAllDocuments(true);
+    m_mainFrame.reset();
+    m_templates.clear();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+int CWinApp::RunApplication()
+{
+    if (!InitInstance()) {
+        ExitInstance();
+        return 1;
+    }
+    m_idleTimer.start();
+    QApplication::exec();
+    m_idleTimer.stop();
+    m_quitting = true;
+    CloseAllDocuments(true);
+    const int code = ExitInstance();
+    // Documents and frames closed above are deleted before the objects they
+    // point to go away.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_mainFrame.reset();
+    m_pMainWnd = nullptr;
+    return code;
+}
+
+bool CWinApp::OnIdle(long count)
+{
+    if (count == 0 && m_pMainWnd)
+        m_pMainWnd->OnIdleUpdateCmdUI();
+    return false;
+}
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)
+{
+    m_templates.push_back(std::move(docTemplate));
+}
+
+CDocument* CWinApp::OpenDocumentFile(const QString& path)
+{
+    if (m_templates.empty())
+        return nullptr;
+    return m_templates.front()->OpenDocumentFile(path, true);
+}
+
+bool CWinApp::SaveAllModified()
+{
+    for (const auto& docTemplate : m_templates)
+        if (!docTemplate->SaveAllModified())
+            return false;
+    return true;
+}
+
+void CWinApp::CloseAllDocuments(bool endSession)
+{
+    for (const auto& docTemplate : m_templates)
+        docTemplate->CloseAllDocuments(endSession);
+}
+
+bool CWinApp::DoPromptFileName(QString& fileName, unsigned titleId, bool open, CDocTemplate* docTemplate)
+{
+    QString filter;
+    QString filterName;
+    QString extension;
+    if (docTemplate && docTemplate->GetDocString(filterName, CDocTemplate::filterName)
+        && docTemplate->GetDocString(extension, CDocTemplate::filterExt))
+        filter = filterName + QStringLiteral(";;");
+    filter += QStringLiteral("すべてのファイル (*)");
+    const QString title = LoadKvString(titleId);
+    const QString chosen = open ? QFileDialog::getOpenFileName(m_pMainWnd, title, fileName, filter)
+                                : QFileDialog::getSaveFileName(m_pMainWnd, title, fileName, filter);
+    if (chosen.isEmpty())
+        return false;
+    fileName = chosen;
+    return true;
+}
+
+void CWinApp::AddToRecentFileList(const QString&) {}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info, const QStringList& arguments)
+{
+    info.ParseArguments(arguments);
+}
+
+bool CWinApp::ProcessShellCommand(CCommandLineInfo& info)
+{
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew: return OnCmdMsg(ID_FILE_NEW, CmdCode::Command, nullptr);
+    case CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName) != nullptr;
+    default: return true;
+    }
+}
+
+void CWinApp::SetMainWnd(std::unique_ptr<CMDIFrameWnd> frame)
+{
+    m_mainFrame = std::move(frame);
+    m_pMainWnd = m_mainFrame.get();
+}
+
+void CWinApp::OnFileNew()
+{
+    if (!m_templates.empty())
+        m_templates.front()->OpenDocumentFile(QString(), true);
+}
+
+void CWinApp::OnFileOpen()
+{
+    QString fileName;
+    if (DoPromptFileName(fileName, 0, true, m_templates.empty() ? nullptr : m_templates.front().get()))
+        OpenDocumentFile(fileName);
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->close();
+}
+
+bool CWinApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+        m_quitting = true;
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Base of the application object: one per process, created in main() after
+// QApplication. It owns the document templates and the main window, runs the
+// start-up (InitInstance), the event loop and the shut-down (ExitInstance),
+// and is the last target on the command route.
+
+#include "platform/CmdTarget.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class CCommandLineInfo;
+class CDocTemplate;
+class CDocument;
+class CMDIFrameWnd;
+
+class CWinApp : public QObject, public CCmdTarget {
+public:
+    CWinApp();
+    ~CWinApp() override;
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // Start-up; false ends the process at once (after ExitInstance).
+    virtual bool InitInstance() { return true; }
+    // Shut-down; returns the process's exit code.
+    virtual int ExitInstance() { return 0; }
+    // InitInstance, the event loop, ExitInstance. Returns the exit code: that of
+    // ExitInstance, or 1 when the start-up failed.
+    int RunApplication();
+    // Idle processing: updates the tool bars. Returns true while it wants more
+    // calls (count counts the calls since the last event).
+    virtual bool OnIdle(long count);
+    // True once the application has been asked to quit.
+    bool IsQuitting() const { return m_quitting; }
+
+    // ---- Documents ----
+    void AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
+    const std::vector<std::unique_ptr<CDocTemplate>>& GetDocTemplates() const { return m_templates; }
+    // Opens the file with the first template (every template of this program
+    // opens files only through the first).
+    virtual CDocument* OpenDocumentFile(const QString& path);
+    bool SaveAllModified();
+    void CloseAllDocuments(bool endSession);
+    // Asks the user for a file name; `titleId` is the dialog title's string id.
+    virtual bool DoPromptFileName(QString& fileName, unsigned titleId, bool open, CDocTemplate* docTemplate);
+    // Records an opened or saved path; the default keeps nothing.
+    virtual void AddToRecentFileList(const QString& path);
+
+    // ---- Command line ----
+    static void ParseCommandLine(CCommandLineInfo& info, const QStringList& arguments);
+    // Runs the shell command (new, open); false when it failed.
+    bool ProcessShellCommand(CCommandLineInfo& info);
+
+    // ---- Main window ----
+    CMDIFrameWnd* GetMainWnd() const { return m_pMainWnd; }
+    // The application keeps the window; it is deleted after ExitInstance.
+    void SetMainWnd(std::unique_ptr<CMDIFrameWnd> frame);
+
+protected:
+    // Application commands: New, Open and Exit.
+    virtual void OnFileNew();
+    virtual void OnFileOpen();
+    void OnAppExit();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    CMDIFrameWnd* m_pMainWnd = nullptr;
+
+private:
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    std::unique_ptr<CMDIFrameWnd> m_mainFrame;
+    QTimer m_idleTimer;
+    bool m_quitting = false;
+};
+
+// The application object of the process, or null before it exists.
+CWinApp* AfxGetApp();
+// Its main window, or null.
+CMDIFrameWnd* AfxGetMainWnd();

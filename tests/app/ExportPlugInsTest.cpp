@@ -1,0 +1,96 @@
+// Export plug-ins: at most ten listed, sorted by their menu text, numbered
+// from 32918; libraries that do not load or have no "GetName" are skipped.
+
+#include "app/ExportPlugIns.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+QString builtPlugIn(const QString& name)
+{
+    return QDir(QStringLiteral(KIVREL_TEST_PLUGIN_DIR)).filePath(name + QStringLiteral(".so"));
+}
+
+class ExportPlugIns : public ::testing::Test {
+protected:
+    // Copies built plug-ins into <program folder>/Export.
+    void install(const QStringList& names)
+    {
+        QDir().mkpath(exportFolder());
+        for (const QString& name : names)
+            ASSERT_TRUE(QFile::copy(builtPlugIn(name), QDir(exportFolder()).filePath(name + QStringLiteral(".so"))))
+                << name.toStdString();
+    }
+    void installBroken()
+    {
+        QDir().mkpath(exportFolder());
+        QFile broken(QDir(exportFolder()).filePath(QStringLiteral("broken.so")));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("this is no shared library");
+    }
+    QString exportFolder() const { return QDir(m_program.path()).filePath(QStringLiteral("Export")); }
+    QTemporaryDir m_program;
+};
+
+TEST_F(ExportPlugIns, AtMostTenAreListedSortedWithConsecutiveIds)
+{
+    QStringList names = {QStringLiteral("ascii_name"), QStringLiteral("japanese_name"), QStringLiteral("null_name"),
+                         QStringLiteral("no_getname")};
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("valid_%1").arg(i);
+    install(names);
+    installBroken();
+
+    const auto plugIns = LoadExportPlugIns(m_program.path());
+    ASSERT_EQ(plugIns.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(plugIns.begin(), plugIns.end(),
+                               [](const ExportMenuDef& a, const ExportMenuDef& b) { return a.menuText < b.menuText; }));
+    for (size_t i = 0; i < plugIns.size(); ++i) {
+        EXPECT_EQ(plugIns[i].commandId, 32918 + static_cast<int>(i));
+        EXPECT_TRUE(plugIns[i].libraryPath.startsWith(exportFolder() + u'/'));
+        EXPECT_FALSE(plugIns[i].libraryPath.endsWith(QStringLiteral("no_getname.so")));
+        EXPECT_FALSE(plugIns[i].libraryPath.endsWith(QStringLiteral("broken.so")));
+    }
+}
+
+TEST_F(ExportPlugIns, NamesAreReadFromCodePage932AndANullNameIsEmpty)
+{
+    install({QStringLiteral("japanese_name"), QStringLiteral("ascii_name"), QStringLiteral("null_name")});
+    const auto plugIns = LoadExportPlugIns(m_program.path());
+    ASSERT_EQ(plugIns.size(), 3u);
+    EXPECT_EQ(plugIns[0].menuText, QString());
+    EXPECT_EQ(plugIns[1].menuText, QStringLiteral("Web Export"));
+    EXPECT_EQ(plugIns[2].menuText, QStringLiteral("テスト出力"));
+    EXPECT_TRUE(plugIns[2].libraryPath.endsWith(QStringLiteral("/Export/japanese_name.so")));
+}
+
+TEST_F(ExportPlugIns, SortedByTextWithEqualTextsInTheOrderFound)
+{
+    std::vector<ExportMenuDef> plugIns;
+    AddExportPlugIn(plugIns, builtPlugIn(QStringLiteral("valid_2")));
+    AddExportPlugIn(plugIns, builtPlugIn(QStringLiteral("valid_1")));
+    AddExportPlugIn(plugIns, builtPlugIn(QStringLiteral("valid_1")) + QStringLiteral("-missing"));
+    QTemporaryDir copies;
+    const QString again = copies.filePath(QStringLiteral("again.so"));
+    ASSERT_TRUE(QFile::copy(builtPlugIn(QStringLiteral("valid_2")), again));
+    AddExportPlugIn(plugIns, again);
+
+    ASSERT_EQ(plugIns.size(), 3u);
+    EXPECT_EQ(plugIns[0].menuText, QStringLiteral("Valid 1"));
+    EXPECT_EQ(plugIns[1].libraryPath, builtPlugIn(QStringLiteral("valid_2")));
+    EXPECT_EQ(plugIns[2].libraryPath, again);
+}
+
+TEST_F(ExportPlugIns, NoExportFolderGivesAnEmptyList)
+{
+    EXPECT_TRUE(LoadExportPlugIns(m_program.path()).empty());
+}
+
+} // namespace
