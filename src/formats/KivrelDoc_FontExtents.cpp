@@ -29,9 +29,22 @@ private:
     std::optional<int> m_Max;
 };
 
+// One direction's metrics over the glyphs: advance, the side bearing at the
+// start, the space left at the far side, and the extent from the origin.
+struct AxisExtents {
+    Extremes advance, bearing, farSide, extent;
+
+    void Offer(int advanceValue, int bearingValue, int outlineSize)
+    {
+        advance.Offer(advanceValue);
+        bearing.Offer(bearingValue);
+        farSide.Offer(advanceValue - bearingValue - outlineSize);
+        extent.Offer(bearingValue + outlineSize);
+    }
+};
+
 struct FontExtents {
-    Extremes advanceWidth, lsb, rsb, xExtent;
-    Extremes advanceHeight, tsb, bottom, yExtent;
+    AxisExtents horizontal, vertical;
     Extremes xMin, yMin, xMax, yMax;
 };
 
@@ -58,22 +71,9 @@ void CKivrelDoc::UpdateFontExtents()
         if (record.m_xMin == 0 && record.m_yMin == 0 && record.m_xMax == 0 && record.m_yMax == 0)
             continue;
         const uint16_t glyph = static_cast<uint16_t>(g);
-        const int width = record.m_xMax - record.m_xMin;
-        const int aw = GetAdvanceWidth(glyph);
-        const int lsb = GetLeftSideBearing(glyph);
-        e.advanceWidth.Offer(aw);
-        e.lsb.Offer(lsb);
-        e.rsb.Offer(aw - lsb - width);
-        e.xExtent.Offer(lsb + width);
-        if (hasVhea) {
-            const int height = record.m_yMax - record.m_yMin;
-            const int ah = GetAdvanceHeight(glyph);
-            const int tsb = GetTopSideBearing(glyph);
-            e.advanceHeight.Offer(ah);
-            e.tsb.Offer(tsb);
-            e.bottom.Offer(ah - tsb - height);
-            e.yExtent.Offer(tsb + height);
-        }
+        e.horizontal.Offer(GetAdvanceWidth(glyph), GetLeftSideBearing(glyph), record.m_xMax - record.m_xMin);
+        if (hasVhea)
+            e.vertical.Offer(GetAdvanceHeight(glyph), GetTopSideBearing(glyph), record.m_yMax - record.m_yMin);
         e.xMin.Offer(record.m_xMin);
         e.yMin.Offer(record.m_yMin);
         e.xMax.Offer(record.m_xMax);
@@ -82,15 +82,15 @@ void CKivrelDoc::UpdateFontExtents()
 
     const int em = m_head.unitsPerEm;
     const int emWidth = m_FontKind == FontKind::Latin ? em / 2 : em;
-    m_hhea.advanceWidthMax = e.advanceWidth.MaxUnsigned();
-    m_hhea.minLeftSideBearing = e.lsb.Min();
-    m_hhea.minRightSideBearing = e.rsb.Min();
-    m_hhea.xMaxExtent = e.xExtent.Max(emWidth);
+    m_hhea.advanceWidthMax = e.horizontal.advance.MaxUnsigned();
+    m_hhea.minLeftSideBearing = e.horizontal.bearing.Min();
+    m_hhea.minRightSideBearing = e.horizontal.farSide.Min();
+    m_hhea.xMaxExtent = e.horizontal.extent.Max(emWidth);
     if (hasVhea) {
-        m_vhea.advanceHeightMax = e.advanceHeight.MaxUnsigned();
-        m_vhea.minTopSideBearing = e.tsb.Min();
-        m_vhea.minBottomSideBearing = e.bottom.Min();
-        m_vhea.yMaxExtent = e.yExtent.Max(em);
+        m_vhea.advanceHeightMax = e.vertical.advance.MaxUnsigned();
+        m_vhea.minTopSideBearing = e.vertical.bearing.Min();
+        m_vhea.minBottomSideBearing = e.vertical.farSide.Min();
+        m_vhea.yMaxExtent = e.vertical.extent.Max(em);
     }
 
     if (!e.xMin.Any()) {

@@ -35,7 +35,7 @@ int CKivrelDoc::GetScaledGlyphMetrics(const QString& faceName, bool vertical, in
             crossExtent = ascent + descent;
         }
     } else {
-        // The installed font's character set is chosen by its cmap here, not by a GDI charset.
+        // The installed face answers for the code through its own cmap: no character set is needed.
         InstalledCharMetrics metrics;
         advance = GetInstalledFontCharMetrics(faceName, code, widthPercent, metrics);
         em = metrics.emSize;
