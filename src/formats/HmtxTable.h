@@ -24,4 +24,14 @@ struct HmtxTable {
     // Counts from hhea and maxp; the writer writes the arrays as they stand.
     void Read(ByteReader& in, uint16_t numberOfHMetrics, uint16_t numGlyphs);
     void Write(ByteWriter& out) const;
+
+    // One glyph's metrics. Setting an advance changes that glyph alone: a
+    // glyph that shared the last long metric is given its own, so the
+    // long-metric count (hhea.numberOfHMetrics) and ByteSize() may grow.
+    uint16_t AdvanceWidth(uint16_t glyph) const;
+    int16_t LeftSideBearing(uint16_t glyph) const;
+    void SetAdvanceWidth(uint16_t glyph, uint16_t value);
+    void SetLeftSideBearing(uint16_t glyph, int16_t value);
+    // The bytes Write() produces.
+    size_t ByteSize() const;
 };

@@ -164,10 +164,7 @@ void CKivrelDoc::WritePostTable(QByteArray& image) const
 
 void CKivrelDoc::UpdateOs2StyleFields()
 {
-    // The mean advance of the other font kinds is the metrics accessors' to
-    // compute; until it is set there, the stored value stays.
-    if (m_FontKind == kFontKindGaiji)
-        m_OS2.xAvgCharWidth = 967;
+    m_OS2.xAvgCharWidth = m_FontKind == kFontKindGaiji ? 967 : static_cast<int16_t>(CalcAvgCharWidth());
     if (m_bMonospaced)
         m_OS2.panose[Os2Table::kPanoseProportion] = 9;
 

@@ -5,6 +5,8 @@
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,5 +40,77 @@ struct LongMetricsCodec {
         }
         for (int16_t bearing : bearings)
             out.s16(bearing);
+    }
+};
+
+// Per-glyph reads and writes over the same shape. A glyph beyond the long
+// metrics reads the last long metric's advance; writing its advance gives it
+// a long metric of its own instead of changing the shared one, so that no
+// other glyph's advance moves (see GiveOwnAdvance).
+template <typename Metric, uint16_t Metric::*Advance, int16_t Metric::*Bearing>
+struct LongMetricsAccess {
+    static size_t GlyphCount(const std::vector<Metric>& metrics, const std::vector<int16_t>& bearings)
+    {
+        return metrics.size() + bearings.size();
+    }
+
+    // 0 without long metrics.
+    static uint16_t GetAdvance(const std::vector<Metric>& metrics, size_t glyph)
+    {
+        if (metrics.empty())
+            return 0;
+        return (glyph < metrics.size() ? metrics[glyph] : metrics.back()).*Advance;
+    }
+
+    // 0 for a glyph beyond the table.
+    static int16_t GetBearing(const std::vector<Metric>& metrics, const std::vector<int16_t>& bearings, size_t glyph)
+    {
+        if (glyph < metrics.size())
+            return metrics[glyph].*Bearing;
+        const size_t trailing = glyph - metrics.size();
+        return trailing < bearings.size() ? bearings[trailing] : 0;
+    }
+
+    static void SetBearing(std::vector<Metric>& metrics, std::vector<int16_t>& bearings, size_t glyph, int16_t value)
+    {
+        if (glyph < metrics.size())
+            metrics[glyph].*Bearing = value;
+        else if (glyph - metrics.size() < bearings.size())
+            bearings[glyph - metrics.size()] = value;
+    }
+
+    // Nothing without long metrics or for a glyph beyond the table.
+    static void SetAdvance(std::vector<Metric>& metrics, std::vector<int16_t>& bearings, size_t glyph, uint16_t value)
+    {
+        if (metrics.empty() || glyph >= GlyphCount(metrics, bearings) || GetAdvance(metrics, glyph) == value)
+            return;
+        GiveOwnAdvance(metrics, bearings, glyph);
+        metrics[glyph].*Advance = value;
+    }
+
+    // Moves glyphs from the trailing bearings into long metrics (with the
+    // shared advance they had) until the glyph's long metric is no longer the
+    // one that the glyphs after it share. The table grows by four bytes for
+    // each glyph moved, and its long-metric count with it.
+    static void GiveOwnAdvance(std::vector<Metric>& metrics, std::vector<int16_t>& bearings, size_t glyph)
+    {
+        const size_t needed = std::min(glyph + 2, GlyphCount(metrics, bearings));
+        if (needed <= metrics.size())
+            return;
+        const size_t moved = needed - metrics.size();
+        const uint16_t shared = metrics.back().*Advance;
+        metrics.reserve(needed);
+        for (size_t i = 0; i < moved; ++i) {
+            Metric metric;
+            metric.*Advance = shared;
+            metric.*Bearing = bearings[i];
+            metrics.push_back(metric);
+        }
+        bearings.erase(bearings.begin(), bearings.begin() + static_cast<std::ptrdiff_t>(moved));
+    }
+
+    static size_t ByteSize(const std::vector<Metric>& metrics, const std::vector<int16_t>& bearings)
+    {
+        return 4 * metrics.size() + 2 * bearings.size();
     }
 };

@@ -23,4 +23,12 @@ struct VmtxTable {
 
     void Read(ByteReader& in, uint16_t numOfLongVerMetrics, uint16_t numGlyphs);
     void Write(ByteWriter& out) const;
+
+    // One glyph's metrics, as in HmtxTable: setting an advance changes that
+    // glyph alone, so vhea.numOfLongVerMetrics and ByteSize() may grow.
+    uint16_t AdvanceHeight(uint16_t glyph) const;
+    int16_t TopSideBearing(uint16_t glyph) const;
+    void SetAdvanceHeight(uint16_t glyph, uint16_t value);
+    void SetTopSideBearing(uint16_t glyph, int16_t value);
+    size_t ByteSize() const;
 };

@@ -296,12 +296,54 @@ public:
     static CDBPoint GetSegmentExtremePoint(const std::vector<CGlyphPoint>& outline, int i, int direction);
     // Drops the glyph's pending cut-out piece and remainder.
     void ClearCutOutline(int glyph);
+    // (model/KivrelDoc_VerticalGlyphs.cpp) Index of the glyph's VORG record, -1 when none.
+    int FindVertOriginIndex(uint16_t glyph) const;
+    // A proportional vertical kana of a Japanese font: its vertical origin
+    // follows its outline.
+    bool IsVerticalProportionalGlyph(uint16_t glyph) const;
+    // The quarter turn clockwise inside the em box of a glyph stored
+    // pre-rotated: (x, y) becomes (y + descent, ascent - x).
+    void RotateOutlineToVertical(std::vector<CGlyphPoint>& outline) const;
+    // (model/KivrelDoc_ScaledMetrics.cpp) The preview's metrics in
+    // ten-thousandths of an inch at a point size: code 0 is the document's own
+    // glyph, any other code a character of the installed face (the glyph and
+    // the vertical flag then unused). Returns the advance.
+    int GetScaledGlyphMetrics(const QString& faceName, bool vertical, int charSet, uint32_t code, uint16_t glyph,
+                              double pointSize, int widthPercent, int& em, int& crossExtent, int& ascent,
+                              int& descent) const;
+    // (model/KivrelDoc_GlyphText.cpp) Appends the glyphs a typed text names
+    // ("@1234;", "uni4E00;", characters and variation sequences).
+    void ParseGlyphText(bool vertical, const QString& text, std::vector<uint16_t>& glyphs) const;
 
     // ---- Glyph metrics (formats/KivrelDoc_Metrics.cpp) ----
-    // A glyph beyond the long metrics shares the last one; 0 / no effect when
-    // the font has no long metric.
+    // A glyph beyond the long metrics reads the last one. Setting a glyph's
+    // advance changes that glyph alone: when it shared the last long metric it
+    // gets its own, and hhea.numberOfHMetrics (vhea.numOfLongVerMetrics)
+    // grows with the table, which the save then writes out in full. 0 / no
+    // effect when the font has no long metric or no such glyph.
     uint16_t GetAdvanceWidth(uint16_t glyph) const;
     void SetAdvanceWidth(uint16_t glyph, uint16_t value);
+    int16_t GetLeftSideBearing(uint16_t glyph) const;
+    void SetLeftSideBearing(uint16_t glyph, int16_t value);
+    uint16_t GetAdvanceHeight(uint16_t glyph) const;
+    void SetAdvanceHeight(uint16_t glyph, uint16_t value);
+    int16_t GetTopSideBearing(uint16_t glyph) const;
+    void SetTopSideBearing(uint16_t glyph, int16_t value);
+    // Bounds of the glyph's outline without the points left out of the box;
+    // false and all four 0 when no point counts.
+    bool GetGlyphBBox(uint16_t glyph, int16_t& xMin, int16_t& yMin, int16_t& xMax, int16_t& yMax) const;
+    // Fills the record's advance, flags, vertical origin and palt/vpal copies
+    // from the font; the flags are only ever added.
+    void RefreshCharMetrics(uint16_t glyph, uint16_t advanceWidth);
+    void RefreshCharFlags(uint16_t glyph);
+    void RefreshOwnVerticalOrigin(uint16_t glyph);
+    // OS/2 xAvgCharWidth; 0 for a font without glyphs.
+    uint16_t CalcAvgCharWidth() const;
+    // (formats/KivrelDoc_FontExtents.cpp) The hhea, vhea and head extents, the
+    // CFF FontBBox and head.macStyle from the glyph records; run before a save.
+    void UpdateFontExtents();
+    // Deletes one point and repairs its contour (model/PointDeletion.h).
+    static void DeleteSelectedPoint(std::vector<CGlyphPoint>& outline, int point);
 
     // ==== Data ====
 

@@ -86,20 +86,6 @@ std::optional<FontToolsCmap> DumpWithFontTools(const QString& path, int face)
     return result;
 }
 
-// Opens the face's cmap in a document, with the decisions the load sequence takes.
-void OpenCmap(CKivrelDoc& doc, const FontFileTables& font)
-{
-    doc.m_FontFacts.numGlyphs = font.numGlyphs();
-    doc.m_FontFacts.hasGlyf = font.has("glyf");
-    doc.m_FontFacts.hasVorg = font.has("VORG");
-    doc.m_FontFacts.hasGsub = font.has("GSUB");
-    doc.m_FontFacts.hasGpos = font.has("GPOS");
-    doc.ReadCmapTable(font.table("cmap"));
-    doc.DetectCmapCodeKind();
-    doc.CheckCmap4SegmentOrder();
-    doc.UpdateCmapCodeRange();
-}
-
 // Every sequence of the format-14 data in the variation index, none dropped,
 // so that selector lookups can be checked pair by pair.
 std::set<Variation> IndexEveryVariation(CKivrelDoc& doc)

@@ -1,6 +1,7 @@
 #include "formats/FontFileTables.h"
 
 #include "model/ByteReader.h"
+#include "model/KivrelDoc.h"
 
 #include <QFile>
 #include <QProcess>
@@ -71,4 +72,17 @@ std::optional<QByteArray> RunFontTools(const QString& script, const QStringList&
     if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return std::nullopt;
     return python.readAllStandardOutput();
+}
+
+void OpenCmap(CKivrelDoc& doc, const FontFileTables& font)
+{
+    doc.m_FontFacts.numGlyphs = font.numGlyphs();
+    doc.m_FontFacts.hasGlyf = font.has("glyf");
+    doc.m_FontFacts.hasVorg = font.has("VORG");
+    doc.m_FontFacts.hasGsub = font.has("GSUB");
+    doc.m_FontFacts.hasGpos = font.has("GPOS");
+    doc.ReadCmapTable(font.table("cmap"));
+    doc.DetectCmapCodeKind();
+    doc.CheckCmap4SegmentOrder();
+    doc.UpdateCmapCodeRange();
 }

@@ -22,6 +22,11 @@ struct FontFileTables {
     uint16_t numGlyphs() const;
 };
 
+class CKivrelDoc;
+
+// Opens the face's cmap in a document, with the decisions the load sequence takes.
+void OpenCmap(CKivrelDoc& doc, const FontFileTables& font);
+
 // nullopt when the file cannot be read.
 std::optional<FontFileTables> LoadFontFile(const QString& path, int face = 0);
 
