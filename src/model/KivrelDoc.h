@@ -296,8 +296,6 @@ public:
     static CDBPoint GetSegmentExtremePoint(const std::vector<CGlyphPoint>& outline, int i, int direction);
     // Drops the glyph's pending cut-out piece and remainder.
     void ClearCutOutline(int glyph);
-    // (model/KivrelDoc_VerticalGlyphs.cpp) Index of the glyph's VORG record, -1 when none.
-    int FindVertOriginIndex(uint16_t glyph) const;
     // A proportional vertical kana of a Japanese font: its vertical origin
     // follows its outline.
     bool IsVerticalProportionalGlyph(uint16_t glyph) const;

@@ -8,14 +8,6 @@
 
 #include <algorithm>
 
-int CKivrelDoc::FindVertOriginIndex(uint16_t glyph) const
-{
-    const auto& records = m_VORG.vertOriginYMetrics;
-    const auto it = std::lower_bound(records.begin(), records.end(), glyph,
-        [](const sfnt_vorg_vertOriginYMetrics& record, uint16_t wanted) { return record.glyphIndex < wanted; });
-    return it != records.end() && it->glyphIndex == glyph ? static_cast<int>(it - records.begin()) : -1;
-}
-
 bool CKivrelDoc::IsVerticalProportionalGlyph(uint16_t glyph) const
 {
     return m_FontKind == FontKind::Japanese && CCIDAttribute::IsVerticalProportional(glyph);
