@@ -25,8 +25,8 @@ void DrawGlyphOutlineScaled(QPainter& painter, const std::vector<CGlyphPoint>& o
     }
     std::vector<QPoint> closedPoints, openPoints;
     std::vector<uint8_t> closedTypes, openTypes;
-    if (closedEnd > 0)
-        ContourToPolyDrawPoints(outline, 0, closedEnd - 1, closedPoints, closedTypes);
+    for (const ContourRange& contour : FindContours(outline))
+        ContourToPolyDrawPoints(outline, contour.first, contour.last, closedPoints, closedTypes);
     if (closedEnd < outline.size())
         ContourToPolyDrawPoints(outline, closedEnd, outline.size() - 1, openPoints, openTypes);
 
