@@ -96,6 +96,39 @@ bool isAngle(double degrees)
     return std::fabs(degrees) >= kNoAngle;
 }
 
+// Moves each point along the skew by R(its offset across it from the centre
+// times the factor); points level with the centre stay.
+bool skewSelection(CCharData& glyph, bool vertical, double factor)
+{
+    const Centre o = centreOf(glyph);
+    const std::vector<CGlyphPoint> source = glyph.m_Outline;
+    return transformMovingPoints(glyph.m_Outline, source, true, [=](const CGlyphPoint& p) {
+        const double offset = vertical ? p.x - o.x : p.y - o.y;
+        if (offset == 0)
+            return CDBPoint(p.x, p.y);
+        const double shift = R(offset * factor);
+        return vertical ? CDBPoint(p.x, p.y + shift) : CDBPoint(p.x + shift, p.y);
+    });
+}
+
+// A skew drag: each point's coordinate along the skew moves by its offset
+// across it from the centre times rise / run, run being the cursor's offset
+// from the centre across the skew. A cursor level (or plumb) with the centre
+// has no slope: the drag's start holds.
+bool dragSkew(CCharData& glyph, const std::vector<CGlyphPoint>& dragCopy, bool vertical, int rise, int cursorAcross)
+{
+    const Centre o = centreOf(glyph);
+    const double centreAcross = vertical ? o.x : o.y;
+    const double run = cursorAcross - centreAcross;
+    return transformMovingPoints(glyph.m_Outline, dragCopy, true, [=](const CGlyphPoint& p) {
+        if (run == 0)
+            return CDBPoint(p.x, p.y);
+        const double across = vertical ? p.x : p.y;
+        const double shift = R((across - centreAcross) * rise / run);
+        return vertical ? CDBPoint(p.x, p.y + shift) : CDBPoint(p.x + shift, p.y);
+    });
+}
+
 } // namespace
 
 bool IsCoordInRange(int v)
@@ -207,30 +240,13 @@ bool RotateSelection(CCharData& glyph, double angle)
 
 bool SkewSelectionVertically(CCharData& glyph, double angle)
 {
-    if (!isAngle(angle))
-        return false;
-    const double t = std::tan(angle * kPi / 180);
-    const Centre o = centreOf(glyph);
-    const std::vector<CGlyphPoint> source = glyph.m_Outline;
-    return transformMovingPoints(glyph.m_Outline, source, true, [o, t](const CGlyphPoint& p) {
-        if (p.x == o.x)
-            return CDBPoint(p.x, p.y);
-        return CDBPoint(p.x, p.y + R((p.x - o.x) * t));
-    });
+    return isAngle(angle) && skewSelection(glyph, true, std::tan(angle * kPi / 180));
 }
 
 bool SkewSelectionHorizontally(CCharData& glyph, double angle)
 {
-    if (!isAngle(angle))
-        return false;
-    const double t = std::tan(angle * kPi / 180);
-    const Centre o = centreOf(glyph);
-    const std::vector<CGlyphPoint> source = glyph.m_Outline;
-    return transformMovingPoints(glyph.m_Outline, source, true, [o, t](const CGlyphPoint& p) {
-        if (p.y == o.y)
-            return CDBPoint(p.x, p.y);
-        return CDBPoint(p.x - R((p.y - o.y) * t), p.y);
-    });
+    // Against the vertical skew, a positive angle leans the top to the left.
+    return isAngle(angle) && skewSelection(glyph, false, -std::tan(angle * kPi / 180));
 }
 
 bool DragRotateSelection(CCharData& glyph, const std::vector<CGlyphPoint>& dragCopy, int grabX, int grabY,
@@ -244,24 +260,13 @@ bool DragRotateSelection(CCharData& glyph, const std::vector<CGlyphPoint>& dragC
 bool DragSkewSelectionVertically(CCharData& glyph, const std::vector<CGlyphPoint>& dragCopy, int grabX, int grabY,
                                  int currentX, int currentY)
 {
-    const Centre o = centreOf(glyph);
-    return transformMovingPoints(glyph.m_Outline, dragCopy, true, [=](const CGlyphPoint& p) {
-        // A cursor plumb with the centre has no slope: the drag's start holds.
-        if (currentX == o.x)
-            return CDBPoint(p.x, p.y);
-        return CDBPoint(p.x, p.y + R((p.x - o.x) * (currentY - grabY) / (currentX - o.x)));
-    });
+    return dragSkew(glyph, dragCopy, true, currentY - grabY, currentX);
 }
 
 bool DragSkewSelectionHorizontally(CCharData& glyph, const std::vector<CGlyphPoint>& dragCopy, int grabX,
                                    int grabY, int currentX, int currentY)
 {
-    const Centre o = centreOf(glyph);
-    return transformMovingPoints(glyph.m_Outline, dragCopy, true, [=](const CGlyphPoint& p) {
-        if (currentY == o.y)
-            return CDBPoint(p.x, p.y);
-        return CDBPoint(p.x + R((p.y - o.y) * (currentX - grabX) / (currentY - o.y)), p.y);
-    });
+    return dragSkew(glyph, dragCopy, false, currentX - grabX, currentY);
 }
 
 QPoint CalcRotatedPoint(const CCharData& glyph, int grabX, int grabY, int currentX, int currentY, int px, int py)
