@@ -30,6 +30,9 @@ public:
     enum class Place { Outside, Boundary, Inside };
     Place Locate(double x, double y) const;
     bool Contains(double x, double y) const { return Locate(x, y) != Place::Outside; }
+    // The flattened boundary, closed (the last point repeats the first);
+    // empty when the contour could not be read.
+    const std::vector<CDBPoint>& Polygon() const { return m_polygon; }
 
 private:
     std::vector<CDBPoint> m_polygon; // closed: the last point repeats the first

@@ -29,6 +29,7 @@
 #include "model/FontFacts.h"
 #include "model/GlyphCodeMaps.h"
 #include "model/KerningStores.h"
+#include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
 
@@ -449,6 +450,9 @@ public:
     bool m_bTemporaryInstalled = false;
     QString m_strTempFontPath;   // the copy installed now, empty when none
     QStringList m_TempFontPaths; // copies whose deletion failed so far, newest last
+
+    // Selection transforms: the transform dialogs' last values.
+    TransformDialogValues m_TransformDialogs;
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);
