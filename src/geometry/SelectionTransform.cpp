@@ -1,7 +1,7 @@
 #include "geometry/SelectionTransform.h"
 
 #include "geometry/DBPoint.h"
-#include "model/ContourPoints.h"
+#include "model/ContourNavigation.h"
 
 #include <algorithm>
 #include <cmath>

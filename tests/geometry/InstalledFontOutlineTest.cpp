@@ -1,6 +1,6 @@
 #include "geometry/InstalledFontOutline.h"
 #include "model/CurveMath.h"
-#include "FreeTypeOutlines.h"
+#include "common/FreeTypeOutline.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -61,9 +61,9 @@ TEST(InstalledFontOutline, CffGlyphEqualsFreeTypesOutline)
 {
     std::vector<CGlyphPoint> outline;
     ASSERT_TRUE(GetSystemGlyphOutline({"Noto Sans CJK JP", 1000}, 0x3042, 0, outline));
-    const auto font = FreeTypeFont::Open(kNotoPath, 0);
-    ASSERT_TRUE(font);
-    const auto expected = font->Outline(GlyphOf(kNotoPath, 0, 0x3042));
+    const auto font = FreeTypeOutlineFace::FromFile(kNotoPath, 0);
+    ASSERT_TRUE(font.IsOpen());
+    const auto expected = font.ClosedOutline(GlyphOf(kNotoPath, 0, 0x3042));
     ASSERT_TRUE(expected);
     ASSERT_FALSE(outline.empty());
     EXPECT_EQ(outline, *expected);
@@ -109,15 +109,15 @@ TEST(InstalledFontOutline, HeightScalesIntoTheTargetUnits)
 
 TEST(InstalledFontOutline, VariationSequenceGivesTheVariantGlyph)
 {
-    const auto font = FreeTypeFont::Open(kNotoPath, 0);
-    ASSERT_TRUE(font);
+    const auto font = FreeTypeOutlineFace::FromFile(kNotoPath, 0);
+    ASSERT_TRUE(font.IsOpen());
     std::vector<CGlyphPoint> base, variant, defaultVariant;
     ASSERT_TRUE(GetSystemGlyphOutline({"Noto Sans CJK JP", 1000}, 0x845B, 0, base));
     ASSERT_TRUE(GetSystemGlyphOutline({"Noto Sans CJK JP", 1000}, 0x845B, 0xE0100, variant));
     ASSERT_TRUE(GetSystemGlyphOutline({"Noto Sans CJK JP", 1000}, 0x845B, 0xE0101, defaultVariant));
     EXPECT_NE(variant, base);
     EXPECT_EQ(defaultVariant, base);
-    EXPECT_EQ(variant, *font->Outline(62001)); // cid62001
+    EXPECT_EQ(variant, *font.ClosedOutline(62001)); // cid62001
 }
 
 TEST(InstalledFontOutline, SpaceAndMissingGlyphs)

@@ -1,4 +1,4 @@
-#include "model/ContourPoints.h"
+#include "model/ContourNavigation.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(ContourPoints, NeighboursWrapWithinTheContour)
     EXPECT_EQ(FindContourEnd(kOutline, 1), 6);
     EXPECT_EQ(FindContourEnd(kOutline, 7), -1);
     EXPECT_EQ(FindLastContourStart(kOutline), 7);
-    EXPECT_THROW(PrevContourPoint(kOutline, 9), std::out_of_range);
+    EXPECT_EQ(PrevContourPoint(kOutline, 9), -1); // past the outline: none, never a read outside it
 }
 
 TEST(ContourPoints, OppositeHandleAcrossItsOnCurvePoint)
