@@ -33,8 +33,8 @@ void ReadSingleFormat1(const ByteReader& table, size_t position, ByteReader& in,
     const uint16_t coverage = in.u16();
     const uint16_t valueFormat = in.u16();
     const GposValueRecord value = ReadValueRecord(in, valueFormat);
-    VisitCoverage(table, position + coverage, numGlyphs,
-                  [&](uint32_t, uint16_t glyph) { singles.push_back(SingleOf(glyph, value)); });
+    for (uint16_t glyph : ReadCoverageGlyphs(table, position + coverage, numGlyphs))
+        singles.push_back(SingleOf(glyph, value));
 }
 
 void ReadSingleFormat2(const ByteReader& table, size_t position, ByteReader& in, uint32_t numGlyphs,
@@ -47,10 +47,8 @@ void ReadSingleFormat2(const ByteReader& table, size_t position, ByteReader& in,
     records.reserve(valueCount);
     for (uint16_t i = 0; i < valueCount; ++i)
         records.push_back(SingleOf(0, ReadValueRecord(in, valueFormat)));
-    VisitCoverage(table, position + coverage, numGlyphs, [&](uint32_t index, uint16_t glyph) {
-        if (index < records.size())
-            records[index].glyph = glyph;
-    });
+    AssignCoverageGlyphs(table, position + coverage, numGlyphs, records,
+                         [](GPOS_data& record, uint16_t glyph) { record.glyph = glyph; });
     singles.insert(singles.end(), records.begin(), records.end());
 }
 
@@ -75,10 +73,8 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
     }
     // A covered glyph without a pair set is passed over; a set that no glyph
     // covers keeps first glyph 0.
-    VisitCoverage(table, position + coverage, numGlyphs, [&](uint32_t index, uint16_t glyph) {
-        if (index < sets.size())
-            sets[index].first = glyph;
-    });
+    AssignCoverageGlyphs(table, position + coverage, numGlyphs, sets,
+                         [](GPOS_Pairdata& set, uint16_t glyph) { set.first = glyph; });
     for (GPOS_Pairdata& set : sets)
         pairSets.push_back(std::move(set));
 }
@@ -126,8 +122,7 @@ void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, u
     set.sameClasses = classDef1 == classDef2;
     set.firstClasses = ReadClassDef(table, position + classDef1, numGlyphs);
     set.secondClasses = ReadClassDef(table, position + classDef2, numGlyphs);
-    VisitCoverage(table, position + coverage, numGlyphs,
-                  [&](uint32_t, uint16_t glyph) { set.coverage.push_back(glyph); });
+    set.coverage = ReadCoverageGlyphs(table, position + coverage, numGlyphs);
 
     // Only the first glyph's advance is kept; without it there is nothing to
     // read, however many class records the counts promise.

@@ -42,18 +42,15 @@ void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t 
     if (format == 1) {
         const uint16_t coverage = in.u16();
         const uint16_t delta = in.u16();
-        VisitCoverage(table, position + coverage, numGlyphs, [&](uint32_t, uint16_t glyph) {
+        for (uint16_t glyph : ReadCoverageGlyphs(table, position + coverage, numGlyphs))
             pairs.push_back({glyph, static_cast<uint16_t>(glyph + delta)});
-        });
     } else if (format == 2) {
         const uint16_t coverage = in.u16();
         const uint16_t count = in.u16();
         for (uint16_t i = 0; i < count; ++i)
             pairs.push_back({0, in.u16()});
-        VisitCoverage(table, position + coverage, numGlyphs, [&](uint32_t index, uint16_t glyph) {
-            if (index < pairs.size())
-                pairs[index].source = glyph;
-        });
+        AssignCoverageGlyphs(table, position + coverage, numGlyphs, pairs,
+                             [](CLMT_SingleTrad& pair, uint16_t glyph) { pair.source = glyph; });
     }
     AppendValidPairs(pairs, numGlyphs, singles);
 }
@@ -76,10 +73,8 @@ void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32
                 set.alternates.push_back(glyph);
         }
     }
-    VisitCoverage(table, position + coverage, numGlyphs, [&](uint32_t index, uint16_t glyph) {
-        if (index < read.size())
-            read[index].glyph = glyph;
-    });
+    AssignCoverageGlyphs(table, position + coverage, numGlyphs, read,
+                         [](CLMT_AlternateTrad& set, uint16_t glyph) { set.glyph = glyph; });
     sets = std::move(read);
 }
 

@@ -198,6 +198,16 @@ void WriteLookupList(ByteWriter& out, size_t tableStart, LayoutLists& lists)
     }
 }
 
+std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs)
+{
+    std::vector<uint16_t> glyphs;
+    VisitCoverage(table, position, UINT64_MAX, [&](uint32_t, uint16_t glyph) {
+        if (glyph < numGlyphs)
+            glyphs.push_back(glyph);
+    });
+    return glyphs;
+}
+
 int ChooseLayoutScript(const LayoutLists& lists)
 {
     if (lists.scriptRecords.empty() || lists.defaultLangSys.size() != lists.scriptRecords.size())

@@ -126,9 +126,10 @@ void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
                             const std::function<bool(uint16_t lookupType, size_t position)>& visit);
 
 // Calls visit(coverage index, glyph) for every glyph of the Coverage table at
-// position that lies below glyphLimit; other formats visit nothing.
+// position whose coverage index is below indexLimit; other formats visit
+// nothing.
 template <typename Visit>
-void VisitCoverage(const ByteReader& table, size_t position, uint32_t glyphLimit, Visit visit)
+void VisitCoverage(const ByteReader& table, size_t position, uint64_t indexLimit, Visit visit)
 {
     ByteReader in = table;
     in.seek(position);
@@ -137,7 +138,7 @@ void VisitCoverage(const ByteReader& table, size_t position, uint32_t glyphLimit
         const uint16_t count = in.u16();
         for (uint32_t i = 0; i < count; ++i) {
             const uint16_t glyph = in.u16();
-            if (glyph < glyphLimit)
+            if (i < indexLimit)
                 visit(i, glyph);
         }
     } else if (format == 2) {
@@ -146,8 +147,34 @@ void VisitCoverage(const ByteReader& table, size_t position, uint32_t glyphLimit
             const uint32_t start = in.u16();
             const uint32_t end = in.u16();
             const uint32_t startIndex = in.u16();
-            for (uint32_t glyph = start; glyph <= end && glyph < glyphLimit; ++glyph)
+            for (uint32_t glyph = start; glyph <= end && startIndex + (glyph - start) < indexLimit; ++glyph)
                 visit(startIndex + (glyph - start), static_cast<uint16_t>(glyph));
         }
     }
+}
+
+// The glyphs of a Coverage table below numGlyphs, in coverage order.
+std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs);
+
+// Gives each record the glyph at its coverage index, then removes the records
+// whose glyph the font does not have. Records that no glyph covers keep
+// their glyph as it was.
+template <typename Record, typename SetGlyph>
+void AssignCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                          std::vector<Record>& records, SetGlyph setGlyph)
+{
+    std::vector<bool> beyond(records.size(), false);
+    VisitCoverage(table, position, records.size(), [&](uint32_t index, uint16_t glyph) {
+        setGlyph(records[index], glyph);
+        beyond[index] = glyph >= numGlyphs;
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (beyond[i])
+            continue;
+        if (kept != i)
+            records[kept] = std::move(records[i]);
+        ++kept;
+    }
+    records.resize(kept);
 }
