@@ -10,13 +10,6 @@ constexpr uint16_t kSinglePos = 1;
 constexpr uint16_t kPairPos = 2;
 constexpr uint16_t kExtensionPos = 9;
 
-ByteReader At(const ByteReader& table, size_t position)
-{
-    ByteReader in = table;
-    in.seek(position);
-    return in;
-}
-
 size_t ValueRecordSize(uint16_t valueFormat)
 {
     return 2 * static_cast<size_t>(std::popcount(static_cast<unsigned>(valueFormat & 0xFF)));
@@ -61,7 +54,7 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
     const uint16_t pairSetCount = in.u16();
     std::vector<GPOS_Pairdata> sets(pairSetCount);
     for (GPOS_Pairdata& set : sets) {
-        ByteReader pairs = At(table, position + in.u16());
+        ByteReader pairs = ReaderAt(table, position + in.u16());
         const uint16_t count = pairs.u16();
         for (uint16_t k = 0; k < count; ++k) {
             const uint16_t second = pairs.u16();
@@ -82,7 +75,7 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
 std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t position, uint32_t numGlyphs)
 {
     std::vector<OTL_ClassRangeRecord> ranges;
-    ByteReader in = At(table, position);
+    ByteReader in = ReaderAt(table, position);
     const uint16_t format = in.u16();
     if (format == 1) {
         const uint16_t startGlyph = in.u16();
@@ -146,7 +139,7 @@ void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, u
 // type; false for anything but format 1.
 bool ResolveExtension(const ByteReader& table, size_t position, uint16_t& type, size_t& target)
 {
-    ByteReader in = At(table, position);
+    ByteReader in = ReaderAt(table, position);
     if (in.u16() != 1)
         return false;
     type = in.u16();
@@ -171,7 +164,7 @@ GposValueRecord ReadValueRecord(ByteReader& in, uint16_t valueFormat)
 void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
                            std::vector<GPOS_data>& singles)
 {
-    ByteReader in = At(table, position);
+    ByteReader in = ReaderAt(table, position);
     const uint16_t format = in.u16();
     if (format == 1)
         ReadSingleFormat1(table, position, in, numGlyphs, singles);
@@ -182,7 +175,7 @@ void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t nu
 void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
                          std::vector<GPOS_Pairdata>& pairSets, std::vector<KerningClassPairValues>& classSets)
 {
-    ByteReader in = At(table, position);
+    ByteReader in = ReaderAt(table, position);
     const uint16_t format = in.u16();
     if (format == 1)
         ReadPairFormat1(table, position, in, numGlyphs, pairSets);

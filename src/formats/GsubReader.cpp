@@ -8,13 +8,6 @@ constexpr uint16_t kSingleSubst = 1;
 constexpr uint16_t kAlternateSubst = 3;
 constexpr uint16_t kExtensionSubst = 7;
 
-ByteReader At(const ByteReader& table, size_t position)
-{
-    ByteReader in = table;
-    in.seek(position);
-    return in;
-}
-
 void AppendValidPairs(const std::vector<CLMT_SingleTrad>& pairs, uint32_t numGlyphs,
                       std::vector<CLMT_SingleTrad>& singles)
 {
@@ -25,7 +18,7 @@ void AppendValidPairs(const std::vector<CLMT_SingleTrad>& pairs, uint32_t numGly
 // The subtable an Extension subtable stands for; every format is accepted.
 void ResolveExtension(const ByteReader& table, size_t& position, uint16_t& type)
 {
-    ByteReader in = At(table, position);
+    ByteReader in = ReaderAt(table, position);
     in.u16();
     type = in.u16();
     position += in.u32();
@@ -36,7 +29,7 @@ void ResolveExtension(const ByteReader& table, size_t& position, uint16_t& type)
 void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
                              std::vector<CLMT_SingleTrad>& singles)
 {
-    ByteReader in = At(table, position);
+    ByteReader in = ReaderAt(table, position);
     const uint16_t format = in.u16();
     std::vector<CLMT_SingleTrad> pairs;
     if (format == 1) {
@@ -58,14 +51,14 @@ void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t 
 void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
                                 std::vector<CLMT_AlternateTrad>& sets)
 {
-    ByteReader in = At(table, position);
+    ByteReader in = ReaderAt(table, position);
     if (in.u16() != 1)
         return;
     const uint16_t coverage = in.u16();
     const uint16_t setCount = in.u16();
     std::vector<CLMT_AlternateTrad> read(setCount);
     for (CLMT_AlternateTrad& set : read) {
-        ByteReader alternates = At(table, position + in.u16());
+        ByteReader alternates = ReaderAt(table, position + in.u16());
         const uint16_t count = alternates.u16();
         for (uint16_t k = 0; k < count; ++k) {
             const uint16_t glyph = alternates.u16();

@@ -6,13 +6,6 @@
 
 namespace {
 
-ByteReader At(const ByteReader& table, size_t position)
-{
-    ByteReader in = table;
-    in.seek(position);
-    return in;
-}
-
 std::vector<uint16_t> ReadWords(ByteReader& in, uint16_t count)
 {
     std::vector<uint16_t> words;
@@ -20,6 +13,19 @@ std::vector<uint16_t> ReadWords(ByteReader& in, uint16_t count)
     for (uint16_t i = 0; i < count; ++i)
         words.push_back(in.u16());
     return words;
+}
+
+// Script, LangSys and Feature records alike: a tag and a 16-bit offset.
+template <typename Record>
+std::vector<Record> ReadTagRecords(ByteReader& in, uint16_t count)
+{
+    std::vector<Record> records;
+    records.reserve(count);
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint32_t tag = in.u32();
+        records.push_back(Record{tag, in.u16()});
+    }
+    return records;
 }
 
 LMT_LangSys ReadLangSys(ByteReader in)
@@ -49,27 +55,14 @@ void WriteWords(ByteWriter& out, const std::vector<uint16_t>& words)
 
 void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists)
 {
-    ByteReader in = At(table, position);
-    const uint16_t count = in.u16();
-    lists.scriptRecords.clear();
-    for (uint16_t i = 0; i < count; ++i) {
-        LMT_ScriptRecord record;
-        record.tag = in.u32();
-        record.scriptOffset = in.u16();
-        lists.scriptRecords.push_back(record);
-    }
+    ByteReader in = ReaderAt(table, position);
+    lists.scriptRecords = ReadTagRecords<LMT_ScriptRecord>(in, in.u16());
     lists.scripts.clear();
     for (const LMT_ScriptRecord& record : lists.scriptRecords) {
-        ByteReader script = At(table, position + record.scriptOffset);
+        ByteReader script = ReaderAt(table, position + record.scriptOffset);
         LMT_Script held;
         held.defaultLangSysOffset = script.u16();
-        const uint16_t langSysCount = script.u16();
-        for (uint16_t k = 0; k < langSysCount; ++k) {
-            LMT_LangSysRecord langSys;
-            langSys.tag = script.u32();
-            langSys.langSysOffset = script.u16();
-            held.langSysRecords.push_back(langSys);
-        }
+        held.langSysRecords = ReadTagRecords<LMT_LangSysRecord>(script, script.u16());
         lists.scripts.push_back(std::move(held));
     }
     lists.defaultLangSys.clear();
@@ -79,24 +72,17 @@ void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists
             lists.defaultLangSys.emplace_back();
         else
             lists.defaultLangSys.push_back(
-                ReadLangSys(At(table, position + lists.scriptRecords[i].scriptOffset + offset)));
+                ReadLangSys(ReaderAt(table, position + lists.scriptRecords[i].scriptOffset + offset)));
     }
 }
 
 void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& lists)
 {
-    ByteReader in = At(table, position);
-    const uint16_t count = in.u16();
-    lists.featureRecords.clear();
-    for (uint16_t i = 0; i < count; ++i) {
-        LMT_FeatureRecord record;
-        record.tag = in.u32();
-        record.featureOffset = in.u16();
-        lists.featureRecords.push_back(record);
-    }
+    ByteReader in = ReaderAt(table, position);
+    lists.featureRecords = ReadTagRecords<LMT_FeatureRecord>(in, in.u16());
     lists.features.clear();
     for (const LMT_FeatureRecord& record : lists.featureRecords) {
-        ByteReader feature = At(table, position + record.featureOffset);
+        ByteReader feature = ReaderAt(table, position + record.featureOffset);
         LMT_Feature held;
         held.featureParams = feature.u16();
         held.lookupListIndices = ReadWords(feature, feature.u16());
@@ -106,11 +92,11 @@ void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& list
 
 void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists)
 {
-    ByteReader in = At(table, position);
+    ByteReader in = ReaderAt(table, position);
     lists.lookupOffsets = ReadWords(in, in.u16());
     lists.lookups.clear();
     for (uint16_t offset : lists.lookupOffsets) {
-        ByteReader lookup = At(table, position + offset);
+        ByteReader lookup = ReaderAt(table, position + offset);
         LMT_Lookup held;
         held.lookupType = lookup.u16();
         held.lookupFlag = lookup.u16();

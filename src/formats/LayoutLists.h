@@ -125,14 +125,21 @@ int FindLayoutFeature(const LayoutLists& lists, int script, uint32_t tag);
 void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
                             const std::function<bool(uint16_t lookupType, size_t position)>& visit);
 
+// A reader over the whole table, placed at position.
+inline ByteReader ReaderAt(const ByteReader& table, size_t position)
+{
+    ByteReader in = table;
+    in.seek(position);
+    return in;
+}
+
 // Calls visit(coverage index, glyph) for every glyph of the Coverage table at
 // position whose coverage index is below indexLimit; other formats visit
 // nothing.
 template <typename Visit>
 void VisitCoverage(const ByteReader& table, size_t position, uint64_t indexLimit, Visit visit)
 {
-    ByteReader in = table;
-    in.seek(position);
+    ByteReader in = ReaderAt(table, position);
     const uint16_t format = in.u16();
     if (format == 1) {
         const uint16_t count = in.u16();
