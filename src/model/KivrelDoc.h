@@ -11,6 +11,7 @@
 #include "formats/HeadTable.h"
 #include "formats/HheaTable.h"
 #include "formats/HmtxTable.h"
+#include "formats/LayoutLists.h"
 #include "formats/LayoutVertTypes.h"
 #include "formats/MaxpTable.h"
 #include "formats/NameTable.h"
@@ -271,6 +272,28 @@ public:
     void DecodeCffOperands(CffOperandRun run, std::vector<int32_t>& values, bool noteReal);
 
     // ---- Layout tables (GPOS, GSUB) ----
+    // (formats/KivrelDoc_Gpos.cpp) Reads GPOS's lists and fills the palt,
+    // vpal, kern and vkrn stores and both class stores from the features
+    // under the first 'kana' script (else the first script). Without a GPOS
+    // table nothing changes. Throws ByteReadError, the document unchanged,
+    // when something lies outside the table.
+    void ReadGPOSTable(const ByteReader& file);
+    // Plans a new GPOS from the stores for the font kind: fills m_GPOS and the
+    // planned bytes and sets GPOS's directory length. A Latin font's palt,
+    // vpal and vkrn stores are emptied first. False, with nothing planned,
+    // when an offset would not fit in 16 bits. Without a GPOS table: true.
+    bool RebuildGPOS();
+    // RebuildGPOS for a save: on overflow shows the message; false means the
+    // save must stop.
+    bool RebuildGPOSForSave();
+    // Writes the planned table at GPOS's directory offset, zero-padded to a
+    // multiple of 4.
+    void WriteGPOSTable(QByteArray& image) const;
+    // (formats/KivrelDoc_Gsub.cpp) Empties the vert and vrt2 lists; with a
+    // GSUB table reads its lists and fills the vert and vrt2 lists and the
+    // aalt singles and alternates. Throws ByteReadError, the document
+    // unchanged, when something lies outside the table.
+    void ReadGSUBTable(const ByteReader& file);
 
     // ---- Platform services: temporary installation, installed fonts ----
     // (model/KivrelDoc_TempInstall.cpp)
@@ -445,6 +468,10 @@ public:
     bool m_bCffRealOperand = false;
 
     // Layout tables.
+    GposLayout m_GPOS;
+    GsubLayout m_GSUB;
+    // The GPOS table RebuildGPOS planned, unpadded; empty before.
+    QByteArray m_GPOSPlanned;
 
     // Temporary installation.
     bool m_bTemporaryInstalled = false;

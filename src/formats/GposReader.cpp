@@ -1,0 +1,200 @@
+#include "formats/GposReader.h"
+
+#include "formats/SfntDirectory.h"
+
+#include <bit>
+
+namespace {
+
+constexpr uint16_t kSinglePos = 1;
+constexpr uint16_t kPairPos = 2;
+constexpr uint16_t kExtensionPos = 9;
+
+size_t ValueRecordSize(uint16_t valueFormat)
+{
+    return 2 * static_cast<size_t>(std::popcount(static_cast<unsigned>(valueFormat & 0xFF)));
+}
+
+GPOS_data SingleOf(uint16_t glyph, const GposValueRecord& value)
+{
+    return GPOS_data{glyph, value.XPlacement, value.YPlacement, value.XAdvance, value.YAdvance};
+}
+
+void ReadSingleFormat1(const ByteReader& table, size_t position, ByteReader& in, uint32_t numGlyphs,
+                       std::vector<GPOS_data>& singles)
+{
+    const uint16_t coverage = in.u16();
+    const uint16_t valueFormat = in.u16();
+    const GposValueRecord value = ReadValueRecord(in, valueFormat);
+    for (uint16_t glyph : ReadCoverageGlyphs(table, position + coverage, numGlyphs))
+        singles.push_back(SingleOf(glyph, value));
+}
+
+void ReadSingleFormat2(const ByteReader& table, size_t position, ByteReader& in, uint32_t numGlyphs,
+                       std::vector<GPOS_data>& singles)
+{
+    const uint16_t coverage = in.u16();
+    const uint16_t valueFormat = in.u16();
+    const uint16_t valueCount = in.u16();
+    std::vector<GPOS_data> records;
+    records.reserve(valueCount);
+    for (uint16_t i = 0; i < valueCount; ++i)
+        records.push_back(SingleOf(0, ReadValueRecord(in, valueFormat)));
+    AssignCoverageGlyphs(table, position + coverage, numGlyphs, records,
+                         [](GPOS_data& record, uint16_t glyph) { record.glyph = glyph; });
+    singles.insert(singles.end(), records.begin(), records.end());
+}
+
+void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, uint32_t numGlyphs,
+                     std::vector<GPOS_Pairdata>& pairSets)
+{
+    const uint16_t coverage = in.u16();
+    const uint16_t valueFormat1 = in.u16();
+    const uint16_t valueFormat2 = in.u16();
+    const uint16_t pairSetCount = in.u16();
+    std::vector<GPOS_Pairdata> sets(pairSetCount);
+    for (GPOS_Pairdata& set : sets) {
+        ByteReader pairs = ReaderAt(table, position + in.u16());
+        const uint16_t count = pairs.u16();
+        for (uint16_t k = 0; k < count; ++k) {
+            const uint16_t second = pairs.u16();
+            const GposValueRecord first = ReadValueRecord(pairs, valueFormat1);
+            ReadValueRecord(pairs, valueFormat2);
+            if (second < numGlyphs)
+                set.pairs.push_back({second, first.XPlacement, first.YPlacement, first.XAdvance, first.YAdvance});
+        }
+    }
+    // A covered glyph without a pair set is passed over; a set that no glyph
+    // covers keeps first glyph 0.
+    AssignCoverageGlyphs(table, position + coverage, numGlyphs, sets,
+                         [](GPOS_Pairdata& set, uint16_t glyph) { set.first = glyph; });
+    for (GPOS_Pairdata& set : sets)
+        pairSets.push_back(std::move(set));
+}
+
+std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t position, uint32_t numGlyphs)
+{
+    std::vector<OTL_ClassRangeRecord> ranges;
+    ByteReader in = ReaderAt(table, position);
+    const uint16_t format = in.u16();
+    if (format == 1) {
+        const uint16_t startGlyph = in.u16();
+        const uint16_t count = in.u16();
+        for (uint16_t i = 0; i < count; ++i) {
+            const uint16_t glyph = static_cast<uint16_t>(startGlyph + i);
+            const uint16_t classValue = in.u16();
+            if (glyph < numGlyphs)
+                ranges.push_back({glyph, glyph, classValue});
+        }
+    } else if (format == 2) {
+        const uint16_t count = in.u16();
+        for (uint16_t i = 0; i < count; ++i) {
+            OTL_ClassRangeRecord range;
+            range.start = in.u16();
+            range.end = in.u16();
+            range.classValue = in.u16();
+            if (range.start < numGlyphs && range.end < numGlyphs)
+                ranges.push_back(range);
+        }
+    }
+    return ranges;
+}
+
+void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, uint32_t numGlyphs,
+                     std::vector<KerningClassPairValues>& classSets)
+{
+    const uint16_t coverage = in.u16();
+    const uint16_t valueFormat1 = in.u16();
+    const uint16_t valueFormat2 = in.u16();
+    const uint16_t classDef1 = in.u16();
+    const uint16_t classDef2 = in.u16();
+    const uint16_t class1Count = in.u16();
+    const uint16_t class2Count = in.u16();
+
+    KerningClassPairValues set;
+    set.sameClasses = classDef1 == classDef2;
+    set.firstClasses = ReadClassDef(table, position + classDef1, numGlyphs);
+    set.secondClasses = ReadClassDef(table, position + classDef2, numGlyphs);
+    set.coverage = ReadCoverageGlyphs(table, position + coverage, numGlyphs);
+
+    // Only the first glyph's advance is kept; without it there is nothing to
+    // read, however many class records the counts promise.
+    const size_t recordSize = ValueRecordSize(valueFormat1) + ValueRecordSize(valueFormat2);
+    if (recordSize != 0 && (valueFormat1 & 0x000C) != 0) {
+        if (uint64_t(class1Count) * class2Count * recordSize > in.remaining())
+            throw ByteReadError();
+        for (uint16_t c1 = 0; c1 < class1Count; ++c1) {
+            for (uint16_t c2 = 0; c2 < class2Count; ++c2) {
+                const GposValueRecord first = ReadValueRecord(in, valueFormat1);
+                ReadValueRecord(in, valueFormat2);
+                if (first.XAdvance != 0 || first.YAdvance != 0)
+                    set.values.push_back({c1, c2, first.XAdvance != 0 ? first.XAdvance : first.YAdvance});
+            }
+        }
+    }
+    classSets.push_back(std::move(set));
+}
+
+// The position of the subtable an Extension subtable stands for, and its
+// type; false for anything but format 1.
+bool ResolveExtension(const ByteReader& table, size_t position, uint16_t& type, size_t& target)
+{
+    ByteReader in = ReaderAt(table, position);
+    if (in.u16() != 1)
+        return false;
+    type = in.u16();
+    target = position + in.u32();
+    return true;
+}
+
+} // namespace
+
+GposValueRecord ReadValueRecord(ByteReader& in, uint16_t valueFormat)
+{
+    GposValueRecord value;
+    int16_t* fields[] = {&value.XPlacement, &value.YPlacement, &value.XAdvance, &value.YAdvance,
+                         &value.XPlaDevice, &value.YPlaDevice, &value.XAdvDevice, &value.YAdvDevice};
+    for (int bit = 0; bit < 8; ++bit) {
+        if (valueFormat & (1u << bit))
+            *fields[bit] = in.s16();
+    }
+    return value;
+}
+
+void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                           std::vector<GPOS_data>& singles)
+{
+    ByteReader in = ReaderAt(table, position);
+    const uint16_t format = in.u16();
+    if (format == 1)
+        ReadSingleFormat1(table, position, in, numGlyphs, singles);
+    else if (format == 2)
+        ReadSingleFormat2(table, position, in, numGlyphs, singles);
+}
+
+void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                         std::vector<GPOS_Pairdata>& pairSets, std::vector<KerningClassPairValues>& classSets)
+{
+    ByteReader in = ReaderAt(table, position);
+    const uint16_t format = in.u16();
+    if (format == 1)
+        ReadPairFormat1(table, position, in, numGlyphs, pairSets);
+    else if (format == 2)
+        ReadPairFormat2(table, position, in, numGlyphs, classSets);
+}
+
+void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
+                            uint32_t numGlyphs, GposFeatureData& data)
+{
+    data = GposFeatureData();
+    const int feature = FindLayoutFeature(lists, script, tag);
+    ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
+        if (type == kExtensionPos && !ResolveExtension(table, position, type, position))
+            return true;
+        if (type == kSinglePos)
+            ReadSinglePosSubtable(table, position, numGlyphs, data.singles);
+        else if (type == kPairPos)
+            ReadPairPosSubtable(table, position, numGlyphs, data.pairSets, data.classSets);
+        return true;
+    });
+}

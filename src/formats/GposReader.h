@@ -1,0 +1,61 @@
+#pragma once
+// Reading the GPOS features the document keeps: single adjustments ('palt',
+// 'vpal') and pair adjustments ('kern', 'vkrn'), in glyph pairs and class
+// sets. Everything else of GPOS (other lookup types, device tables, the
+// second glyph's value record, lookup flags) is passed over. Glyph ids at or
+// beyond the font's glyph count are dropped, so that nothing gathered names a
+// glyph the font does not have.
+
+#include "formats/LayoutLists.h"
+#include "model/ByteReader.h"
+#include "model/KerningStores.h"
+
+#include <cstdint>
+#include <vector>
+
+// A value record; the four device fields hold the offsets as read and are
+// never followed.
+struct GposValueRecord {
+    int16_t XPlacement = 0;
+    int16_t YPlacement = 0;
+    int16_t XAdvance = 0;
+    int16_t YAdvance = 0;
+    int16_t XPlaDevice = 0;
+    int16_t YPlaDevice = 0;
+    int16_t XAdvDevice = 0;
+    int16_t YAdvDevice = 0;
+};
+
+// One pair: the second glyph and the first glyph's value record.
+struct GPOS_Pairdata2 {
+    uint16_t second = 0;
+    int16_t XPlacement = 0;
+    int16_t YPlacement = 0;
+    int16_t XAdvance = 0;
+    int16_t YAdvance = 0;
+};
+
+// A pair set of a pair adjustment subtable of format 1.
+struct GPOS_Pairdata {
+    uint16_t first = 0;
+    std::vector<GPOS_Pairdata2> pairs;
+};
+
+// What one feature's lookups gathered.
+struct GposFeatureData {
+    std::vector<GPOS_data> singles;
+    std::vector<GPOS_Pairdata> pairSets;
+    std::vector<KerningClassPairValues> classSets;
+};
+
+// One field per set bit of the value format, 0x0001 to 0x0080, in field order.
+GposValueRecord ReadValueRecord(ByteReader& in, uint16_t valueFormat);
+// Positions count from the start of the table.
+void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                           std::vector<GPOS_data>& singles);
+void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                         std::vector<GPOS_Pairdata>& pairSets, std::vector<KerningClassPairValues>& classSets);
+// Replaces `data` with the subtables of the first feature with the tag that
+// the script's default language system names (through Extension lookups too).
+void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
+                            uint32_t numGlyphs, GposFeatureData& data);

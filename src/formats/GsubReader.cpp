@@ -1,0 +1,93 @@
+#include "formats/GsubReader.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint16_t kSingleSubst = 1;
+constexpr uint16_t kAlternateSubst = 3;
+constexpr uint16_t kExtensionSubst = 7;
+
+void AppendValidPairs(const std::vector<CLMT_SingleTrad>& pairs, uint32_t numGlyphs,
+                      std::vector<CLMT_SingleTrad>& singles)
+{
+    std::copy_if(pairs.begin(), pairs.end(), std::back_inserter(singles),
+                 [numGlyphs](const CLMT_SingleTrad& pair) { return pair.substitute < numGlyphs; });
+}
+
+// The subtable an Extension subtable stands for; every format is accepted.
+void ResolveExtension(const ByteReader& table, size_t& position, uint16_t& type)
+{
+    ByteReader in = ReaderAt(table, position);
+    in.u16();
+    type = in.u16();
+    position += in.u32();
+}
+
+} // namespace
+
+void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                             std::vector<CLMT_SingleTrad>& singles)
+{
+    ByteReader in = ReaderAt(table, position);
+    const uint16_t format = in.u16();
+    std::vector<CLMT_SingleTrad> pairs;
+    if (format == 1) {
+        const uint16_t coverage = in.u16();
+        const uint16_t delta = in.u16();
+        for (uint16_t glyph : ReadCoverageGlyphs(table, position + coverage, numGlyphs))
+            pairs.push_back({glyph, static_cast<uint16_t>(glyph + delta)});
+    } else if (format == 2) {
+        const uint16_t coverage = in.u16();
+        const uint16_t count = in.u16();
+        for (uint16_t i = 0; i < count; ++i)
+            pairs.push_back({0, in.u16()});
+        AssignCoverageGlyphs(table, position + coverage, numGlyphs, pairs,
+                             [](CLMT_SingleTrad& pair, uint16_t glyph) { pair.source = glyph; });
+    }
+    AppendValidPairs(pairs, numGlyphs, singles);
+}
+
+void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                                std::vector<CLMT_AlternateTrad>& sets)
+{
+    ByteReader in = ReaderAt(table, position);
+    if (in.u16() != 1)
+        return;
+    const uint16_t coverage = in.u16();
+    const uint16_t setCount = in.u16();
+    std::vector<CLMT_AlternateTrad> read(setCount);
+    for (CLMT_AlternateTrad& set : read) {
+        ByteReader alternates = ReaderAt(table, position + in.u16());
+        const uint16_t count = alternates.u16();
+        for (uint16_t k = 0; k < count; ++k) {
+            const uint16_t glyph = alternates.u16();
+            if (glyph < numGlyphs)
+                set.alternates.push_back(glyph);
+        }
+    }
+    AssignCoverageGlyphs(table, position + coverage, numGlyphs, read,
+                         [](CLMT_AlternateTrad& set, uint16_t glyph) { set.glyph = glyph; });
+    sets = std::move(read);
+}
+
+void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
+                            uint32_t numGlyphs, GsubFeatureData& data)
+{
+    data = GsubFeatureData();
+    const int feature = FindLayoutFeature(lists, script, tag);
+    std::vector<std::vector<CLMT_AlternateTrad>> alternateSubtables;
+    ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
+        if (type == kExtensionSubst)
+            ResolveExtension(table, position, type);
+        if (type == kSingleSubst) {
+            ReadSingleSubstSubtable(table, position, numGlyphs, data.singles);
+        } else if (type == kAlternateSubst) {
+            alternateSubtables.emplace_back();
+            ReadAlternateSubstSubtable(table, position, numGlyphs, alternateSubtables.back());
+        }
+        return alternateSubtables.size() < size_t(kMaxAlternateSubtables);
+    });
+    for (auto& sets : alternateSubtables)
+        data.alternates.insert(data.alternates.end(), sets.begin(), sets.end());
+}

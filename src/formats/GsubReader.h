@@ -1,0 +1,32 @@
+#pragma once
+// Reading the GSUB substitutions the document keeps: single substitutions
+// ('vert', 'vrt2', 'aalt') and alternate sets ('aalt'). GSUB itself is never
+// rewritten. Glyph ids at or beyond the font's glyph count are dropped.
+
+#include "formats/LayoutLists.h"
+#include "formats/LayoutVertTypes.h"
+#include "model/ByteReader.h"
+
+#include <cstdint>
+#include <vector>
+
+struct GsubFeatureData {
+    std::vector<CLMT_SingleTrad> singles;
+    std::vector<CLMT_AlternateTrad> alternates;
+};
+
+// At most this many alternate substitution subtables are read for one
+// feature; the tenth ends the feature.
+constexpr int kMaxAlternateSubtables = 10;
+
+// Positions count from the start of the table.
+void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                             std::vector<CLMT_SingleTrad>& singles);
+// Replaces `sets` with the subtable's alternate sets; a set that no glyph
+// covers keeps glyph 0.
+void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                                std::vector<CLMT_AlternateTrad>& sets);
+// Replaces `data` with the subtables of the first feature with the tag that
+// the script's default language system names (through Extension lookups too).
+void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
+                            uint32_t numGlyphs, GsubFeatureData& data);

@@ -1,0 +1,50 @@
+// GSUB: read on open for the font's vertical forms and alternates; the table
+// itself is carried to the saved file unchanged.
+
+#include "formats/GsubReader.h"
+#include "model/KivrelDoc.h"
+
+namespace {
+
+std::vector<CLMT_vert> VertPairsOf(const std::vector<CLMT_SingleTrad>& singles)
+{
+    std::vector<CLMT_vert> pairs;
+    pairs.reserve(singles.size());
+    for (const CLMT_SingleTrad& single : singles)
+        pairs.push_back({single.source, single.substitute});
+    return pairs;
+}
+
+} // namespace
+
+void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::GSUB);
+    if (!entry) {
+        m_vert.clear();
+        m_vrt2.clear();
+        return;
+    }
+    const ByteReader table = file.sub(entry->offset, entry->length);
+    GsubLayout layout;
+    ByteReader header = table;
+    layout.version = header.u32();
+    ReadLayoutLists(header, table, layout.lists);
+
+    const int script = ChooseLayoutScript(layout.lists);
+    const uint32_t numGlyphs = m_maxp.numGlyphs;
+    auto gather = [&](const char(&tag)[5]) {
+        GsubFeatureData data;
+        ReadGsubFeatureLookups(table, layout.lists, MakeSfntTag(tag), script, numGlyphs, data);
+        return data;
+    };
+    const GsubFeatureData vert = gather("vert");
+    const GsubFeatureData vrt2 = gather("vrt2");
+    GsubFeatureData aalt = gather("aalt");
+
+    m_GSUB = std::move(layout);
+    m_vert = VertPairsOf(vert.singles);
+    m_vrt2 = VertPairsOf(vrt2.singles);
+    m_aaltSingles = std::move(aalt.singles);
+    m_aaltAlternates = std::move(aalt.alternates);
+}

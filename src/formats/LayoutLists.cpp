@@ -1,0 +1,235 @@
+#include "formats/LayoutLists.h"
+
+#include "formats/SfntDirectory.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::vector<uint16_t> ReadWords(ByteReader& in, uint16_t count)
+{
+    std::vector<uint16_t> words;
+    words.reserve(count);
+    for (uint16_t i = 0; i < count; ++i)
+        words.push_back(in.u16());
+    return words;
+}
+
+// Script, LangSys and Feature records alike: a tag and a 16-bit offset.
+template <typename Record>
+std::vector<Record> ReadTagRecords(ByteReader& in, uint16_t count)
+{
+    std::vector<Record> records;
+    records.reserve(count);
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint32_t tag = in.u32();
+        records.push_back(Record{tag, in.u16()});
+    }
+    return records;
+}
+
+LMT_LangSys ReadLangSys(ByteReader in)
+{
+    LMT_LangSys langSys;
+    langSys.lookupOrder = in.u16();
+    langSys.requiredFeatureIndex = in.u16();
+    langSys.featureIndices = ReadWords(in, in.u16());
+    return langSys;
+}
+
+uint16_t Offset16(size_t value)
+{
+    if (value > 0xFFFF)
+        throw std::length_error("layout list offset beyond 16 bits");
+    return static_cast<uint16_t>(value);
+}
+
+void WriteWords(ByteWriter& out, const std::vector<uint16_t>& words)
+{
+    out.u16(Offset16(words.size()));
+    for (uint16_t word : words)
+        out.u16(word);
+}
+
+} // namespace
+
+void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists)
+{
+    ByteReader in = ReaderAt(table, position);
+    lists.scriptRecords = ReadTagRecords<LMT_ScriptRecord>(in, in.u16());
+    lists.scripts.clear();
+    for (const LMT_ScriptRecord& record : lists.scriptRecords) {
+        ByteReader script = ReaderAt(table, position + record.scriptOffset);
+        LMT_Script held;
+        held.defaultLangSysOffset = script.u16();
+        held.langSysRecords = ReadTagRecords<LMT_LangSysRecord>(script, script.u16());
+        lists.scripts.push_back(std::move(held));
+    }
+    lists.defaultLangSys.clear();
+    for (size_t i = 0; i < lists.scripts.size(); ++i) {
+        const uint16_t offset = lists.scripts[i].defaultLangSysOffset;
+        if (offset == 0)
+            lists.defaultLangSys.emplace_back();
+        else
+            lists.defaultLangSys.push_back(
+                ReadLangSys(ReaderAt(table, position + lists.scriptRecords[i].scriptOffset + offset)));
+    }
+}
+
+void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& lists)
+{
+    ByteReader in = ReaderAt(table, position);
+    lists.featureRecords = ReadTagRecords<LMT_FeatureRecord>(in, in.u16());
+    lists.features.clear();
+    for (const LMT_FeatureRecord& record : lists.featureRecords) {
+        ByteReader feature = ReaderAt(table, position + record.featureOffset);
+        LMT_Feature held;
+        held.featureParams = feature.u16();
+        held.lookupListIndices = ReadWords(feature, feature.u16());
+        lists.features.push_back(std::move(held));
+    }
+}
+
+void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists)
+{
+    ByteReader in = ReaderAt(table, position);
+    lists.lookupOffsets = ReadWords(in, in.u16());
+    lists.lookups.clear();
+    for (uint16_t offset : lists.lookupOffsets) {
+        ByteReader lookup = ReaderAt(table, position + offset);
+        LMT_Lookup held;
+        held.lookupType = lookup.u16();
+        held.lookupFlag = lookup.u16();
+        held.subtableOffsets = ReadWords(lookup, lookup.u16());
+        lists.lookups.push_back(std::move(held));
+    }
+}
+
+void ReadLayoutLists(ByteReader& header, const ByteReader& table, LayoutLists& lists)
+{
+    lists.scriptListOffset = header.u16();
+    lists.featureListOffset = header.u16();
+    lists.lookupListOffset = header.u16();
+    ReadScriptList(table, lists.scriptListOffset, lists);
+    ReadFeatureList(table, lists.featureListOffset, lists);
+    ReadLookupList(table, lists.lookupListOffset, lists);
+}
+
+void WriteScriptList(ByteWriter& out, size_t tableStart, LayoutLists& lists)
+{
+    const size_t start = out.size();
+    lists.scriptListOffset = Offset16(start - tableStart);
+    out.u16(Offset16(lists.scriptRecords.size()));
+    const size_t recordsAt = out.size();
+    for (const LMT_ScriptRecord& record : lists.scriptRecords) {
+        out.u32(record.tag);
+        out.u16(0);
+    }
+    for (size_t i = 0; i < lists.scriptRecords.size(); ++i) {
+        lists.scriptRecords[i].scriptOffset = Offset16(out.size() - start);
+        out.u16At(recordsAt + 6 * i + 4, lists.scriptRecords[i].scriptOffset);
+        LMT_Script& script = lists.scripts[i];
+        script.defaultLangSysOffset = 4;
+        script.langSysRecords.clear();
+        out.u16(script.defaultLangSysOffset);
+        out.u16(0);
+        const LMT_LangSys& langSys = lists.defaultLangSys[i];
+        out.u16(langSys.lookupOrder);
+        out.u16(langSys.requiredFeatureIndex);
+        WriteWords(out, langSys.featureIndices);
+    }
+}
+
+void WriteFeatureList(ByteWriter& out, size_t tableStart, LayoutLists& lists)
+{
+    const size_t start = out.size();
+    lists.featureListOffset = Offset16(start - tableStart);
+    out.u16(Offset16(lists.featureRecords.size()));
+    const size_t recordsAt = out.size();
+    for (const LMT_FeatureRecord& record : lists.featureRecords) {
+        out.u32(record.tag);
+        out.u16(0);
+    }
+    for (size_t i = 0; i < lists.featureRecords.size(); ++i) {
+        lists.featureRecords[i].featureOffset = Offset16(out.size() - start);
+        out.u16At(recordsAt + 6 * i + 4, lists.featureRecords[i].featureOffset);
+        out.u16(lists.features[i].featureParams);
+        WriteWords(out, lists.features[i].lookupListIndices);
+    }
+}
+
+size_t LookupListSize(const LayoutLists& lists)
+{
+    size_t size = 2 + 2 * lists.lookups.size();
+    for (const LMT_Lookup& lookup : lists.lookups)
+        size += 6 + 2 * lookup.subtableOffsets.size();
+    return size;
+}
+
+void WriteLookupList(ByteWriter& out, size_t tableStart, LayoutLists& lists)
+{
+    const size_t start = out.size();
+    lists.lookupListOffset = Offset16(start - tableStart);
+    lists.lookupOffsets.clear();
+    size_t offset = 2 + 2 * lists.lookups.size();
+    for (const LMT_Lookup& lookup : lists.lookups) {
+        lists.lookupOffsets.push_back(Offset16(offset));
+        offset += 6 + 2 * lookup.subtableOffsets.size();
+    }
+    WriteWords(out, lists.lookupOffsets);
+    for (const LMT_Lookup& lookup : lists.lookups) {
+        out.u16(lookup.lookupType);
+        out.u16(lookup.lookupFlag);
+        WriteWords(out, lookup.subtableOffsets);
+    }
+}
+
+std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs)
+{
+    std::vector<uint16_t> glyphs;
+    VisitCoverage(table, position, UINT64_MAX, [&](uint32_t, uint16_t glyph) {
+        if (glyph < numGlyphs)
+            glyphs.push_back(glyph);
+    });
+    return glyphs;
+}
+
+int ChooseLayoutScript(const LayoutLists& lists)
+{
+    if (lists.scriptRecords.empty() || lists.defaultLangSys.size() != lists.scriptRecords.size())
+        return -1;
+    for (size_t i = 0; i < lists.scriptRecords.size(); ++i) {
+        if (lists.scriptRecords[i].tag == MakeSfntTag("kana"))
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
+int FindLayoutFeature(const LayoutLists& lists, int script, uint32_t tag)
+{
+    if (script < 0 || static_cast<size_t>(script) >= lists.defaultLangSys.size())
+        return -1;
+    for (uint16_t index : lists.defaultLangSys[static_cast<size_t>(script)].featureIndices) {
+        if (index < lists.featureRecords.size() && index < lists.features.size()
+            && lists.featureRecords[index].tag == tag)
+            return index;
+    }
+    return -1;
+}
+
+void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
+                            const std::function<bool(uint16_t lookupType, size_t position)>& visit)
+{
+    if (feature < 0 || static_cast<size_t>(feature) >= lists.features.size())
+        return;
+    for (uint16_t index : lists.features[static_cast<size_t>(feature)].lookupListIndices) {
+        if (index >= lists.lookups.size() || index >= lists.lookupOffsets.size())
+            continue;
+        const LMT_Lookup& lookup = lists.lookups[index];
+        const size_t lookupAt = size_t(lists.lookupListOffset) + lists.lookupOffsets[index];
+        for (uint16_t subtable : lookup.subtableOffsets) {
+            if (!visit(lookup.lookupType, lookupAt + subtable))
+                return;
+        }
+    }
+}

@@ -1,0 +1,187 @@
+#pragma once
+// The three lists that GSUB and GPOS share (ScriptList, FeatureList,
+// LookupList) as the document holds them, one set per table, with their
+// readers and writers. Offsets are 16-bit and count from the start of the
+// table that holds them, as in the file; tags are the four file bytes as one
+// big-endian number, so comparing tags compares their bytes.
+
+#include "model/ByteReader.h"
+#include "model/ByteWriter.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct LMT_ScriptRecord {
+    uint32_t tag = 0;
+    uint16_t scriptOffset = 0;
+
+    bool operator==(const LMT_ScriptRecord&) const = default;
+};
+
+struct LMT_LangSysRecord {
+    uint32_t tag = 0;
+    uint16_t langSysOffset = 0;
+
+    bool operator==(const LMT_LangSysRecord&) const = default;
+};
+
+// The language-specific LangSys tables named by the records are not read.
+struct LMT_Script {
+    uint16_t defaultLangSysOffset = 0; // 0: the script has no default language system
+    std::vector<LMT_LangSysRecord> langSysRecords;
+
+    bool operator==(const LMT_Script&) const = default;
+};
+
+struct LMT_LangSys {
+    uint16_t lookupOrder = 0;
+    uint16_t requiredFeatureIndex = 0;
+    std::vector<uint16_t> featureIndices;
+
+    bool operator==(const LMT_LangSys&) const = default;
+};
+
+struct LMT_FeatureRecord {
+    uint32_t tag = 0;
+    uint16_t featureOffset = 0;
+
+    bool operator==(const LMT_FeatureRecord&) const = default;
+};
+
+struct LMT_Feature {
+    uint16_t featureParams = 0;
+    std::vector<uint16_t> lookupListIndices;
+
+    bool operator==(const LMT_Feature&) const = default;
+};
+
+// A mark filtering set is not read.
+struct LMT_Lookup {
+    uint16_t lookupType = 0;
+    uint16_t lookupFlag = 0;
+    std::vector<uint16_t> subtableOffsets;
+
+    bool operator==(const LMT_Lookup&) const = default;
+};
+
+struct LayoutLists {
+    uint16_t scriptListOffset = 0;
+    uint16_t featureListOffset = 0;
+    uint16_t lookupListOffset = 0;
+    std::vector<LMT_ScriptRecord> scriptRecords;
+    std::vector<LMT_Script> scripts;
+    // One per script: its default LangSys, empty when it has none.
+    std::vector<LMT_LangSys> defaultLangSys;
+    std::vector<LMT_FeatureRecord> featureRecords;
+    std::vector<LMT_Feature> features;
+    std::vector<uint16_t> lookupOffsets;
+    std::vector<LMT_Lookup> lookups;
+
+    bool operator==(const LayoutLists&) const = default;
+};
+
+struct GposLayout {
+    uint16_t majorVersion = 0;
+    uint16_t minorVersion = 0;
+    LayoutLists lists;
+
+    bool operator==(const GposLayout&) const = default;
+};
+
+struct GsubLayout {
+    uint32_t version = 0;
+    LayoutLists lists;
+
+    bool operator==(const GsubLayout&) const = default;
+};
+
+// Readers over the whole layout table; position is the list's offset from the
+// table start. They throw ByteReadError for anything outside the table.
+void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists);
+void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& lists);
+void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists);
+// The three lists at the offsets that follow the table's version field.
+void ReadLayoutLists(ByteReader& header, const ByteReader& table, LayoutLists& lists);
+
+// Writers that append a list at the writer's end, the table starting at
+// tableStart; they set the list's offset and the offsets inside it to where
+// they put things. Only the default language systems are written.
+void WriteScriptList(ByteWriter& out, size_t tableStart, LayoutLists& lists);
+void WriteFeatureList(ByteWriter& out, size_t tableStart, LayoutLists& lists);
+void WriteLookupList(ByteWriter& out, size_t tableStart, LayoutLists& lists);
+// The size of the LookupList that WriteLookupList writes.
+size_t LookupListSize(const LayoutLists& lists);
+
+// The script the features are read under: the first 'kana', else the first
+// script; -1 when there is none.
+int ChooseLayoutScript(const LayoutLists& lists);
+// The first feature index of the script's default language system that
+// exists and carries the tag; -1 when there is none.
+int FindLayoutFeature(const LayoutLists& lists, int script, uint32_t tag);
+// Visits every subtable of every lookup of the feature, in order, with the
+// lookup type and the subtable's position in the table; lookup indexes that
+// name no lookup are skipped. The visitor returns false to stop.
+void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
+                            const std::function<bool(uint16_t lookupType, size_t position)>& visit);
+
+// A reader over the whole table, placed at position.
+inline ByteReader ReaderAt(const ByteReader& table, size_t position)
+{
+    ByteReader in = table;
+    in.seek(position);
+    return in;
+}
+
+// Calls visit(coverage index, glyph) for every glyph of the Coverage table at
+// position whose coverage index is below indexLimit; other formats visit
+// nothing.
+template <typename Visit>
+void VisitCoverage(const ByteReader& table, size_t position, uint64_t indexLimit, Visit visit)
+{
+    ByteReader in = ReaderAt(table, position);
+    const uint16_t format = in.u16();
+    if (format == 1) {
+        const uint16_t count = in.u16();
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t glyph = in.u16();
+            if (i < indexLimit)
+                visit(i, glyph);
+        }
+    } else if (format == 2) {
+        const uint16_t rangeCount = in.u16();
+        for (uint16_t r = 0; r < rangeCount; ++r) {
+            const uint32_t start = in.u16();
+            const uint32_t end = in.u16();
+            const uint32_t startIndex = in.u16();
+            for (uint32_t glyph = start; glyph <= end && startIndex + (glyph - start) < indexLimit; ++glyph)
+                visit(startIndex + (glyph - start), static_cast<uint16_t>(glyph));
+        }
+    }
+}
+
+// The glyphs of a Coverage table below numGlyphs, in coverage order.
+std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs);
+
+// Gives each record the glyph at its coverage index, then removes the records
+// whose glyph the font does not have. Records that no glyph covers keep
+// their glyph as it was.
+template <typename Record, typename SetGlyph>
+void AssignCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                          std::vector<Record>& records, SetGlyph setGlyph)
+{
+    std::vector<bool> beyond(records.size(), false);
+    VisitCoverage(table, position, records.size(), [&](uint32_t index, uint16_t glyph) {
+        setGlyph(records[index], glyph);
+        beyond[index] = glyph >= numGlyphs;
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (beyond[i])
+            continue;
+        if (kept != i)
+            records[kept] = std::move(records[i]);
+        ++kept;
+    }
+    records.resize(kept);
+}
