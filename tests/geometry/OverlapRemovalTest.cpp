@@ -144,6 +144,22 @@ TEST(RemoveOutlineOverlaps, OpenLastContourIsLeftAlone)
     EXPECT_EQ(output, (Outline{{7, 7, S}}));
 }
 
+TEST(RemoveOutlineOverlaps, OutlineWithMoreCrossingsThanAnyGlyphIsLeftAlone)
+{
+    // 80 bars across 80 bars: 25,600 crossings.
+    const int kBars = 80;
+    Outline grid;
+    for (int i = 0; i < kBars; ++i) {
+        const Outline across = Rect(0, i * 50, 4000, i * 50 + 10);
+        const Outline down = Rect(i * 50, 0, i * 50 + 10, 4000);
+        grid.insert(grid.end(), across.begin(), across.end());
+        grid.insert(grid.end(), down.begin(), down.end());
+    }
+    Outline output;
+    EXPECT_EQ(RemoveOutlineOverlaps(grid, output), 0);
+    EXPECT_TRUE(output.empty());
+}
+
 TEST(RemoveOutlineOverlaps, EmptyOutlineGivesNothing)
 {
     Outline output;
