@@ -11,6 +11,11 @@ namespace {
 
 constexpr size_t kCoarsePieces = 20;
 constexpr size_t kFinePieces = 1000;
+// Pieces whose box stays this far from the other curve's control polygon
+// cannot meet the curve; skipping them spares the equation solving.
+constexpr double kBoxMargin = 1e-4;
+
+DBBox ControlBox(const CubicCurve& c) { return DBBox::Around({c.p0, c.p1, c.p2, c.p3}); }
 
 // A curve flattened into at most kFinePieces pieces, in a fixed buffer.
 class Flattened {
@@ -96,8 +101,11 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
 bool CubicBeziersMayCross(const CubicCurve& s, const CubicCurve& o)
 {
     const Flattened f(s, kCoarsePieces);
+    const DBBox other = ControlBox(o);
     std::array<CurveLineHit, 3> hits;
     for (size_t j = 0; j < f.pieces(); ++j) {
+        if (!other.Meets(DBBox::Around({f[j], f[j + 1]}), kBoxMargin))
+            continue;
         if (IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, f[j], f[j + 1], hits) > 0)
             return true;
     }
@@ -115,7 +123,10 @@ void IntersectCubicBezierPieces(const CubicCurve& s, const CubicCurve& o, CurveC
     size_t previousPiece = 0;
     bool anyPrevious = false;
 
+    const DBBox other = ControlBox(o);
     for (size_t j = 0; j < f.pieces(); ++j) {
+        if (!other.Meets(DBBox::Around({f[j], f[j + 1]}), kBoxMargin))
+            continue;
         std::array<CurveLineHit, 3> found;
         const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, f[j], f[j + 1], found);
         if (count == 0)

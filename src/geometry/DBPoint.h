@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 // A bare pair of doubles: the element of the point lists the split operations
 // append to.
@@ -45,3 +46,27 @@ inline bool InsideBox(const CDBPoint& p, const CDBPoint& a, const CDBPoint& b, d
     return p.x >= std::min(a.x, b.x) - margin && p.x <= std::max(a.x, b.x) + margin
         && p.y >= std::min(a.y, b.y) - margin && p.y <= std::max(a.y, b.y) + margin;
 }
+
+// An axis-aligned box around some points: what a segment or the control
+// polygon of a curve (and so the curve) cannot leave.
+struct DBBox {
+    double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
+
+    static DBBox Around(std::initializer_list<CDBPoint> points)
+    {
+        DBBox box{points.begin()->x, points.begin()->y, points.begin()->x, points.begin()->y};
+        for (const CDBPoint& p : points) {
+            box.left = std::min(box.left, p.x);
+            box.right = std::max(box.right, p.x);
+            box.bottom = std::min(box.bottom, p.y);
+            box.top = std::max(box.top, p.y);
+        }
+        return box;
+    }
+    // Whether the boxes overlap once widened by margin.
+    bool Meets(const DBBox& other, double margin) const
+    {
+        return left <= other.right + margin && other.left <= right + margin && bottom <= other.top + margin
+            && other.bottom <= top + margin;
+    }
+};

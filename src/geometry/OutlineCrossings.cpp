@@ -73,6 +73,9 @@ CIntersectPoint crossingRecord(const CDBPoint& point, int32_t link, uint32_t mar
 }
 
 constexpr double kEndTolerance = 1e-6;
+// Wider than every tolerance of the crossing tests: segments whose boxes stay
+// this far apart cannot cross, and skipping them spares the equation solving.
+constexpr double kBoxMargin = 1e-4;
 
 } // namespace
 
@@ -82,7 +85,10 @@ void IntersectLineWithOutline(const CDBPoint& a, const CDBPoint& b, size_t end, 
     if (end >= outline.size())
         return;
     const size_t firstNew = records.size();
+    const DBBox box = DBBox::Around({a, b});
     auto onLine = [&](const CDBPoint& from, const CDBPoint& to, int32_t link) {
+        if (!box.Meets(DBBox::Around({from, to}), kBoxMargin))
+            return;
         CDBPoint first, second;
         if (!IntersectSegmentsOverlap(a, b, from, to, first, second, true))
             return;
@@ -91,6 +97,8 @@ void IntersectLineWithOutline(const CDBPoint& a, const CDBPoint& b, size_t end, 
             records.push_back(crossingRecord(second, link, 0));
     };
     auto onCurve = [&](const CubicCurve& c, int32_t link) {
+        if (!box.Meets(DBBox::Around({c.p0, c.p1, c.p2, c.p3}), kBoxMargin))
+            return;
         std::array<CurveLineHit, 3> hits;
         const int count = IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, a, b, hits);
         for (int i = 0; i < count; ++i) {
@@ -161,7 +169,10 @@ void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutl
         records.push_back(record);
     }
     if (end < outline.size()) {
+        const DBBox box = DBBox::Around({curve.p0, curve.p1, curve.p2, curve.p3});
         auto onLine = [&](const CDBPoint& from, const CDBPoint& to, int32_t link) {
+            if (!box.Meets(DBBox::Around({from, to}), kBoxMargin))
+                return;
             std::array<CurveLineHit, 3> hits;
             const int count = IntersectCubicBezierLine(curve.p0, curve.p1, curve.p2, curve.p3, from, to, hits);
             for (int i = 0; i < count; ++i) {
@@ -175,6 +186,8 @@ void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutl
             }
         };
         auto onCurve = [&](const CubicCurve& other, int32_t link) {
+            if (!box.Meets(DBBox::Around({other.p0, other.p1, other.p2, other.p3}), kBoxMargin))
+                return;
             CurveCrossingList hits;
             IntersectCubicBeziers(curve, other, hits);
             for (const CurveCrossing& hit : hits) {

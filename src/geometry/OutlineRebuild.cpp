@@ -1,0 +1,204 @@
+#include "geometry/OutlineRebuild.h"
+
+#include "geometry/SideClass.h"
+
+#include <vector>
+
+namespace {
+
+bool HasMark(const CIntersectPoint& r, uint32_t mark) { return (r.marks & mark) != 0; }
+
+uint64_t MoveKey(size_t a, size_t b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
+
+} // namespace
+
+OutlineRebuildWalk::OutlineRebuildWalk(IntersectPointList& records) : m_records(records), m_contours(records) {}
+
+bool OutlineRebuildWalk::StartQualifies(size_t record, int phase) const
+{
+    const CIntersectPoint& r = m_records[record];
+    if (r.sideClass == SideClassValue::RightFilled)
+        return true;
+    if (r.sideClass != SideClassValue::LeftFilled)
+        return false;
+    const size_t next = phase == 1 ? record + 1 : m_contours.Next(record);
+    if (next < m_records.size() && m_records[next].sideClass == SideClassValue::LeftFilled)
+        return true;
+    if (phase != 3)
+        return false;
+    const int twin = TwinOf(m_records, record);
+    return twin >= 0 && m_records[m_contours.Next(static_cast<size_t>(twin))].sideClass == SideClassValue::LeftFilled;
+}
+
+int OutlineRebuildWalk::FindNextTraceStart()
+{
+    using namespace IntersectMark;
+    for (; m_phase <= 3; ++m_phase, m_start = -1) {
+        for (size_t i = static_cast<size_t>(m_start + 1); i < m_records.size(); ++i) {
+            CIntersectPoint& r = m_records[i];
+            if (HasMark(r, Visited) || HasMark(r, TriedAsStart))
+                continue;
+            const bool passes = m_phase == 1 ? r.HasFlag(PointFlag::ContourStart) && !HasMark(r, Crossing)
+                              : m_phase == 2 ? r.IsOnCurve() && !HasMark(r, Crossing)
+                                             : r.IsOnCurve();
+            if (!passes || r.sideClass == SideClassValue::BothFilled)
+                continue;
+            r.marks |= TriedAsStart;
+            if (StartQualifies(i, m_phase)) {
+                m_start = static_cast<int>(i);
+                return m_start;
+            }
+        }
+    }
+    return -1;
+}
+
+bool OutlineRebuildWalk::IsTraceMoveNew(size_t a, size_t b) const
+{
+    auto made = [this](int from, int to) {
+        return from >= 0 && to >= 0 && m_moves.count(MoveKey(static_cast<size_t>(from), static_cast<size_t>(to))) != 0;
+    };
+    const int ia = static_cast<int>(a);
+    const int ib = static_cast<int>(b);
+    const int twinA = TwinOf(m_records, a);
+    const int twinB = TwinOf(m_records, b);
+    if (made(ia, ib))
+        return false;
+    if (twinA >= 0 && made(twinA, ib))
+        return false;
+    if (twinB >= 0 && made(ia, twinB))
+        return false;
+    return !(twinA >= 0 && twinB >= 0 && made(twinA, twinB));
+}
+
+bool OutlineRebuildWalk::IsFreeMove(size_t from, size_t to) const
+{
+    return !HasMark(m_records[to], IntersectMark::Visited) && IsTraceMoveNew(from, to);
+}
+
+// Whether the walk may step to `to`: a free move, or one that closes the
+// contour at its start.
+bool OutlineRebuildWalk::LeadsTo(size_t to, size_t from) const
+{
+    if (static_cast<int>(to) == m_start || TwinOf(m_records, to) == m_start)
+        return true;
+    return IsFreeMove(from, to);
+}
+
+// The twin of a crossing record as the step, when the walk may go there.
+int OutlineRebuildWalk::TwinStep(size_t record, size_t from) const
+{
+    const int twin = TwinOf(m_records, record);
+    if (twin < 0)
+        return -1;
+    const auto t = static_cast<size_t>(twin);
+    if (twin == m_start || IsFreeMove(from, t) || TwinOf(m_records, t) == m_start)
+        return twin;
+    return -1;
+}
+
+int OutlineRebuildWalk::StepTraceFromPoint(size_t from)
+{
+    const size_t next = m_contours.Next(from);
+    if (m_records[next].sideClass == SideClassValue::LeftFilled) {
+        if (LeadsTo(next, from))
+            return static_cast<int>(next);
+        const int twin = TwinStep(next, from);
+        if (twin >= 0)
+            return twin;
+    }
+    if (m_records[from].sideClass != SideClassValue::RightFilled)
+        return -1;
+    const size_t previous = m_contours.Previous(from);
+    if (LeadsTo(previous, from))
+        return static_cast<int>(previous);
+    return TwinStep(previous, from);
+}
+
+int OutlineRebuildWalk::ChooseNextTracePoint(size_t current)
+{
+    // The records standing at one place in a contour: `at` and its neighbours
+    // on either side that coincide with it.
+    auto gatherAt = [&](size_t at, std::vector<size_t>& into, bool withTwins) {
+        auto add = [&](size_t k) {
+            into.push_back(k);
+            const int twin = TwinOf(m_records, k);
+            if (withTwins && twin >= 0)
+                into.push_back(static_cast<size_t>(twin));
+        };
+        const size_t size = m_contours.ContourOf(at).size();
+        for (size_t k = m_contours.Next(at), n = 1; n < size && k != at && m_records[k] == m_records[at];
+             k = m_contours.Next(k), ++n)
+            add(k);
+        for (size_t k = m_contours.Previous(at), n = 1; n < size && k != at && m_records[k] == m_records[at];
+             k = m_contours.Previous(k), ++n)
+            add(k);
+    };
+    std::vector<size_t> candidates{current};
+    gatherAt(current, candidates, false);
+    const size_t own = candidates.size();
+    for (size_t i = 0; i < own; ++i) {
+        const int twin = TwinOf(m_records, candidates[i]);
+        if (twin < 0)
+            continue;
+        candidates.push_back(static_cast<size_t>(twin));
+        gatherAt(static_cast<size_t>(twin), candidates, true);
+    }
+    for (size_t candidate : candidates) {
+        const int step = StepTraceFromPoint(candidate);
+        if (step >= 0)
+            return step;
+    }
+    return -1;
+}
+
+void OutlineRebuildWalk::AddMove(size_t a, size_t b) { m_moves.insert(MoveKey(a, b)); }
+
+void OutlineRebuildWalk::Run(DBOutline& outline)
+{
+    using namespace IntersectMark;
+    m_start = -1;
+    m_phase = 1;
+    m_moves.clear();
+    for (int start = FindNextTraceStart(); start >= 0; start = FindNextTraceStart()) {
+        const size_t contourBegin = outline.size();
+        const auto s = static_cast<size_t>(start);
+        outline.emplace_back(m_records[s], PointFlag::OnCurveContourStart);
+        m_records[s].marks |= Visited;
+        size_t current = s;
+        // Every step marks a record visited or ends the contour, so the walk
+        // ends within one step per record.
+        while (true) {
+            const int next = ChooseNextTracePoint(current);
+            if (next < 0) {
+                outline.resize(contourBegin);
+                break;
+            }
+            const auto c = static_cast<size_t>(next);
+            if (next == start || TwinOf(m_records, c) == start) {
+                outline.back().flags |= PointFlag::ContourEnd;
+                break;
+            }
+            CIntersectPoint& record = m_records[c];
+            outline.emplace_back(record, record.flags & PointFlag::ClearContourBits);
+            if (HasMark(record, Visited)) {
+                const int twin = TwinOf(m_records, c);
+                if (twin < 0 || HasMark(m_records[static_cast<size_t>(twin)], Visited)) {
+                    outline.resize(contourBegin);
+                    break;
+                }
+                m_records[static_cast<size_t>(twin)].marks |= Visited;
+            } else {
+                record.marks |= Visited;
+            }
+            if (c != current)
+                AddMove(current, c);
+            current = c;
+        }
+    }
+}
+
+void RebuildOutlineFromIntersections(IntersectPointList& records, DBOutline& outline)
+{
+    OutlineRebuildWalk(records).Run(outline);
+}

@@ -1,0 +1,192 @@
+#include "geometry/OverlapRemoval.h"
+
+#include "geometry/OutlineRebuild.h"
+#include "geometry/OverlapRemovalCrossings.h"
+#include "geometry/OverlapRemovalRecords.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Outline = std::vector<CGlyphPoint>;
+
+bool SamePosition(const CGlyphPoint& a, const CGlyphPoint& b) { return a.x == b.x && a.y == b.y; }
+
+void RemoveDegenerateCurvesOfContour(Outline& contour)
+{
+    std::vector<bool> drop(contour.size(), false);
+    const size_t last = contour.size() - 1;
+    for (size_t i = last + 1; i-- > 2;) {
+        if (contour[i].IsOnCurve())
+            continue;
+        CGlyphPoint& a = contour[i - 2];
+        const CGlyphPoint& b1 = contour[i - 1];
+        const CGlyphPoint& b2 = contour[i];
+        const bool closes = b2.HasFlag(PointFlag::ContourEnd) || i == last;
+        const CGlyphPoint& n = closes ? contour[0] : contour[i + 1];
+        const bool atStart = SamePosition(b1, a) && SamePosition(b2, a);
+        const bool atEnd = SamePosition(b1, n) && SamePosition(b2, n);
+        const bool onEnds = SamePosition(b1, a) && SamePosition(b2, n);
+        if (atStart || atEnd || onEnds) {
+            drop[i - 1] = drop[i] = true;
+            if (b2.HasFlag(PointFlag::ContourEnd))
+                a.flags |= PointFlag::ContourEnd;
+        }
+        --i; // b1 is the curve's first control point, never a second one
+    }
+    KeepUnmarkedPoints(contour, drop);
+}
+
+void RemoveDuplicatePointsOfContour(Outline& contour)
+{
+    std::vector<bool> drop(contour.size(), false);
+    const size_t last = contour.size() - 1;
+    if (last > 0 && contour[last].IsOnCurve() && SamePosition(contour[last], contour[0])) {
+        drop[last] = true;
+        if (last - 1 != 0)
+            contour[last - 1].flags |= PointFlag::ContourEnd;
+    }
+    for (size_t i = last; i-- > 0;) {
+        CGlyphPoint& point = contour[i];
+        const CGlyphPoint& following = contour[i + 1];
+        if (!point.IsOnCurve() || !following.IsOnCurve() || !SamePosition(point, following))
+            continue;
+        drop[i + 1] = true;
+        if (following.HasFlag(PointFlag::ContourEnd))
+            point.flags |= PointFlag::ContourEnd;
+    }
+    KeepUnmarkedPoints(contour, drop);
+}
+
+const double kPi = std::acos(-1.0);
+
+// One pass of RemoveCollinearPoints: the points the first applicable rule
+// deletes, nothing when no rule applies.
+std::vector<size_t> CollinearDeletion(DBOutline& contour)
+{
+    const size_t n = contour.size();
+    const size_t last = n - 1;
+    for (size_t b = last + 1; b-- > 0;) {
+        const size_t prev = b == 0 ? last : b - 1;
+        const size_t next = b == last ? 0 : b + 1;
+        const size_t after = (b + 2) % n;
+        CDBGlyphPoint& p = contour[prev];
+        CDBGlyphPoint& c = contour[b];
+        const CDBGlyphPoint& nx = contour[next];
+        const CDBGlyphPoint& af = contour[after];
+        if (p.IsOnCurve() && c.IsOnCurve() && nx.IsOnCurve() && IsCollinearWithinTenthDegree(p, c, nx))
+            return {b};
+        if (n <= 3)
+            continue;
+        auto straight = [&](const CDBPoint& middle) {
+            return IsNearlyCollinear(p, c, af, 1.0) && IsNearlyCollinear(p, middle, af, 1.0);
+        };
+        if (p.IsOnCurve() && !c.IsOnCurve() && !nx.IsOnCurve() && af.IsOnCurve() && straight(nx))
+            return {b, next};
+        if (p.IsOnCurve() && c.IsOnCurve() && !nx.IsOnCurve() && !af.IsOnCurve() && straight(nx)) {
+            if (!c.HasFlag(PointFlag::ContourStart))
+                return {b};
+            c.x = p.x;
+            c.y = p.y;
+            return {prev};
+        }
+        if (!p.IsOnCurve() && !c.IsOnCurve() && nx.IsOnCurve() && af.IsOnCurve() && straight(nx))
+            return {next};
+    }
+    return {};
+}
+
+} // namespace
+
+void RemoveDegenerateCurves(std::vector<CGlyphPoint>& outline)
+{
+    RebuildEachContour(outline, RemoveDegenerateCurvesOfContour);
+}
+
+void RemoveDuplicateContourPoints(std::vector<CGlyphPoint>& outline)
+{
+    RebuildEachContour(outline, RemoveDuplicatePointsOfContour);
+}
+
+bool IsNearlyCollinear(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c, double degrees)
+{
+    if (a == b || b == c || a == c)
+        return true;
+    double d = std::fabs(std::atan2(a.y - b.y, a.x - b.x) - std::atan2(c.y - b.y, c.x - b.x));
+    if (d > kPi)
+        d -= kPi;
+    const double tolerance = kPi / 180.0 * degrees;
+    return d < tolerance || (kPi - tolerance < d && d < kPi + tolerance);
+}
+
+bool IsCollinearWithinTenthDegree(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c)
+{
+    return IsNearlyCollinear(a, b, c, 0.1);
+}
+
+void RemoveCollinearPoints(DBOutline& contour)
+{
+    while (!contour.empty()) {
+        std::vector<size_t> deletion = CollinearDeletion(contour);
+        if (deletion.empty())
+            return;
+        if (contour.size() - deletion.size() < 3) {
+            contour.clear();
+            return;
+        }
+        std::sort(deletion.rbegin(), deletion.rend());
+        for (size_t index : deletion)
+            contour.erase(contour.begin() + static_cast<std::ptrdiff_t>(index));
+        for (CDBGlyphPoint& point : contour)
+            point.flags &= PointFlag::ClearContourBits;
+        contour.front().flags |= PointFlag::OnCurveContourStart;
+        contour.back().flags |= PointFlag::ContourEnd;
+    }
+}
+
+DBOutline SplitOutlineIntoContours(const DBOutline& outline)
+{
+    DBOutline contours;
+    if (outline.empty() || !outline.back().HasFlag(PointFlag::ContourEnd))
+        return contours;
+    size_t first = 0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        if (!outline[i].HasFlag(PointFlag::ContourEnd))
+            continue;
+        DBOutline contour(outline.begin() + static_cast<std::ptrdiff_t>(first),
+                          outline.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        RemoveCollinearPoints(contour);
+        contours.insert(contours.end(), contour.begin(), contour.end());
+        first = i + 1;
+    }
+    return contours;
+}
+
+int RemoveOutlineOverlaps(const std::vector<CGlyphPoint>& input, std::vector<CGlyphPoint>& output)
+{
+    // An outline still being drawn has no area yet; reporting a change would
+    // let the caller replace it with nothing.
+    if (input.empty() || !input.back().HasFlag(PointFlag::ContourEnd))
+        return 0;
+    Outline work = input;
+    RemoveDegenerateCurves(work);
+    RemoveDuplicateContourPoints(work);
+    const size_t cleanedCount = work.size();
+
+    const DBOutline contours = SplitOutlineIntoContours(ToDBOutline(work));
+    IntersectPointList records;
+    const CrossingSearch search = CollectOutlineIntersections(contours, records);
+    if (search == CrossingSearch::TooComplex)
+        return 0;
+    DBOutline rebuilt;
+    RebuildOutlineFromIntersections(records, rebuilt);
+
+    Outline result;
+    result.reserve(rebuilt.size());
+    for (const CDBGlyphPoint& point : rebuilt)
+        result.push_back(ToGlyphPoint(point));
+    RemoveDuplicateContourPoints(result);
+    output.insert(output.end(), result.begin(), result.end());
+    return search == CrossingSearch::Found || result.size() != cleanedCount ? 1 : 0;
+}

@@ -1,0 +1,225 @@
+#include "OverlapTestShapes.h"
+
+#include "geometry/ContourWalk.h"
+#include "geometry/OverlapRemoval.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace {
+
+using namespace OverlapShapes;
+
+std::set<std::pair<int, int>> Positions(const Outline& outline)
+{
+    std::set<std::pair<int, int>> positions;
+    for (const CGlyphPoint& p : outline)
+        positions.insert({p.x, p.y});
+    return positions;
+}
+
+// Every contour turns counter-clockwise (positive area) or clockwise.
+std::vector<double> ContourAreas(const Outline& outline)
+{
+    std::vector<double> areas;
+    for (const ContourRange& c : FindContours(outline)) {
+        Outline contour(outline.begin() + static_cast<std::ptrdiff_t>(c.first),
+                        outline.begin() + static_cast<std::ptrdiff_t>(c.last) + 1);
+        areas.push_back(SignedArea(contour));
+    }
+    std::sort(areas.begin(), areas.end());
+    return areas;
+}
+
+TEST(RemoveOutlineOverlaps, OverlappingSquaresOfOneDirectionBecomeTheirUnion)
+{
+    Outline output;
+    EXPECT_EQ(RemoveOutlineOverlaps(Join({Rect(0, 0, 100, 100), Rect(50, 50, 150, 150)}), output), 1);
+    ASSERT_TRUE(IsWellFormed(output));
+    EXPECT_EQ(ContourCount(output), 1u);
+    EXPECT_EQ(Positions(output), (std::set<std::pair<int, int>>{
+                                     {0, 0}, {100, 0}, {100, 50}, {150, 50}, {150, 150}, {50, 150}, {50, 100}, {0, 100}}));
+    EXPECT_DOUBLE_EQ(SignedArea(output), 17500.0);
+    EXPECT_EQ(output.front().flags, S);
+}
+
+TEST(RemoveOutlineOverlaps, SquareWithAHoleIsUnchanged)
+{
+    const Outline input = Join({Rect(0, 0, 300, 300), Rect(100, 100, 200, 200, false)});
+    Outline output;
+    EXPECT_EQ(RemoveOutlineOverlaps(input, output), 0);
+    ASSERT_TRUE(IsWellFormed(output));
+    EXPECT_EQ(output.size(), input.size());
+    EXPECT_EQ(Positions(output), Positions(input));
+    EXPECT_EQ(ContourAreas(output), (std::vector<double>{-10000.0, 90000.0}));
+}
+
+TEST(RemoveOutlineOverlaps, FigureEightBecomesTwoFilledLoops)
+{
+    // One contour crossing itself at (100, 50): the right loop runs clockwise.
+    const Outline eight = {{0, 0, S}, {200, 100, On}, {200, 0, On}, {0, 100, E}};
+    Outline output;
+    EXPECT_EQ(RemoveOutlineOverlaps(eight, output), 1);
+    ASSERT_TRUE(IsWellFormed(output));
+    EXPECT_EQ(ContourCount(output), 2u);
+    // Both loops run with their area on the left.
+    EXPECT_EQ(ContourAreas(output), (std::vector<double>{5000.0, 5000.0}));
+}
+
+TEST(RemoveOutlineOverlaps, CleanUpsBeforeAndAfterTheCount)
+{
+    const struct {
+        const char* name;
+        Outline input;
+        int result;
+        size_t points;
+    } cases[] = {
+        // Removed before the cleaned count is taken: no change to report.
+        {"repeated on-curve point", {{0, 0, S}, {100, 0, On}, {100, 0, On}, {100, 100, On}, {0, 100, E}}, 0, 4},
+        {"last point repeating the first", {{0, 0, S}, {100, 0, On}, {100, 100, On}, {0, 100, On}, {0, 0, E}}, 0, 4},
+        {"curve with both control points on its start",
+         {{0, 0, S}, {0, 0, Off}, {0, 0, Off}, {100, 0, On}, {100, 100, On}, {0, 100, E}}, 0, 4},
+        {"curve with control points on its ends",
+         {{0, 0, S}, {0, 0, Off}, {100, 0, Off}, {100, 0, On}, {100, 100, On}, {0, 100, E}}, 0, 4},
+        {"contour of two points", Join({Rect(0, 0, 100, 100), {{500, 500, S}, {600, 600, E}}}), 0, 4},
+        // Removed after the count: a change.
+        {"collinear triple", {{0, 0, S}, {50, 0, On}, {100, 0, On}, {100, 100, On}, {0, 100, E}}, 1, 4},
+        {"straight segment merged into the curve after it",
+         {{0, 0, S}, {1000, 0, On}, {1500, 10, Off}, {2000, 15, Off}, {2500, 1000, On}, {0, 1000, E}}, 1, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outline output;
+        EXPECT_EQ(RemoveOutlineOverlaps(c.input, output), c.result);
+        EXPECT_TRUE(IsWellFormed(output));
+        EXPECT_EQ(output.size(), c.points);
+    }
+}
+
+TEST(RemoveOutlineOverlaps, InnerContourOfTheSameDirectionVanishes)
+{
+    Outline output;
+    EXPECT_EQ(RemoveOutlineOverlaps(Join({Rect(0, 0, 300, 300), Rect(100, 100, 200, 200)}), output), 1);
+    EXPECT_EQ(Positions(output), Positions(Rect(0, 0, 300, 300)));
+}
+
+TEST(RemoveOutlineOverlaps, ClockwiseContourIsTurnedAround)
+{
+    Outline output;
+    RemoveOutlineOverlaps(Rect(0, 0, 100, 100, false), output);
+    ASSERT_TRUE(IsWellFormed(output));
+    EXPECT_DOUBLE_EQ(SignedArea(output), 10000.0);
+}
+
+TEST(RemoveOutlineOverlaps, OppositeContoursOverTheSameAreaCancel)
+{
+    Outline output;
+    EXPECT_EQ(RemoveOutlineOverlaps(Join({Rect(0, 0, 100, 100), Rect(0, 0, 100, 100, false)}), output), 1);
+    EXPECT_TRUE(output.empty());
+}
+
+TEST(RemoveOutlineOverlaps, OverlappingCirclesBecomeOneCurvedContour)
+{
+    const Outline a = Circle(0, 0, 100);
+    const Outline input = Join({a, Moved(a, 120, 0)});
+    Outline output;
+    EXPECT_EQ(RemoveOutlineOverlaps(input, output), 1);
+    ASSERT_TRUE(IsWellFormed(output));
+    EXPECT_EQ(ContourCount(output), 1u);
+    // The union: two circles less their lens.
+    const double circle = SignedArea(a);
+    const double r = 100, d = 120;
+    const double lens = 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
+    EXPECT_NEAR(SignedArea(output), 2 * circle - lens, 0.005 * circle);
+}
+
+TEST(RemoveOutlineOverlaps, OpenLastContourIsLeftAlone)
+{
+    const Outline input = Join({Rect(0, 0, 100, 100), {{200, 0, S}, {300, 0, On}, {300, 100, On}}});
+    Outline output{{7, 7, S}};
+    EXPECT_EQ(RemoveOutlineOverlaps(input, output), 0);
+    EXPECT_EQ(output, (Outline{{7, 7, S}}));
+}
+
+TEST(RemoveOutlineOverlaps, OutlineWithMoreCrossingsThanAnyGlyphIsLeftAlone)
+{
+    // 80 bars across 80 bars: 25,600 crossings.
+    const int kBars = 80;
+    Outline grid;
+    for (int i = 0; i < kBars; ++i) {
+        const Outline across = Rect(0, i * 50, 4000, i * 50 + 10);
+        const Outline down = Rect(i * 50, 0, i * 50 + 10, 4000);
+        grid.insert(grid.end(), across.begin(), across.end());
+        grid.insert(grid.end(), down.begin(), down.end());
+    }
+    Outline output;
+    EXPECT_EQ(RemoveOutlineOverlaps(grid, output), 0);
+    EXPECT_TRUE(output.empty());
+}
+
+TEST(RemoveOutlineOverlaps, EmptyOutlineGivesNothing)
+{
+    Outline output;
+    EXPECT_EQ(RemoveOutlineOverlaps({}, output), 0);
+    EXPECT_TRUE(output.empty());
+}
+
+TEST(RemoveOutlineOverlaps, ResultNeedsNoFurtherCleaning)
+{
+    Outline once;
+    RemoveOutlineOverlaps(Join({Rect(0, 0, 100, 100), Moved(Circle(0, 0, 60), 100, 100)}), once);
+    Outline twice;
+    EXPECT_EQ(RemoveOutlineOverlaps(once, twice), 0);
+    EXPECT_EQ(Positions(twice), Positions(once));
+}
+
+TEST(RemoveDuplicateContourPoints, ContourEndMovesToTheKeptPoint)
+{
+    Outline outline = {{0, 0, S}, {100, 0, On}, {100, 100, On}, {100, 100, E}};
+    RemoveDuplicateContourPoints(outline);
+    EXPECT_EQ(outline, (Outline{{0, 0, S}, {100, 0, On}, {100, 100, E}}));
+}
+
+TEST(RemoveCollinearPoints, RulesOfOnePass)
+{
+    const struct {
+        const char* name;
+        DBOutline contour;
+        DBOutline expected;
+    } cases[] = {
+        {"middle of three on a line", {{0, 0, S}, {50, 0.03, On}, {100, 0, On}, {100, 100, E}},
+         {{0, 0, S}, {100, 0, On}, {100, 100, E}}},
+        {"corner kept", {{0, 0, S}, {50, 5, On}, {100, 0, On}, {100, 100, E}},
+         {{0, 0, S}, {50, 5, On}, {100, 0, On}, {100, 100, E}}},
+        {"curve on its chord becomes straight",
+         {{0, 0, S}, {30, 0.1, Off}, {60, -0.1, Off}, {100, 0, On}, {100, 100, On}, {0, 100, E}},
+         {{0, 0, S}, {100, 0, On}, {100, 100, On}, {0, 100, E}}},
+        {"curve followed by a straight segment on its line",
+         {{0, 0, S}, {60, 100.5, Off}, {80, 100.2, Off}, {100, 100, On}, {200, 100, On}, {200, 0, E}},
+         {{0, 0, S}, {60, 100.5, Off}, {80, 100.2, Off}, {200, 100, On}, {200, 0, E}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBOutline contour = c.contour;
+        RemoveCollinearPoints(contour);
+        ASSERT_EQ(contour.size(), c.expected.size());
+        for (size_t i = 0; i < contour.size(); ++i) {
+            EXPECT_EQ(contour[i], c.expected[i]) << i;
+            EXPECT_EQ(contour[i].flags, c.expected[i].flags) << i;
+        }
+    }
+}
+
+TEST(IsNearlyCollinear, SameDirectionAndOppositeDirectionsBothCount)
+{
+    EXPECT_TRUE(IsNearlyCollinear({0, 0}, {50, 0}, {100, 0.5}, 1.0));
+    EXPECT_TRUE(IsNearlyCollinear({100, 0}, {0, 0}, {50, 0.5}, 1.0));
+    EXPECT_TRUE(IsNearlyCollinear({0, 0}, {0, 0}, {100, 100}, 0.1));
+    EXPECT_FALSE(IsNearlyCollinear({0, 0}, {50, 0}, {100, 5}, 1.0));
+    EXPECT_FALSE(IsCollinearWithinTenthDegree({0, 0}, {50, 0}, {100, 0.5}));
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "OverlapTestShapes.h"
+
+#include "geometry/OutlineRebuild.h"
+#include "geometry/OverlapRemovalCrossings.h"
+#include "geometry/SideClass.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace OverlapShapes;
+
+IntersectPointList Records(const Outline& outline)
+{
+    IntersectPointList records;
+    for (const CGlyphPoint& p : outline)
+        records.emplace_back(CDBGlyphPoint(p));
+    return records;
+}
+
+std::vector<int32_t> Classes(const IntersectPointList& records)
+{
+    std::vector<int32_t> classes;
+    for (const CIntersectPoint& r : records)
+        classes.push_back(r.sideClass);
+    return classes;
+}
+
+TEST(IsPointInsideCrossingOutline, NonZeroWindingAlongEitherRay)
+{
+    const IntersectPointList same = Records(Join({Rect(0, 0, 100, 100), Rect(50, 50, 150, 150)}));
+    const IntersectPointList hole = Records(Join({Rect(0, 0, 100, 100), Rect(25, 25, 75, 75, false)}));
+    const struct {
+        const char* name;
+        const IntersectPointList& records;
+        double x, y;
+        bool inside;
+    } cases[] = {
+        {"inside one square", same, 10, 10, true},
+        {"inside both squares", same, 75, 75, true},
+        {"outside both", same, 120, 10, false},
+        {"inside the hole", hole, 50, 50, false},
+        {"between hole and outline", hole, 10, 50, true},
+        // Rays level with corners of the squares.
+        {"level with a vertex", same, 200, 50, false},
+        {"level with a vertex, inside", same, 120, 50.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPointInsideCrossingOutline(c.x, c.y, true, c.records), c.inside);
+        EXPECT_EQ(IsPointInsideCrossingOutline(c.x, c.y, false, c.records), c.inside);
+    }
+}
+
+TEST(ClassifyOutlineSegments, ClassesFollowTheFilledSides)
+{
+    using namespace SideClassValue;
+    const struct {
+        const char* name;
+        Outline outline;
+        std::vector<int32_t> classes;
+    } cases[] = {
+        {"counter-clockwise square", Rect(0, 0, 100, 100), {LeftFilled, LeftFilled, LeftFilled, LeftFilled}},
+        {"clockwise square", Rect(0, 0, 100, 100, false), {RightFilled, RightFilled, RightFilled, RightFilled}},
+        {"square inside a square of the same direction",
+         Join({Rect(0, 0, 300, 300), Rect(100, 100, 200, 200)}),
+         {LeftFilled, LeftFilled, LeftFilled, LeftFilled, BothFilled, BothFilled, BothFilled, BothFilled}},
+        // The hole's edges have the filled ring on their left too.
+        {"hole", Join({Rect(0, 0, 300, 300), Rect(100, 100, 200, 200, false)}),
+         std::vector<int32_t>(8, LeftFilled)},
+        {"zero-length piece takes the class before it",
+         Join({Rect(0, 0, 300, 300), {{400, 0, S}, {400, 100, On}, {400, 100, On}, {500, 100, E}}}),
+         {LeftFilled, LeftFilled, LeftFilled, LeftFilled, RightFilled, RightFilled, RightFilled, RightFilled}},
+        {"curve: its control points and end share its class", Circle(0, 0, 100),
+         std::vector<int32_t>(12, LeftFilled)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntersectPointList records = Records(c.outline);
+        ClassifyOutlineSegments(records);
+        EXPECT_EQ(Classes(records), c.classes);
+    }
+}
+
+TEST(RebuildOutlineFromIntersections, WalksOnlyPiecesFilledOnOneSide)
+{
+    // A clockwise square alone is walked backwards, so that it comes out
+    // counter-clockwise; the inner square of the same direction is skipped.
+    IntersectPointList records = Records(Join({Rect(0, 0, 300, 300, false), Rect(100, 100, 200, 200, false)}));
+    ClassifyOutlineSegments(records);
+    DBOutline outline;
+    RebuildOutlineFromIntersections(records, outline);
+    ASSERT_EQ(outline.size(), 4u);
+    EXPECT_EQ(outline[0].flags, S);
+    EXPECT_EQ(outline[3].flags, E);
+    EXPECT_EQ(outline[0], CDBPoint(0, 0));
+    EXPECT_EQ(outline[1], CDBPoint(300, 0));
+    EXPECT_EQ(outline[2], CDBPoint(300, 300));
+    EXPECT_EQ(outline[3], CDBPoint(0, 300));
+}
+
+TEST(RemoveCrossingSlivers, FlatArcBetweenTwoNearCrossingsGoesAndLinksStayTrue)
+{
+    auto crossing = [](double x, double y, int32_t number, int32_t link) {
+        CIntersectPoint r(CDBGlyphPoint(x, y, On));
+        r.marks = IntersectMark::Crossing;
+        r.crossingNumber = number;
+        r.linkIndex = link;
+        return r;
+    };
+    auto point = [](double x, double y, uint16_t flags) { return CIntersectPoint(CDBGlyphPoint(x, y, flags)); };
+    IntersectPointList records = {
+        point(0, 0, S),   crossing(50, 0, 901, 7), crossing(50.000002, 0, 902, 8), point(100, 0, On),
+        point(100, 100, On), point(0, 100, E),
+        point(50, -50, S), crossing(50, 0, 901, 1), crossing(50.000002, 0, 902, 2), point(80, 50, On),
+        point(60, -50, E),
+    };
+    RemoveCrossingSlivers(records);
+    ASSERT_EQ(records.size(), 9u);
+    // Both records of the second crossing are gone; the first crossing's
+    // records still name each other although the list shifted.
+    EXPECT_EQ(records[1].crossingNumber, 901);
+    EXPECT_EQ(records[6].crossingNumber, 901);
+    EXPECT_EQ(records[1].linkIndex, 6);
+    EXPECT_EQ(records[6].linkIndex, 1);
+    EXPECT_TRUE(records[4].HasFlag(PointFlag::ContourEnd));
+    EXPECT_TRUE(records[5].HasFlag(PointFlag::ContourStart));
+}
+
+} // namespace
