@@ -1,0 +1,169 @@
+#include "formats/NameRecordsBuild.h"
+
+#include "model/CodeConversion.h"
+#include "model/Encodings.h"
+#include "platform/Cp932.h"
+
+#include <initializer_list>
+#include <stdexcept>
+
+namespace {
+
+struct RecordKey {
+    uint16_t platformID;
+    uint16_t encodingID;
+    uint16_t languageID;
+};
+
+constexpr RecordKey kMacEnglish{1, 0, 0};
+constexpr RecordKey kMacJapanese{1, 1, 11};
+constexpr RecordKey kMacJapaneseAnyLanguage{1, 1, 0xFFFF};
+constexpr RecordKey kWindowsEnglish{3, 1, 0x409};
+constexpr RecordKey kWindowsJapanese{3, 1, 0x411};
+
+struct NameEntry {
+    uint16_t nameID;
+    QString text;
+};
+
+const QString& Either(const QString& preferred, const QString& fallback)
+{
+    return preferred.isEmpty() ? fallback : preferred;
+}
+
+class RecordList {
+public:
+    void Add(RecordKey key, std::initializer_list<NameEntry> entries)
+    {
+        for (const NameEntry& entry : entries) {
+            const QByteArray narrow = Cp932::encodeLenient(entry.text);
+            if (narrow.isEmpty())
+                continue;
+            sfnt_NameRecord record;
+            record.platformID = key.platformID;
+            record.encodingID = key.encodingID;
+            record.languageID = key.languageID;
+            record.nameID = entry.nameID;
+            record.string = key.platformID == 3 ? ShiftJisToUtf16BE(narrow) : narrow;
+            m_records.push_back(std::move(record));
+        }
+    }
+
+    NameTable Take()
+    {
+        NameTable table;
+        table.format = 0;
+        if (m_records.size() > 0xFFFF)
+            throw std::length_error("too many name records");
+        table.count = uint16_t(m_records.size());
+        table.stringOffset = uint16_t(NameTable::kHeaderSize + NameTable::kRecordSize * m_records.size());
+        uint32_t offset = 0;
+        for (sfnt_NameRecord& record : m_records) {
+            if (record.string.size() > 0xFFFF || offset > 0xFFFF)
+                throw std::length_error("name strings beyond 16-bit offsets");
+            record.length = uint16_t(record.string.size());
+            record.offset = uint16_t(offset);
+            offset += record.length;
+        }
+        table.records = std::move(m_records);
+        return table;
+    }
+
+private:
+    std::vector<sfnt_NameRecord> m_records;
+};
+
+} // namespace
+
+QString CleanPostScriptName(const QString& name)
+{
+    QString clean = name;
+    for (QChar& c : clean) {
+        if (c == u' ' || QStringView(u"[](){}<>/%").contains(c))
+            c = u'-';
+    }
+    return clean;
+}
+
+QString FindOverlongNameString(const FontNameStrings& n)
+{
+    for (const QString* text :
+         {&n.copyright.japanese, &n.copyright.english, &n.family.japanese, &n.family.english, &n.subfamily,
+          &n.uniqueId.japanese, &n.uniqueId.english, &n.fullName.japanese, &n.fullName.english, &n.version,
+          &n.postScriptName, &n.trademark.japanese, &n.trademark.english, &n.manufacturer.japanese,
+          &n.manufacturer.english, &n.designer.japanese, &n.designer.english, &n.licenseDescription,
+          &n.typoFamily.japanese, &n.typoFamily.english, &n.typoSubfamily.japanese, &n.typoSubfamily.english}) {
+        if (text->size() > kMaxNameStringLength)
+            return *text;
+    }
+    return {};
+}
+
+NameTable BuildNameRecords(const FontNameStrings& n, int fontKind)
+{
+    const bool latin = fontKind == FontKind::Latin;
+    RecordList list;
+    list.Add(kMacEnglish, {{0, n.copyright.english},
+                           {1, Either(n.typoFamily.english, n.family.english)},
+                           {2, Either(n.typoSubfamily.english, n.subfamily)},
+                           {3, n.uniqueId.english},
+                           {4, latin ? n.family.english + u' ' + n.subfamily : n.fullName.english},
+                           {5, n.version},
+                           {6, n.postScriptName},
+                           {7, n.trademark.english},
+                           {8, n.manufacturer.english},
+                           {9, n.designer.english}});
+    if (latin) {
+        list.Add(kMacEnglish, {{18, n.fullName.english}});
+    } else {
+        list.Add(kMacJapanese, {{0, n.copyright.japanese},
+                                {1, Either(n.typoFamily.japanese, n.family.japanese)},
+                                {2, Either(n.typoSubfamily.japanese, n.subfamily)},
+                                {3, n.uniqueId.japanese},
+                                {4, n.fullName.japanese},
+                                {5, n.version},
+                                {6, n.postScriptName},
+                                {7, n.trademark.japanese},
+                                {8, n.manufacturer.japanese},
+                                {9, n.designer.japanese},
+                                {18, n.fullName.japanese}});
+        list.Add(kMacJapaneseAnyLanguage, {{20, n.postScriptName}});
+    }
+    list.Add(kWindowsEnglish, {{0, n.copyright.english},
+                               {1, n.family.english},
+                               {2, n.subfamily},
+                               {3, n.uniqueId.english},
+                               {4, n.fullName.english},
+                               {5, n.version},
+                               {6, n.postScriptName},
+                               {7, n.trademark.english},
+                               {8, n.manufacturer.english},
+                               {9, n.designer.english}});
+    if (latin)
+        list.Add(kWindowsEnglish, {{13, n.licenseDescription}});
+    list.Add(kWindowsEnglish, {{16, n.typoFamily.english}, {17, n.typoSubfamily.english}});
+    if (!latin) {
+        list.Add(kWindowsJapanese, {{0, n.copyright.japanese},
+                                    {1, n.family.japanese},
+                                    {2, n.subfamily},
+                                    {3, n.uniqueId.japanese},
+                                    {4, n.fullName.japanese},
+                                    {5, n.version},
+                                    {6, n.postScriptName},
+                                    {7, n.trademark.japanese},
+                                    {8, n.manufacturer.japanese},
+                                    {9, n.designer.japanese},
+                                    {13, n.licenseDescription},
+                                    {16, n.typoFamily.japanese},
+                                    {17, n.typoSubfamily.japanese}});
+    }
+    return list.Take();
+}
+
+size_t NameTableLength(const NameTable& table)
+{
+    size_t length = table.stringOffset;
+    for (const sfnt_NameRecord& record : table.records)
+        length += record.length;
+    return length;
+}
