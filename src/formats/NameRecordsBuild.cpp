@@ -91,7 +91,7 @@ QString FindOverlongNameString(const FontNameStrings& n)
          {&n.copyright.japanese, &n.copyright.english, &n.family.japanese, &n.family.english, &n.subfamily,
           &n.uniqueId.japanese, &n.uniqueId.english, &n.fullName.japanese, &n.fullName.english, &n.version,
           &n.postScriptName, &n.trademark.japanese, &n.trademark.english, &n.manufacturer.japanese,
-          &n.manufacturer.english, &n.designer.japanese, &n.designer.english, &n.licenseDescription,
+          &n.manufacturer.english, &n.designer.japanese, &n.designer.english,
           &n.typoFamily.japanese, &n.typoFamily.english, &n.typoSubfamily.japanese, &n.typoSubfamily.english}) {
         if (text->size() > kMaxNameStringLength)
             return *text;

@@ -17,7 +17,9 @@ inline constexpr qsizetype kMaxNameStringLength = 255;
 // The PostScript name with spaces and [ ] ( ) { } < > / % made hyphens.
 QString CleanPostScriptName(const QString& name);
 
-// The first name string longer than kMaxNameStringLength, or an empty string.
+// The first name string a save writes that is longer than
+// kMaxNameStringLength, or an empty string. The licence description is never
+// written, so never checked.
 QString FindOverlongNameString(const FontNameStrings& names);
 
 // Every record with a non-empty string, offsets laid out in record order and
