@@ -6,6 +6,7 @@
 #include "common/FreeTypeOutline.h"
 #include "common/TestSupport.h"
 #include "formats/CffBuilder.h"
+#include "formats/CffReader.h"
 #include "formats/CffTestFont.h"
 #include "formats/SfntFixtures.h"
 #include "model/ByteWriter.h"
@@ -243,5 +244,72 @@ INSTANTIATE_TEST_SUITE_P(
         name.replace('-', '_');
         return (name + (info.param.moved.empty() ? "_unchanged" : "")).toStdString();
     });
+
+TEST(CffBlocks, CharsetsFollowTheFontKind)
+{
+    const QByteArray latin253 = QByteArray::fromHex("01" "0001e3" "018717");
+    const QByteArray latin256 = QByteArray::fromHex("01" "0001e3" "018a1a");
+    EXPECT_EQ(LatinCharset(253), latin253);
+    EXPECT_EQ(LatinCharset(256), latin256);
+    EXPECT_EQ(KanaCharset().size(), 34);
+    EXPECT_EQ(IdentityCharset(15983), QByteArray::fromHex("02" "0001" "3e6d"));
+    EXPECT_EQ(SingleCharCharset(), QByteArray::fromHex("00" "0001" "0187"));
+}
+
+TEST(CffBlocks, HoldManyStringsAndALongFontName)
+{
+    // Beyond 255 strings, 2,000 bytes of strings and a 254-byte name, where
+    // fixed buffers and one-byte offsets would end.
+    CffBuildSource source;
+    source.cidKeyed = true;
+    source.fontName = QByteArray(300, 'N');
+    for (int i = 0; i < 300; ++i)
+        source.strings.push_back(QByteArray(20, char('a' + i % 26)));
+    source.top.ROSRegistry = 391;
+    source.top.ROSOrdering = 392;
+    const CFF_Subr none;
+    source.globalSubrs = &none;
+    source.privates.push_back({CFF_PrivateDICT(), &none, 393});
+    source.charset = IdentityCharset(1);
+    source.fdSelect = BuildFDSelect({}, 1, 1);
+    const std::vector<uint32_t> offsets{1, 2};
+    source.charStringOffsets = &offsets;
+
+    QByteArray table;
+    for (const QByteArray& block : BuildCffBlocks(source))
+        table += block;
+    table += char(14); // endchar
+    CffTable cff;
+    ASSERT_TRUE(ReadCffTable(ByteReader(table), 0, uint64_t(table.size()), cff));
+    EXPECT_EQ(cff.fontName, source.fontName);
+    ASSERT_EQ(cff.strings.GetSize(), 300);
+    EXPECT_EQ(cff.strings.ElementAt(299), source.strings[299]);
+    EXPECT_EQ(cff.charStringOffsets, offsets);
+    ASSERT_EQ(cff.fdArray.size(), 1u);
+    EXPECT_EQ(cff.fdArray[0].fontDict.FontName, 393);
+}
+
+TEST(CffBlocks, TableIsCutAtItsOffsetAndPaddedToFourBytes)
+{
+    CKivrelDoc doc;
+    doc.m_sfnt.numTables = 1;
+    doc.m_sfnt.entries[0] = {MakeSfntTag("CFF "), 0, 8, 9};
+    doc.m_sfnt.tableIndex[size_t(SfntTag::CFF)] = 0;
+    doc.m_CFFBlocks[kCffHeader] = "abcd";
+    doc.m_CharStringsData = "efghi";
+    QByteArray image = "12345678old table";
+    doc.WriteCFFTable(image);
+    EXPECT_EQ(image, QByteArray("12345678abcdefghi\0\0\0", 20));
+    EXPECT_TRUE(doc.m_CFFBlocks[kCffHeader].isEmpty());
+    EXPECT_TRUE(doc.m_CharStringsData.isEmpty());
+}
+
+TEST(CffBlocks, MonospacedFontsAreMarkedFixedPitch)
+{
+    CKivrelDoc doc;
+    doc.m_bMonospaced = true;
+    ASSERT_TRUE(doc.PrepareCFFForSave());
+    EXPECT_EQ(doc.m_CFF.topDict.isFixedPitch, 1);
+}
 
 } // namespace
