@@ -4,7 +4,6 @@
 #include "model/Encodings.h"
 #include "platform/Cp932.h"
 
-#include <initializer_list>
 #include <stdexcept>
 
 namespace {
@@ -33,7 +32,7 @@ const QString& Either(const QString& preferred, const QString& fallback)
 
 class RecordList {
 public:
-    void Add(RecordKey key, std::initializer_list<NameEntry> entries)
+    void Add(RecordKey key, const std::vector<NameEntry>& entries)
     {
         for (const NameEntry& entry : entries) {
             const QByteArray narrow = Cp932::encodeLenient(entry.text);
@@ -99,63 +98,50 @@ QString FindOverlongNameString(const FontNameStrings& n)
     return {};
 }
 
+namespace {
+
+// Name IDs 0 to 9 of one language. The Macintosh records name the typographic
+// family and subfamily where there are such; the Windows records keep them
+// for IDs 16 and 17.
+std::vector<NameEntry> CoreEntries(const FontNameStrings& n, bool japanese, bool macintosh, const QString& fullName)
+{
+    auto pick = [japanese](const NameStringPair& pair) -> const QString& { return japanese ? pair.japanese : pair.english; };
+    const QString& family = pick(n.family);
+    return {{0, pick(n.copyright)},
+            {1, macintosh ? Either(pick(n.typoFamily), family) : family},
+            {2, macintosh ? Either(pick(n.typoSubfamily), n.subfamily) : n.subfamily},
+            {3, pick(n.uniqueId)},
+            {4, fullName},
+            {5, n.version},
+            {6, n.postScriptName},
+            {7, pick(n.trademark)},
+            {8, pick(n.manufacturer)},
+            {9, pick(n.designer)}};
+}
+
+} // namespace
+
 NameTable BuildNameRecords(const FontNameStrings& n, int fontKind)
 {
     const bool latin = fontKind == FontKind::Latin;
     RecordList list;
-    list.Add(kMacEnglish, {{0, n.copyright.english},
-                           {1, Either(n.typoFamily.english, n.family.english)},
-                           {2, Either(n.typoSubfamily.english, n.subfamily)},
-                           {3, n.uniqueId.english},
-                           {4, latin ? n.family.english + u' ' + n.subfamily : n.fullName.english},
-                           {5, n.version},
-                           {6, n.postScriptName},
-                           {7, n.trademark.english},
-                           {8, n.manufacturer.english},
-                           {9, n.designer.english}});
+    list.Add(kMacEnglish,
+             CoreEntries(n, false, true, latin ? n.family.english + u' ' + n.subfamily : n.fullName.english));
     if (latin) {
         list.Add(kMacEnglish, {{18, n.fullName.english}});
     } else {
-        list.Add(kMacJapanese, {{0, n.copyright.japanese},
-                                {1, Either(n.typoFamily.japanese, n.family.japanese)},
-                                {2, Either(n.typoSubfamily.japanese, n.subfamily)},
-                                {3, n.uniqueId.japanese},
-                                {4, n.fullName.japanese},
-                                {5, n.version},
-                                {6, n.postScriptName},
-                                {7, n.trademark.japanese},
-                                {8, n.manufacturer.japanese},
-                                {9, n.designer.japanese},
-                                {18, n.fullName.japanese}});
+        list.Add(kMacJapanese, CoreEntries(n, true, true, n.fullName.japanese));
+        list.Add(kMacJapanese, {{18, n.fullName.japanese}});
         list.Add(kMacJapaneseAnyLanguage, {{20, n.postScriptName}});
     }
-    list.Add(kWindowsEnglish, {{0, n.copyright.english},
-                               {1, n.family.english},
-                               {2, n.subfamily},
-                               {3, n.uniqueId.english},
-                               {4, n.fullName.english},
-                               {5, n.version},
-                               {6, n.postScriptName},
-                               {7, n.trademark.english},
-                               {8, n.manufacturer.english},
-                               {9, n.designer.english}});
+    list.Add(kWindowsEnglish, CoreEntries(n, false, false, n.fullName.english));
     if (latin)
         list.Add(kWindowsEnglish, {{13, n.licenseDescription}});
     list.Add(kWindowsEnglish, {{16, n.typoFamily.english}, {17, n.typoSubfamily.english}});
     if (!latin) {
-        list.Add(kWindowsJapanese, {{0, n.copyright.japanese},
-                                    {1, n.family.japanese},
-                                    {2, n.subfamily},
-                                    {3, n.uniqueId.japanese},
-                                    {4, n.fullName.japanese},
-                                    {5, n.version},
-                                    {6, n.postScriptName},
-                                    {7, n.trademark.japanese},
-                                    {8, n.manufacturer.japanese},
-                                    {9, n.designer.japanese},
-                                    {13, n.licenseDescription},
-                                    {16, n.typoFamily.japanese},
-                                    {17, n.typoSubfamily.japanese}});
+        list.Add(kWindowsJapanese, CoreEntries(n, true, false, n.fullName.japanese));
+        list.Add(kWindowsJapanese,
+                 {{13, n.licenseDescription}, {16, n.typoFamily.japanese}, {17, n.typoSubfamily.japanese}});
     }
     return list.Take();
 }
