@@ -337,6 +337,52 @@ public:
     // ("@1234;", "uni4E00;", characters and variation sequences).
     void ParseGlyphText(bool vertical, const QString& text, std::vector<uint16_t>& glyphs) const;
 
+    // ---- CFF table building and name records on save ----
+    // (formats/KivrelDoc_CffWrite.cpp, formats/KivrelDoc_NameWrite.cpp)
+    // The CharStrings data of the font file, as the CharStrings offsets read
+    // with the CFF table describe it, becomes m_CharStringsData; false (and
+    // nothing kept) when it does not lie inside the file.
+    bool LoadCharStringsForSave(const ByteReader& file);
+    // Cleans the glyph's outline in place and encodes it as the glyph's new
+    // charstring, with a width operand (advance - nominalWidthX of the
+    // glyph's Private DICT) when hasWidth is set. The box of the cleaned
+    // outline's points goes into the record and the out arguments. 0 after the
+    // out-of-memory message; throws std::invalid_argument for a glyph beyond
+    // the glyph records or the CharStrings.
+    int EncodeCharString(int glyph, int hasWidth, uint16_t advance, int16_t& xMin, int16_t& yMin, int16_t& xMax,
+                         int16_t& yMax);
+    // Sets the CFF font name, isFixedPitch and the strings from the names, and
+    // re-encodes every modified glyph. False when a glyph could not be
+    // encoded (the message has been shown): the save must stop.
+    bool PrepareCFFForSave();
+    // Fill m_CFFBlocks and the CFF directory length from the CFF state and
+    // the encoded glyphs; false after a message when the table cannot be built.
+    bool BuildNameKeyedCFFBlocks();
+    bool BuildCIDKeyedCFFBlocks(int fontKind);
+    bool BuildSingleCharCFFBlocks();
+    // Cuts the image at the CFF table's directory offset and writes the blocks
+    // and the CharStrings data there, padded to a multiple of 4; the CFF
+    // table must be the file's last. Empties the blocks and the data.
+    void WriteCFFTable(QByteArray& image);
+    // Cleans the PostScript name, makes it the English full name, drops the
+    // licence description and rebuilds the name records. False, after a
+    // message and with nothing changed, when a name string is too long.
+    bool PrepareNamesForSave();
+    // Replaces the name records with those built from the name strings and
+    // sets the name table's directory length.
+    void RebuildNameRecords(int fontKind);
+
+    // The blocks of the CFF table being written (header, Name INDEX, Top DICT
+    // INDEX, String INDEX, Global Subr INDEX, charset, FDSelect, FDArray INDEX,
+    // Private DICTs with their Subrs, CharStrings INDEX without data).
+    std::array<QByteArray, 10> m_CFFBlocks;
+    // The CharStrings data being saved: the source's bytes, described by
+    // m_CFF.charStringOffsets once the encoded glyphs are merged in.
+    QByteArray m_CharStringsData;
+    // Charstrings encoded since the data was loaded, sorted by glyph; merged
+    // into m_CharStringsData in one pass when the blocks are built.
+    std::vector<std::pair<uint16_t, QByteArray>> m_EncodedCharStrings;
+
     // ---- Glyph metrics (formats/KivrelDoc_Metrics.cpp) ----
     // A glyph beyond the long metrics reads the last one. Setting a glyph's
     // advance changes that glyph alone: when it shared the last long metric it

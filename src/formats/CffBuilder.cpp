@@ -1,0 +1,380 @@
+#include "formats/CffBuilder.h"
+
+#include "formats/CffNumbers.h"
+#include "model/ByteWriter.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kEscape = 12;
+constexpr uint8_t kLongInt = 29;
+constexpr uint16_t kFirstCustomSid = 391;
+
+// Where the blocks after the Top DICT start, relative to the table.
+struct CffOffsets {
+    uint32_t charset = 0;
+    uint32_t fdSelect = 0;
+    uint32_t fdArray = 0;
+    uint32_t privates = 0;
+    uint32_t charStrings = 0;
+};
+
+class DictWriter {
+public:
+    DictWriter& Number(int32_t value)
+    {
+        AppendCffNumber(value, m_bytes);
+        return *this;
+    }
+    // Offsets always take the five-byte form, so that a DICT's length does
+    // not depend on the offsets written into it.
+    DictWriter& Offset(uint32_t value)
+    {
+        m_bytes.insert(m_bytes.end(), {kLongInt, uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8),
+                                       uint8_t(value)});
+        return *this;
+    }
+    DictWriter& Op(int op)
+    {
+        if (op >= 1200)
+            m_bytes.insert(m_bytes.end(), {uint8_t(kEscape), uint8_t(op - 1200)});
+        else
+            m_bytes.push_back(uint8_t(op));
+        return *this;
+    }
+    size_t size() const { return m_bytes.size(); }
+    QByteArray bytes() const { return QByteArray(reinterpret_cast<const char*>(m_bytes.data()), qsizetype(m_bytes.size())); }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+constexpr int Escaped(int op) { return 1200 + op; }
+
+uint8_t OffSizeFor(uint64_t lastOffset)
+{
+    if (lastOffset <= 0xFF)
+        return 1;
+    if (lastOffset <= 0xFFFF)
+        return 2;
+    if (lastOffset <= 0xFFFFFF)
+        return 3;
+    if (lastOffset <= 0xFFFFFFFFu)
+        return 4;
+    throw std::length_error("CFF INDEX data beyond 32-bit offsets");
+}
+
+void WriteIndexHeader(ByteWriter& out, const std::vector<uint32_t>& offsets)
+{
+    if (offsets.size() < 2) {
+        out.u16(0);
+        return;
+    }
+    if (offsets.size() - 1 > 0xFFFF)
+        throw std::length_error("CFF INDEX with more than 65,535 objects");
+    const uint8_t offSize = OffSizeFor(offsets.back());
+    out.u16(uint32_t(offsets.size() - 1));
+    out.u8(offSize);
+    for (uint32_t offset : offsets) {
+        for (int shift = (offSize - 1) * 8; shift >= 0; shift -= 8)
+            out.u8((offset >> shift) & 0xFF);
+    }
+}
+
+void NameSids(DictWriter& dict, const CFF_TopDICT& top)
+{
+    dict.Number(top.isFixedPitch).Op(Escaped(1));
+    dict.Number(top.Notice).Op(1);
+    dict.Number(top.FullName).Op(2);
+    dict.Number(top.FamilyName).Op(3);
+    dict.Number(top.Weight).Op(4);
+    for (int32_t value : top.FontBBox)
+        dict.Number(value);
+    dict.Op(5);
+}
+
+QByteArray TopDict(const CffBuildSource& source, const CffOffsets& at, const std::vector<uint32_t>& privateSizes)
+{
+    const CFF_TopDICT& top = source.top;
+    DictWriter dict;
+    if (source.cidKeyed) {
+        dict.Number(top.ROSRegistry).Number(top.ROSOrdering).Number(top.ROSSupplement).Op(Escaped(30));
+        NameSids(dict, top);
+        dict.Number(top.CIDCount).Op(Escaped(34));
+        dict.Offset(at.charset).Op(15);
+        dict.Offset(at.charStrings).Op(17);
+        dict.Offset(at.fdSelect).Op(Escaped(37));
+        dict.Offset(at.fdArray).Op(Escaped(36));
+    } else {
+        NameSids(dict, top);
+        dict.Offset(at.charset).Op(15);
+        dict.Offset(at.charStrings).Op(17);
+        dict.Number(int32_t(privateSizes.at(0))).Offset(at.privates).Op(18);
+    }
+    return dict.bytes();
+}
+
+// A Private DICT followed by its local Subrs INDEX; the Subrs offset counts
+// from the DICT's start, so it is the DICT's own length.
+QByteArray PrivateBlock(const CffPrivateSource& source, bool cidKeyed, uint32_t& dictSize)
+{
+    const bool hasSubrs = source.subrs && source.subrs->Count() > 0;
+    auto build = [&](uint32_t subrsOffset) {
+        DictWriter dict;
+        if (cidKeyed)
+            dict.Number(source.dict.LanguageGroup).Op(Escaped(17));
+        dict.Number(source.dict.defaultWidthX).Op(20);
+        dict.Number(source.dict.nominalWidthX).Op(21);
+        if (hasSubrs)
+            dict.Offset(subrsOffset).Op(19);
+        return dict;
+    };
+    dictSize = uint32_t(build(0).size());
+    QByteArray bytes = build(dictSize).bytes();
+    if (hasSubrs)
+        bytes += BuildSubrIndex(source.subrs);
+    return bytes;
+}
+
+QByteArray FDArray(const CffBuildSource& source, uint32_t privatesStart, const std::vector<uint32_t>& privateStarts,
+                   const std::vector<uint32_t>& privateSizes)
+{
+    std::vector<QByteArray> dicts;
+    for (size_t i = 0; i < source.privates.size(); ++i) {
+        DictWriter dict;
+        if (source.privates[i].fontNameSid != 0)
+            dict.Number(source.privates[i].fontNameSid).Op(Escaped(38));
+        dict.Number(int32_t(privateSizes[i])).Offset(privatesStart + privateStarts[i]).Op(18);
+        dicts.push_back(dict.bytes());
+    }
+    return BuildCffIndex(dicts);
+}
+
+QByteArray Header(const CFF_Header& header)
+{
+    // The header is always written 4 bytes long, whatever the source's size.
+    ByteWriter out;
+    out.u8(header.major ? header.major : 1);
+    out.u8(header.minor);
+    out.u8(4);
+    out.u8(header.offSize ? header.offSize : 4);
+    return out.take();
+}
+
+QByteArray CharStringsIndexHeader(const std::vector<uint32_t>& offsets)
+{
+    ByteWriter out;
+    WriteIndexHeader(out, offsets);
+    return out.take();
+}
+
+uint64_t LengthBefore(const CffBlocks& blocks, int block)
+{
+    uint64_t length = 0;
+    for (int i = 0; i < block; ++i)
+        length += uint64_t(blocks[size_t(i)].size());
+    return length;
+}
+
+uint32_t Offset32(uint64_t value)
+{
+    if (value > 0x7FFFFFFF)
+        throw std::length_error("CFF table beyond 32-bit offsets");
+    return uint32_t(value);
+}
+
+} // namespace
+
+QByteArray BuildCffIndex(const std::vector<QByteArray>& objects)
+{
+    std::vector<uint32_t> offsets{1};
+    uint64_t end = 1;
+    for (const QByteArray& object : objects) {
+        end += uint64_t(object.size());
+        if (end > 0xFFFFFFFFu)
+            throw std::length_error("CFF INDEX data beyond 32-bit offsets");
+        offsets.push_back(uint32_t(end));
+    }
+    ByteWriter out;
+    WriteIndexHeader(out, objects.empty() ? std::vector<uint32_t>() : offsets);
+    for (const QByteArray& object : objects)
+        out.bytes(object);
+    return out.take();
+}
+
+QByteArray BuildSubrIndex(const CFF_Subr* subrs)
+{
+    ByteWriter out;
+    if (!subrs || subrs->Count() == 0) {
+        out.u16(0);
+        return out.take();
+    }
+    WriteIndexHeader(out, subrs->offsets);
+    out.bytes(std::span<const uint8_t>(subrs->data));
+    return out.take();
+}
+
+CffBlocks BuildCffBlocks(const CffBuildSource& source)
+{
+    if (!source.charStringOffsets || source.privates.empty())
+        throw std::invalid_argument("CFF build without charstrings or Private DICT");
+
+    CffBlocks blocks;
+    blocks[kCffHeader] = Header(source.header);
+    blocks[kCffNameIndex] = BuildCffIndex({source.fontName});
+    blocks[kCffStringIndex] = BuildCffIndex(source.strings);
+    blocks[kCffGlobalSubrIndex] = BuildSubrIndex(source.globalSubrs);
+    blocks[kCffCharset] = source.charset;
+    if (source.cidKeyed)
+        blocks[kCffFDSelect] = source.fdSelect;
+
+    std::vector<uint32_t> privateStarts;
+    std::vector<uint32_t> privateSizes;
+    for (const CffPrivateSource& priv : source.privates) {
+        privateStarts.push_back(uint32_t(blocks[kCffPrivateDicts].size()));
+        uint32_t dictSize = 0;
+        blocks[kCffPrivateDicts] += PrivateBlock(priv, source.cidKeyed, dictSize);
+        privateSizes.push_back(dictSize);
+        if (!source.cidKeyed)
+            break;
+    }
+    blocks[kCffCharStringsIndex] = CharStringsIndexHeader(*source.charStringOffsets);
+
+    // Every offset has a fixed-size form, so the blocks are measured with
+    // zeros and then written again with the real offsets at the same length.
+    CffOffsets at;
+    for (int pass = 0; pass < 2; ++pass) {
+        blocks[kCffTopDictIndex] = BuildCffIndex({TopDict(source, at, privateSizes)});
+        if (source.cidKeyed)
+            blocks[kCffFDArrayIndex] = FDArray(source, at.privates, privateStarts, privateSizes);
+        at.charset = Offset32(LengthBefore(blocks, kCffCharset));
+        at.fdSelect = Offset32(LengthBefore(blocks, kCffFDSelect));
+        at.fdArray = Offset32(LengthBefore(blocks, kCffFDArrayIndex));
+        at.privates = Offset32(LengthBefore(blocks, kCffPrivateDicts));
+        at.charStrings = Offset32(LengthBefore(blocks, kCffCharStringsIndex));
+    }
+    return blocks;
+}
+
+uint64_t CffBlocksLength(const CffBlocks& blocks) { return LengthBefore(blocks, kCffBlockCount); }
+
+QByteArray LatinCharset(int numGlyphs)
+{
+    const bool extended = numGlyphs >= 254;
+    ByteWriter out;
+    out.u8(1);
+    out.u16(1);
+    out.u8(227);
+    out.u16(extended ? 394 : kFirstCustomSid);
+    out.u8(extended ? 26 : 23);
+    return out.take();
+}
+
+QByteArray SingleCharCharset()
+{
+    ByteWriter out;
+    out.u8(0);
+    out.u16(1);
+    out.u16(kFirstCustomSid);
+    return out.take();
+}
+
+QByteArray KanaCharset()
+{
+    struct Range {
+        uint16_t first;
+        uint8_t nLeft;
+    };
+    static constexpr Range kRanges[] = {{633, 2}, {651, 3}, {657, 1}, {660, 0}, {842, 168}, {7887, 1},
+                                        {7891, 0}, {7918, 21}, {7958, 2}, {8264, 1}, {8313, 3}};
+    ByteWriter out;
+    out.u8(1);
+    for (const Range& range : kRanges) {
+        out.u16(range.first);
+        out.u8(range.nLeft);
+    }
+    return out.take();
+}
+
+QByteArray IdentityCharset(int numGlyphs)
+{
+    ByteWriter out;
+    if (numGlyphs < 2) {
+        out.u8(0);
+        return out.take();
+    }
+    out.u8(2);
+    out.u16(1);
+    out.u16(uint32_t(numGlyphs - 2));
+    return out.take();
+}
+
+QByteArray BuildFDSelect(const std::vector<CFF_FDSelect>& ranges, int numGlyphs, size_t fdCount)
+{
+    std::vector<CFF_FDSelect> written;
+    for (const CFF_FDSelect& range : ranges) {
+        if (int(range.first) >= numGlyphs)
+            break;
+        const uint8_t fd = range.fd < fdCount ? range.fd : 0;
+        written.push_back({range.first, fd});
+    }
+    // The first range must start at glyph 0.
+    if (written.empty() || written.front().first != 0)
+        written.insert(written.begin(), CFF_FDSelect{0, written.empty() ? uint8_t(0) : written.front().fd});
+    ByteWriter out;
+    out.u8(3);
+    out.u16(uint32_t(written.size()));
+    for (const CFF_FDSelect& range : written) {
+        out.u16(range.first);
+        out.u8(range.fd);
+    }
+    out.u16(uint32_t(numGlyphs));
+    return out.take();
+}
+
+std::vector<QByteArray> NonStandardGlyphNames(int numGlyphs)
+{
+    std::vector<QByteArray> names = {"Delta", "Omega", "pi", "Euro", "estimated", "partialdiff", "product",
+                                     "summation", "uni2219", "radical", "infinity", "integral", "approxequal",
+                                     "notequal", "lessequal", "greaterequal", "lozenge", "uni02C9", "uni00AD",
+                                     "uni03A9", "uni00A0", "afii61289", "uni03BC", "uni2215"};
+    if (numGlyphs >= 254)
+        names.insert(names.end(), {"uniFB00", "uniFB03", "uniFB04"});
+    return names;
+}
+
+void ReplaceCharStrings(QByteArray& data, std::vector<uint32_t>& offsets,
+                        const std::vector<std::pair<uint16_t, QByteArray>>& replacements)
+{
+    if (replacements.empty())
+        return;
+    uint64_t newSize = uint64_t(data.size());
+    for (const auto& [glyph, bytes] : replacements)
+        newSize = newSize - (offsets[glyph + 1] - offsets[glyph]) + uint64_t(bytes.size());
+    if (newSize + 1 > 0xFFFFFFFFu)
+        throw std::length_error("CharStrings data beyond 32-bit offsets");
+
+    QByteArray result;
+    result.reserve(qsizetype(newSize));
+    std::vector<uint32_t> newOffsets(offsets.size());
+    size_t glyph = 0;
+    auto copyUnchanged = [&](size_t upTo) {
+        // One copy for the whole run of unchanged glyphs before `upTo`.
+        if (upTo > glyph)
+            result.append(data.constData() + offsets[glyph] - 1, qsizetype(offsets[upTo] - offsets[glyph]));
+        for (; glyph < upTo; ++glyph)
+            newOffsets[glyph + 1] = newOffsets[glyph] + (offsets[glyph + 1] - offsets[glyph]);
+    };
+    newOffsets[0] = 1;
+    for (const auto& [changed, bytes] : replacements) {
+        copyUnchanged(changed);
+        result.append(bytes);
+        newOffsets[glyph + 1] = newOffsets[glyph] + uint32_t(bytes.size());
+        ++glyph;
+    }
+    copyUnchanged(offsets.size() - 1);
+    data = std::move(result);
+    offsets = std::move(newOffsets);
+}

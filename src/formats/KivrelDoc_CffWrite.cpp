@@ -1,0 +1,263 @@
+// Re-encoding changed glyphs and building the CFF table on save.
+
+#include "formats/CffBuilder.h"
+#include "formats/CffNumbers.h"
+#include "formats/SfntImage.h"
+#include "formats/Type2Encoder.h"
+#include "model/CodeConversion.h"
+#include "model/FileErrors.h"
+#include "model/KivrelDoc.h"
+#include "platform/Cp932.h"
+#include "platform/MessageService.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+constexpr unsigned kIdsOutOfMemory = 61235;
+constexpr uint16_t kFirstCustomSid = 391;
+
+QByteArray AnsiString(const QString& text) { return Cp932::encodeLenient(text); }
+
+} // namespace
+
+bool CKivrelDoc::LoadCharStringsForSave(const ByteReader& file)
+{
+    m_CharStringsData.clear();
+    m_EncodedCharStrings.clear();
+    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
+    if (offsets.empty())
+        return true;
+    try {
+        const auto bytes = file.sub(m_CFF.charStringDataStart, offsets.back() - 1).data();
+        m_CharStringsData = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    } catch (const ByteReadError&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        ErrorMessageBox(kIdsOutOfMemory);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The Private DICT whose widths a glyph's charstring is written against.
+const CFF_PrivateDICT& GlyphPrivateDict(const CffTable& cff, int fd)
+{
+    if (!cff.fdArray.empty())
+        return cff.fdArray[fd >= 0 && size_t(fd) < cff.fdArray.size() ? size_t(fd) : 0].privateDict;
+    return cff.privateDict;
+}
+
+} // namespace
+
+int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int16_t& xMin, int16_t& yMin,
+                                 int16_t& xMax, int16_t& yMax)
+{
+    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
+    if (!IsValidGlyph(glyph) || offsets.empty() || size_t(glyph) >= offsets.size() - 1)
+        throw std::invalid_argument("glyph outside the CharStrings");
+
+    CCharData& record = m_CharData[size_t(glyph)];
+    try {
+        std::vector<CGlyphPoint> outline = record.m_Outline;
+        CleanOutlineForEncoding(outline);
+        const CFF_PrivateDICT& priv = GlyphPrivateDict(m_CFF, GetFDIndex(uint16_t(glyph)));
+        std::optional<int32_t> width;
+        if (hasWidth)
+            width = int32_t(advance) - priv.nominalWidthX;
+        std::vector<uint8_t> bytes;
+        EncodeType2Outline(outline, width, bytes);
+
+        QByteArray encoded(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        auto at = std::lower_bound(m_EncodedCharStrings.begin(), m_EncodedCharStrings.end(), uint16_t(glyph),
+                                   [](const auto& entry, uint16_t g) { return entry.first < g; });
+        if (at != m_EncodedCharStrings.end() && at->first == glyph)
+            at->second = std::move(encoded);
+        else
+            m_EncodedCharStrings.insert(at, {uint16_t(glyph), std::move(encoded)});
+        record.m_Outline = std::move(outline);
+    } catch (const std::bad_alloc&) {
+        ErrorMessageBox(kIdsOutOfMemory);
+        return 0;
+    }
+
+    const OutlinePointBox box = OutlinePointBounds(record.m_Outline);
+    record.m_xMin = xMin = box.xMin;
+    record.m_yMin = yMin = box.yMin;
+    record.m_xMax = xMax = box.xMax;
+    record.m_yMax = yMax = box.yMax;
+    return 1;
+}
+
+bool CKivrelDoc::PrepareCFFForSave()
+{
+    m_CFF.fontName = AnsiString(m_Names.fullName.english);
+    if (m_bMonospaced)
+        m_CFF.topDict.isFixedPitch = 1;
+
+    // The names of the font DICTs after the first are kept; they have to be
+    // read before the strings they point into are replaced.
+    std::vector<QByteArray> fdNames;
+    for (size_t fd = 1; fd < m_CFF.fdArray.size(); ++fd) {
+        const int sid = m_CFF.fdArray[fd].fontDict.FontName - kFirstCustomSid;
+        fdNames.push_back(sid >= 0 && sid < m_CFF.strings.GetSize() ? m_CFF.strings.ElementAt(sid) : m_CFF.fontName);
+    }
+
+    CFF_TopDICT& top = m_CFF.topDict;
+    const QByteArray notice = AnsiString(m_Names.copyright.english);
+    const QByteArray family = AnsiString(m_Names.family.english);
+    const QByteArray familyAndStyle = AnsiString(m_Names.family.english + u' ' + m_Names.subfamily);
+    const QByteArray fullName = AnsiString(m_Names.fullName.english);
+    const int numGlyphs = m_maxp.numGlyphs;
+    std::vector<QByteArray> strings;
+    auto add = [&strings](const QByteArray& text) { strings.push_back(text); return uint16_t(kFirstCustomSid + strings.size() - 1); };
+    if (m_FontKind == FontKind::Latin) {
+        const std::vector<QByteArray> glyphNames = NonStandardGlyphNames(numGlyphs);
+        const bool namesFirst = numGlyphs <= 253;
+        if (namesFirst)
+            for (const QByteArray& name : glyphNames)
+                add(name);
+        top.Notice = add(notice);
+        top.FullName = add(familyAndStyle);
+        top.FamilyName = add(family);
+        if (!namesFirst)
+            for (const QByteArray& name : glyphNames)
+                add(name);
+    } else {
+        const bool identity = m_FontKind == FontKind::Gaiji || m_FontKind == FontKind::Identity || m_bHasE000;
+        top.ROSRegistry = add("Adobe");
+        top.ROSOrdering = add(identity ? "Identity" : "Japan1");
+        top.Notice = add(notice);
+        top.FullName = add(fullName);
+        top.FamilyName = add(family);
+        const uint16_t fontNameSid = add(fullName);
+        if (!m_CFF.fdArray.empty())
+            m_CFF.fdArray[0].fontDict.FontName = fontNameSid;
+        for (size_t fd = 1; fd < m_CFF.fdArray.size(); ++fd)
+            m_CFF.fdArray[fd].fontDict.FontName = add(fdNames[fd - 1]);
+    }
+    top.Weight = CffWeightSidForClass(m_OS2.usWeightClass);
+    m_CFF.strings.SetSize(0);
+    for (const QByteArray& text : strings)
+        m_CFF.strings.Add(text);
+
+    // Pre-rotated glyphs go after the others, as their own pass.
+    for (const bool preRotatedPass : {false, true}) {
+        for (size_t g = 0; g < m_CharData.size(); ++g) {
+            const CCharData& record = m_CharData[g];
+            if (!record.m_bModified || ((record.m_Flags & CharFlag::PreRotated) != 0) != preRotatedPass)
+                continue;
+            const uint16_t glyph = uint16_t(g);
+            bool hasWidth = false;
+            uint16_t advance = 0;
+            if (!preRotatedPass) {
+                advance = GetAdvanceWidth(glyph);
+                hasWidth = advance != GlyphPrivateDict(m_CFF, GetFDIndex(glyph)).defaultWidthX;
+            }
+            int16_t xMin, yMin, xMax, yMax;
+            if (!EncodeCharString(int(g), hasWidth, advance, xMin, yMin, xMax, yMax))
+                return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+CffBuildSource BaseSource(const CffTable& cff)
+{
+    CffBuildSource source;
+    source.header = cff.header;
+    source.fontName = cff.fontName;
+    for (qsizetype i = 0; i < cff.strings.GetSize(); ++i)
+        source.strings.push_back(cff.strings.ElementAt(i));
+    source.top = cff.topDict;
+    source.globalSubrs = &cff.globalSubrs;
+    source.charStringOffsets = &cff.charStringOffsets;
+    return source;
+}
+
+CffBuildSource NameKeyedSource(const CffTable& cff, QByteArray charset)
+{
+    CffBuildSource source = BaseSource(cff);
+    source.privates.push_back({cff.privateDict, &cff.localSubrs, 0});
+    source.charset = std::move(charset);
+    return source;
+}
+
+int CharStringCount(const CffTable& cff)
+{
+    return cff.charStringOffsets.empty() ? 0 : int(cff.charStringOffsets.size() - 1);
+}
+
+// Merges the encoded glyphs into the CharStrings data, builds the blocks and
+// stores the table's new length in its directory entry.
+bool StoreCffBlocks(CKivrelDoc& doc, const CffBuildSource& source)
+{
+    const int index = doc.TableIndex(SfntTag::CFF);
+    uint64_t length = 0;
+    try {
+        ReplaceCharStrings(doc.m_CharStringsData, doc.m_CFF.charStringOffsets, doc.m_EncodedCharStrings);
+        doc.m_EncodedCharStrings.clear();
+        doc.m_CFFBlocks = BuildCffBlocks(source);
+        length = CffBlocksLength(doc.m_CFFBlocks) + uint64_t(doc.m_CharStringsData.size());
+        if (length > 0xFFFFFFFFu)
+            throw std::length_error("CFF table beyond 32-bit lengths");
+    } catch (const std::length_error&) {
+        KvMessageBox(QStringLiteral("CFFテーブルが形式の上限を超えるため保存できません。"), MB_ICONERROR);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ErrorMessageBox(kIdsOutOfMemory);
+        return false;
+    }
+    if (index >= 0)
+        doc.m_sfnt.entries[size_t(index)].length = uint32_t(length);
+    return true;
+}
+
+} // namespace
+
+bool CKivrelDoc::BuildNameKeyedCFFBlocks()
+{
+    return StoreCffBlocks(*this, NameKeyedSource(m_CFF, LatinCharset(CharStringCount(m_CFF))));
+}
+
+bool CKivrelDoc::BuildSingleCharCFFBlocks()
+{
+    return StoreCffBlocks(*this, NameKeyedSource(m_CFF, SingleCharCharset()));
+}
+
+bool CKivrelDoc::BuildCIDKeyedCFFBlocks(int fontKind)
+{
+    const int numGlyphs = CharStringCount(m_CFF);
+    CffBuildSource source = BaseSource(m_CFF);
+    source.cidKeyed = true;
+    source.charset = fontKind == FontKind::Kana ? KanaCharset() : IdentityCharset(numGlyphs);
+    for (const CFF_FD& fd : m_CFF.fdArray)
+        source.privates.push_back({fd.privateDict, &fd.subrs, fd.fontDict.FontName});
+    // A font read without font DICTs gets one made of its Private DICT.
+    if (source.privates.empty())
+        source.privates.push_back({m_CFF.privateDict, &m_CFF.localSubrs, m_CFF.topDict.FullName});
+    source.fdSelect = BuildFDSelect(m_CFF.fdSelect, numGlyphs, source.privates.size());
+    return StoreCffBlocks(*this, source);
+}
+
+void CKivrelDoc::WriteCFFTable(QByteArray& image)
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
+    if (!entry)
+        return;
+    image.resize(qsizetype(entry->offset), '\0');
+    for (QByteArray& block : m_CFFBlocks) {
+        image += block;
+        block = QByteArray();
+    }
+    image += m_CharStringsData;
+    image.append(qsizetype((4 - entry->length % 4) % 4), '\0');
+    m_CharStringsData = QByteArray();
+    m_EncodedCharStrings.clear();
+}

@@ -1,0 +1,155 @@
+#include "formats/NameRecordsBuild.h"
+
+#include "model/CodeConversion.h"
+#include "model/Encodings.h"
+#include "platform/Cp932.h"
+
+#include <stdexcept>
+
+namespace {
+
+struct RecordKey {
+    uint16_t platformID;
+    uint16_t encodingID;
+    uint16_t languageID;
+};
+
+constexpr RecordKey kMacEnglish{1, 0, 0};
+constexpr RecordKey kMacJapanese{1, 1, 11};
+constexpr RecordKey kMacJapaneseAnyLanguage{1, 1, 0xFFFF};
+constexpr RecordKey kWindowsEnglish{3, 1, 0x409};
+constexpr RecordKey kWindowsJapanese{3, 1, 0x411};
+
+struct NameEntry {
+    uint16_t nameID;
+    QString text;
+};
+
+const QString& Either(const QString& preferred, const QString& fallback)
+{
+    return preferred.isEmpty() ? fallback : preferred;
+}
+
+class RecordList {
+public:
+    void Add(RecordKey key, const std::vector<NameEntry>& entries)
+    {
+        for (const NameEntry& entry : entries) {
+            const QByteArray narrow = Cp932::encodeLenient(entry.text);
+            if (narrow.isEmpty())
+                continue;
+            sfnt_NameRecord record;
+            record.platformID = key.platformID;
+            record.encodingID = key.encodingID;
+            record.languageID = key.languageID;
+            record.nameID = entry.nameID;
+            record.string = key.platformID == 3 ? ShiftJisToUtf16BE(narrow) : narrow;
+            m_records.push_back(std::move(record));
+        }
+    }
+
+    NameTable Take()
+    {
+        NameTable table;
+        table.format = 0;
+        if (m_records.size() > 0xFFFF)
+            throw std::length_error("too many name records");
+        table.count = uint16_t(m_records.size());
+        table.stringOffset = uint16_t(NameTable::kHeaderSize + NameTable::kRecordSize * m_records.size());
+        uint32_t offset = 0;
+        for (sfnt_NameRecord& record : m_records) {
+            if (record.string.size() > 0xFFFF || offset > 0xFFFF)
+                throw std::length_error("name strings beyond 16-bit offsets");
+            record.length = uint16_t(record.string.size());
+            record.offset = uint16_t(offset);
+            offset += record.length;
+        }
+        table.records = std::move(m_records);
+        return table;
+    }
+
+private:
+    std::vector<sfnt_NameRecord> m_records;
+};
+
+} // namespace
+
+QString CleanPostScriptName(const QString& name)
+{
+    QString clean = name;
+    for (QChar& c : clean) {
+        if (c == u' ' || QStringView(u"[](){}<>/%").contains(c))
+            c = u'-';
+    }
+    return clean;
+}
+
+QString FindOverlongNameString(const FontNameStrings& n)
+{
+    for (const QString* text :
+         {&n.copyright.japanese, &n.copyright.english, &n.family.japanese, &n.family.english, &n.subfamily,
+          &n.uniqueId.japanese, &n.uniqueId.english, &n.fullName.japanese, &n.fullName.english, &n.version,
+          &n.postScriptName, &n.trademark.japanese, &n.trademark.english, &n.manufacturer.japanese,
+          &n.manufacturer.english, &n.designer.japanese, &n.designer.english,
+          &n.typoFamily.japanese, &n.typoFamily.english, &n.typoSubfamily.japanese, &n.typoSubfamily.english}) {
+        if (text->size() > kMaxNameStringLength)
+            return *text;
+    }
+    return {};
+}
+
+namespace {
+
+// Name IDs 0 to 9 of one language. The Macintosh records name the typographic
+// family and subfamily where there are such; the Windows records keep them
+// for IDs 16 and 17.
+std::vector<NameEntry> CoreEntries(const FontNameStrings& n, bool japanese, bool macintosh, const QString& fullName)
+{
+    auto pick = [japanese](const NameStringPair& pair) -> const QString& { return japanese ? pair.japanese : pair.english; };
+    const QString& family = pick(n.family);
+    return {{0, pick(n.copyright)},
+            {1, macintosh ? Either(pick(n.typoFamily), family) : family},
+            {2, macintosh ? Either(pick(n.typoSubfamily), n.subfamily) : n.subfamily},
+            {3, pick(n.uniqueId)},
+            {4, fullName},
+            {5, n.version},
+            {6, n.postScriptName},
+            {7, pick(n.trademark)},
+            {8, pick(n.manufacturer)},
+            {9, pick(n.designer)}};
+}
+
+} // namespace
+
+NameTable BuildNameRecords(const FontNameStrings& n, int fontKind)
+{
+    const bool latin = fontKind == FontKind::Latin;
+    RecordList list;
+    list.Add(kMacEnglish,
+             CoreEntries(n, false, true, latin ? n.family.english + u' ' + n.subfamily : n.fullName.english));
+    if (latin) {
+        list.Add(kMacEnglish, {{18, n.fullName.english}});
+    } else {
+        list.Add(kMacJapanese, CoreEntries(n, true, true, n.fullName.japanese));
+        list.Add(kMacJapanese, {{18, n.fullName.japanese}});
+        list.Add(kMacJapaneseAnyLanguage, {{20, n.postScriptName}});
+    }
+    list.Add(kWindowsEnglish, CoreEntries(n, false, false, n.fullName.english));
+    if (latin)
+        list.Add(kWindowsEnglish, {{13, n.licenseDescription}});
+    list.Add(kWindowsEnglish, {{16, n.typoFamily.english}, {17, n.typoSubfamily.english}});
+    if (!latin) {
+        list.Add(kWindowsJapanese, CoreEntries(n, true, false, n.fullName.japanese));
+        list.Add(kWindowsJapanese,
+                 {{13, n.licenseDescription}, {16, n.typoFamily.japanese}, {17, n.typoSubfamily.japanese}});
+    }
+    return list.Take();
+}
+
+size_t NameTableLength(const NameTable& table)
+{
+    size_t length = table.stringOffset;
+    for (const sfnt_NameRecord& record : table.records)
+        length += record.length;
+    return length;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Writing a glyph outline as a Type 2 charstring: an optional width, one
+// moveto per contour, line runs as hlineto, vlineto or rlineto, curves as
+// rrcurveto, then endchar. No hints, subroutine calls, flex or curve
+// shorthands: the simplest charstring that draws the outline.
+
+#include "model/GlyphPoint.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The clean-up every outline gets before it is encoded: repeated points,
+// on-curve points in the middle of straight horizontal or vertical runs and a
+// closing point equal to the contour's start go.
+void CleanOutlineForEncoding(std::vector<CGlyphPoint>& outline);
+
+// Appends the charstring of the outline to `out`. `widthOperand` is the
+// advance minus the Private DICT's nominalWidthX, given when the advance is
+// not the Private DICT's defaultWidthX. The closing line of a contour that
+// ends on-curve is left to the next moveto or endchar; a contour ending with
+// control points gets its closing curve.
+void EncodeType2Outline(const std::vector<CGlyphPoint>& outline, std::optional<int32_t> widthOperand,
+                        std::vector<uint8_t>& out);
+
+// The box of every point, control points included; all 0 for no points.
+struct OutlinePointBox {
+    int16_t xMin = 0;
+    int16_t yMin = 0;
+    int16_t xMax = 0;
+    int16_t yMax = 0;
+
+    bool operator==(const OutlinePointBox&) const = default;
+};
+OutlinePointBox OutlinePointBounds(const std::vector<CGlyphPoint>& outline);
