@@ -254,7 +254,7 @@ std::optional<uint32_t> ReadFirstGlyph(CKivrelDoc& doc, const ByteReader& file)
     const uint16_t glyph = code ? doc.GetGlyphIndex(*code, 0, CodeKind::Unicode, 0) : kNoGlyph;
     if (glyph == kNoGlyph || !doc.IsValidGlyph(glyph)) {
         Refuse(kUnsupportedFile);
-        return false;
+        return std::nullopt;
     }
     emit doc.loadProgress(1, 95, QString());
     CCharData& record = doc.m_CharData[glyph];
