@@ -370,17 +370,43 @@ void CKivrelDoc::BuildIVSIndex()
 {
     if (!m_cmap.slot14.present)
         return;
-    m_UnicodeIVS.clear();
+    // Gathered first and grouped by base in one stable sort: the same index
+    // as one AddIVSEntry per sequence, without shifting the index tens of
+    // thousands of times for a large CJK font.
+    struct Sequence {
+        uint32_t base;
+        CIVSVariationSelectorInfo variant;
+    };
+    size_t count = 0;
+    for (const sfnt_cmap_Format14_VarSelectorRecords& record : m_cmap.format14.records) {
+        count += record.nonDefaultUVS.size();
+        for (const sfnt_cmap_Format14_UnicodeValueRange& range : record.defaultUVS)
+            count += size_t(range.additionalCount) + 1;
+    }
+    std::vector<Sequence> sequences;
+    sequences.reserve(count);
     for (const sfnt_cmap_Format14_VarSelectorRecords& record : m_cmap.format14.records) {
         for (const sfnt_cmap_Format14_UnicodeValueRange& range : record.defaultUVS) {
             for (uint32_t k = 0; k <= range.additionalCount; ++k) {
                 const uint32_t code = range.startUnicodeValue + k;
-                AddIVSEntry(code, record.varSelector, GetGlyphIndex(code, 0, CodeKind::Unicode, 0), 1);
+                sequences.push_back({code, {record.varSelector, GetGlyphIndex(code, 0, CodeKind::Unicode, 0), 1}});
             }
         }
         for (const sfnt_cmap_Format14_UVSMapping& mapping : record.nonDefaultUVS)
-            AddIVSEntry(mapping.unicodeValue, record.varSelector, mapping.glyphID, 0);
+            sequences.push_back({mapping.unicodeValue, {record.varSelector, mapping.glyphID, 0}});
     }
+    std::stable_sort(sequences.begin(), sequences.end(),
+                     [](const Sequence& a, const Sequence& b) { return a.base < b.base; });
+
+    m_UnicodeIVS.clear();
+    for (const Sequence& sequence : sequences) {
+        if (m_UnicodeIVS.empty() || m_UnicodeIVS.back().base != sequence.base) {
+            m_UnicodeIVS.emplace_back();
+            m_UnicodeIVS.back().base = sequence.base;
+        }
+        m_UnicodeIVS.back().selectors.push_back(sequence.variant);
+    }
+    // A base with a single variant has nothing to choose between.
     std::erase_if(m_UnicodeIVS, [](const CUnicodeIVS& entry) { return entry.selectors.size() <= 1; });
 }
 

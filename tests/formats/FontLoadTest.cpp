@@ -346,6 +346,32 @@ TEST_F(FontLoadTest, IvsIndexOfALoadedFontMatchesItsFormat14Subtable)
     EXPECT_EQ(doc.GetIVSGlyph(0x0030, 0xFE00), 0xFFFF);
 }
 
+// The index is built in bulk; it must equal one AddIVSEntry per sequence in
+// file order with the single-variant bases dropped.
+TEST_F(FontLoadTest, IvsIndexOfNotoEqualsOneInsertionPerSequence)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    doc.m_LoadContext.automationFace = 0;
+    ASSERT_TRUE(doc.LoadFontFile(kNoto));
+    CKivrelDoc reference;
+    reference.m_cmap = doc.m_cmap;
+    reference.m_FontFacts = doc.m_FontFacts;
+    for (const sfnt_cmap_Format14_VarSelectorRecords& record : doc.m_cmap.format14.records) {
+        for (const sfnt_cmap_Format14_UnicodeValueRange& range : record.defaultUVS) {
+            for (uint32_t k = 0; k <= range.additionalCount; ++k) {
+                const uint32_t code = range.startUnicodeValue + k;
+                reference.AddIVSEntry(code, record.varSelector, doc.GetGlyphIndex(code, 0, CodeKind::Unicode, 0), 1);
+            }
+        }
+        for (const sfnt_cmap_Format14_UVSMapping& mapping : record.nonDefaultUVS)
+            reference.AddIVSEntry(mapping.unicodeValue, record.varSelector, mapping.glyphID, 0);
+    }
+    std::erase_if(reference.m_UnicodeIVS, [](const CUnicodeIVS& e) { return e.selectors.size() <= 1; });
+    EXPECT_GT(doc.m_UnicodeIVS.size(), 1000u);
+    EXPECT_TRUE(doc.m_UnicodeIVS == reference.m_UnicodeIVS);
+}
+
 TEST_F(FontLoadTest, VerticalPairsOnlyAddFlagsToGlyphsThatExist)
 {
     CKivrelDoc doc;
