@@ -9,6 +9,8 @@
 #include "model/Settings.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTimer>
@@ -151,6 +153,25 @@ TEST_F(FontLoadTest, RefusedFilesGiveTheirMessageAndLeaveTheLoadFailed)
         EXPECT_EQ(title.count(), 0);
         EXPECT_TRUE(doc.GetPathName().isEmpty());
     }
+}
+
+TEST_F(FontLoadTest, ACffTableThatCannotBeReadStopsTheOpenWithOneMessage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("aj1-small.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+    CKivrelDoc probe;
+    ASSERT_TRUE(probe.LoadFontFile(path));
+    const qint64 fdSelect = probe.FindTable(SfntTag::CFF)->offset + probe.m_CFF.topDict.FDSelect;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(fdSelect);
+        file.write("\x09", 1); // an FDSelect format that does not exist
+    }
+    CKivrelDoc doc;
+    EXPECT_FALSE(doc.LoadFontFile(path));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("ファイルが壊れている可能性があります。")));
 }
 
 TEST_F(FontLoadTest, AMissingFileGivesTheOpenErrorBox)
