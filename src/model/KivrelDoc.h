@@ -7,6 +7,9 @@
 #include "formats/CffNumbers.h"
 #include "formats/CffTable.h"
 #include "formats/CmapTable.h"
+#include "formats/EblcTable.h"
+#include "formats/FontFileView.h"
+#include "formats/FontLoadContext.h"
 #include "formats/FontNames.h"
 #include "formats/HeadTable.h"
 #include "formats/HheaTable.h"
@@ -383,6 +386,65 @@ public:
     // into m_CharStringsData in one pass when the blocks are built.
     std::vector<std::pair<uint16_t, QByteArray>> m_EncodedCharStrings;
 
+    // ---- Font load sequence and lazy loading ----
+    // (formats/KivrelDoc_Load.cpp, KivrelDoc_LazyLoad.cpp, KivrelDoc_Eblc.cpp)
+    // Opens the font file as the document's font: the framework's open calls
+    // it with the path it opened. On success the path is the document's, the
+    // first glyph is loaded and current, m_strFrameTitle holds the main
+    // frame's title and firstGlyphReady has been emitted; on failure
+    // m_bLoadFailed is set and the user has been told (or had cancelled).
+    bool LoadFontFile(const QString& path);
+    // Chooses the reader by the file's extension.
+    bool ReadFontFileByExtension(const FontFileView& file);
+    bool ReadOpenTypeFile(const FontFileView& file);
+    // The main frame's title for the loaded font.
+    QString MakeFrameTitle() const;
+    // Rebuilds the IVS index from the cmap's format 14 subtable; a base with a
+    // single variant is left out. Without such a subtable the index stays.
+    void BuildIVSIndex();
+    // The outline range allowed for this unitsPerEm, from the settings.
+    void LoadPointLimit();
+    // Flags one 'vert' pair: the vertical glyph as a vertical form, the
+    // horizontal one as having a vertical form. Glyphs beyond the array are
+    // skipped; flags are only added.
+    void MarkVerticalGlyphPair(uint16_t horizontal, uint16_t vertical);
+
+    // Lazy loading: a glyph's outline is decoded the first time something
+    // asks for it. A closed `file` is opened on the document's file and left
+    // open for the next call; the caller closes it.
+    // Tells the user when the file cannot be opened or the glyph not decoded.
+    bool LoadGlyph(uint16_t glyph, FontFileView* file = nullptr);
+    // Glyphs first .. first + count - 1 (never 0xFFFF); a glyph that fails to
+    // decode is marked loaded all the same, so the failure is not repeated.
+    void LoadGlyphRange(FontFileView& file, uint32_t first, uint32_t count);
+    // The glyphs of codes first .. first + count (inclusive) and of their
+    // variation sequences.
+    void LoadCodeRange(FontFileView& file, int codeKind, uint32_t first, uint32_t count, int vertical);
+    void LoadAllGlyphs(FontFileView& file);
+    bool GlyphHasOutline(uint16_t glyph, FontFileView& file);
+
+    // Embedded bitmaps (EBLC, EBDT); a reader whose table is absent changes nothing.
+    void ReadEBLCTable(const ByteReader& file);
+    void ReadEBDTTable(const ByteReader& file);
+    // The glyph's bitmap at that strike; false when there is none.
+    bool GetEmbeddedBitmap(uint16_t glyph, size_t strike, EmbeddedBitmap& bitmap) const;
+
+signals:
+    // Stand-ins for the main frame's calls and posted messages during a load.
+    // mode 0: progress layout with `text`; 1: position `position`; -1: normal layout.
+    void loadProgress(int mode, int position, const QString& text);
+    // The character table should be opened (the show/hide command).
+    void charTableToggleRequested();
+    // The character table, when it is open, adds this code.
+    void createdCharAdded(int codeKind, uint32_t code, bool vertical);
+    // The main frame's title is `title`.
+    void frameTitleReady(const QString& title);
+    // The font is ready: the main frame refreshes its zoom list and shows
+    // the current glyph.
+    void firstGlyphReady(int glyph);
+
+public:
+
     // ---- Glyph metrics (formats/KivrelDoc_Metrics.cpp) ----
     // A glyph beyond the long metrics reads the last one. Setting a glyph's
     // advance changes that glyph alone: when it shared the last long metric it
@@ -526,6 +588,15 @@ public:
 
     // Selection transforms: the transform dialogs' last values.
     TransformDialogValues m_TransformDialogs;
+
+    // Font load sequence and lazy loading.
+    // Set by the framework before the open.
+    FontLoadContext m_LoadContext;
+    bool m_bLoadFailed = false;
+    QString m_strFrameTitle;
+    // Embedded bitmaps: EBLC parsed, EBDT as stored.
+    EblcTable m_EBLC;
+    QByteArray m_EBDT;
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);

@@ -1,0 +1,87 @@
+#include "formats/CollectionFaceNames.h"
+
+#include "model/Encodings.h"
+#include "model/KivrelDoc.h"
+#include "platform/Cp932.h"
+
+#include <functional>
+
+namespace {
+
+constexpr qsizetype kMaxNameBytes = 511;
+constexpr uint16_t kFullNameId = 4;
+constexpr uint16_t kPlatformMac = 1;
+constexpr uint16_t kPlatformWindows = 3;
+
+using RecordTest = std::function<bool(const sfnt_NameRecord&)>;
+
+const sfnt_NameRecord* FirstFullName(const NameTable& names, const RecordTest& test)
+{
+    for (const sfnt_NameRecord& record : names.records) {
+        if (record.nameID == kFullNameId && test(record))
+            return &record;
+    }
+    return nullptr;
+}
+
+const sfnt_NameRecord* PickFullName(const NameTable& names)
+{
+    const RecordTest rules[] = {
+        [](const sfnt_NameRecord& r) { return r.platformID == kPlatformWindows && r.languageID == 0x0411; },
+        [](const sfnt_NameRecord& r) { return r.platformID == kPlatformMac && r.languageID == 11; },
+        [](const sfnt_NameRecord& r) { return r.platformID == kPlatformWindows; },
+        [](const sfnt_NameRecord& r) { return r.platformID == kPlatformMac; },
+    };
+    for (const RecordTest& rule : rules) {
+        if (const sfnt_NameRecord* record = FirstFullName(names, rule))
+            return record;
+    }
+    return nullptr;
+}
+
+// Cuts Shift-JIS text to at most `limit` bytes without splitting a character.
+QByteArray CutShiftJis(const QByteArray& text, qsizetype limit)
+{
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const uint8_t lead = uint8_t(text[end]);
+        const bool doubleByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+        const qsizetype next = end + (doubleByte ? 2 : 1);
+        if (next > limit || next > text.size())
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+QString CollectionFaceDisplayName(const NameTable& names)
+{
+    const sfnt_NameRecord* record = PickFullName(names);
+    if (!record)
+        return QStringLiteral("????");
+    const QByteArray narrow = record->platformID == kPlatformWindows ? Utf16BEToShiftJis(record->string) : record->string;
+    const QByteArray cut = CutShiftJis(narrow, kMaxNameBytes);
+    return Cp932::decode(cut).value_or(QString::fromLatin1(cut));
+}
+
+std::optional<QStringList> ReadCollectionFaceNames(CKivrelDoc& doc, const ByteReader& file)
+{
+    QStringList names;
+    try {
+        for (doc.m_ttc.faceIndex = 0; doc.m_ttc.faceIndex < doc.m_ttc.numFonts; ++doc.m_ttc.faceIndex) {
+            doc.ReadOffsetTable(file);
+            doc.ReadTableDirectory(file);
+            if (!doc.CheckTableBounds(file))
+                return std::nullopt;
+            doc.m_name = NameTable();
+            doc.ReadNameTable(file);
+            names << CollectionFaceDisplayName(doc.m_name);
+        }
+    } catch (const ByteReadError&) {
+        // A face whose directory or name table lies outside the file is as damaged.
+        return std::nullopt;
+    }
+    return names;
+}
