@@ -145,12 +145,11 @@ bool ReadFontTables(CKivrelDoc& doc, const ByteReader& file)
             emit doc.loadProgress(1, progress, QString());
         }
 
-        // ---- Layout tables ----
-        // GPOS (progress 55) and GSUB (60) are read here, the GSUB reader
-        // gathering the 'vert', 'vrt2' and 'aalt' lists that the steps after
-        // the readers use (MarkVerticalGlyphPair per 'vert' pair, the
-        // alternates attached to the glyph records).
+        // GSUB gathers the 'vert', 'vrt2' and 'aalt' lists that the steps
+        // after the readers use.
+        doc.ReadGPOSTable(file);
         emit doc.loadProgress(1, 55, QString());
+        doc.ReadGSUBTable(file);
         emit doc.loadProgress(1, 60, QString());
 
         doc.ReadVORGTable(file);
@@ -206,7 +205,8 @@ bool DeriveFontState(CKivrelDoc& doc)
     doc.ReadNameStrings();
     doc.LoadPointLimit();
     doc.AllocateGlyphRecords(doc.m_maxp.numGlyphs);
-    // The 'vert' pairs of the layout tables are flagged here (MarkVerticalGlyphPair).
+    for (const CLMT_vert& pair : doc.m_vert)
+        doc.MarkVerticalGlyphPair(pair.horizontal, pair.vertical);
     doc.BuildIVSIndex();
     doc.BuildGlyphUnicodeMap();
     if (doc.m_Settings.Special != 0) {
@@ -214,7 +214,7 @@ bool DeriveFontState(CKivrelDoc& doc)
         doc.BuildGlyphCodeList();
     }
     emit doc.loadProgress(1, 90, QString());
-    // The alternates of the layout tables are attached to the glyph records here.
+    doc.AttachAlternateGlyphs();
     doc.m_bSingleCharFont = doc.IsSingleCharFont();
     return true;
 }
@@ -264,8 +264,7 @@ std::optional<uint32_t> ReadFirstGlyph(CKivrelDoc& doc, const ByteReader& file)
     record.m_bMetricsRefreshed = 1;
     doc.m_bHasE000 = doc.HasGlyphForCode(0xE000, 0, CodeKind::Unicode, -1);
     emit doc.loadProgress(1, 100, QString());
-    // The record's metric fields are filled here once the metrics refresh is in.
-    record.m_AdvanceWidth = doc.GetAdvanceWidth(glyph);
+    doc.RefreshCharMetrics(glyph, doc.GetAdvanceWidth(glyph));
     doc.m_CurrentGlyph = glyph;
     return code;
 }
