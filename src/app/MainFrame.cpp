@@ -17,7 +17,7 @@
 #include <QMenuBar>
 #include <QSlider>
 
-#include <set>
+#include <map>
 
 namespace {
 
@@ -85,12 +85,13 @@ void CMainFrame::RouteBarCommands()
 
 void CMainFrame::OnIdleUpdateCmdUI()
 {
-    std::set<unsigned> updated;
-    for (QAction* action : m_bars.commandActions()) {
-        const unsigned id = CommandIdOf(*action);
-        if (updated.insert(id).second)
-            CCmdUI::UpdateActions(id, m_bars.actionsFor(static_cast<int>(id)), *this);
-    }
+    // One question along the route per id, its answer given to every button
+    // bearing the id.
+    std::map<unsigned, QList<QAction*>> byCommand;
+    for (QAction* action : m_bars.commandActions())
+        byCommand[CommandIdOf(*action)].append(action);
+    for (const auto& [id, actions] : byCommand)
+        CCmdUI::UpdateActions(id, actions, *this);
     // The glyph view that gives the zoom its percentage comes with the editor.
     m_bars.viewBar->UpdateZoomControls(std::nullopt, m_bars.statusBar);
 }

@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/MeterStatusBar.h"
 #include "app/SubToolBar.h"
+#include "app/ViewToolBar.h"
 #include "model/Settings.h"
 #include "platform/CommandIds.h"
 #include "platform/StringTable.h"
@@ -141,6 +142,11 @@ TEST_F(MainFrameCreation, UpdatePassDisablesButtonsNobodyHandles)
         for (QAction* action : actions)
             EXPECT_EQ(action->isEnabled(), c.enabled) << c.id;
     }
+    // The zoom slider waits for a glyph view to zoom; its control follows its action.
+    frame.show();
+    QWidget* slider = frame.bars().viewBar->widgetForAction(frame.bars().action(kZoomSliderCommand));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_FALSE(slider->isEnabled());
 }
 
 TEST_F(MainFrameCreation, ButtonSizeComesFromTheSettingsWhenTheDpiIsNotAsked)
