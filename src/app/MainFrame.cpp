@@ -1,17 +1,63 @@
 #include "app/MainFrame.h"
 
 #include "app/AppCommandIds.h"
+#include "app/AppProcess.h"
+#include "app/DpiKinds.h"
+#include "app/MainBackWnd.h"
+#include "app/MdiTabs.h"
+#include "app/MeterStatusBar.h"
+#include "app/ViewToolBar.h"
 #include "platform/CommandIds.h"
 #include "platform/StringTable.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMdiArea>
 #include <QMenuBar>
+#include <QSlider>
+
+#include <map>
+
+namespace {
+
+// Posted after the tabs were switched: the frame lays itself out again.
+constexpr unsigned kRecalcAllMessage = WM_USER + 117;
+// The customise drop-downs of the main, file, edit and view tool bars.
+constexpr unsigned kFirstCustomiseCommand = 122;
+constexpr unsigned kLastCustomiseCommand = 125;
+
+constexpr QSize kDefaultSize(1024, 720);
+
+} // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 {
     setWindowTitle(LoadKvString(IDS_APP_NAME));
     CreateMenus();
-    resize(1024, 720);
+    m_bars = SetUpMainFrameBars(*this, ReadBarSizeKinds(ScreenHorizontalDpi()));
+    RouteBarCommands();
+    m_pBackWnd = new CMainBackWnd(mdiArea());
+
+    connect(m_bars.statusBar, &CMeterStatusBar::zoomSliderMoved, this,
+            [this](int percent, bool endScroll, double dragBaseScale) {
+                OnZoomSlider({percent, endScroll ? 1 : 0, dragBaseScale});
+            });
+    mdiArea()->viewport()->installEventFilter(this);
+
+    // The customise drop-downs are the bars' own, always at hand.
+    OnUpdateCommandUIRange(kFirstCustomiseCommand, kLastCustomiseCommand, [](CCmdUI* cmdUI) { cmdUI->Enable(); });
+    m_messageMap.add(kRecalcAllMessage, [this](uintptr_t, intptr_t) {
+        layout()->activate();
+        update();
+        mdiArea()->viewport()->update();
+        return intptr_t{0};
+    });
+
+    resize(SavedInitialSize().value_or(kDefaultSize));
 }
+
+CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::CreateMenus()
 {
@@ -26,9 +72,33 @@ void CMainFrame::CreateMenus()
     AddCommand(helpMenu, ID_APP_ABOUT, QStringLiteral("バージョン情報(&A)..."));
 }
 
-void CMainFrame::ShowMainWindow(bool)
+// Bar buttons run their commands along the same route as menu items.
+void CMainFrame::RouteBarCommands()
 {
-    show();
+    QList<QAction*> actions = m_bars.commandActions();
+    actions.append(m_bars.statusBar->zoomMenuAction());
+    for (QAction* action : actions) {
+        const unsigned id = CommandIdOf(*action);
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    }
+}
+
+void CMainFrame::OnIdleUpdateCmdUI()
+{
+    // One question along the route per id, its answer given to every button
+    // bearing the id.
+    std::map<unsigned, QList<QAction*>> byCommand;
+    for (QAction* action : m_bars.commandActions())
+        byCommand[CommandIdOf(*action)].append(action);
+    for (const auto& [id, actions] : byCommand)
+        CCmdUI::UpdateActions(id, actions, *this);
+    // The glyph view that gives the zoom its percentage comes with the editor.
+    m_bars.viewBar->UpdateZoomControls(std::nullopt, m_bars.statusBar);
+}
+
+void CMainFrame::ShowMainWindow(bool otherCopyRunning, unsigned showCmd)
+{
+    ::ShowMainWindow(*this, showCmd, otherCopyRunning);
 }
 
 void CMainFrame::BringToFront()
@@ -45,4 +115,79 @@ bool CMainFrame::OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI)
     if (m_bSaving && code != CmdCode::QueryHandler)
         return true;
     return CMDIFrameWnd::OnCmdMsg(id, code, cmdUI);
+}
+
+void CMainFrame::SetStatusProgress(int mode, int percent, const QString* text)
+{
+    m_bars.statusBar->SetProgressMode(mode, percent, text);
+}
+
+void CMainFrame::SetStatusPaneTexts(const QString& xText, const QString& yText)
+{
+    m_bars.statusBar->setPaneText(2, xText);
+    m_bars.statusBar->setPaneText(3, yText);
+}
+
+void CMainFrame::EnableZoomSlider(bool enable)
+{
+    m_bars.statusBar->zoomSlider()->setEnabled(enable);
+}
+
+void CMainFrame::OnZoomSlider(const ViewZoomRequest&)
+{
+    // Nothing to zoom until the glyph child frame and its editing view exist;
+    // they take the request here.
+}
+
+void CMainFrame::SetBackgroundText(const QString& text)
+{
+    m_pBackWnd->SetBackgroundText(text);
+}
+
+void CMainFrame::PaintBackground()
+{
+    m_pBackWnd->PaintBackground();
+}
+
+void CMainFrame::SetMdiTabs(bool on)
+{
+    if (!::SetMdiTabs(*mdiArea(), on))
+        return;
+    m_bTabs = MdiTabsOn(*mdiArea());
+    PostKvMessage(this, kRecalcAllMessage);
+}
+
+void CMainFrame::CheckTabsOnChildClose()
+{
+    if (m_bTabs && mdiArea()->subWindowList().size() < 2)
+        SetMdiTabs(false);
+}
+
+void CMainFrame::CheckToolbarButtonSizeSetting()
+{
+    if (!::CheckToolbarButtonSizeSetting(m_bars.kinds))
+        return;
+    RestartApplication();
+    SendKvMessage(this, WM_COMMAND, ID_APP_EXIT);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // Closing in the middle of a save would pull the document away from under it.
+    if (m_bSaving) {
+        event->ignore();
+        return;
+    }
+    // A window that was never shown has no placement worth keeping.
+    if (isVisible())
+        SaveWindowPlacement(CaptureWindowPlacement(*this));
+    CMDIFrameWnd::closeEvent(event);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A child window left the client area; the area forgets it only afterwards.
+    if (watched == mdiArea()->viewport() && event->type() == QEvent::ChildRemoved)
+        QMetaObject::invokeMethod(this, &CMainFrame::CheckTabsOnChildClose, Qt::QueuedConnection);
+    return CMDIFrameWnd::eventFilter(watched, event);
 }

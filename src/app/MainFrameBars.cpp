@@ -191,12 +191,12 @@ QList<QToolBar*> MainFrameBars::dockingBars() const
     return {mainBar, fileBar, editBar, viewBar, drawingBar, retouchBar};
 }
 
-QList<QAction*> MainFrameBars::actionsFor(int command) const
+QList<QAction*> MainFrameBars::commandActions() const
 {
     QList<QAction*> result;
     auto collect = [&](const QList<QAction*>& actions) {
         for (QAction* action : actions) {
-            if (action->data().toInt() == command)
+            if (!action->isSeparator() && action->data().toInt() != 0)
                 result.append(action);
         }
     };
@@ -204,6 +204,13 @@ QList<QAction*> MainFrameBars::actionsFor(int command) const
         collect(bar->actions());
     collect(rectangleBar->actions());
     collect(ellipseBar->actions());
+    return result;
+}
+
+QList<QAction*> MainFrameBars::actionsFor(int command) const
+{
+    QList<QAction*> result = commandActions();
+    result.removeIf([command](QAction* action) { return action->data().toInt() != command; });
     return result;
 }
 

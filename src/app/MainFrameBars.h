@@ -31,6 +31,9 @@ struct MainFrameBars {
 
     // The six docking bars in the order of creation.
     QList<QToolBar*> dockingBars() const;
+    // The button actions of every bar, sub tool bars included, that carry a
+    // command id.
+    QList<QAction*> commandActions() const;
     // The button actions of every bar bearing a command id.
     QList<QAction*> actionsFor(int command) const;
     QAction* action(int command) const;

@@ -31,15 +31,20 @@ void CCmdUI::ApplyTo(QAction& action) const
 
 void CCmdUI::UpdateAction(QAction& action, CCmdTarget& route)
 {
-    const unsigned id = CCmdTarget::CommandIdOf(action);
-    if (id == 0)
+    UpdateActions(CCmdTarget::CommandIdOf(action), {&action}, route);
+}
+
+void CCmdUI::UpdateActions(unsigned id, const QList<QAction*>& actions, CCmdTarget& route)
+{
+    if (id == 0 || actions.isEmpty())
         return;
     CCmdUI state(id);
     // Without an update handler the item is enabled exactly when some target
     // along the route would run the command.
     if (!route.OnCmdMsg(id, CmdCode::UpdateUI, &state))
         state.Enable(route.OnCmdMsg(id, CmdCode::QueryHandler, nullptr));
-    state.ApplyTo(action);
+    for (QAction* action : actions)
+        state.ApplyTo(*action);
 }
 
 unsigned CCmdTarget::CommandIdOf(const QAction& action)

@@ -10,6 +10,7 @@
 // CCmdUI, and the update handler enables, checks or renames it. An action
 // whose command no target handles is disabled.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,9 @@ public:
     // Asks the chain starting at `route` for the action's state and applies it.
     // The action's command id is its data().
     static void UpdateAction(QAction& action, CCmdTarget& route);
+    // Asks the chain once for an id and applies the answer to every action
+    // bearing it (the same button on several bars, a button and a menu item).
+    static void UpdateActions(unsigned id, const QList<QAction*>& actions, CCmdTarget& route);
 
     const unsigned m_nID;
 
