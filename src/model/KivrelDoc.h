@@ -445,6 +445,14 @@ signals:
 
 public:
 
+    // ---- Font save sequence (formats/KivrelDoc_Save.cpp) ----
+    // Writes the font to targetPath through the safe-save file: the source
+    // file (or, for a new font, its template) as the base image, every glyph
+    // loaded, changed glyphs re-encoded, the tables the program owns
+    // rewritten, checksums fixed. False after the user has been told; the
+    // target is then untouched and the document stays modified.
+    bool WriteFontFile(const QString& targetPath);
+
     // ---- Glyph metrics (formats/KivrelDoc_Metrics.cpp) ----
     // A glyph beyond the long metrics reads the last one. Setting a glyph's
     // advance changes that glyph alone: when it shared the last long metric it
