@@ -7,7 +7,11 @@
 #include "app/MdiTabs.h"
 #include "app/MeterStatusBar.h"
 #include "app/ViewToolBar.h"
+#include "editor/KivrelView.h"
+#include "model/GlyphShowRequest.h"
 #include "platform/CommandIds.h"
+#include "platform/DocumentShell.h"
+#include "platform/MDIChildWnd.h"
 #include "platform/StringTable.h"
 
 #include <QAction>
@@ -54,7 +58,26 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
         return intptr_t{0};
     });
 
+    m_messageMap.add(kDocumentChangedMessage, [this](uintptr_t, intptr_t) {
+        OnDocumentChanged();
+        return intptr_t{0};
+    });
+
     resize(SavedInitialSize().value_or(kDefaultSize));
+}
+
+bool CMainFrame::IsSaving() const
+{
+    return m_bSaving || KvDocumentShell().state.bSaving;
+}
+
+void CMainFrame::OnDocumentChanged()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    if (!child)
+        return;
+    if (auto* view = dynamic_cast<CKivrelView*>(child->GetActiveView()))
+        view->ShowCurrentGlyph();
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -112,7 +135,7 @@ void CMainFrame::BringToFront()
 
 bool CMainFrame::OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI)
 {
-    if (m_bSaving && code != CmdCode::QueryHandler)
+    if (IsSaving() && code != CmdCode::QueryHandler)
         return true;
     return CMDIFrameWnd::OnCmdMsg(id, code, cmdUI);
 }
@@ -174,7 +197,7 @@ void CMainFrame::CheckToolbarButtonSizeSetting()
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // Closing in the middle of a save would pull the document away from under it.
-    if (m_bSaving) {
+    if (IsSaving() || KvDocumentShell().state.bFileCheck) {
         event->ignore();
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/AppCommandIds.h"
 #include "app/AppProcess.h"
 #include "app/MainFrame.h"
+#include "editor/KivrelView.h"
 #include "model/KivrelDoc.h"
 #include "model/Settings.h"
 #include "platform/AppFolders.h"
@@ -74,11 +75,16 @@ CMyApp::CMyApp()
     m_bLog = held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_APP_EXIT_ALL, [this] { PostExitToAllCopies(); });
+    InstallDocumentShell(&m_documentShell);
     QObject::connect(&m_channel, &CCopyChannel::messageReceived, this,
                      [this](unsigned message, uint32_t wParam, uint32_t lParam) { OnCopyMessage(message, wParam, lParam); });
 }
 
-CMyApp::~CMyApp() = default;
+CMyApp::~CMyApp()
+{
+    if (&KvDocumentShell() == &m_documentShell)
+        InstallDocumentShell(nullptr);
+}
 
 CMyApp* CMyApp::Get()
 {
@@ -111,6 +117,8 @@ bool CMyApp::InitInstance()
     }
     AddDocTemplates();
     m_ExportMenuDefs = LoadExportPlugIns(AppFolders::programFolder());
+    for (const ExportMenuDef& plugIn : m_ExportMenuDefs)
+        m_documentShell.state.exportCommandIds.push_back(unsigned(plugIn.commandId));
 
     SetMainWnd(std::make_unique<CMainFrame>());
     if (m_channel.Listen())
@@ -130,6 +138,7 @@ bool CMyApp::InitInstance()
 
 int CMyApp::ExitInstance()
 {
+    m_documentShell.WaitForPendingSends(2 * CAppDocumentShell::kSendTimeoutMs);
     m_channel.Close();
     m_record.Release();
     if (m_bLog)
@@ -143,7 +152,7 @@ void CMyApp::AddDocTemplates()
 {
     // The glyph, bitmap and embedded-bitmap frames and views take the place of
     // the framework's plain ones as they are built.
-    auto fontTemplate = CDocTemplate::Make<CKivrelDoc, CMDIChildWnd, CView>(IDR_KIVRELTYPE);
+    auto fontTemplate = CDocTemplate::Make<CKivrelDoc, CMDIChildWnd, CKivrelView>(IDR_KIVRELTYPE);
     m_pFontTemplate = fontTemplate.get();
     AddDocTemplate(std::move(fontTemplate));
     AddDocTemplate(CDocTemplate::Make<CDocument, CMDIChildWnd, CView>(IDR_BITMAPTYPE));
@@ -209,31 +218,14 @@ CDocument* CMyApp::OpenDocumentFile(const QString& path)
 {
     if (path.isEmpty())
         return CWinApp::OpenDocumentFile(path);
-    const QString canonical = CRunningCopyRecord::CanonicalPath(path);
-    // A collection may be opened once per font it holds.
-    if (!canonical.endsWith(QStringLiteral(".ttc"), Qt::CaseInsensitive)) {
-        if (const uint32_t owner = FindInstanceByOpenFile(canonical)) {
-            BringCopyToFront(owner);
-            return nullptr;
-        }
-    }
-    if (m_pFontTemplate && m_pFontTemplate->HasDocuments()) {
-        StartNewInstance(canonical);
-        return nullptr;
-    }
-    return OpenFontDocument(canonical);
+    return OpenFontDocument(CRunningCopyRecord::CanonicalPath(path));
 }
 
 CDocument* CMyApp::OpenFontDocument(const QString& path)
 {
     if (!m_pFontTemplate)
         return nullptr;
-    CDocument* document = m_pFontTemplate->OpenDocumentFile(path, true);
-    if (!document)
-        return nullptr;
-    PublishOpenFilePath(path);
-    QObject::connect(document, &QObject::destroyed, this, [this] { PublishOpenFilePath(QString()); });
-    return document;
+    return m_pFontTemplate->OpenDocumentFile(path, true);
 }
 
 void CMyApp::AddToRecentFileList(const QString& path)

@@ -5,6 +5,7 @@
 // One process holds one font: opening a second font starts another process,
 // and opening a file another copy has open brings that copy forward.
 
+#include "app/AppDocumentShell.h"
 #include "app/CopyChannel.h"
 #include "app/ExportPlugIns.h"
 #include "app/KvCommandLineInfo.h"
@@ -28,9 +29,9 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
 
-    // Hands the file over to the copy that has it open (not for collections),
-    // starts another process when this copy already holds a document, and
-    // otherwise opens it here and publishes its path.
+    // Opens the file through the font template with its canonical path; the
+    // font document hands it over to the copy that has it open or to a new
+    // copy when this one already holds a font.
     CDocument* OpenDocumentFile(const QString& path) override;
     // Opens a path through the font template, visible; null on failure.
     CDocument* OpenFontDocument(const QString& path);
@@ -69,6 +70,8 @@ public:
     // Another copy was running when this one finished starting.
     bool m_bOtherCopyRunning = false;
     CKvCommandLineInfo m_cmdInfo;
+    // What the documents ask of this copy; installed while the application lives.
+    CAppDocumentShell m_documentShell {*this};
 
 private:
     void OnAppAbout();

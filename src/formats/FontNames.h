@@ -28,4 +28,6 @@ struct FontNameStrings {
     NameStringPair typoSubfamily; // 17
     // The face name under which the file is installed.
     QString installedFaceName;
+
+    bool operator==(const FontNameStrings&) const = default;
 };

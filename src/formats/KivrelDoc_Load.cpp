@@ -11,6 +11,7 @@
 #include "model/Settings.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
+#include "platform/WaitCursor.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -38,28 +39,6 @@ void Refuse(const char* text)
 {
     KvMessageBox(QString::fromUtf8(text));
 }
-
-// The wait cursor for as long as the reading runs, removed at every exit.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
 
 // head.fontRevision outside 4.2 to 14, allowing one unit of the 16.16 value.
 bool IsReadOnlyRevision(int32_t fontRevision)
@@ -173,26 +152,11 @@ bool ReadFontTables(CKivrelDoc& doc, const ByteReader& file)
     return true;
 }
 
-void FillFontFacts(CKivrelDoc& doc)
-{
-    doc.m_FontFacts.numGlyphs = doc.m_maxp.numGlyphs;
-    doc.m_FontFacts.hasGlyf = doc.FindTable(SfntTag::glyf) != nullptr;
-    doc.m_FontFacts.hasVorg = doc.FindTable(SfntTag::VORG) != nullptr;
-    doc.m_FontFacts.hasGsub = doc.FindTable(SfntTag::GSUB) != nullptr;
-    doc.m_FontFacts.hasGpos = doc.FindTable(SfntTag::GPOS) != nullptr;
-    const CFF_TopDICT& top = doc.m_CFF.topDict;
-    doc.m_FontFacts.cffRosAdobeIdentity0 = CffCustomString(doc.m_CFF, top.ROSRegistry) == "Adobe"
-        && CffCustomString(doc.m_CFF, top.ROSOrdering) == "Identity" && top.ROSSupplement == 0;
-    doc.m_FontFacts.editable = doc.m_bEditable;
-    doc.m_FontFacts.usFirstCharIndex = doc.m_OS2.usFirstCharIndex;
-    doc.m_FontFacts.usLastCharIndex = doc.m_OS2.usLastCharIndex;
-}
-
 bool DeriveFontState(CKivrelDoc& doc)
 {
     doc.m_FontKind = FontKind::Japanese;
     doc.m_bEditable = !IsReadOnlyRevision(doc.m_head.fontRevision) && !doc.FindTable(SfntTag::DSIG) && !doc.m_ttc.isCollection;
-    FillFontFacts(doc);
+    doc.FillFontFacts();
 
     doc.DetectCmapCodeKind();
     doc.CheckCmap4SegmentOrder();
@@ -350,7 +314,7 @@ bool CKivrelDoc::ReadOpenTypeFile(const FontFileView& view)
         return false;
     }
 
-    WaitCursor waitCursor;
+    CWaitCursor waitCursor;
     const bool initialising = m_LoadContext.gaijiMode && m_LoadContext.gaijiFileCreated;
     emit loadProgress(0, 0, initialising ? QStringLiteral("初期化中...") : QStringLiteral("読み込み中..."));
     emit loadProgress(1, 5, QString());
@@ -442,4 +406,19 @@ void CKivrelDoc::MarkVerticalGlyphPair(uint16_t horizontal, uint16_t vertical)
         m_CharData[vertical].m_Flags |= CharFlag::VerticalForm;
     if (horizontal < m_CharData.size())
         m_CharData[horizontal].m_Flags |= CharFlag::HasVerticalForm;
+}
+
+void CKivrelDoc::FillFontFacts()
+{
+    m_FontFacts.numGlyphs = m_maxp.numGlyphs;
+    m_FontFacts.hasGlyf = FindTable(SfntTag::glyf) != nullptr;
+    m_FontFacts.hasVorg = FindTable(SfntTag::VORG) != nullptr;
+    m_FontFacts.hasGsub = FindTable(SfntTag::GSUB) != nullptr;
+    m_FontFacts.hasGpos = FindTable(SfntTag::GPOS) != nullptr;
+    const CFF_TopDICT& top = m_CFF.topDict;
+    m_FontFacts.cffRosAdobeIdentity0 = CffCustomString(m_CFF, top.ROSRegistry) == "Adobe"
+        && CffCustomString(m_CFF, top.ROSOrdering) == "Identity" && top.ROSSupplement == 0;
+    m_FontFacts.editable = m_bEditable;
+    m_FontFacts.usFirstCharIndex = m_OS2.usFirstCharIndex;
+    m_FontFacts.usLastCharIndex = m_OS2.usLastCharIndex;
 }

@@ -3,6 +3,7 @@
 CKivrelDoc::CKivrelDoc(QObject* parent) : CDocument(parent)
 {
     LoadEditSettings();
+    AddDocumentCommands();
 }
 
 CKivrelDoc::~CKivrelDoc()

@@ -32,12 +32,17 @@
 #include "model/EditSettings.h"
 #include "model/FontFacts.h"
 #include "model/GlyphCodeMaps.h"
+#include "model/GlyphShowRequest.h"
+#include "model/GlyphViewLink.h"
+#include "model/FontInfoValues.h"
 #include "model/KerningStores.h"
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
 
 #include <QByteArray>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 
@@ -399,6 +404,8 @@ public:
     bool ReadOpenTypeFile(const FontFileView& file);
     // The main frame's title for the loaded font.
     QString MakeFrameTitle() const;
+    // What the lookups need of maxp, the directory, CFF and OS/2, once they are read.
+    void FillFontFacts();
     // Rebuilds the IVS index from the cmap's format 14 subtable; a base with a
     // single variant is left out. Without such a subtable the index stays.
     void BuildIVSIndex();
@@ -452,6 +459,94 @@ public:
     // rewritten, checksums fixed. False after the user has been told; the
     // target is then untouched and the document stays modified.
     bool WriteFontFile(const QString& targetPath);
+
+    // ---- Document lifecycle, glyph display and commands ----
+    // (model/KivrelDoc_Lifecycle.cpp) One font per running copy: New and Open
+    // start another copy when this one holds a font, and Open hands the file
+    // to the copy that has it open. A save is refused when the file changed
+    // on disk since it was opened or last saved, or another copy has the
+    // target open; while a save runs every command to the document is swallowed.
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+    bool OnSaveDocument(const QString& path) override;
+    void OnCloseDocument() override;
+    bool SaveModified() override;
+    bool DoSave(const QString& path, bool replace = true) override;
+    bool DoFileSave() override;
+    bool OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI) override;
+    // Remembers the file's size and modification time, or says whether they
+    // changed (a missing file counts as changed).
+    void RecordFileStamp(const QString& path);
+    bool FileChangedOnDisk(const QString& path) const;
+    // Sets the installed-font marks when the path is an installed font's file.
+    void DetectInstalledFont(const QString& path);
+    // Whether the font may be written over its own file (the installed-font rule).
+    bool CanSaveOverFile() const;
+    // Another font document of this copy exists (or the active window shows one).
+    bool AnotherFontIsOpen() const;
+    // The load's signals reach the main frame through the document shell.
+    void ConnectLoadSignals();
+    // Switches the main frame to gaiji mode for a linked gaiji font or a .kvl file.
+    void DetectGaijiFont(const QString& path);
+    // Refuses a target another copy has open, the document's own file when it
+    // changed on disk, and a file that cannot be written; tells the user why.
+    bool CheckSaveTarget(const QString& target) const;
+
+    // (model/KivrelDoc_NewFont.cpp) The steps of a new font.
+    bool ChooseNewFontNames(int& supplement, int& ascender, int& descender, uint32_t& firstCode);
+    bool ReadTemplateFont(const QString& path);
+    void ApplyNewFontMetrics(int ascender, int descender);
+    void PrepareNewFontGlyphs(uint32_t firstCode);
+
+    // (model/KivrelDoc_GlyphDisplay.cpp) Bringing glyphs on screen.
+    bool ShowGlyph(GlyphShowRequest request);
+    bool ShowNextGlyph(int bNewWindow);
+    bool ShowPrevGlyph(int bNewWindow);
+    // One step (+1 or -1) from the active glyph; with skipEmpty to the first
+    // glyph with outline data or a modified mark.
+    bool ShowAdjacentGlyph(int bNewWindow, int step, bool skipEmpty);
+    void GoToCharacter(int bNewWindow, QWidget* parent);
+    void GoToGaijiCharacter(int bNewWindow);
+    void RefreshPreviewWindow();
+    void RefreshRelatedWindow();
+    // The editing view of the active child window, when it shows this document.
+    CGlyphViewLink* GetActiveEditView() const;
+    uint16_t GetActiveViewGlyph() const;
+    uint32_t GetActiveViewCode() const;
+    bool IsActiveGlyphVerticalForm() const;
+    // The glyphs shown in this document's windows, as codes of that kind.
+    void GetOpenGlyphCodes(std::vector<uint32_t>& codes, int codeKind) const;
+    // The payloads of the glyph synchronisation messages for a shown glyph.
+    void SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int codeKind, const GlyphShowRequest& request);
+    // Gaiji mode with a linked gaiji font.
+    static bool IsGaijiModeActive();
+
+    // (model/KivrelDoc_Commands.cpp) The document's message map and its small commands.
+    void AddDocumentCommands();
+    void AddFileCommands();
+    bool ToggleTemporaryInstall();
+    void OnRelatedCharWindow();
+    static void AddNonStandardGlyphNames(int numGlyphs, QList<QByteArray>& names);
+    static int IsMacBinary(const QString& path);
+    // (exchange/KivrelDoc_ExportPlugIn.cpp) The export plug-in of that index.
+    void RunExportPlugIn(int plugInIndex);
+    void OnUpdateExportPlugIn(int plugInIndex, CCmdUI* cmdUI);
+
+    // (model/KivrelDoc_FileCommands.cpp) Saving, the property sheets and the
+    // enabling of the File menu's import and export commands.
+    void OnFileSave();
+    void OnFileSaveAs();
+    bool CanFileSave() const;
+    void OnFontInfo();
+    // Takes the font-information sheet's answers (`before` is what it was given).
+    void ApplyFontInfo(const FontInfoValues& before, const FontInfoValues& after);
+    FontInfoValues MakeFontInfoValues() const;
+    // The metrics part: ascent and descent (moving every vertical origin with
+    // the ascent), line gap and weight class.
+    void ApplyFontInfoMetrics(const FontInfoValues& before, const FontInfoValues& after);
+    void OnPreview();
+    void OnKerning();
+    bool ActiveGlyphContourClosed() const;
 
     // ---- Glyph metrics (formats/KivrelDoc_Metrics.cpp) ----
     // A glyph beyond the long metrics reads the last one. Setting a glyph's
@@ -596,6 +691,17 @@ public:
 
     // Selection transforms: the transform dialogs' last values.
     TransformDialogValues m_TransformDialogs;
+
+    // Document lifecycle, glyph display and commands.
+    // The template a new font was made from: the base image of its first save.
+    QString m_TemplateFontPath;
+    int m_nSupplement = 4;
+    bool m_bLoadSignalsConnected = false;
+    // The code-entry dialog's vertical flag.
+    int m_bCodeEntryVertical = 0;
+    // The windows the document keeps: the related characters and the preview.
+    QPointer<QWidget> m_pRelatedWnd;
+    QPointer<QWidget> m_pPreviewWnd;
 
     // Font load sequence and lazy loading.
     // Set by the framework before the open.

@@ -6,6 +6,7 @@
 
 namespace {
 QString g_userRoot;
+QString g_programFolder;
 }
 
 namespace AppFolders {
@@ -28,12 +29,19 @@ QString userDataFolder()
 
 QString programFolder()
 {
+    if (!g_programFolder.isEmpty())
+        return g_programFolder;
     return QCoreApplication::applicationDirPath();
 }
 
 void setUserRootOverride(const QString& root)
 {
     g_userRoot = root;
+}
+
+void setProgramFolderOverride(const QString& folder)
+{
+    g_programFolder = folder;
 }
 
 } // namespace AppFolders

@@ -16,5 +16,8 @@ QString programFolder();
 // Redirects the settings and user-data folders below one root; empty restores
 // the defaults. Tests call this before anything reads a setting.
 void setUserRootOverride(const QString& root);
+// Makes another folder stand for the program's own (tests whose program lies
+// elsewhere than the built one); empty restores the default.
+void setProgramFolderOverride(const QString& folder);
 
 } // namespace AppFolders

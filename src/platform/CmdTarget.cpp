@@ -2,6 +2,8 @@
 
 #include <QAction>
 
+#include <ranges>
+
 void CCmdUI::Enable(bool on)
 {
     m_enabled = on;
@@ -81,8 +83,10 @@ void CCmdTarget::OnUpdateCommandUIRange(unsigned first, unsigned last, std::func
 
 bool CCmdTarget::DispatchOwnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI)
 {
+    // The latest entry for an id wins, so that a derived class's constructor
+    // replaces a handler its base registered.
     if (code == CmdCode::UpdateUI) {
-        for (const UpdateEntry& entry : m_updates) {
+        for (const UpdateEntry& entry : std::views::reverse(m_updates)) {
             if (id >= entry.first && id <= entry.last && cmdUI) {
                 entry.handler(cmdUI);
                 return true;
@@ -90,7 +94,7 @@ bool CCmdTarget::DispatchOwnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI)
         }
         return false;
     }
-    for (const CommandEntry& entry : m_commands) {
+    for (const CommandEntry& entry : std::views::reverse(m_commands)) {
         if (id < entry.first || id > entry.last)
             continue;
         if (code == CmdCode::Command)

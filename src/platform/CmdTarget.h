@@ -71,7 +71,8 @@ public:
     static unsigned CommandIdOf(const QAction& action);
 
 protected:
-    // The message map, filled in the constructors of the derived classes.
+    // The message map, filled in the constructors of the derived classes; a
+    // later entry for an id replaces an earlier one.
     void OnCommand(unsigned id, std::function<void()> handler);
     void OnCommandRange(unsigned first, unsigned last, std::function<void(unsigned id)> handler);
     void OnUpdateCommandUI(unsigned id, std::function<void(CCmdUI*)> handler);

@@ -1,0 +1,25 @@
+#pragma once
+// What the font document asks of the windows that show its glyphs. The glyph
+// editing view implements it; the document finds its views by this type, so
+// that it needs nothing of the editor's own headers.
+
+#include <cstdint>
+
+class CGlyphViewLink {
+public:
+    virtual ~CGlyphViewLink() = default;
+
+    // The glyph the window shows.
+    virtual int GetShownGlyph() const = 0;
+    // Shows the document's current glyph (the main frame's refresh after the
+    // document changed its current glyph).
+    virtual void ShowCurrentGlyph() = 0;
+    // Repaints the glyph and refreshes the point table.
+    virtual void RefreshGlyphView() = 0;
+    // Makes the window's child frame the active one.
+    virtual void ActivateFrame() = 0;
+    // Commits a pending edit of the point table.
+    virtual void CommitPointTable() = 0;
+    // File > Print of the shown glyphs.
+    virtual void DoPrintGlyphs() = 0;
+};

@@ -1,0 +1,266 @@
+// The font document's File and Settings commands: saving, the font
+// information sheet, kerning, the preview window, and when the import and
+// export commands of the File menu are available.
+
+#include "chartable/CharTableWnd.h"
+#include "model/KivrelDoc.h"
+#include "platform/CommandIds.h"
+#include "platform/DocumentShell.h"
+#include "platform/MessageService.h"
+#include "platform/StringTable.h"
+#include "platform/WinApp.h"
+#include "platform/MDIFrameWnd.h"
+#include "sheets/CBPropertySheet.h"
+#include "sysfonts/GlyphPreviewWnd.h"
+
+#include <memory>
+
+namespace {
+
+constexpr unsigned kProgramTitleId = 128;
+constexpr unsigned ID_FONT_INFO = 32819;
+constexpr unsigned ID_KERNING = 33183;
+constexpr unsigned ID_PREVIEW = 33094;
+// Imports that add contours to the active glyph.
+constexpr unsigned kContourImports[] = {32863, 32879, 33154, 32871, 33067};
+constexpr unsigned ID_CHAR_LIST_PDF = 32900;
+constexpr unsigned ID_WEB_FONT_EXPORT = 33070;
+
+const QString kDialogFont = QStringLiteral("MS UI Gothic");
+constexpr int kDialogFontSize = 9;
+
+const char* const kGaijiNotLinked = "フォントにリンクされていない外字のためプレビューできません。\n[ファイル]メニューの[外字の作成]コマンドでフォントにリンクしてください。\n";
+const char* const kAskTemporaryInstall =
+    "フォントがパソコンにインストール済みか一時的にインストールされていないとプレビューできません。\n一時的にインストールしますか？\nアンインストールは[ファイル]メニューの[一時的にインストールする]をもう一度行うか、プログラムを終了してください。";
+
+} // namespace
+
+void CKivrelDoc::AddFileCommands()
+{
+    OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+    OnUpdateCommandUI(ID_FILE_SAVE, [this](CCmdUI* cmdUI) { cmdUI->Enable(CanFileSave()); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    OnUpdateCommandUI(ID_FILE_SAVE_AS,
+                      [this](CCmdUI* cmdUI) { cmdUI->Enable(!KvDocumentShell().state.bGaijiMode && m_bEditable); });
+    OnCommand(ID_FONT_INFO, [this] { OnFontInfo(); });
+    OnCommand(ID_KERNING, [this] { OnKerning(); });
+    OnUpdateCommandUI(ID_KERNING, [this](CCmdUI* cmdUI) { cmdUI->Enable(FindTable(SfntTag::GPOS) != nullptr); });
+    OnCommand(ID_PREVIEW, [this] { OnPreview(); });
+    OnUpdateCommandUI(ID_PREVIEW, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_pPreviewWnd ? 1 : 0); });
+    for (unsigned id : kContourImports) {
+        OnUpdateCommandUI(id, [this](CCmdUI* cmdUI) {
+            if (GetActiveEditView())
+                cmdUI->Enable(ActiveGlyphContourClosed());
+        });
+    }
+    OnUpdateCommandUI(ID_CHAR_LIST_PDF, [](CCmdUI* cmdUI) { cmdUI->Enable(!KvDocumentShell().state.bGaijiMode); });
+    OnUpdateCommandUI(ID_WEB_FONT_EXPORT, [](CCmdUI* cmdUI) { cmdUI->Enable(true); });
+}
+
+bool CKivrelDoc::CanFileSave() const
+{
+    return m_bEditable && CanSaveOverFile() && IsModified();
+}
+
+void CKivrelDoc::OnFileSave()
+{
+    if (!m_bEditable || !CanSaveOverFile())
+        return;
+    if (!DoFileSave())
+        return;
+    if (m_bTemporaryInstalled) {
+        UninstallTemporaryFont(false);
+        InstallTemporaryFont();
+    }
+    RefreshPreviewWindow();
+}
+
+void CKivrelDoc::OnFileSaveAs()
+{
+    if (KvDocumentShell().state.bGaijiMode || !m_bEditable)
+        return;
+    DoSave(QString(), true);
+    // The font now has a file of its own.
+    if (m_bSaved) {
+        m_bInstalledFont = false;
+        m_bSystemFolder = false;
+    }
+    RefreshPreviewWindow();
+}
+
+bool CKivrelDoc::ActiveGlyphContourClosed() const
+{
+    const CGlyphViewLink* view = GetActiveEditView();
+    if (!view || !IsValidGlyph(view->GetShownGlyph()))
+        return true;
+    const std::vector<CGlyphPoint>& outline = m_CharData[size_t(view->GetShownGlyph())].m_Outline;
+    return outline.empty() || outline.back().HasFlag(PointFlag::ContourEnd);
+}
+
+FontInfoValues CKivrelDoc::MakeFontInfoValues() const
+{
+    FontInfoValues values;
+    values.fontKind = m_FontKind;
+    values.editable = m_bEditable;
+    values.installedFont = m_bInstalledFont;
+    values.systemFolder = m_bSystemFolder;
+    values.singleCharFont = m_bSingleCharFont;
+    values.unitsPerEm = m_head.unitsPerEm;
+    values.ascent = m_Ascent;
+    values.descent = m_Descent;
+    values.winShownAscent = m_Ascent;
+    values.winShownDescent = m_Descent;
+    values.lineGap = m_hhea.lineGap;
+    values.usWinAscent = m_OS2.usWinAscent;
+    values.usWinDescent = m_OS2.usWinDescent;
+    values.weightClass = m_OS2.usWeightClass;
+    values.names = m_Names;
+    return values;
+}
+
+void CKivrelDoc::OnFontInfo()
+{
+    CFontInfoSheet sheet(QStringLiteral("フォント情報"));
+    sheet.m_values = MakeFontInfoValues();
+    const FontInfoValues before = sheet.m_values;
+    if (KvDocumentShell().state.bGaijiMode && sheet.GetPageCount() > 2) {
+        sheet.RemovePage(2);
+        sheet.RemovePage(0);
+    }
+    if (sheet.DoModalWithFont(kDialogFont, kDialogFontSize) != IDOK)
+        return;
+    ApplyFontInfo(before, sheet.m_values);
+}
+
+void CKivrelDoc::ApplyFontInfo(const FontInfoValues& before, const FontInfoValues& after)
+{
+    if (after == before)
+        return;
+    const FontNameStrings& sheet = after.names;
+    FontNameStrings& names = m_Names;
+    names.fullName = sheet.fullName;
+    names.copyright = sheet.copyright;
+    names.version = sheet.version;
+    names.manufacturer = sheet.manufacturer;
+    names.designer = sheet.designer;
+    names.subfamily = sheet.subfamily;
+    names.typoSubfamily = sheet.typoSubfamily;
+
+    const bool japaneseChanged = sheet.fullName.japanese != before.names.fullName.japanese;
+    const QString& newJapanese = sheet.fullName.japanese;
+    for (NameStringPair FontNameStrings::*pair : {&FontNameStrings::family, &FontNameStrings::uniqueId, &FontNameStrings::trademark})
+        (names.*pair).japanese = japaneseChanged ? newJapanese : (sheet.*pair).japanese;
+    names.typoFamily.japanese = japaneseChanged && !sheet.typoFamily.japanese.isEmpty() ? newJapanese : sheet.typoFamily.japanese;
+
+    const bool englishChanged = sheet.fullName.english != before.names.fullName.english;
+    const QString& newEnglish = sheet.fullName.english;
+    for (NameStringPair FontNameStrings::*pair : {&FontNameStrings::family, &FontNameStrings::uniqueId, &FontNameStrings::trademark})
+        (names.*pair).english = englishChanged ? newEnglish : (sheet.*pair).english;
+    names.postScriptName = englishChanged ? newEnglish : sheet.postScriptName;
+    names.typoFamily.english = englishChanged && !sheet.typoFamily.english.isEmpty() ? newEnglish : sheet.typoFamily.english;
+
+    // Latin and symbol fonts carry English names only.
+    if (m_FontKind == 1 || m_FontKind == 2) {
+        for (NameStringPair FontNameStrings::*pair :
+             {&FontNameStrings::fullName, &FontNameStrings::copyright, &FontNameStrings::family, &FontNameStrings::typoFamily,
+              &FontNameStrings::typoSubfamily, &FontNameStrings::uniqueId, &FontNameStrings::trademark,
+              &FontNameStrings::manufacturer, &FontNameStrings::designer})
+            (names.*pair).japanese = (names.*pair).english;
+    }
+
+    ApplyFontInfoMetrics(before, after);
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr);
+
+    if (!KvDocumentShell().state.bGaijiMode) {
+        QString title = names.fullName.japanese.isEmpty() ? names.fullName.english : names.fullName.japanese;
+        if (!GetPathName().isEmpty())
+            title += QStringLiteral(" [") + GetPathName() + QStringLiteral("]");
+        KvDocumentShell().SetMainWindowTitle(title + QStringLiteral(" - ") + LoadKvString(kProgramTitleId));
+    }
+    if (QWidget* table = KvDocumentShell().state.pCharTableWnd.data())
+        table->setWindowTitle(QStringLiteral("文字一覧 - ") + names.fullName.japanese);
+}
+
+void CKivrelDoc::ApplyFontInfoMetrics(const FontInfoValues& before, const FontInfoValues& after)
+{
+    m_hhea.ascender = int16_t(after.ascent);
+    m_OS2.sTypoAscender = int16_t(after.ascent);
+    m_hhea.descender = int16_t(-after.descent);
+    m_OS2.sTypoDescender = int16_t(-after.descent);
+    // The usWin values follow the ascent and descent unless the user left
+    // those alone and set the usWin values apart.
+    const bool metricsKept = after.ascent == before.winShownAscent && after.descent == before.winShownDescent;
+    m_OS2.usWinAscent = uint16_t(metricsKept ? after.usWinAscent : after.ascent);
+    m_OS2.usWinDescent = uint16_t(metricsKept ? after.usWinDescent : after.descent);
+
+    const int shift = after.ascent - before.ascent;
+    if (shift != 0) {
+        for (CCharData& record : m_CharData)
+            record.m_VertOriginY = int16_t(record.m_VertOriginY + shift);
+        m_VORG.defaultVertOriginY = int16_t(after.ascent);
+        for (sfnt_vorg_vertOriginYMetrics& record : m_VORG.vertOriginYMetrics)
+            record.vertOriginY = int16_t(record.vertOriginY + shift);
+        if (FindTable(SfntTag::vmtx)) {
+            FontFileView file;
+            for (size_t glyph = 0; glyph < m_CharData.size(); ++glyph)
+                if (GlyphHasOutline(uint16_t(glyph), file))
+                    SetTopSideBearing(uint16_t(glyph), int16_t(GetTopSideBearing(uint16_t(glyph)) + shift));
+        }
+    }
+    m_Ascent = uint16_t(after.ascent);
+    m_Descent = uint16_t(after.descent);
+
+    if (after.lineGap != before.lineGap) {
+        m_hhea.lineGap = int16_t(after.lineGap);
+        m_OS2.sTypoLineGap = int16_t(after.lineGap);
+        if (FindTable(SfntTag::vhea))
+            m_vhea.vertTypoLineGap = int16_t(after.lineGap);
+    }
+    m_OS2.usWeightClass = uint16_t(after.weightClass);
+}
+
+void CKivrelDoc::OnKerning()
+{
+    const CGlyphViewLink* view = GetActiveEditView();
+    if (!view)
+        return;
+    CKerningSheet sheet(QStringLiteral("カーニング"));
+    sheet.m_charPage.SetDocument(this);
+    sheet.m_groupPage.SetDocument(this);
+    sheet.m_charPage.SetCurrentGlyph(view->GetShownGlyph());
+    if (m_FontKind == 1) {
+        sheet.m_charPage.SetHorizontalOnly(1);
+        sheet.m_groupPage.SetHorizontalOnly(1);
+    }
+    if (sheet.DoModalWithFont(kDialogFont, kDialogFontSize) == IDOK)
+        SetModifiedFlag(true);
+}
+
+void CKivrelDoc::OnPreview()
+{
+    if (m_pPreviewWnd) {
+        m_pPreviewWnd->close();
+        return;
+    }
+    if (!m_bInstalledFont && !m_bTemporaryInstalled) {
+        if (KvDocumentShell().state.bGaijiMode) {
+            if (!IsGaijiModeActive()) {
+                KvMessageBox(QString::fromUtf8(kGaijiNotLinked));
+                return;
+            }
+        } else {
+            if (KvMessageBox(QString::fromUtf8(kAskTemporaryInstall), MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return;
+            if (!ToggleTemporaryInstall())
+                return;
+        }
+    }
+    auto preview = std::make_unique<CGlyphPreviewWnd>();
+    const QString name = m_Names.fullName.japanese.isEmpty() ? m_Names.fullName.english : m_Names.fullName.japanese;
+    if (!preview->CreatePreviewWindow(AfxGetMainWnd(), name, 0))
+        return;
+    // The window deletes itself when it closes.
+    m_pPreviewWnd = preview.release();
+    static_cast<CGlyphPreviewWnd*>(m_pPreviewWnd.data())->RestoreWindowPlacement();
+}

@@ -1,0 +1,302 @@
+// Bringing a glyph on screen: the single road from a code or a glyph id to
+// the document's current glyph, the created-characters list of the character
+// table, the main frame's refresh and the running copies that follow along;
+// and the commands that move from glyph to glyph.
+
+#include "chartable/BushuRelationshipWnd.h"
+#include "chartable/CharTableWnd.h"
+#include "chartable/InputCodeDlg.h"
+#include "model/CodeConversion.h"
+#include "model/KivrelDoc.h"
+#include "model/Settings.h"
+#include "platform/DocumentShell.h"
+#include "platform/MDIChildWnd.h"
+#include "platform/MDIFrameWnd.h"
+#include "platform/MessageService.h"
+#include "platform/Messages.h"
+#include "platform/View.h"
+#include "platform/WinApp.h"
+#include "sysfonts/GlyphPreviewWnd.h"
+#include "sysfonts/SelectGaijiCodeDlg.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+const char* const kNoSuchCharacter = "文字は存在しません。";
+
+// The one-byte code of a glyph in a font opened from a Type 1 file; 0 when none.
+uint32_t Type1Code(const std::vector<uint16_t>& codeTable, uint16_t glyph)
+{
+    for (size_t code = 0; code < codeTable.size(); ++code)
+        if (codeTable[code] == glyph)
+            return uint32_t(code);
+    return 0;
+}
+
+CCharTableWnd* CharTable()
+{
+    return dynamic_cast<CCharTableWnd*>(KvDocumentShell().state.pCharTableWnd.data());
+}
+
+} // namespace
+
+CGlyphViewLink* CKivrelDoc::GetActiveEditView() const
+{
+    CMDIFrameWnd* frame = AfxGetMainWnd();
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    if (!child || child->GetActiveDocument() != this)
+        return nullptr;
+    return dynamic_cast<CGlyphViewLink*>(child->GetActiveView());
+}
+
+uint16_t CKivrelDoc::GetActiveViewGlyph() const
+{
+    const CGlyphViewLink* view = GetActiveEditView();
+    return view ? uint16_t(view->GetShownGlyph()) : uint16_t(m_CurrentGlyph);
+}
+
+uint32_t CKivrelDoc::GetActiveViewCode() const
+{
+    return GlyphToUnicode(GetActiveViewGlyph());
+}
+
+bool CKivrelDoc::IsActiveGlyphVerticalForm() const
+{
+    const uint16_t glyph = GetActiveViewGlyph();
+    return IsValidGlyph(glyph) && (m_CharData[glyph].m_Flags & CharFlag::VerticalForm) != 0;
+}
+
+bool CKivrelDoc::IsGaijiModeActive()
+{
+    const MainFrameState& frame = KvDocumentShell().state;
+    return frame.bGaijiMode && !frame.gaijiFaceName.isEmpty();
+}
+
+void CKivrelDoc::GetOpenGlyphCodes(std::vector<uint32_t>& codes, int codeKind) const
+{
+    codes.clear();
+    for (CView* view : GetViews()) {
+        const auto* glyphView = dynamic_cast<const CGlyphViewLink*>(view);
+        if (!glyphView)
+            continue;
+        const uint16_t glyph = uint16_t(glyphView->GetShownGlyph());
+        uint32_t value = 0;
+        if (codeKind == CodeKind::Cid) {
+            codes.push_back(glyph);
+            continue;
+        }
+        if (m_bType1Mode && (codeKind == CodeKind::ShiftJis || codeKind == CodeKind::Jis)) {
+            value = Type1Code(m_Type1CodeTable, glyph);
+        } else if (codeKind == CodeKind::ShiftJis) {
+            value = ConvertCodeToSJIS(GlyphToUnicode(glyph), CodeKind::Unicode, m_FontKind);
+        } else if (codeKind == CodeKind::Jis) {
+            value = ConvertCodeToJIS(GlyphToUnicode(glyph), CodeKind::Unicode, m_FontKind);
+        } else {
+            value = GlyphToUnicode(glyph);
+        }
+        if (value != 0)
+            codes.push_back(value);
+    }
+}
+
+bool CKivrelDoc::ShowGlyph(GlyphShowRequest request)
+{
+    uint16_t glyph = request.wGlyph;
+    uint32_t code = request.dwCode;
+    int codeKind = request.nCodeKind;
+    if (glyph == 0xFFFF) {
+        glyph = GetGlyphIndex(code, 0, codeKind, request.bVertical);
+    } else if (code == 0) {
+        codeKind = CodeKind::Cid;
+        code = glyph;
+    }
+    if (glyph == 0xFFFF || !IsValidGlyph(glyph))
+        return false;
+
+    // A window that already shows the glyph is only brought forward.
+    for (CView* view : GetViews()) {
+        auto* glyphView = dynamic_cast<CGlyphViewLink*>(view);
+        if (glyphView && uint16_t(glyphView->GetShownGlyph()) == glyph) {
+            glyphView->ActivateFrame();
+            return true;
+        }
+    }
+
+    CCharData& record = m_CharData[glyph];
+    const bool wasLoaded = record.m_bOutlineLoaded != 0;
+    if (!wasLoaded && !GetPathName().isEmpty())
+        LoadGlyph(glyph);
+    if (!wasLoaded || !record.m_bMetricsRefreshed) {
+        RefreshCharMetrics(glyph, GetAdvanceWidth(glyph));
+        record.m_bMetricsRefreshed = 1;
+        if (!HasUndoHistory(glyph))
+            ResetUndoHistory(glyph);
+    }
+    record.m_bOutlineLoaded = 1;
+
+    const uint16_t previousGlyph = GetActiveViewGlyph();
+    m_CurrentGlyph = glyph;
+    CCharTableWnd* table = CharTable();
+    bool tableChanged = table && table->AddCreatedChar(codeKind, code, request.bVertical) != 0;
+
+    uintptr_t notification = 0;
+    if (request.bNewWindow) {
+        KvDocumentShell().NewWindowForActiveDocument();
+    } else {
+        // A glyph that was only looked at leaves the created list again.
+        if (table && IsValidGlyph(previousGlyph) && previousGlyph != glyph) {
+            const CCharData& previous = m_CharData[previousGlyph];
+            if (!previous.m_bModified && previous.m_Outline.empty() && table->RemoveCreatedChar(previousGlyph))
+                tableChanged = true;
+        }
+        notification = 1;
+    }
+    if (CMDIFrameWnd* frame = AfxGetMainWnd())
+        SendKvMessage(frame, kDocumentChangedMessage, notification, 0);
+    if (tableChanged)
+        table->RefreshLayout();
+
+    SendGlyphToSyncedWindows(glyph, code, codeKind, request);
+    return true;
+}
+
+void CKivrelDoc::SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int codeKind, const GlyphShowRequest& request)
+{
+    CDocumentShell& shell = KvDocumentShell();
+    const bool newWindow = request.bNewWindow != 0;
+    const bool vertical = request.bVertical != 0;
+    if (!shell.state.syncCopies.empty()) {
+        uint32_t sent = code;
+        if (codeKind == CodeKind::Cid) {
+            if (m_bType1Mode) {
+                sent = Type1Code(m_Type1CodeTable, glyph);
+            } else {
+                sent = GlyphToUnicode(glyph);
+                if (sent == 0) {
+                    uint32_t selector = 0;
+                    GetGlyphUnicodeAndSelector(glyph, sent, selector);
+                }
+            }
+        }
+        shell.SendToCopies(shell.state.syncCopies, kSyncShowGlyphMessage, glyph,
+                           MakeSyncGlyphParam(sent, codeKind, newWindow, vertical));
+    }
+    if (!shell.state.syncSiblings.empty()) {
+        uint32_t sent = code;
+        uint32_t selector = 0;
+        int sentKind = codeKind;
+        if (codeKind == CodeKind::Cid) {
+            sentKind = CodeKind::Unicode;
+            if (m_bType1Mode)
+                sent = Type1Code(m_Type1CodeTable, glyph);
+            else
+                GetGlyphUnicodeAndSelector(glyph, sent, selector);
+        }
+        shell.SendToCopies(shell.state.syncSiblings, kSyncShowGlyphMessage, selector,
+                           MakeSyncGlyphParam(sent, sentKind, newWindow, vertical));
+    }
+}
+
+bool CKivrelDoc::ShowNextGlyph(int bNewWindow)
+{
+    return ShowAdjacentGlyph(bNewWindow, 1, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+}
+
+bool CKivrelDoc::ShowPrevGlyph(int bNewWindow)
+{
+    return ShowAdjacentGlyph(bNewWindow, -1, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+}
+
+bool CKivrelDoc::ShowAdjacentGlyph(int bNewWindow, int step, bool skipEmpty)
+{
+    if (CCharTableWnd* table = CharTable())
+        table->update();
+    const int numGlyphs = m_maxp.numGlyphs;
+    int candidate = int(GetActiveViewGlyph()) + step;
+    if (skipEmpty) {
+        FontFileView file;
+        while (candidate >= 0 && candidate < numGlyphs && IsValidGlyph(candidate)
+               && !m_CharData[size_t(candidate)].m_bModified && !GlyphHasOutline(uint16_t(candidate), file))
+            candidate += step;
+    }
+    if (candidate >= 0 && candidate < numGlyphs && IsValidGlyph(candidate)) {
+        GlyphShowRequest request;
+        request.bNewWindow = bNewWindow;
+        request.dwCode = 0;
+        request.nCodeKind = 0;
+        request.wGlyph = uint16_t(candidate);
+        ShowGlyph(request);
+        return true;
+    }
+    if (!m_bCreatedByAutomation)
+        KvMessageBox(QString::fromUtf8(kNoSuchCharacter), MB_OK);
+    return false;
+}
+
+void CKivrelDoc::GoToCharacter(int bNewWindow, QWidget* parent)
+{
+    CInputCodeDlg dialog(parent);
+    dialog.m_nCodeKind = m_Settings.nFntSlctDlgCodeKind != 0 ? m_Settings.nFntSlctDlgCodeKind : CodeKind::Unicode;
+    dialog.m_bVertical = m_bCodeEntryVertical;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_Settings.nFntSlctDlgCodeKind = dialog.m_nCodeKind;
+    m_bCodeEntryVertical = dialog.m_bVertical;
+    WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("nFntSlctDlgCodeKind"), uint32_t(dialog.m_nCodeKind));
+
+    uint16_t glyph = 0xFFFF;
+    if (dialog.m_dwSelector != 0) {
+        glyph = GetIVSGlyph(dialog.m_dwCode, dialog.m_dwSelector);
+        if (dialog.m_bVertical && glyph != 0xFFFF) {
+            const uint16_t vertical = GetVertGlyph(glyph);
+            glyph = vertical != 0xFFFF ? vertical : glyph;
+        }
+    } else if (dialog.m_nCodeKind == CodeKind::Cid) {
+        glyph = dialog.m_wGlyph;
+        if (dialog.m_bVertical && glyph != 0xFFFF) {
+            const uint16_t vertical = GetVertGlyph(glyph);
+            glyph = vertical != 0xFFFF ? vertical : glyph;
+        }
+    }
+    ShowGlyph({bNewWindow, dialog.m_dwCode, dialog.m_nCodeKind, dialog.m_bVertical, glyph});
+}
+
+void CKivrelDoc::GoToGaijiCharacter(int bNewWindow)
+{
+    CSelectGaijiCodeDlg picker;
+    picker.m_strFontFile = KvDocumentShell().state.gaijiFileName;
+    picker.m_nCodeKind = m_Settings.nSelectGaijiCodeDlgCodeKind;
+    picker.m_nGlyphs = m_maxp.numGlyphs;
+    picker.m_strFileName = QFileInfo(GetPathName()).fileName();
+    const int initialKind = picker.m_nCodeKind;
+    uint32_t start = 0;
+    if (GetActiveEditView()) {
+        start = GetActiveViewCode();
+        if (picker.m_nCodeKind == 0)
+            start = ConvertCodeToSJIS(start, CodeKind::Unicode, m_FontKind);
+    }
+    picker.m_dwCode = start;
+    if (picker.DoModal() == IDOK && picker.m_dwCode != start) {
+        const int kind = picker.m_nCodeKind != 0 ? CodeKind::Unicode : CodeKind::ShiftJis;
+        ShowGlyph({bNewWindow, picker.m_dwCode, kind, 0, 0xFFFF});
+    }
+    if (picker.m_nCodeKind != initialKind) {
+        m_Settings.nSelectGaijiCodeDlgCodeKind = picker.m_nCodeKind;
+        WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("nSelectGaijiCodeDlgCodeKind"),
+                          uint32_t(picker.m_nCodeKind));
+    }
+}
+
+void CKivrelDoc::RefreshPreviewWindow()
+{
+    if (auto* preview = dynamic_cast<CGlyphPreviewWnd*>(m_pPreviewWnd.data()))
+        preview->UpdateCurrentChar();
+}
+
+void CKivrelDoc::RefreshRelatedWindow()
+{
+    if (auto* related = dynamic_cast<CBushuRelationshipWnd*>(m_pRelatedWnd.data()))
+        related->SetCharacter(GlyphToUnicode(GetActiveViewGlyph()), -1);
+}

@@ -1,0 +1,370 @@
+// The font document through new, open, save and close: one font per running
+// copy, files handed over to the copy that has them open, saves refused when
+// they would overwrite a file someone else changed or another copy holds, and
+// commands kept away from the document while a save runs.
+
+#include "chartable/BushuRelationshipWnd.h"
+#include "chartable/CharTableWnd.h"
+#include "model/CodeConversion.h"
+#include "model/FileErrors.h"
+#include "model/KivrelDoc.h"
+#include "model/TempFiles.h"
+#include "platform/DocTemplate.h"
+#include "platform/DocumentShell.h"
+#include "platform/FontCatalog.h"
+#include "platform/MDIFrameWnd.h"
+#include "platform/MessageService.h"
+#include "platform/Messages.h"
+#include "platform/StringTable.h"
+#include "platform/WaitCursor.h"
+#include "platform/WinApp.h"
+#include "sysfonts/InstalledFontList.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr unsigned kProgramTitleId = 128;
+constexpr unsigned kFileChangedOnDiskId = 61286;
+constexpr unsigned kShowCharTableCommand = 32814;
+
+const char* const kOpenInOtherCopy =
+    "ファイル %1 は他の%2でオープンされているため、このファイル名では保存できません。\n他のファイル名で保存してください。";
+const char* const kUsedByOtherProgram =
+    "%1 は他のプログラムで使用されておりファイル保存が禁止されています。\n使用中または表示中のプログラムを終了してから再度行ってください。";
+
+// Sets the main frame's saving flag for the duration of a save and puts back
+// what was there, so that a save sequence setting it as well is harmless.
+class SavingFlag {
+public:
+    SavingFlag() : m_previous(KvDocumentShell().state.bSaving) { KvDocumentShell().state.bSaving = true; }
+    ~SavingFlag() { KvDocumentShell().state.bSaving = m_previous; }
+    SavingFlag(const SavingFlag&) = delete;
+    SavingFlag& operator=(const SavingFlag&) = delete;
+
+private:
+    bool m_previous;
+};
+
+bool SameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+int64_t ModificationTime(const QFileInfo& info)
+{
+    return info.lastModified().toMSecsSinceEpoch();
+}
+
+} // namespace
+
+bool CKivrelDoc::OnNewDocument()
+{
+    CDocumentShell& shell = KvDocumentShell();
+    if (AnotherFontIsOpen()) {
+        shell.StartNewInstance(QStringLiteral("/NewFile"));
+        return false;
+    }
+    shell.state.pCurrentDoc = this;
+    ConnectLoadSignals();
+    if (!CDocument::OnNewDocument())
+        return false;
+
+    int supplement = 4;
+    int ascender = 0;
+    int descender = 0;
+    uint32_t firstCode = 0;
+    if (!ChooseNewFontNames(supplement, ascender, descender, firstCode))
+        return false;
+    m_FontKind = FontKind::Japanese;
+    m_nSupplement = supplement;
+
+    if (QWidget* mainWindow = AfxGetMainWnd())
+        mainWindow->update();
+    const QString initialising = QStringLiteral("初期化中...");
+    shell.SetStatusProgress(0, 0, &initialising);
+    CWaitCursor waitCursor;
+    QString templatePath;
+    GetTemplateFontPath(m_FontKind, supplement, m_bMonospaced, templatePath);
+    if (!ReadTemplateFont(templatePath)) {
+        shell.SetStatusProgress(-1, 0, nullptr);
+        return false;
+    }
+    m_TemplateFontPath = templatePath;
+    if (!shell.state.bBatchCopy)
+        ApplyNewFontMetrics(ascender, descender);
+    shell.SetStatusProgress(1, 100, nullptr);
+    LoadPointLimit();
+    const QString empty;
+    shell.SetStatusProgress(-1, 0, &empty);
+    PrepareNewFontGlyphs(firstCode);
+
+    const QString name = m_Names.fullName.japanese.isEmpty() ? m_Names.fullName.english : m_Names.fullName.japanese;
+    shell.SetMainWindowTitle(name + QStringLiteral(" - ") + LoadKvString(kProgramTitleId));
+    shell.SyncZoomCombo();
+    return true;
+}
+
+bool CKivrelDoc::OnOpenDocument(const QString& path)
+{
+    CDocumentShell& shell = KvDocumentShell();
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // A collection may be open once per font it holds, so it is never handed over.
+    if (!absolute.endsWith(QStringLiteral(".ttc"), Qt::CaseInsensitive)) {
+        if (const uint32_t owner = shell.FindInstanceByOpenFile(absolute)) {
+            shell.BringCopyToFront(owner);
+            return false;
+        }
+    }
+    if (AnotherFontIsOpen()) {
+        shell.StartNewInstance(absolute);
+        return false;
+    }
+    shell.state.pCurrentDoc = this;
+    DetectInstalledFont(absolute);
+    DetectGaijiFont(absolute);
+
+    m_LoadContext.gaijiMode = shell.state.bGaijiMode;
+    m_LoadContext.gaijiFileCreated = shell.state.bGaijiFileCreated;
+    m_LoadContext.gaijiLinkName = shell.state.gaijiFaceName;
+    m_LoadContext.byAutomation = m_LoadContext.byAutomation || shell.state.bAutomation;
+    ConnectLoadSignals();
+
+    DeleteContents();
+    // Even an empty file goes through the reader, so that it is refused with
+    // a message instead of opening as an empty font.
+    if (!LoadFontFile(absolute) || m_bLoadFailed)
+        return false;
+    SetModifiedFlag(false);
+    RecordFileStamp(absolute);
+    shell.PublishOpenFilePath(absolute);
+    return true;
+}
+
+bool CKivrelDoc::AnotherFontIsOpen() const
+{
+    if (CDocTemplate* docTemplate = GetDocTemplate()) {
+        for (CDocument* document : docTemplate->GetDocuments())
+            if (document != this && qobject_cast<const CKivrelDoc*>(document))
+                return true;
+    }
+    CMDIFrameWnd* frame = AfxGetMainWnd();
+    CDocument* active = frame ? frame->GetActiveDocument() : nullptr;
+    return active && active != this;
+}
+
+void CKivrelDoc::ConnectLoadSignals()
+{
+    if (m_bLoadSignalsConnected)
+        return;
+    m_bLoadSignalsConnected = true;
+    connect(this, &CKivrelDoc::loadProgress, this, [](int mode, int position, const QString& text) {
+        KvDocumentShell().SetStatusProgress(mode, position, text.isEmpty() ? nullptr : &text);
+    });
+    connect(this, &CKivrelDoc::frameTitleReady, this,
+            [](const QString& title) { KvDocumentShell().SetMainWindowTitle(title); });
+    connect(this, &CKivrelDoc::firstGlyphReady, this, [](int) {
+        if (CMDIFrameWnd* frame = AfxGetMainWnd())
+            PostKvMessage(frame, kDocumentChangedMessage, 0, 0);
+    });
+    connect(this, &CKivrelDoc::charTableToggleRequested, this, [] {
+        if (CMDIFrameWnd* frame = AfxGetMainWnd())
+            PostKvCommand(frame, kShowCharTableCommand);
+    });
+    connect(this, &CKivrelDoc::createdCharAdded, this, [](int codeKind, uint32_t code, bool vertical) {
+        if (auto* table = dynamic_cast<CCharTableWnd*>(KvDocumentShell().state.pCharTableWnd.data()))
+            table->AddCreatedChar(codeKind, code, vertical ? 1 : 0);
+    });
+}
+
+void CKivrelDoc::DetectInstalledFont(const QString& path)
+{
+    std::vector<CInstalledFont> fonts;
+    ReadInstalledFonts(fonts);
+    for (const CInstalledFont& font : fonts) {
+        if (!SameFile(font.fullPath, path))
+            continue;
+        m_bInstalledFont = true;
+        m_Names.installedFaceName = font.faceName;
+        break;
+    }
+    if (m_bInstalledFont && IsInSystemFolder(path))
+        m_bSystemFolder = true;
+}
+
+void CKivrelDoc::DetectGaijiFont(const QString& path)
+{
+    MainFrameState& frame = KvDocumentShell().state;
+    if (!frame.bGaijiMode) {
+        std::vector<GaijiFontInfo> linked;
+        GetLinkedGaijiFonts(linked);
+        for (const GaijiFontInfo& font : linked) {
+            if (SameFile(font.filePath, path)) {
+                frame.bGaijiMode = true;
+                frame.gaijiFaceName = font.faceName;
+                break;
+            }
+        }
+    }
+    if (QFileInfo(path).suffix().toUpper() == QStringLiteral("KVL"))
+        frame.bGaijiMode = true;
+    if (frame.bGaijiMode) {
+        frame.gaijiFileName = QFileInfo(path).fileName();
+        m_Settings.nFntSlctDlgCodeKind = CodeKind::Unicode;
+    }
+}
+
+void CKivrelDoc::RecordFileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    m_FileSize = info.exists() ? info.size() : -1;
+    m_FileTime = info.exists() ? ModificationTime(info) : -1;
+}
+
+bool CKivrelDoc::FileChangedOnDisk(const QString& path) const
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    return info.size() != m_FileSize || ModificationTime(info) != m_FileTime;
+}
+
+bool CKivrelDoc::CanSaveOverFile() const
+{
+    if (m_bSystemFolder)
+        return false;
+    return !m_bInstalledFont || m_Settings.EnableInstalledSave != 0;
+}
+
+bool CKivrelDoc::SaveModified()
+{
+    // A font that cannot be saved has nothing to ask about. An installed font
+    // or one in a system folder is asked about like any other: DoFileSave
+    // then offers another file name instead of writing over it.
+    if (!m_bEditable)
+        return true;
+    return CDocument::SaveModified();
+}
+
+bool CKivrelDoc::DoFileSave()
+{
+    if (!m_bInstalledFont && !GetPathName().isEmpty())
+        DetectInstalledFont(GetPathName());
+    if (!GetPathName().isEmpty() && !CanSaveOverFile())
+        return DoSave(QString(), true);
+    m_bSaveAborted = false;
+    const bool saved = CDocument::DoFileSave();
+    // The font configuration reads an installed font's file anew.
+    if (saved && m_bInstalledFont)
+        FontCatalog::Reload();
+    if (m_bSaveAborted) {
+        SetModifiedFlag(true);
+        return false;
+    }
+    return saved;
+}
+
+bool CKivrelDoc::DoSave(const QString& path, bool replace)
+{
+    m_bSaved = false;
+    // A save that pumps messages must not start another one.
+    if (KvDocumentShell().state.bSaving)
+        return false;
+    if (!CDocument::DoSave(path, replace))
+        return false;
+    if (replace)
+        KvDocumentShell().PublishOpenFilePath(GetPathName());
+    m_bSaved = true;
+    return true;
+}
+
+bool CKivrelDoc::CheckSaveTarget(const QString& target) const
+{
+    const bool ownFile = SameFile(target, GetPathName());
+    if (!ownFile && KvDocumentShell().FindInstanceByOpenFile(QFileInfo(target).absoluteFilePath()) != 0) {
+        KvMessageBox(QString::fromUtf8(kOpenInOtherCopy).arg(target, LoadKvString(kProgramTitleId)), MB_ICONWARNING);
+        return false;
+    }
+    if (ownFile && FileChangedOnDisk(target)) {
+        KvMessageBoxId(kFileChangedOnDiskId, MB_ICONWARNING);
+        return false;
+    }
+    if (!QFileInfo::exists(target))
+        return true;
+    // Appending opens for writing without touching a byte of the file.
+    QFile probe(target);
+    if (probe.open(QIODevice::WriteOnly | QIODevice::Append))
+        return true;
+    const FileException error = FileException::fromErrno(errno, target);
+    if (error.m_cause == FileException::sharingViolation || error.m_cause == FileException::lockViolation)
+        KvMessageBox(QString::fromUtf8(kUsedByOtherProgram).arg(target), MB_ICONWARNING);
+    else
+        ShowFileOpenError(error);
+    return false;
+}
+
+bool CKivrelDoc::OnSaveDocument(const QString& path)
+{
+    if (!CheckSaveTarget(path))
+        return false;
+    const bool existed = QFileInfo::exists(path);
+    bool written = false;
+    {
+        CWaitCursor waitCursor;
+        SavingFlag saving;
+        written = WriteFontFile(path);
+    }
+    if (!written) {
+        // Only a file this save created goes; one that was there stays.
+        if (!existed && QFileInfo::exists(path))
+            QFile::remove(path);
+        return false;
+    }
+    SetModifiedFlag(false);
+    RecordFileStamp(path);
+    return true;
+}
+
+void CKivrelDoc::OnCloseDocument()
+{
+    if (m_pRelatedWnd)
+        m_pRelatedWnd->close();
+    if (m_pPreviewWnd)
+        m_pPreviewWnd->close();
+    CDocumentShell& shell = KvDocumentShell();
+    shell.SetBackgroundText(QString());
+    if (shell.state.pCurrentDoc == this) {
+        shell.PublishOpenFilePath(QString());
+        shell.state.pCurrentDoc = nullptr;
+    }
+    CDocument::OnCloseDocument();
+}
+
+bool CKivrelDoc::OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI)
+{
+    if (code == CmdCode::QueryHandler)
+        return CDocument::OnCmdMsg(id, code, cmdUI);
+    const std::vector<unsigned>& plugIns = KvDocumentShell().state.exportCommandIds;
+    for (size_t index = 0; index < plugIns.size(); ++index) {
+        if (plugIns[index] != id)
+            continue;
+        if (code == CmdCode::Command)
+            RunExportPlugIn(int(index));
+        else if (cmdUI)
+            OnUpdateExportPlugIn(int(index), cmdUI);
+        return true;
+    }
+    // A save pumps messages: nothing may reach the document being written.
+    if (KvDocumentShell().state.bSaving)
+        return true;
+    return CDocument::OnCmdMsg(id, code, cmdUI);
+}

@@ -1,0 +1,190 @@
+// A new font: its names and metrics from the new-font wizard (or fixed ones
+// for the batch tools and automation), its tables from the template font of
+// the chosen character collection, and its first glyph made current.
+
+#include "formats/CffReader.h"
+#include "model/CodeConversion.h"
+#include "model/FileErrors.h"
+#include "model/KivrelDoc.h"
+#include "model/Settings.h"
+#include "model/TempFiles.h"
+#include "platform/DocumentShell.h"
+#include "platform/MDIFrameWnd.h"
+#include "platform/MessageService.h"
+#include "platform/Messages.h"
+#include "platform/WinApp.h"
+#include "sheets/CBPropertySheet.h"
+
+#include <array>
+
+namespace {
+
+constexpr uint32_t kFirstCode = 0x3042;
+constexpr uint32_t kBatchFirstCode = 0xF041;
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kNoticeJapaneseValue = QStringLiteral("NoticeJapanese");
+const QString kNoticeEnglishValue = QStringLiteral("NoticeEnglish");
+
+// Full name, family, unique ID and trademark of one language bear the full name.
+void SetFullNames(FontNameStrings& names, const QString& japanese, const QString& english)
+{
+    for (NameStringPair* pair : {&names.fullName, &names.family, &names.uniqueId, &names.trademark}) {
+        pair->japanese = japanese;
+        pair->english = english;
+    }
+    names.postScriptName = english;
+    names.subfamily = QStringLiteral("Regular");
+}
+
+int SupplementOfWizardKind(int kind)
+{
+    switch (kind) {
+    case 0: return 3;
+    case 2: return 7;
+    default: return 4;
+    }
+}
+
+} // namespace
+
+bool CKivrelDoc::ChooseNewFontNames(int& supplement, int& ascender, int& descender, uint32_t& firstCode)
+{
+    MainFrameState& frame = KvDocumentShell().state;
+    const QString version = QStringLiteral("Version 1.00");
+    if (frame.bBatchCopy) {
+        const QString name = QStringLiteral("KivrelFont");
+        SetFullNames(m_Names, name, name);
+        m_Names.version = version;
+        m_Names.copyright = {frame.noticeEnglish, frame.noticeEnglish};
+        firstCode = kBatchFirstCode;
+        return true;
+    }
+    if (frame.bAutomation) {
+        supplement = frame.nNewFileKind == 0 ? 3 : 4;
+        SetFullNames(m_Names, QStringLiteral("書体名未設定"), QStringLiteral("KivrelFont"));
+        m_Names.version = version;
+        m_Names.copyright = {frame.noticeJapanese, frame.noticeEnglish};
+        ascender = 880;
+        descender = 120;
+        firstCode = kFirstCode;
+        return true;
+    }
+
+    CNewFontSheet wizard;
+    wizard.m_nKind = 0;
+    wizard.m_nAscent = 880;
+    wizard.m_nDescent = 120;
+    wizard.m_strFullNameJ = QStringLiteral("書体名未設定");
+    wizard.m_strFullNameE = QStringLiteral("KivrelFont");
+    ReadSettingString(kSettingsSection, kNoticeJapaneseValue, frame.noticeJapanese);
+    ReadSettingString(kSettingsSection, kNoticeEnglishValue, frame.noticeEnglish);
+    wizard.m_strCopyrightJ = frame.noticeJapanese;
+    wizard.m_strCopyrightE = frame.noticeEnglish;
+    wizard.m_strVersion = version;
+    if (wizard.DoModalWithFont(QStringLiteral("MS UI Gothic"), 9) != ID_WIZFINISH)
+        return false;
+
+    supplement = SupplementOfWizardKind(wizard.m_nKind);
+    SetFullNames(m_Names, wizard.m_strFullNameJ, wizard.m_strFullNameE);
+    m_Names.version = wizard.m_strVersion;
+    m_Names.copyright = {wizard.m_strCopyrightJ, wizard.m_strCopyrightE};
+    frame.noticeJapanese = wizard.m_strCopyrightJ;
+    frame.noticeEnglish = wizard.m_strCopyrightE;
+    WriteSettingString(kSettingsSection, kNoticeJapaneseValue, frame.noticeJapanese);
+    WriteSettingString(kSettingsSection, kNoticeEnglishValue, frame.noticeEnglish);
+    ascender = wizard.m_nAscent;
+    descender = wizard.m_nDescent;
+    firstCode = kFirstCode;
+    return true;
+}
+
+bool CKivrelDoc::ReadTemplateFont(const QString& path)
+{
+    FontFileView view;
+    FileException error;
+    if (!view.Open(path, &error)) {
+        ShowFileOpenError(error);
+        return false;
+    }
+    CDocumentShell& shell = KvDocumentShell();
+    const ByteReader file = view.Reader();
+    try {
+        DetectSfntFileKind(file);
+        ReadOffsetTable(file);
+        shell.SetStatusProgress(1, 10, nullptr);
+        ReadTableDirectory(file);
+        shell.SetStatusProgress(1, 15, nullptr);
+        if (const sfnt_TableDirectoryEntry* cmap = FindTable(SfntTag::cmap)) {
+            const auto bytes = file.sub(cmap->offset, cmap->length).data();
+            ReadCmapTable(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        }
+        shell.SetStatusProgress(1, 20, nullptr);
+        const std::array<std::pair<void (CKivrelDoc::*)(const ByteReader&), int>, 10> readers = {{
+            {&CKivrelDoc::ReadHeadTable, 25}, {&CKivrelDoc::ReadMaxpTable, 30}, {&CKivrelDoc::ReadHheaTable, 33},
+            {&CKivrelDoc::ReadOS2Table, 37}, {&CKivrelDoc::ReadGPOSTable, 40}, {&CKivrelDoc::ReadGSUBTable, 45},
+            {&CKivrelDoc::ReadVORGTable, 50}, {&CKivrelDoc::ReadVheaTable, 52}, {&CKivrelDoc::ReadHmtxTable, 55},
+            {&CKivrelDoc::ReadVmtxTable, 60},
+        }};
+        for (const auto& [read, progress] : readers) {
+            (this->*read)(file);
+            shell.SetStatusProgress(1, progress, nullptr);
+        }
+        const sfnt_TableDirectoryEntry* cff = FindTable(SfntTag::CFF);
+        if (!cff || !ReadCffTable(file, cff->offset, cff->length, m_CFF))
+            throw ByteReadError();
+    } catch (const ByteReadError&) {
+        KvMessageBox(QStringLiteral("リードエラーが発生しました"), MB_ICONERROR);
+        return false;
+    }
+    shell.SetStatusProgress(1, 90, nullptr);
+    FillFontFacts();
+    DetectCmapCodeKind();
+    return true;
+}
+
+void CKivrelDoc::ApplyNewFontMetrics(int ascender, int descender)
+{
+    m_hhea.ascender = int16_t(ascender);
+    m_hhea.descender = int16_t(-descender);
+    m_OS2.sTypoAscender = int16_t(ascender);
+    m_OS2.sTypoDescender = int16_t(-descender);
+    m_OS2.usWinAscent = uint16_t(ascender);
+    m_OS2.usWinDescent = uint16_t(descender);
+    m_Ascent = uint16_t(ascender);
+    m_Descent = uint16_t(descender);
+    m_VORG.defaultVertOriginY = int16_t(ascender);
+    for (sfnt_vorg_vertOriginYMetrics& record : m_VORG.vertOriginYMetrics)
+        record.vertOriginY = int16_t(ascender);
+}
+
+void CKivrelDoc::PrepareNewFontGlyphs(uint32_t firstCode)
+{
+    AllocateGlyphRecords(m_maxp.numGlyphs);
+    for (const CLMT_vert& pair : m_vert)
+        MarkVerticalGlyphPair(pair.horizontal, pair.vertical);
+    BuildIVSIndex();
+    BuildGlyphUnicodeMap();
+    if (m_Settings.Special != 0) {
+        m_aGlyphCode.clear();
+        BuildGlyphCodeList();
+    }
+    AttachAlternateGlyphs();
+    UpdateCmapCodeRange();
+    m_bHasE000 = HasGlyphForCode(0xE000, 0, CodeKind::Unicode, -1);
+
+    // A template that lacks the first code starts on glyph 0.
+    uint16_t glyph = GetGlyphIndex(firstCode, 0, m_cmapCodeKind, 0);
+    if (!IsValidGlyph(glyph))
+        glyph = 0;
+    if (!IsValidGlyph(glyph))
+        return;
+    CCharData& record = m_CharData[glyph];
+    record.m_bOutlineLoaded = 1;
+    record.m_bMetricsRefreshed = 1;
+    RefreshCharMetrics(glyph, GetAdvanceWidth(glyph));
+    emit createdCharAdded(CodeKind::Unicode, firstCode, false);
+    ResetUndoHistory(glyph);
+    m_CurrentGlyph = glyph;
+    if (CMDIFrameWnd* frame = AfxGetMainWnd())
+        PostKvMessage(frame, kDocumentChangedMessage, 0, 0);
+}

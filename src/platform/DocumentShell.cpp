@@ -1,0 +1,76 @@
+#include "platform/DocumentShell.h"
+
+#include "platform/DocTemplate.h"
+#include "platform/Document.h"
+#include "platform/FrameStrings.h"
+#include "platform/MDIFrameWnd.h"
+#include "platform/MessageService.h"
+#include "platform/WinApp.h"
+
+namespace {
+
+CDocumentShell& defaultShell()
+{
+    static CDocumentShell shell;
+    return shell;
+}
+
+CDocumentShell* g_installed = nullptr;
+
+} // namespace
+
+CDocumentShell::~CDocumentShell() = default;
+
+uint32_t CDocumentShell::FindInstanceByOpenFile(const QString&) const
+{
+    return 0;
+}
+
+bool CDocumentShell::BringCopyToFront(uint32_t)
+{
+    return false;
+}
+
+void CDocumentShell::PublishOpenFilePath(const QString&) {}
+
+void CDocumentShell::StartNewInstance(const QString&) {}
+
+void CDocumentShell::SendToCopies(const std::vector<uint32_t>&, unsigned, uint32_t, uint32_t) {}
+
+void CDocumentShell::SetStatusProgress(int, int, const QString*) {}
+
+void CDocumentShell::SetMainWindowTitle(const QString& title)
+{
+    if (CMDIFrameWnd* frame = AfxGetMainWnd(); frame && frame->windowTitle() != title)
+        frame->setWindowTitle(title);
+}
+
+void CDocumentShell::SetBackgroundText(const QString&) {}
+
+void CDocumentShell::SyncZoomCombo() {}
+
+bool CDocumentShell::NewWindowForActiveDocument()
+{
+    CMDIFrameWnd* frame = AfxGetMainWnd();
+    CDocument* document = frame ? frame->GetActiveDocument() : nullptr;
+    CDocTemplate* docTemplate = document ? document->GetDocTemplate() : nullptr;
+    CMDIChildWnd* child = docTemplate ? docTemplate->CreateNewFrame(document) : nullptr;
+    if (!child) {
+        KvMessageBoxId(IDS_COMMAND_FAILURE, MB_ICONWARNING);
+        return false;
+    }
+    docTemplate->InitialUpdateFrame(child, document, true);
+    return true;
+}
+
+CDocumentShell& KvDocumentShell()
+{
+    return g_installed ? *g_installed : defaultShell();
+}
+
+CDocumentShell* InstallDocumentShell(CDocumentShell* shell)
+{
+    CDocumentShell* previous = g_installed;
+    g_installed = shell;
+    return previous;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// What a document asks of the running program around it: the other running
+// copies (hand a file over, start another copy, publish the open path, pass
+// the shown glyph on), the main frame's status bar and title, and the main
+// frame's state that documents read and set. The application installs its
+// own shell at start-up; without one (tools, tests of the document alone) a
+// quiet default answers: no other copies, nothing started, nothing sent.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class CDocument;
+
+// The main frame's state that documents share with it.
+struct MainFrameState {
+    // The font document of this copy; cleared when it goes.
+    QPointer<CDocument> pCurrentDoc;
+    // A save runs and pumps messages: commands are swallowed, a second save
+    // is refused and the main window does not close.
+    bool bSaving = false;
+    // The font file check runs: the main window does not close.
+    bool bFileCheck = false;
+    // The batch glyph copy asks for new fonts: fixed names, template metrics.
+    bool bBatchCopy = false;
+    // A gaiji font is edited, with the name of its file and of the system
+    // font it is linked to (empty when none).
+    bool bGaijiMode = false;
+    QString gaijiFileName;
+    QString gaijiFaceName;
+    bool bGaijiFileCreated = false;
+    // The character table window; null while it is closed.
+    QPointer<QWidget> pCharTableWnd;
+    // The child windows are shown as tabs.
+    bool bTabs = false;
+    // The main windows of other copies, and of the sibling editor, that the
+    // user chose to keep showing the same character.
+    std::vector<uint32_t> syncCopies;
+    std::vector<uint32_t> syncSiblings;
+    // An automation call runs (NewFile, OpenFile, OpenInstalledFont), with
+    // NewFile's argument.
+    bool bAutomation = false;
+    int nNewFileKind = 0;
+    // The command ids of the export plug-ins, by plug-in index.
+    std::vector<unsigned> exportCommandIds;
+    // The name-ID-0 notice texts the new-font wizard proposes.
+    QString noticeJapanese;
+    QString noticeEnglish;
+};
+
+class CDocumentShell {
+public:
+    virtual ~CDocumentShell();
+
+    // ---- Running copies ----
+    // The main-window handle of the running copy that has the file open; 0 when none.
+    virtual uint32_t FindInstanceByOpenFile(const QString& path) const;
+    // Restores that copy's main window and brings it to the front.
+    virtual bool BringCopyToFront(uint32_t mainWindow);
+    // Records the path this copy has open; an empty path clears it.
+    virtual void PublishOpenFilePath(const QString& path);
+    // Starts another process of the program with one argument (a path or a switch).
+    virtual void StartNewInstance(const QString& argument);
+    // Passes a message to each window, in order, without waiting for the
+    // receivers: a copy that hangs cannot hold this one up.
+    virtual void SendToCopies(const std::vector<uint32_t>& windows, unsigned message, uint32_t wParam,
+                              uint32_t lParam);
+
+    // ---- Main frame ----
+    // mode 0 progress layout with the text, 1 the percentage, -1 normal layout.
+    virtual void SetStatusProgress(int mode, int position, const QString* text);
+    virtual void SetMainWindowTitle(const QString& title);
+    virtual void SetBackgroundText(const QString& text);
+    // The zoom box follows the document's current glyph view.
+    virtual void SyncZoomCombo();
+    // Another child window on the active document; false (after the
+    // framework's message) when there is no active child window.
+    virtual bool NewWindowForActiveDocument();
+
+    MainFrameState state;
+};
+
+// The shell in force: the application's, or the quiet default.
+CDocumentShell& KvDocumentShell();
+// Installs a shell (null: the default again) and returns the previous one
+// (null when it was the default). The caller keeps ownership.
+CDocumentShell* InstallDocumentShell(CDocumentShell* shell);
