@@ -38,11 +38,14 @@ public:
         return *this;
     }
     // A real number in the nibble form, with the shortest text that reads
-    // back as the same double.
+    // back as the same number; values that went through single precision
+    // are written with the float's shortest text (0.039625, not 0.0396250002).
     DictWriter& Real(double value)
     {
         char text[64];
-        const auto result = std::to_chars(text, text + sizeof text, value);
+        const float single = float(value);
+        const auto result = double(single) == value ? std::to_chars(text, text + sizeof text, single)
+                                                     : std::to_chars(text, text + sizeof text, value);
         std::vector<uint8_t> nibbles;
         for (const char* c = text; c < result.ptr; ++c) {
             if (*c >= '0' && *c <= '9')

@@ -231,11 +231,10 @@ bool CKivrelDoc::CheckGaijiBounds() const
             head = QStringLiteral("CID=0");
         } else {
             const uint32_t u = GlyphToUnicode(uint32_t(g));
-            head = QStringLiteral("Unicode %1").arg(u, 4, 16, QLatin1Char(' ')).toUpper();
-            if (u < 0xE758) {
-                const uint32_t sjis = ConvertCodeToSJIS(u, CodeKind::Unicode, m_FontKind);
-                head += QStringLiteral(" (シフトJIS %1)").arg(sjis, 4, 16, QLatin1Char(' ')).toUpper();
-            }
+            auto hex = [](uint32_t value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char(' ')).toUpper(); };
+            head = QStringLiteral("Unicode ") + hex(u);
+            if (u < 0xE758)
+                head += QStringLiteral(" (シフトJIS %1)").arg(hex(ConvertCodeToSJIS(u, CodeKind::Unicode, m_FontKind)));
         }
         KvMessageBox(head + Utf8(kOutlineOutOfRange).arg(minX).arg(maxXY).arg(minY).arg(maxXY), MB_ICONERROR);
         return false;

@@ -63,26 +63,42 @@ TOP_SET = {"Notice", "FullName", "FamilyName", "Weight", "FontBBox", "isFixedPit
            "Private", "FDArray", "FDSelect", "Encoding"}
 
 
-def dict_values(d, skip):
-    return {k: v for k, v in d.rawDict.items() if k not in skip}
+def dict_values(d, skip, other=None):
+    # Effective values: an entry left out reads as the format's default.
+    keys = set(d.rawDict) | set(other.rawDict if other is not None else ())
+    return {k: getattr(d, k, None) for k in sorted(keys - skip)}
+
+
+def close(x, y):
+    # Real DICT operands are read in single precision by the program.
+    if isinstance(x, float) or isinstance(y, float):
+        return isinstance(x, (int, float)) and isinstance(y, (int, float)) and abs(x - y) <= 1e-6 * max(1, abs(x))
+    if isinstance(x, (list, tuple)) and isinstance(y, (list, tuple)):
+        return len(x) == len(y) and all(close(p, q) for p, q in zip(x, y))
+    return x == y
+
+
+def same_dicts(a, b, skip):
+    va, vb = dict_values(a, skip, b), dict_values(b, skip, a)
+    return va.keys() == vb.keys() and all(close(va[k], vb[k]) for k in va)
 
 
 def compare_cff(src_font, out_font, problems):
     a = src_font["CFF "].cff.topDictIndex[0]
     b = out_font["CFF "].cff.topDictIndex[0]
-    if dict_values(a, TOP_SET) != dict_values(b, TOP_SET):
-        problems.append(f"Top DICT differs: {dict_values(a, TOP_SET)} / {dict_values(b, TOP_SET)}")
+    if not same_dicts(a, b, TOP_SET):
+        problems.append(f"Top DICT differs: {dict_values(a, TOP_SET, b)} / {dict_values(b, TOP_SET, a)}")
     if list(a.charset) != list(b.charset):
         problems.append("charset differs")
     privates_a = [fd.Private for fd in a.FDArray] if hasattr(a, "FDArray") else [a.Private]
     privates_b = [fd.Private for fd in b.FDArray] if hasattr(b, "FDArray") else [b.Private]
-    if [dict_values(p, {"Subrs"}) for p in privates_a] != [dict_values(p, {"Subrs"}) for p in privates_b]:
+    if len(privates_a) != len(privates_b) or not all(
+            same_dicts(p, q, {"Subrs"}) for p, q in zip(privates_a, privates_b)):
         problems.append("Private DICT differs")
     if hasattr(a, "FDArray"):
-        fd_a = [dict_values(fd, {"Private", "FontName"}) for fd in a.FDArray]
-        fd_b = [dict_values(fd, {"Private", "FontName"}) for fd in b.FDArray]
-        if fd_a != fd_b:
-            problems.append(f"font DICT differs: {fd_a} / {fd_b}")
+        if len(a.FDArray) != len(b.FDArray) or not all(
+                same_dicts(p, q, {"Private", "FontName"}) for p, q in zip(a.FDArray, b.FDArray)):
+            problems.append("font DICT differs")
         if [a.FDSelect[i] for i in range(len(a.charset))] != [b.FDSelect[i] for i in range(len(b.charset))]:
             problems.append("FDSelect differs")
 
