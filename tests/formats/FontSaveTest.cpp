@@ -4,6 +4,7 @@
 // save to valid fonts, and refusals and write failures leave the target as it
 // was and the document modified.
 
+#include "common/FileSizeLimit.h"
 #include "common/FreeTypeOutline.h"
 #include "common/TestSupport.h"
 #include "model/CodeConversion.h"
@@ -18,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -96,8 +95,7 @@ std::vector<std::pair<int, int>> Points(const std::vector<CGlyphPoint>& outline,
 class FontSave : public RecordedMessagesTest {
 protected:
     QString Target(const QString& name) const { return m_dir.filePath(name); }
-    QTemporaryDir m_dir{QStringLiteral("/tmp/sv/XXXXXX")};
-    bool keep = [this]{ m_dir.setAutoRemove(false); return true; }();
+    QTemporaryDir m_dir;
 };
 
 TEST_F(FontSave, UnchangedFontsSaveEquivalent)
@@ -115,8 +113,7 @@ TEST_F(FontSave, UnchangedFontsSaveEquivalent)
         const ProcessResult result = CompareSaved(FixturePath(name), target);
         EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 
-        // The saved font opens again, and saving it again changes nothing
-        // but the dates.
+        // The program opens its own output again.
         CKivrelDoc again;
         ASSERT_TRUE(OpenFont(again, target));
         EXPECT_EQ(again.m_CharData.size(), doc.m_CharData.size());
@@ -240,13 +237,19 @@ protected:
     QByteArray before;
 };
 
-TEST_F(FailedSave, GaijiOutlineOutOfRangeIsRefused)
+// Glyph 1 of the gaiji font, in gaiji mode, reaching x = 1125.
+void OpenGaijiWithWideGlyph(CKivrelDoc& doc)
 {
-    CKivrelDoc doc;
     doc.m_LoadContext.gaijiMode = true;
     ASSERT_TRUE(OpenFont(doc, FixturePath("gaiji.kvl")));
     ASSERT_TRUE(doc.LoadGlyph(1));
     doc.m_CharData[1].m_Outline = {{0, 0, 0x0101}, {1125, 0, 0x0001}, {0, 500, 0x0201}};
+}
+
+TEST_F(FailedSave, GaijiOutlineOutOfRangeIsRefused)
+{
+    CKivrelDoc doc;
+    OpenGaijiWithWideGlyph(doc);
     doc.m_CharData[1].m_bModified = 1;
     doc.SetModifiedFlag(true);
 
@@ -263,10 +266,7 @@ TEST_F(FailedSave, GaijiOutlineOutOfRangeIsRefused)
 TEST_F(FailedSave, GaijiGlyphOutOfRangeButUnchangedDoesNotStopTheSave)
 {
     CKivrelDoc doc;
-    doc.m_LoadContext.gaijiMode = true;
-    ASSERT_TRUE(OpenFont(doc, FixturePath("gaiji.kvl")));
-    ASSERT_TRUE(doc.LoadGlyph(1));
-    doc.m_CharData[1].m_Outline = {{0, 0, 0x0101}, {1125, 0, 0x0001}, {0, 500, 0x0201}};
+    OpenGaijiWithWideGlyph(doc);
     EXPECT_TRUE(doc.WriteFontFile(target));
     EXPECT_TRUE(NothingShown());
 }
@@ -290,28 +290,6 @@ TEST_F(FailedSave, GposOverflowIsRefused)
     EXPECT_TRUE(doc.m_bSaveAborted);
     ExpectUntouched(doc);
 }
-
-// Every write beyond a few bytes fails, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_saved;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 TEST_F(FailedSave, FullDiskLeavesTargetAndDocumentAsTheyWere)
 {
