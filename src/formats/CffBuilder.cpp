@@ -4,6 +4,7 @@
 #include "model/ByteWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace {
@@ -34,6 +35,42 @@ public:
     {
         m_bytes.insert(m_bytes.end(), {kLongInt, uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8),
                                        uint8_t(value)});
+        return *this;
+    }
+    // A real number in the nibble form, with the shortest text that reads
+    // back as the same number; values that went through single precision
+    // are written with the float's shortest text (0.039625, not 0.0396250002).
+    DictWriter& Real(double value)
+    {
+        char text[64];
+        const float single = float(value);
+        const auto result = double(single) == value ? std::to_chars(text, text + sizeof text, single)
+                                                     : std::to_chars(text, text + sizeof text, value);
+        std::vector<uint8_t> nibbles;
+        for (const char* c = text; c < result.ptr; ++c) {
+            if (*c >= '0' && *c <= '9')
+                nibbles.push_back(uint8_t(*c - '0'));
+            else if (*c == '.')
+                nibbles.push_back(0xA);
+            else if (*c == '-' && c > text && c[-1] == 'e')
+                nibbles.back() = 0xC;
+            else if (*c == '-')
+                nibbles.push_back(0xE);
+            else if (*c == 'e')
+                nibbles.push_back(0xB);
+        }
+        nibbles.push_back(0xF);
+        if (nibbles.size() % 2)
+            nibbles.push_back(0xF);
+        m_bytes.push_back(30);
+        for (size_t i = 0; i < nibbles.size(); i += 2)
+            m_bytes.push_back(uint8_t(nibbles[i] << 4 | nibbles[i + 1]));
+        return *this;
+    }
+    DictWriter& Numbers(const std::vector<int32_t>& values)
+    {
+        for (int32_t value : values)
+            Number(value);
         return *this;
     }
     DictWriter& Op(int op)
@@ -83,6 +120,87 @@ void WriteIndexHeader(ByteWriter& out, const std::vector<uint32_t>& offsets)
     }
 }
 
+template <typename T>
+void IntIfSet(DictWriter& dict, T value, T defaultValue, int op)
+{
+    if (value != defaultValue)
+        dict.Number(int32_t(value)).Op(op);
+}
+
+void ArrayIfSet(DictWriter& dict, const std::vector<int32_t>& values, int op)
+{
+    if (!values.empty())
+        dict.Numbers(values).Op(op);
+}
+
+void RealIfSet(DictWriter& dict, double value, double defaultValue, int op)
+{
+    if (value != defaultValue)
+        dict.Real(value).Op(op);
+}
+
+void FontMatrix(DictWriter& dict, const std::array<double, 6>& matrix)
+{
+    for (double value : matrix) {
+        if (value == double(int32_t(value)))
+            dict.Number(int32_t(value));
+        else
+            dict.Real(value);
+    }
+    dict.Op(Escaped(7));
+}
+
+// The Top DICT values the save does not decide itself, each written only when
+// it differs from the format's default, so that nothing of the source is lost.
+void KeptTopValues(DictWriter& dict, const CFF_TopDICT& top)
+{
+    static const CFF_TopDICT defaults;
+    IntIfSet(dict, top.version, defaults.version, 0);
+    IntIfSet(dict, top.Copyright, defaults.Copyright, Escaped(0));
+    IntIfSet(dict, top.ItalicAngle, defaults.ItalicAngle, Escaped(2));
+    IntIfSet(dict, top.UnderlinePosition, defaults.UnderlinePosition, Escaped(3));
+    IntIfSet(dict, top.UnderlineThickness, defaults.UnderlineThickness, Escaped(4));
+    IntIfSet(dict, top.PaintType, defaults.PaintType, Escaped(5));
+    IntIfSet(dict, top.CharstringType, defaults.CharstringType, Escaped(6));
+    if (top.FontMatrix != defaults.FontMatrix)
+        FontMatrix(dict, top.FontMatrix);
+    IntIfSet(dict, top.UniqueID, defaults.UniqueID, 13);
+    IntIfSet(dict, top.StrokeWidth, defaults.StrokeWidth, Escaped(8));
+    ArrayIfSet(dict, top.XUID, 14);
+    IntIfSet(dict, top.PostScript, defaults.PostScript, Escaped(21));
+    IntIfSet(dict, top.BaseFontName, defaults.BaseFontName, Escaped(22));
+    ArrayIfSet(dict, top.BaseFontBlend, Escaped(23));
+}
+
+void KeptCidValues(DictWriter& dict, const CFF_TopDICT& top)
+{
+    static const CFF_TopDICT defaults;
+    RealIfSet(dict, top.CIDFontVersion, defaults.CIDFontVersion, Escaped(31));
+    RealIfSet(dict, top.CIDFontRevision, defaults.CIDFontRevision, Escaped(32));
+    IntIfSet(dict, top.CIDFontType, defaults.CIDFontType, Escaped(33));
+    IntIfSet(dict, top.UIDBase, defaults.UIDBase, Escaped(35));
+}
+
+// The hinting values of a Private DICT other than those the save always writes.
+void KeptPrivateValues(DictWriter& dict, const CFF_PrivateDICT& priv)
+{
+    static const CFF_PrivateDICT defaults;
+    ArrayIfSet(dict, priv.BlueValues, 6);
+    ArrayIfSet(dict, priv.OtherBlues, 7);
+    ArrayIfSet(dict, priv.FamilyBlues, 8);
+    ArrayIfSet(dict, priv.FamilyOtherBlues, 9);
+    RealIfSet(dict, priv.BlueScale, defaults.BlueScale, Escaped(9));
+    IntIfSet(dict, priv.BlueShift, defaults.BlueShift, Escaped(10));
+    IntIfSet(dict, priv.BlueFuzz, defaults.BlueFuzz, Escaped(11));
+    IntIfSet(dict, priv.StdHW, defaults.StdHW, 10);
+    IntIfSet(dict, priv.StdVW, defaults.StdVW, 11);
+    ArrayIfSet(dict, priv.StemSnapH, Escaped(12));
+    ArrayIfSet(dict, priv.StemSnapV, Escaped(13));
+    IntIfSet(dict, priv.ForceBold, defaults.ForceBold, Escaped(14));
+    RealIfSet(dict, priv.ExpansionFactor, defaults.ExpansionFactor, Escaped(18));
+    IntIfSet(dict, priv.initialRandomSeed, defaults.initialRandomSeed, Escaped(19));
+}
+
 void NameSids(DictWriter& dict, const CFF_TopDICT& top)
 {
     dict.Number(top.isFixedPitch).Op(Escaped(1));
@@ -102,6 +220,8 @@ QByteArray TopDict(const CffBuildSource& source, const CffOffsets& at, const std
     if (source.cidKeyed) {
         dict.Number(top.ROSRegistry).Number(top.ROSOrdering).Number(top.ROSSupplement).Op(Escaped(30));
         NameSids(dict, top);
+        KeptTopValues(dict, top);
+        KeptCidValues(dict, top);
         dict.Number(top.CIDCount).Op(Escaped(34));
         dict.Offset(at.charset).Op(15);
         dict.Offset(at.charStrings).Op(17);
@@ -109,6 +229,7 @@ QByteArray TopDict(const CffBuildSource& source, const CffOffsets& at, const std
         dict.Offset(at.fdArray).Op(Escaped(36));
     } else {
         NameSids(dict, top);
+        KeptTopValues(dict, top);
         dict.Offset(at.charset).Op(15);
         dict.Offset(at.charStrings).Op(17);
         dict.Number(int32_t(privateSizes.at(0))).Offset(at.privates).Op(18);
@@ -123,7 +244,8 @@ QByteArray PrivateBlock(const CffPrivateSource& source, bool cidKeyed, uint32_t&
     const bool hasSubrs = source.subrs && source.subrs->Count() > 0;
     auto build = [&](uint32_t subrsOffset) {
         DictWriter dict;
-        if (cidKeyed)
+        KeptPrivateValues(dict, source.dict);
+        if (cidKeyed || source.dict.LanguageGroup != 0)
             dict.Number(source.dict.LanguageGroup).Op(Escaped(17));
         dict.Number(source.dict.defaultWidthX).Op(20);
         dict.Number(source.dict.nominalWidthX).Op(21);
@@ -146,6 +268,12 @@ QByteArray FDArray(const CffBuildSource& source, uint32_t privatesStart, const s
         DictWriter dict;
         if (source.privates[i].fontNameSid != 0)
             dict.Number(source.privates[i].fontNameSid).Op(Escaped(38));
+        // A font DICT's matrix is applied on top of the Top DICT's: it is
+        // written whenever either differs from the default, so a reader never
+        // falls back to another default than the source meant.
+        const std::array<double, 6>& matrix = source.privates[i].fontMatrix;
+        if (matrix != CFF_TopDICT().FontMatrix || source.top.FontMatrix != CFF_TopDICT().FontMatrix)
+            FontMatrix(dict, matrix);
         dict.Number(int32_t(privateSizes[i])).Offset(privatesStart + privateStarts[i]).Op(18);
         dicts.push_back(dict.bytes());
     }

@@ -2,8 +2,9 @@
 // Building a 'CFF ' table on save as ten byte blocks followed by the
 // CharStrings data: header, Name INDEX, Top DICT INDEX, String INDEX, Global
 // Subr INDEX, charset, FDSelect, FDArray INDEX, the Private DICTs with their
-// local Subrs, and the CharStrings INDEX without its data. DICTs carry a
-// small fixed set of entries; the subroutines, every font DICT and the
+// local Subrs, and the CharStrings INDEX without its data. DICTs carry the
+// entries the save sets and every other value of the source that differs
+// from the format's default; the subroutines, every font DICT and the
 // FDSelect of the source are written back, so that the unchanged charstrings,
 // kept byte for byte, still find the subroutines they call.
 
@@ -27,6 +28,8 @@ struct CffPrivateSource {
     const CFF_Subr* subrs = nullptr;
     // The font DICT's FontName SID in a CID-keyed font; 0 writes none.
     uint16_t fontNameSid = 0;
+    // The font DICT's FontMatrix in a CID-keyed font.
+    std::array<double, 6> fontMatrix = CFF_TopDICT().FontMatrix;
 };
 
 struct CffBuildSource {
@@ -35,7 +38,8 @@ struct CffBuildSource {
     QByteArray fontName;
     // The strings of SID 391 onwards.
     std::vector<QByteArray> strings;
-    // ROS, isFixedPitch, the name SIDs, FontBBox and CIDCount come from here.
+    // ROS, isFixedPitch, the name SIDs, FontBBox, CIDCount and every other
+    // value the Top DICT keeps come from here.
     CFF_TopDICT top;
     const CFF_Subr* globalSubrs = nullptr;
     // One per font DICT of a CID-keyed font; exactly one for a name-keyed font.

@@ -11,6 +11,7 @@
 #include "platform/MessageService.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -20,6 +21,40 @@ constexpr unsigned kIdsOutOfMemory = 61235;
 constexpr uint16_t kFirstCustomSid = 391;
 
 QByteArray AnsiString(const QString& text) { return Cp932::encodeLenient(text); }
+
+// A custom string of the String INDEX; empty for a standard SID or one
+// beyond the strings.
+QByteArray CustomString(const CffTable& cff, uint16_t sid)
+{
+    if (sid < kFirstCustomSid || sid - kFirstCustomSid >= cff.strings.GetSize())
+        return {};
+    return cff.strings.ElementAt(sid - kFirstCustomSid);
+}
+
+// Top DICT values holding SIDs that the save does not set itself.
+constexpr uint16_t CFF_TopDICT::*kKeptStringFields[] = {&CFF_TopDICT::version, &CFF_TopDICT::Copyright,
+                                                         &CFF_TopDICT::PostScript, &CFF_TopDICT::BaseFontName};
+
+// The source's glyph names as SIDs of the new strings: standard names keep
+// their SIDs, custom names are added. False when a custom name is unknown.
+bool KeepGlyphNames(const CffSourceCharset& source, int numGlyphs,
+                    const std::function<uint16_t(const QByteArray&)>& add, std::vector<uint16_t>& sids)
+{
+    sids.clear();
+    if (source.cidKeyed || int(source.ids.size()) != numGlyphs || source.customNames.size() != source.ids.size())
+        return false;
+    for (size_t g = 0; g < source.ids.size(); ++g) {
+        if (source.ids[g] < kFirstCustomSid) {
+            sids.push_back(source.ids[g]);
+        } else if (source.customNames[g].isEmpty()) {
+            sids.clear();
+            return false;
+        } else {
+            sids.push_back(add(source.customNames[g]));
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -93,6 +128,13 @@ int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int1
     return 1;
 }
 
+bool CKivrelDoc::SavesNameKeyedCFF() const
+{
+    // A name-keyed source stays name-keyed whatever its kind, so that its
+    // glyph names are not lost.
+    return m_FontKind == FontKind::Latin || (m_CFF.topDict.ROSRegistry == 0 && m_CFF.fdArray.empty());
+}
+
 bool CKivrelDoc::PrepareCFFForSave()
 {
     m_CFF.fontName = AnsiString(m_Names.fullName.english);
@@ -108,29 +150,46 @@ bool CKivrelDoc::PrepareCFFForSave()
     }
 
     CFF_TopDICT& top = m_CFF.topDict;
+    std::vector<std::pair<uint16_t CFF_TopDICT::*, QByteArray>> keptStrings;
+    for (uint16_t CFF_TopDICT::*field : kKeptStringFields) {
+        const QByteArray text = CustomString(m_CFF, top.*field);
+        if (!text.isEmpty())
+            keptStrings.emplace_back(field, text);
+    }
+    const QByteArray sourceRegistry = CustomString(m_CFF, top.ROSRegistry);
+    const QByteArray sourceOrdering = CustomString(m_CFF, top.ROSOrdering);
+
     const QByteArray notice = AnsiString(m_Names.copyright.english);
     const QByteArray family = AnsiString(m_Names.family.english);
     const QByteArray familyAndStyle = AnsiString(m_Names.family.english + u' ' + m_Names.subfamily);
     const QByteArray fullName = AnsiString(m_Names.fullName.english);
-    const int numGlyphs = m_maxp.numGlyphs;
+    const int numGlyphs = int(m_CFF.charStringOffsets.empty() ? 0 : m_CFF.charStringOffsets.size() - 1);
     std::vector<QByteArray> strings;
     auto add = [&strings](const QByteArray& text) { strings.push_back(text); return uint16_t(kFirstCustomSid + strings.size() - 1); };
-    if (m_FontKind == FontKind::Latin) {
-        const std::vector<QByteArray> glyphNames = NonStandardGlyphNames(numGlyphs);
+    m_SaveCharset.clear();
+    if (SavesNameKeyedCFF()) {
+        // The glyph names of the source are kept; for the program's own Latin
+        // layout they are the fixed names, in the same places.
+        auto addGlyphNames = [&] {
+            if (!KeepGlyphNames(m_SourceCharset, numGlyphs, add, m_SaveCharset))
+                for (const QByteArray& name : NonStandardGlyphNames(numGlyphs))
+                    add(name);
+        };
         const bool namesFirst = numGlyphs <= 253;
         if (namesFirst)
-            for (const QByteArray& name : glyphNames)
-                add(name);
+            addGlyphNames();
         top.Notice = add(notice);
         top.FullName = add(familyAndStyle);
         top.FamilyName = add(family);
         if (!namesFirst)
-            for (const QByteArray& name : glyphNames)
-                add(name);
+            addGlyphNames();
     } else {
+        // The source's ROS and CIDs describe its glyphs: they are kept. The
+        // fixed choice applies only to a source without them.
         const bool identity = m_FontKind == FontKind::Gaiji || m_FontKind == FontKind::Identity || m_bHasE000;
-        top.ROSRegistry = add("Adobe");
-        top.ROSOrdering = add(identity ? "Identity" : "Japan1");
+        const bool keepRos = !sourceRegistry.isEmpty() && !sourceOrdering.isEmpty();
+        top.ROSRegistry = add(keepRos ? sourceRegistry : QByteArray("Adobe"));
+        top.ROSOrdering = add(keepRos ? sourceOrdering : QByteArray(identity ? "Identity" : "Japan1"));
         top.Notice = add(notice);
         top.FullName = add(fullName);
         top.FamilyName = add(family);
@@ -139,7 +198,12 @@ bool CKivrelDoc::PrepareCFFForSave()
             m_CFF.fdArray[0].fontDict.FontName = fontNameSid;
         for (size_t fd = 1; fd < m_CFF.fdArray.size(); ++fd)
             m_CFF.fdArray[fd].fontDict.FontName = add(fdNames[fd - 1]);
+        if (m_SourceCharset.cidKeyed && int(m_SourceCharset.ids.size()) == numGlyphs
+            && !IsIdentityCharset(m_SourceCharset.ids))
+            m_SaveCharset = m_SourceCharset.ids;
     }
+    for (const auto& [field, text] : keptStrings)
+        top.*field = add(text);
     top.Weight = CffWeightSidForClass(m_OS2.usWeightClass);
     m_CFF.strings.SetSize(0);
     for (const QByteArray& text : strings)
@@ -223,7 +287,9 @@ bool StoreCffBlocks(CKivrelDoc& doc, const CffBuildSource& source)
 
 bool CKivrelDoc::BuildNameKeyedCFFBlocks()
 {
-    return StoreCffBlocks(*this, NameKeyedSource(m_CFF, LatinCharset(CharStringCount(m_CFF))));
+    const int numGlyphs = CharStringCount(m_CFF);
+    QByteArray charset = m_SaveCharset.empty() ? LatinCharset(numGlyphs) : BuildCffCharset(m_SaveCharset);
+    return StoreCffBlocks(*this, NameKeyedSource(m_CFF, std::move(charset)));
 }
 
 bool CKivrelDoc::BuildSingleCharCFFBlocks()
@@ -236,9 +302,12 @@ bool CKivrelDoc::BuildCIDKeyedCFFBlocks(int fontKind)
     const int numGlyphs = CharStringCount(m_CFF);
     CffBuildSource source = BaseSource(m_CFF);
     source.cidKeyed = true;
-    source.charset = fontKind == FontKind::Kana ? KanaCharset() : IdentityCharset(numGlyphs);
+    if (!m_SaveCharset.empty())
+        source.charset = BuildCffCharset(m_SaveCharset);
+    else
+        source.charset = fontKind == FontKind::Kana ? KanaCharset() : IdentityCharset(numGlyphs);
     for (const CFF_FD& fd : m_CFF.fdArray)
-        source.privates.push_back({fd.privateDict, &fd.subrs, fd.fontDict.FontName});
+        source.privates.push_back({fd.privateDict, &fd.subrs, fd.fontDict.FontName, fd.fontDict.FontMatrix});
     // A font read without font DICTs gets one made of its Private DICT.
     if (source.privates.empty())
         source.privates.push_back({m_CFF.privateDict, &m_CFF.localSubrs, m_CFF.topDict.FullName});

@@ -4,6 +4,7 @@
 // methods are spread over KivrelDoc_<concern>.cpp files beside the folder of
 // the subsystem that owns them.
 
+#include "formats/CffCharset.h"
 #include "formats/CffNumbers.h"
 #include "formats/CffTable.h"
 #include "formats/CmapTable.h"
@@ -363,6 +364,9 @@ public:
     // re-encodes every modified glyph. False when a glyph could not be
     // encoded (the message has been shown): the save must stop.
     bool PrepareCFFForSave();
+    // Whether the CFF is written name-keyed: for a Latin font and for any
+    // font whose CFF is name-keyed.
+    bool SavesNameKeyedCFF() const;
     // Fill m_CFFBlocks and the CFF directory length from the CFF state and
     // the encoded glyphs; false after a message when the table cannot be built.
     bool BuildNameKeyedCFFBlocks();
@@ -390,6 +394,13 @@ public:
     // Charstrings encoded since the data was loaded, sorted by glyph; merged
     // into m_CharStringsData in one pass when the blocks are built.
     std::vector<std::pair<uint16_t, QByteArray>> m_EncodedCharStrings;
+    // The base file's charset, filled by the save before PrepareCFFForSave;
+    // empty when unknown, and then the fixed charsets of the font kinds are
+    // written.
+    CffSourceCharset m_SourceCharset;
+    // The charset PrepareCFFForSave chose to keep (SIDs or CIDs per glyph);
+    // empty for the fixed charset of the font kind.
+    std::vector<uint16_t> m_SaveCharset;
 
     // ---- Font load sequence and lazy loading ----
     // (formats/KivrelDoc_Load.cpp, KivrelDoc_LazyLoad.cpp, KivrelDoc_Eblc.cpp)
@@ -459,6 +470,28 @@ public:
     // rewritten, checksums fixed. False after the user has been told; the
     // target is then untouched and the document stays modified.
     bool WriteFontFile(const QString& targetPath);
+    // The file the save starts from: the document's path, or the template
+    // font of its kind for a font never saved.
+    QString SaveBasePath() const;
+    // Builds the saved font in `image`, which holds the base file's bytes on
+    // entry. False after a message; m_bSaveAborted tells a refusal of the
+    // save itself (gaiji bounds, GPOS overflow). Throws on a failure of a
+    // table writer; the caller puts the document's file structures back.
+    bool WriteFontImage(QByteArray& image);
+    // After the target has been replaced: the glyphs are no longer modified
+    // and the CFF is read again from the saved image.
+    void FinishFontSave(const QByteArray& image);
+    // Reads the base image's directory and CharStrings offsets and its charset.
+    bool LoadSaveBase(const QByteArray& image);
+    bool LoadAllGlyphsForSave(const QByteArray& image);
+    // False after the message when a modified glyph lies outside the outline
+    // range of a gaiji font.
+    bool CheckGaijiBounds() const;
+    // Brings fonts of older format versions up to the current one.
+    void ApplyFormatUpgrades();
+    bool BuildCFFBlocksForSave();
+    // hmtx and vmtx are written in full, with the long metrics they now have.
+    void SetMetricsTableLengths();
 
     // ---- Document lifecycle, glyph display and commands ----
     // (model/KivrelDoc_Lifecycle.cpp) One font per running copy: New and Open
@@ -708,6 +741,9 @@ public:
     FontLoadContext m_LoadContext;
     bool m_bLoadFailed = false;
     QString m_strFrameTitle;
+
+    // Font save sequence: set while a save runs.
+    bool m_bSavingFont = false;
     // Embedded bitmaps: EBLC parsed, EBDT as stored.
     EblcTable m_EBLC;
     QByteArray m_EBDT;

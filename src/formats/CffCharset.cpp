@@ -1,0 +1,114 @@
+#include "formats/CffCharset.h"
+
+#include "model/ByteWriter.h"
+
+namespace {
+
+constexpr int kIsoAdobeLastSid = 228;
+
+struct CharsetRange {
+    uint16_t first;
+    uint16_t nLeft;
+};
+
+// Runs of consecutive ids after glyph 0, each at most maxLeft + 1 long.
+std::vector<CharsetRange> Ranges(const std::vector<uint16_t>& ids, uint32_t maxLeft)
+{
+    std::vector<CharsetRange> ranges;
+    for (size_t g = 1; g < ids.size(); ++g) {
+        if (!ranges.empty()) {
+            CharsetRange& last = ranges.back();
+            if (uint32_t(last.first) + last.nLeft + 1 == ids[g] && last.nLeft < maxLeft) {
+                ++last.nLeft;
+                continue;
+            }
+        }
+        ranges.push_back({ids[g], 0});
+    }
+    return ranges;
+}
+
+} // namespace
+
+bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, bool cidKeyed,
+                     std::vector<uint16_t>& ids)
+{
+    ids.clear();
+    if (numGlyphs <= 0)
+        return false;
+    if (offset == 0) {
+        if (cidKeyed || numGlyphs - 1 > kIsoAdobeLastSid)
+            return false;
+        for (int g = 0; g < numGlyphs; ++g)
+            ids.push_back(uint16_t(g));
+        return true;
+    }
+    if (offset < 3)
+        return false;
+    try {
+        ByteReader in = cffTable;
+        in.seek(size_t(offset));
+        ids.reserve(size_t(numGlyphs));
+        ids.push_back(0);
+        const uint8_t format = in.u8();
+        if (format == 0) {
+            while (int(ids.size()) < numGlyphs)
+                ids.push_back(in.u16());
+            return true;
+        }
+        if (format != 1 && format != 2)
+            return false;
+        while (int(ids.size()) < numGlyphs) {
+            const uint32_t first = in.u16();
+            const uint32_t nLeft = format == 1 ? in.u8() : in.u16();
+            for (uint32_t i = 0; i <= nLeft && int(ids.size()) < numGlyphs; ++i) {
+                if (first + i > 0xFFFF)
+                    return false;
+                ids.push_back(uint16_t(first + i));
+            }
+        }
+        return true;
+    } catch (const ByteReadError&) {
+        ids.clear();
+        return false;
+    }
+}
+
+bool IsIdentityCharset(const std::vector<uint16_t>& ids)
+{
+    for (size_t g = 0; g < ids.size(); ++g) {
+        if (ids[g] != g)
+            return false;
+    }
+    return true;
+}
+
+QByteArray BuildCffCharset(const std::vector<uint16_t>& ids)
+{
+    const std::vector<CharsetRange> ranges1 = Ranges(ids, 0xFF);
+    const std::vector<CharsetRange> ranges2 = Ranges(ids, 0xFFFF);
+    const size_t count = ids.empty() ? 0 : ids.size() - 1;
+    const size_t size0 = 2 * count;
+    const size_t size1 = 3 * ranges1.size();
+    const size_t size2 = 4 * ranges2.size();
+
+    ByteWriter out;
+    if (size0 < size1 && size0 < size2) {
+        out.u8(0);
+        for (size_t g = 1; g < ids.size(); ++g)
+            out.u16(ids[g]);
+    } else if (size1 <= size2) {
+        out.u8(1);
+        for (const CharsetRange& range : ranges1) {
+            out.u16(range.first);
+            out.u8(range.nLeft);
+        }
+    } else {
+        out.u8(2);
+        for (const CharsetRange& range : ranges2) {
+            out.u16(range.first);
+            out.u16(range.nLeft);
+        }
+    }
+    return out.take();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The charset of a CFF table as one number per glyph: a glyph-name SID in a
+// name-keyed font, a CID in a CID-keyed font; glyph 0 (.notdef) is 0.
+
+#include "model/ByteReader.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+// The charset of the file a save starts from, with the custom glyph names
+// of a name-keyed font resolved, because the save replaces the strings.
+struct CffSourceCharset {
+    std::vector<uint16_t> ids;
+    // Per glyph: the name of a custom SID (391 onwards), empty for a standard one.
+    std::vector<QByteArray> customNames;
+    bool cidKeyed = false;
+};
+
+// Reads the charset at `offset` inside the CFF table's bytes. Offset 0 is the
+// predefined ISOAdobe charset (glyph g has SID g, name-keyed fonts only); the
+// other predefined charsets and malformed ones give false.
+bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, bool cidKeyed,
+                     std::vector<uint16_t>& ids);
+
+// Glyph g has id g.
+bool IsIdentityCharset(const std::vector<uint16_t>& ids);
+
+// The smallest of the formats 0, 1 and 2 that holds the ids (format 1 on a tie
+// with 2); glyph 0 is not written.
+QByteArray BuildCffCharset(const std::vector<uint16_t>& ids);

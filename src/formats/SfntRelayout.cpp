@@ -1,0 +1,72 @@
+#include "formats/SfntRelayout.h"
+
+#include "model/ByteReader.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+void PadToFour(QByteArray& image)
+{
+    image.append(qsizetype((4 - image.size() % 4) % 4), '\0');
+}
+
+uint32_t Offset32(qsizetype value)
+{
+    if (uint64_t(value) > 0xFFFFFFFFu)
+        throw std::length_error("font file beyond 32-bit offsets");
+    return uint32_t(value);
+}
+
+} // namespace
+
+void SetDirectorySearchFields(SfntDirectory& directory)
+{
+    const uint16_t count = directory.numTables;
+    uint16_t selector = 0;
+    while (count >= (2u << selector))
+        ++selector;
+    directory.entrySelector = count ? selector : 0;
+    directory.searchRange = count ? uint16_t(SfntDirectory::kRecordSize << selector) : 0;
+    directory.rangeShift = uint16_t(count * SfntDirectory::kRecordSize - directory.searchRange);
+}
+
+QByteArray RelayoutSfntImage(const QByteArray& base, const SfntDirectory& source, SfntDirectory& target,
+                             uint32_t lastTag)
+{
+    const int count = target.numTables;
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return source.entries[size_t(a)].offset < source.entries[size_t(b)].offset; });
+    std::stable_partition(order.begin(), order.end(),
+                          [&](int i) { return target.entries[size_t(i)].tag != lastTag; });
+
+    uint64_t reserved = SfntDirectory::kOffsetTableSize + uint64_t(count) * SfntDirectory::kRecordSize + 4;
+    for (int i : order)
+        reserved += uint64_t(target.entries[size_t(i)].length) + 3;
+    QByteArray image;
+    image.reserve(qsizetype(std::min<uint64_t>(reserved, 0xFFFFFFFFu)));
+    image.resize(qsizetype(SfntDirectory::kOffsetTableSize + size_t(count) * SfntDirectory::kRecordSize), '\0');
+    PadToFour(image);
+
+    const ByteReader in(base);
+    for (int i : order) {
+        sfnt_TableDirectoryEntry& entry = target.entries[size_t(i)];
+        const sfnt_TableDirectoryEntry& old = source.entries[size_t(i)];
+        entry.offset = Offset32(image.size());
+        if (entry.tag == lastTag)
+            continue;
+        const uint32_t kept = std::min(old.length, entry.length);
+        const auto bytes = in.sub(old.offset, kept).data();
+        image.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        image.append(qsizetype(entry.length - kept), '\0');
+        PadToFour(image);
+        Offset32(image.size());
+    }
+    SetDirectorySearchFields(target);
+    return image;
+}
