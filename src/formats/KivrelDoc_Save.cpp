@@ -64,13 +64,6 @@ QByteArray ReadWholeFile(const QString& path)
 }
 
 // The file's modification time (seconds since 1970) and size.
-void FileStamp(const QString& path, int64_t& time, int64_t& size)
-{
-    const QFileInfo info(path);
-    time = info.lastModified().toSecsSinceEpoch();
-    size = info.size();
-}
-
 bool SamePath(const QString& a, const QString& b)
 {
     return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
@@ -109,13 +102,9 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
         ErrorMessageBox(kIdsOutOfMemory);
         return false;
     }
-    if (SamePath(GetPathName(), targetPath) && m_FileSize > 0) {
-        int64_t time = 0, size = 0;
-        FileStamp(basePath, time, size);
-        if (time != m_FileTime || size != m_FileSize) {
-            KvMessageBoxId(kIdsChangedOnDisk);
-            return false;
-        }
+    if (SamePath(GetPathName(), targetPath) && m_FileSize > 0 && FileChangedOnDisk(basePath)) {
+        KvMessageBoxId(kIdsChangedOnDisk);
+        return false;
     }
 
     SavedFileState saved{m_sfnt, m_CFF};
@@ -159,7 +148,7 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     }
 
     FinishFontSave(image);
-    FileStamp(targetPath, m_FileTime, m_FileSize);
+    RecordFileStamp(targetPath);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/StringTable.h"
 #include "sheets/CBPropertySheet.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -179,13 +180,17 @@ TEST_F(FontDocument, AFailedSaveKeepsTheFileThatWasThereAndTheModifiedMark)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("keep me");
     }
-    // A save that fails: the document cannot be encoded as it stands.
-    doc->m_CFF = CffTable();
-    const bool savedOver = doc->DoSave(existing, true);
-    const bool savedNew = doc->DoSave(fresh, true);
+    // Saves that fail as on a full disk: no file may grow past 64 bytes.
+    bool savedOver = true;
+    bool savedNew = true;
+    {
+        const FileSizeLimit fullDisk(64);
+        savedOver = doc->DoSave(existing, true);
+        savedNew = doc->DoSave(fresh, true);
+    }
     recorder().clear();
-    if (savedOver || savedNew)
-        GTEST_SKIP() << "the save wrote the font";
+    EXPECT_FALSE(savedOver);
+    EXPECT_FALSE(savedNew);
     QFile file(existing);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("keep me"));
@@ -312,17 +317,8 @@ TEST_F(FontDocument, NewFontFromTheTemplateWithTheWizardsAnswers)
     EXPECT_EQ(remembered, QStringLiteral("(c) Test"));
 }
 
-TEST_F(FontDocument, NewFontSavesAFontOthersRead_NeedsSave)
+TEST_F(FontDocument, NewFontSavesAFontOthersRead)
 {
-    // Until the save sequence is in, the save of an unedited copy refuses.
-    {
-        CKivrelDoc probe;
-        ASSERT_TRUE(probe.LoadFontFile(m_font));
-        const bool saves = probe.WriteFontFile(m_dir.filePath(QStringLiteral("probe.otf")));
-        recorder().clear();
-        if (!saves)
-            GTEST_SKIP() << "the font save sequence is not built yet";
-    }
     ModalRunner<CNewFontSheet>::Install([](CNewFontSheet&) { return ID_WIZFINISH; });
     frame().RunCommand(ID_FILE_NEW);
     QCoreApplication::sendPostedEvents();

@@ -97,7 +97,7 @@ protected:
     void SetUp() override
     {
         if (!QFile::exists(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel"))))
-            GTEST_SKIP() << "the program is not built";
+            FAIL() << "the program is not built";
         ASSERT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
         // A real CFF font, so that the copies open it as users' fonts are opened.
         const QString font = m_dir.filePath(QStringLiteral("Font.otf"));
