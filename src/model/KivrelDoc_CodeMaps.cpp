@@ -67,10 +67,11 @@ void CKivrelDoc::BuildGlyphUnicodeMap()
     const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     std::vector<uint32_t> map(numGlyphs, 0);
     std::vector<uint32_t> direct(numGlyphs, 0);
+    const std::vector<uint16_t> rotatedOf = MakeVrt2Index();
     const bool mapped = ForEachGlyphMapping(*this, [&](uint32_t code, uint16_t glyph) {
         OfferCode(direct[glyph], code, m_FontKind);
-        const uint16_t rotated = GetVrt2Glyph(glyph);
-        if (rotated != kNoGlyph && rotated < numGlyphs)
+        const uint16_t rotated = rotatedOf[glyph];
+        if (rotated != kNoGlyph)
             OfferCode(map[rotated], code, m_FontKind);
     });
     if (!mapped)
