@@ -154,9 +154,15 @@ GposValueRecord ReadValueRecord(ByteReader& in, uint16_t valueFormat)
     GposValueRecord value;
     int16_t* fields[] = {&value.XPlacement, &value.YPlacement, &value.XAdvance, &value.YAdvance,
                          &value.XPlaDevice, &value.YPlaDevice, &value.XAdvDevice, &value.YAdvDevice};
+    // One bounds check per record: class kerning matrices hold many thousands.
+    const unsigned present = valueFormat & 0xFFu;
+    const std::span<const uint8_t> raw = in.bytes(ValueRecordSize(valueFormat));
+    size_t at = 0;
     for (int bit = 0; bit < 8; ++bit) {
-        if (valueFormat & (1u << bit))
-            *fields[bit] = in.s16();
+        if (present & (1u << bit)) {
+            *fields[bit] = static_cast<int16_t>(raw[at] << 8 | raw[at + 1]);
+            at += 2;
+        }
     }
     return value;
 }
