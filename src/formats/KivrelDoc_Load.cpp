@@ -269,6 +269,33 @@ std::optional<uint32_t> ReadFirstGlyph(CKivrelDoc& doc, const ByteReader& file)
     return code;
 }
 
+// The same order as std::stable_sort by base, faster on what the format-14
+// subtable gives: a few long ascending runs (two per selector), merged pairwise.
+template <typename Sequences>
+void StableSortByBase(Sequences& sequences)
+{
+    auto byBase = [](const auto& a, const auto& b) { return a.base < b.base; };
+    std::vector<size_t> runStarts;
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        if (i == 0 || byBase(sequences[i], sequences[i - 1]))
+            runStarts.push_back(i);
+    }
+    runStarts.push_back(sequences.size());
+    // Each pass merges neighbouring runs, the earlier run's elements first
+    // among equal bases, which keeps the merge stable.
+    while (runStarts.size() > 2) {
+        std::vector<size_t> merged;
+        for (size_t r = 0; r + 1 < runStarts.size(); r += 2) {
+            merged.push_back(runStarts[r]);
+            if (r + 2 < runStarts.size())
+                std::inplace_merge(sequences.begin() + runStarts[r], sequences.begin() + runStarts[r + 1],
+                                   sequences.begin() + runStarts[r + 2], byBase);
+        }
+        merged.push_back(sequences.size());
+        runStarts = std::move(merged);
+    }
+}
+
 // Fills in the glyph of each default sequence (isDefault set), as
 // GetGlyphIndex gives it for the base; the sequences are sorted by base, so a
 // format-12 cmap is walked once instead of searched per sequence.
@@ -416,8 +443,7 @@ void CKivrelDoc::BuildIVSIndex()
         for (const sfnt_cmap_Format14_UVSMapping& mapping : record.nonDefaultUVS)
             sequences.push_back({mapping.unicodeValue, {record.varSelector, mapping.glyphID, 0}});
     }
-    std::stable_sort(sequences.begin(), sequences.end(),
-                     [](const Sequence& a, const Sequence& b) { return a.base < b.base; });
+    StableSortByBase(sequences);
     ResolveDefaultSequenceGlyphs(*this, sequences);
 
     // A base with a single variant has nothing to choose between: only runs
