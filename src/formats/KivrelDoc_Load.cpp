@@ -270,29 +270,33 @@ std::optional<uint32_t> ReadFirstGlyph(CKivrelDoc& doc, const ByteReader& file)
 }
 
 // The same order as std::stable_sort by base, faster on what the format-14
-// subtable gives: a few long ascending runs (two per selector), merged pairwise.
-template <typename Sequences>
-void StableSortByBase(Sequences& sequences)
+// subtable gives: a few long ascending runs (two per selector), merged
+// pairwise through one scratch array.
+template <typename Sequence>
+void StableSortByBase(std::vector<Sequence>& sequences)
 {
-    auto byBase = [](const auto& a, const auto& b) { return a.base < b.base; };
+    auto byBase = [](const Sequence& a, const Sequence& b) { return a.base < b.base; };
     std::vector<size_t> runStarts;
     for (size_t i = 0; i < sequences.size(); ++i) {
         if (i == 0 || byBase(sequences[i], sequences[i - 1]))
             runStarts.push_back(i);
     }
     runStarts.push_back(sequences.size());
-    // Each pass merges neighbouring runs, the earlier run's elements first
-    // among equal bases, which keeps the merge stable.
+    std::vector<Sequence> scratch(sequences.size());
+    // std::merge puts the earlier run's elements first among equal bases,
+    // which keeps the order stable.
     while (runStarts.size() > 2) {
         std::vector<size_t> merged;
         for (size_t r = 0; r + 1 < runStarts.size(); r += 2) {
             merged.push_back(runStarts[r]);
-            if (r + 2 < runStarts.size())
-                std::inplace_merge(sequences.begin() + runStarts[r], sequences.begin() + runStarts[r + 1],
-                                   sequences.begin() + runStarts[r + 2], byBase);
+            const auto first = sequences.begin() + runStarts[r];
+            const auto middle = sequences.begin() + runStarts[r + 1];
+            const auto last = r + 2 < runStarts.size() ? sequences.begin() + runStarts[r + 2] : middle;
+            std::merge(first, middle, middle, last, scratch.begin() + runStarts[r], byBase);
         }
         merged.push_back(sequences.size());
         runStarts = std::move(merged);
+        sequences.swap(scratch);
     }
 }
 
