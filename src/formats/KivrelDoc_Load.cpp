@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -269,33 +270,28 @@ std::optional<uint32_t> ReadFirstGlyph(CKivrelDoc& doc, const ByteReader& file)
     return code;
 }
 
-// The same order as std::stable_sort by base, faster on what the format-14
-// subtable gives: a few long ascending runs (two per selector), merged
-// pairwise through one scratch array.
+// The same order as std::stable_sort by base: a least-significant-digit
+// radix sort, 12 bits a pass (two passes for CJK bases). Selectors interleave
+// their bases, which a comparison sort pays for in mispredicted branches.
 template <typename Sequence>
 void StableSortByBase(std::vector<Sequence>& sequences)
 {
-    auto byBase = [](const Sequence& a, const Sequence& b) { return a.base < b.base; };
-    std::vector<size_t> runStarts;
-    for (size_t i = 0; i < sequences.size(); ++i) {
-        if (i == 0 || byBase(sequences[i], sequences[i - 1]))
-            runStarts.push_back(i);
-    }
-    runStarts.push_back(sequences.size());
+    constexpr unsigned kDigitBits = 12;
+    constexpr uint32_t kDigitMask = (1u << kDigitBits) - 1;
+    uint32_t maxBase = 0;
+    for (const Sequence& sequence : sequences)
+        maxBase = std::max(maxBase, sequence.base);
     std::vector<Sequence> scratch(sequences.size());
-    // std::merge puts the earlier run's elements first among equal bases,
-    // which keeps the order stable.
-    while (runStarts.size() > 2) {
-        std::vector<size_t> merged;
-        for (size_t r = 0; r + 1 < runStarts.size(); r += 2) {
-            merged.push_back(runStarts[r]);
-            const auto first = sequences.begin() + runStarts[r];
-            const auto middle = sequences.begin() + runStarts[r + 1];
-            const auto last = r + 2 < runStarts.size() ? sequences.begin() + runStarts[r + 2] : middle;
-            std::merge(first, middle, middle, last, scratch.begin() + runStarts[r], byBase);
-        }
-        merged.push_back(sequences.size());
-        runStarts = std::move(merged);
+    std::vector<size_t> starts(size_t{1} << kDigitBits);
+    for (unsigned shift = 0; shift < 32 && (maxBase >> shift) != 0; shift += kDigitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const Sequence& sequence : sequences)
+            ++starts[(sequence.base >> shift) & kDigitMask];
+        size_t total = 0;
+        for (size_t& start : starts)
+            total += std::exchange(start, total);
+        for (const Sequence& sequence : sequences)
+            scratch[starts[(sequence.base >> shift) & kDigitMask]++] = sequence;
         sequences.swap(scratch);
     }
 }

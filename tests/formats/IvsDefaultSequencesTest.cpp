@@ -14,7 +14,7 @@ using Groups = std::vector<sfnt_cmap_Format12_Group>;
 
 constexpr uint32_t kNumGlyphs = 100;
 
-// Selectors E0100 to E0102 over bases U+4E00 to U+4E20: default ranges
+// Selectors E0100 to E0102 over bases U+4E00 to U+4E20 and beyond: default ranges
 // (some not mapped by the cmap, one onto a glyph beyond the font), and
 // non-default mappings listed out of base order.
 void FillIvsDoc(CKivrelDoc& doc, const Groups& groups)
@@ -25,12 +25,13 @@ void FillIvsDoc(CKivrelDoc& doc, const Groups& groups)
     doc.m_cmap.slot14.present = true;
     sfnt_cmap_Format14_VarSelectorRecords e0100;
     e0100.varSelector = 0xE0100;
-    e0100.defaultUVS = {{0x4E01, 1}, {0x4E05, 0}, {0x4E10, 0}};
+    // The last range reaches past 24 bits: U+FFFFFF and 0x1000000.
+    e0100.defaultUVS = {{0x4E01, 1}, {0x4E05, 0}, {0x4E10, 0}, {0xFFFFFF, 1}};
     e0100.nonDefaultUVS = {{0x4E00, 50}};
     sfnt_cmap_Format14_VarSelectorRecords e0101;
     e0101.varSelector = 0xE0101;
     e0101.defaultUVS = {{0x4E00, 0}, {0x4E20, 0}};
-    e0101.nonDefaultUVS = {{0x4E10, 53}, {0x4E01, 51}, {0x4E05, 52}, {0x4E20, 54}};
+    e0101.nonDefaultUVS = {{0x4E10, 53}, {0x1000000, 57}, {0x4E01, 51}, {0x4E05, 52}, {0x4E20, 54}};
     sfnt_cmap_Format14_VarSelectorRecords e0102;
     e0102.varSelector = 0xE0102;
     e0102.nonDefaultUVS = {{0x4E02, 55}, {0x4E30, 56}};
@@ -49,7 +50,7 @@ TEST(IvsDefaultSequences, OrderedGroupsGiveEachBasesOwnGlyph)
         return CUnicodeIVS{base, std::move(selectors)};
     };
     // Per base: the sequences in subtable order, default before non-default
-    // within a selector; U+4E30 has one variant and is left out.
+    // within a selector; U+4E30 and U+FFFFFF have one variant and are left out.
     const std::vector<CUnicodeIVS> expected = {
         entry(0x4E00, {{0xE0100, 50, 0}, {0xE0101, 10, 1}}),
         entry(0x4E01, {{0xE0100, 11, 1}, {0xE0101, 51, 0}}),
@@ -57,6 +58,7 @@ TEST(IvsDefaultSequences, OrderedGroupsGiveEachBasesOwnGlyph)
         entry(0x4E05, {{0xE0100, kNoGlyph, 1}, {0xE0101, 52, 0}}),
         entry(0x4E10, {{0xE0100, 20, 1}, {0xE0101, 53, 0}}),
         entry(0x4E20, {{0xE0101, kNoGlyph, 1}, {0xE0101, 54, 0}}),
+        entry(0x1000000, {{0xE0100, kNoGlyph, 1}, {0xE0101, 57, 0}}),
     };
     EXPECT_EQ(doc.m_UnicodeIVS, expected);
 }
@@ -81,7 +83,7 @@ TEST(IvsDefaultSequences, AnyGroupLayoutMatchesTheLookup)
         CKivrelDoc doc;
         FillIvsDoc(doc, c.groups);
         doc.BuildIVSIndex();
-        EXPECT_EQ(doc.m_UnicodeIVS.size(), 6u) << c.name;
+        EXPECT_EQ(doc.m_UnicodeIVS.size(), 7u) << c.name;
         for (const CUnicodeIVS& e : doc.m_UnicodeIVS) {
             for (const CIVSVariationSelectorInfo& variant : e.selectors) {
                 if (variant.isDefault)
