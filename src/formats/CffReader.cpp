@@ -18,12 +18,12 @@ QByteArray NarrowString(std::span<const uint8_t> bytes)
 // An INDEX of subroutines; count 0 leaves `subrs` as it was.
 void ReadSubrs(ByteReader reader, CFF_Subr& subrs)
 {
-    const CffIndexHeader index = ReadCffIndexHeader(reader);
+    CffIndexHeader index = ReadCffIndexHeader(reader);
     if (index.Count() == 0)
         return;
     const auto data = reader.sub(index.dataStart, index.DataLength()).data();
-    subrs.offsets = index.offsets;
     subrs.data.assign(data.begin(), data.end());
+    subrs.offsets = std::move(index.offsets);
 }
 
 // A DICT's offset and size, checked against the table.
@@ -143,8 +143,8 @@ bool ReadCffTable(const ByteReader& file, uint64_t tableOffset, uint64_t tableLe
 
     if (top.CharStrings != 0) {
         ByteReader charStrings = At(table, top.CharStrings);
-        const CffIndexHeader index = ReadCffIndexHeader(charStrings);
-        cff.charStringOffsets = index.offsets;
+        CffIndexHeader index = ReadCffIndexHeader(charStrings);
+        cff.charStringOffsets = std::move(index.offsets);
         cff.charStringDataStart = tableOffset + index.dataStart + static_cast<uint64_t>(top.CharStrings);
     }
 

@@ -61,6 +61,17 @@ uint16_t LookupFormat12(const sfnt_cmap_Format12& f, uint32_t code)
     return kNoGlyph;
 }
 
+bool Format12GroupsOrdered(const sfnt_cmap_Format12& f)
+{
+    for (size_t i = 0; i < f.groups.size(); ++i) {
+        if (f.groups[i].startCharCode > f.groups[i].endCharCode)
+            return false;
+        if (i > 0 && f.groups[i - 1].endCharCode >= f.groups[i].startCharCode)
+            return false;
+    }
+    return true;
+}
+
 uint16_t Format4GlyphInSegment(const sfnt_cmap_Format4& f, size_t i, uint32_t code)
 {
     const std::vector<uint16_t>& words = f.idRangeOffsetAndGlyphs;

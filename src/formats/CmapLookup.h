@@ -19,6 +19,32 @@ uint16_t Format4GlyphInSegment(const sfnt_cmap_Format4& f, size_t i, uint32_t co
 // The glyph of low byte `low` under subheader k (the caller has checked the range).
 uint16_t Format2GlyphUnderSubHeader(const sfnt_cmap_Format2& f, size_t k, uint32_t low);
 
+// Groups sorted by start, none empty, each ending before the next begins: then
+// the one group holding a code gives LookupFormat12's answer, and
+// Format12Walk may stand in for it.
+bool Format12GroupsOrdered(const sfnt_cmap_Format12& f);
+
+// LookupFormat12 for codes asked in ascending order, in one forward walk over
+// ordered groups instead of a search per code.
+class Format12Walk {
+public:
+    explicit Format12Walk(const sfnt_cmap_Format12& f) : m_groups(f.groups) {}
+    // `code` must not be below the previous one.
+    uint16_t GlyphOf(uint32_t code)
+    {
+        while (m_next < m_groups.size() && m_groups[m_next].endCharCode < code)
+            ++m_next;
+        if (m_next == m_groups.size() || code < m_groups[m_next].startCharCode)
+            return kNoGlyph;
+        const sfnt_cmap_Format12_Group& group = m_groups[m_next];
+        return static_cast<uint16_t>(group.startGlyphID + (code - group.startCharCode));
+    }
+
+private:
+    const std::vector<sfnt_cmap_Format12_Group>& m_groups;
+    size_t m_next = 0;
+};
+
 // The largest code point a walk visits: a group reaching beyond Unicode would
 // otherwise make a walk over billions of codes.
 inline constexpr uint32_t kLastCodePoint = 0x10FFFF;

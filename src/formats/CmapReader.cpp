@@ -69,10 +69,12 @@ bool ReadFormat4(ByteReader sub, size_t distance, sfnt_cmap_Format4& f)
     if (extent < fixedBytes)
         return false;
 
+    // One bounds check per array rather than per word.
     auto readWords = [&sub](auto& words, size_t count) {
+        const std::span<const uint8_t> raw = sub.bytes(2 * count);
         words.resize(count);
-        for (auto& word : words)
-            word = static_cast<std::remove_reference_t<decltype(word)>>(sub.u16());
+        for (size_t i = 0; i < count; ++i)
+            words[i] = static_cast<std::remove_reference_t<decltype(words[i])>>(raw[2 * i] << 8 | raw[2 * i + 1]);
     };
     readWords(read.endCode, segCount);
     read.reservedPad = sub.u16();
@@ -108,11 +110,15 @@ void ReadFormat12(ByteReader sub, sfnt_cmap_Format12& f)
     const uint32_t numGroups = sub.u32();
     if (numGroups > sub.remaining() / 12)
         throw ByteReadError();
+    const std::span<const uint8_t> raw = sub.bytes(size_t{numGroups} * 12);
+    auto u32At = [&raw](size_t at) {
+        return uint32_t{raw[at]} << 24 | uint32_t{raw[at + 1]} << 16 | uint32_t{raw[at + 2]} << 8 | raw[at + 3];
+    };
     f.groups.resize(numGroups);
-    for (sfnt_cmap_Format12_Group& group : f.groups) {
-        group.startCharCode = sub.u32();
-        group.endCharCode = sub.u32();
-        group.startGlyphID = sub.u32();
+    for (size_t i = 0; i < numGroups; ++i) {
+        f.groups[i].startCharCode = u32At(12 * i);
+        f.groups[i].endCharCode = u32At(12 * i + 4);
+        f.groups[i].startGlyphID = u32At(12 * i + 8);
     }
 }
 
@@ -173,6 +179,14 @@ void Fill(CmapSlot& slot, int record)
     slot.record = record;
 }
 
+// The slot already holds the subtable at this offset: Unicode fonts list the
+// same subtable under platform 0 and 3, and reading it again gives the same.
+bool HoldsSubtableAt(const CmapTable& cmap, const CmapSlot& slot, uint32_t offset)
+{
+    const sfnt_cmap_EncodingRecord* held = cmap.RecordOf(slot);
+    return slot.present && held && held->offset == offset;
+}
+
 void ReadSubtable(const ByteReader& table, int index, CmapTable& cmap)
 {
     const sfnt_cmap_EncodingRecord& record = cmap.encodingRecords[static_cast<size_t>(index)];
@@ -188,7 +202,8 @@ void ReadSubtable(const ByteReader& table, int index, CmapTable& cmap)
         break;
     case 4:
         if (PrefersFormat4(cmap, record)
-            && ReadFormat4(sub, DistanceToNextSubtable(cmap, record.offset, table.size()), cmap.format4))
+            && (HoldsSubtableAt(cmap, cmap.slot4, record.offset)
+                || ReadFormat4(sub, DistanceToNextSubtable(cmap, record.offset, table.size()), cmap.format4)))
             Fill(cmap.slot4, index);
         break;
     case 6:
@@ -196,7 +211,8 @@ void ReadSubtable(const ByteReader& table, int index, CmapTable& cmap)
         Fill(cmap.slot6, index);
         break;
     case 12:
-        ReadFormat12(sub, cmap.format12);
+        if (!HoldsSubtableAt(cmap, cmap.slot12, record.offset))
+            ReadFormat12(sub, cmap.format12);
         Fill(cmap.slot12, index);
         break;
     case 14:

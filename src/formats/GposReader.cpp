@@ -56,6 +56,7 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
     for (GPOS_Pairdata& set : sets) {
         ByteReader pairs = ReaderAt(table, position + in.u16());
         const uint16_t count = pairs.u16();
+        set.pairs.reserve(count);
         for (uint16_t k = 0; k < count; ++k) {
             const uint16_t second = pairs.u16();
             const GposValueRecord first = ReadValueRecord(pairs, valueFormat1);
@@ -123,12 +124,22 @@ void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, u
     if (recordSize != 0 && (valueFormat1 & 0x000C) != 0) {
         if (uint64_t(class1Count) * class2Count * recordSize > in.remaining())
             throw ByteReadError();
+        // The matrix is taken in one piece and only the two advances of each
+        // first record are decoded: a CJK font's matrix has many thousands.
+        const std::span<const uint8_t> matrix = in.bytes(size_t(class1Count) * class2Count * recordSize);
+        auto advanceAt = [&](const uint8_t* record, unsigned bit) -> int16_t {
+            if ((valueFormat1 & (1u << bit)) == 0)
+                return 0;
+            const uint8_t* field = record + ValueRecordSize(valueFormat1 & ((1u << bit) - 1));
+            return static_cast<int16_t>(field[0] << 8 | field[1]);
+        };
+        const uint8_t* record = matrix.data();
         for (uint16_t c1 = 0; c1 < class1Count; ++c1) {
-            for (uint16_t c2 = 0; c2 < class2Count; ++c2) {
-                const GposValueRecord first = ReadValueRecord(in, valueFormat1);
-                ReadValueRecord(in, valueFormat2);
-                if (first.XAdvance != 0 || first.YAdvance != 0)
-                    set.values.push_back({c1, c2, first.XAdvance != 0 ? first.XAdvance : first.YAdvance});
+            for (uint16_t c2 = 0; c2 < class2Count; ++c2, record += recordSize) {
+                const int16_t xAdvance = advanceAt(record, 2);
+                const int16_t yAdvance = advanceAt(record, 3);
+                if (xAdvance != 0 || yAdvance != 0)
+                    set.values.push_back({c1, c2, xAdvance != 0 ? xAdvance : yAdvance});
             }
         }
     }

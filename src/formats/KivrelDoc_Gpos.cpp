@@ -26,7 +26,11 @@ std::vector<GPOS_SingleAdjustment> AdjustmentsOf(std::vector<GPOS_data> singles,
 
 std::vector<GPOS_PairEntry> PairsOf(const std::vector<GPOS_Pairdata>& pairSets, bool vertical)
 {
+    size_t count = 0;
+    for (const GPOS_Pairdata& set : pairSets)
+        count += set.pairs.size();
     std::vector<KernFlatData> flat;
+    flat.reserve(count);
     for (const GPOS_Pairdata& set : pairSets) {
         for (const GPOS_Pairdata2& pair : set.pairs)
             flat.push_back({set.first, pair.second, vertical ? pair.YAdvance : pair.XAdvance});

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 template <typename Metric, uint16_t Metric::*Advance, int16_t Metric::*Bearing>
@@ -22,14 +23,18 @@ struct LongMetricsCodec {
         const size_t numBearings = numLong < numGlyphs ? size_t(numGlyphs - numLong) : 0;
         if (size_t(numLong) * 4 + numBearings * 2 > in.remaining())
             throw ByteReadError();
+        // Decoded from the checked bytes directly: 65,535 glyphs are common.
+        const std::span<const uint8_t> longBytes = in.bytes(size_t(numLong) * 4);
+        const std::span<const uint8_t> bearingBytes = in.bytes(numBearings * 2);
+        auto word = [](std::span<const uint8_t> raw, size_t at) { return uint16_t(raw[at] << 8 | raw[at + 1]); };
         metrics.resize(numLong);
-        for (Metric& metric : metrics) {
-            metric.*Advance = in.u16();
-            metric.*Bearing = in.s16();
+        for (size_t i = 0; i < numLong; ++i) {
+            metrics[i].*Advance = word(longBytes, 4 * i);
+            metrics[i].*Bearing = int16_t(word(longBytes, 4 * i + 2));
         }
         bearings.resize(numBearings);
-        for (int16_t& bearing : bearings)
-            bearing = in.s16();
+        for (size_t i = 0; i < numBearings; ++i)
+            bearings[i] = int16_t(word(bearingBytes, 2 * i));
     }
 
     static void Write(ByteWriter& out, const std::vector<Metric>& metrics, const std::vector<int16_t>& bearings)

@@ -35,6 +35,12 @@ struct GlyphRect {
 
 class CCharData {
 public:
+    // Every field has its initializer. A constructor of our own (not
+    // "= default") keeps value-initialisation, as in std::vector<CCharData>(n),
+    // from clearing each record byte by byte before initialising it: a
+    // 65,535-glyph font allocates that many records on open.
+    CCharData() {}
+
     bool operator==(const CCharData&) const = default;
 
     // --- Metrics

@@ -16,8 +16,10 @@ CKivrelDoc::~CKivrelDoc()
 void CKivrelDoc::AllocateGlyphRecords(int numGlyphs)
 {
     const size_t count = numGlyphs > 0 ? static_cast<size_t>(numGlyphs) : 0;
-    m_CharData.assign(count, CCharData());
-    m_CharDataUndoRedo.assign(count, CCharDataUndoRedo());
+    // Constructed in place rather than copied from a prototype: for a
+    // 65,535-glyph font the copies of the empty arrays add up.
+    m_CharData = std::vector<CCharData>(count);
+    m_CharDataUndoRedo = std::vector<CCharDataUndoRedo>(count);
 }
 
 bool CKivrelDoc::IsValidGlyph(int glyph) const

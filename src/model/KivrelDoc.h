@@ -210,6 +210,9 @@ public:
     // glyphs counts as absent.
     uint16_t GetVertGlyph(uint16_t glyph) const;
     uint16_t GetVrt2Glyph(uint16_t glyph) const;
+    // GetVrt2Glyph's answer for every glyph below the glyph count, built in
+    // one pass over the pairs for callers that ask about many glyphs.
+    std::vector<uint16_t> MakeVrt2Index() const;
     // The glyph whose vertical form this glyph is.
     uint16_t GetHorizontalFromVert(uint16_t glyph) const;
     bool IsVerticalFormGlyph(uint16_t glyph) const;

@@ -47,9 +47,16 @@ bool HasShiftJis(uint32_t code, int fontKind)
 
 // The first code of a glyph stays, except that a code with a Shift-JIS form
 // displaces one without, and the space always wins.
-void OfferCode(uint32_t& slot, uint32_t code, int fontKind)
+bool DisplacesHeldCode(uint32_t held, uint32_t code, int fontKind)
 {
-    if (slot == 0 || code == 0x20 || (!HasShiftJis(slot, fontKind) && HasShiftJis(code, fontKind)))
+    return code == 0x20 || (!HasShiftJis(held, fontKind) && HasShiftJis(code, fontKind));
+}
+
+// Most glyphs have one code: the empty slot is filled without the Shift-JIS
+// tests.
+inline void OfferCode(uint32_t& slot, uint32_t code, int fontKind)
+{
+    if (slot == 0 || DisplacesHeldCode(slot, code, fontKind))
         slot = code;
 }
 
@@ -67,19 +74,20 @@ void CKivrelDoc::BuildGlyphUnicodeMap()
     const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     std::vector<uint32_t> map(numGlyphs, 0);
     std::vector<uint32_t> direct(numGlyphs, 0);
+    const std::vector<uint16_t> rotatedOf = MakeVrt2Index();
     const bool mapped = ForEachGlyphMapping(*this, [&](uint32_t code, uint16_t glyph) {
         OfferCode(direct[glyph], code, m_FontKind);
-        const uint16_t rotated = GetVrt2Glyph(glyph);
-        if (rotated != kNoGlyph && rotated < numGlyphs)
+        const uint16_t rotated = rotatedOf[glyph];
+        if (rotated != kNoGlyph)
             OfferCode(map[rotated], code, m_FontKind);
     });
     if (!mapped)
         return;
     // A glyph's own code displaces one inherited from its horizontal form.
-    for (uint32_t g = 0; g < numGlyphs; ++g) {
-        if (direct[g] != 0)
-            map[g] = direct[g];
-    }
+    // Written without a branch: mapped and unmapped glyphs alternate
+    // unpredictably in a CID font.
+    for (uint32_t g = 0; g < numGlyphs; ++g)
+        map[g] = direct[g] != 0 ? direct[g] : map[g];
     m_pGlyphToUnicode = std::move(map);
 
     if (m_UnicodeIVS.empty())

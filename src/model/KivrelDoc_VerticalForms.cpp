@@ -52,6 +52,18 @@ uint16_t CKivrelDoc::GetVrt2Glyph(uint16_t glyph) const
                       glyph, m_FontFacts.numGlyphs);
 }
 
+std::vector<uint16_t> CKivrelDoc::MakeVrt2Index() const
+{
+    const uint32_t numGlyphs = m_FontFacts.numGlyphs;
+    std::vector<uint16_t> index(numGlyphs, kNoGlyph);
+    // The first usable pair of a glyph answers, as in the scan.
+    for (const CLMT_vert& pair : PairsFor(*this, m_vrt2, BuiltInVrt2Forms())) {
+        if (pair.horizontal < numGlyphs && pair.vertical < numGlyphs && index[pair.horizontal] == kNoGlyph)
+            index[pair.horizontal] = pair.vertical;
+    }
+    return index;
+}
+
 uint16_t CKivrelDoc::GetHorizontalFromVert(uint16_t glyph) const
 {
     return FirstMatch(PairsFor(*this, m_vert, BuiltInVertForms()), &CLMT_vert::vertical, &CLMT_vert::horizontal,

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "formats/CffIndex.h"
 #include "formats/CffNumbers.h"
 #include "formats/CffReader.h"
 #include "formats/CffTestFont.h"
@@ -300,3 +301,28 @@ TEST(CffRealFonts, CidKeyedNotoFaceMatchesFontTools)
 }
 
 } // namespace
+
+TEST(CffIndexReading, EveryOffsetSizeGivesTheSameObjects)
+{
+    const std::vector<Bytes> objects = {{1, 2, 3}, {}, {4}, Bytes(300, 7)};
+    for (uint8_t offSize = 1; offSize <= 4; ++offSize) {
+        // Offsets of one byte cannot reach past the long object.
+        const std::vector<Bytes> fitting = offSize == 1 ? std::vector<Bytes>(objects.begin(), objects.end() - 1) : objects;
+        Bytes bytes = Index(fitting, offSize);
+        bytes.push_back(0xEE); // what follows the INDEX
+        ByteReader reader{std::span<const uint8_t>(bytes)};
+        const CffIndexHeader index = ReadCffIndexHeader(reader);
+        ASSERT_EQ(index.Count(), fitting.size()) << int(offSize);
+        EXPECT_EQ(index.dataStart, 3 + (fitting.size() + 1) * offSize) << int(offSize);
+        for (size_t i = 0; i < fitting.size(); ++i) {
+            const auto object = CffIndexObject(reader, index, i);
+            EXPECT_EQ(Bytes(object.begin(), object.end()), fitting[i]) << int(offSize) << " object " << i;
+        }
+        EXPECT_EQ(reader.u8(), 0xEE) << int(offSize);
+
+        // Cut inside the offset array.
+        const Bytes cut(bytes.begin(), bytes.begin() + 3 + offSize * 2);
+        ByteReader shortReader{std::span<const uint8_t>(cut)};
+        EXPECT_THROW(ReadCffIndexHeader(shortReader), ByteReadError) << int(offSize);
+    }
+}
