@@ -1,16 +1,5 @@
 #include "formats/CffIndex.h"
 
-uint32_t ReadCFFOffset(ByteReader& reader, uint8_t offSize)
-{
-    switch (offSize) {
-    case 1: return reader.u8();
-    case 2: return reader.u16();
-    case 3: return reader.u24();
-    case 4: return reader.u32();
-    default: throw ByteReadError();
-    }
-}
-
 namespace {
 
 // The offsets of one INDEX, taken from their bytes in one pass; a descending

@@ -21,9 +21,6 @@ struct CffIndexHeader {
     size_t DataLength() const { return offsets.empty() ? 0 : offsets.back() - 1; }
 };
 
-// One offset of offSize (1 to 4) bytes.
-uint32_t ReadCFFOffset(ByteReader& reader, uint8_t offSize);
-
 // Reads count, offSize and the offsets at the reader's position and leaves the
 // reader after the INDEX's data.
 CffIndexHeader ReadCffIndexHeader(ByteReader& reader);
