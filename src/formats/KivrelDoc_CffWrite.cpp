@@ -4,6 +4,7 @@
 #include "formats/CffNumbers.h"
 #include "formats/SfntImage.h"
 #include "formats/Type2Encoder.h"
+#include "model/CidAttribute.h"
 #include "model/CodeConversion.h"
 #include "model/FileErrors.h"
 #include "model/KivrelDoc.h"
@@ -222,11 +223,55 @@ bool CKivrelDoc::PrepareCFFForSave()
                 advance = GetAdvanceWidth(glyph);
                 hasWidth = advance != GlyphPrivateDict(m_CFF, GetFDIndex(glyph)).defaultWidthX;
             }
-            int16_t xMin, yMin, xMax, yMax;
-            if (!EncodeCharString(int(g), hasWidth, advance, xMin, yMin, xMax, yMax))
+            if (!EncodeForSave(glyph, hasWidth, advance))
+                return false;
+            if (!preRotatedPass && !EncodeRotatedCounterpart(glyph))
                 return false;
         }
     }
+    return true;
+}
+
+int16_t CKivrelDoc::VertOriginForSave(uint16_t glyph) const
+{
+    const CCharData& record = m_CharData[glyph];
+    // A record that was never refreshed has no vertical origin of its own yet.
+    return record.m_bMetricsRefreshed ? record.m_VertOriginY : GetVertOriginY(glyph);
+}
+
+bool CKivrelDoc::EncodeForSave(uint16_t glyph, bool hasWidth, uint16_t advance)
+{
+    int16_t xMin, yMin, xMax, yMax;
+    if (!EncodeCharString(glyph, hasWidth, advance, xMin, yMin, xMax, yMax))
+        return false;
+    SetLeftSideBearing(glyph, xMin);
+    if (FindTable(SfntTag::vhea) && FindTable(SfntTag::vmtx)) {
+        const bool empty = xMin == 0 && yMin == 0 && xMax == 0 && yMax == 0;
+        const bool ownOrigin = HasVertOriginY(glyph) || (m_FontKind == FontKind::Identity && IsVertSubstitute(glyph));
+        const int origin = ownOrigin ? VertOriginForSave(glyph) : int(m_Ascent);
+        SetTopSideBearing(glyph, empty ? 0 : int16_t(origin - yMax));
+    }
+    if (HasVertOriginY(glyph))
+        SetVertOriginY(glyph, VertOriginForSave(glyph));
+    return true;
+}
+
+bool CKivrelDoc::EncodeRotatedCounterpart(uint16_t glyph)
+{
+    if (m_FontKind != FontKind::Japanese || !CCIDAttribute::IsNarrowWidth(glyph))
+        return true;
+    const uint16_t rotated = GetVrt2Glyph(glyph);
+    if (rotated == 0xFFFF || rotated == glyph || !IsValidGlyph(rotated))
+        return true;
+    CCharData& target = m_CharData[rotated];
+    if (!target.m_bModified) {
+        target.m_Outline = m_CharData[glyph].m_Outline;
+        RotateOutlineToVertical(target.m_Outline);
+        target.m_bOutlineLoaded = 1;
+    }
+    if (!EncodeForSave(rotated, false, 0))
+        return false;
+    SetAdvanceHeight(rotated, GetAdvanceWidth(glyph));
     return true;
 }
 

@@ -367,6 +367,14 @@ public:
     // re-encodes every modified glyph. False when a glyph could not be
     // encoded (the message has been shown): the save must stop.
     bool PrepareCFFForSave();
+    // Encodes one changed glyph and brings its side bearings and vertical
+    // origin in line with the new outline; false when it cannot be encoded.
+    bool EncodeForSave(uint16_t glyph, bool hasWidth, uint16_t advance);
+    // A changed half-width glyph of a Japanese font takes its pre-rotated
+    // vertical form along: a copy turned a quarter when that form was never
+    // edited, its own outline otherwise.
+    bool EncodeRotatedCounterpart(uint16_t glyph);
+    int16_t VertOriginForSave(uint16_t glyph) const;
     // Whether the CFF is written name-keyed: for a Latin font and for any
     // font whose CFF is name-keyed.
     bool SavesNameKeyedCFF() const;

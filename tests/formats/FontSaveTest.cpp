@@ -359,3 +359,34 @@ TEST_F(FontSave, ReadOnlyFontIsRefused)
 }
 
 } // namespace
+
+TEST_F(FontSave, ChangedHalfWidthGlyphTakesItsRotatedFormAndSideBearingsAlong)
+{
+    const QString source = FixturePath("aj1-small.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, source));
+    const uint16_t glyph = 34; // "A", half-width, with a pre-rotated form
+    const uint16_t rotated = doc.GetVrt2Glyph(glyph);
+    ASSERT_NE(rotated, 0xFFFF);
+    ASSERT_NE(rotated, glyph);
+    MoveGlyph(doc, glyph, 10);
+    const QString target = Target(QStringLiteral("rotated.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+
+    CKivrelDoc saved;
+    ASSERT_TRUE(OpenFont(saved, target));
+    ASSERT_TRUE(saved.LoadGlyph(glyph));
+    ASSERT_TRUE(saved.LoadGlyph(rotated));
+    std::vector<CGlyphPoint> expected = saved.m_CharData[glyph].m_Outline;
+    saved.RotateOutlineToVertical(expected);
+    EXPECT_EQ(Points(saved.m_CharData[rotated].m_Outline), Points(expected));
+
+    int16_t xMin, yMin, xMax, yMax;
+    ASSERT_TRUE(saved.GetGlyphBBox(glyph, xMin, yMin, xMax, yMax));
+    EXPECT_EQ(saved.GetLeftSideBearing(glyph), xMin);
+    EXPECT_EQ(saved.GetAdvanceHeight(rotated), saved.GetAdvanceWidth(glyph));
+    ASSERT_TRUE(saved.GetGlyphBBox(rotated, xMin, yMin, xMax, yMax));
+    EXPECT_EQ(saved.GetLeftSideBearing(rotated), xMin);
+    const ProcessResult result = CheckValidFont(target);
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
