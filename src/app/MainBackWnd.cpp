@@ -24,9 +24,9 @@ const QColor kAreaColour(0xa0, 0xa0, 0xa0);
 
 } // namespace
 
-CMainBackWnd::CMainBackWnd(QMdiArea* area) : QObject(area), m_area(area)
+CMainBackWnd::CMainBackWnd(QMdiArea* area) : QObject(area), m_area(area), m_viewport(area->viewport())
 {
-    m_area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void CMainBackWnd::SetBackgroundText(const QString& text)
@@ -64,7 +64,10 @@ void CMainBackWnd::PaintBackground()
 
 bool CMainBackWnd::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_area->viewport() && event->type() == QEvent::Resize)
+    // The viewport outlives the area's own destructor while the area's
+    // children go, so the area is only touched while it still is one.
+    if (watched == m_viewport && event->type() == QEvent::Resize
+        && qobject_cast<QMdiArea*>(m_viewport->parentWidget()))
         PaintBackground();
     return false;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QMdiArea;
+class QWidget;
 
 class CMainBackWnd : public QObject {
     Q_OBJECT
@@ -26,5 +27,6 @@ protected:
 
 private:
     QMdiArea* m_area;
+    QWidget* m_viewport;
     QStringList m_lines;
 };
