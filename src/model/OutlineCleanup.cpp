@@ -1,5 +1,6 @@
 #include "model/OutlineCleanup.h"
 
+#include "model/ContourNavigation.h"
 #include "model/CurveMath.h"
 
 #include <algorithm>
@@ -171,25 +172,13 @@ void AppendRotatedContour(const std::vector<CGlyphPoint>& source, int start, int
     target.back().flags |= PointFlag::ContourEnd;
 }
 
-// The last index of the contour starting at `start`: the first end at or after
-// it, or the last point of the array.
-int ContourLast(const std::vector<CGlyphPoint>& outline, int start)
-{
-    const int count = static_cast<int>(outline.size());
-    for (int i = start; i < count; ++i) {
-        if (outline[i].HasFlag(PointFlag::ContourEnd))
-            return i;
-    }
-    return count - 1;
-}
-
 // The number of points of the contour starting at `start`, through its end or
 // to the end of the array; 0 for a start outside the array.
 size_t ContourPointCount(const std::vector<CGlyphPoint>& outline, size_t start)
 {
     if (start >= outline.size())
         return 0;
-    return static_cast<size_t>(ContourLast(outline, static_cast<int>(start))) - start + 1;
+    return static_cast<size_t>(FindContourLast(outline, static_cast<int>(start))) - start + 1;
 }
 
 } // namespace
@@ -290,7 +279,7 @@ void SortContours(const std::vector<CGlyphPoint>& source, std::vector<CGlyphPoin
         return CompareContoursBySize(source, a, b) < 0;
     });
     for (size_t start : starts)
-        AppendPoints(source, static_cast<int>(start), ContourLast(source, static_cast<int>(start)), target);
+        AppendPoints(source, static_cast<int>(start), FindContourLast(source, static_cast<int>(start)), target);
 }
 
 void MarkSmoothPoints(std::vector<CGlyphPoint>& outline)
@@ -302,7 +291,7 @@ void MarkSmoothPoints(std::vector<CGlyphPoint>& outline)
             continue;
         int prev = i - 1;
         if (point.HasFlag(PointFlag::ContourStart)) {
-            prev = ContourLast(outline, i);
+            prev = FindContourLast(outline, i);
             if (!outline[prev].HasFlag(PointFlag::ContourEnd))
                 continue;
         }
