@@ -31,14 +31,6 @@ bool allSelected(const std::vector<CGlyphPoint>& outline, const ContourRange& co
     return true;
 }
 
-size_t contourPointCount(const std::vector<CGlyphPoint>& outline, size_t start)
-{
-    size_t i = start;
-    while (i < outline.size() && !outline[i].HasFlag(PointFlag::ContourEnd))
-        ++i;
-    return std::min(i + 1, outline.size()) - std::min(start, outline.size());
-}
-
 } // namespace
 
 int FixContourDirections(std::vector<CGlyphPoint>& outline)
@@ -71,25 +63,4 @@ int ReverseContourDirection(std::vector<CGlyphPoint>& outline, bool onlySelected
         result = 1;
     }
     return result;
-}
-
-int CompareContoursBySize(const std::vector<CGlyphPoint>& outline, uint16_t a, uint16_t b)
-{
-    const size_t countA = contourPointCount(outline, a);
-    const size_t countB = contourPointCount(outline, b);
-    if (countA != countB)
-        return countA < countB ? -1 : 1;
-    if (a >= outline.size() || b >= outline.size())
-        return 0;
-    auto squared = [](const CGlyphPoint& p) { return static_cast<int64_t>(p.x) * p.x + static_cast<int64_t>(p.y) * p.y; };
-    const int64_t da = squared(outline[a]);
-    const int64_t db = squared(outline[b]);
-    return da < db ? -1 : (da > db ? 1 : 0);
-}
-
-void SortContoursBySize(const std::vector<CGlyphPoint>& outline, std::vector<uint16_t>& starts)
-{
-    std::stable_sort(starts.begin(), starts.end(), [&outline](uint16_t a, uint16_t b) {
-        return CompareContoursBySize(outline, a, b) < 0;
-    });
 }

@@ -3,6 +3,7 @@
 #include "geometry/ContourWalk.h"
 #include "geometry/CubicBezier.h"
 #include "geometry/SegmentIntersection.h"
+#include "model/ContourNavigation.h"
 #include "model/CurveMath.h"
 
 #include <algorithm>
@@ -259,15 +260,6 @@ int contourFirstOf(const std::vector<CGlyphPoint>& outline, int index)
     return 0;
 }
 
-int contourLastOf(const std::vector<CGlyphPoint>& outline, int index)
-{
-    const int n = static_cast<int>(outline.size());
-    for (int i = index; i < n; ++i)
-        if (outline[i].HasFlag(PointFlag::ContourEnd))
-            return i;
-    return n - 1;
-}
-
 void appendRange(std::vector<CGlyphPoint>& result, const std::vector<CGlyphPoint>& source, int from, int to,
                  uint16_t clear = 0)
 {
@@ -469,7 +461,7 @@ bool SplitContourAtPoints(const std::vector<CGlyphPoint>& source, std::vector<CG
     for (int i = a; i < b; ++i)
         if (source[i].HasFlag(PointFlag::ContourEnd))
             return false;
-    const int last = contourLastOf(source, b);
+    const int last = FindContourLast(source, b);
     const bool bEnds = source[b].HasFlag(PointFlag::ContourEnd);
     std::vector<CGlyphPoint> out;
     out.reserve(source.size() + 2);
@@ -491,8 +483,8 @@ bool JoinContoursAtPoints(const std::vector<CGlyphPoint>& source, std::vector<CG
 {
     if (a < 0 || b <= a || b >= static_cast<int>(source.size()))
         return false;
-    const int firstA = contourFirstOf(source, a), lastA = contourLastOf(source, a);
-    const int firstB = contourFirstOf(source, b), lastB = contourLastOf(source, b);
+    const int firstA = contourFirstOf(source, a), lastA = FindContourLast(source, a);
+    const int firstB = contourFirstOf(source, b), lastB = FindContourLast(source, b);
     if (firstA == firstB)
         return false;
     constexpr uint16_t kSpliceBits = kContourBits | PointFlag::CrossingMark;
@@ -657,7 +649,7 @@ bool KnifeOpenContour(int x0, int y0, int x1, int y1, std::vector<CGlyphPoint>& 
     if (!FindNearestKnifeCrossing(x0, y0, x1, y1, outline, view, record))
         return false;
     const int first = contourFirstOf(outline, record.index);
-    const int last = contourLastOf(outline, record.index);
+    const int last = FindContourLast(outline, record.index);
     const std::vector<CGlyphPoint> contour(outline.begin() + first, outline.begin() + last + 1);
     std::vector<CGlyphPoint> opened;
     if (!OpenContourAtCrossing(x0, y0, x1, y1, contour, opened, view))

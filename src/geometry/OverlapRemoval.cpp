@@ -147,19 +147,10 @@ void RemoveCollinearPoints(DBOutline& contour)
 
 DBOutline SplitOutlineIntoContours(const DBOutline& outline)
 {
-    DBOutline contours;
     if (outline.empty() || !outline.back().HasFlag(PointFlag::ContourEnd))
-        return contours;
-    size_t first = 0;
-    for (size_t i = 0; i < outline.size(); ++i) {
-        if (!outline[i].HasFlag(PointFlag::ContourEnd))
-            continue;
-        DBOutline contour(outline.begin() + static_cast<std::ptrdiff_t>(first),
-                          outline.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        RemoveCollinearPoints(contour);
-        contours.insert(contours.end(), contour.begin(), contour.end());
-        first = i + 1;
-    }
+        return {};
+    DBOutline contours = outline;
+    RebuildEachContour(contours, RemoveCollinearPoints);
     return contours;
 }
 

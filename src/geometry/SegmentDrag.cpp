@@ -3,24 +3,16 @@
 #include "geometry/DBGlyphPoint.h"
 #include "geometry/Selection.h"
 #include "geometry/SelectionTransform.h"
+#include "model/ContourNavigation.h"
 #include "model/CurveMath.h"
 
 #include <cmath>
 
 namespace {
 
-// The start of the contour that holds `index`, searched backwards.
-int contourStartOf(const std::vector<CGlyphPoint>& outline, int index)
-{
-    for (int i = index; i >= 0; --i)
-        if (outline[i].HasFlag(PointFlag::ContourStart))
-            return i;
-    return 0;
-}
-
 int nextPoint(const std::vector<CGlyphPoint>& outline, int index)
 {
-    return outline[index].HasFlag(PointFlag::ContourEnd) ? contourStartOf(outline, index) : index + 1;
+    return outline[index].HasFlag(PointFlag::ContourEnd) ? FindContourStart(outline, index) : index + 1;
 }
 
 bool validIndex(const std::vector<CGlyphPoint>& outline, int index)
@@ -87,7 +79,7 @@ bool DragSegment(std::vector<CGlyphPoint>& outline, SegmentDragState& drag, int 
     const int c2 = segment + 2;
     if (!validIndex(drag.copy, c2) || drag.copy[c2].IsOnCurve())
         return converted;
-    const int end = drag.copy[c2].HasFlag(PointFlag::ContourEnd) ? contourStartOf(drag.copy, c2) : segment + 3;
+    const int end = drag.copy[c2].HasFlag(PointFlag::ContourEnd) ? FindContourStart(drag.copy, c2) : segment + 3;
     if (!validIndex(drag.copy, end))
         return converted;
 

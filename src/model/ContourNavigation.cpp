@@ -51,6 +51,12 @@ int FindContourEnd(const std::vector<CGlyphPoint>& outline, int i)
     return -1;
 }
 
+int FindContourLast(const std::vector<CGlyphPoint>& outline, int i)
+{
+    const int end = FindContourEnd(outline, i);
+    return end >= 0 ? end : PointCount(outline) - 1;
+}
+
 int FindContourStart(const std::vector<CGlyphPoint>& outline, int i)
 {
     for (int j = std::min(i, PointCount(outline) - 1); j >= 0; --j) {

@@ -16,6 +16,9 @@ int PrevContourPoint(const std::vector<CGlyphPoint>& outline, int i);
 
 // The first point at or after i flagged as a contour end; -1 when none.
 int FindContourEnd(const std::vector<CGlyphPoint>& outline, int i);
+// The last point of the contour holding i: its end, or the outline's last
+// point when the contour is still open.
+int FindContourLast(const std::vector<CGlyphPoint>& outline, int i);
 // The last point at or before i flagged as a contour start; 0 when none.
 int FindContourStart(const std::vector<CGlyphPoint>& outline, int i);
 int FindLastContourStart(const std::vector<CGlyphPoint>& outline);

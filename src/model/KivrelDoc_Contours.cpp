@@ -26,12 +26,9 @@ double ExtremeKey(const CDBPoint& p, int direction)
 double ExtremeParam(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3, int direction)
 {
     const bool alongX = direction == MinX || direction == MaxX;
-    const double a = alongX ? p0.x : p0.y;
-    const double b = alongX ? p1.x : p1.y;
-    const double c = alongX ? p2.x : p2.y;
-    const double d = alongX ? p3.x : p3.y;
     double roots[2] = {};
-    const int count = SolveQuadratic(3 * (-a + 3 * b - 3 * c + d), 6 * (a - 2 * b + c), 3 * (b - a), roots[0], roots[1]);
+    const int count = alongX ? GetCubicBezierXExtremaParams(p0, p1, p2, p3, roots[0], roots[1])
+                             : GetCubicBezierYExtremaParams(p0, p1, p2, p3, roots[0], roots[1]);
 
     double bestT = ExtremeKey(p3, direction) < ExtremeKey(p0, direction) ? 1.0 : 0.0;
     double bestKey = ExtremeKey(bestT == 0.0 ? p0 : p3, direction);

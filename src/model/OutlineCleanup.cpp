@@ -1,5 +1,6 @@
 #include "model/OutlineCleanup.h"
 
+#include "model/ContourNavigation.h"
 #include "model/CurveMath.h"
 
 #include <algorithm>
@@ -171,16 +172,13 @@ void AppendRotatedContour(const std::vector<CGlyphPoint>& source, int start, int
     target.back().flags |= PointFlag::ContourEnd;
 }
 
-// The last index of the contour starting at `start`: the first end at or after
-// it, or the last point of the array.
-int ContourLast(const std::vector<CGlyphPoint>& outline, int start)
+// The number of points of the contour starting at `start`, through its end or
+// to the end of the array; 0 for a start outside the array.
+size_t ContourPointCount(const std::vector<CGlyphPoint>& outline, size_t start)
 {
-    const int count = static_cast<int>(outline.size());
-    for (int i = start; i < count; ++i) {
-        if (outline[i].HasFlag(PointFlag::ContourEnd))
-            return i;
-    }
-    return count - 1;
+    if (start >= outline.size())
+        return 0;
+    return static_cast<size_t>(FindContourLast(outline, static_cast<int>(start))) - start + 1;
 }
 
 } // namespace
@@ -249,28 +247,39 @@ void RotateContourStarts(const std::vector<CGlyphPoint>& source, std::vector<CGl
     }
 }
 
+int CompareContoursBySize(const std::vector<CGlyphPoint>& outline, size_t a, size_t b)
+{
+    const size_t countA = ContourPointCount(outline, a);
+    const size_t countB = ContourPointCount(outline, b);
+    if (countA != countB)
+        return countA < countB ? -1 : 1;
+    if (a >= outline.size() || b >= outline.size())
+        return 0;
+    auto squared = [](const CGlyphPoint& p) { return static_cast<int64_t>(p.x) * p.x + static_cast<int64_t>(p.y) * p.y; };
+    const int64_t da = squared(outline[a]);
+    const int64_t db = squared(outline[b]);
+    return da < db ? -1 : (da > db ? 1 : 0);
+}
+
+void SortContoursBySize(const std::vector<CGlyphPoint>& outline, std::vector<uint16_t>& starts)
+{
+    std::stable_sort(starts.begin(), starts.end(), [&outline](uint16_t a, uint16_t b) {
+        return CompareContoursBySize(outline, a, b) < 0;
+    });
+}
+
 void SortContours(const std::vector<CGlyphPoint>& source, std::vector<CGlyphPoint>& target)
 {
-    struct ContourKey {
-        int start;
-        int last;
-        int64_t distance;
-    };
-    std::vector<ContourKey> contours;
-    for (int i = 0; i < static_cast<int>(source.size()); ++i) {
-        if (!source[i].HasFlag(PointFlag::ContourStart))
-            continue;
-        const int64_t x = source[i].x;
-        const int64_t y = source[i].y;
-        contours.push_back({i, ContourLast(source, i), x * x + y * y});
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (source[i].HasFlag(PointFlag::ContourStart))
+            starts.push_back(i);
     }
-    std::stable_sort(contours.begin(), contours.end(), [](const ContourKey& a, const ContourKey& b) {
-        const int countA = a.last - a.start;
-        const int countB = b.last - b.start;
-        return countA != countB ? countA < countB : a.distance < b.distance;
+    std::stable_sort(starts.begin(), starts.end(), [&source](size_t a, size_t b) {
+        return CompareContoursBySize(source, a, b) < 0;
     });
-    for (const ContourKey& contour : contours)
-        AppendPoints(source, contour.start, contour.last, target);
+    for (size_t start : starts)
+        AppendPoints(source, static_cast<int>(start), FindContourLast(source, static_cast<int>(start)), target);
 }
 
 void MarkSmoothPoints(std::vector<CGlyphPoint>& outline)
@@ -282,7 +291,7 @@ void MarkSmoothPoints(std::vector<CGlyphPoint>& outline)
             continue;
         int prev = i - 1;
         if (point.HasFlag(PointFlag::ContourStart)) {
-            prev = ContourLast(outline, i);
+            prev = FindContourLast(outline, i);
             if (!outline[prev].HasFlag(PointFlag::ContourEnd))
                 continue;
         }

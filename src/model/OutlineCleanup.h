@@ -11,6 +11,8 @@
 #include "model/GlyphPoint.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Deletes on-curve points equal to the on-curve point before them and a closing
@@ -38,8 +40,15 @@ bool RemoveOpenLastContour(std::vector<CGlyphPoint>& outline);
 // leftmost, 3 the rightmost (both then lowest); the earliest among equals.
 // Other modes keep every start. One-point and open contours are not copied.
 void RotateContourStarts(const std::vector<CGlyphPoint>& source, std::vector<CGlyphPoint>& target, int mode);
-// Appends the source's contours to the target, fewer points first, then by the
-// distance of the first point from the origin; equal keys keep their order.
+// Orders two contours, given by the indexes of their first points: fewer
+// points first; among equal counts, the first point nearer the origin. A
+// contour without an end runs to the end of the array.
+int CompareContoursBySize(const std::vector<CGlyphPoint>& outline, size_t a, size_t b);
+// Sorts the indices of contour first points by CompareContoursBySize; equal
+// keys keep their order.
+void SortContoursBySize(const std::vector<CGlyphPoint>& outline, std::vector<uint16_t>& starts);
+// Appends the source's contours to the target in the order of
+// CompareContoursBySize; equal keys keep their order.
 void SortContours(const std::vector<CGlyphPoint>& source, std::vector<CGlyphPoint>& target);
 // Flags as smooth every on-curve point (not a contour's last) that stands
 // between two control points on a line through them, within 0.9 font units.

@@ -1,5 +1,6 @@
 #include "geometry/ContourDirection.h"
 #include "geometry/ContourRegion.h"
+#include "model/OutlineCleanup.h"
 #include "model/PolyDraw.h"
 
 #include <gtest/gtest.h>
