@@ -63,7 +63,7 @@ QByteArray ReadWholeFile(const QString& path)
     return bytes;
 }
 
-// The file's modification time (seconds since 1970) and size.
+// Both name the same file (an unnamed document names none).
 bool SamePath(const QString& a, const QString& b)
 {
     return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
