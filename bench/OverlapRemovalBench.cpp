@@ -5,7 +5,6 @@
 #include "common/FreeTypeOutline.h"
 #include "geometry/OverlapRemoval.h"
 
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +25,7 @@ Outline WithMovedCopy(const Outline& glyph)
 
 void AddGlyphs(const QString& path, int count, std::vector<Outline>& corpus)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const FreeTypeOutlineFace face(file.readAll());
+    const auto face = FreeTypeOutlineFace::FromFile(path, 0);
     const int total = face.NumGlyphs();
     const int step = count > 0 ? std::max(1, total / count) : 1;
     Outline glyph;

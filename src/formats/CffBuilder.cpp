@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kEscape = 12;
 constexpr uint8_t kLongInt = 29;
-constexpr uint16_t kFirstCustomSid = 391;
 
 // Where the blocks after the Top DICT start, relative to the table.
 struct CffOffsets {

@@ -38,3 +38,16 @@ struct CffTable {
     std::vector<CFF_FDSelect> fdSelect;
     std::vector<CFF_FD> fdArray;
 };
+
+// SIDs below this name the standard strings; SID kFirstCustomSid + i is
+// String INDEX entry i.
+constexpr uint16_t kFirstCustomSid = 391;
+
+// A custom string of the String INDEX; empty for a standard SID or one beyond
+// the strings.
+inline QByteArray CffCustomString(const CffTable& cff, uint16_t sid)
+{
+    if (sid < kFirstCustomSid || sid - kFirstCustomSid >= cff.strings.GetSize())
+        return {};
+    return cff.strings.ElementAt(sid - kFirstCustomSid);
+}

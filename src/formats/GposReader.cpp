@@ -124,7 +124,7 @@ void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, u
     if (recordSize != 0 && (valueFormat1 & 0x000C) != 0) {
         if (uint64_t(class1Count) * class2Count * recordSize > in.remaining())
             throw ByteReadError();
-        // The matrix is taken in one piece and only the two advances of each
+        // The matrix is taken whole and only the two advances of each
         // first record are decoded: a CJK font's matrix has many thousands.
         const std::span<const uint8_t> matrix = in.bytes(size_t(class1Count) * class2Count * recordSize);
         auto advanceAt = [&](const uint8_t* record, unsigned bit) -> int16_t {

@@ -19,18 +19,8 @@
 namespace {
 
 constexpr unsigned kIdsOutOfMemory = 61235;
-constexpr uint16_t kFirstCustomSid = 391;
 
 QByteArray AnsiString(const QString& text) { return Cp932::encodeLenient(text); }
-
-// A custom string of the String INDEX; empty for a standard SID or one
-// beyond the strings.
-QByteArray CustomString(const CffTable& cff, uint16_t sid)
-{
-    if (sid < kFirstCustomSid || sid - kFirstCustomSid >= cff.strings.GetSize())
-        return {};
-    return cff.strings.ElementAt(sid - kFirstCustomSid);
-}
 
 // Top DICT values holding SIDs that the save does not set itself.
 constexpr uint16_t CFF_TopDICT::*kKeptStringFields[] = {&CFF_TopDICT::version, &CFF_TopDICT::Copyright,
@@ -153,12 +143,12 @@ bool CKivrelDoc::PrepareCFFForSave()
     CFF_TopDICT& top = m_CFF.topDict;
     std::vector<std::pair<uint16_t CFF_TopDICT::*, QByteArray>> keptStrings;
     for (uint16_t CFF_TopDICT::*field : kKeptStringFields) {
-        const QByteArray text = CustomString(m_CFF, top.*field);
+        const QByteArray text = CffCustomString(m_CFF, top.*field);
         if (!text.isEmpty())
             keptStrings.emplace_back(field, text);
     }
-    const QByteArray sourceRegistry = CustomString(m_CFF, top.ROSRegistry);
-    const QByteArray sourceOrdering = CustomString(m_CFF, top.ROSOrdering);
+    const QByteArray sourceRegistry = CffCustomString(m_CFF, top.ROSRegistry);
+    const QByteArray sourceOrdering = CffCustomString(m_CFF, top.ROSOrdering);
 
     const QByteArray notice = AnsiString(m_Names.copyright.english);
     const QByteArray family = AnsiString(m_Names.family.english);

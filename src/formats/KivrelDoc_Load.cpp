@@ -49,16 +49,6 @@ bool IsReadOnlyRevision(int32_t fontRevision)
     return r + unit < 4.2 || r - unit > 14.0;
 }
 
-// A custom string of the CFF String INDEX; standard strings are never the
-// ones asked for here.
-QByteArray CffCustomString(const CffTable& cff, uint16_t sid)
-{
-    constexpr uint16_t kFirstCustomSid = 391;
-    if (sid < kFirstCustomSid || sid - kFirstCustomSid >= cff.strings.GetSize())
-        return {};
-    return cff.strings.ElementAt(sid - kFirstCustomSid);
-}
-
 bool ChooseCollectionFace(CKivrelDoc& doc, const ByteReader& file)
 {
     doc.ReadCollectionHeader(file);

@@ -63,7 +63,7 @@ QByteArray ReadWholeFile(const QString& path)
     return bytes;
 }
 
-// The file's modification time (seconds since 1970) and size.
+// Both name the same file (an unnamed document names none).
 bool SamePath(const QString& a, const QString& b)
 {
     return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
@@ -170,12 +170,8 @@ bool CKivrelDoc::LoadSaveBase(const QByteArray& image)
     const ByteReader table = file.sub(entry->offset, entry->length);
     if (ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), m_SourceCharset.cidKeyed,
                         m_SourceCharset.ids)) {
-        for (uint16_t sid : m_SourceCharset.ids) {
-            const int index = int(sid) - 391;
-            m_SourceCharset.customNames.push_back(
-                !m_SourceCharset.cidKeyed && index >= 0 && index < base.strings.GetSize() ? base.strings.ElementAt(index)
-                                                                                         : QByteArray());
-        }
+        for (uint16_t sid : m_SourceCharset.ids)
+            m_SourceCharset.customNames.push_back(m_SourceCharset.cidKeyed ? QByteArray() : CffCustomString(base, sid));
     }
     return true;
 }

@@ -62,12 +62,12 @@ public:
         const Point16 from = m_current;
         const int dx = p.x - from.x;
         const int dy = p.y - from.y;
-        const int pieces = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + kMaxDelta - 1) / kMaxDelta);
-        // A line too long for 16-bit deltas is drawn as collinear pieces.
-        for (int i = 1; i <= pieces; ++i) {
-            const Point16 to{static_cast<int16_t>(from.x + dx * i / pieces),
-                             static_cast<int16_t>(from.y + dy * i / pieces)};
-            LineStep(i == pieces ? p : to);
+        const int segments = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + kMaxDelta - 1) / kMaxDelta);
+        // A line too long for 16-bit deltas is drawn as collinear segments.
+        for (int i = 1; i <= segments; ++i) {
+            const Point16 to{static_cast<int16_t>(from.x + dx * i / segments),
+                             static_cast<int16_t>(from.y + dy * i / segments)};
+            LineStep(i == segments ? p : to);
         }
     }
 

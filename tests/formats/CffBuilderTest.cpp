@@ -14,7 +14,6 @@
 #include "model/KivrelDoc.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -109,15 +108,6 @@ QString WriteTemp(const QTemporaryDir& folder, const QString& name, const QByteA
     return path;
 }
 
-::testing::AssertionResult Sanitizes(const QString& path, const QString& cleanPath)
-{
-    QProcess ots;
-    ots.start(QStringLiteral("/usr/bin/ots-sanitize"), {path, cleanPath});
-    if (!ots.waitForFinished(120000) || ots.exitCode() != 0)
-        return ::testing::AssertionFailure() << ots.readAllStandardOutput().toStdString() << ots.readAllStandardError().toStdString();
-    return ::testing::AssertionSuccess();
-}
-
 // fontTools: the same glyph order as the source, every charstring (or every
 // 97th of a big font) drawn, and the charstring width of the moved glyphs
 // equal to their hmtx advance.
@@ -153,7 +143,7 @@ void ExpectSavedFontSound(const SavedFont& font, const std::vector<int>& moved)
     ASSERT_TRUE(folder.isValid());
     const QString sourcePath = WriteTemp(folder, "source.otf", font.source);
     const QString savedPath = WriteTemp(folder, "saved.otf", font.saved);
-    EXPECT_TRUE(Sanitizes(savedPath, folder.filePath("clean.otf")));
+    EXPECT_TRUE(Sanitizes(savedPath));
 
     QStringList args{sourcePath, savedPath};
     for (int glyph : moved)

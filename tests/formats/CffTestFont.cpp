@@ -1,35 +1,16 @@
 #include "formats/CffTestFont.h"
 
-#include <QFile>
+#include "formats/FontFileTables.h"
 
 std::optional<CffTestFont> LoadCffTestFont(const QString& path, int face)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<FontFileTables> font = LoadFontFile(path, face);
+    if (!font)
         return std::nullopt;
-    CffTestFont font;
-    font.bytes = file.readAll();
-    ByteReader reader(font.bytes);
-    uint32_t sfntOffset = 0;
-    if (reader.u32At(0) == 0x74746366) { // 'ttcf'
-        sfntOffset = reader.u32At(12 + 4 * static_cast<size_t>(face));
-    }
-    ByteReader sfnt = reader.from(sfntOffset);
-    sfnt.skip(4);
-    const uint16_t numTables = sfnt.u16();
-    sfnt.skip(6);
-    for (uint16_t i = 0; i < numTables; ++i) {
-        const uint32_t tag = sfnt.u32();
-        sfnt.skip(4);
-        const uint32_t offset = sfnt.u32();
-        const uint32_t length = sfnt.u32();
-        if (tag == 0x43464620) { // 'CFF '
-            font.cffOffset = offset;
-            font.cffLength = length;
-            return font;
-        }
-    }
-    return std::nullopt;
+    const auto cff = font->entry("CFF ");
+    if (!cff)
+        return std::nullopt;
+    return CffTestFont{std::move(font->file), cff->first, cff->second};
 }
 
 std::vector<ComparedPoint> NormalisedOutline(const std::vector<CGlyphPoint>& outline)

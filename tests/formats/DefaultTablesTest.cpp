@@ -3,7 +3,6 @@
 #include "formats/SfntFixtures.h"
 #include "formats/SfntImage.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -123,11 +122,7 @@ TEST(DefaultTables, FontAssembledAroundARealCffPassesTheSanitizer)
     out.write(image);
     out.close();
 
-    QProcess sanitizer;
-    sanitizer.start(QStringLiteral("/usr/bin/ots-sanitize"), {path, folder.filePath(QStringLiteral("clean.otf"))});
-    ASSERT_TRUE(sanitizer.waitForFinished(60000));
-    EXPECT_EQ(sanitizer.exitCode(), 0) << sanitizer.readAllStandardOutput().toStdString()
-                                       << sanitizer.readAllStandardError().toStdString();
+    EXPECT_TRUE(Sanitizes(path));
 
     // The checksums agree with an independent reader too.
     CKivrelDoc reread;

@@ -8,13 +8,9 @@
 
 #include <cstring>
 
-namespace {
-
-// The directory entry of the tag: (offset, length), or nullopt.
-std::optional<std::pair<uint32_t, uint32_t>> FindEntry(const FontFileTables& font, const char* tag)
+std::optional<std::pair<uint32_t, uint32_t>> FontFileTables::entry(const char* tag) const
 {
-    ByteReader file(font.file);
-    ByteReader directory = file.from(font.faceOffset);
+    ByteReader directory = ByteReader(file).from(faceOffset);
     directory.u32();
     const uint16_t numTables = directory.u16();
     directory.skip(6);
@@ -29,20 +25,18 @@ std::optional<std::pair<uint32_t, uint32_t>> FindEntry(const FontFileTables& fon
     return std::nullopt;
 }
 
-} // namespace
-
 QByteArray FontFileTables::table(const char* tag) const
 {
-    const auto entry = FindEntry(*this, tag);
-    if (!entry)
+    const auto found = entry(tag);
+    if (!found)
         return {};
-    ByteReader(file).sub(entry->first, entry->second);
-    return file.mid(entry->first, entry->second);
+    ByteReader(file).sub(found->first, found->second);
+    return file.mid(found->first, found->second);
 }
 
 bool FontFileTables::has(const char* tag) const
 {
-    return FindEntry(*this, tag).has_value();
+    return entry(tag).has_value();
 }
 
 uint16_t FontFileTables::numGlyphs() const

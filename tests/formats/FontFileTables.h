@@ -9,12 +9,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 struct FontFileTables {
     QByteArray file;
     // Offset of the face's offset table in the file.
     uint32_t faceOffset = 0;
 
+    // The directory entry of the tag: (offset, length) in the file, or
+    // nullopt; throws ByteReadError on a directory outside the file.
+    std::optional<std::pair<uint32_t, uint32_t>> entry(const char* tag) const;
     // Empty when the face has no such table; throws ByteReadError on a
     // directory or table outside the file.
     QByteArray table(const char* tag) const;

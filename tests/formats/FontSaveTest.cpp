@@ -7,6 +7,7 @@
 #include "common/FileSizeLimit.h"
 #include "common/FreeTypeOutline.h"
 #include "common/TestSupport.h"
+#include "formats/SfntFixtures.h"
 #include "model/CodeConversion.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,41 +26,26 @@ const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK
 const QString kOverflowMessage =
     QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。");
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool OpenFont(CKivrelDoc& doc, const QString& path)
 {
     doc.m_LoadContext.byAutomation = true;
     return doc.LoadFontFile(path);
 }
 
-struct ProcessResult {
-    int exitCode = -1;
-    QString output;
-};
-
-ProcessResult RunPython(const QStringList& arguments)
+// Checking a whole CJK font takes longer than RunProgram's usual wait.
+ProgramRun RunPythonToEnd(const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/python3"), arguments);
-    process.waitForFinished(-1);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
+    return RunProgram(QStringLiteral("/usr/bin/python3"), arguments, -1);
 }
 
-ProcessResult CompareSaved(const QString& source, const QString& saved, const QStringList& extra = {})
+ProgramRun CompareSaved(const QString& source, const QString& saved, const QStringList& extra = {})
 {
-    return RunPython(QStringList{TestDataPath(QStringLiteral("compare_saved_font.py")), source, saved} + extra);
+    return RunPythonToEnd(QStringList{TestDataPath(QStringLiteral("compare_saved_font.py")), source, saved} + extra);
 }
 
 // One independent check of a font written from nothing: ots-sanitize and
 // fontTools accept it.
-ProcessResult CheckValidFont(const QString& path)
+ProgramRun CheckValidFont(const QString& path)
 {
     const QString script = QStringLiteral(
         "import subprocess, sys\n"
@@ -71,7 +56,7 @@ ProcessResult CheckValidFont(const QString& path)
         "from fontTools.pens.recordingPen import RecordingPen\n"
         "for n in f.getGlyphOrder(): gs[n].draw(RecordingPen())\n"
         "sys.exit(r.returncode)\n");
-    return RunPython({QStringLiteral("-c"), script, path});
+    return RunPythonToEnd({QStringLiteral("-c"), script, path});
 }
 
 void MoveGlyph(CKivrelDoc& doc, uint16_t glyph, int dx)
@@ -110,7 +95,7 @@ TEST_F(FontSave, UnchangedFontsSaveEquivalent)
         const QString target = Target(QString::fromLatin1(name) + QStringLiteral(".otf"));
         ASSERT_TRUE(doc.WriteFontFile(target));
         EXPECT_TRUE(NothingShown());
-        const ProcessResult result = CompareSaved(FixturePath(name), target);
+        const ProgramRun result = CompareSaved(FixturePath(name), target);
         EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 
         // The program opens its own output again.
@@ -123,7 +108,7 @@ TEST_F(FontSave, UnchangedFontsSaveEquivalent)
 TEST_F(FontSave, NotoFaceSavesEquivalent)
 {
     const QString face = Target(QStringLiteral("noto-jp.otf"));
-    const ProcessResult split = RunPython(
+    const ProgramRun split = RunPythonToEnd(
         {QStringLiteral("-c"),
          QStringLiteral("import sys\nfrom fontTools.ttLib import TTCollection\n"
                         "TTCollection(sys.argv[1], lazy=True).fonts[0].save(sys.argv[2])\n"),
@@ -139,7 +124,7 @@ TEST_F(FontSave, NotoFaceSavesEquivalent)
     const QString target = Target(QStringLiteral("noto-saved.otf"));
     ASSERT_TRUE(doc.WriteFontFile(target)) << recorder().messages().front().text.toStdString();
     EXPECT_TRUE(NothingShown());
-    const ProcessResult result = CompareSaved(face, target);
+    const ProgramRun result = CompareSaved(face, target);
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
 
@@ -159,7 +144,7 @@ TEST_F(FontSave, MovedGlyphIsTheOnlyChangedCharstring)
         ASSERT_TRUE(doc.WriteFontFile(target));
         EXPECT_FALSE(doc.m_CharData[c.glyph].m_bModified);
 
-        const ProcessResult result = CompareSaved(source, target, {QStringLiteral("--moved"),
+        const ProgramRun result = CompareSaved(source, target, {QStringLiteral("--moved"),
                                                                    QString::number(c.glyph), QStringLiteral("10")});
         EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
         const auto before = FreeTypeOutlineFace::FromFile(source).ClosedOutline(c.glyph);
@@ -205,7 +190,7 @@ TEST_F(FontSave, NewFontFromEachTemplateSavesValid)
         const QString target = Target(name + QStringLiteral(".otf"));
         ASSERT_TRUE(doc.WriteFontFile(target));
         EXPECT_TRUE(NothingShown());
-        const ProcessResult result = CheckValidFont(target);
+        const ProgramRun result = CheckValidFont(target);
         EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
         const auto outline = FreeTypeOutlineFace::FromFile(target).ClosedOutline(glyph);
         ASSERT_TRUE(outline);
@@ -225,11 +210,11 @@ protected:
         FontSave::SetUp();
         target = Target(QStringLiteral("existing.otf"));
         ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), target));
-        before = FileBytes(target);
+        before = ReadWholeFile(target);
     }
     void ExpectUntouched(CKivrelDoc& doc)
     {
-        EXPECT_EQ(FileBytes(target), before);
+        EXPECT_EQ(ReadWholeFile(target), before);
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left";
     }
@@ -310,7 +295,7 @@ TEST_F(FailedSave, FullDiskLeavesTargetAndDocumentAsTheyWere)
     // The next attempt starts again from the document's file and succeeds.
     recorder().clear();
     ASSERT_TRUE(doc.WriteFontFile(target));
-    const ProcessResult result = CompareSaved(FixturePath("aj1-small.otf"), target,
+    const ProgramRun result = CompareSaved(FixturePath("aj1-small.otf"), target,
                                               {QStringLiteral("--moved"), QStringLiteral("843"), QStringLiteral("10")});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
@@ -345,7 +330,7 @@ TEST_F(FontSave, GlyphBeyondTheLongMetricsKeepsItsOwnWidth)
     ASSERT_TRUE(OpenFont(again, target));
     EXPECT_EQ(again.GetAdvanceWidth(last), otherWidth + 123);
     EXPECT_EQ(again.GetAdvanceWidth(other), otherWidth);
-    const ProcessResult result = CheckValidFont(target);
+    const ProgramRun result = CheckValidFont(target);
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
 
@@ -387,6 +372,6 @@ TEST_F(FontSave, ChangedHalfWidthGlyphTakesItsRotatedFormAndSideBearingsAlong)
     EXPECT_EQ(saved.GetAdvanceHeight(rotated), saved.GetAdvanceWidth(glyph));
     ASSERT_TRUE(saved.GetGlyphBBox(rotated, xMin, yMin, xMax, yMax));
     EXPECT_EQ(saved.GetLeftSideBearing(rotated), xMin);
-    const ProcessResult result = CheckValidFont(target);
+    const ProgramRun result = CheckValidFont(target);
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }

@@ -10,7 +10,6 @@
 #include "model/CodeConversion.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -283,21 +282,6 @@ TEST(GposRebuild, FontWithoutGposIsLeftAlone)
 
 // ---- The rebuilt table inside the font, checked by other programs ----
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString output;
-};
-
-ProgramRun RunProgram(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(120000);
-    return {finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll()).trimmed()};
-}
-
 const char kReplaceGpos[] = R"(
 import sys
 from fontTools.ttLib import TTFont
@@ -328,8 +312,7 @@ TEST_P(RebuiltGposInFont, PassesSanitizerAndShapesLikeTheSource)
     table.close();
     RunPython(QString::fromUtf8(kReplaceGpos), {source, tablePath, copy});
 
-    const ProgramRun sanitized = RunProgram(QStringLiteral("ots-sanitize"), {copy});
-    EXPECT_EQ(sanitized.exitCode, 0) << sanitized.output.toStdString();
+    EXPECT_TRUE(Sanitizes(copy));
 
     const QStringList shapings[] = {
         {QStringLiteral("AVA")},

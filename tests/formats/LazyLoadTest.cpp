@@ -75,9 +75,8 @@ TEST_F(LazyLoadTest, AGlyphIsDecodedWhenFirstAskedForAndMatchesFreeType)
     EXPECT_TRUE(NothingShown());
     EXPECT_EQ(LoadedGlyphs(doc), (std::set<int> {doc.m_CurrentGlyph, glyph}));
 
-    QFile file(kNoto);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    FreeTypeOutlineFace freetype(file.readAll(), 0);
+    const auto freetype = FreeTypeOutlineFace::FromFile(kNoto, 0);
+    ASSERT_TRUE(freetype.IsOpen());
     std::vector<CGlyphPoint> expected;
     ASSERT_TRUE(freetype.Outline(glyph, expected));
     EXPECT_EQ(NormalisedOutline(doc.m_CharData[glyph].m_Outline), NormalisedOutline(expected));

@@ -88,3 +88,21 @@ QString RunPython(const QString& script, const QStringList& args)
         << python.readAllStandardError().toStdString();
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
+
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(timeoutMs);
+    return {finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll()).trimmed()};
+}
+
+::testing::AssertionResult Sanitizes(const QString& path)
+{
+    const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/ots-sanitize"), {path});
+    if (run.exitCode != 0)
+        return ::testing::AssertionFailure() << run.output.toStdString();
+    return ::testing::AssertionSuccess();
+}

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -33,6 +34,17 @@ void WriteFontTables(const CKivrelDoc& doc, QByteArray& image);
 // Runs /usr/bin/python3 with the script and arguments; its standard output,
 // trimmed. Fails the test when the script fails.
 QString RunPython(const QString& script, const QStringList& args = {});
+
+// A program run to its end: the exit code (-1 when it did not finish
+// normally or in time) and its standard output and error merged, trimmed.
+struct ProgramRun {
+    int exitCode = -1;
+    QString output;
+};
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, int timeoutMs = 120000);
+
+// ots-sanitize accepts the font file.
+::testing::AssertionResult Sanitizes(const QString& path);
 
 extern const char kNotoCjk[];
 extern const char kUrwRoman[];

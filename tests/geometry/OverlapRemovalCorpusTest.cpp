@@ -10,7 +10,6 @@
 #include "geometry/ContourWalk.h"
 #include "geometry/OverlapRemoval.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -101,12 +100,6 @@ void CheckGlyph(const Outline& glyph, const std::string& name, CorpusStats& stat
                                  + std::to_string(after));
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 ::testing::AssertionResult NoFailures(const CorpusStats& stats)
 {
     if (stats.failures.empty())
@@ -120,7 +113,7 @@ QByteArray ReadFile(const QString& path)
 
 TEST(OverlapRemovalCorpus, EveryOutlinedGlyphOfTheSmallFont)
 {
-    const FreeTypeOutlineFace face(ReadFile(FixturePath("aj1-small.otf")));
+    const auto face = FreeTypeOutlineFace::FromFile(FixturePath("aj1-small.otf"), 0);
     ASSERT_TRUE(face.IsOpen());
     CorpusStats stats;
     Outline glyph;
@@ -134,7 +127,7 @@ TEST(OverlapRemovalCorpus, EveryOutlinedGlyphOfTheSmallFont)
 
 TEST(OverlapRemovalCorpus, TwoThousandNotoSansCjkJpGlyphs)
 {
-    const FreeTypeOutlineFace face(ReadFile(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")));
+    const auto face = FreeTypeOutlineFace::FromFile(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), 0);
     ASSERT_TRUE(face.IsOpen());
     // Spread over the whole font: Latin, kana, kanji, symbols and the rest.
     const int step = face.NumGlyphs() / 2000;
