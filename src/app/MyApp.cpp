@@ -5,6 +5,7 @@
 #include "app/AppProcess.h"
 #include "app/MainFrame.h"
 #include "editor/KivrelView.h"
+#include "model/FolderHelpers.h"
 #include "model/KivrelDoc.h"
 #include "model/Settings.h"
 #include "platform/AppFolders.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -48,23 +48,6 @@ bool isImageFile(const QString& path)
     static const QStringList kImageSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
                                                QStringLiteral("png"), QStringLiteral("bmp")};
     return kImageSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
-}
-
-// Copies files missing in the target or newer in the source, with sub-folders.
-void copyFolderTree(const QString& source, const QString& target)
-{
-    const QDir sourceDir(source);
-    QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo from(it.next());
-        const QString to = QDir(target).filePath(sourceDir.relativeFilePath(from.filePath()));
-        const QFileInfo existing(to);
-        if (existing.exists() && existing.lastModified() >= from.lastModified())
-            continue;
-        QDir().mkpath(existing.absolutePath());
-        QFile::remove(to);
-        QFile::copy(from.filePath(), to);
-    }
 }
 
 } // namespace
@@ -203,8 +186,8 @@ void CMyApp::CopyDataFolderOnFirstRun()
     uint32_t firstOperation = 0;
     if (ReadSettingDword(QStringLiteral("Settings"), QStringLiteral("FirstOperation"), firstOperation) && firstOperation != 0)
         return;
-    copyFolderTree(QDir(AppFolders::programFolder()).filePath(QStringLiteral("Data")),
-                   QDir(AppFolders::userDataFolder()).filePath(QStringLiteral("Data")));
+    CopyFolderTree(QDir(AppFolders::programFolder()).filePath(QStringLiteral("Data")),
+                   QDir(AppFolders::userDataFolder()).filePath(QStringLiteral("Data")), true);
     WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("FirstOperation"), 1);
 }
 
