@@ -5,6 +5,7 @@
 #include "app/AppProcess.h"
 #include "app/MainFrame.h"
 #include "editor/KivrelView.h"
+#include "model/AppLog.h"
 #include "model/FolderHelpers.h"
 #include "model/KivrelDoc.h"
 #include "model/Settings.h"
@@ -125,7 +126,7 @@ int CMyApp::ExitInstance()
     m_channel.Close();
     m_record.Release();
     if (m_bLog)
-        m_logFile.close();
+        AppLogClose();
     if (m_bResetRequest)
         ResetAllSettings();
     return CWinApp::ExitInstance();
@@ -150,13 +151,12 @@ void CMyApp::OpenLogFile()
         return;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QDir().mkpath(documents);
-    m_logFile.setFileName(QDir(documents).filePath(LoadKvString(IDS_APP_NAME) + kLogFileName));
-    if (!m_logFile.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text)) {
+    if (!AppLogOpen(QDir(documents).filePath(LoadKvString(IDS_APP_NAME) + kLogFileName))) {
         m_bLog = false;
         return;
     }
-    m_logFile.write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy年MM月dd日 HH:mm:ss\n")).toUtf8());
-    m_logFile.flush();
+    const QByteArray started = QDateTime::currentDateTime().toString(QStringLiteral("yyyy年MM月dd日 HH:mm:ss")).toUtf8();
+    AppLogFormat("%s\n", started.constData());
 }
 
 void CMyApp::AdjustShellCommand()
