@@ -21,14 +21,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QInputDevice>
 #include <QStandardPaths>
 
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -87,13 +83,9 @@ bool CMyApp::InitInstance()
     if (m_cmdInfo.m_nWaitTerminatePid != 0 && !WaitForProcessEnd(m_cmdInfo.m_nWaitTerminatePid, kWaitTerminateMs))
         return false;
 
-    m_strIniPath = QDir(AppFolders::settingsFolder()).filePath(QCoreApplication::applicationName().toLower() + QStringLiteral(".ini"));
     QDir().mkpath(AppFolders::settingsFolder());
     QDir().mkpath(AppFolders::userDataFolder());
     OpenLogFile();
-    std::srand(static_cast<unsigned>(std::time(nullptr)) + static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
-    for (const QInputDevice* device : QInputDevice::devices())
-        m_bTouch = m_bTouch || device->type() == QInputDevice::DeviceType::TouchScreen;
 
     if (!m_record.Create()) {
         KvMessageBoxId(IDP_SHARED_MEMORY_FAILED, MB_ICONERROR);
@@ -113,9 +105,10 @@ bool CMyApp::InitInstance()
         return false;
 
     CopyDataFolderOnFirstRun();
+    bool otherCopyRunning = false;
     for (const RunningCopy& copy : CRunningCopyRecord::ListCopies())
-        m_bOtherCopyRunning = m_bOtherCopyRunning || copy.number != m_record.GetNumber();
-    GetMainFrame()->ShowMainWindow(m_bOtherCopyRunning);
+        otherCopyRunning = otherCopyRunning || copy.number != m_record.GetNumber();
+    GetMainFrame()->ShowMainWindow(otherCopyRunning);
     PostSwitchCommand();
     return true;
 }

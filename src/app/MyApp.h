@@ -56,7 +56,6 @@ public:
     static CMyApp* Get();
 
     // ---- Data ----
-    QString m_strIniPath;
     CRunningCopyRecord m_record;
     CCopyChannel m_channel;
     bool m_bResetRequest = false;
@@ -64,13 +63,7 @@ public:
     CDocTemplate* m_pEmbeddedBitmapTemplate = nullptr;
     // The diagnostic log is on (the user held Shift and Ctrl at start-up).
     bool m_bLog = false;
-    bool m_bTouch = false;
-    bool m_bAutomation = false;
-    int16_t m_nNewFileKind = 0;
-    QString m_strInstalledFaceBeingOpened;
     std::vector<ExportMenuDef> m_ExportMenuDefs;
-    // Another copy was running when this one finished starting.
-    bool m_bOtherCopyRunning = false;
     CKvCommandLineInfo m_cmdInfo;
     // What the documents ask of this copy; installed while the application lives.
     CAppDocumentShell m_documentShell {*this};
