@@ -4,7 +4,6 @@
 #include "app/CopyChannel.h"
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
-#include "app/RunningCopyRecord.h"
 
 CAppDocumentShell::CAppDocumentShell(CMyApp& app) : m_app(app)
 {
@@ -19,7 +18,7 @@ CAppDocumentShell::~CAppDocumentShell()
 
 uint32_t CAppDocumentShell::FindInstanceByOpenFile(const QString& path) const
 {
-    return m_app.FindInstanceByOpenFile(CRunningCopyRecord::CanonicalPath(path));
+    return m_app.FindInstanceByOpenFile(path);
 }
 
 bool CAppDocumentShell::BringCopyToFront(uint32_t mainWindow)
@@ -29,7 +28,7 @@ bool CAppDocumentShell::BringCopyToFront(uint32_t mainWindow)
 
 void CAppDocumentShell::PublishOpenFilePath(const QString& path)
 {
-    m_app.PublishOpenFilePath(path.isEmpty() ? path : CRunningCopyRecord::CanonicalPath(path));
+    m_app.PublishOpenFilePath(path);
 }
 
 void CAppDocumentShell::StartNewInstance(const QString& argument)

@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QVariant>
+#include <QtEndian>
 
 namespace {
 
@@ -16,29 +17,15 @@ const QByteArray kMagic("KVM1");
 // A peer says what it has to say in a few frames; more is dropped.
 constexpr int kMaxFramesPerConnection = 8;
 
-void putU32(QByteArray& bytes, int offset, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-uint32_t getU32(const QByteArray& bytes, int offset)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
-    return value;
-}
-
 } // namespace
 
 QByteArray CopyMessage::Encode() const
 {
     QByteArray frame(kSize, '\0');
     frame.replace(0, 4, kMagic);
-    putU32(frame, 4, message);
-    putU32(frame, 8, wParam);
-    putU32(frame, 12, lParam);
+    qToLittleEndian<uint32_t>(message, frame.data() + 4);
+    qToLittleEndian<uint32_t>(wParam, frame.data() + 8);
+    qToLittleEndian<uint32_t>(lParam, frame.data() + 12);
     return frame;
 }
 
@@ -47,9 +34,9 @@ std::optional<CopyMessage> CopyMessage::Decode(const QByteArray& frame)
     if (frame.size() != kSize || !frame.startsWith(kMagic))
         return std::nullopt;
     CopyMessage decoded;
-    decoded.message = getU32(frame, 4);
-    decoded.wParam = getU32(frame, 8);
-    decoded.lParam = getU32(frame, 12);
+    decoded.message = qFromLittleEndian<uint32_t>(frame.constData() + 4);
+    decoded.wParam = qFromLittleEndian<uint32_t>(frame.constData() + 8);
+    decoded.lParam = qFromLittleEndian<uint32_t>(frame.constData() + 12);
     if (!IsAccepted(decoded.message, decoded.wParam))
         return std::nullopt;
     return decoded;

@@ -68,7 +68,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 
 bool CMainFrame::IsSaving() const
 {
-    return m_bSaving || KvDocumentShell().state.bSaving;
+    return KvDocumentShell().state.bSaving;
 }
 
 void CMainFrame::OnDocumentChanged()

@@ -66,9 +66,8 @@ public:
     // and, unless the answer is No, restarts and closes this copy.
     void CheckToolbarButtonSizeSetting();
 
-    // Set by the document's save sequence while it writes the font (the
-    // document shell's saving flag counts as well).
-    bool m_bSaving = false;
+    // The document's save sequence is writing the font (the document shell's
+    // saving flag).
     bool IsSaving() const;
     // The document changed its current glyph: the active glyph view shows it.
     void OnDocumentChanged();

@@ -5,6 +5,8 @@
 #include "app/AppProcess.h"
 #include "app/MainFrame.h"
 #include "editor/KivrelView.h"
+#include "model/AppLog.h"
+#include "model/FolderHelpers.h"
 #include "model/KivrelDoc.h"
 #include "model/Settings.h"
 #include "platform/AppFolders.h"
@@ -19,15 +21,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QInputDevice>
 #include <QStandardPaths>
 
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -48,23 +45,6 @@ bool isImageFile(const QString& path)
     static const QStringList kImageSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
                                                QStringLiteral("png"), QStringLiteral("bmp")};
     return kImageSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
-}
-
-// Copies files missing in the target or newer in the source, with sub-folders.
-void copyFolderTree(const QString& source, const QString& target)
-{
-    const QDir sourceDir(source);
-    QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo from(it.next());
-        const QString to = QDir(target).filePath(sourceDir.relativeFilePath(from.filePath()));
-        const QFileInfo existing(to);
-        if (existing.exists() && existing.lastModified() >= from.lastModified())
-            continue;
-        QDir().mkpath(existing.absolutePath());
-        QFile::remove(to);
-        QFile::copy(from.filePath(), to);
-    }
 }
 
 } // namespace
@@ -103,13 +83,9 @@ bool CMyApp::InitInstance()
     if (m_cmdInfo.m_nWaitTerminatePid != 0 && !WaitForProcessEnd(m_cmdInfo.m_nWaitTerminatePid, kWaitTerminateMs))
         return false;
 
-    m_strIniPath = QDir(AppFolders::settingsFolder()).filePath(QCoreApplication::applicationName().toLower() + QStringLiteral(".ini"));
     QDir().mkpath(AppFolders::settingsFolder());
     QDir().mkpath(AppFolders::userDataFolder());
     OpenLogFile();
-    std::srand(static_cast<unsigned>(std::time(nullptr)) + static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
-    for (const QInputDevice* device : QInputDevice::devices())
-        m_bTouch = m_bTouch || device->type() == QInputDevice::DeviceType::TouchScreen;
 
     if (!m_record.Create()) {
         KvMessageBoxId(IDP_SHARED_MEMORY_FAILED, MB_ICONERROR);
@@ -129,9 +105,10 @@ bool CMyApp::InitInstance()
         return false;
 
     CopyDataFolderOnFirstRun();
+    bool otherCopyRunning = false;
     for (const RunningCopy& copy : CRunningCopyRecord::ListCopies())
-        m_bOtherCopyRunning = m_bOtherCopyRunning || copy.number != m_record.GetNumber();
-    GetMainFrame()->ShowMainWindow(m_bOtherCopyRunning);
+        otherCopyRunning = otherCopyRunning || copy.number != m_record.GetNumber();
+    GetMainFrame()->ShowMainWindow(otherCopyRunning);
     PostSwitchCommand();
     return true;
 }
@@ -142,7 +119,7 @@ int CMyApp::ExitInstance()
     m_channel.Close();
     m_record.Release();
     if (m_bLog)
-        m_logFile.close();
+        AppLogClose();
     if (m_bResetRequest)
         ResetAllSettings();
     return CWinApp::ExitInstance();
@@ -167,13 +144,12 @@ void CMyApp::OpenLogFile()
         return;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QDir().mkpath(documents);
-    m_logFile.setFileName(QDir(documents).filePath(LoadKvString(IDS_APP_NAME) + kLogFileName));
-    if (!m_logFile.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text)) {
+    if (!AppLogOpen(QDir(documents).filePath(LoadKvString(IDS_APP_NAME) + kLogFileName))) {
         m_bLog = false;
         return;
     }
-    m_logFile.write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy年MM月dd日 HH:mm:ss\n")).toUtf8());
-    m_logFile.flush();
+    const QByteArray started = QDateTime::currentDateTime().toString(QStringLiteral("yyyy年MM月dd日 HH:mm:ss")).toUtf8();
+    AppLogFormat("%s\n", started.constData());
 }
 
 void CMyApp::AdjustShellCommand()
@@ -203,8 +179,8 @@ void CMyApp::CopyDataFolderOnFirstRun()
     uint32_t firstOperation = 0;
     if (ReadSettingDword(QStringLiteral("Settings"), QStringLiteral("FirstOperation"), firstOperation) && firstOperation != 0)
         return;
-    copyFolderTree(QDir(AppFolders::programFolder()).filePath(QStringLiteral("Data")),
-                   QDir(AppFolders::userDataFolder()).filePath(QStringLiteral("Data")));
+    CopyFolderTree(QDir(AppFolders::programFolder()).filePath(QStringLiteral("Data")),
+                   QDir(AppFolders::userDataFolder()).filePath(QStringLiteral("Data")), true);
     WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("FirstOperation"), 1);
 }
 

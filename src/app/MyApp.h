@@ -12,7 +12,6 @@
 #include "app/RunningCopyRecord.h"
 #include "platform/WinApp.h"
 
-#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -48,27 +47,23 @@ public:
     // Sends the exit command to every running copy, this one included.
     void PostExitToAllCopies();
 
+    // With m_bLog, starts the diagnostic log in the documents folder, headed
+    // by the date and time; m_bLog goes off when the file cannot be made.
+    void OpenLogFile();
     // The font, bitmap and embedded-bitmap templates, in this order.
     void AddDocTemplates();
     CMainFrame* GetMainFrame() const;
     static CMyApp* Get();
 
     // ---- Data ----
-    QString m_strIniPath;
     CRunningCopyRecord m_record;
     CCopyChannel m_channel;
     bool m_bResetRequest = false;
     CDocTemplate* m_pFontTemplate = nullptr;
     CDocTemplate* m_pEmbeddedBitmapTemplate = nullptr;
+    // The diagnostic log is on (the user held Shift and Ctrl at start-up).
     bool m_bLog = false;
-    QFile m_logFile;
-    bool m_bTouch = false;
-    bool m_bAutomation = false;
-    int16_t m_nNewFileKind = 0;
-    QString m_strInstalledFaceBeingOpened;
     std::vector<ExportMenuDef> m_ExportMenuDefs;
-    // Another copy was running when this one finished starting.
-    bool m_bOtherCopyRunning = false;
     CKvCommandLineInfo m_cmdInfo;
     // What the documents ask of this copy; installed while the application lives.
     CAppDocumentShell m_documentShell {*this};
@@ -76,7 +71,6 @@ public:
 private:
     void OnAppAbout();
     void OnFileOpen() override;
-    void OpenLogFile();
     void CopyDataFolderOnFirstRun();
     void AdjustShellCommand();
     void PostSwitchCommand();

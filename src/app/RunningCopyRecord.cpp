@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <algorithm>
 #include <utility>
@@ -126,8 +127,7 @@ std::optional<QByteArray> INSTANCEFILEINFO::Encode() const
         bytes[2 * i] = static_cast<char>(unit & 0xFF);
         bytes[2 * i + 1] = static_cast<char>(unit >> 8);
     }
-    for (int i = 0; i < 4; ++i)
-        bytes[kPathUnits * 2 + i] = static_cast<char>((mainWindow >> (8 * i)) & 0xFF);
+    qToLittleEndian<uint32_t>(mainWindow, bytes.data() + kPathUnits * 2);
     return bytes;
 }
 
@@ -145,8 +145,7 @@ std::optional<INSTANCEFILEINFO> INSTANCEFILEINFO::Decode(const QByteArray& bytes
     info.path.resize(length);
     for (int i = 0; i < length; ++i)
         info.path[i] = QChar(static_cast<char16_t>(byteAt(2 * i) | (byteAt(2 * i + 1) << 8)));
-    for (int i = 0; i < 4; ++i)
-        info.mainWindow |= static_cast<uint32_t>(byteAt(kPathUnits * 2 + i)) << (8 * i);
+    info.mainWindow = qFromLittleEndian<uint32_t>(bytes.constData() + kPathUnits * 2);
     return info;
 }
 

@@ -56,7 +56,7 @@ public:
     bool IsCreated() const { return m_fd >= 0; }
     int GetNumber() const { return m_number; }
 
-    // Publishes the (canonical) path; an empty text clears it. A path too long
+    // Publishes the path in its canonical form; an empty text clears it. A path too long
     // for the record is not published (the record then shows no file) and
     // false is returned.
     bool PublishOpenFilePath(const QString& path);

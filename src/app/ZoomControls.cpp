@@ -17,11 +17,6 @@ const int* GetZoomSteps(int& count)
     return kZoomSteps.data();
 }
 
-std::span<const int> ZoomSteps()
-{
-    return kZoomSteps;
-}
-
 int ZoomStepPercent(int stepIndex, int em)
 {
     if (em <= 0)

@@ -4,14 +4,11 @@
 
 #include <QStringList>
 
-#include <span>
-
 constexpr int kZoomStepCount = 15;
 constexpr int kZoomSliderMax = 10 * kZoomStepCount - 10; // 140
 
 // The fifteen steps; step s means s x 250 / em per cent. count gets 15.
 const int* GetZoomSteps(int& count);
-std::span<const int> ZoomSteps();
 
 // The percentage of a step for a font of em units per em (integer division).
 int ZoomStepPercent(int stepIndex, int em);

@@ -34,8 +34,6 @@ struct MainFrameState {
     bool bGaijiFileCreated = false;
     // The character table window; null while it is closed.
     QPointer<QWidget> pCharTableWnd;
-    // The child windows are shown as tabs.
-    bool bTabs = false;
     // The main windows of other copies, and of the sibling editor, that the
     // user chose to keep showing the same character.
     std::vector<uint32_t> syncCopies;

@@ -9,6 +9,7 @@
 #include "app/ViewToolBar.h"
 #include "model/Settings.h"
 #include "platform/CommandIds.h"
+#include "platform/DocumentShell.h"
 #include "platform/StringTable.h"
 
 #include "common/FrameworkTestSupport.h"
@@ -60,6 +61,7 @@ protected:
     }
     void TearDown() override
     {
+        KvDocumentShell().state.bSaving = false;
         forgetPlacement();
         forgetButtonSizeSettings();
     }
@@ -120,7 +122,7 @@ TEST_F(MainFrameCreation, BarButtonsRunTheirCommandsAlongTheMenuRoute)
     EXPECT_EQ(RoutingLog(), QStringList({QStringLiteral("app:32819"), QStringLiteral("app:32832")}));
 
     RoutingLog().clear();
-    frame.m_bSaving = true;
+    KvDocumentShell().state.bSaving = true;
     frame.bars().action(kFontInfo)->trigger();
     EXPECT_TRUE(RoutingLog().isEmpty()) << "swallowed while the font is written";
 }
@@ -217,7 +219,7 @@ TEST_F(MainFrameCreation, NoCloseAndNoPlacementWhileSaving)
 {
     CMainFrame frame;
     frame.show();
-    frame.m_bSaving = true;
+    KvDocumentShell().state.bSaving = true;
     EXPECT_FALSE(frame.close());
     EXPECT_TRUE(frame.isVisible());
     QString stored;

@@ -1,8 +1,9 @@
-// While the main frame's saving flag is set, commands and update requests are
+// While the document shell's saving flag is set, commands and update requests are
 // swallowed: nothing reaches the document being written.
 
 #include "app/MainFrame.h"
 #include "platform/CommandIds.h"
+#include "platform/DocumentShell.h"
 
 #include "common/FrameworkTestSupport.h"
 #include "common/TestSupport.h"
@@ -18,7 +19,7 @@ struct SavingAwareDocument : LoggingDocument {
     bool OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI) override
     {
         auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-        if (frame && frame->m_bSaving && code != CmdCode::QueryHandler)
+        if (frame && frame->IsSaving() && code != CmdCode::QueryHandler)
             return true;
         return LoggingDocument::OnCmdMsg(id, code, cmdUI);
     }
@@ -34,7 +35,11 @@ protected:
         m_document = m_app.GetDocTemplates().front()->OpenDocumentFile(QString());
         ASSERT_NE(m_document, nullptr);
     }
-    void TearDown() override { m_app.CloseAllDocuments(true); }
+    void TearDown() override
+    {
+        KvDocumentShell().state.bSaving = false;
+        m_app.CloseAllDocuments(true);
+    }
     CMainFrame& frame() { return *static_cast<CMainFrame*>(m_app.GetMainWnd()); }
 
     LoggingApp m_app;
@@ -48,7 +53,7 @@ TEST_F(SavingFlag, CommandsAndUpdatesAreSwallowedWhileSaving)
     frame().UpdateMenuCmdUI(&menu);
     ASSERT_TRUE(action->isEnabled());
 
-    frame().m_bSaving = true;
+    KvDocumentShell().state.bSaving = true;
     action->trigger();
     frame().RunCommand(kApplicationOnly);
     m_document->GetViews().front()->OnCmdMsg(kFromDocument, CmdCode::Command, nullptr);
@@ -57,7 +62,7 @@ TEST_F(SavingFlag, CommandsAndUpdatesAreSwallowedWhileSaving)
     EXPECT_TRUE(frame().OnCmdMsg(kFromDocument, CmdCode::UpdateUI, &state));
     EXPECT_FALSE(state.enableChanged()) << "no update handler ran";
 
-    frame().m_bSaving = false;
+    KvDocumentShell().state.bSaving = false;
     action->trigger();
     EXPECT_EQ(RoutingLog(), QStringList({QStringLiteral("document:40002")}));
 }

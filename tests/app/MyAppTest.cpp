@@ -1,9 +1,10 @@
 // The application object: one font per process, a file already open here or
 // in another copy is brought forward instead of opened again, the recent-file
-// filter, and another copy's request to come to the front.
+// filter, another copy's request to come to the front, and the start-up log.
 
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
+#include "model/AppLog.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 
@@ -11,7 +12,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -98,6 +101,28 @@ TEST_F(Application, ImagesStayOutOfTheRecentFileList)
     const QStringList expected = {QStringLiteral("/a/f3.otf"), QStringLiteral("/a/f6.otf"), QStringLiteral("/a/f5.otf"),
                                   QStringLiteral("/a/f4.otf"), QStringLiteral("/a/f2.otf"), QStringLiteral("/a/f1.otf")};
     EXPECT_EQ(m_app->GetRecentFileList(), expected);
+}
+
+TEST_F(Application, TheStartUpLogReceivesWhatTheProgramLogs)
+{
+    m_app->m_bLog = true;
+    m_app->OpenLogFile();
+    ASSERT_TRUE(m_app->m_bLog);
+    EXPECT_TRUE(AppLogIsOn());
+    AppLogFormat("glyph %d\n", 42);
+    m_app->ExitInstance();
+    EXPECT_FALSE(AppLogIsOn()) << "the log closes with the application";
+
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QStringList logs = documents.entryList({QStringLiteral("*ログファイル*.txt")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(documents.filePath(logs.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains("年")) << "the date heads the log";
+    EXPECT_EQ(lines[1], "glyph 42");
+    QFile::remove(log.fileName());
 }
 
 } // namespace
