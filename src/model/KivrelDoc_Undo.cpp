@@ -72,8 +72,16 @@ void CKivrelDoc::RestoreUndoSnapshot(int glyph, int position)
 
     // The advance lives in hmtx as well; vertical metrics are not restored.
     SetAdvanceWidth(static_cast<uint16_t>(glyph), record.m_AdvanceWidth);
-    // The record's palt and vpal copies go back to their stores here once the
-    // document has them.
+    // So do the proportional metrics: the record's copies go back to the stores.
+    const auto id = static_cast<uint16_t>(glyph);
+    if (record.m_bHasPalt)
+        SetPalt({id, record.m_PaltPlacement, record.m_PaltAdvance});
+    else
+        RemovePalt(id);
+    if (record.m_bHasVpal)
+        SetVpal({id, record.m_VpalPlacement, record.m_VpalAdvance});
+    else
+        RemoveVpal(id);
 
     // Going back to the state at load still counts as a change: the file on
     // disk may hold a later state saved in between.

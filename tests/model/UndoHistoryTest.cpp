@@ -178,3 +178,40 @@ TEST_F(UndoHistory, AllocatingGlyphRecordsStartsEveryGlyphAfresh)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UndoHistory, UndoAndRedoWriteTheProportionalMetricsBackToTheStores)
+{
+    // The glyph starts with palt and vpal entries, copied into its record.
+    doc.SetPalt({kGlyph, -20, -40});
+    doc.SetVpal({kGlyph, 10, -30});
+    glyph().m_bHasPalt = 1;
+    glyph().m_PaltPlacement = -20;
+    glyph().m_PaltAdvance = -40;
+    glyph().m_bHasVpal = 1;
+    glyph().m_VpalPlacement = 10;
+    glyph().m_VpalAdvance = -30;
+    doc.ResetUndoHistory(kGlyph);
+
+    // An edit takes both entries away.
+    doc.RemovePalt(kGlyph);
+    doc.RemoveVpal(kGlyph);
+    glyph().m_bHasPalt = 0;
+    glyph().m_bHasVpal = 0;
+    FinishEdit();
+
+    ASSERT_TRUE(doc.UndoGlyph(kGlyph));
+    GPOS_palt palt;
+    ASSERT_TRUE(doc.GetPalt(kGlyph, palt));
+    EXPECT_EQ(palt, (GPOS_palt{kGlyph, -20, -40}));
+    GPOS_vpal vpal;
+    ASSERT_TRUE(doc.GetVpal(kGlyph, vpal));
+    EXPECT_EQ(vpal, (GPOS_vpal{kGlyph, 10, -30}));
+
+    ASSERT_TRUE(doc.RedoGlyph(kGlyph));
+    EXPECT_FALSE(doc.HasPalt(kGlyph));
+    EXPECT_FALSE(doc.HasVpal(kGlyph));
+}
+
+} // namespace
