@@ -21,7 +21,6 @@
 #include <QMenuBar>
 #include <QSlider>
 
-#include <map>
 
 namespace {
 
@@ -40,6 +39,10 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
     setWindowTitle(LoadKvString(IDS_APP_NAME));
     CreateMenus();
     m_bars = SetUpMainFrameBars(*this, ReadBarSizeKinds(ScreenHorizontalDpi()));
+    // The bars' buttons never change after this (customising only hides
+    // them), so the idle update can ask once per id from a fixed map.
+    for (QAction* action : m_bars.commandActions())
+        m_barActionsByCommand[CommandIdOf(*action)].append(action);
     RouteBarCommands();
     m_pBackWnd = new CMainBackWnd(mdiArea());
 
@@ -110,10 +113,7 @@ void CMainFrame::OnIdleUpdateCmdUI()
 {
     // One question along the route per id, its answer given to every button
     // bearing the id.
-    std::map<unsigned, QList<QAction*>> byCommand;
-    for (QAction* action : m_bars.commandActions())
-        byCommand[CommandIdOf(*action)].append(action);
-    for (const auto& [id, actions] : byCommand)
+    for (const auto& [id, actions] : m_barActionsByCommand)
         CCmdUI::UpdateActions(id, actions, *this);
     // The glyph view that gives the zoom its percentage comes with the editor.
     m_bars.viewBar->UpdateZoomControls(std::nullopt, m_bars.statusBar);

@@ -8,6 +8,10 @@
 #include "app/WindowPlacement.h"
 #include "platform/MDIFrameWnd.h"
 
+#include <QList>
+
+#include <map>
+
 class CMainBackWnd;
 class CMeterStatusBar;
 
@@ -84,5 +88,6 @@ private:
     void RouteBarCommands();
 
     MainFrameBars m_bars;
+    std::map<unsigned, QList<QAction*>> m_barActionsByCommand;
     CMainBackWnd* m_pBackWnd = nullptr;
 };
