@@ -1,6 +1,6 @@
 #include "app/AboutDlg.h"
 
-#include "model/FontNumbers.h"
+#include "formats/FontNumbers.h"
 #include "platform/AppFolders.h"
 #include "platform/StringTable.h"
 

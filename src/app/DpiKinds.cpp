@@ -1,7 +1,7 @@
 #include "app/DpiKinds.h"
 
-#include "model/Settings.h"
 #include "platform/MessageService.h"
+#include "platform/Settings.h"
 #include "platform/StringTable.h"
 
 #include <QGuiApplication>

@@ -5,17 +5,17 @@
 #include "app/AppProcess.h"
 #include "app/MainFrame.h"
 #include "editor/KivrelView.h"
-#include "model/AppLog.h"
-#include "model/FolderHelpers.h"
 #include "model/KivrelDoc.h"
-#include "model/Settings.h"
 #include "platform/AppFolders.h"
+#include "platform/AppLog.h"
 #include "platform/CommandIds.h"
 #include "platform/DocTemplate.h"
+#include "platform/FolderHelpers.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MessageService.h"
-#include "platform/StringTable.h"
 #include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/StringTable.h"
 #include "platform/View.h"
 
 #include <QCoreApplication>
@@ -56,6 +56,7 @@ CMyApp::CMyApp()
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_APP_EXIT_ALL, [this] { PostExitToAllCopies(); });
     InstallDocumentShell(&m_documentShell);
+    InstallDocumentWindows(&m_documentWindows);
     QObject::connect(&m_channel, &CCopyChannel::messageReceived, this,
                      [this](unsigned message, uint32_t wParam, uint32_t lParam) { OnCopyMessage(message, wParam, lParam); });
 }
@@ -64,6 +65,8 @@ CMyApp::~CMyApp()
 {
     if (&KvDocumentShell() == &m_documentShell)
         InstallDocumentShell(nullptr);
+    if (&KvDocumentWindows() == &m_documentWindows)
+        InstallDocumentWindows(nullptr);
 }
 
 CMyApp* CMyApp::Get()

@@ -6,6 +6,7 @@
 // and opening a file another copy has open brings that copy forward.
 
 #include "app/AppDocumentShell.h"
+#include "app/AppDocumentWindows.h"
 #include "app/CopyChannel.h"
 #include "app/ExportPlugIns.h"
 #include "app/KvCommandLineInfo.h"
@@ -67,6 +68,7 @@ public:
     CKvCommandLineInfo m_cmdInfo;
     // What the documents ask of this copy; installed while the application lives.
     CAppDocumentShell m_documentShell {*this};
+    CAppDocumentWindows m_documentWindows;
 
 private:
     void OnAppAbout();

@@ -1,6 +1,6 @@
 #include "app/WindowPlacement.h"
 
-#include "model/Settings.h"
+#include "platform/Settings.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #include "chartable/CharTableWnd.h"
 
-#include "model/CodeConversion.h"
 #include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
 
 #include <algorithm>
 

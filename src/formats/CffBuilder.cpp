@@ -1,7 +1,7 @@
 #include "formats/CffBuilder.h"
 
+#include "formats/ByteWriter.h"
 #include "formats/CffNumbers.h"
-#include "model/ByteWriter.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "formats/CffCharset.h"
 
-#include "model/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace {
 

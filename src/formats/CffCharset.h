@@ -2,7 +2,7 @@
 // The charset of a CFF table as one number per glyph: a glyph-name SID in a
 // name-keyed font, a CID in a CID-keyed font; glyph 0 (.notdef) is 0.
 
-#include "model/ByteReader.h"
+#include "formats/ByteReader.h"
 
 #include <QByteArray>
 

@@ -4,7 +4,7 @@
 // reader's data, so that an object never reaches outside its INDEX. Anything
 // else throws ByteReadError, as a read past the end does.
 
-#include "model/ByteReader.h"
+#include "formats/ByteReader.h"
 
 #include <cstdint>
 #include <span>

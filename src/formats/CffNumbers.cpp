@@ -1,7 +1,7 @@
 #include "formats/CffNumbers.h"
 
-#include "model/CurveMath.h"
-#include "model/FontNumbers.h"
+#include "formats/FontNumbers.h"
+#include "geometry/CurveMath.h"
 
 #include <charconv>
 #include <string>

@@ -2,8 +2,8 @@
 // Reading a 'CFF ' table into the document's CffTable. The charstrings are
 // not read, only their offsets; subroutines are read whole.
 
+#include "formats/ByteReader.h"
 #include "formats/CffTable.h"
-#include "model/ByteReader.h"
 
 // Reads the table at [tableOffset, tableOffset + tableLength) of the font
 // file. Steps run in the format's order and stop at the first failure; what

@@ -4,7 +4,7 @@
 // the font file; only their INDEX offsets are kept.
 
 #include "formats/CffDicts.h"
-#include "model/StringAArray.h"
+#include "platform/StringAArray.h"
 
 #include <QByteArray>
 

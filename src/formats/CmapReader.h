@@ -1,8 +1,8 @@
 #pragma once
 // Reading the cmap table into the document's slots.
 
+#include "formats/ByteReader.h"
 #include "formats/CmapTable.h"
-#include "model/ByteReader.h"
 
 // Reads the cmap table whose bytes the reader spans. Every slot is emptied
 // first; of several subtables of one format the last wins, except format 4,

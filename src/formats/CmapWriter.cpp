@@ -1,6 +1,6 @@
 #include "formats/CmapWriter.h"
 
-#include "model/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "formats/CollectionFaceNames.h"
 
-#include "model/Encodings.h"
-#include "model/KivrelDoc.h"
+#include "formats/NameTable.h"
 #include "platform/Cp932.h"
+#include "platform/Encodings.h"
 
 #include <functional>
 
@@ -66,18 +66,22 @@ QString CollectionFaceDisplayName(const NameTable& names)
     return Cp932::decode(cut).value_or(QString::fromLatin1(cut));
 }
 
-std::optional<QStringList> ReadCollectionFaceNames(CKivrelDoc& doc, const ByteReader& file)
+std::optional<QStringList> ReadCollectionFaceNames(const SfntCollection& collection, const ByteReader& file)
 {
     QStringList names;
     try {
-        for (doc.m_ttc.faceIndex = 0; doc.m_ttc.faceIndex < doc.m_ttc.numFonts; ++doc.m_ttc.faceIndex) {
-            doc.ReadOffsetTable(file);
-            doc.ReadTableDirectory(file);
-            if (!doc.CheckTableBounds(file))
+        for (uint32_t offset : collection.offsets) {
+            SfntDirectory directory;
+            ReadSfntOffsetTable(file, offset, directory);
+            ReadSfntTableDirectory(file, offset, directory);
+            if (!SfntTablesWithinFile(directory, file.size()))
                 return std::nullopt;
-            doc.m_name = NameTable();
-            doc.ReadNameTable(file);
-            names << CollectionFaceDisplayName(doc.m_name);
+            NameTable table;
+            if (const sfnt_TableDirectoryEntry* entry = FindSfntTable(directory, SfntTag::name)) {
+                ByteReader in = file.sub(entry->offset, entry->length);
+                table.Read(in);
+            }
+            names << CollectionFaceDisplayName(table);
         }
     } catch (const ByteReadError&) {
         // A face whose directory or name table lies outside the file is as damaged.

@@ -3,7 +3,7 @@
 // strikes and index subtables, EBDT as the table's bytes. They are only
 // shown, never written: a saved font carries the source's tables unchanged.
 
-#include "model/ByteReader.h"
+#include "formats/ByteReader.h"
 
 #include <QByteArray>
 

@@ -5,7 +5,7 @@
 // one of these across calls, as a caller-owned file, so that a screen of
 // table cells opens the file once.
 
-#include "model/ByteReader.h"
+#include "formats/ByteReader.h"
 #include "platform/FileException.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "formats/GposBuilder.h"
 
+#include "formats/ByteWriter.h"
 #include "formats/SfntDirectory.h"
-#include "model/ByteWriter.h"
-#include "model/CodeConversion.h"
+#include "platform/CodeConversion.h"
 
 #include <algorithm>
 

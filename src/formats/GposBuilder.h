@@ -8,8 +8,8 @@
 // lookups directly with the coverage tables at the end; Latin fonts hold
 // 'kern' alone.
 
+#include "formats/GposRecords.h"
 #include "formats/LayoutLists.h"
-#include "model/KerningStores.h"
 
 #include <QByteArray>
 

@@ -6,9 +6,9 @@
 // beyond the font's glyph count are dropped, so that nothing gathered names a
 // glyph the font does not have.
 
+#include "formats/ByteReader.h"
+#include "formats/GposRecords.h"
 #include "formats/LayoutLists.h"
-#include "model/ByteReader.h"
-#include "model/KerningStores.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,9 +3,9 @@
 // ('vert', 'vrt2', 'aalt') and alternate sets ('aalt'). GSUB itself is never
 // rewritten. Glyph ids at or beyond the font's glyph count are dropped.
 
+#include "formats/ByteReader.h"
 #include "formats/LayoutLists.h"
 #include "formats/LayoutVertTypes.h"
-#include "model/ByteReader.h"
 
 #include <cstdint>
 #include <vector>

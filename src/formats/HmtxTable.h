@@ -2,8 +2,8 @@
 // The hmtx table as the document keeps it: numberOfHMetrics long metrics
 // followed by the side bearings of the glyphs beyond them.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/ByteReader.h"
+#include "formats/ByteWriter.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 // table that holds them, as in the file; tags are the four file bytes as one
 // big-endian number, so comparing tags compares their bytes.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/ByteReader.h"
+#include "formats/ByteWriter.h"
 
 #include <cstdint>
 #include <functional>

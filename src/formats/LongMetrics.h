@@ -2,8 +2,8 @@
 // The shape hmtx and vmtx share: numLong (advance, bearing) pairs, then one
 // bearing for each glyph beyond them.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/ByteReader.h"
+#include "formats/ByteWriter.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "formats/NameRecordsBuild.h"
 
-#include "model/CodeConversion.h"
-#include "model/Encodings.h"
+#include "platform/CodeConversion.h"
 #include "platform/Cp932.h"
+#include "platform/Encodings.h"
 
 #include <stdexcept>
 

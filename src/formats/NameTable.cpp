@@ -1,6 +1,6 @@
 #include "formats/NameTable.h"
 
-#include "model/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The name table: its records and their strings exactly as stored.
 
-#include "model/ByteReader.h"
+#include "formats/ByteReader.h"
 
 #include <QByteArray>
 

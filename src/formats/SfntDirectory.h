@@ -2,6 +2,7 @@
 // The sfnt container as the document keeps it: the offset table, the table
 // directory and, for a collection, the collection header.
 
+#include "formats/ByteReader.h"
 #include "formats/TableFields.h"
 
 #include <array>
@@ -70,6 +71,19 @@ struct SfntCollection {
     uint32_t numFonts = 0;
     std::vector<uint32_t> offsets; // numFonts offset-table offsets
 };
+
+// The collection header: tag, version, face count and the faces' offset
+// tables. The flags and the chosen face are left as they are.
+void ReadSfntCollectionHeader(const ByteReader& file, SfntCollection& collection);
+// The offset table at `offset` (0 for a single font); more than kMaxTables
+// tables are cut to kMaxTables.
+void ReadSfntOffsetTable(const ByteReader& file, uint64_t offset, SfntDirectory& directory);
+// The table records after the offset table at `offset`, with the known tags indexed.
+void ReadSfntTableDirectory(const ByteReader& file, uint64_t offset, SfntDirectory& directory);
+// Whether every table lies inside a file of fileSize bytes.
+bool SfntTablesWithinFile(const SfntDirectory& directory, uint64_t fileSize);
+// The record of a known table; null when the font has none.
+const sfnt_TableDirectoryEntry* FindSfntTable(const SfntDirectory& directory, SfntTag tag);
 
 // True when the file at path is an OpenType font with CFF outlines (for a
 // ".ttc", its first font); false when it cannot be read.

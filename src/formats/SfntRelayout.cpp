@@ -1,6 +1,6 @@
 #include "formats/SfntRelayout.h"
 
-#include "model/ByteReader.h"
+#include "formats/ByteReader.h"
 
 #include <algorithm>
 #include <numeric>

@@ -3,8 +3,8 @@
 // fields in file order once (VisitFields), and these visitors read or write
 // each by its type's width.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/ByteReader.h"
+#include "formats/ByteWriter.h"
 
 #include <array>
 #include <cstdint>

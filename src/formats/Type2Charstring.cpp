@@ -1,9 +1,9 @@
 #include "formats/Type2Charstring.h"
 
-#include "model/OutlineCleanup.h"
+#include "formats/FontNumbers.h"
+#include "geometry/CurveMath.h"
 #include "geometry/DBGlyphPoint.h"
-#include "model/CurveMath.h"
-#include "model/FontNumbers.h"
+#include "geometry/OutlineCleanup.h"
 
 #include <cmath>
 #include <cstdlib>

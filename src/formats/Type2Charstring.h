@@ -9,7 +9,7 @@
 // operators are dropped: the outline has no use for them.
 
 #include "formats/CffDicts.h"
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <cstdint>
 #include <span>

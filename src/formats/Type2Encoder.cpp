@@ -1,7 +1,7 @@
 #include "formats/Type2Encoder.h"
 
 #include "formats/CffNumbers.h"
-#include "model/OutlineCleanup.h"
+#include "geometry/OutlineCleanup.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // rrcurveto, then endchar. No hints, subroutine calls, flex or curve
 // shorthands: the simplest charstring that draws the outline.
 
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 // The vmtx table: numOfLongVerMetrics long metrics followed by the top side
 // bearings of the glyphs beyond them.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/ByteReader.h"
+#include "formats/ByteWriter.h"
 
 #include <cstdint>
 #include <vector>

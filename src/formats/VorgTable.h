@@ -2,8 +2,8 @@
 // The VORG table: the default vertical origin and the glyphs that differ
 // from it, sorted by glyph id as the format requires.
 
-#include "model/ByteReader.h"
-#include "model/ByteWriter.h"
+#include "formats/ByteReader.h"
+#include "formats/ByteWriter.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // counter-clockwise with y upwards and each nesting level alternates; every
 // contour keeps its first point.
 
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "geometry/ContourRegion.h"
 
 #include "geometry/CubicBezier.h"
-#include "model/PolyDraw.h"
+#include "geometry/PolyDraw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "geometry/ContourWalk.h"
 #include "geometry/DBPoint.h"
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <QPoint>
 

@@ -5,7 +5,7 @@
 // next contour end; points after the last end form an unfinished contour.
 
 #include "geometry/DBPoint.h"
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "geometry/CubicBezier.h"
 
-#include "model/CurveMath.h"
+#include "geometry/CurveMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "geometry/DBGlyphPoint.h"
 
-#include "model/CurveMath.h"
+#include "geometry/CurveMath.h"
 
 #include <algorithm>
 #include <limits>

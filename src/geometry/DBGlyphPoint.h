@@ -4,7 +4,7 @@
 // them follow the same flag rules as integer outlines.
 
 #include "geometry/DBPoint.h"
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "geometry/GlyphDrawing.h"
 
 #include "geometry/ContourRegion.h"
-#include "model/PolyDraw.h"
+#include "geometry/PolyDraw.h"
 
 #include <QPainter>
 #include <QPainterPath>

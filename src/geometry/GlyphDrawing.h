@@ -3,7 +3,7 @@
 // the glyph grids of the pickers. Closed contours are filled by the non-zero
 // winding rule; a last contour still being drawn is stroked only.
 
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <QPen>
 

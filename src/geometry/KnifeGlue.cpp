@@ -1,10 +1,10 @@
 #include "geometry/KnifeGlue.h"
 
+#include "geometry/ContourNavigation.h"
 #include "geometry/ContourWalk.h"
 #include "geometry/CubicBezier.h"
+#include "geometry/CurveMath.h"
 #include "geometry/SegmentIntersection.h"
-#include "model/ContourNavigation.h"
-#include "model/CurveMath.h"
 
 #include <algorithm>
 #include <array>

@@ -10,8 +10,8 @@
 
 #include "geometry/DBGlyphPoint.h"
 #include "geometry/DBPoint.h"
+#include "geometry/GlyphPoint.h"
 #include "geometry/ViewScale.h"
-#include "model/GlyphPoint.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // left. Also the integer clean-ups it starts with.
 
 #include "geometry/DBGlyphPoint.h"
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "geometry/ThickPencil.h"
 
+#include "geometry/CurveMath.h"
 #include "geometry/OverlapRemoval.h"
-#include "model/CurveMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The thick pencil: a freehand stroke becomes a closed outline of constant
 // thickness, flat and square at both ends, mitred at its corners.
 
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // Copying a record copies all of it, editing state and arrays included: undo,
 // redo and the document's copy operations rely on that.
 
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 #include "model/GlyphTool.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "model/EditSettings.h"
 
-#include "model/Settings.h"
+#include "platform/Settings.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,9 +1,11 @@
 #pragma once
 // The font document: the one font a running copy of the program holds. Its
 // data lives in plain records and stores, one group per concern below; its
-// methods are spread over KivrelDoc_<concern>.cpp files beside the folder of
-// the subsystem that owns them.
+// methods are spread over KivrelDoc_<concern>.cpp files beside this header.
+// It opens and asks windows only through DocumentWindows.h, GlyphViewLink.h
+// and the document shell, never through a window's own header.
 
+#include "formats/ByteReader.h"
 #include "formats/CffCharset.h"
 #include "formats/CffNumbers.h"
 #include "formats/CffTable.h"
@@ -28,14 +30,13 @@
 #include "formats/WoffHeader.h"
 #include "geometry/DBPoint.h"
 #include "model/CharData.h"
-#include "model/ByteReader.h"
 #include "model/CharDataUndoRedo.h"
 #include "model/EditSettings.h"
 #include "model/FontFacts.h"
+#include "model/FontInfoValues.h"
 #include "model/GlyphCodeMaps.h"
 #include "model/GlyphShowRequest.h"
 #include "model/GlyphViewLink.h"
-#include "model/FontInfoValues.h"
 #include "model/KerningStores.h"
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
@@ -88,17 +89,17 @@ public:
     int IsDefaultVariation(uint32_t base, uint32_t selector) const;
 
     // ---- Editing settings, names and document state ----
-    // (model/KivrelDoc_Settings.cpp) Reads the editing settings and chooses
+    // (KivrelDoc_Settings.cpp) Reads the editing settings and chooses
     // the template font; the constructor calls it.
     void LoadEditSettings();
-    // (formats/KivrelDoc_Names.cpp) The Japanese and English strings of a
+    // (KivrelDoc_Names.cpp) The Japanese and English strings of a
     // name ID from the name records; with copyEnglish an empty Japanese string
     // becomes the English one. True when the Japanese string is not empty.
     bool GetNameRecordStrings(uint16_t nameID, QString& japanese, QString& english, bool copyEnglish) const;
     // Fills m_Names from the name records.
     void ReadNameStrings();
 
-    // ---- sfnt container and fixed tables (formats/KivrelDoc_Sfnt*.cpp) ----
+    // ---- sfnt container and fixed tables (KivrelDoc_Sfnt*.cpp) ----
     // Readers take the whole file's bytes and throw ByteReadError when what
     // they read does not lie inside its table and the file; a reader whose
     // table is absent changes nothing. Writers put their table at its
@@ -169,7 +170,7 @@ public:
     void WriteWOFFHeader(QByteArray& file, const WOFFHeader& header, bool seekFirst) const;
 
     // ---- cmap, code conversion and glyph code maps ----
-    // (formats/KivrelDoc_Cmap.cpp, model/KivrelDoc_CodeMaps.cpp)
+    // (KivrelDoc_Cmap.cpp, KivrelDoc_CodeMaps.cpp)
     // Reads the cmap table from its bytes; an empty table means the font has
     // none. Throws ByteReadError, the cmap unchanged, when a subtable lies
     // outside the table.
@@ -203,7 +204,7 @@ public:
     int GetGlyphCodes(uint16_t glyph, std::vector<uint32_t>& codes) const;
 
     // ---- Vertical forms and vertical origins ----
-    // (model/KivrelDoc_VerticalForms.cpp, model/KivrelDoc_VerticalOrigins.cpp)
+    // (KivrelDoc_VerticalForms.cpp, KivrelDoc_VerticalOrigins.cpp)
     // The answers come from the GSUB pairs in m_vert and m_vrt2; a Japanese
     // font without such pairs uses the built-in Adobe-Japan1 tables. 0xFFFF
     // when there is none; a pair or row whose answer lies beyond the font's
@@ -233,7 +234,7 @@ public:
     // Changes an existing record only; adds none.
     void SetVertOriginY(uint16_t glyph, int16_t value);
 
-    // ---- Kerning and proportional-metrics stores (model/KivrelDoc_Stores.cpp) ----
+    // ---- Kerning and proportional-metrics stores (KivrelDoc_Stores.cpp) ----
     // Index of the glyph's entry, or -1.
     int FindPaltIndex(uint16_t glyph) const;
     int FindVpalIndex(uint16_t glyph) const;
@@ -267,7 +268,7 @@ public:
     bool CanHavePalt(uint16_t glyph) const;
     bool CanHaveVpal(uint16_t glyph) const;
 
-    // ---- CFF table and charstrings (formats/KivrelDoc_Cff.cpp) ----
+    // ---- CFF table and charstrings (KivrelDoc_Cff.cpp) ----
     // Reads the 'CFF ' table at [offset, offset + length) of the font file into
     // m_CFF; 1 on success, 0 when the table is refused or cut short (the
     // latter after the read-error message). What was read before a failure stays.
@@ -284,7 +285,7 @@ public:
     void DecodeCffOperands(CffOperandRun run, std::vector<int32_t>& values, bool noteReal);
 
     // ---- Layout tables (GPOS, GSUB) ----
-    // (formats/KivrelDoc_Gpos.cpp) Reads GPOS's lists and fills the palt,
+    // (KivrelDoc_Gpos.cpp) Reads GPOS's lists and fills the palt,
     // vpal, kern and vkrn stores and both class stores from the features
     // under the first 'kana' script (else the first script). Without a GPOS
     // table nothing changes. Throws ByteReadError, the document unchanged,
@@ -301,14 +302,14 @@ public:
     // Writes the planned table at GPOS's directory offset, zero-padded to a
     // multiple of 4.
     void WriteGPOSTable(QByteArray& image) const;
-    // (formats/KivrelDoc_Gsub.cpp) Empties the vert and vrt2 lists; with a
+    // (KivrelDoc_Gsub.cpp) Empties the vert and vrt2 lists; with a
     // GSUB table reads its lists and fills the vert and vrt2 lists and the
     // aalt singles and alternates. Throws ByteReadError, the document
     // unchanged, when something lies outside the table.
     void ReadGSUBTable(const ByteReader& file);
 
     // ---- Platform services: temporary installation, installed fonts ----
-    // (model/KivrelDoc_TempInstall.cpp)
+    // (KivrelDoc_TempInstall.cpp)
     // Copies the document's file into a new private file of the temporary
     // font folder and makes it available as an installed font. The caller
     // sets m_bTemporaryInstalled.
@@ -338,19 +339,19 @@ public:
     // The quarter turn clockwise inside the em box of a glyph stored
     // pre-rotated: (x, y) becomes (y + descent, ascent - x).
     void RotateOutlineToVertical(std::vector<CGlyphPoint>& outline) const;
-    // (model/KivrelDoc_ScaledMetrics.cpp) The preview's metrics in
+    // (KivrelDoc_ScaledMetrics.cpp) The preview's metrics in
     // ten-thousandths of an inch at a point size: code 0 is the document's own
     // glyph, any other code a character of the installed face (the glyph and
     // the vertical flag then unused). Returns the advance.
     int GetScaledGlyphMetrics(const QString& faceName, bool vertical, int charSet, uint32_t code, uint16_t glyph,
                               double pointSize, int widthPercent, int& em, int& crossExtent, int& ascent,
                               int& descent) const;
-    // (model/KivrelDoc_GlyphText.cpp) Appends the glyphs a typed text names
+    // (KivrelDoc_GlyphText.cpp) Appends the glyphs a typed text names
     // ("@1234;", "uni4E00;", characters and variation sequences).
     void ParseGlyphText(bool vertical, const QString& text, std::vector<uint16_t>& glyphs) const;
 
     // ---- CFF table building and name records on save ----
-    // (formats/KivrelDoc_CffWrite.cpp, formats/KivrelDoc_NameWrite.cpp)
+    // (KivrelDoc_CffWrite.cpp, KivrelDoc_NameWrite.cpp)
     // The CharStrings data of the font file, as the CharStrings offsets read
     // with the CFF table describe it, becomes m_CharStringsData; false (and
     // nothing kept) when it does not lie inside the file.
@@ -414,7 +415,7 @@ public:
     std::vector<uint16_t> m_SaveCharset;
 
     // ---- Font load sequence and lazy loading ----
-    // (formats/KivrelDoc_Load.cpp, KivrelDoc_LazyLoad.cpp, KivrelDoc_Eblc.cpp)
+    // (KivrelDoc_Load.cpp, KivrelDoc_LazyLoad.cpp, KivrelDoc_Eblc.cpp)
     // Opens the font file as the document's font: the framework's open calls
     // it with the path it opened. On success the path is the document's, the
     // first glyph is loaded and current, m_strFrameTitle holds the main
@@ -474,7 +475,7 @@ signals:
 
 public:
 
-    // ---- Font save sequence (formats/KivrelDoc_Save.cpp) ----
+    // ---- Font save sequence (KivrelDoc_Save.cpp) ----
     // Writes the font to targetPath through the safe-save file: the source
     // file (or, for a new font, its template) as the base image, every glyph
     // loaded, changed glyphs re-encoded, the tables the program owns
@@ -505,7 +506,7 @@ public:
     void SetMetricsTableLengths();
 
     // ---- Document lifecycle, glyph display and commands ----
-    // (model/KivrelDoc_Lifecycle.cpp) One font per running copy: New and Open
+    // (KivrelDoc_Lifecycle.cpp) One font per running copy: New and Open
     // start another copy when this one holds a font, and Open hands the file
     // to the copy that has it open. A save is refused when the file changed
     // on disk since it was opened or last saved, or another copy has the
@@ -536,13 +537,13 @@ public:
     // changed on disk, and a file that cannot be written; tells the user why.
     bool CheckSaveTarget(const QString& target) const;
 
-    // (model/KivrelDoc_NewFont.cpp) The steps of a new font.
+    // (KivrelDoc_NewFont.cpp) The steps of a new font.
     bool ChooseNewFontNames(int& supplement, int& ascender, int& descender, uint32_t& firstCode);
     bool ReadTemplateFont(const QString& path);
     void ApplyNewFontMetrics(int ascender, int descender);
     void PrepareNewFontGlyphs(uint32_t firstCode);
 
-    // (model/KivrelDoc_GlyphDisplay.cpp) Bringing glyphs on screen.
+    // (KivrelDoc_GlyphDisplay.cpp) Bringing glyphs on screen.
     bool ShowGlyph(GlyphShowRequest request);
     bool ShowNextGlyph(int bNewWindow);
     bool ShowPrevGlyph(int bNewWindow);
@@ -565,18 +566,18 @@ public:
     // Gaiji mode with a linked gaiji font.
     static bool IsGaijiModeActive();
 
-    // (model/KivrelDoc_Commands.cpp) The document's message map and its small commands.
+    // (KivrelDoc_Commands.cpp) The document's message map and its small commands.
     void AddDocumentCommands();
     void AddFileCommands();
     bool ToggleTemporaryInstall();
     void OnRelatedCharWindow();
     static void AddNonStandardGlyphNames(int numGlyphs, QList<QByteArray>& names);
     static int IsMacBinary(const QString& path);
-    // (exchange/KivrelDoc_ExportPlugIn.cpp) The export plug-in of that index.
+    // (KivrelDoc_ExportPlugIn.cpp) The export plug-in of that index.
     void RunExportPlugIn(int plugInIndex);
     void OnUpdateExportPlugIn(int plugInIndex, CCmdUI* cmdUI);
 
-    // (model/KivrelDoc_FileCommands.cpp) Saving, the property sheets and the
+    // (KivrelDoc_FileCommands.cpp) Saving, the property sheets and the
     // enabling of the File menu's import and export commands.
     void OnFileSave();
     void OnFileSaveAs();
@@ -592,7 +593,7 @@ public:
     void OnKerning();
     bool ActiveGlyphContourClosed() const;
 
-    // ---- Glyph metrics (formats/KivrelDoc_Metrics.cpp) ----
+    // ---- Glyph metrics (KivrelDoc_Metrics.cpp) ----
     // A glyph beyond the long metrics reads the last one. Setting a glyph's
     // advance changes that glyph alone: when it shared the last long metric it
     // gets its own, and hhea.numberOfHMetrics (vhea.numOfLongVerMetrics)
@@ -616,7 +617,7 @@ public:
     void RefreshOwnVerticalOrigin(uint16_t glyph);
     // OS/2 xAvgCharWidth; 0 for a font without glyphs.
     uint16_t CalcAvgCharWidth() const;
-    // (formats/KivrelDoc_FontExtents.cpp) The hhea, vhea and head extents, the
+    // (KivrelDoc_FontExtents.cpp) The hhea, vhea and head extents, the
     // CFF FontBBox and head.macStyle from the glyph records; run before a save.
     void UpdateFontExtents();
     // Deletes one point and repairs its contour (model/PointDeletion.h).

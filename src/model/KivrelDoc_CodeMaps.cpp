@@ -3,8 +3,8 @@
 #include "model/KivrelDoc.h"
 
 #include "formats/CmapLookup.h"
-#include "model/CodeConversion.h"
-#include "model/Encodings.h"
+#include "platform/CodeConversion.h"
+#include "platform/Encodings.h"
 
 #include <algorithm>
 

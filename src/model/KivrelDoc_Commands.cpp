@@ -2,15 +2,14 @@
 // temporary installation, the related-character window and the moves from
 // glyph to glyph; and the helpers other parts call by name.
 
-#include "chartable/BushuRelationshipWnd.h"
-#include "chartable/CharTableWnd.h"
-#include "model/FileErrors.h"
+#include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
+#include "platform/FileErrors.h"
+#include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
 #include "platform/WinApp.h"
-#include "platform/MDIFrameWnd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,11 +136,7 @@ void CKivrelDoc::OnRelatedCharWindow()
         m_pRelatedWnd->close();
         return;
     }
-    // The main frame owns the window, which deletes itself when it closes.
-    auto* window = new CBushuRelationshipWnd(AfxGetMainWnd());
-    window->Update(true, GlyphToUnicode(GetActiveViewGlyph()), AfxGetMainWnd(), 0);
-    window->ShowAtSavedPlacement();
-    m_pRelatedWnd = window;
+    m_pRelatedWnd = KvDocumentWindows().OpenRelatedWindow(GlyphToUnicode(GetActiveViewGlyph()));
 }
 
 void CKivrelDoc::AddNonStandardGlyphNames(int numGlyphs, QList<QByteArray>& names)

@@ -2,9 +2,9 @@
 
 #include "model/KivrelDoc.h"
 
+#include "geometry/ContourNavigation.h"
 #include "geometry/CubicBezier.h"
-#include "model/ContourNavigation.h"
-#include "model/CurveMath.h"
+#include "geometry/CurveMath.h"
 
 #include <algorithm>
 #include <limits>

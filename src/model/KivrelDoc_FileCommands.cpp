@@ -2,16 +2,14 @@
 // information sheet, kerning, the preview window, and when the import and
 // export commands of the File menu are available.
 
-#include "chartable/CharTableWnd.h"
+#include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
+#include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "platform/WinApp.h"
-#include "platform/MDIFrameWnd.h"
-#include "sheets/CBPropertySheet.h"
-#include "sysfonts/GlyphPreviewWnd.h"
 
 #include <memory>
 
@@ -25,9 +23,6 @@ constexpr unsigned ID_PREVIEW = 33094;
 constexpr unsigned kContourImports[] = {32863, 32879, 33154, 32871, 33067};
 constexpr unsigned ID_CHAR_LIST_PDF = 32900;
 constexpr unsigned ID_WEB_FONT_EXPORT = 33070;
-
-const QString kDialogFont = QStringLiteral("MS UI Gothic");
-constexpr int kDialogFontSize = 9;
 
 const char* const kGaijiNotLinked = "フォントにリンクされていない外字のためプレビューできません。\n[ファイル]メニューの[外字の作成]コマンドでフォントにリンクしてください。\n";
 const char* const kAskTemporaryInstall =
@@ -120,16 +115,11 @@ FontInfoValues CKivrelDoc::MakeFontInfoValues() const
 
 void CKivrelDoc::OnFontInfo()
 {
-    CFontInfoSheet sheet(QStringLiteral("フォント情報"));
-    sheet.m_values = MakeFontInfoValues();
-    const FontInfoValues before = sheet.m_values;
-    if (KvDocumentShell().state.bGaijiMode && sheet.GetPageCount() > 2) {
-        sheet.RemovePage(2);
-        sheet.RemovePage(0);
-    }
-    if (sheet.DoModalWithFont(kDialogFont, kDialogFontSize) != IDOK)
+    const FontInfoValues before = MakeFontInfoValues();
+    FontInfoValues after = before;
+    if (!KvDocumentWindows().EditFontInfo(after, KvDocumentShell().state.bGaijiMode))
         return;
-    ApplyFontInfo(before, sheet.m_values);
+    ApplyFontInfo(before, after);
 }
 
 void CKivrelDoc::ApplyFontInfo(const FontInfoValues& before, const FontInfoValues& after)
@@ -225,15 +215,7 @@ void CKivrelDoc::OnKerning()
     const CGlyphViewLink* view = GetActiveEditView();
     if (!view)
         return;
-    CKerningSheet sheet(QStringLiteral("カーニング"));
-    sheet.m_charPage.SetDocument(this);
-    sheet.m_groupPage.SetDocument(this);
-    sheet.m_charPage.SetCurrentGlyph(view->GetShownGlyph());
-    if (m_FontKind == 1) {
-        sheet.m_charPage.SetHorizontalOnly(1);
-        sheet.m_groupPage.SetHorizontalOnly(1);
-    }
-    if (sheet.DoModalWithFont(kDialogFont, kDialogFontSize) == IDOK)
+    if (KvDocumentWindows().EditKerning(*this, view->GetShownGlyph(), m_FontKind == 1))
         SetModifiedFlag(true);
 }
 
@@ -256,11 +238,6 @@ void CKivrelDoc::OnPreview()
                 return;
         }
     }
-    auto preview = std::make_unique<CGlyphPreviewWnd>();
     const QString name = m_Names.fullName.japanese.isEmpty() ? m_Names.fullName.english : m_Names.fullName.japanese;
-    if (!preview->CreatePreviewWindow(AfxGetMainWnd(), name, 0))
-        return;
-    // The window deletes itself when it closes.
-    m_pPreviewWnd = preview.release();
-    static_cast<CGlyphPreviewWnd*>(m_pPreviewWnd.data())->RestoreWindowPlacement();
+    m_pPreviewWnd = KvDocumentWindows().OpenPreviewWindow(name);
 }

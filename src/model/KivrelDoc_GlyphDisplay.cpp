@@ -3,21 +3,17 @@
 // table, the main frame's refresh and the running copies that follow along;
 // and the commands that move from glyph to glyph.
 
-#include "chartable/BushuRelationshipWnd.h"
-#include "chartable/CharTableWnd.h"
-#include "chartable/InputCodeDlg.h"
-#include "model/CodeConversion.h"
+#include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
-#include "model/Settings.h"
+#include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
+#include "platform/Settings.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
-#include "sysfonts/GlyphPreviewWnd.h"
-#include "sysfonts/SelectGaijiCodeDlg.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -33,11 +29,6 @@ uint32_t Type1Code(const std::vector<uint16_t>& codeTable, uint16_t glyph)
         if (codeTable[code] == glyph)
             return uint32_t(code);
     return 0;
-}
-
-CCharTableWnd* CharTable()
-{
-    return dynamic_cast<CCharTableWnd*>(KvDocumentShell().state.pCharTableWnd.data());
 }
 
 } // namespace
@@ -138,17 +129,17 @@ bool CKivrelDoc::ShowGlyph(GlyphShowRequest request)
 
     const uint16_t previousGlyph = GetActiveViewGlyph();
     m_CurrentGlyph = glyph;
-    CCharTableWnd* table = CharTable();
-    bool tableChanged = table && table->AddCreatedChar(codeKind, code, request.bVertical) != 0;
+    CDocumentWindows& windows = KvDocumentWindows();
+    bool tableChanged = windows.AddCreatedChar(codeKind, code, request.bVertical != 0);
 
     uintptr_t notification = 0;
     if (request.bNewWindow) {
         KvDocumentShell().NewWindowForActiveDocument();
     } else {
         // A glyph that was only looked at leaves the created list again.
-        if (table && IsValidGlyph(previousGlyph) && previousGlyph != glyph) {
+        if (IsValidGlyph(previousGlyph) && previousGlyph != glyph) {
             const CCharData& previous = m_CharData[previousGlyph];
-            if (!previous.m_bModified && previous.m_Outline.empty() && table->RemoveCreatedChar(previousGlyph))
+            if (!previous.m_bModified && previous.m_Outline.empty() && windows.RemoveCreatedChar(previousGlyph))
                 tableChanged = true;
         }
         notification = 1;
@@ -156,7 +147,7 @@ bool CKivrelDoc::ShowGlyph(GlyphShowRequest request)
     if (CMDIFrameWnd* frame = AfxGetMainWnd())
         SendKvMessage(frame, kDocumentChangedMessage, notification, 0);
     if (tableChanged)
-        table->RefreshLayout();
+        windows.RefreshCharTableLayout();
 
     SendGlyphToSyncedWindows(glyph, code, codeKind, request);
     return true;
@@ -211,7 +202,7 @@ bool CKivrelDoc::ShowPrevGlyph(int bNewWindow)
 
 bool CKivrelDoc::ShowAdjacentGlyph(int bNewWindow, int step, bool skipEmpty)
 {
-    if (CCharTableWnd* table = CharTable())
+    if (QWidget* table = KvDocumentShell().state.pCharTableWnd.data())
         table->update();
     const int numGlyphs = m_maxp.numGlyphs;
     int candidate = int(GetActiveViewGlyph()) + step;
@@ -237,66 +228,66 @@ bool CKivrelDoc::ShowAdjacentGlyph(int bNewWindow, int step, bool skipEmpty)
 
 void CKivrelDoc::GoToCharacter(int bNewWindow, QWidget* parent)
 {
-    CInputCodeDlg dialog(parent);
-    dialog.m_nCodeKind = m_Settings.nFntSlctDlgCodeKind != 0 ? m_Settings.nFntSlctDlgCodeKind : CodeKind::Unicode;
-    dialog.m_bVertical = m_bCodeEntryVertical;
-    if (dialog.DoModal() != IDOK)
+    CharacterCodeEntry entry;
+    entry.codeKind = m_Settings.nFntSlctDlgCodeKind != 0 ? m_Settings.nFntSlctDlgCodeKind : CodeKind::Unicode;
+    entry.vertical = m_bCodeEntryVertical != 0;
+    if (!KvDocumentWindows().AskCharacterCode(entry, parent))
         return;
-    m_Settings.nFntSlctDlgCodeKind = dialog.m_nCodeKind;
-    m_bCodeEntryVertical = dialog.m_bVertical;
-    WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("nFntSlctDlgCodeKind"), uint32_t(dialog.m_nCodeKind));
+    m_Settings.nFntSlctDlgCodeKind = entry.codeKind;
+    m_bCodeEntryVertical = entry.vertical ? 1 : 0;
+    WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("nFntSlctDlgCodeKind"), uint32_t(entry.codeKind));
 
     uint16_t glyph = 0xFFFF;
-    if (dialog.m_dwSelector != 0) {
-        glyph = GetIVSGlyph(dialog.m_dwCode, dialog.m_dwSelector);
-        if (dialog.m_bVertical && glyph != 0xFFFF) {
+    if (entry.selector != 0) {
+        glyph = GetIVSGlyph(entry.code, entry.selector);
+        if (entry.vertical && glyph != 0xFFFF) {
             const uint16_t vertical = GetVertGlyph(glyph);
             glyph = vertical != 0xFFFF ? vertical : glyph;
         }
-    } else if (dialog.m_nCodeKind == CodeKind::Cid) {
-        glyph = dialog.m_wGlyph;
-        if (dialog.m_bVertical && glyph != 0xFFFF) {
+    } else if (entry.codeKind == CodeKind::Cid) {
+        glyph = entry.glyph;
+        if (entry.vertical && glyph != 0xFFFF) {
             const uint16_t vertical = GetVertGlyph(glyph);
             glyph = vertical != 0xFFFF ? vertical : glyph;
         }
     }
-    ShowGlyph({bNewWindow, dialog.m_dwCode, dialog.m_nCodeKind, dialog.m_bVertical, glyph});
+    ShowGlyph({bNewWindow, entry.code, entry.codeKind, entry.vertical ? 1 : 0, glyph});
 }
 
 void CKivrelDoc::GoToGaijiCharacter(int bNewWindow)
 {
-    CSelectGaijiCodeDlg picker;
-    picker.m_strFontFile = KvDocumentShell().state.gaijiFileName;
-    picker.m_nCodeKind = m_Settings.nSelectGaijiCodeDlgCodeKind;
-    picker.m_nGlyphs = m_maxp.numGlyphs;
-    picker.m_strFileName = QFileInfo(GetPathName()).fileName();
-    const int initialKind = picker.m_nCodeKind;
+    GaijiCodeEntry picker;
+    picker.fontFile = KvDocumentShell().state.gaijiFileName;
+    picker.codeKind = m_Settings.nSelectGaijiCodeDlgCodeKind;
+    picker.glyphCount = m_maxp.numGlyphs;
+    picker.fileName = QFileInfo(GetPathName()).fileName();
+    const int initialKind = picker.codeKind;
     uint32_t start = 0;
     if (GetActiveEditView()) {
         start = GetActiveViewCode();
-        if (picker.m_nCodeKind == 0)
+        if (picker.codeKind == 0)
             start = ConvertCodeToSJIS(start, CodeKind::Unicode, m_FontKind);
     }
-    picker.m_dwCode = start;
-    if (picker.DoModal() == IDOK && picker.m_dwCode != start) {
-        const int kind = picker.m_nCodeKind != 0 ? CodeKind::Unicode : CodeKind::ShiftJis;
-        ShowGlyph({bNewWindow, picker.m_dwCode, kind, 0, 0xFFFF});
+    picker.code = start;
+    if (KvDocumentWindows().AskGaijiCode(picker) && picker.code != start) {
+        const int kind = picker.codeKind != 0 ? CodeKind::Unicode : CodeKind::ShiftJis;
+        ShowGlyph({bNewWindow, picker.code, kind, 0, 0xFFFF});
     }
-    if (picker.m_nCodeKind != initialKind) {
-        m_Settings.nSelectGaijiCodeDlgCodeKind = picker.m_nCodeKind;
+    if (picker.codeKind != initialKind) {
+        m_Settings.nSelectGaijiCodeDlgCodeKind = picker.codeKind;
         WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("nSelectGaijiCodeDlgCodeKind"),
-                          uint32_t(picker.m_nCodeKind));
+                          uint32_t(picker.codeKind));
     }
 }
 
 void CKivrelDoc::RefreshPreviewWindow()
 {
-    if (auto* preview = dynamic_cast<CGlyphPreviewWnd*>(m_pPreviewWnd.data()))
-        preview->UpdateCurrentChar();
+    if (m_pPreviewWnd)
+        KvDocumentWindows().RefreshPreview(m_pPreviewWnd.data());
 }
 
 void CKivrelDoc::RefreshRelatedWindow()
 {
-    if (auto* related = dynamic_cast<CBushuRelationshipWnd*>(m_pRelatedWnd.data()))
-        related->SetCharacter(GlyphToUnicode(GetActiveViewGlyph()), -1);
+    if (m_pRelatedWnd)
+        KvDocumentWindows().SetRelatedCharacter(m_pRelatedWnd.data(), GlyphToUnicode(GetActiveViewGlyph()));
 }

@@ -2,8 +2,8 @@
 
 #include "model/KivrelDoc.h"
 
-#include "model/CodeConversion.h"
 #include "model/GlyphText.h"
+#include "platform/CodeConversion.h"
 
 void CKivrelDoc::ParseGlyphText(bool vertical, const QString& text, std::vector<uint16_t>& glyphs) const
 {

@@ -3,22 +3,21 @@
 // they would overwrite a file someone else changed or another copy holds, and
 // commands kept away from the document while a save runs.
 
-#include "chartable/BushuRelationshipWnd.h"
-#include "chartable/CharTableWnd.h"
-#include "model/CodeConversion.h"
-#include "model/FileErrors.h"
+#include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
-#include "model/TempFiles.h"
+#include "platform/CodeConversion.h"
 #include "platform/DocTemplate.h"
 #include "platform/DocumentShell.h"
+#include "platform/FileErrors.h"
 #include "platform/FontCatalog.h"
+#include "platform/InstalledFontList.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
+#include "platform/TempFiles.h"
 #include "platform/WaitCursor.h"
 #include "platform/WinApp.h"
-#include "sysfonts/InstalledFontList.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -181,8 +180,7 @@ void CKivrelDoc::ConnectLoadSignals()
             PostKvCommand(frame, kShowCharTableCommand);
     });
     connect(this, &CKivrelDoc::createdCharAdded, this, [](int codeKind, uint32_t code, bool vertical) {
-        if (auto* table = dynamic_cast<CCharTableWnd*>(KvDocumentShell().state.pCharTableWnd.data()))
-            table->AddCreatedChar(codeKind, code, vertical ? 1 : 0);
+        KvDocumentWindows().AddCreatedChar(codeKind, code, vertical);
     });
 }
 

@@ -3,17 +3,17 @@
 // the chosen character collection, and its first glyph made current.
 
 #include "formats/CffReader.h"
-#include "model/CodeConversion.h"
-#include "model/FileErrors.h"
+#include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
-#include "model/Settings.h"
-#include "model/TempFiles.h"
+#include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
+#include "platform/FileErrors.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/TempFiles.h"
 #include "platform/WinApp.h"
-#include "sheets/CBPropertySheet.h"
 
 #include <array>
 
@@ -70,30 +70,30 @@ bool CKivrelDoc::ChooseNewFontNames(int& supplement, int& ascender, int& descend
         return true;
     }
 
-    CNewFontSheet wizard;
-    wizard.m_nKind = 0;
-    wizard.m_nAscent = 880;
-    wizard.m_nDescent = 120;
-    wizard.m_strFullNameJ = QStringLiteral("書体名未設定");
-    wizard.m_strFullNameE = QStringLiteral("KivrelFont");
+    NewFontValues wizard;
+    wizard.kind = 0;
+    wizard.ascent = 880;
+    wizard.descent = 120;
+    wizard.fullNameJapanese = QStringLiteral("書体名未設定");
+    wizard.fullNameEnglish = QStringLiteral("KivrelFont");
     ReadSettingString(kSettingsSection, kNoticeJapaneseValue, frame.noticeJapanese);
     ReadSettingString(kSettingsSection, kNoticeEnglishValue, frame.noticeEnglish);
-    wizard.m_strCopyrightJ = frame.noticeJapanese;
-    wizard.m_strCopyrightE = frame.noticeEnglish;
-    wizard.m_strVersion = version;
-    if (wizard.DoModalWithFont(QStringLiteral("MS UI Gothic"), 9) != ID_WIZFINISH)
+    wizard.copyrightJapanese = frame.noticeJapanese;
+    wizard.copyrightEnglish = frame.noticeEnglish;
+    wizard.version = version;
+    if (!KvDocumentWindows().RunNewFontWizard(wizard))
         return false;
 
-    supplement = SupplementOfWizardKind(wizard.m_nKind);
-    SetFullNames(m_Names, wizard.m_strFullNameJ, wizard.m_strFullNameE);
-    m_Names.version = wizard.m_strVersion;
-    m_Names.copyright = {wizard.m_strCopyrightJ, wizard.m_strCopyrightE};
-    frame.noticeJapanese = wizard.m_strCopyrightJ;
-    frame.noticeEnglish = wizard.m_strCopyrightE;
+    supplement = SupplementOfWizardKind(wizard.kind);
+    SetFullNames(m_Names, wizard.fullNameJapanese, wizard.fullNameEnglish);
+    m_Names.version = wizard.version;
+    m_Names.copyright = {wizard.copyrightJapanese, wizard.copyrightEnglish};
+    frame.noticeJapanese = wizard.copyrightJapanese;
+    frame.noticeEnglish = wizard.copyrightEnglish;
     WriteSettingString(kSettingsSection, kNoticeJapaneseValue, frame.noticeJapanese);
     WriteSettingString(kSettingsSection, kNoticeEnglishValue, frame.noticeEnglish);
-    ascender = wizard.m_nAscent;
-    descender = wizard.m_nDescent;
+    ascender = wizard.ascent;
+    descender = wizard.descent;
     firstCode = kFirstCode;
     return true;
 }

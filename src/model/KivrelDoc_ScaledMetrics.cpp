@@ -2,8 +2,8 @@
 
 #include "model/KivrelDoc.h"
 
-#include "model/CurveMath.h"
-#include "model/InstalledFonts.h"
+#include "geometry/CurveMath.h"
+#include "platform/InstalledFonts.h"
 
 #include <cstdlib>
 

@@ -3,12 +3,12 @@
 
 #include "model/KivrelDoc.h"
 
-#include "model/BigEndianFile.h"
-#include "model/InstalledFonts.h"
-#include "model/SystemQueries.h"
-#include "model/TempFiles.h"
+#include "formats/BigEndianFile.h"
 #include "platform/DiskFile.h"
 #include "platform/FontCatalog.h"
+#include "platform/InstalledFonts.h"
+#include "platform/SystemQueries.h"
+#include "platform/TempFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

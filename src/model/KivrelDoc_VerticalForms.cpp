@@ -5,9 +5,9 @@
 #include "model/KivrelDoc.h"
 
 #include "formats/CmapLookup.h"
-#include "model/CodeConversion.h"
-#include "model/SortedArrays.h"
-#include "model/VerticalFormsBuiltIn.h"
+#include "formats/VerticalFormsBuiltIn.h"
+#include "platform/CodeConversion.h"
+#include "platform/SortedArrays.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,8 +3,8 @@
 
 #include "model/KivrelDoc.h"
 
-#include "model/CidAttribute.h"
-#include "model/CodeConversion.h"
+#include "formats/CidAttribute.h"
+#include "platform/CodeConversion.h"
 
 #include <algorithm>
 

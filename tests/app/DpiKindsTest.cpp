@@ -2,7 +2,7 @@
 
 #include "app/DpiKinds.h"
 #include "common/TestSupport.h"
-#include "model/Settings.h"
+#include "platform/Settings.h"
 
 namespace {
 

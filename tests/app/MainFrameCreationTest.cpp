@@ -7,9 +7,9 @@
 #include "app/MeterStatusBar.h"
 #include "app/SubToolBar.h"
 #include "app/ViewToolBar.h"
-#include "model/Settings.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
+#include "platform/Settings.h"
 #include "platform/StringTable.h"
 
 #include "common/FrameworkTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
-#include "model/AppLog.h"
+#include "platform/AppLog.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/WindowPlacement.h"
 #include "common/TestSupport.h"
-#include "model/Settings.h"
+#include "platform/Settings.h"
 
 #include <QMainWindow>
 

@@ -1,6 +1,6 @@
 #include "common/CmapBuilder.h"
 
-#include "model/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // FreeType's unscaled, unhinted outline of each glyph of a font in memory, as
 // an independent reading of the same charstrings.
 
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "geometry/ContourDirection.h"
 #include "geometry/ContourRegion.h"
-#include "model/OutlineCleanup.h"
-#include "model/PolyDraw.h"
+#include "geometry/OutlineCleanup.h"
+#include "geometry/PolyDraw.h"
 
 #include <gtest/gtest.h>
 

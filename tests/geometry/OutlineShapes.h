@@ -1,7 +1,7 @@
 #pragma once
 // Small outlines for the tool-geometry tests: rectangles and flag helpers.
 
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <vector>
 

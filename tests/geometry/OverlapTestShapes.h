@@ -2,7 +2,7 @@
 // Outlines for the overlap-removal and thick-pencil tests, and the checks
 // their results must pass.
 
-#include "model/GlyphPoint.h"
+#include "geometry/GlyphPoint.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "model/EditSettings.h"
 #include "model/KivrelDoc.h"
-#include "model/Settings.h"
 #include "platform/AppFolders.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>

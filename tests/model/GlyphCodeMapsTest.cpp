@@ -1,8 +1,8 @@
 // The reverse maps from glyph id to character code.
 
 #include "common/CmapBuilder.h"
-#include "model/CodeConversion.h"
 #include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
 
 #include <gtest/gtest.h>
 

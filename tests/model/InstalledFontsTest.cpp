@@ -1,8 +1,8 @@
-#include "model/InstalledFonts.h"
+#include "platform/InstalledFonts.h"
 
-#include "model/InstalledFontIvs.h"
+#include "formats/InstalledFontIvs.h"
 #include "model/KivrelDoc.h"
-#include "model/TempFiles.h"
+#include "platform/TempFiles.h"
 
 #include "PrivateFontConfig.h"
 #include "common/TestSupport.h"

@@ -1,9 +1,9 @@
 // The kerning and proportional-metrics stores of the document.
 
 #include "model/CharData.h"
-#include "model/CodeConversion.h"
 #include "model/KerningStores.h"
 #include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
 
 #include <gtest/gtest.h>
 

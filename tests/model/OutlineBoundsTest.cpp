@@ -1,10 +1,10 @@
-#include "model/CharDataBounds.h"
+#include "geometry/ContourArea.h"
 #include "model/CharData.h"
-#include "model/ContourArea.h"
+#include "model/CharDataBounds.h"
 #include "model/KivrelDoc.h"
 
 #include "common/FreeTypeOutline.h"
-#include "model/OutlineBuilder.h"
+#include "geometry/OutlineBuilder.h"
 
 #include <gtest/gtest.h>
 

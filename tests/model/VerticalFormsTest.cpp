@@ -1,11 +1,11 @@
 // Vertical forms of the document's glyphs, the built-in Adobe-Japan1 tables,
 // the vertical-origin records and the 'aalt' alternates.
 
+#include "formats/CidAttribute.h"
 #include "formats/CmapLookup.h"
-#include "model/CidAttribute.h"
-#include "model/CodeConversion.h"
+#include "formats/VerticalFormsBuiltIn.h"
 #include "model/KivrelDoc.h"
-#include "model/VerticalFormsBuiltIn.h"
+#include "platform/CodeConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // without GSUB pairs.
 
 #include "formats/CmapLookup.h"
-#include "model/CodeConversion.h"
 #include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,170 @@
+#include "app/AppDocumentWindows.h"
+
+#include "chartable/BushuRelationshipWnd.h"
+#include "chartable/CharTableWnd.h"
+#include "chartable/InputCodeDlg.h"
+#include "exchange/CollectionFaceDialog.h"
+#include "platform/DocumentShell.h"
+#include "platform/MDIFrameWnd.h"
+#include "platform/MessageService.h"
+#include "platform/WinApp.h"
+#include "sheets/CBPropertySheet.h"
+#include "sysfonts/GlyphPreviewWnd.h"
+#include "sysfonts/SelectGaijiCodeDlg.h"
+
+#include <memory>
+
+namespace {
+
+const QString kDialogFont = QStringLiteral("MS UI Gothic");
+constexpr int kDialogFontSize = 9;
+
+CCharTableWnd* CharTable()
+{
+    return dynamic_cast<CCharTableWnd*>(KvDocumentShell().state.pCharTableWnd.data());
+}
+
+} // namespace
+
+bool CAppDocumentWindows::AddCreatedChar(int codeKind, uint32_t code, bool vertical)
+{
+    CCharTableWnd* table = CharTable();
+    return table && table->AddCreatedChar(codeKind, code, vertical ? 1 : 0) != 0;
+}
+
+bool CAppDocumentWindows::RemoveCreatedChar(uint16_t glyph)
+{
+    CCharTableWnd* table = CharTable();
+    return table && table->RemoveCreatedChar(glyph);
+}
+
+void CAppDocumentWindows::RefreshCharTableLayout()
+{
+    if (CCharTableWnd* table = CharTable())
+        table->RefreshLayout();
+}
+
+QWidget* CAppDocumentWindows::OpenRelatedWindow(uint32_t unicode)
+{
+    // The main frame owns the window, which deletes itself when it closes.
+    auto* window = new CBushuRelationshipWnd(AfxGetMainWnd());
+    window->Update(true, unicode, AfxGetMainWnd(), 0);
+    window->ShowAtSavedPlacement();
+    return window;
+}
+
+void CAppDocumentWindows::SetRelatedCharacter(QWidget* window, uint32_t unicode)
+{
+    if (auto* related = dynamic_cast<CBushuRelationshipWnd*>(window))
+        related->SetCharacter(unicode, -1);
+}
+
+QWidget* CAppDocumentWindows::OpenPreviewWindow(const QString& fontName)
+{
+    auto preview = std::make_unique<CGlyphPreviewWnd>();
+    if (!preview->CreatePreviewWindow(AfxGetMainWnd(), fontName, 0))
+        return nullptr;
+    // The window deletes itself when it closes.
+    CGlyphPreviewWnd* window = preview.release();
+    window->RestoreWindowPlacement();
+    return window;
+}
+
+void CAppDocumentWindows::RefreshPreview(QWidget* window)
+{
+    if (auto* preview = dynamic_cast<CGlyphPreviewWnd*>(window))
+        preview->UpdateCurrentChar();
+}
+
+bool CAppDocumentWindows::AskCharacterCode(CharacterCodeEntry& entry, QWidget* parent)
+{
+    CInputCodeDlg dialog(parent);
+    dialog.m_nCodeKind = entry.codeKind;
+    dialog.m_bVertical = entry.vertical ? 1 : 0;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    entry.codeKind = dialog.m_nCodeKind;
+    entry.vertical = dialog.m_bVertical != 0;
+    entry.code = dialog.m_dwCode;
+    entry.selector = dialog.m_dwSelector;
+    entry.glyph = dialog.m_wGlyph;
+    return true;
+}
+
+bool CAppDocumentWindows::AskGaijiCode(GaijiCodeEntry& entry)
+{
+    CSelectGaijiCodeDlg picker;
+    picker.m_strFontFile = entry.fontFile;
+    picker.m_nCodeKind = entry.codeKind;
+    picker.m_nGlyphs = entry.glyphCount;
+    picker.m_strFileName = entry.fileName;
+    picker.m_dwCode = entry.code;
+    const bool confirmed = picker.DoModal() == IDOK;
+    // The picker's code kind is kept even when it was cancelled.
+    entry.codeKind = picker.m_nCodeKind;
+    if (confirmed)
+        entry.code = picker.m_dwCode;
+    return confirmed;
+}
+
+bool CAppDocumentWindows::EditFontInfo(FontInfoValues& values, bool gaijiMode)
+{
+    CFontInfoSheet sheet(QStringLiteral("フォント情報"));
+    sheet.m_values = values;
+    if (gaijiMode && sheet.GetPageCount() > 2) {
+        sheet.RemovePage(2);
+        sheet.RemovePage(0);
+    }
+    if (sheet.DoModalWithFont(kDialogFont, kDialogFontSize) != IDOK)
+        return false;
+    values = sheet.m_values;
+    return true;
+}
+
+bool CAppDocumentWindows::EditKerning(CKivrelDoc& document, int glyph, bool horizontalOnly)
+{
+    CKerningSheet sheet(QStringLiteral("カーニング"));
+    sheet.m_charPage.SetDocument(&document);
+    sheet.m_groupPage.SetDocument(&document);
+    sheet.m_charPage.SetCurrentGlyph(glyph);
+    if (horizontalOnly) {
+        sheet.m_charPage.SetHorizontalOnly(1);
+        sheet.m_groupPage.SetHorizontalOnly(1);
+    }
+    return sheet.DoModalWithFont(kDialogFont, kDialogFontSize) == IDOK;
+}
+
+bool CAppDocumentWindows::RunNewFontWizard(NewFontValues& values)
+{
+    CNewFontSheet wizard;
+    wizard.m_nKind = values.kind;
+    wizard.m_nAscent = values.ascent;
+    wizard.m_nDescent = values.descent;
+    wizard.m_strFullNameJ = values.fullNameJapanese;
+    wizard.m_strFullNameE = values.fullNameEnglish;
+    wizard.m_strCopyrightJ = values.copyrightJapanese;
+    wizard.m_strCopyrightE = values.copyrightEnglish;
+    wizard.m_strVersion = values.version;
+    if (wizard.DoModalWithFont(QStringLiteral("MS UI Gothic"), 9) != ID_WIZFINISH)
+        return false;
+    values.kind = wizard.m_nKind;
+    values.ascent = wizard.m_nAscent;
+    values.descent = wizard.m_nDescent;
+    values.fullNameJapanese = wizard.m_strFullNameJ;
+    values.fullNameEnglish = wizard.m_strFullNameE;
+    values.copyrightJapanese = wizard.m_strCopyrightJ;
+    values.copyrightEnglish = wizard.m_strCopyrightE;
+    values.version = wizard.m_strVersion;
+    return true;
+}
+
+std::optional<uint32_t> CAppDocumentWindows::ChooseCollectionFace(const SfntCollection& collection,
+                                                                  const ByteReader& file)
+{
+    CFontNumberDlg dialog(nullptr);
+    dialog.m_Collection = collection;
+    dialog.m_File = file;
+    if (dialog.DoModal() != IDOK || dialog.m_nFontNumber < 0)
+        return std::nullopt;
+    return uint32_t(dialog.m_nFontNumber);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The windows and dialogs the font document asks for, as this program has
+// them: the character table of the main frame, the related-character and
+// preview windows, the code-entry dialogs, the property sheets and the
+// collection-face dialog.
+
+#include "model/DocumentWindows.h"
+
+class CAppDocumentWindows : public CDocumentWindows {
+public:
+    bool AddCreatedChar(int codeKind, uint32_t code, bool vertical) override;
+    bool RemoveCreatedChar(uint16_t glyph) override;
+    void RefreshCharTableLayout() override;
+
+    QWidget* OpenRelatedWindow(uint32_t unicode) override;
+    void SetRelatedCharacter(QWidget* window, uint32_t unicode) override;
+    QWidget* OpenPreviewWindow(const QString& fontName) override;
+    void RefreshPreview(QWidget* window) override;
+
+    bool AskCharacterCode(CharacterCodeEntry& entry, QWidget* parent) override;
+    bool AskGaijiCode(GaijiCodeEntry& entry) override;
+    bool EditFontInfo(FontInfoValues& values, bool gaijiMode) override;
+    bool EditKerning(CKivrelDoc& document, int glyph, bool horizontalOnly) override;
+    bool RunNewFontWizard(NewFontValues& values) override;
+    std::optional<uint32_t> ChooseCollectionFace(const SfntCollection& collection, const ByteReader& file) override;
+};

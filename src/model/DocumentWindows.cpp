@@ -1,0 +1,83 @@
+#include "model/DocumentWindows.h"
+
+namespace {
+
+CDocumentWindows& defaultWindows()
+{
+    static CDocumentWindows windows;
+    return windows;
+}
+
+CDocumentWindows* g_installed = nullptr;
+
+} // namespace
+
+CDocumentWindows::~CDocumentWindows() = default;
+
+bool CDocumentWindows::AddCreatedChar(int, uint32_t, bool)
+{
+    return false;
+}
+
+bool CDocumentWindows::RemoveCreatedChar(uint16_t)
+{
+    return false;
+}
+
+void CDocumentWindows::RefreshCharTableLayout() {}
+
+QWidget* CDocumentWindows::OpenRelatedWindow(uint32_t)
+{
+    return nullptr;
+}
+
+void CDocumentWindows::SetRelatedCharacter(QWidget*, uint32_t) {}
+
+QWidget* CDocumentWindows::OpenPreviewWindow(const QString&)
+{
+    return nullptr;
+}
+
+void CDocumentWindows::RefreshPreview(QWidget*) {}
+
+bool CDocumentWindows::AskCharacterCode(CharacterCodeEntry&, QWidget*)
+{
+    return false;
+}
+
+bool CDocumentWindows::AskGaijiCode(GaijiCodeEntry&)
+{
+    return false;
+}
+
+bool CDocumentWindows::EditFontInfo(FontInfoValues&, bool)
+{
+    return false;
+}
+
+bool CDocumentWindows::EditKerning(CKivrelDoc&, int, bool)
+{
+    return false;
+}
+
+bool CDocumentWindows::RunNewFontWizard(NewFontValues&)
+{
+    return true;
+}
+
+std::optional<uint32_t> CDocumentWindows::ChooseCollectionFace(const SfntCollection&, const ByteReader&)
+{
+    return std::nullopt;
+}
+
+CDocumentWindows& KvDocumentWindows()
+{
+    return g_installed ? *g_installed : defaultWindows();
+}
+
+CDocumentWindows* InstallDocumentWindows(CDocumentWindows* windows)
+{
+    CDocumentWindows* previous = g_installed;
+    g_installed = windows;
+    return previous;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// What the font document asks of the windows and dialogs around it, other
+// than the views that show its glyphs (GlyphViewLink.h): the character table,
+// the related-character and preview windows, the code-entry dialogs, the
+// property sheets and the collection-face dialog. The application installs
+// the windows' own implementation at start-up; without one (tools, tests of
+// the document alone) a quiet default answers: no window is open or opens,
+// the new-font wizard finishes with what it was given and every other dialog
+// is cancelled.
+
+#include "formats/ByteReader.h"
+#include "formats/SfntDirectory.h"
+#include "model/FontInfoValues.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class CKivrelDoc;
+class QWidget;
+
+// The code-entry dialog's values: in, the code kind (1 Shift-JIS, 2 JIS,
+// 3 Unicode, 4 CID) and the vertical flag; out, those and the code, its
+// variation selector (0 none) and, for kind 4, the glyph id.
+struct CharacterCodeEntry {
+    int codeKind = 3;
+    bool vertical = false;
+    uint32_t code = 0;
+    uint32_t selector = 0;
+    uint16_t glyph = 0xFFFF;
+};
+
+// The gaiji code picker's values: in, the gaiji font file name, the code
+// kind of the display (0 Shift-JIS, otherwise Unicode), the glyph count, the
+// document's file name and the starting code; out, the chosen code and the
+// possibly changed kind.
+struct GaijiCodeEntry {
+    QString fontFile;
+    int codeKind = 1;
+    int glyphCount = 0;
+    QString fileName;
+    uint32_t code = 0;
+};
+
+// The new-font wizard's values: the character collection (0 Adobe-Japan1-3,
+// 1 Adobe-Japan1-4, 2 Adobe-Japan1-7), the base line and the names.
+struct NewFontValues {
+    int kind = 0;
+    int ascent = 880;
+    int descent = 120;
+    QString fullNameJapanese;
+    QString fullNameEnglish;
+    QString copyrightJapanese;
+    QString copyrightEnglish;
+    QString version;
+};
+
+class CDocumentWindows {
+public:
+    virtual ~CDocumentWindows();
+
+    // ---- The character table (the main frame's, when open) ----
+    // Adds the glyph of the code to the created characters; true when added.
+    virtual bool AddCreatedChar(int codeKind, uint32_t code, bool vertical);
+    // Removes every entry of the glyph; true when one was removed.
+    virtual bool RemoveCreatedChar(uint16_t glyph);
+    // Rebuilds the table's display after entries were added or removed.
+    virtual void RefreshCharTableLayout();
+
+    // ---- Floating windows of the document; each deletes itself when closed ----
+    // Opens the related-character window on a character; null when none opened.
+    virtual QWidget* OpenRelatedWindow(uint32_t unicode);
+    // The related-character window follows the character.
+    virtual void SetRelatedCharacter(QWidget* window, uint32_t unicode);
+    // Opens the preview window of the font; null when none opened.
+    virtual QWidget* OpenPreviewWindow(const QString& fontName);
+    // The preview takes the current character and repaints.
+    virtual void RefreshPreview(QWidget* window);
+
+    // ---- Dialogs; each returns true when the user confirmed ----
+    virtual bool AskCharacterCode(CharacterCodeEntry& entry, QWidget* parent);
+    virtual bool AskGaijiCode(GaijiCodeEntry& entry);
+    // The font-information sheet; the gaiji mode shows fewer pages.
+    virtual bool EditFontInfo(FontInfoValues& values, bool gaijiMode);
+    // The kerning sheet on the glyph; horizontalOnly for Latin fonts.
+    virtual bool EditKerning(CKivrelDoc& document, int glyph, bool horizontalOnly);
+    virtual bool RunNewFontWizard(NewFontValues& values);
+    // The face of a collection (header read) to open; nullopt when cancelled
+    // or when a face is damaged (the user was told).
+    virtual std::optional<uint32_t> ChooseCollectionFace(const SfntCollection& collection, const ByteReader& file);
+};
+
+// The windows in force: the application's, or the quiet default.
+CDocumentWindows& KvDocumentWindows();
+// Installs an implementation (null: the default again) and returns the
+// previous one (null when it was the default). The caller keeps ownership.
+CDocumentWindows* InstallDocumentWindows(CDocumentWindows* windows);

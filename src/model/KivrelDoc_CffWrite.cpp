@@ -1,0 +1,367 @@
+// Re-encoding changed glyphs and building the CFF table on save.
+
+#include "formats/CffBuilder.h"
+#include "formats/CffNumbers.h"
+#include "formats/CidAttribute.h"
+#include "formats/SfntImage.h"
+#include "formats/Type2Encoder.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/Cp932.h"
+#include "platform/FileErrors.h"
+#include "platform/MessageService.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+constexpr unsigned kIdsOutOfMemory = 61235;
+
+QByteArray AnsiString(const QString& text) { return Cp932::encodeLenient(text); }
+
+// Top DICT values holding SIDs that the save does not set itself.
+constexpr uint16_t CFF_TopDICT::*kKeptStringFields[] = {&CFF_TopDICT::version, &CFF_TopDICT::Copyright,
+                                                         &CFF_TopDICT::PostScript, &CFF_TopDICT::BaseFontName};
+
+// The source's glyph names as SIDs of the new strings: standard names keep
+// their SIDs, custom names are added. False when a custom name is unknown.
+bool KeepGlyphNames(const CffSourceCharset& source, int numGlyphs,
+                    const std::function<uint16_t(const QByteArray&)>& add, std::vector<uint16_t>& sids)
+{
+    sids.clear();
+    if (source.cidKeyed || int(source.ids.size()) != numGlyphs || source.customNames.size() != source.ids.size())
+        return false;
+    for (size_t g = 0; g < source.ids.size(); ++g) {
+        if (source.ids[g] < kFirstCustomSid) {
+            sids.push_back(source.ids[g]);
+        } else if (source.customNames[g].isEmpty()) {
+            sids.clear();
+            return false;
+        } else {
+            sids.push_back(add(source.customNames[g]));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool CKivrelDoc::LoadCharStringsForSave(const ByteReader& file)
+{
+    m_CharStringsData.clear();
+    m_EncodedCharStrings.clear();
+    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
+    if (offsets.empty())
+        return true;
+    try {
+        const auto bytes = file.sub(m_CFF.charStringDataStart, offsets.back() - 1).data();
+        m_CharStringsData = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    } catch (const ByteReadError&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        ErrorMessageBox(kIdsOutOfMemory);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The Private DICT whose widths a glyph's charstring is written against.
+const CFF_PrivateDICT& GlyphPrivateDict(const CffTable& cff, int fd)
+{
+    if (!cff.fdArray.empty())
+        return cff.fdArray[fd >= 0 && size_t(fd) < cff.fdArray.size() ? size_t(fd) : 0].privateDict;
+    return cff.privateDict;
+}
+
+} // namespace
+
+int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int16_t& xMin, int16_t& yMin,
+                                 int16_t& xMax, int16_t& yMax)
+{
+    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
+    if (!IsValidGlyph(glyph) || offsets.empty() || size_t(glyph) >= offsets.size() - 1)
+        throw std::invalid_argument("glyph outside the CharStrings");
+
+    CCharData& record = m_CharData[size_t(glyph)];
+    try {
+        std::vector<CGlyphPoint> outline = record.m_Outline;
+        CleanOutlineForEncoding(outline);
+        const CFF_PrivateDICT& priv = GlyphPrivateDict(m_CFF, GetFDIndex(uint16_t(glyph)));
+        std::optional<int32_t> width;
+        if (hasWidth)
+            width = int32_t(advance) - priv.nominalWidthX;
+        std::vector<uint8_t> bytes;
+        EncodeType2Outline(outline, width, bytes);
+
+        QByteArray encoded(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        auto at = std::lower_bound(m_EncodedCharStrings.begin(), m_EncodedCharStrings.end(), uint16_t(glyph),
+                                   [](const auto& entry, uint16_t g) { return entry.first < g; });
+        if (at != m_EncodedCharStrings.end() && at->first == glyph)
+            at->second = std::move(encoded);
+        else
+            m_EncodedCharStrings.insert(at, {uint16_t(glyph), std::move(encoded)});
+        record.m_Outline = std::move(outline);
+    } catch (const std::bad_alloc&) {
+        ErrorMessageBox(kIdsOutOfMemory);
+        return 0;
+    }
+
+    const OutlinePointBox box = OutlinePointBounds(record.m_Outline);
+    record.m_xMin = xMin = box.xMin;
+    record.m_yMin = yMin = box.yMin;
+    record.m_xMax = xMax = box.xMax;
+    record.m_yMax = yMax = box.yMax;
+    return 1;
+}
+
+bool CKivrelDoc::SavesNameKeyedCFF() const
+{
+    // A name-keyed source stays name-keyed whatever its kind, so that its
+    // glyph names are not lost.
+    return m_FontKind == FontKind::Latin || (m_CFF.topDict.ROSRegistry == 0 && m_CFF.fdArray.empty());
+}
+
+bool CKivrelDoc::PrepareCFFForSave()
+{
+    m_CFF.fontName = AnsiString(m_Names.fullName.english);
+    if (m_bMonospaced)
+        m_CFF.topDict.isFixedPitch = 1;
+
+    // The names of the font DICTs after the first are kept; they have to be
+    // read before the strings they point into are replaced.
+    std::vector<QByteArray> fdNames;
+    for (size_t fd = 1; fd < m_CFF.fdArray.size(); ++fd) {
+        const int sid = m_CFF.fdArray[fd].fontDict.FontName - kFirstCustomSid;
+        fdNames.push_back(sid >= 0 && sid < m_CFF.strings.GetSize() ? m_CFF.strings.ElementAt(sid) : m_CFF.fontName);
+    }
+
+    CFF_TopDICT& top = m_CFF.topDict;
+    std::vector<std::pair<uint16_t CFF_TopDICT::*, QByteArray>> keptStrings;
+    for (uint16_t CFF_TopDICT::*field : kKeptStringFields) {
+        const QByteArray text = CffCustomString(m_CFF, top.*field);
+        if (!text.isEmpty())
+            keptStrings.emplace_back(field, text);
+    }
+    const QByteArray sourceRegistry = CffCustomString(m_CFF, top.ROSRegistry);
+    const QByteArray sourceOrdering = CffCustomString(m_CFF, top.ROSOrdering);
+
+    const QByteArray notice = AnsiString(m_Names.copyright.english);
+    const QByteArray family = AnsiString(m_Names.family.english);
+    const QByteArray familyAndStyle = AnsiString(m_Names.family.english + u' ' + m_Names.subfamily);
+    const QByteArray fullName = AnsiString(m_Names.fullName.english);
+    const int numGlyphs = int(m_CFF.charStringOffsets.empty() ? 0 : m_CFF.charStringOffsets.size() - 1);
+    std::vector<QByteArray> strings;
+    auto add = [&strings](const QByteArray& text) { strings.push_back(text); return uint16_t(kFirstCustomSid + strings.size() - 1); };
+    m_SaveCharset.clear();
+    if (SavesNameKeyedCFF()) {
+        // The glyph names of the source are kept; for the program's own Latin
+        // layout they are the fixed names, in the same places.
+        auto addGlyphNames = [&] {
+            if (!KeepGlyphNames(m_SourceCharset, numGlyphs, add, m_SaveCharset))
+                for (const QByteArray& name : NonStandardGlyphNames(numGlyphs))
+                    add(name);
+        };
+        const bool namesFirst = numGlyphs <= 253;
+        if (namesFirst)
+            addGlyphNames();
+        top.Notice = add(notice);
+        top.FullName = add(familyAndStyle);
+        top.FamilyName = add(family);
+        if (!namesFirst)
+            addGlyphNames();
+    } else {
+        // The source's ROS and CIDs describe its glyphs: they are kept. The
+        // fixed choice applies only to a source without them.
+        const bool identity = m_FontKind == FontKind::Gaiji || m_FontKind == FontKind::Identity || m_bHasE000;
+        const bool keepRos = !sourceRegistry.isEmpty() && !sourceOrdering.isEmpty();
+        top.ROSRegistry = add(keepRos ? sourceRegistry : QByteArray("Adobe"));
+        top.ROSOrdering = add(keepRos ? sourceOrdering : QByteArray(identity ? "Identity" : "Japan1"));
+        top.Notice = add(notice);
+        top.FullName = add(fullName);
+        top.FamilyName = add(family);
+        const uint16_t fontNameSid = add(fullName);
+        if (!m_CFF.fdArray.empty())
+            m_CFF.fdArray[0].fontDict.FontName = fontNameSid;
+        for (size_t fd = 1; fd < m_CFF.fdArray.size(); ++fd)
+            m_CFF.fdArray[fd].fontDict.FontName = add(fdNames[fd - 1]);
+        if (m_SourceCharset.cidKeyed && int(m_SourceCharset.ids.size()) == numGlyphs
+            && !IsIdentityCharset(m_SourceCharset.ids))
+            m_SaveCharset = m_SourceCharset.ids;
+    }
+    for (const auto& [field, text] : keptStrings)
+        top.*field = add(text);
+    top.Weight = CffWeightSidForClass(m_OS2.usWeightClass);
+    m_CFF.strings.SetSize(0);
+    for (const QByteArray& text : strings)
+        m_CFF.strings.Add(text);
+
+    // Pre-rotated glyphs go after the others, as their own pass.
+    for (const bool preRotatedPass : {false, true}) {
+        for (size_t g = 0; g < m_CharData.size(); ++g) {
+            const CCharData& record = m_CharData[g];
+            if (!record.m_bModified || ((record.m_Flags & CharFlag::PreRotated) != 0) != preRotatedPass)
+                continue;
+            const uint16_t glyph = uint16_t(g);
+            bool hasWidth = false;
+            uint16_t advance = 0;
+            if (!preRotatedPass) {
+                advance = GetAdvanceWidth(glyph);
+                hasWidth = advance != GlyphPrivateDict(m_CFF, GetFDIndex(glyph)).defaultWidthX;
+            }
+            if (!EncodeForSave(glyph, hasWidth, advance))
+                return false;
+            if (!preRotatedPass && !EncodeRotatedCounterpart(glyph))
+                return false;
+        }
+    }
+    return true;
+}
+
+int16_t CKivrelDoc::VertOriginForSave(uint16_t glyph) const
+{
+    const CCharData& record = m_CharData[glyph];
+    // A record that was never refreshed has no vertical origin of its own yet.
+    return record.m_bMetricsRefreshed ? record.m_VertOriginY : GetVertOriginY(glyph);
+}
+
+bool CKivrelDoc::EncodeForSave(uint16_t glyph, bool hasWidth, uint16_t advance)
+{
+    int16_t xMin, yMin, xMax, yMax;
+    if (!EncodeCharString(glyph, hasWidth, advance, xMin, yMin, xMax, yMax))
+        return false;
+    SetLeftSideBearing(glyph, xMin);
+    if (FindTable(SfntTag::vhea) && FindTable(SfntTag::vmtx)) {
+        const bool empty = xMin == 0 && yMin == 0 && xMax == 0 && yMax == 0;
+        const bool ownOrigin = HasVertOriginY(glyph) || (m_FontKind == FontKind::Identity && IsVertSubstitute(glyph));
+        const int origin = ownOrigin ? VertOriginForSave(glyph) : int(m_Ascent);
+        SetTopSideBearing(glyph, empty ? 0 : int16_t(origin - yMax));
+    }
+    if (HasVertOriginY(glyph))
+        SetVertOriginY(glyph, VertOriginForSave(glyph));
+    return true;
+}
+
+bool CKivrelDoc::EncodeRotatedCounterpart(uint16_t glyph)
+{
+    if (m_FontKind != FontKind::Japanese || !CCIDAttribute::IsNarrowWidth(glyph))
+        return true;
+    const uint16_t rotated = GetVrt2Glyph(glyph);
+    if (rotated == 0xFFFF || rotated == glyph || !IsValidGlyph(rotated))
+        return true;
+    CCharData& target = m_CharData[rotated];
+    if (!target.m_bModified) {
+        target.m_Outline = m_CharData[glyph].m_Outline;
+        RotateOutlineToVertical(target.m_Outline);
+        target.m_bOutlineLoaded = 1;
+    }
+    if (!EncodeForSave(rotated, false, 0))
+        return false;
+    SetAdvanceHeight(rotated, GetAdvanceWidth(glyph));
+    return true;
+}
+
+namespace {
+
+CffBuildSource BaseSource(const CffTable& cff)
+{
+    CffBuildSource source;
+    source.header = cff.header;
+    source.fontName = cff.fontName;
+    for (qsizetype i = 0; i < cff.strings.GetSize(); ++i)
+        source.strings.push_back(cff.strings.ElementAt(i));
+    source.top = cff.topDict;
+    source.globalSubrs = &cff.globalSubrs;
+    source.charStringOffsets = &cff.charStringOffsets;
+    return source;
+}
+
+CffBuildSource NameKeyedSource(const CffTable& cff, QByteArray charset)
+{
+    CffBuildSource source = BaseSource(cff);
+    source.privates.push_back({cff.privateDict, &cff.localSubrs, 0});
+    source.charset = std::move(charset);
+    return source;
+}
+
+int CharStringCount(const CffTable& cff)
+{
+    return cff.charStringOffsets.empty() ? 0 : int(cff.charStringOffsets.size() - 1);
+}
+
+// Merges the encoded glyphs into the CharStrings data, builds the blocks and
+// stores the table's new length in its directory entry.
+bool StoreCffBlocks(CKivrelDoc& doc, const CffBuildSource& source)
+{
+    const int index = doc.TableIndex(SfntTag::CFF);
+    uint64_t length = 0;
+    try {
+        ReplaceCharStrings(doc.m_CharStringsData, doc.m_CFF.charStringOffsets, doc.m_EncodedCharStrings);
+        doc.m_EncodedCharStrings.clear();
+        doc.m_CFFBlocks = BuildCffBlocks(source);
+        length = CffBlocksLength(doc.m_CFFBlocks) + uint64_t(doc.m_CharStringsData.size());
+        if (length > 0xFFFFFFFFu)
+            throw std::length_error("CFF table beyond 32-bit lengths");
+    } catch (const std::length_error&) {
+        KvMessageBox(QStringLiteral("CFFテーブルが形式の上限を超えるため保存できません。"), MB_ICONERROR);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ErrorMessageBox(kIdsOutOfMemory);
+        return false;
+    }
+    if (index >= 0)
+        doc.m_sfnt.entries[size_t(index)].length = uint32_t(length);
+    return true;
+}
+
+} // namespace
+
+bool CKivrelDoc::BuildNameKeyedCFFBlocks()
+{
+    const int numGlyphs = CharStringCount(m_CFF);
+    QByteArray charset = m_SaveCharset.empty() ? LatinCharset(numGlyphs) : BuildCffCharset(m_SaveCharset);
+    return StoreCffBlocks(*this, NameKeyedSource(m_CFF, std::move(charset)));
+}
+
+bool CKivrelDoc::BuildSingleCharCFFBlocks()
+{
+    return StoreCffBlocks(*this, NameKeyedSource(m_CFF, SingleCharCharset()));
+}
+
+bool CKivrelDoc::BuildCIDKeyedCFFBlocks(int fontKind)
+{
+    const int numGlyphs = CharStringCount(m_CFF);
+    CffBuildSource source = BaseSource(m_CFF);
+    source.cidKeyed = true;
+    if (!m_SaveCharset.empty())
+        source.charset = BuildCffCharset(m_SaveCharset);
+    else
+        source.charset = fontKind == FontKind::Kana ? KanaCharset() : IdentityCharset(numGlyphs);
+    for (const CFF_FD& fd : m_CFF.fdArray)
+        source.privates.push_back({fd.privateDict, &fd.subrs, fd.fontDict.FontName, fd.fontDict.FontMatrix});
+    // A font read without font DICTs gets one made of its Private DICT.
+    if (source.privates.empty())
+        source.privates.push_back({m_CFF.privateDict, &m_CFF.localSubrs, m_CFF.topDict.FullName});
+    source.fdSelect = BuildFDSelect(m_CFF.fdSelect, numGlyphs, source.privates.size());
+    return StoreCffBlocks(*this, source);
+}
+
+void CKivrelDoc::WriteCFFTable(QByteArray& image)
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
+    if (!entry)
+        return;
+    image.resize(qsizetype(entry->offset), '\0');
+    for (QByteArray& block : m_CFFBlocks) {
+        image += block;
+        block = QByteArray();
+    }
+    image += m_CharStringsData;
+    image.append(qsizetype((4 - entry->length % 4) % 4), '\0');
+    m_CharStringsData = QByteArray();
+    m_EncodedCharStrings.clear();
+}

@@ -1,0 +1,116 @@
+// GPOS: read into the kerning and proportional-metrics stores on open, and
+// rebuilt from them on save.
+
+#include "formats/GposBuilder.h"
+#include "formats/GposReader.h"
+#include "formats/SfntImage.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/MessageService.h"
+
+namespace {
+
+std::vector<GPOS_SingleAdjustment> AdjustmentsOf(std::vector<GPOS_data> singles, bool vertical)
+{
+    SortGposData(singles);
+    std::vector<GPOS_SingleAdjustment> store;
+    store.reserve(singles.size());
+    for (const GPOS_data& single : singles) {
+        if (vertical)
+            store.push_back({single.glyph, single.YPlacement, single.YAdvance});
+        else
+            store.push_back({single.glyph, single.XPlacement, single.XAdvance});
+    }
+    return store;
+}
+
+std::vector<GPOS_PairEntry> PairsOf(const std::vector<GPOS_Pairdata>& pairSets, bool vertical)
+{
+    size_t count = 0;
+    for (const GPOS_Pairdata& set : pairSets)
+        count += set.pairs.size();
+    std::vector<KernFlatData> flat;
+    flat.reserve(count);
+    for (const GPOS_Pairdata& set : pairSets) {
+        for (const GPOS_Pairdata2& pair : set.pairs)
+            flat.push_back({set.first, pair.second, vertical ? pair.YAdvance : pair.XAdvance});
+    }
+    SortKernFlatData(flat);
+    std::vector<GPOS_PairEntry> store;
+    BuildPairStoreFromFlat(flat, store);
+    return store;
+}
+
+} // namespace
+
+void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::GPOS);
+    if (!entry)
+        return;
+    const ByteReader table = file.sub(entry->offset, entry->length);
+    GposLayout layout;
+    ByteReader header = table;
+    layout.majorVersion = header.u16();
+    layout.minorVersion = header.u16();
+    ReadLayoutLists(header, table, layout.lists);
+
+    const int script = ChooseLayoutScript(layout.lists);
+    const uint32_t numGlyphs = m_maxp.numGlyphs;
+    auto gather = [&](const char(&tag)[5]) {
+        GposFeatureData data;
+        ReadGposFeatureLookups(table, layout.lists, MakeSfntTag(tag), script, numGlyphs, data);
+        return data;
+    };
+    GposFeatureData palt = gather("palt");
+    GposFeatureData vpal = gather("vpal");
+    GposFeatureData kern = gather("kern");
+    GposFeatureData vkrn = gather("vkrn");
+
+    m_GPOS = std::move(layout);
+    m_palt = AdjustmentsOf(std::move(palt.singles), false);
+    m_vpal = AdjustmentsOf(std::move(vpal.singles), true);
+    m_kern = PairsOf(kern.pairSets, false);
+    m_kernClasses = std::move(kern.classSets);
+    m_vkrn = PairsOf(vkrn.pairSets, true);
+    m_vkrnClasses = std::move(vkrn.classSets);
+}
+
+bool CKivrelDoc::RebuildGPOS()
+{
+    const int index = TableIndex(SfntTag::GPOS);
+    if (index < 0)
+        return true;
+    const GposLayoutKind kind = GposLayoutForFontKind(m_FontKind);
+    if (kind == GposLayoutKind::KernOnly) {
+        m_palt.clear();
+        m_vpal.clear();
+        m_vkrn.clear();
+        m_vkrnClasses.clear();
+    }
+    GposBuild build = BuildGposTable({m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses}, kind);
+    if (!build.fits)
+        return false;
+    m_GPOS = std::move(build.layout);
+    m_GPOSPlanned = std::move(build.table);
+    m_sfnt.entries[size_t(index)].length = static_cast<uint32_t>(m_GPOSPlanned.size());
+    return true;
+}
+
+bool CKivrelDoc::RebuildGPOSForSave()
+{
+    if (RebuildGPOS())
+        return true;
+    KvMessageBox(QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。"));
+    return false;
+}
+
+void CKivrelDoc::WriteGPOSTable(QByteArray& image) const
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::GPOS);
+    if (!entry || m_GPOSPlanned.isEmpty())
+        return;
+    QByteArray padded = m_GPOSPlanned;
+    padded.append(QByteArray((4 - padded.size() % 4) % 4, '\0'));
+    WriteBytesAt(image, entry->offset, padded);
+}

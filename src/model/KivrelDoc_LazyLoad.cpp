@@ -1,0 +1,113 @@
+// Glyph outlines are decoded from the font file the first time a view, a
+// table cell, a command or the save asks for them; a loaded glyph is never
+// read again, so an edited outline is never overwritten.
+
+#include "formats/InstalledFontIvs.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/FileErrors.h"
+#include "platform/MessageService.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kGlyphLimit = 0xFFFF;
+// Charstrings this short draw nothing: at most a width and endchar.
+constexpr uint32_t kLongestEmptyCharstring = 5;
+
+bool OpenQuietly(const CKivrelDoc& doc, FontFileView& file)
+{
+    return file.IsOpen() || file.Open(doc.GetPathName());
+}
+
+// Decodes a glyph that is not loaded yet and marks it loaded whatever the
+// result, so that a damaged charstring is not read again on every repaint.
+void LoadIfNeeded(CKivrelDoc& doc, const FontFileView& file, uint32_t glyph)
+{
+    if (glyph >= doc.m_CharData.size())
+        return;
+    CCharData& record = doc.m_CharData[glyph];
+    if (record.m_bOutlineLoaded)
+        return;
+    doc.ReadCharString(file.Reader(), uint16_t(glyph), record);
+    record.m_bOutlineLoaded = 1;
+}
+
+} // namespace
+
+bool CKivrelDoc::LoadGlyph(uint16_t glyph, FontFileView* file)
+{
+    if (glyph >= m_CharData.size())
+        return false;
+    CCharData& record = m_CharData[glyph];
+    if (record.m_bOutlineLoaded)
+        return true;
+    FontFileView local;
+    FontFileView& view = file ? *file : local;
+    FileException error;
+    if (!view.IsOpen() && !view.Open(GetPathName(), &error)) {
+        ShowFileOpenError(error);
+        return false;
+    }
+    if (!ReadCharString(view.Reader(), glyph, record)) {
+        KvMessageBox(QStringLiteral("読み込みに失敗しました。"));
+        return false;
+    }
+    record.m_bOutlineLoaded = 1;
+    return true;
+}
+
+void CKivrelDoc::LoadGlyphRange(FontFileView& file, uint32_t first, uint32_t count)
+{
+    if (!OpenQuietly(*this, file))
+        return;
+    const uint64_t end = std::min<uint64_t>({uint64_t(first) + count, kGlyphLimit, m_CharData.size()});
+    for (uint64_t glyph = first; glyph < end; ++glyph)
+        LoadIfNeeded(*this, file, uint32_t(glyph));
+}
+
+void CKivrelDoc::LoadCodeRange(FontFileView& file, int codeKind, uint32_t first, uint32_t count, int vertical)
+{
+    if (!OpenQuietly(*this, file))
+        return;
+    const uint64_t cap = codeKind == CodeKind::Unicode ? m_cmapLastCode : kGlyphLimit;
+    const uint64_t last = std::min<uint64_t>(uint64_t(first) + count, cap);
+    std::vector<CIVSVariationSelectorInfo> selectors;
+    for (uint64_t code = first; code <= last; ++code) {
+        const uint16_t glyph = GetGlyphIndex(uint32_t(code), 0, codeKind, vertical);
+        if (glyph != kNoGlyph)
+            LoadIfNeeded(*this, file, glyph);
+        const uint32_t unicode = ConvertCodeToUnicode(uint32_t(code), codeKind, m_FontKind);
+        if (!GetIVSSelectors(unicode, selectors))
+            continue;
+        for (const CIVSVariationSelectorInfo& variant : selectors)
+            LoadIfNeeded(*this, file, GetIVSGlyph(unicode, variant.selector));
+    }
+}
+
+void CKivrelDoc::LoadAllGlyphs(FontFileView& file)
+{
+    LoadGlyphRange(file, 0, uint32_t(m_CharData.size()));
+}
+
+bool CKivrelDoc::GlyphHasOutline(uint16_t glyph, FontFileView& file)
+{
+    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
+    if (offsets.empty() || glyph >= offsets.size() - 1)
+        return false;
+    if (offsets[glyph + 1] - offsets[glyph] > kLongestEmptyCharstring)
+        return true;
+    if (m_bEditable)
+        return false;
+    if (glyph >= m_CharData.size())
+        return false;
+    if (!m_CharData[glyph].m_bOutlineLoaded) {
+        if (!file.IsOpen() && GetPathName().isEmpty())
+            return true;
+        if (!OpenQuietly(*this, file))
+            return false;
+        LoadGlyphRange(file, glyph, 1);
+    }
+    return !m_CharData[glyph].m_Outline.empty();
+}

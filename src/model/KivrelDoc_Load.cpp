@@ -1,0 +1,467 @@
+// Opening a font file as the document's font: the dispatch by extension, the
+// OpenType open sequence with its refusals, the derivations after the table
+// readers and the choice of the first glyph shown.
+
+#include "formats/CffReader.h"
+#include "formats/CmapLookup.h"
+#include "model/DocumentWindows.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/FileErrors.h"
+#include "platform/MessageService.h"
+#include "platform/Settings.h"
+#include "platform/StringTable.h"
+#include "platform/WaitCursor.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace {
+
+const char* const kNotPostScriptFont = "PostScriptフォーマットのOpenTypeフォントではありません。";
+const char* const kTrueTypeFont = "PostScriptフォーマットのOpenTypeフォントではなく、TrueTypeフォントです。";
+const char* const kCff2Font = "新形式のフォントのため対応していません。";
+const char* const kTrueTypeGaiji = "TrueType 形式の外字ファイルです。\nMendro をご利用ください。";
+const char* const kNotGaijiFile = "OpenType形式（PostScriptフォーマット）の外字ファイルではありません。";
+const char* const kDamagedFile = "ファイルが壊れている可能性があります。";
+const char* const kUnsupportedFile = "このファイル形式には対応していません。";
+const char* const kReadError = "リードエラーが発生しました";
+
+constexpr unsigned kProgramTitleId = 128;
+constexpr uint32_t kTrueTypeSignature = 0x00010000;
+constexpr uint32_t kFirstGaijiCode = 0xE000;
+constexpr uint32_t kLastGaijiCode = 0xE757;
+
+void Refuse(const char* text)
+{
+    KvMessageBox(QString::fromUtf8(text));
+}
+
+// head.fontRevision outside 4.2 to 14, allowing one unit of the 16.16 value.
+bool IsReadOnlyRevision(int32_t fontRevision)
+{
+    const double r = fontRevision / 65536.0;
+    const double unit = 1.0 / 65536.0;
+    return r + unit < 4.2 || r - unit > 14.0;
+}
+
+bool ChooseCollectionFace(CKivrelDoc& doc, const ByteReader& file)
+{
+    doc.ReadCollectionHeader(file);
+    if (doc.m_ttc.numFonts == 0) {
+        Refuse(kDamagedFile);
+        return false;
+    }
+    if (!doc.m_LoadContext.byAutomation) {
+        const std::optional<uint32_t> face = KvDocumentWindows().ChooseCollectionFace(doc.m_ttc, file);
+        if (!face)
+            return false;
+        doc.m_ttc.faceIndex = *face;
+        return true;
+    }
+    const QVariant& face = doc.m_LoadContext.automationFace;
+    int index = 0;
+    switch (face.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+        index = face.toInt();
+        break;
+    default:
+        // A face named by a string is looked up by the document's face
+        // search, which is not wired in yet; any other type is refused.
+        return false;
+    }
+    doc.m_ttc.faceIndex = index >= 0 && uint32_t(index) < doc.m_ttc.numFonts ? uint32_t(index) : 0;
+    return true;
+}
+
+bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
+{
+    // A CFF table that cannot be read would leave no glyph to show: the open
+    // stops here with one message instead of failing silently later.
+    const sfnt_TableDirectoryEntry* cff = doc.FindTable(SfntTag::CFF);
+    try {
+        if (ReadCffTable(file, cff->offset, cff->length, doc.m_CFF))
+            return true;
+        Refuse(kDamagedFile);
+    } catch (const ByteReadError&) {
+        Refuse(kReadError);
+    }
+    return false;
+}
+
+bool ReadFontTables(CKivrelDoc& doc, const ByteReader& file)
+{
+    try {
+        const sfnt_TableDirectoryEntry* cmap = doc.FindTable(SfntTag::cmap);
+        if (cmap) {
+            const auto bytes = file.sub(cmap->offset, cmap->length).data();
+            doc.ReadCmapTable(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        }
+        emit doc.loadProgress(1, 10, QString());
+        const std::pair<void (CKivrelDoc::*)(const ByteReader&), int> fixedTables[] = {
+            {&CKivrelDoc::ReadHeadTable, 15}, {&CKivrelDoc::ReadMaxpTable, 20}, {&CKivrelDoc::ReadHheaTable, 25},
+            {&CKivrelDoc::ReadHmtxTable, 33}, {&CKivrelDoc::ReadOS2Table, 35}, {&CKivrelDoc::ReadNameTable, 40},
+            {&CKivrelDoc::ReadPostTable, 45}, {&CKivrelDoc::ReadVheaTable, 50}, {&CKivrelDoc::ReadVmtxTable, 53},
+        };
+        for (const auto& [read, progress] : fixedTables) {
+            (doc.*read)(file);
+            emit doc.loadProgress(1, progress, QString());
+        }
+
+        // GSUB gathers the 'vert', 'vrt2' and 'aalt' lists that the steps
+        // after the readers use.
+        doc.ReadGPOSTable(file);
+        emit doc.loadProgress(1, 55, QString());
+        doc.ReadGSUBTable(file);
+        emit doc.loadProgress(1, 60, QString());
+
+        doc.ReadVORGTable(file);
+        emit doc.loadProgress(1, 65, QString());
+    } catch (const ByteReadError&) {
+        Refuse(kReadError);
+        return false;
+    }
+    if (!ReadCffForLoad(doc, file))
+        return false;
+    emit doc.loadProgress(1, 70, QString());
+    try {
+        doc.ReadEBLCTable(file);
+        emit doc.loadProgress(1, 75, QString());
+        doc.ReadEBDTTable(file);
+        emit doc.loadProgress(1, 80, QString());
+    } catch (const ByteReadError&) {
+        Refuse(kReadError);
+        return false;
+    }
+    return true;
+}
+
+bool DeriveFontState(CKivrelDoc& doc)
+{
+    doc.m_FontKind = FontKind::Japanese;
+    doc.m_bEditable = !IsReadOnlyRevision(doc.m_head.fontRevision) && !doc.FindTable(SfntTag::DSIG) && !doc.m_ttc.isCollection;
+    doc.FillFontFacts();
+
+    doc.DetectCmapCodeKind();
+    doc.CheckCmap4SegmentOrder();
+    doc.UpdateCmapCodeRange();
+    if (!doc.DetectFontKind()) {
+        Refuse(kUnsupportedFile);
+        return false;
+    }
+
+    doc.ReadNameStrings();
+    doc.LoadPointLimit();
+    doc.AllocateGlyphRecords(doc.m_maxp.numGlyphs);
+    for (const CLMT_vert& pair : doc.m_vert)
+        doc.MarkVerticalGlyphPair(pair.horizontal, pair.vertical);
+    doc.BuildIVSIndex();
+    doc.BuildGlyphUnicodeMap();
+    if (doc.m_Settings.Special != 0) {
+        doc.m_aGlyphCode.clear();
+        doc.BuildGlyphCodeList();
+    }
+    emit doc.loadProgress(1, 90, QString());
+    doc.AttachAlternateGlyphs();
+    doc.m_bSingleCharFont = doc.IsSingleCharFont();
+    return true;
+}
+
+std::optional<uint32_t> ChooseFirstCode(const CKivrelDoc& doc)
+{
+    auto has = [&doc](uint32_t code) { return doc.HasGlyphForCode(code, 0, CodeKind::Unicode, -1); };
+    auto firstIn = [&has](uint32_t from, uint32_t to) -> std::optional<uint32_t> {
+        for (uint32_t code = from; code <= to; ++code) {
+            if (has(code))
+                return code;
+        }
+        return std::nullopt;
+    };
+    if (doc.m_LoadContext.gaijiMode)
+        return firstIn(kFirstGaijiCode, kLastGaijiCode);
+    for (const uint32_t code : {0x3042u, 0x0041u, 0xE000u, 0xF041u}) {
+        if (has(code))
+            return code;
+    }
+    if (const auto code = firstIn(0x21, 0xFFFE))
+        return code;
+    if (doc.m_cmap.slot12.present) {
+        const auto& groups = doc.m_cmap.format12.groups;
+        for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+            if (it->startCharCode > 0x20)
+                return it->startCharCode;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first glyph's code, or nullopt when the open must stop.
+std::optional<uint32_t> ReadFirstGlyph(CKivrelDoc& doc, const ByteReader& file)
+{
+    const std::optional<uint32_t> code = ChooseFirstCode(doc);
+    const uint16_t glyph = code ? doc.GetGlyphIndex(*code, 0, CodeKind::Unicode, 0) : kNoGlyph;
+    if (glyph == kNoGlyph || !doc.IsValidGlyph(glyph)) {
+        Refuse(kUnsupportedFile);
+        return std::nullopt;
+    }
+    emit doc.loadProgress(1, 95, QString());
+    CCharData& record = doc.m_CharData[glyph];
+    if (!doc.ReadCharString(file, glyph, record))
+        return std::nullopt;
+    record.m_bOutlineLoaded = 1;
+    record.m_bMetricsRefreshed = 1;
+    doc.m_bHasE000 = doc.HasGlyphForCode(0xE000, 0, CodeKind::Unicode, -1);
+    emit doc.loadProgress(1, 100, QString());
+    doc.RefreshCharMetrics(glyph, doc.GetAdvanceWidth(glyph));
+    doc.m_CurrentGlyph = glyph;
+    return code;
+}
+
+// The same order as std::stable_sort by base: a least-significant-digit
+// radix sort, 12 bits a pass (two passes for CJK bases). Selectors interleave
+// their bases, which a comparison sort pays for in mispredicted branches.
+template <typename Sequence>
+void StableSortByBase(std::vector<Sequence>& sequences)
+{
+    constexpr unsigned kDigitBits = 12;
+    constexpr uint32_t kDigitMask = (1u << kDigitBits) - 1;
+    uint32_t maxBase = 0;
+    for (const Sequence& sequence : sequences)
+        maxBase = std::max(maxBase, sequence.base);
+    std::vector<Sequence> scratch(sequences.size());
+    std::vector<size_t> starts(size_t{1} << kDigitBits);
+    for (unsigned shift = 0; shift < 32 && (maxBase >> shift) != 0; shift += kDigitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const Sequence& sequence : sequences)
+            ++starts[(sequence.base >> shift) & kDigitMask];
+        size_t total = 0;
+        for (size_t& start : starts)
+            total += std::exchange(start, total);
+        for (const Sequence& sequence : sequences)
+            scratch[starts[(sequence.base >> shift) & kDigitMask]++] = sequence;
+        sequences.swap(scratch);
+    }
+}
+
+// Fills in the glyph of each default sequence (isDefault set), as
+// GetGlyphIndex gives it for the base; the sequences are sorted by base, so a
+// format-12 cmap is walked once instead of searched per sequence.
+template <typename Sequences>
+void ResolveDefaultSequenceGlyphs(const CKivrelDoc& doc, Sequences& sequences)
+{
+    const CmapTable& cmap = doc.m_cmap;
+    if (doc.m_bType1Mode || !cmap.slot12.present || !Format12GroupsOrdered(cmap.format12)) {
+        for (auto& sequence : sequences) {
+            if (sequence.variant.isDefault)
+                sequence.variant.glyph = doc.GetGlyphIndex(sequence.base, 0, CodeKind::Unicode, 0);
+        }
+        return;
+    }
+    Format12Walk walk(cmap.format12);
+    for (auto& sequence : sequences) {
+        if (!sequence.variant.isDefault)
+            continue;
+        const uint16_t glyph = walk.GlyphOf(sequence.base);
+        sequence.variant.glyph = glyph < doc.m_FontFacts.numGlyphs ? glyph : kNoGlyph;
+    }
+}
+
+} // namespace
+
+bool CKivrelDoc::LoadFontFile(const QString& path)
+{
+    m_bLoadFailed = false;
+    FontFileView file;
+    FileException error;
+    if (!file.Open(path, &error)) {
+        ShowFileOpenError(error);
+        m_bLoadFailed = true;
+        return false;
+    }
+    if (!ReadFontFileByExtension(file)) {
+        m_bLoadFailed = true;
+        return false;
+    }
+    SetPathName(QFileInfo(path).absoluteFilePath());
+
+    if (!m_LoadContext.gaijiMode) {
+        uint32_t open = 0;
+        if (ReadSettingDword(QStringLiteral("Settings"), QStringLiteral("CharTableWndOpen"), open) && open != 0)
+            emit charTableToggleRequested();
+    }
+    m_strFrameTitle = MakeFrameTitle();
+    emit frameTitleReady(m_strFrameTitle);
+    emit firstGlyphReady(m_CurrentGlyph);
+    return true;
+}
+
+bool CKivrelDoc::ReadFontFileByExtension(const FontFileView& file)
+{
+    // Type 1 files (.pfb, .pfa, MacBinary .bin) get their own reader; until
+    // it is in, they meet the OpenType reader's refusal.
+    return ReadOpenTypeFile(file);
+}
+
+QString CKivrelDoc::MakeFrameTitle() const
+{
+    QString name;
+    if (m_LoadContext.gaijiMode)
+        name = QStringLiteral("外字(") + m_LoadContext.gaijiLinkName + QStringLiteral(")");
+    else
+        name = m_Names.fullName.japanese.isEmpty() ? m_Names.fullName.english : m_Names.fullName.japanese;
+    return name + QStringLiteral(" [") + GetPathName() + QStringLiteral("] - ") + LoadKvString(kProgramTitleId);
+}
+
+bool CKivrelDoc::ReadOpenTypeFile(const FontFileView& view)
+{
+    const ByteReader file = view.Reader();
+    // The directory and everything read before the tables.
+    try {
+        DetectSfntFileKind(file);
+        if (!m_ttc.isSfnt) {
+            if (!m_LoadContext.gaijiMode)
+                Refuse(kNotPostScriptFont);
+            else
+                Refuse(file.size() >= 4 && file.u32At(0) == kTrueTypeSignature ? kTrueTypeGaiji : kNotGaijiFile);
+            return false;
+        }
+        if (m_ttc.isCollection && !ChooseCollectionFace(*this, file))
+            return false;
+        ReadOffsetTable(file);
+        ReadTableDirectory(file);
+    } catch (const ByteReadError&) {
+        Refuse(kReadError);
+        return false;
+    }
+    if (!FindTable(SfntTag::CFF)) {
+        if (FindTable(SfntTag::CFF2))
+            Refuse(kCff2Font);
+        else if (FindTable(SfntTag::glyf))
+            Refuse(kTrueTypeFont);
+        else
+            Refuse(kNotPostScriptFont);
+        return false;
+    }
+    if (!CheckTableBounds(file)) {
+        Refuse(kDamagedFile);
+        return false;
+    }
+
+    CWaitCursor waitCursor;
+    const bool initialising = m_LoadContext.gaijiMode && m_LoadContext.gaijiFileCreated;
+    emit loadProgress(0, 0, initialising ? QStringLiteral("初期化中...") : QStringLiteral("読み込み中..."));
+    emit loadProgress(1, 5, QString());
+    std::optional<uint32_t> firstCode;
+    if (ReadFontTables(*this, file) && DeriveFontState(*this))
+        firstCode = ReadFirstGlyph(*this, file);
+    emit loadProgress(-1, 0, QString());
+    if (!firstCode)
+        return false;
+    emit createdCharAdded(CodeKind::Unicode, *firstCode, false);
+    ResetUndoHistory(m_CurrentGlyph);
+    return true;
+}
+
+void CKivrelDoc::BuildIVSIndex()
+{
+    if (!m_cmap.slot14.present)
+        return;
+    // Gathered first and grouped by base in one stable sort: the same index
+    // as one AddIVSEntry per sequence, without shifting the index tens of
+    // thousands of times for a large CJK font.
+    struct Sequence {
+        uint32_t base;
+        CIVSVariationSelectorInfo variant;
+    };
+    size_t count = 0;
+    for (const sfnt_cmap_Format14_VarSelectorRecords& record : m_cmap.format14.records) {
+        count += record.nonDefaultUVS.size();
+        for (const sfnt_cmap_Format14_UnicodeValueRange& range : record.defaultUVS)
+            count += size_t(range.additionalCount) + 1;
+    }
+    std::vector<Sequence> sequences;
+    sequences.reserve(count);
+    for (const sfnt_cmap_Format14_VarSelectorRecords& record : m_cmap.format14.records) {
+        // A default sequence's glyph is the base's own; it is looked up below.
+        for (const sfnt_cmap_Format14_UnicodeValueRange& range : record.defaultUVS) {
+            for (uint32_t k = 0; k <= range.additionalCount; ++k)
+                sequences.push_back({range.startUnicodeValue + k, {record.varSelector, kNoGlyph, 1}});
+        }
+        for (const sfnt_cmap_Format14_UVSMapping& mapping : record.nonDefaultUVS)
+            sequences.push_back({mapping.unicodeValue, {record.varSelector, mapping.glyphID, 0}});
+    }
+    StableSortByBase(sequences);
+    ResolveDefaultSequenceGlyphs(*this, sequences);
+
+    // A base with a single variant has nothing to choose between: only runs
+    // of two or more become entries.
+    m_UnicodeIVS.clear();
+    for (size_t first = 0; first < sequences.size();) {
+        size_t end = first + 1;
+        while (end < sequences.size() && sequences[end].base == sequences[first].base)
+            ++end;
+        if (end - first > 1) {
+            CUnicodeIVS& entry = m_UnicodeIVS.emplace_back();
+            entry.base = sequences[first].base;
+            entry.selectors.reserve(end - first);
+            for (size_t i = first; i < end; ++i)
+                entry.selectors.push_back(sequences[i].variant);
+        }
+        first = end;
+    }
+}
+
+void CKivrelDoc::LoadPointLimit()
+{
+    const int em = m_head.unitsPerEm;
+    m_PointLimitMinX = -em;
+    m_PointLimitMaxX = 4 * em;
+    m_PointLimitMinY = -em;
+    m_PointLimitMaxY = 2 * em;
+
+    QString text;
+    if (!ReadSettingString(QStringLiteral("Settings"), QStringLiteral("PointLimit%1").arg(em), text))
+        return;
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() < 4)
+        return;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return;
+    }
+    m_PointLimitMinX = values[0];
+    m_PointLimitMaxX = values[1];
+    m_PointLimitMinY = values[2];
+    m_PointLimitMaxY = values[3];
+}
+
+void CKivrelDoc::MarkVerticalGlyphPair(uint16_t horizontal, uint16_t vertical)
+{
+    if (vertical < m_CharData.size())
+        m_CharData[vertical].m_Flags |= CharFlag::VerticalForm;
+    if (horizontal < m_CharData.size())
+        m_CharData[horizontal].m_Flags |= CharFlag::HasVerticalForm;
+}
+
+void CKivrelDoc::FillFontFacts()
+{
+    m_FontFacts.numGlyphs = m_maxp.numGlyphs;
+    m_FontFacts.hasGlyf = FindTable(SfntTag::glyf) != nullptr;
+    m_FontFacts.hasVorg = FindTable(SfntTag::VORG) != nullptr;
+    m_FontFacts.hasGsub = FindTable(SfntTag::GSUB) != nullptr;
+    m_FontFacts.hasGpos = FindTable(SfntTag::GPOS) != nullptr;
+    const CFF_TopDICT& top = m_CFF.topDict;
+    m_FontFacts.cffRosAdobeIdentity0 = CffCustomString(m_CFF, top.ROSRegistry) == "Adobe"
+        && CffCustomString(m_CFF, top.ROSOrdering) == "Identity" && top.ROSSupplement == 0;
+    m_FontFacts.editable = m_bEditable;
+    m_FontFacts.usFirstCharIndex = m_OS2.usFirstCharIndex;
+    m_FontFacts.usLastCharIndex = m_OS2.usLastCharIndex;
+}

@@ -1,0 +1,135 @@
+// The name table: records and strings as stored, and the name strings the
+// document derives from them.
+
+#include "formats/SfntImage.h"
+#include "model/KivrelDoc.h"
+#include "platform/Cp932.h"
+#include "platform/StringHelpers.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr uint16_t kPlatformMac = 1;
+constexpr uint16_t kPlatformWindows = 3;
+constexpr uint16_t kWindowsJapanese = 0x0411;
+constexpr uint16_t kWindowsEnglish = 0x0409;
+constexpr uint16_t kMacEnglish = 0;
+constexpr uint16_t kMacJapanese = 11;
+
+QString FromUtf16BE(const QByteArray& bytes)
+{
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(char16_t((uint8_t(bytes[2 * i]) << 8) | uint8_t(bytes[2 * i + 1])));
+    return text;
+}
+
+// Macintosh names are in the Japanese code page; bytes it cannot decode are
+// taken one per character rather than dropped.
+QString FromMacBytes(const QByteArray& bytes)
+{
+    return Cp932::decode(bytes).value_or(QString::fromLatin1(bytes));
+}
+
+using RecordTest = std::function<bool(const sfnt_NameRecord&)>;
+
+// The last matching record's string, or an empty string.
+QString LastMatch(const NameTable& table, uint16_t nameID, const RecordTest& test)
+{
+    QString text;
+    for (const sfnt_NameRecord& record : table.records) {
+        if (record.nameID != nameID || !test(record))
+            continue;
+        text = record.platformID == kPlatformWindows ? FromUtf16BE(record.string) : FromMacBytes(record.string);
+    }
+    return text;
+}
+
+RecordTest Windows(uint16_t language)
+{
+    return [language](const sfnt_NameRecord& r) { return r.platformID == kPlatformWindows && r.languageID == language; };
+}
+
+RecordTest Mac(uint16_t language)
+{
+    return [language](const sfnt_NameRecord& r) { return r.platformID == kPlatformMac && r.languageID == language; };
+}
+
+RecordTest AnyLanguageOf(uint16_t platform)
+{
+    return [platform](const sfnt_NameRecord& r) { return r.platformID == platform; };
+}
+
+} // namespace
+
+void CKivrelDoc::ReadNameTable(const ByteReader& file)
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::name);
+    if (!entry)
+        return;
+    ByteReader in = file.sub(entry->offset, entry->length);
+    m_name.Read(in);
+}
+
+void CKivrelDoc::WriteNameTable(QByteArray& image) const
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::name);
+    if (!entry)
+        return;
+    // The padding after the table is cleared too, but never into a table
+    // that starts inside it.
+    uint64_t end = (uint64_t(entry->offset) + entry->length + 3) & ~uint64_t(3);
+    for (int i = 0; i < m_sfnt.numTables; ++i) {
+        const uint64_t start = m_sfnt.entries[size_t(i)].offset;
+        if (start >= uint64_t(entry->offset) + entry->length && start < end)
+            end = start;
+    }
+    WriteBytesAt(image, entry->offset, m_name.Layout(size_t(end - entry->offset)));
+}
+
+bool CKivrelDoc::GetNameRecordStrings(uint16_t nameID, QString& japanese, QString& english, bool copyEnglish) const
+{
+    japanese = LastMatch(m_name, nameID, Windows(kWindowsJapanese));
+    if (japanese.isEmpty())
+        japanese = LastMatch(m_name, nameID, Mac(kMacJapanese));
+    english = LastMatch(m_name, nameID, Windows(kWindowsEnglish));
+    if (english.isEmpty())
+        english = LastMatch(m_name, nameID, Mac(kMacEnglish));
+    if (english.isEmpty())
+        english = LastMatch(m_name, nameID, AnyLanguageOf(kPlatformMac));
+    if (english.isEmpty())
+        english = LastMatch(m_name, nameID, AnyLanguageOf(kPlatformWindows));
+    if (japanese.isEmpty() && copyEnglish)
+        japanese = english;
+    return !japanese.isEmpty();
+}
+
+void CKivrelDoc::ReadNameStrings()
+{
+    auto pair = [this](uint16_t nameID, NameStringPair& strings, bool copyEnglish = true) {
+        GetNameRecordStrings(nameID, strings.japanese, strings.english, copyEnglish);
+    };
+    auto first = [this](uint16_t nameID, QString& text) {
+        QString english;
+        GetNameRecordStrings(nameID, text, english, true);
+    };
+
+    pair(1, m_Names.family);
+    NameStringPair subfamily;
+    pair(2, subfamily);
+    // The subfamily decides the style bits on save and must be a plain word.
+    m_Names.subfamily = IsAsciiString(subfamily.japanese) ? subfamily.japanese : subfamily.english;
+    pair(16, m_Names.typoFamily);
+    pair(17, m_Names.typoSubfamily);
+    pair(3, m_Names.uniqueId);
+    pair(4, m_Names.fullName);
+    first(6, m_Names.postScriptName);
+    pair(0, m_Names.copyright);
+    pair(7, m_Names.trademark);
+    first(5, m_Names.version);
+    pair(8, m_Names.manufacturer, false);
+    pair(9, m_Names.designer, false);
+    first(13, m_Names.licenseDescription);
+}

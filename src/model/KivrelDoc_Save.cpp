@@ -1,0 +1,342 @@
+// Saving the font: the base file (the document's own file, or the template of
+// its kind for a new font) is read into memory, every glyph is loaded, the
+// changed glyphs are re-encoded, the tables the program owns are rebuilt, the
+// file is laid out again and written through the safe-save file. The target
+// is replaced only by a complete file; on any failure it stays as it was and
+// the document keeps its changes.
+
+#include "formats/CffReader.h"
+#include "formats/FontNumbers.h"
+#include "formats/SfntRelayout.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/FileErrors.h"
+#include "platform/KvMirrorFile.h"
+#include "platform/MessagePump.h"
+#include "platform/MessageService.h"
+#include "platform/TempFiles.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+constexpr unsigned kIdsNotOwnFont = 61281;
+constexpr unsigned kIdsChangedOnDisk = 61286;
+constexpr unsigned kIdsOutOfMemory = 61235;
+const char* const kSaveRunning = "保存中です。";
+const char* const kGlyphReadFailed = "%1からの文字データ読み込みに失敗しました";
+const char* const kSaveFailed = "フォントを保存できませんでした。保存先のファイルは変更されていません。";
+const char* const kSaving = "保存中...";
+const char* const kOutlineOutOfRange =
+    "\n輪郭点が有効範囲をはみ出しています。\n外字ファイルの輪郭点は、X=%1～%2、Y=%3～%4の範囲になければなりません。";
+
+constexpr double kCreatedDateVersion = 0x7FFFF / 65536.0;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The document's structures that describe the file the document was read
+// from: a save that fails puts them back, so that the next attempt starts
+// from that file again.
+struct SavedFileState {
+    SfntDirectory sfnt;
+    CffTable cff;
+};
+
+QByteArray ReadWholeFile(const QString& path)
+{
+    DiskFile file(path, DiskFile::modeRead | DiskFile::shareDenyNone);
+    const uint64_t length = file.GetLength();
+    if (length > uint64_t(std::numeric_limits<qsizetype>::max()) || length > 0xFFFFFFFFu)
+        throw FileException(FileException::invalidFile, path);
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    uint64_t done = 0;
+    while (done < length) {
+        const uint32_t got = file.Read(bytes.data() + done, uint32_t(length - done));
+        if (got == 0)
+            throw FileException(FileException::endOfFile, path);
+        done += got;
+    }
+    return bytes;
+}
+
+// Both name the same file (an unnamed document names none).
+bool SamePath(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+} // namespace
+
+QString CKivrelDoc::SaveBasePath() const
+{
+    if (!GetPathName().isEmpty())
+        return GetPathName();
+    QString path;
+    GetTemplateFontPath(m_FontKind, m_CFF.topDict.ROSSupplement, m_bMonospaced, path);
+    return path;
+}
+
+bool CKivrelDoc::WriteFontFile(const QString& targetPath)
+{
+    if (!m_bEditable) {
+        KvMessageBoxId(kIdsNotOwnFont);
+        return false;
+    }
+    if (m_bSavingFont) {
+        KvMessageBox(Utf8(kSaveRunning));
+        return false;
+    }
+
+    const QString basePath = SaveBasePath();
+    QByteArray image;
+    try {
+        image = ReadWholeFile(basePath);
+    } catch (const FileException& error) {
+        ShowFileOpenError(error);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ErrorMessageBox(kIdsOutOfMemory);
+        return false;
+    }
+    if (SamePath(GetPathName(), targetPath) && m_FileSize > 0 && FileChangedOnDisk(basePath)) {
+        KvMessageBoxId(kIdsChangedOnDisk);
+        return false;
+    }
+
+    SavedFileState saved{m_sfnt, m_CFF};
+    auto restore = [&] {
+        m_sfnt = std::move(saved.sfnt);
+        m_CFF = std::move(saved.cff);
+        m_CharStringsData = QByteArray();
+        m_EncodedCharStrings.clear();
+        m_bSavingFont = false;
+        emit loadProgress(-1, 0, QString());
+    };
+
+    try {
+        if (!WriteFontImage(image)) {
+            restore();
+            return false;
+        }
+        CKvMirrorFile output;
+        FileException error;
+        if (!output.Open(targetPath, DiskFile::modeCreate | DiskFile::modeWrite, &error))
+            throw error;
+        try {
+            output.Write(image.constData(), uint32_t(image.size()));
+            output.Close();
+        } catch (...) {
+            output.Abort();
+            throw;
+        }
+    } catch (const FileException& error) {
+        restore();
+        ShowFileWriteError(error);
+        return false;
+    } catch (const std::bad_alloc&) {
+        restore();
+        ErrorMessageBox(kIdsOutOfMemory);
+        return false;
+    } catch (const std::exception&) {
+        restore();
+        KvMessageBox(Utf8(kSaveFailed), MB_ICONERROR);
+        return false;
+    }
+
+    FinishFontSave(image);
+    RecordFileStamp(targetPath);
+    return true;
+}
+
+bool CKivrelDoc::LoadSaveBase(const QByteArray& image)
+{
+    const ByteReader file(image);
+    ReadOffsetTable(file);
+    ReadTableDirectory(file);
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
+    CffTable base;
+    if (!entry || !CheckTableBounds(file) || !ReadCffTable(file, entry->offset, entry->length, base)
+        || base.charStringOffsets.size() != m_CharData.size() + 1)
+        return false;
+    m_CFF.charStringOffsets = std::move(base.charStringOffsets);
+    m_CFF.charStringDataStart = base.charStringDataStart;
+
+    m_SourceCharset = CffSourceCharset();
+    m_SourceCharset.cidKeyed = base.topDict.ROSRegistry != 0 || !base.fdArray.empty();
+    const ByteReader table = file.sub(entry->offset, entry->length);
+    if (ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), m_SourceCharset.cidKeyed,
+                        m_SourceCharset.ids)) {
+        for (uint16_t sid : m_SourceCharset.ids)
+            m_SourceCharset.customNames.push_back(m_SourceCharset.cidKeyed ? QByteArray() : CffCustomString(base, sid));
+    }
+    return true;
+}
+
+bool CKivrelDoc::LoadAllGlyphsForSave(const QByteArray& image)
+{
+    const ByteReader file(image);
+    const size_t count = m_CharData.size();
+    for (size_t j = 0; j < count; ++j) {
+        if (j % 100 == 0) {
+            emit loadProgress(1, int(j * 50 / count), QString());
+            if (j > 0)
+                PumpPendingMessages();
+        }
+        CCharData& record = m_CharData[j];
+        if (record.m_bOutlineLoaded)
+            continue;
+        if (!ReadCharString(file, uint16_t(j), record)) {
+            KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
+            return false;
+        }
+        record.m_bOutlineLoaded = 1;
+    }
+    return true;
+}
+
+bool CKivrelDoc::CheckGaijiBounds() const
+{
+    const int32_t em = m_head.unitsPerEm;
+    const int minX = (-100 * em) / 1000;
+    const int minY = (-512 * em) / 1000;
+    const int maxXY = (1124 * em) / 1000;
+    for (size_t g = 0; g < m_CharData.size(); ++g) {
+        if (!m_CharData[g].m_bModified)
+            continue;
+        int16_t xMin, yMin, xMax, yMax;
+        GetGlyphBBox(uint16_t(g), xMin, yMin, xMax, yMax);
+        if (xMin >= minX && xMax <= maxXY && yMin >= minY && yMax <= maxXY)
+            continue;
+        QString head;
+        if (g == 0) {
+            head = QStringLiteral("CID=0");
+        } else {
+            const uint32_t u = GlyphToUnicode(uint32_t(g));
+            auto hex = [](uint32_t value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char(' ')).toUpper(); };
+            head = QStringLiteral("Unicode ") + hex(u);
+            if (u < 0xE758)
+                head += QStringLiteral(" (シフトJIS %1)").arg(hex(ConvertCodeToSJIS(u, CodeKind::Unicode, m_FontKind)));
+        }
+        KvMessageBox(head + Utf8(kOutlineOutOfRange).arg(minX).arg(maxXY).arg(minY).arg(maxXY), MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void CKivrelDoc::ApplyFormatUpgrades()
+{
+    const double version = m_dFontRevision;
+    if (m_FontKind == FontKind::Gaiji && m_head.xMin > 0)
+        m_head.xMin = 0;
+    if (version < 3)
+        m_OS2.fsType = 8;
+    if (version < 5 && m_FontKind == FontKind::Gaiji) {
+        m_OS2.usFirstCharIndex = 0xE000;
+        m_OS2.usLastCharIndex = 0xF8FF;
+        m_CFF.topDict.ROSSupplement = 0;
+    }
+    if (version < 12.5)
+        m_head.fontRevision = uint32_t(DoubleToFixed(12.5));
+}
+
+bool CKivrelDoc::BuildCFFBlocksForSave()
+{
+    if (m_bSingleCharFont)
+        return BuildSingleCharCFFBlocks();
+    if (SavesNameKeyedCFF())
+        return BuildNameKeyedCFFBlocks();
+    return BuildCIDKeyedCFFBlocks(m_FontKind);
+}
+
+void CKivrelDoc::SetMetricsTableLengths()
+{
+    const int hmtx = TableIndex(SfntTag::hmtx);
+    if (hmtx >= 0 && hmtx < m_sfnt.numTables)
+        m_sfnt.entries[size_t(hmtx)].length = uint32_t(m_hmtx.ByteSize());
+    const int vmtx = TableIndex(SfntTag::vmtx);
+    if (vmtx >= 0 && vmtx < m_sfnt.numTables && FindTable(SfntTag::vhea))
+        m_sfnt.entries[size_t(vmtx)].length = uint32_t(m_vmtx.ByteSize());
+}
+
+bool CKivrelDoc::WriteFontImage(QByteArray& image)
+{
+    m_bSaveAborted = false;
+    m_bSavingFont = true;
+    emit loadProgress(0, 0, Utf8(kSaving));
+
+    const bool hasPath = !GetPathName().isEmpty();
+    if (!LoadSaveBase(image)) {
+        KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
+        return false;
+    }
+    if (!LoadAllGlyphsForSave(image))
+        return false;
+    if (!LoadCharStringsForSave(ByteReader(image))) {
+        KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
+        return false;
+    }
+
+    int64_t now = 0;
+    TimeToLongDateTime(QDateTime::currentSecsSinceEpoch(), now);
+    if (!hasPath || (m_head.created == 0 && m_dFontRevision >= kCreatedDateVersion))
+        m_head.created = now;
+    m_head.modified = now;
+
+    if (m_LoadContext.gaijiMode && !CheckGaijiBounds()) {
+        m_bSaveAborted = true;
+        return false;
+    }
+
+    if (!PrepareNamesForSave())
+        return false;
+    const SfntDirectory source = m_sfnt;
+    if (!PrepareCFFForSave())
+        return false;
+    emit loadProgress(1, 70, QString());
+    UpdateFontExtents();
+    UpdateOs2StyleFields();
+    ApplyFormatUpgrades();
+    if (!BuildCFFBlocksForSave())
+        return false;
+    if (FindTable(SfntTag::GPOS) && !RebuildGPOSForSave()) {
+        m_bSaveAborted = true;
+        return false;
+    }
+    emit loadProgress(1, 55, Utf8(kSaving));
+
+    SetMetricsTableLengths();
+    image = RelayoutSfntImage(image, source, m_sfnt, SfntTagValue(SfntTag::CFF));
+    WriteOffsetTable(image, true);
+    WriteNameTable(image);
+    emit loadProgress(1, 58, QString());
+    WriteCFFTable(image);
+    emit loadProgress(1, 60, QString());
+    const std::pair<void (CKivrelDoc::*)(QByteArray&) const, int> writers[] = {
+        {&CKivrelDoc::WriteMaxpTable, 63}, {&CKivrelDoc::WriteHheaTable, 65}, {&CKivrelDoc::WriteVheaTable, 68},
+        {&CKivrelDoc::WriteHeadTable, 70}, {&CKivrelDoc::WriteHmtxTable, 75}, {&CKivrelDoc::WriteVmtxTable, 80},
+        {&CKivrelDoc::WriteOS2Table, 88},  {&CKivrelDoc::WriteVORGTable, 90}, {&CKivrelDoc::WriteGPOSTable, 95},
+    };
+    for (const auto& [write, progress] : writers) {
+        (this->*write)(image);
+        emit loadProgress(1, progress, QString());
+    }
+    WriteChecksums(image);
+    emit loadProgress(1, 100, QString());
+    return true;
+}
+
+void CKivrelDoc::FinishFontSave(const QByteArray& image)
+{
+    for (CCharData& record : m_CharData)
+        record.m_bModified = 0;
+    const sfnt_TableDirectoryEntry* cff = FindTable(SfntTag::CFF);
+    if (cff)
+        ReadCFFTable(ByteReader(image), cff->offset, cff->length);
+    m_bSavingFont = false;
+    emit loadProgress(-1, 0, QString());
+    UpdateAllViews(nullptr);
+}

@@ -1,9 +1,0 @@
-#include "model/StringSplit.h"
-
-#include "model/StringHelpers.h"
-
-QStringList& CStringSplit::Split(const QString& text, QChar separator)
-{
-    SplitStringAtChar(text, separator, m_pieces);
-    return m_pieces;
-}

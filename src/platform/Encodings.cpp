@@ -1,0 +1,207 @@
+#include "platform/Encodings.h"
+
+#include "platform/Cp932.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// 0xFF is never a trail byte, so no character has this code.
+constexpr uint16_t kNoShiftJis = 0xFFFF;
+
+// Both directions of code page 932 for single characters, built once from the
+// platform's conversion so that a lookup costs no conversion call.
+struct Cp932Tables {
+    std::vector<uint16_t> toUnicode = std::vector<uint16_t>(0x10000, 0);
+    std::vector<uint16_t> toShiftJis = std::vector<uint16_t>(0x10000, kNoShiftJis);
+};
+
+// The one UTF-16 unit the bytes decode to, or nothing.
+std::optional<uint16_t> decodeOneUnit(const QByteArray& bytes)
+{
+    const auto text = Cp932::decode(bytes);
+    if (!text || text->size() != 1)
+        return std::nullopt;
+    return text->at(0).unicode();
+}
+
+// The strict encoder decides which code a character has when several codes
+// decode to it (the IBM extensions appear twice in the code page) and refuses
+// characters that only decode one way.
+void addReverse(Cp932Tables& tables, uint16_t unit)
+{
+    if (tables.toShiftJis[unit] != kNoShiftJis)
+        return;
+    const auto bytes = Cp932::encode(QString(QChar(unit)));
+    if (!bytes || bytes->isEmpty() || bytes->size() > 2)
+        return;
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes->constData());
+    tables.toShiftJis[unit] = bytes->size() == 1 ? b[0] : static_cast<uint16_t>(b[0] << 8 | b[1]);
+}
+
+Cp932Tables buildTables()
+{
+    Cp932Tables tables;
+    std::vector<uint16_t> units;
+    std::vector<uint8_t> leadCandidates;
+    for (int b = 0; b < 0x100; ++b) {
+        if (const auto unit = decodeOneUnit(QByteArray(1, static_cast<char>(b)))) {
+            tables.toUnicode[b] = *unit;
+            units.push_back(*unit);
+        } else {
+            leadCandidates.push_back(static_cast<uint8_t>(b));
+        }
+    }
+    // Only a byte that is no character by itself can start a two-byte one.
+    for (const uint8_t lead : leadCandidates) {
+        for (int trail = 0; trail < 0x100; ++trail) {
+            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            if (const auto unit = decodeOneUnit(QByteArray(pair, 2))) {
+                tables.toUnicode[lead << 8 | trail] = *unit;
+                units.push_back(*unit);
+            }
+        }
+    }
+    for (const uint16_t unit : units)
+        addReverse(tables, unit);
+    return tables;
+}
+
+const Cp932Tables& cp932Tables()
+{
+    static const Cp932Tables tables = buildTables();
+    return tables;
+}
+
+bool isLeadByte(uint8_t b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool isTrailByte(uint8_t b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+void appendUnitBE(QByteArray& out, uint16_t unit)
+{
+    out.append(static_cast<char>(unit >> 8));
+    out.append(static_cast<char>(unit & 0xFF));
+}
+
+void appendCodePoint(QString& out, uint32_t codePoint)
+{
+    if (codePoint == 0 || codePoint > 0x10FFFF)
+        return;
+    uint16_t high = 0;
+    uint16_t low = 0;
+    CodePointToSurrogates(codePoint, high, low);
+    if (high != 0)
+        out.append(QChar(high));
+    out.append(QChar(low));
+}
+
+} // namespace
+
+uint16_t ShiftJisCharToUnicode(uint32_t code)
+{
+    if (code > 0xFFFF)
+        return 0;
+    return cp932Tables().toUnicode[code];
+}
+
+int UnicodeCharToShiftJis(uint32_t code, uint16_t& shiftJis)
+{
+    shiftJis = 0;
+    if (code > 0xFFFF)
+        return 0;
+    const uint16_t found = cp932Tables().toShiftJis[code];
+    if (found == kNoShiftJis)
+        return 0;
+    shiftJis = found;
+    return found > 0xFF ? 2 : 1;
+}
+
+QByteArray ShiftJisToUtf16BE(const QByteArray& shiftJis)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(shiftJis.constData());
+    const qsizetype n = shiftJis.size();
+    QByteArray out;
+    out.reserve(n * 2);
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint8_t b = bytes[i];
+        if (isLeadByte(b) && i < n - 1 && isTrailByte(bytes[i + 1])) {
+            appendUnitBE(out, ShiftJisCharToUnicode(static_cast<uint32_t>(b << 8 | bytes[i + 1])));
+            ++i;
+            continue;
+        }
+        appendUnitBE(out, b < 0x80 ? b : static_cast<uint16_t>(0xFEC0 + b));
+    }
+    return out;
+}
+
+QByteArray Utf16BEToShiftJis(const QByteArray& utf16be)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf16be.constData());
+    QByteArray out;
+    for (qsizetype i = 0; i + 1 < utf16be.size(); i += 2) {
+        uint16_t code = 0;
+        const int count = UnicodeCharToShiftJis(static_cast<uint32_t>(bytes[i] << 8 | bytes[i + 1]), code);
+        if (count == 2)
+            out.append(static_cast<char>(code >> 8));
+        if (count > 0)
+            out.append(static_cast<char>(code & 0xFF));
+    }
+    return out;
+}
+
+QString CodePointsToUtf16(uint32_t base, uint32_t selector)
+{
+    QString out;
+    appendCodePoint(out, base);
+    appendCodePoint(out, selector);
+    return out;
+}
+
+void CodePointToSurrogates(uint32_t codePoint, uint16_t& high, uint16_t& low)
+{
+    if (codePoint < 0x10000) {
+        high = 0;
+        low = static_cast<uint16_t>(codePoint);
+        return;
+    }
+    if (codePoint > 0x10FFFF)
+        return;
+    high = static_cast<uint16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+    low = static_cast<uint16_t>(0xDC00 + (codePoint & 0x3FF));
+}
+
+uint32_t SurrogatesToCodePoint(uint16_t high, uint16_t low)
+{
+    if (high < 0xD800 || high > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
+        return 0;
+    return (static_cast<uint32_t>(high - 0xD800) << 10) + (low - 0xDC00u) + 0x10000;
+}
+
+bool IsMachineDependentShiftJis(uint32_t shiftJis)
+{
+    return (shiftJis >= 0x8740 && shiftJis <= 0x879C) || (shiftJis >= 0xED40 && shiftJis <= 0xEEFC)
+        || (shiftJis >= 0xFA40 && shiftJis <= 0xFC4B);
+}
+
+uint16_t FindMachineDependentChar(const QString& text)
+{
+    for (const QChar ch : text) {
+        uint16_t code = 0;
+        if (UnicodeCharToShiftJis(ch.unicode(), code) > 0 && IsMachineDependentShiftJis(code))
+            return ch.unicode();
+    }
+    return 0;
+}
+
+bool IsAnsiRoundTrip(const QString& text)
+{
+    const auto back = Cp932::decode(Cp932::encodeLenient(text));
+    return back && *back == text;
+}

@@ -1,0 +1,110 @@
+#include "platform/FileErrors.h"
+
+#include "platform/MessageService.h"
+#include "platform/StringTable.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kOpenErrorId = 61216;
+constexpr unsigned kWriteErrorId = 61217;
+constexpr unsigned kReadErrorId = 61218;
+constexpr unsigned kAccessErrorId = 61219;
+constexpr unsigned kNoErrorId = 61233;
+constexpr unsigned kUndefinedErrorId = 61234;
+
+unsigned causeTextId(int cause)
+{
+    if (cause == FileException::none)
+        return kNoErrorId;
+    // Causes 2..14 have their texts at 61220..61232 in order.
+    if (cause >= FileException::fileNotFound && cause <= FileException::endOfFile)
+        return 61220u + static_cast<unsigned>(cause - FileException::fileNotFound);
+    return kUndefinedErrorId;
+}
+
+QString fileErrorText(unsigned id, const FileException& error)
+{
+    QString cause;
+    GetFileExceptionCauseText(error.m_cause, cause);
+    return FormatKvString(id, {error.m_strFileName, cause});
+}
+
+void showFileError(unsigned id, const FileException& error)
+{
+    KvMessageBoxFromId(id, fileErrorText(id, error), MB_OK | MB_ICONERROR);
+}
+
+} // namespace
+
+void GetFileExceptionCauseText(int cause, QString& text)
+{
+    text = LoadKvString(causeTextId(cause));
+}
+
+void ShowFileOpenError(const FileException& error)
+{
+    showFileError(kOpenErrorId, error);
+}
+
+void ShowFileWriteError(const FileException& error)
+{
+    showFileError(kWriteErrorId, error);
+}
+
+void ShowFileReadError(const FileException& error)
+{
+    showFileError(kReadErrorId, error);
+}
+
+void ShowFileAccessError(const FileException& error)
+{
+    showFileError(kAccessErrorId, error);
+}
+
+QString GetFileReadErrorText(const FileException& error)
+{
+    return fileErrorText(kReadErrorId, error);
+}
+
+int ErrorMessageBox(unsigned stringId)
+{
+    return KvMessageBoxId(stringId, MB_OK | MB_ICONERROR, stringId);
+}
+
+int MessageBoxId(unsigned stringId, unsigned type, unsigned helpId)
+{
+    return KvMessageBoxId(stringId, type, helpId);
+}
+
+int MessageBoxText(const QString& text, unsigned type, unsigned helpId)
+{
+    return KvMessageBox(text, type, helpId);
+}
+
+int MessageBoxFormat(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return KvMessageBox(QString::fromUtf8(text), MB_OK);
+}
+
+void GetSystemErrorText(int osError, QString& text)
+{
+    char buffer[256] = {};
+    // The GNU strerror_r returns the text, which may or may not be the buffer.
+    text = QString::fromLocal8Bit(strerror_r(osError, buffer, sizeof buffer));
+}
+
+void ShowSystemErrorMessage(const QString& prefix, int osError)
+{
+    QString text;
+    GetSystemErrorText(osError, text);
+    KvMessageBox(prefix + text, MB_OK | MB_ICONERROR);
+}

@@ -1,0 +1,124 @@
+#include "platform/KvMirrorFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The path that a rename must replace: a link is followed to its file, so
+// that saving through a link updates the linked file instead of the link.
+QString replacedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty())
+            return target;
+    }
+    return info.absoluteFilePath();
+}
+
+// Mode bits a new file gets under the process's umask.
+mode_t defaultMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+CKvMirrorFile::~CKvMirrorFile()
+{
+    CKvMirrorFile::Abort();
+}
+
+bool CKvMirrorFile::Open(const QString& path, unsigned flags, FileException* error)
+{
+    CKvMirrorFile::Abort();
+    if (!(flags & modeCreate))
+        return DiskFile::Open(path, flags, error);
+    if (path.isEmpty()) {
+        if (error)
+            *error = FileException(FileException::badPath, path);
+        return false;
+    }
+
+    const QString target = replacedPath(path);
+    const QFileInfo targetInfo(target);
+    QByteArray pattern = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = FileException::fromErrno(errno, path);
+        return false;
+    }
+
+    // The new file takes the old one's rights and owner, so that replacing it
+    // keeps who may read and write the font.
+    struct stat old {};
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only the owner's group may differ; the rights above still apply.
+        }
+    } else {
+        ::fchmod(fd, defaultMode());
+    }
+
+    Attach(fd, path);
+    m_strMirrorName = QFile::decodeName(pattern);
+    m_strTargetPath = target;
+    return true;
+}
+
+void CKvMirrorFile::Close()
+{
+    if (m_strMirrorName.isEmpty()) {
+        DiskFile::Close();
+        return;
+    }
+    try {
+        DiskFile::Flush();
+        DiskFile::Close();
+        if (::rename(QFile::encodeName(m_strMirrorName).constData(),
+                     QFile::encodeName(m_strTargetPath).constData()) != 0)
+            ThrowErrno(errno);
+    } catch (...) {
+        DiscardMirror();
+        throw;
+    }
+    m_strMirrorName.clear();
+    syncFolder(QFileInfo(m_strTargetPath).absolutePath());
+}
+
+void CKvMirrorFile::Abort()
+{
+    DiskFile::Abort();
+    DiscardMirror();
+}
+
+void CKvMirrorFile::DiscardMirror()
+{
+    DiskFile::Abort();
+    if (m_strMirrorName.isEmpty())
+        return;
+    ::unlink(QFile::encodeName(m_strMirrorName).constData());
+    m_strMirrorName.clear();
+}

@@ -1,0 +1,63 @@
+// The name the collection face dialog lists for each face of a collection.
+
+#include "common/TestSupport.h"
+#include "formats/CollectionFaceNames.h"
+#include "formats/NameTable.h"
+
+namespace {
+
+sfnt_NameRecord Record(uint16_t platform, uint16_t language, uint16_t nameID, const QByteArray& string)
+{
+    sfnt_NameRecord record;
+    record.platformID = platform;
+    record.encodingID = 1;
+    record.languageID = language;
+    record.nameID = nameID;
+    record.string = string;
+    record.length = uint16_t(string.size());
+    return record;
+}
+
+QByteArray Utf16BE(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        bytes += char(c.unicode() >> 8);
+        bytes += char(c.unicode() & 0xFF);
+    }
+    return bytes;
+}
+
+TEST(CollectionFaceName, TheFirstRuleThatFindsARecordNamesTheFace)
+{
+    const QByteArray macJapanese("\x83\x4c\x83\x75", 4); // キブ in Shift-JIS
+    struct Case {
+        const char* what;
+        std::vector<sfnt_NameRecord> records;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Windows Japanese first",
+         {Record(3, 0x409, 4, Utf16BE("English")), Record(1, 11, 4, macJapanese), Record(3, 0x411, 4, Utf16BE("日本語"))},
+         QStringLiteral("日本語")},
+        {"then Mac Japanese", {Record(3, 0x409, 4, Utf16BE("English")), Record(1, 11, 4, macJapanese)},
+         QStringLiteral("キブ")},
+        {"then any Windows", {Record(1, 0, 4, "Mac"), Record(3, 0x409, 4, Utf16BE("English"))}, QStringLiteral("English")},
+        {"then any Mac", {Record(1, 0, 4, "Mac"), Record(3, 0x411, 1, Utf16BE("Family"))}, QStringLiteral("Mac")},
+        {"none", {Record(3, 0x411, 1, Utf16BE("Family"))}, QStringLiteral("????")},
+    };
+    for (const Case& c : cases) {
+        NameTable names;
+        names.records = c.records;
+        EXPECT_EQ(CollectionFaceDisplayName(names), c.expected) << c.what;
+    }
+}
+
+TEST(CollectionFaceName, ALongNameIsCutAt511BytesOnACharacterBoundary)
+{
+    NameTable names;
+    names.records = {Record(3, 0x411, 4, Utf16BE(QString(300, QChar(0x3042))))};
+    EXPECT_EQ(CollectionFaceDisplayName(names), QString(255, QChar(0x3042)));
+}
+
+} // namespace

@@ -1,0 +1,377 @@
+// Saving whole fonts: unchanged fonts come out equivalent (checked with
+// fontTools, ots-sanitize and HarfBuzz by tests/data/compare_saved_font.py),
+// one moved glyph is the only changed charstring, new fonts from the templates
+// save to valid fonts, and refusals and write failures leave the target as it
+// was and the document modified.
+
+#include "common/FileSizeLimit.h"
+#include "common/FreeTypeOutline.h"
+#include "common/TestSupport.h"
+#include "model/KivrelDoc.h"
+#include "model/SfntFixtures.h"
+#include "platform/AppFolders.h"
+#include "platform/CodeConversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kOverflowMessage =
+    QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。");
+
+bool OpenFont(CKivrelDoc& doc, const QString& path)
+{
+    doc.m_LoadContext.byAutomation = true;
+    return doc.LoadFontFile(path);
+}
+
+// Checking a whole CJK font takes longer than RunProgram's usual wait.
+ProgramRun RunPythonToEnd(const QStringList& arguments)
+{
+    return RunProgram(QStringLiteral("/usr/bin/python3"), arguments, -1);
+}
+
+ProgramRun CompareSaved(const QString& source, const QString& saved, const QStringList& extra = {})
+{
+    return RunPythonToEnd(QStringList{TestDataPath(QStringLiteral("compare_saved_font.py")), source, saved} + extra);
+}
+
+// One independent check of a font written from nothing: ots-sanitize and
+// fontTools accept it.
+ProgramRun CheckValidFont(const QString& path)
+{
+    const QString script = QStringLiteral(
+        "import subprocess, sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "r = subprocess.run(['ots-sanitize', sys.argv[1], '/dev/null'], capture_output=True, text=True)\n"
+        "print(r.stdout + r.stderr, end='')\n"
+        "f = TTFont(sys.argv[1]); gs = f.getGlyphSet()\n"
+        "from fontTools.pens.recordingPen import RecordingPen\n"
+        "for n in f.getGlyphOrder(): gs[n].draw(RecordingPen())\n"
+        "sys.exit(r.returncode)\n");
+    return RunPythonToEnd({QStringLiteral("-c"), script, path});
+}
+
+void MoveGlyph(CKivrelDoc& doc, uint16_t glyph, int dx)
+{
+    ASSERT_TRUE(doc.LoadGlyph(glyph));
+    CCharData& record = doc.m_CharData[glyph];
+    for (CGlyphPoint& point : record.m_Outline)
+        point.x = int16_t(point.x + dx);
+    record.m_bModified = 1;
+    doc.SetModifiedFlag(true);
+}
+
+std::vector<std::pair<int, int>> Points(const std::vector<CGlyphPoint>& outline, int dx = 0)
+{
+    std::vector<std::pair<int, int>> points;
+    for (const CGlyphPoint& point : outline)
+        points.emplace_back(point.x + dx, point.y);
+    return points;
+}
+
+class FontSave : public RecordedMessagesTest {
+protected:
+    QString Target(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FontSave, UnchangedFontsSaveEquivalent)
+{
+    const char* const fonts[] = {"aj1-small.otf", "aj1-nolayout.otf", "kana.otf",      "identity.otf",
+                                 "subrs.otf",     "latin-253.otf",    "latin-256.otf", "symbol.otf",
+                                 "gaiji.kvl",     "bitmaps.otf",      "sjis-cmap.otf"};
+    for (const char* name : fonts) {
+        SCOPED_TRACE(name);
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, FixturePath(name)));
+        const QString target = Target(QString::fromLatin1(name) + QStringLiteral(".otf"));
+        ASSERT_TRUE(doc.WriteFontFile(target));
+        EXPECT_TRUE(NothingShown());
+        const ProgramRun result = CompareSaved(FixturePath(name), target);
+        EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+
+        // The program opens its own output again.
+        CKivrelDoc again;
+        ASSERT_TRUE(OpenFont(again, target));
+        EXPECT_EQ(again.m_CharData.size(), doc.m_CharData.size());
+    }
+}
+
+TEST_F(FontSave, NotoFaceSavesEquivalent)
+{
+    const QString face = Target(QStringLiteral("noto-jp.otf"));
+    const ProgramRun split = RunPythonToEnd(
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTCollection\n"
+                        "TTCollection(sys.argv[1], lazy=True).fonts[0].save(sys.argv[2])\n"),
+         kNoto, face});
+    ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
+
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, face));
+    // Its fontRevision (2.004) makes it read-only for users; the save itself
+    // must still handle its layout (tables after CFF, hmtx at the end, GDEF, BASE).
+    EXPECT_FALSE(doc.m_bEditable);
+    doc.m_bEditable = true;
+    const QString target = Target(QStringLiteral("noto-saved.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target)) << recorder().messages().front().text.toStdString();
+    EXPECT_TRUE(NothingShown());
+    const ProgramRun result = CompareSaved(face, target);
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+TEST_F(FontSave, MovedGlyphIsTheOnlyChangedCharstring)
+{
+    const struct {
+        const char* font;
+        uint16_t glyph;
+    } cases[] = {{"aj1-small.otf", 843}, {"subrs.otf", 5}, {"latin-256.otf", 34}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        const QString source = FixturePath(c.font);
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, source));
+        MoveGlyph(doc, c.glyph, 10);
+        const QString target = Target(QStringLiteral("moved-") + QString::fromLatin1(c.font));
+        ASSERT_TRUE(doc.WriteFontFile(target));
+        EXPECT_FALSE(doc.m_CharData[c.glyph].m_bModified);
+
+        const ProgramRun result = CompareSaved(source, target, {QStringLiteral("--moved"),
+                                                                   QString::number(c.glyph), QStringLiteral("10")});
+        EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+        const auto before = FreeTypeOutlineFace::FromFile(source).ClosedOutline(c.glyph);
+        const auto after = FreeTypeOutlineFace::FromFile(target).ClosedOutline(c.glyph);
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(Points(*after), Points(*before, 10));
+    }
+}
+
+// New fonts start from the templates beside the program; the test program
+// runs from its own folder, so the templates are linked in beside it.
+void LinkTemplatesBesideProgram()
+{
+    const QString system = AppFolders::programFolder() + QStringLiteral("/System");
+    if (!QFileInfo::exists(system))
+        ASSERT_TRUE(QFile::link(QStringLiteral(KIVREL_APP_DIR "/System"), system));
+}
+
+TEST_F(FontSave, NewFontFromEachTemplateSavesValid)
+{
+    LinkTemplatesBesideProgram();
+    const QString templates[] = {QStringLiteral("JapPr6N_2.bin"), QStringLiteral("Jap14P_3.bin"),
+                                 QStringLiteral("Jap13P_3.bin"), QStringLiteral("GAIJI_3.bin")};
+    for (const QString& name : templates) {
+        SCOPED_TRACE(name.toStdString());
+        const QString templatePath = AppFolders::programFolder() + QStringLiteral("/System/") + name;
+        // A new font is the template's font without a path (".bin" opens as a
+        // Macintosh Type 1 file, so the template is opened through a copy).
+        const QString copy = Target(name + QStringLiteral("-copy.otf"));
+        ASSERT_TRUE(QFile::copy(templatePath, copy));
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, copy));
+        const uint16_t glyph = 1;
+        ASSERT_TRUE(doc.LoadGlyph(glyph));
+        doc.SetPathName(QString());
+        ASSERT_EQ(doc.SaveBasePath(), templatePath);
+
+        CCharData& record = doc.m_CharData[glyph];
+        record.m_Outline = {{100, 100, 0x0101}, {100, 600, 0x0001}, {600, 600, 0x0001}, {600, 100, 0x0201}};
+        record.m_bModified = 1;
+        doc.SetModifiedFlag(true);
+
+        const QString target = Target(name + QStringLiteral(".otf"));
+        ASSERT_TRUE(doc.WriteFontFile(target));
+        EXPECT_TRUE(NothingShown());
+        const ProgramRun result = CheckValidFont(target);
+        EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+        const auto outline = FreeTypeOutlineFace::FromFile(target).ClosedOutline(glyph);
+        ASSERT_TRUE(outline);
+        EXPECT_EQ(Points(*outline),
+                  (std::vector<std::pair<int, int>>{{100, 100}, {100, 600}, {600, 600}, {600, 100}}));
+        EXPECT_NE(doc.m_head.created, 0);
+        EXPECT_EQ(doc.m_head.created, doc.m_head.modified);
+    }
+}
+
+// A target that exists before the save, and must come out of a failed save
+// exactly as it was.
+class FailedSave : public FontSave {
+protected:
+    void SetUp() override
+    {
+        FontSave::SetUp();
+        target = Target(QStringLiteral("existing.otf"));
+        ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), target));
+        before = ReadWholeFile(target);
+    }
+    void ExpectUntouched(CKivrelDoc& doc)
+    {
+        EXPECT_EQ(ReadWholeFile(target), before);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left";
+    }
+    QString target;
+    QByteArray before;
+};
+
+// Glyph 1 of the gaiji font, in gaiji mode, reaching x = 1125.
+void OpenGaijiWithWideGlyph(CKivrelDoc& doc)
+{
+    doc.m_LoadContext.gaijiMode = true;
+    ASSERT_TRUE(OpenFont(doc, FixturePath("gaiji.kvl")));
+    ASSERT_TRUE(doc.LoadGlyph(1));
+    doc.m_CharData[1].m_Outline = {{0, 0, 0x0101}, {1125, 0, 0x0001}, {0, 500, 0x0201}};
+}
+
+TEST_F(FailedSave, GaijiOutlineOutOfRangeIsRefused)
+{
+    CKivrelDoc doc;
+    OpenGaijiWithWideGlyph(doc);
+    doc.m_CharData[1].m_bModified = 1;
+    doc.SetModifiedFlag(true);
+
+    EXPECT_FALSE(doc.WriteFontFile(target));
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    const QString text = recorder().messages().front().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Unicode E000 (シフトJIS F040)\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("X=-100～1124、Y=-512～1124"))) << text.toStdString();
+    EXPECT_TRUE(doc.m_bSaveAborted);
+    EXPECT_TRUE(doc.m_CharData[1].m_bModified);
+    ExpectUntouched(doc);
+}
+
+TEST_F(FailedSave, GaijiGlyphOutOfRangeButUnchangedDoesNotStopTheSave)
+{
+    CKivrelDoc doc;
+    OpenGaijiWithWideGlyph(doc);
+    EXPECT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(FailedSave, GposOverflowIsRefused)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, FixturePath("aj1-small.otf")));
+    doc.m_FontKind = FontKind::Symbol;
+    std::vector<GPOS_kern2> pairs;
+    for (uint16_t second = 0; second < 7498; ++second)
+        pairs.push_back({second, -10});
+    doc.SetKernPairs(1, pairs);
+    doc.SetKernPairs(2, pairs);
+    for (uint16_t glyph = 0; glyph < 2000; ++glyph)
+        doc.SetPalt({glyph, -5, -10});
+    doc.SetModifiedFlag(true);
+
+    EXPECT_FALSE(doc.WriteFontFile(target));
+    EXPECT_TRUE(ShownOnce(0, kOverflowMessage));
+    EXPECT_TRUE(doc.m_bSaveAborted);
+    ExpectUntouched(doc);
+}
+
+TEST_F(FailedSave, FullDiskLeavesTargetAndDocumentAsTheyWere)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, FixturePath("aj1-small.otf")));
+    MoveGlyph(doc, 843, 10);
+    const auto sfnt = doc.m_sfnt.entries;
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(doc.WriteFontFile(target));
+    }
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().messages().front().text.contains(QStringLiteral("書き込みに失敗しました")));
+    EXPECT_TRUE(doc.m_CharData[843].m_bModified);
+    EXPECT_EQ(doc.m_sfnt.entries, sfnt);
+    ExpectUntouched(doc);
+
+    // The next attempt starts again from the document's file and succeeds.
+    recorder().clear();
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    const ProgramRun result = CompareSaved(FixturePath("aj1-small.otf"), target,
+                                              {QStringLiteral("--moved"), QStringLiteral("843"), QStringLiteral("10")});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+TEST_F(FailedSave, FailedSaveAsCreatesNoFile)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, FixturePath("aj1-small.otf")));
+    doc.SetModifiedFlag(true);
+    const QString fresh = Target(QStringLiteral("new.otf"));
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(doc.WriteFontFile(fresh));
+    }
+    EXPECT_FALSE(QFile::exists(fresh));
+    ExpectUntouched(doc);
+}
+
+TEST_F(FontSave, GlyphBeyondTheLongMetricsKeepsItsOwnWidth)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, FixturePath("latin-253.otf")));
+    const uint16_t last = uint16_t(doc.m_CharData.size() - 1);
+    const uint16_t other = uint16_t(last - 1);
+    const uint16_t otherWidth = doc.GetAdvanceWidth(other);
+    doc.SetAdvanceWidth(last, uint16_t(otherWidth + 123));
+    doc.SetModifiedFlag(true);
+    const QString target = Target(QStringLiteral("widths.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+
+    CKivrelDoc again;
+    ASSERT_TRUE(OpenFont(again, target));
+    EXPECT_EQ(again.GetAdvanceWidth(last), otherWidth + 123);
+    EXPECT_EQ(again.GetAdvanceWidth(other), otherWidth);
+    const ProgramRun result = CheckValidFont(target);
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+TEST_F(FontSave, ReadOnlyFontIsRefused)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, FixturePath("dsig.otf")));
+    EXPECT_FALSE(doc.WriteFontFile(Target(QStringLiteral("dsig-saved.otf"))));
+    EXPECT_TRUE(ShownOnce(61281, QStringLiteral("Kivrelで作成したフォントでないため保存できません。")));
+    EXPECT_FALSE(QFile::exists(Target(QStringLiteral("dsig-saved.otf"))));
+}
+
+} // namespace
+
+TEST_F(FontSave, ChangedHalfWidthGlyphTakesItsRotatedFormAndSideBearingsAlong)
+{
+    const QString source = FixturePath("aj1-small.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, source));
+    const uint16_t glyph = 34; // "A", half-width, with a pre-rotated form
+    const uint16_t rotated = doc.GetVrt2Glyph(glyph);
+    ASSERT_NE(rotated, 0xFFFF);
+    ASSERT_NE(rotated, glyph);
+    MoveGlyph(doc, glyph, 10);
+    const QString target = Target(QStringLiteral("rotated.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+
+    CKivrelDoc saved;
+    ASSERT_TRUE(OpenFont(saved, target));
+    ASSERT_TRUE(saved.LoadGlyph(glyph));
+    ASSERT_TRUE(saved.LoadGlyph(rotated));
+    std::vector<CGlyphPoint> expected = saved.m_CharData[glyph].m_Outline;
+    saved.RotateOutlineToVertical(expected);
+    EXPECT_EQ(Points(saved.m_CharData[rotated].m_Outline), Points(expected));
+
+    int16_t xMin, yMin, xMax, yMax;
+    ASSERT_TRUE(saved.GetGlyphBBox(glyph, xMin, yMin, xMax, yMax));
+    EXPECT_EQ(saved.GetLeftSideBearing(glyph), xMin);
+    EXPECT_EQ(saved.GetAdvanceHeight(rotated), saved.GetAdvanceWidth(glyph));
+    ASSERT_TRUE(saved.GetGlyphBBox(rotated, xMin, yMin, xMax, yMax));
+    EXPECT_EQ(saved.GetLeftSideBearing(rotated), xMin);
+    const ProgramRun result = CheckValidFont(target);
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}

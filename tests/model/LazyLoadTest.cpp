@@ -1,0 +1,216 @@
+// Lazy glyph loading: outlines are decoded only when asked for, each once,
+// with the loaders' different answers to files that cannot be opened and
+// charstrings that cannot be decoded.
+
+#include "common/FreeTypeOutline.h"
+#include "common/TestSupport.h"
+#include "model/CffTestFont.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <set>
+
+namespace {
+
+const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kLoadFailed = QStringLiteral("読み込みに失敗しました。");
+
+class LazyLoadTest : public RecordedMessagesTest {};
+
+std::set<int> LoadedGlyphs(const CKivrelDoc& doc)
+{
+    std::set<int> loaded;
+    for (size_t g = 0; g < doc.m_CharData.size(); ++g) {
+        if (doc.m_CharData[g].m_bOutlineLoaded)
+            loaded.insert(int(g));
+    }
+    return loaded;
+}
+
+uint16_t GlyphOf(const CKivrelDoc& doc, uint32_t code)
+{
+    return doc.GetGlyphIndex(code, 0, CodeKind::Unicode, 0);
+}
+
+// A copy of a fixture in a private folder, so that a test may damage or remove it.
+QString CopyFixture(const QTemporaryDir& dir, const char* name)
+{
+    const QString copy = dir.filePath(QString::fromUtf8(name));
+    QFile::copy(FixturePath(name), copy);
+    return copy;
+}
+
+// Overwrites a glyph's charstring with calls of a global subroutine the font
+// does not have.
+void DamageCharstring(const CKivrelDoc& doc, const QString& path, uint16_t glyph)
+{
+    const auto& offsets = doc.m_CFF.charStringOffsets;
+    const qint64 start = qint64(doc.m_CFF.charStringDataStart + offsets[glyph] - 1);
+    const qint64 length = offsets[glyph + 1] - offsets[glyph];
+    QByteArray bytes;
+    while (bytes.size() + 2 <= length)
+        bytes += QByteArray("\x8B\x1D", 2); // 0 callgsubr
+    bytes = bytes.leftJustified(length, char(0x0E));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(start);
+    file.write(bytes);
+}
+
+TEST_F(LazyLoadTest, AGlyphIsDecodedWhenFirstAskedForAndMatchesFreeType)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true; // the first face, without the face dialog
+    doc.m_LoadContext.automationFace = 0;
+    ASSERT_TRUE(doc.LoadFontFile(kNoto));
+    const uint16_t glyph = GlyphOf(doc, 0x6F22); // 漢
+    ASSERT_NE(glyph, 0xFFFF);
+    EXPECT_FALSE(doc.m_CharData[glyph].m_bOutlineLoaded);
+    EXPECT_TRUE(doc.m_CharData[glyph].m_Outline.empty());
+
+    ASSERT_TRUE(doc.LoadGlyph(glyph));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(LoadedGlyphs(doc), (std::set<int> {doc.m_CurrentGlyph, glyph}));
+
+    const auto freetype = FreeTypeOutlineFace::FromFile(kNoto, 0);
+    ASSERT_TRUE(freetype.IsOpen());
+    std::vector<CGlyphPoint> expected;
+    ASSERT_TRUE(freetype.Outline(glyph, expected));
+    EXPECT_EQ(NormalisedOutline(doc.m_CharData[glyph].m_Outline), NormalisedOutline(expected));
+}
+
+TEST_F(LazyLoadTest, ALoadedGlyphIsNeverReadAgain)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath("aj1-small.otf")));
+    const uint16_t glyph = GlyphOf(doc, 0x41);
+    ASSERT_TRUE(doc.LoadGlyph(glyph));
+    // An edit replaces the outline; later loads must keep it.
+    doc.m_CharData[glyph].m_Outline = {CGlyphPoint {1, 2, 0x0301}};
+    FontFileView file;
+    EXPECT_TRUE(doc.LoadGlyph(glyph, &file));
+    doc.LoadGlyphRange(file, glyph, 1);
+    doc.LoadAllGlyphs(file);
+    EXPECT_EQ(doc.m_CharData[glyph].m_Outline.size(), 1u);
+}
+
+TEST_F(LazyLoadTest, CodeRangeLoadsTheCodesUpToFirstPlusCountAndTheirSequences)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath("aj1-small.otf")));
+    FontFileView file;
+    doc.LoadCodeRange(file, CodeKind::Unicode, 0x3042, 1, 0);
+    EXPECT_TRUE(file.IsOpen()); // left open for the caller's next call
+    EXPECT_EQ(LoadedGlyphs(doc), (std::set<int> {GlyphOf(doc, 0x3042), GlyphOf(doc, 0x3043)}));
+
+    // U+845B has a default and a non-default sequence: both glyphs load.
+    CKivrelDoc ivs;
+    ASSERT_TRUE(ivs.LoadFontFile(FixturePath("aj1-small.otf")));
+    FontFileView ivsFile;
+    ivs.LoadCodeRange(ivsFile, CodeKind::Unicode, 0x845B, 0, 0);
+    EXPECT_EQ(LoadedGlyphs(ivs), (std::set<int> {ivs.m_CurrentGlyph, GlyphOf(ivs, 0x845B), 7652}));
+}
+
+TEST_F(LazyLoadTest, CodeRangeTakesShiftJisCodes)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath("aj1-small.otf")));
+    FontFileView file;
+    doc.LoadCodeRange(file, CodeKind::ShiftJis, 0x82A2, 0, 0); // い
+    EXPECT_TRUE(doc.m_CharData[GlyphOf(doc, 0x3044)].m_bOutlineLoaded);
+}
+
+TEST_F(LazyLoadTest, GlyphRangeLoadsExactlyTheRangeInsideTheFont)
+{
+    struct Case {
+        uint32_t first;
+        uint32_t count;
+        std::set<int> added;
+    };
+    const Case cases[] = {
+        {100, 0, {}},
+        {100, 3, {100, 101, 102}},
+        {15981, 100, {15981, 15982}}, // the font ends at 15982
+    };
+    for (const Case& c : cases) {
+        CKivrelDoc doc;
+        ASSERT_TRUE(doc.LoadFontFile(FixturePath("aj1-small.otf")));
+        FontFileView file;
+        doc.LoadGlyphRange(file, c.first, c.count);
+        std::set<int> expected = c.added;
+        expected.insert(doc.m_CurrentGlyph);
+        EXPECT_EQ(LoadedGlyphs(doc), expected);
+    }
+}
+
+TEST_F(LazyLoadTest, ShortCharstringsHaveNoOutlineUndecodedOnlyInEditableFonts)
+{
+    // aj1-small is editable: glyph 1's charstring is one endchar.
+    CKivrelDoc editable;
+    ASSERT_TRUE(editable.LoadFontFile(FixturePath("aj1-small.otf")));
+    FontFileView file;
+    EXPECT_FALSE(editable.GlyphHasOutline(1, file));
+    EXPECT_FALSE(editable.m_CharData[1].m_bOutlineLoaded);
+    EXPECT_TRUE(editable.GlyphHasOutline(GlyphOf(editable, 0x41), file));
+    EXPECT_FALSE(editable.GlyphHasOutline(15983, file)); // beyond the CharStrings
+
+    // rev1.otf is read-only: the short charstring of the space is decoded and tested.
+    CKivrelDoc readOnly;
+    ASSERT_TRUE(readOnly.LoadFontFile(FixturePath("rev1.otf")));
+    const uint16_t space = GlyphOf(readOnly, 0x20);
+    FontFileView readOnlyFile;
+    EXPECT_FALSE(readOnly.GlyphHasOutline(space, readOnlyFile));
+    EXPECT_TRUE(readOnly.m_CharData[space].m_bOutlineLoaded);
+
+    // Without a file to read, a read-only glyph is taken to have an outline.
+    readOnly.SetPathName(QString());
+    FontFileView none;
+    EXPECT_TRUE(readOnly.GlyphHasOutline(0, none));
+}
+
+TEST_F(LazyLoadTest, ADamagedCharstringFailsEachTimeThroughLoadGlyphButOnceThroughARange)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, "aj1-small.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(doc.LoadFontFile(path));
+    const uint16_t glyph = GlyphOf(doc, 0x42);
+    DamageCharstring(doc, path, glyph);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(doc.LoadGlyph(glyph));
+        EXPECT_TRUE(ShownOnce(0, kLoadFailed));
+        EXPECT_FALSE(doc.m_CharData[glyph].m_bOutlineLoaded);
+    }
+    FontFileView file;
+    doc.LoadGlyphRange(file, glyph, 1);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(doc.m_CharData[glyph].m_bOutlineLoaded);
+    EXPECT_TRUE(doc.m_CharData[glyph].m_Outline.empty());
+}
+
+TEST_F(LazyLoadTest, AFileThatCannotBeOpenedIsReportedOnlyByLoadGlyph)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, "aj1-small.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(doc.LoadFontFile(path));
+    ASSERT_TRUE(QFile::remove(path));
+    const uint16_t glyph = GlyphOf(doc, 0x41);
+
+    EXPECT_FALSE(doc.LoadGlyph(glyph));
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_EQ(recorder().last().stringId, 61216u);
+    recorder().clear();
+
+    FontFileView file;
+    doc.LoadGlyphRange(file, glyph, 1);
+    doc.LoadCodeRange(file, CodeKind::Unicode, 0x41, 0, 0);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(doc.m_CharData[glyph].m_bOutlineLoaded);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// Name records rebuilt from the document's name strings before a save.
+
+#include "common/TestSupport.h"
+#include "formats/NameRecordsBuild.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <tuple>
+
+namespace {
+
+FontNameStrings SampleNames()
+{
+    FontNameStrings n;
+    n.copyright = {QStringLiteral("著作権"), QStringLiteral("Copyright")};
+    n.family = {QStringLiteral("キブレル明朝"), QStringLiteral("Kivrel Mincho")};
+    n.subfamily = QStringLiteral("Regular");
+    n.uniqueId = {QStringLiteral("キブレル明朝 1.0"), QStringLiteral("Kivrel Mincho 1.0")};
+    n.fullName = {QStringLiteral("キブレル明朝 R"), QStringLiteral("Kivrel Mincho R")};
+    n.version = QStringLiteral("Version 1.00");
+    n.postScriptName = QStringLiteral("My Font(Bold)");
+    n.licenseDescription = QStringLiteral("Licence text");
+    return n;
+}
+
+class NameRecordsOnSave : public RecordedMessagesTest {
+protected:
+    void Prepare(int fontKind, const FontNameStrings& names)
+    {
+        doc.m_FontKind = fontKind;
+        doc.m_Names = names;
+        ASSERT_TRUE(doc.PrepareNamesForSave());
+    }
+
+    // The decoded string of a record, nullopt when there is none.
+    std::optional<QString> Text(uint16_t platform, uint16_t language, uint16_t nameID) const
+    {
+        for (const sfnt_NameRecord& r : doc.m_name.records) {
+            if (r.platformID != platform || r.languageID != language || r.nameID != nameID)
+                continue;
+            if (platform == 1)
+                return QString::fromLatin1(r.string);
+            QString text;
+            for (qsizetype i = 0; i + 1 < r.string.size(); i += 2)
+                text += QChar(char16_t((uint8_t(r.string[i]) << 8) | uint8_t(r.string[i + 1])));
+            return text;
+        }
+        return std::nullopt;
+    }
+
+    CKivrelDoc doc;
+};
+
+TEST_F(NameRecordsOnSave, PostScriptNameIsCleanedAndBecomesTheEnglishFullName)
+{
+    Prepare(FontKind::Japanese, SampleNames());
+    EXPECT_EQ(doc.m_Names.postScriptName, QStringLiteral("My-Font-Bold-"));
+    EXPECT_EQ(doc.m_Names.fullName.english, QStringLiteral("My-Font-Bold-"));
+    EXPECT_EQ(Text(3, 0x409, 4), QStringLiteral("My-Font-Bold-"));
+    EXPECT_EQ(Text(3, 0x411, 4), QStringLiteral("キブレル明朝 R"));
+    EXPECT_EQ(Text(1, 0xFFFF, 20), QStringLiteral("My-Font-Bold-"));
+    EXPECT_EQ(CleanPostScriptName(QStringLiteral("a[b]c{d}e<f>g/h%i j")), QStringLiteral("a-b-c-d-e-f-g-h-i-j"));
+}
+
+TEST_F(NameRecordsOnSave, LatinFontsGetNoJapaneseRecords)
+{
+    Prepare(FontKind::Latin, SampleNames());
+    EXPECT_LE(doc.m_name.records.size(), 24u);
+    for (const sfnt_NameRecord& r : doc.m_name.records)
+        EXPECT_TRUE(r.languageID == 0 || r.languageID == 0x409) << r.platformID << "/" << r.languageID;
+    EXPECT_EQ(Text(1, 0, 4), QStringLiteral("Kivrel Mincho Regular"));
+    EXPECT_EQ(Text(3, 0x409, 4), QStringLiteral("My-Font-Bold-"));
+    EXPECT_EQ(Text(1, 0, 18), QStringLiteral("My-Font-Bold-"));
+}
+
+TEST_F(NameRecordsOnSave, TypographicFamilyIsTheMacFamilyAndItsOwnWindowsRecord)
+{
+    FontNameStrings names = SampleNames();
+    names.typoFamily = {QStringLiteral("キブレル"), QStringLiteral("Kivrel")};
+    Prepare(FontKind::Japanese, names);
+    EXPECT_EQ(Text(1, 0, 1), QStringLiteral("Kivrel"));
+    EXPECT_EQ(Text(3, 0x409, 1), QStringLiteral("Kivrel Mincho"));
+    EXPECT_EQ(Text(3, 0x409, 16), QStringLiteral("Kivrel"));
+    EXPECT_EQ(Text(3, 0x411, 16), QStringLiteral("キブレル"));
+    EXPECT_EQ(Text(3, 0x409, 17), std::nullopt);
+}
+
+TEST_F(NameRecordsOnSave, RecordsAreSortedLaidOutAndWithoutLicence)
+{
+    for (int kind : {FontKind::Japanese, FontKind::Latin}) {
+        Prepare(kind, SampleNames());
+        const NameTable& t = doc.m_name;
+        EXPECT_EQ(t.count, t.records.size());
+        EXPECT_EQ(t.stringOffset, 6 + 12 * t.records.size());
+        uint32_t offset = 0;
+        for (size_t i = 0; i < t.records.size(); ++i) {
+            const sfnt_NameRecord& r = t.records[i];
+            EXPECT_NE(r.nameID, 13);
+            EXPECT_GT(r.length, 0);
+            EXPECT_EQ(r.offset, offset);
+            offset += r.length;
+            if (i > 0) {
+                const sfnt_NameRecord& p = t.records[i - 1];
+                EXPECT_LT(std::tie(p.platformID, p.encodingID, p.languageID, p.nameID),
+                          std::tie(r.platformID, r.encodingID, r.languageID, r.nameID));
+            }
+        }
+        EXPECT_EQ(NameTableLength(t), t.stringOffset + offset);
+    }
+}
+
+TEST_F(NameRecordsOnSave, CharactersOutsideTheCodePageAreReplacedInEveryRecord)
+{
+    FontNameStrings names = SampleNames();
+    names.trademark = {QStringLiteral("商標\U0001F600"), QStringLiteral("Mark\U0001F600")};
+    Prepare(FontKind::Japanese, names);
+    EXPECT_EQ(Text(3, 0x409, 7), QStringLiteral("Mark?"));
+    EXPECT_EQ(Text(3, 0x411, 7), QStringLiteral("商標?"));
+    EXPECT_EQ(Text(1, 0, 7), QStringLiteral("Mark?"));
+}
+
+TEST_F(NameRecordsOnSave, OverlongNamesRefuseTheSaveAndChangeNothing)
+{
+    FontNameStrings names = SampleNames();
+    names.family.japanese = QString(256, QChar(u'あ'));
+    doc.m_Names = names;
+    const NameTable before = doc.m_name;
+    EXPECT_FALSE(doc.PrepareNamesForSave());
+    EXPECT_EQ(recorder().messages().size(), 1u);
+    recorder().clear();
+    EXPECT_EQ(doc.m_Names.postScriptName, names.postScriptName);
+    EXPECT_EQ(doc.m_Names.fullName, names.fullName);
+    EXPECT_EQ(doc.m_Names.licenseDescription, names.licenseDescription);
+    EXPECT_EQ(doc.m_name.records, before.records);
+
+    // A long licence is dropped on save, never a reason to refuse it.
+    names.family.japanese = QString(255, QChar(u'あ'));
+    names.licenseDescription = QString(5000, QChar(u'x'));
+    doc.m_Names = names;
+    EXPECT_TRUE(doc.PrepareNamesForSave());
+    EXPECT_TRUE(NothingShown());
+}
+
+} // namespace

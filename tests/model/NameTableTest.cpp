@@ -1,0 +1,155 @@
+// The name table: the strings the document derives from its records, and the
+// table written back from them.
+
+#include "formats/ByteWriter.h"
+#include "model/SfntFixtures.h"
+#include "platform/Cp932.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Record {
+    uint16_t platform;
+    uint16_t language;
+    uint16_t nameID;
+    QByteArray string;
+};
+
+QByteArray Utf16BE(const QString& text)
+{
+    QByteArray bytes;
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
+Record Win(uint16_t language, uint16_t nameID, const QString& text)
+{
+    return {3, language, nameID, Utf16BE(text)};
+}
+
+Record Mac(uint16_t language, uint16_t nameID, const QByteArray& bytes)
+{
+    return {1, language, nameID, bytes};
+}
+
+QByteArray NameTableBytes(const std::vector<Record>& records)
+{
+    ByteWriter out;
+    out.u16(0);
+    out.u16(uint32_t(records.size()));
+    out.u16(uint32_t(6 + 12 * records.size()));
+    uint32_t offset = 0;
+    for (const Record& record : records) {
+        for (uint32_t field : {uint32_t(record.platform), record.platform == 3 ? 1u : 0u, uint32_t(record.language),
+                 uint32_t(record.nameID), uint32_t(record.string.size()), offset})
+            out.u16(field);
+        offset += uint32_t(record.string.size());
+    }
+    for (const Record& record : records)
+        out.bytes(record.string);
+    return out.take();
+}
+
+void ReadNames(CKivrelDoc& doc, const std::vector<Record>& records)
+{
+    ReadFontTables(doc, BuildSfnt({{"name", NameTableBytes(records)}}));
+    doc.ReadNameStrings();
+}
+
+const QString kFamily = QStringLiteral("Sample Sans");
+
+TEST(NameStrings, EnglishOnlyFontCopiesEnglishButForMakerAndDesigner)
+{
+    CKivrelDoc doc;
+    ReadNames(doc, {Win(0x409, 1, kFamily), Win(0x409, 4, QStringLiteral("Sample Sans Bold")),
+                       Win(0x409, 8, QStringLiteral("Maker")), Win(0x409, 9, QStringLiteral("Designer")),
+                       Win(0x409, 2, QStringLiteral("Bold")), Win(0x409, 6, QStringLiteral("SampleSans-Bold"))});
+    EXPECT_EQ(doc.m_Names.family, (NameStringPair {kFamily, kFamily}));
+    EXPECT_EQ(doc.m_Names.fullName.japanese, QStringLiteral("Sample Sans Bold"));
+    EXPECT_EQ(doc.m_Names.manufacturer, (NameStringPair {QString(), QStringLiteral("Maker")}));
+    EXPECT_EQ(doc.m_Names.designer, (NameStringPair {QString(), QStringLiteral("Designer")}));
+    EXPECT_EQ(doc.m_Names.subfamily, QStringLiteral("Bold"));
+    EXPECT_EQ(doc.m_Names.postScriptName, QStringLiteral("SampleSans-Bold"));
+}
+
+TEST(NameStrings, KanjiSubfamilyGivesWayToTheEnglishWord)
+{
+    CKivrelDoc doc;
+    ReadNames(doc, {Win(0x409, 2, QStringLiteral("Regular")), Win(0x411, 2, QStringLiteral("標準"))});
+    EXPECT_EQ(doc.m_Names.subfamily, QStringLiteral("Regular"));
+    doc.UpdateOs2StyleFields();
+    EXPECT_EQ(doc.m_OS2.fsSelection, 0x0040);
+}
+
+TEST(NameStrings, MacintoshNamesAreDecodedFromTheJapaneseCodePage)
+{
+    const QString japanese = QStringLiteral("見本明朝");
+    CKivrelDoc doc;
+    ReadNames(doc, {Mac(0, 1, "Sample Mincho"), Mac(11, 1, *Cp932::encode(japanese))});
+    EXPECT_EQ(doc.m_Names.family, (NameStringPair {japanese, QStringLiteral("Sample Mincho")}));
+}
+
+TEST(NameStrings, TheLaterOfTwoMatchingRecordsWins)
+{
+    CKivrelDoc doc;
+    ReadNames(doc, {Win(0x411, 1, QStringLiteral("前")), Win(0x409, 1, kFamily), Win(0x411, 1, QStringLiteral("後"))});
+    EXPECT_EQ(doc.m_Names.family.japanese, QStringLiteral("後"));
+}
+
+TEST(NameStrings, EnglishFallsBackThroughMacintoshToAnyWindowsLanguage)
+{
+    struct Case {
+        std::vector<Record> records;
+        QString english;
+    };
+    const Case cases[] = {
+        {{Mac(0, 1, "Mac English"), Win(0x407, 1, QStringLiteral("Deutsch"))}, QStringLiteral("Mac English")},
+        {{Mac(2, 1, "Mac other"), Win(0x407, 1, QStringLiteral("Deutsch"))}, QStringLiteral("Mac other")},
+        {{Win(0x407, 1, QStringLiteral("Deutsch"))}, QStringLiteral("Deutsch")},
+    };
+    for (const Case& c : cases) {
+        CKivrelDoc doc;
+        ReadNames(doc, c.records);
+        EXPECT_EQ(doc.m_Names.family.english, c.english);
+    }
+}
+
+TEST(NameTableWrite, PaddingIsZeroButNeverReachesTheNextTable)
+{
+    // 6 + 12 + 5 = 23 bytes: one byte of padding follows.
+    const QByteArray name = NameTableBytes({Mac(0, 1, "Abcde")});
+    ASSERT_EQ(name.size(), 23);
+    QByteArray file = BuildSfnt({{"name", name}, {"post", QByteArray(32, '\x33')}});
+    CKivrelDoc doc;
+    ReadFontTables(doc, file);
+    const uint32_t offset = doc.FindTable(SfntTag::name)->offset;
+
+    QByteArray image = file;
+    image.replace(offset, 24, QByteArray(24, '\x55'));
+    doc.WriteNameTable(image);
+    EXPECT_EQ(image, file);
+
+    // A table placed right after the unpadded end keeps its first byte.
+    const int post = doc.TableIndex(SfntTag::post);
+    doc.m_sfnt.entries[size_t(post)].offset = offset + 23;
+    image[offset + 23] = '\x77';
+    doc.WriteNameTable(image);
+    EXPECT_EQ(image[offset + 23], '\x77');
+}
+
+TEST(NameTableWrite, RecordsBeyondTheTableLengthAreRefused)
+{
+    const QByteArray file = BuildSfnt({{"name", NameTableBytes({Mac(0, 1, "Abcd")})}});
+    CKivrelDoc doc;
+    ReadFontTables(doc, file);
+    doc.m_name.records[0].offset = 100;
+    QByteArray image = file;
+    EXPECT_THROW(doc.WriteNameTable(image), std::length_error);
+    EXPECT_EQ(image, file);
+}
+
+} // namespace

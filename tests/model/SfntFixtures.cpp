@@ -1,0 +1,108 @@
+#include "model/SfntFixtures.h"
+
+#include "formats/ByteWriter.h"
+#include "formats/FontNumbers.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+const char kNotoCjk[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+const char kUrwRoman[] = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+
+const std::vector<SfntTag> kRewrittenTables = {SfntTag::head, SfntTag::hhea, SfntTag::vhea, SfntTag::maxp,
+    SfntTag::hmtx, SfntTag::vmtx, SfntTag::VORG, SfntTag::OS2, SfntTag::post, SfntTag::name};
+
+QByteArray BuildSfnt(const std::vector<FixtureTable>& tables)
+{
+    ByteWriter out;
+    out.u32(MakeSfntTag("OTTO"));
+    out.u16(uint32_t(tables.size()));
+    out.zeros(6);
+    uint32_t offset = uint32_t(12 + 16 * tables.size());
+    for (const FixtureTable& table : tables) {
+        out.bytes(QByteArray(table.tag, 4));
+        const auto* data = reinterpret_cast<const uint8_t*>(table.bytes.constData());
+        out.u32(CalcTableChecksum(data, uint32_t(table.bytes.size())));
+        out.u32(offset);
+        out.u32(uint32_t(table.bytes.size()));
+        offset += (uint32_t(table.bytes.size()) + 3) & ~3u;
+    }
+    for (const FixtureTable& table : tables) {
+        out.bytes(table.bytes);
+        out.align(4);
+    }
+    return out.take();
+}
+
+QByteArray ReadWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void ReadFontTables(CKivrelDoc& doc, const QByteArray& file, uint32_t face)
+{
+    const ByteReader reader(file);
+    doc.DetectSfntFileKind(reader);
+    if (doc.m_ttc.isCollection) {
+        doc.ReadCollectionHeader(reader);
+        doc.m_ttc.faceIndex = face;
+    }
+    doc.ReadOffsetTable(reader);
+    doc.ReadTableDirectory(reader);
+    doc.ReadHeadTable(reader);
+    doc.ReadMaxpTable(reader);
+    doc.ReadHheaTable(reader);
+    doc.ReadHmtxTable(reader);
+    doc.ReadOS2Table(reader);
+    doc.ReadNameTable(reader);
+    doc.ReadPostTable(reader);
+    doc.ReadVheaTable(reader);
+    doc.ReadVmtxTable(reader);
+    doc.ReadVORGTable(reader);
+}
+
+void WriteFontTables(const CKivrelDoc& doc, QByteArray& image)
+{
+    doc.WriteNameTable(image);
+    doc.WriteMaxpTable(image);
+    doc.WriteHheaTable(image);
+    doc.WriteVheaTable(image);
+    doc.WriteHeadTable(image);
+    doc.WriteHmtxTable(image);
+    doc.WriteVmtxTable(image);
+    doc.WriteOS2Table(image);
+    doc.WriteVORGTable(image);
+    doc.WritePostTable(image);
+}
+
+QString RunPython(const QString& script, const QStringList& args)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList {QStringLiteral("-c"), script} + args);
+    const bool finished = python.waitForFinished(120000);
+    EXPECT_TRUE(finished && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0)
+        << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(timeoutMs);
+    return {finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll()).trimmed()};
+}
+
+::testing::AssertionResult Sanitizes(const QString& path)
+{
+    const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/ots-sanitize"), {path});
+    if (run.exitCode != 0)
+        return ::testing::AssertionFailure() << run.output.toStdString();
+    return ::testing::AssertionSuccess();
+}

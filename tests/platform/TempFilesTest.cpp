@@ -1,0 +1,114 @@
+#include "platform/TempFiles.h"
+
+#include "platform/AppFolders.h"
+#include "platform/AppLog.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TempFiles, TemplateFontsByKindAndSupplement)
+{
+    const QString system = AppFolders::programFolder() + QStringLiteral("/System/");
+    const struct {
+        int kind;
+        int supplement;
+        const char* file;
+    } cases[] = {{0, 7, "JapPr6N_2.bin"}, {0, 3, "Jap13P_3.bin"}, {0, 6, "Jap14P_3.bin"}, {1, 7, "Jap13P_3.bin"},
+                 {2, 0, "Jap13P_3.bin"},  {3, 4, "Jap13P_3.bin"}, {4, 7, "GAIJI_3.bin"},  {5, 0, ""}};
+    for (const auto& c : cases) {
+        for (const bool monospaced : {false, true}) {
+            QString path;
+            GetTemplateFontPath(c.kind, c.supplement, monospaced, path);
+            EXPECT_EQ(path, system + QString::fromLatin1(c.file)) << c.kind << " " << c.supplement;
+        }
+    }
+}
+
+TEST(TempFiles, TempFilePathIsANewPrivateFile)
+{
+    QSet<QString> seen;
+    for (int i = 0; i < 5; ++i) {
+        QString path;
+        GetTempFilePath(path);
+        ASSERT_FALSE(path.isEmpty());
+        const QFileInfo info(path);
+        EXPECT_TRUE(info.isFile());
+        EXPECT_FALSE(info.isSymLink());
+        EXPECT_EQ(info.size(), 0);
+        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("KV")));
+        EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions());
+        EXPECT_FALSE(seen.contains(path));
+        seen.insert(path);
+    }
+    for (const QString& path : seen)
+        QFile::remove(path);
+}
+
+TEST(TempFiles, TempFontPathNeverReusesAFileOrFollowsALink)
+{
+    const QString folder = TempFontFolder();
+    EXPECT_TRUE(folder.startsWith(TestUserRoot()));
+    QString first;
+    MakeTempFontPath(first);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(QFileInfo(first).isFile());
+    EXPECT_TRUE(first.endsWith(QStringLiteral(".otf")));
+    EXPECT_EQ(QFileInfo(first).absolutePath(), QDir(folder).absolutePath());
+
+    // Names planted in the folder are never handed out again.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    ASSERT_TRUE(QFile(victim).open(QIODevice::WriteOnly));
+    QSet<QString> planted;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QDir(folder).filePath(QStringLiteral("Temp%1.otf").arg(i, 6, 16, QLatin1Char('0')));
+        QFile::link(victim, name);
+        planted.insert(name);
+    }
+    for (int i = 0; i < 20; ++i) {
+        QString path;
+        MakeTempFontPath(path);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_FALSE(planted.contains(path));
+        EXPECT_NE(path, first);
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        QFile::remove(path);
+    }
+    for (const QString& name : planted)
+        QFile::remove(name);
+    QFile::remove(first);
+}
+
+TEST(TempFiles, NamingIsLoggedOnlyWhenLoggingIsOn)
+{
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("log.txt"));
+    QString path;
+    GetTempFilePath(path);
+    QFile::remove(path);
+    ASSERT_TRUE(AppLogOpen(logPath));
+    GetTempFilePath(path);
+    AppLogFormat("書体名=%s ファイルパス=%s\n", "A", "B");
+    AppLogClose();
+    QFile::remove(path);
+    AppLogFormat("not written\n");
+
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("GetTempFilePath() ") + path + u'\n')) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ファイル：")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("書体名=A ファイルパス=B\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("not written")));
+}
+
+} // namespace
