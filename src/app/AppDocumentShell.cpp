@@ -60,3 +60,9 @@ void CAppDocumentShell::SetBackgroundText(const QString& text)
     if (CMainFrame* frame = m_app.GetMainFrame())
         frame->SetBackgroundText(text);
 }
+
+void CAppDocumentShell::SetStatusPaneTexts(const QString& xText, const QString& yText)
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        frame->SetStatusPaneTexts(xText, yText);
+}

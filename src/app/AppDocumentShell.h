@@ -24,6 +24,7 @@ public:
                       uint32_t lParam) override;
     void SetStatusProgress(int mode, int position, const QString* text) override;
     void SetBackgroundText(const QString& text) override;
+    void SetStatusPaneTexts(const QString& xText, const QString& yText) override;
 
     // Waits (at most the deadline) for the messages still on their way.
     bool WaitForPendingSends(int timeoutMs);

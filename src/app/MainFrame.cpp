@@ -2,6 +2,7 @@
 
 #include "app/AppCommandIds.h"
 #include "app/AppProcess.h"
+#include "app/ChildFrame.h"
 #include "app/DpiKinds.h"
 #include "app/MainBackWnd.h"
 #include "app/MdiTabs.h"
@@ -61,8 +62,8 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
         return intptr_t{0};
     });
 
-    m_messageMap.add(kDocumentChangedMessage, [this](uintptr_t, intptr_t) {
-        OnDocumentChanged();
+    m_messageMap.add(kDocumentChangedMessage, [this](uintptr_t wParam, intptr_t) {
+        OnDocumentChanged(wParam == 1);
         return intptr_t{0};
     });
 
@@ -74,13 +75,17 @@ bool CMainFrame::IsSaving() const
     return KvDocumentShell().state.bSaving;
 }
 
-void CMainFrame::OnDocumentChanged()
+void CMainFrame::OnDocumentChanged(bool pushHistory)
 {
     CMDIChildWnd* child = MDIGetActive();
     if (!child)
         return;
-    if (auto* view = dynamic_cast<CKivrelView*>(child->GetActiveView()))
-        view->ShowCurrentGlyph();
+    auto* view = dynamic_cast<CKivrelView*>(child->GetActiveView());
+    if (!view)
+        return;
+    view->ShowCurrentGlyph();
+    if (auto* frame = dynamic_cast<CChildFrame*>(child); frame && pushHistory)
+        frame->OnGlyphShown(view->m_nGlyph);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -115,8 +120,9 @@ void CMainFrame::OnIdleUpdateCmdUI()
     // bearing the id.
     for (const auto& [id, actions] : m_barActionsByCommand)
         CCmdUI::UpdateActions(id, actions, *this);
-    // The glyph view that gives the zoom its percentage comes with the editor.
-    m_bars.viewBar->UpdateZoomControls(std::nullopt, m_bars.statusBar);
+    const CKivrelView* view = GetActiveGlyphView();
+    m_bars.viewBar->UpdateZoomControls(view ? std::optional<double>(view->m_geom.zoom) : std::nullopt,
+                                       m_bars.statusBar);
 }
 
 void CMainFrame::ShowMainWindow(bool otherCopyRunning, unsigned showCmd)
@@ -156,10 +162,9 @@ void CMainFrame::EnableZoomSlider(bool enable)
     m_bars.statusBar->zoomSlider()->setEnabled(enable);
 }
 
-void CMainFrame::OnZoomSlider(const ViewZoomRequest&)
+void CMainFrame::OnZoomSlider(const ViewZoomRequest& request)
 {
-    // Nothing to zoom until the glyph child frame and its editing view exist;
-    // they take the request here.
+    SetActiveViewZoom(request);
 }
 
 void CMainFrame::SetBackgroundText(const QString& text)

@@ -6,6 +6,7 @@
 
 #include "app/MainFrameBars.h"
 #include "app/WindowPlacement.h"
+#include "editor/ActiveViewZoom.h"
 #include "platform/MDIFrameWnd.h"
 
 #include <QList>
@@ -14,15 +15,6 @@
 
 class CMainBackWnd;
 class CMeterStatusBar;
-
-// What the zoom controls ask of the active glyph view: the new percentage,
-// whether the change is final (it then enters the view's zoom history), and
-// the view's scale before the change.
-struct ViewZoomRequest {
-    int nPercent = 0;
-    int bCommit = 0;
-    double dPrevScale = 0;
-};
 
 class CMainFrame : public CMDIFrameWnd {
     Q_OBJECT
@@ -73,8 +65,9 @@ public:
     // The document's save sequence is writing the font (the document shell's
     // saving flag).
     bool IsSaving() const;
-    // The document changed its current glyph: the active glyph view shows it.
-    void OnDocumentChanged();
+    // The document changed its current glyph: the active glyph view shows it,
+    // and with pushHistory the glyph frame records it in its history.
+    void OnDocumentChanged(bool pushHistory = false);
     // The child windows are shown as tabs.
     bool m_bTabs = false;
 

@@ -3,6 +3,8 @@
 #include "app/AboutDlg.h"
 #include "app/AppCommandIds.h"
 #include "app/AppProcess.h"
+#include "app/ChildFrame.h"
+#include "app/ChildFramePlacement.h"
 #include "app/MainFrame.h"
 #include "editor/KivrelView.h"
 #include "model/KivrelDoc.h"
@@ -95,6 +97,7 @@ bool CMyApp::InitInstance()
         return false;
     }
     AddDocTemplates();
+    LoadChildFramePlacement();
     m_ExportMenuDefs = LoadExportPlugIns(AppFolders::programFolder());
     for (const ExportMenuDef& plugIn : m_ExportMenuDefs)
         m_documentShell.state.exportCommandIds.push_back(unsigned(plugIn.commandId));
@@ -118,6 +121,7 @@ bool CMyApp::InitInstance()
 
 int CMyApp::ExitInstance()
 {
+    SaveChildFramePlacement();
     m_documentShell.WaitForPendingSends(2 * CAppDocumentShell::kSendTimeoutMs);
     m_channel.Close();
     m_record.Release();
@@ -130,9 +134,9 @@ int CMyApp::ExitInstance()
 
 void CMyApp::AddDocTemplates()
 {
-    // The glyph, bitmap and embedded-bitmap frames and views take the place of
-    // the framework's plain ones as they are built.
-    auto fontTemplate = CDocTemplate::Make<CKivrelDoc, CMDIChildWnd, CKivrelView>(IDR_KIVRELTYPE);
+    // The bitmap and embedded-bitmap frames and views take the place of the
+    // framework's plain ones as they are built.
+    auto fontTemplate = CDocTemplate::Make<CKivrelDoc, CChildFrame, CKivrelView>(IDR_KIVRELTYPE);
     m_pFontTemplate = fontTemplate.get();
     AddDocTemplate(std::move(fontTemplate));
     AddDocTemplate(CDocTemplate::Make<CDocument, CMDIChildWnd, CView>(IDR_BITMAPTYPE));

@@ -565,6 +565,8 @@ public:
     void SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int codeKind, const GlyphShowRequest& request);
     // Gaiji mode with a linked gaiji font.
     static bool IsGaijiModeActive();
+    // The one-byte code of a glyph in a font opened from a Type 1 file; 0 when none.
+    uint32_t GetType1GlyphCode(uint16_t glyph) const;
 
     // (KivrelDoc_Commands.cpp) The document's message map and its small commands.
     void AddDocumentCommands();

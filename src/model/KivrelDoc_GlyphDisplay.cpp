@@ -22,16 +22,15 @@ namespace {
 
 const char* const kNoSuchCharacter = "文字は存在しません。";
 
-// The one-byte code of a glyph in a font opened from a Type 1 file; 0 when none.
-uint32_t Type1Code(const std::vector<uint16_t>& codeTable, uint16_t glyph)
+} // namespace
+
+uint32_t CKivrelDoc::GetType1GlyphCode(uint16_t glyph) const
 {
-    for (size_t code = 0; code < codeTable.size(); ++code)
-        if (codeTable[code] == glyph)
+    for (size_t code = 0; code < m_Type1CodeTable.size(); ++code)
+        if (m_Type1CodeTable[code] == glyph)
             return uint32_t(code);
     return 0;
 }
-
-} // namespace
 
 CGlyphViewLink* CKivrelDoc::GetActiveEditView() const
 {
@@ -79,7 +78,7 @@ void CKivrelDoc::GetOpenGlyphCodes(std::vector<uint32_t>& codes, int codeKind) c
             continue;
         }
         if (m_bType1Mode && (codeKind == CodeKind::ShiftJis || codeKind == CodeKind::Jis)) {
-            value = Type1Code(m_Type1CodeTable, glyph);
+            value = GetType1GlyphCode(glyph);
         } else if (codeKind == CodeKind::ShiftJis) {
             value = ConvertCodeToSJIS(GlyphToUnicode(glyph), CodeKind::Unicode, m_FontKind);
         } else if (codeKind == CodeKind::Jis) {
@@ -162,7 +161,7 @@ void CKivrelDoc::SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int cod
         uint32_t sent = code;
         if (codeKind == CodeKind::Cid) {
             if (m_bType1Mode) {
-                sent = Type1Code(m_Type1CodeTable, glyph);
+                sent = GetType1GlyphCode(glyph);
             } else {
                 sent = GlyphToUnicode(glyph);
                 if (sent == 0) {
@@ -181,7 +180,7 @@ void CKivrelDoc::SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int cod
         if (codeKind == CodeKind::Cid) {
             sentKind = CodeKind::Unicode;
             if (m_bType1Mode)
-                sent = Type1Code(m_Type1CodeTable, glyph);
+                sent = GetType1GlyphCode(glyph);
             else
                 GetGlyphUnicodeAndSelector(glyph, sent, selector);
         }

@@ -79,6 +79,10 @@ public:
     virtual bool NewWindowForActiveDocument();
 
     MainFrameState state;
+
+    // ---- Glyph window ----
+    // The "X" and "Y" panes of the status bar (a glyph point's coordinates).
+    virtual void SetStatusPaneTexts(const QString& xText, const QString& yText);
 };
 
 // The shell in force: the application's, or the quiet default.
