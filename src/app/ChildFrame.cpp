@@ -76,16 +76,17 @@ void CChildFrame::ApplyRememberedSize()
 {
     const ChildFramePlacement& placement = SharedChildFramePlacement();
     m_bOpenMaximized = placement.showState == 3;
-    if (placement.width == 0 && placement.height == 0)
-        return;
-    QSize size = this->size();
+    CMDIFrameWnd* main = AfxGetMainWnd();
+    // The client area is laid out only once the main window shows; before
+    // that (a font opened from the command line) the window's size stands in.
+    const QSize area = !main ? QSize(1024, 720) : main->isVisible() ? main->mdiArea()->size() : main->size();
+    // Without a remembered size a new window takes three quarters of the area.
+    QSize size = area * 3 / 4;
     if (placement.width > 0)
         size.setWidth(int(std::min<uint32_t>(placement.width, 32767)));
     if (placement.height > 0)
         size.setHeight(int(std::min<uint32_t>(placement.height, 32767)));
-    if (CMDIFrameWnd* main = AfxGetMainWnd())
-        size = size.boundedTo(main->mdiArea()->size());
-    resize(size);
+    resize(size.boundedTo(area));
 }
 
 void CChildFrame::OnCreateClient(CView* view)

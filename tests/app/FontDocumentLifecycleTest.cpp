@@ -29,6 +29,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 struct SentMessage {
@@ -236,8 +238,10 @@ TEST_F(FontDocument, ShowGlyphSendsTheGlyphToTheChosenCopies)
     const uint16_t kanji = doc->GetGlyphIndex(0x4E00, 0, CodeKind::Unicode, 0);
     if (kanji != 0xFFFF) {
         ASSERT_TRUE(doc->ShowGlyph({1, 0x4E00, CodeKind::Unicode, 0, 0xFFFF}));
-        ASSERT_FALSE(m_shell->sent.empty());
-        EXPECT_EQ(m_shell->sent[0].lParam, 0x4E00u | (3u << 24) | 0x40000000u);
+        // The new window's activation announces its glyph as well.
+        const uint32_t expectedParam = 0x4E00u | (3u << 24) | 0x40000000u;
+        EXPECT_TRUE(std::any_of(m_shell->sent.begin(), m_shell->sent.end(),
+                                [&](const SentMessage& sent) { return sent.lParam == expectedParam; }));
     }
 
     // Showing what the window shows already, or a code without a glyph, sends nothing.
