@@ -48,10 +48,14 @@ public:
         connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
                 [this](int action) { m_view.OnScrollAction(Qt::Vertical, action); });
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (m_view.m_bApplyingBars)
+                return;
             m_view.m_geom.scrollX = value;
             viewport()->update();
         });
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (m_view.m_bApplyingBars)
+                return;
             m_view.m_geom.scrollY = value;
             viewport()->update();
         });
@@ -302,15 +306,23 @@ void CKivrelView::SetVScrollPos(int position)
 
 void CKivrelView::ApplyScrollBars()
 {
-    const auto apply = [](QScrollBar* bar, int page, int maximum, int position) {
-        const QSignalBlocker blocker(bar);
-        bar->setRange(0, page > 0 ? maximum : 0);
-        bar->setPageStep(std::max(1, page));
-        bar->setSingleStep(std::max(1, page / 20));
-        bar->setValue(position);
-    };
-    apply(m_scrollArea->horizontalScrollBar(), m_geom.pageX, MaxScrollX(m_geom), m_geom.scrollX);
-    apply(m_scrollArea->verticalScrollBar(), m_geom.pageY, MaxScrollY(m_geom), m_geom.scrollY);
+    // A bar that appears or goes resizes the viewport at once, and the view
+    // may refit inside this call: each value is read when it is set, and the
+    // bars' interim values are not taken for positions.
+    const bool outer = !m_bApplyingBars;
+    m_bApplyingBars = true;
+    QScrollBar* horizontal = m_scrollArea->horizontalScrollBar();
+    horizontal->setRange(0, m_geom.pageX > 0 ? MaxScrollX(m_geom) : 0);
+    horizontal->setPageStep(std::max(1, m_geom.pageX));
+    horizontal->setSingleStep(std::max(1, m_geom.pageX / 20));
+    QScrollBar* vertical = m_scrollArea->verticalScrollBar();
+    vertical->setRange(0, m_geom.pageY > 0 ? MaxScrollY(m_geom) : 0);
+    vertical->setPageStep(std::max(1, m_geom.pageY));
+    vertical->setSingleStep(std::max(1, m_geom.pageY / 20));
+    horizontal->setValue(m_geom.scrollX);
+    vertical->setValue(m_geom.scrollY);
+    if (outer)
+        m_bApplyingBars = false;
 }
 
 void CKivrelView::OnScrollAction(Qt::Orientation orientation, int action)

@@ -146,6 +146,8 @@ public:
     void OnSize(QSize size);
     void OnMouseWheel(QWheelEvent* event);
     void OnScrollAction(Qt::Orientation orientation, int action);
+    // The view is setting its scroll bars; their signals are its own doing.
+    bool m_bApplyingBars = false;
 
 protected:
     bool event(QEvent* event) override;
