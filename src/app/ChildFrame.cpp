@@ -190,25 +190,21 @@ void CChildFrame::OnGlyphShown(int glyph)
 
 void CChildFrame::OnHistoryBack()
 {
-    CKivrelView* view = GetEditView();
-    CKivrelDoc* doc = GetKivrelDoc();
-    if (!view || !doc)
-        return;
-    const std::optional<int> glyph = m_history.Back(view->m_nGlyph);
-    if (!glyph)
-        return;
-    m_bHistoryNavigation = true;
-    doc->ShowGlyph({0, 0, 0, 0, uint16_t(*glyph)});
-    AddRecentGlyph(*glyph);
+    NavigateHistory(false);
 }
 
 void CChildFrame::OnHistoryForward()
+{
+    NavigateHistory(true);
+}
+
+void CChildFrame::NavigateHistory(bool forward)
 {
     CKivrelView* view = GetEditView();
     CKivrelDoc* doc = GetKivrelDoc();
     if (!view || !doc)
         return;
-    const std::optional<int> glyph = m_history.Forward(view->m_nGlyph);
+    const std::optional<int> glyph = forward ? m_history.Forward(view->m_nGlyph) : m_history.Back(view->m_nGlyph);
     if (!glyph)
         return;
     m_bHistoryNavigation = true;

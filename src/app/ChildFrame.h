@@ -75,6 +75,7 @@ protected:
 private:
     CKivrelDoc* GetKivrelDoc() const;
     void AddFrameCommands();
+    void NavigateHistory(bool forward);
     void UpdateCodeBarButtons();
     void SendGlyphToSyncedCopies(int glyph) const;
     void ApplyRememberedSize();

@@ -111,7 +111,6 @@ CKivrelView::CKivrelView(QWidget* parent) : CView(parent)
     m_RulerSize = QSize(scaledBy(20, dpiX), scaledBy(20, dpiY));
     m_HandleIcons = LoadTransformHandleIcons();
     LoadDefaultGuideLines();
-    setAcceptDrops(true);
 
     OnCommand(32865, [this] { OnTransformCenter(); });
     OnCommand(32866, [this] { OnTransformScale(); });

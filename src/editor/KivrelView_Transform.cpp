@@ -14,16 +14,17 @@
 
 namespace {
 
-// The angle dialogs share one shape: the remembered angle in, the new one out.
+// The angle dialogs share one shape: the remembered angle in, the new one
+// out; an angle too small to turn anything runs nothing.
 template <class Dialog>
-bool askAngle(double& remembered)
+bool runAngleCommand(CKivrelDoc& doc, int glyph, double& remembered, bool (*command)(CKivrelDoc&, int))
 {
     Dialog dialog;
     dialog.m_dAngle = remembered;
     if (dialog.DoModal() != IDOK)
         return false;
     remembered = dialog.m_dAngle;
-    return std::abs(remembered) >= 1e-11;
+    return std::abs(remembered) >= 1e-11 && command(doc, glyph);
 }
 
 } // namespace
@@ -72,24 +73,24 @@ void CKivrelView::OnTransformScale()
 void CKivrelView::OnTransformRotate()
 {
     CKivrelDoc* doc = GetKivrelDoc();
-    if (ShownRecord() && askAngle<CSelectRangeRotateDlg>(doc->m_TransformDialogs.rotateAngle) &&
-        RunRotateSelectionCommand(*doc, m_nGlyph))
+    if (ShownRecord() && runAngleCommand<CSelectRangeRotateDlg>(*doc, m_nGlyph, doc->m_TransformDialogs.rotateAngle,
+                                                                RunRotateSelectionCommand))
         viewport()->update();
 }
 
 void CKivrelView::OnTransformVerticalSkew()
 {
     CKivrelDoc* doc = GetKivrelDoc();
-    if (ShownRecord() && askAngle<CSelectRangeUpDownDlg>(doc->m_TransformDialogs.verticalSkewAngle) &&
-        RunVerticalSkewCommand(*doc, m_nGlyph))
+    if (ShownRecord() && runAngleCommand<CSelectRangeUpDownDlg>(*doc, m_nGlyph, doc->m_TransformDialogs.verticalSkewAngle,
+                                                                RunVerticalSkewCommand))
         viewport()->update();
 }
 
 void CKivrelView::OnTransformHorizontalSkew()
 {
     CKivrelDoc* doc = GetKivrelDoc();
-    if (ShownRecord() && askAngle<CSelectRangeLeftRightDlg>(doc->m_TransformDialogs.horizontalSkewAngle) &&
-        RunHorizontalSkewCommand(*doc, m_nGlyph))
+    if (ShownRecord() && runAngleCommand<CSelectRangeLeftRightDlg>(
+                             *doc, m_nGlyph, doc->m_TransformDialogs.horizontalSkewAngle, RunHorizontalSkewCommand))
         viewport()->update();
 }
 

@@ -19,6 +19,7 @@
 #include "sheets/CBPropertySheet.h"
 
 #include "common/FileSizeLimit.h"
+#include "common/RecordingShell.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -32,29 +33,6 @@
 #include <algorithm>
 
 namespace {
-
-struct SentMessage {
-    uint32_t window;
-    unsigned message;
-    uint32_t wParam;
-    uint32_t lParam;
-    bool operator==(const SentMessage&) const = default;
-};
-
-// The application's shell, but what would start processes or reach other
-// copies is recorded instead.
-class RecordingShell : public CAppDocumentShell {
-public:
-    using CAppDocumentShell::CAppDocumentShell;
-    void StartNewInstance(const QString& argument) override { started.append(argument); }
-    void SendToCopies(const std::vector<uint32_t>& windows, unsigned message, uint32_t wParam, uint32_t lParam) override
-    {
-        for (uint32_t window : windows)
-            sent.push_back({window, message, wParam, lParam});
-    }
-    QStringList started;
-    std::vector<SentMessage> sent;
-};
 
 class FontDocument : public RecordedMessagesTest {
 protected:

@@ -21,6 +21,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
+#include "common/RecordingShell.h"
 #include "common/TestSupport.h"
 
 #include <QAbstractScrollArea>
@@ -37,26 +38,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-struct SentMessage {
-    uint32_t window;
-    unsigned message;
-    uint32_t wParam;
-    uint32_t lParam;
-    bool operator==(const SentMessage&) const = default;
-};
-
-class RecordingShell : public CAppDocumentShell {
-public:
-    using CAppDocumentShell::CAppDocumentShell;
-    void StartNewInstance(const QString&) override {}
-    void SendToCopies(const std::vector<uint32_t>& windows, unsigned message, uint32_t wParam, uint32_t lParam) override
-    {
-        for (uint32_t window : windows)
-            sent.push_back({window, message, wParam, lParam});
-    }
-    std::vector<SentMessage> sent;
-};
 
 // Counts the paints a widget receives.
 class PaintCounter : public QObject {

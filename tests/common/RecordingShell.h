@@ -1,0 +1,30 @@
+#pragma once
+// The application's document shell, but what would start processes or reach
+// other copies is recorded instead.
+
+#include "app/AppDocumentShell.h"
+
+#include <QStringList>
+
+#include <vector>
+
+struct SentMessage {
+    uint32_t window;
+    unsigned message;
+    uint32_t wParam;
+    uint32_t lParam;
+    bool operator==(const SentMessage&) const = default;
+};
+
+class RecordingShell : public CAppDocumentShell {
+public:
+    using CAppDocumentShell::CAppDocumentShell;
+    void StartNewInstance(const QString& argument) override { started.append(argument); }
+    void SendToCopies(const std::vector<uint32_t>& windows, unsigned message, uint32_t wParam, uint32_t lParam) override
+    {
+        for (uint32_t window : windows)
+            sent.push_back({window, message, wParam, lParam});
+    }
+    QStringList started;
+    std::vector<SentMessage> sent;
+};
