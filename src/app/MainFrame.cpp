@@ -80,11 +80,12 @@ void CMainFrame::OnDocumentChanged(bool pushHistory)
     CMDIChildWnd* child = MDIGetActive();
     if (!child)
         return;
-    auto* view = dynamic_cast<CKivrelView*>(child->GetActiveView());
+    auto* frame = dynamic_cast<CChildFrame*>(child);
+    CKivrelView* view = frame ? frame->GetEditView() : dynamic_cast<CKivrelView*>(child->GetActiveView());
     if (!view)
         return;
     view->ShowCurrentGlyph();
-    if (auto* frame = dynamic_cast<CChildFrame*>(child); frame && pushHistory)
+    if (frame && pushHistory)
         frame->OnGlyphShown(view->m_nGlyph);
 }
 

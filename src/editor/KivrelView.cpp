@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPainter>
@@ -111,6 +112,12 @@ CKivrelView::CKivrelView(QWidget* parent) : CView(parent)
     m_RulerSize = QSize(scaledBy(20, dpiX), scaledBy(20, dpiY));
     m_HandleIcons = LoadTransformHandleIcons();
     LoadDefaultGuideLines();
+    // Touch and gestures reach the view only where the system has a touch screen.
+    const QList<const QInputDevice*> devices = QInputDevice::devices();
+    const bool touchScreen = std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
+        return device->type() == QInputDevice::DeviceType::TouchScreen;
+    });
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents, touchScreen);
 
     OnCommand(32865, [this] { OnTransformCenter(); });
     OnCommand(32866, [this] { OnTransformScale(); });

@@ -13,6 +13,7 @@
 #include "editor/ActiveViewZoom.h"
 #include "editor/KivrelView.h"
 #include "editor/SelectRangeDialogs.h"
+#include "formats/GuideLineFile.h"
 #include "editor/Selection.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
@@ -26,6 +27,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -236,6 +238,52 @@ TEST_F(GlyphWindow, TheRememberedPlacementOpensMaximisedAndClosingTheLastFrameRe
     frame()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(m_app->GetMainFrame()->windowTitle(), QStringLiteral("Kivrel"));
+}
+
+TEST_F(GlyphWindow, ANewWindowReadsTheDefaultGuideLinesAndSkipsABrokenFileQuietly)
+{
+    const QString path = QDir(AppFolders::userDataFolder()).filePath(QStringLiteral("Data/補助線初期値データ.guide"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    GuideLineLists lists;
+    lists.vertical.emplace_back(int16_t(250), 0.0);
+    lists.horizontal.emplace_back(int16_t(-120), 0.0);
+    lists.horizontal.emplace_back(int16_t(880), 0.0);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(EncodeGuideLineFile(lists));
+    }
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(view()->m_GuideLines.vertical, lists.vertical);
+    EXPECT_EQ(view()->m_GuideLines.horizontal, lists.horizontal);
+
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a guide-line file");
+    }
+    ASSERT_TRUE(doc->ShowGlyph({1, 0, 0, 0, 34}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view()->m_GuideLines.vertical.empty());
+    EXPECT_TRUE(NothingShown());
+    QFile::remove(path);
+}
+
+TEST_F(GlyphWindow, ScrollBarPagesMoveHalfAPageAndStayOnTheCanvas)
+{
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    QScrollBar* bar = view()->scrollArea()->verticalScrollBar();
+    const int page = view()->m_geom.pageY;
+    ASSERT_GT(page, 0);
+    const int before = view()->m_geom.scrollY;
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view()->m_geom.scrollY, before + page / 2);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(view()->m_geom.scrollY, before + page / 2 - page / 20);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(view()->m_geom.scrollY, MaxScrollY(view()->m_geom));
 }
 
 TEST_F(GlyphWindow, ZoomRequestsAndTheSliderAreHeldInTheLimits)
