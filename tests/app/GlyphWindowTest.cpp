@@ -307,6 +307,23 @@ TEST_F(GlyphWindow, ZoomRequestsAndTheSliderAreHeldInTheLimits)
     EXPECT_EQ(view()->m_ZoomHistory, (std::vector<double>{1.0}));
 }
 
+TEST_F(GlyphWindow, AMaximumZoomBaseOfZeroKeepsTheDefaultLimit)
+{
+    // A base of 0 would put the highest zoom at 0, and every later zoom would divide by it.
+    ASSERT_TRUE(WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("VIEWMAG_MAXBASE"), 0));
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("VIEWMAG_MAXBASE"), 80);
+    ASSERT_NE(doc, nullptr);
+    view()->SetZoom(25, true, 0, 0);
+    EXPECT_EQ(view()->m_geom.zoom, 20);
+    ASSERT_TRUE(WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("VIEWMAG_MAXBASE"), 40));
+    ASSERT_TRUE(doc->ShowGlyph({1, 0, 0, 0, 34}));
+    QCoreApplication::processEvents();
+    WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("VIEWMAG_MAXBASE"), 80);
+    view()->SetZoom(25, true, 0, 0);
+    EXPECT_EQ(view()->m_geom.zoom, 10);
+}
+
 TEST_F(GlyphWindow, CtrlWheelZoomsInFivePercentStepsAndEndsFitting)
 {
     CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));

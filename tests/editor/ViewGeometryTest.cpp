@@ -24,6 +24,8 @@ TEST(ViewZoom, RequestsAreTruncatedToTwoDecimalsAndHeldInTheLimits)
     // A 2048 em and a smaller base move both limits.
     EXPECT_NEAR(ClampZoomRequest(100, {2048, 40}), 40 * 250.0 / 2048, 1e-12);
     EXPECT_NEAR(ClampZoomRequest(0, {2048, 40}), 120.0 / 2048, 1e-12);
+    // A font that claims an em of 0 is held in the limits of a 1000-unit em.
+    EXPECT_EQ(ClampZoomRequest(25, {0, 80}), 20);
 }
 
 TEST(ViewZoom, CtrlWheelStepsFivePercentAndRoundsToTensAbove1000)
