@@ -9,6 +9,7 @@
 #include "app/ViewToolBar.h"
 #include "editor/KivrelView.h"
 #include "model/GlyphShowRequest.h"
+#include "model/KivrelDoc.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIChildWnd.h"
@@ -26,6 +27,8 @@ namespace {
 
 // Posted after the tabs were switched: the frame lays itself out again.
 constexpr unsigned kRecalcAllMessage = WM_USER + 117;
+// The font-file check's cancel button asks the document to stop.
+constexpr unsigned kFileCheckCancelMessage = WM_USER + 111;
 // The customise drop-downs of the main, file, edit and view tool bars.
 constexpr unsigned kFirstCustomiseCommand = 122;
 constexpr unsigned kLastCustomiseCommand = 125;
@@ -63,6 +66,12 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 
     m_messageMap.add(kDocumentChangedMessage, [this](uintptr_t, intptr_t) {
         OnDocumentChanged();
+        return intptr_t{0};
+    });
+
+    m_messageMap.add(kFileCheckCancelMessage, [](uintptr_t, intptr_t) {
+        if (auto* document = qobject_cast<CKivrelDoc*>(KvDocumentShell().state.pCurrentDoc.data()))
+            document->m_bFileCheckCancel = true;
         return intptr_t{0};
     });
 
