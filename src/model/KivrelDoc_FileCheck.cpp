@@ -47,7 +47,8 @@ struct CheckRun {
 QByteArray ReadFileRange(QFile& file, uint64_t start, uint64_t length)
 {
     const auto endOfFile = [&file] { return FileException(FileException::endOfFile, file.fileName()); };
-    if (start > static_cast<uint64_t>(file.size()) || !file.seek(static_cast<qint64>(start)))
+    const auto size = static_cast<uint64_t>(file.size());
+    if (start > size || length > size - start || !file.seek(static_cast<qint64>(start)))
         throw endOfFile();
     const QByteArray bytes = file.read(static_cast<qint64>(length));
     if (static_cast<uint64_t>(bytes.size()) != length)
