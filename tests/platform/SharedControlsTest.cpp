@@ -6,10 +6,12 @@
 #include "platform/FixedSplitter.h"
 #include "platform/FloatEdit.h"
 #include "platform/FloatSpinButtonCtrl.h"
+#include "platform/KvToolTipCtrl.h"
 #include "platform/Messages.h"
 #include "platform/MyListCtrl.h"
 #include "platform/NotifyHook.h"
 #include "platform/NumericEdit.h"
+#include "platform/StringTable.h"
 #include "platform/TabEdit.h"
 
 #include <QApplication>
@@ -245,6 +247,23 @@ TEST(NotifyHook, UserChoicePostsOneMessageUntilRemoved)
     emit box->activated(2);
     QCoreApplication::sendPostedEvents(&dialog);
     EXPECT_EQ(dialog.received.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KvToolTipCtrl, ChildShowsTheStringTableText)
+{
+    QWidget dialog;
+    auto* child = new QWidget(&dialog);
+    CKvToolTipCtrl tips(&dialog);
+    constexpr unsigned kAppName = 128;
+    ASSERT_TRUE(tips.AddWindowTool(child, kAppName));
+    EXPECT_EQ(child->toolTip(), LoadKvString(kAppName));
+    EXPECT_FALSE(child->toolTip().isEmpty());
+    EXPECT_FALSE(tips.AddWindowTool(child, 0xFFFFFF));
+    EXPECT_FALSE(tips.AddWindowTool(nullptr, kAppName));
 }
 
 } // namespace
