@@ -4,9 +4,11 @@
 #include "chartable/CharTableWnd.h"
 #include "chartable/InputCodeDlg.h"
 #include "exchange/CollectionFaceDialog.h"
+#include "exchange/FileCheckProgressDlg.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
+#include "platform/Messages.h"
 #include "platform/WinApp.h"
 #include "sheets/CBPropertySheet.h"
 #include "sysfonts/GlyphPreviewWnd.h"
@@ -167,4 +169,27 @@ std::optional<uint32_t> CAppDocumentWindows::ChooseCollectionFace(const SfntColl
     if (dialog.DoModal() != IDOK || dialog.m_nFontNumber < 0)
         return std::nullopt;
     return uint32_t(dialog.m_nFontNumber);
+}
+
+namespace {
+
+class CFileCheckProgressAdapter final : public CFileCheckProgressWindow {
+public:
+    explicit CFileCheckProgressAdapter(QWidget* owner) : m_dialog(std::make_unique<CValidateProgressDlg>(owner))
+    {
+        QObject::connect(m_dialog.get(), &CValidateProgressDlg::cancelRequested, m_dialog.get(),
+                         [owner] { PostKvMessage(owner, WM_USER + 111); });
+        m_dialog->Create();
+    }
+    void SetProgress(int glyph, int percentage) override { m_dialog->SetProgress(glyph, percentage); }
+
+private:
+    std::unique_ptr<CValidateProgressDlg> m_dialog;
+};
+
+} // namespace
+
+std::unique_ptr<CFileCheckProgressWindow> CAppDocumentWindows::OpenFileCheckProgress()
+{
+    return std::make_unique<CFileCheckProgressAdapter>(AfxGetMainWnd());
 }

@@ -23,4 +23,8 @@ public:
     bool EditKerning(CKivrelDoc& document, int glyph, bool horizontalOnly) override;
     bool RunNewFontWizard(NewFontValues& values) override;
     std::optional<uint32_t> ChooseCollectionFace(const SfntCollection& collection, const ByteReader& file) override;
+
+    // The check's progress window, owned by the main frame; its cancel
+    // button posts WM_USER+111 to the main frame.
+    std::unique_ptr<CFileCheckProgressWindow> OpenFileCheckProgress() override;
 };

@@ -10,6 +10,7 @@
 #include "app/ViewToolBar.h"
 #include "editor/KivrelView.h"
 #include "model/GlyphShowRequest.h"
+#include "model/KivrelDoc.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIChildWnd.h"
@@ -27,6 +28,8 @@ namespace {
 
 // Posted after the tabs were switched: the frame lays itself out again.
 constexpr unsigned kRecalcAllMessage = WM_USER + 117;
+// The font-file check's cancel button asks the document to stop.
+constexpr unsigned kFileCheckCancelMessage = WM_USER + 111;
 // The customise drop-downs of the main, file, edit and view tool bars.
 constexpr unsigned kFirstCustomiseCommand = 122;
 constexpr unsigned kLastCustomiseCommand = 125;
@@ -64,6 +67,12 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 
     m_messageMap.add(kDocumentChangedMessage, [this](uintptr_t wParam, intptr_t) {
         OnDocumentChanged(wParam == 1);
+        return intptr_t{0};
+    });
+
+    m_messageMap.add(kFileCheckCancelMessage, [](uintptr_t, intptr_t) {
+        if (auto* document = qobject_cast<CKivrelDoc*>(KvDocumentShell().state.pCurrentDoc.data()))
+            document->m_bFileCheckCancel = true;
         return intptr_t{0};
     });
 

@@ -81,3 +81,12 @@ CDocumentWindows* InstallDocumentWindows(CDocumentWindows* windows)
     g_installed = windows;
     return previous;
 }
+
+// ---- The font-file check ----
+
+CFileCheckProgressWindow::~CFileCheckProgressWindow() = default;
+
+std::unique_ptr<CFileCheckProgressWindow> CDocumentWindows::OpenFileCheckProgress()
+{
+    return nullptr;
+}

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class CKivrelDoc;
@@ -56,6 +57,15 @@ struct NewFontValues {
     QString version;
 };
 
+// The font-file check's modeless progress window; it closes when destroyed.
+// Its cancel button reaches the check through the main frame, which sets
+// the document's cancel flag.
+class CFileCheckProgressWindow {
+public:
+    virtual ~CFileCheckProgressWindow();
+    virtual void SetProgress(int glyph, int percentage) = 0;
+};
+
 class CDocumentWindows {
 public:
     virtual ~CDocumentWindows();
@@ -89,6 +99,10 @@ public:
     // The face of a collection (header read) to open; nullopt when cancelled
     // or when a face is damaged (the user was told).
     virtual std::optional<uint32_t> ChooseCollectionFace(const SfntCollection& collection, const ByteReader& file);
+
+    // ---- The font-file check ----
+    // Opens the check's progress window; null (the default) runs the check without one.
+    virtual std::unique_ptr<CFileCheckProgressWindow> OpenFileCheckProgress();
 };
 
 // The windows in force: the application's, or the quiet default.

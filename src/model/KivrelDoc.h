@@ -625,6 +625,21 @@ public:
     // Deletes one point and repairs its contour (model/PointDeletion.h).
     static void DeleteSelectedPoint(std::vector<CGlyphPoint>& outline, int point);
 
+    // ---- Font file check (KivrelDoc_FileCheck.cpp) ----
+    // The command: reads every glyph of the saved file again, compares its
+    // extent with the stored side bearings and writes the report, then sums
+    // up in a message box. Refused while the document has unsaved changes.
+    void OnFileCheck();
+    // Puts the check's command in the document's message map, always enabled.
+    void AddFileCheckCommand();
+    // Where glyph's charstring lies in the font file; false for a glyph
+    // beyond the CharStrings. (KivrelDoc_Cff.cpp)
+    bool GetCharStringRange(uint16_t glyph, uint64_t& start, uint64_t& length) const;
+    // Decodes the glyph's charstring bytes into the record's outline and
+    // bounds; 1 on success, 0 for a malformed charstring (outline empty).
+    // (KivrelDoc_Cff.cpp)
+    int DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph, CCharData& record);
+
     // ==== Data ====
 
     // Glyphs: one record and one undo history per glyph id, always the same length.

@@ -94,6 +94,7 @@ void CKivrelDoc::AddDocumentCommands()
         cmdUI->Enable(next ? code < m_cmapLastCode : code > m_cmapFirstCode);
     });
     AddFileCommands();
+    AddFileCheckCommand();
 }
 
 bool CKivrelDoc::ToggleTemporaryInstall()

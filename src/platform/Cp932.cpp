@@ -83,6 +83,12 @@ std::optional<QString> decode(const QByteArray& bytes)
     return fromUtf16Bytes(*utf16);
 }
 
+QString decodeLenient(const QByteArray& bytes)
+{
+    static const QByteArray replacement = utf16Bytes(QString(QChar(0xFFFD)));
+    return fromUtf16Bytes(convert("UTF-16LE", "CP932", bytes, &replacement, 1).value_or(QByteArray()));
+}
+
 std::optional<QByteArray> encode(const QString& text)
 {
     const auto bytes = convert("CP932", "UTF-16LE", utf16Bytes(text), nullptr, 2);

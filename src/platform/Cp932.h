@@ -11,6 +11,9 @@ namespace Cp932 {
 
 // Decodes bytes; nullopt when any sequence is invalid or cut short.
 std::optional<QString> decode(const QByteArray& bytes);
+// Decodes bytes the lenient way: every invalid or cut-short byte becomes
+// U+FFFD and decoding goes on with the next byte.
+QString decodeLenient(const QByteArray& bytes);
 // Encodes text; nullopt when a character has no exact code (no best-fit
 // substitutes such as U+00A5 -> 0x5C, no default character).
 std::optional<QByteArray> encode(const QString& text);

@@ -7,6 +7,8 @@
 #include "platform/MessageService.h"
 #include "platform/WinApp.h"
 
+#include <QToolBar>
+
 namespace {
 
 CDocumentShell& defaultShell()
@@ -63,6 +65,17 @@ bool CDocumentShell::NewWindowForActiveDocument()
     }
     docTemplate->InitialUpdateFrame(child, document, true);
     return true;
+}
+
+void CDocumentShell::EnableMainBars(bool enable)
+{
+    CMDIFrameWnd* frame = AfxGetMainWnd();
+    if (!frame)
+        return;
+    if (QWidget* menu = frame->menuWidget())
+        menu->setEnabled(enable);
+    for (QToolBar* bar : frame->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        bar->setEnabled(enable);
 }
 
 CDocumentShell& KvDocumentShell()

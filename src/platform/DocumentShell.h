@@ -77,6 +77,9 @@ public:
     // Another child window on the active document; false (after the
     // framework's message) when there is no active child window.
     virtual bool NewWindowForActiveDocument();
+    // The main window's menu bar and tool bars take commands (true) or not,
+    // while a long job keeps the document busy.
+    virtual void EnableMainBars(bool enable);
 
     MainFrameState state;
 

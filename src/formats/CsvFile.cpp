@@ -1,0 +1,128 @@
+#include "formats/CsvFile.h"
+
+#include "platform/Cp932.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+bool CCSVFile::Open(const QString& path, FileException* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = FileException::fromErrno(errno, path);
+        m_open = false;
+        return false;
+    }
+    m_path = path;
+    m_open = true;
+    return true;
+}
+
+void CCSVFile::ReadAllRows(std::vector<QStringList>& rows) const
+{
+    QFile file(m_path);
+    if (!m_open || !file.open(QIODevice::ReadOnly))
+        throw FileException(FileException::fileNotFound, m_path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileException(FileException::hardIO, m_path);
+    ReadAllRowsFromBytes(bytes, rows);
+}
+
+QString CCSVFile::DecodeText(const QByteArray& bytes)
+{
+    const QByteArray mark = bytes.left(2);
+    if (mark == QByteArray("\xFF\xFE", 2))
+        return QStringDecoder(QStringConverter::Utf16LE)(bytes.mid(2));
+    if (mark == QByteArray("\xFE\xFF", 2))
+        return QStringDecoder(QStringConverter::Utf16BE)(bytes.mid(2));
+    return Cp932::decodeLenient(bytes);
+}
+
+void CCSVFile::ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows) const
+{
+    rows.clear();
+    if (bytes.size() < 2)
+        return;
+    const QString text = DecodeText(bytes);
+    QStringList pending;
+    QStringList fields;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QString line = text.mid(start, end - start);
+        start = end + 1;
+        while (line.endsWith(u'\r') || line.endsWith(u'\n'))
+            line.chop(1);
+
+        const bool complete = SplitLine(line, fields, !pending.isEmpty());
+        if (pending.isEmpty()) {
+            pending = fields;
+        } else if (!fields.isEmpty()) {
+            // The record spans lines: the line break stays in the field as CR.
+            pending.last() += QChar(u'\r') + fields.first();
+            pending.append(fields.mid(1));
+        }
+        if (complete && !pending.isEmpty()) {
+            rows.push_back(pending);
+            pending.clear();
+        }
+    }
+}
+
+bool CCSVFile::ReadQuotedField(const QString& line, qsizetype& pos, QString& field) const
+{
+    while (pos < line.size()) {
+        const QChar c = line[pos++];
+        if (c != u'"') {
+            field += c;
+            continue;
+        }
+        if (pos < line.size() && line[pos] == u'"') {
+            field += c;
+            ++pos;
+            continue;
+        }
+        // Closed: what follows up to the separator belongs to the field as it stands.
+        while (pos < line.size() && !IsSeparator(line[pos]))
+            field += line[pos++];
+        return true;
+    }
+    return false;
+}
+
+bool CCSVFile::SplitLine(const QString& line, QStringList& fields, bool continuing) const
+{
+    fields.clear();
+    if (line.isEmpty())
+        return true;
+    qsizetype pos = 0;
+    bool first = true;
+    while (true) {
+        QString field;
+        bool closed = true;
+        if (first && continuing) {
+            closed = ReadQuotedField(line, pos, field);
+        } else if (pos < line.size() && line[pos] == u'"') {
+            ++pos;
+            closed = ReadQuotedField(line, pos, field);
+        } else {
+            while (pos < line.size() && !IsSeparator(line[pos]))
+                field += line[pos++];
+        }
+        first = false;
+        fields.append(field);
+        if (!closed)
+            return false;
+        if (pos >= line.size())
+            return true;
+        ++pos; // past the separator; a separator at the end gives a last, empty field
+        if (pos == line.size()) {
+            fields.append(QString());
+            return true;
+        }
+    }
+}

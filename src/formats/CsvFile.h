@@ -1,0 +1,50 @@
+#pragma once
+// Reads a comma-separated text file into rows of fields. The file's encoding
+// is told by its first two bytes: FF FE is UTF-16 little-endian, FE FF
+// UTF-16 big-endian, anything else code page 932 (an invalid byte there reads
+// as U+FFFD, so no line is lost to one bad byte). Double-quoted fields may
+// hold separators, doubled quotes and line breaks; a record whose quotes are
+// still open at the end of the file is dropped.
+
+#include "platform/FileException.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CCSVFile {
+public:
+    // Opens the file for reading; false with `error` filled (when given)
+    // when it cannot be opened.
+    bool Open(const QString& path, FileException* error = nullptr);
+    bool IsOpen() const { return m_open; }
+
+    // A TAB separates fields as well as a comma.
+    void SetTabSeparator(bool tabSeparator) { m_bTabSeparator = tabSeparator; }
+
+    // Replaces `rows` with every record of the file. Throws FileException
+    // when the file cannot be read.
+    void ReadAllRows(std::vector<QStringList>& rows) const;
+    // The same over a file's bytes.
+    void ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows) const;
+
+    // Splits one line (without its line end) into fields; `continuing` when
+    // the line goes on with a quoted field of the previous line. False when
+    // the line ends inside a quoted field.
+    bool SplitLine(const QString& line, QStringList& fields, bool continuing) const;
+
+    // The file's text by its byte-order mark.
+    static QString DecodeText(const QByteArray& bytes);
+
+private:
+    bool IsSeparator(QChar c) const { return c == u',' || (m_bTabSeparator && c == u'\t'); }
+    // Reads a quoted field's text from `pos` (after the opening quote) to the
+    // next separator; false when the line ends before the closing quote.
+    bool ReadQuotedField(const QString& line, qsizetype& pos, QString& field) const;
+
+    QString m_path;
+    bool m_open = false;
+    bool m_bTabSeparator = false;
+};

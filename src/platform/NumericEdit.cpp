@@ -1,0 +1,25 @@
+#include "platform/NumericEdit.h"
+
+#include "platform/CharacterFilter.h"
+
+#include <QKeyEvent>
+
+CNumericEdit::CNumericEdit(QWidget* parent) : QLineEdit(parent) {}
+
+bool CNumericEdit::Accepts(QChar c, bool unsignedOnly)
+{
+    return (c >= u'0' && c <= u'9') || c == u'\b' || (!unsignedOnly && (c == u'-' || c == u'+'));
+}
+
+void CNumericEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (SwallowsKey(*event, [this](QChar c) { return Accepts(c, m_bUnsigned); }))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+void CNumericEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    FilterCommittedText(*event, [this](QChar c) { return Accepts(c, m_bUnsigned); });
+    QLineEdit::inputMethodEvent(event);
+}
