@@ -89,7 +89,9 @@ int CDib::ColorCountFor(int bitCount, uint32_t clrUsed)
 void CDib::ComputeMetrics()
 {
     m_nStride = int(StrideFor(m_pBMI->biWidth, m_pBMI->biBitCount));
-    m_nBitsSize = m_pBMI->biSizeImage ? int(m_pBMI->biSizeImage) : std::abs(m_pBMI->biHeight) * m_nStride;
+    // From the dimensions, never from biSizeImage: a borrowed header's word
+    // for its size is not what bounds the block.
+    m_nBitsSize = std::abs(m_pBMI->biHeight) * m_nStride;
     m_nColors = ColorCountFor(m_pBMI->biBitCount, m_pBMI->biClrUsed);
     m_pRGB = reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(m_pBMI) + 40);
 }
@@ -124,7 +126,7 @@ bool CDib::AttachPackedDib(uint8_t* block, size_t size)
 {
     const auto layout = CheckBmpInfoHeader(block, size, size);
     // A borrowed block cannot be rewritten, so it must already be plain.
-    if (!layout || layout->tableOffset != 40 || std::memcmp(block, &layout->header, 40) != 0) {
+    if (!layout || layout->tableOffset != 40 || reinterpret_cast<BITMAPINFOHEADER*>(block)->biCompression != BI_RGB) {
         Free();
         return false;
     }

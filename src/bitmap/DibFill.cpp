@@ -58,12 +58,19 @@ void CDib::SeedFill(int x, int row, bool paintBlack)
         int b = px;
         while (b > 0 && !painted(b - 1, r))
             --b;
+        // Within one span of a neighbour row the leftmost point is the same,
+        // so it is looked for once per span, not once per pixel.
+        bool inSpanAbove = false, inSpanBelow = false;
         for (; b < width && !painted(b, r); ++b) {
             paint(b, r);
-            if (r > 0 && !painted(b, r - 1))
+            const bool openAbove = r > 0 && !painted(b, r - 1);
+            if (openAbove && !inSpanAbove)
                 pushRunStart(b, r - 1);
-            if (r < height - 1 && !painted(b, r + 1))
+            inSpanAbove = openAbove;
+            const bool openBelow = r < height - 1 && !painted(b, r + 1);
+            if (openBelow && !inSpanBelow)
                 pushRunStart(b, r + 1);
+            inSpanBelow = openBelow;
         }
     }
 }
