@@ -6,6 +6,8 @@
 #include "bitmap/FontBmpInfo.h"
 
 #include <QTimer>
+#include <set>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +111,28 @@ TEST(TracerShapes, EveryContourIsClosedThroughNeighbours)
             const CGlyphPoint& q = contour[(i + 1) % contour.size()];
             EXPECT_LE(std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)), 1);
         }
+    }
+}
+
+// A contour that runs into an earlier contour's start and goes on the way
+// that one went repeats it: the earlier copy is removed, so no step between
+// two pixels is followed twice.
+TEST(TracerShapes, NoBoundaryIsFollowedTwice)
+{
+    const CDib images[] = {
+        MonoImage({".##...", "#.####", "..#.##", "#..###", "###.#.", "#.###."}),
+        MonoImage({"..##.#", "##..#.", "#.#...", "####..", "#.#.##", "##..#."}),
+    };
+    for (const CDib& image : images) {
+        CFontBmpInfo tracer;
+        ASSERT_TRUE(tracer.Trace(image, false));
+        std::set<std::tuple<int, int, int, int>> steps;
+        for (const auto& contour : SplitContours(tracer.GetRawTrace()))
+            for (size_t i = 0; i < contour.size(); ++i) {
+                const CGlyphPoint& p = contour[i];
+                const CGlyphPoint& q = contour[(i + 1) % contour.size()];
+                EXPECT_TRUE(steps.insert({p.x, p.y, q.x, q.y}).second) << p.x << "," << p.y << " to " << q.x << "," << q.y;
+            }
     }
 }
 
