@@ -63,7 +63,7 @@ std::optional<BmpLayout> CheckBmpInfoHeader(const uint8_t* data, uint64_t size, 
     const uint32_t maxColors = bits <= 8 ? (1u << bits) : 256u;
     if (h.biClrUsed > maxColors)
         return std::nullopt;
-    layout.colors = CDib::ColorCountFor(bits, h.biClrUsed);
+    layout.colors = CDib::ComputeColorCount(bits, h.biClrUsed);
     layout.tableOffset = headerSize + masksAfterHeader;
     layout.bitsBytes = uint64_t(CDib::StrideFor(width, bits)) * uint64_t(height);
     if (layout.tableOffset + uint64_t(layout.colors) * 4 + layout.bitsBytes > available)

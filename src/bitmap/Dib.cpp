@@ -12,7 +12,7 @@ CDib::CDib(int width, int height, int bitCount)
     const int64_t rows = std::abs(int64_t(height));
     if (!ImageLimits::Fits(width, rows))
         return;
-    const int colors = ColorCountFor(bitCount, 0);
+    const int colors = ComputeColorCount(bitCount, 0);
     const int64_t stride = StrideFor(width, bitCount);
     std::vector<uint8_t> block(size_t(40 + colors * 4 + rows * stride), 0);
     BITMAPINFOHEADER header{};
@@ -74,7 +74,7 @@ void CDib::Free()
     m_palette.clear();
 }
 
-int CDib::ColorCountFor(int bitCount, uint32_t clrUsed)
+int CDib::ComputeColorCount(int bitCount, uint32_t clrUsed)
 {
     if (clrUsed != 0)
         return int(clrUsed);
@@ -92,7 +92,7 @@ void CDib::ComputeMetrics()
     // From the dimensions, never from biSizeImage: a borrowed header's word
     // for its size is not what bounds the block.
     m_nBitsSize = std::abs(m_pBMI->biHeight) * m_nStride;
-    m_nColors = ColorCountFor(m_pBMI->biBitCount, m_pBMI->biClrUsed);
+    m_nColors = ComputeColorCount(m_pBMI->biBitCount, m_pBMI->biClrUsed);
     m_pRGB = reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(m_pBMI) + 40);
 }
 

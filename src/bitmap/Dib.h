@@ -127,7 +127,7 @@ public:
 
     // The stride of a row of that width and bit count, padded to 32 bits.
     static int64_t StrideFor(int64_t width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
-    static int ColorCountFor(int bitCount, uint32_t clrUsed);
+    static int ComputeColorCount(int bitCount, uint32_t clrUsed);
 
 private:
     friend bool ExtractDibRegion(const CDib&, CDib&, const QPolygon&);

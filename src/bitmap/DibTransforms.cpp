@@ -155,6 +155,9 @@ bool CDib::ShearHorizontal(double degrees)
         return false;
     const double f = TangentOf(degrees);
     const int w = Width(), h = Height();
+    // Near 90 degrees the tangent is huge: measured before it is rounded.
+    if (std::fabs(h * f) > double(ImageLimits::kMaxSide))
+        return false;
     const int64_t width = w + std::llabs(RoundAway(h * f));
     if (width > ImageLimits::kMaxSide)
         return false;
@@ -172,6 +175,8 @@ bool CDib::ShearVertical(double degrees)
         return false;
     const double f = TangentOf(degrees);
     const int w = Width(), h = Height();
+    if (std::fabs(w * f) > double(ImageLimits::kMaxSide))
+        return false;
     const int64_t height = h + std::llabs(RoundAway(w * f));
     if (height > ImageLimits::kMaxSide)
         return false;

@@ -156,4 +156,10 @@ TEST(BmpPacked, BorrowedBlockIsCheckedAndReadInPlace)
     EXPECT_EQ(image.Width(), 40);
     EXPECT_FALSE(image.AttachPackedDib(block.data(), block.size() - 1));
     EXPECT_TRUE(image.IsEmpty());
+
+    CDib owner;
+    ASSERT_TRUE(owner.AttachPackedDib(std::vector<uint8_t>(block)));
+    block.assign(block.size(), 0);
+    const QImage reference = ReferencePixels("bmp8.bmp", 40, 20);
+    EXPECT_EQ(LargestChannelDifference(owner.ToImage(), reference), 0);
 }

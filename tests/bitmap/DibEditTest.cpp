@@ -79,6 +79,14 @@ TEST(DibShear, VerticalShearGrowsHeight)
     EXPECT_EQ(MonoRows(image), (Rows{"#...", ".#..", "..#.", "...#", "...."}));
 }
 
+TEST(DibShear, RightAngleShearIsRefusedAndLeavesTheImage)
+{
+    CDib image = MonoImage({"#.", ".#"});
+    EXPECT_FALSE(image.ShearHorizontal(90));
+    EXPECT_FALSE(image.ShearVertical(-90));
+    EXPECT_EQ(MonoRows(image), (Rows{"#.", ".#"}));
+}
+
 TEST(DibCanvas, ResizeCarriesTheOldLastBytesBitsAndAddsWhite)
 {
     CDib image = MonoImage({"###", "#.#"});

@@ -46,9 +46,9 @@ CDib ThroughBmp(const Decoder& decoder)
     return ReadBmpBytes(file.data());
 }
 
-// Encodes a CMYK picture through libjpeg in the given colour space, Adobe
-// marker and inverted ink values included, as Adobe's programs store them.
-QByteArray EncodeFourComponents(J_COLOR_SPACE space, int width, int height, const uint8_t cmyk[4])
+// Encodes a one-colour CMYK picture through libjpeg in the given colour
+// space, with or without the Adobe marker; the values are stored as given.
+QByteArray EncodeFourComponents(J_COLOR_SPACE space, bool adobeMarker, int width, int height, const uint8_t cmyk[4])
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr error;
@@ -63,7 +63,7 @@ QByteArray EncodeFourComponents(J_COLOR_SPACE space, int width, int height, cons
     cinfo.in_color_space = JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     jpeg_set_colorspace(&cinfo, space);
-    cinfo.write_Adobe_marker = TRUE;
+    cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
     jpeg_set_quality(&cinfo, 100, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<JSAMPLE> row(size_t(width) * 4);
@@ -125,18 +125,30 @@ TEST_P(JpegAgainstImageMagick, DecodesToItsPixels)
 INSTANTIATE_TEST_SUITE_P(Files, JpegAgainstImageMagick,
                          ::testing::Values("jpeg-gray.jpg", "jpeg-w5.jpg", "jpeg-rgb.jpg", "jpeg-cmyk.jpg"));
 
-TEST(JpegDecode, AdobeCmykAndYcckConvertToRgb)
+TEST(JpegDecode, CmykAndYcckConvertToRgb)
 {
-    // Stored inverted: C' = 255 - C, so (200, 100, 50, 255) is red 200,
-    // green 100, blue 50 with no black ink.
-    const uint8_t stored[4] = {200, 100, 50, 255};
-    for (J_COLOR_SPACE space : {JCS_CMYK, JCS_YCCK}) {
+    struct Case {
+        J_COLOR_SPACE space;
+        bool adobe;
+        uint8_t stored[4];
+        int red, green, blue;
+    };
+    // Under an Adobe marker ink is stored inverted (C' = 255 - C), so
+    // (200, 100, 50, 255) is red 200, green 100, blue 50 with no black;
+    // without one, the same colour is stored as plain ink amounts.
+    const Case cases[] = {
+        {JCS_CMYK, true, {200, 100, 50, 255}, 200, 100, 50},
+        {JCS_YCCK, true, {200, 100, 50, 255}, 200, 100, 50},
+        {JCS_CMYK, false, {55, 155, 205, 0}, 200, 100, 50},
+        {JCS_CMYK, true, {255, 255, 255, 128}, 128, 128, 128}, // half black ink only
+    };
+    for (const Case& c : cases) {
         CJPEG jpeg;
-        ASSERT_TRUE(LoadJpeg(EncodeFourComponents(space, 16, 8, stored), jpeg));
+        ASSERT_TRUE(LoadJpeg(EncodeFourComponents(c.space, c.adobe, 16, 8, c.stored), jpeg));
         const uint8_t* bgr = jpeg.Pixels().data() + 4 * jpeg.Stride() + 3 * 5;
-        EXPECT_NEAR(bgr[2], 200, 3) << space;
-        EXPECT_NEAR(bgr[1], 100, 3) << space;
-        EXPECT_NEAR(bgr[0], 50, 3) << space;
+        EXPECT_NEAR(bgr[2], c.red, 3) << c.space << c.adobe;
+        EXPECT_NEAR(bgr[1], c.green, 3) << c.space << c.adobe;
+        EXPECT_NEAR(bgr[0], c.blue, 3) << c.space << c.adobe;
     }
 }
 
