@@ -23,7 +23,7 @@ CDib::CDib(int width, int height, int bitCount)
     header.biBitCount = uint16_t(bitCount);
     header.biClrUsed = header.biClrImportant = uint32_t(colors);
     std::memcpy(block.data(), &header, sizeof header);
-    TakeHeaderBlock(std::move(block), nullptr, 0, true);
+    TakeHeaderBlock(std::move(block), nullptr, true);
 }
 
 CDib::CDib(const CDib& other)
@@ -97,7 +97,7 @@ void CDib::ComputeMetrics()
 }
 
 // Takes a packed block (header, colour table, bits) that has been checked.
-bool CDib::TakeHeaderBlock(std::vector<uint8_t> block, uint8_t* borrowed, size_t size, bool owned)
+bool CDib::TakeHeaderBlock(std::vector<uint8_t> block, uint8_t* borrowed, bool owned)
 {
     Free();
     m_headerOwned = owned;
@@ -119,7 +119,7 @@ bool CDib::AttachPackedDib(std::vector<uint8_t> block)
         return false;
     }
     std::memcpy(block.data(), &layout->header, 40);
-    return TakeHeaderBlock(std::move(block), nullptr, 0, true);
+    return TakeHeaderBlock(std::move(block), nullptr, true);
 }
 
 bool CDib::AttachPackedDib(uint8_t* block, size_t size)
@@ -130,7 +130,7 @@ bool CDib::AttachPackedDib(uint8_t* block, size_t size)
         Free();
         return false;
     }
-    return TakeHeaderBlock({}, block, size, false);
+    return TakeHeaderBlock({}, block, false);
 }
 
 bool CDib::CopyFrom(const CDib& other)

@@ -132,7 +132,7 @@ public:
 private:
     friend bool ExtractDibRegion(const CDib&, CDib&, const QPolygon&);
     void ComputeMetrics();
-    bool TakeHeaderBlock(std::vector<uint8_t> block, uint8_t* borrowed, size_t size, bool owned);
+    bool TakeHeaderBlock(std::vector<uint8_t> block, uint8_t* borrowed, bool owned);
     // Gives the image new 1-bit bits of that size filled with the white byte.
     bool ReplaceBits(int width, int height);
     void SeedFill(int x, int row, bool paintBlack);

@@ -108,7 +108,7 @@ bool CDib::ReadBmp(BinaryFile& file, QString& error, bool showMessage)
         if (!ReadExactly(file, bits.data(), bits.size()))
             return fail(InvalidBitmapFileText());
 
-        TakeHeaderBlock(std::move(block), nullptr, 0, true);
+        TakeHeaderBlock(std::move(block), nullptr, true);
         m_bitsBlock = std::move(bits);
         m_pBits = m_bitsBlock.data();
         return true;

@@ -69,11 +69,11 @@ bool Decode(FILE* stream, Decoded& out)
     error.manager.error_exit = LeaveDecode;
     error.manager.emit_message = OnMessage;
     error.manager.output_message = Silent;
-    jpeg_create_decompress(&cinfo);
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, stream);
     jpeg_read_header(&cinfo, TRUE);
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
