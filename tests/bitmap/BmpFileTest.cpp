@@ -62,6 +62,32 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpFromImageMagick,
                          ::testing::Values("bmp1.bmp", "bmp4.bmp", "bmp8.bmp", "bmp24.bmp", "bmp32.bmp",
                                            "bmp32v5.bmp"));
 
+// ImageMagick writes no 16-bit BMP: one is built here, red and light grey.
+TEST(BmpRead, SixteenBitsReadAsFiveFiveFiveAndTurnToOneBit)
+{
+    QByteArray bytes(58, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put32(bytes, 2, 58);
+    Put32(bytes, 10, 54);
+    Put32(bytes, 14, 40);
+    Put32(bytes, 18, 2);
+    Put32(bytes, 22, 1);
+    bytes[26] = 1;
+    bytes[28] = 16;
+    qToLittleEndian<uint16_t>(0x7C00, bytes.data() + 54);
+    qToLittleEndian<uint16_t>(0x6318, bytes.data() + 56); // 24, 24, 24 of 31
+    const CDib image = ReadBmpBytes(bytes);
+    ASSERT_EQ(image.BitCount(), 16);
+    const QImage picture = image.ToImage();
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 0, 0));
+    MemoryFile file;
+    ASSERT_TRUE(image.WriteMonochromeBmp(file));
+    // Red is 0.30 light and turns black; the grey (198) stays white.
+    EXPECT_EQ(picture.pixel(1, 0), qRgb(198, 198, 198));
+    EXPECT_EQ(MonoRows(ReadBmpBytes(file.data())), (std::vector<std::string>{"#."}));
+}
+
 TEST(BmpWrite, WrittenFileReadsBackTheSame)
 {
     const CDib image = ReadBmpBytes(ReadImageFile("bmp8.bmp"));
