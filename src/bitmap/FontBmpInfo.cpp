@@ -1,0 +1,259 @@
+#include "bitmap/FontBmpInfo.h"
+
+#include "bitmap/Dib.h"
+#include "platform/MessagePump.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+struct Direction {
+    int dx;
+    int drow;
+    uint16_t bit;
+};
+
+// Directions 1 to 8 (index 0 unused); a step from d to d + 1 turns by 45 degrees.
+constexpr std::array<Direction, 9> kDirections{{
+    {0, 0, 0},
+    {0, +1, 0x020},
+    {-1, +1, 0x040},
+    {-1, 0, 0x080},
+    {-1, -1, 0x100},
+    {0, -1, 0x002},
+    {+1, -1, 0x004},
+    {+1, 0, 0x008},
+    {+1, +1, 0x010},
+}};
+
+constexpr int Wrap(int direction)
+{
+    return (direction + 7) % 8 + 1;
+}
+
+// The black-neighbour patterns that make a pixel a contour start: black above
+// to the left, above or above to the right, with the boundary side white.
+bool IsStartPattern(uint16_t w)
+{
+    return (w & 0x1C7) == 0x041 || (w & 0x1A7) == 0x021 || (w & 0x197) == 0x011 || (w & 0x1C1) == 0x141
+        || ((w & 0x121) == 0x121 && (w & 0x080) == 0) || (w & 0x093) == 0x013;
+}
+
+// Bit-reversed bytes: image rows keep the leftmost pixel in the high bit,
+// the planes in the low bit.
+constexpr std::array<uint8_t, 256> kReversed = [] {
+    std::array<uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k)
+            if (b & (1 << k))
+                table[size_t(b)] |= uint8_t(0x80 >> k);
+    return table;
+}();
+
+} // namespace
+
+bool CFontBmpInfo::Trace(const CDib& image, bool pump)
+{
+    m_bStop = false;
+    m_aContours.clear();
+    m_aRawTrace.clear();
+    if (image.BitCount() != 1 || !BuildNeighbourMap(image))
+        return false;
+    FollowContours(m_aRawTrace, pump);
+    if (m_bStop)
+        return false;
+    DropShortContours(m_aRawTrace, m_aContours);
+    return true;
+}
+
+bool CFontBmpInfo::BuildNeighbourMap(const CDib& image)
+{
+    m_nWidth = image.Width();
+    m_nHeight = image.Height();
+    m_nWords = (int64_t(m_nWidth) + 63) / 64;
+    m_nextScan = 0;
+    const size_t words = size_t(m_nWords) * size_t(m_nHeight);
+    try {
+        m_ink.assign(words, 0);
+        m_visited.assign(words, 0);
+        m_startUsed.assign(words, 0);
+    } catch (const std::bad_alloc&) {
+        m_ink = m_visited = m_startUsed = {};
+        return false;
+    }
+    const uint8_t flip = image.IsIndexZeroDark() ? 0xFF : 0x00;
+    const int rowBytes = (m_nWidth + 7) / 8;
+    // Bits past the width stay white.
+    const uint64_t lastMask = m_nWidth % 64 ? (uint64_t(1) << (m_nWidth % 64)) - 1 : ~uint64_t(0);
+    for (int r = 0; r < m_nHeight; ++r) {
+        const uint8_t* bits = image.GetBits() + size_t(r) * image.GetStride();
+        uint64_t* out = m_ink.data() + size_t(r) * size_t(m_nWords);
+        for (int b = 0; b < rowBytes; ++b)
+            out[b >> 3] |= uint64_t(kReversed[uint8_t(bits[b] ^ flip)]) << (8 * (b & 7));
+        out[m_nWords - 1] &= lastMask;
+    }
+    return true;
+}
+
+uint16_t CFontBmpInfo::NeighbourWord(int x, int row) const
+{
+    return uint16_t(Black(x, row) | Black(x, row - 1) << 1 | Black(x + 1, row - 1) << 2 | Black(x + 1, row) << 3
+                    | Black(x + 1, row + 1) << 4 | Black(x, row + 1) << 5 | Black(x - 1, row + 1) << 6
+                    | Black(x - 1, row) << 7 | Black(x - 1, row - 1) << 8
+                    | PlaneBit(m_visited, m_nWords, x, row) << 9 | PlaneBit(m_startUsed, m_nWords, x, row) << 10);
+}
+
+// Continues where the previous call stopped, so every pixel is scanned once;
+// pixels a contour has passed are visited and never starts. Only left ends of
+// black runs can match a start pattern, and they are found 64 at a time.
+int64_t CFontBmpInfo::FindStartPixel(int& x, int& row)
+{
+    const int64_t total = int64_t(m_nWidth) * m_nHeight;
+    while (m_nextScan < total) {
+        const int r = int(m_nextScan / m_nWidth);
+        const int from = int(m_nextScan % m_nWidth);
+        const uint64_t* ink = m_ink.data() + size_t(r) * size_t(m_nWords);
+        const uint64_t* visited = m_visited.data() + size_t(r) * size_t(m_nWords);
+        uint64_t fromMask = ~uint64_t(0) << (from & 63);
+        for (int64_t k = from >> 6; k < m_nWords; ++k, fromMask = ~uint64_t(0)) {
+            const uint64_t leftInk = ink[k] << 1 | (k > 0 ? ink[k - 1] >> 63 : 0);
+            uint64_t candidates = ink[k] & ~leftInk & ~visited[k] & fromMask;
+            for (; candidates; candidates &= candidates - 1) {
+                const int px = int(k * 64 + __builtin_ctzll(candidates));
+                if (IsStartPattern(NeighbourWord(px, r))) {
+                    SetPlaneBit(m_visited, m_nWords, px, r);
+                    m_nextScan = int64_t(r) * m_nWidth + px + 1;
+                    x = px;
+                    row = r;
+                    return int64_t(r) * m_nWidth + px;
+                }
+            }
+        }
+        m_nextScan = int64_t(r + 1) * m_nWidth;
+    }
+    return -1;
+}
+
+int64_t CFontBmpInfo::StepAlongContour(int& x, int& row, int& state) const
+{
+    const uint16_t w = NeighbourWord(x, row);
+    auto move = [&](int direction) {
+        x += kDirections[direction].dx;
+        row += kDirections[direction].drow;
+        state = direction;
+        return int64_t(row) * m_nWidth + x;
+    };
+    if (state == 0) {
+        for (int direction : {2, 1, 8})
+            if (w & kDirections[direction].bit)
+                return move(direction);
+        return -1;
+    }
+    for (int turn = 2; turn >= -3; --turn) {
+        const int direction = Wrap(state + turn);
+        if (w & kDirections[direction].bit)
+            return move(direction);
+    }
+    return move(Wrap(state + 4));
+}
+
+// The contours of a trace as they are followed: points appended in order,
+// each contour a span of them, and the span each start pixel began (a pixel
+// starts at most one contour). A removed contour's span is only marked, so
+// that finding and removing one costs the same however long the trace is.
+struct CFontBmpInfo::Run {
+    struct Span {
+        size_t begin = 0;
+        size_t end = 0;
+        bool removed = false;
+    };
+    std::vector<CGlyphPoint> points;
+    std::vector<Span> spans;
+    std::unordered_map<int64_t, size_t> spanAtStart;
+
+    void CopyKeptTo(std::vector<CGlyphPoint>& raw) const
+    {
+        raw.clear();
+        for (const Span& span : spans)
+            if (!span.removed)
+                raw.insert(raw.end(), points.begin() + std::ptrdiff_t(span.begin),
+                           points.begin() + std::ptrdiff_t(span.end));
+    }
+};
+
+// A contour that runs into the start of an earlier contour and would go on
+// the way that one went is the same boundary: the earlier copy is removed.
+void CFontBmpInfo::RemoveEarlierContourAt(Run& run, int x, int row, int state) const
+{
+    int nx = x, nrow = row, nstate = state;
+    if (StepAlongContour(nx, nrow, nstate) < 0)
+        return;
+    const auto found = run.spanAtStart.find(int64_t(row) * m_nWidth + x);
+    if (found == run.spanAtStart.end())
+        return;
+    Run::Span& span = run.spans[found->second];
+    if (span.end - span.begin < 2)
+        return;
+    const CGlyphPoint& second = run.points[span.begin + 1];
+    if (second.x != nx || second.y != nrow)
+        return;
+    span.removed = true;
+    run.spanAtStart.erase(found);
+}
+
+void CFontBmpInfo::FollowContours(std::vector<CGlyphPoint>& raw, bool pump)
+{
+    Run run;
+    // A walk longer than every (pixel, direction) pair is caught in a loop
+    // that misses its start; it is ended rather than followed for ever.
+    const int64_t longestWalk = 8 * int64_t(m_nWidth) * m_nHeight + 8;
+    int64_t steps = 0;
+    int x = 0, row = 0;
+    for (int64_t start; (start = FindStartPixel(x, row)) >= 0;) {
+        SetPlaneBit(m_startUsed, m_nWords, x, row);
+        run.spanAtStart[start] = run.spans.size();
+        run.spans.push_back({run.points.size(), run.points.size(), false});
+        run.points.emplace_back(x, row, PointFlag::OnCurveContourStart);
+        int state = 0;
+        for (int64_t walked = 0; walked < longestWalk; ++walked) {
+            if (m_bStop) {
+                run.spans.back().end = run.points.size();
+                run.CopyKeptTo(raw);
+                return;
+            }
+            if (pump && ++steps % 100 == 0)
+                PumpPendingMessages();
+            const int px = x, prow = row;
+            const int64_t next = StepAlongContour(x, row, state);
+            if (next < 0)
+                break;
+            if (m_pView)
+                m_pView->DrawTraceStep(px, prow, x, row);
+            if (next == start)
+                break;
+            if (PlaneBit(m_startUsed, m_nWords, x, row))
+                RemoveEarlierContourAt(run, x, row, state);
+            SetPlaneBit(m_visited, m_nWords, x, row);
+            run.points.emplace_back(x, row, PointFlag::OnCurve);
+        }
+        run.points.back().flags |= PointFlag::ContourEnd;
+        run.spans.back().end = run.points.size();
+    }
+    run.CopyKeptTo(raw);
+}
+
+void CFontBmpInfo::DropShortContours(const std::vector<CGlyphPoint>& raw, std::vector<CGlyphPoint>& result)
+{
+    result.clear();
+    size_t begin = 0;
+    while (begin < raw.size()) {
+        size_t end = begin + 1;
+        while (end < raw.size() && !raw[end].HasFlag(PointFlag::ContourStart))
+            ++end;
+        if (end - begin >= 3)
+            result.insert(result.end(), raw.begin() + std::ptrdiff_t(begin), raw.begin() + std::ptrdiff_t(end));
+        begin = end;
+    }
+}
