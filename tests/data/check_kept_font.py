@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Checks that a saved font kept what the editor does not manage.
 
-check_kept_font.py SOURCE SAVED [--same "HB ARGS"]...
+check_kept_font.py SOURCE SAVED [--no-drawings] [--same "HB ARGS"]...
 
 - SAVED passes ots-sanitize and loads in fontTools;
-- every glyph draws the same as in SOURCE;
+- every glyph draws the same as in SOURCE (not with --no-drawings, for a
+  whole CJK font whose charstrings other tests compare);
 - the name records the editor does not write (IDs 10-15, 19 and above but
   20, languages other than English and Japanese, platforms other than
   Macintosh and Windows) are in SAVED with the same bytes;
@@ -39,8 +40,11 @@ def main():
     problems = []
     if not ots_ok(saved):
         problems.append("ots-sanitize refuses the saved font")
-    src_font, out_font = TTFont(source), TTFont(saved)
-    for glyph, (a, b) in enumerate(zip(drawings(src_font), drawings(out_font))):
+    src_font, out_font = TTFont(source, lazy=True), TTFont(saved, lazy=True)
+    if "GPOS" in out_font:
+        out_font["GPOS"].table.ensureDecompiled(recurse=True)
+    pairs = [] if "--no-drawings" in sys.argv else zip(drawings(src_font), drawings(out_font))
+    for glyph, (a, b) in enumerate(pairs):
         if a != b:
             problems.append(f"glyph {glyph} draws differently")
             break

@@ -34,6 +34,7 @@ const QStringList kMarkShapes = {
     QStringLiteral("--text=AVATO"),
     QStringLiteral("--text=A\u0301V"),            // kerning across a mark (IgnoreMarks)
     QStringLiteral("--text=O\u0301\u0300T"),      // mark on base, mark on mark
+    QStringLiteral("--text=O\u0300\u0301\u0301"), // mark on mark skips marks outside its filtering set
     QStringLiteral("--text=A\u0301V --script=latn --language=tr"),
 };
 const QStringList kCjkShapes = {
@@ -47,9 +48,10 @@ const QStringList kCjkShapes = {
     QStringLiteral("--text=いあ。 --script=hani --features=halt"),
 };
 
-ProgramRun CheckKept(const QString& source, const QString& saved, const QStringList& same)
+ProgramRun CheckKept(const QString& source, const QString& saved, const QStringList& same,
+                     const QStringList& options = {})
 {
-    QStringList arguments{TestDataPath(QStringLiteral("check_kept_font.py")), source, saved};
+    QStringList arguments = QStringList{TestDataPath(QStringLiteral("check_kept_font.py")), source, saved} + options;
     for (const QString& shape : same)
         arguments << QStringLiteral("--same") << shape;
     return RunProgram(QStringLiteral("/usr/bin/python3"), arguments, -1);
@@ -238,6 +240,64 @@ TEST_P(SaveKeepsEditedLayout, KeepsEveryOtherFeature)
 const EditedFont kEditedFonts[] = {{"keep-marks.otf", &kMarkShapes}, {"keep-cjk.otf", &kCjkShapes}};
 INSTANTIATE_TEST_SUITE_P(Fixtures, SaveKeepsEditedLayout, ::testing::ValuesIn(kEditedFonts),
                          [](const auto& info) { return info.index == 0 ? "Marks" : "Cjk"; });
+
+// A face of Noto Sans CJK JP with fontRevision set to an editable value in
+// place: its halt, vhal, vert, mark, palt, kern and language systems shape as
+// before after one new kerning pair and one palt value.
+TEST_F(SaveKeeps, NotoFaceKeepsItsLayoutAfterEdits)
+{
+    const QString face = Target(QStringLiteral("noto-jp.otf"));
+    const ProgramRun split = RunProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import struct, sys\nfrom fontTools.ttLib import TTCollection\n"
+                        "TTCollection(sys.argv[1], lazy=True).fonts[0].save(sys.argv[2])\n"
+                        "data = bytearray(open(sys.argv[2], 'rb').read())\n"
+                        "count = struct.unpack('>H', data[4:6])[0]\n"
+                        "for i in range(count):\n"
+                        "    tag, _, offset, _ = struct.unpack('>4sIII', data[12 + 16 * i:28 + 16 * i])\n"
+                        "    if tag == b'head': data[offset + 4:offset + 8] = struct.pack('>I', 0x000D0000)\n"
+                        "open(sys.argv[2], 'wb').write(data)\n"),
+         QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), face},
+        -1);
+    ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
+
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, face));
+    ASSERT_TRUE(doc.m_bEditable);
+    const auto glyph = [&](char16_t c) { return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); };
+    std::vector<GPOS_kern2> pairs;
+    doc.GetKernPairs(glyph(u'う'), pairs);
+    std::erase_if(pairs, [&](const GPOS_kern2& p) { return p.second == glyph(u'え'); });
+    pairs.push_back({glyph(u'え'), -77});
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    doc.SetKernPairs(glyph(u'う'), pairs);
+    doc.SetPalt({glyph(u'あ'), -100, -200});
+    doc.SetModifiedFlag(true);
+    const QString target = Target(QStringLiteral("noto-saved.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+
+    const QString text = QStringLiteral("--text=「い」、。ー");
+    const QStringList same = {
+        text,
+        text + QStringLiteral(" --features=palt"),
+        text + QStringLiteral(" --features=halt"),
+        text + QStringLiteral(" --direction=ttb"),
+        text + QStringLiteral(" --direction=ttb --features=vhal"),
+        text + QStringLiteral(" --direction=ttb --features=vpal"),
+        text + QStringLiteral(" --features=palt --language=ko"),
+        text + QStringLiteral(" --features=halt --language=zh-cn"),
+        QStringLiteral("--text=e\u0301o\u0302\u0301AV"),
+        QStringLiteral("--text=AVATYo --language=ja"),
+    };
+    const ProgramRun result = CheckKept(face, target, same, {QStringLiteral("--no-drawings")});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    const int plain = Shape(face, QStringLiteral("--text=うえ --features=-kern")).front().advance;
+    EXPECT_EQ(Shape(target, QStringLiteral("--text=うえ")).front().advance, plain - 77);
+    const int wide = Shape(face, QStringLiteral("--text=あ")).front().advance;
+    EXPECT_EQ(Shape(target, QStringLiteral("--text=あ --features=palt")).front(), (ShapedGlyph{-100, wide - 200}));
+}
 
 TEST_F(SaveKeeps, CollectionFaceIsRefusedOrSavedAsAFontOfItsOwn)
 {
