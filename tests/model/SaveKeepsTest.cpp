@@ -217,6 +217,12 @@ TEST_P(SaveKeepsEditedLayout, KeepsEveryOtherFeature)
         EXPECT_TRUE(NothingShown());
         const ProgramRun result = CheckKept(source, target, *GetParam().shapes);
         EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+
+        // The names the editor writes keep the characters code page 932 lacks.
+        CKivrelDoc again;
+        ASSERT_TRUE(OpenFont(again, target));
+        EXPECT_EQ(again.m_Names.copyright.english, QStringLiteral("© 2024 Kivrel Test — été"));
+        EXPECT_EQ(again.m_Names.designer.english, QStringLiteral("김민수"));
         if (!edit)
             continue;
 
