@@ -2,6 +2,7 @@
 
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
+#include "formats/LayoutLists.h"
 #include "formats/SfntDirectory.h"
 
 #include <algorithm>
@@ -151,26 +152,6 @@ Gpos ReadGpos(const QByteArray& bytes, int blob)
     return Gpos{ReadScripts(table, scripts), ReadFeatures(table, features), ReadLookups(table, lookups, blob)};
 }
 
-// The feature the stores were read from: the reader's choice of script and
-// feature, kept in step with it.
-int StoreFeature(const Gpos& gpos, uint32_t tag)
-{
-    if (gpos.scripts.empty())
-        return -1;
-    size_t script = 0;
-    for (size_t i = 0; i < gpos.scripts.size(); ++i) {
-        if (gpos.scripts[i].tag == MakeSfntTag("kana")) {
-            script = i;
-            break;
-        }
-    }
-    for (uint16_t index : gpos.scripts[script].defaultLangSys.features) {
-        if (index < gpos.features.size() && gpos.features[index].tag == tag)
-            return index;
-    }
-    return -1;
-}
-
 void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
 {
     for (Script& script : scripts) {
@@ -181,64 +162,105 @@ void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
     }
 }
 
-// Puts the rebuilt lookup of one store feature into `merged`: in the place of
-// the first source lookup the store was read from, or at the end.
-void TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, GposStoreFeature owned, std::vector<bool>& taken)
+// The feature each store was read from, by the reader's own choice of
+// script and feature, so that the two stay in step.
+std::vector<int> StoreFeatureIndexes(const QByteArray& source, const std::vector<GposStoreFeature>& owned)
 {
-    const int sourceFeature = StoreFeature(merged, owned.tag);
+    const ByteReader table(source);
+    ByteReader header = table;
+    header.skip(4);
+    LayoutLists lists;
+    ReadLayoutLists(header, table, lists);
+    const int script = ChooseLayoutScript(lists);
+    std::vector<int> features;
+    for (const GposStoreFeature& feature : owned)
+        features.push_back(FindLayoutFeature(lists, script, feature.tag));
+    return features;
+}
+
+// The lookups of the feature of the type its store holds: what the store was
+// read from and the rebuilt lookup replaces.
+std::vector<uint16_t> ReplacedLookups(const Gpos& merged, int feature, uint16_t lookupType)
+{
     std::vector<uint16_t> replaced;
-    if (sourceFeature >= 0) {
-        for (uint16_t index : merged.features[size_t(sourceFeature)].lookups) {
-            if (index < merged.lookups.size() && merged.lookups[index].type == owned.lookupType
-                && std::find(replaced.begin(), replaced.end(), index) == replaced.end())
-                replaced.push_back(index);
-        }
+    if (feature < 0 || size_t(feature) >= merged.features.size())
+        return replaced;
+    for (uint16_t index : merged.features[size_t(feature)].lookups) {
+        if (index < merged.lookups.size() && merged.lookups[index].type == lookupType
+            && std::find(replaced.begin(), replaced.end(), index) == replaced.end())
+            replaced.push_back(index);
     }
-    int rebuiltLookup = -1;
+    return replaced;
+}
+
+const Lookup* RebuiltLookup(const Gpos& rebuilt, uint32_t tag)
+{
     for (const Feature& feature : rebuilt.features) {
-        if (feature.tag == owned.tag && !feature.lookups.empty() && feature.lookups.front() < rebuilt.lookups.size())
-            rebuiltLookup = feature.lookups.front();
+        if (feature.tag == tag && !feature.lookups.empty() && feature.lookups.front() < rebuilt.lookups.size())
+            return &rebuilt.lookups[feature.lookups.front()];
     }
+    return nullptr;
+}
 
-    int place = -1;
-    if (rebuiltLookup >= 0) {
-        Lookup lookup = rebuilt.lookups[size_t(rebuiltLookup)];
-        lookup.flag = 0;
-        lookup.markFilteringSet = 0;
-        const auto first = std::min_element(replaced.begin(), replaced.end());
-        if (first != replaced.end() && !taken[*first]) {
-            place = *first;
-            lookup.flag = merged.lookups[size_t(place)].flag;
-            lookup.markFilteringSet = merged.lookups[size_t(place)].markFilteringSet;
-            merged.lookups[size_t(place)] = std::move(lookup);
-        } else {
-            place = int(merged.lookups.size());
-            merged.lookups.push_back(std::move(lookup));
-            taken.push_back(false);
-        }
-        taken[size_t(place)] = true;
+// The rebuilt lookup takes the index, flag and mark filtering set of the first
+// lookup it replaces; with none (or that one already taken) it goes last.
+uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& replaced, std::vector<bool>& taken)
+{
+    lookup.flag = 0;
+    lookup.markFilteringSet = 0;
+    size_t place = merged.lookups.size();
+    const auto first = std::min_element(replaced.begin(), replaced.end());
+    if (first != replaced.end() && !taken[*first]) {
+        place = *first;
+        lookup.flag = merged.lookups[place].flag;
+        lookup.markFilteringSet = merged.lookups[place].markFilteringSet;
+        merged.lookups[place] = std::move(lookup);
+    } else {
+        merged.lookups.push_back(std::move(lookup));
+        taken.push_back(false);
     }
+    taken[place] = true;
+    return uint16_t(place);
+}
 
+// Every feature of the tag that names a replaced lookup names `place` (none
+// when there is no rebuilt lookup) instead; false when no feature did.
+bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& replaced, std::optional<uint16_t> place)
+{
+    const auto isReplaced = [&](uint16_t index) {
+        return std::find(replaced.begin(), replaced.end(), index) != replaced.end();
+    };
     bool pointed = false;
     for (Feature& feature : merged.features) {
-        if (feature.tag != owned.tag)
-            continue;
-        const auto isReplaced = [&](uint16_t index) {
-            return std::find(replaced.begin(), replaced.end(), index) != replaced.end();
-        };
-        if (std::none_of(feature.lookups.begin(), feature.lookups.end(), isReplaced))
+        if (feature.tag != tag || std::none_of(feature.lookups.begin(), feature.lookups.end(), isReplaced))
             continue;
         std::erase_if(feature.lookups, isReplaced);
-        if (place >= 0)
-            feature.lookups.push_back(uint16_t(place));
+        if (place)
+            feature.lookups.push_back(*place);
         std::sort(feature.lookups.begin(), feature.lookups.end());
         pointed = true;
     }
-    if (pointed || place < 0)
-        return;
+    return pointed;
+}
+
+// A tag the source lacks: a new feature in every language system.
+void AddFeatureEverywhere(Gpos& merged, uint32_t tag, uint16_t lookup)
+{
     const uint16_t index = uint16_t(merged.features.size());
-    merged.features.push_back(Feature{owned.tag, {}, {uint16_t(place)}});
+    merged.features.push_back(Feature{tag, {}, {lookup}});
     ForEachLangSys(merged.scripts, [&](LangSys& langSys) { langSys.features.push_back(index); });
+}
+
+void TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, GposStoreFeature owned, int sourceFeature,
+                          std::vector<bool>& taken)
+{
+    const std::vector<uint16_t> replaced = ReplacedLookups(merged, sourceFeature, owned.lookupType);
+    const Lookup* lookup = RebuiltLookup(rebuilt, owned.tag);
+    std::optional<uint16_t> place;
+    if (lookup)
+        place = PlaceLookup(merged, *lookup, replaced, taken);
+    if (!RepointFeatures(merged, owned.tag, replaced, place) && place)
+        AddFeatureEverywhere(merged, owned.tag, *place);
 }
 
 // Features in tag order, as the FeatureList should have them; every index
@@ -382,9 +404,11 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
 {
     Gpos merged;
     Gpos built;
+    std::vector<int> storeFeatures;
     try {
         merged = ReadGpos(source, 0);
         built = ReadGpos(rebuilt, 1);
+        storeFeatures = StoreFeatureIndexes(source, owned);
     } catch (const ByteReadError&) {
         return rebuilt;
     }
@@ -397,8 +421,8 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
     }
 
     std::vector<bool> taken(merged.lookups.size(), false);
-    for (const GposStoreFeature& feature : owned)
-        TakeOverStoreFeature(merged, built, feature, taken);
+    for (size_t i = 0; i < owned.size(); ++i)
+        TakeOverStoreFeature(merged, built, owned[i], storeFeatures[i], taken);
     SortFeatures(merged);
 
     Writer w;

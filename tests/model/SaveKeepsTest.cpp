@@ -180,6 +180,28 @@ TEST_F(SaveKeeps, UnchangedStoresWriteTheGposBackByteForByte)
     }
 }
 
+TEST_F(SaveKeeps, StoreFeatureTheFontLacksJoinsEveryLanguageSystem)
+{
+    // The kana font has palt alone, under DFLT and kana.
+    const QString source = FixturePath("kana.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, source));
+    ASSERT_TRUE(doc.m_kern.empty());
+    const auto glyph = [&](char16_t c) { return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); };
+    doc.SetKernPairs(glyph(u'あ'), {{glyph(u'い'), -60}});
+    doc.SetModifiedFlag(true);
+    const QString target = Target(QStringLiteral("kana-kerned.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+
+    const ProgramRun result = CheckKept(source, target, {QStringLiteral("--text=いうあ --features=palt")});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    for (const char* script : {"kana", "latn", "hani"}) {
+        SCOPED_TRACE(script);
+        const QString text = QStringLiteral("--text=あい --script=") + QString::fromLatin1(script);
+        EXPECT_EQ(Shape(target, text).front().advance, Shape(source, text).front().advance - 60);
+    }
+}
+
 struct EditedFont {
     const char* font;
     const QStringList* shapes; // must shape as the source: they avoid the edits
