@@ -1,8 +1,9 @@
 #pragma once
-// The name records a saved font gets, rebuilt from the document's name
-// strings rather than patched: Macintosh English, then (for Japanese kinds)
-// Macintosh Japanese, Windows English and Windows Japanese, each in name ID
-// order, so that the records come out sorted as the table requires.
+// The name records a saved font gets. The ones the editor manages are rebuilt
+// from the document's name strings rather than patched: Macintosh English,
+// then (for Japanese kinds) Macintosh Japanese, Windows English and Windows
+// Japanese, each in name ID order. Every other record of the font (IDs 10 to
+// 15 and beyond, other languages and platforms) is carried over as it was.
 
 #include "formats/FontNames.h"
 #include "formats/NameTable.h"
