@@ -128,11 +128,14 @@ std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob)
             SubtableRef ref{type, lookupAt + offset, blob};
             if (type == kExtensionPos) {
                 ByteReader extension = table.from(ref.position);
-                if (extension.u16() != 1)
-                    continue; // a subtable no reader could follow
+                const uint16_t format = extension.u16();
                 ref.type = extension.u16();
                 ref.position += extension.u32();
-                table.from(ref.position); // inside the table
+                // No reader follows another format or an Extension behind an
+                // Extension: such a subtable is left out rather than copied.
+                if (format != 1 || ref.type == kExtensionPos)
+                    continue;
+                table.from(ref.position); // throws when the subtable lies outside the table
             }
             lookup.subtables.push_back(ref);
         }
@@ -445,11 +448,12 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
     }
     if (w.out.size() > 0xFFFFFFFFu)
         return std::nullopt;
-    size_t field = 0;
+    auto field = fields.begin();
     for (const Lookup& lookup : merged.lookups) {
         for (const SubtableRef& subtable : lookup.subtables) {
-            const size_t extension = fields[field++] - 4;
-            w.out.u32At(fields[field - 1], uint32_t(blobStart[subtable.blob] + subtable.position - extension));
+            const size_t at = *field++;
+            const size_t extension = at - 4; // the offset counts from the Extension subtable's start
+            w.out.u32At(at, uint32_t(blobStart[subtable.blob] + subtable.position - extension));
         }
     }
     return w.out.take();
