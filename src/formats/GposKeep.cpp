@@ -440,11 +440,23 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
     if (!w.fits)
         return std::nullopt;
 
-    size_t blobStart[2];
+    // Each copy starts at the first subtable still used in it. Every offset
+    // inside a subtable points forward, so nothing used lies before that;
+    // what does (the lists, and the lookups a previous save replaced) is
+    // left behind, and saving again and again does not pile up old tables.
+    size_t firstUsed[2] = {SIZE_MAX, SIZE_MAX};
+    for (const Lookup& lookup : merged.lookups) {
+        for (const SubtableRef& subtable : lookup.subtables)
+            firstUsed[subtable.blob] = std::min(firstUsed[subtable.blob], subtable.position);
+    }
+    size_t blobStart[2] = {};
     for (int blob : {1, 0}) {
+        const QByteArray& bytes = blob == 0 ? source : rebuilt;
+        if (firstUsed[blob] >= size_t(bytes.size()))
+            continue;
         w.out.align(4);
         blobStart[blob] = w.out.size();
-        w.out.bytes(blob == 0 ? source : rebuilt);
+        w.out.bytes(bytes.mid(qsizetype(firstUsed[blob])));
     }
     if (w.out.size() > 0xFFFFFFFFu)
         return std::nullopt;
@@ -453,7 +465,8 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
         for (const SubtableRef& subtable : lookup.subtables) {
             const size_t at = *field++;
             const size_t extension = at - 4; // the offset counts from the Extension subtable's start
-            w.out.u32At(at, uint32_t(blobStart[subtable.blob] + subtable.position - extension));
+            const size_t target = blobStart[subtable.blob] + (subtable.position - firstUsed[subtable.blob]);
+            w.out.u32At(at, uint32_t(target - extension));
         }
     }
     return w.out.take();

@@ -8,8 +8,9 @@
 // lookups, and carries every other lookup over untouched.
 //
 // Subtables are never re-encoded: the source table and the rebuilt table are
-// appended whole, and every lookup becomes an Extension lookup whose 32-bit
-// offsets reach its subtables inside those copies. A subtable's own offsets
+// appended (each from its first subtable still in use on), and every lookup
+// becomes an Extension lookup whose 32-bit offsets reach its subtables inside
+// those copies. A subtable's own offsets
 // count from its start, so they stay valid wherever the copy lies. Lookup
 // indexes of the source keep their numbers, so contextual lookups that name
 // other lookups still name the same ones.

@@ -202,6 +202,37 @@ TEST_F(SaveKeeps, StoreFeatureTheFontLacksJoinsEveryLanguageSystem)
     }
 }
 
+// Edited and saved again and again, the font keeps its features and its GPOS
+// does not grow from one save to the next.
+TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)
+{
+    const auto gposLength = [](const QString& path) {
+        const QByteArray font = ReadWholeFile(path);
+        SfntDirectory directory;
+        ReadSfntOffsetTable(ByteReader(font), 0, directory);
+        ReadSfntTableDirectory(ByteReader(font), 0, directory);
+        const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
+        return gpos ? gpos->length : 0u;
+    };
+    QString current = FixturePath("keep-cjk.otf");
+    std::vector<uint32_t> lengths;
+    for (int16_t value : {-60, -70, -80, -90}) {
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, current));
+        const auto glyph = [&](char16_t c) { return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); };
+        doc.SetKernPairs(glyph(u'あ'), {{glyph(u'い'), value}});
+        const QString target = Target(QStringLiteral("again%1.otf").arg(-value));
+        ASSERT_TRUE(doc.WriteFontFile(target));
+        EXPECT_EQ(Shape(target, QStringLiteral("--text=あい")).front().advance, 1000 + value);
+        lengths.push_back(gposLength(target));
+        current = target;
+    }
+    EXPECT_EQ(lengths[1], lengths[2]);
+    EXPECT_EQ(lengths[2], lengths[3]);
+    const ProgramRun result = CheckKept(FixturePath("keep-cjk.otf"), current, kCjkShapes);
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
 struct EditedFont {
     const char* font;
     const QStringList* shapes; // must shape as the source: they avoid the edits
