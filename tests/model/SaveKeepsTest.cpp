@@ -158,6 +158,17 @@ TEST_F(SaveKeeps, GrowingTablesSaveWhereverTheyLie)
     }
 }
 
+// The GPOS table of a single font file, empty when it has none.
+QByteArray GposOf(const QString& path)
+{
+    const QByteArray font = ReadWholeFile(path);
+    SfntDirectory directory;
+    ReadSfntOffsetTable(ByteReader(font), 0, directory);
+    ReadSfntTableDirectory(ByteReader(font), 0, directory);
+    const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
+    return gpos ? font.mid(gpos->offset, gpos->length) : QByteArray();
+}
+
 TEST_F(SaveKeeps, UnchangedStoresWriteTheGposBackByteForByte)
 {
     for (const char* name : {"keep-marks.otf", "keep-cjk.otf", "aj1-small.otf"}) {
@@ -167,16 +178,8 @@ TEST_F(SaveKeeps, UnchangedStoresWriteTheGposBackByteForByte)
         doc.SetModifiedFlag(true);
         const QString target = Target(QStringLiteral("unchanged.otf"));
         ASSERT_TRUE(doc.WriteFontFile(target));
-        const auto table = [](const QString& path) {
-            const QByteArray font = ReadWholeFile(path);
-            SfntDirectory directory;
-            ReadSfntOffsetTable(ByteReader(font), 0, directory);
-            ReadSfntTableDirectory(ByteReader(font), 0, directory);
-            const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
-            return gpos ? font.mid(gpos->offset, gpos->length) : QByteArray();
-        };
-        EXPECT_FALSE(table(target).isEmpty());
-        EXPECT_EQ(table(target), table(FixturePath(name)));
+        EXPECT_FALSE(GposOf(target).isEmpty());
+        EXPECT_EQ(GposOf(target), GposOf(FixturePath(name)));
     }
 }
 
@@ -206,16 +209,8 @@ TEST_F(SaveKeeps, StoreFeatureTheFontLacksJoinsEveryLanguageSystem)
 // does not grow from one save to the next.
 TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)
 {
-    const auto gposLength = [](const QString& path) {
-        const QByteArray font = ReadWholeFile(path);
-        SfntDirectory directory;
-        ReadSfntOffsetTable(ByteReader(font), 0, directory);
-        ReadSfntTableDirectory(ByteReader(font), 0, directory);
-        const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
-        return gpos ? gpos->length : 0u;
-    };
     QString current = FixturePath("keep-cjk.otf");
-    std::vector<uint32_t> lengths;
+    std::vector<qsizetype> lengths;
     for (int16_t value : {-60, -70, -80, -90}) {
         CKivrelDoc doc;
         ASSERT_TRUE(OpenFont(doc, current));
@@ -224,7 +219,7 @@ TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)
         const QString target = Target(QStringLiteral("again%1.otf").arg(-value));
         ASSERT_TRUE(doc.WriteFontFile(target));
         EXPECT_EQ(Shape(target, QStringLiteral("--text=あい")).front().advance, 1000 + value);
-        lengths.push_back(gposLength(target));
+        lengths.push_back(GposOf(target).size());
         current = target;
     }
     EXPECT_EQ(lengths[1], lengths[2]);
