@@ -1,10 +1,13 @@
 #include "formats/NameRecordsBuild.h"
 
+#include "formats/MacRoman.h"
 #include "platform/CodeConversion.h"
 #include "platform/Cp932.h"
-#include "platform/Encodings.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -30,22 +33,58 @@ const QString& Either(const QString& preferred, const QString& fallback)
     return preferred.isEmpty() ? fallback : preferred;
 }
 
+QByteArray Utf16BE(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
+// The record's bytes: Windows records in UTF-16 keep every character; a
+// Macintosh record is written only when its script's encoding holds every
+// character exactly (a '?' or a look-alike would be a different name).
+std::optional<QByteArray> EncodeFor(RecordKey key, const QString& text)
+{
+    if (key.platformID == 3)
+        return Utf16BE(text);
+    if (key.encodingID == 0)
+        return MacRoman::encode(text);
+    return Cp932::encode(text);
+}
+
 class RecordList {
 public:
     void Add(RecordKey key, const std::vector<NameEntry>& entries)
     {
         for (const NameEntry& entry : entries) {
-            const QByteArray narrow = Cp932::encodeLenient(entry.text);
-            if (narrow.isEmpty())
+            if (entry.text.isEmpty())
+                continue;
+            std::optional<QByteArray> bytes = EncodeFor(key, entry.text);
+            if (!bytes || bytes->isEmpty())
                 continue;
             sfnt_NameRecord record;
             record.platformID = key.platformID;
             record.encodingID = key.encodingID;
             record.languageID = key.languageID;
             record.nameID = entry.nameID;
-            record.string = key.platformID == 3 ? ShiftJisToUtf16BE(narrow) : narrow;
+            record.string = std::move(*bytes);
             m_records.push_back(std::move(record));
         }
+    }
+
+    void Keep(const sfnt_NameRecord& record) { m_records.push_back(record); }
+
+    // Platform, encoding, language and name ID ascending, as the table requires.
+    void Sort()
+    {
+        std::stable_sort(m_records.begin(), m_records.end(), [](const sfnt_NameRecord& a, const sfnt_NameRecord& b) {
+            return std::tie(a.platformID, a.encodingID, a.languageID, a.nameID)
+                < std::tie(b.platformID, b.encodingID, b.languageID, b.nameID);
+        });
     }
 
     NameTable Take()
@@ -121,10 +160,11 @@ std::vector<NameEntry> CoreEntries(const FontNameStrings& n, bool japanese, bool
 
 } // namespace
 
-NameTable BuildNameRecords(const FontNameStrings& n, int fontKind)
+namespace {
+
+void AddManagedRecords(RecordList& list, const FontNameStrings& n, int fontKind)
 {
     const bool latin = fontKind == FontKind::Latin;
-    RecordList list;
     list.Add(kMacEnglish,
              CoreEntries(n, false, true, latin ? n.family.english + u' ' + n.subfamily : n.fullName.english));
     if (latin) {
@@ -143,6 +183,55 @@ NameTable BuildNameRecords(const FontNameStrings& n, int fontKind)
         list.Add(kWindowsJapanese,
                  {{13, n.licenseDescription}, {16, n.typoFamily.japanese}, {17, n.typoSubfamily.japanese}});
     }
+}
+
+bool Is(const sfnt_NameRecord& record, RecordKey key)
+{
+    return record.platformID == key.platformID && record.encodingID == key.encodingID
+        && record.languageID == key.languageID;
+}
+
+bool CoreOrTypographic(uint16_t nameID)
+{
+    return nameID <= 9 || nameID == 16 || nameID == 17;
+}
+
+} // namespace
+
+NameTable BuildNameRecords(const FontNameStrings& n, int fontKind)
+{
+    RecordList list;
+    AddManagedRecords(list, n, fontKind);
+    return list.Take();
+}
+
+bool IsManagedNameRecord(const sfnt_NameRecord& r, int fontKind)
+{
+    const bool latin = fontKind == FontKind::Latin;
+    if (Is(r, kMacEnglish))
+        return r.nameID <= 9 || (latin && r.nameID == 18);
+    if (Is(r, kWindowsEnglish))
+        return CoreOrTypographic(r.nameID);
+    if (latin)
+        return false;
+    if (Is(r, kMacJapanese))
+        return r.nameID <= 9 || r.nameID == 18;
+    if (Is(r, kMacJapaneseAnyLanguage))
+        return r.nameID == 20;
+    return Is(r, kWindowsJapanese) && CoreOrTypographic(r.nameID);
+}
+
+NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const NameTable& source)
+{
+    RecordList list;
+    AddManagedRecords(list, n, fontKind);
+    for (const sfnt_NameRecord& record : source.records) {
+        // Language-tag records would need the format 1 tag list, which a
+        // format 0 table cannot hold.
+        if (!IsManagedNameRecord(record, fontKind) && record.languageID < 0x8000)
+            list.Keep(record);
+    }
+    list.Sort();
     return list.Take();
 }
 

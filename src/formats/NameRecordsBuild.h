@@ -1,8 +1,9 @@
 #pragma once
-// The name records a saved font gets, rebuilt from the document's name
-// strings rather than patched: Macintosh English, then (for Japanese kinds)
-// Macintosh Japanese, Windows English and Windows Japanese, each in name ID
-// order, so that the records come out sorted as the table requires.
+// The name records a saved font gets. The ones the editor manages are rebuilt
+// from the document's name strings rather than patched: Macintosh English,
+// then (for Japanese kinds) Macintosh Japanese, Windows English and Windows
+// Japanese, each in name ID order. Every other record of the font (IDs 10 to
+// 15 and beyond, other languages and platforms) is carried over as it was.
 
 #include "formats/FontNames.h"
 #include "formats/NameTable.h"
@@ -23,9 +24,18 @@ QString CleanPostScriptName(const QString& name);
 QString FindOverlongNameString(const FontNameStrings& names);
 
 // Every record with a non-empty string, offsets laid out in record order and
-// lengths set. Strings go through the Japanese code page (characters it lacks
-// become its replacement) and, on Windows records, on to UTF-16BE.
+// lengths set. Windows records are UTF-16BE; a Macintosh record (Roman for
+// English, the Japanese code page for Japanese) is left out when its encoding
+// cannot hold every character of the string.
 NameTable BuildNameRecords(const FontNameStrings& names, int fontKind);
+// Whether the record is one that BuildNameRecords writes (or leaves out when
+// its string is empty) for the font kind. The licence description (ID 13) is
+// emptied before every save, so its records are never the editor's.
+bool IsManagedNameRecord(const sfnt_NameRecord& record, int fontKind);
+// BuildNameRecords plus every record of `source` the editor does not manage
+// (descriptions, URLs, licence, other languages and platforms), unchanged,
+// all in the order the table requires.
+NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, const NameTable& source);
 
 // The table's length: header, records and strings.
 size_t NameTableLength(const NameTable& table);

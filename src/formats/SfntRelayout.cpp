@@ -34,14 +34,42 @@ void SetDirectorySearchFields(SfntDirectory& directory)
     directory.rangeShift = uint16_t(count * SfntDirectory::kRecordSize - directory.searchRange);
 }
 
-QByteArray RelayoutSfntImage(const QByteArray& base, const SfntDirectory& source, SfntDirectory& target,
+namespace {
+
+// The base table with the record's tag, or null.
+const sfnt_TableDirectoryEntry* BaseTable(const SfntDirectory& base, uint32_t tag)
+{
+    for (int i = 0; i < base.numTables; ++i) {
+        if (base.entries[size_t(i)].tag == tag)
+            return &base.entries[size_t(i)];
+    }
+    return nullptr;
+}
+
+// Tables the base lacks sort after every table it has.
+uint64_t BaseOffset(const sfnt_TableDirectoryEntry* entry)
+{
+    return entry ? entry->offset : UINT64_MAX;
+}
+
+} // namespace
+
+QByteArray RelayoutSfntImage(const QByteArray& base, uint64_t directoryOffset, SfntDirectory& target,
                              uint32_t lastTag)
 {
+    const ByteReader in(base);
+    SfntDirectory source;
+    ReadSfntOffsetTable(in, directoryOffset, source);
+    ReadSfntTableDirectory(in, directoryOffset, source);
+
     const int count = target.numTables;
+    std::vector<const sfnt_TableDirectoryEntry*> old(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        old[size_t(i)] = BaseTable(source, target.entries[size_t(i)].tag);
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return source.entries[size_t(a)].offset < source.entries[size_t(b)].offset; });
+                     [&](int a, int b) { return BaseOffset(old[size_t(a)]) < BaseOffset(old[size_t(b)]); });
     std::stable_partition(order.begin(), order.end(),
                           [&](int i) { return target.entries[size_t(i)].tag != lastTag; });
 
@@ -53,16 +81,16 @@ QByteArray RelayoutSfntImage(const QByteArray& base, const SfntDirectory& source
     image.resize(qsizetype(SfntDirectory::kOffsetTableSize + size_t(count) * SfntDirectory::kRecordSize), '\0');
     PadToFour(image);
 
-    const ByteReader in(base);
     for (int i : order) {
         sfnt_TableDirectoryEntry& entry = target.entries[size_t(i)];
-        const sfnt_TableDirectoryEntry& old = source.entries[size_t(i)];
         entry.offset = Offset32(image.size());
         if (entry.tag == lastTag)
             continue;
-        const uint32_t kept = std::min(old.length, entry.length);
-        const auto bytes = in.sub(old.offset, kept).data();
-        image.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        const uint32_t kept = old[size_t(i)] ? std::min(old[size_t(i)]->length, entry.length) : 0;
+        if (kept > 0) {
+            const auto bytes = in.sub(old[size_t(i)]->offset, kept).data();
+            image.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        }
         image.append(qsizetype(entry.length - kept), '\0');
         PadToFour(image);
         Offset32(image.size());

@@ -37,6 +37,7 @@
 #include "model/GlyphCodeMaps.h"
 #include "model/GlyphShowRequest.h"
 #include "model/GlyphViewLink.h"
+#include "model/GposSaveState.h"
 #include "model/KerningStores.h"
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
@@ -296,8 +297,10 @@ public:
     // vpal and vkrn stores are emptied first. False, with nothing planned,
     // when an offset would not fit in 16 bits. Without a GPOS table: true.
     bool RebuildGPOS();
-    // RebuildGPOS for a save: on overflow shows the message; false means the
-    // save must stop.
+    // The GPOS a save writes: the file's own table byte for byte while the
+    // stores are as read, else RebuildGPOS merged with everything of the
+    // file's table the stores do not hold. On overflow shows the message;
+    // false means the save must stop.
     bool RebuildGPOSForSave();
     // Writes the planned table at GPOS's directory offset, zero-padded to a
     // multiple of 4.
@@ -776,6 +779,18 @@ public:
     // Embedded bitmaps: EBLC parsed, EBDT as stored.
     EblcTable m_EBLC;
     QByteArray m_EBDT;
+
+    // ---- Saving keeps what was not changed (KivrelDoc_Save.cpp, KivrelDoc_Gpos.cpp) ----
+    // After the relayout the image is one font at offset 0, also when the
+    // document was a face of a collection.
+    void BecomeSingleFont();
+    // The GPOS stores as they are now.
+    GposStoreSnapshot CurrentGposStores() const;
+    // The table just written and the stores it holds become what later saves
+    // compare with and keep.
+    void KeepSavedGpos();
+    // The GPOS of the document's file and the stores read from it.
+    GposSaveState m_GPOSSaved;
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);

@@ -2,6 +2,7 @@
 // rebuilt from them on save.
 
 #include "formats/GposBuilder.h"
+#include "formats/GposKeep.h"
 #include "formats/GposReader.h"
 #include "formats/SfntImage.h"
 #include "model/KivrelDoc.h"
@@ -74,6 +75,9 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     m_kernClasses = std::move(kern.classSets);
     m_vkrn = PairsOf(vkrn.pairSets, true);
     m_vkrnClasses = std::move(vkrn.classSets);
+    const auto bytes = table.data();
+    m_GPOSSaved = {QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
+                   CurrentGposStores()};
 }
 
 bool CKivrelDoc::RebuildGPOS()
@@ -97,12 +101,67 @@ bool CKivrelDoc::RebuildGPOS()
     return true;
 }
 
+namespace {
+
+const char* const kGposOverflow = "カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。";
+
+// The store features a rebuild writes for the layout, with the lookup type
+// each store is read from.
+std::vector<GposStoreFeature> StoreFeatures(GposLayoutKind kind)
+{
+    if (kind == GposLayoutKind::KernOnly)
+        return {{MakeSfntTag("kern"), 2}};
+    return {{MakeSfntTag("kern"), 2}, {MakeSfntTag("palt"), 1}, {MakeSfntTag("vkrn"), 2}, {MakeSfntTag("vpal"), 1}};
+}
+
+} // namespace
+
+GposStoreSnapshot CKivrelDoc::CurrentGposStores() const
+{
+    return {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses};
+}
+
 bool CKivrelDoc::RebuildGPOSForSave()
 {
-    if (RebuildGPOS())
+    const int index = TableIndex(SfntTag::GPOS);
+    if (index < 0)
         return true;
-    KvMessageBox(QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。"));
-    return false;
+    const QByteArray& source = m_GPOSSaved.table;
+    // Unchanged stores: the table goes back as it was, with everything the
+    // rebuild would not write.
+    if (!source.isEmpty() && CurrentGposStores() == m_GPOSSaved.stores) {
+        m_GPOSPlanned = source;
+        m_sfnt.entries[size_t(index)].length = uint32_t(source.size());
+        return true;
+    }
+    std::optional<QByteArray> merged;
+    if (RebuildGPOS()) {
+        merged = m_GPOSPlanned;
+        if (!source.isEmpty())
+            merged = MergeRebuiltGpos(source, m_GPOSPlanned, StoreFeatures(GposLayoutForFontKind(m_FontKind)));
+    }
+    if (!merged) {
+        KvMessageBox(QString::fromUtf8(kGposOverflow));
+        return false;
+    }
+    m_GPOSPlanned = std::move(*merged);
+    m_sfnt.entries[size_t(index)].length = uint32_t(m_GPOSPlanned.size());
+    try {
+        const ByteReader table(m_GPOSPlanned);
+        ByteReader header = table;
+        header.skip(4);
+        ReadLayoutLists(header, table, m_GPOS.lists);
+    } catch (const ByteReadError&) {
+        // The lists only describe the table; the table itself is written as built.
+    }
+    return true;
+}
+
+void CKivrelDoc::KeepSavedGpos()
+{
+    if (!FindTable(SfntTag::GPOS) || m_GPOSPlanned.isEmpty())
+        return;
+    m_GPOSSaved = {m_GPOSPlanned, CurrentGposStores()};
 }
 
 void CKivrelDoc::WriteGPOSTable(QByteArray& image) const

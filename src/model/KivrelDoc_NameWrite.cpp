@@ -25,7 +25,7 @@ bool CKivrelDoc::PrepareNamesForSave()
 
 void CKivrelDoc::RebuildNameRecords(int fontKind)
 {
-    m_name = BuildNameRecords(m_Names, fontKind);
+    m_name = BuildNameRecordsKeeping(m_Names, fontKind, m_name);
     const int index = TableIndex(SfntTag::name);
     if (index >= 0)
         m_sfnt.entries[size_t(index)].length = uint32_t(NameTableLength(m_name));

@@ -31,6 +31,8 @@ const char* const kSaveRunning = "保存中です。";
 const char* const kGlyphReadFailed = "%1からの文字データ読み込みに失敗しました";
 const char* const kSaveFailed = "フォントを保存できませんでした。保存先のファイルは変更されていません。";
 const char* const kSaving = "保存中...";
+const char* const kCollectionOverwrite =
+    "コレクションフォント（.TTC）のファイルには上書き保存できません。別の名前で保存してください。";
 const char* const kOutlineOutOfRange =
     "\n輪郭点が有効範囲をはみ出しています。\n外字ファイルの輪郭点は、X=%1～%2、Y=%3～%4の範囲になければなりません。";
 
@@ -44,6 +46,7 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 struct SavedFileState {
     SfntDirectory sfnt;
     CffTable cff;
+    SfntCollection ttc;
 };
 
 QByteArray ReadWholeFile(const QString& path)
@@ -106,11 +109,18 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
         KvMessageBoxId(kIdsChangedOnDisk);
         return false;
     }
+    // A face is saved as a font of its own; written over its collection it
+    // would take the other faces with it.
+    if (m_ttc.isCollection && SamePath(GetPathName(), targetPath)) {
+        KvMessageBox(Utf8(kCollectionOverwrite), MB_ICONERROR);
+        return false;
+    }
 
-    SavedFileState saved{m_sfnt, m_CFF};
+    SavedFileState saved{m_sfnt, m_CFF, m_ttc};
     auto restore = [&] {
         m_sfnt = std::move(saved.sfnt);
         m_CFF = std::move(saved.cff);
+        m_ttc = std::move(saved.ttc);
         m_CharStringsData = QByteArray();
         m_EncodedCharStrings.clear();
         m_bSavingFont = false;
@@ -293,7 +303,6 @@ bool CKivrelDoc::WriteFontImage(QByteArray& image)
 
     if (!PrepareNamesForSave())
         return false;
-    const SfntDirectory source = m_sfnt;
     if (!PrepareCFFForSave())
         return false;
     emit loadProgress(1, 70, QString());
@@ -309,7 +318,10 @@ bool CKivrelDoc::WriteFontImage(QByteArray& image)
     emit loadProgress(1, 55, Utf8(kSaving));
 
     SetMetricsTableLengths();
-    image = RelayoutSfntImage(image, source, m_sfnt, SfntTagValue(SfntTag::CFF));
+    image = RelayoutSfntImage(image, OffsetTableOffset(), m_sfnt, SfntTagValue(SfntTag::CFF));
+    // The new image is one font at offset 0, also when the base was a face
+    // of a collection; the document describes the file it is saved to.
+    BecomeSingleFont();
     WriteOffsetTable(image, true);
     WriteNameTable(image);
     emit loadProgress(1, 58, QString());
@@ -329,8 +341,17 @@ bool CKivrelDoc::WriteFontImage(QByteArray& image)
     return true;
 }
 
+void CKivrelDoc::BecomeSingleFont()
+{
+    m_ttc.isCollection = false;
+    m_ttc.faceIndex = 0;
+    m_ttc.offsets.clear();
+    m_ttc.numFonts = 0;
+}
+
 void CKivrelDoc::FinishFontSave(const QByteArray& image)
 {
+    KeepSavedGpos();
     for (CCharData& record : m_CharData)
         record.m_bModified = 0;
     const sfnt_TableDirectoryEntry* cff = FindTable(SfntTag::CFF);

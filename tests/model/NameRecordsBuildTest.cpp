@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -112,14 +113,88 @@ TEST_F(NameRecordsOnSave, RecordsAreSortedLaidOutAndWithoutLicence)
     }
 }
 
-TEST_F(NameRecordsOnSave, CharactersOutsideTheCodePageAreReplacedInEveryRecord)
+QByteArray Utf16BE(const QString& text)
+{
+    QByteArray bytes;
+    for (QChar c : text)
+        bytes += QByteArray{char(c.unicode() >> 8), char(c.unicode() & 0xFF)};
+    return bytes;
+}
+
+const sfnt_NameRecord* Find(const NameTable& table, uint16_t platform, uint16_t language, uint16_t nameID)
+{
+    for (const sfnt_NameRecord& r : table.records) {
+        if (r.platformID == platform && r.languageID == language && r.nameID == nameID)
+            return &r;
+    }
+    return nullptr;
+}
+
+TEST_F(NameRecordsOnSave, EveryCharacterSurvivesOrItsMacintoshRecordIsLeftOut)
 {
     FontNameStrings names = SampleNames();
-    names.trademark = {QStringLiteral("商標\U0001F600"), QStringLiteral("Mark\U0001F600")};
+    names.copyright = {QStringLiteral("著作権 ©"), QStringLiteral("© 2024 — été")};
+    names.designer = {QString(), QStringLiteral("김민수\U0001F600")};
     Prepare(FontKind::Japanese, names);
-    EXPECT_EQ(Text(3, 0x409, 7), QStringLiteral("Mark?"));
-    EXPECT_EQ(Text(3, 0x411, 7), QStringLiteral("商標?"));
-    EXPECT_EQ(Text(1, 0, 7), QStringLiteral("Mark?"));
+
+    // Windows records hold every character, the supplementary one included.
+    EXPECT_EQ(Text(3, 0x409, 0), QStringLiteral("© 2024 — été"));
+    EXPECT_EQ(Text(3, 0x411, 0), QStringLiteral("著作権 ©"));
+    EXPECT_EQ(Text(3, 0x409, 9), QStringLiteral("김민수\U0001F600"));
+    // Macintosh Roman has ©, — and é; it has no Hangul, and the Japanese
+    // code page has no ©: those records are left out rather than written with
+    // a question mark or a look-alike.
+    const sfnt_NameRecord* roman = Find(doc.m_name, 1, 0, 0);
+    ASSERT_TRUE(roman);
+    EXPECT_EQ(roman->string, QByteArray("\xA9 2024 \xD1 \x8Et\x8E"));
+    EXPECT_FALSE(Find(doc.m_name, 1, 0, 9));
+    EXPECT_FALSE(Find(doc.m_name, 1, 11, 0));
+    EXPECT_TRUE(Find(doc.m_name, 1, 11, 1));
+    for (const sfnt_NameRecord& r : doc.m_name.records)
+        EXPECT_FALSE(r.platformID == 1 && r.string.contains('?')) << r.nameID;
+}
+
+TEST_F(NameRecordsOnSave, RecordsTheEditorDoesNotWriteComeThroughUnchanged)
+{
+    struct Source {
+        uint16_t platform, encoding, language, nameID;
+        QString text;
+        bool kept;
+    } const sources[] = {
+        {3, 1, 0x409, 10, QStringLiteral("Description"), true},
+        {3, 1, 0x409, 11, QStringLiteral("https://vendor.example/"), true},
+        {3, 1, 0x409, 13, QStringLiteral("Licence text"), true},
+        {3, 1, 0x409, 14, QStringLiteral("https://licence.example/"), true},
+        {3, 1, 0x412, 1, QStringLiteral("키브레르"), true},
+        {0, 3, 0, 1, QStringLiteral("Unicode family"), true},
+        {3, 1, 0x409, 1, QStringLiteral("Old family"), false}, // the editor's: from the names
+        {1, 0, 0, 7, QStringLiteral("Old mark"), false},       // the editor's, now empty
+    };
+    for (const Source& s : sources) {
+        sfnt_NameRecord record;
+        std::tie(record.platformID, record.encodingID, record.languageID, record.nameID) =
+            std::tie(s.platform, s.encoding, s.language, s.nameID);
+        record.string = s.platform == 1 ? s.text.toLatin1() : Utf16BE(s.text);
+        doc.m_name.records.push_back(record);
+    }
+    Prepare(FontKind::Japanese, SampleNames());
+
+    for (const Source& s : sources) {
+        SCOPED_TRACE(s.text.toStdString());
+        const sfnt_NameRecord* record = Find(doc.m_name, s.platform, s.language, s.nameID);
+        if (s.kept) {
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->string, s.platform == 1 ? s.text.toLatin1() : Utf16BE(s.text));
+        } else {
+            EXPECT_TRUE(!record || record->string != Utf16BE(s.text));
+        }
+    }
+    EXPECT_EQ(Text(3, 0x409, 1), QStringLiteral("Kivrel Mincho"));
+    EXPECT_FALSE(Text(1, 0, 7));
+    EXPECT_TRUE(std::is_sorted(doc.m_name.records.begin(), doc.m_name.records.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.platformID, a.encodingID, a.languageID, a.nameID)
+            < std::tie(b.platformID, b.encodingID, b.languageID, b.nameID);
+    }));
 }
 
 TEST_F(NameRecordsOnSave, OverlongNamesRefuseTheSaveAndChangeNothing)

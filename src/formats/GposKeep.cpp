@@ -1,0 +1,473 @@
+#include "formats/GposKeep.h"
+
+#include "formats/ByteReader.h"
+#include "formats/ByteWriter.h"
+#include "formats/LayoutLists.h"
+#include "formats/SfntDirectory.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint16_t kExtensionPos = 9;
+constexpr uint16_t kUseMarkFilteringSet = 0x0010;
+constexpr uint16_t kNoRequiredFeature = 0xFFFF;
+constexpr size_t kHeaderSize = 10;
+constexpr size_t kSizeParamsLength = 10; // the only FeatureParams GPOS has ('size')
+
+struct LangSys {
+    uint32_t tag = 0;
+    uint16_t lookupOrder = 0;
+    uint16_t requiredFeature = kNoRequiredFeature;
+    std::vector<uint16_t> features;
+};
+
+struct Script {
+    uint32_t tag = 0;
+    bool hasDefault = false;
+    LangSys defaultLangSys;
+    std::vector<LangSys> languages;
+};
+
+struct Feature {
+    uint32_t tag = 0;
+    QByteArray params;
+    std::vector<uint16_t> lookups;
+};
+
+// A real subtable (behind its Extension, where there is one) in one of the
+// two tables the merged one carries.
+struct SubtableRef {
+    uint16_t type = 0;
+    size_t position = 0;
+    int blob = 0;
+};
+
+struct Lookup {
+    uint16_t type = 0; // the real type of its first subtable
+    uint16_t flag = 0;
+    uint16_t markFilteringSet = 0;
+    std::vector<SubtableRef> subtables;
+};
+
+struct Gpos {
+    std::vector<Script> scripts;
+    std::vector<Feature> features;
+    std::vector<Lookup> lookups;
+};
+
+LangSys ReadLangSys(ByteReader in, uint32_t tag)
+{
+    LangSys langSys;
+    langSys.tag = tag;
+    langSys.lookupOrder = in.u16();
+    langSys.requiredFeature = in.u16();
+    const uint16_t count = in.u16();
+    for (uint16_t i = 0; i < count; ++i)
+        langSys.features.push_back(in.u16());
+    return langSys;
+}
+
+std::vector<Script> ReadScripts(const ByteReader& table, size_t at)
+{
+    ByteReader in = table.from(at);
+    std::vector<Script> scripts(in.u16());
+    for (Script& script : scripts) {
+        script.tag = in.u32();
+        const size_t scriptAt = at + in.u16();
+        ByteReader head = table.from(scriptAt);
+        const uint16_t defaultOffset = head.u16();
+        if (defaultOffset != 0) {
+            script.hasDefault = true;
+            script.defaultLangSys = ReadLangSys(table.from(scriptAt + defaultOffset), 0);
+        }
+        const uint16_t count = head.u16();
+        for (uint16_t i = 0; i < count; ++i) {
+            const uint32_t tag = head.u32();
+            script.languages.push_back(ReadLangSys(table.from(scriptAt + head.u16()), tag));
+        }
+    }
+    return scripts;
+}
+
+std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at)
+{
+    ByteReader in = table.from(at);
+    std::vector<Feature> features(in.u16());
+    for (Feature& feature : features) {
+        feature.tag = in.u32();
+        const size_t featureAt = at + in.u16();
+        ByteReader body = table.from(featureAt);
+        const uint16_t params = body.u16();
+        if (params != 0 && feature.tag == MakeSfntTag("size")) {
+            const auto bytes = table.sub(featureAt + params, kSizeParamsLength).data();
+            feature.params = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        }
+        const uint16_t count = body.u16();
+        for (uint16_t i = 0; i < count; ++i)
+            feature.lookups.push_back(body.u16());
+    }
+    return features;
+}
+
+std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob)
+{
+    ByteReader in = table.from(at);
+    std::vector<Lookup> lookups(in.u16());
+    for (Lookup& lookup : lookups) {
+        const size_t lookupAt = at + in.u16();
+        ByteReader body = table.from(lookupAt);
+        const uint16_t type = body.u16();
+        lookup.flag = body.u16();
+        std::vector<uint16_t> offsets(body.u16());
+        for (uint16_t& offset : offsets)
+            offset = body.u16();
+        if (lookup.flag & kUseMarkFilteringSet)
+            lookup.markFilteringSet = body.u16();
+        for (uint16_t offset : offsets) {
+            SubtableRef ref{type, lookupAt + offset, blob};
+            if (type == kExtensionPos) {
+                ByteReader extension = table.from(ref.position);
+                const uint16_t format = extension.u16();
+                ref.type = extension.u16();
+                ref.position += extension.u32();
+                // No reader follows another format or an Extension behind an
+                // Extension: such a subtable is left out rather than copied.
+                if (format != 1 || ref.type == kExtensionPos)
+                    continue;
+                table.from(ref.position); // throws when the subtable lies outside the table
+            }
+            lookup.subtables.push_back(ref);
+        }
+        lookup.type = lookup.subtables.empty() ? type : lookup.subtables.front().type;
+    }
+    return lookups;
+}
+
+Gpos ReadGpos(const QByteArray& bytes, int blob)
+{
+    const ByteReader table(bytes);
+    ByteReader header = table;
+    header.skip(4);
+    const size_t scripts = header.u16();
+    const size_t features = header.u16();
+    const size_t lookups = header.u16();
+    return Gpos{ReadScripts(table, scripts), ReadFeatures(table, features), ReadLookups(table, lookups, blob)};
+}
+
+void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
+{
+    for (Script& script : scripts) {
+        if (script.hasDefault)
+            visit(script.defaultLangSys);
+        for (LangSys& language : script.languages)
+            visit(language);
+    }
+}
+
+// The feature each store was read from, by the reader's own choice of
+// script and feature, so that the two stay in step.
+std::vector<int> StoreFeatureIndexes(const QByteArray& source, const std::vector<GposStoreFeature>& owned)
+{
+    const ByteReader table(source);
+    ByteReader header = table;
+    header.skip(4);
+    LayoutLists lists;
+    ReadLayoutLists(header, table, lists);
+    const int script = ChooseLayoutScript(lists);
+    std::vector<int> features;
+    for (const GposStoreFeature& feature : owned)
+        features.push_back(FindLayoutFeature(lists, script, feature.tag));
+    return features;
+}
+
+// The lookups of the feature of the type its store holds: what the store was
+// read from and the rebuilt lookup replaces.
+std::vector<uint16_t> ReplacedLookups(const Gpos& merged, int feature, uint16_t lookupType)
+{
+    std::vector<uint16_t> replaced;
+    if (feature < 0 || size_t(feature) >= merged.features.size())
+        return replaced;
+    for (uint16_t index : merged.features[size_t(feature)].lookups) {
+        if (index < merged.lookups.size() && merged.lookups[index].type == lookupType
+            && std::find(replaced.begin(), replaced.end(), index) == replaced.end())
+            replaced.push_back(index);
+    }
+    return replaced;
+}
+
+const Lookup* RebuiltLookup(const Gpos& rebuilt, uint32_t tag)
+{
+    for (const Feature& feature : rebuilt.features) {
+        if (feature.tag == tag && !feature.lookups.empty() && feature.lookups.front() < rebuilt.lookups.size())
+            return &rebuilt.lookups[feature.lookups.front()];
+    }
+    return nullptr;
+}
+
+// The rebuilt lookup takes the index, flag and mark filtering set of the first
+// lookup it replaces; with none (or that one already taken) it goes last.
+uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& replaced, std::vector<bool>& taken)
+{
+    lookup.flag = 0;
+    lookup.markFilteringSet = 0;
+    size_t place = merged.lookups.size();
+    const auto first = std::min_element(replaced.begin(), replaced.end());
+    if (first != replaced.end() && !taken[*first]) {
+        place = *first;
+        lookup.flag = merged.lookups[place].flag;
+        lookup.markFilteringSet = merged.lookups[place].markFilteringSet;
+        merged.lookups[place] = std::move(lookup);
+    } else {
+        merged.lookups.push_back(std::move(lookup));
+        taken.push_back(false);
+    }
+    taken[place] = true;
+    return uint16_t(place);
+}
+
+// Every feature of the tag that names a replaced lookup names `place` (none
+// when there is no rebuilt lookup) instead; false when no feature did.
+bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& replaced, std::optional<uint16_t> place)
+{
+    const auto isReplaced = [&](uint16_t index) {
+        return std::find(replaced.begin(), replaced.end(), index) != replaced.end();
+    };
+    bool pointed = false;
+    for (Feature& feature : merged.features) {
+        if (feature.tag != tag || std::none_of(feature.lookups.begin(), feature.lookups.end(), isReplaced))
+            continue;
+        std::erase_if(feature.lookups, isReplaced);
+        if (place)
+            feature.lookups.push_back(*place);
+        std::sort(feature.lookups.begin(), feature.lookups.end());
+        pointed = true;
+    }
+    return pointed;
+}
+
+// A tag the source lacks: a new feature in every language system.
+void AddFeatureEverywhere(Gpos& merged, uint32_t tag, uint16_t lookup)
+{
+    const uint16_t index = uint16_t(merged.features.size());
+    merged.features.push_back(Feature{tag, {}, {lookup}});
+    ForEachLangSys(merged.scripts, [&](LangSys& langSys) { langSys.features.push_back(index); });
+}
+
+void TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, GposStoreFeature owned, int sourceFeature,
+                          std::vector<bool>& taken)
+{
+    const std::vector<uint16_t> replaced = ReplacedLookups(merged, sourceFeature, owned.lookupType);
+    const Lookup* lookup = RebuiltLookup(rebuilt, owned.tag);
+    std::optional<uint16_t> place;
+    if (lookup)
+        place = PlaceLookup(merged, *lookup, replaced, taken);
+    if (!RepointFeatures(merged, owned.tag, replaced, place) && place)
+        AddFeatureEverywhere(merged, owned.tag, *place);
+}
+
+// Features in tag order, as the FeatureList should have them; every index
+// that names one follows it.
+void SortFeatures(Gpos& gpos)
+{
+    std::vector<uint16_t> order(gpos.features.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint16_t(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint16_t a, uint16_t b) { return gpos.features[a].tag < gpos.features[b].tag; });
+    std::vector<uint16_t> newIndex(order.size());
+    std::vector<Feature> sorted;
+    for (size_t i = 0; i < order.size(); ++i) {
+        newIndex[order[i]] = uint16_t(i);
+        sorted.push_back(std::move(gpos.features[order[i]]));
+    }
+    gpos.features = std::move(sorted);
+    ForEachLangSys(gpos.scripts, [&](LangSys& langSys) {
+        for (uint16_t& index : langSys.features)
+            index = index < newIndex.size() ? newIndex[index] : index;
+        if (langSys.requiredFeature < newIndex.size())
+            langSys.requiredFeature = newIndex[langSys.requiredFeature];
+    });
+}
+
+// Writes the 16-bit offsets and counts, noting any that would not fit.
+class Writer {
+public:
+    ByteWriter out;
+    bool fits = true;
+
+    void offset16(uint64_t value)
+    {
+        fits = fits && value <= 0xFFFF;
+        out.u16(uint32_t(value));
+    }
+    void patch16(size_t at, uint64_t value)
+    {
+        fits = fits && value <= 0xFFFF;
+        out.u16At(at, uint32_t(value));
+    }
+};
+
+// The count and the tag records, their offsets zero until patched; returns
+// where the records start.
+template <typename Tagged>
+size_t WriteTagRecords(Writer& w, const std::vector<Tagged>& items)
+{
+    w.offset16(items.size());
+    const size_t records = w.out.size();
+    for (const Tagged& item : items) {
+        w.out.u32(item.tag);
+        w.out.u16(0);
+    }
+    return records;
+}
+
+void WriteLangSys(Writer& w, const LangSys& langSys)
+{
+    w.out.u16(langSys.lookupOrder);
+    w.out.u16(langSys.requiredFeature);
+    w.offset16(langSys.features.size());
+    for (uint16_t index : langSys.features)
+        w.out.u16(index);
+}
+
+void WriteScripts(Writer& w, const std::vector<Script>& scripts)
+{
+    const size_t start = w.out.size();
+    const size_t records = WriteTagRecords(w, scripts);
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        const Script& script = scripts[i];
+        const size_t scriptAt = w.out.size();
+        w.patch16(records + 6 * i + 4, scriptAt - start);
+        w.out.u16(0);
+        const size_t languageRecords = WriteTagRecords(w, script.languages);
+        if (script.hasDefault) {
+            w.patch16(scriptAt, w.out.size() - scriptAt);
+            WriteLangSys(w, script.defaultLangSys);
+        }
+        for (size_t l = 0; l < script.languages.size(); ++l) {
+            w.patch16(languageRecords + 6 * l + 4, w.out.size() - scriptAt);
+            WriteLangSys(w, script.languages[l]);
+        }
+    }
+}
+
+void WriteFeatures(Writer& w, const std::vector<Feature>& features)
+{
+    const size_t start = w.out.size();
+    const size_t records = WriteTagRecords(w, features);
+    for (size_t i = 0; i < features.size(); ++i) {
+        const Feature& feature = features[i];
+        const size_t featureAt = w.out.size();
+        w.patch16(records + 6 * i + 4, featureAt - start);
+        w.out.u16(feature.params.isEmpty() ? 0 : uint32_t(4 + 2 * feature.lookups.size()));
+        w.offset16(feature.lookups.size());
+        for (uint16_t index : feature.lookups)
+            w.out.u16(index);
+        w.out.bytes(feature.params);
+    }
+}
+
+// Every lookup as an Extension lookup with its Extension subtables right
+// behind it; returns where each extension offset field is, per subtable in
+// lookup order, to be filled once the copies are placed.
+std::vector<size_t> WriteLookups(Writer& w, const std::vector<Lookup>& lookups)
+{
+    const size_t start = w.out.size();
+    w.offset16(lookups.size());
+    const size_t offsets = w.out.size();
+    w.out.zeros(2 * lookups.size());
+    std::vector<size_t> fields;
+    for (size_t i = 0; i < lookups.size(); ++i) {
+        const Lookup& lookup = lookups[i];
+        const size_t lookupAt = w.out.size();
+        w.patch16(offsets + 2 * i, lookupAt - start);
+        w.out.u16(kExtensionPos);
+        w.out.u16(lookup.flag);
+        w.offset16(lookup.subtables.size());
+        const size_t subtableOffsets = w.out.size();
+        w.out.zeros(2 * lookup.subtables.size());
+        if (lookup.flag & kUseMarkFilteringSet)
+            w.out.u16(lookup.markFilteringSet);
+        for (size_t s = 0; s < lookup.subtables.size(); ++s) {
+            w.patch16(subtableOffsets + 2 * s, w.out.size() - lookupAt);
+            w.out.u16(1);
+            w.out.u16(lookup.subtables[s].type);
+            fields.push_back(w.out.size());
+            w.out.u32(0);
+        }
+    }
+    return fields;
+}
+
+} // namespace
+
+std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByteArray& rebuilt,
+                                           const std::vector<GposStoreFeature>& owned)
+{
+    Gpos merged;
+    Gpos built;
+    std::vector<int> storeFeatures;
+    try {
+        merged = ReadGpos(source, 0);
+        built = ReadGpos(rebuilt, 1);
+        storeFeatures = StoreFeatureIndexes(source, owned);
+    } catch (const ByteReadError&) {
+        return rebuilt;
+    }
+    // Without a script of its own nothing of the source's features is
+    // reachable: the rebuild's scripts take their place, ready to receive
+    // the new features.
+    if (merged.scripts.empty()) {
+        for (const Script& script : built.scripts)
+            merged.scripts.push_back(Script{script.tag, true, {}, {}});
+    }
+
+    std::vector<bool> taken(merged.lookups.size(), false);
+    for (size_t i = 0; i < owned.size(); ++i)
+        TakeOverStoreFeature(merged, built, owned[i], storeFeatures[i], taken);
+    SortFeatures(merged);
+
+    Writer w;
+    w.out.zeros(kHeaderSize);
+    w.out.u16At(0, 1);
+    w.patch16(4, w.out.size());
+    WriteScripts(w, merged.scripts);
+    w.patch16(6, w.out.size());
+    WriteFeatures(w, merged.features);
+    w.patch16(8, w.out.size());
+    const std::vector<size_t> fields = WriteLookups(w, merged.lookups);
+    if (!w.fits)
+        return std::nullopt;
+
+    // Each copy starts at the first subtable still used in it. Every offset
+    // inside a subtable points forward, so nothing used lies before that;
+    // what does (the lists, and the lookups a previous save replaced) is
+    // left behind, and saving again and again does not pile up old tables.
+    size_t firstUsed[2] = {SIZE_MAX, SIZE_MAX};
+    for (const Lookup& lookup : merged.lookups) {
+        for (const SubtableRef& subtable : lookup.subtables)
+            firstUsed[subtable.blob] = std::min(firstUsed[subtable.blob], subtable.position);
+    }
+    size_t blobStart[2] = {};
+    for (int blob : {1, 0}) {
+        const QByteArray& bytes = blob == 0 ? source : rebuilt;
+        if (firstUsed[blob] >= size_t(bytes.size()))
+            continue;
+        w.out.align(4);
+        blobStart[blob] = w.out.size();
+        w.out.bytes(bytes.mid(qsizetype(firstUsed[blob])));
+    }
+    if (w.out.size() > 0xFFFFFFFFu)
+        return std::nullopt;
+    auto field = fields.begin();
+    for (const Lookup& lookup : merged.lookups) {
+        for (const SubtableRef& subtable : lookup.subtables) {
+            const size_t at = *field++;
+            const size_t extension = at - 4; // the offset counts from the Extension subtable's start
+            const size_t target = blobStart[subtable.blob] + (subtable.position - firstUsed[subtable.blob]);
+            w.out.u32At(at, uint32_t(target - extension));
+        }
+    }
+    return w.out.take();
+}

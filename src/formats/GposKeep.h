@@ -1,0 +1,41 @@
+#pragma once
+// A rebuilt GPOS that keeps everything of the font's own GPOS the editor does
+// not edit. The rebuild writes only the features of the kerning and
+// proportional-metrics stores; a real font also holds 'halt', 'vhal', 'vert',
+// 'mark', 'mkmk', lookups with flags and mark filtering sets, 'DFLT' and
+// language systems. The merged table takes the source's ScriptList (every
+// language system) and FeatureList, points the store features at the rebuilt
+// lookups, and carries every other lookup over untouched.
+//
+// Subtables are never re-encoded: the source table and the rebuilt table are
+// appended (each from its first subtable still in use on), and every lookup
+// becomes an Extension lookup whose 32-bit offsets reach its subtables inside
+// those copies. A subtable's own offsets
+// count from its start, so they stay valid wherever the copy lies. Lookup
+// indexes of the source keep their numbers, so contextual lookups that name
+// other lookups still name the same ones.
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Which source lookups a store feature was read from: the lookups of the
+// first feature with the tag in the default language system of the first
+// 'kana' script (else the first script), of the one lookup type the store
+// holds.
+struct GposStoreFeature {
+    uint32_t tag = 0;
+    uint16_t lookupType = 0; // 1 (single adjustment) or 2 (pair adjustment)
+};
+
+// `source` is the font's GPOS, `rebuilt` the table built from the stores
+// (each of its features with one lookup); `owned` the store features the
+// rebuild wrote or would write for this font kind. The rebuilt lookup of a
+// tag takes the place (lookup index, flag, mark filtering set) of the first
+// source lookup it replaces; a tag the source lacks gets a new feature in
+// every language system. Returns nullopt when a 16-bit offset of the lists
+// would not fit. A source that cannot be read gives `rebuilt` unchanged.
+std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByteArray& rebuilt,
+                                           const std::vector<GposStoreFeature>& owned);
