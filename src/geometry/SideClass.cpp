@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -27,7 +28,8 @@ int32_t MajorityClass(const std::array<int, 4>& votes)
     return SideClassValue::Neither;
 }
 
-// Edges of the polylines grouped by the band of one coordinate they span.
+// Edges of the polylines grouped by the band of one coordinate they span,
+// the bands stored one after another in a single array.
 class EdgeBands {
 public:
     struct Edge {
@@ -50,8 +52,32 @@ public:
             return;
         const size_t count = std::clamp<size_t>(edgeCount / 4, 1, 4096);
         m_step = std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
-        m_bands.assign(count, {});
-        constexpr double kMargin = 1e-9;
+        m_bandCount = count;
+        // Two passes over the edges: the size of every band, then the edges.
+        m_starts.assign(count + 1, 0);
+        ForEachEdgeBand(polylines, coordinate, [&](size_t band, Edge) { ++m_starts[band + 1]; });
+        for (size_t band = 0; band < count; ++band)
+            m_starts[band + 1] += m_starts[band];
+        m_edges.resize(m_starts[count]);
+        std::vector<uint32_t> filled(m_starts.begin(), m_starts.end() - 1);
+        ForEachEdgeBand(polylines, coordinate, [&](size_t band, Edge edge) { m_edges[filled[band]++] = edge; });
+    }
+
+    // The edges that may span v; nothing when v lies outside every edge.
+    std::span<const Edge> At(double v) const
+    {
+        if (m_bandCount == 0 || v < m_low - 1e-9 || v > m_high + 1e-9)
+            return {};
+        const size_t band = Band(v);
+        return std::span<const Edge>(m_edges.data() + m_starts[band], m_starts[band + 1] - m_starts[band]);
+    }
+
+private:
+    static constexpr double kMargin = 1e-9;
+
+    template <class Coordinate, class Visit>
+    void ForEachEdgeBand(const std::vector<std::vector<CDBPoint>>& polylines, Coordinate coordinate, Visit visit) const
+    {
         for (uint32_t p = 0; p < polylines.size(); ++p) {
             const auto& polyline = polylines[p];
             for (uint32_t i = 0; i + 1 < polyline.size(); ++i) {
@@ -60,30 +86,23 @@ public:
                 const size_t from = Band(std::min(a, b) - kMargin);
                 const size_t to = Band(std::max(a, b) + kMargin);
                 for (size_t band = from; band <= to; ++band)
-                    m_bands[band].push_back({p, i});
+                    visit(band, Edge{p, i});
             }
         }
     }
 
-    // The edges that may span v; nothing when v lies outside every edge.
-    const std::vector<Edge>* At(double v) const
-    {
-        if (m_bands.empty() || v < m_low - 1e-9 || v > m_high + 1e-9)
-            return nullptr;
-        return &m_bands[Band(v)];
-    }
-
-private:
     size_t Band(double v) const
     {
         const double slot = std::floor((v - m_low) / m_step);
         if (slot <= 0)
             return 0;
-        return std::min(static_cast<size_t>(slot), m_bands.size() - 1);
+        return std::min(static_cast<size_t>(slot), m_bandCount - 1);
     }
 
     double m_low = 0.0, m_high = 0.0, m_step = 1.0;
-    std::vector<std::vector<Edge>> m_bands;
+    size_t m_bandCount = 0;
+    std::vector<uint32_t> m_starts; // band k holds m_edges[m_starts[k] .. m_starts[k + 1])
+    std::vector<Edge> m_edges;
 };
 
 std::vector<CDBPoint> ContourPolyline(const IntersectPointList& records, const RecordContours::Range& range)
@@ -137,8 +156,8 @@ bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
 {
     const double across = horizontal ? y : x; // the ray's line
     const double along = horizontal ? x : y;  // the ray runs from here downwards
-    const auto* edges = (horizontal ? m_polylines->byY : m_polylines->byX).At(across);
-    if (!edges)
+    const std::span<const EdgeBands::Edge> edges = (horizontal ? m_polylines->byY : m_polylines->byX).At(across);
+    if (edges.empty())
         return false;
     auto acrossOf = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
     auto alongOf = [horizontal](const CDBPoint& p) { return horizontal ? p.x : p.y; };
@@ -147,7 +166,7 @@ bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
     const CDBPoint rayEnd = horizontal ? CDBPoint(kRayEnd, y) : CDBPoint(x, kRayEnd);
 
     int winding = 0;
-    for (const EdgeBands::Edge& edge : *edges) {
+    for (const EdgeBands::Edge& edge : edges) {
         const std::vector<CDBPoint>& line = m_polylines->lines[edge.polyline];
         const CDBPoint& p = line[edge.index];
         const CDBPoint& q = line[edge.index + 1];
