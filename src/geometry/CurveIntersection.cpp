@@ -141,6 +141,16 @@ public:
         }
         return false;
     }
+    // The same, looking at the finer parts of the near parts.
+    template <class Fine>
+    bool MayMeet(const DBBox& piece, Fine& fine) const
+    {
+        for (size_t i = 0; i < m_count; ++i) {
+            if (m_shape.parts[m_near[i]].Meets(piece, kLineHitMargin) && fine.MayMeet(m_near[i], piece))
+                return true;
+        }
+        return false;
+    }
 
 private:
     const CurveShape& m_shape;
@@ -157,6 +167,75 @@ bool PartsMeet(const CurveShape& s, const CurveShape& o)
     for (size_t k = 0; k < kParts; ++k) {
         if (s.parts[k].Meets(o.control, kLineHitMargin) && NearParts(o, s.parts[k]).Any())
             return true;
+    }
+    return false;
+}
+
+// Each part of the other curve cut into kSubParts smaller parts, their boxes
+// computed the first time a block of pieces comes near the part: the fine
+// search then solves the curve-line equation only for pieces that come near
+// a small stretch of the other curve.
+constexpr size_t kSubParts = 8;
+
+class FinePartBoxes {
+public:
+    explicit FinePartBoxes(const CubicCurve& c) : m_curve(c.p0, c.p1, c.p2, c.p3), m_slack(CurveSlack(c)) {}
+
+    // Whether the piece may meet part k of the curve.
+    bool MayMeet(size_t k, const DBBox& piece)
+    {
+        if (!m_ready[k])
+            Prepare(k);
+        for (size_t i = k * kSubParts; i < (k + 1) * kSubParts; ++i) {
+            if (m_boxes[i].Meets(piece, kLineHitMargin))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void Prepare(size_t k)
+    {
+        constexpr double kSteps = static_cast<double>(kParts * kSubParts);
+        const double third = 1.0 / (3.0 * kSteps);
+        size_t step = k * kSubParts;
+        CDBPoint from = m_curve.At(static_cast<double>(step) / kSteps);
+        CDBPoint fromSlope = m_curve.Slope(static_cast<double>(step) / kSteps);
+        for (; step < (k + 1) * kSubParts; ++step) {
+            const double b = static_cast<double>(step + 1) / kSteps;
+            const CDBPoint to = m_curve.At(b);
+            const CDBPoint toSlope = m_curve.Slope(b);
+            DBBox box = DBBox::Around({from, CDBPoint(from.x + fromSlope.x * third, from.y + fromSlope.y * third),
+                                       CDBPoint(to.x - toSlope.x * third, to.y - toSlope.y * third), to});
+            box.left -= m_slack;
+            box.bottom -= m_slack;
+            box.right += m_slack;
+            box.top += m_slack;
+            m_boxes[step] = box;
+            from = to;
+            fromSlope = toSlope;
+        }
+        m_ready[k] = true;
+    }
+
+    CubicPowerForm m_curve;
+    double m_slack;
+    std::array<bool, kParts> m_ready{};
+    std::array<DBBox, kParts * kSubParts> m_boxes;
+};
+
+// The same question on four parts of each curve: most pairs whose control
+// boxes meet are told apart here, before the finer parts are computed.
+bool CoarsePartsMeet(const CubicCurve& s, const CubicCurve& o)
+{
+    constexpr size_t kCoarseParts = 4;
+    const CurvePartBoxes<kCoarseParts> first(s);
+    const CurvePartBoxes<kCoarseParts> second(o);
+    for (size_t i = 0; i < kCoarseParts; ++i) {
+        for (size_t k = 0; k < kCoarseParts; ++k) {
+            if (first[i].Meets(second[k], kLineHitMargin))
+                return true;
+        }
     }
     return false;
 }
@@ -194,6 +273,7 @@ void CrossingsOfPieces(const CurveShape& shape, const CurveShape& other, CurveCr
     // would all have failed the tests below.
     const CurvePartBoxes<kBlocks> blocks(s);
     const CubicPowerForm curve(s.p0, s.p1, s.p2, s.p3);
+    FinePartBoxes fine(o);
     std::array<CDBPoint, kBlockPieces + 1> points;
     for (size_t block = 0; block < kBlocks; ++block) {
         if (!blocks[block].Meets(other.control, kBoxMargin))
@@ -212,7 +292,7 @@ void CrossingsOfPieces(const CurveShape& shape, const CurveShape& other, CurveCr
         for (size_t i = 0; i < kBlockPieces; ++i) {
             const size_t j = first + i;
             const DBBox piece = DBBox::Around({points[i], points[i + 1]});
-            if (!other.control.Meets(piece, kBoxMargin) || !near.MayMeet(piece))
+            if (!other.control.Meets(piece, kBoxMargin) || !near.MayMeet(piece, fine))
                 continue;
             std::array<CurveLineHit, 3> found;
             const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, points[i], points[i + 1], found);
@@ -313,6 +393,8 @@ void IntersectCubicBeziers(const CubicCurve& s, const CubicCurve& o, CurveCrossi
         return;
     }
     if (s == o.Reversed())
+        return;
+    if (!CoarsePartsMeet(s, o))
         return;
     const CurveShape first(s);
     const CurveShape second(o);

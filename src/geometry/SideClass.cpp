@@ -32,7 +32,10 @@ int32_t MajorityClass(const std::array<int, 4>& votes)
 // the bands stored one after another in a single array.
 class EdgeBands {
 public:
+    // The edge's end points are copied in, so that a test reads the band
+    // alone.
     struct Edge {
+        CDBPoint from, to;
         uint32_t polyline;
         uint32_t index; // from point index to index + 1
     };
@@ -53,14 +56,34 @@ public:
         const size_t count = std::clamp<size_t>(edgeCount / 4, 1, 4096);
         m_step = std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
         m_bandCount = count;
-        // Two passes over the edges: the size of every band, then the edges.
+        // The bands of every edge, then the size of every band, then the edges.
+        struct Span {
+            Edge edge;
+            uint32_t from, to;
+        };
+        std::vector<Span> spans;
+        spans.reserve(edgeCount);
         m_starts.assign(count + 1, 0);
-        ForEachEdgeBand(polylines, coordinate, [&](size_t band, Edge) { ++m_starts[band + 1]; });
+        for (uint32_t p = 0; p < polylines.size(); ++p) {
+            const auto& polyline = polylines[p];
+            for (uint32_t i = 0; i + 1 < polyline.size(); ++i) {
+                const double a = coordinate(polyline[i]);
+                const double b = coordinate(polyline[i + 1]);
+                const auto from = static_cast<uint32_t>(Band(std::min(a, b) - kMargin));
+                const auto to = static_cast<uint32_t>(Band(std::max(a, b) + kMargin));
+                spans.push_back({{polyline[i], polyline[i + 1], p, i}, from, to});
+                for (uint32_t band = from; band <= to; ++band)
+                    ++m_starts[band + 1];
+            }
+        }
         for (size_t band = 0; band < count; ++band)
             m_starts[band + 1] += m_starts[band];
         m_edges.resize(m_starts[count]);
         std::vector<uint32_t> filled(m_starts.begin(), m_starts.end() - 1);
-        ForEachEdgeBand(polylines, coordinate, [&](size_t band, Edge edge) { m_edges[filled[band]++] = edge; });
+        for (const Span& span : spans) {
+            for (uint32_t band = span.from; band <= span.to; ++band)
+                m_edges[filled[band]++] = span.edge;
+        }
     }
 
     // The edges that may span v; nothing when v lies outside every edge.
@@ -75,26 +98,12 @@ public:
 private:
     static constexpr double kMargin = 1e-9;
 
-    template <class Coordinate, class Visit>
-    void ForEachEdgeBand(const std::vector<std::vector<CDBPoint>>& polylines, Coordinate coordinate, Visit visit) const
-    {
-        for (uint32_t p = 0; p < polylines.size(); ++p) {
-            const auto& polyline = polylines[p];
-            for (uint32_t i = 0; i + 1 < polyline.size(); ++i) {
-                const double a = coordinate(polyline[i]);
-                const double b = coordinate(polyline[i + 1]);
-                const size_t from = Band(std::min(a, b) - kMargin);
-                const size_t to = Band(std::max(a, b) + kMargin);
-                for (size_t band = from; band <= to; ++band)
-                    visit(band, Edge{p, i});
-            }
-        }
-    }
-
     size_t Band(double v) const
     {
-        const double slot = std::floor((v - m_low) / m_step);
-        if (slot <= 0)
+        // Truncation is the floor of a positive slot; floor() itself is a
+        // library call here.
+        const double slot = (v - m_low) / m_step;
+        if (!(slot > 0))
             return 0;
         return std::min(static_cast<size_t>(slot), m_bandCount - 1);
     }
@@ -167,18 +176,18 @@ bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
 
     int winding = 0;
     for (const EdgeBands::Edge& edge : edges) {
-        const std::vector<CDBPoint>& line = m_polylines->lines[edge.polyline];
-        const CDBPoint& p = line[edge.index];
-        const CDBPoint& q = line[edge.index + 1];
-        if (PointsNear(p, q, kOnLine) || (onLine(p) && onLine(q)))
-            continue;
+        const CDBPoint& p = edge.from;
+        const CDBPoint& q = edge.to;
         // Edges that cannot reach the ray's line, or lie wholly beyond its
         // start, cannot cross it.
         if (std::min(acrossOf(p), acrossOf(q)) > across + 1e-9 || std::max(acrossOf(p), acrossOf(q)) < across - 1e-9)
             continue;
         if (std::min(alongOf(p), alongOf(q)) > along + 1e-9)
             continue;
+        if (PointsNear(p, q, kOnLine) || (onLine(p) && onLine(q)))
+            continue;
         if (onLine(p)) {
+            const std::vector<CDBPoint>& line = m_polylines->lines[edge.polyline];
             // The polyline only touches the ray here when it comes from and
             // leaves to the same side.
             const size_t unique = line.size() - 1; // the last point repeats the first
