@@ -161,53 +161,72 @@ CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records) : m_
 
 CrossingOutlineArea::~CrossingOutlineArea() = default;
 
-bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
-{
-    const double across = horizontal ? y : x; // the ray's line
-    const double along = horizontal ? x : y;  // the ray runs from here downwards
-    const std::span<const EdgeBands::Edge> edges = (horizontal ? m_polylines->byY : m_polylines->byX).At(across);
-    if (edges.empty())
-        return false;
-    auto acrossOf = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
-    auto alongOf = [horizontal](const CDBPoint& p) { return horizontal ? p.x : p.y; };
-    auto onLine = [&](const CDBPoint& p) { return std::fabs(acrossOf(p) - across) < kOnLine; };
-    const CDBPoint start(x, y);
-    const CDBPoint rayEnd = horizontal ? CDBPoint(kRayEnd, y) : CDBPoint(x, kRayEnd);
+namespace {
 
-    int winding = 0;
-    for (const EdgeBands::Edge& edge : edges) {
+// One ray of an inside test: from (x, y) to -30000 along x (horizontal) or y.
+struct InsideRay {
+    InsideRay(double x, double y, bool horizontal)
+        : horizontal(horizontal), across(horizontal ? y : x), along(horizontal ? x : y), start(x, y),
+          end(horizontal ? CDBPoint(kRayEnd, y) : CDBPoint(x, kRayEnd))
+    {
+    }
+
+    double AcrossOf(const CDBPoint& p) const { return horizontal ? p.y : p.x; }
+    double AlongOf(const CDBPoint& p) const { return horizontal ? p.x : p.y; }
+    bool OnLine(const CDBPoint& p) const { return std::fabs(AcrossOf(p) - across) < kOnLine; }
+
+    // The edge's share of the winding number at the ray's start: +1 or -1
+    // when the ray crosses it, else 0.
+    int WindingOf(const EdgeBands::Edge& edge, const std::vector<std::vector<CDBPoint>>& lines) const
+    {
         const CDBPoint& p = edge.from;
         const CDBPoint& q = edge.to;
         // Edges that cannot reach the ray's line, or lie wholly beyond its
         // start, cannot cross it.
-        if (std::min(acrossOf(p), acrossOf(q)) > across + 1e-9 || std::max(acrossOf(p), acrossOf(q)) < across - 1e-9)
-            continue;
-        if (std::min(alongOf(p), alongOf(q)) > along + 1e-9)
-            continue;
-        if (PointsNear(p, q, kOnLine) || (onLine(p) && onLine(q)))
-            continue;
-        if (onLine(p)) {
-            const std::vector<CDBPoint>& line = m_polylines->lines[edge.polyline];
-            // The polyline only touches the ray here when it comes from and
-            // leaves to the same side.
-            const size_t unique = line.size() - 1; // the last point repeats the first
-            size_t k = edge.index;
-            bool found = false;
-            for (size_t step = 0; step < unique && !found; ++step) {
-                k = k == 0 ? unique - 1 : k - 1;
-                found = !onLine(line[k]);
-            }
-            if (!found || (acrossOf(line[k]) > across) == (acrossOf(q) > across))
-                continue;
-        }
+        if (std::min(AcrossOf(p), AcrossOf(q)) > across + 1e-9 || std::max(AcrossOf(p), AcrossOf(q)) < across - 1e-9)
+            return 0;
+        if (std::min(AlongOf(p), AlongOf(q)) > along + 1e-9)
+            return 0;
+        if (PointsNear(p, q, kOnLine) || (OnLine(p) && OnLine(q)))
+            return 0;
+        if (OnLine(p) && !LeavesToOtherSide(lines[edge.polyline], edge.index, q))
+            return 0;
         CDBPoint crossing;
-        if (!IntersectSegmentsExclusive(start, rayEnd, p, q, crossing))
-            continue;
+        if (!IntersectSegmentsExclusive(start, end, p, q, crossing))
+            return 0;
         if (horizontal)
-            winding += p.y > q.y ? 1 : (p.y < q.y ? -1 : 0);
-        else
-            winding += p.x < q.x ? 1 : (p.x > q.x ? -1 : 0);
+            return p.y > q.y ? 1 : (p.y < q.y ? -1 : 0);
+        return p.x < q.x ? 1 : (p.x > q.x ? -1 : 0);
     }
+
+    // The polyline only touches the ray at point `index` when it comes from
+    // and leaves to the same side.
+    bool LeavesToOtherSide(const std::vector<CDBPoint>& line, size_t index, const CDBPoint& q) const
+    {
+        const size_t unique = line.size() - 1; // the last point repeats the first
+        size_t k = index;
+        bool found = false;
+        for (size_t step = 0; step < unique && !found; ++step) {
+            k = k == 0 ? unique - 1 : k - 1;
+            found = !OnLine(line[k]);
+        }
+        return found && (AcrossOf(line[k]) > across) != (AcrossOf(q) > across);
+    }
+
+    bool horizontal;
+    double across; // the ray's line
+    double along;  // the ray runs from here downwards
+    CDBPoint start, end;
+};
+
+} // namespace
+
+bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
+{
+    const InsideRay ray(x, y, horizontal);
+    int winding = 0;
+    for (const EdgeBands::Edge& edge : (horizontal ? m_polylines->byY : m_polylines->byX).At(ray.across))
+        winding += ray.WindingOf(edge, m_polylines->lines);
     return winding != 0;
 }
 
