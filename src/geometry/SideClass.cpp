@@ -28,6 +28,21 @@ int32_t MajorityClass(const std::array<int, 4>& votes)
     return SideClassValue::Neither;
 }
 
+// Whether the probes still to come (at most `remaining`) can no longer change
+// MajorityClass: one class leads every other by more than that. The probes
+// are the costly part of a classification; a settled vote skips the rest.
+bool MajoritySettled(const std::array<int, 4>& votes, int remaining)
+{
+    for (int32_t candidate = 0; candidate < 4; ++candidate) {
+        bool settled = true;
+        for (int32_t other = 0; other < 4; ++other)
+            settled = settled && (other == candidate || votes[candidate] > votes[other] + remaining);
+        if (settled)
+            return true;
+    }
+    return false;
+}
+
 // Edges of the polylines grouped by the band of one coordinate they span,
 // the bands stored one after another in a single array.
 class EdgeBands {
@@ -53,7 +68,7 @@ public:
         }
         if (!any)
             return;
-        const size_t count = std::clamp<size_t>(edgeCount / 4, 1, 4096);
+        const size_t count = std::clamp<size_t>(edgeCount / 8, 1, 4096);
         m_step = std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
         m_bandCount = count;
         // The bands of every edge, then the size of every band, then the edges.
@@ -259,8 +274,9 @@ int32_t CrossingOutlineArea::ClassifyLineSide(const CDBPoint& p0, const CDBPoint
     if (length < 1e-11)
         return SideClassValue::BothFilled;
     std::array<int, 4> votes{};
-    for (double share : {0.25, 0.5, 0.75})
-        ++votes[static_cast<size_t>(ProbeSegmentSides(p0, p1, length, length * share))];
+    constexpr std::array<double, 3> kShares{0.25, 0.5, 0.75};
+    for (size_t i = 0; i < kShares.size() && !MajoritySettled(votes, int(kShares.size() - i)); ++i)
+        ++votes[static_cast<size_t>(ProbeSegmentSides(p0, p1, length, length * kShares[i]))];
     return MajorityClass(votes);
 }
 
@@ -296,7 +312,9 @@ void ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area,
     FlattenCubicBezier(p0, p1, p2, p3, flat);
     std::array<int, 4> votes{};
     int counted = 0;
-    for (size_t k : {4, 12, 20, 28, 36}) {
+    constexpr std::array<size_t, 5> kProbes{4, 12, 20, 28, 36};
+    for (size_t i = 0; i < kProbes.size() && !MajoritySettled(votes, int(kProbes.size() - i)); ++i) {
+        const size_t k = kProbes[i];
         if (std::fabs(flat[k].x - flat[k + 1].x) <= 1e-6 && std::fabs(flat[k].y - flat[k + 1].y) <= 1e-6)
             continue;
         const CDBPoint direction(flat[k + 1].x - flat[k - 1].x, flat[k + 1].y - flat[k - 1].y);
