@@ -70,10 +70,33 @@ double CurveSlack(const CubicCurve& c)
     return 1e-3 + reach * 1e-9;
 }
 
-// The control boxes of `Parts` consecutive equal parts of a curve, each
-// widened by the curve's slack: no point of the curve the searches compute
-// lies outside them. A part from a to b has the control points B(a),
-// B(a) + (b - a) B'(a) / 3, B(b) - (b - a) B'(b) / 3 and B(b).
+// A point of a curve and the curve's slope B'(t) there.
+struct CurveStation {
+    CDBPoint point, slope;
+};
+
+// The control box of the part of a curve between two stations a parameter
+// step apart, widened by `slack`: its control points are B(a),
+// B(a) + step B'(a) / 3, B(b) - step B'(b) / 3 and B(b).
+DBBox PartBox(const CurveStation& start, const CurveStation& end, double step, double slack)
+{
+    const double third = step / 3.0;
+    const CDBPoint& from = start.point;
+    const CDBPoint& fromSlope = start.slope;
+    const CDBPoint& to = end.point;
+    const CDBPoint& toSlope = end.slope;
+    DBBox box = DBBox::Around({from, CDBPoint(from.x + fromSlope.x * third, from.y + fromSlope.y * third),
+                               CDBPoint(to.x - toSlope.x * third, to.y - toSlope.y * third), to});
+    box.left -= slack;
+    box.bottom -= slack;
+    box.right += slack;
+    box.top += slack;
+    return box;
+}
+
+// The boxes of `Parts` consecutive equal parts of a curve, each widened by
+// the curve's slack: no point of the curve the searches compute lies outside
+// them.
 template <size_t Parts>
 class CurvePartBoxes {
 public:
@@ -81,22 +104,12 @@ public:
     {
         const double slack = CurveSlack(c);
         const CubicPowerForm curve(c.p0, c.p1, c.p2, c.p3);
-        const double third = 1.0 / (3.0 * static_cast<double>(Parts));
-        CDBPoint from = c.p0;
-        CDBPoint fromSlope = curve.Slope(0.0);
+        CurveStation from{c.p0, curve.Slope(0.0)};
         for (size_t k = 0; k < Parts; ++k) {
             const double b = static_cast<double>(k + 1) / static_cast<double>(Parts);
-            const CDBPoint to = k + 1 == Parts ? c.p3 : curve.At(b);
-            const CDBPoint toSlope = curve.Slope(b);
-            DBBox box = DBBox::Around({from, CDBPoint(from.x + fromSlope.x * third, from.y + fromSlope.y * third),
-                                       CDBPoint(to.x - toSlope.x * third, to.y - toSlope.y * third), to});
-            box.left -= slack;
-            box.bottom -= slack;
-            box.right += slack;
-            box.top += slack;
-            m_boxes[k] = box;
+            const CurveStation to{k + 1 == Parts ? c.p3 : curve.At(b), curve.Slope(b)};
+            m_boxes[k] = PartBox(from, to, 1.0 / static_cast<double>(Parts), slack);
             from = to;
-            fromSlope = toSlope;
         }
     }
     const DBBox& operator[](size_t k) const { return m_boxes[k]; }
@@ -197,23 +210,14 @@ private:
     void Prepare(size_t k)
     {
         constexpr double kSteps = static_cast<double>(kParts * kSubParts);
-        const double third = 1.0 / (3.0 * kSteps);
         size_t step = k * kSubParts;
-        CDBPoint from = m_curve.At(static_cast<double>(step) / kSteps);
-        CDBPoint fromSlope = m_curve.Slope(static_cast<double>(step) / kSteps);
+        const double a = static_cast<double>(step) / kSteps;
+        CurveStation from{m_curve.At(a), m_curve.Slope(a)};
         for (; step < (k + 1) * kSubParts; ++step) {
             const double b = static_cast<double>(step + 1) / kSteps;
-            const CDBPoint to = m_curve.At(b);
-            const CDBPoint toSlope = m_curve.Slope(b);
-            DBBox box = DBBox::Around({from, CDBPoint(from.x + fromSlope.x * third, from.y + fromSlope.y * third),
-                                       CDBPoint(to.x - toSlope.x * third, to.y - toSlope.y * third), to});
-            box.left -= m_slack;
-            box.bottom -= m_slack;
-            box.right += m_slack;
-            box.top += m_slack;
-            m_boxes[step] = box;
+            const CurveStation to{m_curve.At(b), m_curve.Slope(b)};
+            m_boxes[step] = PartBox(from, to, 1.0 / kSteps, m_slack);
             from = to;
-            fromSlope = toSlope;
         }
         m_ready[k] = true;
     }
