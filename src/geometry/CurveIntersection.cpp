@@ -78,7 +78,7 @@ struct CurveStation {
 // The control box of the part of a curve between two stations a parameter
 // step apart, widened by `slack`: its control points are B(a),
 // B(a) + step B'(a) / 3, B(b) - step B'(b) / 3 and B(b).
-DBBox PartBox(const CurveStation& start, const CurveStation& end, double step, double slack)
+inline DBBox PartBox(const CurveStation& start, const CurveStation& end, double step, double slack)
 {
     const double third = step / 3.0;
     const CDBPoint& from = start.point;
