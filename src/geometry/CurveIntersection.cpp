@@ -24,15 +24,18 @@ constexpr double kSegmentMargin = 2e-6 + 1e-9;
 
 DBBox ControlBox(const CubicCurve& c) { return DBBox::Around({c.p0, c.p1, c.p2, c.p3}); }
 
-// A curve flattened into at most kFinePieces pieces, in a fixed buffer that
-// is left unset beyond the points filled: clearing 16 KB for every curve pair
-// cost more than the search itself.
+// A curve flattened into at most kFinePieces pieces, with the box of every
+// piece, in fixed buffers that are left unset beyond what is filled: clearing
+// them for every curve pair cost more than the search itself.
 class Flattened {
 public:
     Flattened(const CubicCurve& c, size_t pieces) : m_pieces(pieces)
     {
         FlattenCubicBezier(c.p0, c.p1, c.p2, c.p3, std::span<CDBPoint>(m_buffer.points, pieces + 1));
+        for (size_t j = 0; j < pieces; ++j)
+            m_buffer.boxes[j] = DBBox::Around({m_buffer.points[j], m_buffer.points[j + 1]});
     }
+    const DBBox& box(size_t j) const { return m_buffer.boxes[j]; }
     size_t pieces() const { return m_pieces; }
     const CDBPoint& operator[](size_t i) const { return m_buffer.points[i]; }
 
@@ -51,9 +54,14 @@ public:
     }
 
 private:
-    union Buffer {
+    struct Buffer {
         Buffer() {}
-        CDBPoint points[kFinePieces + 1];
+        union {
+            CDBPoint points[kFinePieces + 1];
+        };
+        union {
+            DBBox boxes[kFinePieces];
+        };
     };
     size_t m_pieces;
     Buffer m_buffer;
@@ -251,7 +259,7 @@ bool MayCross(const CurveShape& s, const CurveShape& o)
     std::array<CurveLineHit, 3> hits;
     const CubicCurve& c = o.curve;
     for (size_t j = 0; j < f.pieces(); ++j) {
-        const DBBox piece = DBBox::Around({f[j], f[j + 1]});
+        const DBBox& piece = f.box(j);
         if (!o.control.Meets(piece, kBoxMargin) || !near.MayMeet(piece))
             continue;
         if (IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, f[j], f[j + 1], hits) > 0)
@@ -324,10 +332,10 @@ void CrossingsOfPieces(const CurveShape& shape, const CurveShape& other, CurveCr
 bool firstLaterCrossing(const Flattened& f, size_t j, size_t& partner, CDBPoint& crossing)
 {
     CDBPoint unused;
-    const DBBox piece = DBBox::Around({f[j], f[j + 1]});
+    const DBBox& piece = f.box(j);
     for (size_t k = j + 1; k < f.pieces(); ++k) {
         // A crossing lies within 1e-6 of both pieces' boxes.
-        if (!piece.Meets(DBBox::Around({f[k], f[k + 1]}), kSegmentMargin))
+        if (!piece.Meets(f.box(k), kSegmentMargin))
             continue;
         if (IntersectSegmentsOverlap(f[j], f[j + 1], f[k], f[k + 1], crossing, unused, false)) {
             partner = k;
