@@ -1,11 +1,11 @@
 // The built-in Adobe-Japan1 vertical-form tables, kept as runs (first..last
 // horizontal CID onto consecutive vertical CIDs from `target`) and expanded
-// into rows on first use.
+// into sorted rows by the compiler, so that no open pays for them.
 
 #include "formats/VerticalFormsBuiltIn.h"
 
-#include <algorithm>
-#include <vector>
+#include <array>
+#include <cstddef>
 
 namespace {
 
@@ -65,34 +65,57 @@ constexpr CidRun kRotatedRuns[] = {
     {630, 632, 9079},   {8718, 8719, 9082}, {9354, 9778, 12870}, {12063, 12087, 13295},
 };
 
-void AppendRuns(std::span<const CidRun> runs, std::vector<CLMT_vert>& rows)
+constexpr size_t RowCount(std::span<const CidRun> runs)
 {
-    for (const CidRun& run : runs) {
-        for (uint32_t cid = run.first; cid <= run.last; ++cid)
-            rows.push_back({static_cast<uint16_t>(cid), static_cast<uint16_t>(run.target + (cid - run.first))});
-    }
+    size_t count = 0;
+    for (const CidRun& run : runs)
+        count += size_t(run.last - run.first) + 1;
+    return count;
 }
 
-std::vector<CLMT_vert> ExpandSorted(std::initializer_list<std::span<const CidRun>> tables)
+// The rows of one table's runs, in order of horizontal CID (an insertion
+// sort, which the compiler can run; the runs come nearly sorted).
+template <size_t Count>
+constexpr std::array<CLMT_vert, Count> ExpandSorted(std::span<const CidRun> runs)
 {
-    std::vector<CLMT_vert> rows;
-    for (const auto& runs : tables)
-        AppendRuns(runs, rows);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const CLMT_vert& a, const CLMT_vert& b) { return a.horizontal < b.horizontal; });
+    std::array<CLMT_vert, Count> rows{};
+    size_t filled = 0;
+    for (const CidRun& run : runs) {
+        for (uint32_t cid = run.first; cid <= run.last; ++cid)
+            rows[filled++] = {static_cast<uint16_t>(cid), static_cast<uint16_t>(run.target + (cid - run.first))};
+    }
+    for (size_t i = 1; i < Count; ++i) {
+        const CLMT_vert row = rows[i];
+        size_t j = i;
+        for (; j > 0 && rows[j - 1].horizontal > row.horizontal; --j)
+            rows[j] = rows[j - 1];
+        rows[j] = row;
+    }
     return rows;
 }
+
+// Two sorted tables merged; on equal CIDs the first table's row comes first.
+template <size_t A, size_t B>
+constexpr std::array<CLMT_vert, A + B> Merge(const std::array<CLMT_vert, A>& a, const std::array<CLMT_vert, B>& b)
+{
+    std::array<CLMT_vert, A + B> rows{};
+    size_t i = 0, j = 0, k = 0;
+    while (i < A || j < B)
+        rows[k++] = j == B || (i < A && a[i].horizontal <= b[j].horizontal) ? a[i++] : b[j++];
+    return rows;
+}
+
+constexpr auto kVertRows = ExpandSorted<RowCount(kVertRuns)>(kVertRuns);
+constexpr auto kVrt2Rows = Merge(kVertRows, ExpandSorted<RowCount(kRotatedRuns)>(kRotatedRuns));
 
 } // namespace
 
 std::span<const CLMT_vert> BuiltInVertForms()
 {
-    static const std::vector<CLMT_vert> rows = ExpandSorted({kVertRuns});
-    return rows;
+    return kVertRows;
 }
 
 std::span<const CLMT_vert> BuiltInVrt2Forms()
 {
-    static const std::vector<CLMT_vert> rows = ExpandSorted({kVertRuns, kRotatedRuns});
-    return rows;
+    return kVrt2Rows;
 }

@@ -90,6 +90,14 @@ double extremumParam(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2,
 
 } // namespace
 
+CubicPowerForm::CubicPowerForm(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3)
+{
+    const CubicPower x = cubicPower(p0.x, p1.x, p2.x, p3.x);
+    const CubicPower y = cubicPower(p0.y, p1.y, p2.y, p3.y);
+    m_x = {x.a, x.b, x.c, x.d};
+    m_y = {y.a, y.b, y.c, y.d};
+}
+
 CDBPoint EvalCubicBezier(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3,
                          double t)
 {
@@ -107,9 +115,10 @@ void FlattenCubicBezier(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& 
     if (points.size() < 2)
         return;
     const size_t n = points.size() - 1;
+    const CubicPowerForm curve(p0, p1, p2, p3);
     points[0] = p0;
     for (size_t i = 1; i < n; ++i)
-        points[i] = EvalCubicBezier(p0, p1, p2, p3, static_cast<double>(i) / static_cast<double>(n));
+        points[i] = curve.At(static_cast<double>(i) / static_cast<double>(n));
     points[n] = p3;
 }
 

@@ -13,6 +13,25 @@ CDBPoint EvalCubicBezier(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint&
                          double t);
 CDBPoint EvalQuadBezier(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, double t);
 
+// A cubic in power form for many evaluations: At(t) gives exactly what
+// EvalCubicBezier gives, without rebuilding the coefficients each time.
+class CubicPowerForm {
+public:
+    CubicPowerForm(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3);
+    CDBPoint At(double t) const
+    {
+        return {((m_x[0] * t + m_x[1]) * t + m_x[2]) * t + m_x[3], ((m_y[0] * t + m_y[1]) * t + m_y[2]) * t + m_y[3]};
+    }
+    // dB/dt at t.
+    CDBPoint Slope(double t) const
+    {
+        return {(3 * m_x[0] * t + 2 * m_x[1]) * t + m_x[2], (3 * m_y[0] * t + 2 * m_y[1]) * t + m_y[2]};
+    }
+
+private:
+    std::array<double, 4> m_x, m_y; // a t^3 + b t^2 + c t + d
+};
+
 // Fills points[i] with the curve point at t = i / n, n = points.size() - 1; the
 // last point is the end point itself. Fewer than two points: nothing is done.
 void FlattenCubicBezier(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3,

@@ -6,47 +6,337 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 constexpr size_t kCoarsePieces = 20;
 constexpr size_t kFinePieces = 1000;
+// The fine pieces of a curve pair search go in blocks of this many.
+constexpr size_t kBlockPieces = 25;
+constexpr size_t kBlocks = kFinePieces / kBlockPieces;
 // Pieces whose box stays this far from the other curve's control polygon
 // cannot meet the curve; skipping them spares the equation solving.
 constexpr double kBoxMargin = 1e-4;
+// Twice the tolerance with which a segment crossing may lie outside each
+// segment's box.
+constexpr double kSegmentMargin = 2e-6 + 1e-9;
 
 DBBox ControlBox(const CubicCurve& c) { return DBBox::Around({c.p0, c.p1, c.p2, c.p3}); }
 
-// A curve flattened into at most kFinePieces pieces, in a fixed buffer.
+// A curve flattened into at most kFinePieces pieces, with the box of every
+// piece, in fixed buffers that are left unset beyond what is filled: clearing
+// them for every curve pair cost more than the search itself.
 class Flattened {
 public:
     Flattened(const CubicCurve& c, size_t pieces) : m_pieces(pieces)
     {
-        FlattenCubicBezier(c.p0, c.p1, c.p2, c.p3, std::span<CDBPoint>(m_points.data(), pieces + 1));
+        FlattenCubicBezier(c.p0, c.p1, c.p2, c.p3, std::span<CDBPoint>(m_buffer.points, pieces + 1));
+        for (size_t j = 0; j < pieces; ++j)
+            m_buffer.boxes[j] = DBBox::Around({m_buffer.points[j], m_buffer.points[j + 1]});
     }
+    const DBBox& box(size_t j) const { return m_buffer.boxes[j]; }
     size_t pieces() const { return m_pieces; }
-    const CDBPoint& operator[](size_t i) const { return m_points[i]; }
+    const CDBPoint& operator[](size_t i) const { return m_buffer.points[i]; }
 
     // The curve parameter of a point on piece j.
     double paramAt(size_t j, const CDBPoint& p) const
     {
-        const CDBPoint& from = m_points[j];
-        const CDBPoint& to = m_points[j + 1];
+        return PieceParam(m_buffer.points[j], m_buffer.points[j + 1], j, m_pieces, p);
+    }
+
+    // The parameter of a point on the piece `from`-`to`, piece j of `pieces`.
+    static double PieceParam(const CDBPoint& from, const CDBPoint& to, size_t j, size_t pieces, const CDBPoint& p)
+    {
         const double length = std::hypot(to.x - from.x, to.y - from.y);
         const double f = length < 1e-11 ? 0.0 : std::min(1.0, std::hypot(p.x - from.x, p.y - from.y) / length);
-        return (static_cast<double>(j) + f) / static_cast<double>(m_pieces);
+        return (static_cast<double>(j) + f) / static_cast<double>(pieces);
     }
 
 private:
+    struct Buffer {
+        Buffer() {}
+        union {
+            CDBPoint points[kFinePieces + 1];
+        };
+        union {
+            DBBox boxes[kFinePieces];
+        };
+    };
     size_t m_pieces;
-    std::array<CDBPoint, kFinePieces + 1> m_points;
+    Buffer m_buffer;
 };
 
-// The first later piece that piece j crosses, with the crossing.
+// How far a computed point of the curve may stray from the control boxes of
+// its parts: rounding of the evaluation, and the equation solver's roots up to
+// 1e-11 outside 0..1. Far more than either, and far less than a font unit.
+double CurveSlack(const CubicCurve& c)
+{
+    double reach = 0.0;
+    for (const CDBPoint& p : {c.p0, c.p1, c.p2, c.p3})
+        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+    return 1e-3 + reach * 1e-9;
+}
+
+// A point of a curve and the curve's slope B'(t) there.
+struct CurveStation {
+    CDBPoint point, slope;
+};
+
+// The control box of the part of a curve between two stations a parameter
+// step apart, widened by `slack`: its control points are B(a),
+// B(a) + step B'(a) / 3, B(b) - step B'(b) / 3 and B(b).
+inline DBBox PartBox(const CurveStation& start, const CurveStation& end, double step, double slack)
+{
+    const double third = step / 3.0;
+    const CDBPoint& from = start.point;
+    const CDBPoint& fromSlope = start.slope;
+    const CDBPoint& to = end.point;
+    const CDBPoint& toSlope = end.slope;
+    DBBox box = DBBox::Around({from, CDBPoint(from.x + fromSlope.x * third, from.y + fromSlope.y * third),
+                               CDBPoint(to.x - toSlope.x * third, to.y - toSlope.y * third), to});
+    box.left -= slack;
+    box.bottom -= slack;
+    box.right += slack;
+    box.top += slack;
+    return box;
+}
+
+// The boxes of `Parts` consecutive equal parts of a curve, each widened by
+// the curve's slack: no point of the curve the searches compute lies outside
+// them.
+template <size_t Parts>
+class CurvePartBoxes {
+public:
+    explicit CurvePartBoxes(const CubicCurve& c)
+    {
+        const double slack = CurveSlack(c);
+        const CubicPowerForm curve(c.p0, c.p1, c.p2, c.p3);
+        CurveStation from{c.p0, curve.Slope(0.0)};
+        for (size_t k = 0; k < Parts; ++k) {
+            const double b = static_cast<double>(k + 1) / static_cast<double>(Parts);
+            const CurveStation to{k + 1 == Parts ? c.p3 : curve.At(b), curve.Slope(b)};
+            m_boxes[k] = PartBox(from, to, 1.0 / static_cast<double>(Parts), slack);
+            from = to;
+        }
+    }
+    const DBBox& operator[](size_t k) const { return m_boxes[k]; }
+
+private:
+    std::array<DBBox, Parts> m_boxes;
+};
+
+// What the searches of a curve pair need of each curve, computed once per
+// pair: the control box and the boxes of its parts. A crossing the curve-line
+// solver reports lies on the curve (so in one of its parts' boxes) and within
+// 1e-5 of the segment's box, so a segment whose box meets no part box has
+// none, and its equation need not be solved.
+constexpr size_t kParts = 32;
+constexpr double kLineHitMargin = 1e-5;
+
+struct CurveShape {
+    explicit CurveShape(const CubicCurve& c) : curve(c), control(ControlBox(c)), parts(c) {}
+
+    CubicCurve curve;
+    DBBox control;
+    CurvePartBoxes<kParts> parts;
+};
+
+// The parts of a curve that the pieces of a stretch of the other curve may
+// meet; MayMeet tells whether a piece may meet the curve at all.
+class NearParts {
+public:
+    NearParts(const CurveShape& shape, const DBBox& stretch) : m_shape(shape)
+    {
+        for (size_t k = 0; k < kParts; ++k) {
+            if (shape.parts[k].Meets(stretch, kLineHitMargin))
+                m_near[m_count++] = static_cast<uint8_t>(k);
+        }
+    }
+    bool Any() const { return m_count > 0; }
+    bool MayMeet(const DBBox& piece) const
+    {
+        for (size_t i = 0; i < m_count; ++i) {
+            if (m_shape.parts[m_near[i]].Meets(piece, kLineHitMargin))
+                return true;
+        }
+        return false;
+    }
+    // The same, looking at the finer parts of the near parts.
+    template <class Fine>
+    bool MayMeet(const DBBox& piece, Fine& fine) const
+    {
+        for (size_t i = 0; i < m_count; ++i) {
+            if (m_shape.parts[m_near[i]].Meets(piece, kLineHitMargin) && fine.MayMeet(m_near[i], piece))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const CurveShape& m_shape;
+    std::array<uint8_t, kParts> m_near{};
+    size_t m_count = 0;
+};
+
+// Whether any part of one curve comes near any part of the other: when none
+// does, no piece of either can meet the other curve.
+bool PartsMeet(const CurveShape& s, const CurveShape& o)
+{
+    if (!s.control.Meets(o.control, kLineHitMargin))
+        return false;
+    for (size_t k = 0; k < kParts; ++k) {
+        if (s.parts[k].Meets(o.control, kLineHitMargin) && NearParts(o, s.parts[k]).Any())
+            return true;
+    }
+    return false;
+}
+
+// Each part of the other curve cut into kSubParts smaller parts, their boxes
+// computed the first time a block of pieces comes near the part: the fine
+// search then solves the curve-line equation only for pieces that come near
+// a small stretch of the other curve.
+constexpr size_t kSubParts = 8;
+
+class FinePartBoxes {
+public:
+    explicit FinePartBoxes(const CubicCurve& c) : m_curve(c.p0, c.p1, c.p2, c.p3), m_slack(CurveSlack(c)) {}
+
+    // Whether the piece may meet part k of the curve.
+    bool MayMeet(size_t k, const DBBox& piece)
+    {
+        if (!m_ready[k])
+            Prepare(k);
+        for (size_t i = k * kSubParts; i < (k + 1) * kSubParts; ++i) {
+            if (m_boxes[i].Meets(piece, kLineHitMargin))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void Prepare(size_t k)
+    {
+        constexpr double kSteps = static_cast<double>(kParts * kSubParts);
+        size_t step = k * kSubParts;
+        const double a = static_cast<double>(step) / kSteps;
+        CurveStation from{m_curve.At(a), m_curve.Slope(a)};
+        for (; step < (k + 1) * kSubParts; ++step) {
+            const double b = static_cast<double>(step + 1) / kSteps;
+            const CurveStation to{m_curve.At(b), m_curve.Slope(b)};
+            m_boxes[step] = PartBox(from, to, 1.0 / kSteps, m_slack);
+            from = to;
+        }
+        m_ready[k] = true;
+    }
+
+    CubicPowerForm m_curve;
+    double m_slack;
+    std::array<bool, kParts> m_ready{};
+    std::array<DBBox, kParts * kSubParts> m_boxes;
+};
+
+// The same question on four parts of each curve: most pairs whose control
+// boxes meet are told apart here, before the finer parts are computed.
+bool CoarsePartsMeet(const CubicCurve& s, const CubicCurve& o)
+{
+    constexpr size_t kCoarseParts = 4;
+    const CurvePartBoxes<kCoarseParts> first(s);
+    const CurvePartBoxes<kCoarseParts> second(o);
+    for (size_t i = 0; i < kCoarseParts; ++i) {
+        for (size_t k = 0; k < kCoarseParts; ++k) {
+            if (first[i].Meets(second[k], kLineHitMargin))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool MayCross(const CurveShape& s, const CurveShape& o)
+{
+    const Flattened f(s.curve, kCoarsePieces);
+    const NearParts near(o, o.control);
+    std::array<CurveLineHit, 3> hits;
+    const CubicCurve& c = o.curve;
+    for (size_t j = 0; j < f.pieces(); ++j) {
+        const DBBox& piece = f.box(j);
+        if (!o.control.Meets(piece, kBoxMargin) || !near.MayMeet(piece))
+            continue;
+        if (IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, f[j], f[j + 1], hits) > 0)
+            return true;
+    }
+    return false;
+}
+
+void CrossingsOfPieces(const CurveShape& shape, const CurveShape& other, CurveCrossingList& hits)
+{
+    const CubicCurve& s = shape.curve;
+    const CubicCurve& o = other.curve;
+    // The hits of the last piece that had any, to recognise the same crossing
+    // seen again at the shared end of the next piece.
+    std::array<CurveLineHit, 3> previous;
+    previous.fill({0, CDBPoint(2147483647.0, 2147483647.0)});
+    int previousCount = 0;
+    size_t previousPiece = 0;
+    bool anyPrevious = false;
+
+    // The pieces go in blocks; a block whose part of the curve stays clear of
+    // the other curve is skipped without computing its points. Its pieces
+    // would all have failed the tests below.
+    const CurvePartBoxes<kBlocks> blocks(s);
+    const CubicPowerForm curve(s.p0, s.p1, s.p2, s.p3);
+    FinePartBoxes fine(o);
+    std::array<CDBPoint, kBlockPieces + 1> points;
+    for (size_t block = 0; block < kBlocks; ++block) {
+        if (!blocks[block].Meets(other.control, kBoxMargin))
+            continue;
+        const NearParts near(other, blocks[block]);
+        if (!near.Any())
+            continue;
+        const size_t first = block * kBlockPieces;
+        // The points FlattenCubicBezier gives for kFinePieces pieces.
+        for (size_t i = 0; i <= kBlockPieces; ++i) {
+            const size_t index = first + i;
+            points[i] = index == 0             ? s.p0
+                      : index == kFinePieces ? s.p3
+                                             : curve.At(static_cast<double>(index) / static_cast<double>(kFinePieces));
+        }
+        for (size_t i = 0; i < kBlockPieces; ++i) {
+            const size_t j = first + i;
+            const DBBox piece = DBBox::Around({points[i], points[i + 1]});
+            if (!other.control.Meets(piece, kBoxMargin) || !near.MayMeet(piece, fine))
+                continue;
+            std::array<CurveLineHit, 3> found;
+            const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, points[i], points[i + 1], found);
+            if (count == 0)
+                continue;
+            const bool follows = anyPrevious && j == previousPiece + 1;
+            for (int h = 0; h < count; ++h) {
+                const bool seen = follows && std::any_of(previous.begin(), previous.begin() + previousCount,
+                                                         [&](const CurveLineHit& earlier) {
+                                                             return PointsNear(earlier.point, found[h].point, 1e-5);
+                                                         });
+                if (!seen) {
+                    const double param = Flattened::PieceParam(points[i], points[i + 1], j, kFinePieces, found[h].point);
+                    hits.push_back({found[h].point, param, found[h].t});
+                }
+            }
+            previous = found;
+            previousCount = count;
+            previousPiece = j;
+            anyPrevious = true;
+        }
+    }
+}
+
 bool firstLaterCrossing(const Flattened& f, size_t j, size_t& partner, CDBPoint& crossing)
 {
     CDBPoint unused;
+    const DBBox& piece = f.box(j);
     for (size_t k = j + 1; k < f.pieces(); ++k) {
+        // A crossing lies within 1e-6 of both pieces' boxes.
+        if (!piece.Meets(f.box(k), kSegmentMargin))
+            continue;
         if (IntersectSegmentsOverlap(f[j], f[j + 1], f[k], f[k + 1], crossing, unused, false)) {
             partner = k;
             return true;
@@ -100,51 +390,12 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
 
 bool CubicBeziersMayCross(const CubicCurve& s, const CubicCurve& o)
 {
-    const Flattened f(s, kCoarsePieces);
-    const DBBox other = ControlBox(o);
-    std::array<CurveLineHit, 3> hits;
-    for (size_t j = 0; j < f.pieces(); ++j) {
-        if (!other.Meets(DBBox::Around({f[j], f[j + 1]}), kBoxMargin))
-            continue;
-        if (IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, f[j], f[j + 1], hits) > 0)
-            return true;
-    }
-    return false;
+    return MayCross(CurveShape(s), CurveShape(o));
 }
 
 void IntersectCubicBezierPieces(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits)
 {
-    const Flattened f(s, kFinePieces);
-    // The hits of the last piece that had any, to recognise the same crossing
-    // seen again at the shared end of the next piece.
-    std::array<CurveLineHit, 3> previous;
-    previous.fill({0, CDBPoint(2147483647.0, 2147483647.0)});
-    int previousCount = 0;
-    size_t previousPiece = 0;
-    bool anyPrevious = false;
-
-    const DBBox other = ControlBox(o);
-    for (size_t j = 0; j < f.pieces(); ++j) {
-        if (!other.Meets(DBBox::Around({f[j], f[j + 1]}), kBoxMargin))
-            continue;
-        std::array<CurveLineHit, 3> found;
-        const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, f[j], f[j + 1], found);
-        if (count == 0)
-            continue;
-        const bool follows = anyPrevious && j == previousPiece + 1;
-        for (int i = 0; i < count; ++i) {
-            const bool seen = follows && std::any_of(previous.begin(), previous.begin() + previousCount,
-                                                     [&](const CurveLineHit& h) {
-                                                         return PointsNear(h.point, found[i].point, 1e-5);
-                                                     });
-            if (!seen)
-                hits.push_back({found[i].point, f.paramAt(j, found[i].point), found[i].t});
-        }
-        previous = found;
-        previousCount = count;
-        previousPiece = j;
-        anyPrevious = true;
-    }
+    CrossingsOfPieces(CurveShape(s), CurveShape(o), hits);
 }
 
 void IntersectCubicBeziers(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits)
@@ -155,13 +406,17 @@ void IntersectCubicBeziers(const CubicCurve& s, const CubicCurve& o, CurveCrossi
     }
     if (s == o.Reversed())
         return;
-    if (!CubicBeziersMayCross(s, o) && !CubicBeziersMayCross(o, s))
+    if (!CoarsePartsMeet(s, o))
+        return;
+    const CurveShape first(s);
+    const CurveShape second(o);
+    if (!PartsMeet(first, second) || (!MayCross(first, second) && !MayCross(second, first)))
         return;
 
     CurveCrossingList a;
-    IntersectCubicBezierPieces(s, o, a);
+    CrossingsOfPieces(first, second, a);
     CurveCrossingList b;
-    IntersectCubicBezierPieces(o, s, b);
+    CrossingsOfPieces(second, first, b);
     for (CurveCrossing& h : b)
         std::swap(h.first, h.second);
 

@@ -5,12 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 
 namespace {
-
-using LineVisitor = std::function<void(const CDBPoint& from, const CDBPoint& to, int32_t link)>;
-using CurveVisitor = std::function<void(const CubicCurve& curve, int32_t link)>;
 
 size_t contourStartOf(const DBOutline& outline, size_t index)
 {
@@ -23,7 +19,9 @@ size_t contourStartOf(const DBOutline& outline, size_t index)
 
 // Visits the segments that follow point `end`: straight and closing segments
 // with the index of their end point (the contour's first point for a closing
-// one), curves with the index of their second control point.
+// one), curves with the index of their second control point. The visitors are
+// template parameters: the walk runs once per segment over every later one.
+template <class LineVisitor, class CurveVisitor>
 void walkLaterSegments(const DBOutline& outline, size_t end, const LineVisitor& line, const CurveVisitor& curve)
 {
     const size_t count = outline.size();

@@ -6,18 +6,10 @@
 
 namespace {
 
-constexpr double kTight = 1e-11;
+constexpr double kTight = SegmentIntersectionDetail::kTight;
 constexpr double kLoose = 1e-6;
 
-// The crossing of the infinite lines AB and CD; nothing when they are parallel.
-std::optional<CDBPoint> lineCrossing(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c, const CDBPoint& d)
-{
-    const double denominator = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
-    if (std::fabs(denominator) < kTight)
-        return std::nullopt;
-    const double s = ((c.x - a.x) * (d.y - c.y) + (a.y - c.y) * (d.x - c.x)) / denominator;
-    return CDBPoint(a.x + s * (b.x - a.x), a.y + s * (b.y - a.y));
-}
+using SegmentIntersectionDetail::LineCrossing;
 
 bool inRange(double v, double end1, double end2)
 {
@@ -74,22 +66,10 @@ bool collinearOverlap(Collinear kind, const CDBPoint& a, const CDBPoint& b, cons
 
 } // namespace
 
-bool IntersectSegmentsExclusive(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c, const CDBPoint& d,
-                                CDBPoint& crossing)
-{
-    const auto p = lineCrossing(a, b, c, d);
-    if (!p || PointsNear(*p, b, kTight) || !InsideBox(*p, a, b, kTight))
-        return false;
-    if (PointsNear(*p, d, kTight) || !InsideBox(*p, c, d, kTight))
-        return false;
-    crossing = *p;
-    return true;
-}
-
 bool IntersectSegments(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c, const CDBPoint& d,
                        CDBPoint& crossing)
 {
-    const auto p = lineCrossing(a, b, c, d);
+    const auto p = LineCrossing(a, b, c, d);
     if (!p || !InsideBox(*p, a, b, kTight) || !InsideBox(*p, c, d, kTight))
         return false;
     crossing = *p;
@@ -109,7 +89,7 @@ bool IntersectSegmentsOverlap(const CDBPoint& a, const CDBPoint& b, const CDBPoi
         if (kind != Collinear::No)
             return collinearOverlap(kind, a, b, c, d, first, second);
     }
-    const auto p = lineCrossing(a, b, c, d);
+    const auto p = LineCrossing(a, b, c, d);
     if (!p || PointsNear(*p, b, kLoose) || !InsideBox(*p, a, b, kLoose) || PointsNear(*p, d, kLoose))
         return false;
     if (!InsideBox(*p, c, d, kLoose))

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -27,10 +28,29 @@ int32_t MajorityClass(const std::array<int, 4>& votes)
     return SideClassValue::Neither;
 }
 
-// Edges of the polylines grouped by the band of one coordinate they span.
+// Whether the probes still to come (at most `remaining`) can no longer change
+// MajorityClass: one class leads every other by more than that. The probes
+// are the costly part of a classification; a settled vote skips the rest.
+bool MajoritySettled(const std::array<int, 4>& votes, int remaining)
+{
+    for (int32_t candidate = 0; candidate < 4; ++candidate) {
+        bool settled = true;
+        for (int32_t other = 0; other < 4; ++other)
+            settled = settled && (other == candidate || votes[candidate] > votes[other] + remaining);
+        if (settled)
+            return true;
+    }
+    return false;
+}
+
+// Edges of the polylines grouped by the band of one coordinate they span,
+// the bands stored one after another in a single array.
 class EdgeBands {
 public:
+    // The edge's end points are copied in, so that a test reads the band
+    // alone.
     struct Edge {
+        CDBPoint from, to;
         uint32_t polyline;
         uint32_t index; // from point index to index + 1
     };
@@ -48,42 +68,65 @@ public:
         }
         if (!any)
             return;
-        const size_t count = std::clamp<size_t>(edgeCount / 4, 1, 4096);
+        const size_t count = std::clamp<size_t>(edgeCount / 8, 1, 4096);
         m_step = std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
-        m_bands.assign(count, {});
-        constexpr double kMargin = 1e-9;
+        m_bandCount = count;
+        // The bands of every edge, then the size of every band, then the edges.
+        struct Span {
+            Edge edge;
+            uint32_t from, to;
+        };
+        std::vector<Span> spans;
+        spans.reserve(edgeCount);
+        m_starts.assign(count + 1, 0);
         for (uint32_t p = 0; p < polylines.size(); ++p) {
             const auto& polyline = polylines[p];
             for (uint32_t i = 0; i + 1 < polyline.size(); ++i) {
                 const double a = coordinate(polyline[i]);
                 const double b = coordinate(polyline[i + 1]);
-                const size_t from = Band(std::min(a, b) - kMargin);
-                const size_t to = Band(std::max(a, b) + kMargin);
-                for (size_t band = from; band <= to; ++band)
-                    m_bands[band].push_back({p, i});
+                const auto from = static_cast<uint32_t>(Band(std::min(a, b) - kMargin));
+                const auto to = static_cast<uint32_t>(Band(std::max(a, b) + kMargin));
+                spans.push_back({{polyline[i], polyline[i + 1], p, i}, from, to});
+                for (uint32_t band = from; band <= to; ++band)
+                    ++m_starts[band + 1];
             }
+        }
+        for (size_t band = 0; band < count; ++band)
+            m_starts[band + 1] += m_starts[band];
+        m_edges.resize(m_starts[count]);
+        std::vector<uint32_t> filled(m_starts.begin(), m_starts.end() - 1);
+        for (const Span& span : spans) {
+            for (uint32_t band = span.from; band <= span.to; ++band)
+                m_edges[filled[band]++] = span.edge;
         }
     }
 
     // The edges that may span v; nothing when v lies outside every edge.
-    const std::vector<Edge>* At(double v) const
+    std::span<const Edge> At(double v) const
     {
-        if (m_bands.empty() || v < m_low - 1e-9 || v > m_high + 1e-9)
-            return nullptr;
-        return &m_bands[Band(v)];
+        if (m_bandCount == 0 || v < m_low - 1e-9 || v > m_high + 1e-9)
+            return {};
+        const size_t band = Band(v);
+        return std::span<const Edge>(m_edges.data() + m_starts[band], m_starts[band + 1] - m_starts[band]);
     }
 
 private:
+    static constexpr double kMargin = 1e-9;
+
     size_t Band(double v) const
     {
-        const double slot = std::floor((v - m_low) / m_step);
-        if (slot <= 0)
+        // Truncation is the floor of a positive slot; floor() itself is a
+        // library call here.
+        const double slot = (v - m_low) / m_step;
+        if (!(slot > 0))
             return 0;
-        return std::min(static_cast<size_t>(slot), m_bands.size() - 1);
+        return std::min(static_cast<size_t>(slot), m_bandCount - 1);
     }
 
     double m_low = 0.0, m_high = 0.0, m_step = 1.0;
-    std::vector<std::vector<Edge>> m_bands;
+    size_t m_bandCount = 0;
+    std::vector<uint32_t> m_starts; // band k holds m_edges[m_starts[k] .. m_starts[k + 1])
+    std::vector<Edge> m_edges;
 };
 
 std::vector<CDBPoint> ContourPolyline(const IntersectPointList& records, const RecordContours::Range& range)
@@ -133,53 +176,72 @@ CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records) : m_
 
 CrossingOutlineArea::~CrossingOutlineArea() = default;
 
-bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
-{
-    const double across = horizontal ? y : x; // the ray's line
-    const double along = horizontal ? x : y;  // the ray runs from here downwards
-    const auto* edges = (horizontal ? m_polylines->byY : m_polylines->byX).At(across);
-    if (!edges)
-        return false;
-    auto acrossOf = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
-    auto alongOf = [horizontal](const CDBPoint& p) { return horizontal ? p.x : p.y; };
-    auto onLine = [&](const CDBPoint& p) { return std::fabs(acrossOf(p) - across) < kOnLine; };
-    const CDBPoint start(x, y);
-    const CDBPoint rayEnd = horizontal ? CDBPoint(kRayEnd, y) : CDBPoint(x, kRayEnd);
+namespace {
 
-    int winding = 0;
-    for (const EdgeBands::Edge& edge : *edges) {
-        const std::vector<CDBPoint>& line = m_polylines->lines[edge.polyline];
-        const CDBPoint& p = line[edge.index];
-        const CDBPoint& q = line[edge.index + 1];
-        if (PointsNear(p, q, kOnLine) || (onLine(p) && onLine(q)))
-            continue;
+// One ray of an inside test: from (x, y) to -30000 along x (horizontal) or y.
+struct InsideRay {
+    InsideRay(double x, double y, bool horizontal)
+        : horizontal(horizontal), across(horizontal ? y : x), along(horizontal ? x : y), start(x, y),
+          end(horizontal ? CDBPoint(kRayEnd, y) : CDBPoint(x, kRayEnd))
+    {
+    }
+
+    double AcrossOf(const CDBPoint& p) const { return horizontal ? p.y : p.x; }
+    double AlongOf(const CDBPoint& p) const { return horizontal ? p.x : p.y; }
+    bool OnLine(const CDBPoint& p) const { return std::fabs(AcrossOf(p) - across) < kOnLine; }
+
+    // The edge's share of the winding number at the ray's start: +1 or -1
+    // when the ray crosses it, else 0.
+    int WindingOf(const EdgeBands::Edge& edge, const std::vector<std::vector<CDBPoint>>& lines) const
+    {
+        const CDBPoint& p = edge.from;
+        const CDBPoint& q = edge.to;
         // Edges that cannot reach the ray's line, or lie wholly beyond its
         // start, cannot cross it.
-        if (std::min(acrossOf(p), acrossOf(q)) > across + 1e-9 || std::max(acrossOf(p), acrossOf(q)) < across - 1e-9)
-            continue;
-        if (std::min(alongOf(p), alongOf(q)) > along + 1e-9)
-            continue;
-        if (onLine(p)) {
-            // The polyline only touches the ray here when it comes from and
-            // leaves to the same side.
-            const size_t unique = line.size() - 1; // the last point repeats the first
-            size_t k = edge.index;
-            bool found = false;
-            for (size_t step = 0; step < unique && !found; ++step) {
-                k = k == 0 ? unique - 1 : k - 1;
-                found = !onLine(line[k]);
-            }
-            if (!found || (acrossOf(line[k]) > across) == (acrossOf(q) > across))
-                continue;
-        }
+        if (std::min(AcrossOf(p), AcrossOf(q)) > across + 1e-9 || std::max(AcrossOf(p), AcrossOf(q)) < across - 1e-9)
+            return 0;
+        if (std::min(AlongOf(p), AlongOf(q)) > along + 1e-9)
+            return 0;
+        if (PointsNear(p, q, kOnLine) || (OnLine(p) && OnLine(q)))
+            return 0;
+        if (OnLine(p) && !LeavesToOtherSide(lines[edge.polyline], edge.index, q))
+            return 0;
         CDBPoint crossing;
-        if (!IntersectSegmentsExclusive(start, rayEnd, p, q, crossing))
-            continue;
+        if (!IntersectSegmentsExclusive(start, end, p, q, crossing))
+            return 0;
         if (horizontal)
-            winding += p.y > q.y ? 1 : (p.y < q.y ? -1 : 0);
-        else
-            winding += p.x < q.x ? 1 : (p.x > q.x ? -1 : 0);
+            return p.y > q.y ? 1 : (p.y < q.y ? -1 : 0);
+        return p.x < q.x ? 1 : (p.x > q.x ? -1 : 0);
     }
+
+    // The polyline only touches the ray at point `index` when it comes from
+    // and leaves to the same side.
+    bool LeavesToOtherSide(const std::vector<CDBPoint>& line, size_t index, const CDBPoint& q) const
+    {
+        const size_t unique = line.size() - 1; // the last point repeats the first
+        size_t k = index;
+        bool found = false;
+        for (size_t step = 0; step < unique && !found; ++step) {
+            k = k == 0 ? unique - 1 : k - 1;
+            found = !OnLine(line[k]);
+        }
+        return found && (AcrossOf(line[k]) > across) != (AcrossOf(q) > across);
+    }
+
+    bool horizontal;
+    double across; // the ray's line
+    double along;  // the ray runs from here downwards
+    CDBPoint start, end;
+};
+
+} // namespace
+
+bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
+{
+    const InsideRay ray(x, y, horizontal);
+    int winding = 0;
+    for (const EdgeBands::Edge& edge : (horizontal ? m_polylines->byY : m_polylines->byX).At(ray.across))
+        winding += ray.WindingOf(edge, m_polylines->lines);
     return winding != 0;
 }
 
@@ -212,8 +274,9 @@ int32_t CrossingOutlineArea::ClassifyLineSide(const CDBPoint& p0, const CDBPoint
     if (length < 1e-11)
         return SideClassValue::BothFilled;
     std::array<int, 4> votes{};
-    for (double share : {0.25, 0.5, 0.75})
-        ++votes[static_cast<size_t>(ProbeSegmentSides(p0, p1, length, length * share))];
+    constexpr std::array<double, 3> kShares{0.25, 0.5, 0.75};
+    for (size_t i = 0; i < kShares.size() && !MajoritySettled(votes, int(kShares.size() - i)); ++i)
+        ++votes[static_cast<size_t>(ProbeSegmentSides(p0, p1, length, length * kShares[i]))];
     return MajorityClass(votes);
 }
 
@@ -249,7 +312,9 @@ void ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area,
     FlattenCubicBezier(p0, p1, p2, p3, flat);
     std::array<int, 4> votes{};
     int counted = 0;
-    for (size_t k : {4, 12, 20, 28, 36}) {
+    constexpr std::array<size_t, 5> kProbes{4, 12, 20, 28, 36};
+    for (size_t i = 0; i < kProbes.size() && !MajoritySettled(votes, int(kProbes.size() - i)); ++i) {
+        const size_t k = kProbes[i];
         if (std::fabs(flat[k].x - flat[k + 1].x) <= 1e-6 && std::fabs(flat[k].y - flat[k + 1].y) <= 1e-6)
             continue;
         const CDBPoint direction(flat[k + 1].x - flat[k - 1].x, flat[k + 1].y - flat[k - 1].y);

@@ -1,8 +1,9 @@
 #include "platform/Encodings.h"
 
 #include "platform/Cp932.h"
+#include "platform/Cp932Table.h"
 
-#include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -10,61 +11,30 @@ namespace {
 // 0xFF is never a trail byte, so no character has this code.
 constexpr uint16_t kNoShiftJis = 0xFFFF;
 
-// Both directions of code page 932 for single characters, built once from the
-// platform's conversion so that a lookup costs no conversion call.
+// Both directions of code page 932 for single characters, unpacked once from
+// the table the program carries, so that a lookup costs no conversion call.
 struct Cp932Tables {
     std::vector<uint16_t> toUnicode = std::vector<uint16_t>(0x10000, 0);
     std::vector<uint16_t> toShiftJis = std::vector<uint16_t>(0x10000, kNoShiftJis);
 };
 
-// The one UTF-16 unit the bytes decode to, or nothing.
-std::optional<uint16_t> decodeOneUnit(const QByteArray& bytes)
-{
-    const auto text = Cp932::decode(bytes);
-    if (!text || text->size() != 1)
-        return std::nullopt;
-    return text->at(0).unicode();
-}
-
-// The strict encoder decides which code a character has when several codes
-// decode to it (the IBM extensions appear twice in the code page) and refuses
-// characters that only decode one way.
-void addReverse(Cp932Tables& tables, uint16_t unit)
-{
-    if (tables.toShiftJis[unit] != kNoShiftJis)
-        return;
-    const auto bytes = Cp932::encode(QString(QChar(unit)));
-    if (!bytes || bytes->isEmpty() || bytes->size() > 2)
-        return;
-    const auto* b = reinterpret_cast<const uint8_t*>(bytes->constData());
-    tables.toShiftJis[unit] = bytes->size() == 1 ? b[0] : static_cast<uint16_t>(b[0] << 8 | b[1]);
-}
-
 Cp932Tables buildTables()
 {
     Cp932Tables tables;
-    std::vector<uint16_t> units;
-    std::vector<uint8_t> leadCandidates;
-    for (int b = 0; b < 0x100; ++b) {
-        if (const auto unit = decodeOneUnit(QByteArray(1, static_cast<char>(b)))) {
-            tables.toUnicode[b] = *unit;
-            units.push_back(*unit);
-        } else {
-            leadCandidates.push_back(static_cast<uint8_t>(b));
+    const std::span<const uint16_t> units = Cp932UnitsInCodeOrder();
+    size_t next = 0;
+    for (const Cp932CodeRange& range : Cp932CodeRanges()) {
+        for (uint32_t code = range.first; code < uint32_t(range.first) + range.count; ++code) {
+            const uint16_t unit = units[next++];
+            tables.toUnicode[code] = unit;
+            // Codes ascend: a unit decoded from several codes keeps the lowest.
+            if (tables.toShiftJis[unit] == kNoShiftJis)
+                tables.toShiftJis[unit] = static_cast<uint16_t>(code);
         }
     }
-    // Only a byte that is no character by itself can start a two-byte one.
-    for (const uint8_t lead : leadCandidates) {
-        for (int trail = 0; trail < 0x100; ++trail) {
-            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            if (const auto unit = decodeOneUnit(QByteArray(pair, 2))) {
-                tables.toUnicode[lead << 8 | trail] = *unit;
-                units.push_back(*unit);
-            }
-        }
-    }
-    for (const uint16_t unit : units)
-        addReverse(tables, unit);
+    // The IBM extensions appear twice in the code page; the encoder's choice wins.
+    for (const Cp932UnitCode& preferred : Cp932PreferredCodes())
+        tables.toShiftJis[preferred.unit] = preferred.code;
     return tables;
 }
 

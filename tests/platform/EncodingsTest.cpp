@@ -87,6 +87,24 @@ TEST(Cp932Characters, AgreeWithThePlatformForEveryBmpUnit)
     }
 }
 
+// The program carries the code page as data; every code must decode to what
+// the platform's conversion gives for it alone (a code the platform reads as
+// two characters or refuses is no character).
+TEST(Cp932Codes, DecodeAsThePlatformDoesForEveryCode)
+{
+    auto platformUnit = [](const QByteArray& bytes) -> uint16_t {
+        const auto text = Cp932::decode(bytes);
+        return text && text->size() == 1 ? text->at(0).unicode() : 0;
+    };
+    for (uint32_t byte = 0; byte <= 0xFF; ++byte)
+        ASSERT_EQ(ShiftJisCharToUnicode(byte), platformUnit(QByteArray(1, char(byte)))) << std::hex << byte;
+    // A lead byte below 0x80 is a character of its own: the pair is two.
+    for (uint32_t code = 0x8000; code <= 0xFFFF; ++code) {
+        const char pair[2] = {char(code >> 8), char(code & 0xFF)};
+        ASSERT_EQ(ShiftJisCharToUnicode(code), platformUnit(QByteArray(pair, 2))) << std::hex << code;
+    }
+}
+
 struct RunCase {
     const char* name;
     QByteArray shiftJis;

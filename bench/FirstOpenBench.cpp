@@ -1,0 +1,79 @@
+// The first open in a process: a small program opens one face of Noto Sans CJK
+// JP to its first glyph and quits, in turn with a FreeType program that starts
+// the library, opens the same face and loads the same glyph. Both print the
+// time of the open itself; the medians and their ratio are reported, together
+// with the whole run of each program.
+
+#include <QProcess>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+const char* const kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+struct Run {
+    double openMicros = -1; // as the program measured it
+    double wholeMicros = -1;
+    QByteArray glyph;
+};
+
+Run RunFirstOpen(const char* program, const QStringList& arguments)
+{
+    Run run;
+    QProcess process;
+    const auto start = std::chrono::steady_clock::now();
+    process.start(QString::fromUtf8(program), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return run;
+    const std::chrono::duration<double, std::micro> whole = std::chrono::steady_clock::now() - start;
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2)
+        return run;
+    run.openMicros = fields[0].toDouble();
+    run.wholeMicros = whole.count();
+    run.glyph = fields[1];
+    return run;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_FirstOpenInFreshProcessBesideFreeType(benchmark::State& state)
+{
+    const QString font = QString::fromUtf8(kNoto);
+    std::vector<double> ours, theirs, oursWhole, theirsWhole;
+    for (auto _ : state) {
+        const Run kivrel = RunFirstOpen(KIVREL_BENCH_DIR "/kivrel_first_open", {font, QStringLiteral("0")});
+        if (kivrel.openMicros < 0) {
+            state.SkipWithError("kivrel_first_open failed");
+            return;
+        }
+        const Run freetype = RunFirstOpen(KIVREL_BENCH_DIR "/freetype_first_open",
+                                          {font, QStringLiteral("0"), QString::fromUtf8(kivrel.glyph)});
+        if (freetype.openMicros < 0) {
+            state.SkipWithError("freetype_first_open failed");
+            return;
+        }
+        ours.push_back(kivrel.openMicros);
+        theirs.push_back(freetype.openMicros);
+        oursWhole.push_back(kivrel.wholeMicros);
+        theirsWhole.push_back(freetype.wholeMicros);
+    }
+    state.counters["ours_open_ms"] = Median(ours) / 1000;
+    state.counters["freetype_open_ms"] = Median(theirs) / 1000;
+    state.counters["ours_per_freetype"] = Median(ours) / Median(theirs);
+    state.counters["ours_process_ms"] = Median(oursWhole) / 1000;
+    state.counters["freetype_process_ms"] = Median(theirsWhole) / 1000;
+}
+BENCHMARK(BM_FirstOpenInFreshProcessBesideFreeType)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+} // namespace

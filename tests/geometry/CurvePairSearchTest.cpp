@@ -1,0 +1,136 @@
+// The curve pair search skips the pieces that cannot meet the other curve.
+// Skipping must never lose a crossing: its results are compared with a search
+// that solves the curve-line equation for every piece whose box meets the
+// other curve's control box.
+
+#include "geometry/CubicBezier.h"
+#include "geometry/CurveIntersection.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Every one of the 1000 pieces, tested only against the control box.
+CurveCrossingList EveryPieceCrossings(const CubicCurve& s, const CubicCurve& o)
+{
+    constexpr size_t kPieces = 1000;
+    std::vector<CDBPoint> f(kPieces + 1);
+    FlattenCubicBezier(s.p0, s.p1, s.p2, s.p3, f);
+    const DBBox other = DBBox::Around({o.p0, o.p1, o.p2, o.p3});
+    CurveCrossingList hits;
+    std::array<CurveLineHit, 3> previous;
+    int previousCount = 0;
+    size_t previousPiece = 0;
+    bool anyPrevious = false;
+    for (size_t j = 0; j < kPieces; ++j) {
+        if (!other.Meets(DBBox::Around({f[j], f[j + 1]}), 1e-4))
+            continue;
+        std::array<CurveLineHit, 3> found;
+        const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, f[j], f[j + 1], found);
+        if (count == 0)
+            continue;
+        const bool follows = anyPrevious && j == previousPiece + 1;
+        for (int i = 0; i < count; ++i) {
+            bool seen = false;
+            for (int k = 0; follows && k < previousCount; ++k)
+                seen = seen || PointsNear(previous[k].point, found[i].point, 1e-5);
+            if (seen)
+                continue;
+            const double length = std::hypot(f[j + 1].x - f[j].x, f[j + 1].y - f[j].y);
+            const double along = std::hypot(found[i].point.x - f[j].x, found[i].point.y - f[j].y);
+            const double share = length < 1e-11 ? 0.0 : std::min(1.0, along / length);
+            hits.push_back({found[i].point, (static_cast<double>(j) + share) / kPieces, found[i].t});
+        }
+        previous = found;
+        previousCount = count;
+        previousPiece = j;
+        anyPrevious = true;
+    }
+    return hits;
+}
+
+void ExpectSameCrossings(const CubicCurve& s, const CubicCurve& o, const char* name)
+{
+    CurveCrossingList pruned;
+    IntersectCubicBezierPieces(s, o, pruned);
+    const CurveCrossingList every = EveryPieceCrossings(s, o);
+    ASSERT_EQ(pruned.size(), every.size()) << name;
+    for (size_t i = 0; i < every.size(); ++i) {
+        // Bit for bit: the outlines built from them must not change.
+        EXPECT_EQ(pruned[i].point.x, every[i].point.x) << name;
+        EXPECT_EQ(pruned[i].point.y, every[i].point.y) << name;
+        EXPECT_EQ(pruned[i].first, every[i].first) << name;
+        EXPECT_EQ(pruned[i].second, every[i].second) << name;
+    }
+}
+
+TEST(CurvePairSearch, SkippingPiecesLosesNoCrossing)
+{
+    const struct {
+        const char* name;
+        CubicCurve s, o;
+    } cases[] = {
+        {"crossing arches", {{0, 0}, {30, 100}, {70, 100}, {100, 0}}, {{0, 60}, {30, -40}, {70, -40}, {100, 60}}},
+        {"touching at the top", {{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {{0, 150}, {0, 50}, {100, 50}, {100, 150}}},
+        {"a hair apart", {{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {{0, 150.000002}, {0, 50.000002}, {100, 50.000002}, {100, 150.000002}}},
+        {"crossing at an end", {{0, 0}, {10, 40}, {40, 50}, {50, 50}}, {{50, 50}, {60, 30}, {40, 10}, {50, 0}}},
+        {"loop through the other", {{0, 0}, {200, 100}, {-100, 100}, {100, 0}}, {{0, 40}, {30, 40}, {70, 40}, {100, 40}}},
+        {"far from the origin", {{30000, 30000}, {30030, 30100}, {30070, 30100}, {30100, 30000}},
+         {{30000, 30060}, {30030, 29960}, {30070, 29960}, {30100, 30060}}},
+        {"tiny curves", {{0, 0}, {0.001, 0.003}, {0.002, 0.003}, {0.003, 0}}, {{0, 0.002}, {0.001, -0.001}, {0.002, -0.001}, {0.003, 0.002}}},
+        // The crossing lies 5e-6 beyond the end of one piece: the piece
+        // before still reports it, within the solver's 1e-5.
+        {"just beyond a piece's end", {{0, 0}, {1000.0 / 3, 0}, {2000.0 / 3, 0}, {1000, 0}},
+         {{500.000005, -50}, {500.000005, -10}, {500.000005, 10}, {500.000005, 50}}},
+        {"straight and along", {{0, 0}, {10, 10}, {20, 20}, {30, 30}}, {{0, 0}, {15, 15}, {15, 15}, {30, 30}}},
+    };
+    for (const auto& c : cases) {
+        ExpectSameCrossings(c.s, c.o, c.name);
+        ExpectSameCrossings(c.o, c.s, c.name);
+    }
+}
+
+// Curve pairs spread over a glyph's square, many of them crossing: the
+// pruning has to hold for shapes nobody picked.
+TEST(CurvePairSearch, SkippingPiecesLosesNoCrossingOnScatteredCurves)
+{
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 1000.0;
+    };
+    auto curve = [&] { return CubicCurve{{next(), next()}, {next(), next()}, {next(), next()}, {next(), next()}}; };
+    int crossingPairs = 0;
+    for (int pair = 0; pair < 300; ++pair) {
+        const CubicCurve s = curve();
+        const CubicCurve o = curve();
+        ExpectSameCrossings(s, o, "scattered");
+        crossingPairs += EveryPieceCrossings(s, o).empty() ? 0 : 1;
+    }
+    // The sample must exercise crossings, not only misses.
+    EXPECT_GT(crossingPairs, 50);
+}
+
+TEST(CubicPowerForm, GivesExactlyWhatEvalCubicBezierGives)
+{
+    const CubicCurve curves[] = {
+        {{0, 0}, {30, 100}, {70, 100}, {100, 0}},
+        {{-512.5, 37.25}, {1e4, -3}, {0.1, 0.2}, {-7, 880}},
+        {{30000, 30000}, {30030, 30100}, {30070, 30100}, {30100, 30000}},
+    };
+    for (const CubicCurve& c : curves) {
+        const CubicPowerForm form(c.p0, c.p1, c.p2, c.p3);
+        for (int i = 0; i <= 1000; ++i) {
+            const double t = static_cast<double>(i) / 1000.0;
+            const CDBPoint expected = EvalCubicBezier(c.p0, c.p1, c.p2, c.p3, t);
+            ASSERT_EQ(form.At(t).x, expected.x) << t;
+            ASSERT_EQ(form.At(t).y, expected.y) << t;
+        }
+    }
+}
+
+} // namespace
