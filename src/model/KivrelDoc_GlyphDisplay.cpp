@@ -18,18 +18,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kNoSuchCharacter = "文字は存在しません。";
-
-// The one-byte code of a glyph in a font opened from a Type 1 file; 0 when none.
-uint32_t Type1Code(const std::vector<uint16_t>& codeTable, uint16_t glyph)
-{
-    for (size_t code = 0; code < codeTable.size(); ++code)
-        if (codeTable[code] == glyph)
-            return uint32_t(code);
-    return 0;
-}
 
 } // namespace
 
@@ -79,7 +72,7 @@ void CKivrelDoc::GetOpenGlyphCodes(std::vector<uint32_t>& codes, int codeKind) c
             continue;
         }
         if (m_bType1Mode && (codeKind == CodeKind::ShiftJis || codeKind == CodeKind::Jis)) {
-            value = Type1Code(m_Type1CodeTable, glyph);
+            value = uint32_t(std::max(0, GetType1GlyphCode(glyph)));
         } else if (codeKind == CodeKind::ShiftJis) {
             value = ConvertCodeToSJIS(GlyphToUnicode(glyph), CodeKind::Unicode, m_FontKind);
         } else if (codeKind == CodeKind::Jis) {
@@ -162,7 +155,7 @@ void CKivrelDoc::SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int cod
         uint32_t sent = code;
         if (codeKind == CodeKind::Cid) {
             if (m_bType1Mode) {
-                sent = Type1Code(m_Type1CodeTable, glyph);
+                sent = uint32_t(std::max(0, GetType1GlyphCode(glyph)));
             } else {
                 sent = GlyphToUnicode(glyph);
                 if (sent == 0) {
@@ -181,7 +174,7 @@ void CKivrelDoc::SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int cod
         if (codeKind == CodeKind::Cid) {
             sentKind = CodeKind::Unicode;
             if (m_bType1Mode)
-                sent = Type1Code(m_Type1CodeTable, glyph);
+                sent = uint32_t(std::max(0, GetType1GlyphCode(glyph)));
             else
                 GetGlyphUnicodeAndSelector(glyph, sent, selector);
         }
