@@ -3,6 +3,7 @@
 #include "formats/Type1Encryption.h"
 #include "platform/StringHelpers.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -56,6 +57,20 @@ CType1File::ReadResult FromSegment(Segment segment)
                                          : CType1File::ReadResult::unknownPfbLayout;
 }
 
+bool IsHexStart(QByteArrayView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+        ++at;
+    if (text.size() - at < 4)
+        return true;
+    for (qsizetype i = at; i < at + 4; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CType1File::ReadResult CType1File::Read(Type1Text file, bool pfb)
@@ -102,7 +117,9 @@ CType1File::ReadResult CType1File::ReadPFA(Type1Text file)
     const qsizetype zeros = hex.indexOf(QByteArrayView("00000000000000000000"));
     if (zeros >= 0)
         hex = hex.first(zeros);
-    ParseEncrypted(HexTextToBytes(hex));
+    // The eexec part is usually hexadecimal text; Debian's .t1 files carry it
+    // in binary, which its first four bytes tell apart.
+    ParseEncrypted(IsHexStart(hex) ? HexTextToBytes(hex) : hex.toByteArray());
     return ReadResult::ok;
 }
 
