@@ -22,6 +22,7 @@ struct CType1FontInfo {
 };
 
 struct CType1Private {
+    // Leading random bytes of each charstring; -1: charstrings not encrypted.
     int lenIV = 4;
     // Indexed by subroutine number; an empty entry has no subroutine.
     std::vector<QByteArray> Subrs;

@@ -172,9 +172,11 @@ void Type1Parser::ParsePrivate(const QByteArray& token)
     if (std::any_of(std::begin(kProcedures), std::end(kProcedures), [&](const char* p) { return token == p; })) {
         SkipTo("def");
     } else if (token == "/lenIV") {
+        // A negative lenIV says the charstrings are not encrypted at all.
         const QByteArray value = Next();
-        if (IsAllDigits(value) && value.size() <= 4)
-            m_Font.privateDict.lenIV = value.toInt();
+        const bool negative = value.startsWith('-') && IsAllDigits(value.mid(1));
+        if ((IsAllDigits(value) || negative) && value.size() <= 4)
+            m_Font.privateDict.lenIV = negative ? -1 : value.toInt();
     } else if (token == "/OtherSubrs") {
         int depth = 0;
         while (!AtEnd()) {
@@ -206,6 +208,8 @@ bool Type1Parser::TakeEncrypted(int64_t length, QByteArray& bytes)
         return false;
     bytes = QByteArray(reinterpret_cast<const char*>(m_Text.data() + m_Pos), qsizetype(length));
     m_Pos += size_t(length);
+    if (m_Font.privateDict.lenIV < 0)
+        return true;
     CType1Encryption cipher;
     cipher.Decrypt(false, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), size_t(bytes.size())));
     bytes.remove(0, std::min<qsizetype>(m_Font.privateDict.lenIV, bytes.size()));
