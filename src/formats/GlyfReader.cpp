@@ -23,23 +23,34 @@ constexpr uint16_t kTwoByTwo = 0x0080;
 // hostile chain cannot run the stack down.
 constexpr size_t kMaxCompositeDepth = 8;
 
-// A byte source that yields 0 once the data is used up.
+// A byte source that yields 0 once the data is used up, and remembers that.
 class Bytes {
 public:
     explicit Bytes(std::span<const uint8_t> data) : m_Data(data) {}
     bool AtEnd() const { return m_Pos >= m_Data.size(); }
-    uint8_t Next() { return AtEnd() ? 0 : m_Data[m_Pos++]; }
+    bool Overrun() const { return m_Overrun; }
+    uint8_t Next()
+    {
+        if (AtEnd()) {
+            m_Overrun = true;
+            return 0;
+        }
+        return m_Data[m_Pos++];
+    }
 
 private:
     std::span<const uint8_t> m_Data;
     size_t m_Pos = 0;
+    bool m_Overrun = false;
 };
 
-void DecodeCoordinates(Bytes& in, const std::vector<uint8_t>& flags, std::vector<int16_t>& values, uint8_t shortBit,
+bool DecodeCoordinates(Bytes& in, const std::vector<uint8_t>& flags, std::vector<int16_t>& values, uint8_t shortBit,
                        uint8_t sameBit)
 {
     int16_t value = 0;
-    for (size_t i = 0; i < flags.size() && !in.AtEnd(); ++i) {
+    for (size_t i = 0; i < flags.size(); ++i) {
+        if (in.Overrun())
+            return false;
         const uint8_t flag = flags[i];
         if (flag & shortBit) {
             const uint8_t delta = in.Next();
@@ -51,6 +62,7 @@ void DecodeCoordinates(Bytes& in, const std::vector<uint8_t>& flags, std::vector
         }
         values[i] = value;
     }
+    return true;
 }
 
 void RotateContours(GlyfPoints& points)
@@ -135,14 +147,15 @@ void ApplyTransform(const Transform& t, std::vector<CGlyphPoint>& outline, size_
 
 } // namespace
 
-void DecodeGlyfPointData(std::span<const uint8_t> data, GlyfPoints& points)
+bool DecodeGlyfPointData(std::span<const uint8_t> data, GlyfPoints& points)
 {
     const size_t count = points.endPts.empty() ? 0 : size_t(points.endPts.back()) + 1;
     points.flags.assign(count, 0);
     points.x.assign(count, 0);
     points.y.assign(count, 0);
     Bytes in(data);
-    for (size_t i = 0; i < count && !in.AtEnd();) {
+    size_t i = 0;
+    while (i < count && !in.AtEnd()) {
         const uint8_t flag = in.Next();
         points.flags[i++] = flag;
         if (flag & kRepeat) {
@@ -150,9 +163,10 @@ void DecodeGlyfPointData(std::span<const uint8_t> data, GlyfPoints& points)
                 points.flags[i++] = flag;
         }
     }
-    DecodeCoordinates(in, points.flags, points.x, kXShort, kXSame);
-    DecodeCoordinates(in, points.flags, points.y, kYShort, kYSame);
+    const bool complete = i == count && DecodeCoordinates(in, points.flags, points.x, kXShort, kXSame)
+        && DecodeCoordinates(in, points.flags, points.y, kYShort, kYSame) && !in.Overrun();
     RotateContours(points);
+    return complete;
 }
 
 void AppendGlyfPoints(const GlyfPoints& points, std::vector<CGlyphPoint>& outline)
@@ -227,8 +241,8 @@ void GlyfReader::ReadSimple(ByteReader& in, const GlyfHeader& header, std::vecto
     in.skip(in.u16()); // instructions
     const size_t count = size_t(points.endPts.back()) + 1;
     const size_t available = std::min(in.remaining(), count * 5);
-    DecodeGlyfPointData(in.bytes(available), points);
-    AppendGlyfPoints(points, outline);
+    if (DecodeGlyfPointData(in.bytes(available), points))
+        AppendGlyfPoints(points, outline);
 }
 
 void GlyfReader::ReadComposite(ByteReader& in, std::vector<CGlyphPoint>& outline, std::vector<uint32_t>& path) const

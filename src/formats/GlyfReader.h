@@ -6,7 +6,7 @@
 // composite glyph is the concatenation of its transformed components;
 // nested composites are followed to a fixed depth and a component that
 // refers back to a glyph being read adds nothing. Decoding never reads past
-// the glyph's table: data cut short leaves the points it could not decode at 0.
+// the glyph's table: a simple glyph whose data is cut short adds no points.
 
 #include "formats/ByteReader.h"
 #include "formats/LocaTable.h"
@@ -34,8 +34,9 @@ struct GlyfPoints {
 };
 
 // Decodes flags and coordinates of endPts.back() + 1 points from `data` and
-// rotates each contour to start at its first on-curve point.
-void DecodeGlyfPointData(std::span<const uint8_t> data, GlyfPoints& points);
+// rotates each contour to start at its first on-curve point. False when the
+// data ends first: the points not decoded are then 0.
+bool DecodeGlyfPointData(std::span<const uint8_t> data, GlyfPoints& points);
 void AppendGlyfPoints(const GlyfPoints& points, std::vector<CGlyphPoint>& outline);
 
 class GlyfReader {
