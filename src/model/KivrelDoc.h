@@ -679,6 +679,11 @@ public:
     // False on every failure (glyph read, quit, memory, GPOS overflow, a
     // TrueType-source document): the caller then stores nothing.
     bool WriteFontFile(QByteArray& image, bool glyphsLoaded);
+    // Its steps: every glyph not yet loaded read from the image (false on a
+    // glyph that cannot be read or when the application quits), then the
+    // save's table work and relayout on the image.
+    bool ReadGlyphsForWrite(const QByteArray& image);
+    bool WriteWholeFontTables(QByteArray& image);
     // The transfer block of a glyph: 7 header words, then x, y, flags per
     // point. Empty for a glyph without outline.
     std::vector<int16_t> ExportGlyphPoints(uint16_t glyph, uint16_t advanceWidth, bool quadratic) const;

@@ -263,58 +263,8 @@ bool CKivrelDoc::WriteFontFile(QByteArray& image, bool glyphsLoaded)
     emit loadProgress(1, 10, QString());
     try {
         QByteArray work = image;
-        const ByteReader file(work);
-        if (!LoadSaveBase(work))
+        if (!LoadSaveBase(work) || (!glyphsLoaded && !ReadGlyphsForWrite(work)) || !WriteWholeFontTables(work))
             return fail();
-        const size_t count = m_CharData.size();
-        for (size_t j = 0; j < count && !glyphsLoaded; ++j) {
-            CCharData& record = m_CharData[j];
-            if (!record.m_bOutlineLoaded) {
-                if (!ReadCharString(file, uint16_t(j), record))
-                    return fail();
-                record.m_bOutlineLoaded = 1;
-            }
-            if ((j + 1) % 100 == 0) {
-                if (PumpPendingMessages() == 0)
-                    return fail();
-                emit loadProgress(1, int(25 * j / count + 10), QString());
-            }
-        }
-        emit loadProgress(1, 35, QString());
-        if (!LoadCharStringsForSave(file) || !PrepareNamesForSave())
-            return fail();
-        const SfntDirectory source = m_sfnt;
-        if (!PrepareCFFForSave())
-            return fail();
-        emit loadProgress(1, 80, QString());
-        UpdateFontExtents();
-        UpdateOs2StyleFields();
-        if (m_dFontRevision < 3)
-            m_OS2.fsType = 8;
-        if (m_dFontRevision < 7.8)
-            m_head.fontRevision = uint32_t(DoubleToFixed(7.8));
-        const bool built = m_FontKind == FontKind::Latin ? BuildNameKeyedCFFBlocks() : BuildCIDKeyedCFFBlocks(m_FontKind);
-        if (!built)
-            return fail();
-        if (FindTable(SfntTag::GPOS) && !RebuildGPOSForSave())
-            return fail();
-
-        SetMetricsTableLengths();
-        work = RelayoutSfntImage(work, source, m_sfnt, SfntTagValue(SfntTag::CFF));
-        WriteOffsetTable(work, true);
-        WriteNameTable(work);
-        WriteCFFTable(work);
-        emit loadProgress(1, 83, QString());
-        const std::pair<void (CKivrelDoc::*)(QByteArray&) const, int> writers[] = {
-            {&CKivrelDoc::WriteMaxpTable, 85}, {&CKivrelDoc::WriteHheaTable, 87}, {&CKivrelDoc::WriteVheaTable, 89},
-            {&CKivrelDoc::WriteHeadTable, 91}, {&CKivrelDoc::WriteHmtxTable, 93}, {&CKivrelDoc::WriteVmtxTable, 95},
-            {&CKivrelDoc::WriteOS2Table, 98},  {&CKivrelDoc::WriteVORGTable, 99}, {&CKivrelDoc::WriteGPOSTable, 100},
-        };
-        for (const auto& [write, progress] : writers) {
-            (this->*write)(work);
-            emit loadProgress(1, progress, QString());
-        }
-        WriteChecksums(work);
         image = std::move(work);
     } catch (const std::bad_alloc&) {
         return fail();
@@ -323,6 +273,66 @@ bool CKivrelDoc::WriteFontFile(QByteArray& image, bool glyphsLoaded)
         return fail();
     }
     emit loadProgress(-1, 0, QString());
+    return true;
+}
+
+bool CKivrelDoc::ReadGlyphsForWrite(const QByteArray& image)
+{
+    const ByteReader file(image);
+    const size_t count = m_CharData.size();
+    for (size_t j = 0; j < count; ++j) {
+        CCharData& record = m_CharData[j];
+        if (!record.m_bOutlineLoaded) {
+            if (!ReadCharString(file, uint16_t(j), record))
+                return false;
+            record.m_bOutlineLoaded = 1;
+        }
+        if ((j + 1) % 100 == 0) {
+            if (PumpPendingMessages() == 0)
+                return false;
+            emit loadProgress(1, int(25 * j / count + 10), QString());
+        }
+    }
+    return true;
+}
+
+bool CKivrelDoc::WriteWholeFontTables(QByteArray& image)
+{
+    emit loadProgress(1, 35, QString());
+    if (!LoadCharStringsForSave(ByteReader(image)) || !PrepareNamesForSave())
+        return false;
+    const SfntDirectory source = m_sfnt;
+    if (!PrepareCFFForSave())
+        return false;
+    emit loadProgress(1, 80, QString());
+    UpdateFontExtents();
+    UpdateOs2StyleFields();
+    // Older format versions are brought up to the one the batch tools write;
+    // the dates are the tools' own business.
+    if (m_dFontRevision < 3)
+        m_OS2.fsType = 8;
+    if (m_dFontRevision < 7.8)
+        m_head.fontRevision = uint32_t(DoubleToFixed(7.8));
+    const bool built = m_FontKind == FontKind::Latin ? BuildNameKeyedCFFBlocks() : BuildCIDKeyedCFFBlocks(m_FontKind);
+    if (!built || (FindTable(SfntTag::GPOS) && !RebuildGPOSForSave()))
+        return false;
+
+    SetMetricsTableLengths();
+    image = RelayoutSfntImage(image, source, m_sfnt, SfntTagValue(SfntTag::CFF));
+    WriteOffsetTable(image, true);
+    WriteNameTable(image);
+    WriteCFFTable(image);
+    emit loadProgress(1, 83, QString());
+    const std::pair<void (CKivrelDoc::*)(QByteArray&) const, int> writers[] = {
+        {&CKivrelDoc::WriteMaxpTable, 85}, {&CKivrelDoc::WriteHheaTable, 87}, {&CKivrelDoc::WriteVheaTable, 89},
+        {&CKivrelDoc::WriteHeadTable, 91}, {&CKivrelDoc::WriteHmtxTable, 93}, {&CKivrelDoc::WriteVmtxTable, 95},
+        {&CKivrelDoc::WriteOS2Table, 98},  {&CKivrelDoc::WriteVORGTable, 99}, {&CKivrelDoc::WriteGPOSTable, 100},
+    };
+    for (const auto& [write, progress] : writers) {
+        (this->*write)(image);
+        emit loadProgress(1, progress, QString());
+    }
+    WriteChecksums(image);
     return true;
 }
 
