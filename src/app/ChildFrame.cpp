@@ -14,6 +14,7 @@
 #include "platform/StringTable.h"
 #include "platform/WinApp.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -310,7 +311,7 @@ void CChildFrame::SendGlyphToSyncedCopies(int glyph) const
     const uint32_t vertical = isPlainVerticalForm(doc->m_CharData[size_t(glyph)]) ? kVerticalBit : 0;
     uint32_t unicode = 0, selector = 0;
     doc->GetGlyphUnicodeAndSelector(uint32_t(glyph), unicode, selector);
-    const uint32_t type1Code = doc->m_bType1Mode ? doc->GetType1GlyphCode(uint16_t(glyph)) : 0;
+    const uint32_t type1Code = doc->m_bType1Mode ? uint32_t(std::max(0, doc->GetType1GlyphCode(uint16_t(glyph)))) : 0;
     if (!shell.state.syncCopies.empty()) {
         uint32_t code = doc->m_bType1Mode ? type1Code : doc->GlyphToUnicode(uint32_t(glyph));
         if (code == 0 && !doc->m_bType1Mode)

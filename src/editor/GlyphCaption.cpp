@@ -4,6 +4,7 @@
 #include "platform/CodeConversion.h"
 #include "platform/Encodings.h"
 
+#include <algorithm>
 #include <QStringList>
 
 namespace {
@@ -47,7 +48,7 @@ GlyphCodes GetGlyphCodes(const CKivrelDoc& doc, int glyph)
     uint32_t code = 0;
     int codeKind = CodeKind::Unicode;
     if (doc.m_bType1Mode) {
-        code = doc.GetType1GlyphCode(uint16_t(glyph));
+        code = uint32_t(std::max(0, doc.GetType1GlyphCode(uint16_t(glyph))));
         codeKind = CodeKind::ShiftJis;
         codes.unicode = ConvertCodeToUnicode(code, CodeKind::ShiftJis, doc.m_FontKind);
     } else {

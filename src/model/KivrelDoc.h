@@ -19,11 +19,13 @@
 #include "formats/HmtxTable.h"
 #include "formats/LayoutLists.h"
 #include "formats/LayoutVertTypes.h"
+#include "formats/LocaTable.h"
 #include "formats/MaxpTable.h"
 #include "formats/NameTable.h"
 #include "formats/Os2Table.h"
 #include "formats/PostTable.h"
 #include "formats/SfntDirectory.h"
+#include "formats/Type1File.h"
 #include "formats/VheaTable.h"
 #include "formats/VmtxTable.h"
 #include "formats/VorgTable.h"
@@ -568,8 +570,6 @@ public:
     void SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int codeKind, const GlyphShowRequest& request);
     // Gaiji mode with a linked gaiji font.
     static bool IsGaijiModeActive();
-    // The one-byte code of a glyph in a font opened from a Type 1 file; 0 when none.
-    uint32_t GetType1GlyphCode(uint16_t glyph) const;
 
     // (KivrelDoc_Commands.cpp) The document's message map and its small commands.
     void AddDocumentCommands();
@@ -642,6 +642,75 @@ public:
     // bounds; 1 on success, 0 for a malformed charstring (outline empty).
     // (KivrelDoc_Cff.cpp)
     int DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph, CCharData& record);
+
+    // ---- Type 1 fonts (KivrelDoc_Type1.cpp) ----
+    // A Type 1 font opens read-only in Type 1 mode: every outline is read
+    // during the open and the 256-entry code table replaces the cmap.
+    static bool IsType1FileName(const QString& path);
+    bool OpenType1File(const FontFileView& file);
+    // PFB (a .pfb, or a .t1 that starts with the segment marker) or PFA; false
+    // after the reader's message.
+    bool ReadType1File(const FontFileView& file);
+    // 1 on success, 0 after a refusal, -1 after a file error already reported.
+    int ReadMacType1File(const FontFileView& file);
+    void BuildType1CodeTable();
+    // The one-byte code of a glyph's name, -1 when it has none, 0 for a glyph
+    // beyond the font.
+    int GetType1GlyphCode(uint16_t glyph) const;
+    // The first glyph of that name, -1 when none.
+    int FindType1GlyphByName(const QByteArray& name) const;
+    static QByteArray GetStandardEncodingName(int code);
+    void ReadType1Outline(const QByteArray& charstring, CCharData& record, int32_t& advance) const;
+    void ReadType1GlyphByName(const QByteArray& name, CCharData& record) const;
+    void SetUpType1Document();
+    void ReadType1Glyphs();
+
+    // ---- TrueType-outline sources of the batch tools (KivrelDoc_TrueType.cpp) ----
+    // loca and mort are read by the whole-font reader only; a reader whose
+    // table is absent clears what it keeps.
+    void ReadLocaTable(const ByteReader& file);
+    void ReadMortTable(const ByteReader& file);
+    uint32_t GetLocaOffset(uint16_t glyph) const;
+    int64_t GetNextLocaOffset(uint16_t glyph) const;
+    bool HasGlyfData(uint16_t glyph) const;
+    // Appends the glyph's outline (simple or composite) read from glyf.
+    void ReadGlyfComponentOutline(std::vector<CGlyphPoint>& outline, const ByteReader& file, uint16_t glyph) const;
+    // The glyph of the code read into `outline` (emptied first) with its
+    // TrueType points, moved by (hmtx lsb - header xMin); glyfOffset 0 looks
+    // the glyph up by its code. Empty for a code without a glyph or data.
+    void ReadGlyfGlyph(std::vector<CGlyphPoint>& outline, uint32_t code, uint32_t selector, int codeKind,
+                       int vertical, const ByteReader& file, uint32_t glyfOffset = 0) const;
+    void AlignGlyfOutlineToLsb(std::vector<CGlyphPoint>& outline, int16_t xMin, uint32_t code, int codeKind,
+                               int vertical) const;
+    uint16_t GetTrueTypeVerticalGlyph(uint16_t glyph) const;
+    uint32_t GetLocaOffsetForCode(uint32_t code, uint32_t selector, int codeKind, int vertical) const;
+    int16_t GetLeftSideBearingForCode(uint32_t code, int codeKind, int vertical) const;
+    bool HasGlyfDataForCode(uint32_t code, uint32_t selector, int codeKind, int vertical) const;
+
+    // ---- Whole-font read and write for the batch tools (KivrelDoc_WholeFont.cpp) ----
+    // Secondary documents without windows: read a font file held in memory,
+    // move glyphs between documents, write the destination's image.
+    // False after the message (none for a cancelled face choice or a font
+    // with neither CFF nor glyf outlines).
+    bool ReadFontFile(const QByteArray& image, const QString& path);
+    // The save's table work on `image`, the destination's bytes on entry.
+    // False on every failure (glyph read, quit, memory, GPOS overflow, a
+    // TrueType-source document): the caller then stores nothing.
+    bool WriteFontFile(QByteArray& image, bool glyphsLoaded);
+    // Its steps: every glyph not yet loaded read from the image (false on a
+    // glyph that cannot be read or when the application quits), then the
+    // save's table work and relayout on the image.
+    bool ReadGlyphsForWrite(const QByteArray& image);
+    bool WriteWholeFontTables(QByteArray& image);
+    // The transfer block of a glyph: 7 header words, then x, y, flags per
+    // point. Empty for a glyph without outline.
+    std::vector<int16_t> ExportGlyphPoints(uint16_t glyph, uint16_t advanceWidth, bool quadratic) const;
+    // Replaces the glyph's outline with the block's points scaled to this
+    // font (quadratic points become cubic curves). False, with the glyph
+    // untouched, for a source unitsPerEm of 0 or a point that scales beyond
+    // 16 bits; true without change for an empty block.
+    bool ImportGlyphPoints(uint16_t glyph, const std::vector<int16_t>& block);
+    void RefreshCharByCode(uint32_t code, uint32_t selector, int codeKind, int vertical);
 
     // ==== Data ====
 
@@ -791,6 +860,12 @@ public:
     void KeepSavedGpos();
     // The GPOS of the document's file and the stores read from it.
     GposSaveState m_GPOSSaved;
+
+    // Type 1 fonts and TrueType-outline sources.
+    CType1File m_Type1File;
+    bool m_bTrueTypeSource = false;
+    LocaTable m_loca;
+    MortTable m_mort;
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);

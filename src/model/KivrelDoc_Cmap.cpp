@@ -54,7 +54,9 @@ uint16_t LookupGlyph(const CKivrelDoc& doc, uint32_t code, uint32_t selector, in
     if (glyph >= doc.m_FontFacts.numGlyphs)
         return kNoGlyph;
     // A vertical lookup never falls back to the horizontal glyph.
-    return vertical != 0 ? doc.GetVrt2Glyph(glyph) : glyph;
+    if (vertical == 0)
+        return glyph;
+    return doc.m_bTrueTypeSource ? doc.GetTrueTypeVerticalGlyph(glyph) : doc.GetVrt2Glyph(glyph);
 }
 
 } // namespace

@@ -18,19 +18,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kNoSuchCharacter = "文字は存在しません。";
 
 } // namespace
-
-uint32_t CKivrelDoc::GetType1GlyphCode(uint16_t glyph) const
-{
-    for (size_t code = 0; code < m_Type1CodeTable.size(); ++code)
-        if (m_Type1CodeTable[code] == glyph)
-            return uint32_t(code);
-    return 0;
-}
 
 CGlyphViewLink* CKivrelDoc::GetActiveEditView() const
 {
@@ -78,7 +72,7 @@ void CKivrelDoc::GetOpenGlyphCodes(std::vector<uint32_t>& codes, int codeKind) c
             continue;
         }
         if (m_bType1Mode && (codeKind == CodeKind::ShiftJis || codeKind == CodeKind::Jis)) {
-            value = GetType1GlyphCode(glyph);
+            value = uint32_t(std::max(0, GetType1GlyphCode(glyph)));
         } else if (codeKind == CodeKind::ShiftJis) {
             value = ConvertCodeToSJIS(GlyphToUnicode(glyph), CodeKind::Unicode, m_FontKind);
         } else if (codeKind == CodeKind::Jis) {
@@ -161,7 +155,7 @@ void CKivrelDoc::SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int cod
         uint32_t sent = code;
         if (codeKind == CodeKind::Cid) {
             if (m_bType1Mode) {
-                sent = GetType1GlyphCode(glyph);
+                sent = uint32_t(std::max(0, GetType1GlyphCode(glyph)));
             } else {
                 sent = GlyphToUnicode(glyph);
                 if (sent == 0) {
@@ -180,7 +174,7 @@ void CKivrelDoc::SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int cod
         if (codeKind == CodeKind::Cid) {
             sentKind = CodeKind::Unicode;
             if (m_bType1Mode)
-                sent = GetType1GlyphCode(glyph);
+                sent = uint32_t(std::max(0, GetType1GlyphCode(glyph)));
             else
                 GetGlyphUnicodeAndSelector(glyph, sent, selector);
         }

@@ -302,8 +302,10 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
 
 bool CKivrelDoc::ReadFontFileByExtension(const FontFileView& file)
 {
-    // Type 1 files (.pfb, .pfa, MacBinary .bin) get their own reader; until
-    // it is in, they meet the OpenType reader's refusal.
+    // Type 1 files (.pfb, .pfa, .t1, MacBinary .bin) open read-only in Type 1
+    // mode; a gaiji font is never one, so gaiji mode keeps its own refusals.
+    if (!m_LoadContext.gaijiMode && IsType1FileName(file.GetFilePath()))
+        return OpenType1File(file);
     return ReadOpenTypeFile(file);
 }
 

@@ -121,6 +121,37 @@ uint16_t FreeTypeOutlineFace::GlyphOf(uint32_t code, uint32_t selector) const
     return glyph ? static_cast<uint16_t>(glyph) : uint16_t(0xFFFF);
 }
 
+QByteArray FreeTypeOutlineFace::GlyphName(int glyph) const
+{
+    char name[128] = {};
+    if (!m_impl->face || FT_Get_Glyph_Name(m_impl->face, FT_UInt(glyph), name, sizeof name) != 0)
+        return {};
+    return QByteArray(name);
+}
+
+int FreeTypeOutlineFace::Advance(int glyph) const
+{
+    if (!m_impl->face || FT_Load_Glyph(m_impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return -1;
+    return int(m_impl->face->glyph->metrics.horiAdvance);
+}
+
+bool FreeTypeOutlineFace::RawPoints(int glyph, std::vector<CGlyphPoint>& points, std::vector<int>& contourEnds) const
+{
+    points.clear();
+    contourEnds.clear();
+    if (!m_impl->face || FT_Load_Glyph(m_impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return false;
+    const FT_Outline& outline = m_impl->face->glyph->outline;
+    for (int i = 0; i < outline.n_points; ++i) {
+        const bool on = FT_CURVE_TAG(outline.tags[i]) == FT_CURVE_TAG_ON;
+        points.emplace_back(int(outline.points[i].x), int(outline.points[i].y), on ? PointFlag::OnCurve : 0);
+    }
+    for (int c = 0; c < outline.n_contours; ++c)
+        contourEnds.push_back(outline.contours[c]);
+    return true;
+}
+
 FreeTypeOutlineFace FreeTypeOutlineFace::FromFile(const QString& path, int face)
 {
     QFile file(path);

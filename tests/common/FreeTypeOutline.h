@@ -36,6 +36,15 @@ public:
     // 0xFFFF when the font has none.
     uint16_t GlyphOf(uint32_t code, uint32_t selector = 0) const;
 
+    // The glyph's name (Type 1 and CFF fonts); empty when it has none.
+    QByteArray GlyphName(int glyph) const;
+    // The unscaled advance width; -1 when FreeType cannot load the glyph.
+    int Advance(int glyph) const;
+    // FreeType's own points of the glyph, unconverted: x, y and 0x0001 for an
+    // on-curve point, with the last point index of each contour. False when
+    // FreeType cannot load the glyph.
+    bool RawPoints(int glyph, std::vector<CGlyphPoint>& points, std::vector<int>& contourEnds) const;
+
     static FreeTypeOutlineFace FromFile(const QString& path, int face = 0);
     FreeTypeOutlineFace(FreeTypeOutlineFace&&) noexcept;
 

@@ -148,7 +148,6 @@ TEST_F(FontLoadTest, RefusedFilesGiveTheirMessageAndLeaveTheLoadFailed)
         {"truetype.ttf", false, "PostScriptフォーマットのOpenTypeフォントではありません。"},
         {"truetype.ttf", true, "TrueType 形式の外字ファイルです。\nMendro をご利用ください。"},
         {"NimbusSans-Regular.pfb", true, "OpenType形式（PostScriptフォーマット）の外字ファイルではありません。"},
-        {"NimbusSans-Regular.pfb", false, "PostScriptフォーマットのOpenTypeフォントではありません。"},
         {"cff2.otf", false, "新形式のフォントのため対応していません。"},
         {"truncated.otf", false, "ファイルが壊れている可能性があります。"},
         {"beyond-eof.otf", false, "ファイルが壊れている可能性があります。"},
