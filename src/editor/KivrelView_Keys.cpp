@@ -27,11 +27,6 @@ bool isHeldToggleKey(int key)
     return key == Qt::Key_Space || key == Qt::Key_B || key == Qt::Key_C || key == Qt::Key_V;
 }
 
-bool ctrlHeld()
-{
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
-
 } // namespace
 
 bool CKivrelView::event(QEvent* event)
@@ -50,6 +45,9 @@ bool CKivrelView::event(QEvent* event)
 void CKivrelView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    // Ctrl held turns the display toggles off; the painting asks this set.
+    if (key == Qt::Key_Control)
+        m_HeldKeys.insert(key);
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         CycleSelection(key == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier));
     } else if (key == Qt::Key_Escape) {
@@ -58,7 +56,7 @@ void CKivrelView::keyPressEvent(QKeyEvent* event)
         OnArrowKeyDown(key, event->modifiers());
     } else if (isHeldToggleKey(key)) {
         OnHeldKey(event, true);
-    } else if (key == Qt::Key_N && !event->isAutoRepeat() && !ctrlHeld()) {
+    } else if (key == Qt::Key_N && !event->isAutoRepeat() && !IsCtrlHeld()) {
         if (CGlyphFrameLink* frame = GetFrameLink())
             frame->BeginTemporaryScroll();
         SetViewCursor(ViewCursor::Scroll);
@@ -72,6 +70,8 @@ void CKivrelView::keyPressEvent(QKeyEvent* event)
 void CKivrelView::keyReleaseEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Control && !event->isAutoRepeat())
+        m_HeldKeys.remove(key);
     if (event->isAutoRepeat() && (isArrowKey(key) || isHeldToggleKey(key))) {
         event->accept();
         return;
@@ -86,7 +86,7 @@ void CKivrelView::keyReleaseEvent(QKeyEvent* event)
 
 bool CKivrelView::IsHeldToggle(int key) const
 {
-    return m_HeldKeys.contains(key) && !ctrlHeld();
+    return m_HeldKeys.contains(key) && !IsCtrlHeld();
 }
 
 bool CKivrelView::IsFillShown() const
@@ -112,7 +112,7 @@ void CKivrelView::OnHeldKey(QKeyEvent* event, bool down)
         m_HeldKeys.insert(event->key());
     else
         m_HeldKeys.remove(event->key());
-    if (!ctrlHeld())
+    if (!IsCtrlHeld())
         viewport()->repaint();
 }
 
