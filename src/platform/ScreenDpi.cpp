@@ -23,12 +23,6 @@ DpiCache& cache()
     return values;
 }
 
-int usableDpi(qreal dpi)
-{
-    const int rounded = std::isfinite(dpi) ? RoundToInt(dpi) : 0;
-    return rounded > 0 ? rounded : kFallbackDpi;
-}
-
 const DpiCache& filled()
 {
     DpiCache& values = cache();
@@ -40,14 +34,20 @@ const DpiCache& filled()
                                 : nullptr;
     if (!screen)
         return values;
-    values.dpiX = usableDpi(screen->logicalDotsPerInchX());
-    values.dpiY = usableDpi(screen->logicalDotsPerInchY());
+    values.dpiX = UsableDpi(screen->logicalDotsPerInchX());
+    values.dpiY = UsableDpi(screen->logicalDotsPerInchY());
     const qreal ratio = screen->devicePixelRatio();
     values.ratio = std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
     return values;
 }
 
 } // namespace
+
+int UsableDpi(double reported)
+{
+    const int rounded = std::isfinite(reported) && std::abs(reported) < 1e6 ? RoundToInt(reported) : 0;
+    return rounded > 0 ? rounded : kFallbackDpi;
+}
 
 int RoundToInt(double x)
 {

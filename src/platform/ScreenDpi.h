@@ -16,6 +16,10 @@ int RoundToInt(double x);
 // from zero, in 64-bit arithmetic; -1 when the denominator is 0.
 int MulDiv(int n, int numerator, int denominator);
 
+// The resolution a screen reported, or 96 when it reported nothing usable
+// (0, negative or not a number).
+int UsableDpi(double reported);
+
 class CScreenDpi {
 public:
     static int DpiX();
