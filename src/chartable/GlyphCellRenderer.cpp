@@ -39,7 +39,8 @@ void DrawGlyphOutlineInCell(QPainter& painter, const std::vector<CGlyphPoint>* o
     const QColor ink = ColorFromRef(colour);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, antiAliased);
-    painter.setPen(QPen(ink, 1.0));
+    // Mitred joins, as the shape's own corners.
+    painter.setPen(QPen(ink, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.setBrush(ink);
     painter.drawPath(paths.closed);
     if (!paths.openTail.isEmpty()) {
