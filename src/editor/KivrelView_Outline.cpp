@@ -51,7 +51,7 @@ QPen onePixel(const QColor& colour, Qt::PenStyle style = Qt::SolidLine)
 
 void CKivrelView::DrawOutline(QPainter& painter, const std::vector<CGlyphPoint>& outline)
 {
-    const bool fill = CurrentDrawState().FillShown();
+    const bool fill = IsFillShown();
     const bool bold = GetKivrelDoc()->m_Settings.bDispSelectLineBold != 0;
     DrawOutlinePath(bold && !fill, painter, outline, fill, nullptr);
     if (bold)
@@ -122,7 +122,7 @@ void CKivrelView::DrawSelectedSegments(QPainter& painter, const std::vector<CGly
 
 void CKivrelView::DrawStrokePoints(QPainter& painter, const std::vector<CGlyphPoint>& stroke)
 {
-    const bool fill = CurrentDrawState().FillShown();
+    const bool fill = IsFillShown();
     const QPen pen = fill ? onePixel(kGrey, Qt::DotLine) : onePixel(QColor(208, 208, 208));
     DrawOutlinePath(false, painter, stroke, false, &pen);
 }
@@ -150,7 +150,7 @@ void CKivrelView::DrawControlPolygon(QPainter& painter)
     SetYUpMapping(painter);
     // Over a filled outline the lines invert what lies under them, so that
     // they stay visible on black.
-    if (CurrentDrawState().FillShown())
+    if (IsFillShown())
         painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     painter.setPen(onePixel(kGrey, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
@@ -180,7 +180,7 @@ void CKivrelView::DrawHandleLine(QPainter& painter, int x1, int y1, int x2, int 
 {
     painter.save();
     SetYUpMapping(painter);
-    painter.setPen(onePixel(CurrentDrawState().FillShown() ? kAzure : kBlue));
+    painter.setPen(onePixel(IsFillShown() ? kAzure : kBlue));
     painter.drawLine(Logical(x1), Logical(y1), Logical(x2), Logical(y2));
     painter.restore();
 }

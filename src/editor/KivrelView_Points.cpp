@@ -106,7 +106,7 @@ void CKivrelView::DrawSmoothMark(QPainter& painter, int x, int y, bool selected)
 void CKivrelView::DrawControlMark(QPainter& painter, int x, int y, bool selected)
 {
     const bool bold = selected && GetKivrelDoc()->m_Settings.bDispSelectPointBold;
-    const QColor colour = CurrentDrawState().FillShown() ? kAzure : kBlue;
+    const QColor colour = IsFillShown() ? kAzure : kBlue;
     drawMark(painter, LogicalToClient(Logical(x), Logical(y)), bold ? m_Px.selectedControlMark : m_Px.controlMark,
              bold ? m_Px.selectedControlMarkY : m_Px.controlMarkY, MarkShape::Round, colour, selected);
 }
@@ -127,7 +127,7 @@ void CKivrelView::DrawWindingArrow(QPainter& painter, const std::vector<CGlyphPo
     const double length = std::hypot(double(d.x()), double(d.y()));
     const int endX = RoundToInt(p0.x() + (CScreenDpi::ScaleX(10) + m_Px.controlMark) * d.x() / length);
     const int endY = RoundToInt(p0.y() + (CScreenDpi::ScaleY(10) + m_Px.controlMarkY) * d.y() / length);
-    const QColor colour = CurrentDrawState().FillShown() ? QColor(222, 0, 0) : QColor(Qt::black);
+    const QColor colour = IsFillShown() ? QColor(222, 0, 0) : QColor(Qt::black);
     painter.save();
     SetYUpMapping(painter);
     DrawArrow(painter, p0.x(), p0.y(), endX, endY, CScreenDpi::ScaleY(6), std::numbers::pi / 4, colour);
