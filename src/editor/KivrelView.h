@@ -32,6 +32,7 @@ class QAbstractScrollArea;
 class QIODevice;
 class QPainter;
 class QPen;
+class QKeyEvent;
 
 class CKivrelView : public CView, public CGlyphViewLink {
     Q_OBJECT
@@ -219,6 +220,7 @@ private:
     // Sets the y-up mapping on the painter: one logical unit per pixel.
     void SetYUpMapping(QPainter& painter) const;
     bool IsCtrlHeld() const;
+    void SyncCtrlHeld(QKeyEvent* event, bool down);
     QColor ButtonFace() const;
     QColor LightenedButtonFace() const;
     void DrawRulerBand(QPainter& painter, bool horizontal);

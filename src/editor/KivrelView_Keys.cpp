@@ -45,9 +45,7 @@ bool CKivrelView::event(QEvent* event)
 void CKivrelView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    // Ctrl held turns the display toggles off; the painting asks this set.
-    if (key == Qt::Key_Control)
-        m_HeldKeys.insert(key);
+    SyncCtrlHeld(event, true);
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         CycleSelection(key == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier));
     } else if (key == Qt::Key_Escape) {
@@ -70,8 +68,7 @@ void CKivrelView::keyPressEvent(QKeyEvent* event)
 void CKivrelView::keyReleaseEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (key == Qt::Key_Control && !event->isAutoRepeat())
-        m_HeldKeys.remove(key);
+    SyncCtrlHeld(event, false);
     if (event->isAutoRepeat() && (isArrowKey(key) || isHeldToggleKey(key))) {
         event->accept();
         return;
@@ -82,6 +79,18 @@ void CKivrelView::keyReleaseEvent(QKeyEvent* event)
         OnHeldKey(event, false);
     else
         CView::keyReleaseEvent(event);
+}
+
+// Ctrl held turns the display toggles off; the painting asks the key set.
+// Every key event carries the modifiers, so a release missed while the view
+// had no focus is put right by the next key.
+void CKivrelView::SyncCtrlHeld(QKeyEvent* event, bool down)
+{
+    const bool held = event->key() == Qt::Key_Control ? down : event->modifiers().testFlag(Qt::ControlModifier);
+    if (held)
+        m_HeldKeys.insert(Qt::Key_Control);
+    else
+        m_HeldKeys.remove(Qt::Key_Control);
 }
 
 bool CKivrelView::IsHeldToggle(int key) const

@@ -202,13 +202,18 @@ protected:
     QColor Centre() { return Frame().pixelColor(Client(200, 200)); }
     bool CornerMarked() { return CountColour(Frame(), Around(Client(400, 400), 4), kRed) > 0; }
     bool CoordinatesShown() { return CountColour(Frame(), Frame().rect(), QColor(255, 255, 160)) > 0; }
+    // Keys as the keyboard sends them: each event carries Ctrl while it is down.
     void Key(int key, bool down)
     {
+        if (key == Qt::Key_Control)
+            m_ctrl = down;
+        const Qt::KeyboardModifiers modifiers = m_ctrl ? Qt::ControlModifier : Qt::NoModifier;
         if (down)
-            QTest::keyPress(m_view.get(), Qt::Key(key));
+            QTest::keyPress(m_view.get(), Qt::Key(key), modifiers);
         else
-            QTest::keyRelease(m_view.get(), Qt::Key(key));
+            QTest::keyRelease(m_view.get(), Qt::Key(key), modifiers);
     }
+    bool m_ctrl = false;
 };
 
 TEST_F(ViewLayers, SpaceInvertsTheFillBothWaysAndCtrlTurnsTheHeldKeysOff)
@@ -240,6 +245,14 @@ TEST_F(ViewLayers, SpaceInvertsTheFillBothWaysAndCtrlTurnsTheHeldKeysOff)
     EXPECT_FALSE(m_view->CurrentDrawState().BoundsShown());
     Key(Qt::Key_Control, false);
     EXPECT_TRUE(m_view->CurrentDrawState().BoundsShown());
+}
+
+TEST_F(ViewLayers, ACtrlReleaseTheViewMissedIsPutRightByTheNextKey)
+{
+    Key(Qt::Key_Control, true);
+    m_ctrl = false; // let go while another window had the focus
+    Key(Qt::Key_Space, true);
+    EXPECT_EQ(Centre(), kBlack);
 }
 
 TEST_F(ViewLayers, ALassoCutPieceSuppressesPolygonHandlesAndLabels)
