@@ -18,11 +18,6 @@ const QColor kGrey(128, 128, 128);
 const QColor kBlue(0, 0, 255);
 const QColor kAzure(0, 128, 255);
 
-bool startsContour(const std::vector<CGlyphPoint>& outline, size_t i)
-{
-    return i == 0 || outline[i].HasFlag(PointFlag::ContourStart) || outline[i - 1].HasFlag(PointFlag::ContourEnd);
-}
-
 // The outline without its contours whose every point is selected: those are
 // drawn once, in bold, by the selected segments.
 std::vector<CGlyphPoint> withoutSelectedContours(const std::vector<CGlyphPoint>& outline)
@@ -135,7 +130,7 @@ void CKivrelView::DrawControlPolygon(QPainter& painter)
     const auto at = [&](size_t i) { return QPointF(Logical(outline[i].x), Logical(outline[i].y)); };
     for (size_t i = 0; i < outline.size(); ++i) {
         const CGlyphPoint& point = outline[i];
-        if (startsContour(outline, i)) {
+        if (StartsContour(outline, i)) {
             first = i;
             path.moveTo(at(i));
         } else if (!point.IsOnCurve() || !outline[i - 1].IsOnCurve()) {
@@ -165,7 +160,7 @@ void CKivrelView::DrawDragHandles(QPainter& painter)
         const CGlyphPoint& point = outline[size_t(i)];
         if (point.IsOnCurve() || !point.HasFlag(PointFlag::HandleLine))
             continue;
-        const bool hasPrevious = !startsContour(outline, size_t(i));
+        const bool hasPrevious = !StartsContour(outline, size_t(i));
         int anchor = hasPrevious && outline[size_t(i - 1)].IsOnCurve() ? i - 1 : -1;
         if (anchor < 0) {
             const int next = NextContourPoint(outline, i);

@@ -6,6 +6,7 @@
 
 #include "editor/DrawArrow.h"
 #include "geometry/ContourNavigation.h"
+#include "geometry/OutlinePath.h"
 #include "model/KivrelDoc.h"
 #include "platform/ScreenDpi.h"
 
@@ -22,11 +23,6 @@ const QColor kBlue(0, 0, 255);
 const QColor kAzure(0, 128, 255);
 const QString kMonospaceFace = QStringLiteral("Noto Sans Mono CJK JP");
 
-bool startsContour(const std::vector<CGlyphPoint>& outline, size_t i)
-{
-    return i == 0 || outline[i].HasFlag(PointFlag::ContourStart) || outline[i - 1].HasFlag(PointFlag::ContourEnd);
-}
-
 bool samePlace(const CGlyphPoint& a, const CGlyphPoint& b)
 {
     return a.x == b.x && a.y == b.y;
@@ -35,7 +31,7 @@ bool samePlace(const CGlyphPoint& a, const CGlyphPoint& b)
 // A control point lying exactly on its anchor: a retracted handle.
 bool onItsAnchor(const std::vector<CGlyphPoint>& outline, int i)
 {
-    if (startsContour(outline, size_t(i)))
+    if (StartsContour(outline, size_t(i)))
         return false;
     const CGlyphPoint& previous = outline[size_t(i - 1)];
     if (previous.IsOnCurve())
@@ -61,7 +57,7 @@ void CKivrelView::DrawPointMarks(QPainter& painter, const std::vector<CGlyphPoin
                 DrawSmoothMark(painter, point.x, point.y, selected);
             else
                 DrawCornerMark(painter, point.x, point.y, selected);
-            if (windingArrows && startsContour(outline, size_t(i)))
+            if (windingArrows && StartsContour(outline, size_t(i)))
                 DrawWindingArrow(painter, outline, i);
         } else if (!onItsAnchor(outline, i)) {
             DrawControlMark(painter, point.x, point.y, selected);

@@ -68,16 +68,16 @@ private:
 
 } // namespace
 
+bool StartsContour(const std::vector<CGlyphPoint>& outline, size_t i)
+{
+    return i == 0 || outline[i].HasFlag(PointFlag::ContourStart) || outline[i - 1].HasFlag(PointFlag::ContourEnd);
+}
+
 OutlinePaths BuildOutlinePaths(const std::vector<CGlyphPoint>& outline, const OutlinePointMap& map,
                                UnfinishedCurve unfinished)
 {
     PathWalk walk(map);
-    bool nextStarts = true;
-    for (const CGlyphPoint& point : outline) {
-        // A point after a contour end starts a contour even without its flag,
-        // so that a damaged outline still draws.
-        walk.Add(point, nextStarts || point.HasFlag(PointFlag::ContourStart));
-        nextStarts = point.HasFlag(PointFlag::ContourEnd);
-    }
+    for (size_t i = 0; i < outline.size(); ++i)
+        walk.Add(outline[i], StartsContour(outline, i));
     return walk.Finish(unfinished);
 }

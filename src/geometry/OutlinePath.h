@@ -25,6 +25,10 @@ struct OutlinePaths {
 
 enum class UnfinishedCurve { Drop, Keep };
 
+// Whether point i begins a contour: the first point, a point flagged as a
+// start, or the point after a contour end (a damaged outline may lack the flag).
+bool StartsContour(const std::vector<CGlyphPoint>& outline, size_t i);
+
 using OutlinePointMap = std::function<QPointF(const CGlyphPoint&)>;
 
 OutlinePaths BuildOutlinePaths(const std::vector<CGlyphPoint>& outline, const OutlinePointMap& map,

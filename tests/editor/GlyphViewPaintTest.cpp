@@ -341,6 +341,32 @@ TEST_F(ViewRulers, NumbersAreDrawnEveryHundredWithTheirSign)
     EXPECT_FALSE(ShowsText(frame, QPoint(o.x() + 50 + 2, 1), QStringLiteral("50"), font, kBlack, Qt::transparent, m_faceColour));
 }
 
+TEST_F(ViewRulers, TheGraduationCoarsensWithTheZoomOnScreen)
+{
+    const struct {
+        double zoom;
+        int numbered;   // a unit whose number shows
+        int unnumbered; // a unit with a tick but no number
+        int untouched;  // a unit without a tick
+    } cases[] = {{8, 10, 5, -1}, {1, 100, 50, 5}, {0.2, 1000, 500, 50}};
+    const QFont font = MonospaceFont(8);
+    for (const auto& c : cases) {
+        Place(c.zoom, QPoint(60, 300));
+        const QImage frame = Frame();
+        const int x0 = Client(0, 0).x();
+        const auto column = [&](int unit) { return x0 + RoundToInt(unit * c.zoom); };
+        EXPECT_TRUE(ShowsText(frame, QPoint(column(c.numbered) + 2, 1), QString::number(c.numbered), font, kBlack,
+                              Qt::transparent, m_faceColour))
+            << c.zoom;
+        EXPECT_GT(TickLength(frame, column(c.unnumbered), true), 1) << c.zoom;
+        EXPECT_FALSE(ShowsText(frame, QPoint(column(c.unnumbered) + 2, 1), QString::number(c.unnumbered), font,
+                               kBlack, Qt::transparent, m_faceColour))
+            << c.zoom;
+        if (c.untouched >= 0)
+            EXPECT_EQ(frame.pixelColor(column(c.untouched), 15), m_faceColour) << c.zoom;
+    }
+}
+
 TEST_F(ViewRulers, RulersOffDrawNoMarksAndMoveTheOriginByTheirSize)
 {
     Record().m_Flags &= ~CharFlag::FixedWidth;
