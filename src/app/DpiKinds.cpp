@@ -1,11 +1,9 @@
 #include "app/DpiKinds.h"
 
 #include "platform/MessageService.h"
+#include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 #include <array>
@@ -95,13 +93,9 @@ BarSizeKinds ReadBarSizeKinds(int dpi)
 
 int ScreenHorizontalDpi()
 {
-    static const int dpi = [] {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen)
-            return 96;
-        return static_cast<int>(std::lround(screen->logicalDotsPerInchX() * screen->devicePixelRatio()));
-    }();
-    return dpi;
+    // The bar images are drawn in device pixels, so the choice follows the
+    // device resolution rather than the logical one.
+    return RoundToInt(CScreenDpi::DpiX() * CScreenDpi::DevicePixelRatio());
 }
 
 bool CheckToolbarButtonSizeSetting(const BarSizeKinds& current)

@@ -12,6 +12,7 @@
 #include "platform/DocumentShell.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MessageService.h"
+#include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 #include "platform/SystemQueries.h"
 
@@ -91,11 +92,6 @@ bool settingFlag(const QString& name, bool fallback)
     return ReadSettingDword(kSettings, name, value) ? value != 0 : fallback;
 }
 
-int scaledBy(int size, qreal dpi)
-{
-    return NearOr(size * dpi / 96.0, size);
-}
-
 
 } // namespace
 
@@ -106,10 +102,10 @@ CKivrelView::CKivrelView(QWidget* parent) : CView(parent)
     m_scrollArea = new ViewScrollArea(*this);
     layout->addWidget(m_scrollArea);
     ReadDisplaySettings();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal dpiX = screen ? screen->logicalDotsPerInchX() : 96;
-    const qreal dpiY = screen ? screen->logicalDotsPerInchY() : 96;
-    m_RulerSize = QSize(scaledBy(20, dpiX), scaledBy(20, dpiY));
+    m_RulerSize = QSize(CScreenDpi::ScaleX(20), CScreenDpi::ScaleY(20));
+    m_Px = {CScreenDpi::ScaleX(3), CScreenDpi::ScaleX(4), CScreenDpi::ScaleX(4), CScreenDpi::ScaleX(5),
+            CScreenDpi::ScaleY(3), CScreenDpi::ScaleY(4), CScreenDpi::ScaleY(4), CScreenDpi::ScaleY(5),
+            CScreenDpi::ScaleX(4), CScreenDpi::ScaleX(10)};
     m_HandleIcons = LoadTransformHandleIcons();
     LoadDefaultGuideLines();
     // Touch and gestures reach the view only where the system has a touch screen.
@@ -418,57 +414,6 @@ void CKivrelView::PaintViewport(const QRect& area)
     }
     QPainter screen(viewport());
     screen.drawImage(area, m_BackBuffer, area);
-}
-
-// Until the editor's layers are drawn: the metric lines, the outline through
-// the view's mapping and the point markers.
-void CKivrelView::OnDraw(QPainter& painter)
-{
-    const CKivrelDoc* doc = GetKivrelDoc();
-    const CCharData* record = ShownRecord();
-    if (!doc || !record || m_geom.zoom <= 0)
-        return;
-    const QPoint origin = ViewportOrigin();
-    DrawMetricLines(painter, origin);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(origin);
-    painter.scale(m_geom.zoom, m_geom.zoom);
-    const int em = std::max<int>(1, doc->m_head.unitsPerEm);
-    // With an em of `em` drawn at size `em`, flipped, the outline's y = 0 lands
-    // on the painter's origin and y grows upwards on screen.
-    DrawGlyphOutlineScaled(painter, record->m_Outline, em, 0, 0, -em, em, true, IsFillShown());
-    painter.restore();
-    if (IsPointMarkShown())
-        DrawPointMarks(painter, *record);
-    if (m_Display.scale) {
-        painter.fillRect(QRect(0, 0, viewport()->width(), m_RulerSize.height()), QColor(0xF0, 0xF0, 0xF0));
-        painter.fillRect(QRect(0, 0, m_RulerSize.width(), viewport()->height()), QColor(0xF0, 0xF0, 0xF0));
-    }
-}
-
-void CKivrelView::DrawMetricLines(QPainter& painter, QPoint origin) const
-{
-    const CKivrelDoc* doc = GetKivrelDoc();
-    const int advance = NearOr(doc->GetAdvanceWidth(uint16_t(m_nGlyph)) * m_geom.zoom, 0);
-    const int top = origin.y() - NearOr(doc->m_Ascent * m_geom.zoom, 0);
-    const int bottom = origin.y() + NearOr(doc->m_Descent * m_geom.zoom, 0);
-    painter.setPen(QColor(192, 192, 192));
-    painter.drawLine(0, origin.y(), viewport()->width(), origin.y());
-    painter.drawLine(origin.x(), 0, origin.x(), viewport()->height());
-    painter.drawLine(origin.x() + advance, 0, origin.x() + advance, viewport()->height());
-    painter.setPen(QColor(0, 128, 255));
-    painter.drawRect(QRect(QPoint(origin.x(), top), QPoint(origin.x() + advance, bottom)));
-}
-
-void CKivrelView::DrawPointMarks(QPainter& painter, const CCharData& record) const
-{
-    for (const CGlyphPoint& point : record.m_Outline) {
-        const QPoint at = GlyphToClient(point.x, point.y);
-        const bool selected = point.flags & PointFlag::Selected;
-        const QColor colour = selected ? QColor(255, 0, 0) : (point.flags & PointFlag::OnCurve) ? Qt::black : QColor(0, 0, 255);
-        painter.fillRect(QRect(at - QPoint(3, 3), QSize(7, 7)), colour);
-    }
 }
 
 void CKivrelView::CopyToSnapshot()

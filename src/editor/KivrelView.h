@@ -11,7 +11,9 @@
 // scroll bars. Keys arrive at the view itself, which keeps the focus.
 
 #include "editor/ViewGeometry.h"
+#include "editor/ViewLayerPlan.h"
 #include "formats/GuideLineFile.h"
+#include "geometry/GlyphPoint.h"
 #include "model/GlyphViewLink.h"
 #include "platform/View.h"
 
@@ -29,19 +31,8 @@ class CGlyphFrameLink;
 class QAbstractScrollArea;
 class QIODevice;
 class QPainter;
-
-// The display switches a new glyph window starts from ("Settings" values).
-struct ViewDisplayFlags {
-    bool fill = false;
-    bool pointText = false;
-    bool pointMark = true;
-    bool connectLine = false;
-    bool scale = true;
-    bool gridLine = false;
-    bool templateFont = false;
-    bool contourStartMark = true;
-    bool boundingBox = false;
-};
+class QPen;
+class QKeyEvent;
 
 class CKivrelView : public CView, public CGlyphViewLink {
     Q_OBJECT
@@ -140,6 +131,66 @@ public:
     QPoint m_LastMousePos;
     Qt::MouseButtons m_LastMouseButtons;
 
+    // ---- Painting: the layers of one frame ----
+    // The view's state for the frame about to be painted, keys held now included.
+    ViewDrawState CurrentDrawState() const;
+    // The frame as the viewport would show it now (the back buffer).
+    QImage RenderFrame();
+    // Marker sizes and ruler depths at 96 dpi, scaled to the screen once.
+    struct PixelSizes {
+        int controlMark = 3, smoothMark = 4, selectedControlMark = 4, selectedSmoothMark = 5;
+        int controlMarkY = 3, smoothMarkY = 4, selectedControlMarkY = 4, selectedSmoothMarkY = 5;
+        int handleRadius = 4, handleDistance = 10;
+    } m_Px;
+    // The freehand tools' stroke while it is drawn; the cut piece's remainder
+    // shown while the piece is dragged; guide lines dragged out of a ruler.
+    std::vector<CGlyphPoint> m_Stroke;
+    bool m_bShowCutRemainder = false;
+    bool m_bHorzGuidePreview = false;
+    bool m_bVertGuidePreview = false;
+
+    void DrawOutline(QPainter& painter, const std::vector<CGlyphPoint>& outline);
+    void DrawOutlinePath(bool skipSelected, QPainter& painter, const std::vector<CGlyphPoint>& outline, bool fill,
+                         const QPen* pen);
+    void DrawSelectedSegments(QPainter& painter, const std::vector<CGlyphPoint>& outline);
+    void DrawStrokePoints(QPainter& painter, const std::vector<CGlyphPoint>& stroke);
+    void DrawControlPolygon(QPainter& painter);
+    void DrawDragHandles(QPainter& painter);
+    void DrawHandleLine(QPainter& painter, int x1, int y1, int x2, int y2);
+    void DrawPointMarks(QPainter& painter, const std::vector<CGlyphPoint>& outline, bool windingArrows);
+    void DrawCornerMark(QPainter& painter, int x, int y, bool selected);
+    void DrawSmoothMark(QPainter& painter, int x, int y, bool selected);
+    void DrawControlMark(QPainter& painter, int x, int y, bool selected);
+    void DrawWindingArrow(QPainter& painter, const std::vector<CGlyphPoint>& outline, int start);
+    void DrawPointCoordinates(QPainter& painter);
+    void DrawPointNumbers(QPainter& painter);
+    void InvalidatePointArea(int x, int y);
+
+    void DrawRulers(QPainter& painter);
+    void DrawHorzRulerNumber(QPainter& painter, int x, int y, int value);
+    void DrawVertRulerNumber(QPainter& painter, int x, int y, int value);
+    void InvertHorzRuler(QPainter& painter);
+    void InvertVertRuler(QPainter& painter);
+    void DrawHorzRulerMark(QPainter& painter, int x, const QColor& colour);
+    void DrawVertRulerMark(QPainter& painter, int y, const QColor& colour);
+    void DrawAdvanceRulerMark(QPainter& painter);
+    void DrawVertOriginRulerMark(QPainter& painter);
+    void DrawVertAdvanceRulerMark(QPainter& painter);
+    void DrawPaltRulerMark(QPainter& painter, int x);
+    void DrawVpalRulerMark(QPainter& painter, int y);
+
+    // The layers drawn by the reference-layer, metric-line and drag-feedback
+    // painters.
+    void DrawWallpaper(QPainter& painter);
+    void DrawTemplateGlyph(QPainter& painter, const QColor& colour);
+    void DrawGrid(QPainter& painter);
+    void DrawGuideLines(QPainter& painter);
+    void DrawMetricLines(QPainter& painter);
+    void DrawBoundsDimensions(QPainter& painter);
+    void DrawGuideLineDimensions(QPainter& painter);
+    void DrawSelectionRect(QPainter& painter);
+    void DrawTransformBox(QPainter& painter);
+
     // Paints one frame: the painting step of the viewport, public for the
     // scroll area that forwards its events.
     void PaintViewport(const QRect& area);
@@ -161,8 +212,19 @@ private:
     int MappingTop() const;
     FitExtents GlyphFitExtents() const;
     void OnDraw(QPainter& painter);
-    void DrawMetricLines(QPainter& painter, QPoint origin) const;
-    void DrawPointMarks(QPainter& painter, const CCharData& record) const;
+    void RunLayerStep(QPainter& painter, const ViewLayerStep& step, const CCharData& record);
+    // A font-unit value in logical pixels of the y-up mapping.
+    int Logical(double v) const;
+    // A logical point of the y-up mapping in viewport pixels.
+    QPoint LogicalToClient(int x, int y) const;
+    // Sets the y-up mapping on the painter: one logical unit per pixel.
+    void SetYUpMapping(QPainter& painter) const;
+    bool IsCtrlHeld() const;
+    void SyncCtrlHeld(QKeyEvent* event, bool down);
+    QColor ButtonFace() const;
+    QColor LightenedButtonFace() const;
+    void DrawRulerBand(QPainter& painter, bool horizontal);
+    void ClipToRulerBand(QPainter& painter, bool horizontal) const;
     void ApplyScrollBars();
     void LoadDefaultGuideLines();
     void ReadDisplaySettings();

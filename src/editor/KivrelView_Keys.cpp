@@ -27,11 +27,6 @@ bool isHeldToggleKey(int key)
     return key == Qt::Key_Space || key == Qt::Key_B || key == Qt::Key_C || key == Qt::Key_V;
 }
 
-bool ctrlHeld()
-{
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
-
 } // namespace
 
 bool CKivrelView::event(QEvent* event)
@@ -50,6 +45,7 @@ bool CKivrelView::event(QEvent* event)
 void CKivrelView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    SyncCtrlHeld(event, true);
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         CycleSelection(key == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier));
     } else if (key == Qt::Key_Escape) {
@@ -58,7 +54,7 @@ void CKivrelView::keyPressEvent(QKeyEvent* event)
         OnArrowKeyDown(key, event->modifiers());
     } else if (isHeldToggleKey(key)) {
         OnHeldKey(event, true);
-    } else if (key == Qt::Key_N && !event->isAutoRepeat() && !ctrlHeld()) {
+    } else if (key == Qt::Key_N && !event->isAutoRepeat() && !IsCtrlHeld()) {
         if (CGlyphFrameLink* frame = GetFrameLink())
             frame->BeginTemporaryScroll();
         SetViewCursor(ViewCursor::Scroll);
@@ -72,6 +68,7 @@ void CKivrelView::keyPressEvent(QKeyEvent* event)
 void CKivrelView::keyReleaseEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    SyncCtrlHeld(event, false);
     if (event->isAutoRepeat() && (isArrowKey(key) || isHeldToggleKey(key))) {
         event->accept();
         return;
@@ -84,9 +81,21 @@ void CKivrelView::keyReleaseEvent(QKeyEvent* event)
         CView::keyReleaseEvent(event);
 }
 
+// Ctrl held turns the display toggles off; the painting asks the key set.
+// Every key event carries the modifiers, so a release missed while the view
+// had no focus is put right by the next key.
+void CKivrelView::SyncCtrlHeld(QKeyEvent* event, bool down)
+{
+    const bool held = event->key() == Qt::Key_Control ? down : event->modifiers().testFlag(Qt::ControlModifier);
+    if (held)
+        m_HeldKeys.insert(Qt::Key_Control);
+    else
+        m_HeldKeys.remove(Qt::Key_Control);
+}
+
 bool CKivrelView::IsHeldToggle(int key) const
 {
-    return m_HeldKeys.contains(key) && !ctrlHeld();
+    return m_HeldKeys.contains(key) && !IsCtrlHeld();
 }
 
 bool CKivrelView::IsFillShown() const
@@ -112,7 +121,7 @@ void CKivrelView::OnHeldKey(QKeyEvent* event, bool down)
         m_HeldKeys.insert(event->key());
     else
         m_HeldKeys.remove(event->key());
-    if (!ctrlHeld())
+    if (!IsCtrlHeld())
         viewport()->repaint();
 }
 
