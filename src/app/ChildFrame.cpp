@@ -11,6 +11,7 @@
 #include "model/GlyphShowRequest.h"
 #include "model/KivrelDoc.h"
 #include "platform/DocumentShell.h"
+#include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "platform/WinApp.h"
 
@@ -339,6 +340,11 @@ bool CChildFrame::RemoveUntouchedCreatedChar()
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
+    if (KvDocumentShell().state.bMacroRunning) {
+        KvMessageBox(QStringLiteral("マクロを実行中です。終了するまでお待ちください。"), MB_OK);
+        event->ignore();
+        return;
+    }
     // Closing while the font check runs would pull the glyph from under it.
     if (KvDocumentShell().state.bFileCheck) {
         event->ignore();

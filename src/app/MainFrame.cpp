@@ -16,6 +16,8 @@
 #include "platform/StringTable.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QSessionManager>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMdiArea>
@@ -62,10 +64,16 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
         return intptr_t{0};
     });
 
-    m_messageMap.add(kDocumentChangedMessage, [this](uintptr_t wParam, intptr_t) {
-        OnDocumentChanged(wParam == 1);
-        return intptr_t{0};
+    AddMessageHandlers();
+    AddFrameCommands();
+    setAcceptDrops(true);
+    // The session ends (logout, shutdown): a running job says no.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        manager.allowsInteraction();
+        if (!QueryEndSession())
+            manager.cancel();
     });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CMainFrame::OnApplicationStateChanged);
 
     resize(SavedInitialSize().value_or(kDefaultSize));
 }
@@ -73,20 +81,6 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 bool CMainFrame::IsSaving() const
 {
     return KvDocumentShell().state.bSaving;
-}
-
-void CMainFrame::OnDocumentChanged(bool pushHistory)
-{
-    CMDIChildWnd* child = MDIGetActive();
-    if (!child)
-        return;
-    auto* frame = dynamic_cast<CChildFrame*>(child);
-    CKivrelView* view = frame ? frame->GetEditView() : dynamic_cast<CKivrelView*>(child->GetActiveView());
-    if (!view)
-        return;
-    view->ShowCurrentGlyph();
-    if (frame && pushHistory)
-        frame->OnGlyphShown(view->m_nGlyph);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -196,21 +190,8 @@ void CMainFrame::CheckToolbarButtonSizeSetting()
 {
     if (!::CheckToolbarButtonSizeSetting(m_bars.kinds))
         return;
-    RestartApplication();
+    KvDocumentShell().RestartApplication();
     SendKvMessage(this, WM_COMMAND, ID_APP_EXIT);
-}
-
-void CMainFrame::closeEvent(QCloseEvent* event)
-{
-    // Closing in the middle of a save would pull the document away from under it.
-    if (IsSaving() || KvDocumentShell().state.bFileCheck) {
-        event->ignore();
-        return;
-    }
-    // A window that was never shown has no placement worth keeping.
-    if (isVisible())
-        SaveWindowPlacement(CaptureWindowPlacement(*this));
-    CMDIFrameWnd::closeEvent(event);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)

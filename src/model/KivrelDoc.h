@@ -625,6 +625,13 @@ public:
     // Deletes one point and repairs its contour (model/PointDeletion.h).
     static void DeleteSelectedPoint(std::vector<CGlyphPoint>& outline, int point);
 
+    // ---- Traced outline (KivrelDoc_TracedOutline.cpp) ----
+    // Appends a trace's outline to the active view's glyph, selected, as one
+    // undo step: an unfinished last contour is dropped first, and the traced
+    // advance (negative: none) is taken unless the glyph has a fixed width.
+    // False when no view of this document is active.
+    bool InsertTracedOutline(const std::vector<CGlyphPoint>& traced, int advance);
+
     // ==== Data ====
 
     // Glyphs: one record and one undo history per glyph id, always the same length.

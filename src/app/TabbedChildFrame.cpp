@@ -1,0 +1,50 @@
+#include "app/TabbedChildFrame.h"
+
+#include "app/MainFrame.h"
+#include "platform/WinApp.h"
+
+namespace {
+
+CMainFrame* mainFrame()
+{
+    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+}
+
+} // namespace
+
+CTabbedChildFrame::CTabbedChildFrame(QWidget* parent) : CMDIChildWnd(parent)
+{
+    const CMainFrame* main = mainFrame();
+    m_bOpenTabbed = main && main->GetActiveChildShowCommand() == 3;
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        const Qt::WindowStates sizeStates = Qt::WindowMinimized | Qt::WindowMaximized;
+        CMainFrame* main = mainFrame();
+        if (!main || !m_bShown || (before & sizeStates) == (now & sizeStates))
+            return;
+        main->SetMdiTabs(now.testFlag(Qt::WindowMaximized));
+    });
+}
+
+void CTabbedChildFrame::showEvent(QShowEvent* event)
+{
+    CMDIChildWnd::showEvent(event);
+    if (m_bShown)
+        return;
+    m_bShown = true;
+    if (CMainFrame* main = mainFrame(); main && m_bOpenTabbed)
+        main->SetMdiTabs(true);
+}
+
+void CTabbedChildFrame::resizeEvent(QResizeEvent* event)
+{
+    CMDIChildWnd::resizeEvent(event);
+    if (CMainFrame* main = mainFrame(); main && m_bShown && isVisible())
+        main->PaintBackground();
+}
+
+void CTabbedChildFrame::moveEvent(QMoveEvent* event)
+{
+    CMDIChildWnd::moveEvent(event);
+    if (CMainFrame* main = mainFrame())
+        main->PaintBackground();
+}
