@@ -18,10 +18,9 @@ CTabbedChildFrame::CTabbedChildFrame(QWidget* parent) : CMDIChildWnd(parent)
     m_bOpenTabbed = main && main->GetActiveChildShowCommand() == 3;
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         const Qt::WindowStates sizeStates = Qt::WindowMinimized | Qt::WindowMaximized;
-        CMainFrame* main = mainFrame();
-        if (!main || !m_bShown || (before & sizeStates) == (now & sizeStates))
+        if (!m_bShown || (before & sizeStates) == (now & sizeStates))
             return;
-        main->SetMdiTabs(now.testFlag(Qt::WindowMaximized));
+        RequestTabs(now.testFlag(Qt::WindowMaximized));
     });
 }
 
@@ -31,8 +30,16 @@ void CTabbedChildFrame::showEvent(QShowEvent* event)
     if (m_bShown)
         return;
     m_bShown = true;
-    if (CMainFrame* main = mainFrame(); main && m_bOpenTabbed)
-        main->SetMdiTabs(true);
+    if (m_bOpenTabbed)
+        RequestTabs(true);
+}
+
+// The tabs are switched once the frame's own showing or state change is
+// over: the area rearranges every window when they go on or off.
+void CTabbedChildFrame::RequestTabs(bool on)
+{
+    if (CMainFrame* main = mainFrame())
+        QMetaObject::invokeMethod(main, [main, on] { main->SetMdiTabs(on); }, Qt::QueuedConnection);
 }
 
 void CTabbedChildFrame::resizeEvent(QResizeEvent* event)

@@ -20,6 +20,8 @@ protected:
     bool WasShown() const { return m_bShown; }
 
 private:
+    void RequestTabs(bool on);
+
     bool m_bShown = false;
     // The active child window was maximised when this frame was made.
     bool m_bOpenTabbed = false;
