@@ -5,6 +5,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/ChildFrameCodeBar.h"
+#include "app/MeterStatusBar.h"
 #include "editor/KivrelView.h"
 #include "model/GlyphShowRequest.h"
 #include "model/KivrelDoc.h"
@@ -153,8 +154,11 @@ void CMainFrame::OnDocumentChanged(bool pushHistory)
     if (state.pCharTableWnd)
         state.pCharTableWnd->update();
     if (!pushHistory) {
-        // A font just opened or another window: the zoom controls follow its em.
+        // A font just opened or another window: the zoom controls follow its
+        // em, and the loading message has done its work.
         m_bars.setFontUnitsPerEm(doc->m_head.unitsPerEm);
+        if (!m_bars.statusBar->progressShown())
+            m_bars.statusBar->setPaneText(0, QString());
         if (frame->GetShowCommand() == 3 && !m_bTabs)
             SetMdiTabs(true);
     }

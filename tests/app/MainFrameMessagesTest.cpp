@@ -85,6 +85,18 @@ TEST_F(Closing, AMacroIsWaitedForWithAMessage)
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("マクロを実行中です。終了するまでお待ちください。")));
 }
 
+TEST_F(Closing, AGlyphWindowAlsoWaitsForAMacro)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    CChildFrame* frame = glyphFrame();
+    state().bMacroRunning = true;
+    frame->close();
+    settle();
+    EXPECT_EQ(glyphFrame(), frame);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("マクロを実行中です。終了するまでお待ちください。")));
+}
+
 TEST_F(Closing, ASaveOrACheckIgnoresTheCloseSilently)
 {
     for (bool saving : {true, false}) {
@@ -147,6 +159,15 @@ TEST_F(GlyphChange, NavigationEntersTheHistoryUnlessSuppressed)
     ASSERT_TRUE(doc->ShowGlyph({0, 0, 0, 0, 40}));
     EXPECT_EQ(glyphFrame()->history().entries().size(), before.size() + 2);
     EXPECT_EQ(QApplication::focusWidget(), view());
+}
+
+TEST_F(GlyphChange, AfterOpeningTheZoomControlsShowThePercentageAndLoadingIsCleared)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    EXPECT_FALSE(main().statusBar()->progressShown());
+    EXPECT_TRUE(main().statusBar()->paneText(0).isEmpty()) << main().statusBar()->paneText(0).toStdString();
+    main().OnIdleUpdateCmdUI();
+    EXPECT_GT(main().statusBar()->lastZoomPercent(), 0);
 }
 
 TEST_F(GlyphChange, ANewWindowOverAMaximisedOneTurnsTabsOn)
