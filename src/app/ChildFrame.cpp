@@ -11,7 +11,6 @@
 #include "model/GlyphShowRequest.h"
 #include "model/KivrelDoc.h"
 #include "platform/DocumentShell.h"
-#include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "platform/WinApp.h"
 
@@ -340,8 +339,7 @@ bool CChildFrame::RemoveUntouchedCreatedChar()
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    if (KvDocumentShell().state.bMacroRunning) {
-        KvMessageBox(QStringLiteral("マクロを実行中です。終了するまでお待ちください。"), MB_OK);
+    if (CMainFrame::RefuseCloseForMacro()) {
         event->ignore();
         return;
     }

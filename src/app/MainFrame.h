@@ -99,6 +99,8 @@ public:
     void EnableAllToolBars(bool enable);
     // The session ends (logout, shutdown): false while a job or a trace runs.
     bool QueryEndSession();
+    // While a macro runs no window closes: the user is asked to wait. True then.
+    static bool RefuseCloseForMacro();
 
     // ---- Dropped files (MainFrameDrop.cpp) ----
     void OpenDroppedFiles(const QStringList& paths);

@@ -257,8 +257,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     const MainFrameState& state = KvDocumentShell().state;
     // A running job pumps messages and may be here re-entrantly: it is only
     // asked to stop, and ends itself.
-    if (state.bMacroRunning) {
-        KvMessageBox(QString::fromUtf8(kMacroRunning), MB_OK);
+    if (RefuseCloseForMacro()) {
         event->ignore();
         return;
     }
@@ -270,6 +269,14 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (isVisible())
         SaveWindowPlacement(CaptureWindowPlacement(*this));
     CMDIFrameWnd::closeEvent(event);
+}
+
+bool CMainFrame::RefuseCloseForMacro()
+{
+    if (!KvDocumentShell().state.bMacroRunning)
+        return false;
+    KvMessageBox(QString::fromUtf8(kMacroRunning), MB_OK);
+    return true;
 }
 
 bool CMainFrame::QueryEndSession()
