@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QProgressBar>
+#include <QToolBar>
 
 namespace {
 
@@ -38,6 +40,21 @@ TEST_F(AbortAndProgress, TheProgressCancelAsksBothJobsToStop)
     SendKvMessage(&main(), kAbortJob, 2, 0);
     EXPECT_EQ(state().nBatchCopyAbort, 1);
     EXPECT_EQ(state().nMiddleFontAbort, 1);
+}
+
+TEST_F(AbortAndProgress, ALongJobSeesTheCancelThroughThePumpWithItsBarsOff)
+{
+    main().EnableAllToolBars(false);
+    EXPECT_FALSE(main().menuBar()->isEnabled());
+    for (QToolBar* bar : main().bars().dockingBars())
+        EXPECT_FALSE(bar->isEnabled());
+    // The progress dialog's Cancel is posted while the job works.
+    PostKvMessage(&main(), kAbortJob, 2, 0);
+    EXPECT_TRUE(CMainFrame::PumpPendingMessages());
+    EXPECT_EQ(state().nBatchCopyAbort, 1);
+    main().EnableAllToolBars(true);
+    EXPECT_TRUE(main().menuBar()->isEnabled());
+    EXPECT_TRUE(main().bars().mainBar->isEnabled());
 }
 
 TEST_F(AbortAndProgress, APercentageAboveAHundredShowsAHundred)
