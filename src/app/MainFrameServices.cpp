@@ -39,10 +39,12 @@ CKivrelView* CMainFrame::GetActiveEditView()
 {
     CMDIChildWnd* start = MDIGetActive();
     CMDIChildWnd* child = start;
+    // At most one round: a hidden window may never come round again.
+    qsizetype steps = mdiArea()->subWindowList().size();
     while (child && !qobject_cast<CKivrelDoc*>(child->GetActiveDocument())) {
         mdiArea()->activateNextSubWindow();
         child = MDIGetActive();
-        if (child == start)
+        if (child == start || --steps <= 0)
             return nullptr;
     }
     auto* frame = dynamic_cast<CChildFrame*>(child);
