@@ -13,3 +13,17 @@ constexpr unsigned IDR_KIVRELTYPE = 129;
 constexpr unsigned IDR_BITMAPTYPE = 131;
 constexpr unsigned IDR_EMBEDDEDBITMAPTYPE = 238;
 constexpr unsigned IDP_SHARED_MEMORY_FAILED = 61282;
+
+// Commands of the main frame.
+constexpr unsigned ID_WINDOW_LIST = 132;
+constexpr unsigned ID_VIEW_CHAR_LIST = 32814;        // "文字一覧"
+constexpr unsigned ID_TOOL_FONTS_FOLDER = 32851;     // "フォントコントロールパネルの起動"
+constexpr unsigned ID_TOOL_CHARACTER_MAP = 32852;    // "文字コード表の起動"
+constexpr unsigned ID_WINDOW_TABS = 33125;           // "タブで表示"
+constexpr unsigned ID_TOOL_RESET_SETTINGS = 33135;   // "設定を全て削除"
+constexpr unsigned ID_ZOOM_SLIDER = 33138;
+constexpr unsigned ID_HELP_FINDER = 57667;
+constexpr unsigned ID_HELP_CONTEXT = 57669;
+constexpr unsigned ID_INDICATOR_X = 61239;
+constexpr unsigned ID_INDICATOR_Y = 61240;
+constexpr unsigned IDS_EXECUTE_FAILED = 61265;       // "実行に失敗しました。"

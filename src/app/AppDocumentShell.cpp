@@ -66,3 +66,8 @@ void CAppDocumentShell::SetStatusPaneTexts(const QString& xText, const QString& 
     if (CMainFrame* frame = m_app.GetMainFrame())
         frame->SetStatusPaneTexts(xText, yText);
 }
+
+void CAppDocumentShell::RestartApplication()
+{
+    ::RestartApplication();
+}

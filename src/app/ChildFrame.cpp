@@ -340,6 +340,10 @@ bool CChildFrame::RemoveUntouchedCreatedChar()
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
+    if (CMainFrame::RefuseCloseForMacro()) {
+        event->ignore();
+        return;
+    }
     // Closing while the font check runs would pull the glyph from under it.
     if (KvDocumentShell().state.bFileCheck) {
         event->ignore();

@@ -17,6 +17,8 @@
 #include "platform/StringTable.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QSessionManager>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMdiArea>
@@ -29,7 +31,6 @@ namespace {
 // Posted after the tabs were switched: the frame lays itself out again.
 constexpr unsigned kRecalcAllMessage = WM_USER + 117;
 // The font-file check's cancel button asks the document to stop.
-constexpr unsigned kFileCheckCancelMessage = WM_USER + 111;
 // The customise drop-downs of the main, file, edit and view tool bars.
 constexpr unsigned kFirstCustomiseCommand = 122;
 constexpr unsigned kLastCustomiseCommand = 125;
@@ -65,16 +66,16 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
         return intptr_t{0};
     });
 
-    m_messageMap.add(kDocumentChangedMessage, [this](uintptr_t wParam, intptr_t) {
-        OnDocumentChanged(wParam == 1);
-        return intptr_t{0};
+    AddMessageHandlers();
+    AddFrameCommands();
+    setAcceptDrops(true);
+    // The session ends (logout, shutdown): a running job says no.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        manager.allowsInteraction();
+        if (!QueryEndSession())
+            manager.cancel();
     });
-
-    m_messageMap.add(kFileCheckCancelMessage, [](uintptr_t, intptr_t) {
-        if (auto* document = qobject_cast<CKivrelDoc*>(KvDocumentShell().state.pCurrentDoc.data()))
-            document->m_bFileCheckCancel = true;
-        return intptr_t{0};
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CMainFrame::OnApplicationStateChanged);
 
     resize(SavedInitialSize().value_or(kDefaultSize));
 }
@@ -82,20 +83,6 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 bool CMainFrame::IsSaving() const
 {
     return KvDocumentShell().state.bSaving;
-}
-
-void CMainFrame::OnDocumentChanged(bool pushHistory)
-{
-    CMDIChildWnd* child = MDIGetActive();
-    if (!child)
-        return;
-    auto* frame = dynamic_cast<CChildFrame*>(child);
-    CKivrelView* view = frame ? frame->GetEditView() : dynamic_cast<CKivrelView*>(child->GetActiveView());
-    if (!view)
-        return;
-    view->ShowCurrentGlyph();
-    if (frame && pushHistory)
-        frame->OnGlyphShown(view->m_nGlyph);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -205,21 +192,8 @@ void CMainFrame::CheckToolbarButtonSizeSetting()
 {
     if (!::CheckToolbarButtonSizeSetting(m_bars.kinds))
         return;
-    RestartApplication();
+    KvDocumentShell().RestartApplication();
     SendKvMessage(this, WM_COMMAND, ID_APP_EXIT);
-}
-
-void CMainFrame::closeEvent(QCloseEvent* event)
-{
-    // Closing in the middle of a save would pull the document away from under it.
-    if (IsSaving() || KvDocumentShell().state.bFileCheck) {
-        event->ignore();
-        return;
-    }
-    // A window that was never shown has no placement worth keeping.
-    if (isVisible())
-        SaveWindowPlacement(CaptureWindowPlacement(*this));
-    CMDIFrameWnd::closeEvent(event);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)

@@ -4,17 +4,28 @@
 // document. Its private messages and most commands come with the parts of the
 // shell that need them.
 
+#include "app/DroppedFiles.h"
 #include "app/MainFrameBars.h"
 #include "app/WindowPlacement.h"
 #include "editor/ActiveViewZoom.h"
+#include "geometry/GlyphPoint.h"
 #include "platform/MDIFrameWnd.h"
 
 #include <QList>
+#include <QPointer>
 
+#include <functional>
 #include <map>
+#include <vector>
 
+class CChildFrame;
+class CDocTemplate;
+class CDocument;
+class CKivrelDoc;
+class CKivrelView;
 class CMainBackWnd;
 class CMeterStatusBar;
+class QMenu;
 
 class CMainFrame : public CMDIFrameWnd {
     Q_OBJECT
@@ -71,14 +82,84 @@ public:
     // The child windows are shown as tabs.
     bool m_bTabs = false;
 
+    // ---- Private messages (MainFrameMessages.cpp) ----
+    // The progress dialog's Cancel: both long jobs are asked to stop.
+    void OnAbortJobRequest();
+    // A trace produced m_TracedOutline: warns above 10,000 points (unless the
+    // user silenced it) and inserts it into the first font window's glyph.
+    void OnCheckTracedPointCount();
+    // Another copy or the sibling editor shows a glyph (code word: see
+    // MakeSyncGlyphParam) or a code with its variation selector.
+    void OnSyncShowGlyph(uint32_t glyph, uint32_t codeWord);
+    void OnSyncShowCode(uint32_t selector, uint32_t codeWord);
+    // Lets the interface breathe during a long job; false when the
+    // application must quit.
+    static bool PumpPendingMessages();
+    // The session ends (logout, shutdown): false while a job or a trace runs.
+    bool QueryEndSession();
+    // While a macro runs no window closes: the user is asked to wait. True then.
+    static bool RefuseCloseForMacro();
+
+    // ---- Dropped files (MainFrameDrop.cpp) ----
+    void OpenDroppedFiles(const QStringList& paths);
+    // The outline imports of dropped SVG, EMF and CSV files; the import tools
+    // install it. Without one such files are passed over.
+    std::function<void(CKivrelDoc&, const QString&, DroppedFileAction)> m_fileImporter;
+
+    // ---- Window services (MainFrameServices.cpp) ----
+    // The glyph view of the first child window, from the active one on, that
+    // shows the font document; that window is left active. Null when none.
+    CKivrelView* GetActiveEditView();
+    // Opens an image as a bitmap document in a window of its own.
+    CDocument* OpenBitmapDocument(const QString& path);
+    // Opens an image as a bitmap document and traces it into the current glyph.
+    void TraceBitmapFile(const QString& path, bool hide);
+    // Opens the file with the template of its extension (the font template
+    // for any other).
+    CDocument* OpenDocumentByExtension(const QString& path);
+    void OpenCharListWindow();
+    void RecreateCharTableWnd();
+    void CloseOtherChildFrames(QWidget* keep);
+    int GetChildFrameCount() const;
+    int GetActiveChildShowCommand() const;
+    // Opens the local help page; tells the user when it cannot be shown.
+    void HtmlHelp();
+    // The bitmap document being traced records itself here when it opens;
+    // the trace runs through it (the bitmap subsystem installs the runner).
+    QPointer<CDocument> m_pTracingBitmapDoc;
+    std::function<void(CDocument&, bool hide)> m_traceRunner;
+
+    // ---- Commands and pop-up menus (MainFrameCommands.cpp) ----
+    // Fills the "他の文字" drop-downs from the remembered codes as they open.
+    void OnShowCharacterMenu(QMenu* menu, unsigned command);
+    // Asks, then deletes every setting at exit and restarts the program.
+    void OnResetSettings();
+
+    // The last trace's outline and advance width (negative: none); the
+    // bitmap document sets them before it sends the traced-outline message.
+    std::vector<CGlyphPoint> m_TracedOutline;
+    int m_nTracedAdvance = -1;
+
 protected:
-    // Remembers the window's placement when it closes.
+    // Remembers the window's placement when it closes; refused while a job runs.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
     void RouteBarCommands();
+    void AddMessageHandlers();
+    // Floating windows that hide while the application is inactive follow it.
+    void OnApplicationStateChanged(Qt::ApplicationState state);
+    void AddFrameCommands();
+    // Asks whether to stop a running job on closing or at the session's end;
+    // true when a job runs (then the window must stay).
+    bool RefuseCloseForJob(int abortValue);
+    CKivrelDoc* CurrentDocument() const;
+    CChildFrame* ActiveGlyphFrame() const;
+    CDocTemplate* FindTemplateByTypeName(const QString& typeName) const;
 
     MainFrameBars m_bars;
     std::map<unsigned, QList<QAction*>> m_barActionsByCommand;

@@ -38,13 +38,33 @@ QAction* makeButtonAction(const BarButtonDef& button, QObject* parent, CViewTool
     return action;
 }
 
+// Buttons whose tool tip alone would not tell them apart in the list of a
+// bar's buttons: the list names them in full.
+QString customiseListText(const QAction& button)
+{
+    static const std::pair<int, const char*> kListTexts[] = {
+        {32879, "インポート：CSVファイル"},      {32863, "インポート：ビットマップファイル"},
+        {32871, "インポート：拡張メタファイル"}, {33067, "インポート：SVGファイル"},
+        {32878, "エクスポート：CSVファイル"},    {33068, "エクスポート：SVGファイル"},
+        {33070, "エクスポート：1文字Webフォント"}, {32778, "他の文字：別ウィンドウ"},
+        {32780, "前の文字：別ウィンドウ"},       {32782, "次の文字：別ウィンドウ"},
+        {32777, "他の文字：同じウィンドウ"},     {32779, "前の文字：同じウィンドウ"},
+        {32781, "次の文字：同じウィンドウ"},     {33121, "拡大率の指定"},
+    };
+    const int command = button.data().toInt();
+    for (const auto& [id, text] : kListTexts)
+        if (id == command)
+            return QString::fromUtf8(text);
+    return button.toolTip();
+}
+
 // The drop-down at the end of a bar that lets the user show or hide its
 // buttons, among them those that start hidden.
 void addCustomiseButton(QToolBar* bar, int command, const QList<QAction*>& buttons)
 {
     auto* menu = new QMenu(bar);
     for (QAction* button : buttons) {
-        QAction* item = menu->addAction(button->icon(), button->toolTip());
+        QAction* item = menu->addAction(button->icon(), customiseListText(*button));
         item->setCheckable(true);
         QObject::connect(item, &QAction::toggled, button, &QAction::setVisible);
     }

@@ -3,7 +3,10 @@
 #include "app/AboutDlg.h"
 #include "app/AppCommandIds.h"
 #include "app/AppProcess.h"
+#include "app/BitmapFramePlacement.h"
 #include "app/ChildFrame.h"
+#include "app/ChildFrameBmp.h"
+#include "app/ChildFrameEmbeddedBitmap.h"
 #include "app/ChildFramePlacement.h"
 #include "app/MainFrame.h"
 #include "editor/KivrelView.h"
@@ -98,6 +101,7 @@ bool CMyApp::InitInstance()
     }
     AddDocTemplates();
     LoadChildFramePlacement();
+    LoadBitmapFramePlacement();
     m_ExportMenuDefs = LoadExportPlugIns(AppFolders::programFolder());
     for (const ExportMenuDef& plugIn : m_ExportMenuDefs)
         m_documentShell.state.exportCommandIds.push_back(unsigned(plugIn.commandId));
@@ -122,6 +126,7 @@ bool CMyApp::InitInstance()
 int CMyApp::ExitInstance()
 {
     SaveChildFramePlacement();
+    SaveBitmapFramePlacement();
     m_documentShell.WaitForPendingSends(2 * CAppDocumentShell::kSendTimeoutMs);
     m_channel.Close();
     m_record.Release();
@@ -134,13 +139,12 @@ int CMyApp::ExitInstance()
 
 void CMyApp::AddDocTemplates()
 {
-    // The bitmap and embedded-bitmap frames and views take the place of the
-    // framework's plain ones as they are built.
+    // The bitmap documents and views stand in until the bitmap tools arrive.
     auto fontTemplate = CDocTemplate::Make<CKivrelDoc, CChildFrame, CKivrelView>(IDR_KIVRELTYPE);
     m_pFontTemplate = fontTemplate.get();
     AddDocTemplate(std::move(fontTemplate));
-    AddDocTemplate(CDocTemplate::Make<CDocument, CMDIChildWnd, CView>(IDR_BITMAPTYPE));
-    auto embeddedTemplate = CDocTemplate::Make<CDocument, CMDIChildWnd, CView>(IDR_EMBEDDEDBITMAPTYPE);
+    AddDocTemplate(CDocTemplate::Make<CDocument, CChildFrameBmp, CView>(IDR_BITMAPTYPE));
+    auto embeddedTemplate = CDocTemplate::Make<CDocument, CChildFrameEmbeddedBitmap, CView>(IDR_EMBEDDEDBITMAPTYPE);
     m_pEmbeddedBitmapTemplate = embeddedTemplate.get();
     AddDocTemplate(std::move(embeddedTemplate));
 }

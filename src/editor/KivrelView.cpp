@@ -212,6 +212,12 @@ void CKivrelView::RefreshGlyphView()
     viewport()->update();
 }
 
+void CKivrelView::UpdateSelectionState()
+{
+    if (CCharData* record = ShownRecord())
+        UpdateSelection(*record, 1);
+}
+
 void CKivrelView::ActivateFrame()
 {
     CMDIChildWnd* frame = GetParentFrame();

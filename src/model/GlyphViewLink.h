@@ -22,4 +22,7 @@ public:
     virtual void CommitPointTable() = 0;
     // File > Print of the shown glyphs.
     virtual void DoPrintGlyphs() = 0;
+    // Recomputes the shown glyph's selection rectangle and transformation
+    // centre after the document selected points itself.
+    virtual void UpdateSelectionState() {}
 };

@@ -711,6 +711,12 @@ public:
     // 16 bits; true without change for an empty block.
     bool ImportGlyphPoints(uint16_t glyph, const std::vector<int16_t>& block);
     void RefreshCharByCode(uint32_t code, uint32_t selector, int codeKind, int vertical);
+    // ---- Traced outline (KivrelDoc_TracedOutline.cpp) ----
+    // Appends a trace's outline to the active view's glyph, selected, as one
+    // undo step: an unfinished last contour is dropped first, and the traced
+    // advance (negative: none) is taken unless the glyph has a fixed width.
+    // False when no view of this document is active.
+    bool InsertTracedOutline(const std::vector<CGlyphPoint>& traced, int advance);
 
     // ==== Data ====
 

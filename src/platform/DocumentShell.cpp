@@ -51,6 +51,8 @@ void CDocumentShell::SetBackgroundText(const QString&) {}
 
 void CDocumentShell::SyncZoomCombo() {}
 
+void CDocumentShell::RestartApplication() {}
+
 void CDocumentShell::SetStatusPaneTexts(const QString&, const QString&) {}
 
 bool CDocumentShell::NewWindowForActiveDocument()

@@ -47,6 +47,23 @@ struct MainFrameState {
     // The name-ID-0 notice texts the new-font wizard proposes.
     QString noticeJapanese;
     QString noticeEnglish;
+
+    // ---- Long jobs and the main window's closing ----
+    // Abort requests the jobs poll while they pump messages: 0 none, 1 the
+    // user cancelled, 2 the main window is closing, 3 the session ends. The
+    // batch copy runs while bBatchCopy is set.
+    int nBatchCopyAbort = 0;
+    int nMiddleFontAbort = 0;
+    bool bMiddleFontRunning = false;
+    // The bitmap document traces an image into the current glyph.
+    bool bTracing = false;
+    bool bMacroRunning = false;
+    bool bMacroStopRequest = false;
+    // The user ticked "次回から表示しない" on the traced point-count warning;
+    // kept for this run only.
+    bool bNoPointCountWarning = false;
+    // The next glyph change enters no glyph-window history.
+    bool bSuppressHistory = false;
 };
 
 class CDocumentShell {
@@ -82,6 +99,10 @@ public:
     virtual void EnableMainBars(bool enable);
 
     MainFrameState state;
+
+    // Starts a new copy that waits for this one to end; the caller then
+    // closes this copy.
+    virtual void RestartApplication();
 
     // ---- Glyph window ----
     // The "X" and "Y" panes of the status bar (a glyph point's coordinates).

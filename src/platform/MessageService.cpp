@@ -3,6 +3,7 @@
 #include "platform/StringTable.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 
 namespace {
@@ -41,6 +42,12 @@ class QtMessageService final : public MessageService {
 public:
     int show(const MessageRequest& request) override
     {
+        bool ticked = false;
+        return showWithCheckBox(request, ticked);
+    }
+
+    int showWithCheckBox(const MessageRequest& request, bool& ticked) override
+    {
         QMessageBox box(iconFor(request.type),
                         request.caption.isEmpty() ? QStringLiteral("Kivrel") : request.caption,
                         request.text, QMessageBox::NoButton, QApplication::activeWindow());
@@ -50,7 +57,10 @@ public:
         const size_t defaultIndex = (request.type & MB_DEFMASK) >> 8;
         if (defaultIndex < choices.size())
             box.setDefaultButton(choices[defaultIndex].button);
+        if (!request.checkBoxText.isEmpty())
+            box.setCheckBox(new QCheckBox(request.checkBoxText, &box));
         const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+        ticked = box.checkBox() && box.checkBox()->isChecked();
         for (const auto& choice : choices)
             if (choice.button == pressed)
                 return choice.answer;
@@ -71,6 +81,12 @@ MessageService& MessageService::current()
 {
     static QtMessageService qtService;
     return g_installed ? *g_installed : qtService;
+}
+
+int MessageService::showWithCheckBox(const MessageRequest& request, bool& ticked)
+{
+    ticked = false;
+    return show(request);
 }
 
 MessageService* MessageService::install(MessageService* service)
@@ -106,4 +122,13 @@ int KvMessageBoxFromId(unsigned stringId, const QString& filledText, unsigned ty
     request.type = type;
     request.stringId = stringId;
     return MessageService::current().show(request);
+}
+
+int KvMessageBoxWithCheck(const QString& text, unsigned type, const QString& checkBoxText, bool& ticked)
+{
+    MessageRequest request;
+    request.text = text;
+    request.type = type;
+    request.checkBoxText = checkBoxText;
+    return MessageService::current().showWithCheckBox(request, ticked);
 }

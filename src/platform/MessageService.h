@@ -44,12 +44,17 @@ struct MessageRequest {
     unsigned type = MB_OK; // buttons | icon | default button
     unsigned stringId = 0; // the string-table id the text came from, 0 for a literal
     unsigned helpId = 0;
+    // A task dialog's verification check box ("次回から表示しない"); none when empty.
+    QString checkBoxText;
 };
 
 class MessageService {
 public:
     virtual ~MessageService() = default;
     virtual int show(const MessageRequest& request) = 0;
+    // A box with the request's check box, unticked at first; `ticked` says how
+    // the user left it. The default shows no box to tick.
+    virtual int showWithCheckBox(const MessageRequest& request, bool& ticked);
 
     // The service in force; the Qt one unless another was installed.
     static MessageService& current();
@@ -59,6 +64,8 @@ public:
 
 // Shows a message with the design's box type and returns the chosen answer.
 int KvMessageBox(const QString& text, unsigned type = MB_OK, unsigned helpId = 0);
+// A task dialog with a verification check box: `ticked` receives its state.
+int KvMessageBoxWithCheck(const QString& text, unsigned type, const QString& checkBoxText, bool& ticked);
 // Shows the string-table text with that id.
 int KvMessageBoxId(unsigned stringId, unsigned type = MB_OK, unsigned helpId = 0);
 // Shows a message whose text was already filled from a string-table entry.

@@ -162,6 +162,28 @@ TEST_F(MainFrameBarsTest, ButtonsThatStartHiddenAreHiddenAndCanBeShown)
     EXPECT_NE(bars.fileBar->widgetForAction(bars.action(57607)), nullptr);
 }
 
+TEST_F(MainFrameBarsTest, TheButtonListNamesImportsExportsAndCharacterMovesInFull)
+{
+    struct Case {
+        QToolBar* bar;
+        int command;
+        const char* text;
+    };
+    const Case cases[] = {{bars.fileBar, 32879, "インポート：CSVファイル"},
+                          {bars.fileBar, 33070, "エクスポート：1文字Webフォント"},
+                          {bars.viewBar, 32778, "他の文字：別ウィンドウ"},
+                          {bars.viewBar, 32781, "次の文字：同じウィンドウ"}};
+    for (const Case& c : cases) {
+        QMenu* list = c.bar->actions().last()->menu();
+        ASSERT_NE(list, nullptr);
+        QStringList texts;
+        for (QAction* item : list->actions())
+            texts << item->text();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.text))) << c.command;
+        EXPECT_FALSE(texts.contains(bars.action(c.command)->toolTip())) << c.command;
+    }
+}
+
 TEST_F(MainFrameBarsTest, BarsDockAsTheFrameArrangesThem)
 {
     for (QToolBar* bar : QList<QToolBar*>{bars.fileBar, bars.editBar, bars.mainBar, bars.viewBar})

@@ -25,6 +25,21 @@ int MessageRecorder::show(const MessageRequest& request)
     return answer;
 }
 
+int MessageRecorder::showWithCheckBox(const MessageRequest& request, bool& ticked)
+{
+    ticked = false;
+    if (!m_checkBoxes.empty()) {
+        ticked = m_checkBoxes.front();
+        m_checkBoxes.pop_front();
+    }
+    return show(request);
+}
+
+void MessageRecorder::scriptCheckBoxes(std::initializer_list<bool> ticked)
+{
+    m_checkBoxes.insert(m_checkBoxes.end(), ticked.begin(), ticked.end());
+}
+
 void MessageRecorder::scriptAnswers(std::initializer_list<int> answers)
 {
     m_answers.insert(m_answers.end(), answers.begin(), answers.end());
@@ -34,6 +49,7 @@ void MessageRecorder::clear()
 {
     m_messages.clear();
     m_answers.clear();
+    m_checkBoxes.clear();
 }
 
 MessageRecorder& MessageRecorder::instance()

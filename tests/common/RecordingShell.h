@@ -20,6 +20,7 @@ class RecordingShell : public CAppDocumentShell {
 public:
     using CAppDocumentShell::CAppDocumentShell;
     void StartNewInstance(const QString& argument) override { started.append(argument); }
+    void RestartApplication() override { started.append(QStringLiteral("/WaitTerminate")); }
     void SendToCopies(const std::vector<uint32_t>& windows, unsigned message, uint32_t wParam, uint32_t lParam) override
     {
         for (uint32_t window : windows)

@@ -1,0 +1,206 @@
+#include "app/ChildFrameBmp.h"
+
+#include "app/BitmapFramePlacement.h"
+#include "app/DpiKinds.h"
+#include "app/MainFrame.h"
+#include "platform/WinApp.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace {
+
+struct ToolButton {
+    unsigned command;
+    const char* name;
+};
+
+// The retouch tools of the bitmap view, in button order.
+constexpr ToolButton kBitmapTools[] = {
+    {32939, "自由選択"}, {32940, "選択"},   {32941, "消しゴム"}, {32942, "塗りつぶし"}, {32943, "ペン"},
+    {32944, "ブラシ"},   {32945, "直線"},   {32946, "曲線"},     {32947, "四角形"},     {32948, "多角形"},
+    {32949, "楕円"},     {32950, "テキスト"}, {32951, "拡大と縮小"},
+};
+
+const char* const kZoomItems[] = {"4 倍", "3 倍", "2 倍", "等倍", "1/2 倍", "1/3 倍", "1/4 倍"};
+constexpr int kInitialZoomItem = 3;
+
+// The tool's picture, drawn on a 16-unit grid scaled to the button size.
+QIcon DrawToolIcon(size_t tool, int pixels)
+{
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixels / 16.0, pixels / 16.0);
+    painter.setPen(QPen(Qt::black, 1.2));
+    switch (tool) {
+    case 0: painter.setPen(QPen(Qt::black, 1, Qt::DotLine)); painter.drawEllipse(QRectF(2, 3, 12, 10)); break;
+    case 1: painter.setPen(QPen(Qt::black, 1, Qt::DashLine)); painter.drawRect(QRectF(2.5, 2.5, 11, 11)); break;
+    case 2: painter.setBrush(Qt::white); painter.drawRect(QRectF(3, 5, 10, 6)); break;
+    case 3: painter.setBrush(Qt::black); painter.drawPolygon(QPolygonF({{3, 9}, {8, 4}, {13, 9}, {8, 14}})); break;
+    case 4: painter.drawLine(QPointF(3, 13), QPointF(13, 3)); break;
+    case 5: painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap)); painter.drawLine(QPointF(4, 12), QPointF(12, 4)); break;
+    case 6: painter.drawLine(QPointF(2, 14), QPointF(14, 2)); break;
+    case 7: {
+        QPainterPath curve(QPointF(2, 12));
+        curve.cubicTo(QPointF(5, 0), QPointF(10, 16), QPointF(14, 4));
+        painter.drawPath(curve);
+        break;
+    }
+    case 8: painter.drawRect(QRectF(2.5, 4.5, 11, 7)); break;
+    case 9: painter.drawPolygon(QPolygonF({{2, 12}, {5, 3}, {13, 5}, {11, 13}})); break;
+    case 10: painter.drawEllipse(QRectF(2, 4, 12, 8)); break;
+    case 11: {
+        QFont font = painter.font();
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("A"));
+        break;
+    }
+    default:
+        painter.drawEllipse(QRectF(2, 2, 8, 8));
+        painter.drawLine(QPointF(9, 9), QPointF(14, 14));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+CMainFrame* mainFrame()
+{
+    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+}
+
+} // namespace
+
+CChildFrameBmp::CChildFrameBmp(QWidget* parent) : CTabbedChildFrame(parent)
+{
+    const CMDIFrameWnd* main = AfxGetMainWnd();
+    // The client area is laid out only once the main window shows.
+    const QSize area = !main ? QSize(1024, 720) : main->isVisible() ? main->mdiArea()->size() : main->size();
+    resize(BitmapFrameOpeningSize(SharedBitmapFramePlacement(), area * 3 / 4, area));
+}
+
+CChildFrameBmp::~CChildFrameBmp() = default;
+
+void CChildFrameBmp::OnCreateClient(CView* view)
+{
+    const CMainFrame* main = mainFrame();
+    const int buttonPixels = ButtonPixelSize(main ? main->bars().kinds.buttonSizeKind : 0);
+    // The tool bars dock inside the frame, so the frame hosts a window of its own.
+    m_dockHost = new QMainWindow(this);
+    m_dockHost->setWindowFlags(Qt::Widget);
+    m_dockHost->setCentralWidget(view);
+    m_dialogBar = CreateDialogBar();
+    m_dockHost->setMenuWidget(m_dialogBar);
+    m_bitmapToolBar = CreateBitmapToolBar(buttonPixels);
+    m_dockHost->addToolBar(Qt::LeftToolBarArea, m_bitmapToolBar);
+    m_fontToolBar = CreateFontToolBar();
+    setWidget(m_dockHost);
+    SetActiveView(view);
+}
+
+QWidget* CChildFrameBmp::CreateDialogBar()
+{
+    auto* bar = new QWidget(m_dockHost);
+    bar->setObjectName(QString::number(kDialogBarId));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_zoomCombo = new QComboBox(bar);
+    m_zoomCombo->setObjectName(QString::number(ZoomCombo));
+    for (const char* item : kZoomItems)
+        m_zoomCombo->addItem(QString::fromUtf8(item));
+    m_zoomCombo->setCurrentIndex(kInitialZoomItem);
+    connect(m_zoomCombo, &QComboBox::activated, this, [this] { RunCommand(ZoomCombo); });
+    layout->addWidget(m_zoomCombo);
+    const std::pair<unsigned, const char*> buttons[] = {{OkButton, "OK"},
+                                                        {CancelButton, "キャンセル"},
+                                                        {TraceButton, "輪郭ﾄﾚｰｽ"},
+                                                        {EditBitmapButton, "ﾋﾞｯﾄﾏｯﾌﾟ編集"},
+                                                        {OptionsButton, "ｵﾌﾟｼｮﾝ..."}};
+    for (const auto& [id, text] : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(text), bar);
+        button->setObjectName(QString::number(id));
+        connect(button, &QPushButton::clicked, this, [this, id = id] { RunCommand(id); });
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    return bar;
+}
+
+QToolBar* CChildFrameBmp::CreateBitmapToolBar(int buttonPixels)
+{
+    auto* bar = new QToolBar(m_dockHost);
+    bar->setObjectName(QString::number(kBitmapToolBarId));
+    bar->setAllowedAreas(Qt::LeftToolBarArea);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(buttonPixels, buttonPixels));
+    for (size_t i = 0; i < std::size(kBitmapTools); ++i) {
+        const ToolButton& tool = kBitmapTools[i];
+        QAction* action = bar->addAction(DrawToolIcon(i, buttonPixels), QString::fromUtf8(tool.name));
+        action->setData(tool.command);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, id = tool.command] { RunCommand(id); });
+    }
+    return bar;
+}
+
+QToolBar* CChildFrameBmp::CreateFontToolBar()
+{
+    // It never docks: a small tool window that the text tool shows and hides.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QString::number(kFontToolBarId));
+    bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    bar->addWidget(new QFontComboBox(bar))->setToolTip(QStringLiteral("フォント"));
+    auto* size = new QComboBox(bar);
+    size->setEditable(true);
+    for (int points : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
+        size->addItem(QString::number(points));
+    bar->addWidget(size)->setToolTip(QStringLiteral("フォントのサイズ"));
+    const std::pair<unsigned, const char*> styles[] = {{32956, "太字"}, {32957, "斜体"}, {32958, "下線"}};
+    for (const auto& [id, text] : styles) {
+        QAction* action = bar->addAction(QString::fromUtf8(text));
+        action->setData(id);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, id = id] { RunCommand(id); });
+    }
+    bar->hide();
+    return bar;
+}
+
+void CChildFrameBmp::ShowToolPane(int flag)
+{
+    if (!m_fontToolBar)
+        return;
+    if (flag == 0) {
+        m_fontToolBar->hide();
+        return;
+    }
+    const QPoint topLeft = widget() ? widget()->mapToGlobal(QPoint(10, -60)) : mapToGlobal(QPoint(10, -60));
+    m_fontToolBar->move(topLeft);
+    m_fontToolBar->show();
+}
+
+void CChildFrameBmp::RunCommand(unsigned id)
+{
+    // The bitmap view takes the bar's commands first, as with menu commands.
+    OnCmdMsg(id, CmdCode::Command, nullptr);
+}
+
+void CChildFrameBmp::resizeEvent(QResizeEvent* event)
+{
+    CTabbedChildFrame::resizeEvent(event);
+    if (!WasShown() || !isVisible() || isMaximized() || isMinimized())
+        return;
+    BitmapFramePlacement& placement = SharedBitmapFramePlacement();
+    placement.width = uint32_t(frameGeometry().width());
+    placement.height = uint32_t(frameGeometry().height());
+}

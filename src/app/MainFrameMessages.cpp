@@ -1,0 +1,283 @@
+// The main frame's private messages, the closing and session-end questions
+// while a long job runs, and the message pump of the long jobs.
+
+#include "app/MainFrame.h"
+
+#include "app/ChildFrame.h"
+#include "app/ChildFrameCodeBar.h"
+#include "app/MeterStatusBar.h"
+#include "editor/KivrelView.h"
+#include "model/GlyphShowRequest.h"
+#include "model/KivrelDoc.h"
+#include "platform/DocumentShell.h"
+#include "platform/MessageService.h"
+#include "platform/WinApp.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+constexpr unsigned kAbortJobMessage = WM_USER + 100;
+constexpr unsigned kTracedOutlineMessage = WM_USER + 103;
+constexpr unsigned kApplyCharInfoMessage = WM_USER + 106;
+constexpr unsigned kApplyOptionsMessage = WM_USER + 107;
+constexpr unsigned kCancelValidationMessage = WM_USER + 111;
+constexpr unsigned kPreviewPrintMessage = WM_USER + 112;
+constexpr unsigned kPreviewCloseMessage = WM_USER + 113;
+constexpr unsigned kToolbarSizeChangedMessage = WM_USER + 118;
+
+// More points than this may keep the font from being recognised.
+constexpr size_t kTracedPointLimit = 10000;
+constexpr uint16_t kNoGlyph = 0xFFFF;
+constexpr int kGlyphCodeKind = 4;
+constexpr int kUnicodeCodeKind = 3;
+
+const char kPointCountWarning[] =
+    "制御点の数が10,000を越えています。\nフォントとして正しく認識されない可能性があります。";
+const char kDoNotShowAgain[] = "次回から表示しない";
+const char kMacroRunning[] = "マクロを実行中です。終了するまでお待ちください。";
+const char kStopBatchCopy[] = "一括コピーを中止しますか？";
+const char kStopMiddleFont[] = "「２つのフォントから中間フォントを作成」を中止しますか？";
+
+struct CodeWord {
+    uint32_t code;
+    int codeKind;
+    bool newWindow;
+    bool vertical;
+};
+
+CodeWord SplitCodeWord(uint32_t word)
+{
+    return {word & 0x00FFFFFFu, int((word >> 24) & 0x0F), (word & 0x40000000u) != 0, (word & 0x80000000u) != 0};
+}
+
+// The code by which this font knows the glyph: its Type 1 code, else its
+// preferred Unicode, else the Unicode of its variation sequence.
+uint32_t CodeOfGlyphHere(const CKivrelDoc& doc, uint16_t glyph)
+{
+    if (doc.m_bType1Mode)
+        return doc.GetType1GlyphCode(glyph);
+    if (!doc.IsValidGlyph(glyph))
+        return 0;
+    if (const uint32_t unicode = doc.GlyphToUnicode(glyph))
+        return unicode;
+    uint32_t code = 0, selector = 0;
+    doc.GetGlyphUnicodeAndSelector(glyph, code, selector);
+    return code;
+}
+
+} // namespace
+
+void CMainFrame::AddMessageHandlers()
+{
+    auto add = [this](unsigned message, std::function<void(uintptr_t, intptr_t)> handler) {
+        m_messageMap.add(message, [handler](uintptr_t wParam, intptr_t lParam) {
+            handler(wParam, lParam);
+            return intptr_t{0};
+        });
+    };
+    add(kAbortJobMessage, [this](uintptr_t, intptr_t) { OnAbortJobRequest(); });
+    add(kDocumentChangedMessage, [this](uintptr_t wParam, intptr_t) { OnDocumentChanged(wParam == 1); });
+    add(kTracedOutlineMessage, [this](uintptr_t, intptr_t) { OnCheckTracedPointCount(); });
+    add(kApplyCharInfoMessage, [this](uintptr_t, intptr_t) {
+        // The character-info sheet's values land in the glyph record; the
+        // active window shows them.
+        if (CKivrelView* view = GetActiveEditView())
+            view->RefreshGlyphView();
+    });
+    add(kApplyOptionsMessage, [this](uintptr_t, intptr_t) {
+        CChildFrame* frame = ActiveGlyphFrame();
+        if (auto* doc = frame ? qobject_cast<CKivrelDoc*>(frame->GetActiveDocument()) : nullptr) {
+            doc->LoadEditSettings();
+            doc->UpdateAllViews(nullptr);
+        }
+    });
+    add(kCancelValidationMessage, [this](uintptr_t, intptr_t) {
+        if (CKivrelDoc* doc = CurrentDocument())
+            doc->m_bFileCheckCancel = true;
+    });
+    auto print = [this](uintptr_t, intptr_t) {
+        if (CKivrelView* view = GetActiveEditView())
+            view->DoPrintGlyphs();
+    };
+    add(kPreviewPrintMessage, print);
+    add(kPreviewCloseMessage, print);
+    add(kToolbarSizeChangedMessage, [this](uintptr_t, intptr_t) { CheckToolbarButtonSizeSetting(); });
+    add(kSyncShowGlyphMessage,
+        [this](uintptr_t wParam, intptr_t lParam) { OnSyncShowGlyph(uint32_t(wParam), uint32_t(lParam)); });
+    add(kSyncShowCodeMessage,
+        [this](uintptr_t wParam, intptr_t lParam) { OnSyncShowCode(uint32_t(wParam), uint32_t(lParam)); });
+}
+
+CKivrelDoc* CMainFrame::CurrentDocument() const
+{
+    return qobject_cast<CKivrelDoc*>(KvDocumentShell().state.pCurrentDoc.data());
+}
+
+CChildFrame* CMainFrame::ActiveGlyphFrame() const
+{
+    return dynamic_cast<CChildFrame*>(MDIGetActive());
+}
+
+void CMainFrame::OnAbortJobRequest()
+{
+    MainFrameState& state = KvDocumentShell().state;
+    state.nBatchCopyAbort = 1;
+    state.nMiddleFontAbort = 1;
+}
+
+void CMainFrame::OnDocumentChanged(bool pushHistory)
+{
+    CChildFrame* frame = ActiveGlyphFrame();
+    auto* doc = frame ? qobject_cast<CKivrelDoc*>(frame->GetActiveDocument()) : nullptr;
+    CKivrelView* view = frame ? frame->GetEditView() : nullptr;
+    if (!doc || !view)
+        return;
+    MainFrameState& state = KvDocumentShell().state;
+    frame->CommitPointTableEdit();
+    view->ShowCurrentGlyph();
+    if (pushHistory) {
+        if (!state.bSuppressHistory)
+            frame->OnGlyphShown(view->m_nGlyph);
+        state.bSuppressHistory = false;
+        if (state.bGaijiMode && frame->codeBar())
+            frame->codeBar()->update();
+        if (frame->m_pEmbeddedBitmapFrame)
+            frame->m_pEmbeddedBitmapFrame->update();
+    }
+    if (CView* table = frame->GetSplitterPane(0))
+        table->update();
+    if (state.pCharTableWnd)
+        state.pCharTableWnd->update();
+    if (!pushHistory) {
+        // A font just opened or another window: the zoom controls follow its
+        // em, and the loading message has done its work.
+        m_bars.setFontUnitsPerEm(doc->m_head.unitsPerEm);
+        if (!m_bars.statusBar->progressShown())
+            m_bars.statusBar->setPaneText(0, QString());
+        if (frame->GetShowCommand() == 3 && !m_bTabs)
+            SetMdiTabs(true);
+    }
+    doc->RefreshRelatedWindow();
+    doc->RefreshPreviewWindow();
+    view->setFocus();
+}
+
+void CMainFrame::OnCheckTracedPointCount()
+{
+    MainFrameState& state = KvDocumentShell().state;
+    if (m_TracedOutline.size() > kTracedPointLimit && !state.bNoPointCountWarning) {
+        bool ticked = false;
+        KvMessageBoxWithCheck(QString::fromUtf8(kPointCountWarning), MB_OK | MB_ICONWARNING,
+                              QString::fromUtf8(kDoNotShowAgain), ticked);
+        if (ticked)
+            state.bNoPointCountWarning = true;
+    }
+    // GetActiveEditView walks to the first window of the font and leaves it active.
+    if (GetActiveEditView())
+        if (auto* doc = qobject_cast<CKivrelDoc*>(MDIGetActive()->GetActiveDocument()))
+            doc->InsertTracedOutline(m_TracedOutline, m_nTracedAdvance);
+    if (state.pCharTableWnd)
+        state.pCharTableWnd->update();
+}
+
+void CMainFrame::OnSyncShowGlyph(uint32_t glyph, uint32_t codeWord)
+{
+    CKivrelDoc* doc = CurrentDocument();
+    if (!doc)
+        return;
+    CodeWord word = SplitCodeWord(codeWord);
+    uint16_t id = kNoGlyph;
+    if (word.codeKind == kGlyphCodeKind) {
+        id = uint16_t(glyph & 0xFFFF);
+        if (id == kNoGlyph)
+            return;
+        // The same glyph id may be another character in this font: then the
+        // character decides.
+        if (CodeOfGlyphHere(*doc, id) != word.code) {
+            id = kNoGlyph;
+            word.codeKind = kUnicodeCodeKind;
+        } else if (!doc->IsValidGlyph(id)) {
+            return;
+        }
+    }
+    doc->ShowGlyph({word.newWindow ? 1 : 0, word.code, word.codeKind, word.vertical ? 1 : 0, id});
+}
+
+void CMainFrame::OnSyncShowCode(uint32_t selector, uint32_t codeWord)
+{
+    CKivrelDoc* doc = CurrentDocument();
+    if (!doc)
+        return;
+    const CodeWord word = SplitCodeWord(codeWord);
+    const uint16_t id = doc->GetGlyphIndex(word.code, selector, word.codeKind, word.vertical ? 1 : 0);
+    doc->ShowGlyph({word.newWindow ? 1 : 0, word.code, word.codeKind, word.vertical ? 1 : 0, id});
+}
+
+bool CMainFrame::PumpPendingMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    CWinApp* app = AfxGetApp();
+    if (app && app->IsQuitting())
+        return false;
+    for (long count = 0; app && app->OnIdle(count); ++count) {
+    }
+    return true;
+}
+
+bool CMainFrame::RefuseCloseForJob(int abortValue)
+{
+    MainFrameState& state = KvDocumentShell().state;
+    if (state.bBatchCopy) {
+        if (KvMessageBox(QString::fromUtf8(kStopBatchCopy), MB_YESNO | MB_ICONQUESTION) != IDNO)
+            state.nBatchCopyAbort = abortValue;
+        return true;
+    }
+    if (state.bMiddleFontRunning) {
+        if (KvMessageBox(QString::fromUtf8(kStopMiddleFont), MB_YESNO | MB_ICONQUESTION) != IDNO)
+            state.nMiddleFontAbort = abortValue;
+        return true;
+    }
+    return false;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    const MainFrameState& state = KvDocumentShell().state;
+    // A running job pumps messages and may be here re-entrantly: it is only
+    // asked to stop, and ends itself.
+    if (RefuseCloseForMacro()) {
+        event->ignore();
+        return;
+    }
+    if (IsSaving() || state.bFileCheck || RefuseCloseForJob(2)) {
+        event->ignore();
+        return;
+    }
+    // A window that was never shown has no placement worth keeping.
+    if (isVisible())
+        SaveWindowPlacement(CaptureWindowPlacement(*this));
+    CMDIFrameWnd::closeEvent(event);
+}
+
+bool CMainFrame::RefuseCloseForMacro()
+{
+    if (!KvDocumentShell().state.bMacroRunning)
+        return false;
+    KvMessageBox(QString::fromUtf8(kMacroRunning), MB_OK);
+    return true;
+}
+
+bool CMainFrame::QueryEndSession()
+{
+    CWinApp* app = AfxGetApp();
+    if (app && !app->SaveAllModified())
+        return false;
+    if (RefuseCloseForJob(3))
+        return false;
+    return !KvDocumentShell().state.bTracing;
+}

@@ -1,0 +1,125 @@
+// Files dropped on the main window: images open as bitmap documents or are
+// traced, outline imports need an open font, everything else opens through
+// the template of its extension.
+
+#include "MainWindowFixture.h"
+
+#include "app/ChildFrameBmp.h"
+#include "app/DroppedFiles.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+TEST(DroppedFileClassification, ByExtensionSettingAndOpenFont)
+{
+    using A = DroppedFileAction;
+    struct Case {
+        const char* path;
+        bool autoTrace;
+        bool fontOpen;
+        A action;
+    };
+    const Case cases[] = {
+        {"scan.PNG", false, false, A::OpenImage},    {"scan.jpe", false, true, A::OpenImage},
+        {"scan.png", true, false, A::TraceImage},    {"scan.BMP", true, true, A::TraceImage},
+        {"scan.bmp", false, true, A::OpenDocument},  {"a.svg", false, false, A::Ignore},
+        {"a.EMF", false, false, A::Ignore},          {"a.csv", true, false, A::Ignore},
+        {"a.svg", false, true, A::ImportSvg},        {"a.emf", false, true, A::ImportEmf},
+        {"a.Csv", false, true, A::ImportCsv},        {"font.otf", true, true, A::OpenDocument},
+        {"noextension", false, false, A::OpenDocument},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassifyDroppedFile(QString::fromLatin1(c.path), c.autoTrace, c.fontOpen), c.action) << c.path;
+}
+
+class FileDrop : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        main().m_traceRunner = [this](CDocument& doc, bool hide) { traced.append({doc.GetPathName(), hide}); };
+        main().m_fileImporter = [this](CKivrelDoc&, const QString& path, DroppedFileAction) { imported.append(path); };
+    }
+    void setAutoTrace(bool on) { WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("ImportBMPAuto"), on ? 1u : 0u); }
+    // Drops the files on the main window as the desktop would.
+    void drop(const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        const QPoint centre = main().rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&main(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent dropEvent(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&main(), &dropEvent);
+        settle();
+    }
+    CChildFrameBmp* bitmapFrame() { return dynamic_cast<CChildFrameBmp*>(main().MDIGetActive()); }
+
+    struct Trace {
+        QString path;
+        bool hide;
+    };
+    QList<Trace> traced;
+    QStringList imported;
+};
+
+TEST_F(FileDrop, OutlineFilesWithoutAFontArePassedOver)
+{
+    drop({file(QStringLiteral("a.svg")), file(QStringLiteral("a.emf")), file(QStringLiteral("a.csv"))});
+    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_TRUE(main().mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(FileDrop, OutlineFilesGoToTheOpenFont)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    const QString svg = file(QStringLiteral("glyph.svg"));
+    drop({svg});
+    EXPECT_EQ(imported, QStringList{svg});
+}
+
+TEST_F(FileDrop, ABmpWithoutAutomaticTracingOpensThroughTheTemplates)
+{
+    setAutoTrace(false);
+    const QString bmp = file(QStringLiteral("scan.bmp"));
+    drop({bmp});
+    ASSERT_NE(bitmapFrame(), nullptr);
+    EXPECT_EQ(bitmapFrame()->GetActiveDocument()->GetPathName(), bmp);
+    EXPECT_EQ(documentCount(0), 0) << "not taken for a font";
+    EXPECT_TRUE(traced.isEmpty());
+}
+
+TEST_F(FileDrop, APngOpensABitmapWindowOrIsTracedWhenAskedFor)
+{
+    setAutoTrace(false);
+    drop({file(QStringLiteral("scan.PNG"))});
+    ASSERT_NE(bitmapFrame(), nullptr);
+    EXPECT_TRUE(traced.isEmpty());
+
+    setAutoTrace(true);
+    const QString png = file(QStringLiteral("other.png"));
+    drop({png});
+    ASSERT_EQ(traced.size(), 1);
+    EXPECT_EQ(traced[0].path, png);
+    EXPECT_TRUE(traced[0].hide);
+}
+
+TEST_F(FileDrop, SeveralFilesAreHandledInOrder)
+{
+    setAutoTrace(false);
+    drop({file(QStringLiteral("one.png")), file(QStringLiteral("two.jpg"))});
+    EXPECT_EQ(documentCount(1), 2);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// The whole program's main window, offscreen, with the application's
+// templates (font, bitmap, embedded bitmap) and a shell that records what
+// would start processes.
+
+#include "app/BitmapFramePlacement.h"
+#include "app/ChildFrame.h"
+#include "app/ChildFramePlacement.h"
+#include "app/MainFrame.h"
+#include "app/MyApp.h"
+#include "editor/KivrelView.h"
+#include "model/KivrelDoc.h"
+#include "platform/AppFolders.h"
+#include "platform/DocTemplate.h"
+
+#include "common/RecordingShell.h"
+#include "common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+class MainWindowTest : public RecordedMessagesTest {
+protected:
+    void SetUp() override
+    {
+        RecordedMessagesTest::SetUp();
+        AppFolders::setProgramFolderOverride(QStringLiteral(KIVREL_APP_DIR));
+        SharedChildFramePlacement() = {};
+        SharedBitmapFramePlacement() = {};
+        m_app = std::make_unique<CMyApp>();
+        m_shell = std::make_unique<RecordingShell>(*m_app);
+        InstallDocumentShell(m_shell.get());
+        m_app->AddDocTemplates();
+        m_app->SetMainWnd(std::make_unique<CMainFrame>());
+        main().resize(1000, 760);
+        main().show();
+    }
+    void TearDown() override
+    {
+        state() = {};
+        m_app->CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        InstallDocumentShell(nullptr);
+        m_shell.reset();
+        m_app.reset();
+        SharedChildFramePlacement() = {};
+        SharedBitmapFramePlacement() = {};
+        AppFolders::setProgramFolderOverride(QString());
+    }
+
+    CMainFrame& main() { return *m_app->GetMainFrame(); }
+    MainFrameState& state() { return m_shell->state; }
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A copy of the fixture font, opened through the application.
+    CKivrelDoc* open(const QString& fixture)
+    {
+        const QString path = m_dir.filePath(QFileInfo(fixture).fileName());
+        QFile::remove(path);
+        if (!QFile::copy(fixture, path))
+            return nullptr;
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        auto* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(path));
+        settle();
+        return doc;
+    }
+    // An empty file of that name in the test's folder.
+    QString file(const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write("x");
+        return path;
+    }
+    CChildFrame* glyphFrame() { return dynamic_cast<CChildFrame*>(main().MDIGetActive()); }
+    CKivrelView* view() { return glyphFrame() ? glyphFrame()->GetEditView() : nullptr; }
+    // The documents of a template, by its position (0 font, 1 bitmap, 2 embedded bitmap).
+    int documentCount(size_t templateIndex) { return int(m_app->GetDocTemplates()[templateIndex]->GetDocuments().size()); }
+
+    std::unique_ptr<CMyApp> m_app;
+    std::unique_ptr<RecordingShell> m_shell;
+    QTemporaryDir m_dir;
+};
