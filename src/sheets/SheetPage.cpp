@@ -39,6 +39,7 @@ CSheetPage::CSheetPage(const QString& title, PagePicture picture, QWidget* paren
 
     auto* right = new QVBoxLayout;
     m_fields = new QFormLayout;
+    m_fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     right->addLayout(m_fields);
     right->addStretch(1);
     auto* box = new QGroupBox(QStringLiteral("説明"), this);
@@ -101,6 +102,12 @@ QLineEdit* CSheetPage::MakeEdit(int control, int maxLength)
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::number(control));
     edit->setMaxLength(maxLength);
+    edit->setMinimumWidth(260);
+    // Long names show their beginning, not their end.
+    connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    });
     return edit;
 }
 
