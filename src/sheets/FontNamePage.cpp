@@ -51,11 +51,11 @@ void CFontNamePage::OnInitDialog()
 void CFontNamePage::LoadControls()
 {
     const FontNameStrings& names = m_values.names;
-    Edit(FullNameJ)->setText(names.fullName.japanese);
-    Edit(FullNameE)->setText(names.fullName.english);
-    Edit(CopyrightJ)->setText(names.copyright.japanese);
-    Edit(CopyrightE)->setText(names.copyright.english);
-    Edit(Version)->setText(names.version);
+    SetFieldText(Edit(FullNameJ), names.fullName.japanese);
+    SetFieldText(Edit(FullNameE), names.fullName.english);
+    SetFieldText(Edit(CopyrightJ), names.copyright.japanese);
+    SetFieldText(Edit(CopyrightE), names.copyright.english);
+    SetFieldText(Edit(Version), names.version);
 }
 
 NamePageFields CFontNamePage::ReadFields() const

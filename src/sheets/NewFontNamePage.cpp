@@ -35,7 +35,7 @@ void CNewFontNamePage::OnInitDialog()
     };
     for (const auto& field : fields) {
         QLineEdit* edit = MakeEdit(field.control, field.maxLength);
-        edit->setText(m_values.*field.value);
+        SetFieldText(edit, m_values.*field.value);
         Describe(edit, field.description);
         Fields()->addRow(QString::fromUtf16(field.label), edit);
     }

@@ -103,11 +103,6 @@ QLineEdit* CSheetPage::MakeEdit(int control, int maxLength)
     edit->setObjectName(QString::number(control));
     edit->setMaxLength(maxLength);
     edit->setMinimumWidth(260);
-    // Long names show their beginning, not their end.
-    connect(edit, &QLineEdit::textChanged, edit, [edit] {
-        if (!edit->hasFocus())
-            edit->setCursorPosition(0);
-    });
     return edit;
 }
 
@@ -128,4 +123,11 @@ void CSheetPage::ReportFailure(QWidget* scope, const NameCheckFailure& failure)
         field->setFocus();
         field->selectAll();
     }
+}
+
+void CSheetPage::SetFieldText(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    // Long names show their beginning, not their end.
+    edit->setCursorPosition(0);
 }

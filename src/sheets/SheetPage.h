@@ -40,6 +40,7 @@ protected:
     QFormLayout* Fields() const { return m_fields; }
     // Shows the text of stringId whenever the field takes the focus.
     void Describe(QWidget* field, unsigned stringId);
+    static void SetFieldText(QLineEdit* edit, const QString& text);
     // A line edit named after its control id.
     QLineEdit* MakeEdit(int control, int maxLength);
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -190,7 +190,7 @@ TEST_F(FontInfoSheet, MetricsOutsideTheirRangesAreRefused)
             TypeInto(dialog, c.control, c.text);
             Click(dialog, "ok");
             EXPECT_TRUE(ShownOnce(0, c.message));
-            EXPECT_TRUE(Edit(dialog, c.control)->hasFocus());
+            EXPECT_EQ(dialog->focusWidget(), Edit(dialog, c.control));
             Click(dialog, "cancel");
         });
         EXPECT_EQ(result, IDCANCEL);

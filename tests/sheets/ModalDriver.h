@@ -17,6 +17,9 @@ inline void WhenModal(std::function<void(QWidget*)> action, QWidget* outer = nul
     QTimer::singleShot(10, [action = std::move(action), outer, tries]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != outer && modal->isVisible()) {
+            // Focus (and the descriptions that follow it) needs an active window.
+            modal->activateWindow();
+            QTest::qWaitForWindowActive(modal, 2000);
             action(modal);
             return;
         }
