@@ -143,6 +143,24 @@ TEST_F(NameTableDialog, ABoldSubfamilyMakesTheWeightBold)
     EXPECT_EQ(m_sheet.m_values.names.subfamily, QStringLiteral("Bold"));
 }
 
+TEST_F(NameTableDialog, AnInstalledFontKeepsItsNamesAndTakesANewDesigner)
+{
+    load("aj1-small.otf");
+    m_values.installedFont = true;
+    m_values.names.fullName.english = QStringLiteral("Kivrel Test AJ1 Small");
+    m_values.syncedFullName = m_values.names.fullName;
+    runTable([&](QWidget* table) {
+        for (int control : {1038, 1039, 1041, 1046, 1049, 1050})
+            EXPECT_TRUE(Edit(table, control)->isReadOnly()) << control;
+        TypeInto(table, 1425, QStringLiteral("A. Designer"));
+        Click(table, "ok");
+    });
+    EXPECT_TRUE(m_tableResult);
+    EXPECT_EQ(m_sheet.m_values.names.designer.english, QStringLiteral("A. Designer"));
+    // The PostScript name does not replace a full name the user cannot change.
+    EXPECT_EQ(m_sheet.m_values.names.fullName.english, QStringLiteral("Kivrel Test AJ1 Small"));
+}
+
 TEST_F(NameTableDialog, ATrailingSpaceIsCutAndCancelChangesNothing)
 {
     load("aj1-small.otf");
