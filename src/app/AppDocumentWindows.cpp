@@ -1,4 +1,5 @@
 #include "app/AppDocumentWindows.h"
+#include "app/DpiKinds.h"
 
 #include "chartable/BushuRelationshipWnd.h"
 #include "chartable/CharTableWnd.h"
@@ -10,7 +11,9 @@
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
-#include "sheets/CBPropertySheet.h"
+#include "sheets/FontInfoSheet.h"
+#include "sheets/KerningSheet.h"
+#include "sheets/NewFontSheet.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/SelectGaijiCodeDlg.h"
 
@@ -111,12 +114,11 @@ bool CAppDocumentWindows::AskGaijiCode(GaijiCodeEntry& entry)
 
 bool CAppDocumentWindows::EditFontInfo(FontInfoValues& values, bool gaijiMode)
 {
-    CFontInfoSheet sheet(QStringLiteral("フォント情報"));
+    CSheetPage::SetDpiClass(DpiKindFromDpi(ScreenHorizontalDpi()));
+    CFontInfoSheet sheet(QStringLiteral("フォント情報"), AfxGetMainWnd());
     sheet.m_values = values;
-    if (gaijiMode && sheet.GetPageCount() > 2) {
-        sheet.RemovePage(2);
-        sheet.RemovePage(0);
-    }
+    if (gaijiMode)
+        sheet.RemoveNamePages();
     if (sheet.DoModalWithFont(kDialogFont, kDialogFontSize) != IDOK)
         return false;
     values = sheet.m_values;
@@ -138,25 +140,12 @@ bool CAppDocumentWindows::EditKerning(CKivrelDoc& document, int glyph, bool hori
 
 bool CAppDocumentWindows::RunNewFontWizard(NewFontValues& values)
 {
-    CNewFontSheet wizard;
-    wizard.m_nKind = values.kind;
-    wizard.m_nAscent = values.ascent;
-    wizard.m_nDescent = values.descent;
-    wizard.m_strFullNameJ = values.fullNameJapanese;
-    wizard.m_strFullNameE = values.fullNameEnglish;
-    wizard.m_strCopyrightJ = values.copyrightJapanese;
-    wizard.m_strCopyrightE = values.copyrightEnglish;
-    wizard.m_strVersion = values.version;
-    if (wizard.DoModalWithFont(QStringLiteral("MS UI Gothic"), 9) != ID_WIZFINISH)
+    CSheetPage::SetDpiClass(DpiKindFromDpi(ScreenHorizontalDpi()));
+    CNewFontSheet wizard(AfxGetMainWnd());
+    wizard.m_values = values;
+    if (wizard.DoModalWithFont(kDialogFont, kDialogFontSize) != ID_WIZFINISH)
         return false;
-    values.kind = wizard.m_nKind;
-    values.ascent = wizard.m_nAscent;
-    values.descent = wizard.m_nDescent;
-    values.fullNameJapanese = wizard.m_strFullNameJ;
-    values.fullNameEnglish = wizard.m_strFullNameE;
-    values.copyrightJapanese = wizard.m_strCopyrightJ;
-    values.copyrightEnglish = wizard.m_strCopyrightE;
-    values.version = wizard.m_strVersion;
+    values = wizard.m_values;
     return true;
 }
 

@@ -32,6 +32,9 @@ struct FontInfoValues {
     // The 21 name strings the sheet edits (the licence description and the
     // installed face name are not among them).
     FontNameStrings names;
+    // The full names as they were when the other names last followed them;
+    // a full name that differs from its copy renames the names that follow it.
+    NameStringPair syncedFullName;
 
     bool operator==(const FontInfoValues&) const = default;
 };

@@ -4,6 +4,7 @@
 
 #include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
+#include "model/FontNameDerivation.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
@@ -110,6 +111,7 @@ FontInfoValues CKivrelDoc::MakeFontInfoValues() const
     values.usWinDescent = m_OS2.usWinDescent;
     values.weightClass = m_OS2.usWeightClass;
     values.names = m_Names;
+    values.syncedFullName = m_Names.fullName;
     return values;
 }
 
@@ -126,28 +128,13 @@ void CKivrelDoc::ApplyFontInfo(const FontInfoValues& before, const FontInfoValue
 {
     if (after == before)
         return;
-    const FontNameStrings& sheet = after.names;
+    // The sheet's derived names were already filled when the user opened the
+    // name table; only a full name changed since then renames the others.
     FontNameStrings& names = m_Names;
-    names.fullName = sheet.fullName;
-    names.copyright = sheet.copyright;
-    names.version = sheet.version;
-    names.manufacturer = sheet.manufacturer;
-    names.designer = sheet.designer;
-    names.subfamily = sheet.subfamily;
-    names.typoSubfamily = sheet.typoSubfamily;
-
-    const bool japaneseChanged = sheet.fullName.japanese != before.names.fullName.japanese;
-    const QString& newJapanese = sheet.fullName.japanese;
-    for (NameStringPair FontNameStrings::*pair : {&FontNameStrings::family, &FontNameStrings::uniqueId, &FontNameStrings::trademark})
-        (names.*pair).japanese = japaneseChanged ? newJapanese : (sheet.*pair).japanese;
-    names.typoFamily.japanese = japaneseChanged && !sheet.typoFamily.japanese.isEmpty() ? newJapanese : sheet.typoFamily.japanese;
-
-    const bool englishChanged = sheet.fullName.english != before.names.fullName.english;
-    const QString& newEnglish = sheet.fullName.english;
-    for (NameStringPair FontNameStrings::*pair : {&FontNameStrings::family, &FontNameStrings::uniqueId, &FontNameStrings::trademark})
-        (names.*pair).english = englishChanged ? newEnglish : (sheet.*pair).english;
-    names.postScriptName = englishChanged ? newEnglish : sheet.postScriptName;
-    names.typoFamily.english = englishChanged && !sheet.typoFamily.english.isEmpty() ? newEnglish : sheet.typoFamily.english;
+    const QString licence = names.licenseDescription, installedFace = names.installedFaceName;
+    names = DeriveFontNames(after.names, after.syncedFullName);
+    names.licenseDescription = licence;
+    names.installedFaceName = installedFace;
 
     // Latin and symbol fonts carry English names only.
     if (m_FontKind == 1 || m_FontKind == 2) {
@@ -180,7 +167,8 @@ void CKivrelDoc::ApplyFontInfoMetrics(const FontInfoValues& before, const FontIn
     m_OS2.sTypoDescender = int16_t(-after.descent);
     // The usWin values follow the ascent and descent unless the user left
     // those alone and set the usWin values apart.
-    const bool metricsKept = after.ascent == before.winShownAscent && after.descent == before.winShownDescent;
+    // The reference pair is what the detail dialog last agreed with.
+    const bool metricsKept = after.ascent == after.winShownAscent && after.descent == after.winShownDescent;
     m_OS2.usWinAscent = uint16_t(metricsKept ? after.usWinAscent : after.ascent);
     m_OS2.usWinDescent = uint16_t(metricsKept ? after.usWinDescent : after.descent);
 

@@ -15,6 +15,8 @@
 #include "platform/TempFiles.h"
 #include "platform/WinApp.h"
 
+#include <QDate>
+
 #include <array>
 
 namespace {
@@ -78,6 +80,12 @@ bool CKivrelDoc::ChooseNewFontNames(int& supplement, int& ascender, int& descend
     wizard.fullNameEnglish = QStringLiteral("KivrelFont");
     ReadSettingString(kSettingsSection, kNoticeJapaneseValue, frame.noticeJapanese);
     ReadSettingString(kSettingsSection, kNoticeEnglishValue, frame.noticeEnglish);
+    // Until the user has entered a copyright, one that the wizard accepts.
+    const QString firstNotice = QStringLiteral("Copyright (c) %1").arg(QDate::currentDate().year());
+    if (frame.noticeJapanese.trimmed().isEmpty())
+        frame.noticeJapanese = firstNotice;
+    if (frame.noticeEnglish.trimmed().isEmpty())
+        frame.noticeEnglish = firstNotice;
     wizard.copyrightJapanese = frame.noticeJapanese;
     wizard.copyrightEnglish = frame.noticeEnglish;
     wizard.version = version;

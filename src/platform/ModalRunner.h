@@ -19,6 +19,7 @@ public:
         return previous;
     }
     static int Run(Dialog& dialog, int fallback) { return slot() ? slot()(dialog) : fallback; }
+    static bool Installed() { return bool(slot()); }
 
 private:
     static Runner& slot()

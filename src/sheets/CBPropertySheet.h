@@ -1,93 +1,93 @@
 #pragma once
-// The property sheets the font document runs: the least the document needs
-// until the property sheets are built. Each carries the values it is given
-// and hands back; its pages are only named. Until their windows exist,
-// ModalRunner<sheet class> answers for the user, and without a runner a sheet
-// is cancelled (the new-font wizard instead finishes with what it proposes,
-// so that new fonts can be made at all).
+// The base of every property sheet: a modal dialog of tabbed pages with OK,
+// Cancel and Apply, or, in wizard mode, one page at a time with Back, Next
+// and Finish. DoModalWithFont shows the sheet and all of its pages in the
+// dialog font the caller names (found through the font aliases) instead of
+// the program's default font; DoModal keeps the default font.
 
-#include "model/FontInfoValues.h"
+#include "sheets/PropertyPage.h"
 
-#include <QString>
-#include <QStringList>
+#include <QDialog>
+#include <QFont>
 
-class CKivrelDoc;
+#include <vector>
 
-// Modal results of the sheets.
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+// Modal results besides IDOK and IDCANCEL.
 inline constexpr int ID_WIZFINISH = 12325;
 
-class CCBPropertySheet {
+// Wizard buttons.
+enum : unsigned { PSWIZB_BACK = 0x1, PSWIZB_NEXT = 0x2, PSWIZB_FINISH = 0x4 };
+
+class CCBPropertySheet : public QDialog {
+    Q_OBJECT
 public:
-    explicit CCBPropertySheet(const QString& caption = QString(), QStringList pages = {});
-    virtual ~CCBPropertySheet();
+    explicit CCBPropertySheet(const QString& caption = QString(), QWidget* parent = nullptr, int startPage = 0);
+    explicit CCBPropertySheet(unsigned captionId, QWidget* parent = nullptr, int startPage = 0);
+    ~CCBPropertySheet() override;
 
-    // Runs the sheet with every page in that dialog font.
-    virtual int DoModalWithFont(const QString& faceName, int pointSize) = 0;
-
-    int GetPageCount() const { return int(m_pages.size()); }
+    // Pages stay owned by the caller (usually members of the derived sheet).
+    void AddPage(CPropertyPage* page);
+    void RemovePage(CPropertyPage* page);
     void RemovePage(int index);
+    int GetPageCount() const { return int(m_pages.size()); }
+    CPropertyPage* GetPage(int index) const;
+    CPropertyPage* GetActivePage() const;
+    int GetActiveIndex() const { return m_active; }
+    // Leaves the shown page (it may refuse) and shows another; true when shown.
+    bool SetActivePage(int index);
 
-    QString m_strCaption;
-    QStringList m_pages;
-    QString m_strDialogFont;
-    int m_nDialogFontSize = 0;
+    void SetWizardMode();
+    bool IsWizardMode() const { return m_wizard; }
+    void SetWizardButtons(unsigned buttons);
+    // No Apply button (OK and Cancel only).
+    void SetNoApplyButton();
+
+    // Shows the sheet modally in that font; IDOK, IDCANCEL or ID_WIZFINISH.
+    virtual int DoModalWithFont(const QString& faceName, int pointSize);
+    // Shows the sheet modally in the program's default font.
+    int DoModal();
+    // Builds the window (pages, buttons, the start page) without running it;
+    // DoModal and DoModalWithFont do this themselves.
+    void Create();
+    // The face and size of the last request (none after DoModal).
+    QString RequestedFace() const { return m_requestFace; }
+    int RequestedPointSize() const { return m_requestPointSize; }
+
+    void PageModifiedChanged();
+
+    void reject() override;
 
 protected:
-    void RememberFont(const QString& faceName, int pointSize);
-};
+    void SetDialogFont(const QString& faceName, int pointSize);
+    virtual void OnOK();
+    virtual void OnApplyNow();
+    virtual void OnWizardBack();
+    virtual void OnWizardNext();
+    virtual void OnWizardFinish();
 
-// The new-font wizard: the character collection (0 Adobe-Japan1-3,
-// 1 Adobe-Japan1-4, 2 Adobe-Japan1-7), the base line and the names.
-class CNewFontSheet : public CCBPropertySheet {
-public:
-    CNewFontSheet();
-    int DoModalWithFont(const QString& faceName, int pointSize) override;
+private:
+    void BuildButtons();
+    void ShowPage(int index);
+    bool ApplyShownPages();
 
-    int m_nKind = 0;
-    int m_nAscent = 880;
-    int m_nDescent = 120;
-    QString m_strFullNameJ;
-    QString m_strFullNameE;
-    QString m_strCopyrightJ;
-    QString m_strCopyrightE;
-    QString m_strVersion;
-};
-
-// The font-information sheet.
-class CFontInfoSheet : public CCBPropertySheet {
-public:
-    explicit CFontInfoSheet(const QString& caption);
-    int DoModalWithFont(const QString& faceName, int pointSize) override;
-
-    FontInfoValues m_values;
-};
-
-class CCharKerningPage {
-public:
-    void SetDocument(CKivrelDoc* document) { m_pDoc = document; }
-    void SetCurrentGlyph(int glyph) { m_nGlyph = glyph; }
-    void SetHorizontalOnly(int flag) { m_bHorizontalOnly = flag; }
-
-    CKivrelDoc* m_pDoc = nullptr;
-    int m_nGlyph = 0;
-    int m_bHorizontalOnly = 0;
-};
-
-class CGroupKerningPage {
-public:
-    void SetDocument(CKivrelDoc* document) { m_pDoc = document; }
-    void SetHorizontalOnly(int flag) { m_bHorizontalOnly = flag; }
-
-    CKivrelDoc* m_pDoc = nullptr;
-    int m_bHorizontalOnly = 0;
-};
-
-// The kerning sheet: the per-character page and the group page.
-class CKerningSheet : public CCBPropertySheet {
-public:
-    explicit CKerningSheet(const QString& caption);
-    int DoModalWithFont(const QString& faceName, int pointSize) override;
-
-    CCharKerningPage m_charPage;
-    CGroupKerningPage m_groupPage;
+    std::vector<CPropertyPage*> m_pages;
+    QTabBar* m_tabs = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_apply = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_finish = nullptr;
+    int m_active = -1;
+    int m_startPage = 0;
+    bool m_wizard = false;
+    bool m_noApply = false;
+    bool m_built = false;
+    QString m_requestFace;
+    int m_requestPointSize = 0;
 };

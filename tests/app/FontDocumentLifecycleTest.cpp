@@ -16,7 +16,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
-#include "sheets/CBPropertySheet.h"
+#include "sheets/NewFontSheet.h"
 
 #include "common/FileSizeLimit.h"
 #include "common/RecordingShell.h"
@@ -262,14 +262,14 @@ TEST_F(FontDocument, ShiftMovesSkipEmptyGlyphsButStopAtModifiedOnes)
 TEST_F(FontDocument, NewFontFromTheTemplateWithTheWizardsAnswers)
 {
     ModalRunner<CNewFontSheet>::Install([](CNewFontSheet& wizard) {
-        EXPECT_EQ(wizard.m_strFullNameJ, QStringLiteral("書体名未設定"));
-        EXPECT_EQ(wizard.m_nAscent, 880);
-        wizard.m_nKind = 2;
-        wizard.m_nAscent = 900;
-        wizard.m_nDescent = 100;
-        wizard.m_strFullNameJ = QStringLiteral("試験明朝");
-        wizard.m_strFullNameE = QStringLiteral("TestMincho");
-        wizard.m_strCopyrightE = QStringLiteral("(c) Test");
+        EXPECT_EQ(wizard.m_values.fullNameJapanese, QStringLiteral("書体名未設定"));
+        EXPECT_EQ(wizard.m_values.ascent, 880);
+        wizard.m_values.kind = 2;
+        wizard.m_values.ascent = 900;
+        wizard.m_values.descent = 100;
+        wizard.m_values.fullNameJapanese = QStringLiteral("試験明朝");
+        wizard.m_values.fullNameEnglish = QStringLiteral("TestMincho");
+        wizard.m_values.copyrightEnglish = QStringLiteral("(c) Test");
         return ID_WIZFINISH;
     });
     frame().RunCommand(ID_FILE_NEW);

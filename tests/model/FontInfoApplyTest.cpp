@@ -104,6 +104,36 @@ TEST_F(FontInfoApply, ALatinFontKeepsEnglishNamesOnly)
     EXPECT_EQ(m_doc.m_Names.copyright.japanese, m_doc.m_Names.copyright.english);
 }
 
+TEST_F(FontInfoApply, UsWinValuesSetWithTheAscentTheyWereSetWithAreKept)
+{
+    // The detail dialog changed the ascent and the Windows values together:
+    // its reference pair is the new ascent, so the Windows values stand.
+    load("aj1-small.otf");
+    FontInfoValues after = m_before;
+    after.ascent = after.winShownAscent = 900;
+    after.usWinAscent = 1000;
+    after.usWinDescent = 200;
+    m_doc.ApplyFontInfo(m_before, after);
+    EXPECT_EQ(m_doc.m_OS2.usWinAscent, 1000);
+    EXPECT_EQ(m_doc.m_OS2.usWinDescent, 200);
+    EXPECT_EQ(m_doc.m_VORG.defaultVertOriginY, 900);
+}
+
+TEST_F(FontInfoApply, NamesSetInTheNameTableAreNotOverwrittenByTheFullName)
+{
+    // The name table set a new full name and its own family; the reference
+    // copy was updated with it, so the family stays as the user typed it.
+    load("aj1-small.otf");
+    FontInfoValues after = m_before;
+    after.names.fullName.japanese = QStringLiteral("新しい明朝");
+    after.names.family.japanese = QStringLiteral("新しい");
+    after.syncedFullName.japanese = after.names.fullName.japanese;
+    m_doc.ApplyFontInfo(m_before, after);
+    EXPECT_EQ(m_doc.m_Names.fullName.japanese, QStringLiteral("新しい明朝"));
+    EXPECT_EQ(m_doc.m_Names.family.japanese, QStringLiteral("新しい"));
+    EXPECT_EQ(m_doc.m_Names.uniqueId.japanese, m_before.names.uniqueId.japanese);
+}
+
 TEST(DocumentHelpers, NonStandardGlyphNamesGrowAt254Glyphs)
 {
     QList<QByteArray> names;

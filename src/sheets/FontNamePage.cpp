@@ -1,0 +1,118 @@
+#include "sheets/FontNamePage.h"
+
+#include "model/FontNameDerivation.h"
+#include "platform/MessageService.h"
+#include "sheets/CBPropertySheet.h"
+#include "sheets/NameTableDlg.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace FontNameChecks;
+
+CFontNamePage::CFontNamePage(FontInfoValues& values, QWidget* parent)
+    : CSheetPage(QStringLiteral("書体名"), PagePicture::Names, parent), m_values(values)
+{
+}
+
+QLineEdit* CFontNamePage::Edit(int control) const
+{
+    return findChild<QLineEdit*>(QString::number(control));
+}
+
+void CFontNamePage::OnInitDialog()
+{
+    const struct {
+        int control;
+        const char16_t* label;
+        int maxLength;
+        unsigned description;
+    } fields[] = {
+        {FullNameJ, u"書体名[日本語用](&J)：", 30, 61260}, {FullNameE, u"書体名[英語用](&E)：", 31, 61244},
+        {CopyrightJ, u"著作権[日本語用](&C)：", 256, 61245}, {CopyrightE, u"著作権[英語用](&O)：", 256, 61246},
+        {Version, u"バージョン(&V)：", 256, 61247},
+    };
+    m_states = NameFieldStates::For(m_values);
+    for (const auto& field : fields) {
+        QLineEdit* edit = MakeEdit(field.control, field.maxLength);
+        edit->setEnabled(m_states.IsEnabled(field.control));
+        SetReadOnlyLook(edit, m_states.IsReadOnly(field.control));
+        Describe(edit, field.description);
+        Fields()->addRow(QString::fromUtf16(field.label), edit);
+    }
+    auto* detail = new QPushButton(QStringLiteral("詳細(&D)..."), this);
+    detail->setObjectName(QStringLiteral("1034"));
+    connect(detail, &QPushButton::clicked, this, [this] { OnNameTable(); });
+    Fields()->addRow(QString(), detail);
+    LoadControls();
+}
+
+void CFontNamePage::LoadControls()
+{
+    const FontNameStrings& names = m_values.names;
+    SetFieldText(Edit(FullNameJ), names.fullName.japanese);
+    SetFieldText(Edit(FullNameE), names.fullName.english);
+    SetFieldText(Edit(CopyrightJ), names.copyright.japanese);
+    SetFieldText(Edit(CopyrightE), names.copyright.english);
+    SetFieldText(Edit(Version), names.version);
+}
+
+NamePageFields CFontNamePage::ReadFields() const
+{
+    return {Edit(FullNameJ)->text(), Edit(FullNameE)->text(), Edit(CopyrightJ)->text(), Edit(CopyrightE)->text(),
+            Edit(Version)->text()};
+}
+
+void CFontNamePage::StoreFields(const NamePageFields& fields)
+{
+    // Fields the user cannot change keep their text exactly as it was.
+    FontNameStrings& names = m_values.names;
+    const std::pair<int, std::pair<QString*, const QString*>> targets[] = {
+        {FullNameJ, {&names.fullName.japanese, &fields.fullNameJapanese}},
+        {FullNameE, {&names.fullName.english, &fields.fullNameEnglish}},
+        {CopyrightJ, {&names.copyright.japanese, &fields.copyrightJapanese}},
+        {CopyrightE, {&names.copyright.english, &fields.copyrightEnglish}},
+        {Version, {&names.version, &fields.version}},
+    };
+    for (const auto& [control, target] : targets)
+        if (m_states.IsUnderTest(control))
+            *target.first = *target.second;
+}
+
+bool CFontNamePage::CheckNames()
+{
+    NamePageFields fields = ReadFields();
+    if (const NameCheck failure = FontNameChecks::CheckNames(fields, m_states)) {
+        ReportFailure(this, *failure);
+        return false;
+    }
+    StoreFields(fields);
+    return true;
+}
+
+bool CFontNamePage::OnKillActive()
+{
+    return CheckNames();
+}
+
+bool CFontNamePage::OnNameTable()
+{
+    if (!CheckNames())
+        return false;
+    CNameTableDlg dialog(m_values, window());
+    dialog.m_names = DeriveFontNames(m_values.names, m_values.syncedFullName);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    const QString licence = m_values.names.licenseDescription, installedFace = m_values.names.installedFaceName;
+    m_values.names = dialog.m_names;
+    // The dialog keeps its English full name equal to the PostScript name;
+    // a font whose names cannot change keeps its full name too.
+    if (m_states.IsUnderTest(TablePostScript))
+        m_values.names.fullName.english = dialog.m_names.postScriptName;
+    m_values.names.licenseDescription = licence;
+    m_values.names.installedFaceName = installedFace;
+    m_values.syncedFullName = m_values.names.fullName;
+    LoadControls();
+    return true;
+}

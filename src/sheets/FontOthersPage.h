@@ -1,0 +1,26 @@
+#pragma once
+// The others page of the font-information sheet: the weight class, chosen
+// from the nine named weights. A bold subfamily insists on the bold weight.
+
+#include "model/FontInfoValues.h"
+#include "sheets/SheetPage.h"
+
+class QComboBox;
+
+class CFontOthersPage : public CSheetPage {
+    Q_OBJECT
+public:
+    explicit CFontOthersPage(FontInfoValues& values, QWidget* parent = nullptr);
+
+    void OnInitDialog() override;
+    bool OnSetActive() override;
+    bool OnKillActive() override;
+
+    QComboBox* Combo() const { return m_combo; }
+    // The item shown for a weight class: -1 for 0, else weight/100 - 1 within 0..8.
+    static int ItemOfWeight(int weightClass);
+
+private:
+    FontInfoValues& m_values;
+    QComboBox* m_combo = nullptr;
+};

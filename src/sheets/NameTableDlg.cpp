@@ -1,0 +1,145 @@
+#include "sheets/NameTableDlg.h"
+
+#include "platform/MessageService.h"
+#include "sheets/SheetPage.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace FontNameChecks;
+
+namespace {
+
+struct Row {
+    const char16_t* label;
+    int japanese; // 0: one field only, in the English column's place
+    int english;
+    int japaneseLimit;
+    int englishLimit;
+    QString* (*japaneseText)(FontNameStrings&);
+    QString* (*englishText)(FontNameStrings&);
+};
+
+#define KV_FIELD(member) [](FontNameStrings& n) -> QString* { return &n.member; }
+
+const Row kRows[] = {
+    {u"ﾌｧﾐﾘｰﾈｰﾑ(&A)：", TableFamilyJ, TableFamilyE, 30, 31, KV_FIELD(family.japanese), KV_FIELD(family.english)},
+    {u"ｻﾌﾞﾌｧﾐﾘｰﾈｰﾑ(&S)：", TableSubfamily, 0, 31, 0, KV_FIELD(subfamily), nullptr},
+    {u"拡張ﾌｧﾐﾘｰﾈｰﾑ(&M)：", TableTypoFamilyJ, TableTypoFamilyE, 30, 31, KV_FIELD(typoFamily.japanese), KV_FIELD(typoFamily.english)},
+    {u"拡張ｻﾌﾞﾌｧﾐﾘｰﾈｰﾑ(&B)：", TableTypoSubfamilyJ, TableTypoSubfamilyE, 30, 31, KV_FIELD(typoSubfamily.japanese),
+     KV_FIELD(typoSubfamily.english)},
+    {u"ﾌｫﾝﾄ識別文字(&I)：", TableUniqueJ, TableUniqueE, 256, 256, KV_FIELD(uniqueId.japanese), KV_FIELD(uniqueId.english)},
+    {u"ﾌﾙﾌｫﾝﾄﾈｰﾑ(&F)：", TableFullJ, TableFullE, 30, 31, KV_FIELD(fullName.japanese), KV_FIELD(fullName.english)},
+    {u"PostScriptﾈｰﾑ(&P)：", TablePostScript, 0, 31, 0, KV_FIELD(postScriptName), nullptr},
+    {u"著作権(&C)：", TableCopyrightJ, TableCopyrightE, 256, 256, KV_FIELD(copyright.japanese), KV_FIELD(copyright.english)},
+    {u"商標(&T)：", TableTrademarkJ, TableTrademarkE, 256, 256, KV_FIELD(trademark.japanese), KV_FIELD(trademark.english)},
+    {u"デザイナー(&D)：", TableDesignerJ, TableDesignerE, 256, 256, KV_FIELD(designer.japanese), KV_FIELD(designer.english)},
+    {u"製造元(&N)：", TableManufacturerJ, TableManufacturerE, 256, 256, KV_FIELD(manufacturer.japanese),
+     KV_FIELD(manufacturer.english)},
+    {u"ﾊﾞｰｼﾞｮﾝ(&V)：", Version, 0, 256, 0, KV_FIELD(version), nullptr},
+};
+
+#undef KV_FIELD
+
+} // namespace
+
+CNameTableDlg::CNameTableDlg(FontInfoValues& sheetValues, QWidget* parent) : QDialog(parent), m_sheet(sheetValues)
+{
+    setWindowTitle(QStringLiteral("書体名詳細"));
+    setModal(true);
+}
+
+QLineEdit* CNameTableDlg::Edit(int control) const
+{
+    return findChild<QLineEdit*>(QString::number(control));
+}
+
+void CNameTableDlg::Build()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    m_states = NameFieldStates::For(m_sheet);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("日本語用"), this), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("英語用"), this), 0, 2);
+    int line = 1;
+    for (const Row& row : kRows) {
+        grid->addWidget(new QLabel(QString::fromUtf16(row.label), this), line, 0);
+        for (const auto& [control, limit, column] : {std::tuple{row.japanese, row.japaneseLimit, 1},
+                                                    std::tuple{row.english, row.englishLimit, 2}}) {
+            if (control == 0)
+                continue;
+            auto* edit = new QLineEdit(this);
+            edit->setObjectName(QString::number(control));
+            edit->setMaxLength(limit);
+            edit->setMinimumWidth(200);
+            edit->setEnabled(m_states.IsEnabled(control));
+            CSheetPage::SetReadOnlyLook(edit, m_states.IsReadOnly(control));
+            // One-field rows span both columns.
+            grid->addWidget(edit, line, column, 1, row.english == 0 ? 2 : 1);
+        }
+        ++line;
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CNameTableDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CNameTableDlg::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(buttons);
+    LoadControls();
+    connect(Edit(TablePostScript), &QLineEdit::textChanged, Edit(TableFullE), &QLineEdit::setText);
+}
+
+void CNameTableDlg::LoadControls()
+{
+    for (const Row& row : kRows) {
+        Edit(row.japanese)->setText(*row.japaneseText(m_names));
+        if (row.english != 0)
+            Edit(row.english)->setText(*row.englishText(m_names));
+    }
+}
+
+void CNameTableDlg::ReadControls(FontNameStrings& names) const
+{
+    for (const Row& row : kRows) {
+        *row.japaneseText(names) = Edit(row.japanese)->text();
+        if (row.english != 0)
+            *row.englishText(names) = Edit(row.english)->text();
+    }
+}
+
+int CNameTableDlg::DoModal()
+{
+    Build();
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CNameTableDlg::accept()
+{
+    FontNameStrings names = m_names;
+    ReadControls(names);
+    const NameTableResult result = CheckNameTable(names, m_states, m_sheet.editable, m_sheet.weightClass);
+    if (result.failure) {
+        CSheetPage::ReportFailure(this, *result.failure);
+        return;
+    }
+    if (result.weightBecomesBold) {
+        KvMessageBox(QStringLiteral("サブファミリーネームが「Bold」か「Bold Italic」なので、[その他]タブで設定する太さは、中太 [ Bold ]に変更されます。"),
+                     MB_ICONINFORMATION);
+        m_sheet.weightClass = 700;
+    }
+    // Fields the user could not change keep their text exactly as given.
+    for (const Row& row : kRows)
+        for (const auto& [control, text] : {std::pair{row.japanese, row.japaneseText}, std::pair{row.english, row.englishText}})
+            if (control != 0 && m_states.IsUnderTest(control))
+                *text(m_names) = *text(names);
+    QDialog::accept();
+}
