@@ -33,7 +33,7 @@ int CKivrelDoc::ReadCharString(const ByteReader& file, uint16_t glyph, CCharData
     Type2Subroutines subrs{&m_CFF.globalSubrs, &m_CFF.localSubrs};
     if (!m_CFF.fdArray.empty()) {
         const int fd = GetFDIndex(glyph);
-        subrs.local = fd >= 0 && static_cast<size_t>(fd) < m_CFF.fdArray.size() ? &m_CFF.fdArray[fd].subrs : nullptr;
+        subrs.local = fd >= 0 && static_cast<size_t>(fd) < m_CFF.fdArray.size() ? &CffPrivateOwner(m_CFF, size_t(fd)).subrs : nullptr;
     }
 
     Type2DecodeResult result = Type2DecodeResult::Malformed;

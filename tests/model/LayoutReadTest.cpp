@@ -220,7 +220,8 @@ TEST(LayoutRead, AtMostTenAlternateSubtablesOfOneFeatureAreRead)
     const ByteReader gsub = ByteReader(file).sub(doc.FindTable(SfntTag::GSUB)->offset,
                                                  doc.FindTable(SfntTag::GSUB)->length);
     GsubFeatureData data;
-    ReadGsubFeatureLookups(gsub, doc.m_GSUB.lists, MakeSfntTag("salt"), 0, doc.m_maxp.numGlyphs, data);
+    ReadBudget budget(gsub.size());
+    ReadGsubFeatureLookups(gsub, doc.m_GSUB.lists, MakeSfntTag("salt"), 0, doc.m_maxp.numGlyphs, data, budget);
     ASSERT_EQ(data.alternates.size(), 10u);
     EXPECT_EQ(data.alternates[9], (CLMT_AlternateTrad{10, {30, 50}}));
     EXPECT_TRUE(data.singles.empty());
