@@ -255,3 +255,30 @@ TEST(LayoutRead, FeatureAndLookupIndexesBeyondTheListsAreSkipped)
 }
 
 } // namespace
+
+namespace {
+
+// A lookup listed twice by the feature, and a subtable listed twice by its
+// lookup or by another lookup of the same type at the same place, are visited
+// once; the same place under another lookup type is another subtable.
+TEST(LayoutRead, RepeatedLookupsAndSubtablesOfAFeatureAreVisitedOnce)
+{
+    LayoutLists lists;
+    lists.scriptRecords = {{MakeSfntTag("DFLT"), 0}};
+    lists.scripts = {{4, {}}};
+    lists.defaultLangSys = {{0, 0xFFFF, {0}}};
+    lists.featureRecords = {{MakeSfntTag("palt"), 0}};
+    lists.features = {{0, {0, 0, 1, 2, 0, 1}}};
+    lists.lookupListOffset = 100;
+    lists.lookupOffsets = {10, 10, 10};
+    lists.lookups = {{1, 0, {4, 4, 6}}, {1, 0, {6, 4}}, {2, 0, {4}}};
+
+    std::vector<std::pair<uint16_t, size_t>> visited;
+    ForEachFeatureSubtable(lists, 0, [&](uint16_t type, size_t position) {
+        visited.emplace_back(type, position);
+        return true;
+    });
+    EXPECT_EQ(visited, (std::vector<std::pair<uint16_t, size_t>>{{1, 114}, {1, 116}, {2, 114}}));
+}
+
+} // namespace
