@@ -12,9 +12,29 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+void OpenLoadAllSave(const QString& source, const QString& target)
+{
+    CKivrelDoc doc;
+    // No collection face dialog: the automation path picks the face.
+    doc.m_LoadContext.byAutomation = true;
+    if (!doc.LoadFontFile(source))
+        return;
+    FontFileView view;
+    if (view.Open(source))
+        doc.LoadAllGlyphs(view);
+    doc.WriteFontFile(target);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     InitFuzzProcess();
+    // Qt and fontconfig fill their caches on first use; doing that once
+    // here keeps those allocations from counting as leaks of the first input.
+    OpenLoadAllSave(QStringLiteral(KIVREL_FUZZ_WARMUP_FONT), FuzzScratchFolder() + QStringLiteral("/warmup.otf"));
     return 0;
 }
 
@@ -33,14 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    CKivrelDoc doc;
-    // No collection face dialog: the automation path picks the face.
-    doc.m_LoadContext.byAutomation = true;
-    if (!doc.LoadFontFile(source))
-        return 0;
-    FontFileView view;
-    if (view.Open(source))
-        doc.LoadAllGlyphs(view);
-    doc.WriteFontFile(target);
+    OpenLoadAllSave(source, target);
     return 0;
 }
