@@ -79,7 +79,9 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
         pairSets.push_back(std::move(set));
 }
 
-std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t position, uint32_t numGlyphs)
+// Subtables may share one ClassDef: each copy is paid for.
+std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                                               ReadBudget& budget)
 {
     std::vector<OTL_ClassRangeRecord> ranges;
     ByteReader in = ReaderAt(table, position);
@@ -87,6 +89,7 @@ std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t p
     if (format == 1) {
         const uint16_t startGlyph = in.u16();
         const uint16_t count = in.u16();
+        budget.spend(count);
         for (uint16_t i = 0; i < count; ++i) {
             const uint16_t glyph = static_cast<uint16_t>(startGlyph + i);
             const uint16_t classValue = in.u16();
@@ -95,6 +98,7 @@ std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t p
         }
     } else if (format == 2) {
         const uint16_t count = in.u16();
+        budget.spend(count);
         for (uint16_t i = 0; i < count; ++i) {
             OTL_ClassRangeRecord range;
             range.start = in.u16();
@@ -120,8 +124,8 @@ void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, u
 
     KerningClassPairValues set;
     set.sameClasses = classDef1 == classDef2;
-    set.firstClasses = ReadClassDef(table, position + classDef1, numGlyphs);
-    set.secondClasses = ReadClassDef(table, position + classDef2, numGlyphs);
+    set.firstClasses = ReadClassDef(table, position + classDef1, numGlyphs, budget);
+    set.secondClasses = ReadClassDef(table, position + classDef2, numGlyphs, budget);
     set.coverage = ReadCoverageGlyphs(table, position + coverage, numGlyphs, budget);
 
     // Only the first glyph's advance is kept; without it there is nothing to
