@@ -49,25 +49,36 @@ private:
 // otherwise make a walk over billions of codes.
 inline constexpr uint32_t kLastCodePoint = 0x10FFFF;
 
-// Calls visit(code, glyph) for every mapping, in subtable order; glyphs are
-// as the subtable gives them (0xFFFF included), codes ascending per group.
+// Calls visit(code, glyph) for every mapping to a glyph below numGlyphs, in
+// subtable order, codes ascending per group. A group stops where its glyph
+// ids would pass numGlyphs: they never wrap round to low glyphs, and
+// thousands of overlapping groups spanning all of Unicode cost at most
+// numGlyphs visits each instead of a million.
 template <typename Visit>
-void ForEachFormat12Mapping(const sfnt_cmap_Format12& f, Visit visit)
+void ForEachFormat12Mapping(const sfnt_cmap_Format12& f, uint32_t numGlyphs, Visit visit)
 {
     for (const sfnt_cmap_Format12_Group& group : f.groups) {
-        const uint32_t end = std::min(group.endCharCode, kLastCodePoint);
+        if (group.startGlyphID >= numGlyphs)
+            continue;
+        const uint64_t glyphEnd = uint64_t(group.startCharCode) + (numGlyphs - 1 - group.startGlyphID);
+        const uint64_t end = std::min<uint64_t>({group.endCharCode, kLastCodePoint, glyphEnd});
         for (uint64_t c = group.startCharCode; c <= end; ++c)
             visit(static_cast<uint32_t>(c), static_cast<uint16_t>(group.startGlyphID + (c - group.startCharCode)));
     }
 }
 
 // Segments stop before code 0xFFFF; a zero word of the glyph array maps nothing.
+// A code is visited for the first segment whose endCode reaches it, as the
+// lookup finds it: segments that overlap earlier ones are visited only past
+// them, so no subtable costs more than 65,535 visits.
 template <typename Visit>
 void ForEachFormat4Mapping(const sfnt_cmap_Format4& f, Visit visit)
 {
+    uint32_t from = 0;
     for (size_t i = 0; i < f.segCount(); ++i) {
-        for (uint32_t c = f.startCode[i]; c <= f.endCode[i] && c < 0xFFFF; ++c)
+        for (uint32_t c = std::max<uint32_t>(f.startCode[i], from); c <= f.endCode[i] && c < 0xFFFF; ++c)
             visit(c, Format4GlyphInSegment(f, i, c));
+        from = std::max<uint32_t>(from, uint32_t(f.endCode[i]) + 1);
     }
 }
 
