@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -298,6 +299,10 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
         // any other, with its own message, instead of ending the program.
         emit loadProgress(-1, 0, QString());
         ErrorMessageBox(kIdsOutOfMemory);
+    } catch (const std::exception&) {
+        // An index a damaged table holds beyond its array ends the open too.
+        emit loadProgress(-1, 0, QString());
+        Refuse(kDamagedFile);
     }
     if (!read) {
         m_bLoadFailed = true;
