@@ -1,6 +1,7 @@
 #include "formats/CffReader.h"
 
 #include "formats/CffIndex.h"
+#include "formats/ReadBudget.h"
 
 #include <algorithm>
 #include <map>
@@ -95,8 +96,11 @@ bool ReadFDArray(const ByteReader& table, int64_t offset, std::vector<CFF_FD>& f
             return false;
     }
     // Font DICTs may all name one Private DICT with thousands of Subrs; it
-    // is read for the first of them only.
+    // is read for the first of them only. Private DICTs that differ only in
+    // their size can still share one Subrs INDEX: what they read together
+    // is bounded by the table.
     std::map<std::pair<int32_t, int32_t>, int32_t> firstNaming;
+    ReadBudget budget(table.size());
     for (size_t i = 0; i < fdArray.size(); ++i) {
         CFF_FD& fd = fdArray[i];
         const auto [first, added] =
@@ -108,6 +112,7 @@ bool ReadFDArray(const ByteReader& table, int64_t offset, std::vector<CFF_FD>& f
         if (fd.fontDict.PrivateSize != 0 && fd.fontDict.PrivateOffset != 0)
             ParseCFFPrivateDict(PrivateBytes(table, fd.fontDict), fd.privateDict);
         ReadLocalSubrs(table, fd.fontDict, fd.privateDict, fd.subrs);
+        budget.spend(fd.subrs.offsets.size() + fd.subrs.data.size());
     }
     return true;
 }

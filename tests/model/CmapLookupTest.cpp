@@ -421,18 +421,25 @@ TEST(CmapDecisions, SingleCharFont)
 namespace {
 
 // The walks behind the glyph-to-code maps stay bounded on damaged subtables:
-// a format-12 group stops at the font's last glyph (its ids never wrap), and
-// a format-4 code is visited once, for the first segment that reaches it.
-TEST(CmapLookup, CodeMapWalksStopAtTheLastGlyphAndVisitEachFormat4CodeOnce)
+// a format-12 group stops at the font's last glyph (its ids never wrap) and
+// visits only codes no earlier group mapped; a format-4 code is visited once,
+// for the first segment that reaches it.
+TEST(CmapLookup, CodeMapWalksStopAtTheLastGlyphAndVisitEachCodeOnce)
 {
+    using Visit = std::pair<uint32_t, uint16_t>;
     sfnt_cmap_Format12 f12;
-    f12.groups = {{0, 0x10FFFF, 0}, {0x100, 0x10FFFF, 5}, {0x40, 0x50, 65530}};
-    std::vector<std::pair<uint32_t, uint16_t>> visits;
+    f12.groups = {{0, 0x10FFFF, 0}, {0x100, 0x10FFFF, 5}, {0x40, 0x50, 65530},
+                  {2, 6, 1}, {0x102, 0x10A, 0}, {0, 0x10FFFF, 0}};
+    std::vector<Visit> visits;
     ForEachFormat12Mapping(f12, 10, [&](uint32_t code, uint16_t glyph) { visits.emplace_back(code, glyph); });
-    ASSERT_EQ(visits.size(), 15u);
-    EXPECT_EQ(visits[9], (std::pair<uint32_t, uint16_t>{9, 9}));
-    EXPECT_EQ(visits[10], (std::pair<uint32_t, uint16_t>{0x100, 5}));
-    EXPECT_EQ(visits[14], (std::pair<uint32_t, uint16_t>{0x104, 9}));
+    std::vector<Visit> expected;
+    for (uint32_t c = 0; c <= 9; ++c)
+        expected.push_back({c, uint16_t(c)});
+    for (uint32_t c = 0x100; c <= 0x104; ++c)
+        expected.push_back({c, uint16_t(c - 0x100 + 5)});
+    for (uint32_t c = 0x105; c <= 0x10A; ++c)
+        expected.push_back({c, uint16_t(c - 0x102)});
+    EXPECT_EQ(visits, expected);
 
     sfnt_cmap_Format4 f4;
     f4.endCode = {0x60, 0x50, 0x70, 0xFFFF};

@@ -51,11 +51,23 @@ TEST_F(DamagedFontsTest, SharedLayoutSubtablesAreReadOnce)
         EXPECT_EQ(gsub.m_vert[i], (CLMT_vert{uint16_t(0x22 + i), uint16_t(0x23 + i)}));
 }
 
+// Thousands of format-12 groups, each mapping all of Unicode: the glyph-to-
+// code map walks each group only as far as the font has glyphs.
+TEST_F(DamagedFontsTest, WideOverlappingCmapGroupsAreWalkedOnlyUpToTheLastGlyph)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(Open(doc, "amp-cmap-groups.otf"));
+    EXPECT_TRUE(NothingShown());
+    const uint32_t last = doc.m_maxp.numGlyphs - 1;
+    EXPECT_EQ(doc.GlyphToUnicode(1), 0x20u);
+    EXPECT_EQ(doc.GlyphToUnicode(uint16_t(last)), 0x1Fu + last);
+}
+
 // Sharing that expands far beyond the table's own size is damage: the
 // read-error message, once, and no document.
 TEST_F(DamagedFontsTest, ExpansionBeyondTheTableIsRefusedWithOneMessage)
 {
-    for (const char* name : {"amp-scripts.otf", "amp-uvs.otf"}) {
+    for (const char* name : {"amp-scripts.otf", "amp-uvs.otf", "amp-private-sizes.otf"}) {
         SCOPED_TRACE(name);
         CKivrelDoc doc;
         EXPECT_FALSE(Open(doc, name));
