@@ -360,6 +360,11 @@ CffBlocks BuildCffBlocks(const CffBuildSource& source)
     std::vector<uint32_t> privateStarts;
     std::vector<uint32_t> privateSizes;
     for (const CffPrivateSource& priv : source.privates) {
+        if (priv.sharesWith >= 0 && size_t(priv.sharesWith) < privateStarts.size()) {
+            privateStarts.push_back(privateStarts[size_t(priv.sharesWith)]);
+            privateSizes.push_back(privateSizes[size_t(priv.sharesWith)]);
+            continue;
+        }
         privateStarts.push_back(uint32_t(blocks[kCffPrivateDicts].size()));
         uint32_t dictSize = 0;
         blocks[kCffPrivateDicts] += PrivateBlock(priv, source.cidKeyed, dictSize);

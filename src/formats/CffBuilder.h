@@ -30,6 +30,9 @@ struct CffPrivateSource {
     uint16_t fontNameSid = 0;
     // The font DICT's FontMatrix in a CID-keyed font.
     std::array<double, 6> fontMatrix = CFF_TopDICT().FontMatrix;
+    // An earlier entry whose Private DICT and Subrs this font DICT names
+    // instead of a copy of its own; -1 for none.
+    int32_t sharesWith = -1;
 };
 
 struct CffBuildSource {

@@ -93,6 +93,11 @@ struct CFF_FD {
     CFF_TopDICT fontDict;
     CFF_PrivateDICT privateDict;
     CFF_Subr subrs;
+    // The earlier font DICT whose Private DICT (same offset and size) this
+    // one names, -1 when it is the first to name its own. A font DICT that
+    // shares holds no Private DICT or Subrs of its own: they are read once
+    // and written once, however many font DICTs name them.
+    int32_t sharedPrivate = -1;
 
     bool operator==(const CFF_FD&) const = default;
 };

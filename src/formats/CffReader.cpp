@@ -1,8 +1,11 @@
 #include "formats/CffReader.h"
 
 #include "formats/CffIndex.h"
+#include "formats/ReadBudget.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -92,12 +95,25 @@ bool ReadFDArray(const ByteReader& table, int64_t offset, std::vector<CFF_FD>& f
         if (!ParseCFFTopDict(CffIndexObject(reader, index, i), fdArray[i].fontDict))
             return false;
     }
-    for (CFF_FD& fd : fdArray) {
+    // Font DICTs may all name one Private DICT with thousands of Subrs; it
+    // is read for the first of them only. Private DICTs that differ only in
+    // their size can still share one Subrs INDEX: what they read together
+    // is bounded by the table.
+    std::map<std::pair<int32_t, int32_t>, int32_t> firstNaming;
+    ReadBudget budget(table.size());
+    for (size_t i = 0; i < fdArray.size(); ++i) {
+        CFF_FD& fd = fdArray[i];
+        const auto [first, added] =
+            firstNaming.try_emplace({fd.fontDict.PrivateOffset, fd.fontDict.PrivateSize}, int32_t(i));
+        if (!added) {
+            fd.sharedPrivate = first->second;
+            continue;
+        }
         if (fd.fontDict.PrivateSize != 0 && fd.fontDict.PrivateOffset != 0)
             ParseCFFPrivateDict(PrivateBytes(table, fd.fontDict), fd.privateDict);
-    }
-    for (CFF_FD& fd : fdArray)
         ReadLocalSubrs(table, fd.fontDict, fd.privateDict, fd.subrs);
+        budget.spend(fd.subrs.offsets.size() + fd.subrs.data.size());
+    }
     return true;
 }
 

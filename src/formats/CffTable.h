@@ -39,6 +39,14 @@ struct CffTable {
     std::vector<CFF_FD> fdArray;
 };
 
+// The font DICT whose Private DICT and local Subrs font DICT `fd` uses:
+// itself, or the first one that names the same Private DICT.
+inline const CFF_FD& CffPrivateOwner(const CffTable& cff, size_t fd)
+{
+    const int32_t shared = cff.fdArray[fd].sharedPrivate;
+    return shared >= 0 ? cff.fdArray[size_t(shared)] : cff.fdArray[fd];
+}
+
 // SIDs below this name the standard strings; SID kFirstCustomSid + i is
 // String INDEX entry i.
 constexpr uint16_t kFirstCustomSid = 391;

@@ -6,6 +6,8 @@
 #include "formats/CmapTable.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <cstdint>
 
 inline constexpr uint16_t kNoGlyph = 0xFFFF;
@@ -49,25 +51,81 @@ private:
 // otherwise make a walk over billions of codes.
 inline constexpr uint32_t kLastCodePoint = 0x10FFFF;
 
-// Calls visit(code, glyph) for every mapping, in subtable order; glyphs are
-// as the subtable gives them (0xFFFF included), codes ascending per group.
+// The codes that earlier groups of a walk have covered, as disjoint ranges.
+class CoveredCodes {
+public:
+    // Calls visit(first, last) for each part of [first, last] not covered yet,
+    // in order, then covers the whole range.
+    template <typename VisitRange>
+    void TakeUncovered(uint32_t first, uint32_t last, VisitRange visitRange)
+    {
+        uint64_t from = first;
+        auto it = m_ranges.upper_bound(first);
+        if (it != m_ranges.begin() && std::prev(it)->second >= from)
+            from = uint64_t(std::prev(it)->second) + 1;
+        while (from <= last) {
+            it = m_ranges.lower_bound(uint32_t(from));
+            const bool gapToEnd = it == m_ranges.end() || it->first > last;
+            visitRange(uint32_t(from), gapToEnd ? last : it->first - 1);
+            if (gapToEnd)
+                break;
+            from = uint64_t(it->second) + 1;
+        }
+        Cover(first, last);
+    }
+
+private:
+    void Cover(uint32_t first, uint32_t last)
+    {
+        auto it = m_ranges.upper_bound(first);
+        if (it != m_ranges.begin() && uint64_t(std::prev(it)->second) + 1 >= first)
+            --it;
+        while (it != m_ranges.end() && it->first <= uint64_t(last) + 1) {
+            first = std::min(first, it->first);
+            last = std::max(last, it->second);
+            it = m_ranges.erase(it);
+        }
+        m_ranges.emplace(first, last);
+    }
+
+    std::map<uint32_t, uint32_t> m_ranges; // first code -> last code
+};
+
+// Calls visit(code, glyph) for every mapping to a glyph below numGlyphs, in
+// subtable order, codes ascending per group. A group stops where its glyph
+// ids would pass numGlyphs (they never wrap round to low glyphs), and a code
+// an earlier group maps is not visited again: however many groups overlap,
+// a walk costs at most one visit per code point.
 template <typename Visit>
-void ForEachFormat12Mapping(const sfnt_cmap_Format12& f, Visit visit)
+void ForEachFormat12Mapping(const sfnt_cmap_Format12& f, uint32_t numGlyphs, Visit visit)
 {
+    CoveredCodes covered;
     for (const sfnt_cmap_Format12_Group& group : f.groups) {
-        const uint32_t end = std::min(group.endCharCode, kLastCodePoint);
-        for (uint64_t c = group.startCharCode; c <= end; ++c)
-            visit(static_cast<uint32_t>(c), static_cast<uint16_t>(group.startGlyphID + (c - group.startCharCode)));
+        if (group.startGlyphID >= numGlyphs || group.startCharCode > kLastCodePoint)
+            continue;
+        const uint64_t glyphEnd = uint64_t(group.startCharCode) + (numGlyphs - 1 - group.startGlyphID);
+        const uint64_t end = std::min<uint64_t>({group.endCharCode, kLastCodePoint, glyphEnd});
+        if (group.startCharCode > end)
+            continue;
+        covered.TakeUncovered(group.startCharCode, uint32_t(end), [&](uint32_t first, uint32_t last) {
+            for (uint64_t c = first; c <= last; ++c)
+                visit(static_cast<uint32_t>(c), static_cast<uint16_t>(group.startGlyphID + (c - group.startCharCode)));
+        });
     }
 }
 
 // Segments stop before code 0xFFFF; a zero word of the glyph array maps nothing.
+// A code is visited for the first segment whose endCode reaches it, as the
+// lookup finds it: segments that overlap earlier ones are visited only past
+// them, so no subtable costs more than 65,535 visits.
 template <typename Visit>
 void ForEachFormat4Mapping(const sfnt_cmap_Format4& f, Visit visit)
 {
+    uint32_t from = 0;
     for (size_t i = 0; i < f.segCount(); ++i) {
-        for (uint32_t c = f.startCode[i]; c <= f.endCode[i] && c < 0xFFFF; ++c)
+        for (uint32_t c = std::max<uint32_t>(f.startCode[i], from); c <= f.endCode[i] && c < 0xFFFF; ++c)
             visit(c, Format4GlyphInSegment(f, i, c));
+        from = std::max<uint32_t>(from, uint32_t(f.endCode[i]) + 1);
     }
 }
 

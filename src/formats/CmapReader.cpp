@@ -1,5 +1,7 @@
 #include "formats/CmapReader.h"
 
+#include "formats/ReadBudget.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -122,22 +124,32 @@ void ReadFormat12(ByteReader sub, sfnt_cmap_Format12& f)
     }
 }
 
-void ReadUvsTables(const ByteReader& sub, uint32_t defaultOffset, uint32_t nonDefaultOffset,
+// Selector records may all share one UVS table: every copy is paid for, and
+// so is each sequence a default range stands for, which the IVS index
+// expands one by one.
+void ReadUvsTables(const ByteReader& sub, uint32_t defaultOffset, uint32_t nonDefaultOffset, ReadBudget& budget,
                    sfnt_cmap_Format14_VarSelectorRecords& record)
 {
     if (defaultOffset != 0) {
         ByteReader ranges = sub.from(defaultOffset);
         const uint32_t count = ranges.u32();
+        if (count > ranges.remaining() / 4)
+            throw ByteReadError();
+        budget.spend(count);
         for (uint32_t i = 0; i < count; ++i) {
             sfnt_cmap_Format14_UnicodeValueRange range;
             range.startUnicodeValue = ranges.u24();
             range.additionalCount = ranges.u8();
+            budget.spend(uint32_t{range.additionalCount} + 1);
             record.defaultUVS.push_back(range);
         }
     }
     if (nonDefaultOffset != 0) {
         ByteReader mappings = sub.from(nonDefaultOffset);
         const uint32_t count = mappings.u32();
+        if (count > mappings.remaining() / 5)
+            throw ByteReadError();
+        budget.spend(count);
         for (uint32_t i = 0; i < count; ++i) {
             sfnt_cmap_Format14_UVSMapping mapping;
             mapping.unicodeValue = mappings.u24();
@@ -147,7 +159,7 @@ void ReadUvsTables(const ByteReader& sub, uint32_t defaultOffset, uint32_t nonDe
     }
 }
 
-void ReadFormat14(ByteReader sub, sfnt_cmap_Format14& f)
+void ReadFormat14(ByteReader sub, ReadBudget& budget, sfnt_cmap_Format14& f)
 {
     f.records.clear();
     f.format = sub.u16();
@@ -158,7 +170,7 @@ void ReadFormat14(ByteReader sub, sfnt_cmap_Format14& f)
         record.varSelector = sub.u24();
         const uint32_t defaultOffset = sub.u32();
         const uint32_t nonDefaultOffset = sub.u32();
-        ReadUvsTables(sub, defaultOffset, nonDefaultOffset, record);
+        ReadUvsTables(sub, defaultOffset, nonDefaultOffset, budget, record);
         f.records.push_back(std::move(record));
     }
 }
@@ -187,7 +199,7 @@ bool HoldsSubtableAt(const CmapTable& cmap, const CmapSlot& slot, uint32_t offse
     return slot.present && held && held->offset == offset;
 }
 
-void ReadSubtable(const ByteReader& table, int index, CmapTable& cmap)
+void ReadSubtable(const ByteReader& table, int index, ReadBudget& budget, CmapTable& cmap)
 {
     const sfnt_cmap_EncodingRecord& record = cmap.encodingRecords[static_cast<size_t>(index)];
     const ByteReader sub = table.from(record.offset);
@@ -216,7 +228,8 @@ void ReadSubtable(const ByteReader& table, int index, CmapTable& cmap)
         Fill(cmap.slot12, index);
         break;
     case 14:
-        ReadFormat14(sub, cmap.format14);
+        if (!HoldsSubtableAt(cmap, cmap.slot14, record.offset))
+            ReadFormat14(sub, budget, cmap.format14);
         Fill(cmap.slot14, index);
         break;
     default:
@@ -241,6 +254,7 @@ void ReadCmap(ByteReader table, CmapTable& cmap)
     }
     cmap.slot0 = cmap.slot2 = cmap.slot4 = cmap.slot6 = cmap.slot12 = cmap.slot14 = CmapSlot();
     cmap.segmentsAfterTerminator = false;
+    ReadBudget budget(table.size());
     for (int i = 0; i < static_cast<int>(cmap.encodingRecords.size()); ++i)
-        ReadSubtable(table, i, cmap);
+        ReadSubtable(table, i, budget, cmap);
 }

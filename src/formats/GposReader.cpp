@@ -3,6 +3,8 @@
 #include "formats/SfntDirectory.h"
 
 #include <bit>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -21,41 +23,45 @@ GPOS_data SingleOf(uint16_t glyph, const GposValueRecord& value)
 }
 
 void ReadSingleFormat1(const ByteReader& table, size_t position, ByteReader& in, uint32_t numGlyphs,
-                       std::vector<GPOS_data>& singles)
+                       ReadBudget& budget, std::vector<GPOS_data>& singles)
 {
     const uint16_t coverage = in.u16();
     const uint16_t valueFormat = in.u16();
     const GposValueRecord value = ReadValueRecord(in, valueFormat);
-    for (uint16_t glyph : ReadCoverageGlyphs(table, position + coverage, numGlyphs))
+    for (uint16_t glyph : ReadCoverageGlyphs(table, position + coverage, numGlyphs, budget))
         singles.push_back(SingleOf(glyph, value));
 }
 
 void ReadSingleFormat2(const ByteReader& table, size_t position, ByteReader& in, uint32_t numGlyphs,
-                       std::vector<GPOS_data>& singles)
+                       ReadBudget& budget, std::vector<GPOS_data>& singles)
 {
     const uint16_t coverage = in.u16();
     const uint16_t valueFormat = in.u16();
     const uint16_t valueCount = in.u16();
+    budget.spend(valueCount);
     std::vector<GPOS_data> records;
     records.reserve(valueCount);
     for (uint16_t i = 0; i < valueCount; ++i)
         records.push_back(SingleOf(0, ReadValueRecord(in, valueFormat)));
-    AssignCoverageGlyphs(table, position + coverage, numGlyphs, records,
+    AssignCoverageGlyphs(table, position + coverage, numGlyphs, budget, records,
                          [](GPOS_data& record, uint16_t glyph) { record.glyph = glyph; });
     singles.insert(singles.end(), records.begin(), records.end());
 }
 
 void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, uint32_t numGlyphs,
-                     std::vector<GPOS_Pairdata>& pairSets)
+                     ReadBudget& budget, std::vector<GPOS_Pairdata>& pairSets)
 {
     const uint16_t coverage = in.u16();
     const uint16_t valueFormat1 = in.u16();
     const uint16_t valueFormat2 = in.u16();
     const uint16_t pairSetCount = in.u16();
+    budget.spend(pairSetCount);
     std::vector<GPOS_Pairdata> sets(pairSetCount);
     for (GPOS_Pairdata& set : sets) {
         ByteReader pairs = ReaderAt(table, position + in.u16());
+        // Pair sets may share one offset; each copy is paid for.
         const uint16_t count = pairs.u16();
+        budget.spend(count);
         set.pairs.reserve(count);
         for (uint16_t k = 0; k < count; ++k) {
             const uint16_t second = pairs.u16();
@@ -67,13 +73,15 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
     }
     // A covered glyph without a pair set is passed over; a set that no glyph
     // covers keeps first glyph 0.
-    AssignCoverageGlyphs(table, position + coverage, numGlyphs, sets,
+    AssignCoverageGlyphs(table, position + coverage, numGlyphs, budget, sets,
                          [](GPOS_Pairdata& set, uint16_t glyph) { set.first = glyph; });
     for (GPOS_Pairdata& set : sets)
         pairSets.push_back(std::move(set));
 }
 
-std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t position, uint32_t numGlyphs)
+// Subtables may share one ClassDef: each copy is paid for.
+std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                                               ReadBudget& budget)
 {
     std::vector<OTL_ClassRangeRecord> ranges;
     ByteReader in = ReaderAt(table, position);
@@ -81,6 +89,7 @@ std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t p
     if (format == 1) {
         const uint16_t startGlyph = in.u16();
         const uint16_t count = in.u16();
+        budget.spend(count);
         for (uint16_t i = 0; i < count; ++i) {
             const uint16_t glyph = static_cast<uint16_t>(startGlyph + i);
             const uint16_t classValue = in.u16();
@@ -89,6 +98,7 @@ std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t p
         }
     } else if (format == 2) {
         const uint16_t count = in.u16();
+        budget.spend(count);
         for (uint16_t i = 0; i < count; ++i) {
             OTL_ClassRangeRecord range;
             range.start = in.u16();
@@ -102,7 +112,7 @@ std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t p
 }
 
 void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, uint32_t numGlyphs,
-                     std::vector<KerningClassPairValues>& classSets)
+                     ReadBudget& budget, std::vector<KerningClassPairValues>& classSets)
 {
     const uint16_t coverage = in.u16();
     const uint16_t valueFormat1 = in.u16();
@@ -114,9 +124,9 @@ void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, u
 
     KerningClassPairValues set;
     set.sameClasses = classDef1 == classDef2;
-    set.firstClasses = ReadClassDef(table, position + classDef1, numGlyphs);
-    set.secondClasses = ReadClassDef(table, position + classDef2, numGlyphs);
-    set.coverage = ReadCoverageGlyphs(table, position + coverage, numGlyphs);
+    set.firstClasses = ReadClassDef(table, position + classDef1, numGlyphs, budget);
+    set.secondClasses = ReadClassDef(table, position + classDef2, numGlyphs, budget);
+    set.coverage = ReadCoverageGlyphs(table, position + coverage, numGlyphs, budget);
 
     // Only the first glyph's advance is kept; without it there is nothing to
     // read, however many class records the counts promise.
@@ -172,40 +182,44 @@ GposValueRecord ReadValueRecord(ByteReader& in, uint16_t valueFormat)
     return value;
 }
 
-void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                            std::vector<GPOS_data>& singles)
 {
     ByteReader in = ReaderAt(table, position);
     const uint16_t format = in.u16();
     if (format == 1)
-        ReadSingleFormat1(table, position, in, numGlyphs, singles);
+        ReadSingleFormat1(table, position, in, numGlyphs, budget, singles);
     else if (format == 2)
-        ReadSingleFormat2(table, position, in, numGlyphs, singles);
+        ReadSingleFormat2(table, position, in, numGlyphs, budget, singles);
 }
 
-void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                          std::vector<GPOS_Pairdata>& pairSets, std::vector<KerningClassPairValues>& classSets)
 {
     ByteReader in = ReaderAt(table, position);
     const uint16_t format = in.u16();
     if (format == 1)
-        ReadPairFormat1(table, position, in, numGlyphs, pairSets);
+        ReadPairFormat1(table, position, in, numGlyphs, budget, pairSets);
     else if (format == 2)
-        ReadPairFormat2(table, position, in, numGlyphs, classSets);
+        ReadPairFormat2(table, position, in, numGlyphs, budget, classSets);
 }
 
 void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
-                            uint32_t numGlyphs, GposFeatureData& data)
+                            uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget)
 {
     data = GposFeatureData();
     const int feature = FindLayoutFeature(lists, script, tag);
+    std::set<std::pair<uint16_t, size_t>> extensionTargets;
     ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
-        if (type == kExtensionPos && !ResolveExtension(table, position, type, position))
-            return true;
+        if (type == kExtensionPos) {
+            // Extension subtables may all stand for the same subtable.
+            if (!ResolveExtension(table, position, type, position) || !extensionTargets.insert({type, position}).second)
+                return true;
+        }
         if (type == kSinglePos)
-            ReadSinglePosSubtable(table, position, numGlyphs, data.singles);
+            ReadSinglePosSubtable(table, position, numGlyphs, budget, data.singles);
         else if (type == kPairPos)
-            ReadPairPosSubtable(table, position, numGlyphs, data.pairSets, data.classSets);
+            ReadPairPosSubtable(table, position, numGlyphs, budget, data.pairSets, data.classSets);
         return true;
     });
 }

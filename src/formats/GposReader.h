@@ -51,11 +51,13 @@ struct GposFeatureData {
 // One field per set bit of the value format, 0x0001 to 0x0080, in field order.
 GposValueRecord ReadValueRecord(ByteReader& in, uint16_t valueFormat);
 // Positions count from the start of the table.
-void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+// Records read are spent from the table's budget (ReadBudget.h).
+void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                            std::vector<GPOS_data>& singles);
-void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                          std::vector<GPOS_Pairdata>& pairSets, std::vector<KerningClassPairValues>& classSets);
 // Replaces `data` with the subtables of the first feature with the tag that
 // the script's default language system names (through Extension lookups too).
+// A subtable is read once however many lookups or Extensions name it.
 void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
-                            uint32_t numGlyphs, GposFeatureData& data);
+                            uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget);

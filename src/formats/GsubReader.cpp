@@ -1,6 +1,8 @@
 #include "formats/GsubReader.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -26,7 +28,7 @@ void ResolveExtension(const ByteReader& table, size_t& position, uint16_t& type)
 
 } // namespace
 
-void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                              std::vector<CLMT_SingleTrad>& singles)
 {
     ByteReader in = ReaderAt(table, position);
@@ -35,20 +37,21 @@ void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t 
     if (format == 1) {
         const uint16_t coverage = in.u16();
         const uint16_t delta = in.u16();
-        for (uint16_t glyph : ReadCoverageGlyphs(table, position + coverage, numGlyphs))
+        for (uint16_t glyph : ReadCoverageGlyphs(table, position + coverage, numGlyphs, budget))
             pairs.push_back({glyph, static_cast<uint16_t>(glyph + delta)});
     } else if (format == 2) {
         const uint16_t coverage = in.u16();
         const uint16_t count = in.u16();
+        budget.spend(count);
         for (uint16_t i = 0; i < count; ++i)
             pairs.push_back({0, in.u16()});
-        AssignCoverageGlyphs(table, position + coverage, numGlyphs, pairs,
+        AssignCoverageGlyphs(table, position + coverage, numGlyphs, budget, pairs,
                              [](CLMT_SingleTrad& pair, uint16_t glyph) { pair.source = glyph; });
     }
     AppendValidPairs(pairs, numGlyphs, singles);
 }
 
-void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                                 std::vector<CLMT_AlternateTrad>& sets)
 {
     ByteReader in = ReaderAt(table, position);
@@ -56,35 +59,43 @@ void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32
         return;
     const uint16_t coverage = in.u16();
     const uint16_t setCount = in.u16();
+    budget.spend(setCount);
     std::vector<CLMT_AlternateTrad> read(setCount);
     for (CLMT_AlternateTrad& set : read) {
         ByteReader alternates = ReaderAt(table, position + in.u16());
+        // Sets may share one offset; each copy is paid for.
         const uint16_t count = alternates.u16();
+        budget.spend(count);
         for (uint16_t k = 0; k < count; ++k) {
             const uint16_t glyph = alternates.u16();
             if (glyph < numGlyphs)
                 set.alternates.push_back(glyph);
         }
     }
-    AssignCoverageGlyphs(table, position + coverage, numGlyphs, read,
+    AssignCoverageGlyphs(table, position + coverage, numGlyphs, budget, read,
                          [](CLMT_AlternateTrad& set, uint16_t glyph) { set.glyph = glyph; });
     sets = std::move(read);
 }
 
 void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
-                            uint32_t numGlyphs, GsubFeatureData& data)
+                            uint32_t numGlyphs, GsubFeatureData& data, ReadBudget& budget)
 {
     data = GsubFeatureData();
     const int feature = FindLayoutFeature(lists, script, tag);
     std::vector<std::vector<CLMT_AlternateTrad>> alternateSubtables;
+    std::set<std::pair<uint16_t, size_t>> extensionTargets;
     ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
-        if (type == kExtensionSubst)
+        if (type == kExtensionSubst) {
+            // Extension subtables may all stand for the same subtable.
             ResolveExtension(table, position, type);
+            if (!extensionTargets.insert({type, position}).second)
+                return true;
+        }
         if (type == kSingleSubst) {
-            ReadSingleSubstSubtable(table, position, numGlyphs, data.singles);
+            ReadSingleSubstSubtable(table, position, numGlyphs, budget, data.singles);
         } else if (type == kAlternateSubst) {
             alternateSubtables.emplace_back();
-            ReadAlternateSubstSubtable(table, position, numGlyphs, alternateSubtables.back());
+            ReadAlternateSubstSubtable(table, position, numGlyphs, budget, alternateSubtables.back());
         }
         return alternateSubtables.size() < size_t(kMaxAlternateSubtables);
     });

@@ -20,13 +20,15 @@ struct GsubFeatureData {
 constexpr int kMaxAlternateSubtables = 10;
 
 // Positions count from the start of the table.
-void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+// Records read are spent from the table's budget (ReadBudget.h).
+void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                              std::vector<CLMT_SingleTrad>& singles);
 // Replaces `sets` with the subtable's alternate sets; a set that no glyph
 // covers keeps glyph 0.
-void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs,
+void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                                 std::vector<CLMT_AlternateTrad>& sets);
 // Replaces `data` with the subtables of the first feature with the tag that
 // the script's default language system names (through Extension lookups too).
+// A subtable is read once however many lookups or Extensions name it.
 void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
-                            uint32_t numGlyphs, GsubFeatureData& data);
+                            uint32_t numGlyphs, GsubFeatureData& data, ReadBudget& budget);

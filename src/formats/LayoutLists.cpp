@@ -2,12 +2,15 @@
 
 #include "formats/SfntDirectory.h"
 
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
-std::vector<uint16_t> ReadWords(ByteReader& in, uint16_t count)
+std::vector<uint16_t> ReadWords(ByteReader& in, uint16_t count, ReadBudget& budget)
 {
+    budget.spend(count);
     std::vector<uint16_t> words;
     words.reserve(count);
     for (uint16_t i = 0; i < count; ++i)
@@ -17,8 +20,9 @@ std::vector<uint16_t> ReadWords(ByteReader& in, uint16_t count)
 
 // Script, LangSys and Feature records alike: a tag and a 16-bit offset.
 template <typename Record>
-std::vector<Record> ReadTagRecords(ByteReader& in, uint16_t count)
+std::vector<Record> ReadTagRecords(ByteReader& in, uint16_t count, ReadBudget& budget)
 {
+    budget.spend(count);
     std::vector<Record> records;
     records.reserve(count);
     for (uint16_t i = 0; i < count; ++i) {
@@ -28,12 +32,12 @@ std::vector<Record> ReadTagRecords(ByteReader& in, uint16_t count)
     return records;
 }
 
-LMT_LangSys ReadLangSys(ByteReader in)
+LMT_LangSys ReadLangSys(ByteReader in, ReadBudget& budget)
 {
     LMT_LangSys langSys;
     langSys.lookupOrder = in.u16();
     langSys.requiredFeatureIndex = in.u16();
-    langSys.featureIndices = ReadWords(in, in.u16());
+    langSys.featureIndices = ReadWords(in, in.u16(), budget);
     return langSys;
 }
 
@@ -53,16 +57,16 @@ void WriteWords(ByteWriter& out, const std::vector<uint16_t>& words)
 
 } // namespace
 
-void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists)
+void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget)
 {
     ByteReader in = ReaderAt(table, position);
-    lists.scriptRecords = ReadTagRecords<LMT_ScriptRecord>(in, in.u16());
+    lists.scriptRecords = ReadTagRecords<LMT_ScriptRecord>(in, in.u16(), budget);
     lists.scripts.clear();
     for (const LMT_ScriptRecord& record : lists.scriptRecords) {
         ByteReader script = ReaderAt(table, position + record.scriptOffset);
         LMT_Script held;
         held.defaultLangSysOffset = script.u16();
-        held.langSysRecords = ReadTagRecords<LMT_LangSysRecord>(script, script.u16());
+        held.langSysRecords = ReadTagRecords<LMT_LangSysRecord>(script, script.u16(), budget);
         lists.scripts.push_back(std::move(held));
     }
     lists.defaultLangSys.clear();
@@ -72,47 +76,47 @@ void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists
             lists.defaultLangSys.emplace_back();
         else
             lists.defaultLangSys.push_back(
-                ReadLangSys(ReaderAt(table, position + lists.scriptRecords[i].scriptOffset + offset)));
+                ReadLangSys(ReaderAt(table, position + lists.scriptRecords[i].scriptOffset + offset), budget));
     }
 }
 
-void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& lists)
+void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget)
 {
     ByteReader in = ReaderAt(table, position);
-    lists.featureRecords = ReadTagRecords<LMT_FeatureRecord>(in, in.u16());
+    lists.featureRecords = ReadTagRecords<LMT_FeatureRecord>(in, in.u16(), budget);
     lists.features.clear();
     for (const LMT_FeatureRecord& record : lists.featureRecords) {
         ByteReader feature = ReaderAt(table, position + record.featureOffset);
         LMT_Feature held;
         held.featureParams = feature.u16();
-        held.lookupListIndices = ReadWords(feature, feature.u16());
+        held.lookupListIndices = ReadWords(feature, feature.u16(), budget);
         lists.features.push_back(std::move(held));
     }
 }
 
-void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists)
+void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget)
 {
     ByteReader in = ReaderAt(table, position);
-    lists.lookupOffsets = ReadWords(in, in.u16());
+    lists.lookupOffsets = ReadWords(in, in.u16(), budget);
     lists.lookups.clear();
     for (uint16_t offset : lists.lookupOffsets) {
         ByteReader lookup = ReaderAt(table, position + offset);
         LMT_Lookup held;
         held.lookupType = lookup.u16();
         held.lookupFlag = lookup.u16();
-        held.subtableOffsets = ReadWords(lookup, lookup.u16());
+        held.subtableOffsets = ReadWords(lookup, lookup.u16(), budget);
         lists.lookups.push_back(std::move(held));
     }
 }
 
-void ReadLayoutLists(ByteReader& header, const ByteReader& table, LayoutLists& lists)
+void ReadLayoutLists(ByteReader& header, const ByteReader& table, LayoutLists& lists, ReadBudget& budget)
 {
     lists.scriptListOffset = header.u16();
     lists.featureListOffset = header.u16();
     lists.lookupListOffset = header.u16();
-    ReadScriptList(table, lists.scriptListOffset, lists);
-    ReadFeatureList(table, lists.featureListOffset, lists);
-    ReadLookupList(table, lists.lookupListOffset, lists);
+    ReadScriptList(table, lists.scriptListOffset, lists, budget);
+    ReadFeatureList(table, lists.featureListOffset, lists, budget);
+    ReadLookupList(table, lists.lookupListOffset, lists, budget);
 }
 
 void WriteScriptList(ByteWriter& out, size_t tableStart, LayoutLists& lists)
@@ -184,10 +188,11 @@ void WriteLookupList(ByteWriter& out, size_t tableStart, LayoutLists& lists)
     }
 }
 
-std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs)
+std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                                         ReadBudget& budget)
 {
     std::vector<uint16_t> glyphs;
-    VisitCoverage(table, position, UINT64_MAX, [&](uint32_t, uint16_t glyph) {
+    VisitCoverage(table, position, UINT64_MAX, budget, [&](uint32_t, uint16_t glyph) {
         if (glyph < numGlyphs)
             glyphs.push_back(glyph);
     });
@@ -222,12 +227,17 @@ void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
 {
     if (feature < 0 || static_cast<size_t>(feature) >= lists.features.size())
         return;
+    std::vector<bool> lookupSeen(lists.lookups.size(), false);
+    std::set<std::pair<uint16_t, size_t>> subtablesSeen;
     for (uint16_t index : lists.features[static_cast<size_t>(feature)].lookupListIndices) {
-        if (index >= lists.lookups.size() || index >= lists.lookupOffsets.size())
+        if (index >= lists.lookups.size() || index >= lists.lookupOffsets.size() || lookupSeen[index])
             continue;
+        lookupSeen[index] = true;
         const LMT_Lookup& lookup = lists.lookups[index];
         const size_t lookupAt = size_t(lists.lookupListOffset) + lists.lookupOffsets[index];
         for (uint16_t subtable : lookup.subtableOffsets) {
+            if (!subtablesSeen.insert({lookup.lookupType, lookupAt + subtable}).second)
+                continue;
             if (!visit(lookup.lookupType, lookupAt + subtable))
                 return;
         }

@@ -7,7 +7,9 @@
 
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
+#include "formats/ReadBudget.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -97,12 +99,15 @@ struct GsubLayout {
 };
 
 // Readers over the whole layout table; position is the list's offset from the
-// table start. They throw ByteReadError for anything outside the table.
-void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists);
-void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& lists);
-void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists);
+// table start. They throw ByteReadError for anything outside the table, and
+// for records beyond the table's budget: lists keep one copy per record that
+// names them, so shared Script, LangSys and Lookup tables are paid for at
+// every record.
+void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget);
+void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget);
+void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget);
 // The three lists at the offsets that follow the table's version field.
-void ReadLayoutLists(ByteReader& header, const ByteReader& table, LayoutLists& lists);
+void ReadLayoutLists(ByteReader& header, const ByteReader& table, LayoutLists& lists, ReadBudget& budget);
 
 // Writers that append a list at the writer's end, the table starting at
 // tableStart; they set the list's offset and the offsets inside it to where
@@ -121,7 +126,10 @@ int ChooseLayoutScript(const LayoutLists& lists);
 int FindLayoutFeature(const LayoutLists& lists, int script, uint32_t tag);
 // Visits every subtable of every lookup of the feature, in order, with the
 // lookup type and the subtable's position in the table; lookup indexes that
-// name no lookup are skipped. The visitor returns false to stop.
+// name no lookup are skipped. A lookup the feature lists twice, and a
+// subtable that lookups of the same type name twice, are visited once: their
+// second reading would add nothing but copies. The visitor returns false to
+// stop.
 void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
                             const std::function<bool(uint16_t lookupType, size_t position)>& visit);
 
@@ -135,14 +143,16 @@ inline ByteReader ReaderAt(const ByteReader& table, size_t position)
 
 // Calls visit(coverage index, glyph) for every glyph of the Coverage table at
 // position whose coverage index is below indexLimit; other formats visit
-// nothing.
+// nothing. Every visit is spent from the budget: one range of six bytes can
+// stand for 65,536 glyphs, and any number of subtables may share it.
 template <typename Visit>
-void VisitCoverage(const ByteReader& table, size_t position, uint64_t indexLimit, Visit visit)
+void VisitCoverage(const ByteReader& table, size_t position, uint64_t indexLimit, ReadBudget& budget, Visit visit)
 {
     ByteReader in = ReaderAt(table, position);
     const uint16_t format = in.u16();
     if (format == 1) {
         const uint16_t count = in.u16();
+        budget.spend(count);
         for (uint32_t i = 0; i < count; ++i) {
             const uint16_t glyph = in.u16();
             if (i < indexLimit)
@@ -154,6 +164,8 @@ void VisitCoverage(const ByteReader& table, size_t position, uint64_t indexLimit
             const uint32_t start = in.u16();
             const uint32_t end = in.u16();
             const uint32_t startIndex = in.u16();
+            if (end >= start && startIndex < indexLimit)
+                budget.spend(std::min<uint64_t>(end - start + 1, indexLimit - startIndex));
             for (uint32_t glyph = start; glyph <= end && startIndex + (glyph - start) < indexLimit; ++glyph)
                 visit(startIndex + (glyph - start), static_cast<uint16_t>(glyph));
         }
@@ -161,17 +173,18 @@ void VisitCoverage(const ByteReader& table, size_t position, uint64_t indexLimit
 }
 
 // The glyphs of a Coverage table below numGlyphs, in coverage order.
-std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs);
+std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs,
+                                         ReadBudget& budget);
 
 // Gives each record the glyph at its coverage index, then removes the records
 // whose glyph the font does not have. Records that no glyph covers keep
 // their glyph as it was.
 template <typename Record, typename SetGlyph>
-void AssignCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs,
+void AssignCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                           std::vector<Record>& records, SetGlyph setGlyph)
 {
     std::vector<bool> beyond(records.size(), false);
-    VisitCoverage(table, position, records.size(), [&](uint32_t index, uint16_t glyph) {
+    VisitCoverage(table, position, records.size(), budget, [&](uint32_t index, uint16_t glyph) {
         setGlyph(records[index], glyph);
         beyond[index] = glyph >= numGlyphs;
     });

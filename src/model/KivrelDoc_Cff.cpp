@@ -56,7 +56,7 @@ int CKivrelDoc::DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph,
     Type2Subroutines subrs{&m_CFF.globalSubrs, &m_CFF.localSubrs};
     if (!m_CFF.fdArray.empty()) {
         const int fd = GetFDIndex(glyph);
-        subrs.local = fd >= 0 && static_cast<size_t>(fd) < m_CFF.fdArray.size() ? &m_CFF.fdArray[fd].subrs : nullptr;
+        subrs.local = fd >= 0 && static_cast<size_t>(fd) < m_CFF.fdArray.size() ? &CffPrivateOwner(m_CFF, size_t(fd)).subrs : nullptr;
     }
     Type2DecodeResult result = Type2DecodeResult::Malformed;
     try {

@@ -74,7 +74,7 @@ namespace {
 const CFF_PrivateDICT& GlyphPrivateDict(const CffTable& cff, int fd)
 {
     if (!cff.fdArray.empty())
-        return cff.fdArray[fd >= 0 && size_t(fd) < cff.fdArray.size() ? size_t(fd) : 0].privateDict;
+        return CffPrivateOwner(cff, fd >= 0 && size_t(fd) < cff.fdArray.size() ? size_t(fd) : 0).privateDict;
     return cff.privateDict;
 }
 
@@ -341,8 +341,14 @@ bool CKivrelDoc::BuildCIDKeyedCFFBlocks(int fontKind)
         source.charset = BuildCffCharset(m_SaveCharset);
     else
         source.charset = fontKind == FontKind::Kana ? KanaCharset() : IdentityCharset(numGlyphs);
-    for (const CFF_FD& fd : m_CFF.fdArray)
-        source.privates.push_back({fd.privateDict, &fd.subrs, fd.fontDict.FontName, fd.fontDict.FontMatrix});
+    // Font DICTs that shared a Private DICT in the source share it in the
+    // saved file too.
+    for (size_t i = 0; i < m_CFF.fdArray.size(); ++i) {
+        const CFF_FD& fd = m_CFF.fdArray[i];
+        const CFF_FD& owner = CffPrivateOwner(m_CFF, i);
+        source.privates.push_back(
+            {owner.privateDict, &owner.subrs, fd.fontDict.FontName, fd.fontDict.FontMatrix, fd.sharedPrivate});
+    }
     // A font read without font DICTs gets one made of its Private DICT.
     if (source.privates.empty())
         source.privates.push_back({m_CFF.privateDict, &m_CFF.localSubrs, m_CFF.topDict.FullName});

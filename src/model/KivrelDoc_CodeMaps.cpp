@@ -27,7 +27,7 @@ bool ForEachGlyphMapping(const CKivrelDoc& doc, Visit visit)
             visit(unicode, glyph);
     };
     if (cmap.slot12.present) {
-        ForEachFormat12Mapping(cmap.format12, [&](uint32_t c, uint16_t g) { offer(c, g, false); });
+        ForEachFormat12Mapping(cmap.format12, numGlyphs, [&](uint32_t c, uint16_t g) { offer(c, g, false); });
     } else if (cmap.slot4.present) {
         const bool shiftJis = cmap.SlotIs(cmap.slot4, 3, 2);
         ForEachFormat4Mapping(cmap.format4, [&](uint32_t c, uint16_t g) { offer(c, g, shiftJis); });

@@ -54,13 +54,15 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     ByteReader header = table;
     layout.majorVersion = header.u16();
     layout.minorVersion = header.u16();
-    ReadLayoutLists(header, table, layout.lists);
+    // One budget for the lists and every feature read from them.
+    ReadBudget budget(table.size());
+    ReadLayoutLists(header, table, layout.lists, budget);
 
     const int script = ChooseLayoutScript(layout.lists);
     const uint32_t numGlyphs = m_maxp.numGlyphs;
     auto gather = [&](const char(&tag)[5]) {
         GposFeatureData data;
-        ReadGposFeatureLookups(table, layout.lists, MakeSfntTag(tag), script, numGlyphs, data);
+        ReadGposFeatureLookups(table, layout.lists, MakeSfntTag(tag), script, numGlyphs, data, budget);
         return data;
     };
     GposFeatureData palt = gather("palt");

@@ -29,13 +29,15 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
     GsubLayout layout;
     ByteReader header = table;
     layout.version = header.u32();
-    ReadLayoutLists(header, table, layout.lists);
+    // One budget for the lists and every feature read from them.
+    ReadBudget budget(table.size());
+    ReadLayoutLists(header, table, layout.lists, budget);
 
     const int script = ChooseLayoutScript(layout.lists);
     const uint32_t numGlyphs = m_maxp.numGlyphs;
     auto gather = [&](const char(&tag)[5]) {
         GsubFeatureData data;
-        ReadGsubFeatureLookups(table, layout.lists, MakeSfntTag(tag), script, numGlyphs, data);
+        ReadGsubFeatureLookups(table, layout.lists, MakeSfntTag(tag), script, numGlyphs, data, budget);
         return data;
     };
     const GsubFeatureData vert = gather("vert");

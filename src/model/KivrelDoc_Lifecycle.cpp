@@ -24,11 +24,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <new>
+
 namespace {
 
 constexpr unsigned kProgramTitleId = 128;
 constexpr unsigned kFileChangedOnDiskId = 61286;
 constexpr unsigned kShowCharTableCommand = 32814;
+constexpr unsigned kIdsOutOfMemory = 61235;
 
 const char* const kOpenInOtherCopy =
     "ファイル %1 は他の%2でオープンされているため、このファイル名では保存できません。\n他のファイル名で保存してください。";
@@ -319,7 +322,15 @@ bool CKivrelDoc::OnSaveDocument(const QString& path)
     {
         CWaitCursor waitCursor;
         SavingFlag saving;
-        written = WriteFontFile(path);
+        // The save catches running out of memory where it builds the file;
+        // this catches it anywhere else, so that it is told, not an abort.
+        try {
+            written = WriteFontFile(path);
+        } catch (const std::bad_alloc&) {
+            m_bSavingFont = false;
+            emit loadProgress(-1, 0, QString());
+            ErrorMessageBox(kIdsOutOfMemory);
+        }
     }
     if (!written) {
         // Only a file this save created goes; one that was there stays.

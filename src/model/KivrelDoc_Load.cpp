@@ -17,7 +17,9 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -32,6 +34,7 @@ const char* const kUnsupportedFile = "このファイル形式には対応して
 const char* const kReadError = "リードエラーが発生しました";
 
 constexpr unsigned kProgramTitleId = 128;
+constexpr unsigned kIdsOutOfMemory = 61235;
 constexpr uint32_t kTrueTypeSignature = 0x00010000;
 constexpr uint32_t kFirstGaijiCode = 0xE000;
 constexpr uint32_t kLastGaijiCode = 0xE757;
@@ -85,7 +88,10 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
     // stops here with one message instead of failing silently later.
     const sfnt_TableDirectoryEntry* cff = doc.FindTable(SfntTag::CFF);
     try {
-        if (ReadCffTable(file, cff->offset, cff->length, doc.m_CFF))
+        // Fewer charstrings than glyphs could never be saved: refused now,
+        // before the user has edited anything.
+        if (ReadCffTable(file, cff->offset, cff->length, doc.m_CFF)
+            && doc.m_CFF.charStringOffsets.size() > doc.m_maxp.numGlyphs)
             return true;
         Refuse(kDamagedFile);
     } catch (const ByteReadError&) {
@@ -211,8 +217,10 @@ std::optional<uint32_t> ReadFirstGlyph(CKivrelDoc& doc, const ByteReader& file)
     }
     emit doc.loadProgress(1, 95, QString());
     CCharData& record = doc.m_CharData[glyph];
-    if (!doc.ReadCharString(file, glyph, record))
+    if (!doc.ReadCharString(file, glyph, record)) {
+        Refuse(kDamagedFile);
         return std::nullopt;
+    }
     record.m_bOutlineLoaded = 1;
     record.m_bMetricsRefreshed = 1;
     doc.m_bHasE000 = doc.HasGlyphForCode(0xE000, 0, CodeKind::Unicode, -1);
@@ -283,7 +291,20 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
         m_bLoadFailed = true;
         return false;
     }
-    if (!ReadFontFileByExtension(file)) {
+    bool read = false;
+    try {
+        read = ReadFontFileByExtension(file);
+    } catch (const std::bad_alloc&) {
+        // A font that asks for more memory than there is is refused like
+        // any other, with its own message, instead of ending the program.
+        emit loadProgress(-1, 0, QString());
+        ErrorMessageBox(kIdsOutOfMemory);
+    } catch (const std::exception&) {
+        // An index a damaged table holds beyond its array ends the open too.
+        emit loadProgress(-1, 0, QString());
+        Refuse(kDamagedFile);
+    }
+    if (!read) {
         m_bLoadFailed = true;
         return false;
     }

@@ -346,4 +346,19 @@ TEST_F(FontDocument, GlyphSynchronisationReachesARunningCopyWithoutWaitingForIt)
     InstallDocumentShell(m_shell.get());
 }
 
+// Opens refused late in the load (the first glyph cannot be decoded, fewer
+// charstrings than glyphs) say so once and leave no document or window.
+TEST_F(FontDocument, ALateRefusalOfTheOpenSaysWhyOnceAndLeavesNothingOpen)
+{
+    for (const char* name : {"bad-first-glyph.otf", "short-charstrings.otf"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(m_font);
+        ASSERT_TRUE(QFile::copy(FixturePath(name), m_font));
+        EXPECT_EQ(openFont(), nullptr);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("ファイルが壊れている可能性があります。")));
+        EXPECT_TRUE(m_app->m_pFontTemplate->GetDocuments().empty());
+        EXPECT_EQ(frame().MDIGetActive(), nullptr);
+    }
+}
+
 } // namespace

@@ -38,7 +38,7 @@ TEST(DamagedCharstrings, DecodeOrFailWithoutReadingOutside)
             bytes.resize(random() % bytes.size());
 
         const int fd = doc.GetFDIndex(glyph);
-        const Type2Subroutines subrs{&cff.globalSubrs, &cff.fdArray[static_cast<size_t>(fd)].subrs};
+        const Type2Subroutines subrs{&cff.globalSubrs, &CffPrivateOwner(cff, static_cast<size_t>(fd)).subrs};
         bool real = false;
         std::vector<CGlyphPoint> outline;
         if (DecodeType2Charstring(bytes, subrs, real, outline) == Type2DecodeResult::Malformed)

@@ -417,3 +417,46 @@ TEST(CmapDecisions, SingleCharFont)
 }
 
 } // namespace
+
+namespace {
+
+// The walks behind the glyph-to-code maps stay bounded on damaged subtables:
+// a format-12 group stops at the font's last glyph (its ids never wrap) and
+// visits only codes no earlier group mapped; a format-4 code is visited once,
+// for the first segment that reaches it.
+TEST(CmapLookup, CodeMapWalksStopAtTheLastGlyphAndVisitEachCodeOnce)
+{
+    using Visit = std::pair<uint32_t, uint16_t>;
+    sfnt_cmap_Format12 f12;
+    f12.groups = {{0, 0x10FFFF, 0}, {0x100, 0x10FFFF, 5}, {0x40, 0x50, 65530},
+                  {2, 6, 1}, {0x102, 0x10A, 0}, {0, 0x10FFFF, 0}};
+    std::vector<Visit> visits;
+    ForEachFormat12Mapping(f12, 10, [&](uint32_t code, uint16_t glyph) { visits.emplace_back(code, glyph); });
+    std::vector<Visit> expected;
+    for (uint32_t c = 0; c <= 9; ++c)
+        expected.push_back({c, uint16_t(c)});
+    for (uint32_t c = 0x100; c <= 0x104; ++c)
+        expected.push_back({c, uint16_t(c - 0x100 + 5)});
+    for (uint32_t c = 0x105; c <= 0x10A; ++c)
+        expected.push_back({c, uint16_t(c - 0x102)});
+    EXPECT_EQ(visits, expected);
+
+    sfnt_cmap_Format4 f4;
+    f4.endCode = {0x60, 0x50, 0x70, 0xFFFF};
+    f4.startCode = {0x40, 0x45, 0x58, 0xFFFF};
+    f4.idDelta = {1, 2, 3, 1};
+    f4.idRangeOffsetAndGlyphs = {0, 0, 0, 0};
+    std::vector<uint32_t> codes;
+    std::vector<uint16_t> glyphs;
+    ForEachFormat4Mapping(f4, [&](uint32_t code, uint16_t glyph) {
+        codes.push_back(code);
+        glyphs.push_back(glyph);
+    });
+    ASSERT_EQ(codes.size(), 0x70u - 0x40 + 1);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(codes[i], 0x40 + i);
+        EXPECT_EQ(glyphs[i], codes[i] + (codes[i] <= 0x60 ? 1 : 3));
+    }
+}
+
+} // namespace

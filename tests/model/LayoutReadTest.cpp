@@ -220,7 +220,8 @@ TEST(LayoutRead, AtMostTenAlternateSubtablesOfOneFeatureAreRead)
     const ByteReader gsub = ByteReader(file).sub(doc.FindTable(SfntTag::GSUB)->offset,
                                                  doc.FindTable(SfntTag::GSUB)->length);
     GsubFeatureData data;
-    ReadGsubFeatureLookups(gsub, doc.m_GSUB.lists, MakeSfntTag("salt"), 0, doc.m_maxp.numGlyphs, data);
+    ReadBudget budget(gsub.size());
+    ReadGsubFeatureLookups(gsub, doc.m_GSUB.lists, MakeSfntTag("salt"), 0, doc.m_maxp.numGlyphs, data, budget);
     ASSERT_EQ(data.alternates.size(), 10u);
     EXPECT_EQ(data.alternates[9], (CLMT_AlternateTrad{10, {30, 50}}));
     EXPECT_TRUE(data.singles.empty());
@@ -251,6 +252,33 @@ TEST(LayoutRead, FeatureAndLookupIndexesBeyondTheListsAreSkipped)
         return true;
     });
     EXPECT_EQ(visited, (std::vector<std::pair<uint16_t, size_t>>{{2, 114}, {1, 126}, {1, 128}}));
+}
+
+} // namespace
+
+namespace {
+
+// A lookup listed twice by the feature, and a subtable listed twice by its
+// lookup or by another lookup of the same type at the same place, are visited
+// once; the same place under another lookup type is another subtable.
+TEST(LayoutRead, RepeatedLookupsAndSubtablesOfAFeatureAreVisitedOnce)
+{
+    LayoutLists lists;
+    lists.scriptRecords = {{MakeSfntTag("DFLT"), 0}};
+    lists.scripts = {{4, {}}};
+    lists.defaultLangSys = {{0, 0xFFFF, {0}}};
+    lists.featureRecords = {{MakeSfntTag("palt"), 0}};
+    lists.features = {{0, {0, 0, 1, 2, 0, 1}}};
+    lists.lookupListOffset = 100;
+    lists.lookupOffsets = {10, 10, 10};
+    lists.lookups = {{1, 0, {4, 4, 6}}, {1, 0, {6, 4}}, {2, 0, {4}}};
+
+    std::vector<std::pair<uint16_t, size_t>> visited;
+    ForEachFeatureSubtable(lists, 0, [&](uint16_t type, size_t position) {
+        visited.emplace_back(type, position);
+        return true;
+    });
+    EXPECT_EQ(visited, (std::vector<std::pair<uint16_t, size_t>>{{1, 114}, {1, 116}, {2, 114}}));
 }
 
 } // namespace

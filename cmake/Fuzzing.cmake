@@ -1,0 +1,11 @@
+# -DKIVREL_FUZZ=ON: everything is built with coverage for libFuzzer and with
+# AddressSanitizer and UndefinedBehaviorSanitizer; tests/fuzz adds the drivers.
+if(KIVREL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KIVREL_FUZZ needs clang (e.g. -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16)")
+  endif()
+  set(KIVREL_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+  add_compile_options(${KIVREL_FUZZ_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()

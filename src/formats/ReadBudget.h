@@ -1,0 +1,38 @@
+#pragma once
+// How much a table may expand to while it is read. OpenType lets records
+// share offsets, so a small table can name the same subtable, list or run of
+// records many times over; read naively, a few kilobytes become gigabytes.
+// Every reader of such a table spends from one budget per table for the
+// records it produces, and a table that needs more than its budget is
+// damaged: spend() throws ByteReadError, which the caller reports as it
+// reports any other read beyond the data.
+//
+// The budget grows with the table's own length, so an honest table of any
+// size fits, and has a floor, so that a small table with a few legitimate
+// wide ranges (one Coverage range standing for thousands of glyphs) fits too.
+
+#include "formats/ByteReader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+class ReadBudget {
+public:
+    // Records a table may produce for each of its bytes, and at least.
+    static constexpr uint64_t kPerByte = 8;
+    static constexpr uint64_t kFloor = uint64_t{1} << 20;
+
+    explicit ReadBudget(size_t tableLength) : m_left(std::max(kFloor, kPerByte * uint64_t(tableLength))) {}
+
+    void spend(uint64_t records)
+    {
+        if (records > m_left)
+            throw ByteReadError();
+        m_left -= records;
+    }
+    uint64_t left() const { return m_left; }
+
+private:
+    uint64_t m_left;
+};

@@ -1,0 +1,58 @@
+// A font file as a user meets it: open it, load every glyph, save it. The
+// structure-aware mutator (SfntMutator.h) keeps most inputs parseable far
+// enough to reach the table readers.
+
+#include "FuzzSupport.h"
+#include "SfntMutator.h"
+#include "formats/FontFileView.h"
+#include "model/KivrelDoc.h"
+
+#include <QFile>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void OpenLoadAllSave(const QString& source, const QString& target)
+{
+    CKivrelDoc doc;
+    // No collection face dialog: the automation path picks the face.
+    doc.m_LoadContext.byAutomation = true;
+    if (!doc.LoadFontFile(source))
+        return;
+    FontFileView view;
+    if (view.Open(source))
+        doc.LoadAllGlyphs(view);
+    doc.WriteFontFile(target);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    InitFuzzProcess();
+    // Qt and fontconfig fill their caches on first use; doing that once
+    // here keeps those allocations from counting as leaks of the first input.
+    OpenLoadAllSave(QStringLiteral(KIVREL_FUZZ_WARMUP_FONT), FuzzScratchFolder() + QStringLiteral("/warmup.otf"));
+    return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return MutateSfnt(data, size, maxSize, seed);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString source = FuzzScratchFolder() + QStringLiteral("/input.otf");
+    const QString target = FuzzScratchFolder() + QStringLiteral("/saved.otf");
+    {
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    OpenLoadAllSave(source, target);
+    return 0;
+}
