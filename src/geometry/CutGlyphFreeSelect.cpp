@@ -1,0 +1,191 @@
+#include "geometry/CutGlyphFreeSelect.h"
+
+#include "geometry/ContourDirection.h"
+#include "geometry/ContourRegion.h"
+#include "geometry/LassoCutList.h"
+#include "geometry/OverlapRemoval.h"
+
+#include <cmath>
+
+using namespace LassoCut;
+
+namespace {
+
+ContourRegion lassoRegion(const std::vector<QPoint>& lasso)
+{
+    std::vector<CDBPoint> polygon;
+    polygon.reserve(lasso.size());
+    for (const QPoint& p : lasso)
+        polygon.emplace_back(p.x(), p.y());
+    return ContourRegion(std::move(polygon));
+}
+
+CutList lassoList(const std::vector<QPoint>& lasso)
+{
+    CutList list;
+    for (size_t i = 0; i < lasso.size(); ++i) {
+        CDBGlyphPointExt point(CDBGlyphPoint(lasso[i].x(), lasso[i].y(), PointFlag::OnCurve));
+        point.sourceIndex = static_cast<int32_t>(i);
+        list.push_back(point);
+    }
+    list.front().flags = PointFlag::OnCurveContourStart;
+    list.back().flags |= PointFlag::ContourEnd;
+    return list;
+}
+
+CutList outlineList(const std::vector<CGlyphPoint>& outline)
+{
+    CutList list;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        list.emplace_back(outline[i]);
+        list.back().sourceIndex = static_cast<int32_t>(i);
+    }
+    return list;
+}
+
+double enclosedArea(const std::vector<CGlyphPoint>& outline)
+{
+    double area = 0;
+    for (const ContourRange& c : FindContours(outline))
+        area += std::fabs(ContourSignedArea(outline, c));
+    return area;
+}
+
+void appendRounded(const CutList& list, std::vector<CGlyphPoint>& out)
+{
+    for (const CDBGlyphPointExt& p : list)
+        out.push_back(ToGlyphPoint(p));
+}
+
+void tidy(std::vector<CGlyphPoint>& outline)
+{
+    RemoveDuplicateContourPoints(outline);
+    FixContourDirections(outline);
+}
+
+} // namespace
+
+bool CCutGlyphFreeSelect::SplitContoursByRegion(const std::vector<CGlyphPoint>& outline,
+                                                const std::vector<QPoint>& lasso, std::vector<CGlyphPoint>& toCut,
+                                                std::vector<CGlyphPoint>& remainder)
+{
+    const ContourRegion region = lassoRegion(lasso);
+    for (const ContourRange& c : FindContours(outline)) {
+        const bool meets = RegionsOverlap(CreateContourRegion(outline, c.first, c.last), region);
+        std::vector<CGlyphPoint>& target = meets ? toCut : remainder;
+        target.insert(target.end(), outline.begin() + static_cast<std::ptrdiff_t>(c.first),
+                      outline.begin() + static_cast<std::ptrdiff_t>(c.last + 1));
+    }
+    return !toCut.empty();
+}
+
+// A lasso that crosses no contour: drawn inside the filled area it cuts out a
+// piece of its own shape and leaves a hole of that shape; drawn in a counter
+// or beside the glyph it cuts nothing.
+void CCutGlyphFreeSelect::CutWithoutCrossings(const CutList& contours, const CutList& lasso,
+                                              std::vector<CGlyphPoint>& cutPiece, std::vector<CGlyphPoint>& remainder)
+{
+    int balance = 0;
+    for (const CDBGlyphPointExt& p : lasso)
+        balance += IsPointInOutline(p.x, p.y, true, contours);
+    if (balance <= 0)
+        return;
+    const CutList fitted = FitLassoRuns(lasso);
+    appendRounded(fitted, cutPiece);
+    appendRounded(fitted, remainder);
+    tidy(cutPiece);
+    tidy(remainder);
+}
+
+CutResult CCutGlyphFreeSelect::DoCutGlyphFreeSelect(const std::vector<CGlyphPoint>& outline,
+                                                    const std::vector<QPoint>& lasso,
+                                                    std::vector<CGlyphPoint>& cutPiece,
+                                                    std::vector<CGlyphPoint>& remainder)
+{
+    if (outline.empty() || lasso.size() <= 2)
+        return CutResult::Nothing;
+    m_lassoCount = static_cast<int32_t>(lasso.size());
+    std::vector<CGlyphPoint> toCut;
+    if (!SplitContoursByRegion(outline, lasso, toCut, remainder))
+        return CutResult::Nothing;
+    std::vector<CGlyphPoint> cleaned;
+    RemoveOutlineOverlaps(toCut, cleaned);
+    // Overlap removal gives nothing for contours without area, and also when
+    // it gives up on an outline too tangled for it: cutting the tangle as it
+    // stands would lose or double some of its area.
+    if (cleaned.empty() && enclosedArea(toCut) > kNoContourArea)
+        return CutResult::Failed;
+
+    CutList lassoPoints = lassoList(lasso);
+    CutList found = MergeCoincidentPoints(FindCrossings(outlineList(cleaned), lassoPoints));
+    RemoveCollinearCrossings(found, lassoPoints);
+    InsertCrossingsIntoLasso(found, lassoPoints);
+    const CutList contours = MergeCoincidentPoints(SplitCurvesAtCrossings(found));
+
+    const ContourRegion region = lassoRegion(lasso);
+    CutList crossed;
+    for (const ContourRange& c : Contours(contours)) {
+        const auto begin = contours.begin() + static_cast<std::ptrdiff_t>(c.first);
+        const auto end = contours.begin() + static_cast<std::ptrdiff_t>(c.last + 1);
+        if (std::any_of(begin, end, [](const CDBGlyphPointExt& p) { return p.crossing != 0; })) {
+            crossed.insert(crossed.end(), begin, end);
+            continue;
+        }
+        const CGlyphPoint first = TruncatedPoint(*begin);
+        std::vector<CGlyphPoint>& target = region.Contains(first.x, first.y) ? cutPiece : remainder;
+        for (auto it = begin; it != end; ++it)
+            target.push_back(TruncatedPoint(*it));
+    }
+    if (crossed.empty()) {
+        CutWithoutCrossings(contours, lassoPoints, cutPiece, remainder);
+        return CutResult::Cut;
+    }
+
+    LinkCrossingsAcrossLists(crossed, lassoPoints);
+    ClassifyRuns(crossed, lassoPoints, contours);
+    crossed = MergeCoincidentPoints(crossed);
+    lassoPoints = FitLassoRuns(MergeCoincidentPoints(lassoPoints));
+    LinkCrossingsAcrossLists(crossed, lassoPoints);
+    if (!AssembleCutPieces(crossed, lassoPoints, cutPiece, remainder))
+        return CutResult::Failed;
+    if (!IsOutlineWellFormed(cutPiece) || !IsOutlineWellFormed(remainder))
+        return CutResult::Failed;
+    tidy(cutPiece);
+    tidy(remainder);
+    return CutResult::Cut;
+}
+
+bool IsOutlineWellFormed(const std::vector<CGlyphPoint>& outline)
+{
+    if (outline.empty())
+        return true;
+    if (!outline.front().HasFlag(PointFlag::ContourStart) || !outline.back().HasFlag(PointFlag::ContourEnd))
+        return false;
+    size_t start = 0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        if (outline[i].HasFlag(PointFlag::ContourStart)) {
+            if (i > 0 && !outline[i - 1].HasFlag(PointFlag::ContourEnd))
+                return false;
+            start = i;
+        }
+        const bool endsEarly = i + 1 < outline.size() && !outline[i + 1].HasFlag(PointFlag::ContourStart);
+        if (outline[i].HasFlag(PointFlag::ContourEnd) && (i < start + 2 || endsEarly))
+            return false;
+    }
+    for (size_t i = 0; i < outline.size(); ++i) {
+        if (outline[i].IsOnCurve())
+            continue;
+        // The first control point of a pair: the second follows, then an
+        // on-curve point unless the pair closes the contour.
+        const CGlyphPoint& p = outline[i];
+        if (p.HasFlag(PointFlag::ContourStart) || p.HasFlag(PointFlag::ContourEnd) || i + 1 >= outline.size())
+            return false;
+        const CGlyphPoint& second = outline[i + 1];
+        if (second.IsOnCurve() || second.HasFlag(PointFlag::ContourStart))
+            return false;
+        if (!second.HasFlag(PointFlag::ContourEnd) && (i + 2 >= outline.size() || !outline[i + 2].IsOnCurve()))
+            return false;
+        ++i;
+    }
+    return true;
+}
