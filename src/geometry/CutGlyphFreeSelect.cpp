@@ -4,7 +4,9 @@
 #include "geometry/ContourRegion.h"
 #include "geometry/LassoCutList.h"
 #include "geometry/OverlapRemoval.h"
+#include "geometry/SegmentIntersection.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace LassoCut;
@@ -57,6 +59,40 @@ void appendRounded(const CutList& list, std::vector<CGlyphPoint>& out)
         out.push_back(ToGlyphPoint(p));
 }
 
+// Whether two edges of the lasso cross, as in a figure-eight.
+bool crossesItself(const std::vector<QPoint>& lasso)
+{
+    const size_t n = lasso.size();
+    auto at = [&lasso, n](size_t i) { return CDBPoint(lasso[i % n].x(), lasso[i % n].y()); };
+    for (size_t i = 0; i < n; ++i) {
+        const DBBox edge = DBBox::Around({at(i), at(i + 1)});
+        for (size_t j = i + 2; j < n; ++j) {
+            if ((j + 1) % n == i || !edge.Meets(DBBox::Around({at(j), at(j + 1)}), 0))
+                continue;
+            CDBPoint crossing;
+            if (IntersectSegmentsExclusive(at(i), at(i + 1), at(j), at(j + 1), crossing))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Pieces walked along a self-crossing lasso can cross themselves where the
+// lasso does, a lobe turning the other way; each contour is made simple by
+// itself, so that all of its lobes fill.
+void untangleContours(std::vector<CGlyphPoint>& outline)
+{
+    std::vector<CGlyphPoint> simple;
+    for (const ContourRange& c : FindContours(outline)) {
+        const std::vector<CGlyphPoint> contour(outline.begin() + static_cast<std::ptrdiff_t>(c.first),
+                                               outline.begin() + static_cast<std::ptrdiff_t>(c.last + 1));
+        std::vector<CGlyphPoint> cleaned;
+        RemoveOutlineOverlaps(contour, cleaned);
+        simple.insert(simple.end(), cleaned.begin(), cleaned.end());
+    }
+    outline = std::move(simple);
+}
+
 void tidy(std::vector<CGlyphPoint>& outline)
 {
     RemoveDuplicateContourPoints(outline);
@@ -77,6 +113,26 @@ bool CCutGlyphFreeSelect::SplitContoursByRegion(const std::vector<CGlyphPoint>& 
                       outline.begin() + static_cast<std::ptrdiff_t>(c.last + 1));
     }
     return !toCut.empty();
+}
+
+// A contour whose every crossing only touched the lasso is not crossed after
+// all; no walk would start on it, so it goes whole to the side it lies on.
+CutList CCutGlyphFreeSelect::SettleUncrossedContours(const CutList& crossed, std::vector<CGlyphPoint>& cutPiece,
+                                                     std::vector<CGlyphPoint>& remainder)
+{
+    CutList still;
+    for (const ContourRange& c : Contours(crossed)) {
+        const auto begin = crossed.begin() + static_cast<std::ptrdiff_t>(c.first);
+        const auto end = crossed.begin() + static_cast<std::ptrdiff_t>(c.last + 1);
+        if (std::any_of(begin, end, [](const CDBGlyphPointExt& p) { return p.crossing != 0; })) {
+            still.insert(still.end(), begin, end);
+            continue;
+        }
+        const auto inside = std::count_if(begin, end, [](const CDBGlyphPointExt& p) { return p.sideClass > 0; });
+        const auto outside = std::count_if(begin, end, [](const CDBGlyphPointExt& p) { return p.sideClass < 0; });
+        appendRounded(CutList(begin, end), inside > outside ? cutPiece : remainder);
+    }
+    return still;
 }
 
 // A lasso that crosses no contour: drawn inside the filled area it cuts out a
@@ -143,6 +199,7 @@ CutResult CCutGlyphFreeSelect::DoCutGlyphFreeSelect(const std::vector<CGlyphPoin
 
     LinkCrossingsAcrossLists(crossed, lassoPoints);
     ClassifyRuns(crossed, lassoPoints, contours);
+    crossed = SettleUncrossedContours(crossed, cutPiece, remainder);
     crossed = MergeCoincidentPoints(crossed);
     lassoPoints = FitLassoRuns(MergeCoincidentPoints(lassoPoints));
     LinkCrossingsAcrossLists(crossed, lassoPoints);
@@ -150,6 +207,10 @@ CutResult CCutGlyphFreeSelect::DoCutGlyphFreeSelect(const std::vector<CGlyphPoin
         return CutResult::Failed;
     if (!IsOutlineWellFormed(cutPiece) || !IsOutlineWellFormed(remainder))
         return CutResult::Failed;
+    if (crossesItself(lasso)) {
+        untangleContours(cutPiece);
+        untangleContours(remainder);
+    }
     tidy(cutPiece);
     tidy(remainder);
     return CutResult::Cut;

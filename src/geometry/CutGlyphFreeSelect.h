@@ -52,6 +52,8 @@ private:
     CutList FindCrossings(const CutList& outline, const CutList& lasso);
     void InsertCrossingsIntoLasso(const CutList& outline, CutList& lasso);
     void ClassifyRuns(CutList& crossed, CutList& lasso, const CutList& contours);
+    CutList SettleUncrossedContours(const CutList& crossed, std::vector<CGlyphPoint>& cutPiece,
+                                    std::vector<CGlyphPoint>& remainder);
     static CutList FitLassoRuns(const CutList& lasso);
     static void LinkCrossingsAcrossLists(CutList& outline, CutList& lasso);
     bool AssembleCutPieces(CutList& outline, CutList& lasso, std::vector<CGlyphPoint>& cutPiece,

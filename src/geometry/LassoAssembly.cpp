@@ -6,6 +6,8 @@
 #include "geometry/LassoCutList.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 using namespace LassoCut;
@@ -82,7 +84,7 @@ private:
     }
     // No neighbour: the walk did not arrive along this list.
     static constexpr size_t kNoNeighbour = static_cast<size_t>(-1);
-    int choose(const Origin& at, size_t cameFrom);
+    int choose(const Origin& at, size_t cameFrom, size_t retrace);
     Ending walk(size_t start);
     Ending closeAt(size_t position);
     void finish();
@@ -99,16 +101,18 @@ private:
 // +1 to leave forwards, -1 backwards, 0 when stuck. The outline is followed
 // inside the lasso for the cut piece and outside it for the remainder; the
 // lasso only where it runs through the filled area.
-int PieceWalk::choose(const Origin& at, size_t cameFrom)
+int PieceWalk::choose(const Origin& at, size_t cameFrom, size_t retrace)
 {
     const CutList& l = list(at.lasso);
     const ContourRange c = range(at.lasso, at.index);
     const size_t next = NextInContour(c, at.index);
     const size_t previous = PreviousInContour(c, at.index);
-    const int forward = l[at.index].sideClass;
-    const int backward = l[previous].sideClass;
     const int prefer = at.lasso || m_pass == 0 ? 1 : -1;
     const int avoid = -prefer;
+    // Going back to where the other list just came from would only retrace
+    // the same stretch where outline and lasso run together.
+    const int forward = next == retrace ? avoid : l[at.index].sideClass;
+    const int backward = previous == retrace ? avoid : l[previous].sideClass;
     if (cameFrom == previous)
         return forward == avoid ? 0 : 1;
     if (cameFrom == next)
@@ -141,12 +145,17 @@ PieceWalk::Ending PieceWalk::walk(size_t start)
     std::optional<Arrival> arrival;
     bool firstLeg = true;
     for (;;) {
-        int direction = choose(at, cameFrom);
+        size_t retrace = kNoNeighbour;
+        if (arrival && arrival->at == Origin{!at.lasso, partner(at)} && list(!at.lasso)[arrival->from].crossing)
+            retrace = partner({!at.lasso, arrival->from});
+        int direction = choose(at, cameFrom, retrace);
+        if (getenv("KDEBUG")) fprintf(stderr, "  at %s %zu came %zd retrace %zd -> %d\n", at.lasso ? "L" : "O", at.index, (ssize_t)cameFrom, (ssize_t)retrace, direction);
         if (direction == 0) {
             const Origin other{!at.lasso, partner(at)};
             cameFrom = arrival && arrival->at == other ? arrival->from : kNoNeighbour;
             at = other;
-            direction = choose(at, cameFrom);
+            direction = choose(at, cameFrom, kNoNeighbour);
+            if (getenv("KDEBUG")) fprintf(stderr, "  fallback %s %zu came %zd -> %d\n", at.lasso ? "L" : "O", at.index, (ssize_t)cameFrom, direction);
             if (direction == 0)
                 return Ending::Dropped;
         }
@@ -231,6 +240,15 @@ void PieceWalk::finish()
 
 bool PieceWalk::Run(std::vector<CGlyphPoint>& piece)
 {
+    if (getenv("KDEBUG")) {
+        for (int w = 0; w < 2; ++w) {
+            const CutList& l = w ? m_lasso : m_outline;
+            fprintf(stderr, "%s:\n", w ? "lasso" : "outline");
+            for (size_t i = 0; i < l.size(); ++i)
+                fprintf(stderr, " %zu:(%.2f,%.2f f%x c%d n%d p%d s%d)%s", i, l[i].x, l[i].y, l[i].flags, l[i].crossing, l[i].crossingNumber, l[i].partnerIndex, l[i].sideClass, (l[i].flags & 0x200) ? "\n" : "");
+            fprintf(stderr, "\n");
+        }
+    }
     m_piece = &piece;
     for (CutList* l : {&m_outline, &m_lasso}) {
         for (CDBGlyphPointExt& p : *l)
@@ -241,6 +259,7 @@ bool PieceWalk::Run(std::vector<CGlyphPoint>& piece)
         if (!m_outline[s].crossing || m_outline[s].visited)
             continue;
         const Ending ending = walk(s);
+        if (getenv("KDEBUG")) fprintf(stderr, "pass %d start %zu ending %d points %zu\n", m_pass, s, (int)ending, m_points.size());
         if (ending == Ending::Closed)
             finish();
         ok = ok && ending != Ending::Failed;

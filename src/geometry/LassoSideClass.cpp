@@ -2,12 +2,16 @@
 // of the lasso run through the glyph's filled area.
 
 #include "geometry/CubicBezier.h"
+#include "geometry/CurveMath.h"
 #include "geometry/CutGlyphFreeSelect.h"
 #include "geometry/LassoCutList.h"
 #include "geometry/SegmentIntersection.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace LassoCut;
 
@@ -31,6 +35,31 @@ struct Counts {
         return 0;
     }
 };
+
+// The crossings of a cubic with an axis-parallel ray, found like
+// IntersectCubicBezierLine but from the curve's own coordinate rather than the
+// line equation: scaled by a ray 30,000 units long, the equation of a curve
+// that is nearly quadratic along the axis keeps a tiny cubic term that throws
+// the cubic solver far off.
+int axisRayCurveHits(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3,
+                     const CDBPoint& from, const CDBPoint& to, bool horizontal, std::array<CurveLineHit, 3>& hits)
+{
+    auto across = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
+    const double v0 = across(p0), v1 = across(p1), v2 = across(p2), v3 = across(p3);
+    double roots[3] = {0, 0, 0};
+    const int count = SolveCubic(-v0 + 3 * v1 - 3 * v2 + v3, 3 * v0 - 6 * v1 + 3 * v2, 3 * (v1 - v0),
+                                 v0 - across(from), roots[0], roots[1], roots[2]);
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+        const double t = roots[i];
+        if (!(t >= -kSamePlace && t <= 1 + kSamePlace))
+            continue;
+        const CDBPoint p = EvalCubicBezier(p0, p1, p2, p3, std::clamp(t, 0.0, 1.0));
+        if (InsideBox(p, from, to, 1e-5))
+            hits[static_cast<size_t>(found++)] = {t, p};
+    }
+    return found;
+}
 
 // The winding sum along the ray from `from` to `to`, an axis-parallel ray.
 int windingAlongRay(const CutList& contours, const CDBPoint& from, const CDBPoint& to, bool horizontal)
@@ -63,14 +92,16 @@ int windingAlongRay(const CutList& contours, const CDBPoint& from, const CDBPoin
     ContourSegmentVisitor visitor;
     visitor.line = [&](const CDBPoint& a, const CDBPoint& b) {
         CDBPoint hit;
-        if (!missesRay({a, b}) && IntersectSegmentsExclusive(from, to, a, b, hit))
+        if (!missesRay({a, b}) && IntersectSegmentsExclusive(from, to, a, b, hit)) {
             sum += sign(a, b);
+            if (getenv("KDEBUG3") && std::fabs(from.x - 857.4) < 0.01) fprintf(stderr, "    line (%.2f,%.2f)-(%.2f,%.2f) %d\n", a.x, a.y, b.x, b.y, sign(a, b));
+        }
     };
     visitor.curve = [&](const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3) {
         if (missesRay({p0, p1, p2, p3}))
             return;
         std::array<CurveLineHit, 3> hits;
-        const int count = IntersectCubicBezierLine(p0, p1, p2, p3, from, to, hits);
+        const int count = axisRayCurveHits(p0, p1, p2, p3, from, to, horizontal, hits);
         if (count != 1 && count != 3)
             return;
         for (int h = 0; h < count; ++h) {
@@ -160,8 +191,11 @@ int CCutGlyphFreeSelect::IsPointInLasso(double x, double y, const CutList& lasso
 namespace {
 
 // Every record of a run, from one crossing up to the next, gets the
-// majority class of the run.
-void settleRuns(CutList& list, const ContourRange& c)
+// majority class of the run. On the outline the crossing that starts a run
+// lies on the lasso and is undecided by nature; counting it would let it
+// outvote a run of a single point, so there it only speaks for a run that is
+// nothing but itself. On the lasso it stands for its edge and always counts.
+void settleRuns(CutList& list, const ContourRange& c, bool crossingsUndecided)
 {
     std::vector<size_t> crossings;
     for (size_t i = c.first; i <= c.last; ++i) {
@@ -170,11 +204,11 @@ void settleRuns(CutList& list, const ContourRange& c)
     }
     for (size_t start : crossings) {
         Counts counts;
-        size_t i = start;
-        do {
+        size_t i = NextInContour(c, start);
+        if (list[i].crossing || !crossingsUndecided)
+            counts.Add(list[start].sideClass);
+        for (; !list[i].crossing; i = NextInContour(c, i))
             counts.Add(list[i].sideClass);
-            i = NextInContour(c, i);
-        } while (!list[i].crossing);
         const int majority = counts.Majority();
         i = start;
         do {
@@ -213,7 +247,7 @@ void classifyOutline(CutList& crossed, const CutList& lasso)
                 ++i;
             }
         }
-        settleRuns(crossed, c);
+        settleRuns(crossed, c, true);
     }
 }
 
@@ -244,14 +278,16 @@ void classifyLasso(CutList& lasso, const CutList& contours)
         const CDBGlyphPointExt& b = lasso[(i + 1) % n];
         const bool horizontal = std::fabs(b.y - a.y) > std::fabs(b.x - a.x);
         auto inOutline = [&](double x, double y) {
-            return CCutGlyphFreeSelect::IsPointInOutline(x, y, horizontal, contours);
+            int r = CCutGlyphFreeSelect::IsPointInOutline(x, y, horizontal, contours);
+            if (getenv("KDEBUG2")) fprintf(stderr, "   lasso %zu n%d sample (%.2f,%.2f) %s -> %d (h %d v %d)\n", i, a.crossingNumber, x, y, horizontal ? "h" : "v", r, CCutGlyphFreeSelect::IsPointInOutline(x, y, true, contours), CCutGlyphFreeSelect::IsPointInOutline(x, y, false, contours));
+            return r;
         };
         if (a.crossing && b.crossing)
             lasso[i].sideClass = sampleChord(a, b, 10, true, inOutline);
         else
             lasso[i].sideClass = sampleChord(a, b, lassoEdgeSamples(toNext[i], i + 1 == n), false, inOutline);
     }
-    settleRuns(lasso, {0, n - 1});
+    settleRuns(lasso, {0, n - 1}, false);
 }
 
 } // namespace
