@@ -180,6 +180,29 @@ bool anyBoundaryPointInside(const std::vector<CDBPoint>& polygon, const ContourR
 
 } // namespace
 
+std::vector<CDBPoint> BoundaryCrossings(const std::vector<CDBPoint>& polyline, const ContourRegion& region)
+{
+    std::vector<CDBPoint> crossings;
+    const std::vector<CDBPoint>& boundary = region.Polygon();
+    const DBBox box = region.Box();
+    for (size_t i = 0; i + 1 < polyline.size(); ++i) {
+        const CDBPoint& a = polyline[i];
+        const CDBPoint& b = polyline[i + 1];
+        const DBBox edge = DBBox::Around({a, b});
+        if (!edge.Meets(box, 0))
+            continue;
+        for (size_t j = 0; j + 1 < boundary.size(); ++j) {
+            const CDBPoint& c = boundary[j];
+            const CDBPoint& d = boundary[j + 1];
+            if (!edge.Meets(DBBox::Around({c, d}), 0) || !crossProperly(a, b, c, d))
+                continue;
+            const double t = cross(c, d, a.x, a.y) / (cross(c, d, a.x, a.y) - cross(c, d, b.x, b.y));
+            crossings.emplace_back(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+        }
+    }
+    return crossings;
+}
+
 // Each edge has filled area on at least one side, so two edges crossing
 // properly share filled area next to the crossing; without such a crossing
 // one boundary lies inside the other region or the two are apart.

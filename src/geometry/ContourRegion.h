@@ -48,6 +48,10 @@ private:
     double m_left = 0, m_bottom = 0, m_right = -1, m_top = -1;
 };
 
+// The points where the polyline crosses the region's boundary (touching
+// does not count).
+std::vector<CDBPoint> BoundaryCrossings(const std::vector<CDBPoint>& polyline, const ContourRegion& region);
+
 // Whether the filled areas of the two regions have a point in common inside
 // both; boundaries that only touch do not count.
 bool RegionsOverlap(const ContourRegion& a, const ContourRegion& b);

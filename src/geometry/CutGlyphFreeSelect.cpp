@@ -87,7 +87,13 @@ void untangleContours(std::vector<CGlyphPoint>& outline)
         const std::vector<CGlyphPoint> contour(outline.begin() + static_cast<std::ptrdiff_t>(c.first),
                                                outline.begin() + static_cast<std::ptrdiff_t>(c.last + 1));
         std::vector<CGlyphPoint> cleaned;
-        RemoveOutlineOverlaps(contour, cleaned);
+        if (RemoveOutlineOverlaps(contour, cleaned) == 0) {
+            simple.insert(simple.end(), contour.begin(), contour.end());
+            continue;
+        }
+        // Overlap removal turns every contour to fill; a hole stays a hole.
+        if (ContourSignedArea(contour, {0, contour.size() - 1}) < 0)
+            ReverseContourDirection(cleaned, false);
         simple.insert(simple.end(), cleaned.begin(), cleaned.end());
     }
     outline = std::move(simple);
@@ -138,17 +144,22 @@ CutList CCutGlyphFreeSelect::SettleUncrossedContours(const CutList& crossed, std
 // A lasso that crosses no contour: drawn inside the filled area it cuts out a
 // piece of its own shape and leaves a hole of that shape; drawn in a counter
 // or beside the glyph it cuts nothing.
-void CCutGlyphFreeSelect::CutWithoutCrossings(const CutList& contours, const CutList& lasso,
-                                              std::vector<CGlyphPoint>& cutPiece, std::vector<CGlyphPoint>& remainder)
+void CCutGlyphFreeSelect::CutWithoutCrossings(const CutList& contours, const std::vector<ContourRegion>& regions,
+                                              const CutList& lasso, std::vector<CGlyphPoint>& cutPiece,
+                                              std::vector<CGlyphPoint>& remainder)
 {
     int balance = 0;
     for (const CDBGlyphPointExt& p : lasso)
         balance += IsPointInOutline(p.x, p.y, true, contours);
     if (balance <= 0)
         return;
-    const CutList fitted = FitLassoRuns(lasso);
-    appendRounded(fitted, cutPiece);
-    appendRounded(fitted, remainder);
+    std::vector<CGlyphPoint> loop;
+    appendRounded(FitLassoRuns(lasso, regions), loop);
+    // A loop that crosses itself fills each of its lobes in the piece, and
+    // each lobe must become a hole of its own in the remainder.
+    untangleContours(loop);
+    cutPiece.insert(cutPiece.end(), loop.begin(), loop.end());
+    remainder.insert(remainder.end(), loop.begin(), loop.end());
     tidy(cutPiece);
     tidy(remainder);
 }
@@ -172,6 +183,13 @@ CutResult CCutGlyphFreeSelect::DoCutGlyphFreeSelect(const std::vector<CGlyphPoin
     if (cleaned.empty() && enclosedArea(toCut) > kNoContourArea)
         return CutResult::Failed;
 
+    // Every contour of the glyph, also those the lasso does not meet: the
+    // smoothed lasso must not stray over any of them.
+    std::vector<ContourRegion> regions;
+    for (const std::vector<CGlyphPoint>* part : {&cleaned, &remainder}) {
+        for (const ContourRange& c : FindContours(*part))
+            regions.push_back(CreateContourRegion(*part, c.first, c.last));
+    }
     CutList lassoPoints = lassoList(lasso);
     CutList found = MergeCoincidentPoints(FindCrossings(outlineList(cleaned), lassoPoints));
     RemoveCollinearCrossings(found, lassoPoints);
@@ -193,7 +211,7 @@ CutResult CCutGlyphFreeSelect::DoCutGlyphFreeSelect(const std::vector<CGlyphPoin
             target.push_back(TruncatedPoint(*it));
     }
     if (crossed.empty()) {
-        CutWithoutCrossings(contours, lassoPoints, cutPiece, remainder);
+        CutWithoutCrossings(contours, regions, lassoPoints, cutPiece, remainder);
         return CutResult::Cut;
     }
 
@@ -201,7 +219,7 @@ CutResult CCutGlyphFreeSelect::DoCutGlyphFreeSelect(const std::vector<CGlyphPoin
     ClassifyRuns(crossed, lassoPoints, contours);
     crossed = SettleUncrossedContours(crossed, cutPiece, remainder);
     crossed = MergeCoincidentPoints(crossed);
-    lassoPoints = FitLassoRuns(MergeCoincidentPoints(lassoPoints));
+    lassoPoints = FitLassoRuns(MergeCoincidentPoints(lassoPoints), regions);
     LinkCrossingsAcrossLists(crossed, lassoPoints);
     if (!AssembleCutPieces(crossed, lassoPoints, cutPiece, remainder))
         return CutResult::Failed;

@@ -12,6 +12,7 @@
 // lasso only where it runs through the filled area. Where the lasso runs
 // through the glyph its freehand path is smoothed into curves first.
 
+#include "geometry/ContourRegion.h"
 #include "geometry/DBGlyphPoint.h"
 #include "geometry/GlyphPoint.h"
 
@@ -54,11 +55,12 @@ private:
     void ClassifyRuns(CutList& crossed, CutList& lasso, const CutList& contours);
     CutList SettleUncrossedContours(const CutList& crossed, std::vector<CGlyphPoint>& cutPiece,
                                     std::vector<CGlyphPoint>& remainder);
-    static CutList FitLassoRuns(const CutList& lasso);
+    static CutList FitLassoRuns(const CutList& lasso, const std::vector<ContourRegion>& outline);
     static void LinkCrossingsAcrossLists(CutList& outline, CutList& lasso);
     bool AssembleCutPieces(CutList& outline, CutList& lasso, std::vector<CGlyphPoint>& cutPiece,
                            std::vector<CGlyphPoint>& remainder);
-    void CutWithoutCrossings(const CutList& contours, const CutList& lasso, std::vector<CGlyphPoint>& cutPiece,
+    void CutWithoutCrossings(const CutList& contours, const std::vector<ContourRegion>& regions,
+                             const CutList& lasso, std::vector<CGlyphPoint>& cutPiece,
                              std::vector<CGlyphPoint>& remainder);
 
     int32_t m_crossingCount = 0;

@@ -1,6 +1,7 @@
 // Smoothing the lasso between its crossings and assembling the two pieces by
 // walking outline and lasso from crossing to crossing.
 
+#include "geometry/CubicBezier.h"
 #include "geometry/CutGlyphFreeSelect.h"
 #include "geometry/FreehandStroke.h"
 #include "geometry/LassoCutList.h"
@@ -12,7 +13,47 @@
 
 using namespace LassoCut;
 
-CutList CCutGlyphFreeSelect::FitLassoRuns(const CutList& lasso)
+namespace {
+
+// Whether the fitted run crosses the outline anywhere but at its two ends.
+// Between two crossings the lasso itself crosses nothing, but its smoothed
+// form may stray over a contour lying close beside it; that contour would
+// then poke through the piece it was put in.
+// Chords per fitted cubic: fine enough that a chord misses the curve by
+// well under a unit.
+constexpr int kStraySteps = 32;
+
+bool strays(const CDBPoint& start, const CutList& run, const CDBPoint& end,
+            const std::vector<ContourRegion>& outline)
+{
+    CutList points{CDBGlyphPointExt(CDBGlyphPoint(start, PointFlag::OnCurve))};
+    points.insert(points.end(), run.begin(), run.end());
+    points.push_back(CDBGlyphPointExt(CDBGlyphPoint(end, PointFlag::OnCurve)));
+    std::vector<CDBPoint> path{start};
+    for (size_t i = 0; i + 1 < points.size();) {
+        if (points[i + 1].IsOnCurve() || i + 3 >= points.size()) {
+            path.push_back(points[++i]);
+            continue;
+        }
+        std::vector<CDBPoint> flat(kStraySteps + 1);
+        FlattenCubicBezier(points[i], points[i + 1], points[i + 2], points[i + 3], flat);
+        path.insert(path.end(), flat.begin() + 1, flat.end());
+        i += 3;
+    }
+    // The run begins and ends on the outline; crossings there are its own.
+    constexpr double kOwnEnd = 0.5;
+    for (const ContourRegion& region : outline) {
+        for (const CDBPoint& p : BoundaryCrossings(path, region)) {
+            if (!PointsNear(p, start, kOwnEnd) && !PointsNear(p, end, kOwnEnd))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+CutList CCutGlyphFreeSelect::FitLassoRuns(const CutList& lasso, const std::vector<ContourRegion>& outline)
 {
     if (lasso.empty())
         return {};
@@ -31,11 +72,16 @@ CutList CCutGlyphFreeSelect::FitLassoRuns(const CutList& lasso)
             }
             std::vector<CBmpPoint> smooth;
             SmoothFreehandStroke(stroke, smooth);
+            CutList run;
             for (size_t j = 1; j + 1 < smooth.size(); ++j) {
                 CDBGlyphPointExt point(CDBGlyphPoint(smooth[j].x, smooth[j].y, smooth[j].flags));
                 point.sideClass = lasso[start].sideClass;
-                fitted.push_back(point);
+                run.push_back(point);
             }
+            if (strays(lasso[start], run, lasso[end], outline))
+                run.assign(lasso.begin() + static_cast<std::ptrdiff_t>(start + 1),
+                           lasso.begin() + static_cast<std::ptrdiff_t>(end));
+            fitted.insert(fitted.end(), run.begin(), run.end());
         }
         fitted.push_back(lasso[end]);
         start = end;
