@@ -171,6 +171,8 @@ CutResult CCutGlyphFreeSelect::DoCutGlyphFreeSelect(const std::vector<CGlyphPoin
 {
     if (outline.empty() || lasso.size() <= 2)
         return CutResult::Nothing;
+    if (crossesItself(lasso))
+        return CutAlongLoops(outline, lasso, cutPiece, remainder);
     m_lassoCount = static_cast<int32_t>(lasso.size());
     std::vector<CGlyphPoint> toCut;
     if (!SplitContoursByRegion(outline, lasso, toCut, remainder))
@@ -225,13 +227,59 @@ CutResult CCutGlyphFreeSelect::DoCutGlyphFreeSelect(const std::vector<CGlyphPoin
         return CutResult::Failed;
     if (!IsOutlineWellFormed(cutPiece) || !IsOutlineWellFormed(remainder))
         return CutResult::Failed;
-    if (crossesItself(lasso)) {
-        untangleContours(cutPiece);
-        untangleContours(remainder);
-    }
     tidy(cutPiece);
     tidy(remainder);
     return CutResult::Cut;
+}
+
+// A lasso that crosses itself, like a figure-eight, encloses several loops
+// that meet only where it crosses. Each loop cuts in turn what the loops
+// before it left, so that every piece of the glyph inside any loop goes to
+// the cut piece once and the rest stays.
+CutResult CCutGlyphFreeSelect::CutAlongLoops(const std::vector<CGlyphPoint>& outline,
+                                             const std::vector<QPoint>& lasso, std::vector<CGlyphPoint>& cutPiece,
+                                             std::vector<CGlyphPoint>& remainder)
+{
+    std::vector<CGlyphPoint> polygon;
+    for (const QPoint& p : lasso)
+        polygon.emplace_back(p.x(), p.y(), PointFlag::OnCurve);
+    polygon.front().flags |= PointFlag::ContourStart;
+    polygon.back().flags |= PointFlag::ContourEnd;
+    std::vector<CGlyphPoint> loops;
+    RemoveOutlineOverlaps(polygon, loops);
+    if (loops.empty())
+        return CutResult::Failed;
+    FixContourDirections(loops);
+
+    std::vector<CGlyphPoint> rest = outline;
+    CutResult result = CutResult::Nothing;
+    for (const ContourRange& c : FindContours(loops)) {
+        // A loop turning the other way is a hole in the lasso's area, which
+        // the loop around it already took.
+        if (ContourSignedArea(loops, c) <= kNoContourArea || c.size() < 3)
+            continue;
+        std::vector<QPoint> loop;
+        for (size_t i = c.first; i <= c.last; ++i)
+            loop.emplace_back(loops[i].x, loops[i].y);
+        std::vector<CGlyphPoint> piece, left;
+        const CutResult step = DoCutGlyphFreeSelect(rest, loop, piece, left);
+        if (step == CutResult::Failed)
+            return CutResult::Failed;
+        if (step == CutResult::Nothing)
+            continue;
+        result = CutResult::Cut;
+        cutPiece.insert(cutPiece.end(), piece.begin(), piece.end());
+        rest = std::move(left);
+    }
+    if (result == CutResult::Nothing) {
+        for (const ContourRange& c : FindContours(outline))
+            remainder.insert(remainder.end(), outline.begin() + static_cast<std::ptrdiff_t>(c.first),
+                             outline.begin() + static_cast<std::ptrdiff_t>(c.last + 1));
+        return result;
+    }
+    remainder.insert(remainder.end(), rest.begin(), rest.end());
+    tidy(cutPiece);
+    return result;
 }
 
 bool IsOutlineWellFormed(const std::vector<CGlyphPoint>& outline)

@@ -63,6 +63,9 @@ private:
                              const CutList& lasso, std::vector<CGlyphPoint>& cutPiece,
                              std::vector<CGlyphPoint>& remainder);
 
+    CutResult CutAlongLoops(const std::vector<CGlyphPoint>& outline, const std::vector<QPoint>& lasso,
+                            std::vector<CGlyphPoint>& cutPiece, std::vector<CGlyphPoint>& remainder);
+
     int32_t m_crossingCount = 0;
     int32_t m_lassoCount = 0; // points of the lasso as given
 };
