@@ -148,9 +148,10 @@ void CCutGlyphFreeSelect::CutWithoutCrossings(const CutList& contours, const std
                                               const CutList& lasso, std::vector<CGlyphPoint>& cutPiece,
                                               std::vector<CGlyphPoint>& remainder)
 {
+    const OutlinePointTest outline(contours);
     int balance = 0;
     for (const CDBGlyphPointExt& p : lasso)
-        balance += IsPointInOutline(p.x, p.y, true, contours);
+        balance += outline.Test(p.x, p.y, true);
     if (balance <= 0)
         return;
     std::vector<CGlyphPoint> loop;

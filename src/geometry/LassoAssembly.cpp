@@ -7,8 +7,6 @@
 #include "geometry/LassoCutList.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 using namespace LassoCut;
@@ -195,13 +193,11 @@ PieceWalk::Ending PieceWalk::walk(size_t start)
         if (arrival && arrival->at == Origin{!at.lasso, partner(at)} && list(!at.lasso)[arrival->from].crossing)
             retrace = partner({!at.lasso, arrival->from});
         int direction = choose(at, cameFrom, retrace);
-        if (getenv("KDEBUG")) fprintf(stderr, "  at %s %zu came %zd retrace %zd -> %d\n", at.lasso ? "L" : "O", at.index, (ssize_t)cameFrom, (ssize_t)retrace, direction);
         if (direction == 0) {
             const Origin other{!at.lasso, partner(at)};
             cameFrom = arrival && arrival->at == other ? arrival->from : kNoNeighbour;
             at = other;
             direction = choose(at, cameFrom, kNoNeighbour);
-            if (getenv("KDEBUG")) fprintf(stderr, "  fallback %s %zu came %zd -> %d\n", at.lasso ? "L" : "O", at.index, (ssize_t)cameFrom, direction);
             if (direction == 0)
                 return Ending::Dropped;
         }
@@ -286,15 +282,6 @@ void PieceWalk::finish()
 
 bool PieceWalk::Run(std::vector<CGlyphPoint>& piece)
 {
-    if (getenv("KDEBUG")) {
-        for (int w = 0; w < 2; ++w) {
-            const CutList& l = w ? m_lasso : m_outline;
-            fprintf(stderr, "%s:\n", w ? "lasso" : "outline");
-            for (size_t i = 0; i < l.size(); ++i)
-                fprintf(stderr, " %zu:(%.2f,%.2f f%x c%d n%d p%d s%d)%s", i, l[i].x, l[i].y, l[i].flags, l[i].crossing, l[i].crossingNumber, l[i].partnerIndex, l[i].sideClass, (l[i].flags & 0x200) ? "\n" : "");
-            fprintf(stderr, "\n");
-        }
-    }
     m_piece = &piece;
     for (CutList* l : {&m_outline, &m_lasso}) {
         for (CDBGlyphPointExt& p : *l)
@@ -305,7 +292,6 @@ bool PieceWalk::Run(std::vector<CGlyphPoint>& piece)
         if (!m_outline[s].crossing || m_outline[s].visited)
             continue;
         const Ending ending = walk(s);
-        if (getenv("KDEBUG")) fprintf(stderr, "pass %d start %zu ending %d points %zu\n", m_pass, s, (int)ending, m_points.size());
         if (ending == Ending::Closed)
             finish();
         ok = ok && ending != Ending::Failed;

@@ -8,8 +8,6 @@
 #include "geometry/SegmentIntersection.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 
 using namespace LassoCut;
@@ -177,7 +175,6 @@ void LassoCut::RemoveCollinearCrossings(CutList& outline, CutList& lasso)
             && IsCollinearWithinTenthDegree(x, next, lf) && IsCollinearWithinTenthDegree(x, next, lasso[static_cast<size_t>(after)])) {
             outlineRemovals.push_back(k);
             lassoRemovals.push_back(f);
-            if (getenv("KDEBUG")) fprintf(stderr, "collinear X %zu (%.2f,%.2f) edge %zu prev (%.2f,%.2f) e%d next (%.2f,%.2f) e%d\n", k, x.x, x.y, f, previous.x, previous.y, previous.partnerIndex, next.x, next.y, next.partnerIndex);
             --spare[c.first];
         }
     }

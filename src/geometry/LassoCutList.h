@@ -5,6 +5,7 @@
 #include "geometry/ContourWalk.h"
 #include "geometry/CutGlyphFreeSelect.h"
 
+#include <array>
 #include <vector>
 
 namespace LassoCut {
@@ -51,6 +52,26 @@ CutList SplitCurvesAtCrossings(const CutList& outline);
 
 // The record's point with x and y truncated toward zero.
 CGlyphPoint TruncatedPoint(const CDBGlyphPointExt& p);
+
+// The non-zero winding test of points against the contours of a working
+// list, along a horizontal or a vertical ray: +1 inside, -1 outside, 0 when
+// the counts from the two ends of the ray disagree. Built once for many
+// points.
+class OutlinePointTest {
+public:
+    explicit OutlinePointTest(const CutList& contours);
+    int Test(double x, double y, bool horizontal) const;
+
+private:
+    struct Segment {
+        std::array<CDBPoint, 4> points; // a line uses the first two
+        bool curve = false;
+        DBBox box;
+    };
+    int Winding(const CDBPoint& from, const CDBPoint& to, bool horizontal) const;
+
+    std::vector<Segment> m_segments;
+};
 
 // +1, -1 or 0 for the side of p relative to the line through a in direction
 // (dx, dy).

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace LassoCut;
 
@@ -61,61 +59,6 @@ int axisRayCurveHits(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2,
     return found;
 }
 
-// The winding sum along the ray from `from` to `to`, an axis-parallel ray.
-int windingAlongRay(const CutList& contours, const CDBPoint& from, const CDBPoint& to, bool horizontal)
-{
-    const double level = horizontal ? from.y : from.x;
-    auto across = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
-    auto along = [horizontal](const CDBPoint& p) { return horizontal ? p.x : p.y; };
-    const double low = std::min(along(from), along(to)) - kBoxMargin;
-    const double high = std::max(along(from), along(to)) + kBoxMargin;
-    auto missesRay = [&](std::initializer_list<CDBPoint> points) {
-        double minAcross = 1e300, maxAcross = -1e300, minAlong = 1e300, maxAlong = -1e300;
-        bool onLine = true;
-        for (const CDBPoint& p : points) {
-            minAcross = std::min(minAcross, across(p));
-            maxAcross = std::max(maxAcross, across(p));
-            minAlong = std::min(minAlong, along(p));
-            maxAlong = std::max(maxAlong, along(p));
-            onLine = onLine && std::fabs(across(p) - level) < kSamePlace;
-        }
-        return onLine || maxAcross < level - kBoxMargin || minAcross > level + kBoxMargin || maxAlong < low
-            || minAlong > high;
-    };
-    // Down on the left of a horizontal ray, rightwards below a vertical one:
-    // the filled side of a counter-clockwise contour.
-    auto sign = [horizontal](const CDBPoint& a, const CDBPoint& b) {
-        const double d = horizontal ? a.y - b.y : b.x - a.x;
-        return d > 0 ? 1 : d < 0 ? -1 : 0;
-    };
-    int sum = 0;
-    ContourSegmentVisitor visitor;
-    visitor.line = [&](const CDBPoint& a, const CDBPoint& b) {
-        CDBPoint hit;
-        if (!missesRay({a, b}) && IntersectSegmentsExclusive(from, to, a, b, hit)) {
-            sum += sign(a, b);
-            if (getenv("KDEBUG3") && std::fabs(from.x - 857.4) < 0.01) fprintf(stderr, "    line (%.2f,%.2f)-(%.2f,%.2f) %d\n", a.x, a.y, b.x, b.y, sign(a, b));
-        }
-    };
-    visitor.curve = [&](const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3) {
-        if (missesRay({p0, p1, p2, p3}))
-            return;
-        std::array<CurveLineHit, 3> hits;
-        const int count = axisRayCurveHits(p0, p1, p2, p3, from, to, horizontal, hits);
-        if (count != 1 && count != 3)
-            return;
-        for (int h = 0; h < count; ++h) {
-            const CDBPoint& p = hits[static_cast<size_t>(h)].point;
-            if (PointsNear(p, p3, kCurveEndMargin) || PointsNear(p, to, kCurveEndMargin))
-                return;
-        }
-        sum += sign(p0, p3);
-    };
-    for (const ContourRange& c : Contours(contours))
-        WalkContourSegmentsOf(contours, c, visitor);
-    return sum;
-}
-
 bool onLassoEdge(const CDBPoint& p, const CDBPoint& a, const CDBPoint& b)
 {
     if (PointsNear(p, a, kSamePlace) || PointsNear(p, b, kSamePlace))
@@ -133,7 +76,10 @@ int lassoCrossingParity(const CutList& lasso, const CDBPoint& p, const CDBPoint&
 {
     const size_t n = lasso.size();
     const double dx = end.x - p.x, dy = end.y - p.y;
-    auto side = [&](size_t i) { return SideOfLine(p, dx, dy, lasso[i % n]); };
+    std::vector<int> sides(n);
+    for (size_t i = 0; i < n; ++i)
+        sides[i] = SideOfLine(p, dx, dy, lasso[i]);
+    auto side = [&](size_t i) { return sides[i % n]; };
     int count = 0;
     for (size_t i = 0; i < n; ++i) {
         const CDBPoint& a = lasso[i];
@@ -160,17 +106,72 @@ int lassoCrossingParity(const CutList& lasso, const CDBPoint& p, const CDBPoint&
 
 } // namespace
 
-int CCutGlyphFreeSelect::IsPointInOutline(double x, double y, bool horizontal, const CutList& contours)
+OutlinePointTest::OutlinePointTest(const CutList& contours)
+{
+    ContourSegmentVisitor visitor;
+    visitor.line = [this](const CDBPoint& a, const CDBPoint& b) {
+        m_segments.push_back({{a, b, b, b}, false, DBBox::Around({a, b})});
+    };
+    visitor.curve = [this](const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3) {
+        m_segments.push_back({{p0, p1, p2, p3}, true, DBBox::Around({p0, p1, p2, p3})});
+    };
+    for (const ContourRange& c : Contours(contours))
+        WalkContourSegmentsOf(contours, c, visitor);
+}
+
+// The winding sum along the axis-parallel ray from `from` to `to`.
+int OutlinePointTest::Winding(const CDBPoint& from, const CDBPoint& to, bool horizontal) const
+{
+    const DBBox ray = DBBox::Around({from, to});
+    const double level = horizontal ? from.y : from.x;
+    auto onLevel = [&](const CDBPoint& p) { return std::fabs((horizontal ? p.y : p.x) - level) < kSamePlace; };
+    // Down on the left of a horizontal ray, rightwards below a vertical one:
+    // the filled side of a counter-clockwise contour.
+    auto sign = [horizontal](const CDBPoint& a, const CDBPoint& b) {
+        const double d = horizontal ? a.y - b.y : b.x - a.x;
+        return d > 0 ? 1 : d < 0 ? -1 : 0;
+    };
+    int sum = 0;
+    for (const Segment& s : m_segments) {
+        const auto& p = s.points;
+        const bool onRay = onLevel(p[0]) && onLevel(p[1]) && onLevel(p[2]) && onLevel(p[3]);
+        if (onRay || !s.box.Meets(ray, kBoxMargin))
+            continue;
+        if (!s.curve) {
+            CDBPoint hit;
+            if (IntersectSegmentsExclusive(from, to, p[0], p[1], hit))
+                sum += sign(p[0], p[1]);
+            continue;
+        }
+        std::array<CurveLineHit, 3> hits;
+        const int count = axisRayCurveHits(p[0], p[1], p[2], p[3], from, to, horizontal, hits);
+        if (count != 1 && count != 3)
+            continue;
+        const bool atAnEnd = std::any_of(hits.begin(), hits.begin() + count, [&](const CurveLineHit& h) {
+            return PointsNear(h.point, p[3], kCurveEndMargin) || PointsNear(h.point, to, kCurveEndMargin);
+        });
+        if (!atAnEnd)
+            sum += sign(p[0], p[3]);
+    }
+    return sum;
+}
+
+int OutlinePointTest::Test(double x, double y, bool horizontal) const
 {
     const CDBPoint p(x, y);
     const CDBPoint far = horizontal ? CDBPoint(kOutlineRayEnd, y) : CDBPoint(x, kOutlineRayEnd);
     // Counted from each end in turn, so that a hit at the point itself and a
     // hit at the far end are each left out once.
-    const bool inside = windingAlongRay(contours, p, far, horizontal) != 0;
-    const bool insideBack = windingAlongRay(contours, far, p, horizontal) != 0;
+    const bool inside = Winding(p, far, horizontal) != 0;
+    const bool insideBack = Winding(far, p, horizontal) != 0;
     if (inside != insideBack)
         return 0;
     return inside ? 1 : -1;
+}
+
+int CCutGlyphFreeSelect::IsPointInOutline(double x, double y, bool horizontal, const CutList& contours)
+{
+    return OutlinePointTest(contours).Test(x, y, horizontal);
 }
 
 int CCutGlyphFreeSelect::IsPointInLasso(double x, double y, const CutList& lasso)
@@ -264,6 +265,7 @@ int lassoEdgeSamples(size_t toNextCrossing, bool lastEdge)
 
 void classifyLasso(CutList& lasso, const CutList& contours)
 {
+    const OutlinePointTest outline(contours);
     const size_t n = lasso.size();
     // Records from each one's successor up to and including the next crossing.
     std::vector<size_t> toNext(n, n);
@@ -277,11 +279,7 @@ void classifyLasso(CutList& lasso, const CutList& contours)
         const CDBGlyphPointExt& a = lasso[i];
         const CDBGlyphPointExt& b = lasso[(i + 1) % n];
         const bool horizontal = std::fabs(b.y - a.y) > std::fabs(b.x - a.x);
-        auto inOutline = [&](double x, double y) {
-            int r = CCutGlyphFreeSelect::IsPointInOutline(x, y, horizontal, contours);
-            if (getenv("KDEBUG2")) fprintf(stderr, "   lasso %zu n%d sample (%.2f,%.2f) %s -> %d (h %d v %d)\n", i, a.crossingNumber, x, y, horizontal ? "h" : "v", r, CCutGlyphFreeSelect::IsPointInOutline(x, y, true, contours), CCutGlyphFreeSelect::IsPointInOutline(x, y, false, contours));
-            return r;
-        };
+        auto inOutline = [&](double x, double y) { return outline.Test(x, y, horizontal); };
         if (a.crossing && b.crossing)
             lasso[i].sideClass = sampleChord(a, b, 10, true, inOutline);
         else

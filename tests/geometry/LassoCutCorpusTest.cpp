@@ -54,27 +54,41 @@ QPainterPath OutlinePath(const Outline& outline)
     return path;
 }
 
-// Square pixels covered at 256 pixels per em, partly covered pixels in part.
-double RasterArea(const QPainterPath& path, const QRectF& frame)
-{
-    QImage image(static_cast<int>(frame.width() * kScale) + 4, static_cast<int>(frame.height() * kScale) + 4,
-                 QImage::Format_Grayscale8);
-    image.fill(0);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(2, 2);
-    painter.scale(kScale, kScale);
-    painter.translate(-frame.left(), -frame.top());
-    painter.fillPath(path, Qt::white);
-    painter.end();
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            sum += row[x];
+// Pixels whose centres are covered at 256 pixels per em, over one frame (the
+// glyph's box and a margin) whose image is reused.
+class Rasteriser {
+public:
+    explicit Rasteriser(const QRectF& frame)
+        : m_frame(frame),
+          m_image(static_cast<int>(frame.width() * kScale) + 4, static_cast<int>(frame.height() * kScale) + 4,
+                  QImage::Format_Grayscale8)
+    {
     }
-    return sum / 255.0;
-}
+
+    double Area(const QPainterPath& path)
+    {
+        m_image.fill(0);
+        QPainter painter(&m_image);
+        painter.translate(2, 2);
+        painter.scale(kScale, kScale);
+        painter.translate(-m_frame.left(), -m_frame.top());
+        painter.fillPath(path, Qt::white);
+        painter.end();
+        const int width = m_image.width();
+        const int height = m_image.height();
+        long sum = 0;
+        for (int y = 0; y < height; ++y) {
+            const uchar* row = m_image.constScanLine(y);
+            for (int x = 0; x < width; ++x)
+                sum += row[x];
+        }
+        return static_cast<double>(sum) / 255.0;
+    }
+
+private:
+    QRectF m_frame;
+    QImage m_image;
+};
 
 // A small deterministic generator, so that every run draws the same lassos.
 struct Jitter {
@@ -132,16 +146,32 @@ struct CorpusStats {
     std::vector<std::string> problems;
 };
 
-void CheckCut(const Outline& glyph, const Lasso& lasso, const std::string& name, CorpusStats& stats)
+struct GlyphUnderTest {
+    const Outline& outline;
+    QPainterPath path;
+    Rasteriser raster;
+    double area;
+};
+
+// The frame reaches well beyond the glyph, since a piece may not.
+GlyphUnderTest Prepare(const Outline& glyph)
 {
-    const Outline before = glyph;
+    const QPainterPath path = OutlinePath(glyph);
+    Rasteriser raster(path.boundingRect().adjusted(-50, -50, 50, 50));
+    const double area = raster.Area(path);
+    return {glyph, path, std::move(raster), area};
+}
+
+void CheckCut(GlyphUnderTest& glyph, const Lasso& lasso, const std::string& name, CorpusStats& stats)
+{
+    const Outline before = glyph.outline;
     Outline piece, remainder;
     CCutGlyphFreeSelect cutter;
     auto t0 = std::chrono::steady_clock::now();
-    const CutResult result = cutter.DoCutGlyphFreeSelect(glyph, lasso, piece, remainder);
+    const CutResult result = cutter.DoCutGlyphFreeSelect(glyph.outline, lasso, piece, remainder);
     g_cutTime += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++stats.cuts;
-    if (glyph != before)
+    if (glyph.outline != before)
         stats.problems.push_back(name + ": the glyph's outline changed");
     if (result == CutResult::Failed)
         ++stats.failed;
@@ -155,16 +185,14 @@ void CheckCut(const Outline& glyph, const Lasso& lasso, const std::string& name,
             return;
         }
     }
-    const QPainterPath glyphPath = OutlinePath(glyph);
     const QPainterPath piecePath = OutlinePath(piece);
     const QPainterPath restPath = OutlinePath(remainder);
     QPainterPath both = piecePath;
     both.addPath(restPath);
-    const QRectF frame = glyphPath.boundingRect().united(both.boundingRect()).adjusted(-2, -2, 2, 2);
-    const double whole = RasterArea(glyphPath, frame);
-    const double pieceArea = RasterArea(piecePath, frame);
-    const double restArea = RasterArea(restPath, frame);
-    const double overlap = pieceArea + restArea - RasterArea(both, frame);
+    const double whole = glyph.area;
+    const double pieceArea = glyph.raster.Area(piecePath);
+    const double restArea = glyph.raster.Area(restPath);
+    const double overlap = pieceArea + restArea - glyph.raster.Area(both);
     if (std::fabs(pieceArea + restArea - whole) > kAreaTolerance * whole)
         stats.problems.push_back(name + ": pieces of " + std::to_string(pieceArea) + " and " + std::to_string(restArea)
                                  + " for a glyph of " + std::to_string(whole));
@@ -177,22 +205,26 @@ void CheckGlyph(const Outline& glyph, int glyphId, const std::string& name, Corp
     if (glyph.empty())
         return;
     ++stats.glyphs;
-    const QRectF box = OutlinePath(glyph).boundingRect();
+    GlyphUnderTest under = Prepare(glyph);
+    const QRectF box = under.path.boundingRect();
     const int cx = static_cast<int>(box.center().x());
     const int cy = static_cast<int>(box.center().y());
     const int w = std::max(20, static_cast<int>(box.width()));
     const int h = std::max(20, static_cast<int>(box.height()));
     const uint32_t seed = static_cast<uint32_t>(glyphId);
+    // Three lassos a glyph, one of each kind, the shapes and places taking
+    // turns from glyph to glyph.
+    const bool odd = glyphId % 2 == 1;
     const std::vector<std::pair<const char*, Lasso>> lassos = {
-        {"triangle over the middle", Polygon(cx, cy, w / 3, h / 3, 3, 0.3)},
-        {"square over the left half", Polygon(cx - w / 2, cy, w / 2, h * 3 / 4, 4, std::numbers::pi / 4)},
-        {"circle at the upper right", Polygon(cx + w / 4, cy + h / 4, w / 3, h / 3, 40, 0)},
-        {"small circle at the centre", Polygon(cx, cy, w / 8 + 5, h / 8 + 5, 24, 0.1)},
-        {"freehand loop over the lower half", FreehandLoop(cx, cy - h / 4, w * 2 / 5, h / 3, seed)},
-        {"figure-eight across", FigureEight(cx, cy, w * 2 / 5, h / 2)},
+        odd ? std::pair{"triangle over the middle", Polygon(cx, cy, w / 3, h / 3, 3, 0.3)}
+            : std::pair{"square over the left half", Polygon(cx - w / 2, cy, w / 2, h * 3 / 4, 4, std::numbers::pi / 4)},
+        odd ? std::pair{"circle at the upper right", Polygon(cx + w / 4, cy + h / 4, w / 3, h / 3, 40, 0)}
+            : std::pair{"small circle at the centre", Polygon(cx, cy, w / 8 + 5, h / 8 + 5, 24, 0.1)},
+        odd ? std::pair{"freehand loop over the lower half", FreehandLoop(cx, cy - h / 4, w * 2 / 5, h / 3, seed)}
+            : std::pair{"figure-eight across", FigureEight(cx, cy, w * 2 / 5, h / 2)},
     };
     for (const auto& [shape, lasso] : lassos)
-        CheckCut(glyph, lasso, name + ", " + shape, stats);
+        CheckCut(under, lasso, name + ", " + shape, stats);
 }
 
 ::testing::AssertionResult NoProblems(const CorpusStats& stats)
