@@ -17,7 +17,6 @@
 #include <QPainterPath>
 #include <QPoint>
 
-#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <numbers>
@@ -137,7 +136,6 @@ Lasso FigureEight(int cx, int cy, int rx, int ry)
     return lasso;
 }
 
-double g_cutTime = 0;
 struct CorpusStats {
     int glyphs = 0;
     int cuts = 0;
@@ -167,9 +165,7 @@ void CheckCut(GlyphUnderTest& glyph, const Lasso& lasso, const std::string& name
     const Outline before = glyph.outline;
     Outline piece, remainder;
     CCutGlyphFreeSelect cutter;
-    auto t0 = std::chrono::steady_clock::now();
     const CutResult result = cutter.DoCutGlyphFreeSelect(glyph.outline, lasso, piece, remainder);
-    g_cutTime += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++stats.cuts;
     if (glyph.outline != before)
         stats.problems.push_back(name + ": the glyph's outline changed");
@@ -230,7 +226,7 @@ void CheckGlyph(const Outline& glyph, int glyphId, const std::string& name, Corp
 ::testing::AssertionResult NoProblems(const CorpusStats& stats)
 {
     std::cout << stats.glyphs << " glyphs, " << stats.cuts << " lassos, " << stats.made << " cuts made, "
-              << stats.failed << " gave -1 " << g_cutTime << "s\n";
+              << stats.failed << " gave -1\n";
     if (stats.problems.empty())
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
