@@ -45,14 +45,6 @@ CutList outlineList(const std::vector<CGlyphPoint>& outline)
     return list;
 }
 
-double enclosedArea(const std::vector<CGlyphPoint>& outline)
-{
-    double area = 0;
-    for (const ContourRange& c : FindContours(outline))
-        area += std::fabs(ContourSignedArea(outline, c));
-    return area;
-}
-
 void appendRounded(const CutList& list, std::vector<CGlyphPoint>& out)
 {
     for (const CDBGlyphPointExt& p : list)
@@ -179,11 +171,11 @@ CutResult CCutGlyphFreeSelect::DoCutGlyphFreeSelect(const std::vector<CGlyphPoin
     if (!SplitContoursByRegion(outline, lasso, toCut, remainder))
         return CutResult::Nothing;
     std::vector<CGlyphPoint> cleaned;
-    RemoveOutlineOverlaps(toCut, cleaned);
-    // Overlap removal gives nothing for contours without area, and also when
-    // it gives up on an outline too tangled for it: cutting the tangle as it
-    // stands would lose or double some of its area.
-    if (cleaned.empty() && enclosedArea(toCut) > kNoContourArea)
+    // Overlap removal gives nothing and reports no change when it gives up
+    // on an outline too tangled for it: cutting the tangle as it stands would
+    // lose or double some of its area. (Contours that fill nothing also give
+    // nothing, but as a change.)
+    if (RemoveOutlineOverlaps(toCut, cleaned) == 0 && cleaned.empty())
         return CutResult::Failed;
 
     // Every contour of the glyph, also those the lasso does not meet: the

@@ -9,6 +9,7 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/TestSupport.h"
+#include "geometry/ContourDirection.h"
 #include "geometry/ContourWalk.h"
 #include "geometry/CutGlyphFreeSelect.h"
 
@@ -180,6 +181,9 @@ void CheckCut(GlyphUnderTest& glyph, const Lasso& lasso, const std::string& name
             stats.problems.push_back(name + ": a piece is not well formed: " + formed.message());
             return;
         }
+        Outline repaired = *o;
+        if (FixContourDirections(repaired) != 0)
+            stats.problems.push_back(name + ": a piece has a contour turning the wrong way");
     }
     const QPainterPath piecePath = OutlinePath(piece);
     const QPainterPath restPath = OutlinePath(remainder);

@@ -110,13 +110,25 @@ TEST(LassoCut, LoopInsideTheInkIsCutOutAndLeavesAHole)
     EXPECT_EQ(outer, glyph);
 }
 
-TEST(LassoCut, LoopInACounterCutsNothingButStillSucceeds)
+TEST(LassoCut, LoopInACounterOrOutsideTheGlyphCutsNothingButStillSucceeds)
 {
-    const Outline glyph = Join({Rect(0, 0, 1000, 1000), Rect(200, 200, 800, 800, false)});
-    const Cut cut = DoCut(glyph, CircleLasso(500, 500, 150));
-    EXPECT_EQ(cut.result, CutResult::Cut);
-    EXPECT_TRUE(cut.piece.empty());
-    EXPECT_EQ(cut.remainder, glyph);
+    struct Case {
+        const char* name;
+        Outline glyph;
+    };
+    const Case cases[] = {
+        {"counter", Join({Rect(0, 0, 1000, 1000), Rect(200, 200, 800, 800, false)})},
+        // Two contours turning opposite ways over each other fill nothing.
+        {"cancelled", Join({Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000, false)})},
+    };
+    for (const Case& c : cases) {
+        Outline filled;
+        RemoveOutlineOverlaps(c.glyph, filled);
+        const Cut cut = DoCut(c.glyph, CircleLasso(500, 500, 150));
+        EXPECT_EQ(cut.result, CutResult::Cut) << c.name;
+        EXPECT_TRUE(cut.piece.empty()) << c.name;
+        EXPECT_EQ(SignedArea(cut.remainder), SignedArea(filled)) << c.name;
+    }
 }
 
 TEST(LassoCut, LassoTouchingAnEdgeAtOnePointMakesNoCrossing)
