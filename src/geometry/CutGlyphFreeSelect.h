@@ -51,6 +51,9 @@ private:
     bool SplitContoursByRegion(const std::vector<CGlyphPoint>& outline, const std::vector<QPoint>& lasso,
                                std::vector<CGlyphPoint>& toCut, std::vector<CGlyphPoint>& remainder);
     CutList FindCrossings(const CutList& outline, const CutList& lasso);
+    CutList LineCrossings(const CDBPoint& a, const CDBPoint& b, const CutList& lasso);
+    CutList CurveCrossings(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3,
+                           const CutList& lasso);
     void InsertCrossingsIntoLasso(const CutList& outline, CutList& lasso);
     void ClassifyRuns(CutList& crossed, CutList& lasso, const CutList& contours);
     CutList SettleUncrossedContours(const CutList& crossed, std::vector<CGlyphPoint>& cutPiece,

@@ -59,46 +59,58 @@ CDBPoint cubicDerivative(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint&
 
 } // namespace
 
-CutList CCutGlyphFreeSelect::FindCrossings(const CutList& outline, const CutList& lasso)
+// The crossings of the straight segment ab with the lasso, nearest to a
+// first. Where the lasso only touches the segment at one of its points
+// there is none.
+CutList CCutGlyphFreeSelect::LineCrossings(const CDBPoint& a, const CDBPoint& b, const CutList& lasso)
 {
-    auto lineCrossings = [&](const CDBPoint& a, const CDBPoint& b) {
-        CutList hits;
-        for (size_t j = 0; j < lasso.size(); ++j) {
-            CDBPoint first, second;
-            if (!IntersectSegmentsOverlap(a, b, lasso[j], lassoPoint(lasso, j + 1), first, second, true))
+    CutList hits;
+    for (size_t j = 0; j < lasso.size(); ++j) {
+        CDBPoint first, second;
+        if (!IntersectSegmentsOverlap(a, b, lasso[j], lassoPoint(lasso, j + 1), first, second, true))
+            continue;
+        if (PointsNear(first, lasso[j], kSamePlace) && lassoTouches(lasso, j, first, b.x - a.x, b.y - a.y))
+            continue;
+        CDBGlyphPointExt record = crossingRecord(first, ++m_crossingCount, j);
+        record.distance = (first.x - a.x) * (first.x - a.x) + (first.y - a.y) * (first.y - a.y);
+        hits.push_back(record);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const auto& l, const auto& r) { return l.distance < r.distance; });
+    return hits;
+}
+
+// The crossings of a cubic with the lasso, in the order of the curve.
+CutList CCutGlyphFreeSelect::CurveCrossings(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2,
+                                            const CDBPoint& p3, const CutList& lasso)
+{
+    CutList hits;
+    for (size_t j = 0; j < lasso.size(); ++j) {
+        const CDBPoint& edgeEnd = lassoPoint(lasso, j + 1);
+        std::array<CurveLineHit, 3> found;
+        const int count = IntersectCubicBezierLine(p0, p1, p2, p3, lasso[j], edgeEnd, found);
+        for (int h = 0; h < count; ++h) {
+            const CurveLineHit& hit = found[static_cast<size_t>(h)];
+            if (PointsNear(hit.point, p3, kCurveEndMargin) || PointsNear(hit.point, edgeEnd, kCurveEndMargin))
                 continue;
-            if (PointsNear(first, lasso[j], kSamePlace) && lassoTouches(lasso, j, first, b.x - a.x, b.y - a.y))
+            const CDBPoint tangent = cubicDerivative(p0, p1, p2, p3, hit.t);
+            if (PointsNear(hit.point, lasso[j], kSamePlace) && lassoTouches(lasso, j, hit.point, tangent.x, tangent.y))
                 continue;
-            CDBGlyphPointExt record = crossingRecord(first, ++m_crossingCount, j);
-            record.distance = (first.x - a.x) * (first.x - a.x) + (first.y - a.y) * (first.y - a.y);
+            CDBGlyphPointExt record = crossingRecord(hit.point, ++m_crossingCount, j);
+            record.curveCrossing = 1;
+            record.curveParam = hit.t;
             hits.push_back(record);
         }
-        std::stable_sort(hits.begin(), hits.end(), [](const auto& l, const auto& r) { return l.distance < r.distance; });
-        return hits;
-    };
-    auto curveCrossings = [&](const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3) {
-        CutList hits;
-        for (size_t j = 0; j < lasso.size(); ++j) {
-            const CDBPoint& edgeEnd = lassoPoint(lasso, j + 1);
-            std::array<CurveLineHit, 3> found;
-            const int count = IntersectCubicBezierLine(p0, p1, p2, p3, lasso[j], edgeEnd, found);
-            for (int h = 0; h < count; ++h) {
-                const CurveLineHit& hit = found[static_cast<size_t>(h)];
-                if (PointsNear(hit.point, p3, kCurveEndMargin) || PointsNear(hit.point, edgeEnd, kCurveEndMargin))
-                    continue;
-                const CDBPoint tangent = cubicDerivative(p0, p1, p2, p3, hit.t);
-                if (PointsNear(hit.point, lasso[j], kSamePlace) && lassoTouches(lasso, j, hit.point, tangent.x, tangent.y))
-                    continue;
-                CDBGlyphPointExt record = crossingRecord(hit.point, ++m_crossingCount, j);
-                record.curveCrossing = 1;
-                record.curveParam = hit.t;
-                hits.push_back(record);
-            }
-        }
-        std::stable_sort(hits.begin(), hits.end(), [](const auto& l, const auto& r) { return l.curveParam < r.curveParam; });
-        return hits;
-    };
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const auto& l, const auto& r) { return l.curveParam < r.curveParam; });
+    return hits;
+}
 
+// Copies the outline list with every crossing of the lasso inserted where it
+// lies: within a straight segment before its end point, within a curve
+// between its control points, on a closing segment after the contour's end
+// point, which hands its end flag on.
+CutList CCutGlyphFreeSelect::FindCrossings(const CutList& outline, const CutList& lasso)
+{
     CutList out;
     for (const ContourRange& c : Contours(outline)) {
         out.push_back(outline[c.first]);
@@ -107,7 +119,7 @@ CutList CCutGlyphFreeSelect::FindCrossings(const CutList& outline, const CutList
         bool closedByCurve = false;
         while (i <= c.last) {
             if (outline[i].IsOnCurve() || i + 1 > c.last) {
-                const CutList hits = lineCrossings(outline[segmentStart], outline[i]);
+                const CutList hits = LineCrossings(outline[segmentStart], outline[i], lasso);
                 out.insert(out.end(), hits.begin(), hits.end());
                 out.push_back(outline[i]);
                 segmentStart = i++;
@@ -115,7 +127,7 @@ CutList CCutGlyphFreeSelect::FindCrossings(const CutList& outline, const CutList
             }
             const bool closes = i + 2 > c.last;
             const size_t end = closes ? c.first : i + 2;
-            const CutList hits = curveCrossings(outline[segmentStart], outline[i], outline[i + 1], outline[end]);
+            const CutList hits = CurveCrossings(outline[segmentStart], outline[i], outline[i + 1], outline[end], lasso);
             out.push_back(outline[i]);
             out.insert(out.end(), hits.begin(), hits.end());
             out.push_back(outline[i + 1]);
@@ -129,7 +141,7 @@ CutList CCutGlyphFreeSelect::FindCrossings(const CutList& outline, const CutList
         }
         if (closedByCurve)
             continue;
-        const CutList hits = lineCrossings(outline[segmentStart], outline[c.first]);
+        const CutList hits = LineCrossings(outline[segmentStart], outline[c.first], lasso);
         if (hits.empty())
             continue;
         out.back().flags &= static_cast<uint16_t>(~PointFlag::ContourEnd);
