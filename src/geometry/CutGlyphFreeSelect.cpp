@@ -166,6 +166,12 @@ CutResult CCutGlyphFreeSelect::DoCutGlyphFreeSelect(const std::vector<CGlyphPoin
         return CutResult::Nothing;
     if (crossesItself(lasso))
         return CutAlongLoops(outline, lasso, cutPiece, remainder);
+    return CutAlongLoop(outline, lasso, cutPiece, remainder);
+}
+
+CutResult CCutGlyphFreeSelect::CutAlongLoop(const std::vector<CGlyphPoint>& outline, const std::vector<QPoint>& lasso,
+                                            std::vector<CGlyphPoint>& cutPiece, std::vector<CGlyphPoint>& remainder)
+{
     m_lassoCount = static_cast<int32_t>(lasso.size());
     std::vector<CGlyphPoint> toCut;
     if (!SplitContoursByRegion(outline, lasso, toCut, remainder))
@@ -249,13 +255,13 @@ CutResult CCutGlyphFreeSelect::CutAlongLoops(const std::vector<CGlyphPoint>& out
     for (const ContourRange& c : FindContours(loops)) {
         // A loop turning the other way is a hole in the lasso's area, which
         // the loop around it already took.
-        if (ContourSignedArea(loops, c) <= kNoContourArea || c.size() < 3)
+        if (ContourSignedArea(loops, c) <= kNoContourArea || c.size() < 3 || rest.empty())
             continue;
         std::vector<QPoint> loop;
         for (size_t i = c.first; i <= c.last; ++i)
             loop.emplace_back(loops[i].x, loops[i].y);
         std::vector<CGlyphPoint> piece, left;
-        const CutResult step = DoCutGlyphFreeSelect(rest, loop, piece, left);
+        const CutResult step = CutAlongLoop(rest, loop, piece, left);
         if (step == CutResult::Failed)
             return CutResult::Failed;
         if (step == CutResult::Nothing)

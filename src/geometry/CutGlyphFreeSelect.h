@@ -66,6 +66,8 @@ private:
                              const CutList& lasso, std::vector<CGlyphPoint>& cutPiece,
                              std::vector<CGlyphPoint>& remainder);
 
+    CutResult CutAlongLoop(const std::vector<CGlyphPoint>& outline, const std::vector<QPoint>& lasso,
+                           std::vector<CGlyphPoint>& cutPiece, std::vector<CGlyphPoint>& remainder);
     CutResult CutAlongLoops(const std::vector<CGlyphPoint>& outline, const std::vector<QPoint>& lasso,
                             std::vector<CGlyphPoint>& cutPiece, std::vector<CGlyphPoint>& remainder);
 
