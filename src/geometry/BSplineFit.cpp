@@ -32,32 +32,30 @@ std::vector<double> chordParameters(std::span<const BSplinePoint> samples, int k
     return t;
 }
 
-// N_0..N_(k-1) at t by Cox-de Boor; a term whose lower-order factor is 0
-// counts as 0, so no zero-width knot span is ever divided by.
-std::vector<double> basisRow(double t, int k)
+// N_0..N_(k-1) at t by Cox-de Boor, into `row` (k + 2 long, the first k
+// kept); a term whose lower-order factor is 0 counts as 0, so no zero-width
+// knot span is ever divided by.
+void basisRow(double t, int k, std::vector<double>& row)
 {
-    std::vector<double> n(static_cast<size_t>(k + kOrder - 1), 0.0);
+    std::fill(row.begin(), row.end(), 0.0);
     if (t >= knot(k + kOrder - 1, k)) {
-        std::vector<double> row(static_cast<size_t>(k), 0.0);
-        row.back() = 1;
-        return row;
+        row[static_cast<size_t>(k - 1)] = 1;
+        return;
     }
     for (int i = 0; i + 1 < k + kOrder; ++i)
-        n[static_cast<size_t>(i)] = knot(i, k) <= t && t < knot(i + 1, k) ? 1 : 0;
+        row[static_cast<size_t>(i)] = knot(i, k) <= t && t < knot(i + 1, k) ? 1 : 0;
     for (int r = 2; r <= kOrder; ++r) {
         for (int i = 0; i + r < k + kOrder; ++i) {
             double value = 0;
-            const double left = n[static_cast<size_t>(i)];
-            const double right = n[static_cast<size_t>(i + 1)];
+            const double left = row[static_cast<size_t>(i)];
+            const double right = row[static_cast<size_t>(i + 1)];
             if (left != 0)
                 value += (t - knot(i, k)) / (knot(i + r - 1, k) - knot(i, k)) * left;
             if (right != 0)
                 value += (knot(i + r, k) - t) / (knot(i + r, k) - knot(i + 1, k)) * right;
-            n[static_cast<size_t>(i)] = value;
+            row[static_cast<size_t>(i)] = value;
         }
     }
-    n.resize(static_cast<size_t>(k));
-    return n;
 }
 
 using Matrix = std::vector<std::vector<double>>;
@@ -103,10 +101,18 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
 
     Matrix normal(static_cast<size_t>(k), std::vector<double>(static_cast<size_t>(k), 0.0));
     std::vector<double> rx(static_cast<size_t>(k), 0.0), ry(static_cast<size_t>(k), 0.0);
+    std::vector<double> row(static_cast<size_t>(k + kOrder - 1));
+    std::vector<size_t> nonZero;
     for (size_t s = 0; s < samples.size(); ++s) {
-        const std::vector<double> row = basisRow(t[s], k);
-        for (size_t i = 0; i < row.size(); ++i) {
-            for (size_t j = 0; j < row.size(); ++j)
+        basisRow(t[s], k, row);
+        // At most three basis functions are non-zero at any t.
+        nonZero.clear();
+        for (size_t i = 0; i < static_cast<size_t>(k); ++i) {
+            if (row[i] != 0)
+                nonZero.push_back(i);
+        }
+        for (size_t i : nonZero) {
+            for (size_t j : nonZero)
                 normal[i][j] += row[i] * row[j];
             rx[i] += row[i] * samples[s].x;
             ry[i] += row[i] * samples[s].y;
