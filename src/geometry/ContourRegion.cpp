@@ -183,18 +183,35 @@ bool anyBoundaryPointInside(const std::vector<CDBPoint>& polygon, const ContourR
 std::vector<CDBPoint> BoundaryCrossings(const std::vector<CDBPoint>& polyline, const ContourRegion& region)
 {
     std::vector<CDBPoint> crossings;
+    if (polyline.empty())
+        return crossings;
     const std::vector<CDBPoint>& boundary = region.Polygon();
     const DBBox box = region.Box();
-    for (size_t i = 0; i + 1 < polyline.size(); ++i) {
+    DBBox around{polyline[0].x, polyline[0].y, polyline[0].x, polyline[0].y};
+    for (const CDBPoint& p : polyline) {
+        around.left = std::min(around.left, p.x);
+        around.right = std::max(around.right, p.x);
+        around.bottom = std::min(around.bottom, p.y);
+        around.top = std::max(around.top, p.y);
+    }
+    if (!around.Meets(box, 0))
+        return crossings;
+    std::vector<std::pair<DBBox, size_t>> near;
+    for (size_t j = 0; j + 1 < boundary.size(); ++j) {
+        const DBBox edge = DBBox::Around({boundary[j], boundary[j + 1]});
+        if (edge.Meets(around, 0))
+            near.emplace_back(edge, j);
+    }
+    for (size_t i = 0; i + 1 < polyline.size() && !near.empty(); ++i) {
         const CDBPoint& a = polyline[i];
         const CDBPoint& b = polyline[i + 1];
         const DBBox edge = DBBox::Around({a, b});
         if (!edge.Meets(box, 0))
             continue;
-        for (size_t j = 0; j + 1 < boundary.size(); ++j) {
+        for (const auto& [edgeBox, j] : near) {
             const CDBPoint& c = boundary[j];
             const CDBPoint& d = boundary[j + 1];
-            if (!edge.Meets(DBBox::Around({c, d}), 0) || !crossProperly(a, b, c, d))
+            if (!edge.Meets(edgeBox, 0) || !crossProperly(a, b, c, d))
                 continue;
             const double t = cross(c, d, a.x, a.y) / (cross(c, d, a.x, a.y) - cross(c, d, b.x, b.y));
             crossings.emplace_back(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);

@@ -17,6 +17,8 @@ namespace {
 // Hits this close to a curve's end or a lasso edge's end belong to the next
 // segment or edge.
 constexpr double kCurveEndMargin = 1e-6;
+// Room around boxes for the crossing tests' own tolerances.
+constexpr double kBoxMargin = 1e-4;
 // A split piece this small in x and in y is drawn straight.
 constexpr double kTinyPiece = 5e-5;
 
@@ -65,9 +67,11 @@ CDBPoint cubicDerivative(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint&
 CutList CCutGlyphFreeSelect::LineCrossings(const CDBPoint& a, const CDBPoint& b, const CutList& lasso)
 {
     CutList hits;
+    const DBBox segment = DBBox::Around({a, b});
     for (size_t j = 0; j < lasso.size(); ++j) {
         CDBPoint first, second;
-        if (!IntersectSegmentsOverlap(a, b, lasso[j], lassoPoint(lasso, j + 1), first, second, true))
+        if (!segment.Meets(DBBox::Around({lasso[j], lassoPoint(lasso, j + 1)}), kBoxMargin)
+            || !IntersectSegmentsOverlap(a, b, lasso[j], lassoPoint(lasso, j + 1), first, second, true))
             continue;
         if (PointsNear(first, lasso[j], kSamePlace) && lassoTouches(lasso, j, first, b.x - a.x, b.y - a.y))
             continue;
@@ -84,8 +88,12 @@ CutList CCutGlyphFreeSelect::CurveCrossings(const CDBPoint& p0, const CDBPoint& 
                                             const CDBPoint& p3, const CutList& lasso)
 {
     CutList hits;
+    const DBBox curve = DBBox::Around({p0, p1, p2, p3});
     for (size_t j = 0; j < lasso.size(); ++j) {
         const CDBPoint& edgeEnd = lassoPoint(lasso, j + 1);
+        // The curve stays inside the box of its control points.
+        if (!curve.Meets(DBBox::Around({lasso[j], edgeEnd}), kBoxMargin))
+            continue;
         std::array<CurveLineHit, 3> found;
         const int count = IntersectCubicBezierLine(p0, p1, p2, p3, lasso[j], edgeEnd, found);
         for (int h = 0; h < count; ++h) {

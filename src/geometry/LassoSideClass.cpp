@@ -80,11 +80,12 @@ int lassoCrossingParity(const CutList& lasso, const CDBPoint& p, const CDBPoint&
     for (size_t i = 0; i < n; ++i)
         sides[i] = SideOfLine(p, dx, dy, lasso[i]);
     auto side = [&](size_t i) { return sides[i % n]; };
+    const DBBox ray = DBBox::Around({p, end});
     int count = 0;
     for (size_t i = 0; i < n; ++i) {
         const CDBPoint& a = lasso[i];
         const CDBPoint& b = lasso[(i + 1) % n];
-        if (side(i) == 0 && side(i + 1) == 0)
+        if ((side(i) == 0 && side(i + 1) == 0) || !ray.Meets(DBBox::Around({a, b}), kBoxMargin))
             continue;
         CDBPoint first, second;
         if (!IntersectSegmentsOverlap(p, end, a, b, first, second, true))
