@@ -35,8 +35,11 @@ public:
 
     // Appends the cut piece and the remainder to the two outputs, which the
     // caller passes empty. The lasso is the mouse path in glyph units; its
-    // last point joins the first. With Nothing the remainder holds the
-    // contours the lasso does not meet (all of them when it meets none).
+    // last point joins the first. A lasso that crosses itself cuts along each
+    // of its loops in turn. With Nothing the remainder holds the contours the
+    // lasso does not meet (all of them when it meets none); with Failed the
+    // outputs hold whatever was appended before the failure. Points after the
+    // outline's last contour end go into neither output.
     CutResult DoCutGlyphFreeSelect(const std::vector<CGlyphPoint>& outline, const std::vector<QPoint>& lasso,
                                    std::vector<CGlyphPoint>& cutPiece, std::vector<CGlyphPoint>& remainder);
 
