@@ -19,13 +19,10 @@ inline constexpr uint16_t FittedControl = 0x0004;
 class CBmpPoint : public CGlyphPoint {
 public:
     CBmpPoint() = default;
-    CBmpPoint(int px, int py, int pflags) : CGlyphPoint(px, py, pflags) {}
+    CBmpPoint(int px, int py, int pflags) : CGlyphPoint(px, py, pflags) { }
 
     // Takes x, y and flags; the tracing fields start again from zero.
-    void AssignGlyphPoint(const CGlyphPoint& p)
-    {
-        *this = CBmpPoint(p.x, p.y, p.flags);
-    }
+    void AssignGlyphPoint(const CGlyphPoint& p) { *this = CBmpPoint(p.x, p.y, p.flags); }
 
     int16_t dx = 0;
     int16_t dy = 0;

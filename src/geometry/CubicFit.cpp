@@ -11,10 +11,22 @@ using Cubic = std::array<CDBPoint, 4>;
 
 constexpr int kMaxReparametrisations = 4;
 
-CDBPoint add(const CDBPoint& a, const CDBPoint& b) { return {a.x + b.x, a.y + b.y}; }
-CDBPoint sub(const CDBPoint& a, const CDBPoint& b) { return {a.x - b.x, a.y - b.y}; }
-CDBPoint scale(const CDBPoint& a, double s) { return {a.x * s, a.y * s}; }
-double dot(const CDBPoint& a, const CDBPoint& b) { return a.x * b.x + a.y * b.y; }
+CDBPoint add(const CDBPoint& a, const CDBPoint& b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+CDBPoint sub(const CDBPoint& a, const CDBPoint& b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+CDBPoint scale(const CDBPoint& a, double s)
+{
+    return {a.x * s, a.y * s};
+}
+double dot(const CDBPoint& a, const CDBPoint& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
 
 // The unit vector of v; a zero vector stays zero rather than becoming NaN.
 CDBPoint unit(const CDBPoint& v)
@@ -169,16 +181,14 @@ void CubicFitter::Fit(size_t first, size_t last, const CDBPoint& leftTangent, co
             }
         }
     }
-    const CDBPoint centre =
-        unit(scale(add(sub(m_p[split - 1], m_p[split]), sub(m_p[split], m_p[split + 1])), 0.5));
+    const CDBPoint centre = unit(scale(add(sub(m_p[split - 1], m_p[split]), sub(m_p[split], m_p[split + 1])), 0.5));
     Fit(first, split, leftTangent, centre);
     Fit(split, last, scale(centre, -1), rightTangent);
 }
 
 } // namespace
 
-int FitCubicsToPolyline(std::span<const CDBPoint> points, double tolerance, std::vector<CDBPoint>& output,
-                        int capacity)
+int FitCubicsToPolyline(std::span<const CDBPoint> points, double tolerance, std::vector<CDBPoint>& output, int capacity)
 {
     if (points.size() < 2 || capacity <= 0)
         return 0;

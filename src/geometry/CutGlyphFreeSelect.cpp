@@ -235,9 +235,8 @@ CutResult CCutGlyphFreeSelect::CutAlongLoop(const std::vector<CGlyphPoint>& outl
 // that meet only where it crosses. Each loop cuts in turn what the loops
 // before it left, so that every piece of the glyph inside any loop goes to
 // the cut piece once and the rest stays.
-CutResult CCutGlyphFreeSelect::CutAlongLoops(const std::vector<CGlyphPoint>& outline,
-                                             const std::vector<QPoint>& lasso, std::vector<CGlyphPoint>& cutPiece,
-                                             std::vector<CGlyphPoint>& remainder)
+CutResult CCutGlyphFreeSelect::CutAlongLoops(const std::vector<CGlyphPoint>& outline, const std::vector<QPoint>& lasso,
+                                             std::vector<CGlyphPoint>& cutPiece, std::vector<CGlyphPoint>& remainder)
 {
     std::vector<CGlyphPoint> polygon;
     for (const QPoint& p : lasso)

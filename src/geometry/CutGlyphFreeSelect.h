@@ -26,7 +26,7 @@ using CutList = std::vector<CDBGlyphPointExt>;
 enum class CutResult {
     Failed = -1, // the pieces could not be assembled; the outputs are not to be used
     Nothing = 0, // nothing to cut: no outline, no lasso, or no contour meets the lasso
-    Cut = 1,     // the outputs hold the pieces (both may be empty)
+    Cut = 1, // the outputs hold the pieces (both may be empty)
 };
 
 class CCutGlyphFreeSelect {
@@ -65,9 +65,8 @@ private:
     static void LinkCrossingsAcrossLists(CutList& outline, CutList& lasso);
     bool AssembleCutPieces(CutList& outline, CutList& lasso, std::vector<CGlyphPoint>& cutPiece,
                            std::vector<CGlyphPoint>& remainder);
-    void CutWithoutCrossings(const CutList& contours, const std::vector<ContourRegion>& regions,
-                             const CutList& lasso, std::vector<CGlyphPoint>& cutPiece,
-                             std::vector<CGlyphPoint>& remainder);
+    void CutWithoutCrossings(const CutList& contours, const std::vector<ContourRegion>& regions, const CutList& lasso,
+                             std::vector<CGlyphPoint>& cutPiece, std::vector<CGlyphPoint>& remainder);
 
     CutResult CutAlongLoop(const std::vector<CGlyphPoint>& outline, const std::vector<QPoint>& lasso,
                            std::vector<CGlyphPoint>& cutPiece, std::vector<CGlyphPoint>& remainder);

@@ -127,9 +127,8 @@ void markInflections(std::vector<CBmpPoint>& stroke, const std::vector<double>& 
 
 bool allNear(const std::vector<double>& slope, int i, std::initializer_list<int> offsets, double value)
 {
-    return std::all_of(offsets.begin(), offsets.end(), [&](int offset) {
-        return std::fabs(slope[static_cast<size_t>(i + offset)] - value) <= 0.2;
-    });
+    return std::all_of(offsets.begin(), offsets.end(),
+                       [&](int offset) { return std::fabs(slope[static_cast<size_t>(i + offset)] - value) <= 0.2; });
 }
 
 // Marks the corner between two straight stretches of clearly different slope.

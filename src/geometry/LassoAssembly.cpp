@@ -21,8 +21,7 @@ namespace {
 // well under a unit.
 constexpr int kStraySteps = 32;
 
-bool strays(const CDBPoint& start, const CutList& run, const CDBPoint& end,
-            const std::vector<ContourRegion>& outline)
+bool strays(const CDBPoint& start, const CutList& run, const CDBPoint& end, const std::vector<ContourRegion>& outline)
 {
     CutList points{CDBGlyphPointExt(CDBGlyphPoint(start, PointFlag::OnCurve))};
     points.insert(points.end(), run.begin(), run.end());

@@ -109,7 +109,8 @@ CutList CCutGlyphFreeSelect::CurveCrossings(const CDBPoint& p0, const CDBPoint& 
             hits.push_back(record);
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const auto& l, const auto& r) { return l.curveParam < r.curveParam; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const auto& l, const auto& r) { return l.curveParam < r.curveParam; });
     return hits;
 }
 
@@ -191,8 +192,10 @@ void LassoCut::RemoveCollinearCrossings(CutList& outline, CutList& lasso)
         if (!neighbours)
             continue;
         const CDBPoint& lf = lasso[f];
-        if (IsCollinearWithinTenthDegree(x, previous, lf) && IsCollinearWithinTenthDegree(x, previous, lasso[static_cast<size_t>(before)])
-            && IsCollinearWithinTenthDegree(x, next, lf) && IsCollinearWithinTenthDegree(x, next, lasso[static_cast<size_t>(after)])) {
+        if (IsCollinearWithinTenthDegree(x, previous, lf)
+            && IsCollinearWithinTenthDegree(x, previous, lasso[static_cast<size_t>(before)])
+            && IsCollinearWithinTenthDegree(x, next, lf)
+            && IsCollinearWithinTenthDegree(x, next, lasso[static_cast<size_t>(after)])) {
             outlineRemovals.push_back(k);
             lassoRemovals.push_back(f);
             --spare[c.first];
@@ -237,7 +240,8 @@ void CCutGlyphFreeSelect::InsertCrossingsIntoLasso(const CutList& outline, CutLi
         std::vector<size_t>& ks = crossingsOf[i];
         const CDBPoint start = lasso[i];
         auto distance = [&](size_t k) {
-            return (outline[k].x - start.x) * (outline[k].x - start.x) + (outline[k].y - start.y) * (outline[k].y - start.y);
+            return (outline[k].x - start.x) * (outline[k].x - start.x)
+                + (outline[k].y - start.y) * (outline[k].y - start.y);
         };
         std::stable_sort(ks.begin(), ks.end(), [&](size_t a, size_t b) { return distance(a) < distance(b); });
         size_t inserted = 0;

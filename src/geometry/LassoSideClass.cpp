@@ -45,8 +45,8 @@ int axisRayCurveHits(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2,
     auto across = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
     const double v0 = across(p0), v1 = across(p1), v2 = across(p2), v3 = across(p3);
     double roots[3] = {0, 0, 0};
-    const int count = SolveCubic(-v0 + 3 * v1 - 3 * v2 + v3, 3 * v0 - 6 * v1 + 3 * v2, 3 * (v1 - v0),
-                                 v0 - across(from), roots[0], roots[1], roots[2]);
+    const int count = SolveCubic(-v0 + 3 * v1 - 3 * v2 + v3, 3 * v0 - 6 * v1 + 3 * v2, 3 * (v1 - v0), v0 - across(from),
+                                 roots[0], roots[1], roots[2]);
     int found = 0;
     for (int i = 0; i < count; ++i) {
         const double t = roots[i];
@@ -186,7 +186,8 @@ int CCutGlyphFreeSelect::IsPointInLasso(double x, double y, const CutList& lasso
     }
     const int horizontal = lassoCrossingParity(lasso, p, {kLassoRayEnd, y});
     const int vertical = lassoCrossingParity(lasso, p, {x, kLassoRayEnd});
-    const int parity = horizontal == vertical ? horizontal : lassoCrossingParity(lasso, p, {kLassoRayEnd, kLassoRayEnd});
+    const int parity
+        = horizontal == vertical ? horizontal : lassoCrossingParity(lasso, p, {kLassoRayEnd, kLassoRayEnd});
     return parity == 1 ? 1 : -1;
 }
 
@@ -239,7 +240,8 @@ void classifyOutline(CutList& crossed, const CutList& lasso)
             CDBGlyphPointExt& r = crossed[i];
             if (r.crossing) {
                 const CDBGlyphPointExt& next = crossed[NextInContour(c, i)];
-                r.sideClass = !next.crossing || PointsNear(r, next, kSamePlace) ? 0 : sampleChord(r, next, 10, true, inLasso);
+                r.sideClass
+                    = !next.crossing || PointsNear(r, next, kSamePlace) ? 0 : sampleChord(r, next, 10, true, inLasso);
             } else if (r.IsOnCurve() || i + 1 > c.last) {
                 r.sideClass = inLasso(r.x, r.y);
             } else {

@@ -141,12 +141,38 @@ TEST(FreehandStroke, ShortStrokesStartCurvesOnlyAtTheirStartAndReversals)
     };
     const Case cases[] = {
         // Right and up, then back left: x turns at point 6.
-        {"x reverses", MakeStroke({{0, 0}, {10, 3}, {20, 6}, {30, 9}, {40, 12}, {50, 15}, {60, 18}, {50, 21}, {40, 24},
-                                   {30, 27}, {20, 30}, {10, 33}, {0, 36}, {-10, 39}}),
+        {"x reverses",
+         MakeStroke({{0, 0},
+                     {10, 3},
+                     {20, 6},
+                     {30, 9},
+                     {40, 12},
+                     {50, 15},
+                     {60, 18},
+                     {50, 21},
+                     {40, 24},
+                     {30, 27},
+                     {20, 30},
+                     {10, 33},
+                     {0, 36},
+                     {-10, 39}}),
          {0, 6}},
         // An S bend without reversals: too short for its inflection to count.
-        {"inflection", MakeStroke({{0, 0}, {10, 2}, {20, 6}, {30, 12}, {40, 20}, {50, 30}, {60, 42}, {70, 52},
-                                   {80, 60}, {90, 66}, {100, 70}, {110, 72}, {120, 73}, {130, 73}}),
+        {"inflection",
+         MakeStroke({{0, 0},
+                     {10, 2},
+                     {20, 6},
+                     {30, 12},
+                     {40, 20},
+                     {50, 30},
+                     {60, 42},
+                     {70, 52},
+                     {80, 60},
+                     {90, 66},
+                     {100, 70},
+                     {110, 72},
+                     {120, 73},
+                     {130, 73}}),
          {0}},
         // The reversal of y at point 1 lies sqrt(288) from the start: dropped.
         {"too close", MakeStroke({{0, 0}, {12, 12}, {24, 0}}), {0}},
@@ -362,15 +388,43 @@ TEST(FreehandStroke, MouseShapedStrokesFitSanely)
 {
     using std::numbers::pi;
     const std::vector<std::pair<const char*, Stroke>> shapes = {
-        {"circle", StrokeAlong(300, [](double t) { return std::pair{200 * std::cos(2 * pi * t), 200 * std::sin(2 * pi * t)}; })},
-        {"small circle", StrokeAlong(40, [](double t) { return std::pair{9 * std::cos(2 * pi * t), 9 * std::sin(2 * pi * t)}; })},
-        {"spiral", StrokeAlong(600, [](double t) { return std::pair{300 * t * std::cos(8 * pi * t), 300 * t * std::sin(8 * pi * t)}; })},
-        {"zigzag", StrokeAlong(400, [](double t) { return std::pair{500 * t, 60 * std::fabs(std::fmod(t * 20, 2) - 1)}; })},
-        {"hook", StrokeAlong(200, [](double t) {
-             return t < 0.7 ? std::pair{0.0, 400 * t} : std::pair{-80 * std::sin((t - 0.7) * 10), 280 - 60 * std::cos((t - 0.7) * 10)};
-         })},
-        {"dot", StrokeAlong(30, [](double) { return std::pair{5.0, 5.0}; })},
-        {"scribble", StrokeAlong(500, [](double t) { return std::pair{300 * std::sin(17 * t), 200 * std::sin(23 * t + 1)}; })},
+        {"circle",
+         StrokeAlong(300,
+                     [](double t) {
+                         return std::pair{200 * std::cos(2 * pi * t), 200 * std::sin(2 * pi * t)};
+                     })},
+        {"small circle",
+         StrokeAlong(40,
+                     [](double t) {
+                         return std::pair{9 * std::cos(2 * pi * t), 9 * std::sin(2 * pi * t)};
+                     })},
+        {"spiral",
+         StrokeAlong(600,
+                     [](double t) {
+                         return std::pair{300 * t * std::cos(8 * pi * t), 300 * t * std::sin(8 * pi * t)};
+                     })},
+        {"zigzag",
+         StrokeAlong(400,
+                     [](double t) {
+                         return std::pair{500 * t, 60 * std::fabs(std::fmod(t * 20, 2) - 1)};
+                     })},
+        {"hook",
+         StrokeAlong(200,
+                     [](double t) {
+                         return t < 0.7
+                             ? std::pair{0.0, 400 * t}
+                             : std::pair{-80 * std::sin((t - 0.7) * 10), 280 - 60 * std::cos((t - 0.7) * 10)};
+                     })},
+        {"dot",
+         StrokeAlong(30,
+                     [](double) {
+                         return std::pair{5.0, 5.0};
+                     })},
+        {"scribble",
+         StrokeAlong(500,
+                     [](double t) {
+                         return std::pair{300 * std::sin(17 * t), 200 * std::sin(23 * t + 1)};
+                     })},
     };
     for (const auto& [name, stroke] : shapes) {
         EXPECT_TRUE(SaneFit(stroke)) << name;
@@ -405,8 +459,8 @@ Stroke WalkContour(const std::vector<CGlyphPoint>& outline, const ContourRange& 
 
 TEST(FreehandStroke, NotoGlyphContoursDrawnByHandFitSanely)
 {
-    const auto face =
-        FreeTypeOutlineFace::FromFile(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), 0);
+    const auto face
+        = FreeTypeOutlineFace::FromFile(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), 0);
     ASSERT_TRUE(face.IsOpen());
     const int step = face.NumGlyphs() / 500;
     int strokes = 0;

@@ -59,9 +59,8 @@ QPainterPath OutlinePath(const Outline& outline)
 class Rasteriser {
 public:
     explicit Rasteriser(const QRectF& frame)
-        : m_frame(frame),
-          m_image(static_cast<int>(frame.width() * kScale) + 4, static_cast<int>(frame.height() * kScale) + 4,
-                  QImage::Format_Grayscale8)
+        : m_frame(frame), m_image(static_cast<int>(frame.width() * kScale) + 4,
+                                  static_cast<int>(frame.height() * kScale) + 4, QImage::Format_Grayscale8)
     {
     }
 
@@ -132,7 +131,8 @@ Lasso FigureEight(int cx, int cy, int rx, int ry)
     Lasso lasso;
     for (int i = 0; i < 80; ++i) {
         const double a = 2 * std::numbers::pi * i / 80;
-        lasso.emplace_back(cx + static_cast<int>(rx * std::sin(a)), cy + static_cast<int>(ry * std::sin(a) * std::cos(a)));
+        lasso.emplace_back(cx + static_cast<int>(rx * std::sin(a)),
+                           cy + static_cast<int>(ry * std::sin(a) * std::cos(a)));
     }
     return lasso;
 }
@@ -217,7 +217,8 @@ void CheckGlyph(const Outline& glyph, int glyphId, const std::string& name, Corp
     const bool odd = glyphId % 2 == 1;
     const std::vector<std::pair<const char*, Lasso>> lassos = {
         odd ? std::pair{"triangle over the middle", Polygon(cx, cy, w / 3, h / 3, 3, 0.3)}
-            : std::pair{"square over the left half", Polygon(cx - w / 2, cy, w / 2, h * 3 / 4, 4, std::numbers::pi / 4)},
+            : std::pair{"square over the left half",
+                        Polygon(cx - w / 2, cy, w / 2, h * 3 / 4, 4, std::numbers::pi / 4)},
         odd ? std::pair{"circle at the upper right", Polygon(cx + w / 4, cy + h / 4, w / 3, h / 3, 40, 0)}
             : std::pair{"small circle at the centre", Polygon(cx, cy, w / 8 + 5, h / 8 + 5, 24, 0.1)},
         odd ? std::pair{"freehand loop over the lower half", FreehandLoop(cx, cy - h / 4, w * 2 / 5, h / 3, seed)}
@@ -255,8 +256,8 @@ TEST(LassoCutCorpus, EveryOutlinedGlyphOfTheSmallFont)
 
 TEST(LassoCutCorpus, AThousandNotoSansCjkJpGlyphs)
 {
-    const auto face =
-        FreeTypeOutlineFace::FromFile(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), 0);
+    const auto face
+        = FreeTypeOutlineFace::FromFile(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), 0);
     ASSERT_TRUE(face.IsOpen());
     const int step = face.NumGlyphs() / 1000;
     CorpusStats stats;

@@ -4,8 +4,8 @@
 #include "OverlapTestShapes.h"
 
 #include "geometry/ContourWalk.h"
-#include "geometry/CutGlyphFreeSelect.h"
 #include "geometry/CubicBezier.h"
+#include "geometry/CutGlyphFreeSelect.h"
 #include "geometry/LassoCutList.h"
 #include "geometry/OverlapRemoval.h"
 
@@ -155,7 +155,9 @@ TEST(LassoCut, CutThroughCurvesSharesTheAreaOut)
         {"circle halved", Circle(500, 500, 300), {{500, 100}, {900, 100}, {900, 900}, {500, 900}}},
         {"ring crossed", Join({Circle(500, 500, 300), Moved(Circle(0, 0, 150), 500, 500)}), CircleLasso(800, 500, 200)},
         {"two overlapping squares", Join({Rect(0, 0, 400, 400), Rect(200, 200, 600, 600)}), CircleLasso(300, 300, 120)},
-        {"lasso along a straight edge", Rect(0, 0, 1000, 1000), {{-100, 0}, {200, 0}, {400, 0}, {600, 0}, {800, 0}, {800, 500}, {-100, 500}}},
+        {"lasso along a straight edge",
+         Rect(0, 0, 1000, 1000),
+         {{-100, 0}, {200, 0}, {400, 0}, {600, 0}, {800, 0}, {800, 500}, {-100, 500}}},
     };
     for (const Case& c : cases) {
         Outline reference;
@@ -260,8 +262,8 @@ TEST(LassoCutLists, CurvesSplitAtTheirCrossingsAndTinyPiecesGoStraight)
         {"next to the end: the last piece straight", 1 - 1e-8, 6},
     };
     for (const Case& c : cases) {
-        const CutList contour = {Record(0, 0, 0x0101), Record(0, 100, 0), curveCrossing(c.t, 1), Record(100, 100, 0),
-                                 Record(100, 0, 1), Record(50, -50, 0x0201)};
+        const CutList contour = {Record(0, 0, 0x0101), Record(0, 100, 0), curveCrossing(c.t, 1),
+                                 Record(100, 100, 0),  Record(100, 0, 1), Record(50, -50, 0x0201)};
         const CutList split = SplitCurvesAtCrossings(contour);
         ASSERT_EQ(split.size(), c.expectedSize) << c.name;
         EXPECT_EQ(split[3].crossingNumber, 1) << c.name;
@@ -288,8 +290,8 @@ TEST(LassoCutLists, CrossingsAlongAStraightEdgeGoWhenCollinear)
             r.partnerIndex = edge;
             return r;
         };
-        CutList outline = {Record(0, 0, 0x0101), crossing(100, 0), crossing(200, 1), crossing(300, 2),
-                           Record(1000, 0, 1), Record(1000, 1000, 1), Record(0, 1000, 0x0201)};
+        CutList outline = {Record(0, 0, 0x0101), crossing(100, 0),      crossing(200, 1),       crossing(300, 2),
+                           Record(1000, 0, 1),   Record(1000, 1000, 1), Record(0, 1000, 0x0201)};
         CutList lasso = {Record(50, 0, 0x0101), Record(150, c.middleY, 1), Record(250, 0, 1), Record(350, 0, 1),
                          Record(350, -300, 0x0201)};
         for (size_t i = 0; i < lasso.size(); ++i)
@@ -303,13 +305,15 @@ TEST(LassoCutLists, CrossingsAlongAStraightEdgeGoWhenCollinear)
 TEST(LassoCutPointTests, PointsAgainstTheLassoCountCrossingsOnAFreeRay)
 {
     CutList square = {Record(0, 0, 0x0101), Record(100, 0, 1), Record(100, 100, 1), Record(0, 100, 0x0201)};
-    // The rays of (150, 50) pass through no corner; those of (50, 50) along
-    // x = 50 and y = 50 pass none either, but (100, 100) is a corner.
+    // Points on the lasso are undecided; a ray running along an edge, as the
+    // one of (150, 100) along the top, counts the lasso only where it goes
+    // on to the other side.
     struct Case {
         double x, y;
         int expected;
     };
-    const Case cases[] = {{50, 50, 1}, {150, 50, -1}, {50, 100, 0}, {100, 100, 0}, {0, 50, 0}, {-1, 100, -1}, {50, -1, -1}};
+    const Case cases[] = {{50, 50, 1},   {150, 50, -1}, {50, 100, 0},   {100, 100, 0}, {0, 50, 0},
+                          {-1, 100, -1}, {50, -1, -1},  {150, 100, -1}, {150, 0, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(CCutGlyphFreeSelect::IsPointInLasso(c.x, c.y, square), c.expected) << c.x << ", " << c.y;
 }
@@ -318,10 +322,12 @@ TEST(LassoCutPointTests, PointsAgainstTheOutlineCountTheWinding)
 {
     // A curve almost quadratic in x, seen by a ray 30,000 units long: the
     // kind of curve whose crossing a solver scaled by the ray's length loses.
-    const CutList nearlyQuadratic = {
-        Record(834.54939329475474, -20.314315486727502, 0x0101), Record(863.29023567538491, -42.533134574865045, 0),
-        Record(894.77377124379996, -61.095029412622537, 0), Record(929, -76, 1), Record(929, 100, 1),
-        Record(834.54939329475474, 100, 0x0201)};
+    const CutList nearlyQuadratic = {Record(834.54939329475474, -20.314315486727502, 0x0101),
+                                     Record(863.29023567538491, -42.533134574865045, 0),
+                                     Record(894.77377124379996, -61.095029412622537, 0),
+                                     Record(929, -76, 1),
+                                     Record(929, 100, 1),
+                                     Record(834.54939329475474, 100, 0x0201)};
     EXPECT_EQ(CCutGlyphFreeSelect::IsPointInOutline(857.4, -6, false, nearlyQuadratic), 1);
     EXPECT_EQ(CCutGlyphFreeSelect::IsPointInOutline(857.4, -6, true, nearlyQuadratic), 1);
     EXPECT_EQ(CCutGlyphFreeSelect::IsPointInOutline(857.4, -60, false, nearlyQuadratic), -1);
@@ -351,7 +357,9 @@ TEST(LassoCutWellFormed, OutlinesAreCheckedForClosedContoursAndPairedControls)
         {"lone control point", {{0, 0, S}, {5, 5, Off}, {10, 0, On}, {10, 10, E}}, false},
         {"three control points", {{0, 0, S}, {5, 5, Off}, {6, 6, Off}, {7, 7, Off}, {10, 0, E}}, false},
         {"start inside a contour", {{0, 0, S}, {10, 0, S}, {10, 10, E}}, false},
-        {"control point as contour start", {{0, 0, PointFlag::ContourStart}, {5, 5, Off}, {10, 0, On}, {10, 10, E}}, false},
+        {"control point as contour start",
+         {{0, 0, PointFlag::ContourStart}, {5, 5, Off}, {10, 0, On}, {10, 10, E}},
+         false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsOutlineWellFormed(c.outline), c.expected) << c.name;
