@@ -98,7 +98,19 @@ ContourRegion::ContourRegion(const std::vector<CGlyphPoint>& outline, const Cont
         m_polygon.push_back(p3);
     };
     WalkContourSegments(outline, contour, visitor);
+    computeBox();
+}
 
+ContourRegion::ContourRegion(std::vector<CDBPoint> polygon) : m_polygon(std::move(polygon))
+{
+    if (m_polygon.empty())
+        return;
+    m_polygon.push_back(m_polygon.front());
+    computeBox();
+}
+
+void ContourRegion::computeBox()
+{
     m_left = m_right = m_polygon.front().x;
     m_bottom = m_top = m_polygon.front().y;
     for (const CDBPoint& p : m_polygon) {
@@ -127,6 +139,114 @@ ContourRegion::Place ContourRegion::Locate(double x, double y) const
         }
     }
     return winding != 0 ? Place::Inside : Place::Outside;
+}
+
+DBBox ContourRegion::Box() const
+{
+    return {m_left, m_bottom, m_right, m_top};
+}
+
+bool ContourRegion::BoxMeets(const ContourRegion& other) const
+{
+    return !m_polygon.empty() && !other.m_polygon.empty() && m_left <= other.m_right && other.m_left <= m_right
+        && m_bottom <= other.m_top && other.m_bottom <= m_top;
+}
+
+namespace {
+
+// Whether ab and cd cross at a point inside both (not at an end of either).
+bool crossProperly(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c, const CDBPoint& d)
+{
+    const double d1 = cross(a, b, c.x, c.y);
+    const double d2 = cross(a, b, d.x, d.y);
+    const double d3 = cross(c, d, a.x, a.y);
+    const double d4 = cross(c, d, b.x, b.y);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// A point of the polygon's edges (a corner or an edge's middle) inside the
+// other region.
+bool anyBoundaryPointInside(const std::vector<CDBPoint>& polygon, const ContourRegion& other)
+{
+    for (size_t i = 0; i + 1 < polygon.size(); ++i) {
+        const CDBPoint& a = polygon[i];
+        const CDBPoint& b = polygon[i + 1];
+        if (other.Locate(a.x, a.y) == ContourRegion::Place::Inside
+            || other.Locate((a.x + b.x) / 2, (a.y + b.y) / 2) == ContourRegion::Place::Inside)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<CDBPoint> BoundaryCrossings(const std::vector<CDBPoint>& polyline, const ContourRegion& region)
+{
+    std::vector<CDBPoint> crossings;
+    if (polyline.empty())
+        return crossings;
+    const std::vector<CDBPoint>& boundary = region.Polygon();
+    const DBBox box = region.Box();
+    DBBox around{polyline[0].x, polyline[0].y, polyline[0].x, polyline[0].y};
+    for (const CDBPoint& p : polyline) {
+        around.left = std::min(around.left, p.x);
+        around.right = std::max(around.right, p.x);
+        around.bottom = std::min(around.bottom, p.y);
+        around.top = std::max(around.top, p.y);
+    }
+    if (!around.Meets(box, 0))
+        return crossings;
+    std::vector<std::pair<DBBox, size_t>> near;
+    for (size_t j = 0; j + 1 < boundary.size(); ++j) {
+        const DBBox edge = DBBox::Around({boundary[j], boundary[j + 1]});
+        if (edge.Meets(around, 0))
+            near.emplace_back(edge, j);
+    }
+    for (size_t i = 0; i + 1 < polyline.size() && !near.empty(); ++i) {
+        const CDBPoint& a = polyline[i];
+        const CDBPoint& b = polyline[i + 1];
+        const DBBox edge = DBBox::Around({a, b});
+        if (!edge.Meets(box, 0))
+            continue;
+        for (const auto& [edgeBox, j] : near) {
+            const CDBPoint& c = boundary[j];
+            const CDBPoint& d = boundary[j + 1];
+            if (!edge.Meets(edgeBox, 0) || !crossProperly(a, b, c, d))
+                continue;
+            const double t = cross(c, d, a.x, a.y) / (cross(c, d, a.x, a.y) - cross(c, d, b.x, b.y));
+            crossings.emplace_back(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+        }
+    }
+    return crossings;
+}
+
+// Each edge has filled area on at least one side, so two edges crossing
+// properly share filled area next to the crossing; without such a crossing
+// one boundary lies inside the other region or the two are apart.
+bool RegionsOverlap(const ContourRegion& a, const ContourRegion& b)
+{
+    if (!a.BoxMeets(b))
+        return false;
+    const std::vector<CDBPoint>& pa = a.Polygon();
+    const std::vector<CDBPoint>& pb = b.Polygon();
+    // Only edges inside the other region's box can cross it.
+    auto edgesNear = [](const std::vector<CDBPoint>& polygon, const DBBox& box) {
+        std::vector<std::pair<DBBox, size_t>> edges;
+        for (size_t i = 0; i + 1 < polygon.size(); ++i) {
+            const DBBox edge = DBBox::Around({polygon[i], polygon[i + 1]});
+            if (edge.Meets(box, 0))
+                edges.emplace_back(edge, i);
+        }
+        return edges;
+    };
+    const auto nearB = edgesNear(pb, a.Box());
+    for (const auto& [boxA, i] : edgesNear(pa, b.Box())) {
+        for (const auto& [boxB, j] : nearB) {
+            if (boxA.Meets(boxB, 0) && crossProperly(pa[i], pa[i + 1], pb[j], pb[j + 1]))
+                return true;
+        }
+    }
+    return anyBoundaryPointInside(pa, b) || anyBoundaryPointInside(pb, a);
 }
 
 ContourRegion CreateContourRegion(const std::vector<CGlyphPoint>& outline, size_t first, size_t last)

@@ -26,6 +26,9 @@ class ContourRegion {
 public:
     ContourRegion() = default;
     ContourRegion(const std::vector<CGlyphPoint>& outline, const ContourRange& contour);
+    // The area a closed polygon fills by the non-zero winding rule; the last
+    // point joins the first.
+    explicit ContourRegion(std::vector<CDBPoint> polygon);
 
     enum class Place { Outside, Boundary, Inside };
     Place Locate(double x, double y) const;
@@ -34,10 +37,24 @@ public:
     // empty when the contour could not be read.
     const std::vector<CDBPoint>& Polygon() const { return m_polygon; }
 
+    DBBox Box() const;
+    // Whether the box around the boundary meets the other region's box.
+    bool BoxMeets(const ContourRegion& other) const;
+
 private:
+    void computeBox();
+
     std::vector<CDBPoint> m_polygon; // closed: the last point repeats the first
     double m_left = 0, m_bottom = 0, m_right = -1, m_top = -1;
 };
+
+// The points where the polyline crosses the region's boundary (touching
+// does not count).
+std::vector<CDBPoint> BoundaryCrossings(const std::vector<CDBPoint>& polyline, const ContourRegion& region);
+
+// Whether the filled areas of the two regions have a point in common inside
+// both; boundaries that only touch do not count.
+bool RegionsOverlap(const ContourRegion& a, const ContourRegion& b);
 
 ContourRegion CreateContourRegion(const std::vector<CGlyphPoint>& outline, size_t first, size_t last);
 

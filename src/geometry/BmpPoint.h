@@ -1,0 +1,37 @@
+#pragma once
+// A tracing point: an outline point with the step from its predecessor, two
+// run counters and a mark. Traced contours and freehand strokes are arrays of
+// it; only the point part ever reaches a glyph.
+
+#include "geometry/GlyphPoint.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace BmpMark {
+// A fixed point: a straight stretch starts here.
+inline constexpr uint16_t Fixed = 0x0001;
+// A curved stretch starts here.
+inline constexpr uint16_t CurveStart = 0x0002;
+inline constexpr uint16_t FittedControl = 0x0004;
+} // namespace BmpMark
+
+class CBmpPoint : public CGlyphPoint {
+public:
+    CBmpPoint() = default;
+    CBmpPoint(int px, int py, int pflags) : CGlyphPoint(px, py, pflags) { }
+
+    // Takes x, y and flags; the tracing fields start again from zero.
+    void AssignGlyphPoint(const CGlyphPoint& p) { *this = CBmpPoint(p.x, p.y, p.flags); }
+
+    int16_t dx = 0;
+    int16_t dy = 0;
+    int16_t horizontalRun = 0;
+    int16_t verticalRun = 0;
+    uint16_t mark = 0;
+};
+
+// Sets dx and dy of every point to its step from the point before; the first
+// point's step is from the last one, as in a closed contour. A step too long
+// for 16 bits is held at the nearest 16-bit value so that its sign stays true.
+void ComputeStepDeltas(std::vector<CBmpPoint>& points);
