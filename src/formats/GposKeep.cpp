@@ -3,6 +3,7 @@
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
 #include "formats/LayoutLists.h"
+#include "formats/ReadBudget.h"
 #include "formats/SfntDirectory.h"
 
 #include <algorithm>
@@ -173,7 +174,8 @@ std::vector<int> StoreFeatureIndexes(const QByteArray& source, const std::vector
     ByteReader header = table;
     header.skip(4);
     LayoutLists lists;
-    ReadLayoutLists(header, table, lists);
+    ReadBudget budget(table.size());
+    ReadLayoutLists(header, table, lists, budget);
     const int script = ChooseLayoutScript(lists);
     std::vector<int> features;
     for (const GposStoreFeature& feature : owned)

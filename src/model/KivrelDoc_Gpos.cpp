@@ -152,7 +152,8 @@ bool CKivrelDoc::RebuildGPOSForSave()
         const ByteReader table(m_GPOSPlanned);
         ByteReader header = table;
         header.skip(4);
-        ReadLayoutLists(header, table, m_GPOS.lists);
+        ReadBudget budget(table.size());
+        ReadLayoutLists(header, table, m_GPOS.lists, budget);
     } catch (const ByteReadError&) {
         // The lists only describe the table; the table itself is written as built.
     }
