@@ -545,6 +545,12 @@ void CKivrelView::ClearPointSelection()
             point.flags &= ~PointFlag::Selected;
 }
 
+void CKivrelView::UpdatePointSelection(bool resetCenter)
+{
+    if (CCharData* record = ShownRecord())
+        UpdateSelection(*record, resetCenter ? 1 : 0);
+}
+
 bool CKivrelView::HasSelectedPoint() const
 {
     const CCharData* record = ShownRecord();

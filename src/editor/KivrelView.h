@@ -63,6 +63,7 @@ public:
     void ActivateFrame() override;
     void CommitPointTable() override {}
     void DoPrintGlyphs() override {}
+    void UpdatePointSelection(bool resetCenter) override;
 
     // ---- Showing, zoom and scrolling ----
     // Another glyph in the same window: zoom, scroll and guide lines stay.
