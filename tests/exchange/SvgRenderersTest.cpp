@@ -1,0 +1,166 @@
+// Exported glyphs seen by an independent SVG renderer: rsvg-convert draws the
+// file, QPainter fills FreeType's own reading of the same glyph, and the two
+// thresholded bitmaps may differ only along the edges. And drawings of
+// another writer (fontTools' SVG path pen) import to the glyph FreeType reads.
+
+#include "exchange/Svg.h"
+#include "exchange/SvgExport.h"
+#include "exchange/SvgImport.h"
+#include "geometry/ContourDirection.h"
+
+#include "common/FreeTypeOutline.h"
+#include "common/TestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+constexpr int kSize = 512;
+constexpr uint16_t kAscent = 880;
+constexpr uint16_t kDescent = 120;
+
+// The outline filled (non-zero, as CFF and SVG both fill) at the export's
+// mapping: 1000 units to 512 pixels, y down from the ascent line.
+QImage DrawOutline(const std::vector<CGlyphPoint>& outline)
+{
+    const double s = double(kSize) / (kAscent + kDescent);
+    auto at = [&](const CGlyphPoint& p) { return QPointF(p.x * s, (kAscent - p.y) * s); };
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    size_t start = 0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const CGlyphPoint& p = outline[i];
+        if (p.HasFlag(PointFlag::ContourStart)) {
+            path.moveTo(at(p));
+            start = i;
+        } else if (p.IsOnCurve()) {
+            path.lineTo(at(p));
+        } else if (i + 1 < outline.size()) {
+            const bool closing = outline[i + 1].HasFlag(PointFlag::ContourEnd);
+            const CGlyphPoint& end = closing ? outline[start] : outline[i + 2];
+            path.cubicTo(at(p), at(outline[i + 1]), at(end));
+            i += closing ? 1 : 2;
+        }
+        if (outline[i].HasFlag(PointFlag::ContourEnd))
+            path.closeSubpath();
+    }
+    QImage image(kSize, kSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, Qt::black);
+    return image;
+}
+
+bool Ink(const QImage& image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y)) >= 128;
+}
+
+// Pixels that differ and are not within 2 pixels of an edge of the reference.
+int DifferencesOffTheEdges(const QImage& reference, const QImage& other, int& inkPixels)
+{
+    int off = 0;
+    inkPixels = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool ink = Ink(reference, x, y);
+            inkPixels += ink ? 1 : 0;
+            if (ink == Ink(other, x, y))
+                continue;
+            bool edge = false;
+            for (int dy = -2; dy <= 2 && !edge; ++dy)
+                for (int dx = -2; dx <= 2 && !edge; ++dx) {
+                    const int nx = std::clamp(x + dx, 0, kSize - 1), ny = std::clamp(y + dy, 0, kSize - 1);
+                    edge = Ink(reference, nx, ny) != ink;
+                }
+            off += edge ? 0 : 1;
+        }
+    return off;
+}
+
+TEST(SvgRenderers, RsvgDrawsExportedNotoGlyphsAsFreeTypeReadsThem)
+{
+    const FreeTypeOutlineFace face = FreeTypeOutlineFace::FromFile(kNoto, 0);
+    ASSERT_TRUE(face.IsOpen());
+    QTemporaryDir dir;
+    for (uint32_t code : {0x3042u, 0x6C38u, 0x9B31u, uint32_t('B'), uint32_t('8')}) {
+        const auto outline = face.ClosedOutline(face.GlyphOf(code));
+        ASSERT_TRUE(outline && !outline->empty()) << code;
+        const QString svg = dir.filePath(QStringLiteral("%1.svg").arg(code));
+        const QString png = dir.filePath(QStringLiteral("%1.png").arg(code));
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(MakeSvgFileText(*outline, 1000, kAscent, kDescent));
+        file.close();
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QString::number(kSize), QStringLiteral("-h"),
+                                                   QString::number(kSize), QStringLiteral("-o"), png, svg});
+        ASSERT_TRUE(rsvg.waitForFinished(30000)) << "rsvg-convert (librsvg2-bin) is needed";
+        ASSERT_EQ(rsvg.exitCode(), 0) << rsvg.readAllStandardError().constData();
+        const QImage rendered = QImage(png).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(rendered.size(), QSize(kSize, kSize));
+        int ink = 0;
+        EXPECT_EQ(DifferencesOffTheEdges(DrawOutline(*outline), rendered, ink), 0) << code;
+        EXPECT_GT(ink, kSize * kSize / 50) << code;
+    }
+}
+
+// Strips the selection and smooth marks the import adds.
+std::vector<CGlyphPoint> Shape(std::vector<CGlyphPoint> outline)
+{
+    for (CGlyphPoint& p : outline)
+        p.flags &= PointFlag::OnCurve | PointFlag::ContourStart | PointFlag::ContourEnd;
+    return outline;
+}
+
+TEST(SvgRenderers, PathDataWrittenByFontToolsImportsToTheGlyphFreeTypeReads)
+{
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "from fontTools.pens.svgPathPen import SVGPathPen\n"
+        "font = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
+        "gs = font.getGlyphSet()\n"
+        "cmap = font.getBestCmap()\n"
+        "for code in sys.argv[2:]:\n"
+        "    pen = SVGPathPen(gs)\n"
+        "    gs[cmap[int(code)]].draw(pen)\n"
+        "    print(pen.getCommands())\n");
+    const QList<uint32_t> codes = {0x3042, 0x6C38, 0x9B31, 'B'};
+    QStringList arguments = {QStringLiteral("-c"), script, kNoto};
+    for (uint32_t code : codes)
+        arguments.append(QString::number(code));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), arguments);
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    const QList<QByteArray> paths = python.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(paths.size(), codes.size());
+
+    const FreeTypeOutlineFace face = FreeTypeOutlineFace::FromFile(kNoto, 0);
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        // The pen writes y upwards; the group turns it into SVG's y downwards
+        // with the ascent on top, as a drawing program would.
+        const QByteArray doc = "<svg viewBox=\"0 0 1000 1000\"><g transform=\"matrix(1 0 0 -1 0 880)\"><path d=\"" +
+                               paths[i] + "\"/></g></svg>";
+        CSVG svg;
+        ASSERT_TRUE(svg.ReadDocument(doc));
+        auto imported = ConvertSvgDrawing(svg.Figures(), svg.Width(), svg.Height(), kAscent, kDescent);
+        ASSERT_TRUE(imported);
+        FixContourDirections(imported->points);
+        auto expected = face.ClosedOutline(face.GlyphOf(codes[i]));
+        ASSERT_TRUE(expected);
+        FixContourDirections(*expected);
+        EXPECT_EQ(Shape(imported->points), Shape(*expected)) << "U+" << std::hex << codes[i];
+    }
+}
+
+} // namespace
