@@ -1,6 +1,7 @@
 // Exported glyphs seen by an independent SVG renderer: rsvg-convert draws the
 // file, QPainter fills FreeType's own reading of the same glyph, and the two
-// thresholded bitmaps may differ only along the edges. And drawings of
+// thresholded bitmaps may differ only along the edges; hand-written drawings
+// import as rsvg-convert draws them. And drawings of
 // another writer (fontTools' SVG path pen) import to the glyph FreeType reads.
 
 #include "exchange/Svg.h"
@@ -110,6 +111,54 @@ TEST(SvgRenderers, RsvgDrawsExportedNotoGlyphsAsFreeTypeReadsThem)
         int ink = 0;
         EXPECT_EQ(DifferencesOffTheEdges(DrawOutline(*outline), rendered, ink), 0) << code;
         EXPECT_GT(ink, kSize * kSize / 50) << code;
+    }
+}
+
+QImage RenderWithRsvg(const QByteArray& svgText, const QString& folder, const QString& name)
+{
+    const QString svg = folder + QLatin1Char('/') + name + QStringLiteral(".svg");
+    const QString png = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    QFile file(svg);
+    if (!file.open(QIODevice::WriteOnly))
+        return QImage();
+    file.write(svgText);
+    file.close();
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QString::number(kSize), QStringLiteral("-h"),
+                                               QString::number(kSize), QStringLiteral("-o"), png, svg});
+    if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0)
+        return QImage();
+    return QImage(png).convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(SvgRenderers, HandWrittenDrawingsImportAsTheRendererDrawsThem)
+{
+    // Drawings without overlapping contours, in a 1000-unit square.
+    const char* drawings[] = {
+        "<path d=\"M100 500 A 200 200 0 0 1 500 500 A 200 200 0 0 1 100 500 Z\"/>",
+        "<path d=\"M100 100 a 300 150 30 1 0 400 200 L 300 600 z\"/>",
+        "<rect x=\"100\" y=\"150\" width=\"700\" height=\"400\" rx=\"120\" ry=\"60\"/>",
+        "<circle cx=\"500\" cy=\"500\" r=\"300\"/><ellipse cx=\"500\" cy=\"900\" rx=\"300\" ry=\"50\"/>",
+        "<polygon points=\"100,100 900,150 500,800\"/><polyline points=\"100,850 300,850 200,950\"/>",
+        "<g transform=\"translate(500 100)\"><g transform=\"rotate(30) scale(1.5 1)\">"
+        "<rect width=\"200\" height=\"300\"/></g></g>",
+        "<path d=\"m100 100 c 100 -50 200 50 300 0 s 200 50 300 0 v 300 q -150 200 -300 0 t -300 0 z\"/>",
+        "<path d=\"M100 100 H900 V900 H100 Z M300 300 V700 H700 V300 Z\"/>",
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const char* body : drawings) {
+        const QByteArray doc = QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">") +
+                               body + "</svg>";
+        const QImage rendered = RenderWithRsvg(doc, dir.path(), QString::number(n++));
+        ASSERT_EQ(rendered.size(), QSize(kSize, kSize)) << body;
+        CSVG svg;
+        ASSERT_TRUE(svg.ReadDocument(doc)) << body;
+        auto imported = ConvertSvgDrawing(svg.Figures(), svg.Width(), svg.Height(), kAscent, kDescent);
+        ASSERT_TRUE(imported) << body;
+        int ink = 0;
+        EXPECT_EQ(DifferencesOffTheEdges(rendered, DrawOutline(imported->points), ink), 0) << body;
+        EXPECT_GT(ink, 1000) << body;
     }
 }
 
