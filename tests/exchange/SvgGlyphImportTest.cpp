@@ -3,6 +3,7 @@
 // advance width, the selection, the tool, one undo step; and every refusal
 // leaving glyph and history as they were.
 
+#include "app/AppDocumentWindows.h"
 #include "app/ChildFrame.h"
 #include "app/ChildFramePlacement.h"
 #include "app/MainFrame.h"
@@ -223,6 +224,36 @@ TEST_F(SvgGlyphImport, ExportWritesTheShownGlyphAndReportsAFileThatCannotBeCreat
     recorder().clear();
     EXPECT_FALSE(m_doc->ExportSvgFile(nowhere, false));
     EXPECT_TRUE(NothingShown());
+}
+
+// The file dialogs answer with scripted paths.
+class ScriptedSvgPaths : public CAppDocumentWindows {
+public:
+    QString AskSvgImportPath(QWidget*) override { return importPath; }
+    QString AskSvgExportPath(QWidget*) override { return exportPath; }
+    QString importPath;
+    QString exportPath;
+};
+
+TEST_F(SvgGlyphImport, TheFileCommandsExportAndImportThroughTheirDialogs)
+{
+    show(0x3042);
+    const std::vector<CGlyphPoint> original = shown().m_Outline;
+    ScriptedSvgPaths windows;
+    CDocumentWindows* previous = InstallDocumentWindows(&windows);
+    windows.exportPath = m_dir.filePath(QStringLiteral("command.svg"));
+    m_app->GetMainFrame()->RunCommand(33068);
+    EXPECT_TRUE(QFileInfo::exists(windows.exportPath));
+    shown().m_Outline.clear();
+    windows.importPath = windows.exportPath;
+    m_app->GetMainFrame()->RunCommand(33067);
+    EXPECT_EQ(shown().m_Outline.size(), original.size());
+    // A cancelled dialog does nothing.
+    windows.importPath.clear();
+    m_app->GetMainFrame()->RunCommand(33067);
+    EXPECT_EQ(shown().m_Outline.size(), original.size());
+    EXPECT_TRUE(NothingShown());
+    InstallDocumentWindows(previous);
 }
 
 // Strips what the import adds (selection, smooth marks) so that outlines compare by shape.
