@@ -17,6 +17,8 @@
 #include "platform/AppFolders.h"
 #include "platform/CodeConversion.h"
 
+#include "FontToolsPathData.h"
+#include "common/FreeTypeOutline.h"
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
 
@@ -91,6 +93,14 @@ protected:
     QTemporaryDir m_dir;
     CKivrelDoc* m_doc = nullptr;
 };
+
+// Strips what the import adds (selection, smooth marks) so that outlines compare by shape.
+std::vector<CGlyphPoint> Shape(std::vector<CGlyphPoint> outline)
+{
+    for (CGlyphPoint& p : outline)
+        p.flags &= PointFlag::OnCurve | PointFlag::ContourStart | PointFlag::ContourEnd;
+    return outline;
+}
 
 const QByteArray kRectSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">"
                             "<rect x=\"100\" y=\"100\" width=\"800\" height=\"800\"/></svg>";
@@ -226,6 +236,35 @@ TEST_F(SvgGlyphImport, ExportWritesTheShownGlyphAndReportsAFileThatCannotBeCreat
     EXPECT_TRUE(NothingShown());
 }
 
+TEST_F(SvgGlyphImport, FontToolsDrawingsOfNotoGlyphsSaveAsTheGlyphsFreeTypeReadsFromNoto)
+{
+    const QString noto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    const QList<uint32_t> codes = {0x3042, 0x6C38, 0x9B31, 'B'};
+    const QList<QByteArray> paths = FontToolsPathData(noto, codes);
+    ASSERT_EQ(paths.size(), codes.size());
+    const FreeTypeOutlineFace source = FreeTypeOutlineFace::FromFile(noto, 0);
+    // Noto and the fixture share ascent 880 and descent 120: the scale is 1.
+    const QList<uint32_t> targets = {0x3042, 0x3044, 0x3046, 0x3048};
+    std::vector<int> glyphs;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        show(targets[i]);
+        shown().m_Outline.clear();
+        ASSERT_TRUE(m_doc->ImportSvgFile(write(QStringLiteral("ft%1.svg").arg(i), FontToolsDrawing(paths[i])), true));
+        glyphs.push_back(glyph());
+    }
+    const QString saved = m_dir.filePath(QStringLiteral("saved.otf"));
+    ASSERT_TRUE(m_doc->WriteFontFile(saved));
+    const FreeTypeOutlineFace reread = FreeTypeOutlineFace::FromFile(saved, 0);
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        auto expected = source.ClosedOutline(source.GlyphOf(codes[i]));
+        auto got = reread.ClosedOutline(glyphs[size_t(i)]);
+        ASSERT_TRUE(expected && got);
+        FixContourDirections(*expected);
+        FixContourDirections(*got);
+        EXPECT_EQ(Shape(*got), Shape(*expected)) << "U+" << std::hex << codes[i];
+    }
+}
+
 // The file dialogs answer with scripted paths.
 class ScriptedSvgPaths : public CAppDocumentWindows {
 public:
@@ -254,14 +293,6 @@ TEST_F(SvgGlyphImport, TheFileCommandsExportAndImportThroughTheirDialogs)
     EXPECT_EQ(shown().m_Outline.size(), original.size());
     EXPECT_TRUE(NothingShown());
     InstallDocumentWindows(previous);
-}
-
-// Strips what the import adds (selection, smooth marks) so that outlines compare by shape.
-std::vector<CGlyphPoint> Shape(std::vector<CGlyphPoint> outline)
-{
-    for (CGlyphPoint& p : outline)
-        p.flags &= PointFlag::OnCurve | PointFlag::ContourStart | PointFlag::ContourEnd;
-    return outline;
 }
 
 TEST_F(SvgGlyphImport, EveryGlyphOfTheFontComesBackFromItsExportedFile)

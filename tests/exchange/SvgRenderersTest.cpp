@@ -9,6 +9,7 @@
 #include "exchange/SvgImport.h"
 #include "geometry/ContourDirection.h"
 
+#include "FontToolsPathData.h"
 #include "common/FreeTypeOutline.h"
 #include "common/TestSupport.h"
 
@@ -172,34 +173,13 @@ std::vector<CGlyphPoint> Shape(std::vector<CGlyphPoint> outline)
 
 TEST(SvgRenderers, PathDataWrittenByFontToolsImportsToTheGlyphFreeTypeReads)
 {
-    const QString script = QStringLiteral(
-        "import sys\n"
-        "from fontTools.ttLib import TTFont\n"
-        "from fontTools.pens.svgPathPen import SVGPathPen\n"
-        "font = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
-        "gs = font.getGlyphSet()\n"
-        "cmap = font.getBestCmap()\n"
-        "for code in sys.argv[2:]:\n"
-        "    pen = SVGPathPen(gs)\n"
-        "    gs[cmap[int(code)]].draw(pen)\n"
-        "    print(pen.getCommands())\n");
     const QList<uint32_t> codes = {0x3042, 0x6C38, 0x9B31, 'B'};
-    QStringList arguments = {QStringLiteral("-c"), script, kNoto};
-    for (uint32_t code : codes)
-        arguments.append(QString::number(code));
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), arguments);
-    ASSERT_TRUE(python.waitForFinished(120000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-    const QList<QByteArray> paths = python.readAllStandardOutput().trimmed().split('\n');
+    const QList<QByteArray> paths = FontToolsPathData(kNoto, codes);
     ASSERT_EQ(paths.size(), codes.size());
 
     const FreeTypeOutlineFace face = FreeTypeOutlineFace::FromFile(kNoto, 0);
     for (qsizetype i = 0; i < codes.size(); ++i) {
-        // The pen writes y upwards; the group turns it into SVG's y downwards
-        // with the ascent on top, as a drawing program would.
-        const QByteArray doc = "<svg viewBox=\"0 0 1000 1000\"><g transform=\"matrix(1 0 0 -1 0 880)\"><path d=\"" +
-                               paths[i] + "\"/></g></svg>";
+        const QByteArray doc = FontToolsDrawing(paths[i]);
         CSVG svg;
         ASSERT_TRUE(svg.ReadDocument(doc));
         auto imported = ConvertSvgDrawing(svg.Figures(), svg.Width(), svg.Height(), kAscent, kDescent);
