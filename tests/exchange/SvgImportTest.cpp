@@ -45,7 +45,8 @@ TEST(SvgImportConversion, TheDrawingFillsAscentPlusDescentWithItsTopOnTheAscent)
     const QByteArray rect = "<rect x=\"100\" y=\"100\" width=\"800\" height=\"800\"/>";
     const auto square = Convert("viewBox=\"0 0 1000 1000\"", rect);
     ASSERT_TRUE(square);
-    EXPECT_EQ(Coordinates(square->points), (std::vector<std::pair<int, int>> {{100, -20}, {100, 780}, {900, 780}, {900, -20}}));
+    const std::vector<std::pair<int, int>> corners = {{100, -20}, {100, 780}, {900, 780}, {900, -20}};
+    EXPECT_EQ(Coordinates(square->points), corners);
     EXPECT_EQ(square->advanceWidth, 1000);
     for (const CGlyphPoint& p : square->points)
         EXPECT_TRUE(p.HasFlag(PointFlag::Selected));

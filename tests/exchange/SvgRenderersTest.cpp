@@ -1,8 +1,8 @@
-// Exported glyphs seen by an independent SVG renderer: rsvg-convert draws the
-// file, QPainter fills FreeType's own reading of the same glyph, and the two
-// thresholded bitmaps may differ only along the edges; hand-written drawings
-// import as rsvg-convert draws them. And drawings of
-// another writer (fontTools' SVG path pen) import to the glyph FreeType reads.
+// Exported glyphs seen by independent SVG renderers: rsvg-convert and QtSvg
+// draw the file, QPainter fills FreeType's own reading of the same glyph, and
+// the thresholded bitmaps may differ only along the edges. Hand-written
+// drawings import as both renderers draw them, and drawings of another writer
+// (fontTools' SVG path pen) import to the glyph FreeType reads.
 
 #include "exchange/Svg.h"
 #include "exchange/SvgExport.h"
@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -58,6 +59,19 @@ QImage DrawOutline(const std::vector<CGlyphPoint>& outline)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(path, Qt::black);
+    return image;
+}
+
+QImage RenderWithQtSvg(const QByteArray& svgText)
+{
+    QSvgRenderer renderer(svgText);
+    QImage image(kSize, kSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    if (!renderer.isValid())
+        return QImage();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, kSize, kSize));
     return image;
 }
 
@@ -110,8 +124,11 @@ TEST(SvgRenderers, RsvgDrawsExportedNotoGlyphsAsFreeTypeReadsThem)
         const QImage rendered = QImage(png).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(rendered.size(), QSize(kSize, kSize));
         int ink = 0;
-        EXPECT_EQ(DifferencesOffTheEdges(DrawOutline(*outline), rendered, ink), 0) << code;
+        const QImage freetype = DrawOutline(*outline);
+        EXPECT_EQ(DifferencesOffTheEdges(freetype, rendered, ink), 0) << code;
         EXPECT_GT(ink, kSize * kSize / 50) << code;
+        const QImage qtSvg = RenderWithQtSvg(MakeSvgFileText(*outline, 1000, kAscent, kDescent));
+        EXPECT_EQ(DifferencesOffTheEdges(freetype, qtSvg, ink), 0) << code;
     }
 }
 
@@ -158,8 +175,12 @@ TEST(SvgRenderers, HandWrittenDrawingsImportAsTheRendererDrawsThem)
         auto imported = ConvertSvgDrawing(svg.Figures(), svg.Width(), svg.Height(), kAscent, kDescent);
         ASSERT_TRUE(imported) << body;
         int ink = 0;
-        EXPECT_EQ(DifferencesOffTheEdges(rendered, DrawOutline(imported->points), ink), 0) << body;
+        const QImage drawn = DrawOutline(imported->points);
+        EXPECT_EQ(DifferencesOffTheEdges(rendered, drawn, ink), 0) << body;
         EXPECT_GT(ink, 1000) << body;
+        const QImage qtSvg = RenderWithQtSvg(doc);
+        ASSERT_FALSE(qtSvg.isNull()) << body;
+        EXPECT_EQ(DifferencesOffTheEdges(qtSvg, drawn, ink), 0) << body;
     }
 }
 
