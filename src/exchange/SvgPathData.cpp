@@ -116,12 +116,12 @@ public:
             const char c = m_data[qsizetype(m_pos)];
             if (IsCommandLetter(c)) {
                 ++m_pos;
-                if (!RunCommand(c, c, true))
+                if (!RunCommand(c))
                     return;
                 m_last = c;
             } else if (IsNumberStart(c) && IsCommandLetter(m_last) && m_last != 'Z' && m_last != 'z') {
                 const char repeated = m_last == 'M' ? 'L' : m_last == 'm' ? 'l' : m_last;
-                if (!RunCommand(repeated, m_last, false))
+                if (!RunCommand(repeated))
                     return;
             } else {
                 ++m_pos;
@@ -199,7 +199,9 @@ private:
         m_prevQ = q;
     }
 
-    bool RunCommand(char command, char lastBefore, bool explicitLetter)
+    // The last command seen is still the one before this command: a
+    // repeated S or T sees its own letter.
+    bool RunCommand(char command)
     {
         const CDBPoint p = m_cur;
         const bool rel = command >= 'a' && command <= 'z';
@@ -207,7 +209,7 @@ private:
         const double oy = rel ? p.y : 0.0;
         double v[7] = {};
         const char upper = char(command & ~0x20);
-        const char before = explicitLetter ? m_last : lastBefore;
+        const char before = m_last;
         switch (upper) {
         case 'M':
             if (!Numbers(v, 2))
