@@ -6,6 +6,8 @@
 #include "chartable/InputCodeDlg.h"
 #include "exchange/CollectionFaceDialog.h"
 #include "exchange/FileCheckProgressDlg.h"
+#include "exchange/SvgExport.h"
+#include "exchange/SvgImport.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
@@ -16,6 +18,8 @@
 #include "sheets/NewFontSheet.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/SelectGaijiCodeDlg.h"
+
+#include <QFileDialog>
 
 #include <memory>
 
@@ -181,4 +185,45 @@ private:
 std::unique_ptr<CFileCheckProgressWindow> CAppDocumentWindows::OpenFileCheckProgress()
 {
     return std::make_unique<CFileCheckProgressAdapter>(AfxGetMainWnd());
+}
+
+// ---- SVG files ----
+
+namespace {
+
+const char* const kSvgFilter = "SVGファイル (*.svg);;すべてのファイル (*)";
+
+} // namespace
+
+QString CAppDocumentWindows::AskSvgImportPath(QWidget* parent)
+{
+    return QFileDialog::getOpenFileName(parent ? parent : AfxGetMainWnd(), QString(), QString(),
+                                        QString::fromUtf8(kSvgFilter));
+}
+
+QString CAppDocumentWindows::AskSvgExportPath(QWidget* parent)
+{
+    QFileDialog dialog(parent ? parent : AfxGetMainWnd(), QString(), QString(), QString::fromUtf8(kSvgFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("svg"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
+
+bool CAppDocumentWindows::ReadSvgOutline(const QString& path, uint16_t ascent, uint16_t descent,
+                                         std::vector<CGlyphPoint>& points, uint16_t& advanceWidth)
+{
+    std::optional<SvgImportedOutline> outline = ReadSvgOutlineFile(path, ascent, descent);
+    if (!outline)
+        return false;
+    points = std::move(outline->points);
+    advanceWidth = outline->advanceWidth;
+    return true;
+}
+
+QByteArray CAppDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth,
+                                            uint16_t ascent, uint16_t descent)
+{
+    return MakeSvgFileText(outline, advanceWidth, ascent, descent);
 }

@@ -27,4 +27,12 @@ public:
     // The check's progress window, owned by the main frame; its cancel
     // button posts WM_USER+111 to the main frame.
     std::unique_ptr<CFileCheckProgressWindow> OpenFileCheckProgress() override;
+
+    // SVG files through the exchange wing's reader and writer.
+    QString AskSvgImportPath(QWidget* parent) override;
+    QString AskSvgExportPath(QWidget* parent) override;
+    bool ReadSvgOutline(const QString& path, uint16_t ascent, uint16_t descent, std::vector<CGlyphPoint>& points,
+                        uint16_t& advanceWidth) override;
+    QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
+                           uint16_t descent) override;
 };

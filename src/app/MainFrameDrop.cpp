@@ -54,7 +54,7 @@ void CMainFrame::OpenDroppedFiles(const QStringList& paths)
         switch (const DroppedFileAction action = ClassifyDroppedFile(path, traceImages, doc != nullptr)) {
         case DroppedFileAction::TraceImage: TraceBitmapFile(path, true); break;
         case DroppedFileAction::OpenImage: OpenBitmapDocument(path); break;
-        case DroppedFileAction::ImportSvg:
+        case DroppedFileAction::ImportSvg: doc->ImportSvgFile(path, true); break;
         case DroppedFileAction::ImportEmf:
         case DroppedFileAction::ImportCsv:
             if (m_fileImporter)

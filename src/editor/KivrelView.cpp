@@ -212,12 +212,6 @@ void CKivrelView::RefreshGlyphView()
     viewport()->update();
 }
 
-void CKivrelView::UpdateSelectionState()
-{
-    if (CCharData* record = ShownRecord())
-        UpdateSelection(*record, 1);
-}
-
 void CKivrelView::ActivateFrame()
 {
     CMDIChildWnd* frame = GetParentFrame();
@@ -494,6 +488,12 @@ void CKivrelView::ClearPointSelection()
     if (CCharData* record = ShownRecord())
         for (CGlyphPoint& point : record->m_Outline)
             point.flags &= ~PointFlag::Selected;
+}
+
+void CKivrelView::UpdatePointSelection(bool resetCenter)
+{
+    if (CCharData* record = ShownRecord())
+        UpdateSelection(*record, resetCenter ? 1 : 0);
 }
 
 bool CKivrelView::HasSelectedPoint() const

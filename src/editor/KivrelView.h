@@ -54,7 +54,7 @@ public:
     void ActivateFrame() override;
     void CommitPointTable() override {}
     void DoPrintGlyphs() override {}
-    void UpdateSelectionState() override;
+    void UpdatePointSelection(bool resetCenter) override;
 
     // ---- Showing, zoom and scrolling ----
     // Another glyph in the same window: zoom, scroll and guide lines stay.

@@ -90,3 +90,25 @@ std::unique_ptr<CFileCheckProgressWindow> CDocumentWindows::OpenFileCheckProgres
 {
     return nullptr;
 }
+
+// ---- SVG files ----
+
+QString CDocumentWindows::AskSvgImportPath(QWidget*)
+{
+    return QString();
+}
+
+QString CDocumentWindows::AskSvgExportPath(QWidget*)
+{
+    return QString();
+}
+
+bool CDocumentWindows::ReadSvgOutline(const QString&, uint16_t, uint16_t, std::vector<CGlyphPoint>&, uint16_t&)
+{
+    return false;
+}
+
+QByteArray CDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>&, uint16_t, uint16_t, uint16_t)
+{
+    return QByteArray();
+}

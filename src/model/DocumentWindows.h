@@ -12,9 +12,13 @@
 #include "formats/SfntDirectory.h"
 #include "model/FontInfoValues.h"
 
+#include "geometry/GlyphPoint.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -103,6 +107,21 @@ public:
     // ---- The font-file check ----
     // Opens the check's progress window; null (the default) runs the check without one.
     virtual std::unique_ptr<CFileCheckProgressWindow> OpenFileCheckProgress();
+
+    // ---- SVG files: read and written by the exchange wing ----
+    // The SVG file to import into a glyph, or to export one to (file dialogs
+    // filtered on *.svg); empty when cancelled (the default).
+    virtual QString AskSvgImportPath(QWidget* parent);
+    virtual QString AskSvgExportPath(QWidget* parent);
+    // Reads an SVG drawing scaled to the font's ascent plus descent: the
+    // contours to append (cleaned, every point selected) and the drawing's
+    // width in font units. False (the default) when the file can't be read,
+    // is not well-formed or does not fit the glyph's 16-bit fields.
+    virtual bool ReadSvgOutline(const QString& path, uint16_t ascent, uint16_t descent,
+                                std::vector<CGlyphPoint>& points, uint16_t& advanceWidth);
+    // The SVG file text of an outline; empty (the default) when none can be made.
+    virtual QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
+                                   uint16_t descent);
 };
 
 // The windows in force: the application's, or the quiet default.

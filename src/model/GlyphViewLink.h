@@ -22,7 +22,8 @@ public:
     virtual void CommitPointTable() = 0;
     // File > Print of the shown glyphs.
     virtual void DoPrintGlyphs() = 0;
-    // Recomputes the shown glyph's selection rectangle and transformation
-    // centre after the document selected points itself.
-    virtual void UpdateSelectionState() {}
+    // Recomputes the shown glyph's selection state after the document
+    // changed its points; resetCenter puts the transformation centre in the
+    // middle of the selection.
+    virtual void UpdatePointSelection(bool resetCenter) { (void)resetCenter; }
 };

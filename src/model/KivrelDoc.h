@@ -628,6 +628,19 @@ public:
     // Deletes one point and repairs its contour (model/PointDeletion.h).
     static void DeleteSelectedPoint(std::vector<CGlyphPoint>& outline, int point);
 
+    // ---- SVG import and export of the active glyph (KivrelDoc_Svg.cpp) ----
+    // Appends the contours of an SVG drawing, scaled to ascent plus descent,
+    // to the glyph of the active editing view as the new selection, sets the
+    // advance width from the drawing's width (unless the glyph has a fixed
+    // width) and records one undo step. False, glyph and history untouched,
+    // when the file can't be read (told with messages) or no editing view is active.
+    bool ImportSvgFile(const QString& path, bool showMessages);
+    // Writes the active view's glyph as an SVG file; false when nothing was written.
+    bool ExportSvgFile(const QString& path, bool showMessages);
+    void OnImportSvg();
+    void OnExportSvg();
+    void AddSvgCommands();
+
     // ---- Font file check (KivrelDoc_FileCheck.cpp) ----
     // The command: reads every glyph of the saved file again, compares its
     // extent with the stored side bearings and writes the report, then sums

@@ -95,6 +95,7 @@ void CKivrelDoc::AddDocumentCommands()
     });
     AddFileCommands();
     AddFileCheckCommand();
+    AddSvgCommands();
 }
 
 bool CKivrelDoc::ToggleTemporaryInstall()

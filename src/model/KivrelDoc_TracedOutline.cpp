@@ -50,7 +50,7 @@ bool CKivrelDoc::InsertTracedOutline(const std::vector<CGlyphPoint>& traced, int
     }
 
     CalcCharDataBounds(record);
-    view->UpdateSelectionState();
+    view->UpdatePointSelection(true);
     record.m_CutPiece.clear();
     record.m_CutRemainder.clear();
     record.m_bModified = 1;

@@ -6,10 +6,12 @@
 
 #include "app/ChildFrameBmp.h"
 #include "app/DroppedFiles.h"
+#include "model/KivrelDoc.h"
 #include "platform/Settings.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QUrl>
@@ -84,9 +86,26 @@ TEST_F(FileDrop, OutlineFilesWithoutAFontArePassedOver)
 TEST_F(FileDrop, OutlineFilesGoToTheOpenFont)
 {
     ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
-    const QString svg = file(QStringLiteral("glyph.svg"));
+    const QString emf = file(QStringLiteral("glyph.emf"));
+    drop({emf});
+    EXPECT_EQ(imported, QStringList{emf});
+}
+
+TEST_F(FileDrop, AnSvgDroppedOnTheFontBecomesTheShownGlyphsOutline)
+{
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    const QString svg = file(QStringLiteral("square.svg"));
+    QFile out(svg);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1000 1000"><rect x="100" y="100" width="800" height="800"/></svg>)");
+    out.close();
+    const uint16_t glyph = doc->GetActiveViewGlyph();
+    const size_t before = doc->m_CharData[glyph].m_Outline.size();
     drop({svg});
-    EXPECT_EQ(imported, QStringList{svg});
+    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_EQ(doc->m_CharData[glyph].m_Outline.size(), before + 4);
+    EXPECT_TRUE(NothingShown());
 }
 
 TEST_F(FileDrop, ABmpWithoutAutomaticTracingOpensThroughTheTemplates)

@@ -1,0 +1,340 @@
+#include "exchange/Svg.h"
+
+#include "exchange/SvgPathData.h"
+
+#include <QBuffer>
+#include <QIODevice>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kCircleKappa = 0.5522847;
+constexpr double kRectCornerK = 0.4477153;
+
+// An attribute as its Latin-1 bytes; an empty value counts as absent.
+bool GetAttribute(const QXmlStreamAttributes& attributes, const char* name, QByteArray& value)
+{
+    value = attributes.value(QLatin1String(name)).toString().toLatin1();
+    return !value.isEmpty();
+}
+
+bool GetNumber(const QXmlStreamAttributes& attributes, const char* name, double& value)
+{
+    QByteArray text;
+    if (!GetAttribute(attributes, name, text))
+        return false;
+    value = SvgLeadingNumber(text);
+    return true;
+}
+
+double NumberOr0(const QXmlStreamAttributes& attributes, const char* name)
+{
+    double value = 0.0;
+    GetNumber(attributes, name, value);
+    return value;
+}
+
+// The leading decimal digits of a length ('100.7mm' gives 100), sign allowed.
+double IntegerPart(const QByteArray& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+        ++i;
+    double sign = 1.0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        sign = text[i++] == '-' ? -1.0 : 1.0;
+    double value = 0.0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + (text[i] - '0');
+    return sign * value;
+}
+
+bool IsSkippedElement(const QString& name)
+{
+    return name == QLatin1String("pattern") || name == QLatin1String("clippath") || name == QLatin1String("marker");
+}
+
+} // namespace
+
+bool CSVG::SplitUnit(const QString& length, QString& unit)
+{
+    qsizetype i = length.size();
+    while (i > 1 && !length[i - 1].isDigit() && length[i - 1] != QLatin1Char('.'))
+        --i;
+    unit = length.mid(i);
+    return !unit.isEmpty();
+}
+
+double CSVG::UnitToPixels(const QString& unit)
+{
+    if (unit == QLatin1String("pt"))
+        return 1.25;
+    if (unit == QLatin1String("pc"))
+        return 15.0;
+    if (unit == QLatin1String("mm"))
+        return 3.543307;
+    if (unit == QLatin1String("cm"))
+        return 35.43307;
+    if (unit == QLatin1String("in"))
+        return 90.0;
+    return 1.0;
+}
+
+bool CSVG::ReadDocument(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadDocument(buffer);
+}
+
+bool CSVG::ReadDocument(QIODevice& device)
+{
+    QXmlStreamReader reader(&device);
+    // Prefixed names stay as written, so that "svg:path" matches no shape.
+    reader.setNamespaceProcessing(false);
+    if (!Read(reader))
+        return false;
+    for (CSVGFigure& figure : m_Figures)
+        for (CDBGlyphPoint& point : figure.points) {
+            point.x -= m_ViewBoxOrigin.x;
+            point.y -= m_ViewBoxOrigin.y;
+        }
+    return true;
+}
+
+bool CSVG::Read(QXmlStreamReader& reader)
+{
+    // Per open element: whether it added a group transform.
+    std::vector<bool> pushed;
+    bool sawRoot = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (!pushed.empty()) {
+                if (pushed.back())
+                    m_GroupTransforms.pop_back();
+                pushed.pop_back();
+            }
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        sawRoot = true;
+        const QString name = reader.qualifiedName().toString().toLower();
+        const QXmlStreamAttributes attributes = reader.attributes();
+        QByteArray value;
+        if (IsSkippedElement(name) ||
+            (name == QLatin1String("g") && GetAttribute(attributes, "display", value) && value == "none")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        bool addsTransform = false;
+        if (name == QLatin1String("svg"))
+            ReadSvgSize(attributes);
+        else if (name == QLatin1String("rect"))
+            ReadRect(attributes);
+        else if (name == QLatin1String("circle"))
+            ReadCircle(attributes);
+        else if (name == QLatin1String("ellipse"))
+            ReadEllipse(attributes);
+        else if (name == QLatin1String("line"))
+            ReadLine(attributes);
+        else if (name == QLatin1String("polyline") || name == QLatin1String("polygon"))
+            ReadPolyline(attributes, name == QLatin1String("polygon"));
+        else if (name == QLatin1String("path"))
+            ReadPath(attributes);
+        else if (name == QLatin1String("g") && GetAttribute(attributes, "transform", value)) {
+            m_GroupTransforms.push_back(value);
+            addsTransform = true;
+        }
+        pushed.push_back(addsTransform);
+    }
+    return !reader.hasError() && sawRoot;
+}
+
+void CSVG::ReadSvgSize(const QXmlStreamAttributes& attributes)
+{
+    QByteArray value;
+    if (GetAttribute(attributes, "viewBox", value)) {
+        // Commas and white space both separate the four numbers.
+        QList<QByteArray> parts;
+        for (const QByteArray& part : value.replace(',', ' ').simplified().split(' '))
+            parts.append(part);
+        float numbers[4] = {};
+        for (qsizetype i = 0; i < 4 && i < parts.size(); ++i)
+            numbers[i] = float(SvgLeadingNumber(parts[i]));
+        m_ViewBoxOrigin = {numbers[0], numbers[1]};
+        m_Width = numbers[2];
+        m_Height = numbers[3];
+        return;
+    }
+    auto length = [&](const char* name, double& target) {
+        QByteArray text;
+        if (!GetAttribute(attributes, name, text))
+            return;
+        QString unit;
+        double factor = 1.0;
+        if (SplitUnit(QString::fromLatin1(text), unit)) {
+            unit = unit.toLower();
+            if (unit != QLatin1String("px"))
+                factor = UnitToPixels(unit);
+        }
+        target = IntegerPart(text) * factor;
+    };
+    length("width", m_Width);
+    length("height", m_Height);
+}
+
+void CSVG::AddFigure(CSVGFigure figure, const QXmlStreamAttributes& attributes)
+{
+    QByteArray transform;
+    if (GetAttribute(attributes, "transform", transform))
+        ApplySvgTransform(transform, figure.points);
+    for (auto it = m_GroupTransforms.rbegin(); it != m_GroupTransforms.rend(); ++it)
+        ApplySvgTransform(*it, figure.points);
+    m_Figures.push_back(std::move(figure));
+}
+
+void CSVG::ReadRect(const QXmlStreamAttributes& attributes)
+{
+    const double x = NumberOr0(attributes, "x"), y = NumberOr0(attributes, "y");
+    double w = 0, h = 0;
+    if (!GetNumber(attributes, "width", w) || !GetNumber(attributes, "height", h) || !(w > 0) || !(h > 0))
+        return;
+    double rx = 0, ry = 0;
+    const bool hasRx = GetNumber(attributes, "rx", rx);
+    const bool hasRy = GetNumber(attributes, "ry", ry);
+    if ((hasRx && rx < 0) || (hasRy && ry < 0))
+        return;
+    CSVGFigure figure;
+    figure.kind = 0;
+    auto add = [&](double px, double py, uint16_t flags) { figure.points.emplace_back(px, py, flags); };
+    if (!hasRx && !hasRy) {
+        add(x, y + h, 0x0101);
+        add(x, y, 0x0001);
+        add(x + w, y, 0x0001);
+        add(x + w, y + h, 0x0201);
+    } else {
+        if (!hasRx)
+            rx = ry;
+        if (!hasRy)
+            ry = rx;
+        rx = std::min(rx, w / 2);
+        ry = std::min(ry, h / 2);
+        const double k = kRectCornerK;
+        add(x, y + h - ry, 0x0101);
+        add(x, y + ry, 0x0001);
+        add(x, y + k * ry, 0);
+        add(x + k * rx, y, 0);
+        add(x + rx, y, 0x0001);
+        add(x + w - rx, y, 0x0001);
+        add(x + w - k * rx, y, 0);
+        add(x + w, y + k * ry, 0);
+        add(x + w, y + ry, 0x0001);
+        add(x + w, y + h - ry, 0x0001);
+        add(x + w, y + h - k * ry, 0);
+        add(x + w - k * rx, y + h, 0);
+        add(x + w - rx, y + h, 0x0001);
+        add(x + rx, y + h, 0x0001);
+        add(x + k * rx, y + h, 0);
+        add(x, y + h - k * ry, 0x0200);
+    }
+    AddFigure(std::move(figure), attributes);
+}
+
+void CSVG::ReadCircle(const QXmlStreamAttributes& attributes)
+{
+    double r = 0;
+    if (!GetNumber(attributes, "r", r) || !(r > 0))
+        return;
+    ReadRoundEllipse(2, NumberOr0(attributes, "cx"), NumberOr0(attributes, "cy"), r, r, attributes);
+}
+
+void CSVG::ReadEllipse(const QXmlStreamAttributes& attributes)
+{
+    double rx = 0, ry = 0;
+    if (!GetNumber(attributes, "rx", rx) || !GetNumber(attributes, "ry", ry) || !(rx > 0) || !(ry > 0))
+        return;
+    ReadRoundEllipse(3, NumberOr0(attributes, "cx"), NumberOr0(attributes, "cy"), rx, ry, attributes);
+}
+
+void CSVG::ReadRoundEllipse(int kind, double cx, double cy, double rx, double ry,
+                            const QXmlStreamAttributes& attributes)
+{
+    const double kx = kCircleKappa * rx, ky = kCircleKappa * ry;
+    CSVGFigure figure;
+    figure.kind = kind;
+    figure.points = {
+        {cx - rx, cy, 0x0101}, {cx - rx, cy + ky, 0}, {cx - kx, cy + ry, 0}, {cx, cy + ry, 0x0001},
+        {cx + kx, cy + ry, 0}, {cx + rx, cy + ky, 0}, {cx + rx, cy, 0x0001}, {cx + rx, cy - ky, 0},
+        {cx + kx, cy - ry, 0}, {cx, cy - ry, 0x0001}, {cx - kx, cy - ry, 0}, {cx - rx, cy - ky, 0x0200},
+    };
+    AddFigure(std::move(figure), attributes);
+}
+
+void CSVG::ReadLine(const QXmlStreamAttributes& attributes)
+{
+    CSVGFigure figure;
+    figure.kind = 4;
+    figure.points = {{NumberOr0(attributes, "x1"), NumberOr0(attributes, "y1"), 0x0101},
+                     {NumberOr0(attributes, "x2"), NumberOr0(attributes, "y2"), 0x0001}};
+    AddFigure(std::move(figure), attributes);
+}
+
+void CSVG::ReadPolyline(const QXmlStreamAttributes& attributes, bool polygon)
+{
+    QByteArray text;
+    GetAttribute(attributes, "points", text);
+    const size_t n = size_t(text.size());
+    // Blanks, one optional comma and blanks, then a number.
+    auto next = [&](size_t& pos, double& value) {
+        pos = SvgSkipSpaces(text, pos);
+        if (pos < n && text[qsizetype(pos)] == ',')
+            pos = SvgSkipSpaces(text, pos + 1);
+        QByteArray number;
+        pos = SvgReadNumber(text, pos, number);
+        value = SvgLeadingNumber(number);
+        return !number.isEmpty();
+    };
+    CSVGFigure figure;
+    figure.kind = 5;
+    size_t pos = 0;
+    CDBPoint first;
+    bool held = false;
+    while (pos < n) {
+        double x = 0, y = 0;
+        if (!next(pos, x) || !next(pos, y))
+            break;
+        if (!held && figure.points.empty()) {
+            first = {x, y};
+            held = true;
+            continue;
+        }
+        if (held) {
+            figure.points.emplace_back(first, PointFlag::OnCurveContourStart);
+            held = false;
+        }
+        figure.points.emplace_back(x, y, PointFlag::OnCurve);
+    }
+    if (figure.points.size() < 2)
+        return;
+    if (polygon)
+        figure.points.back().flags |= PointFlag::ContourEnd;
+    AddFigure(std::move(figure), attributes);
+}
+
+void CSVG::ReadPath(const QXmlStreamAttributes& attributes)
+{
+    QByteArray data;
+    if (!GetAttribute(attributes, "d", data))
+        return;
+    CSVGFigure figure;
+    figure.kind = 1;
+    m_Current = {};
+    ReadSvgPathData(data, figure.points, m_Current);
+    AddFigure(std::move(figure), attributes);
+}

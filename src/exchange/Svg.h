@@ -1,0 +1,60 @@
+#pragma once
+// Reads an SVG drawing into figures, one per shape element, in user units.
+// One pass over the document with QXmlStreamReader: the drawing's size from
+// the "svg" element, the six basic shapes and path data converted here, each
+// shape mapped through its own transform and those of the groups around it,
+// hidden groups, patterns, clipping paths and markers left out, and at the end
+// everything moved by the viewBox origin. Fills and strokes are not drawn: a
+// shape contributes its geometry. No DTD or external entity is ever fetched.
+
+#include "exchange/SvgFigure.h"
+#include "geometry/DBPoint.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamAttributes>
+
+#include <vector>
+
+class QIODevice;
+class QXmlStreamReader;
+
+class CSVG {
+public:
+    virtual ~CSVG() = default;
+
+    // Reads the whole document; false when it is not well-formed XML (the
+    // figures read so far are then of no use).
+    bool ReadDocument(QIODevice& device);
+    bool ReadDocument(const QByteArray& bytes);
+
+    const std::vector<CSVGFigure>& Figures() const { return m_Figures; }
+    double Width() const { return m_Width; }
+    double Height() const { return m_Height; }
+
+    // The unit letters at the end of a length ('100mm' gives 'mm'); false when none.
+    static bool SplitUnit(const QString& length, QString& unit);
+    // Pixels per unit, at 90 pixels per inch.
+    static double UnitToPixels(const QString& unit);
+
+private:
+    bool Read(QXmlStreamReader& reader);
+    void ReadSvgSize(const QXmlStreamAttributes& attributes);
+    void ReadRect(const QXmlStreamAttributes& attributes);
+    void ReadCircle(const QXmlStreamAttributes& attributes);
+    void ReadEllipse(const QXmlStreamAttributes& attributes);
+    void ReadLine(const QXmlStreamAttributes& attributes);
+    void ReadPolyline(const QXmlStreamAttributes& attributes, bool polygon);
+    void ReadPath(const QXmlStreamAttributes& attributes);
+    void ReadRoundEllipse(int kind, double cx, double cy, double rx, double ry, const QXmlStreamAttributes& attributes);
+    // The element's own transform, then the groups' from the innermost out;
+    // then the figure joins the list.
+    void AddFigure(CSVGFigure figure, const QXmlStreamAttributes& attributes);
+
+    CDBPoint m_ViewBoxOrigin;
+    double m_Width = 0.0;
+    double m_Height = 0.0;
+    CDBPoint m_Current;
+    std::vector<CSVGFigure> m_Figures;
+    std::vector<QByteArray> m_GroupTransforms;
+};
