@@ -191,13 +191,13 @@ bool ReadGaijiLinks(std::vector<GaijiFontInfo>& links)
     return true;
 }
 
-QStringList JapaneseFontFamilies(bool cffOnly)
+QStringList JapaneseFontFamilies(bool cffOnly, bool everyName)
 {
     QStringList families;
     if (!FcInit())
         return families;
     std::unique_ptr<FcPattern, FcDeleter> pattern(FcPatternCreate());
-    std::unique_ptr<FcObjectSet, FcDeleter> objects(FcObjectSetBuild(FC_FAMILY, FC_LANG, FC_FONTFORMAT, FC_FILE, FC_INDEX, nullptr));
+    std::unique_ptr<FcObjectSet, FcDeleter> objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FONTFORMAT, FC_FILE, FC_INDEX, nullptr));
     std::unique_ptr<FcFontSet, FcDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
     if (!set)
         return families;
@@ -205,16 +205,25 @@ QStringList JapaneseFontFamilies(bool cffOnly)
     for (int i = 0; i < set->nfont; ++i) {
         if (!isJapaneseOutlineFont(set->fonts[i], cffOnly))
             continue;
+        QStringList names;
         for (int n = 0;; ++n) {
             const QString family = fcString(set->fonts[i], FC_FAMILY, n);
             if (family.isEmpty())
                 break;
+            // One name a font: its Japanese one when it has one.
+            if (!everyName && fcString(set->fonts[i], FC_FAMILYLANG, n) == QStringLiteral("ja"))
+                names = QStringList{family};
+            else if (everyName || names.isEmpty())
+                names.append(family);
+        }
+        for (const QString& family : names) {
             if (!family.startsWith(u'@') && !seen.contains(family)) {
                 seen.insert(family);
                 families.append(family);
             }
         }
     }
+    families.sort();
     return families;
 }
 
@@ -223,7 +232,7 @@ bool GetLinkedGaijiFonts(std::vector<GaijiFontInfo>& links)
     std::vector<GaijiFontInfo> all;
     if (!ReadGaijiLinks(all))
         return false;
-    const QStringList families = JapaneseFontFamilies(false);
+    const QStringList families = JapaneseFontFamilies(false, true);
     for (const GaijiFontInfo& link : all)
         if (link.faceName == QLatin1String(kSystemDefaultEudcFont) || families.contains(link.faceName))
             links.push_back(link);

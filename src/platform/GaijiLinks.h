@@ -38,9 +38,10 @@ bool ChangeGaijiLinks(const std::vector<GaijiFontInfo>& links);
 // The user's font folder, where bare file names of links lie.
 QString UserFontFolder();
 // The families of the installed Japanese fonts (covering Japanese, or
-// declaring its code page) with CFF outlines, or also TrueType ones, in every
-// language they are named in, each once, '@' families left out.
-QStringList JapaneseFontFamilies(bool cffOnly);
+// declaring its code page) with CFF outlines, or also TrueType ones, each
+// once, '@' families left out, sorted: with everyName every name of each
+// font in every language, else one name a font (its Japanese one if any).
+QStringList JapaneseFontFamilies(bool cffOnly, bool everyName);
 
 // The families a window draws a face with: the face, then the family of its
 // linked gaiji file (made visible to this program) for the characters the

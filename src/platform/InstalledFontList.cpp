@@ -214,11 +214,16 @@ QString GetFontFilePath(const QString& faceName, const QString& fullName)
     return result;
 }
 
-bool IsInSystemFolder(const QString& path)
+QString SystemFolderOf(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    for (const QString& folder : {QStringLiteral("/usr/"), QStringLiteral("/opt/"), QStringLiteral("/etc/")})
-        if (absolute.startsWith(folder))
-            return true;
-    return false;
+    for (const QString& folder : {QStringLiteral("/usr"), QStringLiteral("/opt"), QStringLiteral("/etc")})
+        if (absolute.startsWith(folder + u'/'))
+            return folder;
+    return QString();
+}
+
+bool IsInSystemFolder(const QString& path)
+{
+    return !SystemFolderOf(path).isEmpty();
 }

@@ -34,4 +34,6 @@ QString GetFontFilePath(const QString& faceName, const QString& fullName = QStri
 // Whether the path lies in a folder of the system's own (the system's font
 // folders and the installed programs), which a user's save never writes over.
 bool IsInSystemFolder(const QString& path);
+// That folder ("/usr", "/opt" or "/etc"); empty for a path outside them.
+QString SystemFolderOf(const QString& path);
 

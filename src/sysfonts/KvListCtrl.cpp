@@ -201,6 +201,6 @@ QString CKvListCtrl::SampleFamily(const QString& faceName, const QString& filePa
 QString CKvListCtrl::SampleText(const QString& family)
 {
     const bool japanese = QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese)
-        || JapaneseFontFamilies(false).contains(family);
+        || JapaneseFontFamilies(false, true).contains(family);
     return japanese ? QStringLiteral("abAB12あいアイ愛永") : QStringLiteral("abcdefABCDEF123456");
 }

@@ -147,9 +147,9 @@ TEST_F(GaijiLinks, LinkedFontsAreThoseOfInstalledJapaneseFamilies)
         names.append(link.faceName);
     EXPECT_EQ(names, QStringList({QStringLiteral("kept"), QStringLiteral("キブレル試験小"), QStringLiteral("IPAexGothic"),
                                   QStringLiteral("SystemDefaultEUDCFont")}));
-    EXPECT_FALSE(JapaneseFontFamilies(false).contains(QStringLiteral("KivrelTest Latin")));
-    EXPECT_FALSE(JapaneseFontFamilies(true).contains(QStringLiteral("IPAexGothic")));
-    EXPECT_TRUE(JapaneseFontFamilies(true).contains(QStringLiteral("キブレル試験小")));
+    EXPECT_FALSE(JapaneseFontFamilies(false, true).contains(QStringLiteral("KivrelTest Latin")));
+    EXPECT_FALSE(JapaneseFontFamilies(true, true).contains(QStringLiteral("IPAexGothic")));
+    EXPECT_TRUE(JapaneseFontFamilies(true, true).contains(QStringLiteral("キブレル試験小")));
 }
 
 TEST_F(GaijiLinks, ResettingTheSettingsKeepsTheLinks)
