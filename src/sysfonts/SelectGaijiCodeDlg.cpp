@@ -3,6 +3,7 @@
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
+#include "platform/GaijiLinks.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 #include "sysfonts/GaijiCodeCells.h"
@@ -12,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -100,6 +102,14 @@ CSelectGaijiCodeDlg::CSelectGaijiCodeDlg(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("コードの選択"));
     buildWidgets();
+    // The cells draw through the gaiji links: read them anew when they change.
+    connect(&GaijiLinkSignals::instance(), &GaijiLinkSignals::linksChanged, this, [this] {
+        if (!m_cells)
+            return;
+        m_cells = std::make_unique<GaijiCodeCells>(m_pDoc.data(), m_strFaceName);
+        m_gridView->update();
+        m_preview->update();
+    });
 }
 
 CSelectGaijiCodeDlg::~CSelectGaijiCodeDlg() = default;
@@ -126,6 +136,7 @@ void CSelectGaijiCodeDlg::buildWidgets()
     info->addWidget(m_fontLabel, 2, 1);
     info->addWidget(m_kindCombo, 3, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     layout->addWidget(m_gridView, 0, 0, 1, 3);
     layout->addWidget(m_scrollBar, 0, 3);
     layout->addWidget(m_preview, 1, 0);

@@ -71,6 +71,7 @@ CSelectLinkGaijiFileDlg::CSelectLinkGaijiFileDlg(QWidget* parent)
     status->addWidget(m_sizePane, 1);
     layout->addLayout(status);
     setMinimumHeight(300);
+    resize(640, 340);
     connect(m_specify, &QPushButton::clicked, this, &CSelectLinkGaijiFileDlg::OnSpecifyLinkFile);
     connect(m_unlink, &QPushButton::clicked, this, &CSelectLinkGaijiFileDlg::OnUnlink);
     connect(m_apply, &QPushButton::clicked, this, &CSelectLinkGaijiFileDlg::OnApplyLinks);
@@ -90,11 +91,17 @@ bool CSelectLinkGaijiFileDlg::Prepare()
 {
     QString selectedFace;
     ReadSettingString(kSection, QStringLiteral("SelectedFontName"), selectedFace);
-    m_list->InsertColumn(0, QStringLiteral("フォント"), Qt::AlignLeft, int(readDword("ColumnWidth1", 0)));
-    m_list->InsertColumn(1, QStringLiteral("リンクファイル"), Qt::AlignLeft, int(readDword("ColumnWidth2", 0)));
-    if (readDword("ColumnWidth1", 0) == 0 && readDword("ColumnWidth2", 0) == 0)
-        for (int column = 0; column < 2; ++column)
-            m_list->header()->resizeSection(column, std::max((m_list->width() - 20) / 2, 100));
+    const uint32_t width = readDword("cx", 0);
+    const uint32_t height = readDword("cy", 0);
+    if (width != 0 && height != 0)
+        resize(int(width), int(height));
+    // Both widths 0: the columns share the list's width.
+    int first = int(readDword("ColumnWidth1", 0));
+    int second = int(readDword("ColumnWidth2", 0));
+    if (first == 0 && second == 0)
+        first = second = std::max((this->width() - 60) / 2, 100);
+    m_list->InsertColumn(0, QStringLiteral("フォント"), Qt::AlignLeft, first);
+    m_list->InsertColumn(1, QStringLiteral("リンクファイル"), Qt::AlignLeft, second);
     const bool found = m_editor.Load();
     for (const GaijiLinkRow& row : m_editor.m_rows)
         m_list->AddDataItem(new FontListItem{row.faceName, row.linkText, QString(), QString()});
@@ -107,10 +114,6 @@ bool CSelectLinkGaijiFileDlg::Prepare()
     SelectFace(selectedFace);
     updateButtons();
     m_apply->setEnabled(false);
-    const uint32_t width = readDword("cx", 0);
-    const uint32_t height = readDword("cy", 0);
-    if (width != 0 && height != 0)
-        resize(int(width), int(height));
     if (!found) {
         KvMessageBox(QStringLiteral("日本語OpenTypeフォントがインストールされていないため、外字は作成できません。"));
         QTimer::singleShot(0, this, &QDialog::reject);
