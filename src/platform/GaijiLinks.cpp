@@ -191,12 +191,20 @@ bool ReadGaijiLinks(std::vector<GaijiFontInfo>& links)
     return true;
 }
 
-QStringList JapaneseFontFamilies(bool cffOnly, bool everyName)
+namespace {
+
+// The Japanese families, of every font or only of the fonts with one family
+// name (any letter case: fontconfig's match; callers compare exactly).
+QStringList japaneseFamilies(bool cffOnly, bool everyName, const QString& familyName)
 {
     QStringList families;
     if (!FcInit())
         return families;
     std::unique_ptr<FcPattern, FcDeleter> pattern(FcPatternCreate());
+    if (!familyName.isEmpty()) {
+        const QByteArray name = familyName.toUtf8();
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    }
     std::unique_ptr<FcObjectSet, FcDeleter> objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FONTFORMAT, FC_FILE, FC_INDEX, nullptr));
     std::unique_ptr<FcFontSet, FcDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
     if (!set)
@@ -227,14 +235,23 @@ QStringList JapaneseFontFamilies(bool cffOnly, bool everyName)
     return families;
 }
 
+} // namespace
+
+QStringList JapaneseFontFamilies(bool cffOnly, bool everyName)
+{
+    return japaneseFamilies(cffOnly, everyName, QString());
+}
+
 bool GetLinkedGaijiFonts(std::vector<GaijiFontInfo>& links)
 {
     std::vector<GaijiFontInfo> all;
     if (!ReadGaijiLinks(all))
         return false;
-    const QStringList families = JapaneseFontFamilies(false, true);
+    // Only the fonts of the linked names are looked at: opening a font asks
+    // this, and most machines have no links at all.
     for (const GaijiFontInfo& link : all)
-        if (link.faceName == QLatin1String(kSystemDefaultEudcFont) || families.contains(link.faceName))
+        if (link.faceName == QLatin1String(kSystemDefaultEudcFont)
+            || japaneseFamilies(false, true, link.faceName).contains(link.faceName))
             links.push_back(link);
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include "sysfonts/OpenDocumentFixture.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -103,6 +104,8 @@ TEST_F(LinkGaijiDlg, ANewFileForAFamilyIsCreatedLinkedAndOpened)
     QCoreApplication::sendPostedEvents();
     QString templatePath = QStringLiteral(KIVREL_APP_DIR "/System/GAIJI_3.bin");
     EXPECT_EQ(bytesOf(file("x.kvl")), bytesOf(templatePath));
+    EXPECT_LE(std::abs(QFileInfo(file("x.kvl")).lastModified().secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_TRUE(QFileInfo(file("x.kvl")).isWritable());
     std::vector<GaijiFontInfo> links;
     ReadGaijiLinks(links);
     ASSERT_EQ(links.size(), 1u);
