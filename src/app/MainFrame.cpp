@@ -92,6 +92,7 @@ void CMainFrame::CreateMenus()
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     AddCommand(fileMenu, ID_FILE_NEW, QStringLiteral("OpenTypeフォントの新規作成(&N)..."), QKeySequence(QStringLiteral("Ctrl+N")));
     AddCommand(fileMenu, ID_FILE_OPEN, QStringLiteral("開く(&O)..."), QKeySequence(QStringLiteral("Ctrl+O")));
+    AddCommand(fileMenu, ID_START_GAIJI, QStringLiteral("外字の作成(&G)..."), QKeySequence(QStringLiteral("Ctrl+G")));
     fileMenu->addSeparator();
     AddCommand(fileMenu, ID_APP_EXIT_ALL, QStringLiteral("全終了(&Q)"));
     AddCommand(fileMenu, ID_APP_EXIT, QStringLiteral("アプリケーションの終了(&X)"));

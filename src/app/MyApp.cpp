@@ -22,6 +22,7 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/View.h"
+#include "sysfonts/CreateGaijiCommand.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -60,6 +61,7 @@ CMyApp::CMyApp()
     m_bLog = held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_APP_EXIT_ALL, [this] { PostExitToAllCopies(); });
+    OnCommand(ID_START_GAIJI, [this] { RunCreateGaijiCommand(*this); });
     InstallDocumentShell(&m_documentShell);
     InstallDocumentWindows(&m_documentWindows);
     QObject::connect(&m_channel, &CCopyChannel::messageReceived, this,

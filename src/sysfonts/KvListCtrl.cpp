@@ -1,0 +1,206 @@
+#include "sysfonts/KvListCtrl.h"
+
+#include "platform/GaijiLinks.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+const QColor kOddRow(249, 248, 255);
+constexpr int kSampleColumn = 4;
+constexpr int kMargin = 4;
+
+// Text order: 1 when the first is smaller or equal, else -1 (the descending
+// answer of a text column).
+int descendingText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) <= 0 ? 1 : -1;
+}
+
+long long sizeOf(const QString& sizeText)
+{
+    QString digits = sizeText.left(std::max<qsizetype>(sizeText.size() - 3, 0));
+    digits.remove(u',');
+    return digits.trimmed().toLongLong();
+}
+
+class RowDelegate : public QStyledItemDelegate {
+public:
+    explicit RowDelegate(CKvListCtrl* list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& palette = option.palette;
+        painter->fillRect(option.rect, CKvListCtrl::RowBackground(index.row(), selected, palette.base().color(),
+                                                                  palette.highlight().color()));
+        painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
+        const QRect text = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+        if (text.right() < text.left())
+            return;
+        const FontListItem* item = m_list->ItemAt(index.row());
+        if (index.column() == kSampleColumn) {
+            if (item)
+                drawSample(*painter, text, CKvListCtrl::SampleFamily(item->faceName, item->filePath));
+            return;
+        }
+        const Qt::Alignment align = (index.column() == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        painter->drawText(text, int(align) | Qt::TextSingleLine, index.data().toString());
+    }
+
+private:
+    static void drawSample(QPainter& painter, const QRect& box, const QString& family)
+    {
+        if (family.isEmpty())
+            return;
+        QFont font(family);
+        font.setPixelSize(std::max(box.height(), 1));
+        painter.save();
+        painter.setFont(font);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, CKvListCtrl::SampleText(family));
+        painter.restore();
+    }
+
+    CKvListCtrl* m_list;
+};
+
+} // namespace
+
+CKvListCtrl::CKvListCtrl(QWidget* parent, bool ownerDrawn)
+    : CSortListCtrl(parent)
+{
+    if (ownerDrawn)
+        setItemDelegate(new RowDelegate(this));
+}
+
+CKvListCtrl::~CKvListCtrl()
+{
+    DeleteAllItems();
+}
+
+int* CKvListCtrl::directionOf(int column)
+{
+    switch (column) {
+    case 0: return &m_bSortUpFaceName;
+    case 1: return &m_bSortUpFilePath;
+    case 2: return &m_bSortUpFileSize;
+    case 3: return &m_bSortUpFileTime;
+    default: return nullptr;
+    }
+}
+
+void CKvListCtrl::SortByColumn(int column)
+{
+    m_nSortColumn = column;
+    SortItems(column);
+    if (int* direction = directionOf(column))
+        GetHeaderCtrl().SetSortColumn(column, *direction != 0);
+}
+
+void CKvListCtrl::OnColumnClick(int column)
+{
+    int* direction = directionOf(column);
+    if (!direction) {
+        CSortListCtrl::OnColumnClick(column);
+        return;
+    }
+    const int flipped = *direction == 0 ? 1 : 0;
+    m_bSortUpFaceName = m_bSortUpFilePath = m_bSortUpFileSize = m_bSortUpFileTime = 0;
+    *direction = flipped;
+    m_nSortColumn = column;
+    CSortListCtrl::OnColumnClick(column);
+    GetHeaderCtrl().SetSortColumn(column, flipped != 0);
+}
+
+bool CKvListCtrl::SetItemTextAndData(int row, int column, const QString& text)
+{
+    FontListItem* item = ItemAt(row);
+    if (!item)
+        return false;
+    switch (column) {
+    case 0: item->faceName = text; break;
+    case 1: item->filePath = text; break;
+    case 2: item->sizeText = text; break;
+    case 3: item->timeText = text; break;
+    default: return false;
+    }
+    viewport()->update();
+    return true;
+}
+
+void CKvListCtrl::GetCellText(QString& text, void* itemData, int column) const
+{
+    const auto* item = static_cast<const FontListItem*>(itemData);
+    switch (column) {
+    case 0: text = item->faceName; break;
+    case 1: text = item->filePath; break;
+    case 2: text = item->sizeText; break;
+    case 3: text = item->timeText; break;
+    default: text.clear(); break;
+    }
+}
+
+int CKvListCtrl::CompareItems(void* itemData1, void* itemData2, int column) const
+{
+    const auto& a = *static_cast<const FontListItem*>(itemData1);
+    const auto& b = *static_cast<const FontListItem*>(itemData2);
+    const auto text = [](const QString& x, const QString& y, int up) {
+        return up ? x.compare(y, Qt::CaseInsensitive) : descendingText(x, y);
+    };
+    switch (column) {
+    case 0: return text(a.faceName, b.faceName, m_bSortUpFaceName);
+    case 1: return text(a.filePath, b.filePath, m_bSortUpFilePath);
+    case 2: {
+        const long long sizeA = sizeOf(a.sizeText);
+        const long long sizeB = sizeOf(b.sizeText);
+        // Up: smaller first (a smaller size must answer below 0, or the
+        // sort would leave the rows as they are).
+        if (m_bSortUpFileSize)
+            return sizeA > sizeB ? 1 : (sizeA < sizeB ? -1 : 0);
+        return sizeA > sizeB ? -1 : 1;
+    }
+    case 3: return text(a.timeText, b.timeText, m_bSortUpFileTime);
+    default: return 0;
+    }
+}
+
+void CKvListCtrl::FreeItemData(void* itemData)
+{
+    delete static_cast<FontListItem*>(itemData);
+}
+
+QColor CKvListCtrl::RowBackground(int row, bool selected, const QColor& window, const QColor& highlight)
+{
+    if (selected)
+        return highlight;
+    return row % 2 == 1 ? kOddRow : window;
+}
+
+QString CKvListCtrl::SampleFamily(const QString& faceName, const QString& filePath)
+{
+    QString face = faceName;
+    if (filePath.right(4).compare(QStringLiteral(".TTC"), Qt::CaseInsensitive) == 0 && face.contains(u'&'))
+        face = face.left(face.indexOf(u'&')).trimmed();
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(face))
+        return face;
+    const qsizetype blank = face.lastIndexOf(u' ');
+    if (blank > 0) {
+        const QString shorter = face.left(blank).trimmed();
+        if (families.contains(shorter))
+            return shorter;
+    }
+    return QString();
+}
+
+QString CKvListCtrl::SampleText(const QString& family)
+{
+    const bool japanese = QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese)
+        || JapaneseFontFamilies(false, true).contains(family);
+    return japanese ? QStringLiteral("abAB12あいアイ愛永") : QStringLiteral("abcdefABCDEF123456");
+}

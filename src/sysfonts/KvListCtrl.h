@@ -1,0 +1,55 @@
+#pragma once
+// The sortable list of font files of the open-installed-font and gaiji-link
+// dialogs: one row per file with its face name, path, size and time, each
+// column sorting up or down, and where the list draws its rows itself,
+// alternating row colours and a sample of each font in a fifth column.
+
+#include "platform/SortListCtrl.h"
+
+#include <QColor>
+#include <QString>
+
+struct FontListItem {
+    QString faceName;
+    QString filePath;
+    QString sizeText; // "1,234 KB"
+    QString timeText; // "%04d/%02d/%02d %02d:%02d"
+};
+
+class CKvListCtrl : public CSortListCtrl {
+    Q_OBJECT
+public:
+    // With ownerDrawn the list draws alternating rows and the sample column.
+    explicit CKvListCtrl(QWidget* parent = nullptr, bool ownerDrawn = false);
+    ~CKvListCtrl() override;
+
+    void SortByColumn(int column);
+    // Sets a cell's text; columns 0 and 1 are the record's face name and path.
+    bool SetItemTextAndData(int row, int column, const QString& text);
+    FontListItem* ItemAt(int row) const { return static_cast<FontListItem*>(GetItemData(row)); }
+
+    void GetCellText(QString& text, void* itemData, int column) const override;
+    int CompareItems(void* itemData1, void* itemData2, int column) const override;
+    void FreeItemData(void* itemData) override;
+    void OnColumnClick(int column) override;
+
+    // The background of a row: the highlight when selected, else odd rows
+    // tinted.
+    static QColor RowBackground(int row, bool selected, const QColor& window, const QColor& highlight);
+    // The family a row's sample is set in: for a collection (".TTC" with '&')
+    // the name before the first '&'; a name that is no family is retried once
+    // without its last word. Empty when neither is installed.
+    static QString SampleFamily(const QString& faceName, const QString& filePath);
+    // The sample text: Japanese for a font that covers Japanese.
+    static QString SampleText(const QString& family);
+
+    int m_bSortUpFaceName = 0;
+    int m_bSortUpFilePath = 0;
+    int m_bSortUpFileSize = 0;
+    int m_bSortUpFileTime = 0;
+    int m_nSortColumn = 0;
+    bool m_bTallRows = false;
+
+private:
+    int* directionOf(int column);
+};
