@@ -2,7 +2,7 @@
 // their bars, their shared size, the frame count and tabs, and the link of
 // an embedded-bitmap window to its glyph window.
 
-#include "MainWindowFixture.h"
+#include "common/MainWindowFixture.h"
 
 #include "app/ChildFrameBmp.h"
 #include "app/ChildFrameEmbeddedBitmap.h"

@@ -22,6 +22,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
+#include "common/MainWindowFixture.h"
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
 
@@ -53,46 +54,9 @@ public:
     int paints = 0;
 };
 
-class GlyphWindow : public RecordedMessagesTest {
+class GlyphWindow : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        RecordedMessagesTest::SetUp();
-        AppFolders::setProgramFolderOverride(QStringLiteral(KIVREL_APP_DIR));
-        SharedChildFramePlacement() = {};
-        m_app = std::make_unique<CMyApp>();
-        m_shell = std::make_unique<RecordingShell>(*m_app);
-        InstallDocumentShell(m_shell.get());
-        m_app->AddDocTemplates();
-        m_app->SetMainWnd(std::make_unique<CMainFrame>());
-        m_app->GetMainFrame()->resize(1000, 760);
-        m_app->GetMainFrame()->show();
-    }
-    void TearDown() override
-    {
-        m_app->CloseAllDocuments(true);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        InstallDocumentShell(nullptr);
-        m_shell.reset();
-        m_app.reset();
-        SharedChildFramePlacement() = {};
-        AppFolders::setProgramFolderOverride(QString());
-    }
-
-    CKivrelDoc* open(const QString& fixture)
-    {
-        const QString path = m_dir.filePath(QFileInfo(fixture).fileName());
-        QFile::remove(path);
-        if (!QFile::copy(fixture, path))
-            return nullptr;
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        auto* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(path));
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        return doc;
-    }
-    CChildFrame* frame() { return dynamic_cast<CChildFrame*>(m_app->GetMainFrame()->MDIGetActive()); }
-    CKivrelView* view() { return frame() ? frame()->GetEditView() : nullptr; }
+    CChildFrame* frame() { return glyphFrame(); }
     QString field(int id) { return frame()->codeBar()->field(id)->text(); }
     CCharData& shown(CKivrelDoc* doc) { return doc->m_CharData[size_t(view()->m_nGlyph)]; }
     void show(CKivrelDoc* doc, int glyph)
@@ -101,10 +65,6 @@ protected:
         QCoreApplication::processEvents();
     }
     size_t undoSteps(CKivrelDoc* doc) { return doc->m_CharDataUndoRedo[size_t(view()->m_nGlyph)].m_Snapshots.size(); }
-
-    std::unique_ptr<CMyApp> m_app;
-    std::unique_ptr<RecordingShell> m_shell;
-    QTemporaryDir m_dir;
 };
 
 // A closed square (the shown glyph's outline is replaced) with the given

@@ -1,7 +1,7 @@
 // The main window's own commands, the "他の文字" drop-downs and the window
 // services other windows rely on, on the real frame, offscreen.
 
-#include "MainWindowFixture.h"
+#include "common/MainWindowFixture.h"
 
 #include "app/AppCommandIds.h"
 #include "app/CodeHistoryMenu.h"

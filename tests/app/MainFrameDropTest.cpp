@@ -2,7 +2,7 @@
 // traced, outline imports need an open font, everything else opens through
 // the template of its extension.
 
-#include "MainWindowFixture.h"
+#include "common/MainWindowFixture.h"
 
 #include "app/ChildFrameBmp.h"
 #include "app/DroppedFiles.h"

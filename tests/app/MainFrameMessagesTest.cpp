@@ -1,7 +1,7 @@
 // The main window's private messages as their senders use them, closing and
 // the session's end while long jobs run, on the real frame, offscreen.
 
-#include "MainWindowFixture.h"
+#include "common/MainWindowFixture.h"
 
 #include "app/MeterStatusBar.h"
 #include "model/GlyphShowRequest.h"

@@ -19,6 +19,7 @@
 
 #include "FontToolsPathData.h"
 #include "common/FreeTypeOutline.h"
+#include "common/MainWindowFixture.h"
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
 
@@ -31,45 +32,16 @@ namespace {
 
 const QString kReadFailed = QStringLiteral("ファイルの読み込みに失敗しました。");
 
-class SvgGlyphImport : public RecordedMessagesTest {
+class SvgGlyphImport : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        RecordedMessagesTest::SetUp();
-        AppFolders::setProgramFolderOverride(QStringLiteral(KIVREL_APP_DIR));
-        SharedChildFramePlacement() = {};
-        m_app = std::make_unique<CMyApp>();
-        m_shell = std::make_unique<RecordingShell>(*m_app);
-        InstallDocumentShell(m_shell.get());
-        m_app->AddDocTemplates();
-        m_app->SetMainWnd(std::make_unique<CMainFrame>());
-        m_app->GetMainFrame()->resize(1000, 760);
-        m_app->GetMainFrame()->show();
-        const QString path = m_dir.filePath(QStringLiteral("aj1-small.otf"));
-        ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("aj1-small.otf")), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        m_doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(path));
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        MainWindowTest::SetUp();
+        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
         ASSERT_NE(m_doc, nullptr);
         ASSERT_NE(view(), nullptr);
     }
-    void TearDown() override
-    {
-        m_app->CloseAllDocuments(true);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        InstallDocumentShell(nullptr);
-        m_shell.reset();
-        m_app.reset();
-        SharedChildFramePlacement() = {};
-        AppFolders::setProgramFolderOverride(QString());
-    }
 
-    CKivrelView* view()
-    {
-        auto* frame = dynamic_cast<CChildFrame*>(m_app->GetMainFrame()->MDIGetActive());
-        return frame ? frame->GetEditView() : nullptr;
-    }
     int glyph() { return view()->m_nGlyph; }
     CCharData& shown() { return m_doc->m_CharData[size_t(glyph())]; }
     void show(uint32_t unicode)
@@ -88,9 +60,6 @@ protected:
         return path;
     }
 
-    std::unique_ptr<CMyApp> m_app;
-    std::unique_ptr<RecordingShell> m_shell;
-    QTemporaryDir m_dir;
     CKivrelDoc* m_doc = nullptr;
 };
 
