@@ -394,13 +394,24 @@ uint64_t CffBlocksLength(const CffBlocks& blocks) { return LengthBefore(blocks, 
 
 QByteArray LatinCharset(int numGlyphs)
 {
+    // The Latin templates have 253 or 256 glyphs; a font with fewer names
+    // only the glyphs it has, since a charset that runs past the glyph count
+    // makes the whole table unreadable.
+    constexpr int kStandardNames = 228;
     const bool extended = numGlyphs >= 254;
+    const int named = std::max(numGlyphs - 1, 0);
+    const int standard = std::min(named, kStandardNames);
+    const int custom = std::min(named - standard, extended ? 27 : 24);
     ByteWriter out;
     out.u8(1);
-    out.u16(1);
-    out.u8(227);
-    out.u16(extended ? 394 : kFirstCustomSid);
-    out.u8(extended ? 26 : 23);
+    if (standard > 0) {
+        out.u16(1);
+        out.u8(uint8_t(standard - 1));
+    }
+    if (custom > 0) {
+        out.u16(extended ? 394 : kFirstCustomSid);
+        out.u8(uint8_t(custom - 1));
+    }
     return out.take();
 }
 

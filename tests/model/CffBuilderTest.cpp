@@ -241,6 +241,11 @@ TEST(CffBlocks, CharsetsFollowTheFontKind)
     const QByteArray latin256 = QByteArray::fromHex("01" "0001e3" "018a1a");
     EXPECT_EQ(LatinCharset(253), latin253);
     EXPECT_EQ(LatinCharset(256), latin256);
+    // Fewer glyphs than the templates: only the glyphs the font has are named.
+    EXPECT_EQ(LatinCharset(20), QByteArray::fromHex("01" "0001" "12"));
+    EXPECT_EQ(LatinCharset(229), QByteArray::fromHex("01" "0001" "e3"));
+    EXPECT_EQ(LatinCharset(240), QByteArray::fromHex("01" "0001e3" "01870a"));
+    EXPECT_EQ(LatinCharset(1), QByteArray::fromHex("01"));
     EXPECT_EQ(KanaCharset().size(), 34);
     EXPECT_EQ(IdentityCharset(15983), QByteArray::fromHex("02" "0001" "3e6d"));
     EXPECT_EQ(SingleCharCharset(), QByteArray::fromHex("00" "0001" "0187"));
