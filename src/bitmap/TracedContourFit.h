@@ -1,0 +1,64 @@
+#pragma once
+// Fitting of traced pixel contours into glyph contours: corners squared off,
+// a 5-point median, key points (extremes, corners, ends of long straight
+// runs), straight stretches kept as single lines, curved stretches fitted by
+// a least-squares quadratic B-spline, then the quadratic contour turned
+// cubic. Also the two last steps on the way into a glyph: the noise limit
+// and the scaling from pixels to font units. Headless, over point arrays.
+
+#include "geometry/BmpPoint.h"
+#include "geometry/GlyphPoint.h"
+
+#include <vector>
+
+// Settings of the fit and their defaults.
+inline constexpr int kDefaultBSplineNumPoint = 2;   // 1..4
+inline constexpr int kDefaultBSplineLineLimit = 40; // 10..100
+
+// Replaces one closed pixel contour by its fitted outline (on-curve points
+// and cubic control points, 0x101 on the first point, 0x200 on the last),
+// or empties it when fewer than 3 points remain after corner squaring.
+void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting);
+
+// Fits every contour of a traced outline (as the tracer delivers it) and
+// answers their concatenation; a fitted contour of 2 points or fewer goes.
+std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit,
+                                         int controlSetting);
+
+// The steps, open for tests.
+void SquareTracedCorners(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out);
+void MedianSmoothContour(std::vector<CBmpPoint>& contour);
+void MarkKeyPoints(std::vector<CBmpPoint>& contour, int lineLimit);
+void FitCurveSegments(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out, int controlSetting);
+void KeepMarkedPoints(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out);
+void ConvertBmpPointsToCubic(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out);
+
+// Direction code 1..16 of a chord, counter-clockwise in sixteen sectors from
+// the positive x axis; 0 for a zero chord.
+int ChordDirectionCode(int dx, int dy);
+
+// Indexes of the inner samples of a curved stretch from point `first` with
+// `count` points: all inner points up to 100 points, else 98 spread evenly.
+std::vector<int> CurveSampleIndexes(int first, int count);
+
+// How many control points a curved stretch gets for k = setting + 2, given
+// the squared distance of its ends: fewer for short stretches.
+int ReducedControlCount(int k, long long squaredChord);
+
+// The pixel-to-font-unit scale of a fit kind. Kind 0: the em box height over
+// the image height; kind 1: the advance width over the image width
+// (advanceWidth < 0: no editing view); other kinds 1. A zero or negative
+// divisor or result gives 1, so no later step divides by zero.
+double TraceFitScale(int fitKind, int imageWidth, int imageHeight, int originPlusDescent, int advanceWidth);
+
+// The largest area in pixels of a contour that noise removal deletes.
+int TraceNoiseLimit(int unitsPerEm, int threshold, double scale);
+
+// Font-unit coordinates outside this range are refused on the way in.
+inline constexpr int kTraceCoordinateLimit = 20000;
+
+// Appends every point scaled into font units (y lowered by the descent).
+// False, appending nothing, when a point would leave
+// -kTraceCoordinateLimit..kTraceCoordinateLimit.
+bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,
+                           int descent);

@@ -1,0 +1,305 @@
+// Fitting of traced contours: whole kanji traced and fitted against the
+// bitmap and against libpotrace's contour count, the steps' cases, the
+// noise limit, the fit scale and the scaling into font units.
+
+#include "bitmap/BitmapTestSupport.h"
+#include "bitmap/FontBmpInfo.h"
+#include "bitmap/TracedContourFit.h"
+#include "geometry/OutlineCleanup.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <potracelib.h>
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kNotoSansCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr int kMargin = 4;
+
+// One kanji rendered 1-bit by FreeType at 400 px, with a white margin.
+CDib RenderKanji(FT_Face face, char32_t code)
+{
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+        return {};
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    const int width = int(bitmap.width) + 2 * kMargin;
+    const int height = int(bitmap.rows) + 2 * kMargin;
+    CDib image = BlankMono(width, height);
+    for (int y = 0; y < int(bitmap.rows); ++y)
+        for (int x = 0; x < int(bitmap.width); ++x)
+            if (bitmap.buffer[y * bitmap.pitch + (x >> 3)] & (0x80 >> (x & 7)))
+                image.SetBlack(x + kMargin, height - 1 - (y + kMargin), true);
+    return image;
+}
+
+int PotracePathCount(const CDib& image)
+{
+    const int width = image.Width();
+    const int height = image.Height();
+    const int wordsPerRow = (width + 63) / 64;
+    std::vector<potrace_word> words(size_t(wordsPerRow) * height, 0);
+    constexpr int bits = int(sizeof(potrace_word) * 8);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x)
+            if (image.IsBlack(x, row, true))
+                words[size_t(row) * wordsPerRow + x / bits] |= potrace_word(1) << (bits - 1 - x % bits);
+    potrace_bitmap_t bitmap{width, height, wordsPerRow, words.data()};
+    potrace_param_t* param = potrace_param_default();
+    param->turdsize = 0;
+    param->turnpolicy = POTRACE_TURNPOLICY_BLACK;
+    potrace_state_t* state = potrace_trace(param, &bitmap);
+    int count = 0;
+    for (const potrace_path_t* path = state ? state->plist : nullptr; path; path = path->next)
+        ++count;
+    potrace_state_free(state);
+    potrace_param_free(param);
+    return count;
+}
+
+// The outline filled with nonzero winding on the image's pixel grid (top row
+// first), points at pixel centres as the tracer gives them.
+QImage Rasterise(const std::vector<CGlyphPoint>& outline, int width, int height)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    auto at = [&](const CGlyphPoint& p) { return QPointF(p.x + 0.5, height - 1 - p.y + 0.5); };
+    for (const auto& contour : SplitContours(outline)) {
+        path.moveTo(at(contour[0]));
+        const size_t n = contour.size();
+        for (size_t i = 1; i <= n;) {
+            const CGlyphPoint& p = contour[i % n];
+            if (p.IsOnCurve()) {
+                path.lineTo(at(p));
+                ++i;
+            } else {
+                path.cubicTo(at(p), at(contour[(i + 1) % n]), at(contour[(i + 2) % n]));
+                i += 3;
+            }
+        }
+        path.closeSubpath();
+    }
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(path, Qt::black);
+    return image;
+}
+
+// Pixels where the fill disagrees with the ink, counting only pixels more
+// than 3 pixels away from any pixel of the other colour.
+int InteriorMismatches(const CDib& image, const QImage& fill)
+{
+    const int width = image.Width();
+    const int height = image.Height();
+    auto ink = [&](int x, int top) { return image.IsBlack(x, height - 1 - top, true); };
+    std::vector<uint8_t> nearEdge(size_t(width) * height, 0);
+    for (int top = 0; top < height; ++top)
+        for (int x = 0; x < width; ++x) {
+            const bool edge = (x + 1 < width && ink(x + 1, top) != ink(x, top)) ||
+                              (top + 1 < height && ink(x, top + 1) != ink(x, top));
+            if (!edge)
+                continue;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx) {
+                    const int nx = x + dx, ny = top + dy;
+                    if (nx >= 0 && ny >= 0 && nx < width && ny < height && dx * dx + dy * dy <= 16)
+                        nearEdge[size_t(ny) * width + nx] = 1;
+                }
+        }
+    int mismatches = 0;
+    for (int top = 0; top < height; ++top)
+        for (int x = 0; x < width; ++x)
+            if (!nearEdge[size_t(top) * width + x] && ink(x, top) != (qGray(fill.pixel(x, top)) < 128))
+                ++mismatches;
+    return mismatches;
+}
+
+int CountContours(const std::vector<CGlyphPoint>& outline)
+{
+    return int(SplitContours(outline).size());
+}
+
+CBmpPoint Point(int x, int y, uint16_t mark = 0)
+{
+    CBmpPoint p(x, y, PointFlag::OnCurve);
+    p.mark = mark;
+    return p;
+}
+
+int CountMarked(const std::vector<CBmpPoint>& points, uint16_t mark)
+{
+    return int(std::count_if(points.begin(), points.end(), [&](const CBmpPoint& p) { return p.mark & mark; }));
+}
+
+} // namespace
+
+TEST(TracedFitKanji, FiftyKanjiKeepEveryContourAndFillTheirInk)
+{
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, kNotoSansCjk, 0, &face), 0) << "fonts-noto-cjk is needed";
+    FT_Set_Pixel_Sizes(face, 0, 400);
+    const std::u32string kanji = U"永鬱龍驚響曜躍議護"
+                                 U"日田国園回図書福器品語道森識鑑霊電愛櫻瓜"
+                                 U"凹凸亀齢鳳翼総緑顔願臓繭織曇墨臨優嚢鬼馬"
+                                 U"都";
+    int tested = 0;
+    for (char32_t code : kanji) {
+        ++tested;
+        const CDib image = RenderKanji(face, code);
+        ASSERT_FALSE(image.IsEmpty());
+        CFontBmpInfo tracer;
+        ASSERT_TRUE(tracer.Trace(image, false));
+        const std::vector<CBmpPoint> fitted =
+            FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+        std::vector<CGlyphPoint> glyph;
+        ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, 1.0, 0));
+        const std::string label = "U+" + std::to_string(uint32_t(code));
+        EXPECT_EQ(CountContours(glyph), PotracePathCount(image)) << label;
+        const QImage fill = Rasterise(glyph, image.Width(), image.Height());
+        EXPECT_EQ(InteriorMismatches(image, fill), 0) << label;
+    }
+    EXPECT_EQ(tested, 50);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+TEST(TracedFitSteps, ShortCurvedStretchAtSettingFourGetsOneControlPoint)
+{
+    // A bulge from (0,0) to (10,0): q = 100 < 144, so k drops from 6 to 3.
+    std::vector<CBmpPoint> marked{Point(0, 0, BmpMark::CurveStart), Point(2, 2), Point(4, 3), Point(5, 3),
+                                  Point(6, 3), Point(8, 2), Point(9, 1), Point(10, 0, BmpMark::Fixed),
+                                  Point(5, -3, BmpMark::Fixed), Point(0, 0)};
+    std::vector<CBmpPoint> out;
+    FitCurveSegments(marked, out, 4);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[1].mark, BmpMark::FittedControl);
+    EXPECT_EQ(out[1].flags, 0);
+    EXPECT_GT(out[1].y, 2);
+    EXPECT_EQ(CountMarked(out, BmpMark::FittedControl), 1);
+}
+
+TEST(TracedFitSteps, LongStretchIsSampledDownToOneHundredPoints)
+{
+    const std::vector<int> samples = CurveSampleIndexes(10, 250);
+    ASSERT_EQ(samples.size(), 98u);
+    EXPECT_EQ((std::vector<int>(samples.begin(), samples.begin() + 4)), (std::vector<int>{12, 15, 17, 20}));
+    EXPECT_EQ(samples.back(), 10 + 98 * 250 / 100);
+    EXPECT_EQ(CurveSampleIndexes(0, 5), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(TracedFitSteps, StretchNoLongerThanControlCountBecomesStraight)
+{
+    std::vector<CBmpPoint> marked{Point(0, 0, BmpMark::Fixed), Point(4, 0, BmpMark::CurveStart), Point(5, 2),
+                                  Point(4, 4, BmpMark::Fixed), Point(0, 0)};
+    std::vector<CBmpPoint> fitted;
+    FitCurveSegments(marked, fitted, 2);
+    std::vector<CBmpPoint> kept;
+    KeepMarkedPoints(fitted, kept);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[1].x, 4);
+    EXPECT_EQ(kept[1].y, 0);
+    EXPECT_EQ(kept[2].y, 4);
+    EXPECT_EQ(kept[0].flags, PointFlag::OnCurveContourStart);
+    EXPECT_EQ(kept[2].flags, PointFlag::OnCurve | PointFlag::ContourEnd);
+}
+
+TEST(TracedFitSteps, StretchWithoutUniqueFitStaysStraight)
+{
+    // Every inner sample on the start pixel: the normal matrix is singular.
+    std::vector<CBmpPoint> marked{Point(0, 0, BmpMark::CurveStart), Point(0, 0), Point(0, 0), Point(0, 0),
+                                  Point(0, 0), Point(0, 0), Point(9, 0, BmpMark::Fixed), Point(0, 0)};
+    std::vector<CBmpPoint> out;
+    FitCurveSegments(marked, out, 2);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(CountMarked(out, BmpMark::FittedControl), 0);
+}
+
+TEST(TracedFitSteps, StretchReturningToItsKeyPixelIsMeasuredFromThatPixel)
+{
+    // No steps, so only the chord test sets marks; the closing chord has
+    // length zero and point 1 lies more than a pixel from the start.
+    std::vector<CBmpPoint> contour{Point(0, 0), Point(1, 1), Point(2, 2), Point(0, 0)};
+    MarkKeyPoints(contour, kDefaultBSplineLineLimit);
+    EXPECT_EQ(contour[0].mark, BmpMark::CurveStart);
+}
+
+TEST(TracedFitSteps, ContoursUnderThreePointsGo)
+{
+    std::vector<CGlyphPoint> traced{{0, 0, 0x101}, {1, 0, 0x201}};
+    EXPECT_TRUE(FitTracedContours(traced, 40, 2).empty());
+    std::vector<CBmpPoint> two{Point(0, 0), Point(1, 1)};
+    FitTracedContour(two, 40, 2);
+    EXPECT_TRUE(two.empty());
+}
+
+TEST(TracedFitSteps, CutCornerGetsItsSquarePoint)
+{
+    // Steps (1,0), (1,1), (0,1): the corner (x + 1, y) goes in after point 0.
+    std::vector<CBmpPoint> in{Point(0, 0), Point(1, 0), Point(2, 1), Point(2, 2), Point(1, 2)};
+    ComputeStepDeltas(in);
+    std::vector<CBmpPoint> out;
+    SquareTracedCorners(in, out);
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_EQ(out[2].x, 2);
+    EXPECT_EQ(out[2].y, 0);
+    EXPECT_EQ(out.front().flags & 0x300, PointFlag::ContourStart);
+    EXPECT_EQ(out.back().flags & 0x300, PointFlag::ContourEnd);
+    for (size_t i = 1; i + 1 < out.size(); ++i)
+        EXPECT_EQ(out[i].flags & 0x300, 0) << i;
+}
+
+TEST(TracedFitNoise, LimitFromThresholdEmAndScaleDropsOnlySmallContours)
+{
+    const int limit = TraceNoiseLimit(1000, 100, 2.0);
+    EXPECT_EQ(limit, 25);
+    std::vector<CBmpPoint> outline{Point(0, 0), Point(5, 0), Point(5, 5), Point(0, 5),
+                                   Point(10, 0), Point(23, 0), Point(23, 2), Point(10, 2)};
+    outline[0].flags |= PointFlag::ContourStart;
+    outline[3].flags |= PointFlag::ContourEnd;
+    outline[4].flags |= PointFlag::ContourStart;
+    outline[7].flags |= PointFlag::ContourEnd;
+    EXPECT_TRUE(RemoveSmallBmpContours(outline, limit));
+    ASSERT_EQ(outline.size(), 4u);
+    EXPECT_EQ(outline[0].x, 10);
+    // A scale that would divide by zero counts as 1.
+    EXPECT_EQ(TraceNoiseLimit(1000, 100, 0.0), 100);
+}
+
+TEST(TracedFitScale, KindsAndZeroDivisors)
+{
+    struct Case {
+        int kind, width, height, originPlusDescent, advance;
+        double scale;
+    };
+    const Case cases[] = {
+        {0, 300, 1001, 1000, 0, 1.0},  {0, 300, -501, 1000, 0, 2.0}, {0, 300, 1, 1000, 0, 1.0},
+        {1, 501, 300, 1000, 500, 1.0}, {1, 251, 300, 1000, 500, 2.0}, {1, 1, 300, 1000, 500, 1.0},
+        {1, 501, 300, 1000, 0, 1.0},   {1, 501, 300, 1000, -1, 1.0}, {2, 501, 300, 1000, 500, 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(TraceFitScale(c.kind, c.width, c.height, c.originPlusDescent, c.advance), c.scale)
+            << c.kind << " " << c.width << "x" << c.height << " advance " << c.advance;
+}
+
+TEST(TracedFitScale, PointsGoIntoFontUnitsOrNotAtAll)
+{
+    std::vector<CGlyphPoint> glyph{{1, 2, 0x101}};
+    ASSERT_TRUE(ScaleBmpPointsToGlyph({Point(3, 5), Point(-3, 0)}, glyph, 2.5, 120));
+    ASSERT_EQ(glyph.size(), 3u);
+    EXPECT_EQ(glyph[1], CGlyphPoint(8, 13 - 120, PointFlag::OnCurve));
+    EXPECT_EQ(glyph[2], CGlyphPoint(-8, -120, PointFlag::OnCurve));
+    // A wide image at kind 0 would wrap to the other sign in 16 bits.
+    EXPECT_FALSE(ScaleBmpPointsToGlyph({Point(0, 0), Point(9000, 10)}, glyph, 2.5, 0));
+    EXPECT_FALSE(ScaleBmpPointsToGlyph({Point(0, 0)}, glyph, 1.0, 20001));
+    EXPECT_EQ(glyph.size(), 3u);
+}
