@@ -1,0 +1,94 @@
+#include "bitmap/MonochromeImageLoad.h"
+
+#include "bitmap/Jpeg.h"
+#include "bitmap/Png.h"
+#include "platform/DiskFile.h"
+#include "platform/FileErrors.h"
+#include "platform/MemoryFile.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The file as a BMP source: JPEG and PNG decoded into a memory file.
+std::unique_ptr<BinaryFile> OpenSource(const QString& path, QString& error)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg") || extension == QLatin1String("jpe")) {
+        FILE* stream = std::fopen(path.toLocal8Bit().constData(), "rb");
+        if (!stream) {
+            error = QStringLiteral("JPEGファイルのオープンに失敗しました。");
+            return nullptr;
+        }
+        CJPEG jpeg;
+        const bool loaded = jpeg.Load(stream);
+        std::fclose(stream);
+        auto memory = std::make_unique<MemoryFile>();
+        if (!loaded || !jpeg.WriteBmp(*memory)) {
+            error = QStringLiteral("JPEGファイルの読み込みに失敗しました。");
+            return nullptr;
+        }
+        memory->Seek(0, BinaryFile::begin);
+        return memory;
+    }
+    auto file = std::make_unique<DiskFile>();
+    FileException failure;
+    if (!file->Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, &failure)) {
+        ShowFileOpenError(failure);
+        return nullptr;
+    }
+    if (extension != QLatin1String("png"))
+        return file;
+    if (!CPNG::IsPngFile(*file)) {
+        error = QStringLiteral("無効なPNGファイルです。");
+        return nullptr;
+    }
+    file->Seek(0, BinaryFile::begin);
+    CPNG png;
+    auto memory = std::make_unique<MemoryFile>();
+    if (!png.Load(file.get()) || !png.WriteBmp(*memory)) {
+        error = QStringLiteral("PNGファイルの読み込みに失敗しました。");
+        return nullptr;
+    }
+    memory->Seek(0, BinaryFile::begin);
+    return memory;
+}
+
+} // namespace
+
+void MakeIndexZeroDark(CDib& image)
+{
+    if (image.BitCount() == 1 && !image.IsIndexZeroDark())
+        image.SwapMonochromeIndices();
+}
+
+bool LoadImageAsMonochrome(const QString& path, CDib& image, QString& error, bool darkIndexZero)
+{
+    error.clear();
+    std::unique_ptr<BinaryFile> source = OpenSource(path, error);
+    if (!source)
+        return false;
+    CDib read;
+    if (!read.ReadBmp(*source, error, false))
+        return false;
+    if (read.BitCount() != 1) {
+        auto mono = std::make_unique<MemoryFile>();
+        if (!read.WriteMonochromeBmp(*mono))
+            return false;
+        mono->Seek(0, BinaryFile::begin);
+        read = CDib();
+        if (!read.ReadBmp(*mono, error, false))
+            return false;
+    }
+    if (read.GetHeader()->biHeight < 0) {
+        read.FlipVertical();
+        read.GetHeader()->biHeight = read.Height();
+    }
+    if (darkIndexZero)
+        MakeIndexZeroDark(read);
+    image = std::move(read);
+    return true;
+}

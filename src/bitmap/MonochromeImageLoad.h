@@ -1,0 +1,17 @@
+#pragma once
+// Reading a BMP, JPEG (".jpg", ".jpeg", ".jpe") or PNG file as the 1-bit,
+// bottom-up image the bitmap window edits and traces. The extension picks
+// the reader; colour images become 1 bit by lightness.
+
+#include "bitmap/Dib.h"
+
+#include <QString>
+
+// False with `error` set to the message to show when the file cannot be
+// read (empty when a failed open was already reported). With darkIndexZero
+// the colour table is put in the order every tool assumes, entry 0 dark.
+bool LoadImageAsMonochrome(const QString& path, CDib& image, QString& error, bool darkIndexZero);
+
+// Swaps the indices of a 1-bit image whose entry 0 is the light one; the
+// picture stays the same.
+void MakeIndexZeroDark(CDib& image);
