@@ -1,0 +1,261 @@
+#include "bitmap/FontBitmapDoc.h"
+
+#include "bitmap/MonochromeImageLoad.h"
+#include "bitmap/TracedContourFit.h"
+#include "bitmap/TracedImport.h"
+#include "geometry/OutlineCleanup.h"
+#include "platform/MemoryFile.h"
+#include "platform/MessageService.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+BitmapTraceHost g_quietHost;
+BitmapTraceHost* g_host = &g_quietHost;
+
+// A picture of any format as a 1-bit image, entry 0 dark.
+bool MonochromeFromImage(const QImage& picture, CDib& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+        return false;
+    MemoryFile source(bytes);
+    CDib colour;
+    QString error;
+    if (!colour.ReadBmp(source, error, false))
+        return false;
+    MemoryFile mono;
+    if (!colour.WriteMonochromeBmp(mono))
+        return false;
+    mono.Seek(0, BinaryFile::begin);
+    if (!image.ReadBmp(mono, error, false))
+        return false;
+    MakeIndexZeroDark(image);
+    return true;
+}
+
+} // namespace
+
+CFontBitmapDoc::CFontBitmapDoc() : m_settings(TraceSettings::Read()) { }
+
+void CFontBitmapDoc::SetTraceHost(BitmapTraceHost* host)
+{
+    g_host = host ? host : &g_quietHost;
+}
+
+bool CFontBitmapDoc::OnOpenDocument(const QString& path)
+{
+    m_bLoaded = 0;
+    QString error;
+    if (!LoadImageAsMonochrome(path, m_dib, error, true)) {
+        if (!error.isEmpty())
+            KvMessageBox(error, MB_OK);
+        return false;
+    }
+    SetPathName(path);
+    m_undo.Reset(m_dib);
+    m_bLoaded = 1;
+    return true;
+}
+
+bool CFontBitmapDoc::OpenImageFile(const QString& path)
+{
+    CDib image;
+    QString error;
+    // Entry 0 dark as on the first load: every tool paints by that order.
+    if (!LoadImageAsMonochrome(path, image, error, true)) {
+        if (!error.isEmpty())
+            KvMessageBox(error, MB_OK);
+        return false;
+    }
+    m_dib = std::move(image);
+    SetPathName(path);
+    m_bTracing = m_bTraced = 0;
+    m_aFitted.clear();
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+double CFontBitmapDoc::FitScale() const
+{
+    return TraceFitScale(m_settings.fitKind, m_dib.Width(), m_dib.Height(), g_host->OriginPlusDescent(),
+                         g_host->ActiveAdvanceWidth());
+}
+
+bool CFontBitmapDoc::TraceImage()
+{
+    if (!m_settings.medianFilter)
+        return m_tracer.Trace(m_dib, true);
+    CDib filtered(m_dib);
+    filtered.MedianFilter(m_settings.medianSize);
+    return m_tracer.Trace(filtered, true);
+}
+
+void CFontBitmapDoc::FitAndClean()
+{
+    m_aFitted = FitTracedContours(m_tracer.GetContours(), m_settings.lineLimit, m_settings.controlPoints);
+    if (m_settings.deleteNoise && g_host->HasFontDocument())
+        RemoveSmallBmpContours(m_aFitted,
+                               TraceNoiseLimit(g_host->UnitsPerEm(), m_settings.noiseThreshold, FitScale()));
+}
+
+void CFontBitmapDoc::SetDarkEntry(uint8_t level)
+{
+    if (m_dib.BitCount() != 1)
+        return;
+    RGBQUAD& dark = m_dib.GetColorTable()[m_dib.IsIndexZeroDark() ? 0 : 1];
+    dark = RGBQUAD{level, level, level, 0};
+    m_dib.CreateImagePalette();
+}
+
+void CFontBitmapDoc::OnTrace()
+{
+    if (m_bTracing || m_bTraced)
+        return;
+    m_bTracing = 1;
+    g_host->SetMainFrameTracing(true);
+    TraceImage();
+    m_bTracing = 0;
+    g_host->SetMainFrameTracing(false);
+    if (m_bCloseRequested) {
+        m_bCloseRequested = 0;
+        m_bTraced = 0;
+        m_aFitted.clear();
+        UpdateAllViews(nullptr);
+        return;
+    }
+    FitAndClean();
+    m_bTraced = 1;
+    SetDarkEntry(192);
+    UpdateAllViews(nullptr);
+}
+
+void CFontBitmapDoc::OnEndImport()
+{
+    std::vector<CGlyphPoint> outline;
+    int pendingAdvance = -1;
+    if (g_host->HasFontDocument()) {
+        const TracedImportInput input{m_settings.fitKind, m_dib.Width(), m_dib.Height(),
+                                      g_host->OriginPlusDescent(), g_host->Descent(), g_host->ActiveAdvanceWidth()};
+        TracedImport result;
+        if (!PrepareTracedImport(m_aFitted, input, result)) {
+            // Nothing changes: the window stays for another fit kind.
+            KvMessageBox(TracedImportRangeMessage(), MB_ICONWARNING);
+            return;
+        }
+        outline = std::move(result.outline);
+        pendingAdvance = result.pendingAdvance;
+    }
+    g_host->CloseBitmapWindow(*this);
+    g_host->DeliverTracedOutline(outline, pendingAdvance);
+}
+
+void CFontBitmapDoc::TraceAndImport()
+{
+    OnTrace();
+    if (m_bTraced)
+        OnEndImport();
+}
+
+void CFontBitmapDoc::OnCloseImport()
+{
+    if (m_bTracing) {
+        m_bCloseRequested = 1;
+        m_tracer.Stop();
+        return;
+    }
+    g_host->CloseBitmapWindow(*this);
+}
+
+void CFontBitmapDoc::OnBitmapEdit()
+{
+    m_bTraced = 0;
+    m_aFitted.clear();
+    SetDarkEntry(0);
+    UpdateAllViews(nullptr);
+}
+
+void CFontBitmapDoc::ApplyTraceOptions(const TraceSettings& settings)
+{
+    const bool retrace = settings.medianFilter != m_settings.medianFilter ||
+                         (settings.medianFilter && settings.medianSize != m_settings.medianSize);
+    m_settings = settings;
+    if (m_bTraced) {
+        if (retrace)
+            TraceImage();
+        FitAndClean();
+        UpdateAllViews(nullptr);
+    }
+    m_settings.Write();
+}
+
+void CFontBitmapDoc::OnEditUndo()
+{
+    if (m_bTraced || m_bTracing || !m_undo.Undo(m_dib))
+        return;
+    m_bSelection = false;
+    UpdateAllViews(nullptr);
+}
+
+void CFontBitmapDoc::OnEditRedo()
+{
+    if (m_bTraced || m_bTracing || !m_undo.Redo(m_dib))
+        return;
+    m_bSelection = false;
+    UpdateAllViews(nullptr);
+}
+
+void CFontBitmapDoc::OnEditCopy() const
+{
+    if (!m_bSelection || m_dibSelection.IsEmpty())
+        return;
+    const CDib& s = m_dibSelection;
+    QImage mono(s.Width(), s.Height(), QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    const bool zeroDark = s.IsIndexZeroDark();
+    for (int row = 0; row < s.Height(); ++row)
+        for (int x = 0; x < s.Width(); ++x)
+            mono.setPixel(x, s.Height() - 1 - row, s.IsBlack(x, row, zeroDark) ? 1 : 0);
+    QGuiApplication::clipboard()->setImage(mono);
+}
+
+bool CFontBitmapDoc::PasteImage(const QImage& picture)
+{
+    if (m_bTraced || m_bTracing || picture.isNull() || m_dib.IsEmpty())
+        return false;
+    CDib pasted;
+    if (!MonochromeFromImage(picture, pasted))
+        return false;
+    const int w = pasted.Width();
+    const int h = pasted.Height();
+    if (w > m_dib.Width() || h > m_dib.Height())
+        m_dib.ResizeCanvas(std::max(w, m_dib.Width()), std::max(h, m_dib.Height()));
+    m_dibSelection = std::move(pasted);
+    const int top = std::max(0, m_dib.Height() - h);
+    m_rcSelection = QRect(0, top, w, h);
+    m_bSelection = true;
+    // The snapshot holds the image as it will look once the paste is placed.
+    CDib placed(m_dib);
+    const bool zeroDark = placed.IsIndexZeroDark();
+    const bool pastedZeroDark = m_dibSelection.IsIndexZeroDark();
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x) {
+            if (m_dibSelection.IsBlack(x, row, pastedZeroDark))
+                placed.SetBlack(x, top + row, zeroDark);
+            else
+                placed.SetWhite(x, top + row, zeroDark);
+        }
+    m_undo.Push(placed);
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+void CFontBitmapDoc::OnEditPaste()
+{
+    PasteImage(QGuiApplication::clipboard()->image());
+}
