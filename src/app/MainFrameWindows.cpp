@@ -15,23 +15,20 @@
 
 namespace {
 
-struct CopyArrangement {
+template <typename Kind>
+struct MenuArrangement {
     unsigned id;
-    ArrangeKind kind;
+    Kind kind;
     const char* text;
 };
+using CopyArrangement = MenuArrangement<ArrangeKind>;
+using ChildArrangement = MenuArrangement<MdiArrangeKind>;
 
 const CopyArrangement kCopyArrangements[] = {
     {ID_ARRANGE_COPIES_CASCADE, ArrangeKind::Cascade, "重ねて表示(&C)"},
     {ID_ARRANGE_COPIES_STACKED, ArrangeKind::Stacked, "上下に並べて表示(&V)"},
     {ID_ARRANGE_COPIES_SIDE_BY_SIDE, ArrangeKind::SideBySide, "左右に並べて表示(&H)"},
     {ID_ARRANGE_COPIES_TILED, ArrangeKind::Tiles, "タイル状に並べて表示(&T)"},
-};
-
-struct ChildArrangement {
-    unsigned id;
-    MdiArrangeKind kind;
-    const char* text;
 };
 
 const ChildArrangement kChildArrangements[] = {
