@@ -37,3 +37,5 @@ constexpr unsigned ID_WINDOW_ARRANGE = 57649;
 constexpr unsigned ID_WINDOW_CASCADE = 57650;
 constexpr unsigned ID_WINDOW_TILE_HORZ = 57651;
 constexpr unsigned ID_WINDOW_TILE_VERT = 57652;
+constexpr unsigned ID_SYNC_COPIES = 33164;   // "他のKivrelを同期する"
+constexpr unsigned ID_SYNC_SIBLINGS = 33195; // "Mendroを同期する"

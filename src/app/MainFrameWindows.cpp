@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/MdiArrangement.h"
 #include "app/RunningCopyRecord.h"
+#include "app/SyncChoice.h"
 #include "app/MdiTabs.h"
 #include "platform/CmdTarget.h"
 
@@ -62,6 +63,8 @@ void CMainFrame::CreateWindowMenu()
 void CMainFrame::AddWindowCommands()
 {
     OnCommand(ID_WINDOW_TABS, [this] { SetMdiTabs(!m_bTabs); });
+    OnCommand(ID_SYNC_COPIES, [this] { ChooseSyncWindows(this, SyncTarget::Copies); });
+    OnCommand(ID_SYNC_SIBLINGS, [this] { ChooseSyncWindows(this, SyncTarget::Siblings); });
     for (const ChildArrangement& item : kChildArrangements) {
         const MdiArrangeKind kind = item.kind;
         OnCommand(item.id, [this, kind] {
