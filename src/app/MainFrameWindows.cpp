@@ -8,7 +8,9 @@
 #include "app/RunningCopyRecord.h"
 #include "app/SyncChoice.h"
 #include "app/MdiTabs.h"
+#include "app/MyWindowsManagerDialog.h"
 #include "platform/CmdTarget.h"
+#include "platform/ModalRunner.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -63,6 +65,13 @@ void CMainFrame::CreateWindowMenu()
 void CMainFrame::AddWindowCommands()
 {
     OnCommand(ID_WINDOW_TABS, [this] { SetMdiTabs(!m_bTabs); });
+    OnCommand(ID_WINDOW_LIST, [this] {
+        CMyWindowsManagerDialog dialog(*this);
+        if (ModalRunner<CMyWindowsManagerDialog>::Installed())
+            ModalRunner<CMyWindowsManagerDialog>::Run(dialog, QDialog::Rejected);
+        else
+            dialog.exec();
+    });
     OnCommand(ID_SYNC_COPIES, [this] { ChooseSyncWindows(this, SyncTarget::Copies); });
     OnCommand(ID_SYNC_SIBLINGS, [this] { ChooseSyncWindows(this, SyncTarget::Siblings); });
     for (const ChildArrangement& item : kChildArrangements) {
