@@ -8,6 +8,7 @@
 #include "app/MdiArrangement.h"
 #include "app/MyWindowsManagerDialog.h"
 #include "common/TestSupport.h"
+#include "platform/CmdTarget.h"
 #include "platform/ModalRunner.h"
 #include "platform/WinApp.h"
 
@@ -109,11 +110,19 @@ TEST_F(WindowList, TilingButtonsAndMenuLeaveTabsFirst)
     EXPECT_EQ(children[0]->geometry().width(), rects[0].width());
     EXPECT_EQ(children[0]->geometry().height(), rects[0].height());
 
-    // The tab switch toggles, and the cascade command leaves tabs again.
+    // The tab switch toggles with its check, and the cascade leaves tabs again.
+    auto tabsChecked = [this] {
+        CCmdUI cmdUI(ID_WINDOW_TABS);
+        frame.OnCmdMsg(ID_WINDOW_TABS, CmdCode::UpdateUI, &cmdUI);
+        return cmdUI.check().value_or(-1);
+    };
+    EXPECT_EQ(tabsChecked(), 0);
     frame.RunCommand(ID_WINDOW_TABS);
     EXPECT_TRUE(MdiTabsOn(*frame.mdiArea()));
+    EXPECT_EQ(tabsChecked(), 1);
     frame.RunCommand(ID_WINDOW_CASCADE);
     EXPECT_FALSE(MdiTabsOn(*frame.mdiArea()));
+    EXPECT_EQ(tabsChecked(), 0);
     EXPECT_NE(children[0]->pos(), children[1]->pos());
     frame.RunCommand(ID_WINDOW_TABS);
     frame.RunCommand(ID_WINDOW_TABS);
