@@ -27,3 +27,15 @@ constexpr unsigned ID_HELP_CONTEXT = 57669;
 constexpr unsigned ID_INDICATOR_X = 61239;
 constexpr unsigned ID_INDICATOR_Y = 61240;
 constexpr unsigned IDS_EXECUTE_FAILED = 61265;       // "実行に失敗しました。"
+
+// Arranging the main windows of all running copies, and the child windows.
+constexpr unsigned ID_ARRANGE_COPIES_CASCADE = 33169;
+constexpr unsigned ID_ARRANGE_COPIES_STACKED = 33171;
+constexpr unsigned ID_ARRANGE_COPIES_SIDE_BY_SIDE = 33172;
+constexpr unsigned ID_ARRANGE_COPIES_TILED = 33173;
+constexpr unsigned ID_WINDOW_ARRANGE = 57649;
+constexpr unsigned ID_WINDOW_CASCADE = 57650;
+constexpr unsigned ID_WINDOW_TILE_HORZ = 57651;
+constexpr unsigned ID_WINDOW_TILE_VERT = 57652;
+constexpr unsigned ID_SYNC_COPIES = 33164;   // "他のKivrelを同期する"
+constexpr unsigned ID_SYNC_SIBLINGS = 33195; // "Mendroを同期する"

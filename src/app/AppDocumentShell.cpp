@@ -4,6 +4,9 @@
 #include "app/CopyChannel.h"
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
+#include "app/SyncChoice.h"
+
+#include <algorithm>
 
 CAppDocumentShell::CAppDocumentShell(CMyApp& app) : m_app(app)
 {
@@ -40,8 +43,12 @@ void CAppDocumentShell::SendToCopies(const std::vector<uint32_t>& windows, unsig
                                      uint32_t lParam)
 {
     const CopyMessage frame {message, wParam, lParam};
-    for (const uint32_t window : windows)
-        m_sender.start([window, frame] { CCopyChannel::Send(window, frame, kSendTimeoutMs); });
+    // A chosen copy that has ended since is dropped from the lists, not sent to.
+    const std::vector<uint32_t> targets = windows;
+    const std::vector<uint32_t> dropped = PruneSyncLists();
+    for (const uint32_t window : targets)
+        if (std::find(dropped.begin(), dropped.end(), window) == dropped.end())
+            m_sender.start([window, frame] { CCopyChannel::Send(window, frame, kSendTimeoutMs); });
 }
 
 bool CAppDocumentShell::WaitForPendingSends(int timeoutMs)

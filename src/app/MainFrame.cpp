@@ -68,6 +68,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 
     AddMessageHandlers();
     AddFrameCommands();
+    AddWindowCommands();
     setAcceptDrops(true);
     // The session ends (logout, shutdown): a running job says no.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -97,6 +98,7 @@ void CMainFrame::CreateMenus()
     AddCommand(fileMenu, ID_APP_EXIT_ALL, QStringLiteral("全終了(&Q)"));
     AddCommand(fileMenu, ID_APP_EXIT, QStringLiteral("アプリケーションの終了(&X)"));
 
+    CreateWindowMenu();
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     AddCommand(helpMenu, ID_APP_ABOUT, QStringLiteral("バージョン情報(&A)..."));
 }

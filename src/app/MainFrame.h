@@ -154,6 +154,9 @@ private:
     // Floating windows that hide while the application is inactive follow it.
     void OnApplicationStateChanged(Qt::ApplicationState state);
     void AddFrameCommands();
+    // The Window menu: arranging the child windows and the running copies.
+    void CreateWindowMenu();
+    void AddWindowCommands();
     // Asks whether to stop a running job on closing or at the session's end;
     // true when a job runs (then the window must stay).
     bool RefuseCloseForJob(int abortValue);

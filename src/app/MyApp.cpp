@@ -8,6 +8,7 @@
 #include "app/ChildFrameBmp.h"
 #include "app/ChildFrameEmbeddedBitmap.h"
 #include "app/ChildFramePlacement.h"
+#include "app/InstanceArranger.h"
 #include "app/MainFrame.h"
 #include "editor/KivrelView.h"
 #include "model/KivrelDoc.h"
@@ -66,6 +67,15 @@ CMyApp::CMyApp()
     InstallDocumentWindows(&m_documentWindows);
     QObject::connect(&m_channel, &CCopyChannel::messageReceived, this,
                      [this](unsigned message, uint32_t wParam, uint32_t lParam) { OnCopyMessage(message, wParam, lParam); });
+    // Another copy arranging the main windows asks about this one and moves it.
+    m_channel.SetWindowInfoSource([this] {
+        const CMainFrame* frame = GetMainFrame();
+        return frame ? CInstanceArranger::DescribeWindow(*frame) : CopyWindowInfo{};
+    });
+    QObject::connect(&m_channel, &CCopyChannel::moveRequested, this, [this](const QRect& frame) {
+        if (CMainFrame* mainFrame = GetMainFrame())
+            CInstanceArranger::MoveWindow(*mainFrame, frame);
+    });
 }
 
 CMyApp::~CMyApp()

@@ -16,6 +16,8 @@
 namespace {
 
 const QString kRecordPrefix = QStringLiteral("KivrelOpenFileInfo");
+// The sibling editor publishes records of the same layout; they are only read.
+const QString kSiblingRecordPrefix = QStringLiteral("MendroOpenFileInfo");
 const QString kLockName = QStringLiteral("KivrelMutexName");
 // Other copies are looked for under the numbers 0 to 999.
 constexpr int kScanLimit = 1000;
@@ -28,11 +30,11 @@ QString recordPath(int number)
 }
 
 // The record number a file name stands for; -1 for any other name.
-int numberOf(const QString& fileName)
+int numberOf(const QString& fileName, const QString& prefix = kRecordPrefix)
 {
-    if (!fileName.startsWith(kRecordPrefix))
+    if (!fileName.startsWith(prefix))
         return -1;
-    const QString digits = fileName.mid(kRecordPrefix.size());
+    const QString digits = fileName.mid(prefix.size());
     if (digits.isEmpty() || digits.size() > 3 || (digits.size() > 1 && digits.startsWith(u'0')))
         return -1;
     bool ok = false;
@@ -249,10 +251,20 @@ bool CRunningCopyRecord::Write()
 
 std::vector<RunningCopy> CRunningCopyRecord::ListCopies()
 {
+    return ListRecords(kRecordPrefix, true);
+}
+
+std::vector<RunningCopy> CRunningCopyRecord::ListSiblingCopies()
+{
+    return ListRecords(kSiblingRecordPrefix, false);
+}
+
+std::vector<RunningCopy> CRunningCopyRecord::ListRecords(const QString& prefix, bool removeDead)
+{
     std::vector<RunningCopy> copies;
     const QDir folder(Folder());
-    for (const QString& fileName : folder.entryList({kRecordPrefix + u'*'}, QDir::Files | QDir::System)) {
-        const int number = numberOf(fileName);
+    for (const QString& fileName : folder.entryList({prefix + u'*'}, QDir::Files | QDir::System)) {
+        const int number = numberOf(fileName, prefix);
         if (number < 0)
             continue;
         const QString path = folder.filePath(fileName);
@@ -260,6 +272,8 @@ std::vector<RunningCopy> CRunningCopyRecord::ListCopies()
         if (!fd.valid())
             continue;
         if (ownerIsGone(fd.get())) {
+            if (!removeDead)
+                continue;
             FolderLock lock;
             if (lock.locked())
                 removeDeadRecord(QFile::encodeName(path));

@@ -68,6 +68,9 @@ public:
     static QString SocketPath(uint32_t mainWindow);
     // The live copies, by ascending number (records of dead copies are removed).
     static std::vector<RunningCopy> ListCopies();
+    // The live copies of the sibling editor, from its records
+    // "MendroOpenFileInfo<n>" in the same folder; read only, never removed.
+    static std::vector<RunningCopy> ListSiblingCopies();
     // The main-window handle of the live copy with the lowest number whose
     // record holds exactly this path (after making both canonical); 0 for none.
     static uint32_t FindInstanceByOpenFile(const QString& path);
@@ -76,6 +79,7 @@ public:
 
 private:
     bool Write();
+    static std::vector<RunningCopy> ListRecords(const QString& prefix, bool removeDead);
 
     int m_fd = -1;
     int m_number = -1;
