@@ -25,6 +25,8 @@
 #include <array>
 #include <vector>
 
+struct Dimension;
+
 class CKivrelDoc;
 class CCharData;
 class CGlyphFrameLink;
@@ -149,6 +151,11 @@ public:
     bool m_bShowCutRemainder = false;
     bool m_bHorzGuidePreview = false;
     bool m_bVertGuidePreview = false;
+    CGuideLine m_HorzGuidePreviewLine;
+    CGuideLine m_VertGuidePreviewLine;
+    // The user is dragging the glyph's origin line; the y axis follows it.
+    bool m_bOriginDragging = false;
+    int m_nOriginDragX = 0;
 
     void DrawOutline(QPainter& painter, const std::vector<CGlyphPoint>& outline);
     void DrawOutlinePath(bool skipSelected, QPainter& painter, const std::vector<CGlyphPoint>& outline, bool fill,
@@ -191,6 +198,10 @@ public:
     void DrawGuideLineDimensions(QPainter& painter);
     void DrawSelectionRect(QPainter& painter);
     void DrawTransformBox(QPainter& painter);
+    // The client area in the y-up logical space, with or without the ruler bands.
+    QRect LogicalClientRect(bool withoutRulers) const;
+    void DrawGuideLine(QPainter& painter, const CGuideLine& line, bool horizontal, bool preview, const QRect& area);
+    void DrawDimension(QPainter& painter, const Dimension& d, const QFont& font);
 
     // Paints one frame: the painting step of the viewport, public for the
     // scroll area that forwards its events.

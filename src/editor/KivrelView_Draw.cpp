@@ -154,10 +154,6 @@ QImage CKivrelView::RenderFrame()
 
 void CKivrelView::DrawWallpaper(QPainter&) {}
 void CKivrelView::DrawTemplateGlyph(QPainter&, const QColor&) {}
-void CKivrelView::DrawGrid(QPainter&) {}
-void CKivrelView::DrawGuideLines(QPainter&) {}
-void CKivrelView::DrawMetricLines(QPainter&) {}
-void CKivrelView::DrawBoundsDimensions(QPainter&) {}
 void CKivrelView::DrawGuideLineDimensions(QPainter&) {}
 void CKivrelView::DrawSelectionRect(QPainter&) {}
 void CKivrelView::DrawTransformBox(QPainter&) {}
