@@ -10,6 +10,7 @@
 // the wheel, with the view's geometry (editor/ViewGeometry.h) driving its
 // scroll bars. Keys arrive at the view itself, which keeps the focus.
 
+#include "bitmap/Dib.h"
 #include "editor/ViewGeometry.h"
 #include "editor/ViewLayerPlan.h"
 #include "formats/GuideLineFile.h"
@@ -116,6 +117,7 @@ public:
     bool m_bGuideLinesShown = true;
     bool m_bWallpaperShown = false;
     int m_nWallpaperFitMode = 0;
+    CDib m_Wallpaper;
     bool m_bFitToWindow = true;
     bool m_bPaletteToolContinue = false;
     std::vector<double> m_ZoomHistory;

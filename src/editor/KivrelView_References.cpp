@@ -9,6 +9,7 @@
 #include "editor/DrawArrow.h"
 #include "editor/GridSpacing.h"
 #include "editor/MetricLinePlan.h"
+#include "editor/WallpaperPlacement.h"
 #include "model/KivrelDoc.h"
 #include "platform/ScreenDpi.h"
 
@@ -73,6 +74,19 @@ QRect CKivrelView::LogicalClientRect(bool withoutRulers) const
     const int y0 = origin.y() - viewport()->height();
     const int y1 = origin.y() - top;
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+void CKivrelView::DrawWallpaper(QPainter& painter)
+{
+    const CKivrelDoc* doc = GetKivrelDoc();
+    if (!doc)
+        return;
+    const auto rect = PlaceWallpaper(m_nWallpaperFitMode, m_geom.zoom, CurrentDrawState().advanceWidth,
+                                     doc->m_Ascent, doc->m_Descent, m_Wallpaper.Width(), m_Wallpaper.Height());
+    if (!rect)
+        return;
+    const QPoint topLeft = LogicalToClient(0, rect->top);
+    m_Wallpaper.Draw(painter, topLeft.x(), topLeft.y(), rect->width, rect->height);
 }
 
 void CKivrelView::DrawGrid(QPainter& painter)
