@@ -155,5 +155,3 @@ QImage CKivrelView::RenderFrame()
 
 void CKivrelView::DrawTemplateGlyph(QPainter&, const QColor&) {}
 void CKivrelView::DrawGuideLineDimensions(QPainter&) {}
-void CKivrelView::DrawSelectionRect(QPainter&) {}
-void CKivrelView::DrawTransformBox(QPainter&) {}
