@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
-QString DimensionLabel(double value)
+QString NumberLabel(double v)
 {
-    const double v = std::fabs(value);
     if (std::fabs(v - RoundToInt(v)) < 1e-11)
         return QString::number(RoundToInt(v));
     return QString::asprintf("%.1f", v);
+}
+
+QString DimensionLabel(double value)
+{
+    return NumberLabel(std::fabs(value));
 }
 
 namespace {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
-// A distance as its label shows it: whole numbers plainly, others to one
+// A number as measurements show it: whole numbers plainly, others to one
 // decimal.
+QString NumberLabel(double value);
+// A distance: the number's absolute value.
 QString DimensionLabel(double value);
 
 struct BoundsDimensionInput {

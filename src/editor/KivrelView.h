@@ -14,6 +14,7 @@
 #include "editor/ViewGeometry.h"
 #include "editor/ViewLayerPlan.h"
 #include "formats/GuideLineFile.h"
+#include "geometry/DBPoint.h"
 #include "geometry/GlyphPoint.h"
 #include "model/GlyphViewLink.h"
 #include "platform/View.h"
@@ -204,6 +205,14 @@ public:
     QRect LogicalClientRect(bool withoutRulers) const;
     void DrawGuideLine(QPainter& painter, const CGuideLine& line, bool horizontal, bool preview, const QRect& area);
     void DrawDimension(QPainter& painter, const Dimension& d, const QFont& font);
+    // A label centred on a logical point: white text in a filled box.
+    void DrawLabelBox(QPainter& painter, QPoint centre, const QString& text, const QFont& font, const QColor& fill);
+    // The 8-point monospace face of the measurement labels.
+    static QFont MeasureLabelFont();
+    // Measures the line from s to e across `outline` (font units): the ruler
+    // tool draws the line, its start and angle; guide lines measure extended.
+    void DrawMeasureLine(QPainter& painter, CDBPoint s, CDBPoint e, const std::vector<CGlyphPoint>& outline,
+                         bool drawLine, bool showStart, bool showAngle, bool extended);
 
     // Paints one frame: the painting step of the viewport, public for the
     // scroll area that forwards its events.

@@ -154,4 +154,3 @@ QImage CKivrelView::RenderFrame()
 // and the drag feedback; each is called in its place above.
 
 void CKivrelView::DrawTemplateGlyph(QPainter&, const QColor&) {}
-void CKivrelView::DrawGuideLineDimensions(QPainter&) {}

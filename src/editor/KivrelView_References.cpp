@@ -203,16 +203,30 @@ void CKivrelView::DrawDimension(QPainter& painter, const Dimension& d, const QFo
     const QPoint from2 = LogicalToClient(d.from2x, d.from2y), end2 = LogicalToClient(d.x2, d.y2);
     DrawArrow(painter, from1.x(), from1.y(), end1.x(), end1.y(), a, angle, kArrowGrey);
     DrawArrow(painter, from2.x(), from2.y(), end2.x(), end2.y(), a, angle, kArrowGrey);
+    DrawLabelBox(painter, QPoint(d.cx, d.cy), d.text, font, d.negative() ? kLabelRed : kLabelGrey);
+}
+
+QFont CKivrelView::MeasureLabelFont()
+{
+    QFont font(QStringLiteral("Noto Sans Mono CJK JP"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(CScreenDpi::PointsToPixels(8));
+    return font;
+}
+
+void CKivrelView::DrawLabelBox(QPainter& painter, QPoint centre, const QString& text, const QFont& font,
+                               const QColor& fill)
+{
     const QFontMetrics metrics(font);
-    const QSize extent(metrics.horizontalAdvance(d.text), metrics.height());
+    const QSize extent(metrics.horizontalAdvance(text), metrics.height());
     const int mx = CScreenDpi::ScaleX(4), my = CScreenDpi::ScaleY(2);
-    const QPoint centre = LogicalToClient(d.cx, d.cy);
-    const QRect box(centre.x() - extent.width() / 2 - mx, centre.y() - extent.height() / 2 - my,
-                    extent.width() + 2 * mx, extent.height() + 2 * my);
-    painter.fillRect(box, d.negative() ? kLabelRed : kLabelGrey);
+    const QPoint at = LogicalToClient(centre.x(), centre.y());
+    const QRect box(at.x() - extent.width() / 2 - mx, at.y() - extent.height() / 2 - my, extent.width() + 2 * mx,
+                    extent.height() + 2 * my);
+    painter.fillRect(box, fill);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, d.text);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
 void CKivrelView::DrawBoundsDimensions(QPainter& painter)
@@ -252,9 +266,7 @@ void CKivrelView::DrawBoundsDimensions(QPainter& painter)
     LogicalLine(painter, origin, x1, y1, x0, y1);
     LogicalLine(painter, origin, x0, y1, x0, y0);
 
-    QFont font(QStringLiteral("Noto Sans Mono CJK JP"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(CScreenDpi::PointsToPixels(8));
+    const QFont font = MeasureLabelFont();
     const QFontMetrics metrics(font);
     for (DimensionSide side : {DimensionSide::Left, DimensionSide::Right, DimensionSide::Top, DimensionSide::Bottom}) {
         const QString probe = DimensionLabel(side == DimensionSide::Left     ? in.xmin
