@@ -211,6 +211,10 @@ public:
     static QFont MeasureLabelFont();
     // Measures the line from s to e across `outline` (font units): the ruler
     // tool draws the line, its start and angle; guide lines measure extended.
+    // Drag feedback in font units; drawing the same figure twice erases it.
+    void DrawXorLine(QPainter& painter, int x1, int y1, int x2, int y2);
+    void DrawXorRect(QPainter& painter, int x1, int y1, int x2, int y2);
+    void DrawXorQuad(QPainter& painter, const std::array<QPoint, 4>& corners);
     void DrawMeasureLine(QPainter& painter, CDBPoint s, CDBPoint e, const std::vector<CGlyphPoint>& outline,
                          bool drawLine, bool showStart, bool showAngle, bool extended);
 
