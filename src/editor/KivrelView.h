@@ -10,9 +10,11 @@
 // the wheel, with the view's geometry (editor/ViewGeometry.h) driving its
 // scroll bars. Keys arrive at the view itself, which keeps the focus.
 
+#include "bitmap/Dib.h"
 #include "editor/ViewGeometry.h"
 #include "editor/ViewLayerPlan.h"
 #include "formats/GuideLineFile.h"
+#include "geometry/DBPoint.h"
 #include "geometry/GlyphPoint.h"
 #include "model/GlyphViewLink.h"
 #include "platform/View.h"
@@ -24,6 +26,8 @@
 
 #include <array>
 #include <vector>
+
+struct Dimension;
 
 class CKivrelDoc;
 class CCharData;
@@ -114,6 +118,7 @@ public:
     bool m_bGuideLinesShown = true;
     bool m_bWallpaperShown = false;
     int m_nWallpaperFitMode = 0;
+    CDib m_Wallpaper;
     bool m_bFitToWindow = true;
     bool m_bPaletteToolContinue = false;
     std::vector<double> m_ZoomHistory;
@@ -149,6 +154,11 @@ public:
     bool m_bShowCutRemainder = false;
     bool m_bHorzGuidePreview = false;
     bool m_bVertGuidePreview = false;
+    CGuideLine m_HorzGuidePreviewLine;
+    CGuideLine m_VertGuidePreviewLine;
+    // The user is dragging the glyph's origin line; the y axis follows it.
+    bool m_bOriginDragging = false;
+    int m_nOriginDragX = 0;
 
     void DrawOutline(QPainter& painter, const std::vector<CGlyphPoint>& outline);
     void DrawOutlinePath(bool skipSelected, QPainter& painter, const std::vector<CGlyphPoint>& outline, bool fill,
@@ -191,6 +201,22 @@ public:
     void DrawGuideLineDimensions(QPainter& painter);
     void DrawSelectionRect(QPainter& painter);
     void DrawTransformBox(QPainter& painter);
+    // The client area in the y-up logical space, with or without the ruler bands.
+    QRect LogicalClientRect(bool withoutRulers) const;
+    void DrawGuideLine(QPainter& painter, const CGuideLine& line, bool horizontal, bool preview, const QRect& area);
+    void DrawDimension(QPainter& painter, const Dimension& d, const QFont& font);
+    // A label centred on a logical point: white text in a filled box.
+    void DrawLabelBox(QPainter& painter, QPoint centre, const QString& text, const QFont& font, const QColor& fill);
+    // The 8-point monospace face of the measurement labels.
+    static QFont MeasureLabelFont();
+    // Measures the line from s to e across `outline` (font units): the ruler
+    // tool draws the line, its start and angle; guide lines measure extended.
+    // Drag feedback in font units; drawing the same figure twice erases it.
+    void DrawXorLine(QPainter& painter, int x1, int y1, int x2, int y2);
+    void DrawXorRect(QPainter& painter, int x1, int y1, int x2, int y2);
+    void DrawXorQuad(QPainter& painter, const std::array<QPoint, 4>& corners);
+    void DrawMeasureLine(QPainter& painter, CDBPoint s, CDBPoint e, const std::vector<CGlyphPoint>& outline,
+                         bool drawLine, bool showStart, bool showAngle, bool extended);
 
     // Paints one frame: the painting step of the viewport, public for the
     // scroll area that forwards its events.

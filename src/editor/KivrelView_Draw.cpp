@@ -58,6 +58,7 @@ ViewDrawState CKivrelView::CurrentDrawState() const
     s.display = m_Display;
     s.guideLines = m_bGuideLinesShown;
     s.wallpaper = m_bWallpaperShown;
+    s.wallpaperLoaded = !m_Wallpaper.IsEmpty();
     s.templateWhenNoPoint = doc->m_Settings.bDispTmplFontWhenNoPoint != 0;
     s.drawCoordinateValue = doc->m_Settings.bDrawCoordinateValue != 0;
     if (!IsCtrlHeld()) {
@@ -152,12 +153,4 @@ QImage CKivrelView::RenderFrame()
 // ---- Layers whose painters belong to the reference layers, the metric lines
 // and the drag feedback; each is called in its place above.
 
-void CKivrelView::DrawWallpaper(QPainter&) {}
 void CKivrelView::DrawTemplateGlyph(QPainter&, const QColor&) {}
-void CKivrelView::DrawGrid(QPainter&) {}
-void CKivrelView::DrawGuideLines(QPainter&) {}
-void CKivrelView::DrawMetricLines(QPainter&) {}
-void CKivrelView::DrawBoundsDimensions(QPainter&) {}
-void CKivrelView::DrawGuideLineDimensions(QPainter&) {}
-void CKivrelView::DrawSelectionRect(QPainter&) {}
-void CKivrelView::DrawTransformBox(QPainter&) {}

@@ -65,11 +65,15 @@ int CountColour(const QImage& image, const QRect& box, const QColor& colour)
 
 int CountInk(const QImage& image, const QRect& box)
 {
+    // The metric lines (navy axes, green advances, red em box) always lie
+    // under the outline; they are not what an ink probe looks for.
+    static const QList<QRgb> background = {QColor(Qt::white).rgb(), qRgb(0, 0, 128), qRgb(0, 128, 0),
+                                           qRgb(255, 0, 0)};
     int count = 0;
     const QRect inside = box & image.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
-            count += image.pixelColor(x, y).rgb() != QColor(Qt::white).rgb();
+            count += !background.contains(image.pixelColor(x, y).rgb());
     return count;
 }
 

@@ -33,7 +33,7 @@ protected:
 
 // Pixels of exactly this colour in the box (clipped to the image).
 int CountColour(const QImage& image, const QRect& box, const QColor& colour);
-// Pixels that are not white in the box.
+// Pixels in the box that are neither white nor a metric line.
 int CountInk(const QImage& image, const QRect& box);
 // A box of the given half-size around a point.
 QRect Around(QPoint at, int half);

@@ -1,0 +1,65 @@
+// The selection's frame with its handles, and the transform box of icons
+// around it, drawn over the outline.
+
+#include "editor/KivrelView.h"
+
+#include "editor/SelectionBoxPlan.h"
+#include "platform/ScreenDpi.h"
+
+#include <QPainter>
+
+namespace {
+
+QPen OnePixelPen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine)
+{
+    QPen pen(colour, 1, style);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+} // namespace
+
+void CKivrelView::DrawSelectionRect(QPainter& painter)
+{
+    const CCharData* record = ShownRecord();
+    if (!record)
+        return;
+    const GlyphRect r = NormalizedSelection(record->m_rcSelection);
+    if (r.left != r.right && r.top != r.bottom) {
+        const QPoint tl = LogicalToClient(Logical(r.left), Logical(r.top));
+        const QPoint br = LogicalToClient(Logical(r.right), Logical(r.bottom));
+        painter.setPen(OnePixelPen(QColor(144, 144, 255), Qt::DotLine));
+        painter.drawLine(tl.x(), tl.y(), br.x(), tl.y());
+        painter.drawLine(br.x(), tl.y(), br.x(), br.y());
+        painter.drawLine(br.x(), br.y(), tl.x(), br.y());
+        painter.drawLine(tl.x(), br.y(), tl.x(), tl.y());
+    }
+    // The circles take the brush the outline layers leave: filled black only
+    // in fill mode without point marks.
+    const ViewDrawState s = CurrentDrawState();
+    painter.setBrush(s.FillShown() && !s.PointMarksShown() ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+    const int r4 = m_Px.handleRadius;
+    const QPen outer = OnePixelPen(s.BoundsShown() ? QColor(Qt::black) : QColor(128, 128, 128));
+    for (const QPoint& at : SelectionHandlePositions(record->m_rcSelection, m_geom.zoom, m_Px.handleDistance)) {
+        const QPoint c = LogicalToClient(at.x(), at.y());
+        painter.setPen(OnePixelPen(QColor(192, 192, 192)));
+        painter.drawEllipse(QRect(c.x() - r4 + 1, c.y() - r4 + 1, 2 * r4 - 2, 2 * r4 - 2));
+        painter.setPen(outer);
+        painter.drawEllipse(QRect(c.x() - r4, c.y() - r4, 2 * r4, 2 * r4));
+    }
+}
+
+void CKivrelView::DrawTransformBox(QPainter& painter)
+{
+    const CCharData* record = ShownRecord();
+    if (!record)
+        return;
+    const int size = CScreenDpi::ScaleX(32);
+    const QPoint centre(record->m_TransformCenterX, record->m_TransformCenterY);
+    for (const TransformIcon& icon :
+         TransformIconSquares(record->m_rcSelection, m_geom.zoom, size, centre, m_bDragging)) {
+        // The square's lower-left corner is given; its top-left is `size` above.
+        const QPoint topLeft = LogicalToClient(icon.at.x(), icon.at.y() + size);
+        m_HandleIcons[size_t(icon.icon)].paint(&painter, QRect(topLeft, QSize(size, size)));
+    }
+}

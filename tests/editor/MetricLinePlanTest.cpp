@@ -1,0 +1,114 @@
+// Which metric lines the view draws for a glyph: the Windows box only when it
+// differs, the rotated glyph's box, no advance line for fixed width, only the
+// set insets of the bounding-box frame, and the origin drag moving the y axis.
+
+#include "editor/MetricLinePlan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+MetricLineInput Glyph()
+{
+    MetricLineInput in;
+    in.zoom = 0.5;
+    in.left = -100;
+    in.right = 700;
+    in.bottom = -300;
+    in.top = 600;
+    in.advanceWidth = 1000;
+    in.advanceHeight = 1000;
+    in.vertOrigin = 880;
+    in.ascent = 880;
+    in.descent = 120;
+    in.winAscent = 880;
+    in.winDescent = 120;
+    return in;
+}
+
+std::vector<MetricLine> WithPen(const std::vector<MetricLine>& lines, MetricPen pen)
+{
+    std::vector<MetricLine> out;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(out), [&](const MetricLine& l) { return l.pen == pen; });
+    return out;
+}
+
+} // namespace
+
+TEST(MetricLinePlan, EmBoxAndWindowsBox)
+{
+    MetricLineInput in = Glyph();
+    const std::vector<MetricLine> same = PlanMetricLines(in);
+    EXPECT_TRUE(WithPen(same, MetricPen::RedDotted).empty());
+    ASSERT_EQ(WithPen(same, MetricPen::Red).size(), 1u);
+    EXPECT_EQ(WithPen(same, MetricPen::Red)[0], (MetricLine {MetricPen::Red, 0, -61, 501, 440, true}));
+
+    in.winDescent = 200;
+    const std::vector<MetricLine> differs = PlanMetricLines(in);
+    ASSERT_EQ(WithPen(differs, MetricPen::RedDotted).size(), 1u);
+    EXPECT_EQ(WithPen(differs, MetricPen::RedDotted)[0], (MetricLine {MetricPen::RedDotted, 0, -101, 501, 440, true}));
+
+    // A rotated glyph: A - advance height to A, and never the Windows box.
+    in.rotated = true;
+    in.advanceHeight = 600;
+    const std::vector<MetricLine> rotated = PlanMetricLines(in);
+    EXPECT_TRUE(WithPen(rotated, MetricPen::RedDotted).empty());
+    ASSERT_EQ(WithPen(rotated, MetricPen::Red).size(), 1u);
+    EXPECT_EQ(WithPen(rotated, MetricPen::Red)[0], (MetricLine {MetricPen::Red, 0, 139, 501, 440, true}));
+}
+
+TEST(MetricLinePlan, GreenLinesFollowTheGlyphsMetrics)
+{
+    MetricLineInput in = Glyph();
+    EXPECT_EQ(WithPen(PlanMetricLines(in), MetricPen::Green),
+              (std::vector<MetricLine> {{MetricPen::Green, 500, -300, 500, 600}}));
+    in.fixedWidth = true;
+    EXPECT_TRUE(WithPen(PlanMetricLines(in), MetricPen::Green).empty());
+
+    in.palt = true;
+    in.paltPlacement = 100;
+    in.paltAdvance = -200;
+    in.verticalMetrics = true;
+    in.vertOrigin = 900;
+    const std::vector<MetricLine> green = WithPen(PlanMetricLines(in), MetricPen::Green);
+    const std::vector<MetricLine> expected = {
+        {MetricPen::Green, -100, 450, 700, 450},
+        {MetricPen::Green, -100, -50, 700, -50},
+        {MetricPen::Green, -50, -300, -50, 600},
+        {MetricPen::Green, 350, -300, 350, 600},
+    };
+    EXPECT_EQ(green, expected);
+}
+
+TEST(MetricLinePlan, OnlyNonZeroInsetsAreFramed)
+{
+    MetricLineInput in = Glyph();
+    EXPECT_TRUE(WithPen(PlanMetricLines(in), MetricPen::Blue).empty());
+    in.boxOffset = {100, 0, 0, 40};
+    const std::vector<MetricLine> blue = WithPen(PlanMetricLines(in), MetricPen::Blue);
+    const std::vector<MetricLine> expected = {
+        {MetricPen::Blue, 50, 440, 50, -41},
+        {MetricPen::Blue, 50, -40, 501, -40},
+    };
+    EXPECT_EQ(blue, expected);
+}
+
+TEST(MetricLinePlan, OriginDragMovesOnlyTheYAxis)
+{
+    MetricLineInput in = Glyph();
+    const std::vector<MetricLine> still = PlanMetricLines(in);
+    in.originDragging = true;
+    in.originDragX = 300;
+    const std::vector<MetricLine> dragged = PlanMetricLines(in);
+    const std::vector<MetricLine> navy = WithPen(dragged, MetricPen::NavyDotted);
+    const std::vector<MetricLine> expected = {
+        {MetricPen::NavyDotted, -100, 0, 700, 0},
+        {MetricPen::NavyDotted, 150, -300, 150, 600},
+    };
+    EXPECT_EQ(navy, expected);
+    ASSERT_EQ(still.size(), dragged.size());
+    for (size_t i = 2; i < still.size(); ++i)
+        EXPECT_EQ(still[i], dragged[i]);
+}
