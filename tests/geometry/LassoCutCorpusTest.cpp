@@ -32,28 +32,6 @@ using Lasso = std::vector<QPoint>;
 constexpr double kScale = 256.0 / 1000.0;
 constexpr double kAreaTolerance = 0.005;
 
-QPainterPath OutlinePath(const Outline& outline)
-{
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    auto at = [&outline](size_t i) { return QPointF(outline[i].x, outline[i].y); };
-    for (const ContourRange& c : FindContours(outline)) {
-        path.moveTo(at(c.first));
-        size_t i = c.first + 1;
-        while (i <= c.last) {
-            if (outline[i].IsOnCurve()) {
-                path.lineTo(at(i++));
-                continue;
-            }
-            const size_t end = i + 2 <= c.last ? i + 2 : c.first;
-            path.cubicTo(at(i), at(i + 1), at(end));
-            i += 3;
-        }
-        path.closeSubpath();
-    }
-    return path;
-}
-
 // Pixels whose centres are covered at 256 pixels per em, over one frame (the
 // glyph's box and a margin) whose image is reused.
 class Rasteriser {

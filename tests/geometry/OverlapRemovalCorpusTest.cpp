@@ -24,28 +24,6 @@ using namespace OverlapShapes;
 constexpr double kScale = 256.0 / 1000.0;
 constexpr double kAreaTolerance = 0.005;
 
-QPainterPath OutlinePath(const Outline& outline)
-{
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    auto at = [&outline](size_t i) { return QPointF(outline[i].x, outline[i].y); };
-    for (const ContourRange& c : FindContours(outline)) {
-        path.moveTo(at(c.first));
-        size_t i = c.first + 1;
-        while (i <= c.last) {
-            if (outline[i].IsOnCurve()) {
-                path.lineTo(at(i++));
-                continue;
-            }
-            const size_t end = i + 2 <= c.last ? i + 2 : c.first;
-            path.cubicTo(at(i), at(i + 1), at(end));
-            i += 3;
-        }
-        path.closeSubpath();
-    }
-    return path;
-}
-
 // The filled area in square pixels at 256 pixels per em, antialiased so that
 // partly covered pixels count in part.
 double RasterArea(const Outline& outline, const QRectF& frame)

@@ -77,4 +77,26 @@ double SignedArea(const Outline& outline)
 
 size_t ContourCount(const Outline& outline) { return FindContours(outline).size(); }
 
+QPainterPath OutlinePath(const Outline& outline)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    auto at = [&outline](size_t i) { return QPointF(outline[i].x, outline[i].y); };
+    for (const ContourRange& c : FindContours(outline)) {
+        path.moveTo(at(c.first));
+        size_t i = c.first + 1;
+        while (i <= c.last) {
+            if (outline[i].IsOnCurve()) {
+                path.lineTo(at(i++));
+                continue;
+            }
+            const size_t end = i + 2 <= c.last ? i + 2 : c.first;
+            path.cubicTo(at(i), at(i + 1), at(end));
+            i += 3;
+        }
+        path.closeSubpath();
+    }
+    return path;
+}
+
 } // namespace OverlapShapes

@@ -4,6 +4,8 @@
 
 #include "geometry/GlyphPoint.h"
 
+#include <QPainterPath>
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -34,5 +36,7 @@ Outline Moved(const Outline& outline, int dx, int dy);
 double SignedArea(const Outline& outline);
 // Number of finished contours.
 size_t ContourCount(const Outline& outline);
+// The outline as a painter path with the nonzero winding fill, for area checks.
+QPainterPath OutlinePath(const Outline& outline);
 
 } // namespace OverlapShapes
