@@ -3,7 +3,6 @@
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
 #include "formats/LayoutLists.h"
-#include "formats/ReadBudget.h"
 #include "formats/SfntDirectory.h"
 
 #include <algorithm>
@@ -170,12 +169,7 @@ void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
 // script and feature, so that the two stay in step.
 std::vector<int> StoreFeatureIndexes(const QByteArray& source, const std::vector<GposStoreFeature>& owned)
 {
-    const ByteReader table(source);
-    ByteReader header = table;
-    header.skip(4);
-    LayoutLists lists;
-    ReadBudget budget(table.size());
-    ReadLayoutLists(header, table, lists, budget);
+    const LayoutLists lists = ReadTableLayoutLists(ByteReader(source));
     const int script = ChooseLayoutScript(lists);
     std::vector<int> features;
     for (const GposStoreFeature& feature : owned)

@@ -243,3 +243,13 @@ void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
         }
     }
 }
+
+LayoutLists ReadTableLayoutLists(const ByteReader& table)
+{
+    ByteReader header = table;
+    header.skip(4);
+    LayoutLists lists;
+    ReadBudget budget(table.size());
+    ReadLayoutLists(header, table, lists, budget);
+    return lists;
+}

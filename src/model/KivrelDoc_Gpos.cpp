@@ -149,11 +149,7 @@ bool CKivrelDoc::RebuildGPOSForSave()
     m_GPOSPlanned = std::move(*merged);
     m_sfnt.entries[size_t(index)].length = uint32_t(m_GPOSPlanned.size());
     try {
-        const ByteReader table(m_GPOSPlanned);
-        ByteReader header = table;
-        header.skip(4);
-        ReadBudget budget(table.size());
-        ReadLayoutLists(header, table, m_GPOS.lists, budget);
+        m_GPOS.lists = ReadTableLayoutLists(ByteReader(m_GPOSPlanned));
     } catch (const ByteReadError&) {
         // The lists only describe the table; the table itself is written as built.
     }
