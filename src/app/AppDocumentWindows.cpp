@@ -1,9 +1,15 @@
 #include "app/AppDocumentWindows.h"
 #include "app/DpiKinds.h"
+#include "app/ChildFrame.h"
 
 #include "chartable/BushuRelationshipWnd.h"
 #include "chartable/CharTableWnd.h"
 #include "chartable/InputCodeDlg.h"
+#include "chartable/InputNumDlg.h"
+#include "editor/EditSetBoldThinDlg.h"
+#include "editor/FilterEnvOutlineDlg.h"
+#include "editor/FilterEnvThicknessDlg.h"
+#include "editor/SelectionTransform.h"
 #include "exchange/CollectionFaceDialog.h"
 #include "exchange/FileCheckProgressDlg.h"
 #include "exchange/SvgExport.h"
@@ -226,4 +232,61 @@ QByteArray CAppDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>& outl
                                             uint16_t ascent, uint16_t descent)
 {
     return MakeSvgFileText(outline, advanceWidth, ascent, descent);
+}
+
+bool CAppDocumentWindows::AskBoldThinAmount(int& amount)
+{
+    CEditSetBoldThinDlg dialog(AfxGetMainWnd());
+    dialog.m_nValue = amount;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    amount = dialog.m_nValue;
+    return true;
+}
+
+bool CAppDocumentWindows::EditThicknessFilterSettings(ThicknessFilterSettings& settings, bool run)
+{
+    CFilterEnvThicknessDlg dialog(settings, run, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    settings = dialog.m_Settings;
+    return true;
+}
+
+bool CAppDocumentWindows::EditHollowFilterSettings(HollowFilterSettings& settings, bool run)
+{
+    CFilterEnvOutlineDlg dialog(settings, run, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    settings = dialog.m_Settings;
+    return true;
+}
+
+bool CAppDocumentWindows::AskPointCoordinates(int& x, int& y)
+{
+    CInputNumDlg dialog(AfxGetMainWnd());
+    dialog.m_nX = x;
+    dialog.m_nY = y;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    x = dialog.m_nX;
+    y = dialog.m_nY;
+    return true;
+}
+
+bool CAppDocumentWindows::EditPointInTable(int point)
+{
+    CMDIFrameWnd* main = AfxGetMainWnd();
+    auto* frame = dynamic_cast<CChildFrame*>(main ? main->MDIGetActive() : nullptr);
+    if (!frame || !frame->IsPointTableShown())
+        return false;
+    // The point's row is edited in the table, not in the number dialog.
+    (void)point;
+    frame->CommitPointTableEdit();
+    return true;
+}
+
+bool CAppDocumentWindows::MovePointWithHandles(CCharData& glyph, int point, int x, int y)
+{
+    return ::MovePointWithHandles(glyph, point, x, y, true, true);
 }

@@ -35,4 +35,13 @@ public:
                         uint16_t& advanceWidth) override;
     QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
                            uint16_t descent) override;
+
+    // The Edit menu's, the filters' and the point commands' dialogs, the
+    // point table of the active glyph frame and the editor's point move.
+    bool AskBoldThinAmount(int& amount) override;
+    bool EditThicknessFilterSettings(ThicknessFilterSettings& settings, bool run) override;
+    bool EditHollowFilterSettings(HollowFilterSettings& settings, bool run) override;
+    bool AskPointCoordinates(int& x, int& y) override;
+    bool EditPointInTable(int point) override;
+    bool MovePointWithHandles(CCharData& glyph, int point, int x, int y) override;
 };
