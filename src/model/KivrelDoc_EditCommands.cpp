@@ -3,6 +3,7 @@
 // removal and the centring of the selected points.
 
 #include "geometry/ContourDirection.h"
+#include "geometry/ExtremumPoints.h"
 #include "geometry/OutlineFilters.h"
 #include "geometry/OverlapRemoval.h"
 #include "geometry/PointEdits.h"
@@ -27,6 +28,7 @@ constexpr unsigned ID_EDIT_DELETE = 32815;
 constexpr unsigned ID_EDIT_DELCONTOUR = 33073;
 constexpr unsigned ID_EDIT_SELECT_ALL = 57642;
 constexpr unsigned ID_EDIT_DESELECT = 32818;
+constexpr unsigned ID_ADD_TOP_EXTREMUM = 33072;
 constexpr unsigned ID_EDIT_BOLD = 33197;
 constexpr unsigned ID_EDIT_THIN = 33198;
 constexpr unsigned ID_EDIT_BOLD_THIN_SETTINGS = 33199;
@@ -131,6 +133,8 @@ void CKivrelDoc::AddEditCommands()
     });
     OnCommand(ID_EDIT_DESELECT, [this] { OnEditDeselect(); });
     rule(ID_EDIT_DESELECT, [](const CCharData& r, int) { return HasCutPiece(r) || HasSelectedPoint(r.m_Outline); });
+    OnCommand(ID_ADD_TOP_EXTREMUM, [this] { OnAddTopExtremumPoint(); });
+    rule(ID_ADD_TOP_EXTREMUM, [](const CCharData& r, int) { return r.m_Outline.size() > 2; });
     OnCommand(ID_EDIT_BOLD, [this] { OnEditBoldThin(+1); });
     rule(ID_EDIT_BOLD, hasSelectedPoint);
     OnCommand(ID_EDIT_THIN, [this] { OnEditBoldThin(-1); });
@@ -332,6 +336,26 @@ void CKivrelDoc::OnDeleteOverlapOutline()
         m_CharData[size_t(glyph)].m_Outline = std::move(result);
         FinishGlyphEdit(glyph, false);
     }
+    GetActiveEditView()->RefreshGlyphView();
+}
+
+void CKivrelDoc::OnAddTopExtremumPoint()
+{
+    const int glyph = ActiveEditGlyph();
+    if (glyph < 0 || m_CharData[size_t(glyph)].m_Outline.size() < 3)
+        return;
+    CWaitCursor wait;
+    ClearPointSelection();
+    ClearCutOutline(glyph);
+    std::vector<CGlyphPoint>& outline = m_CharData[size_t(glyph)].m_Outline;
+    // Each split adds one point; a split that rounds back onto the same
+    // integers must not repeat for ever, so the rounds are bounded.
+    const size_t rounds = outline.size();
+    bool inserted = false;
+    for (size_t n = 0; n < rounds && AddTopExtremumPoint(outline); ++n)
+        inserted = true;
+    if (inserted)
+        FinishGlyphEdit(glyph, false);
     GetActiveEditView()->RefreshGlyphView();
 }
 

@@ -35,7 +35,7 @@ constexpr unsigned kUndo = 57643, kRedo = 57644, kCut = 57635, kCopy = 57634, kD
                    kReverse = 32849, kFixDirection = 32887, kOverlap = 32888, kThickness = 32902,
                    kThicknessSettings = 32903, kHollow = 32904, kHollowSettings = 32905, kWhiteOut = 32911,
                    kPointDelete = 32822, kNumericEntry = 33175, kCorner = 32823, kSmooth = 32824,
-                   kContourStart = 33158;
+                   kContourStart = 33158, kAddTopExtremum = 33072;
 
 Outline Square(int left, int bottom, int size, uint16_t extra = 0)
 {
@@ -206,6 +206,7 @@ TEST_F(EditCommands, EveryItemIsEnabledByTheStateOfTheShownGlyph)
         EXPECT_EQ(enabled(kCut), c.expected[2]) << c.state;
         EXPECT_EQ(enabled(kThin), c.expected[6]) << c.state;
         EXPECT_TRUE(enabled(kBoldThinSettings)) << c.state;
+        EXPECT_EQ(enabled(kAddTopExtremum), c.outline.size() > 2) << c.state;
     }
     // After an edit Undo is enabled, after Undo Redo.
     plant(allSelected);
@@ -321,7 +322,26 @@ TEST_F(EditCommands, SelectAllTurnsOnTheRotateBoxWhenTheSettingAsksForIt)
     EXPECT_EQ(steps(), 1u);
 }
 
-// ---- Bold, thin, centring ----
+// ---- Extremum point, bold, thin, centring ----
+
+TEST_F(EditCommands, AddingTheTopPointSplitsAControlPointTopAndLeavesAnOnCurveTop)
+{
+    plant(Square(0, 0, 100, Sel));
+    run(kAddTopExtremum);
+    EXPECT_EQ(shown().m_Outline, Square(0, 0, 100));
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_FALSE(shown().m_bModified);
+    // An arch: the top of its curve lies at (100, 75), between two control points.
+    plant({CGlyphPoint(0, 0, S), CGlyphPoint(0, 100, 0), CGlyphPoint(200, 100, 0), CGlyphPoint(200, 0, E)});
+    run(kAddTopExtremum);
+    const Outline& outline = shown().m_Outline;
+    EXPECT_EQ(outline.size(), 7u);
+    EXPECT_TRUE(std::any_of(outline.begin(), outline.end(), [](const CGlyphPoint& p) {
+        return p.x == 100 && p.y == 75 && p.IsOnCurve();
+    }));
+    EXPECT_EQ(steps(), 2u);
+}
+
 
 TEST_F(EditCommands, BoldWithAmountThreeMovesOnlyTheSelectedPoints)
 {
