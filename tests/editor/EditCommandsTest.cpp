@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -240,6 +241,26 @@ TEST_F(EditCommands, PointItemsFollowTheCurrentPoint)
     EXPECT_EQ(steps(), 2u);
 }
 
+TEST_F(EditCommands, WithoutAnActiveGlyphWindowTheCommandsDoNothingAndTheirItemsAreDisabled)
+{
+    plant(Square(0, 0, 100, Sel));
+    const int g = glyph();
+    // The active child window shows no view of the document.
+    CKivrelView* shownView = view();
+    glyphFrame()->SetActiveView(nullptr);
+    ASSERT_EQ(m_doc->GetActiveEditView(), nullptr);
+    for (unsigned id : {kUndo, kRedo, kOverlap, kDelete, kBold, kSelectAll}) {
+        CCmdUI ui(id);
+        m_doc->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        EXPECT_FALSE(ui.enabled()) << id;
+        m_doc->OnCmdMsg(id, CmdCode::Command, nullptr);
+    }
+    m_doc->CenterSelectedPoints(true, true);
+    EXPECT_EQ(m_doc->m_CharData[size_t(g)].m_Outline, Square(0, 0, 100, Sel));
+    EXPECT_EQ(m_doc->m_CharDataUndoRedo[size_t(g)].m_Snapshots.size(), 1u);
+    glyphFrame()->SetActiveView(shownView);
+}
+
 // ---- Deleting and selecting ----
 
 TEST_F(EditCommands, DeleteWithALassoPieceLeavesTheRemainder)
@@ -418,7 +439,10 @@ TEST_F(EditCommands, TheThicknessFilterShowsItsDialogWhenAskedAndCancelStopsIt)
     ModalRunner<CFilterEnvThicknessDlg>::Install([&shownDialog](CFilterEnvThicknessDlg& dialog) {
         shownDialog = true;
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("太さ変更"));
-        return int(IDCANCEL);
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("キャンセル"))
+                button->click();
+        return dialog.result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
     });
     run(kThickness);
     EXPECT_TRUE(shownDialog);
@@ -482,6 +506,17 @@ TEST_F(EditCommands, TheSettingsDialogsRefuseValuesOutOfRangeAndWriteTheirSettin
         EXPECT_EQ(stored, value) << name;
     }
     EXPECT_EQ(m_doc->m_Settings.FilterEnvOutline_Value, 100);
+}
+
+TEST_F(EditCommands, ZeroAmountsStillRecordAStep)
+{
+    m_doc->m_Settings.FilterEnvThickness_ValueX = 0;
+    m_doc->m_Settings.FilterEnvThickness_ValueY = 0;
+    plant(Square(0, 0, 100));
+    run(kThickness);
+    EXPECT_EQ(shown().m_Outline, Square(0, 0, 100));
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_TRUE(shown().m_bModified);
 }
 
 TEST_F(EditCommands, HollowAndWhiteOutAreOneStepEach)
