@@ -519,6 +519,18 @@ TEST_F(EditCommands, ZeroAmountsStillRecordAStep)
     EXPECT_TRUE(shown().m_bModified);
 }
 
+TEST_F(EditCommands, AFilterResultBeyondTheEditRangeChangesAndRecordsNothing)
+{
+    const Outline nearEdge = Square(19960, 0, 40, Sel); // its right side at 20000
+    for (unsigned id : {kThickness, kHollow, kBold}) {
+        plant(nearEdge);
+        run(id);
+        EXPECT_EQ(shown().m_Outline, nearEdge) << id;
+        EXPECT_EQ(steps(), 1u) << id;
+        EXPECT_FALSE(shown().m_bModified) << id;
+    }
+}
+
 TEST_F(EditCommands, HollowAndWhiteOutAreOneStepEach)
 {
     plant(Square(0, 0, 100));
