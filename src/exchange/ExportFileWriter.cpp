@@ -1,0 +1,27 @@
+#include "exchange/ExportFileWriter.h"
+
+#include "platform/FileErrors.h"
+
+#include <QSaveFile>
+
+#include <cerrno>
+
+bool WriteExportFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    // A target in a folder the user may not write to is refused by the
+    // open, as a direct write would be.
+    file.setDirectWriteFallback(false);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int error = errno ? errno : EACCES;
+        ShowFileOpenError(FileException(FileException::CauseFromErrno(error), path, error));
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        const int error = errno ? errno : EIO;
+        ShowFileWriteError(FileException(FileException::CauseFromErrno(error), path, error));
+        return false;
+    }
+    return true;
+}
