@@ -8,7 +8,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <new>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -71,7 +73,14 @@ bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
     }
     WriteWOFFHeader(woff, header, true);
     WriteWOFFTableDirectory(woff, entries, true);
-    for (size_t i = 0; i < entries.size(); ++i) {
+    // The data goes in the order the tables lie in the font, so that a
+    // decoder that lays them out in data order gives back the same bytes.
+    std::vector<size_t> dataOrder(entries.size());
+    std::iota(dataOrder.begin(), dataOrder.end(), size_t(0));
+    std::stable_sort(dataOrder.begin(), dataOrder.end(), [&directory](size_t a, size_t b) {
+        return directory.entries[a].offset < directory.entries[b].offset;
+    });
+    for (const size_t i : dataOrder) {
         const sfnt_TableDirectoryEntry& table = directory.entries[i];
         if (uint64_t(table.offset) + table.length > uint64_t(sfnt.size())) {
             KvMessageBox(QStringLiteral("作成した1文字フォントファイルが壊れています。"));

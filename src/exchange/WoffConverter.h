@@ -2,7 +2,8 @@
 // WOFF 1.0 from an sfnt image: the header, one directory entry per sfnt
 // table in the sfnt directory's order, and each table compressed with zlib
 // at level 9 when that makes it shorter, else stored as it is, every table
-// padded to 4 bytes.
+// padded to 4 bytes. The table data follows the sfnt's own layout, so that
+// the sfnt decoded from the WOFF is the same bytes.
 
 #include <QByteArray>
 
