@@ -8,6 +8,7 @@
 #include "exchange/FileCheckProgressDlg.h"
 #include "exchange/SvgExport.h"
 #include "exchange/SvgImport.h"
+#include "exchange/WebFontExport.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
@@ -227,3 +228,14 @@ QByteArray CAppDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>& outl
 {
     return MakeSvgFileText(outline, advanceWidth, ascent, descent);
 }
+
+// ---- Exports of the exchange wing ----
+
+void CAppDocumentWindows::ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode)
+{
+    RunWebFontExportCommand(document, glyph, code, gaijiMode, AfxGetMainWnd());
+}
+
+void CAppDocumentWindows::MakeCharListPdf(CKivrelDoc&) {}
+
+void CAppDocumentWindows::MakeCharListText(CKivrelDoc&) {}

@@ -35,4 +35,9 @@ public:
                         uint16_t& advanceWidth) override;
     QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
                            uint16_t descent) override;
+
+    // The exchange wing's exports, their dialogs parented on the main window.
+    void ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode) override;
+    void MakeCharListPdf(CKivrelDoc& document) override;
+    void MakeCharListText(CKivrelDoc& document) override;
 };

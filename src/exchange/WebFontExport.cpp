@@ -2,11 +2,13 @@
 
 #include "exchange/ExportFileWriter.h"
 #include "exchange/SvgFont.h"
+#include "exchange/WebFontFileDialog.h"
 #include "exchange/WebFontImage.h"
 #include "exchange/WebFontSamplePage.h"
 #include "exchange/WoffConverter.h"
 #include "model/KivrelDoc.h"
 #include "platform/StringHelpers.h"
+#include "platform/WaitCursor.h"
 
 #include <QFileInfo>
 
@@ -65,4 +67,20 @@ bool ExportWebFont(const CKivrelDoc& source, uint16_t glyph, uint32_t code, cons
                                       nameIf(choices.openType, ".otf"), nameIf(choices.svg, ".svg"));
     }
     return true;
+}
+
+void RunWebFontExportCommand(CKivrelDoc& source, uint16_t glyph, uint32_t code, bool gaijiMode, QWidget* parent)
+{
+    if (!source.IsValidGlyph(glyph))
+        return;
+    const QString name = DefaultWebFontFileName(source.m_Names.postScriptName, code, gaijiMode);
+    CWebFontFileDialog dialog(name, ReadWebFontChoices(), code, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const WebFontChoices choices = dialog.Choices();
+    WriteWebFontChoices(choices);
+    if (!source.LoadGlyph(glyph))
+        return;
+    const CWaitCursor wait;
+    ExportWebFont(source, glyph, dialog.Code(), dialog.BasePath(), choices, WebFontNotice());
 }

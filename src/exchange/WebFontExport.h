@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CKivrelDoc;
+class QWidget;
 
 struct WebFontChoices {
     bool woff = true;
@@ -31,3 +32,8 @@ QString DefaultWebFontFileName(const QString& postScriptName, uint32_t code, boo
 // every chosen file was written.
 bool ExportWebFont(const CKivrelDoc& source, uint16_t glyph, uint32_t code, const QString& basePath,
                    const WebFontChoices& choices, const QString& notice);
+
+// The command: the save dialog with the document's default name, the
+// settings' choices and the glyph's code, then the export of the dialog's
+// base path and choices. The glyph is loaded first when it is not yet.
+void RunWebFontExportCommand(CKivrelDoc& source, uint16_t glyph, uint32_t code, bool gaijiMode, QWidget* parent);

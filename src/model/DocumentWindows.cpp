@@ -112,3 +112,9 @@ QByteArray CDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>&, uint16
 {
     return QByteArray();
 }
+
+void CDocumentWindows::ExportWebFont(CKivrelDoc&, uint16_t, uint32_t, bool) {}
+
+void CDocumentWindows::MakeCharListPdf(CKivrelDoc&) {}
+
+void CDocumentWindows::MakeCharListText(CKivrelDoc&) {}

@@ -122,6 +122,14 @@ public:
     // The SVG file text of an outline; empty (the default) when none can be made.
     virtual QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
                                    uint16_t descent);
+
+    // ---- Exports of the exchange wing: the command's dialog and files ----
+    // The one-character web font of the glyph; `code` is the glyph's
+    // Unicode value (0 when it has none). The default writes nothing.
+    virtual void ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode);
+    // The character-list PDF and text file of the font. The defaults write nothing.
+    virtual void MakeCharListPdf(CKivrelDoc& document);
+    virtual void MakeCharListText(CKivrelDoc& document);
 };
 
 // The windows in force: the application's, or the quiet default.

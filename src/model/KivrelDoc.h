@@ -886,6 +886,11 @@ public:
     LocaTable m_loca;
     MortTable m_mort;
 
+    // ---- Exports of the File menu (KivrelDoc_FileCommands.cpp) ----
+    // The one-character web font of the active editing view's glyph; does
+    // nothing without an editing view.
+    void OnExportWebFont();
+
 private:
     void RestoreUndoSnapshot(int glyph, int position);
 };
