@@ -7,6 +7,7 @@
 #include "exchange/CollectionFaceDialog.h"
 #include "exchange/FileCheckProgressDlg.h"
 #include "exchange/SvgExport.h"
+#include "exchange/MakeTableTextFileDlg.h"
 #include "exchange/SvgImport.h"
 #include "exchange/WebFontExport.h"
 #include "platform/DocumentShell.h"
@@ -238,4 +239,7 @@ void CAppDocumentWindows::ExportWebFont(CKivrelDoc& document, uint16_t glyph, ui
 
 void CAppDocumentWindows::MakeCharListPdf(CKivrelDoc&) {}
 
-void CAppDocumentWindows::MakeCharListText(CKivrelDoc&) {}
+void CAppDocumentWindows::MakeCharListText(CKivrelDoc& document)
+{
+    RunCharListTextCommand(document, AfxGetMainWnd());
+}

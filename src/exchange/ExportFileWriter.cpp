@@ -1,6 +1,9 @@
 #include "exchange/ExportFileWriter.h"
 
 #include "platform/FileErrors.h"
+#include "platform/MessageService.h"
+
+#include <QFileInfo>
 
 #include <QSaveFile>
 
@@ -24,4 +27,13 @@ bool WriteExportFile(const QString& path, const QByteArray& bytes)
         return false;
     }
     return true;
+}
+
+bool ConfirmOverwrite(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return KvMessageBox(QStringLiteral("%1 は既に存在します。\n上書きしますか?").arg(QFileInfo(path).fileName()),
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+        == IDYES;
 }

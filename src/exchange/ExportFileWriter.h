@@ -9,3 +9,7 @@
 
 // False after the file-open or file-write message.
 bool WriteExportFile(const QString& path, const QByteArray& bytes);
+
+// Asks whether an existing file may be replaced ("… は既に存在します。");
+// true when it does not exist or the user agreed.
+bool ConfirmOverwrite(const QString& path);
