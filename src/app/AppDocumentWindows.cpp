@@ -8,6 +8,7 @@
 #include "exchange/FileCheckProgressDlg.h"
 #include "exchange/SvgExport.h"
 #include "exchange/MakeTableTextFileDlg.h"
+#include "exchange/PDFTableFileDialog.h"
 #include "exchange/SvgImport.h"
 #include "exchange/WebFontExport.h"
 #include "platform/DocumentShell.h"
@@ -237,7 +238,10 @@ void CAppDocumentWindows::ExportWebFont(CKivrelDoc& document, uint16_t glyph, ui
     RunWebFontExportCommand(document, glyph, code, gaijiMode, AfxGetMainWnd());
 }
 
-void CAppDocumentWindows::MakeCharListPdf(CKivrelDoc&) {}
+void CAppDocumentWindows::MakeCharListPdf(CKivrelDoc& document)
+{
+    RunCharListPdfCommand(document, KvDocumentShell().state.bGaijiMode, AfxGetMainWnd());
+}
 
 void CAppDocumentWindows::MakeCharListText(CKivrelDoc& document)
 {
