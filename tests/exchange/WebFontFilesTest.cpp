@@ -128,6 +128,8 @@ TEST(SvgFontPath, FollowsContoursCurvesAndUnfinishedOnes)
         {"curve inside", {{0, 0, S}, {10, 20, C}, {30, 40, C}, {50, 0, E}}, "M0,0 C10,20 30,40 50,0 z"},
         {"no end", {{0, 0, S}, {10, 0, L}, {10, 10, L}, {5, 5, S}, {6, 5, E}}, "M5,5 L6,5 z"},
         {"negative", {{-5, -7, S}, {3, -7, E}}, "M-5,-7 L3,-7 z"},
+        // A lone point still starts with a moveto, so the path stays valid.
+        {"lone point", {{5, 5, S | E}, {0, 0, S}, {10, 0, E}}, "M5,5 zM0,0 L10,0 z"},
         {"empty", {}, ""},
     };
     for (const Case& c : cases)
