@@ -13,7 +13,10 @@
 #include "exchange/CollectionFaceDialog.h"
 #include "exchange/FileCheckProgressDlg.h"
 #include "exchange/SvgExport.h"
+#include "exchange/MakeTableTextFileDlg.h"
+#include "exchange/PDFTableFileDialog.h"
 #include "exchange/SvgImport.h"
+#include "exchange/WebFontExport.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
@@ -289,4 +292,21 @@ bool CAppDocumentWindows::EditPointInTable(int point)
 bool CAppDocumentWindows::MovePointWithHandles(CCharData& glyph, int point, int x, int y)
 {
     return ::MovePointWithHandles(glyph, point, x, y, true, true);
+}
+
+// ---- Exports of the exchange wing ----
+
+void CAppDocumentWindows::ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode)
+{
+    RunWebFontExportCommand(document, glyph, code, gaijiMode, AfxGetMainWnd());
+}
+
+void CAppDocumentWindows::MakeCharListPdf(CKivrelDoc& document)
+{
+    RunCharListPdfCommand(document, KvDocumentShell().state.bGaijiMode, AfxGetMainWnd());
+}
+
+void CAppDocumentWindows::MakeCharListText(CKivrelDoc& document)
+{
+    RunCharListTextCommand(document, AfxGetMainWnd());
 }

@@ -142,3 +142,9 @@ bool CDocumentWindows::MovePointWithHandles(CCharData&, int, int, int)
 {
     return false;
 }
+
+void CDocumentWindows::ExportWebFont(CKivrelDoc&, uint16_t, uint32_t, bool) {}
+
+void CDocumentWindows::MakeCharListPdf(CKivrelDoc&) {}
+
+void CDocumentWindows::MakeCharListText(CKivrelDoc&) {}

@@ -140,6 +140,13 @@ public:
     // Moves one point of the glyph to (x, y), its handles along; false when
     // refused (the default: the editor is not there to do it).
     virtual bool MovePointWithHandles(CCharData& glyph, int point, int x, int y);
+    // ---- Exports of the exchange wing: the command's dialog and files ----
+    // The one-character web font of the glyph; `code` is the glyph's
+    // Unicode value (0 when it has none). The default writes nothing.
+    virtual void ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode);
+    // The character-list PDF and text file of the font. The defaults write nothing.
+    virtual void MakeCharListPdf(CKivrelDoc& document);
+    virtual void MakeCharListText(CKivrelDoc& document);
 };
 
 // The windows in force: the application's, or the quiet default.

@@ -936,6 +936,10 @@ public:
     // The point the view's mouse handlers last hit, an index into the active
     // glyph's outline (the point count when none).
     int m_nCurrentPoint = 0;
+    // ---- Exports of the File menu (KivrelDoc_FileCommands.cpp) ----
+    // The one-character web font of the active editing view's glyph; does
+    // nothing without an editing view.
+    void OnExportWebFont();
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);
