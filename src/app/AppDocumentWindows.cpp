@@ -1,4 +1,5 @@
 #include "app/AppDocumentWindows.h"
+#include "app/ChildFrame.h"
 #include "app/DpiKinds.h"
 
 #include "chartable/BushuRelationshipWnd.h"
@@ -226,4 +227,13 @@ QByteArray CAppDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>& outl
                                             uint16_t ascent, uint16_t descent)
 {
     return MakeSvgFileText(outline, advanceWidth, ascent, descent);
+}
+
+// ---- The point table ----
+
+void CAppDocumentWindows::RefreshActivePointTable(bool commitEdit)
+{
+    CMDIFrameWnd* main = AfxGetMainWnd();
+    if (auto* frame = main ? dynamic_cast<CChildFrame*>(main->MDIGetActive()) : nullptr)
+        frame->RefreshPointTable(commitEdit);
 }

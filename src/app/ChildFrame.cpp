@@ -159,12 +159,23 @@ void CChildFrame::SetPointTableWidth(int width)
     m_splitter->setSizes({width, total - width});
 }
 
+void CChildFrame::RefreshPointTable(bool commit)
+{
+    if (!m_bPointTable || !m_pointTable)
+        return;
+    if (commit)
+        m_pointTable->CommitEdit(true);
+    m_pointTable->UpdateScrollRange();
+    m_pointTable->update();
+}
+
 void CChildFrame::OnPointTable()
 {
     m_bPointTable = !m_bPointTable;
     int width = 0;
     if (m_bPointTable) {
         width = m_pointTable->GetPreferredWidth();
+        m_pointTable->UpdateScrollRange();
     } else {
         m_pointTable->CommitEdit(true);
     }

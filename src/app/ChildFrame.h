@@ -40,10 +40,17 @@ public:
     QSplitter* splitter() const { return m_splitter; }
 
     // ---- Point table ----
-    void CommitPointTableEdit();
-    void SetPointTableWidth(int width);
+    void CommitPointTableEdit() override;
+    void SetPointTableWidth(int width) override;
     void OnPointTable();
     bool IsPointTableShown() const { return m_bPointTable; }
+    CGridView* pointTable() const { return m_pointTable; }
+    // Refreshes the shown table after an outline change; with commit, its
+    // pending edit is applied first.
+    void RefreshPointTable(bool commit);
+    CKivrelView* GetGlyphView() const override { return GetEditView(); }
+    bool IsPointTableVisible() const override { return m_bPointTable; }
+    void SetPointTableVisible(bool visible) override { m_bPointTable = visible; }
 
     // ---- History ----
     void PushViewHistory(int glyph) override;

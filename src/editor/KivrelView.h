@@ -56,7 +56,7 @@ public:
     void ShowCurrentGlyph() override;
     void RefreshGlyphView() override;
     void ActivateFrame() override;
-    void CommitPointTable() override {}
+    void CommitPointTable() override;
     void DoPrintGlyphs() override {}
     void UpdatePointSelection(bool resetCenter) override;
 

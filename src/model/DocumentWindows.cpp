@@ -112,3 +112,17 @@ QByteArray CDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>&, uint16
 {
     return QByteArray();
 }
+
+// ---- The point table ----
+
+void CDocumentWindows::RefreshActivePointTable(bool) {}
+
+void RefreshActivePointTable()
+{
+    KvDocumentWindows().RefreshActivePointTable(false);
+}
+
+void SyncActivePointTable()
+{
+    KvDocumentWindows().RefreshActivePointTable(true);
+}
