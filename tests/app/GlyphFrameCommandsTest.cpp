@@ -142,6 +142,42 @@ TEST_F(GlyphFrameCommands, InsertPointNeedsAClosedLastContour)
     EXPECT_TRUE(item(kInsertPoint)->isEnabled());
 }
 
+TEST_F(GlyphFrameCommands, DisplaySwitchesInvertTheirFlagAndShowItChecked)
+{
+    struct Case {
+        unsigned id;
+        bool CKivrelView::*flag;
+    };
+    const Case viewFlags[] = {{FrameCmd::DispGuideLines, &CKivrelView::m_bGuideLinesShown}};
+    struct DisplayCase {
+        unsigned id;
+        bool ViewDisplayFlags::*flag;
+    } displayFlags[] = {
+        {FrameCmd::DispFill, &ViewDisplayFlags::fill},
+        {FrameCmd::DispPointMark, &ViewDisplayFlags::pointMark},
+        {FrameCmd::DispPointText, &ViewDisplayFlags::pointText},
+        {FrameCmd::DispConnectLine, &ViewDisplayFlags::connectLine},
+        {FrameCmd::DispScale, &ViewDisplayFlags::scale},
+        {FrameCmd::DispGridLine, &ViewDisplayFlags::gridLine},
+        {FrameCmd::DispBoundingBox, &ViewDisplayFlags::boundingBox},
+        {FrameCmd::DispTemplateFont, &ViewDisplayFlags::templateFont},
+        {FrameCmd::DispContourStartMark, &ViewDisplayFlags::contourStartMark},
+    };
+    for (const DisplayCase& c : displayFlags) {
+        const bool before = view()->m_Display.*c.flag;
+        EXPECT_EQ(item(c.id)->isChecked(), before) << c.id;
+        run(c.id);
+        EXPECT_EQ(view()->m_Display.*c.flag, !before) << c.id;
+        EXPECT_EQ(item(c.id)->isChecked(), !before) << c.id;
+    }
+    for (const Case& c : viewFlags) {
+        const bool before = view()->*c.flag;
+        run(c.id);
+        EXPECT_EQ(view()->*c.flag, !before);
+        EXPECT_EQ(item(c.id)->isChecked(), !before);
+    }
+}
+
 TEST_F(GlyphFrameCommands, ZoomStepsAtEm1000)
 {
     EXPECT_EQ(ZoomStepValues(1000),
