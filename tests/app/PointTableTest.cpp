@@ -137,9 +137,22 @@ TEST_F(PointTable, KeysStayPutAtTheEnds)
         EXPECT_EQ(table()->editedRow(), c.expected) << c.row << " key " << c.key;
         EXPECT_TRUE(table()->isEditing());
     }
-    // With 20 rows in view and 10 points, Page Down from row 3 reaches row 9.
+}
+
+TEST_F(PointTable, PageDownStopsAtTheLastPoint)
+{
+    glyph().m_Outline.assign(10, CGlyphPoint(5, 5, 0x0001));
+    glyph().m_Outline.back().flags = 0x0201;
+    table()->UpdateScrollRange();
+    ASSERT_GE(table()->visibleRows(), 10);
+    openCell(3, 2);
+    QTest::keyClick(editor(), Qt::Key_PageDown);
+    EXPECT_EQ(table()->editedRow(), 9);
+    EXPECT_EQ(table()->topRow(), 0);
+    QTest::keyClick(editor(), Qt::Key_PageUp);
+    EXPECT_EQ(table()->editedRow(), 0);
+    // With 20 rows in view the arithmetic is the same.
     EXPECT_EQ(RowAfterKey(TableKey::PageDown, 3, 10, 20), 9);
-    EXPECT_EQ(RowAfterKey(TableKey::PageUp, 3, 10, 20), 0);
 }
 
 TEST_F(PointTable, NumberColumnWidensWithThePointCount)
