@@ -1,4 +1,5 @@
 #include "app/AppDocumentWindows.h"
+#include "app/ChildFrame.h"
 #include "app/DpiKinds.h"
 #include "app/ChildFrame.h"
 
@@ -309,4 +310,13 @@ void CAppDocumentWindows::MakeCharListPdf(CKivrelDoc& document)
 void CAppDocumentWindows::MakeCharListText(CKivrelDoc& document)
 {
     RunCharListTextCommand(document, AfxGetMainWnd());
+}
+
+// ---- The point table ----
+
+void CAppDocumentWindows::RefreshActivePointTable(bool commitEdit)
+{
+    CMDIFrameWnd* main = AfxGetMainWnd();
+    if (auto* frame = main ? dynamic_cast<CChildFrame*>(main->MDIGetActive()) : nullptr)
+        frame->RefreshPointTable(commitEdit);
 }

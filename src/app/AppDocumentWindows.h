@@ -48,4 +48,7 @@ public:
     void ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode) override;
     void MakeCharListPdf(CKivrelDoc& document) override;
     void MakeCharListText(CKivrelDoc& document) override;
+
+    // The table of the main frame's active glyph frame.
+    void RefreshActivePointTable(bool commitEdit) override;
 };

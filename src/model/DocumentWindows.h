@@ -147,6 +147,11 @@ public:
     // The character-list PDF and text file of the font. The defaults write nothing.
     virtual void MakeCharListPdf(CKivrelDoc& document);
     virtual void MakeCharListText(CKivrelDoc& document);
+
+    // ---- The point table of the active glyph window ----
+    // Refreshes it after an outline change; with commit, its pending edit is
+    // applied first. Nothing when no glyph window shows its table.
+    virtual void RefreshActivePointTable(bool commitEdit);
 };
 
 // The windows in force: the application's, or the quiet default.
@@ -154,3 +159,8 @@ CDocumentWindows& KvDocumentWindows();
 // Installs an implementation (null: the default again) and returns the
 // previous one (null when it was the default). The caller keeps ownership.
 CDocumentWindows* InstallDocumentWindows(CDocumentWindows* windows);
+
+// The active glyph window's point table after an outline change: Refresh
+// recomputes its rows; Sync first applies the pending edit of its cell.
+void RefreshActivePointTable();
+void SyncActivePointTable();

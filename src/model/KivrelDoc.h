@@ -42,6 +42,7 @@
 #include "model/GlyphViewLink.h"
 #include "model/GposSaveState.h"
 #include "model/KerningStores.h"
+#include "model/TemplateFont.h"
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
@@ -845,6 +846,10 @@ public:
 
     // Selection transforms: the transform dialogs' last values.
     TransformDialogValues m_TransformDialogs;
+
+    // Template font: the installed face drawn behind the glyph, chosen with
+    // File > テンプレートフォント; its face name starts as the setting's.
+    TemplateFontDesc m_TemplateFont;
 
     // Document lifecycle, glyph display and commands.
     // The template a new font was made from: the base image of its first save.
