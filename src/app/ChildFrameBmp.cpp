@@ -3,9 +3,12 @@
 #include "app/BitmapFramePlacement.h"
 #include "app/DpiKinds.h"
 #include "app/MainFrame.h"
+#include "bitmap/FontBitmapDoc.h"
+#include "bitmap/FontBitmapView.h"
 #include "platform/WinApp.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QHBoxLayout>
@@ -14,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -31,6 +35,7 @@ constexpr ToolButton kBitmapTools[] = {
 };
 
 const char* const kZoomItems[] = {"4 倍", "3 倍", "2 倍", "等倍", "1/2 倍", "1/3 倍", "1/4 倍"};
+constexpr int kIdleUpdateMs = 100;
 constexpr int kInitialZoomItem = 3;
 
 // The tool's picture, drawn on a 16-unit grid scaled to the button size.
@@ -106,6 +111,42 @@ void CChildFrameBmp::OnCreateClient(CView* view)
     m_fontToolBar = CreateFontToolBar();
     setWidget(m_dockHost);
     SetActiveView(view);
+    if (CFontBitmapView* bitmap = bitmapView()) {
+        bitmap->m_onZoomEntryShown = [this](int entry) { m_zoomCombo->setCurrentIndex(entry); };
+        bitmap->m_onOptionsChanged = [this] { UpdateBarControls(); };
+    }
+    m_idleUpdate = new QTimer(this);
+    m_idleUpdate->setInterval(kIdleUpdateMs);
+    connect(m_idleUpdate, &QTimer::timeout, this, &CChildFrameBmp::UpdateBarControls);
+    m_idleUpdate->start();
+}
+
+CFontBitmapView* CChildFrameBmp::bitmapView() const
+{
+    return qobject_cast<CFontBitmapView*>(GetActiveView());
+}
+
+void CChildFrameBmp::UpdateBarControls()
+{
+    if (!m_dialogBar)
+        return;
+    for (QPushButton* button : m_dialogBar->findChildren<QPushButton*>()) {
+        CCmdUI ui(button->objectName().toUInt());
+        const bool handled = OnCmdMsg(ui.id(), CmdCode::UpdateUI, &ui);
+        button->setEnabled(ui.enableChanged() ? ui.enabled() : handled || OnCmdMsg(ui.id(), CmdCode::QueryHandler, nullptr));
+    }
+    for (QAction* action : m_bitmapToolBar->actions())
+        CCmdUI::UpdateAction(*action, *this);
+}
+
+void CChildFrameBmp::closeEvent(QCloseEvent* event)
+{
+    const auto* doc = qobject_cast<const CFontBitmapDoc*>(GetActiveDocument());
+    if (doc && doc->m_bTracing) {
+        event->ignore();
+        return;
+    }
+    CTabbedChildFrame::closeEvent(event);
 }
 
 QWidget* CChildFrameBmp::CreateDialogBar()
@@ -119,7 +160,12 @@ QWidget* CChildFrameBmp::CreateDialogBar()
     for (const char* item : kZoomItems)
         m_zoomCombo->addItem(QString::fromUtf8(item));
     m_zoomCombo->setCurrentIndex(kInitialZoomItem);
-    connect(m_zoomCombo, &QComboBox::activated, this, [this] { RunCommand(ZoomCombo); });
+    connect(m_zoomCombo, &QComboBox::activated, this, [this](int entry) {
+        if (CFontBitmapView* view = bitmapView())
+            view->OnZoomSelChange(entry);
+        else
+            RunCommand(ZoomCombo);
+    });
     layout->addWidget(m_zoomCombo);
     const std::pair<unsigned, const char*> buttons[] = {{OkButton, "OK"},
                                                         {CancelButton, "キャンセル"},

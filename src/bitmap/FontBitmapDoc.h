@@ -64,6 +64,8 @@ public:
     void OnEditCopy() const;
     bool PasteImage(const QImage& picture);
     void OnEditPaste();
+    // The options dialog with the current settings; OK applies them.
+    void OnTraceOptions();
 
     void PushUndoSnapshot(const CDib& image) { m_undo.Push(image); }
     void ReplaceLastSnapshot(const CDib& image) { m_undo.ReplaceLast(image); }
@@ -82,6 +84,7 @@ public:
     BitmapUndoRing m_undo;
 
 private:
+    void AddCommands();
     bool TraceImage();
     void FitAndClean();
     void SetDarkEntry(uint8_t level);

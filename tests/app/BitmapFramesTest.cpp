@@ -38,7 +38,7 @@ class BitmapFrames : public MainWindowTest {
 protected:
     CChildFrameBmp* openBitmap(const QString& name = QStringLiteral("scan.png"))
     {
-        if (!main().OpenBitmapDocument(file(name)))
+        if (!main().OpenBitmapDocument(scanImage(name)))
             return nullptr;
         settle();
         return dynamic_cast<CChildFrameBmp*>(main().MDIGetActive());
