@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@ namespace {
 constexpr unsigned kFirstToolCommand = 32939;
 constexpr unsigned kLastToolCommand = 32951;
 constexpr int kPointerTimerMs = 100;
+constexpr unsigned kOutOfResources = 61242;
 
 struct CursorImage {
     int id;
@@ -99,6 +101,26 @@ CFontBitmapView::CFontBitmapView()
         });
     }
     AddToolCommands();
+    // Undo and redo of the image, as the edit menu's keys do elsewhere.
+    const std::pair<QKeySequence, unsigned> keys[] = {{QKeySequence::Undo, 57643}, {QKeySequence::Redo, 57644},
+                                                      {QKeySequence(QStringLiteral("Ctrl+Y")), 57644}};
+    for (const auto& [key, id] : keys) {
+        auto* shortcut = new QShortcut(key, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, id = id] { OnCmdMsg(id, CmdCode::Command, nullptr); });
+    }
+}
+
+bool CFontBitmapView::RebuildBackBuffer(QSize size)
+{
+    m_backBuffer = QImage();
+    if (size.isEmpty())
+        return true;
+    m_backBuffer = QImage(size, QImage::Format_RGB32);
+    if (m_backBuffer.isNull()) {
+        KvMessageBoxId(kOutOfResources);
+        return false;
+    }
+    return true;
 }
 
 CFontBitmapView::~CFontBitmapView()

@@ -12,6 +12,7 @@
 #include "bitmap/FontBmpInfo.h"
 #include "platform/View.h"
 
+#include <QImage>
 #include <QPoint>
 
 #include <functional>
@@ -55,6 +56,9 @@ public:
     QPoint LogicalPointOf(QPoint device) const;
 
     bool IsTraceBusy() const;
+    // The client-sized picture painting goes through; tells the user when
+    // it cannot be made (the next size change tries again).
+    bool RebuildBackBuffer(QSize size);
     int CursorIdAt(QPoint logical) const;
 
     // The frame's magnification combo box and option strip, which the view
@@ -97,6 +101,7 @@ private:
     void AddToolCommands();
 
     QAbstractScrollArea* m_area = nullptr;
+    QImage m_backBuffer;
 };
 
 // The cursor resource ids of the view: 283 move, 284 fill, 153 pen, 285

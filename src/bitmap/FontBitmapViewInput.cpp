@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace {
@@ -33,11 +34,23 @@ bool CFontBitmapView::eventFilter(QObject* watched, QEvent* event)
         return CView::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Paint: {
-        QPainter painter(canvas());
-        Paint(painter, static_cast<QPaintEvent*>(event)->rect());
+        const QRect clip = static_cast<QPaintEvent*>(event)->rect();
+        QPainter screen(canvas());
+        if (m_backBuffer.size() != canvas()->size()) {
+            Paint(screen, clip);
+            return true;
+        }
+        {
+            QPainter buffer(&m_backBuffer);
+            Paint(buffer, clip);
+        }
+        screen.drawImage(clip, m_backBuffer, clip);
         return true;
     }
-    case QEvent::Resize: UpdateScrollSizes(); return false;
+    case QEvent::Resize:
+        UpdateScrollSizes();
+        RebuildBackBuffer(static_cast<QResizeEvent*>(event)->size());
+        return false;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
