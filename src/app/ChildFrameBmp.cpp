@@ -5,6 +5,8 @@
 #include "app/MainFrame.h"
 #include "bitmap/FontBitmapDoc.h"
 #include "bitmap/FontBitmapView.h"
+#include "bitmap/ImpBmpToolBarSubitem.h"
+#include "platform/ScreenDpi.h"
 #include "platform/WinApp.h"
 
 #include <QAction>
@@ -113,7 +115,11 @@ void CChildFrameBmp::OnCreateClient(CView* view)
     SetActiveView(view);
     if (CFontBitmapView* bitmap = bitmapView()) {
         bitmap->m_onZoomEntryShown = [this](int entry) { m_zoomCombo->setCurrentIndex(entry); };
-        bitmap->m_onOptionsChanged = [this] { UpdateBarControls(); };
+        bitmap->m_onOptionsChanged = [this] {
+            UpdateBarControls();
+            m_toolStrip->update();
+        };
+        m_toolStrip->SetView(bitmap);
     }
     m_idleUpdate = new QTimer(this);
     m_idleUpdate->setInterval(kIdleUpdateMs);
@@ -196,6 +202,14 @@ QToolBar* CChildFrameBmp::CreateBitmapToolBar(int buttonPixels)
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, id = tool.command] { RunCommand(id); });
     }
+    // The option strip sits under the buttons, inset 7 x 5 design pixels.
+    auto* holder = new QWidget(bar);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(CScreenDpi::ScaleX(7), CScreenDpi::ScaleY(5), CScreenDpi::ScaleX(7), 0);
+    m_toolStrip = new CImpBmpToolBarSubitem(holder);
+    m_toolStrip->setMinimumWidth(CScreenDpi::ScaleX(48));
+    layout->addWidget(m_toolStrip);
+    bar->addWidget(holder);
     return bar;
 }
 

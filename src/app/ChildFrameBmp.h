@@ -8,6 +8,7 @@
 #include "app/TabbedChildFrame.h"
 
 class CFontBitmapView;
+class CImpBmpToolBarSubitem;
 class QComboBox;
 class QMainWindow;
 class QTimer;
@@ -42,6 +43,8 @@ public:
     QComboBox* zoomCombo() const { return m_zoomCombo; }
     QToolBar* bitmapToolBar() const { return m_bitmapToolBar; }
     QToolBar* fontToolBar() const { return m_fontToolBar; }
+    // The option strip under the tool buttons.
+    CImpBmpToolBarSubitem* toolStrip() const { return m_toolStrip; }
     QMainWindow* dockHost() const { return m_dockHost; }
     CFontBitmapView* bitmapView() const;
 
@@ -66,4 +69,5 @@ private:
     QToolBar* m_bitmapToolBar = nullptr;
     QToolBar* m_fontToolBar = nullptr;
     QTimer* m_idleUpdate = nullptr;
+    CImpBmpToolBarSubitem* m_toolStrip = nullptr;
 };
