@@ -5,12 +5,16 @@
 #include "common/MainWindowFixture.h"
 
 #include "app/ChildFrameBmp.h"
+#include "bitmap/BmpOptionDlg.h"
 #include "bitmap/FontBitmapDoc.h"
 #include "bitmap/FontBitmapView.h"
 #include "bitmap/TraceSettings.h"
 #include "platform/DocumentShell.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QSlider>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -152,6 +156,29 @@ TEST_F(BitmapTraceImport, ATraceResultTurnsTheToolsOffUntilBitmapEdit)
     click(frame, CChildFrameBmp::EditBitmapButton);
     EXPECT_TRUE(penEnabled());
     EXPECT_EQ(bitmapDoc(frame)->m_bTraced, 0);
+}
+
+TEST_F(BitmapTraceImport, TheOptionsButtonOpensTheDialogAndOkRefitsAndStoresTheSettings)
+{
+    CChildFrameBmp* frame = openScan(QStringLiteral("scan.png"));
+    ASSERT_NE(frame, nullptr);
+    CFontBitmapDoc* bitmap = bitmapDoc(frame);
+    click(frame, CChildFrameBmp::TraceButton);
+    const size_t fittedBefore = bitmap->m_aFitted.size();
+    bool answered = false;
+    QTimer::singleShot(0, frame, [&] {
+        auto* dialog = qobject_cast<CBmpOptionDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        qobject_cast<QSlider*>(dialog->control(1106))->setValue(4);
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        answered = true;
+    });
+    click(frame, CChildFrameBmp::OptionsButton);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(bitmap->m_settings.controlPoints, 4);
+    EXPECT_EQ(TraceSettings::Read().controlPoints, 4) << "stored";
+    EXPECT_NE(bitmap->m_aFitted.size(), fittedBefore) << "refitted with more control points";
+    EXPECT_EQ(bitmap->m_bTraced, 1);
 }
 
 } // namespace
