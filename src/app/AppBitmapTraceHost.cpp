@@ -1,6 +1,7 @@
 #include "app/AppBitmapTraceHost.h"
 
 #include "app/MainFrame.h"
+#include "bitmap/MonochromeImageLoad.h"
 #include "editor/KivrelView.h"
 #include "model/KivrelDoc.h"
 #include "platform/DocumentShell.h"
@@ -87,6 +88,31 @@ void AppBitmapTraceHost::CloseBitmapWindow(CFontBitmapDoc& document)
 {
     if (CMDIChildWnd* frame = FrameOf(document))
         frame->close();
+}
+
+void AppBitmapTraceHost::ShowWallpaper(const QString& path, int fitKind)
+{
+    CMainFrame* main = MainFrame();
+    CMDIChildWnd* bitmapWindow = main ? main->MDIGetActive() : nullptr;
+    CKivrelView* view = main ? main->GetActiveEditView() : nullptr;
+    if (bitmapWindow && main->MDIGetActive() != bitmapWindow)
+        main->mdiArea()->setActiveSubWindow(bitmapWindow);
+    if (!view)
+        return;
+    CDib wallpaper;
+    QString error;
+    if (!LoadImageAsMonochrome(path, wallpaper, error, false))
+        return;
+    // The ink shows light grey under the outline, as in the bitmap window.
+    if (wallpaper.BitCount() == 1) {
+        RGBQUAD& dark = wallpaper.GetColorTable()[wallpaper.IsIndexZeroDark() ? 0 : 1];
+        dark = RGBQUAD{192, 192, 192, 0};
+        wallpaper.CreateImagePalette();
+    }
+    view->m_Wallpaper = std::move(wallpaper);
+    view->m_bWallpaperShown = true;
+    view->m_nWallpaperFitMode = fitKind == 0 ? 3 : fitKind;
+    view->update();
 }
 
 void AppBitmapTraceHost::SetMainFrameTracing(bool tracing)

@@ -18,6 +18,7 @@ public:
     int ActiveAdvanceWidth() const override;
     void DeliverTracedOutline(const std::vector<CGlyphPoint>& outline, int pendingAdvance) override;
     void CloseBitmapWindow(CFontBitmapDoc& document) override;
+    void ShowWallpaper(const QString& path, int fitKind) override;
     void SetMainFrameTracing(bool tracing) override;
 };
 

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 
 namespace {
@@ -52,8 +53,10 @@ void CFontBitmapDoc::AddCommands()
 {
     enum : unsigned {
         EndImport = 1101, CloseImport = 1102, Trace = 1103, Options = 1104, BitmapEdit = 32960,
-        Undo = 57643, Redo = 57644, Copy = 57634, Paste = 57637,
+        Undo = 57643, Redo = 57644, Copy = 57634, Paste = 57637, OpenFile = 32864,
     };
+    OnCommand(OpenFile, [this] { OnOpenBitmapFile(); });
+    OnUpdateCommandUI(OpenFile, [this](CCmdUI* ui) { ui->Enable(!m_bTracing); });
     OnCommand(EndImport, [this] { OnEndImport(); });
     OnUpdateCommandUI(EndImport, [this](CCmdUI* ui) { ui->Enable(m_bTraced != 0); });
     OnCommand(CloseImport, [this] { OnCloseImport(); });
@@ -128,6 +131,18 @@ bool CFontBitmapDoc::OpenImageFile(const QString& path)
     return true;
 }
 
+void CFontBitmapDoc::OnOpenBitmapFile()
+{
+    QFileDialog dialog(nullptr, QString(), QString(),
+                       QStringLiteral("ビットマップファイル (*.bmp *.jpeg *.jpg *.jpe *.png);;BMP (*.bmp);;"
+                                      "JPEG (*.jpeg *.jpg *.jpe);;PNG (*.png);;すべてのファイル (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    OpenImageFile(dialog.selectedFiles().constFirst());
+}
+
 double CFontBitmapDoc::FitScale() const
 {
     return TraceFitScale(m_settings.fitKind, m_dib.Width(), m_dib.Height(), g_host->OriginPlusDescent(),
@@ -197,6 +212,8 @@ void CFontBitmapDoc::OnEndImport()
         }
         outline = std::move(result.outline);
         pendingAdvance = result.pendingAdvance;
+        if (m_settings.wallpaper)
+            g_host->ShowWallpaper(GetPathName(), m_settings.fitKind);
     }
     g_host->CloseBitmapWindow(*this);
     g_host->DeliverTracedOutline(outline, pendingAdvance);

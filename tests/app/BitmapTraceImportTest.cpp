@@ -9,9 +9,11 @@
 #include "bitmap/FontBitmapDoc.h"
 #include "bitmap/FontBitmapView.h"
 #include "bitmap/TraceSettings.h"
+#include "editor/KivrelView.h"
 #include "platform/DocumentShell.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -83,6 +85,25 @@ TEST_F(BitmapTraceImport, ATracedScanLandsInTheShownGlyphSelectedWithItsAdvanceA
 
     ASSERT_TRUE(doc->UndoGlyph(glyph));
     EXPECT_EQ(record.m_Outline.size(), pointsBefore);
+}
+
+TEST_F(BitmapTraceImport, WithTheWallpaperOptionTheScanShowsBehindTheGlyph)
+{
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    TraceSettings settings;
+    settings.wallpaper = 1;
+    settings.fitKind = 2;
+    settings.Write();
+    main().TraceBitmapFile(scanImage(QStringLiteral("scan.png")), true);
+    settle();
+    ASSERT_NE(view(), nullptr);
+    EXPECT_TRUE(view()->m_bWallpaperShown);
+    EXPECT_EQ(view()->m_nWallpaperFitMode, 2);
+    ASSERT_EQ(view()->m_Wallpaper.Width(), 160);
+    const RGBQUAD* table = view()->m_Wallpaper.GetColorTable();
+    const RGBQUAD dark = table[view()->m_Wallpaper.IsIndexZeroDark() ? 0 : 1];
+    EXPECT_EQ(dark.rgbRed, 192);
 }
 
 TEST_F(BitmapTraceImport, TheMainFramesRunnerTracesAHiddenWindowIntoTheGlyph)
@@ -179,6 +200,28 @@ TEST_F(BitmapTraceImport, TheOptionsButtonOpensTheDialogAndOkRefitsAndStoresTheS
     EXPECT_EQ(TraceSettings::Read().controlPoints, 4) << "stored";
     EXPECT_NE(bitmap->m_aFitted.size(), fittedBefore) << "refitted with more control points";
     EXPECT_EQ(bitmap->m_bTraced, 1);
+}
+
+TEST_F(BitmapTraceImport, OpeningAnotherFileReplacesTheImageAndItsTraceWithEntryZeroDark)
+{
+    CChildFrameBmp* frame = openScan(QStringLiteral("scan.png"));
+    ASSERT_NE(frame, nullptr);
+    CFontBitmapDoc* bitmap = bitmapDoc(frame);
+    click(frame, CChildFrameBmp::TraceButton);
+    ASSERT_EQ(bitmap->m_bTraced, 1);
+    const QString other = scanImage(QStringLiteral("colour.bmp"), QStringLiteral("bmp24.bmp"));
+    QTimer::singleShot(0, frame, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(other);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    frame->OnCmdMsg(32864, CmdCode::Command, nullptr);
+    EXPECT_EQ(bitmap->GetPathName(), other);
+    EXPECT_EQ(bitmap->m_dib.Width(), 40);
+    EXPECT_EQ(bitmap->m_bTraced, 0);
+    EXPECT_TRUE(bitmap->m_dib.IsIndexZeroDark());
+    EXPECT_EQ(frame->bitmapView()->Mapping().ScrollSize().width(), 40 + 2 * frame->bitmapView()->m_nMarginX);
 }
 
 } // namespace
