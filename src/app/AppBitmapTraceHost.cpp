@@ -8,6 +8,7 @@
 #include "platform/MDIChildWnd.h"
 #include "platform/WinApp.h"
 
+#include <QEvent>
 #include <QMdiArea>
 
 namespace {
@@ -31,6 +32,22 @@ CMDIChildWnd* FrameOf(CDocument& document)
             return frame;
     return nullptr;
 }
+
+// While a trace runs the main window does not close: the trace pumps events
+// and would find its document gone.
+class TraceCloseGuard : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && KvDocumentShell().state.bTracing) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TraceCloseGuard g_closeGuard;
 
 } // namespace
 
@@ -118,6 +135,12 @@ void AppBitmapTraceHost::ShowWallpaper(const QString& path, int fitKind)
 void AppBitmapTraceHost::SetMainFrameTracing(bool tracing)
 {
     KvDocumentShell().state.bTracing = tracing;
+    if (CMainFrame* main = MainFrame()) {
+        if (tracing)
+            main->installEventFilter(&g_closeGuard);
+        else
+            main->removeEventFilter(&g_closeGuard);
+    }
 }
 
 void InstallAppBitmapTraceHost()

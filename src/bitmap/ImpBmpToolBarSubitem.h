@@ -6,11 +6,10 @@
 // none of its own. Layout and hits are BmpToolStripLayout's.
 
 #include "bitmap/BmpToolStripLayout.h"
+#include "bitmap/FontBitmapView.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class CFontBitmapView;
 
 class CImpBmpToolBarSubitem : public QWidget {
     Q_OBJECT

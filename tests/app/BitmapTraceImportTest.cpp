@@ -143,7 +143,8 @@ TEST_F(BitmapTraceImport, ClosingDuringATraceIsRefusedAndCancelStopsItThenCloses
     QTimer::singleShot(0, frame, [&] {
         tracingSeen = bitmap->m_bTracing == 1 && state().bTracing;
         frame->close();
-        closeRefused = documentCount(1) == 1 && frame->isVisible();
+        main().close();
+        closeRefused = documentCount(1) == 1 && frame->isVisible() && main().isVisible();
         CCmdUI pen(32943);
         frame->OnCmdMsg(32943, CmdCode::UpdateUI, &pen);
         EXPECT_FALSE(pen.enabled()) << "tool commands are off while tracing";
