@@ -13,6 +13,8 @@
 #include "bitmap/MonoRaster.h"
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -388,7 +390,7 @@ TEST_F(BitmapPaintView, AZoomChangeCommitsAPendingCurve)
     EXPECT_TRUE(showsRaster([](MonoRaster& r) { r.PolyBezier({QPoint(5, 5), {5, 5}, {40, 20}, {40, 20}}, 1); }));
 }
 
-TEST_F(BitmapPaintView, TheEraserOutlineCatchesUpAfterTheTimerAndSelectionToolsOpenTheMenu)
+TEST_F(BitmapPaintView, TheEraserOutlineCatchesUpWithThePointerAfterTheTimer)
 {
     ASSERT_TRUE(openBlank());
     tool(32941);
@@ -402,7 +404,11 @@ TEST_F(BitmapPaintView, TheEraserOutlineCatchesUpAfterTheTimerAndSelectionToolsO
     EXPECT_EQ(view->m_ptPointer, QPoint(10, 10));
     QTest::qWait(150);
     EXPECT_EQ(view->m_ptPointer, QPoint(30, 20)) << "caught up once the pointer stopped";
+}
 
+TEST_F(BitmapPaintView, TheRightButtonOfASelectionToolOpensTheMenuWhoseCommandsReachTheDocument)
+{
+    ASSERT_TRUE(openBlank());
     tool(32940);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at({10, 10}), view->canvas()->mapToGlobal(at({10, 10})));
     press({10, 10}, Qt::RightButton);
@@ -416,6 +422,13 @@ TEST_F(BitmapPaintView, TheEraserOutlineCatchesUpAfterTheTimerAndSelectionToolsO
                                   QStringLiteral("すべて選択(&L)")}));
     view->m_popupMenu->hide();
     EXPECT_EQ(doc->m_undo.Count(), 1) << "nothing drawn";
+    // Its commands reach the document: 貼り付け floats the clipboard's image.
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QGuiApplication::clipboard()->setImage(picture);
+    view->m_popupMenu->actions()[2]->trigger();
+    EXPECT_TRUE(doc->m_bSelection);
+    EXPECT_EQ(doc->m_rcSelection, QRect(0, 34, 8, 6));
 }
 
 TEST_F(BitmapPaintView, CursorsFollowTheToolInsideTheImage)
