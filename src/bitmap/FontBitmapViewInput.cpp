@@ -69,6 +69,11 @@ bool CFontBitmapView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::MouseMove: MouseMove(static_cast<QMouseEvent*>(event)); return true;
+    case QEvent::Leave:
+        // No tool outline without the pointer over the image.
+        m_hcurCurrent = 0;
+        canvas()->update();
+        return false;
     case QEvent::ContextMenu:
         if (IsSelectionTool(m_nTool) && !IsTraceBusy())
             m_popupMenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
