@@ -24,6 +24,24 @@ std::vector<uint16_t> MapFromGroups(const KerningGroupTable& groups, uint32_t gl
     return map;
 }
 
+SetSideClasses SideFromGroups(const KerningGroupTable& groups, uint32_t glyphCount)
+{
+    SetSideClasses side;
+    side.groups = EditableGroups(groups);
+    side.map = MapFromGroups(side.groups, glyphCount);
+    for (uint32_t glyph = 0; glyph < glyphCount; ++glyph)
+        if (side.map[glyph] == 0)
+            side.groups[0].push_back(uint16_t(glyph));
+    return side;
+}
+
+KerningGroupTable EditableGroups(const KerningGroupTable& groups)
+{
+    KerningGroupTable editable = groups;
+    editable.erase(0);
+    return editable;
+}
+
 namespace {
 
 std::vector<OTL_ClassRangeRecord> RangesFromMap(const std::vector<uint16_t>& map)

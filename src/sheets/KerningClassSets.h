@@ -21,6 +21,12 @@ SetSideClasses LoadSideClasses(const std::vector<OTL_ClassRangeRecord>& ranges, 
 // The map of edited groups: every glyph of group k gets k, all others 0.
 std::vector<uint16_t> MapFromGroups(const KerningGroupTable& groups, uint32_t glyphCount);
 
+// A side from edited groups (group 0 ignored): the map, the groups, and
+// group 0 recomputed as every glyph left in no group.
+SetSideClasses SideFromGroups(const KerningGroupTable& groups, uint32_t glyphCount);
+// The groups the dialogs edit: every group but 0.
+KerningGroupTable EditableGroups(const KerningGroupTable& groups);
+
 // Coverage and both class definitions from the maps; the pairs of classes
 // without glyphs are dropped, as they would otherwise kern nothing or, once
 // renumbered, the wrong glyphs.
