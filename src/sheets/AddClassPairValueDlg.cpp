@@ -4,6 +4,7 @@
 #include "platform/NumericEdit.h"
 #include "sheets/CharKerningWork.h"
 #include "sheets/GroupKerningPage.h"
+#include "sheets/KerningSpin.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,7 +29,8 @@ CAddClassPairValueDlg::CAddClassPairValueDlg(const CGroupKerningPage& page, QWid
     secondLabel->setObjectName(QStringLiteral("1421"));
     form->addRow(firstLabel, m_firstCombo);
     form->addRow(secondLabel, m_secondCombo);
-    form->addRow(QStringLiteral("カーニング値(&K):"), m_valueEdit);
+    form->addRow(QStringLiteral("カーニング値(&K):"),
+                 FieldWithSpin(m_valueEdit, AttachKerningSpin(m_valueEdit, 1404, kMinKerningValue, kMaxKerningValue)));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));

@@ -9,6 +9,7 @@
 #include "sheets/KerningGlyphPicker.h"
 #include "sheets/KerningListFile.h"
 #include "sheets/KerningPreview.h"
+#include "sheets/KerningSpin.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -29,6 +30,7 @@ const QString kFilterHorizontal = QStringLiteral("左側文字は編集対象の
 const QString kFilterVertical = QStringLiteral("上側文字は編集対象のグリフ(&G)");
 constexpr int kValueIds[4] = {1372, 1375, 1376, 1377};
 constexpr int kLabelIds[4] = {1389, 1388, 1387, 1386};
+constexpr int kSpinIds[4] = {1390, 1391, 1392, 1393};
 constexpr int kMinPreviewSize = 20;
 constexpr int kMaxPreviewSize = 150;
 
@@ -95,8 +97,11 @@ void CCharKerningPage::BuildControls()
         m_valueLabels[k] = Named(new QLabel(labels[k], this), kLabelIds[k]);
         m_valueEdits[k] = Named(new CNumericEdit(this), kValueIds[k]);
         fields->addWidget(m_valueLabels[k], 2 + k, 0);
-        fields->addWidget(m_valueEdits[k], 2 + k, 1);
-        connect(m_valueEdits[k], &QLineEdit::textEdited, this, [this, k] { OnValueEdited(k); });
+        const auto edited = [this, k] { OnValueEdited(k); };
+        m_valueFields[k] = FieldWithSpin(
+            m_valueEdits[k], AttachKerningSpin(m_valueEdits[k], kSpinIds[k], kMinKerningValue, kMaxKerningValue, edited));
+        fields->addWidget(m_valueFields[k], 2 + k, 1);
+        connect(m_valueEdits[k], &QLineEdit::textEdited, this, edited);
     }
     m_proportionalCheck = Named(
         new QCheckBox(QStringLiteral("プレビューをGPOSテーブルのプロポーショナルメトリクスで表示(&P)"), this), 1365);
@@ -104,13 +109,15 @@ void CCharKerningPage::BuildControls()
     m_sizeEdit = Named(new CNumericEdit(this), 1405);
     m_sizeEdit->m_bUnsigned = true;
     fields->addWidget(new QLabel(QStringLiteral("プレビューサイズ(&Z):"), this), 7, 0);
-    fields->addWidget(m_sizeEdit, 7, 1);
+    fields->addWidget(FieldWithSpin(m_sizeEdit, AttachKerningSpin(m_sizeEdit, 1406, kMinPreviewSize, kMaxPreviewSize,
+                                                                  [this] { OnSizeEdited(); })),
+                      7, 1);
     fields->setRowStretch(8, 1);
     middle->addLayout(fields);
     top->addLayout(middle, 1);
 
     m_preview = new CKerningPreview(this);
-    m_preview->setMinimumHeight(CScreenDpi::ScaleY(200));
+    m_preview->setMinimumHeight(CScreenDpi::ScaleY(400));
     top->addWidget(m_preview, 1);
 
     connect(m_horizontalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(false); });
@@ -240,7 +247,7 @@ void CCharKerningPage::SetBoxText(QLineEdit* edit, const QString& text)
 void CCharKerningPage::ShowValueBoxes(int count)
 {
     for (int k = 0; k < 4; ++k) {
-        m_valueEdits[k]->setVisible(k < count);
+        m_valueFields[k]->setVisible(k < count);
         m_valueLabels[k]->setVisible(k < count);
     }
 }

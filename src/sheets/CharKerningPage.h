@@ -89,6 +89,8 @@ private:
     QLineEdit* m_charEdit = nullptr;
     std::array<CNumericEdit*, 4> m_valueEdits{};
     std::array<QLabel*, 4> m_valueLabels{};
+    // Each value box with its arrows.
+    std::array<QWidget*, 4> m_valueFields{};
     QCheckBox* m_proportionalCheck = nullptr;
     CNumericEdit* m_sizeEdit = nullptr;
     CKerningPreview* m_preview = nullptr;

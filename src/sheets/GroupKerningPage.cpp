@@ -9,6 +9,7 @@
 #include "sheets/CharKerningWork.h"
 #include "sheets/EditKerningGroupDlg.h"
 #include "sheets/KerningPreview.h"
+#include "sheets/KerningSpin.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -76,6 +77,7 @@ void CGroupKerningPage::BuildControls()
 void CGroupKerningPage::BuildLists(QGridLayout* grid)
 {
     m_setList = Named(new QListWidget(this), 1397);
+    m_setList->setMaximumWidth(CScreenDpi::ScaleX(80));
     grid->addWidget(new QLabel(QStringLiteral("セット番号(&S)"), this), 0, 0);
     grid->addWidget(m_setList, 1, 0, 3, 1);
     m_pairList = Named(new QTreeWidget(this), 1398);
@@ -96,7 +98,9 @@ void CGroupKerningPage::BuildLists(QGridLayout* grid)
     auto* buttons = new QGridLayout;
     m_valueEdit = Named(new CNumericEdit(this), 1403);
     buttons->addWidget(new QLabel(QStringLiteral("カーニング値(&K):"), this), 0, 0);
-    buttons->addWidget(m_valueEdit, 0, 1);
+    buttons->addWidget(FieldWithSpin(m_valueEdit, AttachKerningSpin(m_valueEdit, 1404, kMinKerningValue,
+                                                                     kMaxKerningValue, [this] { OnValueEdited(); })),
+                       0, 1);
     auto* addPair = Named(new QPushButton(QStringLiteral("追加(&A)..."), this), 1395);
     m_deletePair = Named(new QPushButton(QStringLiteral("削除(&D)"), this), 1396);
     m_editFirst = Named(new QPushButton(this), 1401);
@@ -114,6 +118,9 @@ void CGroupKerningPage::BuildLists(QGridLayout* grid)
         m_setButtons[i]->setVisible(false);
     }
     grid->addLayout(buttons, 4, 0, 1, 4);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 1);
 
     connect(addPair, &QPushButton::clicked, this, &CGroupKerningPage::OnAddPair);
     connect(m_deletePair, &QPushButton::clicked, this, &CGroupKerningPage::OnDeletePair);

@@ -5,7 +5,13 @@
 #include "KerningSheetDriver.h"
 #include "sheets/KerningPreview.h"
 
+#include "platform/FloatSpinButtonCtrl.h"
+
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QRadioButton>
 
 namespace {
@@ -222,6 +228,70 @@ TEST_F(CharKerningPageTest, PreviewSizeIsStoredOnlyWithinItsRange)
         ReadSettingDword(QStringLiteral("CharKerningPage"), QStringLiteral("GypyhPreviewSize"), stored);
         EXPECT_EQ(stored, c.stored) << c.typed;
     }
+}
+
+TEST_F(CharKerningPageTest, ArrowsStepTheValueLikeTyping)
+{
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("AV"));
+        QTest::mouseClick(Control<CFloatSpinButtonCtrl>(p, 1390)->upButton(), Qt::LeftButton);
+        EXPECT_EQ(Box(p, 0)->text(), QStringLiteral("-79"));
+        Click(d, "ok");
+    });
+    EXPECT_EQ(Value(A, V), -79);
+}
+
+// Runs the page's file dialog: picks the path and, for the import, the append box.
+void AnswerFileDialog(QWidget* sheet, const QString& path, bool append)
+{
+    WhenModal(
+        [path, append](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            if (QCheckBox* box = dialog->findChild<QCheckBox*>(QStringLiteral("1395"))) {
+                EXPECT_EQ(box->text(), QStringLiteral("追加でインポートする(&A)"));
+                box->setChecked(append);
+            }
+            // Typed into the name field: the folder's listing may not have been read yet.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(path);
+            static_cast<QDialog*>(dialog)->accept();
+            if (dialog->isVisible())
+                dialog->reject();
+        },
+        sheet);
+}
+
+TEST_F(CharKerningPageTest, ExportedPairsImportAgainAddedOrReplacing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pairs.csv"));
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        const KernPairList all = sheet.m_charPage.Work().Pairs(false);
+        AnswerFileDialog(d, path, false);
+        QTest::mouseClick(Control<QPushButton>(p, 1292), Qt::LeftButton);
+        ASSERT_TRUE(QFile::exists(path));
+
+        // Only W-A is in the file now; appending keeps every other pair.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("%1,\"W\",%2,\"A\",-25\r\n").arg(W).arg(A).toLatin1());
+        file.close();
+        AnswerFileDialog(d, path, true);
+        QTest::mouseClick(Control<QPushButton>(p, 1293), Qt::LeftButton);
+        EXPECT_EQ(List(p)->topLevelItemCount(), int(all.size()) + 1);
+
+        recorder().scriptAnswers({IDYES});
+        AnswerFileDialog(d, path, false);
+        QTest::mouseClick(Control<QPushButton>(p, 1293), Qt::LeftButton);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？")));
+        EXPECT_EQ(List(p)->topLevelItemCount(), 1);
+        Click(d, "ok");
+    });
+    EXPECT_EQ(m_doc->m_kern, (std::vector<GPOS_kern>{{W, {{A, -25}}}}));
 }
 
 } // namespace
