@@ -43,70 +43,57 @@ PreviewFrame GroupPreviewFrame(int width, int height, bool vertical)
 
 namespace {
 
-// One line of glyphs; `kerned` adds the pair values and leaves the inner
-// edges open, so that the line reads as one box cut by the glyph advances.
-std::vector<PreviewCell> LayoutRow(const PreviewFrame& frame, const KerningPreviewInput& input, double scale,
-                                   bool kerned)
+// The geometry of one glyph at `pos` along its line (x of a row, y of a
+// column), `advance` font units long. A kerned line is one box cut by the
+// advances: its inner edges stay open.
+void PlaceCell(PreviewCell& cell, const PreviewFrame& frame, const PreviewGlyphMetrics& metrics, double scale,
+               int pos, int advance, bool kerned, bool first, bool last)
 {
-    std::vector<PreviewCell> cells;
-    const int y = kerned ? frame.secondLine : frame.firstLine;
-    int x = frame.titleExtent;
-    int pen = 0;
-    for (size_t i = 0; i < input.glyphs.size(); ++i) {
-        const PreviewGlyphMetrics metrics = input.metrics(input.glyphs[i]);
-        int w = metrics.advanceWidth + metrics.adjustment;
-        if (kerned && i + 1 < input.glyphs.size())
-            w += input.kerning(i);
-        const bool last = i + 1 == input.glyphs.size();
-        PreviewCell cell;
-        cell.glyph = input.glyphs[i];
-        cell.drawX = x + RoundHalfAway(metrics.placement * scale);
-        cell.drawY = y;
-        cell.box = QRectF(QPointF(x, y), QPointF(x + w * scale, y + frame.em));
-        cell.leftEdge = i == 0;
-        cell.topEdge = cell.bottomEdge = true;
-        cell.rightEdge = !kerned || last;
-        cell.baselineY = y + input.ascent * scale;
-        if (!kerned)
-            cell.caption = QRect(QPoint(x, frame.height / 2 - frame.firstLine),
-                                 QPoint(x + RoundHalfAway(w * scale), frame.height / 2 + frame.firstLine));
-        cell.penUnits = pen;
-        cell.penPixels = x - frame.titleExtent;
-        cells.push_back(cell);
-        pen += w;
-        x += RoundHalfAway(w * scale);
-    }
-    return cells;
-}
-
-std::vector<PreviewCell> LayoutColumn(const PreviewFrame& frame, const KerningPreviewInput& input, double scale,
-                                      bool kerned)
-{
-    std::vector<PreviewCell> cells;
-    const int x = kerned ? frame.secondLine : frame.firstLine;
-    int y = frame.titleExtent;
-    int pen = 0;
-    for (size_t i = 0; i < input.glyphs.size(); ++i) {
-        const PreviewGlyphMetrics metrics = input.metrics(input.glyphs[i]);
-        int h = metrics.advanceHeight + metrics.adjustment;
-        if (kerned && i + 1 < input.glyphs.size())
-            h += input.kerning(i);
-        const bool last = i + 1 == input.glyphs.size();
-        PreviewCell cell;
-        cell.glyph = input.glyphs[i];
-        cell.drawX = x;
-        cell.drawY = y - RoundHalfAway(metrics.placement * scale);
-        cell.box = QRectF(QPointF(x, y), QPointF(x + metrics.advanceWidth * scale, y + h * scale));
-        cell.topEdge = i == 0;
+    const int line = kerned ? frame.secondLine : frame.firstLine;
+    const int shift = RoundHalfAway(metrics.placement * scale);
+    if (frame.vertical) {
+        cell.drawX = line;
+        cell.drawY = pos - shift;
+        cell.box = QRectF(QPointF(line, pos), QPointF(line + metrics.advanceWidth * scale, pos + advance * scale));
+        cell.topEdge = first;
         cell.leftEdge = cell.rightEdge = true;
         cell.bottomEdge = !kerned || last;
         if (!kerned)
-            cell.caption = QRect(QPoint(0, y), QPoint(frame.width, y + RoundHalfAway(metrics.advanceHeight * scale)));
+            cell.caption = QRect(QPoint(0, pos), QPoint(frame.width, pos + RoundHalfAway(metrics.advanceHeight * scale)));
+        return;
+    }
+    cell.drawX = pos + shift;
+    cell.drawY = line;
+    cell.box = QRectF(QPointF(pos, line), QPointF(pos + advance * scale, line + frame.em));
+    cell.leftEdge = first;
+    cell.topEdge = cell.bottomEdge = true;
+    cell.rightEdge = !kerned || last;
+    if (!kerned)
+        cell.caption = QRect(QPoint(pos, frame.height / 2 - frame.firstLine),
+                             QPoint(pos + RoundHalfAway(advance * scale), frame.height / 2 + frame.firstLine));
+}
+
+std::vector<PreviewCell> LayoutLine(const PreviewFrame& frame, const KerningPreviewInput& input, double scale,
+                                    bool kerned)
+{
+    std::vector<PreviewCell> cells;
+    int pos = frame.titleExtent;
+    int pen = 0;
+    for (size_t i = 0; i < input.glyphs.size(); ++i) {
+        const PreviewGlyphMetrics metrics = input.metrics(input.glyphs[i]);
+        const bool last = i + 1 == input.glyphs.size();
+        int advance = (frame.vertical ? metrics.advanceHeight : metrics.advanceWidth) + metrics.adjustment;
+        if (kerned && !last)
+            advance += input.kerning(i);
+        PreviewCell cell;
+        cell.glyph = input.glyphs[i];
+        PlaceCell(cell, frame, metrics, scale, pos, advance, kerned, i == 0, last);
+        cell.baselineY = (kerned ? frame.secondLine : frame.firstLine) + input.ascent * scale;
         cell.penUnits = pen;
-        cell.penPixels = y - frame.titleExtent;
+        cell.penPixels = pos - frame.titleExtent;
         cells.push_back(cell);
-        pen += h;
-        y += RoundHalfAway(h * scale);
+        pen += advance;
+        pos += RoundHalfAway(advance * scale);
     }
     return cells;
 }
@@ -121,14 +108,12 @@ KerningPreviewLayout LayoutKerningPreview(const PreviewFrame& frame, const Kerni
     if (frame.vertical) {
         layout.plainTitle = QRect(QPoint(0, 0), QPoint(frame.width / 2, frame.titleExtent));
         layout.kernedTitle = QRect(QPoint(frame.width / 2, 0), QPoint(frame.width, frame.titleExtent));
-        layout.plain = LayoutColumn(frame, input, layout.scale, false);
-        layout.kerned = LayoutColumn(frame, input, layout.scale, true);
     } else {
         const int x0 = frame.titleExtent;
         layout.plainTitle = QRect(QPoint(x0 / 2, 0), QPoint(x0, int(0.4 * frame.height)));
         layout.kernedTitle = QRect(QPoint(x0 / 2, int(0.5 * frame.height)), QPoint(x0, int(0.9 * frame.height)));
-        layout.plain = LayoutRow(frame, input, layout.scale, false);
-        layout.kerned = LayoutRow(frame, input, layout.scale, true);
     }
+    layout.plain = LayoutLine(frame, input, layout.scale, false);
+    layout.kerned = LayoutLine(frame, input, layout.scale, true);
     return layout;
 }
