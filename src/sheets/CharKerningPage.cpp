@@ -272,6 +272,7 @@ void CCharKerningPage::ShowListPair(int index)
 
 void CCharKerningPage::SelectRow(int row)
 {
+    const bool guard = m_bListGuard;
     m_bListGuard = true;
     if (row < 0) {
         m_list->clearSelection();
@@ -279,7 +280,7 @@ void CCharKerningPage::SelectRow(int row)
         m_list->setCurrentItem(item);
         m_list->scrollToItem(item);
     }
-    m_bListGuard = false;
+    m_bListGuard = guard;
 }
 
 void CCharKerningPage::RefreshValueEdits(bool reparse)

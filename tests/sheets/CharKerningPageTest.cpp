@@ -6,6 +6,7 @@
 #include "sheets/KerningPreview.h"
 
 #include "platform/FloatSpinButtonCtrl.h"
+#include "sheets/KerningGlyphPicker.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -240,6 +241,47 @@ TEST_F(CharKerningPageTest, ArrowsStepTheValueLikeTyping)
         Click(d, "ok");
     });
     EXPECT_EQ(Value(A, V), -79);
+}
+
+// A chooser that answers with fixed glyphs and remembers what it was asked.
+class ScriptedPicker : public CKerningGlyphPicker {
+public:
+    bool PickGlyphs(CKivrelDoc&, QWidget*, GlyphPickRequest& request) override
+    {
+        asked = request;
+        request.picked = answer;
+        return true;
+    }
+    std::vector<uint16_t> answer;
+    GlyphPickRequest asked;
+};
+
+TEST_F(CharKerningPageTest, PickedGlyphsAreAppendedAsTextAndParsed)
+{
+    // A glyph without a character goes into the box by its id.
+    const auto hasCode = [this](uint16_t glyph) {
+        uint32_t code = 0;
+        uint32_t selector = 0;
+        m_doc->GetGlyphUnicodeAndSelector(glyph, code, selector);
+        return code != 0;
+    };
+    uint16_t uncoded = 1;
+    while (hasCode(uncoded))
+        ++uncoded;
+    ScriptedPicker picker;
+    picker.answer = {V, uncoded};
+    CKerningGlyphPicker* previous = CKerningGlyphPicker::Install(&picker);
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("A"));
+        QTest::mouseClick(Control<QPushButton>(p, 1394), Qt::LeftButton);
+        EXPECT_EQ(Control<QLineEdit>(p, 1385)->text(), QStringLiteral("AV@%1;").arg(uncoded));
+        EXPECT_EQ(sheet.m_charPage.GlyphString(), (std::vector<uint16_t>{A, V, uncoded}));
+        EXPECT_EQ(Box(p, 0)->text(), QStringLiteral("-80"));
+        Click(d, "cancel");
+    });
+    CKerningGlyphPicker::Install(previous);
+    EXPECT_FALSE(picker.asked.vertical);
 }
 
 // Runs the page's file dialog: picks the path and, for the import, the append box.

@@ -5,6 +5,9 @@
 #include "KerningShaping.h"
 #include "KerningSheetDriver.h"
 
+#include "sheets/KerningPreview.h"
+
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,6 +54,26 @@ TEST_F(GroupKerningPageTest, SetButtonsShowOnlyWhenEnabledExactly)
             EXPECT_FALSE(Control<QPushButton>(Page(sheet), id)->isHidden()) << id;
         Click(d, "cancel");
     });
+}
+
+TEST_F(GroupKerningPageTest, StoredVerticalShowsTheVerticalTextsAndAnEmptySet)
+{
+    WriteSettingDword(QStringLiteral("GroupKerningPage"), QStringLiteral("Vertical"), 1);
+    m_doc->m_vkrnClasses.clear();
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        QWidget* page = Page(sheet);
+        EXPECT_EQ(Control<QPushButton>(page, 1401)->text(), QStringLiteral("上側グループ編集(&G)..."));
+        EXPECT_EQ(Control<QPushButton>(page, 1402)->text(), QStringLiteral("下側グループ編集(&T)..."));
+        EXPECT_EQ(Control<QLabel>(page, 1422)->text(), QStringLiteral("上側グループのグリフのCID(&C)"));
+        EXPECT_EQ(Control<QLabel>(page, 1423)->text(), QStringLiteral("下側グループのグリフのCID(&D)"));
+        EXPECT_EQ(Control<QListWidget>(page, 1397)->count(), 1);
+        EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 0);
+        EXPECT_TRUE(sheet.m_groupPage.Preview()->CurrentLayout().plain.empty());
+        Click(d, "ok");
+    });
+    EXPECT_TRUE(m_doc->m_vkrnClasses.empty());
+    EXPECT_FALSE(m_doc->m_kernClasses.empty());
 }
 
 TEST_F(GroupKerningPageTest, ClassZeroListsEveryGlyphNoRangeCovers)
