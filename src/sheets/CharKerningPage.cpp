@@ -85,6 +85,29 @@ void CCharKerningPage::BuildControls()
     left->addLayout(files);
     middle->addLayout(left, 1);
 
+    middle->addLayout(BuildFields());
+    top->addLayout(middle, 1);
+
+    m_preview = new CKerningPreview(this);
+    m_preview->setMinimumHeight(CScreenDpi::ScaleY(400));
+    top->addWidget(m_preview, 1);
+
+    connect(m_horizontalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(false); });
+    connect(m_verticalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(true); });
+    connect(m_filterCheck, &QCheckBox::clicked, this, &CCharKerningPage::OnFilterClicked);
+    connect(m_proportionalCheck, &QCheckBox::clicked, this, [this](bool on) {
+        m_preview->m_bProportional = on;
+        m_preview->update();
+    });
+    connect(exportButton, &QPushButton::clicked, this, &CCharKerningPage::OnExport);
+    connect(importButton, &QPushButton::clicked, this, &CCharKerningPage::OnImport);
+    connect(m_charEdit, &QLineEdit::textEdited, this, [this] { RefreshValueEdits(true); });
+    connect(m_sizeEdit, &QLineEdit::textEdited, this, &CCharKerningPage::OnSizeEdited);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CCharKerningPage::OnListSelection);
+}
+
+QGridLayout* CCharKerningPage::BuildFields()
+{
     auto* fields = new QGridLayout;
     m_charEdit = Named(new QLineEdit(this), 1385);
     fields->addWidget(new QLabel(QStringLiteral("文字(&C):"), this), 0, 0);
@@ -113,26 +136,8 @@ void CCharKerningPage::BuildControls()
                                                                   [this] { OnSizeEdited(); })),
                       7, 1);
     fields->setRowStretch(8, 1);
-    middle->addLayout(fields);
-    top->addLayout(middle, 1);
-
-    m_preview = new CKerningPreview(this);
-    m_preview->setMinimumHeight(CScreenDpi::ScaleY(400));
-    top->addWidget(m_preview, 1);
-
-    connect(m_horizontalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(false); });
-    connect(m_verticalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(true); });
-    connect(m_filterCheck, &QCheckBox::clicked, this, &CCharKerningPage::OnFilterClicked);
     connect(pickButton, &QPushButton::clicked, this, &CCharKerningPage::OnPickGlyphs);
-    connect(m_proportionalCheck, &QCheckBox::clicked, this, [this](bool on) {
-        m_preview->m_bProportional = on;
-        m_preview->update();
-    });
-    connect(exportButton, &QPushButton::clicked, this, &CCharKerningPage::OnExport);
-    connect(importButton, &QPushButton::clicked, this, &CCharKerningPage::OnImport);
-    connect(m_charEdit, &QLineEdit::textEdited, this, [this] { RefreshValueEdits(true); });
-    connect(m_sizeEdit, &QLineEdit::textEdited, this, &CCharKerningPage::OnSizeEdited);
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CCharKerningPage::OnListSelection);
+    return fields;
 }
 
 void CCharKerningPage::OnInitDialog()

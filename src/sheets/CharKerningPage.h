@@ -16,6 +16,7 @@ class CKerningPreview;
 class CKivrelDoc;
 class CNumericEdit;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +50,7 @@ public:
 
 private:
     void BuildControls();
+    QGridLayout* BuildFields();
     void ReadSettings();
     void FillPairRows();
     QStringList RowTexts(const KernFlatData& pair) const;
