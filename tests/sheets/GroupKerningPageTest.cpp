@@ -7,6 +7,7 @@
 
 #include "sheets/KerningPreview.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -90,6 +91,42 @@ TEST_F(GroupKerningPageTest, ClassZeroListsEveryGlyphNoRangeCovers)
         EXPECT_EQ(Control<QListWidget>(Page(sheet), 1400)->count(), 1);
         Click(d, "cancel");
     });
+}
+
+TEST_F(GroupKerningPageTest, PairsAreAddedInOrderAndDeletedAfterAsking)
+{
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        QWidget* page = Page(sheet);
+        auto* pairs = Control<QTreeWidget>(page, 1398);
+        WhenModal(
+            [](QWidget* dialog) {
+                auto* first = Control<QComboBox>(dialog, 1410);
+                auto* second = Control<QComboBox>(dialog, 1411);
+                first->setCurrentIndex(first->findText(QStringLiteral("2")));
+                second->setCurrentIndex(second->findText(QStringLiteral("1")));
+                PasteInto(Control<QLineEdit>(dialog, 1403), QStringLiteral("-12"));
+                Click(dialog, "ok");
+            },
+            d);
+        QTest::mouseClick(Control<QPushButton>(page, 1395), Qt::LeftButton);
+        ASSERT_EQ(pairs->topLevelItemCount(), 4);
+        EXPECT_EQ(SelectedRow(pairs), 2); // (1,1) (1,2) (2,1) (2,2)
+        EXPECT_EQ(pairs->topLevelItem(2)->text(2), QStringLiteral("-12"));
+        EXPECT_EQ(Control<QLineEdit>(page, 1403)->text(), QStringLiteral("-12"));
+
+        recorder().scriptAnswers({IDNO});
+        QTest::mouseClick(Control<QPushButton>(page, 1396), Qt::LeftButton);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("左側グループ番号=2 と右側グループ番号=1 の組み合わせは削除されます。\nよろしいですか？")));
+        EXPECT_EQ(pairs->topLevelItemCount(), 4);
+        recorder().scriptAnswers({IDYES});
+        QTest::mouseClick(Control<QPushButton>(page, 1396), Qt::LeftButton);
+        recorder().clear();
+        EXPECT_EQ(pairs->topLevelItemCount(), 3);
+        EXPECT_EQ(SelectedRow(pairs), 2);
+        Click(d, "ok");
+    });
+    EXPECT_EQ(m_doc->m_kernClasses[0].values.size(), 3u);
 }
 
 TEST_F(GroupKerningPageTest, ValueZeroStaysStored)
