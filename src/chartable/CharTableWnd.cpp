@@ -52,7 +52,8 @@ bool HasVerticalModes(int fontKind)
 } // namespace
 
 CCharTableWnd::CCharTableWnd(CKivrelDoc* document, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_pDoc(document), m_layout(document)
+    // Owned by the main window, the floating table stays above it.
+    : QWidget(parent ? parent : static_cast<QWidget*>(AfxGetMainWnd()), Qt::Tool), m_pDoc(document), m_layout(document)
 {
     setWindowTitle(QStringLiteral("文字一覧"));
     setAttribute(Qt::WA_OpaquePaintEvent);
