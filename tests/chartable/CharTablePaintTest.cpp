@@ -8,7 +8,9 @@
 #include "platform/CodeConversion.h"
 #include "platform/Settings.h"
 
+#include "common/FreeTypeRaster.h"
 #include "common/MainWindowFixture.h"
+#include "platform/ScreenDpi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,6 +160,47 @@ TEST_F(CharTablePixels, ASymbolFontShowsOnlyItsPrivateUsePage)
     const uint32_t outsideCode = symbolCode - 0xF000;
     const QRect outside = GlyphBand(*table, outsideCode);
     EXPECT_EQ(Ink(Shot(*table), outside), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Dark coverage (0 white .. 255 black) summed over a rectangle.
+long Coverage(const QImage& image, const QRect& rect)
+{
+    long sum = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            sum += 255 - std::min(255, qGray(image.pixel(x, y)) * 255 / 0xF0);
+    return sum;
+}
+
+TEST_F(CharTablePixels, AnInstalledFontShowsItsOwnRenderingUntilAGlyphIsEdited)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    m_doc->m_bInstalledFont = true; // as if opened from the system's fonts
+    const uint16_t glyph = m_doc->GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0);
+    const QRect band = GlyphBand(*table, 0x3042);
+    const long ours = Coverage(Shot(*table), band);
+    const FreeTypeRaster raster(FixturePath("aj1-small.otf"));
+    const double scale = double(CScreenDpi::PointsToPixels(table->m_settings.nFontSize)) / m_doc->m_head.unitsPerEm;
+    const auto theirs = raster.Render(glyph, scale, false);
+    ASSERT_TRUE(theirs);
+    long expected = 0;
+    for (uint8_t c : theirs->coverage)
+        expected += c;
+    EXPECT_NEAR(double(ours), double(expected), 0.15 * double(expected));
+    EXPECT_FALSE(m_doc->m_CharData[glyph].m_bOutlineLoaded); // drawn without its outline
+
+    CCharData& record = m_doc->m_CharData[glyph];
+    record.m_Outline = {{0, -120, PointFlag::ContourStart | PointFlag::OnCurve}, {1000, -120, PointFlag::OnCurve},
+                        {1000, 880, PointFlag::OnCurve}, {0, 880, PointFlag::OnCurve | PointFlag::ContourEnd}};
+    record.m_bOutlineLoaded = 1;
+    record.m_bModified = 1;
+    const long edited = Coverage(Shot(*table), band);
+    EXPECT_GT(edited, 255L * band.width() * band.height() * 7 / 10);
 }
 
 } // namespace
