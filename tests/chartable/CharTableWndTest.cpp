@@ -5,6 +5,8 @@
 #include "chartable/CharTableDialogBar.h"
 #include "chartable/CharTableSettings.h"
 #include "chartable/CharTableWnd.h"
+#include "chartable/SetCharTblSizeDlg.h"
+#include "platform/ModalRunner.h"
 #include "platform/CodeConversion.h"
 #include "platform/Settings.h"
 
@@ -185,6 +187,28 @@ TEST_F(CharTableWindow, ClosingKeepsScrollPositionPerFontKindAndTheMaximisedStat
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->isMaximized());
     EXPECT_EQ(again->layout().m_nTopRow, 40);
+}
+
+TEST_F(CharTableWindow, TheSettingsDialogsAnswersResizeTheCellsAndAreStored)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    const int before = table->layout().m_nCellHeight;
+    auto previous = ModalRunner<CSetCharTblSizeDlg>::Install([](CSetCharTblSizeDlg& dialog) {
+        EXPECT_EQ(dialog.m_values.nFontSize, 24);
+        dialog.m_values.nFontSize = 36;
+        dialog.m_values.nWidthType = 2;
+        return int(IDOK);
+    });
+    table->OnSettings();
+    ModalRunner<CSetCharTblSizeDlg>::Install(previous);
+    EXPECT_GT(table->layout().m_nCellHeight, before);
+    EXPECT_EQ(table->layout().m_nCellWidth, 2 * table->layout().m_nCellHeight);
+    uint32_t stored = 0;
+    ASSERT_TRUE(ReadSettingDword(QStringLiteral("CharTableWnd"), QStringLiteral("CHRTBLWND_nFontSize"), stored));
+    EXPECT_EQ(stored, 36u);
+    table->OnSettings(); // no runner: cancelled, nothing changes
+    EXPECT_EQ(table->m_settings.nFontSize, 36);
 }
 
 } // namespace
