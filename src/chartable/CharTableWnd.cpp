@@ -307,9 +307,12 @@ void CCharTableWnd::CalcGridOrigin()
 
 void CCharTableWnd::FitWidthToTable()
 {
+    // A code table is never wider than its columns; the per-cell modes fill any width.
+    const int tableWidth = m_layout.m_nColumns * m_layout.m_nCellWidth + m_layout.m_nGridLeft + m_vBar->sizeHint().width();
+    setMaximumWidth(m_layout.IsPerCellMode() ? QWIDGETSIZE_MAX : tableWidth);
     if (m_layout.m_bDispOnlyCreatedChar)
         return;
-    int width = m_layout.m_nColumns * m_layout.m_nCellWidth + m_layout.m_nGridLeft + m_vBar->sizeHint().width();
+    int width = tableWidth;
     if (const QScreen* screen = this->screen())
         width = std::min(width, screen->availableGeometry().width());
     resize(width, height());

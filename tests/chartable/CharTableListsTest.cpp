@@ -272,3 +272,31 @@ TEST_F(CreatedCharList, TheBuiltListHoldsTheGlyphsWithOutlinesOrMarks)
 }
 
 } // namespace
+
+namespace {
+
+// ---- List rows ----
+
+TEST(CharTableListRows, RowsFollowTheCodeKindAndTheCreatedFilter)
+{
+    auto doc = OpenFont("aj1-small.otf");
+    ASSERT_TRUE(doc);
+    CCharTableLayout layout(doc.get());
+    layout.m_nCodeKind = CodeKind::Cid;
+    layout.BuildListRows();
+    EXPECT_EQ(int(layout.m_listItems.size()), layout.GlyphCount());
+    layout.m_nCodeKind = CodeKind::Unicode; // with format 12 groups: every code of every group from U+0020
+    layout.BuildListRows();
+    size_t expected = 0;
+    for (const sfnt_cmap_Format12_Group& group : doc->m_cmap.format12.groups)
+        if (group.endCharCode >= 32)
+            expected += group.endCharCode - std::max<uint32_t>(group.startCharCode, 32) + 1;
+    EXPECT_EQ(layout.m_listItems.size(), expected);
+    EXPECT_GE(layout.m_listItems.front().code, 32u);
+    layout.m_bDispOnlyCreatedChar = true;
+    layout.m_createdCodes = {0x41, 0x3042};
+    layout.BuildListRows();
+    EXPECT_EQ(layout.m_listItems, (std::vector<CCharCode>{{0x41, 0}, {0x3042, 0}}));
+}
+
+} // namespace
