@@ -394,12 +394,10 @@ void CCharTableWnd::UpdateScrollBars()
 void CCharTableWnd::FillRangeCombo()
 {
     QComboBox* combo = m_dialogBar->rangeCombo();
-    m_bFilling = true;
     combo->clear();
     for (const CodeRangeName& range : m_layout.RangeNames())
         combo->addItem(QString::fromUtf8(range.label));
     combo->setCurrentIndex(0);
-    m_bFilling = false;
     UpdateRangeComboVisibility();
 }
 
@@ -417,7 +415,6 @@ void CCharTableWnd::UpdateRangeComboVisibility()
                         || m_layout.m_nCodeKind == CodeKind::Unicode)
         && !m_layout.m_bDrawTextFileChar && !m_layout.m_bDispVert && !m_layout.IsType1Document()
         && m_layout.m_nCodeKind != CodeKind::Cid;
-    m_bRangeComboShown = shown;
     m_dialogBar->rangeCombo()->setEnabled(shown);
     m_dialogBar->rangeCombo()->setVisible(shown);
 }

@@ -141,8 +141,6 @@ private:
     uint32_t CellUnicode(const CharTableCell& cell) const;
     int RowTop(int row) const;
     int GlyphBandTop(int row) const;
-    int LastVisibleRow() const;
-    int LastVisibleColumn() const;
     void ForEachVisibleCell(const std::function<void(int column, int row, const CharTableCell& cell)>& visit) const;
 
     CKivrelDoc* m_pDoc;
@@ -154,9 +152,5 @@ private:
     QFont m_headerFont;
     QFont m_codeLabelFont;
     QFont m_smallLabelFont;
-    QFont m_sampleFont;
-    int m_nNonClientWidth = 0;
-    bool m_bRangeComboShown = true;
-    bool m_bFilling = false; // combos being filled: their signals are not the user's
     std::unique_ptr<FreeTypeFace> m_installedFace; // opened on the first glyph drawn from it
 };

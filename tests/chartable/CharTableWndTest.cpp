@@ -107,6 +107,26 @@ TEST_F(CharTableWindow, ADoubleClickOpensTheGlyphAndASingleClickOnlyWhenAsked)
     EXPECT_EQ(m_doc->GetActiveViewGlyph(), b);
 }
 
+TEST_F(CharTableWindow, TheCornerMarksAnswerASingleClickWithoutOpeningTheGlyph)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    ChooseCodeKind(*table, 2);
+    const QPoint centre = CellCentre(*table, 'A');
+    const QRect cell = table->CellRect((centre.x() - table->layout().m_nGridLeft) / table->layout().m_nCellWidth
+                                           + table->layout().m_nLeftColumn,
+                                       (centre.y() - table->layout().m_nGridTop) / table->layout().GetRowHeight()
+                                           + table->layout().m_nTopRow);
+    const int bottom = cell.top() + table->layout().GetRowHeight() - 2;
+    const uint16_t shown = m_doc->GetActiveViewGlyph();
+    EXPECT_TRUE(table->HitTestClick(cell.left() + 2, bottom, false));   // variation sequences
+    EXPECT_FALSE(table->HitTestClick(cell.left() + cell.width() - 3, bottom, false)); // no alternates
+    EXPECT_FALSE(table->HitTestClick(centre.x(), centre.y(), false));   // single clicks do not open
+    EXPECT_FALSE(table->HitTestClick(2, centre.y(), true));             // the row headers
+    settle();
+    EXPECT_EQ(m_doc->GetActiveViewGlyph(), shown);
+}
+
 TEST_F(CharTableWindow, EveryWheelNotchMovesOneRowAndKeysPage)
 {
     CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"));
