@@ -18,6 +18,7 @@
 #include "exchange/PDFTableFileDialog.h"
 #include "exchange/SvgImport.h"
 #include "exchange/WebFontExport.h"
+#include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
@@ -98,15 +99,15 @@ void CAppDocumentWindows::RefreshPreview(QWidget* window)
 bool CAppDocumentWindows::AskCharacterCode(CharacterCodeEntry& entry, QWidget* parent)
 {
     CInputCodeDlg dialog(parent);
-    dialog.m_nCodeKind = entry.codeKind;
+    dialog.m_nInputKind = entry.codeKind;
     dialog.m_bVertical = entry.vertical ? 1 : 0;
     if (dialog.DoModal() != IDOK)
         return false;
-    entry.codeKind = dialog.m_nCodeKind;
+    entry.codeKind = dialog.m_nInputKind;
     entry.vertical = dialog.m_bVertical != 0;
-    entry.code = dialog.m_dwCode;
-    entry.selector = dialog.m_dwSelector;
-    entry.glyph = dialog.m_wGlyph;
+    entry.code = dialog.m_nCode;
+    entry.selector = dialog.m_nSelector;
+    entry.glyph = dialog.m_nInputKind == CodeKind::Cid ? dialog.m_nCID : uint16_t(0xFFFF);
     return true;
 }
 

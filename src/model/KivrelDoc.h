@@ -733,6 +733,10 @@ public:
     // False when no view of this document is active.
     bool InsertTracedOutline(const std::vector<CGlyphPoint>& traced, int advance);
 
+    // ---- The document's last view (KivrelDoc_LastView.cpp) ----
+    // The view added last, null when none; the character table activates its
+    // frame before it opens a glyph there.
+    CView* GetLastView() const;
     // ==== Data ====
 
     // Glyphs: one record and one undo history per glyph id, always the same length.
