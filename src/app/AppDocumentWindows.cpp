@@ -1,5 +1,4 @@
 #include "app/AppDocumentWindows.h"
-#include "app/ChildFrame.h"
 #include "app/DpiKinds.h"
 #include "app/ChildFrame.h"
 
@@ -10,6 +9,7 @@
 #include "editor/EditSetBoldThinDlg.h"
 #include "editor/FilterEnvOutlineDlg.h"
 #include "editor/FilterEnvThicknessDlg.h"
+#include "editor/GridView.h"
 #include "editor/SelectionTransform.h"
 #include "exchange/CollectionFaceDialog.h"
 #include "exchange/FileCheckProgressDlg.h"
@@ -286,8 +286,11 @@ bool CAppDocumentWindows::EditPointInTable(int point)
     if (!frame || !frame->IsPointTableShown())
         return false;
     // The point's row is edited in the table, not in the number dialog.
-    (void)point;
     frame->CommitPointTableEdit();
+    if (CGridView* table = frame->pointTable()) {
+        table->EnsureRowVisible(point);
+        table->BeginEdit(point, true);
+    }
     return true;
 }
 
