@@ -1,6 +1,7 @@
 #include "sysfonts/PreviewFontFamilies.h"
 
 #include "platform/FontCatalog.h"
+#include "platform/GaijiLinks.h"
 #include "platform/InstalledFonts.h"
 
 #include <QSet>
@@ -18,8 +19,10 @@ void EnumPreviewFontFamilies(std::vector<INSTALLEDFONTINFO>& families)
     std::vector<INSTALLEDFONTINFO> japanese, others;
     QSet<QString> taken;
     const std::vector<InstalledFace> faces = FontCatalog::Faces();
+    // Covering Japanese, or declaring the Japanese code page.
+    const QStringList declared = JapaneseFontFamilies(false, false);
     for (const InstalledFace& face : faces) {
-        if (face.japanese && !face.family.startsWith(u'@') && !taken.contains(face.family)) {
+        if ((face.japanese || declared.contains(face.family)) && !face.family.startsWith(u'@') && !taken.contains(face.family)) {
             taken.insert(face.family);
             japanese.push_back({face.family, SHIFTJIS_CHARSET, 4});
         }

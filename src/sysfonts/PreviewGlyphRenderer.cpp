@@ -166,7 +166,7 @@ QRawFont CPreviewGlyphRenderer::RawFont(Face& face, double pixelSize)
     const int key = RoundToInt(pixelSize * 64);
     if (auto found = face.raw.find(key); found != face.raw.end())
         return *found;
-    QRawFont raw(face.path, pixelSize, QFont::PreferDefaultHinting);
+    QRawFont raw(face.path, pixelSize, QFont::PreferNoHinting);
     face.raw.insert(key, raw);
     return raw;
 }
