@@ -71,6 +71,9 @@ public:
     bool CanPaste() const;
     bool CanClearChars() const;
 
+    // Files dropped on the page.
+    void DropFiles(const QStringList& paths);
+
     QString DefaultLayoutPath() const { return m_strDefaultFile; }
     // Fonts were installed or removed: faces are opened again.
     void FontsChanged();

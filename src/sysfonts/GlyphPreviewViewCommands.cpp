@@ -213,11 +213,16 @@ void CGlyphPreviewView::dragEnterEvent(QDragEnterEvent* event)
 
 void CGlyphPreviewView::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        paths.append(url.isLocalFile() ? url.toLocalFile() : QString());
     event->acceptProposedAction();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
-        return;
-    const QString path = urls.front().toLocalFile();
-    if (path.endsWith(QStringLiteral(".prev"), Qt::CaseInsensitive))
-        LoadLayoutFile(path, true);
+    DropFiles(paths);
+}
+
+void CGlyphPreviewView::DropFiles(const QStringList& paths)
+{
+    // Only one layout file at a time.
+    if (paths.size() == 1 && paths.front().endsWith(QStringLiteral(".prev"), Qt::CaseInsensitive))
+        LoadLayoutFile(paths.front(), true);
 }

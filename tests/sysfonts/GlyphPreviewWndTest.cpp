@@ -11,7 +11,7 @@
 
 #include "common/MessageRecorder.h"
 #include "common/TestSupport.h"
-#include "sysfonts/OpenDocumentFixture.h"
+#include "sysfonts/PreviewWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,36 +22,6 @@
 #include <QToolBar>
 
 namespace {
-
-class PreviewWindow : public OpenDocumentTest {
-protected:
-    static void SetUpTestSuite() { SetUpFolders({}); }
-    void TearDown() override
-    {
-        CScreenDpi::SetForTesting(0, 0);
-        OpenDocumentTest::TearDown();
-    }
-    // Opens the font from outside the font folders and the preview on it,
-    // installing the font temporarily as the user agrees to.
-    CKivrelDoc* openWithPreview()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("aj1-small.otf"));
-        if (!QFileInfo::exists(path))
-            QFile::copy(FixturePath("aj1-small.otf"), path);
-        CKivrelDoc* doc = open(path);
-        if (!doc)
-            return nullptr;
-        MessageRecorder::instance().scriptAnswers({IDYES});
-        doc->OnPreview();
-        return doc;
-    }
-    static CGlyphPreviewWnd* window(CKivrelDoc* doc) { return dynamic_cast<CGlyphPreviewWnd*>(doc->m_pPreviewWnd.data()); }
-    void closePreview(CKivrelDoc* doc)
-    {
-        doc->OnPreview();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
 
 TEST_F(PreviewWindow, OpensAtItsScaledPlaceWithTheFourDefaultFrames)
 {

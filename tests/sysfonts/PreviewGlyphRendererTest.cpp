@@ -64,6 +64,13 @@ TEST_F(PreviewGlyphs, HorizontalGlyphsAreHarfBuzzs)
               std::vector<uint32_t>{7652});
 }
 
+TEST_F(PreviewGlyphs, AGlyphNumberIsDrawnByNumber)
+{
+    const QString face = FamilyOf(QStringLiteral("aj1-small.otf"));
+    EXPECT_EQ(renderer.Shape(face, {0, 0, 1234}, false, false).glyph, 1234u);
+    EXPECT_EQ(renderer.Shape(face, {0, 0, 1234}, true, true).glyph, 1234u);
+}
+
 TEST_F(PreviewGlyphs, VerticalFormsAreHarfBuzzsTopToBottomGlyphs)
 {
     const QString face = FamilyOf(QStringLiteral("aj1-small.otf"));
