@@ -167,10 +167,6 @@ void CGlyphPreview1CodeMultiSizeWakuPropertyDlg::OnRemoveSize()
 
 void CGlyphPreview1CodeMultiSizeWakuPropertyDlg::accept()
 {
-    if (m_sizeList->count() == 0) {
-        Warn("文字サイズを設定してください。", m_sizeEdit);
-        return;
-    }
     if (!TakeCommon())
         return;
     m_arrSizes.clear();
