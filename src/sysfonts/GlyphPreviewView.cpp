@@ -4,7 +4,9 @@
 
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
+#include "geometry/CurveMath.h"
 #include "platform/DocumentShell.h"
+#include "platform/InstalledFonts.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 
@@ -34,13 +36,52 @@ constexpr int kAddCursor = 148;
 
 } // namespace
 
-PreviewCharMetrics DocumentPreviewMetrics::Metrics(const QString& face, bool vertical, int charSet,
-                                                   const GlyphPreviewChar& ch, int pointSize) const
+PreviewCharMetrics DocumentPreviewMetrics::Ask(const QString& face, bool vertical, int charSet,
+                                               const GlyphPreviewChar& ch, double pointSize) const
 {
     PreviewCharMetrics m;
     int em = 0;
     m.advance = m_doc->GetScaledGlyphMetrics(face, vertical, charSet, ch.nCode, ch.nGlyph, pointSize, 100, em, m.cross,
                                              m.ascent, m.descent);
+    return m;
+}
+
+PreviewCharMetrics DocumentPreviewMetrics::FaceCharUnits(const QString& face, int charSet, uint32_t code, int& em) const
+{
+    auto knownEm = m_faceEms.constFind(face);
+    if (knownEm == m_faceEms.constEnd()) {
+        InstalledCharMetrics font;
+        GetInstalledFontCharMetrics(face, code, 100, font);
+        knownEm = m_faceEms.insert(face, font.emSize);
+    }
+    em = *knownEm;
+    auto& chars = m_faceChars[face];
+    if (const auto found = chars.constFind(code); found != chars.constEnd())
+        return *found;
+    // At this size a ten-thousandth of an inch is one font unit.
+    const PreviewCharMetrics units = Ask(face, false, charSet, {code, 0, 0}, 72.0 * em / 10000.0);
+    chars.insert(code, units);
+    return units;
+}
+
+PreviewCharMetrics DocumentPreviewMetrics::Metrics(const QString& face, bool vertical, int charSet,
+                                                   const GlyphPreviewChar& ch, int pointSize) const
+{
+    if (ch.nCode != 0) {
+        // An installed face answers for a code whatever the direction.
+        int em = 0;
+        const PreviewCharMetrics units = FaceCharUnits(face, charSet, ch.nCode, em);
+        if (em <= 0)
+            return {};
+        auto scale = [em, pointSize](int v) { return RoundToFontUnit(double(v) / em * pointSize / 72.0 * 10000.0); };
+        return {scale(units.advance), scale(units.cross), scale(units.ascent), scale(units.descent)};
+    }
+    const quint64 key = (quint64(ch.nGlyph) << 20) | (quint64(pointSize & 0xFFFF) << 2) | quint64(vertical);
+    auto& known = m_ownGlyphs[face];
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    const PreviewCharMetrics m = Ask(face, vertical, charSet, ch, pointSize);
+    known.insert(key, m);
     return m;
 }
 
@@ -132,6 +173,7 @@ void CGlyphPreviewView::AddCharsFrame(bool vertical, QRect rect, int size, const
 
 void CGlyphPreviewView::UpdateCurrentChar()
 {
+    m_metrics.ForgetDocumentGlyphs();
     if (const std::optional<GlyphPreviewChar> ch = CurrentChar())
         m_page.FollowChar(*ch);
     update();
@@ -151,6 +193,7 @@ void CGlyphPreviewView::Changed()
 
 void CGlyphPreviewView::FontsChanged()
 {
+    m_metrics.ForgetAll();
     m_renderer.Clear();
     update();
 }

@@ -8,6 +8,7 @@
 #include "sysfonts/GlyphPreviewPage.h"
 #include "sysfonts/PreviewGlyphRenderer.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -16,14 +17,35 @@
 class CKivrelDoc;
 
 // The metrics of the edited document, at the widths the page shows them.
+// Asking an installed face is slow (the face is looked up and opened each
+// time), and every paint asks again for every character of every frame at
+// every size: a face's characters are asked once, in the face's own units,
+// and scaled to each size the way the document scales them; the answers are
+// kept until the document or the fonts change.
 class DocumentPreviewMetrics : public PreviewMetricsSource {
 public:
     explicit DocumentPreviewMetrics(const CKivrelDoc* doc) : m_doc(doc) {}
     PreviewCharMetrics Metrics(const QString& face, bool vertical, int charSet, const GlyphPreviewChar& ch,
                                int pointSize) const override;
+    // The document's own glyphs may have changed.
+    void ForgetDocumentGlyphs() { m_ownGlyphs.clear(); }
+    // Fonts were installed or removed.
+    void ForgetAll()
+    {
+        m_ownGlyphs.clear();
+        m_faceChars.clear();
+        m_faceEms.clear();
+    }
 
 private:
+    PreviewCharMetrics Ask(const QString& face, bool vertical, int charSet, const GlyphPreviewChar& ch,
+                           double pointSize) const;
+    PreviewCharMetrics FaceCharUnits(const QString& face, int charSet, uint32_t code, int& em) const;
+
     const CKivrelDoc* m_doc;
+    mutable QHash<QString, QHash<quint64, PreviewCharMetrics>> m_ownGlyphs;
+    mutable QHash<QString, QHash<uint32_t, PreviewCharMetrics>> m_faceChars; // in font units
+    mutable QHash<QString, int> m_faceEms;
 };
 
 class CGlyphPreviewView : public QWidget {

@@ -3,6 +3,7 @@
 #include "sysfonts/GlyphPreviewView.h"
 #include "sysfonts/PreviewSetupDlg.h"
 
+#include "platform/GaijiLinks.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -58,6 +59,7 @@ bool CGlyphPreviewWnd::CreatePreviewWindow(CKivrelDoc* doc, QSize toolBarIconSiz
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CGlyphPreviewWnd::UpdateCommands);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &CGlyphPreviewWnd::FollowApplicationState);
     connect(qApp, &QGuiApplication::fontDatabaseChanged, m_pView, &CGlyphPreviewView::FontsChanged);
+    connect(&GaijiLinkSignals::instance(), &GaijiLinkSignals::linksChanged, m_pView, &CGlyphPreviewView::FontsChanged);
     UpdateCommands();
     return true;
 }

@@ -62,6 +62,7 @@ CPreviewGlyphRenderer::~CPreviewGlyphRenderer() = default;
 void CPreviewGlyphRenderer::Clear()
 {
     m_byName.clear();
+    m_gaijiFiles.clear();
     m_faces.clear();
 }
 
@@ -100,7 +101,10 @@ CPreviewGlyphRenderer::Face* CPreviewGlyphRenderer::FaceFor(const QString& faceN
     if (face->font && HasGlyph(face->font, ch))
         return face;
     // The characters a face lacks come from its linked gaiji file.
-    const QString gaiji = LinkedGaijiFile(faceName);
+    auto link = m_gaijiFiles.find(faceName);
+    if (link == m_gaijiFiles.end())
+        link = m_gaijiFiles.insert(faceName, LinkedGaijiFile(faceName));
+    const QString gaiji = *link;
     if (!gaiji.isEmpty()) {
         Face* linked = OpenFace(gaiji, 0);
         if (linked->font && HasGlyph(linked->font, ch))

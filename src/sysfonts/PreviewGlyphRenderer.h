@@ -40,7 +40,8 @@ public:
     ShapedPreviewGlyph Shape(const QString& face, const GlyphPreviewChar& ch, bool vertical, bool verticalForms);
     // Draws a placed character of a frame at the resolution's vertical dpi.
     void Draw(QPainter& painter, const CGlyphPreviewWaku& frame, const PlacedPreviewChar& placed, int dpiY);
-    // Forgets every opened face (after fonts were installed or removed).
+    // Forgets every opened face and gaiji link (after fonts were installed or
+    // removed, or the links changed).
     void Clear();
 
 private:
@@ -51,5 +52,6 @@ private:
 
     QHash<QString, std::shared_ptr<Face>> m_faces;
     QHash<QString, Face*> m_byName;
+    QHash<QString, QString> m_gaijiFiles; // linked file by face name
     Face* m_lastFace = nullptr;
 };
