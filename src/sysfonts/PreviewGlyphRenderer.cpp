@@ -16,6 +16,7 @@
 struct CPreviewGlyphRenderer::Face {
     QString path;
     int index = 0;
+    QString faceName; // the name it was asked by, when it was
     hb_font_t* font = nullptr;
     unsigned unitsPerEm = 1000;
     QHash<int, QRawFont> raw; // by pixel size in 1/64
@@ -96,6 +97,8 @@ CPreviewGlyphRenderer::Face* CPreviewGlyphRenderer::FaceFor(const QString& faceN
         if (!FindInstalledFontFile(faceName, path, index))
             return nullptr;
         face = OpenFace(path, index);
+        if (face->faceName.isEmpty())
+            face->faceName = faceName;
         m_byName.insert(faceName, face);
     }
     if (face->font && HasGlyph(face->font, ch))
@@ -171,6 +174,13 @@ QRawFont CPreviewGlyphRenderer::RawFont(Face& face, double pixelSize)
     if (auto found = face.raw.find(key); found != face.raw.end())
         return *found;
     QRawFont raw(face.path, pixelSize, QFont::PreferNoHinting);
+    if (face.index != 0 && !face.faceName.isEmpty()) {
+        // A file holds the first face of a collection only: later faces come by name.
+        QFont font(face.faceName);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        raw = QRawFont::fromFont(font);
+        raw.setPixelSize(pixelSize);
+    }
     face.raw.insert(key, raw);
     return raw;
 }

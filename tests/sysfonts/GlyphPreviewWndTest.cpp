@@ -36,6 +36,7 @@ TEST_F(PreviewWindow, OpensAtItsScaledPlaceWithTheFourDefaultFrames)
     const auto& frames = preview->View()->Page().Frames();
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[0]->m_nKind, 1);
+    EXPECT_EQ(dynamic_cast<CPreview1CodeMultiSizeWaku&>(*frames[0]).m_nCode, 0x3042u) << "the shown glyph";
     EXPECT_EQ(QPoint(frames[0]->m_nX, frames[0]->m_nY), QPoint(288, 12));
     EXPECT_TRUE(frames[1]->m_bVertical);
     EXPECT_EQ(QPoint(frames[1]->m_nX, frames[1]->m_nY), QPoint(12, 12));

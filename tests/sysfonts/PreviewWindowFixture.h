@@ -41,6 +41,7 @@ protected:
         CKivrelDoc* doc = open(path);
         if (!doc)
             return nullptr;
+        doc->ShowGlyph({0, 0, 0, 0, 843}); // あ
         MessageRecorder::instance().scriptAnswers({IDYES});
         doc->OnPreview();
         return doc;
