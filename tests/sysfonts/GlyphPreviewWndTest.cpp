@@ -8,6 +8,8 @@
 #include "sysfonts/GlyphPreviewView.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/PreviewSetupDlg.h"
+#include "model/DocumentWindows.h"
+#include "platform/StringTable.h"
 
 #include "common/MessageRecorder.h"
 #include "common/TestSupport.h"
@@ -122,6 +124,18 @@ TEST_F(PreviewWindow, PropertiesAreDisabledWithTwoFramesSelected)
     preview->Action(CGlyphPreviewWnd::ID_DESELECT)->trigger();
     EXPECT_TRUE(preview->Action(CGlyphPreviewWnd::ID_PROPERTIES)->isEnabled());
     EXPECT_FALSE(preview->Action(CGlyphPreviewWnd::ID_DELETE)->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreviewWindow, AWindowThatCannotBeCreatedIsReportedAndNotKept)
+{
+    // Without a font document there is nothing to preview.
+    MessageRecorder::instance().clear();
+    EXPECT_EQ(KvDocumentWindows().OpenPreviewWindow(QStringLiteral("x")), nullptr);
+    EXPECT_TRUE(ShownOnce(61241, LoadKvString(61241)));
 }
 
 } // namespace
