@@ -96,6 +96,7 @@ void CKivrelDoc::AddDocumentCommands()
     AddFileCommands();
     AddFileCheckCommand();
     AddSvgCommands();
+    AddRetouchCommands();
 }
 
 bool CKivrelDoc::ToggleTemporaryInstall()
