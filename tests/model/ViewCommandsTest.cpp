@@ -4,6 +4,7 @@
 
 #include "RetouchViewStub.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/TestSupport.h"
 #include "model/KivrelDoc.h"
 #include "model/ZoomSteps.h"
@@ -153,6 +154,29 @@ TEST_F(GuideLineCommands, AFileThatIsNoGuideFileIsReportedAndChangesNothing)
     m_doc->OnLoadGuideLines(m_view);
     EXPECT_EQ(recorder().messages().size(), 1u);
     EXPECT_EQ(m_view.guides.vertical, before.vertical);
+}
+
+TEST_F(GuideLineCommands, AFailedWriteLeavesTheOldFileAsItWas)
+{
+    answer = PathOf("lines.guide");
+    m_doc->OnSaveGuideLines(m_view);
+    QFile saved(answer);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+
+    for (int i = 0; i < 500; ++i)
+        m_view.guides.vertical.emplace_back(int16_t(i), 0.0);
+    {
+        // The disk fills up part of the way through the new file.
+        FileSizeLimit limit(rlim_t(before.size()) + 16);
+        m_doc->OnSaveGuideLines(m_view);
+    }
+    EXPECT_EQ(recorder().messages().size(), 1u);
+    recorder().clear();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("lines.guide")});
 }
 
 TEST_F(GuideLineCommands, CancellingThePromptDoesNothing)
