@@ -102,8 +102,13 @@ void CAppDocumentShell::TrackZoomMenu(const std::vector<std::pair<unsigned, QStr
         if (!action->isSeparator())
             CCmdUI::UpdateAction(*action, *frame);
     }
-    if (QAction* chosen = menu.exec(frame->statusBar()->GetZoomMenuPoint()))
-        frame->RunCommand(chosen->data().toUInt());
+    // The menu's own signal, so that an item triggered by other means than
+    // a click (keys, accessibility) counts as well.
+    unsigned chosen = 0;
+    QObject::connect(&menu, &QMenu::triggered, [&chosen](QAction* action) { chosen = action->data().toUInt(); });
+    menu.exec(frame->statusBar()->GetZoomMenuPoint());
+    if (chosen != 0)
+        frame->RunCommand(chosen);
 }
 
 int CAppDocumentShell::GetZoomSliderPosition() const
