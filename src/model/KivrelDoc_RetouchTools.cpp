@@ -1,15 +1,15 @@
 // The outline retouch tool bar: the alignment, glue and knife tools (which
-// only choose the tool; the view's mouse handling does the work), centring,
-// mirroring and the rotate and skew box. Also the message map of the
+// only choose the tool; the view's mouse handling does the work), centring
+// (the Edit menu's CenterSelectedPoints), mirroring and the rotate and skew box. Also the message map of the
 // retouch, contour popup, guide-line, zoom and history commands.
 
 #include "geometry/ContourEdits.h"
 #include "geometry/ContourWalk.h"
+#include "geometry/PointEdits.h"
 #include "model/KivrelDoc.h"
 #include "platform/CmdTarget.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -26,23 +26,6 @@ constexpr unsigned ID_ROTATE_SLANT = 33176;
 // Mirrored points stay inside the range every editing transform keeps to.
 constexpr int kEditRangeLimit = 20000;
 
-bool AnySelected(const std::vector<CGlyphPoint>& outline)
-{
-    return std::any_of(outline.begin(), outline.end(),
-                       [](const CGlyphPoint& p) { return p.HasFlag(PointFlag::Selected); });
-}
-
-bool HasWholeSelectedContour(const std::vector<CGlyphPoint>& outline)
-{
-    for (const ContourRange& contour : FindContours(outline)) {
-        if (std::all_of(outline.begin() + static_cast<std::ptrdiff_t>(contour.first),
-                        outline.begin() + static_cast<std::ptrdiff_t>(contour.last) + 1,
-                        [](const CGlyphPoint& p) { return p.HasFlag(PointFlag::Selected); }))
-            return true;
-    }
-    return false;
-}
-
 bool LastPointEndsContour(const std::vector<CGlyphPoint>& outline)
 {
     return !outline.empty() && outline.back().HasFlag(PointFlag::ContourEnd);
@@ -58,10 +41,9 @@ CCharData* CKivrelDoc::ViewRecord(const CGlyphViewLink& view)
 
 void CKivrelDoc::FinishViewEdit(CGlyphViewLink& view)
 {
-    const int glyph = view.GetShownGlyph();
-    m_CharData[size_t(glyph)].m_bModified = 1;
-    SetModifiedFlag(true);
-    SaveUndo(glyph);
+    FinishGlyphEdit(view.GetShownGlyph(), false);
+    // The edited view is the active one when a command runs; the repaint
+    // goes to it whichever window is active.
     view.RefreshGlyphView();
 }
 
@@ -104,10 +86,10 @@ void CKivrelDoc::AddRetouchCommands()
     }
     auto hasSelection = [this](CGlyphViewLink& view) {
         const CCharData* record = ViewRecord(view);
-        return record && AnySelected(record->m_Outline);
+        return record && HasSelectedPoint(record->m_Outline);
     };
-    OnActiveViewCommand(ID_CENTER_HORIZONTAL, [this](CGlyphViewLink& view) { OnCenterSelection(view, true, false); });
-    OnActiveViewCommand(ID_CENTER_VERTICAL, [this](CGlyphViewLink& view) { OnCenterSelection(view, false, true); });
+    OnCommand(ID_CENTER_HORIZONTAL, [this] { CenterSelectedPoints(true, false); });
+    OnCommand(ID_CENTER_VERTICAL, [this] { CenterSelectedPoints(false, true); });
     enableOnView(ID_CENTER_HORIZONTAL, hasSelection);
     enableOnView(ID_CENTER_VERTICAL, hasSelection);
     OnActiveViewCommand(ID_MIRROR_HORIZONTAL, [this](CGlyphViewLink& view) { OnMirror(view, true); });
@@ -130,7 +112,7 @@ void CKivrelDoc::AddRetouchCommands()
 void CKivrelDoc::OnAlignTool(CGlyphViewLink& view, uint8_t tool)
 {
     CCharData* record = ViewRecord(view);
-    if (!record || !AnySelected(record->m_Outline))
+    if (!record || !HasSelectedPoint(record->m_Outline))
         return;
     record->m_Tool = tool;
     record->m_bSelection = 0;
@@ -145,7 +127,7 @@ void CKivrelDoc::OnUpdateAlignTool(CGlyphViewLink& view, uint8_t tool, CCmdUI* c
         cmdUI->Enable(false);
         return;
     }
-    const bool selected = AnySelected(record->m_Outline);
+    const bool selected = HasSelectedPoint(record->m_Outline);
     if (record->m_Tool == tool) {
         cmdUI->Enable(selected);
         cmdUI->SetCheck(selected ? 1 : 0);
@@ -187,37 +169,10 @@ bool CKivrelDoc::CanUseCutTool(CGlyphViewLink& view, uint8_t tool)
     return tool != GlyphTool::Glue || FindContours(record->m_Outline).size() >= 2;
 }
 
-void CKivrelDoc::OnCenterSelection(CGlyphViewLink& view, bool horizontal, bool vertical)
-{
-    CCharData* record = ViewRecord(view);
-    if (!record || !AnySelected(record->m_Outline))
-        return;
-    int left = INT_MAX, right = INT_MIN, bottom = INT_MAX, top = INT_MIN;
-    for (const CGlyphPoint& p : record->m_Outline) {
-        if (!p.HasFlag(PointFlag::Selected))
-            continue;
-        left = std::min<int>(left, p.x), right = std::max<int>(right, p.x);
-        bottom = std::min<int>(bottom, p.y), top = std::max<int>(top, p.y);
-    }
-    // The em box runs from the descent below the baseline to the ascent above it.
-    const int dx = horizontal ? GetAdvanceWidth(uint16_t(view.GetShownGlyph())) / 2 - (left + right) / 2 : 0;
-    const int dy = vertical ? (int(m_Ascent) - int(m_Descent)) / 2 - (bottom + top) / 2 : 0;
-    if (dx == 0 && dy == 0)
-        return;
-    for (CGlyphPoint& p : record->m_Outline) {
-        if (!p.HasFlag(PointFlag::Selected))
-            continue;
-        p.x = static_cast<int16_t>(std::clamp(p.x + dx, -32768, 32767));
-        p.y = static_cast<int16_t>(std::clamp(p.y + dy, -32768, 32767));
-    }
-    view.RecalcSelectionRect();
-    FinishViewEdit(view);
-}
-
 bool CKivrelDoc::CanMirror(CGlyphViewLink& view)
 {
     const CCharData* record = ViewRecord(view);
-    return record && record->m_bSelection && HasWholeSelectedContour(record->m_Outline);
+    return record && record->m_bSelection && ::HasSelectedWholeContour(record->m_Outline);
 }
 
 void CKivrelDoc::OnMirror(CGlyphViewLink& view, bool horizontal)

@@ -273,18 +273,6 @@ TEST_F(RetouchCommands, RotateAndSkewNeedsASelectionWithAnArea)
     EXPECT_EQ(Record().m_Tool, GlyphTool::RotateSkewBox);
 }
 
-TEST_F(RetouchCommands, CentringMovesTheSelectionToHalfTheAdvanceAndTheEmBox)
-{
-    m_doc->m_hmtx.hMetrics = {{1000, 0}, {1000, 0}, {1000, 0}};
-    m_doc->m_Ascent = 880;
-    m_doc->m_Descent = 120;
-    SetOutline(Join({Square(0, 0, 100, kSel), Square(700, 700, 100)}));
-    m_doc->OnCenterSelection(m_view, true, true);
-    EXPECT_EQ(Record().m_Outline[0], CGlyphPoint(450, 330, kStart | kSel));
-    EXPECT_EQ(Record().m_Outline[4], CGlyphPoint(700, 700, kStart));
-    EXPECT_TRUE(Recorded());
-}
-
 TEST_F(RetouchCommands, PopupExtremumPointsAreOneUndoStepAndARepeatChangesNothing)
 {
     // A lens whose curve tops out between its control points.
