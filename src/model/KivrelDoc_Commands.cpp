@@ -99,6 +99,7 @@ void CKivrelDoc::AddDocumentCommands()
     AddEditCommands();
     AddFilterCommands();
     AddPointCommands();
+    AddRetouchCommands();
 }
 
 bool CKivrelDoc::ToggleTemporaryInstall()

@@ -55,6 +55,18 @@ void CDocumentShell::RestartApplication() {}
 
 void CDocumentShell::SetStatusPaneTexts(const QString&, const QString&) {}
 
+void CDocumentShell::TrackZoomMenu(const std::vector<std::pair<unsigned, QString>>&) {}
+
+int CDocumentShell::GetZoomSliderPosition() const
+{
+    return -1;
+}
+
+bool CDocumentShell::IsZoomSliderDown() const
+{
+    return false;
+}
+
 bool CDocumentShell::NewWindowForActiveDocument()
 {
     CMDIFrameWnd* frame = AfxGetMainWnd();
