@@ -1,9 +1,9 @@
 #include "app/AppDocumentWindows.h"
-#include "app/DpiKinds.h"
+
 #include "app/ChildFrame.h"
+#include "app/DpiKinds.h"
 #include "app/MainFrame.h"
 #include "app/WindowPlacement.h"
-
 #include "chartable/BushuRelationshipWnd.h"
 #include "chartable/CharTableWnd.h"
 #include "chartable/InputCodeDlg.h"
@@ -15,14 +15,13 @@
 #include "editor/SelectionTransform.h"
 #include "exchange/CollectionFaceDialog.h"
 #include "exchange/FileCheckProgressDlg.h"
-#include "exchange/SvgExport.h"
 #include "exchange/MakeTableTextFileDlg.h"
 #include "exchange/PDFTableFileDialog.h"
+#include "exchange/SvgExport.h"
 #include "exchange/SvgImport.h"
 #include "exchange/WebFontExport.h"
-#include "platform/CodeConversion.h"
-
 #include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
