@@ -5,6 +5,8 @@
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
 #include "app/SyncChoice.h"
+#include "platform/CommandIds.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 
@@ -77,4 +79,24 @@ void CAppDocumentShell::SetStatusPaneTexts(const QString& xText, const QString& 
 void CAppDocumentShell::RestartApplication()
 {
     ::RestartApplication();
+}
+
+bool CAppDocumentShell::ToolbarSizeFollowsMetrics() const
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        return frame->bars().kinds.buttonSizeFromDpi;
+    return CDocumentShell::ToolbarSizeFollowsMetrics();
+}
+
+int CAppDocumentShell::ToolbarSizeKind() const
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        return frame->bars().kinds.buttonSizeKind;
+    return CDocumentShell::ToolbarSizeKind();
+}
+
+void CAppDocumentShell::ExitApplication()
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        SendKvMessage(frame, WM_COMMAND, ID_APP_EXIT);
 }

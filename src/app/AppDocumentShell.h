@@ -26,6 +26,9 @@ public:
     void SetBackgroundText(const QString& text) override;
     void SetStatusPaneTexts(const QString& xText, const QString& yText) override;
     void RestartApplication() override;
+    bool ToolbarSizeFollowsMetrics() const override;
+    int ToolbarSizeKind() const override;
+    void ExitApplication() override;
 
     // Waits (at most the deadline) for the messages still on their way.
     bool WaitForPendingSends(int timeoutMs);

@@ -16,6 +16,7 @@
 #include "sheets/FontInfoSheet.h"
 #include "sheets/KerningSheet.h"
 #include "sheets/NewFontSheet.h"
+#include "sheets/OptionSheet.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/SelectGaijiCodeDlg.h"
 
@@ -226,4 +227,10 @@ QByteArray CAppDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>& outl
                                             uint16_t ascent, uint16_t descent)
 {
     return MakeSvgFileText(outline, advanceWidth, ascent, descent);
+}
+
+void CAppDocumentWindows::RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values)
+{
+    COptionSheet sheet(document, values, AfxGetMainWnd());
+    sheet.DoModal();
 }

@@ -35,4 +35,7 @@ public:
                         uint16_t& advanceWidth) override;
     QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
                            uint16_t descent) override;
+
+    // The editing-options sheet, modal over the main window.
+    void RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values) override;
 };

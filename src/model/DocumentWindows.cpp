@@ -112,3 +112,5 @@ QByteArray CDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>&, uint16
 {
     return QByteArray();
 }
+
+void CDocumentWindows::RunOptionSheet(CKivrelDoc&, const EditOptionValues&) {}

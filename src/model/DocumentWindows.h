@@ -10,6 +10,7 @@
 
 #include "formats/ByteReader.h"
 #include "formats/SfntDirectory.h"
+#include "model/EditOptionValues.h"
 #include "model/FontInfoValues.h"
 
 #include "geometry/GlyphPoint.h"
@@ -122,6 +123,13 @@ public:
     // The SVG file text of an outline; empty (the default) when none can be made.
     virtual QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
                                    uint16_t descent);
+
+    // ---- Editing options ----
+    // Runs the options sheet (caption "編集オプション") on the values; its
+    // Apply and OK hand the edited values to the document's
+    // m_PendingOptions and post WM_USER+107 to the main window. The default
+    // shows nothing.
+    virtual void RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values);
 };
 
 // The windows in force: the application's, or the quiet default.

@@ -26,4 +26,10 @@ public:
     // changed its points; resetCenter puts the transformation centre in the
     // middle of the selection.
     virtual void UpdatePointSelection(bool resetCenter) { (void)resetCenter; }
+
+    // ---- Editing options ----
+    // The tool bar keeps its chosen button after a drawing ("bPaletteToolContinue").
+    virtual void SetPaletteToolContinue(bool on) { (void)on; }
+    // Whether the window draws grid lines, so that a grid change repaints it.
+    virtual bool IsGridLineShown() const { return false; }
 };

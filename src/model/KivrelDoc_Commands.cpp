@@ -96,6 +96,7 @@ void CKivrelDoc::AddDocumentCommands()
     AddFileCommands();
     AddFileCheckCommand();
     AddSvgCommands();
+    AddOptionCommands();
 }
 
 bool CKivrelDoc::ToggleTemporaryInstall()
