@@ -13,6 +13,7 @@
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
+#include "platform/FontSubstitution.h"
 #include "platform/FreeTypeFace.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MDIFrameWnd.h"
@@ -242,12 +243,17 @@ bool InsertSystemFontOutline(CKivrelDoc& doc, int glyph, const QString& faceName
 {
     if (!doc.IsValidGlyph(glyph) || faceName.isEmpty())
         return false;
+    // The face really used decides the direction, not the name asked for.
+    const QString face = SubstituteInstalledFace(faceName.startsWith(u'@') ? faceName.mid(1) : faceName);
+    if (face.isEmpty())
+        return false;
+    const QString usedName = faceName.startsWith(u'@') ? QStringLiteral("@") + face : face;
     const uint32_t unicode = isUnicode ? code : ConvertCodeToUnicode(code, kShiftJis, doc.m_FontKind);
     std::vector<CGlyphPoint> points;
-    if (!GetSystemGlyphOutline({faceName, doc.m_head.unitsPerEm}, unicode, selector, points) || points.empty())
+    if (!GetSystemGlyphOutline({usedName, doc.m_head.unitsPerEm}, unicode, selector, points) || points.empty())
         return false;
     MarkSmoothPoints(points);
-    if (!IsPostScriptOutlineFace(faceName))
+    if (!IsPostScriptOutlineFace(face))
         ReverseContourDirection(points, false);
     AppendAsSelection(doc, glyph, points);
     RunRotateToolWhenAsked(doc);
