@@ -23,6 +23,8 @@
 
 #include FT_FONT_FORMATS_H
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 
@@ -258,4 +260,27 @@ bool InsertSystemFontOutline(CKivrelDoc& doc, int glyph, const QString& faceName
     AppendAsSelection(doc, glyph, points);
     RunRotateToolWhenAsked(doc);
     return true;
+}
+
+void CopyActiveGlyph(CKivrelDoc& doc)
+{
+    if (CGlyphViewLink* view = doc.GetActiveEditView()) {
+        view->CommitPointTable();
+        CopyGlyphToClipboard(doc, view->GetShownGlyph());
+    }
+}
+
+void PasteIntoActiveGlyph(CKivrelDoc& doc)
+{
+    CGlyphViewLink* view = doc.GetActiveEditView();
+    if (!view)
+        return;
+    PasteIntoGlyphView(doc, *view, QGuiApplication::clipboard()->mimeData());
+    if (auto* widget = dynamic_cast<QWidget*>(view))
+        widget->setFocus();
+}
+
+bool CanPasteIntoGlyph(const CKivrelDoc& doc, int glyph)
+{
+    return CanPasteToGlyph(doc, glyph, QGuiApplication::clipboard()->mimeData());
 }

@@ -46,3 +46,10 @@ bool IsPostScriptOutlineFace(const QString& faceName);
 // The warning about a traced outline of more than 10,000 points, until the
 // user ticks "次回から表示しない" (for the rest of this run).
 void WarnTracedPointCount(size_t count);
+
+// The Edit menu's Copy and Paste on the active glyph window and the paste
+// enable rule, over the system clipboard: what the document's Edit-menu
+// commands call.
+void CopyActiveGlyph(CKivrelDoc& doc);
+void PasteIntoActiveGlyph(CKivrelDoc& doc);
+bool CanPasteIntoGlyph(const CKivrelDoc& doc, int glyph);

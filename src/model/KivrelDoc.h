@@ -908,6 +908,8 @@ public:
     void WarnOutsideDataRange(int cid, int xMin, int yMin, int xMax, int yMax);
     std::optional<EditOptionValues> m_PendingOptions;
     QPointer<QWidget> m_pOptionSheetWnd;
+    // The installed face last chosen for Edit > Glyph import (empty: none yet).
+    QString m_ImportFontFace;
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);
