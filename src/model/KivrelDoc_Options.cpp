@@ -187,7 +187,9 @@ void CKivrelDoc::ApplyOptions(const EditOptionValues& sheet, bool sheetVisible)
 
 void CKivrelDoc::CheckOutlineRange(uint16_t glyph, int xMin, int yMin, int xMax, int yMax)
 {
-    if (m_bOutlineRangeWarned)
+    // A document whose range was never loaded from the settings (the batch
+    // tools' fonts read without windows) has no range to hold glyphs to.
+    if (m_bOutlineRangeWarned || m_PointLimitMaxX <= m_PointLimitMinX || m_PointLimitMaxY <= m_PointLimitMinY)
         return;
     if (xMin < m_PointLimitMinX || xMax > m_PointLimitMaxX || yMin < m_PointLimitMinY || yMax > m_PointLimitMaxY)
         WarnOutsideDataRange(glyph, xMin, yMin, xMax, yMax);
