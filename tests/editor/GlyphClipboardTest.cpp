@@ -141,8 +141,11 @@ TEST(GlyphClipboard, PartlySelectedContourFallsThroughToTheMetafile)
     source.push_back({700, 100, 0x0201});
     const auto data = CreateOutlineDataSource(doc, source);
     ASSERT_TRUE(AddMetafileToDataSource(doc, source, *data));
-    // The square alone is whole in the private format...
+    // The square alone is whole in the private format, which Paste prefers...
     EXPECT_EQ(data->data(QString::fromLatin1(kKivrelClipboardMime)).size(), 12 + 6 * 4);
+    StubView first(3);
+    ASSERT_TRUE(PasteIntoGlyphView(doc, first, data.get()));
+    EXPECT_EQ(Shape(doc.m_CharData[3].m_Outline), kSquare);
     // ...and with nothing whole it holds count 0, so Paste takes the metafile.
     for (CGlyphPoint& p : source)
         if (p.y == 300)
