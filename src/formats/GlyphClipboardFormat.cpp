@@ -36,9 +36,18 @@ Point2 Blend(const Point2& control, const Point2& end)
     return {(2 * control.x + end.x) / 3, (2 * control.y + end.y) / 3};
 }
 
-void Emit(std::vector<CGlyphPoint>& out, const Point2& p, uint16_t flags)
+bool Fits16(double value)
 {
+    return value >= INT16_MIN - 0.5 && value < INT16_MAX + 0.5;
+}
+
+// False when the point would not fit the outline's 16-bit coordinates.
+bool Emit(std::vector<CGlyphPoint>& out, const Point2& p, uint16_t flags)
+{
+    if (!Fits16(p.x) || !Fits16(p.y))
+        return false;
     out.emplace_back(RoundHalfAway(p.x), RoundHalfAway(p.y), flags);
+    return true;
 }
 
 } // namespace
@@ -107,19 +116,17 @@ std::vector<CGlyphPoint> KivrelPointsFromBlock(const ClipboardOutlineBlock& bloc
 {
     std::vector<CGlyphPoint> points;
     points.reserve(block.points.size());
-    for (const CGlyphPoint& p : block.points) {
-        const uint16_t flags = uint16_t(p.flags & ~Selected);
-        if (factor == 1.0)
-            points.emplace_back(p.x, p.y, flags);
-        else
-            points.emplace_back(RoundHalfAway(p.x * factor), RoundHalfAway(p.y * factor), flags);
-    }
+    for (const CGlyphPoint& p : block.points)
+        if (!Emit(points, {p.x * factor, p.y * factor}, uint16_t(p.flags & ~Selected)))
+            return {};
     return points;
 }
 
 std::vector<CGlyphPoint> MendroPointsFromBlock(const ClipboardOutlineBlock& block, double factor)
 {
     std::vector<CGlyphPoint> out;
+    bool fits = true;
+    auto put = [&](const Point2& p, uint16_t flags) { fits = Emit(out, p, flags) && fits; };
     Point2 prev, start, control;
     bool pending = false;
     bool skipping = false;
@@ -138,11 +145,11 @@ std::vector<CGlyphPoint> MendroPointsFromBlock(const ClipboardOutlineBlock& bloc
         }
         if (record.IsOnCurve()) {
             if (pending) {
-                Emit(out, Blend(control, prev), 0);
-                Emit(out, Blend(control, p), 0);
-                Emit(out, p, end ? OnCurve | ContourEnd : OnCurve);
+                put(Blend(control, prev), 0);
+                put(Blend(control, p), 0);
+                put(p, end ? OnCurve | ContourEnd : OnCurve);
             } else {
-                Emit(out, p, uint16_t(record.flags & ~Selected));
+                put(p, uint16_t(record.flags & ~Selected));
             }
             prev = p;
             pending = false;
@@ -150,17 +157,17 @@ std::vector<CGlyphPoint> MendroPointsFromBlock(const ClipboardOutlineBlock& bloc
         }
         if (pending) {
             const Point2 middle {(control.x + p.x) / 2, (control.y + p.y) / 2};
-            Emit(out, Blend(control, prev), 0);
-            Emit(out, Blend(control, middle), 0);
-            Emit(out, middle, OnCurve);
+            put(Blend(control, prev), 0);
+            put(Blend(control, middle), 0);
+            put(middle, OnCurve);
             prev = middle;
         }
         control = p;
         pending = true;
         if (end) {
-            Emit(out, Blend(control, prev), 0);
-            Emit(out, Blend(control, start), ContourEnd);
+            put(Blend(control, prev), 0);
+            put(Blend(control, start), ContourEnd);
         }
     }
-    return out;
+    return fits ? out : std::vector<CGlyphPoint>();
 }

@@ -115,3 +115,17 @@ TEST(MendroClipboard, QuadraticContoursBecomeCubic)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ClipboardScaling, PointsScaledBeyond16BitsGiveNothing)
+{
+    ClipboardOutlineBlock block;
+    block.points = {{0, 0, 0x0101}, {20000, 0, 1}, {20000, 100, 0x0201}};
+    EXPECT_TRUE(KivrelPointsFromBlock(block, 2.048).empty());
+    EXPECT_TRUE(MendroPointsFromBlock(block, 2.048).empty());
+    EXPECT_EQ(KivrelPointsFromBlock(block, 1.0).size(), 3u);
+    EXPECT_EQ(MendroPointsFromBlock(block, 1.5).size(), 3u);
+}
+
+} // namespace
