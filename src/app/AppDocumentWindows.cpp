@@ -1,13 +1,23 @@
 #include "app/AppDocumentWindows.h"
+#include "app/ChildFrame.h"
 #include "app/DpiKinds.h"
+#include "app/ChildFrame.h"
 
 #include "chartable/BushuRelationshipWnd.h"
 #include "chartable/CharTableWnd.h"
 #include "chartable/InputCodeDlg.h"
+#include "chartable/InputNumDlg.h"
+#include "editor/EditSetBoldThinDlg.h"
+#include "editor/FilterEnvOutlineDlg.h"
+#include "editor/FilterEnvThicknessDlg.h"
+#include "editor/SelectionTransform.h"
 #include "exchange/CollectionFaceDialog.h"
 #include "exchange/FileCheckProgressDlg.h"
 #include "exchange/SvgExport.h"
+#include "exchange/MakeTableTextFileDlg.h"
+#include "exchange/PDFTableFileDialog.h"
 #include "exchange/SvgImport.h"
+#include "exchange/WebFontExport.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
@@ -227,6 +237,89 @@ QByteArray CAppDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>& outl
                                             uint16_t ascent, uint16_t descent)
 {
     return MakeSvgFileText(outline, advanceWidth, ascent, descent);
+}
+
+bool CAppDocumentWindows::AskBoldThinAmount(int& amount)
+{
+    CEditSetBoldThinDlg dialog(AfxGetMainWnd());
+    dialog.m_nValue = amount;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    amount = dialog.m_nValue;
+    return true;
+}
+
+bool CAppDocumentWindows::EditThicknessFilterSettings(ThicknessFilterSettings& settings, bool run)
+{
+    CFilterEnvThicknessDlg dialog(settings, run, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    settings = dialog.m_Settings;
+    return true;
+}
+
+bool CAppDocumentWindows::EditHollowFilterSettings(HollowFilterSettings& settings, bool run)
+{
+    CFilterEnvOutlineDlg dialog(settings, run, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    settings = dialog.m_Settings;
+    return true;
+}
+
+bool CAppDocumentWindows::AskPointCoordinates(int& x, int& y)
+{
+    CInputNumDlg dialog(AfxGetMainWnd());
+    dialog.m_nX = x;
+    dialog.m_nY = y;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    x = dialog.m_nX;
+    y = dialog.m_nY;
+    return true;
+}
+
+bool CAppDocumentWindows::EditPointInTable(int point)
+{
+    CMDIFrameWnd* main = AfxGetMainWnd();
+    auto* frame = dynamic_cast<CChildFrame*>(main ? main->MDIGetActive() : nullptr);
+    if (!frame || !frame->IsPointTableShown())
+        return false;
+    // The point's row is edited in the table, not in the number dialog.
+    (void)point;
+    frame->CommitPointTableEdit();
+    return true;
+}
+
+bool CAppDocumentWindows::MovePointWithHandles(CCharData& glyph, int point, int x, int y)
+{
+    return ::MovePointWithHandles(glyph, point, x, y, true, true);
+}
+
+// ---- Exports of the exchange wing ----
+
+void CAppDocumentWindows::ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode)
+{
+    RunWebFontExportCommand(document, glyph, code, gaijiMode, AfxGetMainWnd());
+}
+
+void CAppDocumentWindows::MakeCharListPdf(CKivrelDoc& document)
+{
+    RunCharListPdfCommand(document, KvDocumentShell().state.bGaijiMode, AfxGetMainWnd());
+}
+
+void CAppDocumentWindows::MakeCharListText(CKivrelDoc& document)
+{
+    RunCharListTextCommand(document, AfxGetMainWnd());
+}
+
+// ---- The point table ----
+
+void CAppDocumentWindows::RefreshActivePointTable(bool commitEdit)
+{
+    CMDIFrameWnd* main = AfxGetMainWnd();
+    if (auto* frame = main ? dynamic_cast<CChildFrame*>(main->MDIGetActive()) : nullptr)
+        frame->RefreshPointTable(commitEdit);
 }
 
 void CAppDocumentWindows::RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values)

@@ -36,6 +36,21 @@ public:
     QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
                            uint16_t descent) override;
 
+    // The Edit menu's, the filters' and the point commands' dialogs, the
+    // point table of the active glyph frame and the editor's point move.
+    bool AskBoldThinAmount(int& amount) override;
+    bool EditThicknessFilterSettings(ThicknessFilterSettings& settings, bool run) override;
+    bool EditHollowFilterSettings(HollowFilterSettings& settings, bool run) override;
+    bool AskPointCoordinates(int& x, int& y) override;
+    bool EditPointInTable(int point) override;
+    bool MovePointWithHandles(CCharData& glyph, int point, int x, int y) override;
+    // The exchange wing's exports, their dialogs parented on the main window.
+    void ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode) override;
+    void MakeCharListPdf(CKivrelDoc& document) override;
+    void MakeCharListText(CKivrelDoc& document) override;
+
+    // The table of the main frame's active glyph frame.
+    void RefreshActivePointTable(bool commitEdit) override;
     // The editing-options sheet, modal over the main window.
     void RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values) override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppCommandIds.h"
+#include "app/AppBitmapTraceHost.h"
 #include "app/AppProcess.h"
 #include "app/BitmapFramePlacement.h"
 #include "app/ChildFrame.h"
@@ -10,7 +11,10 @@
 #include "app/ChildFramePlacement.h"
 #include "app/InstanceArranger.h"
 #include "app/MainFrame.h"
+#include "bitmap/FontBitmapView.h"
 #include "editor/KivrelView.h"
+#include "editor/PasteSources.h"
+#include "model/GlyphClipboardHooks.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 #include "platform/AppLog.h"
@@ -65,6 +69,8 @@ CMyApp::CMyApp()
     OnCommand(ID_START_GAIJI, [this] { RunCreateGaijiCommand(*this); });
     InstallDocumentShell(&m_documentShell);
     InstallDocumentWindows(&m_documentWindows);
+    // The Edit menu's Copy, Cut and Paste reach the glyph clipboard.
+    KvGlyphClipboardHooks() = {CopyActiveGlyph, PasteIntoActiveGlyph, CanPasteIntoGlyph};
     QObject::connect(&m_channel, &CCopyChannel::messageReceived, this,
                      [this](unsigned message, uint32_t wParam, uint32_t lParam) { OnCopyMessage(message, wParam, lParam); });
     // Another copy arranging the main windows asks about this one and moves it.
@@ -151,11 +157,12 @@ int CMyApp::ExitInstance()
 
 void CMyApp::AddDocTemplates()
 {
-    // The bitmap documents and views stand in until the bitmap tools arrive.
+    // The embedded-bitmap documents and views stand in until their views arrive.
     auto fontTemplate = CDocTemplate::Make<CKivrelDoc, CChildFrame, CKivrelView>(IDR_KIVRELTYPE);
     m_pFontTemplate = fontTemplate.get();
     AddDocTemplate(std::move(fontTemplate));
-    AddDocTemplate(CDocTemplate::Make<CDocument, CChildFrameBmp, CView>(IDR_BITMAPTYPE));
+    InstallAppBitmapTraceHost();
+    AddDocTemplate(CDocTemplate::Make<CFontBitmapDoc, CChildFrameBmp, CFontBitmapView>(IDR_BITMAPTYPE));
     auto embeddedTemplate = CDocTemplate::Make<CDocument, CChildFrameEmbeddedBitmap, CView>(IDR_EMBEDDEDBITMAPTYPE);
     m_pEmbeddedBitmapTemplate = embeddedTemplate.get();
     AddDocTemplate(std::move(embeddedTemplate));

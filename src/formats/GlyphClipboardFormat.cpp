@@ -1,6 +1,7 @@
 #include "formats/GlyphClipboardFormat.h"
 
 #include "formats/LittleEndian.h"
+#include "geometry/CurveMath.h"
 
 #include <cmath>
 
@@ -46,16 +47,11 @@ bool Emit(std::vector<CGlyphPoint>& out, const Point2& p, uint16_t flags)
 {
     if (!Fits16(p.x) || !Fits16(p.y))
         return false;
-    out.emplace_back(RoundHalfAway(p.x), RoundHalfAway(p.y), flags);
+    out.emplace_back(RoundToFontUnit(p.x), RoundToFontUnit(p.y), flags);
     return true;
 }
 
 } // namespace
-
-int RoundHalfAway(double value)
-{
-    return int(std::round(value));
-}
 
 QByteArray WriteKivrelClipboard(const std::vector<CGlyphPoint>& points, uint16_t ascent, uint16_t descent,
                                 uint16_t unitsPerEm)

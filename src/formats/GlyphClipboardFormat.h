@@ -46,6 +46,3 @@ std::vector<CGlyphPoint> KivrelPointsFromBlock(const ClipboardOutlineBlock& bloc
 // still in the TrueType direction. A contour that begins with a control point
 // has no start to curve from and is left out.
 std::vector<CGlyphPoint> MendroPointsFromBlock(const ClipboardOutlineBlock& block, double factor);
-
-// A value in font units rounded to the nearest integer, halves away from zero.
-int RoundHalfAway(double value);

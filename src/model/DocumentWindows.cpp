@@ -113,4 +113,54 @@ QByteArray CDocumentWindows::MakeSvgText(const std::vector<CGlyphPoint>&, uint16
     return QByteArray();
 }
 
+bool CDocumentWindows::AskBoldThinAmount(int&)
+{
+    return false;
+}
+
+bool CDocumentWindows::EditThicknessFilterSettings(ThicknessFilterSettings&, bool)
+{
+    return false;
+}
+
+bool CDocumentWindows::EditHollowFilterSettings(HollowFilterSettings&, bool)
+{
+    return false;
+}
+
+bool CDocumentWindows::AskPointCoordinates(int&, int&)
+{
+    return false;
+}
+
+bool CDocumentWindows::EditPointInTable(int)
+{
+    return false;
+}
+
+bool CDocumentWindows::MovePointWithHandles(CCharData&, int, int, int)
+{
+    return false;
+}
+
+void CDocumentWindows::ExportWebFont(CKivrelDoc&, uint16_t, uint32_t, bool) {}
+
+void CDocumentWindows::MakeCharListPdf(CKivrelDoc&) {}
+
+void CDocumentWindows::MakeCharListText(CKivrelDoc&) {}
+
+// ---- The point table ----
+
+void CDocumentWindows::RefreshActivePointTable(bool) {}
+
+void RefreshActivePointTable()
+{
+    KvDocumentWindows().RefreshActivePointTable(false);
+}
+
+void SyncActivePointTable()
+{
+    KvDocumentWindows().RefreshActivePointTable(true);
+}
+
 void CDocumentWindows::RunOptionSheet(CKivrelDoc&, const EditOptionValues&) {}

@@ -14,6 +14,7 @@
 #include "model/FontInfoValues.h"
 
 #include "geometry/GlyphPoint.h"
+#include "model/FilterSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,6 +25,7 @@
 #include <optional>
 
 class CKivrelDoc;
+class CCharData;
 class QWidget;
 
 // The code-entry dialog's values: in, the code kind (1 Shift-JIS, 2 JIS,
@@ -124,6 +126,33 @@ public:
     virtual QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
                                    uint16_t descent);
 
+    // ---- Edit menu, outline filters and point commands ----
+    // The bold/thin amount dialog (1..9); true on OK.
+    virtual bool AskBoldThinAmount(int& amount);
+    // The filters' settings dialogs; `run` when the filter runs right after OK.
+    virtual bool EditThicknessFilterSettings(ThicknessFilterSettings& settings, bool run);
+    virtual bool EditHollowFilterSettings(HollowFilterSettings& settings, bool run);
+    // The number entry dialog of a point's coordinates.
+    virtual bool AskPointCoordinates(int& x, int& y);
+    // When the active glyph frame shows its point table: commits its pending
+    // edit and opens its editor on the point's x cell. False (the default)
+    // when no table is shown.
+    virtual bool EditPointInTable(int point);
+    // Moves one point of the glyph to (x, y), its handles along; false when
+    // refused (the default: the editor is not there to do it).
+    virtual bool MovePointWithHandles(CCharData& glyph, int point, int x, int y);
+    // ---- Exports of the exchange wing: the command's dialog and files ----
+    // The one-character web font of the glyph; `code` is the glyph's
+    // Unicode value (0 when it has none). The default writes nothing.
+    virtual void ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode);
+    // The character-list PDF and text file of the font. The defaults write nothing.
+    virtual void MakeCharListPdf(CKivrelDoc& document);
+    virtual void MakeCharListText(CKivrelDoc& document);
+
+    // ---- The point table of the active glyph window ----
+    // Refreshes it after an outline change; with commit, its pending edit is
+    // applied first. Nothing when no glyph window shows its table.
+    virtual void RefreshActivePointTable(bool commitEdit);
     // ---- Editing options ----
     // Runs the options sheet (caption "編集オプション") on the values; its
     // Apply and OK hand the edited values to the document's
@@ -137,3 +166,8 @@ CDocumentWindows& KvDocumentWindows();
 // Installs an implementation (null: the default again) and returns the
 // previous one (null when it was the default). The caller keeps ownership.
 CDocumentWindows* InstallDocumentWindows(CDocumentWindows* windows);
+
+// The active glyph window's point table after an outline change: Refresh
+// recomputes its rows; Sync first applies the pending edit of its cell.
+void RefreshActivePointTable();
+void SyncActivePointTable();

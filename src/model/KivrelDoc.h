@@ -31,6 +31,7 @@
 #include "formats/VorgTable.h"
 #include "formats/WoffHeader.h"
 #include "geometry/DBPoint.h"
+#include "geometry/OutlineFilters.h"
 #include "model/CharData.h"
 #include "model/CharDataUndoRedo.h"
 #include "model/EditOptionValues.h"
@@ -42,6 +43,7 @@
 #include "model/GlyphViewLink.h"
 #include "model/GposSaveState.h"
 #include "model/KerningStores.h"
+#include "model/TemplateFont.h"
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
@@ -847,6 +849,10 @@ public:
     // Selection transforms: the transform dialogs' last values.
     TransformDialogValues m_TransformDialogs;
 
+    // Template font: the installed face drawn behind the glyph, chosen with
+    // File > テンプレートフォント; its face name starts as the setting's.
+    TemplateFontDesc m_TemplateFont;
+
     // Document lifecycle, glyph display and commands.
     // The template a new font was made from: the base image of its first save.
     QString m_TemplateFontPath;
@@ -888,6 +894,59 @@ public:
     LocaTable m_loca;
     MortTable m_mort;
 
+    // ---- Edit menu, outline filters and point commands ----
+    // (KivrelDoc_EditCommands.cpp, KivrelDoc_Filters.cpp,
+    // KivrelDoc_PointCommands.cpp) Each command works on the glyph of the
+    // active glyph window and does nothing without one; a command that
+    // changes the outline records the glyph's state after the change.
+    void AddEditCommands();
+    void AddFilterCommands();
+    void AddPointCommands();
+    // The active glyph window's glyph; -1 without one.
+    int ActiveEditGlyph() const;
+    // After an outline change: the glyph's modified byte, the document's
+    // modified flag, the undo step, the repaint and point table, and with
+    // charTable the character table's repaint.
+    void FinishGlyphEdit(int glyph, bool charTable);
+    static void RepaintCharTableWindow();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditDelete();
+    void OnEditDeleteContour();
+    void OnEditSelectAll();
+    void OnEditDeselect();
+    void OnEditBoldThin(int sign);
+    void OnEditBoldThinSettings();
+    void OnReverseDirection();
+    void OnFixDirection();
+    void OnDeleteOverlapOutline();
+    void OnAddTopExtremumPoint();
+    // Clears the selection of the active glyph; when a point was selected,
+    // also its selection-present byte, with a repaint.
+    void ClearPointSelection();
+    bool HasSelectedWholeContour() const;
+    // Moves the selected points to the middle of the advance and/or the em box.
+    void CenterSelectedPoints(bool horizontal, bool vertical);
+    // The em box the filters work in for the glyph.
+    FilterEmBox GetFilterEmBox(int glyph) const;
+    void OnFilterThickness();
+    void OnFilterThicknessSettings();
+    void OnFilterHollow();
+    void OnFilterHollowSettings();
+    void OnFilterWhiteOut();
+    // The point context menu's commands, on m_nCurrentPoint.
+    void OnPointDelete();
+    void OnPointNumericEntry();
+    void OnPointCorner();
+    void OnPointSmooth();
+    void OnPointContourStart();
+    // The point the view's mouse handlers last hit, an index into the active
+    // glyph's outline (the point count when none).
+    int m_nCurrentPoint = 0;
+    // ---- Exports of the File menu (KivrelDoc_FileCommands.cpp) ----
+    // The one-character web font of the active editing view's glyph; does
+    // nothing without an editing view.
+    void OnExportWebFont();
     // ---- Editing options (KivrelDoc_Options.cpp) ----
     // Edit > Options: the sheet's values from the document's copies and the
     // settings. Apply and OK leave the values in m_PendingOptions and post

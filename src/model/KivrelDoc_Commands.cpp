@@ -96,6 +96,9 @@ void CKivrelDoc::AddDocumentCommands()
     AddFileCommands();
     AddFileCheckCommand();
     AddSvgCommands();
+    AddEditCommands();
+    AddFilterCommands();
+    AddPointCommands();
     AddOptionCommands();
 }
 

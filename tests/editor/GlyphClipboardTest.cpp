@@ -8,6 +8,7 @@
 #include "editor/PasteSources.h"
 #include "formats/GlyphClipboardFormat.h"
 #include "formats/LittleEndian.h"
+#include "geometry/CurveMath.h"
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
 
@@ -100,8 +101,8 @@ TEST(GlyphClipboard, CopyFromA1000UnitFontIntoA2048UnitFontScales)
     const Outline& pasted = target.m_CharData[into].m_Outline;
     ASSERT_EQ(pasted.size(), copied.size());
     for (size_t i = 0; i < copied.size(); ++i) {
-        EXPECT_EQ(pasted[i].x, RoundHalfAway(copied[i].x * 2.048)) << i;
-        EXPECT_EQ(pasted[i].y, RoundHalfAway(copied[i].y * 2.048)) << i;
+        EXPECT_EQ(pasted[i].x, RoundToFontUnit(copied[i].x * 2.048)) << i;
+        EXPECT_EQ(pasted[i].y, RoundToFontUnit(copied[i].y * 2.048)) << i;
         EXPECT_TRUE(pasted[i].HasFlag(Selected));
     }
 }
