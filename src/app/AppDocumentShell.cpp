@@ -9,6 +9,8 @@
 #include "app/SyncChoice.h"
 #include "app/ViewToolBar.h"
 #include "platform/CmdTarget.h"
+#include "platform/CommandIds.h"
+#include "platform/Messages.h"
 
 #include <QMenu>
 
@@ -121,4 +123,24 @@ bool CAppDocumentShell::IsZoomSliderDown() const
 {
     CMainFrame* frame = m_app.GetMainFrame();
     return frame && frame->bars().viewBar && frame->bars().viewBar->zoomSlider()->IsSliderDown();
+}
+
+bool CAppDocumentShell::ToolbarSizeFollowsMetrics() const
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        return frame->bars().kinds.buttonSizeFromDpi;
+    return CDocumentShell::ToolbarSizeFollowsMetrics();
+}
+
+int CAppDocumentShell::ToolbarSizeKind() const
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        return frame->bars().kinds.buttonSizeKind;
+    return CDocumentShell::ToolbarSizeKind();
+}
+
+void CAppDocumentShell::ExitApplication()
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        SendKvMessage(frame, WM_COMMAND, ID_APP_EXIT);
 }

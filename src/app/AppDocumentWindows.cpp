@@ -31,6 +31,7 @@
 #include "sheets/FontInfoSheet.h"
 #include "sheets/KerningSheet.h"
 #include "sheets/NewFontSheet.h"
+#include "sheets/OptionSheet.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/SelectGaijiCodeDlg.h"
 
@@ -368,4 +369,10 @@ void CAppDocumentWindows::RefreshActivePointTable(bool commitEdit)
     CMDIFrameWnd* main = AfxGetMainWnd();
     if (auto* frame = main ? dynamic_cast<CChildFrame*>(main->MDIGetActive()) : nullptr)
         frame->RefreshPointTable(commitEdit);
+}
+
+void CAppDocumentWindows::RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values)
+{
+    COptionSheet sheet(document, values, AfxGetMainWnd());
+    sheet.DoModal();
 }

@@ -59,6 +59,8 @@ public:
     void CommitPointTable() override;
     void DoPrintGlyphs() override {}
     void UpdatePointSelection(bool resetCenter) override;
+    void SetPaletteToolContinue(bool on) override { m_bPaletteToolContinue = on; }
+    bool IsGridLineShown() const override { return m_Display.gridLine; }
 
     // ---- Retouch, contour popup, zoom and guide lines (KivrelView_Link.cpp) ----
     void RecalcSelectionRect() override;

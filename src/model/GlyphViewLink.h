@@ -59,4 +59,10 @@ public:
     virtual GuideLineLists* GetGuideLines() { return nullptr; }
     // The file of the guide lines a new view starts with.
     virtual QString GetDefaultGuidePath() const { return {}; }
+
+    // ---- Editing options ----
+    // The tool bar keeps its chosen button after a drawing ("bPaletteToolContinue").
+    virtual void SetPaletteToolContinue(bool on) { (void)on; }
+    // Whether the window draws grid lines, so that a grid change repaints it.
+    virtual bool IsGridLineShown() const { return false; }
 };

@@ -36,6 +36,7 @@
 #include "model/CharData.h"
 #include "model/CharDataUndoRedo.h"
 #include "model/CharHistoryEntry.h"
+#include "model/EditOptionValues.h"
 #include "model/EditSettings.h"
 #include "model/FontFacts.h"
 #include "model/FontInfoValues.h"
@@ -56,6 +57,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CKivrelDoc : public CDocument {
@@ -951,6 +953,28 @@ public:
     // The one-character web font of the active editing view's glyph; does
     // nothing without an editing view.
     void OnExportWebFont();
+    // ---- Editing options (KivrelDoc_Options.cpp) ----
+    // Edit > Options: the sheet's values from the document's copies and the
+    // settings. Apply and OK leave the values in m_PendingOptions and post
+    // WM_USER+107, whose handler calls ApplyOptions().
+    EditOptionValues MakeOptionValues() const;
+    void OnEditOptions();
+    void AddOptionCommands();
+    // Takes the pending values of the options sheet, if any.
+    void ApplyOptions();
+    // Copies the changed values into the document and writes them to the
+    // settings; a tool-bar size change asks for a restart (with OK only while
+    // the sheet is still open).
+    void ApplyOptions(const EditOptionValues& sheet, bool sheetVisible);
+    // The save's warning for a glyph outside the allowed outline range, once
+    // per glyph until the user ticks "次回から表示しない" (then never again
+    // for this document).
+    void CheckOutlineRange(uint16_t glyph, int xMin, int yMin, int xMax, int yMax);
+    void WarnOutsideDataRange(int cid, int xMin, int yMin, int xMax, int yMax);
+    std::optional<EditOptionValues> m_PendingOptions;
+    QPointer<QWidget> m_pOptionSheetWnd;
+    // The installed face last chosen for Edit > Glyph import (empty: none yet).
+    QString m_ImportFontFace;
 
     // ---- Retouch tools, contour popup, extremum points, guide lines, zoom and
     // the character history (KivrelDoc_RetouchTools.cpp, KivrelDoc_ContourPopup.cpp,

@@ -100,6 +100,7 @@ void CKivrelDoc::AddDocumentCommands()
     AddFilterCommands();
     AddPointCommands();
     AddRetouchCommands();
+    AddOptionCommands();
 }
 
 bool CKivrelDoc::ToggleTemporaryInstall()

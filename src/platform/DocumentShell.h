@@ -105,6 +105,14 @@ public:
     // closes this copy.
     virtual void RestartApplication();
 
+    // ---- Editing options ----
+    // The main frame's tool-bar button size: from the system metrics, or the
+    // fixed kind it uses.
+    virtual bool ToolbarSizeFollowsMetrics() const;
+    virtual int ToolbarSizeKind() const;
+    // Ends this copy the way File > Exit does (after RestartApplication).
+    virtual void ExitApplication();
+
     // ---- Glyph window ----
     // The "X" and "Y" panes of the status bar (a glyph point's coordinates).
     virtual void SetStatusPaneTexts(const QString& xText, const QString& yText);
