@@ -9,23 +9,45 @@
 #include "editor/PrintLayout.h"
 #include "editor/GlyphSheetPainter.h"
 
+#include "editor/PrintPreviewDlg.h"
+#include "platform/Messages.h"
+
+#include <QCoreApplication>
 #include <QImage>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
+// Records the private messages the preview posts to the main window.
+class MessageSink : public QWidget {
+public:
+    bool event(QEvent* event) override
+    {
+        if (KvMessageEvent* message = KvMessageEvent::from(event)) {
+            received.push_back(message->message());
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    std::vector<unsigned> received;
+};
+
 class TestPrintHost : public PrintHost {
 public:
     CPrintDlg& PrintDialog() override { return dialog; }
     QPrinter& Printer() override { return printer; }
     bool GaijiFileOpened() const override { return gaiji; }
-    QWidget* MainWindow() override { return nullptr; }
+    QWidget* MainWindow() override { return &sink; }
 
     CPrintDlg dialog;
     QPrinter printer{QPrinter::HighResolution};
     bool gaiji = false;
+    MessageSink sink;
 };
 
 QString runTool(const QString& tool, const QStringList& arguments)
@@ -172,6 +194,53 @@ TEST_F(GlyphSheetPrinting, WithoutHeaderAndFooterRowsRunFromMarginToMargin)
                 break;
             }
     EXPECT_NEAR(firstInk, 17.0 / 297 * page.height(), 3);
+}
+
+TEST_F(GlyphSheetPrinting, GaijiFontsPrintInShiftJisAndUnicodeOrder)
+{
+    Open(FixturePath("gaiji.kvl"), 0xE000);
+    m_host.gaiji = true;
+    for (int order : {PrintSettings::kShiftJisOrder, PrintSettings::kUnicodeOrder}) {
+        SCOPED_TRACE(order);
+        settings() = PrintSettings();
+        settings().codeKind = order;
+        const int count = m_view->CountPrintPages(m_host.printer);
+        ASSERT_GT(count, 0);
+        m_view->StartPrintJob();
+        EXPECT_EQ(pdfPages(), count);
+        const QStringList pages = pdfPageTexts();
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_TRUE(pages[0].contains(order == PrintSettings::kUnicodeOrder ? QStringLiteral("E000")
+                                                                            : QStringLiteral("F040")));
+    }
+}
+
+TEST_F(GlyphSheetPrinting, PreviewOffersTheChosenPagesAndItsButtonsReportBack)
+{
+    Open(FixturePath("aj1-small.otf"), 0x3042);
+    settings().printType = PrintSettings::kOneOutlinePerPage;
+    settings().pageKind = 1;
+    settings().staPage = QStringLiteral("3");
+    settings().endPage = QStringLiteral("5");
+    settings().preview = true;
+    m_view->ShowPrintPreview();
+    ASSERT_NE(m_view->m_pPreview, nullptr);
+    CPreviewView2* preview = m_view->m_pPreview;
+    EXPECT_EQ(preview->firstPage(), 3);
+    EXPECT_EQ(preview->lastPage(), 5);
+    preview->previewWidget()->updatePreview();
+    EXPECT_EQ(preview->previewWidget()->pageCount(), 3);
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("58112")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_host.sink.received, std::vector<unsigned>{kPreviewCloseMessageId});
+
+    m_view->ShowPrintPreview();
+    QTest::mouseClick(m_view->m_pPreview->findChild<QPushButton*>(QStringLiteral("58116")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_host.sink.received.back(), kPreviewPrintMessageId);
+    // The Print button prints the same pages without asking again.
+    m_view->StartPrintJob();
+    EXPECT_EQ(pdfPages(), 3);
 }
 
 TEST(GlyphSheetText, ReferenceCharactersDecodeAsCodePage932)
