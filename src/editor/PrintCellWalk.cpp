@@ -33,7 +33,8 @@ bool isCodeChart(const PrintSettings& settings)
 
 bool isSpaceCode(uint32_t code, int codeKind)
 {
-    if (codeKind == PrintSettings::kCidOrder)
+    // A stored order the dialog does not know has no spaces of its own.
+    if (codeKind < PrintSettings::kShiftJisOrder || codeKind >= PrintSettings::kCidOrder)
         return false;
     if (code == 0x20)
         return true;

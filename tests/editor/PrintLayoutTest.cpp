@@ -300,6 +300,20 @@ TEST(PrintPageCount, OneOutlinePerPageCountsPrintedGlyphs)
     EXPECT_EQ(cells[4].size, 18000 * 70 / 100);
 }
 
+TEST(PrintPageCount, AStoredOrderOutsideTheListStillWalksSafely)
+{
+    for (int order : {-1, 7}) {
+        PrintSettings settings;
+        settings.codeKind = order;
+        settings.charKind = 1;
+        settings.staCode = QStringLiteral("3000");
+        settings.endCode = QStringLiteral("3010");
+        const PrintJobLayout job = MakePrintJobLayout(settings, syntheticFont(0, 0x10000), a4Frame(settings));
+        EXPECT_TRUE(job.rows.empty());
+        EXPECT_EQ(CountPrintPages(job, 0), 1) << order;
+    }
+}
+
 TEST(PrintPageCount, UnloadableOutlineGivesMinusOne)
 {
     PrintSettings settings;
