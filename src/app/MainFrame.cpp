@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "app/MainFramePrinting.h"
 
 #include "app/AppBitmapTraceHost.h"
 #include "app/AppCommandIds.h"
@@ -51,6 +52,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
         m_barActionsByCommand[CommandIdOf(*action)].append(action);
     RouteBarCommands();
     m_pBackWnd = new CMainBackWnd(mdiArea());
+    m_printing = std::make_unique<MainFramePrinting>(*this);
 
     connect(m_bars.statusBar, &CMeterStatusBar::zoomSliderMoved, this,
             [this](int percent, bool endScroll, double dragBaseScale) {

@@ -16,8 +16,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
+class MainFramePrinting;
 class CChildFrame;
 class CDocTemplate;
 class CDocument;
@@ -167,4 +169,11 @@ private:
     MainFrameBars m_bars;
     std::map<unsigned, QList<QAction*>> m_barActionsByCommand;
     CMainBackWnd* m_pBackWnd = nullptr;
+
+    // ---- Printing: the print settings dialog and the default printer ----
+public:
+    MainFramePrinting& Printing() { return *m_printing; }
+
+private:
+    std::unique_ptr<MainFramePrinting> m_printing;
 };

@@ -98,12 +98,14 @@ void CMainFrame::AddMessageHandlers()
         if (CKivrelDoc* doc = CurrentDocument())
             doc->m_bFileCheckCancel = true;
     });
-    auto print = [this](uintptr_t, intptr_t) {
+    add(kPreviewPrintMessage, [this](uintptr_t, intptr_t) {
         if (CKivrelView* view = GetActiveEditView())
-            view->DoPrintGlyphs();
-    };
-    add(kPreviewPrintMessage, print);
-    add(kPreviewCloseMessage, print);
+            view->StartPrintJob();
+    });
+    add(kPreviewCloseMessage, [this](uintptr_t, intptr_t) {
+        if (CKivrelView* view = GetActiveEditView())
+            view->OnPrintRequest();
+    });
     add(kToolbarSizeChangedMessage, [this](uintptr_t, intptr_t) { CheckToolbarButtonSizeSetting(); });
     add(kSyncShowGlyphMessage,
         [this](uintptr_t wParam, intptr_t lParam) { OnSyncShowGlyph(uint32_t(wParam), uint32_t(lParam)); });

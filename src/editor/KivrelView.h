@@ -22,6 +22,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 
 #include <array>
@@ -35,6 +36,8 @@ class CGlyphFrameLink;
 class QAbstractScrollArea;
 class QIODevice;
 class QPainter;
+class QPrinter;
+class CPreviewView2;
 class QPen;
 class QKeyEvent;
 
@@ -57,7 +60,7 @@ public:
     void RefreshGlyphView() override;
     void ActivateFrame() override;
     void CommitPointTable() override;
-    void DoPrintGlyphs() override {}
+    void DoPrintGlyphs() override;
     void UpdatePointSelection(bool resetCenter) override;
     void SetPaletteToolContinue(bool on) override { m_bPaletteToolContinue = on; }
     bool IsGridLineShown() const override { return m_Display.gridLine; }
@@ -76,6 +79,17 @@ public:
     QPoint m_PopupPos;
     // The scale the tool bar slider's drag started from; 0 while no drag runs.
     double m_dZoomDragStart = 0.0;
+
+    // ---- Printing glyph sheets (KivrelView_Print.cpp) ----
+    // The print settings again (the preview's Close button).
+    void OnPrintRequest();
+    // Prints with the current settings, no dialog (the preview's Print button).
+    void StartPrintJob();
+    void ShowPrintPreview();
+    // Pages of the sheet on this printer; -1 when an outline could not be loaded.
+    int CountPrintPages(QPrinter& printer);
+    bool PrintGlyphPages(QPrinter& printer, int firstPage, int lastPage);
+    QPointer<CPreviewView2> m_pPreview;
 
     // ---- Showing, zoom and scrolling ----
     // Another glyph in the same window: zoom, scroll and guide lines stay.

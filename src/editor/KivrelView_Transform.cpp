@@ -1,7 +1,8 @@
 // The transform commands of the selection's pop-up menus: each fills its
 // dialog from the values the document remembers, and after OK stores them
 // back and runs the transform (editor/TransformCommands.h), which refuses a
-// result outside the edit range without recording anything.
+// result outside the edit range without recording anything; the user is
+// then told why nothing moved.
 
 #include "editor/KivrelView.h"
 #include "editor/SelectRangeDialogs.h"
@@ -14,6 +15,14 @@
 
 namespace {
 
+// A transform the command refused left the outline as it was: say why.
+bool ranOrTold(bool applied)
+{
+    if (!applied)
+        KvMessageBox(QStringLiteral("値が有効範囲内にありません。"), MB_ICONWARNING);
+    return applied;
+}
+
 // The angle dialogs share one shape: the remembered angle in, the new one
 // out; an angle too small to turn anything runs nothing.
 template <class Dialog>
@@ -24,7 +33,7 @@ bool runAngleCommand(CKivrelDoc& doc, int glyph, double& remembered, bool (*comm
     if (dialog.DoModal() != IDOK)
         return false;
     remembered = dialog.m_dAngle;
-    return std::abs(remembered) >= 1e-11 && command(doc, glyph);
+    return std::abs(remembered) >= 1e-11 && ranOrTold(command(doc, glyph));
 }
 
 } // namespace
@@ -66,7 +75,7 @@ void CKivrelView::OnTransformScale()
     values.scalePercent = int(dialog.m_nPercent);
     values.scaleXPercent = int(dialog.m_nXPercent);
     values.scaleYPercent = int(dialog.m_nYPercent);
-    if (RunScaleSelectionCommand(*doc, m_nGlyph))
+    if (ranOrTold(RunScaleSelectionCommand(*doc, m_nGlyph)))
         viewport()->update();
 }
 
@@ -109,6 +118,6 @@ void CKivrelView::OnTransformMove()
     values.moveX = dialog.m_X;
     values.moveY = dialog.m_Y;
     values.moveAbsolute = dialog.m_nMode != 0;
-    if (RunMoveSelectionCommand(*doc, m_nGlyph))
+    if (ranOrTold(RunMoveSelectionCommand(*doc, m_nGlyph)))
         viewport()->update();
 }

@@ -534,10 +534,42 @@ TEST_F(TransformCommands, CancelChangesNeitherTheOutlineNorTheRememberedValues)
     EXPECT_EQ(doc->m_TransformDialogs.moveX, 0);
     EXPECT_FALSE(doc->m_TransformDialogs.moveAbsolute);
 
-    // Without a runner the stand-in cancels as well.
-    ModalRunner<CSelectRangeMove>::Install({});
+}
+
+TEST_F(TransformCommands, KeptValuesComeBackAndARefusedTransformIsExplained)
+{
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    SetSquare(shown(doc), {0, 1, 2, 3}, 1000);
+    shown(doc).m_TransformCenterX = 500;
+    shown(doc).m_TransformCenterY = 500;
+    const std::vector<CGlyphPoint> before = shown(doc).m_Outline;
+    ModalRunner<CSelectRangeMove>::Install([](CSelectRangeMove& dialog) {
+        dialog.m_X = 500;
+        dialog.m_Y = 500;
+        dialog.m_nMode = 1;
+        return IDOK;
+    });
     run(32870);
+    EXPECT_EQ(shown(doc).m_Outline, before) << "an absolute move to the centre moves nothing";
+    ModalRunner<CSelectRangeMove>::Install([](CSelectRangeMove& dialog) {
+        EXPECT_EQ(dialog.m_X, 500);
+        EXPECT_EQ(dialog.m_nMode, 1);
+        return IDCANCEL;
+    });
+    run(32870);
+
+    MessageRecorder::instance().clear();
+    const size_t steps = undoSteps(doc);
+    ModalRunner<CSelectRangeZoom>::Install([](CSelectRangeZoom& dialog) {
+        dialog.m_nPercent = 10000;
+        return IDOK;
+    });
+    run(32866);
     EXPECT_EQ(shown(doc).m_Outline, before);
+    EXPECT_EQ(undoSteps(doc), steps);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("値が有効範囲内にありません。")));
+    EXPECT_EQ(doc->m_TransformDialogs.scalePercent, 10000) << "the typed value is kept for the next opening";
 }
 
 TEST_F(GlyphWindow, ActivationTellsTheSynchronisedCopiesTheShownGlyph)
