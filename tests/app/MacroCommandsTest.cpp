@@ -1,0 +1,275 @@
+// The macro commands of the main window and the application object macros
+// see, on the real frame (offscreen).
+
+#include "app/KivrelAutoProxy.h"
+#include "app/MacroDlg.h"
+#include "app/NewMacroDlg.h"
+#include "app/ScriptErrMesDlg.h"
+#include "common/MainWindowFixture.h"
+#include "platform/ModalRunner.h"
+#include "platform/Settings.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QJSEngine>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+constexpr unsigned kMacro = 32889;
+constexpr unsigned kRerun = 32914;
+constexpr unsigned kStop = 32890;
+
+class MacroCommands : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_folder = m_dir.filePath("macros");
+        QDir().mkpath(m_folder);
+        WriteSettingString("Settings", "strMacroFolder", m_folder);
+    }
+    void TearDown() override
+    {
+        m_engine.reset();
+        ModalRunner<CMacroDlg>::Install({});
+        ModalRunner<CScriptErrMesDlg>::Install({});
+        ModalRunner<CNewMacroDlg>::Install({});
+        WriteSettingString("Settings", "strMacroFolder", QString());
+        WriteSettingString("Settings", "strMacroEditer", QString());
+        MainWindowTest::TearDown();
+    }
+    QString writeMacro(const QString& fileName, const QByteArray& text)
+    {
+        const QString path = m_folder + "/" + fileName;
+        QFile out(path);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(text);
+        return path;
+    }
+    // Picks the macro in the dialog and presses Run, as the user does.
+    void chooseInDialog(const QString& name)
+    {
+        ModalRunner<CMacroDlg>::Install([name](CMacroDlg& dialog) {
+            dialog.NameBox()->setEditText(name);
+            dialog.OnRun();
+            return dialog.result();
+        });
+    }
+    // Records the script error dialog's message instead of showing it.
+    void recordErrors()
+    {
+        ModalRunner<CScriptErrMesDlg>::Install([this](CScriptErrMesDlg& dialog) {
+            m_errors << dialog.Message();
+            return int(QDialog::Rejected);
+        });
+    }
+    bool enabled(unsigned id)
+    {
+        CCmdUI cmdUI(id);
+        main().OnCmdMsg(id, CmdCode::UpdateUI, &cmdUI);
+        return cmdUI.enabled();
+    }
+    // Evaluates a script with the frame's application object as "Application".
+    QJSValue evaluate(const QString& script)
+    {
+        if (!m_engine) {
+            m_engine = std::make_unique<QJSEngine>();
+            QJSEngine::setObjectOwnership(CKivrelAutoProxy::Current(), QJSEngine::CppOwnership);
+            m_engine->globalObject().setProperty("Application", m_engine->newQObject(CKivrelAutoProxy::Current()));
+        }
+        return m_engine->evaluate(script);
+    }
+    int errorNumber(const QString& call)
+    {
+        return evaluate("(function(){ try { " + call + "; return 0; } catch (e) { return e.number; } })()").toInt();
+    }
+
+    QString m_folder;
+    QStringList m_errors;
+    std::unique_ptr<QJSEngine> m_engine;
+};
+
+} // namespace
+
+TEST_F(MacroCommands, MacroRunsFromTheDialogAndAgainByRerun)
+{
+    writeMacro("Move.js", "function Main() {\n  Application.Left = 10.9;\n}\n");
+    chooseInDialog("move");
+    main().RunCommand(kMacro);
+    EXPECT_EQ(main().frameGeometry().left(), 10);
+    EXPECT_TRUE(enabled(kRerun));
+
+    writeMacro("Move.js", "function Main() { Application.Left = 20; }");
+    main().RunCommand(kRerun);
+    EXPECT_EQ(main().frameGeometry().left(), 20);
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(MacroCommands, WhileAMacroRunsOnlyStopIsEnabled)
+{
+    EXPECT_TRUE(enabled(kMacro));
+    EXPECT_FALSE(enabled(kRerun));
+    EXPECT_FALSE(enabled(kStop));
+    state().bMacroRunning = true;
+    EXPECT_FALSE(enabled(kMacro));
+    EXPECT_FALSE(enabled(kRerun));
+    EXPECT_TRUE(enabled(kStop));
+    state().bMacroRunning = false;
+}
+
+TEST_F(MacroCommands, StopEndsAPumpingLoopWithError3000)
+{
+    // The user picks Stop while the macro pumps.
+    recordErrors();
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [this] { main().RunCommand(kStop); });
+    stopper.start(0);
+    writeMacro("loop.js",
+               "function Main() {\n"
+               "  for (var i = 0; i < 100000000; i++)\n"
+               "    Application.PeekAndPumpMessage();\n"
+               "}\n");
+    chooseInDialog("loop");
+    main().RunCommand(kMacro);
+    ASSERT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(m_errors[0], QStringLiteral("行番号=3\nユーザにより中止されました。"));
+    EXPECT_FALSE(state().bMacroRunning);
+    EXPECT_FALSE(state().bMacroStopRequest);
+}
+
+TEST_F(MacroCommands, ScriptErrorsShowInTheErrorDialog)
+{
+    writeMacro("broken.js", "// a\n// b\nvar = ;\nfunction Main() {}\n");
+    writeMacro("nomain.js", "function Start() {}\n");
+    recordErrors();
+    chooseInDialog("broken");
+    main().RunCommand(kMacro);
+    chooseInDialog("nomain");
+    main().RunCommand(kMacro);
+    ASSERT_EQ(m_errors.size(), 2);
+    EXPECT_TRUE(m_errors[0].startsWith(QStringLiteral("行番号=3\n"))) << m_errors[0].toStdString();
+    EXPECT_EQ(m_errors[1], QStringLiteral("マクロの内容が無効です"));
+}
+
+TEST_F(MacroCommands, VBScriptMacrosAreRefusedWhateverTheCase)
+{
+    const QString refusal = QStringLiteral("VBScriptのマクロは実行できません。JavaScript（.js）のマクロを使用してください。");
+    writeMacro("old.vbs", "Sub Main\nEnd Sub\n");
+    chooseInDialog("old");
+    main().RunCommand(kMacro);
+    EXPECT_TRUE(ShownOnce(0, refusal));
+    writeMacro("OLD2.VBS", "Sub Main\nEnd Sub\n");
+    chooseInDialog("OLD2");
+    main().RunCommand(kMacro);
+    EXPECT_TRUE(ShownOnce(0, refusal));
+    main().RunCommand(kRerun);
+    EXPECT_TRUE(ShownOnce(0, refusal));
+}
+
+TEST_F(MacroCommands, DialogNamesItsRefusals)
+{
+    writeMacro("empty.js", "");
+    struct Case {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"", QStringLiteral("マクロ名を指定してください")},
+        {"nosuch", QStringLiteral("マクロ「nosuch」は存在しません")},
+        {"EMPTY", QStringLiteral("マクロは空です")},
+    };
+    for (const Case& c : cases) {
+        chooseInDialog(c.name);
+        main().RunCommand(kMacro);
+        EXPECT_TRUE(ShownOnce(0, c.text)) << c.name;
+    }
+    EXPECT_FALSE(enabled(kRerun));
+}
+
+TEST_F(MacroCommands, NoFolderOffersTheSamplesInDocuments)
+{
+    WriteSettingString("Settings", "strMacroFolder", QString());
+    recorder().scriptAnswers({IDYES});
+    CMacroDlg dialog(&main());
+    dialog.Prepare();
+    dialog.OfferSampleFolder();
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Kivrelマクロ");
+    EXPECT_EQ(dialog.m_strFolder, expected);
+    QString stored;
+    ReadSettingString("Settings", "strMacroFolder", stored);
+    EXPECT_EQ(stored, expected);
+    EXPECT_FALSE(dialog.Entries().empty());
+    EXPECT_TRUE(QFile::exists(expected + QStringLiteral("/長い処理の中止.js")));
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, EditCreatesANewMacroOfTheChosenLanguage)
+{
+    // "true" stands for the editor: it starts, takes the path and ends.
+    WriteSettingString("Settings", "strMacroEditer", "true");
+    ModalRunner<CNewMacroDlg>::Install([](CNewMacroDlg& dialog) {
+        dialog.SetType(0);
+        dialog.OnOK();
+        return dialog.result();
+    });
+    CMacroDlg dialog(&main());
+    dialog.m_strFolder = m_folder + "/";
+    dialog.Prepare();
+    dialog.NameBox()->setEditText("fresh");
+    dialog.OnEdit();
+    EXPECT_TRUE(QFile::exists(m_folder + "/fresh.vbs"));
+    ASSERT_EQ(dialog.Entries().size(), 1u);
+    EXPECT_EQ(dialog.Entries()[0].kind, MacroKindVBScript);
+    uint32_t type = 1;
+    ReadSettingDword("Settings", "NewMacroType", type);
+    EXPECT_EQ(type, 0u);
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(MacroCommands, ApplicationObjectRefusesBadFileRequests)
+{
+    struct Case {
+        const char* call;
+        int number;
+    } cases[] = {
+        {"Application.NewFile(2)", 1002},
+        {"Application.NewFile(-1)", 1002},
+        {"Application.OpenInstalledFont('')", 1002},
+        {"Application.OpenInstalledFont('Kivrel No Such Face')", 1003},
+        {"Application.GetFontFilePath('')", 1002},
+        {"Application.GetFontFilePath('Kivrel No Such Face')", 1003},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorNumber(c.call), c.number) << c.call;
+    EXPECT_EQ(documentCount(0), 0);
+}
+
+TEST_F(MacroCommands, OpenFileOfATrueTypeFontFails)
+{
+    const QString path = m_dir.filePath("truetype.ttf");
+    QFile::copy(FixturePath("truetype.ttf"), path);
+    EXPECT_EQ(errorNumber("Application.OpenFile('" + path + "')"), 1001);
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, NewFileWithAFontOpenIsRefused)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    EXPECT_EQ(errorNumber("Application.NewFile(0)"), 1000);
+    EXPECT_EQ(errorNumber("Application.OpenFile('/x.otf')"), 1000);
+}
+
+TEST_F(MacroCommands, WindowMembersWorkOnTheMainWindow)
+{
+    evaluate("Application.Left = 10.9; Application.Top = 30.2; Application.Width = 900.7;");
+    EXPECT_EQ(main().frameGeometry().left(), 10);
+    EXPECT_EQ(main().frameGeometry().top(), 30);
+    EXPECT_EQ(main().frameGeometry().width(), 900);
+    EXPECT_EQ(evaluate("Application.Width").toInt(), 900);
+    EXPECT_EQ(evaluate("Application.Hwnd").toInt(), int(QCoreApplication::applicationPid()));
+    EXPECT_EQ(evaluate("Application.Version").toString(), QStringLiteral("14.0.0"));
+    EXPECT_TRUE(evaluate("Application.Application === Application.Parent").toBool());
+}
