@@ -2,6 +2,7 @@
 
 #include "app/MacroText.h"
 #include "app/NewMacroDlg.h"
+#include "app/SetupMacroDlg.h"
 #include "platform/FolderHelpers.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
@@ -49,6 +50,7 @@ CMacroDlg::CMacroDlg(QWidget* parent) : QDialog(parent)
     auto* close = new QPushButton(QStringLiteral("閉じる(&C)"), this);
     auto* edit = new QPushButton(QStringLiteral("編集(&E)"), this);
     auto* remove = new QPushButton(QStringLiteral("削除(&D)"), this);
+    auto* settings = new QPushButton(QStringLiteral("設定(&S)..."), this);
     auto* folder = new QPushButton(QStringLiteral("..."), this);
     run->setObjectName(QStringLiteral("run"));
     edit->setObjectName(QStringLiteral("edit"));
@@ -58,6 +60,7 @@ CMacroDlg::CMacroDlg(QWidget* parent) : QDialog(parent)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(edit, &QPushButton::clicked, this, &CMacroDlg::OnEdit);
     connect(remove, &QPushButton::clicked, this, &CMacroDlg::OnDelete);
+    connect(settings, &QPushButton::clicked, this, &CMacroDlg::OnSettings);
     connect(folder, &QPushButton::clicked, this, &CMacroDlg::OnChooseFolder);
 
     auto* grid = new QGridLayout(this);
@@ -67,9 +70,10 @@ CMacroDlg::CMacroDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(close, 2, 1);
     grid->addWidget(edit, 3, 1);
     grid->addWidget(remove, 4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("マクロ保存先フォルダ(&F):"), this), 5, 0);
-    grid->addWidget(m_pFolder, 6, 0);
-    grid->addWidget(folder, 6, 1);
+    grid->addWidget(settings, 5, 1);
+    grid->addWidget(new QLabel(QStringLiteral("マクロ保存先フォルダ(&F):"), this), 6, 0);
+    grid->addWidget(m_pFolder, 7, 0);
+    grid->addWidget(folder, 7, 1);
 }
 
 void CMacroDlg::Prepare()
@@ -205,6 +209,19 @@ void CMacroDlg::OnDelete()
     QFile::remove(MacroEntryPath(m_strFolder, entry));
     m_entries.erase(m_entries.begin() + index);
     m_pNames->removeItem(index);
+}
+
+void CMacroDlg::OnSettings()
+{
+    CSetupMacroDlg setup(m_strEditor, m_strStartup, m_strObjName, this);
+    if (setup.DoModal() != QDialog::Accepted)
+        return;
+    m_strEditor = setup.Editor();
+    m_strStartup = setup.Startup();
+    m_strObjName = setup.ObjectName();
+    WriteSettingString(kSettings, QStringLiteral("strMacroEditer"), m_strEditor);
+    WriteSettingString(kSettings, QStringLiteral("strMacroStartup"), m_strStartup);
+    WriteSettingString(kSettings, QStringLiteral("strMacroObjName"), m_strObjName);
 }
 
 void CMacroDlg::OnChooseFolder()

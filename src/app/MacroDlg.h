@@ -41,6 +41,8 @@ public:
     void OnEdit();
     void OnDelete();
     void OnChooseFolder();
+    // The settings dialog: editor, start procedure and object name, stored on OK.
+    void OnSettings();
     // Asks whether to use the documents folder and copy the samples there.
     void OfferSampleFolder();
 

@@ -2,6 +2,7 @@
 // macro file and Stop, and the run itself.
 
 #include "app/KivrelAutoProxy.h"
+#include "app/KivrelDocAuto.h"
 #include "app/MacroDlg.h"
 #include "app/MacroFolder.h"
 #include "app/MacroRunner.h"
@@ -53,6 +54,7 @@ QMenu* ToolsMenu(QMenuBar& bar)
 void CMainFrame::AddMacroCommands()
 {
     m_pAutoProxy = new CKivrelAutoProxy(AfxGetApp(), this, this);
+    CKivrelAutoProxy::SetDocumentObjectSource(&CKivrelDocAuto::OfCurrentDocument);
     QMenu* tools = ToolsMenu(*menuBar());
     tools->addSeparator();
     AddCommand(tools, ID_TOOL_MACRO, QStringLiteral("マクロ(M)..."));

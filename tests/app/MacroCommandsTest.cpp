@@ -4,6 +4,7 @@
 #include "app/KivrelAutoProxy.h"
 #include "app/MacroDlg.h"
 #include "app/NewMacroDlg.h"
+#include "app/SetupMacroDlg.h"
 #include "app/ScriptErrMesDlg.h"
 #include "common/MainWindowFixture.h"
 #include "platform/ModalRunner.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QJSEngine>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,6 +39,9 @@ protected:
         ModalRunner<CMacroDlg>::Install({});
         ModalRunner<CScriptErrMesDlg>::Install({});
         ModalRunner<CNewMacroDlg>::Install({});
+        ModalRunner<CSetupMacroDlg>::Install({});
+        WriteSettingString("Settings", "strMacroStartup", "Main");
+        WriteSettingString("Settings", "strMacroObjName", "Application");
         WriteSettingString("Settings", "strMacroFolder", QString());
         WriteSettingString("Settings", "strMacroEditer", QString());
         MainWindowTest::TearDown();
@@ -229,6 +234,32 @@ TEST_F(MacroCommands, EditCreatesANewMacroOfTheChosenLanguage)
     EXPECT_TRUE(NothingShown());
 }
 
+TEST_F(MacroCommands, SettingsNameTheStartProcedureAndTheObject)
+{
+    ModalRunner<CSetupMacroDlg>::Install([](CSetupMacroDlg& dialog) {
+        dialog.StartupEdit()->setText("Begin");
+        dialog.ObjectNameEdit()->setText("Kivrel");
+        return int(QDialog::Accepted);
+    });
+    writeMacro("named.js", "function Begin() { Kivrel.Left = 33; }\n");
+    ModalRunner<CMacroDlg>::Install([](CMacroDlg& dialog) {
+        dialog.OnSettings();
+        dialog.NameBox()->setEditText("named");
+        dialog.OnRun();
+        return dialog.result();
+    });
+    main().RunCommand(kMacro);
+    EXPECT_EQ(main().frameGeometry().left(), 33);
+    QString startup;
+    ReadSettingString("Settings", "strMacroStartup", startup);
+    EXPECT_EQ(startup, QStringLiteral("Begin"));
+    // Re-run reads the stored names too.
+    writeMacro("named.js", "function Begin() { Kivrel.Left = 44; }\n");
+    main().RunCommand(kRerun);
+    EXPECT_EQ(main().frameGeometry().left(), 44);
+    EXPECT_TRUE(NothingShown());
+}
+
 TEST_F(MacroCommands, ApplicationObjectRefusesBadFileRequests)
 {
     struct Case {
@@ -252,6 +283,30 @@ TEST_F(MacroCommands, OpenFileOfATrueTypeFontFails)
     const QString path = m_dir.filePath("truetype.ttf");
     QFile::copy(FixturePath("truetype.ttf"), path);
     EXPECT_EQ(errorNumber("Application.OpenFile('" + path + "')"), 1001);
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, OpenFileAnswersTheDocument)
+{
+    const QString path = m_dir.filePath("aj1-small.otf");
+    QFile::copy(FixturePath("aj1-small.otf"), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QJSValue document = evaluate("var doc = Application.OpenFile('" + path + "'); doc");
+    ASSERT_TRUE(document.isQObject());
+    EXPECT_EQ(evaluate("doc.Name").toString(), QStringLiteral("aj1-small.otf"));
+    EXPECT_EQ(evaluate("doc.Path").toString(), m_dir.path());
+    EXPECT_EQ(evaluate("doc.UnitsPerEm").toInt(), 1000);
+    EXPECT_TRUE(evaluate("doc.Saved && doc.Application === Application && Application.ActiveDocument === doc").toBool());
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, NewFileBuildsAFontWithoutTheWizard)
+{
+    const QJSValue document = evaluate("Application.NewFile(0)");
+    ASSERT_TRUE(document.isQObject());
+    EXPECT_EQ(documentCount(0), 1);
+    EXPECT_FALSE(state().bAutomation);
+    EXPECT_TRUE(evaluate("Application.ActiveDocument.UnitsPerEm == 1000").toBool());
     recorder().clear();
 }
 
