@@ -13,6 +13,9 @@ enum AutomationErrorCode : int {
     kAutoErrOpenFailed = 1001,
     kAutoErrBadArgument = 1002,
     kAutoErrFontNotFound = 1003,
+    kAutoErrNoPoint = 2008,
+    kAutoErrOutOfRange = 2010,
+    kAutoErrNotGlyphWindow = 2014,
     kAutoErrStopped = 3000,
 };
 

@@ -1,8 +1,19 @@
 #include "app/KivrelDocAuto.h"
 
+#include "app/AutomationError.h"
+#include "app/AutomationErrorTexts.h"
+#include "app/AutomationOutline.h"
+#include "app/ChildFrame.h"
 #include "app/KivrelAutoProxy.h"
+#include "editor/KivrelView.h"
+#include "model/CharDataBounds.h"
+#include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
 #include "platform/DocumentShell.h"
+#include "platform/MDIFrameWnd.h"
+#include "platform/WinApp.h"
+
+#include <QJSEngine>
 
 CKivrelDocAuto::CKivrelDocAuto(CKivrelDoc& document) : QObject(&document), m_document(&document) {}
 
@@ -50,4 +61,96 @@ bool CKivrelDocAuto::Saved() const
 int CKivrelDocAuto::UnitsPerEm() const
 {
     return m_document ? m_document->m_head.unitsPerEm : 0;
+}
+
+void CKivrelDocAuto::Raise(int code)
+{
+    ThrowAutomationError(this, code, AutomationErrorText(code));
+}
+
+CKivrelDocAuto::ActiveGlyph CKivrelDocAuto::FindActiveGlyph()
+{
+    CMDIFrameWnd* frame = AfxGetMainWnd();
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    if (!child || !m_document)
+        return {};
+    auto* glyphFrame = dynamic_cast<CChildFrame*>(child);
+    CKivrelView* view = glyphFrame ? glyphFrame->GetEditView() : nullptr;
+    if (!view) {
+        Raise(kAutoErrNotGlyphWindow);
+        return {};
+    }
+    const int glyph = view->GetShownGlyph();
+    if (glyph < 0 || size_t(glyph) >= m_document->m_CharData.size() || !m_document->LoadGlyph(uint16_t(glyph)))
+        return {};
+    return {&m_document->m_CharData[size_t(glyph)], view};
+}
+
+int CKivrelDocAuto::TotalPoint()
+{
+    const ActiveGlyph active = FindActiveGlyph();
+    return active.record ? int(active.record->m_Outline.size()) : 0;
+}
+
+const CGlyphPoint* CKivrelDocAuto::PointAt(int index)
+{
+    const ActiveGlyph active = FindActiveGlyph();
+    if (!active.record)
+        return nullptr;
+    if (index < 0 || size_t(index) >= active.record->m_Outline.size()) {
+        Raise(kAutoErrNoPoint);
+        return nullptr;
+    }
+    return &active.record->m_Outline[size_t(index)];
+}
+
+int CKivrelDocAuto::GetPointX(int index)
+{
+    const CGlyphPoint* point = PointAt(index);
+    return point ? point->x : 0;
+}
+
+int CKivrelDocAuto::GetPointY(int index)
+{
+    const CGlyphPoint* point = PointAt(index);
+    return point ? point->y : 0;
+}
+
+int CKivrelDocAuto::GetPointFlags(int index)
+{
+    const CGlyphPoint* point = PointAt(index);
+    return point ? MacroPointFlags(point->flags) : 0;
+}
+
+QJSValue CKivrelDocAuto::GetPoint2(int index)
+{
+    const CGlyphPoint* point = PointAt(index);
+    QJSEngine* engine = qjsEngine(this);
+    if (!point || !engine)
+        return {};
+    QJSValue result = engine->newObject();
+    result.setProperty(QStringLiteral("x"), point->x);
+    result.setProperty(QStringLiteral("y"), point->y);
+    result.setProperty(QStringLiteral("flags"), MacroPointFlags(point->flags));
+    return result;
+}
+
+void CKivrelDocAuto::AddPoint(int x, int y, int flags)
+{
+    const ActiveGlyph active = FindActiveGlyph();
+    if (!active.record)
+        return;
+    CCharData& record = *active.record;
+    const MacroPointResult result = AppendMacroPoint(record.m_Outline, x, y, flags);
+    if (result.error) {
+        Raise(result.error);
+        return;
+    }
+    record.m_Tool = result.endsContour ? GlyphTool::Select : GlyphTool::Pen;
+    record.m_bStartNewContour = result.endsContour ? 1 : 0;
+    record.m_bModified = 1;
+    CalcCharDataBounds(record);
+    m_document->SetModifiedFlag(true);
+    active.view->update();
+    RefreshActivePointTable();
 }

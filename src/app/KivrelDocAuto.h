@@ -5,9 +5,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QJSValue>
 #include <QString>
 
+class CGlyphPoint;
+
+class CCharData;
 class CKivrelDoc;
+class CKivrelView;
 
 class CKivrelDocAuto : public QObject {
     Q_OBJECT
@@ -18,6 +23,7 @@ class CKivrelDocAuto : public QObject {
     Q_PROPERTY(QObject* Parent READ Application)
     Q_PROPERTY(bool Saved READ Saved)
     Q_PROPERTY(int UnitsPerEm READ UnitsPerEm)
+    Q_PROPERTY(int TotalPoint READ TotalPoint)
 public:
     explicit CKivrelDocAuto(CKivrelDoc& document);
 
@@ -35,6 +41,28 @@ public:
     bool Saved() const;
     int UnitsPerEm() const;
 
+    // ---- The glyph of the active glyph window ----
+    // With no active child window these do nothing and answer 0; with
+    // another kind of window active they raise 2014.
+    int TotalPoint();
+    Q_INVOKABLE int GetPointX(int index);
+    Q_INVOKABLE int GetPointY(int index);
+    Q_INVOKABLE int GetPointFlags(int index);
+    // The point as {x, y, flags} (flags: 1 on-curve, 2 start, 4 end).
+    Q_INVOKABLE QJSValue GetPoint2(int index);
+    Q_INVOKABLE void AddPoint(int x, int y, int flags);
+
 private:
+    struct ActiveGlyph {
+        CCharData* record = nullptr;
+        CKivrelView* view = nullptr;
+    };
+    // The glyph shown in the active glyph window, loaded; empty when there
+    // is none (2014 raised when the active window shows something else).
+    ActiveGlyph FindActiveGlyph();
+    // The point at index, or null after raising 2008.
+    const CGlyphPoint* PointAt(int index);
+    void Raise(int code);
+
     QPointer<CKivrelDoc> m_document;
 };

@@ -310,6 +310,29 @@ TEST_F(MacroCommands, NewFileBuildsAFontWithoutTheWizard)
     recorder().clear();
 }
 
+TEST_F(MacroCommands, DocumentPointMembersWorkOnTheActiveGlyph)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    ASSERT_NE(view(), nullptr);
+    evaluate("var doc = Application.ActiveDocument;");
+    const int before = evaluate("doc.TotalPoint").toInt();
+    EXPECT_EQ(errorNumber("doc.GetPointX(doc.TotalPoint)"), 2008);
+    // The shown glyph's outline ends closed (or is empty), so a new contour may start.
+    ASSERT_TRUE(before == 0 || (evaluate("doc.GetPointFlags(doc.TotalPoint - 1)").toInt() & 4));
+    EXPECT_EQ(errorNumber("doc.AddPoint(100, 100, 3); doc.AddPoint(300, 100, 0); doc.AddPoint(300, 300, 0);"
+                          "doc.AddPoint(100, 300, 5)"),
+              0);
+    ASSERT_EQ(evaluate("doc.TotalPoint").toInt(), before + 4);
+    EXPECT_EQ(evaluate("var p = doc.GetPoint2(doc.TotalPoint - 1); p.x + ',' + p.y + ',' + p.flags").toString(),
+              QStringLiteral("100,300,5"));
+    EXPECT_EQ(evaluate("doc.GetPoint2(doc.TotalPoint - 4).flags").toInt(), 3);
+    EXPECT_EQ(errorNumber("doc.AddPoint(0, 0, 5)"), 0);
+    EXPECT_EQ(evaluate("doc.GetPoint2(doc.TotalPoint - 1).flags").toInt(), 3);
+    EXPECT_EQ(errorNumber("doc.AddPoint(10, 0, 2)"), 2001);
+    EXPECT_FALSE(evaluate("doc.Saved").toBool());
+    recorder().clear();
+}
+
 TEST_F(MacroCommands, NewFileWithAFontOpenIsRefused)
 {
     ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
