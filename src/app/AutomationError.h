@@ -13,9 +13,13 @@ enum AutomationErrorCode : int {
     kAutoErrOpenFailed = 1001,
     kAutoErrBadArgument = 1002,
     kAutoErrFontNotFound = 1003,
+    kAutoErrNoGlyph = 2006,
     kAutoErrNoPoint = 2008,
     kAutoErrOutOfRange = 2010,
+    kAutoErrBadCodeType = 2011,
+    kAutoErrReadOnly = 2013,
     kAutoErrNotGlyphWindow = 2014,
+    kAutoErrInstalledFont = 2020,
     kAutoErrStopped = 3000,
 };
 

@@ -11,6 +11,8 @@
 #include "model/KivrelDoc.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
+#include "platform/MessagePump.h"
+#include "model/GlyphShowRequest.h"
 #include "platform/WinApp.h"
 
 #include <QJSEngine>
@@ -153,4 +155,73 @@ void CKivrelDocAuto::AddPoint(int x, int y, int flags)
     m_document->SetModifiedFlag(true);
     active.view->update();
     RefreshActivePointTable();
+}
+
+void CKivrelDocAuto::PumpAndRaise(int code)
+{
+    PumpPendingMessages();
+    Raise(code);
+}
+
+bool CKivrelDocAuto::StopRequested()
+{
+    if (!KvDocumentShell().state.bMacroStopRequest)
+        return false;
+    PumpAndRaise(kAutoErrStopped);
+    return true;
+}
+
+bool CKivrelDocAuto::ResolveShownGlyph(int codeKind, uint32_t code, bool vertical, uint16_t& glyph) const
+{
+    glyph = 0xFFFF;
+    if (codeKind == 4) {
+        if (vertical)
+            glyph = code <= 0xFFFF ? m_document->GetVertGlyph(uint16_t(code)) : 0xFFFF;
+        else if (code < m_document->m_CharData.size())
+            glyph = uint16_t(code);
+        return glyph != 0xFFFF;
+    }
+    if (!m_document->HasGlyphForCode(code, 0, codeKind))
+        return false;
+    return !vertical || m_document->HasVertGlyph(m_document->GetGlyphIndex(code, 0, codeKind, 0));
+}
+
+void CKivrelDocAuto::SetCode2(int type, double code, bool vertical, bool newWindow)
+{
+    if (!FindActiveGlyph().record || StopRequested())
+        return;
+    if (type < 0 || type > 3) {
+        PumpAndRaise(kAutoErrBadCodeType);
+        return;
+    }
+    const int codeKind = type + 1;
+    const uint32_t value = code >= 0 && code <= 0x10FFFF ? uint32_t(code) : 0xFFFFFFFF;
+    uint16_t glyph = 0xFFFF;
+    if (value == 0xFFFFFFFF || !ResolveShownGlyph(codeKind, value, vertical, glyph)) {
+        PumpAndRaise(kAutoErrNoGlyph);
+        return;
+    }
+    SyncActivePointTable();
+    m_document->ShowGlyph({newWindow ? 1 : 0, value, codeKind, vertical ? 1 : 0, glyph});
+    PumpPendingMessages();
+}
+
+void CKivrelDocAuto::SetCode(int type, double code, bool vertical)
+{
+    SetCode2(type, code, vertical, false);
+}
+
+void CKivrelDocAuto::Save()
+{
+    if (!FindActiveGlyph().record)
+        return;
+    if (!m_document->m_bEditable) {
+        Raise(kAutoErrReadOnly);
+        return;
+    }
+    if (m_document->m_bInstalledFont || m_document->m_bSystemFolder) {
+        Raise(kAutoErrInstalledFont);
+        return;
+    }
+    m_document->OnFileSave();
 }

@@ -51,6 +51,11 @@ public:
     // The point as {x, y, flags} (flags: 1 on-curve, 2 start, 4 end).
     Q_INVOKABLE QJSValue GetPoint2(int index);
     Q_INVOKABLE void AddPoint(int x, int y, int flags);
+    // Shows the glyph of a code (type 0 Shift-JIS, 1 JIS, 2 Unicode, 3 CID).
+    Q_INVOKABLE void SetCode2(int type, double code, bool vertical, bool newWindow);
+    Q_INVOKABLE void SetCode(int type, double code, bool vertical);
+    // File > Save, refused for fonts this program cannot write back.
+    Q_INVOKABLE void Save();
 
 private:
     struct ActiveGlyph {
@@ -63,6 +68,13 @@ private:
     // The point at index, or null after raising 2008.
     const CGlyphPoint* PointAt(int index);
     void Raise(int code);
+    // Pumps once and raises the code: the failures of the showing members.
+    void PumpAndRaise(int code);
+    // The Stop request: true after raising 3000.
+    bool StopRequested();
+    // The glyph to show for a code, 0xFFFF left to be found from the code;
+    // false when the font has none.
+    bool ResolveShownGlyph(int codeKind, uint32_t code, bool vertical, uint16_t& glyph) const;
 
     QPointer<CKivrelDoc> m_document;
 };

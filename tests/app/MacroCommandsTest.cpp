@@ -333,6 +333,27 @@ TEST_F(MacroCommands, DocumentPointMembersWorkOnTheActiveGlyph)
     recorder().clear();
 }
 
+TEST_F(MacroCommands, SetCode2ShowsTheGlyphOfACode)
+{
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    evaluate("var doc = Application.ActiveDocument;");
+    EXPECT_EQ(errorNumber("doc.SetCode2(2, 0x3042, false, false)"), 0);
+    settle();
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->GetShownGlyph(), doc->GetGlyphIndex(0x3042, 0, 3, 0));
+    EXPECT_EQ(errorNumber("doc.SetCode2(4, 0x3042, false, false)"), 2011);
+    EXPECT_EQ(errorNumber("doc.SetCode2(2, 0x10FFFF, false, false)"), 2006);
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, SaveRefusesFontsItCannotWriteBack)
+{
+    ASSERT_NE(open(FixturePath("rev1.otf")), nullptr);
+    EXPECT_EQ(errorNumber("Application.ActiveDocument.Save()"), 2013);
+    recorder().clear();
+}
+
 TEST_F(MacroCommands, NewFileWithAFontOpenIsRefused)
 {
     ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
