@@ -6,12 +6,16 @@
 #include "app/NewMacroDlg.h"
 #include "app/SetupMacroDlg.h"
 #include "app/ScriptErrMesDlg.h"
+#include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
 #include <QComboBox>
+
+#include <array>
 #include <QDir>
+#include <QProcess>
 #include <QJSEngine>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -111,6 +115,81 @@ TEST_F(MacroCommands, MacroRunsFromTheDialogAndAgainByRerun)
     main().RunCommand(kRerun);
     EXPECT_EQ(main().frameGeometry().left(), 20);
     EXPECT_TRUE(NothingShown());
+}
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The outline as (x, y, on-curve) triples, the form both readers agree on.
+std::vector<std::array<int, 3>> Shape(const std::vector<CGlyphPoint>& outline)
+{
+    std::vector<std::array<int, 3>> shape;
+    for (const CGlyphPoint& point : outline)
+        shape.push_back({point.x, point.y, (point.flags & PointFlag::OnCurve) ? 1 : 0});
+    return shape;
+}
+
+} // namespace
+
+TEST_F(MacroCommands, AddBoxMacroAddsAContourThatFreeTypeReadsBack)
+{
+    const QString font = m_dir.filePath("addbox-font.otf");
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), font));
+    QFile::setPermissions(font, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = ReadAll(font);
+    FreeTypeOutlineFace before(original);
+    ASSERT_TRUE(before.IsOpen());
+    const uint16_t glyph = before.GlyphOf(0x3042);
+    ASSERT_NE(glyph, 0xFFFF);
+
+    writeMacro("addbox.js", QStringLiteral(
+        "function Main() {\n"
+        "  var doc = Application.ActiveDocument || Application.OpenFile(\"%1\");\n"
+        "  doc.SetCode2(2, 0x3042, false, false);\n"
+        "  doc.AddPoint(100, 100, 3);\n"
+        "  doc.AddPoint(300, 100, 0);\n"
+        "  doc.AddPoint(300, 300, 0);\n"
+        "  doc.AddPoint(100, 300, 5);\n"
+        "  doc.Save();\n"
+        "}\n").arg(font).toUtf8());
+    recordErrors();
+    chooseInDialog("addbox");
+    main().RunCommand(kMacro);
+    settle();
+    ASSERT_TRUE(m_errors.isEmpty()) << m_errors.join("|").toStdString();
+
+    const std::vector<CGlyphPoint> box = {{100, 100, 0x0101}, {300, 100, 0}, {300, 300, 0}, {100, 300, 0x0201}};
+    auto expected = Shape(before.ClosedOutline(glyph).value());
+    for (const auto& point : Shape(box))
+        expected.push_back(point);
+    FreeTypeOutlineFace after(ReadAll(font));
+    ASSERT_TRUE(after.IsOpen());
+    EXPECT_EQ(Shape(after.ClosedOutline(glyph).value()), expected);
+    for (int other = 0; other < before.NumGlyphs(); ++other) {
+        if (other != glyph)
+            EXPECT_EQ(Shape(after.ClosedOutline(other).value_or(std::vector<CGlyphPoint>{})),
+                      Shape(before.ClosedOutline(other).value_or(std::vector<CGlyphPoint>{}))) << other;
+    }
+    QProcess ots;
+    ots.start("ots-sanitize", {font});
+    ASSERT_TRUE(ots.waitForFinished(60000));
+    EXPECT_EQ(ots.exitCode(), 0) << ots.readAllStandardOutput().toStdString();
+
+    // Re-run adds the contour once more.
+    main().RunCommand(kRerun);
+    settle();
+    ASSERT_TRUE(m_errors.isEmpty()) << m_errors.join("|").toStdString();
+    for (const auto& point : Shape(box))
+        expected.push_back(point);
+    FreeTypeOutlineFace again(ReadAll(font));
+    EXPECT_EQ(Shape(again.ClosedOutline(glyph).value()), expected);
+    recorder().clear();
 }
 
 TEST_F(MacroCommands, WhileAMacroRunsOnlyStopIsEnabled)
