@@ -13,6 +13,7 @@ enum AutomationErrorCode : int {
     kAutoErrOpenFailed = 1001,
     kAutoErrBadArgument = 1002,
     kAutoErrFontNotFound = 1003,
+    kAutoErrCannotSet = 2005,
     kAutoErrNoGlyph = 2006,
     kAutoErrNoPoint = 2008,
     kAutoErrOutOfRange = 2010,

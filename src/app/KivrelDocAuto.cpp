@@ -12,6 +12,9 @@
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessagePump.h"
+#include "platform/MessageService.h"
+#include "platform/Messages.h"
+#include "platform/CommandIds.h"
 #include "model/GlyphShowRequest.h"
 #include "platform/WinApp.h"
 
@@ -85,7 +88,7 @@ CKivrelDocAuto::ActiveGlyph CKivrelDocAuto::FindActiveGlyph()
     const int glyph = view->GetShownGlyph();
     if (glyph < 0 || size_t(glyph) >= m_document->m_CharData.size() || !m_document->LoadGlyph(uint16_t(glyph)))
         return {};
-    return {&m_document->m_CharData[size_t(glyph)], view};
+    return {&m_document->m_CharData[size_t(glyph)], view, uint16_t(glyph)};
 }
 
 int CKivrelDocAuto::TotalPoint()
@@ -224,4 +227,63 @@ void CKivrelDocAuto::Save()
         return;
     }
     m_document->OnFileSave();
+}
+
+void CKivrelDocAuto::PostClose()
+{
+    if (CMDIFrameWnd* frame = AfxGetMainWnd())
+        PostKvCommand(frame, ID_FILE_CLOSE);
+}
+
+int CKivrelDocAuto::CloseAskSave()
+{
+    if (!FindActiveGlyph().record)
+        return 0;
+    int result = 0;
+    if (m_document->IsModified() && m_document->m_bEditable) {
+        if (CMDIFrameWnd* frame = AfxGetMainWnd()) {
+            frame->raise();
+            frame->activateWindow();
+        }
+        const int answer = KvMessageBox(QStringLiteral("ﾃﾞｰﾀが変更されています。保存しますか？"), MB_YESNOCANCEL);
+        if (answer == IDCANCEL)
+            return 3;
+        if (answer == IDYES) {
+            m_document->OnFileSave();
+            // A failed save keeps the font open and modified: nothing is lost.
+            if (!m_document || m_document->IsModified())
+                return 3;
+            result = 1;
+        } else {
+            result = 2;
+        }
+    }
+    m_document->SetModifiedFlag(false);
+    PostClose();
+    return result;
+}
+
+int CKivrelDocAuto::Width()
+{
+    const ActiveGlyph active = FindActiveGlyph();
+    return active.record ? m_document->GetAdvanceWidth(active.glyph) : 0;
+}
+
+void CKivrelDocAuto::SetWidth(double width)
+{
+    const ActiveGlyph active = FindActiveGlyph();
+    if (!active.record)
+        return;
+    if (CKivrelDoc::IsGaijiModeActive() || (active.record->m_Flags & CharFlag::FixedWidth)) {
+        Raise(kAutoErrCannotSet);
+        return;
+    }
+    if (!(width >= 0 && width <= 30000)) {
+        Raise(kAutoErrOutOfRange);
+        return;
+    }
+    m_document->SetAdvanceWidth(active.glyph, uint16_t(width));
+    active.record->m_bModified = 1;
+    m_document->SetModifiedFlag(true);
+    active.view->update();
 }

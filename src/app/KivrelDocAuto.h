@@ -24,6 +24,7 @@ class CKivrelDocAuto : public QObject {
     Q_PROPERTY(bool Saved READ Saved)
     Q_PROPERTY(int UnitsPerEm READ UnitsPerEm)
     Q_PROPERTY(int TotalPoint READ TotalPoint)
+    Q_PROPERTY(double Width READ Width WRITE SetWidth)
 public:
     explicit CKivrelDocAuto(CKivrelDoc& document);
 
@@ -56,11 +57,21 @@ public:
     Q_INVOKABLE void SetCode(int type, double code, bool vertical);
     // File > Save, refused for fonts this program cannot write back.
     Q_INVOKABLE void Save();
+    // Asks whether to save a modified font, then closes it: 0 nothing to
+    // save, 1 saved, 2 changes dropped, 3 cancelled or the save failed (the
+    // font then stays open and modified).
+    Q_INVOKABLE int CloseAskSave();
+    // The glyph's advance width; a new one must lie in 0..30000.
+    int Width();
+    void SetWidth(double width);
 
 private:
+    void PostClose();
+
     struct ActiveGlyph {
         CCharData* record = nullptr;
         CKivrelView* view = nullptr;
+        uint16_t glyph = 0;
     };
     // The glyph shown in the active glyph window, loaded; empty when there
     // is none (2014 raised when the active window shows something else).

@@ -433,6 +433,53 @@ TEST_F(MacroCommands, SaveRefusesFontsItCannotWriteBack)
     recorder().clear();
 }
 
+TEST_F(MacroCommands, WidthStaysInsideItsRange)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    // Full-width kana keep their width; the proportional Latin letters take a new one.
+    evaluate("var doc = Application.ActiveDocument; doc.SetCode2(2, 0x3042, false, false);");
+    EXPECT_EQ(errorNumber("doc.Width = 500"), 2005);
+    ASSERT_EQ(errorNumber("doc.SetCode2(2, 0x41, false, false)"), 0);
+    const int width = evaluate("doc.Width").toInt();
+    EXPECT_EQ(errorNumber("doc.Width = 30001"), 2010);
+    EXPECT_EQ(errorNumber("doc.Width = -1"), 2010);
+    EXPECT_EQ(evaluate("doc.Width").toInt(), width);
+    EXPECT_TRUE(evaluate("doc.Saved").toBool());
+    EXPECT_EQ(errorNumber("doc.Width = 30000"), 0);
+    EXPECT_EQ(evaluate("doc.Width").toInt(), 30000);
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, CloseAskSaveOfAnUnchangedFontAsksNothing)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    EXPECT_EQ(evaluate("Application.ActiveDocument.CloseAskSave()").toInt(), 0);
+    EXPECT_TRUE(NothingShown());
+    settle();
+    EXPECT_EQ(documentCount(0), 0);
+}
+
+TEST_F(MacroCommands, CloseAskSaveKeepsTheFontWhenTheSaveFails)
+{
+    // The font's folder goes away while it is open: the save cannot succeed.
+    const QString folder = m_dir.filePath("gone");
+    QDir().mkpath(folder);
+    const QString path = folder + "/aj1-small.otf";
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    auto* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    settle();
+    evaluate("var doc = Application.ActiveDocument; doc.AddPoint(0, 0, 3);");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    recorder().scriptAnswers({IDYES});
+    EXPECT_EQ(evaluate("doc.CloseAskSave()").toInt(), 3);
+    settle();
+    EXPECT_EQ(documentCount(0), 1);
+    EXPECT_TRUE(doc->IsModified());
+    recorder().clear();
+}
+
 TEST_F(MacroCommands, NewFileWithAFontOpenIsRefused)
 {
     ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
