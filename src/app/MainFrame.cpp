@@ -72,6 +72,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
     AddMessageHandlers();
     AddFrameCommands();
     AddWindowCommands();
+    AddMacroCommands();
     setAcceptDrops(true);
     m_traceRunner = RunBitmapTrace;
     // The session ends (logout, shutdown): a running job says no.

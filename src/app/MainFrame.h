@@ -142,6 +142,21 @@ public:
     std::vector<CGlyphPoint> m_TracedOutline;
     int m_nTracedAdvance = -1;
 
+    // ---- Macros (MainFrameMacros.cpp) ----
+    // The Tools menu's macro commands: the macro dialog, Re-run and Stop.
+    void AddMacroCommands();
+    void OnMacro();
+    void OnMacroRerun();
+    void OnMacroStop();
+    // Runs one macro text with the automation object under objectName and
+    // shows what went wrong; the run flags are clear afterwards.
+    void RunScript(bool isVBScript, const QString& objectName, const QString& procedureName,
+                   const QString& scriptText);
+    QString m_strLastMacroName;
+    QString m_strLastMacroFile;
+    // The program as macros see it; a child of the frame.
+    class CKivrelAutoProxy* m_pAutoProxy = nullptr;
+
 protected:
     // Remembers the window's placement when it closes; refused while a job runs.
     void closeEvent(QCloseEvent* event) override;

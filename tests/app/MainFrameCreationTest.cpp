@@ -78,7 +78,7 @@ TEST_F(MainFrameCreation, ShowsMenusEightBarsWithToolTipsAndTheStatusPanes)
     QStringList menus;
     for (QAction* action : frame.menuBar()->actions())
         menus << action->text();
-    EXPECT_EQ(menus, QStringList({QStringLiteral("ファイル(&F)"), QStringLiteral("ウィンドウ(&W)"), QStringLiteral("ヘルプ(&H)")}));
+    EXPECT_EQ(menus, QStringList({QStringLiteral("ファイル(&F)"), QStringLiteral("ツール(&T)"), QStringLiteral("ウィンドウ(&W)"), QStringLiteral("ヘルプ(&H)")}));
 
     QStringList titles;
     for (QToolBar* bar : frame.findChildren<QToolBar*>()) {

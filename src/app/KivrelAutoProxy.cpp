@@ -1,0 +1,255 @@
+#include "app/KivrelAutoProxy.h"
+
+#include "app/AutomationError.h"
+#include "app/AutomationErrorTexts.h"
+#include "platform/CommandIds.h"
+#include "platform/Document.h"
+#include "platform/DocumentShell.h"
+#include "platform/InstalledFontList.h"
+#include "platform/InstalledFonts.h"
+#include "platform/Messages.h"
+#include "platform/MessagePump.h"
+#include "platform/WinApp.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+CKivrelAutoProxy* g_current = nullptr;
+CKivrelAutoProxy::DocumentObjectSource g_documentSource = nullptr;
+
+// An installed family's face and full name for a name given as either;
+// the name itself for both when no family matches.
+FontNamePair ResolveFaceName(const QString& name)
+{
+    std::vector<FontNamePair> families;
+    CollectFontFamilies(families, true, true, true);
+    for (const FontNamePair& family : families)
+        if (family.faceName == name || family.fullName == name)
+            return family;
+    return {name, name, 0};
+}
+
+} // namespace
+
+CKivrelAutoProxy::CKivrelAutoProxy(CWinApp* app, QWidget* mainWindow, QObject* parent)
+    : QObject(parent), m_app(app), m_mainWindow(mainWindow)
+{
+    g_current = this;
+}
+
+CKivrelAutoProxy::~CKivrelAutoProxy()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+CKivrelAutoProxy* CKivrelAutoProxy::Current()
+{
+    return g_current;
+}
+
+void CKivrelAutoProxy::SetDocumentObjectSource(DocumentObjectSource source)
+{
+    g_documentSource = source;
+}
+
+QString CKivrelAutoProxy::Name() const
+{
+    return QStringLiteral("Kivrel");
+}
+
+bool CKivrelAutoProxy::Visible() const
+{
+    return m_mainWindow && m_mainWindow->isVisible();
+}
+
+void CKivrelAutoProxy::SetVisible(bool visible)
+{
+    if (m_mainWindow)
+        m_mainWindow->setVisible(visible);
+}
+
+QObject* CKivrelAutoProxy::ActiveDocument() const
+{
+    if (!KvDocumentShell().state.pCurrentDoc || !g_documentSource)
+        return nullptr;
+    return g_documentSource();
+}
+
+QString CKivrelAutoProxy::FullName() const
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+QString CKivrelAutoProxy::Path() const
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString CKivrelAutoProxy::Version() const
+{
+    return QStringLiteral("14.0.0");
+}
+
+QObject* CKivrelAutoProxy::Application()
+{
+    return this;
+}
+
+QRect CKivrelAutoProxy::WindowRect() const
+{
+    return m_mainWindow ? m_mainWindow->frameGeometry() : QRect();
+}
+
+double CKivrelAutoProxy::Left() const
+{
+    return m_mainWindow ? WindowRect().left() : 0;
+}
+
+double CKivrelAutoProxy::Top() const
+{
+    return m_mainWindow ? WindowRect().top() : 0;
+}
+
+double CKivrelAutoProxy::Width() const
+{
+    return m_mainWindow ? WindowRect().width() : 0;
+}
+
+double CKivrelAutoProxy::Height() const
+{
+    return m_mainWindow ? WindowRect().height() : 0;
+}
+
+// Positions and sizes are truncated toward zero, as a conversion to an integer does.
+void CKivrelAutoProxy::SetLeft(double left)
+{
+    if (m_mainWindow)
+        m_mainWindow->move(static_cast<int>(left), WindowRect().top());
+}
+
+void CKivrelAutoProxy::SetTop(double top)
+{
+    if (m_mainWindow)
+        m_mainWindow->move(WindowRect().left(), static_cast<int>(top));
+}
+
+// Width and Height measure the whole window, frame included, both ways.
+void CKivrelAutoProxy::SetWidth(double width)
+{
+    if (!m_mainWindow)
+        return;
+    const int frame = WindowRect().width() - m_mainWindow->width();
+    m_mainWindow->resize(static_cast<int>(width) - frame, m_mainWindow->height());
+}
+
+void CKivrelAutoProxy::SetHeight(double height)
+{
+    if (!m_mainWindow)
+        return;
+    const int frame = WindowRect().height() - m_mainWindow->height();
+    m_mainWindow->resize(m_mainWindow->width(), static_cast<int>(height) - frame);
+}
+
+qint64 CKivrelAutoProxy::Hwnd() const
+{
+    return m_mainWindow ? QCoreApplication::applicationPid() : 0;
+}
+
+void CKivrelAutoProxy::Raise(int code)
+{
+    ThrowAutomationError(this, code, AutomationErrorText(code));
+}
+
+bool CKivrelAutoProxy::RefuseWhenDocumentOpen()
+{
+    if (!KvDocumentShell().state.pCurrentDoc)
+        return false;
+    Raise(kAutoErrFontOpen);
+    return true;
+}
+
+QObject* CKivrelAutoProxy::RunFileCommand(const std::function<bool()>& command)
+{
+    MainFrameState& state = KvDocumentShell().state;
+    bool done = false;
+    if (m_app) {
+        state.bAutomation = true;
+        done = command();
+        state.bAutomation = false;
+    }
+    if (!done || !state.pCurrentDoc) {
+        Raise(kAutoErrOpenFailed);
+        return nullptr;
+    }
+    return ActiveDocument();
+}
+
+QObject* CKivrelAutoProxy::NewFile(int kind)
+{
+    if (RefuseWhenDocumentOpen())
+        return nullptr;
+    if (kind < 0 || kind > 1) {
+        Raise(kAutoErrBadArgument);
+        return nullptr;
+    }
+    KvDocumentShell().state.nNewFileKind = kind;
+    return RunFileCommand([this] {
+        m_app->OnCmdMsg(ID_FILE_NEW, CmdCode::Command, nullptr);
+        return true;
+    });
+}
+
+QObject* CKivrelAutoProxy::OpenFile(const QString& path)
+{
+    if (RefuseWhenDocumentOpen())
+        return nullptr;
+    return RunFileCommand([this, path] { return m_app->OpenDocumentFile(path) != nullptr; });
+}
+
+QObject* CKivrelAutoProxy::OpenInstalledFont(const QString& faceName)
+{
+    if (RefuseWhenDocumentOpen())
+        return nullptr;
+    if (faceName.isEmpty()) {
+        Raise(kAutoErrBadArgument);
+        return nullptr;
+    }
+    const FontNamePair names = ResolveFaceName(faceName);
+    const QString path = ::GetFontFilePath(names.faceName, names.fullName);
+    if (path.isEmpty()) {
+        Raise(kAutoErrFontNotFound);
+        return nullptr;
+    }
+    return RunFileCommand([this, path] { return m_app->OpenDocumentFile(path) != nullptr; });
+}
+
+QString CKivrelAutoProxy::GetFontFilePath(const QString& faceName)
+{
+    if (faceName.isEmpty()) {
+        Raise(kAutoErrBadArgument);
+        return {};
+    }
+    const FontNamePair names = ResolveFaceName(faceName);
+    const QString path = ::GetFontFilePath(names.faceName, names.fullName);
+    if (path.isEmpty())
+        Raise(kAutoErrFontNotFound);
+    return path;
+}
+
+void CKivrelAutoProxy::PeekAndPumpMessage()
+{
+    PumpPendingMessages();
+    if (KvDocumentShell().state.bMacroStopRequest)
+        Raise(kAutoErrStopped);
+}
+
+void CKivrelAutoProxy::Quit()
+{
+    if (m_mainWindow)
+        PostKvCommand(m_mainWindow, ID_APP_EXIT);
+}

@@ -1,0 +1,500 @@
+// The macro commands of the main window and the application object macros
+// see, on the real frame (offscreen).
+
+#include "app/KivrelAutoProxy.h"
+#include "app/MacroDlg.h"
+#include "app/NewMacroDlg.h"
+#include "app/SetupMacroDlg.h"
+#include "app/ScriptErrMesDlg.h"
+#include "common/FreeTypeOutline.h"
+#include "common/MainWindowFixture.h"
+#include "platform/ModalRunner.h"
+#include "platform/Settings.h"
+
+#include <QComboBox>
+
+#include <array>
+#include <QDir>
+#include <QProcess>
+#include <QJSEngine>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+constexpr unsigned kMacro = 32889;
+constexpr unsigned kRerun = 32914;
+constexpr unsigned kStop = 32890;
+
+class MacroCommands : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_folder = m_dir.filePath("macros");
+        QDir().mkpath(m_folder);
+        WriteSettingString("Settings", "strMacroFolder", m_folder);
+    }
+    void TearDown() override
+    {
+        m_engine.reset();
+        ModalRunner<CMacroDlg>::Install({});
+        ModalRunner<CScriptErrMesDlg>::Install({});
+        ModalRunner<CNewMacroDlg>::Install({});
+        ModalRunner<CSetupMacroDlg>::Install({});
+        WriteSettingString("Settings", "strMacroStartup", "Main");
+        WriteSettingString("Settings", "strMacroObjName", "Application");
+        WriteSettingString("Settings", "strMacroFolder", QString());
+        WriteSettingString("Settings", "strMacroEditer", QString());
+        MainWindowTest::TearDown();
+    }
+    QString writeMacro(const QString& fileName, const QByteArray& text)
+    {
+        const QString path = m_folder + "/" + fileName;
+        QFile out(path);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(text);
+        return path;
+    }
+    // Picks the macro in the dialog and presses Run, as the user does.
+    void chooseInDialog(const QString& name)
+    {
+        ModalRunner<CMacroDlg>::Install([name](CMacroDlg& dialog) {
+            dialog.NameBox()->setEditText(name);
+            dialog.OnRun();
+            return dialog.result();
+        });
+    }
+    // Records the script error dialog's message instead of showing it.
+    void recordErrors()
+    {
+        ModalRunner<CScriptErrMesDlg>::Install([this](CScriptErrMesDlg& dialog) {
+            m_errors << dialog.Message();
+            return int(QDialog::Rejected);
+        });
+    }
+    bool enabled(unsigned id)
+    {
+        CCmdUI cmdUI(id);
+        main().OnCmdMsg(id, CmdCode::UpdateUI, &cmdUI);
+        return cmdUI.enabled();
+    }
+    // Evaluates a script with the frame's application object as "Application".
+    QJSValue evaluate(const QString& script)
+    {
+        if (!m_engine) {
+            m_engine = std::make_unique<QJSEngine>();
+            QJSEngine::setObjectOwnership(CKivrelAutoProxy::Current(), QJSEngine::CppOwnership);
+            m_engine->globalObject().setProperty("Application", m_engine->newQObject(CKivrelAutoProxy::Current()));
+        }
+        return m_engine->evaluate(script);
+    }
+    int errorNumber(const QString& call)
+    {
+        return evaluate("(function(){ try { " + call + "; return 0; } catch (e) { return e.number; } })()").toInt();
+    }
+
+    QString m_folder;
+    QStringList m_errors;
+    std::unique_ptr<QJSEngine> m_engine;
+};
+
+} // namespace
+
+TEST_F(MacroCommands, MacroRunsFromTheDialogAndAgainByRerun)
+{
+    writeMacro("Move.js", "function Main() {\n  Application.Left = 10.9;\n}\n");
+    chooseInDialog("move");
+    main().RunCommand(kMacro);
+    EXPECT_EQ(main().frameGeometry().left(), 10);
+    EXPECT_TRUE(enabled(kRerun));
+
+    writeMacro("Move.js", "function Main() { Application.Left = 20; }");
+    main().RunCommand(kRerun);
+    EXPECT_EQ(main().frameGeometry().left(), 20);
+    EXPECT_TRUE(NothingShown());
+}
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The outline as (x, y, on-curve) triples, the form both readers agree on.
+std::vector<std::array<int, 3>> Shape(const std::vector<CGlyphPoint>& outline)
+{
+    std::vector<std::array<int, 3>> shape;
+    for (const CGlyphPoint& point : outline)
+        shape.push_back({point.x, point.y, (point.flags & PointFlag::OnCurve) ? 1 : 0});
+    return shape;
+}
+
+} // namespace
+
+TEST_F(MacroCommands, AddBoxMacroAddsAContourThatFreeTypeReadsBack)
+{
+    const QString font = m_dir.filePath("addbox-font.otf");
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), font));
+    QFile::setPermissions(font, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = ReadAll(font);
+    FreeTypeOutlineFace before(original);
+    ASSERT_TRUE(before.IsOpen());
+    const uint16_t glyph = before.GlyphOf(0x3042);
+    ASSERT_NE(glyph, 0xFFFF);
+
+    writeMacro("addbox.js", QStringLiteral(
+        "function Main() {\n"
+        "  var doc = Application.ActiveDocument || Application.OpenFile(\"%1\");\n"
+        "  doc.SetCode2(2, 0x3042, false, false);\n"
+        "  doc.AddPoint(100, 100, 3);\n"
+        "  doc.AddPoint(300, 100, 0);\n"
+        "  doc.AddPoint(300, 300, 0);\n"
+        "  doc.AddPoint(100, 300, 5);\n"
+        "  doc.Save();\n"
+        "}\n").arg(font).toUtf8());
+    recordErrors();
+    chooseInDialog("addbox");
+    main().RunCommand(kMacro);
+    settle();
+    ASSERT_TRUE(m_errors.isEmpty()) << m_errors.join("|").toStdString();
+
+    const std::vector<CGlyphPoint> box = {{100, 100, 0x0101}, {300, 100, 0}, {300, 300, 0}, {100, 300, 0x0201}};
+    auto expected = Shape(before.ClosedOutline(glyph).value());
+    for (const auto& point : Shape(box))
+        expected.push_back(point);
+    FreeTypeOutlineFace after(ReadAll(font));
+    ASSERT_TRUE(after.IsOpen());
+    EXPECT_EQ(Shape(after.ClosedOutline(glyph).value()), expected);
+    for (int other = 0; other < before.NumGlyphs(); ++other) {
+        if (other != glyph)
+            EXPECT_EQ(Shape(after.ClosedOutline(other).value_or(std::vector<CGlyphPoint>{})),
+                      Shape(before.ClosedOutline(other).value_or(std::vector<CGlyphPoint>{}))) << other;
+    }
+    QProcess ots;
+    ots.start("ots-sanitize", {font});
+    ASSERT_TRUE(ots.waitForFinished(60000));
+    EXPECT_EQ(ots.exitCode(), 0) << ots.readAllStandardOutput().toStdString();
+
+    // Re-run adds the contour once more.
+    main().RunCommand(kRerun);
+    settle();
+    ASSERT_TRUE(m_errors.isEmpty()) << m_errors.join("|").toStdString();
+    for (const auto& point : Shape(box))
+        expected.push_back(point);
+    FreeTypeOutlineFace again(ReadAll(font));
+    EXPECT_EQ(Shape(again.ClosedOutline(glyph).value()), expected);
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, WhileAMacroRunsOnlyStopIsEnabled)
+{
+    EXPECT_TRUE(enabled(kMacro));
+    EXPECT_FALSE(enabled(kRerun));
+    EXPECT_FALSE(enabled(kStop));
+    state().bMacroRunning = true;
+    EXPECT_FALSE(enabled(kMacro));
+    EXPECT_FALSE(enabled(kRerun));
+    EXPECT_TRUE(enabled(kStop));
+    state().bMacroRunning = false;
+}
+
+TEST_F(MacroCommands, StopEndsAPumpingLoopWithError3000)
+{
+    // The user picks Stop while the macro pumps.
+    recordErrors();
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [this] { main().RunCommand(kStop); });
+    stopper.start(0);
+    writeMacro("loop.js",
+               "function Main() {\n"
+               "  for (var i = 0; i < 100000000; i++)\n"
+               "    Application.PeekAndPumpMessage();\n"
+               "}\n");
+    chooseInDialog("loop");
+    main().RunCommand(kMacro);
+    ASSERT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(m_errors[0], QStringLiteral("行番号=3\nユーザにより中止されました。"));
+    EXPECT_FALSE(state().bMacroRunning);
+    EXPECT_FALSE(state().bMacroStopRequest);
+}
+
+TEST_F(MacroCommands, ScriptErrorsShowInTheErrorDialog)
+{
+    writeMacro("broken.js", "// a\n// b\nvar = ;\nfunction Main() {}\n");
+    writeMacro("nomain.js", "function Start() {}\n");
+    recordErrors();
+    chooseInDialog("broken");
+    main().RunCommand(kMacro);
+    chooseInDialog("nomain");
+    main().RunCommand(kMacro);
+    ASSERT_EQ(m_errors.size(), 2);
+    EXPECT_TRUE(m_errors[0].startsWith(QStringLiteral("行番号=3\n"))) << m_errors[0].toStdString();
+    EXPECT_EQ(m_errors[1], QStringLiteral("マクロの内容が無効です"));
+}
+
+TEST_F(MacroCommands, VBScriptMacrosAreRefusedWhateverTheCase)
+{
+    const QString refusal = QStringLiteral("VBScriptのマクロは実行できません。JavaScript（.js）のマクロを使用してください。");
+    writeMacro("old.vbs", "Sub Main\nEnd Sub\n");
+    chooseInDialog("old");
+    main().RunCommand(kMacro);
+    EXPECT_TRUE(ShownOnce(0, refusal));
+    writeMacro("OLD2.VBS", "Sub Main\nEnd Sub\n");
+    chooseInDialog("OLD2");
+    main().RunCommand(kMacro);
+    EXPECT_TRUE(ShownOnce(0, refusal));
+    main().RunCommand(kRerun);
+    EXPECT_TRUE(ShownOnce(0, refusal));
+}
+
+TEST_F(MacroCommands, DialogNamesItsRefusals)
+{
+    writeMacro("empty.js", "");
+    struct Case {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"", QStringLiteral("マクロ名を指定してください")},
+        {"nosuch", QStringLiteral("マクロ「nosuch」は存在しません")},
+        {"EMPTY", QStringLiteral("マクロは空です")},
+    };
+    for (const Case& c : cases) {
+        chooseInDialog(c.name);
+        main().RunCommand(kMacro);
+        EXPECT_TRUE(ShownOnce(0, c.text)) << c.name;
+    }
+    EXPECT_FALSE(enabled(kRerun));
+}
+
+TEST_F(MacroCommands, NoFolderOffersTheSamplesInDocuments)
+{
+    WriteSettingString("Settings", "strMacroFolder", QString());
+    recorder().scriptAnswers({IDYES});
+    CMacroDlg dialog(&main());
+    dialog.Prepare();
+    dialog.OfferSampleFolder();
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Kivrelマクロ");
+    EXPECT_EQ(dialog.m_strFolder, expected);
+    QString stored;
+    ReadSettingString("Settings", "strMacroFolder", stored);
+    EXPECT_EQ(stored, expected);
+    EXPECT_FALSE(dialog.Entries().empty());
+    EXPECT_TRUE(QFile::exists(expected + QStringLiteral("/長い処理の中止.js")));
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, EditCreatesANewMacroOfTheChosenLanguage)
+{
+    // "true" stands for the editor: it starts, takes the path and ends.
+    WriteSettingString("Settings", "strMacroEditer", "true");
+    ModalRunner<CNewMacroDlg>::Install([](CNewMacroDlg& dialog) {
+        dialog.SetType(0);
+        dialog.OnOK();
+        return dialog.result();
+    });
+    CMacroDlg dialog(&main());
+    dialog.m_strFolder = m_folder + "/";
+    dialog.Prepare();
+    dialog.NameBox()->setEditText("fresh");
+    dialog.OnEdit();
+    EXPECT_TRUE(QFile::exists(m_folder + "/fresh.vbs"));
+    ASSERT_EQ(dialog.Entries().size(), 1u);
+    EXPECT_EQ(dialog.Entries()[0].kind, MacroKindVBScript);
+    uint32_t type = 1;
+    ReadSettingDword("Settings", "NewMacroType", type);
+    EXPECT_EQ(type, 0u);
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(MacroCommands, SettingsNameTheStartProcedureAndTheObject)
+{
+    ModalRunner<CSetupMacroDlg>::Install([](CSetupMacroDlg& dialog) {
+        dialog.StartupEdit()->setText("Begin");
+        dialog.ObjectNameEdit()->setText("Kivrel");
+        return int(QDialog::Accepted);
+    });
+    writeMacro("named.js", "function Begin() { Kivrel.Left = 33; }\n");
+    ModalRunner<CMacroDlg>::Install([](CMacroDlg& dialog) {
+        dialog.OnSettings();
+        dialog.NameBox()->setEditText("named");
+        dialog.OnRun();
+        return dialog.result();
+    });
+    main().RunCommand(kMacro);
+    EXPECT_EQ(main().frameGeometry().left(), 33);
+    QString startup;
+    ReadSettingString("Settings", "strMacroStartup", startup);
+    EXPECT_EQ(startup, QStringLiteral("Begin"));
+    // Re-run reads the stored names too.
+    writeMacro("named.js", "function Begin() { Kivrel.Left = 44; }\n");
+    main().RunCommand(kRerun);
+    EXPECT_EQ(main().frameGeometry().left(), 44);
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(MacroCommands, ApplicationObjectRefusesBadFileRequests)
+{
+    struct Case {
+        const char* call;
+        int number;
+    } cases[] = {
+        {"Application.NewFile(2)", 1002},
+        {"Application.NewFile(-1)", 1002},
+        {"Application.OpenInstalledFont('')", 1002},
+        {"Application.OpenInstalledFont('Kivrel No Such Face')", 1003},
+        {"Application.GetFontFilePath('')", 1002},
+        {"Application.GetFontFilePath('Kivrel No Such Face')", 1003},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorNumber(c.call), c.number) << c.call;
+    EXPECT_EQ(documentCount(0), 0);
+}
+
+TEST_F(MacroCommands, OpenFileOfATrueTypeFontFails)
+{
+    const QString path = m_dir.filePath("truetype.ttf");
+    QFile::copy(FixturePath("truetype.ttf"), path);
+    EXPECT_EQ(errorNumber("Application.OpenFile('" + path + "')"), 1001);
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, OpenFileAnswersTheDocument)
+{
+    const QString path = m_dir.filePath("aj1-small.otf");
+    QFile::copy(FixturePath("aj1-small.otf"), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QJSValue document = evaluate("var doc = Application.OpenFile('" + path + "'); doc");
+    ASSERT_TRUE(document.isQObject());
+    EXPECT_EQ(evaluate("doc.Name").toString(), QStringLiteral("aj1-small.otf"));
+    EXPECT_EQ(evaluate("doc.Path").toString(), m_dir.path());
+    EXPECT_EQ(evaluate("doc.UnitsPerEm").toInt(), 1000);
+    EXPECT_TRUE(evaluate("doc.Saved && doc.Application === Application && Application.ActiveDocument === doc").toBool());
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, NewFileBuildsAFontWithoutTheWizard)
+{
+    const QJSValue document = evaluate("Application.NewFile(0)");
+    ASSERT_TRUE(document.isQObject());
+    EXPECT_EQ(documentCount(0), 1);
+    EXPECT_FALSE(state().bAutomation);
+    EXPECT_TRUE(evaluate("Application.ActiveDocument.UnitsPerEm == 1000").toBool());
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, DocumentPointMembersWorkOnTheActiveGlyph)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    ASSERT_NE(view(), nullptr);
+    evaluate("var doc = Application.ActiveDocument;");
+    const int before = evaluate("doc.TotalPoint").toInt();
+    EXPECT_EQ(errorNumber("doc.GetPointX(doc.TotalPoint)"), 2008);
+    // The shown glyph's outline ends closed (or is empty), so a new contour may start.
+    ASSERT_TRUE(before == 0 || (evaluate("doc.GetPointFlags(doc.TotalPoint - 1)").toInt() & 4));
+    EXPECT_EQ(errorNumber("doc.AddPoint(100, 100, 3); doc.AddPoint(300, 100, 0); doc.AddPoint(300, 300, 0);"
+                          "doc.AddPoint(100, 300, 5)"),
+              0);
+    ASSERT_EQ(evaluate("doc.TotalPoint").toInt(), before + 4);
+    EXPECT_EQ(evaluate("var p = doc.GetPoint2(doc.TotalPoint - 1); p.x + ',' + p.y + ',' + p.flags").toString(),
+              QStringLiteral("100,300,5"));
+    EXPECT_EQ(evaluate("doc.GetPoint2(doc.TotalPoint - 4).flags").toInt(), 3);
+    EXPECT_EQ(errorNumber("doc.AddPoint(0, 0, 5)"), 0);
+    EXPECT_EQ(evaluate("doc.GetPoint2(doc.TotalPoint - 1).flags").toInt(), 3);
+    EXPECT_EQ(errorNumber("doc.AddPoint(10, 0, 2)"), 2001);
+    EXPECT_FALSE(evaluate("doc.Saved").toBool());
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, SetCode2ShowsTheGlyphOfACode)
+{
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    evaluate("var doc = Application.ActiveDocument;");
+    EXPECT_EQ(errorNumber("doc.SetCode2(2, 0x3042, false, false)"), 0);
+    settle();
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->GetShownGlyph(), doc->GetGlyphIndex(0x3042, 0, 3, 0));
+    EXPECT_EQ(errorNumber("doc.SetCode2(4, 0x3042, false, false)"), 2011);
+    EXPECT_EQ(errorNumber("doc.SetCode2(2, 0x10FFFF, false, false)"), 2006);
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, SaveRefusesFontsItCannotWriteBack)
+{
+    ASSERT_NE(open(FixturePath("rev1.otf")), nullptr);
+    EXPECT_EQ(errorNumber("Application.ActiveDocument.Save()"), 2013);
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, WidthStaysInsideItsRange)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    // Full-width kana keep their width; the proportional Latin letters take a new one.
+    evaluate("var doc = Application.ActiveDocument; doc.SetCode2(2, 0x3042, false, false);");
+    EXPECT_EQ(errorNumber("doc.Width = 500"), 2005);
+    ASSERT_EQ(errorNumber("doc.SetCode2(2, 0x41, false, false)"), 0);
+    const int width = evaluate("doc.Width").toInt();
+    EXPECT_EQ(errorNumber("doc.Width = 30001"), 2010);
+    EXPECT_EQ(errorNumber("doc.Width = -1"), 2010);
+    EXPECT_EQ(evaluate("doc.Width").toInt(), width);
+    EXPECT_TRUE(evaluate("doc.Saved").toBool());
+    EXPECT_EQ(errorNumber("doc.Width = 30000"), 0);
+    EXPECT_EQ(evaluate("doc.Width").toInt(), 30000);
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, CloseAskSaveOfAnUnchangedFontAsksNothing)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    EXPECT_EQ(evaluate("Application.ActiveDocument.CloseAskSave()").toInt(), 0);
+    EXPECT_TRUE(NothingShown());
+    settle();
+    EXPECT_EQ(documentCount(0), 0);
+}
+
+TEST_F(MacroCommands, CloseAskSaveKeepsTheFontWhenTheSaveFails)
+{
+    // The font's folder goes away while it is open: the save cannot succeed.
+    const QString folder = m_dir.filePath("gone");
+    QDir().mkpath(folder);
+    const QString path = folder + "/aj1-small.otf";
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    auto* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    settle();
+    evaluate("var doc = Application.ActiveDocument; doc.AddPoint(0, 0, 3);");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    recorder().scriptAnswers({IDYES});
+    EXPECT_EQ(evaluate("doc.CloseAskSave()").toInt(), 3);
+    settle();
+    EXPECT_EQ(documentCount(0), 1);
+    EXPECT_TRUE(doc->IsModified());
+    recorder().clear();
+}
+
+TEST_F(MacroCommands, NewFileWithAFontOpenIsRefused)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    EXPECT_EQ(errorNumber("Application.NewFile(0)"), 1000);
+    EXPECT_EQ(errorNumber("Application.OpenFile('/x.otf')"), 1000);
+}
+
+TEST_F(MacroCommands, WindowMembersWorkOnTheMainWindow)
+{
+    evaluate("Application.Left = 10.9; Application.Top = 30.2; Application.Width = 900.7;");
+    EXPECT_EQ(main().frameGeometry().left(), 10);
+    EXPECT_EQ(main().frameGeometry().top(), 30);
+    EXPECT_EQ(main().frameGeometry().width(), 900);
+    EXPECT_EQ(evaluate("Application.Width").toInt(), 900);
+    EXPECT_EQ(evaluate("Application.Hwnd").toInt(), int(QCoreApplication::applicationPid()));
+    EXPECT_EQ(evaluate("Application.Version").toString(), QStringLiteral("14.0.0"));
+    EXPECT_TRUE(evaluate("Application.Application === Application.Parent").toBool());
+}
