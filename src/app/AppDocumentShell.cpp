@@ -78,3 +78,9 @@ void CAppDocumentShell::RestartApplication()
 {
     ::RestartApplication();
 }
+
+void CAppDocumentShell::RecreateCharTableWnd()
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        frame->RecreateCharTableWnd();
+}

@@ -25,6 +25,7 @@ public:
     void SetStatusProgress(int mode, int position, const QString* text) override;
     void SetBackgroundText(const QString& text) override;
     void SetStatusPaneTexts(const QString& xText, const QString& yText) override;
+    void RecreateCharTableWnd() override;
     void RestartApplication() override;
 
     // Waits (at most the deadline) for the messages still on their way.

@@ -91,3 +91,5 @@ CDocumentShell* InstallDocumentShell(CDocumentShell* shell)
     g_installed = shell;
     return previous;
 }
+
+void CDocumentShell::RecreateCharTableWnd() {}

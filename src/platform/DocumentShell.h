@@ -107,6 +107,11 @@ public:
     // ---- Glyph window ----
     // The "X" and "Y" panes of the status bar (a glyph point's coordinates).
     virtual void SetStatusPaneTexts(const QString& xText, const QString& yText);
+
+    // ---- Character table ----
+    // Closes the table window and opens a new one at the same placement (its
+    // list mode is decided when it is made).
+    virtual void RecreateCharTableWnd();
 };
 
 // The shell in force: the application's, or the quiet default.
