@@ -22,11 +22,12 @@ QRect PopupTextRect(const QRect& current, QSize textSize, int marginX, int margi
 CPopupText::CPopupText(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
 {
-    m_font = QFont(QStringLiteral("ＭＳ ゴシック"));
-    m_font.setPointSize(12);
-    m_font.setWeight(QFont::Normal);
-    m_font.setFixedPitch(true);
-    m_font.setStyleHint(QFont::Monospace);
+    QFont gothic(QStringLiteral("ＭＳ ゴシック"));
+    gothic.setPointSize(12);
+    gothic.setWeight(QFont::Normal);
+    gothic.setFixedPitch(true);
+    gothic.setStyleHint(QFont::Monospace);
+    setFont(gothic);
     setPalette(QToolTip::palette());
     setAttribute(Qt::WA_ShowWithoutActivating);
 }
@@ -53,7 +54,7 @@ void CPopupText::Create(int x, int y, QWidget* owner, int flags)
 
 QSize CPopupText::MeasureText(const QString& text) const
 {
-    const QFontMetrics metrics(m_font);
+    const QFontMetrics metrics(font());
     return metrics.boundingRect(QRect(0, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text).size();
 }
 
@@ -69,7 +70,7 @@ void CPopupText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::ToolTipBase));
-    painter.setFont(m_font);
+    painter.setFont(font());
     painter.setPen(palette().color(QPalette::ToolTipText));
     if (m_nFlags & kPopupMultiLine)
         painter.drawText(QRect(MarginX(), MarginY(), width(), height()), Qt::AlignLeft | Qt::AlignTop, m_text);

@@ -35,7 +35,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont m_font;
     QString m_text;
     QRect m_rect; // the screen rectangle, which may be empty before any text
     int m_nFlags = 0;

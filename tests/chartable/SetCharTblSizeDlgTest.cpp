@@ -7,7 +7,7 @@
 #include "chartable/SetCharTblSizeDlg.h"
 #include "platform/Settings.h"
 
-#include "common/TestSupport.h"
+#include "common/MainWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -122,4 +123,59 @@ TEST_F(SettingsDialog, SampleFontListKeepsTheFixedNamesAndALatinDocumentsName)
     EXPECT_FALSE(latin.sampleFontCombo()->isEnabled());
     QTest::mouseClick(latin.okButton(), Qt::LeftButton);
     EXPECT_EQ(latin.m_values.strSampleFontName, "Arial");
+}
+
+namespace {
+
+class TableSettings : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\CharTableWnd"));
+    }
+    // Runs the table's settings dialog, letting `user` work its controls.
+    static void RunSettings(CCharTableWnd& table, std::function<void(CSetCharTblSizeDlg&)> user)
+    {
+        QTimer::singleShot(0, [user] {
+            auto* dialog = dynamic_cast<CSetCharTblSizeDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            user(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        table.OnSettings();
+    }
+    static bool Stored(const char* name, uint32_t& value)
+    {
+        return ReadSettingDword(QStringLiteral("CharTableWnd"), QString::fromLatin1(name), value);
+    }
+};
+
+} // namespace
+
+TEST_F(TableSettings, ValuesReachTheSettingsOnlyOnOk)
+{
+    ASSERT_TRUE(open(FixturePath("aj1-small.otf")));
+    main().RunCommand(32814);
+    settle();
+    auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
+    ASSERT_TRUE(table);
+    RunSettings(*table, [](CSetCharTblSizeDlg& d) {
+        d.fontSizeSpin()->setValue(40);
+        d.viewWhenScrollBox()->setChecked(true);
+    });
+    uint32_t value = 0;
+    EXPECT_FALSE(Stored("CHRTBLWND_nFontSize", value));
+    EXPECT_EQ(table->m_settings.nFontSize, 24);
+    RunSettings(*table, [](CSetCharTblSizeDlg& d) {
+        d.fontSizeSpin()->setValue(40);
+        d.viewWhenScrollBox()->setChecked(true);
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Stored("CHRTBLWND_nFontSize", value));
+    EXPECT_EQ(value, 40u);
+    ASSERT_TRUE(Stored("CHRTBLWND_bViewWhenScrool", value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(table->m_settings.bViewWhenScroll);
 }
