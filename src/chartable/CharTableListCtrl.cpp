@@ -125,14 +125,15 @@ CCharTableListCtrl::CCharTableListCtrl(QWidget* parent)
 
 void CCharTableListCtrl::Rebuild()
 {
-    const bool wasVisible = isVisible();
-    // Hidden while rebuilt: a visible view would format its rows once per step.
+    // Hidden while rebuilt: a visible view would format its rows once per
+    // step. A list not yet shown (its window is still being made) stays as it is.
+    const bool wasHidden = isHidden();
     hide();
     m_model.Reset(m_cells);
     const std::vector<ListColumn> columns = m_cells.Columns();
     for (size_t i = 0; i < columns.size(); ++i)
         setColumnWidth(int(i), CScreenDpi::ScaleX(CCharTableListCells::ColumnWidth(columns[i])));
-    if (wasVisible)
+    if (!wasHidden)
         show();
 }
 

@@ -68,6 +68,7 @@ TEST_F(CharTableListMode, RowsOpenTheirGlyphsOnDoubleClickAndOnClickWhenAsked)
     CCharTableWnd* t = OpenListTable(FixturePath("aj1-small.otf"));
     ASSERT_TRUE(t);
     ASSERT_TRUE(t->listCtrl());
+    EXPECT_TRUE(t->listCtrl()->isVisible());
     EXPECT_FALSE(t->verticalBar()->isVisible());
     EXPECT_EQ(t->listCtrl()->model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "シフトJIS");
     const uint16_t a = m_doc->GetGlyphIndex('A', 0, CodeKind::ShiftJis, 0);
