@@ -143,6 +143,7 @@ void CAppDocumentShell::ExitApplication()
 {
     if (CMainFrame* frame = m_app.GetMainFrame())
         SendKvMessage(frame, WM_COMMAND, ID_APP_EXIT);
+}
 
 void CAppDocumentShell::RecreateCharTableWnd()
 {
