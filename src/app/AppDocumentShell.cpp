@@ -144,3 +144,9 @@ void CAppDocumentShell::ExitApplication()
     if (CMainFrame* frame = m_app.GetMainFrame())
         SendKvMessage(frame, WM_COMMAND, ID_APP_EXIT);
 }
+
+void CAppDocumentShell::RecreateCharTableWnd()
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        frame->RecreateCharTableWnd();
+}

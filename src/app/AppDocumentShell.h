@@ -25,6 +25,7 @@ public:
     void SetStatusProgress(int mode, int position, const QString* text) override;
     void SetBackgroundText(const QString& text) override;
     void SetStatusPaneTexts(const QString& xText, const QString& yText) override;
+    void RecreateCharTableWnd() override;
     void RestartApplication() override;
     void TrackZoomMenu(const std::vector<std::pair<unsigned, QString>>& items) override;
     int GetZoomSliderPosition() const override;

@@ -44,6 +44,11 @@ void CCharTableWnd::RefreshLayout()
 {
     if (!m_layout.m_bDispOnlyCreatedChar)
         return;
+    if (m_layout.m_bListMode) {
+        BuildListItems(true, -1);
+        InvalidateCarousel();
+        return;
+    }
     m_layout.CalcColumns(TableRect().width());
     if (m_layout.m_bDrawTextFileChar)
         m_layout.LayoutText();
@@ -53,6 +58,10 @@ void CCharTableWnd::RefreshLayout()
 
 void CCharTableWnd::GoToGlyph(uint16_t glyph)
 {
+    if (m_pDoc && m_listCtrl) {
+        GoToListGlyph(glyph);
+        return;
+    }
     if (!m_pDoc || m_layout.m_nVisibleRows == 0)
         return;
     uint32_t unicode = m_pDoc->GlyphToUnicode(glyph);
@@ -137,6 +146,8 @@ void CCharTableWnd::OnVerticalAction(int action)
         SyncRangeCombo();
         if (live)
             update();
+        else if (!m_layout.m_bDrawTextFileChar)
+            ShowThumbPopup();
         break;
     }
     default:

@@ -118,6 +118,10 @@ void CCharTableWnd::ForEachVisibleCell(const std::function<void(int, int, const 
 void CCharTableWnd::DrawTable(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
+    if (m_layout.m_bListMode) {
+        DrawCarousel(painter);
+        return;
+    }
     m_layout.m_bSampleBandShown = IsSampleBandShown();
     const QRect table = TableRect();
     const QRect previousClip = painter.clipBoundingRect().toRect();
@@ -359,9 +363,7 @@ void CCharTableWnd::DrawGlyphs(QPainter& painter)
     });
 }
 
-// The installed face's own rendering of the glyph, by glyph index, on the
-// cell's baseline: what the system shows of a glyph not edited here.
-void CCharTableWnd::DrawInstalledGlyph(QPainter& painter, uint16_t glyph, int x, int y)
+FreeTypeFace& CCharTableWnd::DocumentFace()
 {
     if (!m_installedFace) {
         m_installedFace = std::make_unique<FreeTypeFace>();
@@ -370,7 +372,14 @@ void CCharTableWnd::DrawInstalledGlyph(QPainter& painter, uint16_t glyph, int x,
             : m_pDoc->GetPathName();
         m_installedFace->open(path, int(m_pDoc->m_ttc.faceIndex));
     }
-    const QImage image = RenderInstalledGlyph(*m_installedFace, glyph, CScreenDpi::PointsToPixels(m_settings.nFontSize),
+    return *m_installedFace;
+}
+
+// The installed face's own rendering of the glyph, by glyph index, on the
+// cell's baseline: what the system shows of a glyph not edited here.
+void CCharTableWnd::DrawInstalledGlyph(QPainter& painter, uint16_t glyph, int x, int y)
+{
+    const QImage image = RenderInstalledGlyph(DocumentFace(), glyph, CScreenDpi::PointsToPixels(m_settings.nFontSize),
                                               m_bAntialias, ColorFromRef(m_settings.crChar));
     if (image.isNull())
         return;

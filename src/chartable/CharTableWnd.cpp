@@ -2,6 +2,8 @@
 
 #include "chartable/CharTableDialogBar.h"
 #include "chartable/CharTableFonts.h"
+#include "chartable/CharTableListCtrl.h"
+#include "chartable/PopupText.h"
 #include "chartable/SetCharTblSizeDlg.h"
 #include "chartable/TableHelp.h"
 #include "model/GlyphViewLink.h"
@@ -64,6 +66,7 @@ CCharTableWnd::CCharTableWnd(CKivrelDoc* document, QWidget* parent)
     m_hBar = new QScrollBar(Qt::Horizontal, this);
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnVerticalAction(action); });
     connect(m_vBar, &QScrollBar::sliderReleased, this, [this] {
+        HideThumbPopup();
         SetTopRow(m_vBar->value());
         update();
     });
@@ -100,8 +103,12 @@ CCharTableWnd::CCharTableWnd(CKivrelDoc* document, QWidget* parent)
     if (const auto placement = LoadCharTablePlacement())
         size = placement->normal.size();
     resize(size);
-    if (!m_layout.m_bDispOnlyCreatedChar)
+    if (m_layout.m_bListMode) {
+        CreateListCtrl();
+        LayoutListMode();
+    } else if (!m_layout.m_bDispOnlyCreatedChar) {
         FitWidthToTable();
+    }
     setAcceptDrops(true);
 }
 
@@ -118,8 +125,7 @@ void CCharTableWnd::ReadSettings()
     m_layout.m_bDispCode = m_settings.bDispCode;
     m_layout.m_nLeftColumn = m_settings.nLeftColumn;
     m_layout.m_nTopRow = m_settings.nTopRow;
-    // The list view of the characters is not offered yet: the grid shows instead.
-    m_layout.m_bListMode = false;
+    m_layout.m_bListMode = m_settings.bListMode;
     m_layout.m_nColumns = m_layout.m_nCodeKind == CodeKind::Cid ? 10 : 16;
     m_bAntialias = true;
     ChooseSampleFont();
@@ -212,8 +218,10 @@ void CCharTableWnd::ShowAtSavedPlacement()
 {
     const auto placement = LoadCharTablePlacement();
     if (placement) {
-        move(placement->normal.topLeft());
-        resize(m_layout.m_bDispOnlyCreatedChar ? placement->normal.size() : size());
+        // The placement holds the client rectangle (geometry()); move() would
+        // place the frame there and the window would creep by its frame each time.
+        setGeometry(QRect(placement->normal.topLeft(),
+                          m_layout.m_bDispOnlyCreatedChar ? placement->normal.size() : size()));
     }
     if (placement && placement->showCmd == 3)
         showMaximized();
@@ -337,6 +345,8 @@ bool CCharTableWnd::IsSampleBandShown() const
 
 QRect CCharTableWnd::TableRect() const
 {
+    if (m_layout.m_bListMode)
+        return QRect(0, 0, std::max(1, width()), std::max(1, height()));
     const int barWidth = m_vBar ? m_vBar->sizeHint().width() : 0;
     const int barHeight = m_hBar ? m_hBar->sizeHint().height() : 0;
     return QRect(0, 0, std::max(1, width() - barWidth), std::max(1, height() - barHeight));
@@ -353,7 +363,9 @@ void CCharTableWnd::resizeEvent(QResizeEvent* event)
     m_hBar->setGeometry(0, table.height(), table.width(), height() - table.height());
     if (!m_pDoc)
         return;
-    if (m_layout.IsPerCellMode()) {
+    if (m_layout.m_bListMode)
+        LayoutListMode();
+    else if (m_layout.IsPerCellMode()) {
         const uint32_t code = m_layout.GetRowFirstCode();
         m_layout.CalcColumns(table.width());
         if (m_layout.m_bDrawTextFileChar)
@@ -478,6 +490,11 @@ void CCharTableWnd::OnDisplayModeChange(int item)
         m_layout.BuildCreatedList();
     else if (m_layout.m_bDispVert)
         m_layout.BuildVertShown();
+    if (m_layout.m_bListMode) {
+        BuildListItems(!m_layout.m_bDrawTextFileChar, -1);
+        InvalidateCarousel();
+        return;
+    }
     m_layout.CalcRowCount();
     m_layout.m_nTopRow = 0;
     UpdateScrollBars();
@@ -497,7 +514,10 @@ void CCharTableWnd::OnCodeKindChange(int item)
             m_layout.BuildCreatedList();
         if (m_layout.m_bDispVert)
             m_layout.BuildVertShown();
-        if (!m_layout.m_bDrawTextFileChar) {
+        if (m_layout.m_bListMode) {
+            BuildListItems(true, -1);
+            InvalidateCarousel();
+        } else if (!m_layout.m_bDrawTextFileChar) {
             CalcGridOrigin();
             m_layout.CalcColumns(TableRect().width());
             m_layout.CalcRowCount();
@@ -520,6 +540,11 @@ void CCharTableWnd::OnDispOnlyCreatedChar()
     WriteCharTableFlag(QStringLiteral("CHRTBLWND_bDispOnlyCreatedChar"), m_layout.m_bDispOnlyCreatedChar);
     if (m_layout.m_bDispOnlyCreatedChar)
         m_layout.BuildCreatedList();
+    if (m_layout.m_bListMode) {
+        BuildListItems(!m_layout.m_bDrawTextFileChar, -1);
+        InvalidateCarousel();
+        return;
+    }
     RelayoutKeepingCode(code);
     update();
 }
@@ -546,7 +571,9 @@ void CCharTableWnd::ShowBarMenu()
     QAction* live = menu.addAction(QStringLiteral("スライド中も画面をスクロールする"), this, [this] { OnViewWhenScroll(); });
     live->setCheckable(true);
     live->setChecked(m_settings.bViewWhenScroll);
-    menu.addAction(QStringLiteral("リストで表示"))->setEnabled(false);
+    QAction* list = menu.addAction(QStringLiteral("リストで表示"), this, [this] { OnListMode(); });
+    list->setCheckable(true);
+    list->setChecked(m_layout.m_bListMode);
     QAction* help = menu.addAction(QStringLiteral("ヘルプ"), this, [] { ShowTableHelp(kHelpContext); });
     help->setEnabled(TableHelpAvailable());
     QToolButton* button = m_dialogBar->menuButton();
@@ -604,6 +631,12 @@ void CCharTableWnd::OnSettings()
     const bool reload = m_layout.m_bDrawTextFileChar && (!textBefore || fileBefore != m_layout.m_strTextFileCharFileName);
     if (reload)
         m_layout.LoadTextFile();
+    if (m_layout.m_bListMode) {
+        if (reload || createdChanged || textBefore != m_layout.m_bDrawTextFileChar)
+            BuildListItems(!m_layout.m_bDrawTextFileChar, -1);
+        InvalidateCarousel();
+        return;
+    }
     CalcCellMetrics();
     CalcSampleMetrics();
     UpdateLabelFonts();

@@ -26,6 +26,9 @@
 #include <vector>
 
 class CCharTableDialogBar;
+class CCharTableListCtrl;
+class CPopupText;
+class QTimer;
 class CKivrelDoc;
 class FreeTypeFace;
 class QPainter;
@@ -137,6 +140,8 @@ private:
     void DrawEmptyCodeMark(QPainter& painter, int x, int g);
     void DrawCellMarks(QPainter& painter, const CharTableCell& cell, int x, int g);
     void DrawInstalledGlyph(QPainter& painter, uint16_t glyph, int x, int g);
+    // The document's own face as installed, opened on first use.
+    FreeTypeFace& DocumentFace();
     QString SampleText(const CharTableCell& cell) const;
     uint32_t CellUnicode(const CharTableCell& cell) const;
     int RowTop(int row) const;
@@ -153,4 +158,37 @@ private:
     QFont m_codeLabelFont;
     QFont m_smallLabelFont;
     std::unique_ptr<FreeTypeFace> m_installedFace; // opened on the first glyph drawn from it
+
+    // ---- List mode and the carousel (CharTableListMode.cpp) ----
+public:
+    CCharTableListCtrl* listCtrl() const { return m_listCtrl; }
+    // Fills the list's rows for the current modes; keepSort keeps the
+    // header's sort, else a default column (-1 none) is sorted ascending.
+    void BuildListItems(bool keepSort, int defaultSortColumn);
+    // Switches list mode: the window is re-created in the other mode.
+    void OnListMode();
+    void StartCarousel();
+    void InvalidateCarousel();
+    // The strip below the bar: an eighth of the height, at least 80 px.
+    QRect CarouselRect() const;
+    int CarouselTick() const { return m_nCarouselTick; }
+    int m_nCarouselItem = -1;
+    int m_nSelectedListItem = 0;
+    // The label beside the dragged scroll thumb (CharTableThumbPopup.cpp).
+    CPopupText* thumbPopup() const { return m_popupText.get(); }
+
+private:
+    void CreateListCtrl();
+    void LayoutListMode();
+    void OpenListItem(int item);
+    void GoToListGlyph(uint16_t glyph);
+    void OnCarouselTick();
+    void DrawCarousel(QPainter& painter);
+    void DrawCarouselGlyph(QPainter& painter, int x, int y, int z, uint16_t glyph, COLORREF colour);
+    void ShowThumbPopup();
+    void HideThumbPopup();
+    CCharTableListCtrl* m_listCtrl = nullptr;
+    QTimer* m_carouselTimer = nullptr;
+    int m_nCarouselTick = 0; // 0 at rest, 1..10 while the strip slides
+    std::unique_ptr<CPopupText> m_popupText;
 };

@@ -123,3 +123,5 @@ int CDocumentShell::ToolbarSizeKind() const
 }
 
 void CDocumentShell::ExitApplication() {}
+
+void CDocumentShell::RecreateCharTableWnd() {}

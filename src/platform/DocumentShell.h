@@ -125,6 +125,11 @@ public:
     // and whether the user is still holding it.
     virtual int GetZoomSliderPosition() const;
     virtual bool IsZoomSliderDown() const;
+
+    // ---- Character table ----
+    // Closes the table window and opens a new one at the same placement (its
+    // list mode is decided when it is made).
+    virtual void RecreateCharTableWnd();
 };
 
 // The shell in force: the application's, or the quiet default.

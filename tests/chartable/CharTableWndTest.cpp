@@ -15,7 +15,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -227,7 +230,12 @@ TEST_F(CharTableWindow, TheSettingsDialogsAnswersResizeTheCellsAndAreStored)
     uint32_t stored = 0;
     ASSERT_TRUE(ReadSettingDword(QStringLiteral("CharTableWnd"), QStringLiteral("CHRTBLWND_nFontSize"), stored));
     EXPECT_EQ(stored, 36u);
-    table->OnSettings(); // no runner: cancelled, nothing changes
+    // Without a runner the dialog itself comes up; cancelled, nothing changes.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    table->OnSettings();
     EXPECT_EQ(table->m_settings.nFontSize, 36);
 }
 

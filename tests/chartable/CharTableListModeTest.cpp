@@ -1,0 +1,190 @@
+// List mode as the user meets it: the table re-created as a list with the
+// carousel strip, rows opening their glyphs, the strip sliding after the
+// selection moves, M finding the active view's glyph, and a 65,535-glyph font
+// listed without formatting a cell nobody sees.
+
+#include "chartable/CharTableLayout.h"
+#include "chartable/CharTableListCtrl.h"
+#include "chartable/CharTableSettings.h"
+#include "chartable/CharTableWnd.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/Settings.h"
+
+#include "common/MainWindowFixture.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+constexpr unsigned kShowCharTable = 32814;
+
+class CharTableListMode : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\CharTableWnd"));
+        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\ChrTblWindow"));
+    }
+    CCharTableWnd* table() { return dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data()); }
+    CCharTableWnd* OpenListTable(const QString& fixture)
+    {
+        WriteCharTableFlag(QStringLiteral("bListMode"), true);
+        m_doc = open(fixture);
+        if (!m_doc)
+            return nullptr;
+        main().RunCommand(kShowCharTable);
+        settle();
+        if (table()) {
+            table()->resize(700, 600);
+            table()->show();
+        }
+        settle();
+        return table();
+    }
+    // The view row of the list item whose code is `code`.
+    int RowOfCode(CCharTableWnd& t, uint32_t code)
+    {
+        const auto& items = t.layout().m_listItems;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].code == code)
+                return t.listCtrl()->model().RowOfItem(int(i));
+        return -1;
+    }
+    QPoint RowCentre(CCharTableWnd& t, int row)
+    {
+        CCharTableListCtrl* list = t.listCtrl();
+        list->scrollTo(list->model().index(row, 0));
+        return list->visualRect(list->model().index(row, 1)).center();
+    }
+    CKivrelDoc* m_doc = nullptr;
+};
+
+TEST_F(CharTableListMode, RowsOpenTheirGlyphsOnDoubleClickAndOnClickWhenAsked)
+{
+    CCharTableWnd* t = OpenListTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->listCtrl());
+    EXPECT_TRUE(t->listCtrl()->isVisible());
+    EXPECT_FALSE(t->verticalBar()->isVisible());
+    EXPECT_EQ(t->listCtrl()->model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "シフトJIS");
+    const uint16_t a = m_doc->GetGlyphIndex('A', 0, CodeKind::ShiftJis, 0);
+    const uint16_t b = m_doc->GetGlyphIndex('B', 0, CodeKind::ShiftJis, 0);
+    QWidget* viewport = t->listCtrl()->viewport();
+    const QPoint rowA = RowCentre(*t, RowOfCode(*t, 'A'));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, rowA);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, rowA);
+    settle();
+    ASSERT_TRUE(view());
+    EXPECT_EQ(m_doc->GetActiveViewGlyph(), a);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, RowCentre(*t, RowOfCode(*t, 'B')));
+    settle();
+    EXPECT_EQ(m_doc->GetActiveViewGlyph(), a);
+    t->m_settings.bSGClick = true;
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, RowCentre(*t, RowOfCode(*t, 'B')));
+    settle();
+    EXPECT_EQ(m_doc->GetActiveViewGlyph(), b);
+    // M in the list selects the row of the active view's glyph.
+    t->listCtrl()->SelectItem(0);
+    QTest::keyClick(t->listCtrl(), Qt::Key_M);
+    settle();
+    EXPECT_EQ(t->listCtrl()->SelectedItem(), t->listCtrl()->model().ItemOfRow(RowOfCode(*t, 'B')));
+}
+
+TEST_F(CharTableListMode, OddRowsAreTintedAndHeaderClicksSort)
+{
+    CCharTableWnd* t = OpenListTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(t && t->listCtrl());
+    const CharTableListModel& model = t->listCtrl()->model();
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(249, 248, 255));
+    EXPECT_FALSE(model.data(model.index(2, 0), Qt::BackgroundRole).isValid());
+    // Sorted by code at creation; a click on the width column sorts by width.
+    EXPECT_EQ(t->listCtrl()->horizontalHeader()->sortIndicatorSection(), 0);
+    const int widthColumn = 3;
+    ASSERT_EQ(model.headerData(widthColumn, Qt::Horizontal, Qt::DisplayRole).toString(), "文字幅");
+    t->listCtrl()->horizontalHeader()->setSortIndicator(widthColumn, Qt::DescendingOrder);
+    for (int row = 1; row < std::min(model.rowCount(), 200); ++row)
+        EXPECT_GE(model.data(model.index(row - 1, widthColumn), Qt::DisplayRole).toInt(),
+                  model.data(model.index(row, widthColumn), Qt::DisplayRole).toInt())
+            << row;
+}
+
+TEST_F(CharTableListMode, TheCarouselSlidesOverTenTicksAndEndsAtRest)
+{
+    CCharTableWnd* t = OpenListTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(t && t->listCtrl());
+    EXPECT_EQ(t->CarouselRect().height(), 80);
+    t->grab();
+    EXPECT_EQ(t->m_nCarouselItem, -1);
+    t->listCtrl()->SelectItem(t->listCtrl()->model().ItemOfRow(5));
+    t->grab();
+    EXPECT_EQ(t->m_nCarouselItem, 5);
+    EXPECT_EQ(t->CarouselTick(), 0);
+    t->listCtrl()->SelectItem(t->listCtrl()->model().ItemOfRow(6));
+    EXPECT_EQ(t->CarouselTick(), 1);
+    t->grab();
+    EXPECT_EQ(t->m_nCarouselItem, 5); // the slide blends from the old centre
+    QTRY_COMPARE_WITH_TIMEOUT(t->CarouselTick(), 0, 2000);
+    t->grab();
+    EXPECT_EQ(t->m_nCarouselItem, 6);
+    // The strip is the dark band right below the bar.
+    const QImage image = t->grab().toImage();
+    const QRect strip = t->CarouselRect();
+    EXPECT_EQ(QColor(image.pixel(2, strip.top() + 2)), QColor(0x5A, 0x5A, 0x5A));
+}
+
+TEST_F(CharTableListMode, SwitchingListModeRecreatesTheWindowAtItsPlace)
+{
+    CCharTableWnd* t = OpenListTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(t && t->listCtrl());
+    const QPoint place = t->geometry().topLeft();
+    const int height = t->height();
+    t->OnListMode();
+    settle();
+    settle();
+    EXPECT_FALSE(ReadCharTableFlag(QStringLiteral("bListMode"), true));
+    CCharTableWnd* grid = table();
+    ASSERT_TRUE(grid);
+    EXPECT_NE(grid, t);
+    EXPECT_EQ(grid->listCtrl(), nullptr);
+    EXPECT_EQ(grid->geometry().topLeft(), place);
+    EXPECT_EQ(grid->height(), height);
+    grid->OnListMode();
+    settle();
+    settle();
+    EXPECT_TRUE(ReadCharTableFlag(QStringLiteral("bListMode"), false));
+    ASSERT_TRUE(table());
+    EXPECT_TRUE(table()->listCtrl());
+}
+
+TEST(CharTableListScale, SixtyFiveThousandRowsFormatOnlyTheVisibleCells)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    doc.m_LoadContext.automationFace = 0;
+    ASSERT_TRUE(doc.LoadFontFile(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")));
+    CCharTableLayout layout(&doc);
+    layout.m_nCodeKind = CodeKind::Cid;
+    layout.BuildListRows();
+    ASSERT_EQ(layout.m_listItems.size(), 65535u);
+    CCharTableListCtrl list;
+    list.m_cells.m_pDoc = &doc;
+    list.m_cells.m_pItems = &layout.m_listItems;
+    list.SetCodeKind(CodeKind::Cid);
+    list.Rebuild();
+    list.SortBy(0, Qt::DescendingOrder);
+    EXPECT_EQ(list.model().rowCount(), 65535);
+    EXPECT_EQ(list.model().m_nFormattedCells, 0);
+    EXPECT_EQ(list.model().data(list.model().index(0, 0), Qt::DisplayRole).toString(), "65534");
+    list.model().m_nFormattedCells = 0;
+    list.resize(600, 400);
+    list.show();
+    list.grab();
+    EXPECT_GT(list.model().m_nFormattedCells, 0);
+    EXPECT_LT(list.model().m_nFormattedCells, 2000);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The display-settings dialog driven through its controls, as the table
+// opens it: the enabling rules follow the boxes, OK refuses what the table
+// cannot show and changes nothing until it succeeds, and the table stores
+// every value only after OK.
+
+#include "chartable/CharTableWnd.h"
+#include "chartable/SetCharTblSizeDlg.h"
+#include "platform/Settings.h"
+
+#include "common/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class SettingsDialog : public RecordedMessagesTest {
+protected:
+    CSetCharTblSizeDlg& Dialog(bool notLatin = true)
+    {
+        m_dialog = std::make_unique<CSetCharTblSizeDlg>();
+        m_dialog->m_values.nFontSize = 24;
+        m_dialog->m_values.nSampleSize = 16;
+        m_dialog->m_values.strSampleFontName = QStringLiteral("Arial");
+        m_dialog->m_bNotLatin = notLatin;
+        m_dialog->OnInitDialog();
+        m_dialog->show();
+        return *m_dialog;
+    }
+    std::unique_ptr<CSetCharTblSizeDlg> m_dialog;
+};
+
+} // namespace
+
+TEST_F(SettingsDialog, EnablingFollowsTheBoxes)
+{
+    CSetCharTblSizeDlg& d = Dialog();
+    EXPECT_TRUE(d.sampleSizeSpin()->isEnabled());
+    EXPECT_FALSE(d.dispCodeBox()->isEnabled());
+    EXPECT_FALSE(d.textFilePathEdit()->isEnabled());
+    QTest::mouseClick(d.sameFrameBox(), Qt::LeftButton);
+    EXPECT_FALSE(d.sampleSizeSpin()->isEnabled());
+    EXPECT_FALSE(d.colorButton(5)->isEnabled()); // separate-band sample
+    EXPECT_TRUE(d.colorButton(6)->isEnabled());
+    QTest::mouseClick(d.textFileBox(), Qt::LeftButton);
+    EXPECT_TRUE(d.dispCodeBox()->isEnabled());
+    EXPECT_TRUE(d.textFilePathEdit()->isEnabled());
+    EXPECT_TRUE(d.browseButton()->isEnabled());
+}
+
+TEST_F(SettingsDialog, OkRefusesALargerSampleInItsOwnBandUntilTheBandsAreShared)
+{
+    CSetCharTblSizeDlg& d = Dialog();
+    d.sampleSizeSpin()->setValue(30);
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("サンプルサイズは文字サイズ以下にしてください。")));
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.m_values.nSampleSize, 16); // nothing changes before OK succeeds
+    QTest::mouseClick(d.sameFrameBox(), Qt::LeftButton);
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.m_values.nSampleSize, 30);
+    EXPECT_TRUE(d.m_values.bSameFrameSampleGlyph);
+}
+
+TEST_F(SettingsDialog, TextFileModeNeedsAnExistingFile)
+{
+    CSetCharTblSizeDlg& d = Dialog();
+    QTest::mouseClick(d.textFileBox(), Qt::LeftButton);
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("表示するテキストファイルを指定してください。")));
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("chars.txt");
+    d.textFilePathEdit()->setText(missing);
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("テキストファイル %1 は存在しません。").arg(missing)));
+    EXPECT_FALSE(d.m_bDrawTextFileChar);
+    QFile file(missing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.m_bDrawTextFileChar);
+    EXPECT_EQ(d.m_strTextFileCharFileName, missing);
+}
+
+TEST_F(SettingsDialog, ResetTakesThePalettesButtonColourForTheBackground)
+{
+    CSetCharTblSizeDlg& d = Dialog();
+    QPalette palette = d.palette();
+    palette.setColor(QPalette::Button, QColor(12, 34, 56));
+    d.setPalette(palette);
+    QTest::mouseClick(d.resetButton(), Qt::LeftButton);
+    EXPECT_EQ(d.SwatchColor(1), RGB(12, 34, 56));
+    EXPECT_EQ(d.SwatchColor(7), 0xFFC0FFu);
+    EXPECT_EQ(d.m_values.crBack, CharTableSettings().crBack); // only after OK
+}
+
+TEST_F(SettingsDialog, SampleFontListKeepsTheFixedNamesAndALatinDocumentsName)
+{
+    CSetCharTblSizeDlg& japanese = Dialog(true);
+    QComboBox* fonts = japanese.sampleFontCombo();
+    ASSERT_GE(fonts->count(), 2);
+    EXPECT_EQ(fonts->itemText(0), "ＭＳ 明朝");
+    EXPECT_EQ(fonts->itemText(1), "ＭＳ ゴシック");
+    for (int i = 0; i < fonts->count(); ++i)
+        EXPECT_FALSE(fonts->itemText(i).startsWith('@'));
+    // CFF-flavoured OpenType always; TrueType only for documents that are not Japanese.
+    EXPECT_GE(fonts->findText("Noto Sans CJK JP"), 0);
+    EXPECT_LT(fonts->findText("DejaVu Sans"), 0);
+    m_dialog->m_bNotJapanese = true;
+    m_dialog->OnInitDialog();
+    EXPECT_GE(fonts->findText("DejaVu Sans"), 0);
+    CSetCharTblSizeDlg& latin = Dialog(false);
+    EXPECT_FALSE(latin.sampleFontCombo()->isEnabled());
+    QTest::mouseClick(latin.okButton(), Qt::LeftButton);
+    EXPECT_EQ(latin.m_values.strSampleFontName, "Arial");
+}
+
+namespace {
+
+class TableSettings : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\CharTableWnd"));
+    }
+    // Runs the table's settings dialog, letting `user` work its controls.
+    static void RunSettings(CCharTableWnd& table, std::function<void(CSetCharTblSizeDlg&)> user)
+    {
+        QTimer::singleShot(0, [user] {
+            auto* dialog = dynamic_cast<CSetCharTblSizeDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            user(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        table.OnSettings();
+    }
+    static bool Stored(const char* name, uint32_t& value)
+    {
+        return ReadSettingDword(QStringLiteral("CharTableWnd"), QString::fromLatin1(name), value);
+    }
+};
+
+} // namespace
+
+TEST_F(TableSettings, ValuesReachTheSettingsOnlyOnOk)
+{
+    ASSERT_TRUE(open(FixturePath("aj1-small.otf")));
+    main().RunCommand(32814);
+    settle();
+    auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
+    ASSERT_TRUE(table);
+    RunSettings(*table, [](CSetCharTblSizeDlg& d) {
+        d.fontSizeSpin()->setValue(40);
+        d.viewWhenScrollBox()->setChecked(true);
+    });
+    uint32_t value = 0;
+    EXPECT_FALSE(Stored("CHRTBLWND_nFontSize", value));
+    EXPECT_EQ(table->m_settings.nFontSize, 24);
+    RunSettings(*table, [](CSetCharTblSizeDlg& d) {
+        d.fontSizeSpin()->setValue(40);
+        d.viewWhenScrollBox()->setChecked(true);
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Stored("CHRTBLWND_nFontSize", value));
+    EXPECT_EQ(value, 40u);
+    ASSERT_TRUE(Stored("CHRTBLWND_bViewWhenScrool", value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(table->m_settings.bViewWhenScroll);
+}
