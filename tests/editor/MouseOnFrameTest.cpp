@@ -129,9 +129,14 @@ TEST_F(MouseOnFrame, ARubberBandSelectsAndTheHoverCursorFollowsTheBox)
     const QPoint inside = view()->GlyphToClient((r.left + r.right) / 2, (r.bottom + r.top) / 2);
     QTest::mouseMove(port(), inside);
     EXPECT_EQ(view()->m_nLoadedCursor, 152);
+    EXPECT_EQ(port()->cursor().shape(), Qt::SizeAllCursor);
     const QPoint corner = view()->GlyphToClient(r.right, r.top) + QPoint(10, -10);
     QTest::mouseMove(port(), corner);
     EXPECT_EQ(view()->m_nLoadedCursor, 337);
+    EXPECT_EQ(port()->cursor().shape(), Qt::SizeBDiagCursor);
+    const QPoint edge = view()->GlyphToClient(r.right, (r.bottom + r.top) / 2) + QPoint(10, 0);
+    QTest::mouseMove(port(), edge);
+    EXPECT_EQ(port()->cursor().shape(), Qt::SizeHorCursor);
 }
 
 TEST_F(MouseOnFrame, ShiftDragOfTheSelectionHoldsTo45Degrees)
