@@ -237,6 +237,7 @@ public:
     QPoint ClientToLogical(QPoint client) const;
     // The band or box of a drag in progress, over the finished picture.
     void DrawMouseFeedback(QPainter& painter);
+    void DrawPointCrossHair(QPainter& painter, int index);
     CMouseController& MouseController();
     std::unique_ptr<CMouseHost> m_MouseHost;
     std::unique_ptr<CMouseController> m_Mouse;

@@ -75,6 +75,8 @@ public:
     // The previewed selection box corners in font units.
     const std::array<QPoint, 4>& BoxPreview() const { return m_BoxPreview; }
     int HandleCodeNow() const { return m_nHandle; }
+    // The point a point drag moves; -1 when no point is dragged.
+    int DraggedPoint() const { return m_bTracking && m_bPointDrag ? m_nDragPoint : -1; }
     QPoint StrokeWidths() const { return m_StrokeWidths; }
 
     // Sizes of the box handles and marks (96-dpi pixels).

@@ -73,8 +73,16 @@ TEST_F(MouseOnFrame, DraggingAPointMovesItOnceForUndoAndUndoRestoresIt)
     const QPoint from = client(before[size_t(i)]);
     const QPoint delta(23, -17);
     const size_t stepsBefore = steps();
+    const QImage still = port()->grab().toImage();
     QTest::mousePress(port(), Qt::LeftButton, {}, from);
     QTest::mouseMove(port(), from + delta);
+    // While the one point is dragged, dotted lines through it reach the rulers.
+    const QImage dragging = port()->grab().toImage();
+    const QPoint crossHairStart = client(shown().m_Outline[size_t(i)]);
+    int inverted = 0;
+    for (int x = view()->m_RulerSize.width(); x < view()->m_RulerSize.width() + 8; ++x)
+        inverted += dragging.pixelColor(x, crossHairStart.y()) != still.pixelColor(x, crossHairStart.y()) ? 1 : 0;
+    EXPECT_GE(inverted, 2);
     QTest::mouseRelease(port(), Qt::LeftButton, {}, from + delta);
 
     const double zoom = view()->m_geom.zoom;
@@ -114,13 +122,17 @@ TEST_F(MouseOnFrame, AClickWithoutMovementRecordsNothing)
 
 TEST_F(MouseOnFrame, ARubberBandSelectsAndTheHoverCursorFollowsTheBox)
 {
-    // From empty space beyond the glyph's lower-left to beyond its upper-right.
-    const QPoint from = view()->GlyphToClient(-100, -200) + QPoint(0, 0);
-    const QPoint to = view()->GlyphToClient(1100, 1000);
+    // From the viewport's lower-left corner, inside the rulers, to its upper-right.
+    const QSize rulers = view()->m_RulerSize;
+    const QPoint from(rulers.width() + 5, port()->height() - 5);
+    const QPoint to(port()->width() - 5, rulers.height() + 5);
+    const QPoint onTopEdge((from.x() + to.x()) / 2, to.y());
+    const QColor under = port()->grab().toImage().pixelColor(onTopEdge);
     QTest::mousePress(port(), Qt::LeftButton, {}, from);
     moveWith(to, Qt::LeftButton, {});
-    // The band is drawn over the picture while it is dragged.
-    port()->repaint();
+    // The band inverts the picture under it while it is dragged.
+    const QColor band = port()->grab().toImage().pixelColor(onTopEdge);
+    EXPECT_EQ(band, QColor(255 - under.red(), 255 - under.green(), 255 - under.blue()));
     QTest::mouseRelease(port(), Qt::LeftButton, {}, to);
     EXPECT_EQ(CountSelected(shown().m_Outline), int(shown().m_Outline.size()));
     EXPECT_EQ(shown().m_bSelection, 1);
