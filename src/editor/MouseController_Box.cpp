@@ -10,7 +10,9 @@
 #include "editor/StrokeWidths.h"
 #include "geometry/OutlineFilters.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -49,6 +51,41 @@ bool isCorner(int type)
 int keepStem(int w, int num, int den)
 {
     return int((w - double(num) / den * w) * 0.5);
+}
+
+// The rectangle a scale handle drags to: the handle's edges follow d, the
+// opposite ones stay (or, with alt, move the other way). With shift a corner
+// keeps the aspect by the larger ratio. Nothing when the result is empty or
+// inside out.
+std::optional<GlyphRect> ScaledSelectionRect(const GlyphRect& old, int type, QPoint d, bool alt, bool shift)
+{
+    const Edges e = edgesOf(type);
+    GlyphRect r = old;
+    if (e.left)
+        r.left += d.x(), r.right -= alt ? d.x() : 0;
+    if (e.right)
+        r.right += d.x(), r.left -= alt ? d.x() : 0;
+    if (e.bottom)
+        r.bottom += d.y(), r.top -= alt ? d.y() : 0;
+    if (e.top)
+        r.top += d.y(), r.bottom -= alt ? d.y() : 0;
+    const bool valid = (!(e.left || e.right) || r.right > r.left) && (!(e.top || e.bottom) || r.top > r.bottom);
+    const int ow = old.right - old.left, oh = old.top - old.bottom;
+    if (!valid || !shift || !isCorner(type) || ow <= 0 || oh <= 0)
+        return valid ? std::optional<GlyphRect>(r) : std::nullopt;
+    const double ratio = std::max(double(r.right - r.left) / ow, double(r.top - r.bottom) / oh);
+    if (alt) {
+        const int cx = (old.left + old.right) / 2, cy = (old.bottom + old.top) / 2;
+        r = {int(cx - ratio * (ow / 2)), int(cy - ratio * (oh / 2)), int(cx + ratio * (ow / 2)),
+             int(cy + ratio * (oh / 2))};
+    } else {
+        const int w = int(ratio * ow), h = int(ratio * oh);
+        (e.left ? r.left : r.right) = e.left ? old.right - w : old.left + w;
+        (e.bottom ? r.bottom : r.top) = e.bottom ? old.top - h : old.bottom + h;
+    }
+    if (r.right <= r.left || r.top <= r.bottom)
+        return std::nullopt;
+    return r;
 }
 
 } // namespace
@@ -130,54 +167,24 @@ void CMouseController::BoxMove(CCharData& glyph, const MouseInput& in, const Fon
 void CMouseController::BoxScale(CCharData& glyph, const MouseInput& in, const FontPoint& p)
 {
     const GlyphRect old = m_GlyphCopy.m_rcSelection;
-    const Edges e = edgesOf(m_nHandleType);
-    const QPoint d = p.raw - m_GrabPoint;
-    GlyphRect r = old;
-    if (e.left)
-        r.left += d.x(), r.right -= in.alt ? d.x() : 0;
-    if (e.right)
-        r.right += d.x(), r.left -= in.alt ? d.x() : 0;
-    if (e.bottom)
-        r.bottom += d.y(), r.top -= in.alt ? d.y() : 0;
-    if (e.top)
-        r.top += d.y(), r.bottom -= in.alt ? d.y() : 0;
-    const int ow = old.right - old.left, oh = old.top - old.bottom;
+    const std::optional<GlyphRect> scaled =
+        ScaledSelectionRect(old, m_nHandleType, p.raw - m_GrabPoint, in.alt, in.shift);
     // Empty or turned inside out: the last valid size stays.
-    if ((e.left || e.right) && r.right - r.left <= 0)
+    if (!scaled)
         return;
-    if ((e.top || e.bottom) && r.top - r.bottom <= 0)
-        return;
-    if (in.shift && isCorner(m_nHandleType) && ow > 0 && oh > 0) {
-        const double ratio = std::max(double(r.right - r.left) / ow, double(r.top - r.bottom) / oh);
-        if (in.alt) {
-            const int cx = (old.left + old.right) / 2, cy = (old.bottom + old.top) / 2;
-            r = {int(cx - ratio * (ow / 2)), int(cy - ratio * (oh / 2)), int(cx + ratio * (ow / 2)),
-                 int(cy + ratio * (oh / 2))};
-        } else {
-            const int w = int(ratio * ow), h = int(ratio * oh);
-            if (e.left)
-                r.left = old.right - w;
-            else
-                r.right = old.left + w;
-            if (e.bottom)
-                r.bottom = old.top - h;
-            else
-                r.top = old.bottom + h;
-        }
-        if (r.right - r.left <= 0 || r.top - r.bottom <= 0)
-            return;
-    }
-    const int nw = (e.left || e.right) ? r.right - r.left : ow;
-    const int nh = (e.top || e.bottom) ? r.top - r.bottom : oh;
+    const GlyphRect& r = *scaled;
+    const Edges e = edgesOf(m_nHandleType);
+    const bool sx = e.left || e.right, sy = e.top || e.bottom;
+    const int ow = old.right - old.left, oh = old.top - old.bottom;
+    const int nw = sx ? r.right - r.left : ow, nh = sy ? r.top - r.bottom : oh;
     const int cx = in.alt ? (old.left + old.right) / 2 : (e.left ? old.right : old.left);
     const int cy = in.alt ? (old.bottom + old.top) / 2 : (e.bottom ? old.top : old.bottom);
     CCharData trial = m_GlyphCopy;
-    const bool sx = e.left || e.right, sy = e.top || e.bottom;
     if (!ScaleSelection(trial, cx, cy, sx ? nw : 1, sx ? ow : 1, sy ? nh : 1, sy ? oh : 1))
         return;
     if (in.ctrl && m_StrokeWidths.x() < 0)
         MeasureSelectedStrokeWidths(&m_StrokeWidths, m_GlyphCopy.m_Outline);
-    if (in.ctrl && m_StrokeWidths != QPoint(0, 0) && m_StrokeWidths.x() >= 0) {
+    if (in.ctrl && m_StrokeWidths.x() >= 0 && m_StrokeWidths != QPoint(0, 0)) {
         const int changeX = sx && nw != ow ? keepStem(m_StrokeWidths.x(), nw, ow) : 0;
         const int changeY = sy && nh != oh ? keepStem(m_StrokeWidths.y(), nh, oh) : 0;
         if (changeX != 0 || changeY != 0)

@@ -430,6 +430,15 @@ TEST_F(SelectionBox, AltScalesAboutTheCentre)
     SelectAll(Square(0, 0, 100));
     Drag({110, 110}, {130, 130}, Qt::AltModifier);
     EXPECT_EQ(Bounds(), (GlyphRect {-20, -20, 120, 120}));
+
+    // With Shift as well the larger ratio (140 / 100 across) holds both ways.
+    SelectAll(Square(0, 0, 100));
+    Drag({110, 110}, {130, 120}, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Bounds(), (GlyphRect {-20, -20, 120, 120}));
+    // An edge handle scales one axis only.
+    SelectAll(Square(0, 0, 100));
+    Drag({50, 110}, {80, 160});
+    EXPECT_EQ(Bounds(), (GlyphRect {0, 0, 100, 150}));
 }
 
 TEST_F(SelectionBox, CtrlKeepsTheStemsOfARingWhereAPlainScaleDoublesThem)
