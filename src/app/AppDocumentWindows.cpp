@@ -1,4 +1,5 @@
 #include "app/AppDocumentWindows.h"
+#include "app/ChildFrame.h"
 #include "app/DpiKinds.h"
 #include "app/ChildFrame.h"
 
@@ -13,7 +14,11 @@
 #include "exchange/CollectionFaceDialog.h"
 #include "exchange/FileCheckProgressDlg.h"
 #include "exchange/SvgExport.h"
+#include "exchange/MakeTableTextFileDlg.h"
+#include "exchange/PDFTableFileDialog.h"
 #include "exchange/SvgImport.h"
+#include "exchange/WebFontExport.h"
+#include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
@@ -94,15 +99,15 @@ void CAppDocumentWindows::RefreshPreview(QWidget* window)
 bool CAppDocumentWindows::AskCharacterCode(CharacterCodeEntry& entry, QWidget* parent)
 {
     CInputCodeDlg dialog(parent);
-    dialog.m_nCodeKind = entry.codeKind;
+    dialog.m_nInputKind = entry.codeKind;
     dialog.m_bVertical = entry.vertical ? 1 : 0;
     if (dialog.DoModal() != IDOK)
         return false;
-    entry.codeKind = dialog.m_nCodeKind;
+    entry.codeKind = dialog.m_nInputKind;
     entry.vertical = dialog.m_bVertical != 0;
-    entry.code = dialog.m_dwCode;
-    entry.selector = dialog.m_dwSelector;
-    entry.glyph = dialog.m_wGlyph;
+    entry.code = dialog.m_nCode;
+    entry.selector = dialog.m_nSelector;
+    entry.glyph = dialog.m_nInputKind == CodeKind::Cid ? dialog.m_nCID : uint16_t(0xFFFF);
     return true;
 }
 
@@ -289,4 +294,30 @@ bool CAppDocumentWindows::EditPointInTable(int point)
 bool CAppDocumentWindows::MovePointWithHandles(CCharData& glyph, int point, int x, int y)
 {
     return ::MovePointWithHandles(glyph, point, x, y, true, true);
+}
+
+// ---- Exports of the exchange wing ----
+
+void CAppDocumentWindows::ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode)
+{
+    RunWebFontExportCommand(document, glyph, code, gaijiMode, AfxGetMainWnd());
+}
+
+void CAppDocumentWindows::MakeCharListPdf(CKivrelDoc& document)
+{
+    RunCharListPdfCommand(document, KvDocumentShell().state.bGaijiMode, AfxGetMainWnd());
+}
+
+void CAppDocumentWindows::MakeCharListText(CKivrelDoc& document)
+{
+    RunCharListTextCommand(document, AfxGetMainWnd());
+}
+
+// ---- The point table ----
+
+void CAppDocumentWindows::RefreshActivePointTable(bool commitEdit)
+{
+    CMDIFrameWnd* main = AfxGetMainWnd();
+    if (auto* frame = main ? dynamic_cast<CChildFrame*>(main->MDIGetActive()) : nullptr)
+        frame->RefreshPointTable(commitEdit);
 }

@@ -44,4 +44,11 @@ public:
     bool AskPointCoordinates(int& x, int& y) override;
     bool EditPointInTable(int point) override;
     bool MovePointWithHandles(CCharData& glyph, int point, int x, int y) override;
+    // The exchange wing's exports, their dialogs parented on the main window.
+    void ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode) override;
+    void MakeCharListPdf(CKivrelDoc& document) override;
+    void MakeCharListText(CKivrelDoc& document) override;
+
+    // The table of the main frame's active glyph frame.
+    void RefreshActivePointTable(bool commitEdit) override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppCommandIds.h"
 #include "app/ChildFrameCodeBar.h"
+#include "app/ChildFrameMenus.h"
 #include "app/ChildFramePlacement.h"
 #include "app/MainFrame.h"
 #include "editor/GlyphCaption.h"
@@ -51,6 +52,8 @@ CChildFrame::CChildFrame(QWidget* parent) : CMDIChildWnd(parent)
     setMinimumHeight(qRound(100 * dpiY / 96));
     ApplyRememberedSize();
     AddFrameCommands();
+    AddToolCommands();
+    AddViewCommands();
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (now.testFlag(Qt::WindowActive) != before.testFlag(Qt::WindowActive))
             OnMDIActivate(now.testFlag(Qt::WindowActive));
@@ -114,6 +117,8 @@ void CChildFrame::OnCreateClient(CView* view)
     SetActiveView(view);
     SetPointTableWidth(0);
     UpdateCodeBarButtons();
+    if (CMainFrame* main = mainFrame())
+        InstallGlyphFrameMenus(*main);
 }
 
 CKivrelDoc* CChildFrame::GetKivrelDoc() const
@@ -154,12 +159,23 @@ void CChildFrame::SetPointTableWidth(int width)
     m_splitter->setSizes({width, total - width});
 }
 
+void CChildFrame::RefreshPointTable(bool commit)
+{
+    if (!m_bPointTable || !m_pointTable)
+        return;
+    if (commit)
+        m_pointTable->CommitEdit(true);
+    m_pointTable->UpdateScrollRange();
+    m_pointTable->update();
+}
+
 void CChildFrame::OnPointTable()
 {
     m_bPointTable = !m_bPointTable;
     int width = 0;
     if (m_bPointTable) {
         width = m_pointTable->GetPreferredWidth();
+        m_pointTable->UpdateScrollRange();
     } else {
         m_pointTable->CommitEdit(true);
     }
@@ -257,24 +273,6 @@ void CChildFrame::SetCodeBarTexts(const GlyphCaptionTexts& texts)
 {
     if (m_codeBar)
         m_codeBar->SetTexts(texts);
-}
-
-void CChildFrame::BeginTemporaryScroll()
-{
-    CKivrelView* view = GetEditView();
-    CKivrelDoc* doc = GetKivrelDoc();
-    if (!view || !doc || !doc->IsValidGlyph(view->m_nGlyph))
-        return;
-    CCharData& record = doc->m_CharData[size_t(view->m_nGlyph)];
-    if (record.m_Tool == GlyphTool::Scroll)
-        return;
-    if (!view->m_Display.templateFont && record.m_Outline.empty() && record.m_Tool == GlyphTool::Select)
-        view->viewport()->update();
-    if (record.m_Tool != GlyphTool::GuideLine && record.m_Tool != GlyphTool::Ruler && record.m_Tool != GlyphTool::Zoom)
-        record.m_PrevTool = record.m_Tool;
-    record.m_Tool = GlyphTool::Scroll;
-    view->UpdateToolCursor();
-    view->m_bTemporaryScroll = true;
 }
 
 // ---- Activation ----

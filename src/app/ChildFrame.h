@@ -13,7 +13,10 @@
 #include <QMenu>
 #include <QPointer>
 
+class CCharData;
+class CCmdUI;
 class CGridView;
+struct ToolChoiceEffects;
 class CKivrelDoc;
 class CKivrelView;
 class CKVLDialogBar;
@@ -37,10 +40,17 @@ public:
     QSplitter* splitter() const { return m_splitter; }
 
     // ---- Point table ----
-    void CommitPointTableEdit();
-    void SetPointTableWidth(int width);
+    void CommitPointTableEdit() override;
+    void SetPointTableWidth(int width) override;
     void OnPointTable();
     bool IsPointTableShown() const { return m_bPointTable; }
+    CGridView* pointTable() const { return m_pointTable; }
+    // Refreshes the shown table after an outline change; with commit, its
+    // pending edit is applied first.
+    void RefreshPointTable(bool commit);
+    CKivrelView* GetGlyphView() const override { return GetEditView(); }
+    bool IsPointTableVisible() const override { return m_bPointTable; }
+    void SetPointTableVisible(bool visible) override { m_bPointTable = visible; }
 
     // ---- History ----
     void PushViewHistory(int glyph) override;
@@ -66,6 +76,25 @@ public:
     // The embedded-bitmap frame opened for this glyph window, closed with it.
     QPointer<QWidget> m_pEmbeddedBitmapFrame;
 
+    // ---- Tools, display switches, zoom, wallpaper and template font ----
+    void OnToolCommand(unsigned id);
+    void OnUpdateToolCommand(CCmdUI* cmdUI);
+    void OnDisplaySwitch(unsigned id);
+    void OnUpdateDisplaySwitch(CCmdUI* cmdUI);
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomStepUp();
+    void OnZoomStepDown();
+    void OnFitToWindow();
+    void OnZoomCombo();
+    void OnWallpaper();
+    // The wallpaper from an image file; false (with the user told) when it
+    // cannot be read, and nothing changes then.
+    bool LoadWallpaper(const QString& path);
+    void OnTemplateFont();
+    // Makes a face the template font: its metrics, the setting, the switch.
+    void ApplyTemplateFont(const QString& faceName);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +110,13 @@ private:
     void ApplyRememberedSize();
     bool RemoveUntouchedCreatedChar();
     void PaintMainBackground() const;
+    void AddToolCommands();
+    void AddViewCommands();
+    // The glyph the frame shows, with its view and document; null when any is missing.
+    CCharData* ShownGlyph() const;
+    void ApplyToolEffects(const ToolChoiceEffects& effects);
+    void ClearGlyphSelection();
+    int FontUnitsPerEm() const;
 
     CKVLDialogBar* m_codeBar = nullptr;
     QSplitter* m_splitter = nullptr;

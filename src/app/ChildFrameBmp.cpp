@@ -3,9 +3,14 @@
 #include "app/BitmapFramePlacement.h"
 #include "app/DpiKinds.h"
 #include "app/MainFrame.h"
+#include "bitmap/FontBitmapDoc.h"
+#include "bitmap/FontBitmapView.h"
+#include "bitmap/ImpBmpToolBarSubitem.h"
+#include "platform/ScreenDpi.h"
 #include "platform/WinApp.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QHBoxLayout>
@@ -14,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -31,6 +37,7 @@ constexpr ToolButton kBitmapTools[] = {
 };
 
 const char* const kZoomItems[] = {"4 倍", "3 倍", "2 倍", "等倍", "1/2 倍", "1/3 倍", "1/4 倍"};
+constexpr int kIdleUpdateMs = 100;
 constexpr int kInitialZoomItem = 3;
 
 // The tool's picture, drawn on a 16-unit grid scaled to the button size.
@@ -106,6 +113,46 @@ void CChildFrameBmp::OnCreateClient(CView* view)
     m_fontToolBar = CreateFontToolBar();
     setWidget(m_dockHost);
     SetActiveView(view);
+    if (CFontBitmapView* bitmap = bitmapView()) {
+        bitmap->m_onZoomEntryShown = [this](int entry) { m_zoomCombo->setCurrentIndex(entry); };
+        bitmap->m_onOptionsChanged = [this] {
+            UpdateBarControls();
+            m_toolStrip->update();
+        };
+        m_toolStrip->SetView(bitmap);
+    }
+    m_idleUpdate = new QTimer(this);
+    m_idleUpdate->setInterval(kIdleUpdateMs);
+    connect(m_idleUpdate, &QTimer::timeout, this, &CChildFrameBmp::UpdateBarControls);
+    m_idleUpdate->start();
+}
+
+CFontBitmapView* CChildFrameBmp::bitmapView() const
+{
+    return qobject_cast<CFontBitmapView*>(GetActiveView());
+}
+
+void CChildFrameBmp::UpdateBarControls()
+{
+    if (!m_dialogBar)
+        return;
+    for (QPushButton* button : m_dialogBar->findChildren<QPushButton*>()) {
+        CCmdUI ui(button->objectName().toUInt());
+        const bool handled = OnCmdMsg(ui.id(), CmdCode::UpdateUI, &ui);
+        button->setEnabled(ui.enableChanged() ? ui.enabled() : handled || OnCmdMsg(ui.id(), CmdCode::QueryHandler, nullptr));
+    }
+    for (QAction* action : m_bitmapToolBar->actions())
+        CCmdUI::UpdateAction(*action, *this);
+}
+
+void CChildFrameBmp::closeEvent(QCloseEvent* event)
+{
+    const auto* doc = qobject_cast<const CFontBitmapDoc*>(GetActiveDocument());
+    if (doc && doc->m_bTracing) {
+        event->ignore();
+        return;
+    }
+    CTabbedChildFrame::closeEvent(event);
 }
 
 QWidget* CChildFrameBmp::CreateDialogBar()
@@ -119,7 +166,12 @@ QWidget* CChildFrameBmp::CreateDialogBar()
     for (const char* item : kZoomItems)
         m_zoomCombo->addItem(QString::fromUtf8(item));
     m_zoomCombo->setCurrentIndex(kInitialZoomItem);
-    connect(m_zoomCombo, &QComboBox::activated, this, [this] { RunCommand(ZoomCombo); });
+    connect(m_zoomCombo, &QComboBox::activated, this, [this](int entry) {
+        if (CFontBitmapView* view = bitmapView())
+            view->OnZoomSelChange(entry);
+        else
+            RunCommand(ZoomCombo);
+    });
     layout->addWidget(m_zoomCombo);
     const std::pair<unsigned, const char*> buttons[] = {{OkButton, "OK"},
                                                         {CancelButton, "キャンセル"},
@@ -150,6 +202,14 @@ QToolBar* CChildFrameBmp::CreateBitmapToolBar(int buttonPixels)
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, id = tool.command] { RunCommand(id); });
     }
+    // The option strip sits under the buttons, inset 7 x 5 design pixels.
+    auto* holder = new QWidget(bar);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(CScreenDpi::ScaleX(7), CScreenDpi::ScaleY(5), CScreenDpi::ScaleX(7), 0);
+    m_toolStrip = new CImpBmpToolBarSubitem(holder);
+    m_toolStrip->setMinimumWidth(CScreenDpi::ScaleX(48));
+    layout->addWidget(m_toolStrip);
+    bar->addWidget(holder);
     return bar;
 }
 

@@ -7,8 +7,11 @@
 
 #include "app/TabbedChildFrame.h"
 
+class CFontBitmapView;
+class CImpBmpToolBarSubitem;
 class QComboBox;
 class QMainWindow;
+class QTimer;
 class QToolBar;
 
 class CChildFrameBmp : public CTabbedChildFrame {
@@ -40,10 +43,19 @@ public:
     QComboBox* zoomCombo() const { return m_zoomCombo; }
     QToolBar* bitmapToolBar() const { return m_bitmapToolBar; }
     QToolBar* fontToolBar() const { return m_fontToolBar; }
+    // The option strip under the tool buttons.
+    CImpBmpToolBarSubitem* toolStrip() const { return m_toolStrip; }
     QMainWindow* dockHost() const { return m_dockHost; }
+    CFontBitmapView* bitmapView() const;
+
+    // Enables and checks the bar's buttons and the tool buttons as their
+    // handlers say; runs while the program is idle.
+    void UpdateBarControls();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // While the document traces the window stays: キャンセル stops the trace.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* CreateDialogBar();
@@ -56,4 +68,6 @@ private:
     QComboBox* m_zoomCombo = nullptr;
     QToolBar* m_bitmapToolBar = nullptr;
     QToolBar* m_fontToolBar = nullptr;
+    QTimer* m_idleUpdate = nullptr;
+    CImpBmpToolBarSubitem* m_toolStrip = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/AppBitmapTraceHost.h"
 #include "app/AppCommandIds.h"
 #include "app/AppProcess.h"
 #include "app/ChildFrame.h"
@@ -70,6 +71,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
     AddFrameCommands();
     AddWindowCommands();
     setAcceptDrops(true);
+    m_traceRunner = RunBitmapTrace;
     // The session ends (logout, shutdown): a running job says no.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         manager.allowsInteraction();

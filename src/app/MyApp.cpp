@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppCommandIds.h"
+#include "app/AppBitmapTraceHost.h"
 #include "app/AppProcess.h"
 #include "app/BitmapFramePlacement.h"
 #include "app/ChildFrame.h"
@@ -10,6 +11,7 @@
 #include "app/ChildFramePlacement.h"
 #include "app/InstanceArranger.h"
 #include "app/MainFrame.h"
+#include "bitmap/FontBitmapView.h"
 #include "editor/KivrelView.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
@@ -151,11 +153,12 @@ int CMyApp::ExitInstance()
 
 void CMyApp::AddDocTemplates()
 {
-    // The bitmap documents and views stand in until the bitmap tools arrive.
+    // The embedded-bitmap documents and views stand in until their views arrive.
     auto fontTemplate = CDocTemplate::Make<CKivrelDoc, CChildFrame, CKivrelView>(IDR_KIVRELTYPE);
     m_pFontTemplate = fontTemplate.get();
     AddDocTemplate(std::move(fontTemplate));
-    AddDocTemplate(CDocTemplate::Make<CDocument, CChildFrameBmp, CView>(IDR_BITMAPTYPE));
+    InstallAppBitmapTraceHost();
+    AddDocTemplate(CDocTemplate::Make<CFontBitmapDoc, CChildFrameBmp, CFontBitmapView>(IDR_BITMAPTYPE));
     auto embeddedTemplate = CDocTemplate::Make<CDocument, CChildFrameEmbeddedBitmap, CView>(IDR_EMBEDDEDBITMAPTYPE);
     m_pEmbeddedBitmapTemplate = embeddedTemplate.get();
     AddDocTemplate(std::move(embeddedTemplate));

@@ -2,6 +2,7 @@
 
 #include "bitmap/BmpDialogChecks.h"
 #include "bitmap/TraceSettings.h"
+#include "platform/FloatSpinButtonCtrl.h"
 #include "platform/MessageService.h"
 
 #include <QButtonGroup>
@@ -42,6 +43,21 @@ QGroupBox* SliderGroup(QWidget* parent, const QString& title, const QString& low
     return group;
 }
 
+// A field with the whole-number arrows beside it.
+QWidget* FieldWithSpin(QWidget* parent, QLineEdit* field, CFloatSpinButtonCtrl*& spin, int lower, int upper)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(field);
+    spin = new CFloatSpinButtonCtrl(holder);
+    spin->m_bIntegerMode = true;
+    spin->SetBuddy(field);
+    spin->SetRange(lower, upper);
+    row->addWidget(spin);
+    return holder;
+}
+
 } // namespace
 
 CBmpOptionDlg::CBmpOptionDlg(QWidget* parent) : QDialog(parent)
@@ -77,11 +93,11 @@ CBmpOptionDlg::CBmpOptionDlg(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     layout->addWidget(m_wallpaper);
     layout->addWidget(m_deleteNoise);
-    form->addRow(m_noiseLabel, m_noiseArea);
+    form->addRow(m_noiseLabel, FieldWithSpin(this, m_noiseArea, m_noiseSpin, 1, 1000));
     layout->addLayout(form);
     layout->addWidget(m_medianFilter);
     auto* medianForm = new QFormLayout;
-    medianForm->addRow(m_medianLabel, m_medianSize);
+    medianForm->addRow(m_medianLabel, FieldWithSpin(this, m_medianSize, m_medianSpin, 3, 9));
     layout->addLayout(medianForm);
     connect(m_deleteNoise, &QCheckBox::toggled, this, &CBmpOptionDlg::UpdateEnabling);
     connect(m_medianFilter, &QCheckBox::toggled, this, &CBmpOptionDlg::UpdateEnabling);
@@ -95,7 +111,7 @@ CBmpOptionDlg::CBmpOptionDlg(QWidget* parent) : QDialog(parent)
         {m_controlSlider, 1106}, {m_controlShown, 1107}, {m_lineSlider, 1108}, {m_lineShown, 1109},
         {m_fitKinds[0], 1111},   {m_fitKinds[1], 1112},  {m_fitKinds[2], 1113}, {m_wallpaper, 1114},
         {m_deleteNoise, 1248},   {m_noiseLabel, 1249},   {m_noiseArea, 1250},   {m_medianFilter, 1309},
-        {m_medianLabel, 1310},   {m_medianSize, 1311},
+        {m_medianLabel, 1310},   {m_medianSize, 1311},   {m_noiseSpin, 1251},   {m_medianSpin, 1252},
     };
     for (const auto& [widget, id] : ids)
         widget->setObjectName(QString::number(id));
@@ -148,9 +164,11 @@ void CBmpOptionDlg::UpdateEnabling()
     const bool noise = m_deleteNoise->isChecked();
     m_noiseLabel->setEnabled(noise);
     m_noiseArea->setEnabled(noise);
+    m_noiseSpin->setEnabled(noise);
     const bool median = m_medianFilter->isChecked();
     m_medianLabel->setEnabled(median);
     m_medianSize->setEnabled(median);
+    m_medianSpin->setEnabled(median);
 }
 
 bool CBmpOptionDlg::Refuse(QLineEdit* field, const QString& message)

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class CFloatSpinButtonCtrl;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -54,4 +55,6 @@ private:
     QCheckBox* m_medianFilter = nullptr;
     QWidget* m_medianLabel = nullptr;
     QLineEdit* m_medianSize = nullptr;
+    CFloatSpinButtonCtrl* m_noiseSpin = nullptr;
+    CFloatSpinButtonCtrl* m_medianSpin = nullptr;
 };

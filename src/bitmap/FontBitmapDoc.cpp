@@ -1,5 +1,6 @@
 #include "bitmap/FontBitmapDoc.h"
 
+#include "bitmap/BmpOptionDlg.h"
 #include "bitmap/MonochromeImageLoad.h"
 #include "bitmap/TracedContourFit.h"
 #include "bitmap/TracedImport.h"
@@ -9,6 +10,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 
 namespace {
@@ -41,7 +43,55 @@ bool MonochromeFromImage(const QImage& picture, CDib& image)
 
 } // namespace
 
-CFontBitmapDoc::CFontBitmapDoc() : m_settings(TraceSettings::Read()) { }
+CFontBitmapDoc::CFontBitmapDoc() : m_settings(TraceSettings::Read())
+{
+    AddCommands();
+}
+
+// The window's menu and the buttons of its bar reach the document here.
+void CFontBitmapDoc::AddCommands()
+{
+    enum : unsigned {
+        EndImport = 1101, CloseImport = 1102, Trace = 1103, Options = 1104, BitmapEdit = 32960,
+        Undo = 57643, Redo = 57644, Copy = 57634, Paste = 57637, OpenFile = 32864,
+    };
+    OnCommand(OpenFile, [this] { OnOpenBitmapFile(); });
+    OnUpdateCommandUI(OpenFile, [this](CCmdUI* ui) { ui->Enable(!m_bTracing); });
+    OnCommand(EndImport, [this] { OnEndImport(); });
+    OnUpdateCommandUI(EndImport, [this](CCmdUI* ui) { ui->Enable(m_bTraced != 0); });
+    OnCommand(CloseImport, [this] { OnCloseImport(); });
+    OnCommand(Trace, [this] { OnTrace(); });
+    OnUpdateCommandUI(Trace, [this](CCmdUI* ui) { ui->Enable(!m_bTraced && !m_bTracing); });
+    OnCommand(Options, [this] { OnTraceOptions(); });
+    OnUpdateCommandUI(Options, [this](CCmdUI* ui) { ui->Enable(!m_bTracing); });
+    OnCommand(BitmapEdit, [this] { OnBitmapEdit(); });
+    OnUpdateCommandUI(BitmapEdit, [this](CCmdUI* ui) { ui->Enable(m_bTraced && !m_bTracing); });
+    OnCommand(Undo, [this] { OnEditUndo(); });
+    OnUpdateCommandUI(Undo, [this](CCmdUI* ui) { ui->Enable(!m_bTraced && !m_bTracing && m_undo.CanUndo()); });
+    OnCommand(Redo, [this] { OnEditRedo(); });
+    OnUpdateCommandUI(Redo, [this](CCmdUI* ui) { ui->Enable(!m_bTraced && !m_bTracing && m_undo.CanRedo()); });
+    OnCommand(Copy, [this] { OnEditCopy(); });
+    OnUpdateCommandUI(Copy, [this](CCmdUI* ui) { ui->Enable(m_bSelection); });
+    OnCommand(Paste, [this] { OnEditPaste(); });
+    OnUpdateCommandUI(Paste, [this](CCmdUI* ui) { ui->Enable(!m_bTraced && !m_bTracing); });
+}
+
+void CFontBitmapDoc::OnTraceOptions()
+{
+    CBmpOptionDlg dialog;
+    dialog.m_nControlPoints = m_settings.controlPoints;
+    dialog.m_nLineLimit = m_settings.lineLimit;
+    dialog.m_nFitKind = m_settings.fitKind;
+    dialog.m_bWallpaper = m_settings.wallpaper;
+    dialog.m_bDeleteNoise = m_settings.deleteNoise;
+    dialog.m_nNoiseArea = m_settings.noiseThreshold;
+    dialog.m_bMedianFilter = m_settings.medianFilter;
+    dialog.m_nMedianSize = unsigned(m_settings.medianSize);
+    if (dialog.DoModal() != IDOK)
+        return;
+    ApplyTraceOptions({dialog.m_nControlPoints, dialog.m_nLineLimit, dialog.m_nFitKind, dialog.m_bWallpaper,
+                       dialog.m_bDeleteNoise, dialog.m_nNoiseArea, dialog.m_bMedianFilter, int(dialog.m_nMedianSize)});
+}
 
 void CFontBitmapDoc::SetTraceHost(BitmapTraceHost* host)
 {
@@ -79,6 +129,18 @@ bool CFontBitmapDoc::OpenImageFile(const QString& path)
     m_aFitted.clear();
     UpdateAllViews(nullptr);
     return true;
+}
+
+void CFontBitmapDoc::OnOpenBitmapFile()
+{
+    QFileDialog dialog(nullptr, QString(), QString(),
+                       QStringLiteral("ビットマップファイル (*.bmp *.jpeg *.jpg *.jpe *.png);;BMP (*.bmp);;"
+                                      "JPEG (*.jpeg *.jpg *.jpe);;PNG (*.png);;すべてのファイル (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    OpenImageFile(dialog.selectedFiles().constFirst());
 }
 
 double CFontBitmapDoc::FitScale() const
@@ -150,6 +212,8 @@ void CFontBitmapDoc::OnEndImport()
         }
         outline = std::move(result.outline);
         pendingAdvance = result.pendingAdvance;
+        if (m_settings.wallpaper)
+            g_host->ShowWallpaper(GetPathName(), m_settings.fitKind);
     }
     g_host->CloseBitmapWindow(*this);
     g_host->DeliverTracedOutline(outline, pendingAdvance);

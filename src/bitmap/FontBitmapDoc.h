@@ -35,6 +35,9 @@ public:
     // asks it to insert them into the shown glyph.
     virtual void DeliverTracedOutline(const std::vector<CGlyphPoint>& outline, int pendingAdvance) { }
     virtual void CloseBitmapWindow(CFontBitmapDoc& document) { }
+    // Shows the image file as the wallpaper of the active editing view,
+    // placed as the fit kind scaled the outline.
+    virtual void ShowWallpaper(const QString& path, int fitKind) { }
     virtual void SetMainFrameTracing(bool tracing) { }
 };
 
@@ -48,6 +51,7 @@ public:
     bool OnOpenDocument(const QString& path) override;
     // Opening another file into the window (after its file dialog).
     bool OpenImageFile(const QString& path);
+    void OnOpenBitmapFile();
 
     void OnTrace();
     void OnEndImport();
@@ -64,6 +68,8 @@ public:
     void OnEditCopy() const;
     bool PasteImage(const QImage& picture);
     void OnEditPaste();
+    // The options dialog with the current settings; OK applies them.
+    void OnTraceOptions();
 
     void PushUndoSnapshot(const CDib& image) { m_undo.Push(image); }
     void ReplaceLastSnapshot(const CDib& image) { m_undo.ReplaceLast(image); }
@@ -82,6 +88,7 @@ public:
     BitmapUndoRing m_undo;
 
 private:
+    void AddCommands();
     bool TraceImage();
     void FitAndClean();
     void SetDarkEntry(uint8_t level);

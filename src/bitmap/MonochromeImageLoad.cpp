@@ -11,10 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-// The file as a BMP source: JPEG and PNG decoded into a memory file.
-std::unique_ptr<BinaryFile> OpenSource(const QString& path, QString& error)
+std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg") || extension == QLatin1String("jpe")) {
@@ -57,8 +54,6 @@ std::unique_ptr<BinaryFile> OpenSource(const QString& path, QString& error)
     return memory;
 }
 
-} // namespace
-
 void MakeIndexZeroDark(CDib& image)
 {
     if (image.BitCount() == 1 && !image.IsIndexZeroDark())
@@ -68,7 +63,7 @@ void MakeIndexZeroDark(CDib& image)
 bool LoadImageAsMonochrome(const QString& path, CDib& image, QString& error, bool darkIndexZero)
 {
     error.clear();
-    std::unique_ptr<BinaryFile> source = OpenSource(path, error);
+    std::unique_ptr<BinaryFile> source = OpenImageAsBmp(path, error);
     if (!source)
         return false;
     CDib read;

@@ -7,6 +7,16 @@
 
 #include <QString>
 
+#include <memory>
+
+class BinaryFile;
+
+// The file as a BMP source, positioned at its start: a JPEG or PNG file
+// (by its extension, in any case) decoded into memory, anything else opened
+// as it is. Null with `error` set to the message to show (empty when a
+// failed open was already reported).
+std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error);
+
 // False with `error` set to the message to show when the file cannot be
 // read (empty when a failed open was already reported). With darkIndexZero
 // the colour table is put in the order every tool assumes, entry 0 dark.

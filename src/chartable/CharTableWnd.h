@@ -1,40 +1,156 @@
 #pragma once
-// The character table window: the least the font document needs until the
-// character tables are built. It keeps the list of created characters (the
-// glyphs opened for editing), which the document adds to and removes from,
-// and the glyph it was asked to show. The table's grid, code bar, list and
-// text-file modes come with the character tables.
+// The character table: a floating window that shows every glyph of the open
+// font as a grid of cells ordered by code (Shift-JIS, JIS, Unicode or CID),
+// or only the created characters, the font's vertical forms or the
+// characters of a text file, and opens glyphs for editing from there. At
+// most one per process; the main frame creates it for "文字一覧" and shows it
+// with ShowAtSavedPlacement. It keeps its settings and placement in the
+// settings store and saves them when it closes.
+//
+// The layout arithmetic lives in CCharTableLayout (m_layout); this class
+// reads the settings, lays out the bar and scroll bars, paints through a
+// back buffer of the client size and turns the user's input into layout
+// changes and glyph openings.
 
+#include "chartable/CharTableLayout.h"
+#include "chartable/CharTableSettings.h"
+#include "platform/ColorRef.h"
+
+#include <QFont>
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class CCharTableDialogBar;
 class CKivrelDoc;
+class FreeTypeFace;
+class QPainter;
+class QScrollBar;
+struct CharTableCell;
 
 class CCharTableWnd : public QWidget {
 public:
     explicit CCharTableWnd(CKivrelDoc* document, QWidget* parent = nullptr);
     ~CCharTableWnd() override;
 
-    // Adds the glyph of the code (code kind 4: the glyph id) to the created
-    // characters; non-zero when it was added, 0 when the code has no glyph or
-    // the glyph is already listed.
-    int AddCreatedChar(int codeKind, uint32_t code, int vertical);
-    // Removes every entry of the glyph; true when one was removed.
+    // ---- Entry points of the document and the main frame ----
+    // Created-characters-only mode: adds the code's glyph; true when added.
+    bool AddCreatedChar(int codeKind, uint32_t code, int vertical);
+    // Created-characters-only mode: removes every entry of the glyph.
     bool RemoveCreatedChar(uint16_t glyph);
-    // Rebuilds the display after entries were added or removed.
+    // Created-characters-only mode: the rows and scroll bars after the lists changed.
     void RefreshLayout();
-    // Makes the glyph visible and selected.
+    // Scrolls the glyph into view (it is not selected; open glyphs are highlighted).
     void GoToGlyph(uint16_t glyph);
+    void GoToActiveViewGlyph();
+    void ShowAtSavedPlacement();
 
-    const std::vector<uint16_t>& CreatedChars() const { return m_createdChars; }
-    int LayoutCount() const { return m_layoutCount; }
-    uint16_t SelectedGlyph() const { return m_selectedGlyph; }
+    // ---- Layout and input (public for the tests that drive them) ----
+    CCharTableLayout& layout() { return m_layout; }
+    const CCharTableLayout& layout() const { return m_layout; }
+    CCharTableDialogBar* dialogBar() const { return m_dialogBar; }
+    QScrollBar* verticalBar() const { return m_vBar; }
+    QScrollBar* horizontalBar() const { return m_hBar; }
+    // The client area below the bar and beside the scroll bars, in window coordinates.
+    QRect TableRect() const;
+    // The cell's rectangle (whole row height) in window coordinates.
+    QRect CellRect(int column, int row) const;
+    bool HitTestClick(int x, int y, bool doubleClick);
+    void UpdateScrollBars();
+    void OnCodeKindChange(int item);
+    void OnRangeChange(int item);
+    void OnDisplayModeChange(int item);
+    void OnDispOnlyCreatedChar();
+    void OnViewWhenScroll();
+    void OnSettings();
+    void OnSpecifyChar();
+    // A drop of files: one ".txt" file asks and then shows its characters.
+    void DropFiles(const QStringList& paths);
+    bool IsShowSampleChecked() const;
+    bool IsAnotherWndChecked() const;
+    bool IsSampleBandShown() const;
+    // Paints the whole table into a painter on an image of the window's size.
+    void DrawTable(QPainter& painter);
+
+    // Settings and state (the members the painters read).
+    CharTableSettings m_settings;
+    QString m_strSampleFontName;
+    bool m_bSamplePSOpenType = false;
+    bool m_bAntialias = true;
+    bool m_bNoVertMode = false;
+    int m_nGlyphBaseline = 0;
+    int m_nSampleBaseline = 0;
+    int m_nHeaderCharWidth = 8;
+    int m_nHeaderLineHeight = 16;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // ---- Creation (CharTableWnd.cpp) ----
+    void ReadSettings();
+    void ChooseSampleFont();
+    void CreateBar();
+    void FillCodeKindCombo();
+    void ReadModeSettings();
+    void SaveSettingsOnClose();
+    bool SampleBoxAllowed() const;
+    // ---- Metrics ----
+    void CalcCellMetrics();
+    void CalcSampleMetrics();
+    void UpdateLabelFonts();
+    void CalcGridOrigin();
+    void FitWidthToTable();
+    QFont GothicFont(int pixelSize, bool bold = false) const;
+    // ---- Range and display-mode combos ----
+    void FillRangeCombo();
+    void SyncRangeCombo();
+    void UpdateRangeComboVisibility();
+    void FillDisplayModeCombo();
+    void RelayoutKeepingCode(uint32_t code);
+    // ---- Scrolling ----
+    void ScrollRows(int rows);
+    void SetTopRow(int row);
+    void OnVerticalAction(int action);
+    void ShowBarMenu();
+    // ---- Opening glyphs ----
+    void OpenGlyph(uint32_t code, int codeKind, uint16_t glyph);
+    // ---- Painting (CharTablePaint.cpp) ----
+    void DrawFrames(QPainter& painter);
+    void DrawOpenGlyphCells(QPainter& painter);
+    void DrawSamples(QPainter& painter);
+    void DrawGlyphs(QPainter& painter);
+    void DrawTableHeaders(QPainter& painter);
+    void DrawCodeLabels(QPainter& painter);
+    void DrawEmptyCodeMark(QPainter& painter, int x, int g);
+    void DrawCellMarks(QPainter& painter, const CharTableCell& cell, int x, int g);
+    void DrawInstalledGlyph(QPainter& painter, uint16_t glyph, int x, int g);
+    QString SampleText(const CharTableCell& cell) const;
+    uint32_t CellUnicode(const CharTableCell& cell) const;
+    int RowTop(int row) const;
+    int GlyphBandTop(int row) const;
+    void ForEachVisibleCell(const std::function<void(int column, int row, const CharTableCell& cell)>& visit) const;
+
     CKivrelDoc* m_pDoc;
-    std::vector<uint16_t> m_createdChars;
-    int m_layoutCount = 0;
-    uint16_t m_selectedGlyph = 0xFFFF;
+    CCharTableLayout m_layout;
+    CCharTableDialogBar* m_dialogBar = nullptr;
+    QScrollBar* m_hBar = nullptr;
+    QScrollBar* m_vBar = nullptr;
+    QImage m_memBitmap;
+    QFont m_headerFont;
+    QFont m_codeLabelFont;
+    QFont m_smallLabelFont;
+    std::unique_ptr<FreeTypeFace> m_installedFace; // opened on the first glyph drawn from it
 };

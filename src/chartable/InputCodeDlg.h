@@ -1,30 +1,64 @@
 #pragma once
-// The character-code entry dialog: the least the font document needs until
-// the character tables are built. Its fields are the dialog's in and out
-// values; until its window exists the answer comes from an installed runner
-// (tests drive it so), and without one the dialog is cancelled.
+// "文字指定": the character-code entry behind the document's go-to-character
+// command. The user types a character, a Shift-JIS, JIS or Unicode code
+// (Unicode optionally with a variation selector) or a CID; OK checks the
+// text's form and that the font has the character, and stays open with a
+// message when either fails. A confirmed entry goes to the front of the
+// kind's history and of the combined history (CodeEntryHistory.h).
+//
+// The caller sets m_nInputKind (0 character, 1 Shift-JIS, 2 JIS, 3 Unicode,
+// 4 CID) and m_bVertical, runs DoModal and on IDOK reads them with m_nCode,
+// m_nSelector and m_nCID. Tests can answer through ModalRunner<CInputCodeDlg>.
 
-#include <QWidget>
+#include <QDialog>
 
 #include <cstdint>
+#include <vector>
 
-class CInputCodeDlg {
+class CKivrelDoc;
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+class CInputCodeDlg : public QDialog {
 public:
-    explicit CInputCodeDlg(QWidget* parent = nullptr) : m_pParent(parent) {}
+    // The document whose glyphs are checked; null takes the main frame's active one.
+    explicit CInputCodeDlg(QWidget* parent = nullptr, CKivrelDoc* doc = nullptr);
+    ~CInputCodeDlg() override;
 
-    // 1 after OK (the out fields filled), otherwise 2; ModalRunner<CInputCodeDlg>
-    // answers until the dialog's window exists.
     int DoModal();
 
-    // In and out: the code kind (1 Shift-JIS, 2 JIS, 3 Unicode, 4 CID) and
-    // the vertical flag.
-    int m_nCodeKind = 3;
+    // Shows the values (data exchange), applies the document's limits and fills the history.
+    void OnInitDialog();
+    // Checks and, when the font has the character, saves the histories and accepts.
+    void OnOK();
+    // Refills the combo's list with the kind's history.
+    void FillHistory(int inputKind);
+
+    QComboBox* combo() const { return m_combo; }
+    QCheckBox* verticalBox() const { return m_verticalBox; }
+    QAbstractButton* kindButton(int inputKind) const;
+    QPushButton* helpButton() const { return m_helpButton; }
+
+    QStringList m_history;
+    uint32_t m_nCode = 0;
+    uint32_t m_nSelector = 0;
+    uint16_t m_nCID = 0;
+    int m_nInputKind = -1;
     int m_bVertical = 0;
-    // Out: the code, its variation selector (0 none) and, for kind 4, the glyph id.
-    uint32_t m_dwCode = 0;
-    uint32_t m_dwSelector = 0;
-    uint16_t m_wGlyph = 0xFFFF;
+    QString m_strInput;
 
 private:
-    QWidget* m_pParent;
+    CKivrelDoc* Document() const;
+    void ExchangeIn();
+    void ExchangeOut();
+    void SaveHistory();
+
+    CKivrelDoc* m_pDoc;
+    QComboBox* m_combo = nullptr;
+    QCheckBox* m_verticalBox = nullptr;
+    QButtonGroup* m_kinds = nullptr;
+    QPushButton* m_helpButton = nullptr;
 };

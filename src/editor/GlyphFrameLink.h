@@ -4,6 +4,7 @@
 // temporary scroll tool. The frame (app/) implements it; the view finds it
 // among its parents, so that the editor needs nothing of the frame's header.
 
+class CKivrelView;
 struct GlyphCaptionTexts;
 
 class CGlyphFrameLink {
@@ -14,4 +15,14 @@ public:
     virtual void PushViewHistory(int glyph) = 0;
     // The scroll tool while the key that asked for it is held.
     virtual void BeginTemporaryScroll() = 0;
+
+    // ---- What the point table asks of the frame ----
+    // The editing view beside the table; null when there is none.
+    virtual CKivrelView* GetGlyphView() const { return nullptr; }
+    // The table pane is shown (its width is not 0).
+    virtual bool IsPointTableVisible() const { return false; }
+    virtual void SetPointTableVisible(bool) {}
+    virtual void SetPointTableWidth(int) {}
+    // Applies the table's pending cell edit and puts its editor away.
+    virtual void CommitPointTableEdit() {}
 };

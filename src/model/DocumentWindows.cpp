@@ -142,3 +142,23 @@ bool CDocumentWindows::MovePointWithHandles(CCharData&, int, int, int)
 {
     return false;
 }
+
+void CDocumentWindows::ExportWebFont(CKivrelDoc&, uint16_t, uint32_t, bool) {}
+
+void CDocumentWindows::MakeCharListPdf(CKivrelDoc&) {}
+
+void CDocumentWindows::MakeCharListText(CKivrelDoc&) {}
+
+// ---- The point table ----
+
+void CDocumentWindows::RefreshActivePointTable(bool) {}
+
+void RefreshActivePointTable()
+{
+    KvDocumentWindows().RefreshActivePointTable(false);
+}
+
+void SyncActivePointTable()
+{
+    KvDocumentWindows().RefreshActivePointTable(true);
+}

@@ -140,6 +140,18 @@ public:
     // Moves one point of the glyph to (x, y), its handles along; false when
     // refused (the default: the editor is not there to do it).
     virtual bool MovePointWithHandles(CCharData& glyph, int point, int x, int y);
+    // ---- Exports of the exchange wing: the command's dialog and files ----
+    // The one-character web font of the glyph; `code` is the glyph's
+    // Unicode value (0 when it has none). The default writes nothing.
+    virtual void ExportWebFont(CKivrelDoc& document, uint16_t glyph, uint32_t code, bool gaijiMode);
+    // The character-list PDF and text file of the font. The defaults write nothing.
+    virtual void MakeCharListPdf(CKivrelDoc& document);
+    virtual void MakeCharListText(CKivrelDoc& document);
+
+    // ---- The point table of the active glyph window ----
+    // Refreshes it after an outline change; with commit, its pending edit is
+    // applied first. Nothing when no glyph window shows its table.
+    virtual void RefreshActivePointTable(bool commitEdit);
 };
 
 // The windows in force: the application's, or the quiet default.
@@ -147,3 +159,8 @@ CDocumentWindows& KvDocumentWindows();
 // Installs an implementation (null: the default again) and returns the
 // previous one (null when it was the default). The caller keeps ownership.
 CDocumentWindows* InstallDocumentWindows(CDocumentWindows* windows);
+
+// The active glyph window's point table after an outline change: Refresh
+// recomputes its rows; Sync first applies the pending edit of its cell.
+void RefreshActivePointTable();
+void SyncActivePointTable();

@@ -48,3 +48,50 @@ std::optional<uint8_t> ToolOfCommand(unsigned commandId);
 inline constexpr unsigned FirstRectangleVariantCommand = 32832;
 inline constexpr unsigned FirstEllipseVariantCommand = 32840;
 std::optional<uint8_t> ShapeVariantOfCommand(unsigned commandId);
+
+// ---- Choosing a tool: the state machine over a glyph's edit state ----
+
+class CCharData;
+
+// What the window around the glyph must do after a tool command changed the
+// glyph's edit state.
+struct ToolChoiceEffects {
+    bool repaint = false;
+    // Clear the point selection and the lasso cut, then repaint.
+    bool clearSelection = false;
+    // Empty only the lasso cut's piece (the selection stays), then repaint.
+    bool clearCutPiece = false;
+    bool updateCursor = false;
+    // The scroll tool was chosen for good: the key-held scroll ends.
+    bool endTemporaryScroll = false;
+    bool showThickPencilWindow = false;
+};
+
+// What the choice depends on besides the glyph.
+struct ToolChoiceContext {
+    bool templateFontShown = false;
+    // The document shows coordinate values while the ruler measures.
+    bool drawCoordinateValue = false;
+};
+
+// Applies a tool command (a main tool command or a rectangle or ellipse
+// variant) to the glyph's edit state; nullopt for a command that is not one
+// of the frame's tool commands (the alignment, knife, glue and rotate-box
+// tools are the document's).
+std::optional<ToolChoiceEffects> ChooseTool(CCharData& glyph, unsigned commandId, const ToolChoiceContext& context);
+// The temporary scroll tool while a key is held: nothing when the tool is
+// already the scroll tool.
+std::optional<ToolChoiceEffects> EnterTemporaryScroll(CCharData& glyph, const ToolChoiceContext& context);
+// The zoom tool, chosen by the zoom-in command without Shift.
+void ChooseZoomTool(CCharData& glyph);
+// Back to the remembered tool after the zoom tool; true when it was the zoom tool.
+bool LeaveZoomTool(CCharData& glyph);
+
+// The menu state of a main tool command for the glyph: checked while it is
+// the tool; the shapes, thick pencil and cut-out selection only while no
+// contour is being drawn.
+struct ToolCommandState {
+    bool enabled = true;
+    bool checked = false;
+};
+std::optional<ToolCommandState> ToolCommandUI(const CCharData& glyph, unsigned commandId);

@@ -42,6 +42,7 @@
 #include "model/GlyphViewLink.h"
 #include "model/GposSaveState.h"
 #include "model/KerningStores.h"
+#include "model/TemplateFont.h"
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
@@ -732,6 +733,10 @@ public:
     // False when no view of this document is active.
     bool InsertTracedOutline(const std::vector<CGlyphPoint>& traced, int advance);
 
+    // ---- The document's last view (KivrelDoc_LastView.cpp) ----
+    // The view added last, null when none; the character table activates its
+    // frame before it opens a glyph there.
+    CView* GetLastView() const;
     // ==== Data ====
 
     // Glyphs: one record and one undo history per glyph id, always the same length.
@@ -846,6 +851,10 @@ public:
     // Selection transforms: the transform dialogs' last values.
     TransformDialogValues m_TransformDialogs;
 
+    // Template font: the installed face drawn behind the glyph, chosen with
+    // File > テンプレートフォント; its face name starts as the setting's.
+    TemplateFontDesc m_TemplateFont;
+
     // Document lifecycle, glyph display and commands.
     // The template a new font was made from: the base image of its first save.
     QString m_TemplateFontPath;
@@ -936,6 +945,10 @@ public:
     // The point the view's mouse handlers last hit, an index into the active
     // glyph's outline (the point count when none).
     int m_nCurrentPoint = 0;
+    // ---- Exports of the File menu (KivrelDoc_FileCommands.cpp) ----
+    // The one-character web font of the active editing view's glyph; does
+    // nothing without an editing view.
+    void OnExportWebFont();
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);

@@ -24,6 +24,7 @@ constexpr unsigned ID_PREVIEW = 33094;
 constexpr unsigned kContourImports[] = {32863, 32879, 33154, 32871, 33067};
 constexpr unsigned ID_CHAR_LIST_PDF = 32900;
 constexpr unsigned ID_WEB_FONT_EXPORT = 33070;
+constexpr unsigned ID_CHAR_LIST_TEXT = 33174;
 
 const char* const kGaijiNotLinked = "フォントにリンクされていない外字のためプレビューできません。\n[ファイル]メニューの[外字の作成]コマンドでフォントにリンクしてください。\n";
 const char* const kAskTemporaryInstall =
@@ -51,6 +52,12 @@ void CKivrelDoc::AddFileCommands()
     }
     OnUpdateCommandUI(ID_CHAR_LIST_PDF, [](CCmdUI* cmdUI) { cmdUI->Enable(!KvDocumentShell().state.bGaijiMode); });
     OnUpdateCommandUI(ID_WEB_FONT_EXPORT, [](CCmdUI* cmdUI) { cmdUI->Enable(true); });
+    OnCommand(ID_WEB_FONT_EXPORT, [this] { OnExportWebFont(); });
+    OnCommand(ID_CHAR_LIST_PDF, [this] {
+        if (!KvDocumentShell().state.bGaijiMode)
+            KvDocumentWindows().MakeCharListPdf(*this);
+    });
+    OnCommand(ID_CHAR_LIST_TEXT, [this] { KvDocumentWindows().MakeCharListText(*this); });
 }
 
 bool CKivrelDoc::CanFileSave() const
@@ -228,4 +235,18 @@ void CKivrelDoc::OnPreview()
     }
     const QString name = m_Names.fullName.japanese.isEmpty() ? m_Names.fullName.english : m_Names.fullName.japanese;
     m_pPreviewWnd = KvDocumentWindows().OpenPreviewWindow(name);
+}
+
+void CKivrelDoc::OnExportWebFont()
+{
+    const CGlyphViewLink* view = GetActiveEditView();
+    if (!view || !IsValidGlyph(view->GetShownGlyph()))
+        return;
+    const uint16_t glyph = uint16_t(view->GetShownGlyph());
+    uint32_t code = GetActiveViewCode();
+    if (code == 0) {
+        uint32_t selector = 0;
+        GetGlyphUnicodeAndSelector(glyph, code, selector);
+    }
+    KvDocumentWindows().ExportWebFont(*this, glyph, code, KvDocumentShell().state.bGaijiMode);
 }

@@ -3,8 +3,27 @@
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 
+CKerningSheet::CKerningSheet(const QString& caption, QWidget* parent, int startPage)
+    : CCBPropertySheet(caption, parent, startPage)
+{
+    AddPage(&m_charPage);
+    AddPage(&m_groupPage);
+    SetNoApplyButton();
+}
+
+CKerningSheet::CKerningSheet(unsigned captionId, QWidget* parent, int startPage)
+    : CCBPropertySheet(captionId, parent, startPage)
+{
+    AddPage(&m_charPage);
+    AddPage(&m_groupPage);
+    SetNoApplyButton();
+}
+
 int CKerningSheet::DoModalWithFont(const QString& faceName, int pointSize)
 {
-    SetDialogFont(faceName, pointSize);
-    return ModalRunner<CKerningSheet>::Run(*this, IDCANCEL);
+    if (ModalRunner<CKerningSheet>::Installed()) {
+        SetDialogFont(faceName, pointSize);
+        return ModalRunner<CKerningSheet>::Run(*this, IDCANCEL);
+    }
+    return CCBPropertySheet::DoModalWithFont(faceName, pointSize);
 }

@@ -1,35 +1,18 @@
 #pragma once
-// The kerning sheet: the per-character page and the group page. Until its
-// pages are built it only carries what the document gives it, and
-// ModalRunner<CKerningSheet> answers for the user (cancelled without one).
+// The kerning sheet: the per-character page and the class page, OK and
+// Cancel without Apply. Both pages edit copies of the document's stores and
+// write them back on OK; Cancel leaves the document as it was. Tests of the
+// callers may answer for the user through ModalRunner<CKerningSheet>.
 
 #include "sheets/CBPropertySheet.h"
-
-class CKivrelDoc;
-
-class CCharKerningPage {
-public:
-    void SetDocument(CKivrelDoc* document) { m_pDoc = document; }
-    void SetCurrentGlyph(int glyph) { m_nGlyph = glyph; }
-    void SetHorizontalOnly(int flag) { m_bHorizontalOnly = flag; }
-
-    CKivrelDoc* m_pDoc = nullptr;
-    int m_nGlyph = 0;
-    int m_bHorizontalOnly = 0;
-};
-
-class CGroupKerningPage {
-public:
-    void SetDocument(CKivrelDoc* document) { m_pDoc = document; }
-    void SetHorizontalOnly(int flag) { m_bHorizontalOnly = flag; }
-
-    CKivrelDoc* m_pDoc = nullptr;
-    int m_bHorizontalOnly = 0;
-};
+#include "sheets/CharKerningPage.h"
+#include "sheets/GroupKerningPage.h"
 
 class CKerningSheet : public CCBPropertySheet {
+    Q_OBJECT
 public:
-    explicit CKerningSheet(const QString& caption) : CCBPropertySheet(caption) { SetNoApplyButton(); }
+    explicit CKerningSheet(const QString& caption, QWidget* parent = nullptr, int startPage = 0);
+    explicit CKerningSheet(unsigned captionId, QWidget* parent = nullptr, int startPage = 0);
     int DoModalWithFont(const QString& faceName, int pointSize) override;
 
     CCharKerningPage m_charPage;

@@ -6,6 +6,7 @@
 
 #include "app/ChildFrameBmp.h"
 #include "app/ChildFrameEmbeddedBitmap.h"
+#include "bitmap/ImpBmpToolBarSubitem.h"
 #include "platform/Settings.h"
 
 #include <QComboBox>
@@ -38,7 +39,7 @@ class BitmapFrames : public MainWindowTest {
 protected:
     CChildFrameBmp* openBitmap(const QString& name = QStringLiteral("scan.png"))
     {
-        if (!main().OpenBitmapDocument(file(name)))
+        if (!main().OpenBitmapDocument(scanImage(name)))
             return nullptr;
         settle();
         return dynamic_cast<CChildFrameBmp*>(main().MDIGetActive());
@@ -70,9 +71,11 @@ TEST_F(BitmapFrames, TheBitmapFrameCarriesItsBarAndToolBars)
     QToolBar* tools = frame->bitmapToolBar();
     EXPECT_EQ(tools->allowedAreas(), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->dockHost()->toolBarArea(tools), Qt::LeftToolBarArea);
-    ASSERT_EQ(tools->actions().size(), 13);
+    // The thirteen tool buttons, then the option strip under them.
+    ASSERT_EQ(tools->actions().size(), 14);
     EXPECT_EQ(tools->actions().front()->data().toUInt(), 32939u);
-    EXPECT_EQ(tools->actions().back()->data().toUInt(), 32951u);
+    EXPECT_EQ(tools->actions()[12]->data().toUInt(), 32951u);
+    EXPECT_TRUE(tools->widgetForAction(tools->actions().back())->isAncestorOf(frame->toolStrip()));
     EXPECT_FALSE(tools->actions().front()->icon().isNull());
 
     EXPECT_FALSE(frame->fontToolBar()->isVisible());

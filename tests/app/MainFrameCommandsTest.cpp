@@ -115,7 +115,7 @@ TEST_F(WindowServices, TheActiveEditViewIsFoundBehindABitmapWindow)
 {
     ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
     CChildFrame* fontFrame = glyphFrame();
-    ASSERT_NE(main().OpenBitmapDocument(file(QStringLiteral("scan.png"))), nullptr);
+    ASSERT_NE(main().OpenBitmapDocument(scanImage(QStringLiteral("scan.png"))), nullptr);
     settle();
     ASSERT_NE(main().MDIGetActive(), fontFrame);
 
@@ -202,7 +202,7 @@ TEST_F(WindowServices, WindowCommandsFollowTheNumberOfFrames)
     EXPECT_TRUE(enabled(ID_WINDOW_LIST));
     EXPECT_TRUE(enabled(ID_ZOOM_SLIDER));
     EXPECT_FALSE(enabled(ID_WINDOW_TABS));
-    ASSERT_NE(main().OpenBitmapDocument(file(QStringLiteral("scan.png"))), nullptr);
+    ASSERT_NE(main().OpenBitmapDocument(scanImage(QStringLiteral("scan.png"))), nullptr);
     EXPECT_TRUE(enabled(ID_WINDOW_TABS));
     EXPECT_FALSE(enabled(ID_ZOOM_SLIDER)) << "a bitmap window is active";
 }

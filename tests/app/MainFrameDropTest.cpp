@@ -111,7 +111,7 @@ TEST_F(FileDrop, AnSvgDroppedOnTheFontBecomesTheShownGlyphsOutline)
 TEST_F(FileDrop, ABmpWithoutAutomaticTracingOpensThroughTheTemplates)
 {
     setAutoTrace(false);
-    const QString bmp = file(QStringLiteral("scan.bmp"));
+    const QString bmp = scanImage(QStringLiteral("scan.bmp"));
     drop({bmp});
     ASSERT_NE(bitmapFrame(), nullptr);
     EXPECT_EQ(bitmapFrame()->GetActiveDocument()->GetPathName(), bmp);
@@ -122,12 +122,12 @@ TEST_F(FileDrop, ABmpWithoutAutomaticTracingOpensThroughTheTemplates)
 TEST_F(FileDrop, APngOpensABitmapWindowOrIsTracedWhenAskedFor)
 {
     setAutoTrace(false);
-    drop({file(QStringLiteral("scan.PNG"))});
+    drop({scanImage(QStringLiteral("scan.PNG"))});
     ASSERT_NE(bitmapFrame(), nullptr);
     EXPECT_TRUE(traced.isEmpty());
 
     setAutoTrace(true);
-    const QString png = file(QStringLiteral("other.png"));
+    const QString png = scanImage(QStringLiteral("other.png"));
     drop({png});
     ASSERT_EQ(traced.size(), 1);
     EXPECT_EQ(traced[0].path, png);
@@ -137,7 +137,7 @@ TEST_F(FileDrop, APngOpensABitmapWindowOrIsTracedWhenAskedFor)
 TEST_F(FileDrop, SeveralFilesAreHandledInOrder)
 {
     setAutoTrace(false);
-    drop({file(QStringLiteral("one.png")), file(QStringLiteral("two.jpg"))});
+    drop({scanImage(QStringLiteral("one.png")), scanImage(QStringLiteral("two.jpg"))});
     EXPECT_EQ(documentCount(1), 2);
 }
 

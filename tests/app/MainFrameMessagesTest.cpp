@@ -242,7 +242,7 @@ TEST_F(TracedOutline, TheOutlineJoinsTheFirstFontWindowsGlyphSelectedAsOneUndoSt
     record.m_Flags &= ~CharFlag::FixedWidth;
     const size_t undoBefore = doc->m_CharDataUndoRedo[size_t(glyph)].m_Snapshots.size();
     // A bitmap window in front: the trace still lands in the font's window.
-    ASSERT_NE(main().OpenBitmapDocument(file(QStringLiteral("scan.png"))), nullptr);
+    ASSERT_NE(main().OpenBitmapDocument(scanImage(QStringLiteral("scan.png"))), nullptr);
     settle();
     ASSERT_NE(main().MDIGetActive(), fontFrame);
 
@@ -287,7 +287,7 @@ TEST_F(TracedOutline, TheAdvanceStaysForANegativeOneOrAFixedWidthGlyph)
 
 TEST_F(TracedOutline, WithoutAFontWindowNothingIsInserted)
 {
-    ASSERT_NE(main().OpenBitmapDocument(file(QStringLiteral("scan.png"))), nullptr);
+    ASSERT_NE(main().OpenBitmapDocument(scanImage(QStringLiteral("scan.png"))), nullptr);
     main().m_TracedOutline = TracedSquares(4);
     SendKvMessage(&main(), kTracedOutline);
     EXPECT_EQ(main().GetActiveEditView(), nullptr);

@@ -5,6 +5,7 @@
 #include "bitmap/BmpOptionDlg.h"
 #include "bitmap/BmpRotateDlg.h"
 #include "common/MessageRecorder.h"
+#include "platform/FloatSpinButtonCtrl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,33 @@ TEST(BmpOptionDialog, OutOfRangeFieldsKeepTheDialogOpen)
         EXPECT_EQ(open.dialog.m_nMedianSize, 9u);
         EXPECT_EQ(open.dialog.m_nNoiseArea, 7);
     }
+}
+
+TEST(BmpOptionDialog, TheArrowsStepTheirFieldsWithinRangeAndFollowTheirCheckBoxes)
+{
+    OpenOptions open;
+    auto* noise = qobject_cast<CFloatSpinButtonCtrl*>(open.dialog.control(1251));
+    auto* median = qobject_cast<CFloatSpinButtonCtrl*>(open.dialog.control(1252));
+    ASSERT_NE(noise, nullptr);
+    ASSERT_NE(median, nullptr);
+    EXPECT_FALSE(noise->isEnabled()) << "noise removal is off";
+    EXPECT_TRUE(median->isEnabled());
+    Click(open.dialog.control(1248));
+    EXPECT_TRUE(noise->isEnabled());
+    Click(open.dialog.control(1309));
+    EXPECT_FALSE(median->isEnabled());
+    Click(open.dialog.control(1309));
+
+    QTest::mouseClick(noise->upButton(), Qt::LeftButton);
+    EXPECT_EQ(open.edit(1250)->text(), QStringLiteral("8"));
+    QTest::mouseClick(median->upButton(), Qt::LeftButton);
+    EXPECT_EQ(open.edit(1311)->text(), QStringLiteral("9")) << "kept at the top of 3..9";
+    Type(open.edit(1250), QStringLiteral("1"));
+    QTest::mouseClick(noise->downButton(), Qt::LeftButton);
+    EXPECT_EQ(open.edit(1250)->text(), QStringLiteral("1"));
+    Type(open.edit(1250), QStringLiteral("1000"));
+    QTest::mouseClick(noise->upButton(), Qt::LeftButton);
+    EXPECT_EQ(open.edit(1250)->text(), QStringLiteral("1000"));
 }
 
 TEST(BmpExpandShearDialog, EachFieldRefusesItsRange)

@@ -80,6 +80,21 @@ protected:
         out.write("x");
         return path;
     }
+    // A copy, under that name, of a test image the fixture script drew: the
+    // scanned kanji for PNG, a 1-bit BMP, a grey JPEG, or the named image.
+    QString scanImage(const QString& name = QStringLiteral("scan.png"), QString source = QString())
+    {
+        if (source.isEmpty()) {
+            const QString suffix = QFileInfo(name).suffix().toLower();
+            source = suffix == QLatin1String("bmp")   ? QStringLiteral("bmp1.bmp")
+                     : suffix == QLatin1String("png") ? QStringLiteral("scan.png")
+                                                      : QStringLiteral("jpeg-gray.jpg");
+        }
+        const QString path = m_dir.filePath(name);
+        QFile::remove(path);
+        QFile::copy(QStringLiteral(KIVREL_FIXTURE_DIR "/../images/") + source, path);
+        return path;
+    }
     CChildFrame* glyphFrame() { return dynamic_cast<CChildFrame*>(main().MDIGetActive()); }
     CKivrelView* view() { return glyphFrame() ? glyphFrame()->GetEditView() : nullptr; }
     // The documents of a template, by its position (0 font, 1 bitmap, 2 embedded bitmap).

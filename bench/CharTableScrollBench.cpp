@@ -1,0 +1,223 @@
+// The character table on Noto Sans CJK JP (65,535 glyphs), opened and
+// scrolled from the first row to the last a page at a time, in the CID and
+// in the Unicode table: every page painted as the window paints it, outlines
+// read from the file as the pages reach them. Beside it a peer: a plain
+// QPainter loop that fills the same cells of the same pages with FreeType's
+// outlines, read from the same file. Both run in the same process, in turn.
+
+#include "chartable/CharTableWnd.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <memory>
+
+namespace {
+
+const char* const kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr int kWidth = 900;
+constexpr int kHeight = 700;
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kivrel_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+struct CellJob {
+    int x, y, size;
+    uint16_t glyph;
+};
+using Page = std::vector<CellJob>;
+
+std::unique_ptr<CKivrelDoc> OpenNoto()
+{
+    auto doc = std::make_unique<CKivrelDoc>();
+    doc->m_LoadContext.byAutomation = true;
+    doc->m_LoadContext.automationFace = 0;
+    if (!doc->LoadFontFile(QString::fromUtf8(kNoto)))
+        return nullptr;
+    return doc;
+}
+
+std::unique_ptr<CCharTableWnd> OpenTable(CKivrelDoc& doc, int codeKindItem)
+{
+    auto table = std::make_unique<CCharTableWnd>(&doc);
+    table->resize(kWidth, kHeight);
+    table->OnCodeKindChange(codeKindItem);
+    table->resize(kWidth, kHeight);
+    table->UpdateScrollBars();
+    return table;
+}
+
+// Every page from the top row to the last one, as Page Down walks them.
+std::vector<int> PageTops(const CCharTableLayout& layout)
+{
+    std::vector<int> tops;
+    const int page = std::max(1, layout.m_nVisibleRows);
+    for (int top = 0;; top += page) {
+        const int clamped = std::min(top, std::max(0, layout.m_nRowCount - page));
+        tops.push_back(clamped);
+        if (clamped >= layout.m_nRowCount - page)
+            break;
+    }
+    return tops;
+}
+
+// What the peer draws: the cells of each page with a glyph, where the table draws them.
+std::vector<Page> PeerPages(CCharTableWnd& table)
+{
+    CCharTableLayout& layout = table.layout();
+    std::vector<Page> pages;
+    for (int top : PageTops(layout)) {
+        layout.m_nTopRow = top;
+        Page page;
+        for (int row = top; row < std::min(layout.m_nRowCount, top + layout.m_nVisibleRows + 1); ++row)
+            for (int column = 0; column < layout.m_nColumns; ++column) {
+                const CharTableCell cell = layout.CellAt(column, row);
+                if (cell.present && cell.glyph != 0xFFFF && int(cell.glyph) < layout.GlyphCount()) {
+                    const QRect rect = table.CellRect(column, row);
+                    page.push_back({rect.left() + 2, rect.top() + 2, layout.m_nCellHeight, cell.glyph});
+                }
+            }
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+void ScrollTable(benchmark::State& state, int codeKindItem)
+{
+    EnsureApplication();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = OpenNoto();
+        if (!doc) {
+            state.SkipWithError("Noto Sans CJK JP did not open");
+            return;
+        }
+        auto table = OpenTable(*doc, codeKindItem);
+        const std::vector<int> tops = PageTops(table->layout());
+        QImage image(table->TableRect().size(), QImage::Format_RGB32);
+        state.ResumeTiming();
+        for (int top : tops) {
+            table->layout().m_nTopRow = top;
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            table->DrawTable(painter);
+        }
+        state.PauseTiming();
+        state.counters["pages"] = double(tops.size());
+        table.reset();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
+struct PathSink {
+    QPainterPath path;
+};
+
+int MoveTo(const FT_Vector* to, void* user)
+{
+    static_cast<PathSink*>(user)->path.moveTo(to->x, -to->y);
+    return 0;
+}
+int LineTo(const FT_Vector* to, void* user)
+{
+    static_cast<PathSink*>(user)->path.lineTo(to->x, -to->y);
+    return 0;
+}
+int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user)
+{
+    static_cast<PathSink*>(user)->path.quadTo(c->x, -c->y, to->x, -to->y);
+    return 0;
+}
+int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
+{
+    static_cast<PathSink*>(user)->path.cubicTo(c1->x, -c1->y, c2->x, -c2->y, to->x, -to->y);
+    return 0;
+}
+
+void PeerScroll(benchmark::State& state, int codeKindItem)
+{
+    EnsureApplication();
+    auto doc = OpenNoto();
+    if (!doc) {
+        state.SkipWithError("Noto Sans CJK JP did not open");
+        return;
+    }
+    auto table = OpenTable(*doc, codeKindItem);
+    const std::vector<Page> pages = PeerPages(*table);
+    const QSize size = table->TableRect().size();
+    const double em = double(doc->m_Ascent + doc->m_Descent);
+    const double ascent = doc->m_Ascent;
+    table.reset();
+    doc.reset();
+    const FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+    for (auto _ : state) {
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        FT_Init_FreeType(&library);
+        FT_New_Face(library, kNoto, 0, &face);
+        QImage image(size, QImage::Format_RGB32);
+        for (const Page& page : pages) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const CellJob& cell : page) {
+                if (FT_Load_Glyph(face, cell.glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+                    continue;
+                PathSink sink;
+                FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
+                const double scale = cell.size / em;
+                painter.save();
+                painter.translate(cell.x, cell.y + ascent * scale);
+                painter.scale(scale, scale);
+                painter.fillPath(sink.path, Qt::black);
+                painter.restore();
+            }
+        }
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        state.counters["pages"] = double(pages.size());
+    }
+}
+
+void BM_CharTableScrollCid(benchmark::State& state)
+{
+    ScrollTable(state, 3);
+}
+void BM_PeerScrollCid(benchmark::State& state)
+{
+    PeerScroll(state, 3);
+}
+void BM_CharTableScrollUnicode(benchmark::State& state)
+{
+    ScrollTable(state, 2);
+}
+void BM_PeerScrollUnicode(benchmark::State& state)
+{
+    PeerScroll(state, 2);
+}
+
+} // namespace
+
+BENCHMARK(BM_CharTableScrollCid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_PeerScrollCid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_CharTableScrollUnicode)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_PeerScrollUnicode)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);

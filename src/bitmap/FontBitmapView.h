@@ -1,0 +1,109 @@
+#pragma once
+// CFontBitmapView: the bitmap window's view, a scrolling raster editor of the
+// document's 1-bit image. It shows the image magnified (with grey surround,
+// canvas handles, the floating selection and, after a trace, the fitted
+// outline with its point markers), hands the mouse to the drawing tools
+// (BitmapPaintTools) in logical units, and keeps the tool options the option
+// strip shows. The geometry lives in BitmapViewMapping; this class forwards
+// events and paints.
+
+#include "bitmap/BitmapPaintTools.h"
+#include "bitmap/BitmapViewMapping.h"
+#include "bitmap/FontBmpInfo.h"
+#include "platform/View.h"
+
+#include <QImage>
+#include <QPoint>
+
+#include <functional>
+
+class CFontBitmapDoc;
+class QAbstractScrollArea;
+class QMenu;
+class QTimer;
+
+class CFontBitmapView : public CView, public TraceProgressView {
+    Q_OBJECT
+public:
+    CFontBitmapView();
+    ~CFontBitmapView() override;
+
+    CFontBitmapDoc* GetDocument() const;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, intptr_t hint, QObject* hintObject) override;
+
+    // Hooks of the document.
+    void UpdateScrollSizes();
+    void FinishPendingOperations();
+    void EnterSelectionMode();
+    void CommitSelection();
+    void DrawTraceStep(int x0, int row0, int x1, int row1) override;
+
+    // The magnification: a combo-box entry's handling (keeps the centre), and
+    // the option strip's choice, which goes through the combo box.
+    void OnZoomSelChange(int entry);
+    void SetZoomPercent(int percent);
+    // The tool commands 32939 .. 32951 by tool code.
+    void SelectTool(int tool);
+
+    BitmapViewMapping Mapping() const;
+    QAbstractScrollArea* scrollArea() const { return m_area; }
+    QWidget* canvas() const;
+    QPoint ScrollPosition() const;
+    // The device point of the viewport at a logical point.
+    QPoint DevicePointOf(QPoint logical) const;
+    QPoint LogicalPointOf(QPoint device) const;
+
+    bool IsTraceBusy() const;
+    // The client-sized picture painting goes through; tells the user when
+    // it cannot be made (the next size change tries again).
+    bool RebuildBackBuffer(QSize size);
+    int CursorIdAt(QPoint logical) const;
+
+    // The frame's magnification combo box and option strip, which the view
+    // keeps in step (set by the frame).
+    std::function<void(int entry)> m_onZoomEntryShown;
+    std::function<void()> m_onOptionsChanged;
+
+    BitmapPaintTools m_tools;
+    int& m_nTool = m_tools.options.tool;
+    int& m_nZoom = m_tools.options.zoom;
+    QPoint m_ptPointer;
+    bool m_bPressOutside = false;
+    int m_hcurCurrent = 0; // resource id of the cursor over the image, 0 outside
+    int m_nMarginX = 10;
+    int m_nMarginY = 10;
+    int m_nMarkerX = 3;
+    int m_nMarkerY = 3;
+    QTimer* m_pointerTimer = nullptr;
+    QMenu* m_popupMenu = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Paint(QPainter& painter, const QRect& clip);
+    void PaintSurround(QPainter& painter) const;
+    void PaintImage(QPainter& painter) const;
+    void PaintToolOutline(QPainter& painter) const;
+    void PaintTraceOverlay(QPainter& painter) const;
+    void PaintFittedOutline(QPainter& painter) const;
+    bool MousePress(QMouseEvent* event, bool rightButton);
+    void MouseRelease(QMouseEvent* event, bool rightButton);
+    void MouseMove(QMouseEvent* event);
+    void MouseDoubleClick(QMouseEvent* event, bool rightButton);
+    void ZoomToolPress(QPoint device, bool forward);
+    void UpdateCursor(QPoint logical);
+    void UpdateStatusPosition(QPoint pixel);
+    void RefreshCanvas();
+    void OnPointerTimer();
+    void AddToolCommands();
+
+    QAbstractScrollArea* m_area = nullptr;
+    QImage m_backBuffer;
+};
+
+// The cursor resource ids of the view: 283 move, 284 fill, 153 pen, 285
+// cross, 286 eraser and brush, 287 zoom; 0 for the default cursor.
+int BitmapCursorId(int tool, bool inImage, bool pressOutside, bool inSelection, bool selectionTool);

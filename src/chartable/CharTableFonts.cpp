@@ -1,0 +1,49 @@
+#include "chartable/CharTableFonts.h"
+
+#include "platform/FreeTypeFace.h"
+#include "platform/InstalledFonts.h"
+#include "sheets/DialogFont.h"
+
+QString ResolveFontFamily(const QString& faceName)
+{
+    if (FontFamilyExists(faceName))
+        return faceName;
+    const QFont aliased = KvDialogFont(faceName, 10);
+    if (aliased.family() != faceName)
+        return aliased.family();
+    if (faceName.contains(QStringLiteral("明朝")))
+        for (const char* serif : {"Noto Serif CJK JP", "IPAexMincho", "IPAMincho"})
+            if (FontFamilyExists(QString::fromUtf8(serif)))
+                return QString::fromUtf8(serif);
+    return faceName;
+}
+
+QImage RenderInstalledGlyph(const FreeTypeFace& face, uint16_t glyph, int pixelSize, bool antialias, const QColor& colour)
+{
+    if (!face.isOpen() || pixelSize <= 0)
+        return QImage();
+    FT_Face ft = face.face();
+    if (FT_Set_Pixel_Sizes(ft, 0, FT_UInt(pixelSize)) != 0)
+        return QImage();
+    const FT_Int32 flags = FT_LOAD_RENDER | (antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+    if (FT_Load_Glyph(ft, glyph, flags) != 0)
+        return QImage();
+    const FT_Bitmap& bitmap = ft->glyph->bitmap;
+    if (bitmap.width == 0 || bitmap.rows == 0)
+        return QImage();
+    QImage image(int(bitmap.width), int(bitmap.rows), QImage::Format_ARGB32_Premultiplied);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const unsigned char* line = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(row)));
+        for (unsigned column = 0; column < bitmap.width; ++column) {
+            int alpha = 0;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+                alpha = (line[column / 8] & (0x80 >> (column % 8))) ? 255 : 0;
+            else
+                alpha = line[column] * 255 / std::max(1, int(bitmap.num_grays) - 1);
+            out[column] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
+        }
+    }
+    image.setOffset(QPoint(ft->glyph->bitmap_left, ft->glyph->bitmap_top));
+    return image;
+}

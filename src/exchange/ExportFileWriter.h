@@ -1,0 +1,15 @@
+#pragma once
+// Writing a whole output file of an export: the bytes go to a private file
+// beside the target, which replaces the target only once everything was
+// written, so that a failure leaves neither a partial file nor a damaged
+// earlier one.
+
+#include <QByteArray>
+#include <QString>
+
+// False after the file-open or file-write message.
+bool WriteExportFile(const QString& path, const QByteArray& bytes);
+
+// Asks whether an existing file may be replaced ("… は既に存在します。");
+// true when it does not exist or the user agreed.
+bool ConfirmOverwrite(const QString& path);

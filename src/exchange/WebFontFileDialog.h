@@ -1,0 +1,57 @@
+#pragma once
+// The save dialog of the one-character web-font export: the program's own
+// file dialog with four output check boxes (WOFF, SVG, OpenType, sample
+// page) and the Unicode value the font maps, in hexadecimal. OK is refused,
+// the dialog staying open, when no font format is checked, when the user
+// declines to overwrite an existing output, or when the value is not a
+// character above U+0020.
+
+#include "exchange/WebFontExport.h"
+
+#include <QFileDialog>
+
+#include <cstdint>
+
+class QCheckBox;
+class QLineEdit;
+
+enum class UnicodeEntry { Valid, Invalid, TooSmall };
+
+// The text of the Unicode box read as base 16 (leading blanks, a sign and a
+// 0x prefix accepted; reading stops at the first other character).
+// Invalid: no digits, 0, negative, a surrogate, U+FFFF or beyond U+10FFFF;
+// TooSmall: U+0020 or less.
+UnicodeEntry ParseUnicodeEntry(const QString& text, uint32_t& code);
+// The outputs of the choices that exist already under the base path.
+QStringList ExistingWebFontOutputs(const QString& basePath, const WebFontChoices& choices);
+// The choices as the settings keep them (each missing one chosen), and back.
+WebFontChoices ReadWebFontChoices();
+void WriteWebFontChoices(const WebFontChoices& choices);
+
+class CWebFontFileDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    CWebFontFileDialog(const QString& fileName, const WebFontChoices& choices, uint32_t code,
+                       QWidget* parent = nullptr);
+
+    // Valid after the dialog was accepted.
+    WebFontChoices Choices() const;
+    uint32_t Code() const { return m_code; }
+    QString BasePath() const;
+
+    QCheckBox* woffBox() const { return m_boxes[0]; }
+    QCheckBox* svgBox() const { return m_boxes[1]; }
+    QCheckBox* openTypeBox() const { return m_boxes[2]; }
+    QCheckBox* sampleBox() const { return m_boxes[3]; }
+    QLineEdit* unicodeEdit() const { return m_unicodeEdit; }
+
+public slots:
+    void accept() override;
+
+private:
+    void AddChoiceWidgets(const WebFontChoices& choices, uint32_t code);
+
+    QCheckBox* m_boxes[4] = {};
+    QLineEdit* m_unicodeEdit = nullptr;
+    uint32_t m_code = 0;
+};

@@ -1,0 +1,482 @@
+#include "sheets/CharKerningPage.h"
+
+#include "model/KivrelDoc.h"
+#include "platform/MessageService.h"
+#include "platform/NumericEdit.h"
+#include "platform/ScreenDpi.h"
+#include "platform/Settings.h"
+#include "sheets/ImportKerningDialog.h"
+#include "sheets/KerningGlyphPicker.h"
+#include "sheets/KerningListFile.h"
+#include "sheets/KerningPreview.h"
+#include "sheets/KerningSpin.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("CharKerningPage");
+const QString kOutOfRange = QStringLiteral("カーニング値は-30,000～30,000の間で設定してください。");
+const QString kFilterHorizontal = QStringLiteral("左側文字は編集対象のグリフ(&G)");
+const QString kFilterVertical = QStringLiteral("上側文字は編集対象のグリフ(&G)");
+constexpr int kValueIds[4] = {1372, 1375, 1376, 1377};
+constexpr int kLabelIds[4] = {1389, 1388, 1387, 1386};
+constexpr int kSpinIds[4] = {1390, 1391, 1392, 1393};
+constexpr int kMinPreviewSize = 20;
+constexpr int kMaxPreviewSize = 150;
+
+uint32_t ReadDword(const QString& name, uint32_t fallback)
+{
+    uint32_t value = fallback;
+    ReadSettingDword(kSection, name, value);
+    return value;
+}
+
+template <class W>
+W* Named(W* widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+} // namespace
+
+CCharKerningPage::CCharKerningPage(QWidget* parent) : CPropertyPage(QStringLiteral("　　文字単位で設定　　"), parent)
+{
+    BuildControls();
+}
+
+void CCharKerningPage::BuildControls()
+{
+    auto* top = new QVBoxLayout(this);
+    auto* orientation = new QHBoxLayout;
+    m_horizontalRadio = Named(new QRadioButton(QStringLiteral("横書き(&O)"), this), 1236);
+    m_verticalRadio = Named(new QRadioButton(QStringLiteral("縦書き(&V)"), this), 1237);
+    m_filterCheck = Named(new QCheckBox(kFilterHorizontal, this), 1370);
+    orientation->addWidget(m_horizontalRadio);
+    orientation->addWidget(m_verticalRadio);
+    orientation->addWidget(m_filterCheck);
+    orientation->addStretch();
+    top->addLayout(orientation);
+
+    auto* middle = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    m_list = Named(new QTreeWidget(this), 1374);
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->header()->setSectionsClickable(false);
+    left->addWidget(m_list, 1);
+    auto* files = new QHBoxLayout;
+    auto* exportButton = Named(new QPushButton(QStringLiteral("エクスポート(&X)..."), this), 1292);
+    auto* importButton = Named(new QPushButton(QStringLiteral("インポート(&I)..."), this), 1293);
+    files->addWidget(exportButton);
+    files->addWidget(importButton);
+    files->addStretch();
+    left->addLayout(files);
+    middle->addLayout(left, 1);
+
+    middle->addLayout(BuildFields());
+    top->addLayout(middle, 1);
+
+    m_preview = new CKerningPreview(this);
+    m_preview->setMinimumHeight(CScreenDpi::ScaleY(400));
+    top->addWidget(m_preview, 1);
+
+    connect(m_horizontalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(false); });
+    connect(m_verticalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(true); });
+    connect(m_filterCheck, &QCheckBox::clicked, this, &CCharKerningPage::OnFilterClicked);
+    connect(m_proportionalCheck, &QCheckBox::clicked, this, [this](bool on) {
+        m_preview->m_bProportional = on;
+        m_preview->update();
+    });
+    connect(exportButton, &QPushButton::clicked, this, &CCharKerningPage::OnExport);
+    connect(importButton, &QPushButton::clicked, this, &CCharKerningPage::OnImport);
+    connect(m_charEdit, &QLineEdit::textEdited, this, [this] { RefreshValueEdits(true); });
+    connect(m_sizeEdit, &QLineEdit::textEdited, this, &CCharKerningPage::OnSizeEdited);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CCharKerningPage::OnListSelection);
+}
+
+QGridLayout* CCharKerningPage::BuildFields()
+{
+    auto* fields = new QGridLayout;
+    m_charEdit = Named(new QLineEdit(this), 1385);
+    fields->addWidget(new QLabel(QStringLiteral("文字(&C):"), this), 0, 0);
+    fields->addWidget(m_charEdit, 0, 1);
+    auto* pickButton = Named(new QPushButton(QStringLiteral("文字一覧から追加(&T)..."), this), 1394);
+    fields->addWidget(pickButton, 1, 1);
+    const QString labels[4] = {QStringLiteral("カーニング値1(&K):"), QStringLiteral("カーニング値2(&E):"),
+                               QStringLiteral("カーニング値3(&R):"), QStringLiteral("カーニング値4(&N):")};
+    for (int k = 0; k < 4; ++k) {
+        m_valueLabels[k] = Named(new QLabel(labels[k], this), kLabelIds[k]);
+        m_valueEdits[k] = Named(new CNumericEdit(this), kValueIds[k]);
+        fields->addWidget(m_valueLabels[k], 2 + k, 0);
+        const auto edited = [this, k] { OnValueEdited(k); };
+        m_valueFields[k] = FieldWithSpin(
+            m_valueEdits[k], AttachKerningSpin(m_valueEdits[k], kSpinIds[k], kMinKerningValue, kMaxKerningValue, edited));
+        fields->addWidget(m_valueFields[k], 2 + k, 1);
+        connect(m_valueEdits[k], &QLineEdit::textEdited, this, edited);
+    }
+    m_proportionalCheck = Named(
+        new QCheckBox(QStringLiteral("プレビューをGPOSテーブルのプロポーショナルメトリクスで表示(&P)"), this), 1365);
+    fields->addWidget(m_proportionalCheck, 6, 0, 1, 2);
+    m_sizeEdit = Named(new CNumericEdit(this), 1405);
+    m_sizeEdit->m_bUnsigned = true;
+    fields->addWidget(new QLabel(QStringLiteral("プレビューサイズ(&Z):"), this), 7, 0);
+    fields->addWidget(FieldWithSpin(m_sizeEdit, AttachKerningSpin(m_sizeEdit, 1406, kMinPreviewSize, kMaxPreviewSize,
+                                                                  [this] { OnSizeEdited(); })),
+                      7, 1);
+    fields->setRowStretch(8, 1);
+    connect(pickButton, &QPushButton::clicked, this, &CCharKerningPage::OnPickGlyphs);
+    return fields;
+}
+
+void CCharKerningPage::OnInitDialog()
+{
+    m_work.Load(*m_pDoc, m_nGlyph, ReadDword(QStringLiteral("LeftCIDisNowGlyph"), 0) != 0);
+    m_bVertical = false;
+    if (m_bHorizontalOnly)
+        m_verticalRadio->setEnabled(false);
+    else
+        m_bVertical = ReadDword(QStringLiteral("Vertical"), 0) != 0;
+    (m_bVertical ? m_verticalRadio : m_horizontalRadio)->setChecked(true);
+    m_filterCheck->setText(m_bVertical ? kFilterVertical : kFilterHorizontal);
+    m_filterCheck->setChecked(m_work.Filtered());
+
+    m_preview->SetDocument(m_pDoc);
+    const uint32_t size = ReadDword(QStringLiteral("GypyhPreviewSize"), 117);
+    m_preview->SetSize(int(size));
+    m_sizeEdit->setText(QString::number(size));
+    // The proportional preview is remembered between runs.
+    m_proportionalCheck->setChecked(ReadDword(QStringLiteral("GPOSPrpportional"), 0) == 1);
+
+    RebuildPairList(true);
+    ShowListPair(0);
+    m_bInitialised = true;
+    ReadSettings();
+}
+
+void CCharKerningPage::ReadSettings()
+{
+    const int cx = int(ReadDword(QStringLiteral("cx"), 0));
+    const int cy = int(ReadDword(QStringLiteral("cy"), 0));
+    if (cx <= 0 || cy <= 0)
+        return;
+    // The sheet is resizable: it grows or shrinks so that this page gets its stored size.
+    QTimer::singleShot(0, this, [this, cx, cy] {
+        if (QWidget* sheet = window(); sheet != this)
+            sheet->resize(sheet->size() + QSize(cx, cy) - size());
+    });
+}
+
+QString CCharKerningPage::GlyphText(uint16_t glyph) const
+{
+    QString text;
+    m_pDoc->GetGlyphUnicodeString(glyph, text);
+    return text;
+}
+
+QString CCharKerningPage::GlyphTextOrId(uint16_t glyph) const
+{
+    const QString text = GlyphText(glyph);
+    return text.isEmpty() ? QStringLiteral("@%1;").arg(glyph) : text;
+}
+
+QStringList CCharKerningPage::RowTexts(const KernFlatData& pair) const
+{
+    return {QStringLiteral("%1 （ %2 ）").arg(pair.first).arg(GlyphText(pair.first)),
+            QStringLiteral("%1 （ %2 ）").arg(pair.second).arg(GlyphText(pair.second)), QString::number(pair.value)};
+}
+
+void CCharKerningPage::FillPairRows()
+{
+    m_bListGuard = true;
+    m_list->clear();
+    m_list->setHeaderLabels(m_bVertical ? QStringList{QStringLiteral("上側CID（上側文字）"),
+                                                      QStringLiteral("下側CID（下側文字）"), QStringLiteral("値")}
+                                        : QStringList{QStringLiteral("左側CID（左側文字）"),
+                                                      QStringLiteral("右側CID（右側文字）"), QStringLiteral("値")});
+    m_list->setColumnWidth(0, CScreenDpi::ScaleX(115));
+    m_list->setColumnWidth(1, CScreenDpi::ScaleX(115));
+    m_list->setColumnWidth(2, CScreenDpi::ScaleX(50));
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(Pairs().size()));
+    for (const KernFlatData& pair : Pairs())
+        items.append(new QTreeWidgetItem(RowTexts(pair)));
+    m_list->addTopLevelItems(items);
+    m_bListGuard = false;
+}
+
+void CCharKerningPage::RebuildPairList(bool seed)
+{
+    FillPairRows();
+    m_glyphs.clear();
+    if (seed && !Pairs().empty())
+        m_glyphs = {Pairs().front().first, Pairs().front().second};
+    else if (seed && m_work.Filtered())
+        m_glyphs = {m_work.KeyGlyph(m_bVertical)};
+    m_preview->m_pPairs = &Pairs();
+    UpdateProportionalCheck();
+    UpdatePreview();
+}
+
+void CCharKerningPage::UpdateProportionalCheck()
+{
+    const bool any = m_bVertical ? !m_pDoc->m_vpal.empty() : !m_pDoc->m_palt.empty();
+    m_proportionalCheck->setEnabled(any);
+    m_preview->m_bProportional = any && m_proportionalCheck->isChecked();
+}
+
+void CCharKerningPage::UpdatePreview()
+{
+    m_preview->SetGlyphString(m_glyphs);
+    m_preview->SetVertical(m_bVertical);
+    m_preview->update();
+}
+
+void CCharKerningPage::SetBoxText(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void CCharKerningPage::ShowValueBoxes(int count)
+{
+    for (int k = 0; k < 4; ++k) {
+        m_valueFields[k]->setVisible(k < count);
+        m_valueLabels[k]->setVisible(k < count);
+    }
+}
+
+void CCharKerningPage::ShowListPair(int index)
+{
+    m_bTextGuard = true;
+    if (index < 0 || size_t(index) >= Pairs().size()) {
+        SetBoxText(m_charEdit, QString());
+        SetBoxText(m_valueEdits[0], QString());
+    } else {
+        const KernFlatData& pair = Pairs()[size_t(index)];
+        const QString second = GlyphTextOrId(pair.second);
+        SetBoxText(m_charEdit, m_work.Filtered() ? second : GlyphTextOrId(pair.first) + second);
+        SetBoxText(m_valueEdits[0], QString::number(pair.value));
+    }
+    for (int k = 1; k < 4; ++k)
+        SetBoxText(m_valueEdits[k], QString());
+    ShowValueBoxes(m_glyphs.size() >= 2 ? 1 : 0);
+    m_bTextGuard = false;
+}
+
+void CCharKerningPage::SelectRow(int row)
+{
+    const bool guard = m_bListGuard;
+    m_bListGuard = true;
+    if (row < 0) {
+        m_list->clearSelection();
+    } else if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
+        m_list->setCurrentItem(item);
+        m_list->scrollToItem(item);
+    }
+    m_bListGuard = guard;
+}
+
+void CCharKerningPage::RefreshValueEdits(bool reparse)
+{
+    if (m_bTextGuard || !m_bInitialised)
+        return;
+    const std::vector<uint16_t> old = m_glyphs;
+    if (reparse)
+        m_glyphs = m_work.ParseText(*m_pDoc, m_bVertical, m_charEdit->text());
+    UpdatePreview();
+
+    m_bValueGuard = true;
+    for (size_t i = 0; i + 1 < m_glyphs.size(); ++i) {
+        const int found = FindKernPair(Pairs(), m_glyphs[i], m_glyphs[i + 1]);
+        SetBoxText(m_valueEdits[i], found < 0 ? QString() : QString::number(Pairs()[size_t(found)].value));
+    }
+    ShowValueBoxes(int(m_glyphs.size()) - 1);
+    if (m_glyphs.size() >= 2) {
+        const bool samePair = old.size() >= 2 && old[0] == m_glyphs[0] && old[1] == m_glyphs[1];
+        const int found = FindKernPair(Pairs(), m_glyphs[0], m_glyphs[1]);
+        if (!samePair && found >= 0)
+            SelectRow(found);
+    } else {
+        SelectRow(-1);
+    }
+    m_bValueGuard = false;
+}
+
+void CCharKerningPage::OnListSelection()
+{
+    if (m_bListGuard || !m_bInitialised)
+        return;
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = m_list->indexOfTopLevelItem(selected.first());
+    if (row < 0 || size_t(row) >= Pairs().size())
+        return;
+    m_bValueGuard = true;
+    m_glyphs = {Pairs()[size_t(row)].first, Pairs()[size_t(row)].second};
+    ShowListPair(row);
+    UpdatePreview();
+    m_bValueGuard = false;
+}
+
+void CCharKerningPage::OnValueEdited(int box)
+{
+    if (m_bValueGuard || !m_bInitialised || size_t(box) + 1 >= m_glyphs.size())
+        return;
+    const QString text = m_valueEdits[box]->text();
+    if (!IsKerningValueInRange(ReadDecimalValue(text))) {
+        KvMessageBox(kOutOfRange);
+        return;
+    }
+    m_bValueGuard = true;
+    // The same pair elsewhere in the string shows the same value.
+    for (size_t j = 0; j + 1 < m_glyphs.size(); ++j)
+        if (int(j) != box && m_glyphs[j] == m_glyphs[box] && m_glyphs[j + 1] == m_glyphs[box + 1])
+            SetBoxText(m_valueEdits[j], text);
+    m_bValueGuard = false;
+    m_bListGuard = true;
+    CommitValueEdits();
+    m_bListGuard = false;
+    m_preview->update();
+}
+
+void CCharKerningPage::CommitValueEdits()
+{
+    for (size_t i = 0; i + 1 < m_glyphs.size(); ++i) {
+        const long long value = ReadDecimalValue(m_valueEdits[i]->text());
+        if (!IsKerningValueInRange(value))
+            continue;
+        const uint16_t first = m_glyphs[i];
+        const uint16_t second = m_glyphs[i + 1];
+        if (value == 0) {
+            const int removed = RemoveKernPair(Pairs(), first, second);
+            if (removed >= 0)
+                delete m_list->takeTopLevelItem(removed);
+            continue;
+        }
+        const KernPairPlace place = SetKernPair(Pairs(), first, second, int16_t(value));
+        const QStringList texts = RowTexts(Pairs()[size_t(place.index)]);
+        if (place.inserted) {
+            m_list->insertTopLevelItem(place.index, new QTreeWidgetItem(texts));
+            SelectRow(place.index);
+        } else if (QTreeWidgetItem* item = m_list->topLevelItem(place.index)) {
+            for (int column = 0; column < 3; ++column)
+                item->setText(column, texts[column]);
+        }
+    }
+}
+
+void CCharKerningPage::SetCharacterText(const QString& text)
+{
+    m_charEdit->setText(text);
+    RefreshValueEdits(true);
+}
+
+void CCharKerningPage::OnOrientation(bool vertical)
+{
+    if (vertical == m_bVertical)
+        return;
+    const QString text = m_charEdit->text();
+    m_filterCheck->setText(vertical ? kFilterVertical : kFilterHorizontal);
+    m_bVertical = vertical;
+    RebuildPairList(false);
+    SetCharacterText(text);
+}
+
+void CCharKerningPage::OnFilterClicked()
+{
+    m_bTextGuard = true;
+    m_charEdit->clear();
+    m_bTextGuard = false;
+    m_glyphs.clear();
+    m_work.SetFilter(m_filterCheck->isChecked());
+    RebuildPairList(true);
+    ShowListPair(0);
+    RefreshValueEdits(false);
+}
+
+void CCharKerningPage::OnPickGlyphs()
+{
+    GlyphPickRequest request;
+    request.vertical = m_bVertical;
+    if (!CKerningGlyphPicker::Current().PickGlyphs(*m_pDoc, this, request))
+        return;
+    SetCharacterText(m_charEdit->text() + PickedGlyphsText(*m_pDoc, request.picked));
+}
+
+void CCharKerningPage::OnSizeEdited()
+{
+    if (!m_bInitialised)
+        return;
+    const long long size = ReadDecimalValue(m_sizeEdit->text());
+    if (size < kMinPreviewSize || size > kMaxPreviewSize)
+        return;
+    m_preview->SetSize(int(size));
+    m_preview->update();
+}
+
+void CCharKerningPage::OnExport()
+{
+    QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    SetKerningListFilters(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ExportKerningList(dialog.selectedFiles().first(), Pairs(), m_bVertical, *m_pDoc);
+}
+
+void CCharKerningPage::OnImport()
+{
+    CImportKerningDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    std::vector<QStringList> rows;
+    if (!ReadKerningListFile(dialog.selectedFiles().first(), rows))
+        return;
+    const KerningImportContext context =
+        MakeImportContext(*m_pDoc, m_bVertical, m_work.Filtered(), m_work.KeyGlyph(m_bVertical));
+    if (!ImportKerningRows(rows, context, dialog.m_bAppend, Pairs()))
+        return;
+    if (dialog.m_bAppend)
+        FillPairRows();
+    else
+        RebuildPairList(true);
+    ShowListPair(0);
+}
+
+void CCharKerningPage::ApplyToDocument()
+{
+    m_work.ApplyTo(*m_pDoc);
+}
+
+void CCharKerningPage::SaveSettings()
+{
+    WriteSettingDword(kSection, QStringLiteral("Vertical"), m_bVertical ? 1 : 0);
+    WriteSettingDword(kSection, QStringLiteral("LeftCIDisNowGlyph"), m_work.Filtered() ? 1 : 0);
+    const long long size = ReadDecimalValue(m_sizeEdit->text());
+    if (size >= kMinPreviewSize && size <= kMaxPreviewSize)
+        WriteSettingDword(kSection, QStringLiteral("GypyhPreviewSize"), uint32_t(size));
+    WriteSettingDword(kSection, QStringLiteral("cx"), uint32_t(width()));
+    WriteSettingDword(kSection, QStringLiteral("cy"), uint32_t(height()));
+    WriteSettingDword(kSection, QStringLiteral("GPOSPrpportional"), m_proportionalCheck->isChecked() ? 1 : 0);
+}
+
+bool CCharKerningPage::OnApply()
+{
+    ApplyToDocument();
+    SaveSettings();
+    return CPropertyPage::OnApply();
+}

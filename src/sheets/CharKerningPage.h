@@ -1,0 +1,99 @@
+#pragma once
+// The per-character kerning page: the horizontal ('kern') or vertical
+// ('vkrn') pairs of the font in a list, a character box whose glyphs (up to
+// five) get one value box per adjacent pair, and a preview of that string
+// without and with kerning. Typing a value creates, changes or, with 0 or an
+// empty box, removes a pair. The page works on copies (CCharKerningWork);
+// the document's stores change only when the sheet ends with OK.
+
+#include "sheets/CharKerningWork.h"
+#include "sheets/PropertyPage.h"
+
+#include <array>
+#include <vector>
+
+class CKerningPreview;
+class CKivrelDoc;
+class CNumericEdit;
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+class CCharKerningPage : public CPropertyPage {
+    Q_OBJECT
+public:
+    explicit CCharKerningPage(QWidget* parent = nullptr);
+
+    void SetDocument(CKivrelDoc* document) { m_pDoc = document; }
+    void SetCurrentGlyph(int glyph) { m_nGlyph = uint16_t(glyph); }
+    void SetHorizontalOnly(int flag) { m_bHorizontalOnly = flag != 0; }
+
+    void OnInitDialog() override;
+    bool OnApply() override;
+
+    // For the list file and the tests: what the page shows now.
+    bool IsVertical() const { return m_bVertical; }
+    const std::vector<uint16_t>& GlyphString() const { return m_glyphs; }
+    const CCharKerningWork& Work() const { return m_work; }
+    CKerningPreview* Preview() const { return m_preview; }
+
+    void RebuildPairList(bool seed);
+    void ShowListPair(int index);
+    void RefreshValueEdits(bool reparse);
+    void CommitValueEdits();
+    void ApplyToDocument();
+    void SaveSettings();
+
+private:
+    void BuildControls();
+    QGridLayout* BuildFields();
+    void ReadSettings();
+    void FillPairRows();
+    QStringList RowTexts(const KernFlatData& pair) const;
+    QString GlyphText(uint16_t glyph) const;
+    QString GlyphTextOrId(uint16_t glyph) const;
+    KernPairList& Pairs() { return m_work.Pairs(m_bVertical); }
+    void SetBoxText(QLineEdit* edit, const QString& text);
+    void SelectRow(int row);
+    void ShowValueBoxes(int count);
+    void UpdatePreview();
+    void UpdateProportionalCheck();
+    void SetCharacterText(const QString& text);
+
+    void OnOrientation(bool vertical);
+    void OnFilterClicked();
+    void OnPickGlyphs();
+    void OnValueEdited(int box);
+    void OnSizeEdited();
+    void OnListSelection();
+    void OnExport();
+    void OnImport();
+
+    CKivrelDoc* m_pDoc = nullptr;
+    uint16_t m_nGlyph = 0;
+    bool m_bHorizontalOnly = false;
+    bool m_bVertical = false;
+    bool m_bInitialised = false;
+    bool m_bValueGuard = false;
+    bool m_bTextGuard = false;
+    bool m_bListGuard = false;
+    CCharKerningWork m_work;
+    std::vector<uint16_t> m_glyphs;
+
+    QRadioButton* m_horizontalRadio = nullptr;
+    QRadioButton* m_verticalRadio = nullptr;
+    QCheckBox* m_filterCheck = nullptr;
+    QTreeWidget* m_list = nullptr;
+    QLineEdit* m_charEdit = nullptr;
+    std::array<CNumericEdit*, 4> m_valueEdits{};
+    std::array<QLabel*, 4> m_valueLabels{};
+    // Each value box with its arrows.
+    std::array<QWidget*, 4> m_valueFields{};
+    QCheckBox* m_proportionalCheck = nullptr;
+    CNumericEdit* m_sizeEdit = nullptr;
+    CKerningPreview* m_preview = nullptr;
+};

@@ -1,0 +1,86 @@
+#include "sheets/CharKerningWork.h"
+
+#include "model/KivrelDoc.h"
+
+bool IsKerningValueInRange(long long value)
+{
+    return value >= kMinKerningValue && value <= kMaxKerningValue;
+}
+
+long long ReadDecimalValue(const QString& text)
+{
+    qsizetype pos = 0;
+    while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t'))
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+'))
+        negative = text[pos++] == u'-';
+    long long value = 0;
+    for (; pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9'; ++pos)
+        if (value < (1LL << 40))
+            value = value * 10 + (text[pos].unicode() - u'0');
+    return negative ? -value : value;
+}
+
+uint16_t VerticalKeyGlyph(const CKivrelDoc& document, uint16_t glyph)
+{
+    const uint16_t vertical = document.GetVrt2Glyph(glyph);
+    return vertical == 0xFFFF ? glyph : vertical;
+}
+
+void CCharKerningWork::Load(const CKivrelDoc& document, uint16_t editedGlyph, bool filter)
+{
+    m_horizontal = FlattenPairStore(document.m_kern);
+    m_vertical = FlattenPairStore(document.m_vkrn);
+    m_allHorizontal.clear();
+    m_allVertical.clear();
+    m_keyHorizontal = editedGlyph;
+    m_keyVertical = VerticalKeyGlyph(document, editedGlyph);
+    m_filter = false;
+    SetFilter(filter);
+}
+
+void CCharKerningWork::SetFilter(bool on)
+{
+    if (on == m_filter)
+        return;
+    if (on) {
+        m_allHorizontal = std::move(m_horizontal);
+        m_allVertical = std::move(m_vertical);
+        m_horizontal = KeepFirstGlyph(m_allHorizontal, m_keyHorizontal);
+        m_vertical = KeepFirstGlyph(m_allVertical, m_keyVertical);
+    } else {
+        m_horizontal = MergeFirstGlyph(m_allHorizontal, m_keyHorizontal, m_horizontal);
+        m_vertical = MergeFirstGlyph(m_allVertical, m_keyVertical, m_vertical);
+        m_allHorizontal.clear();
+        m_allVertical.clear();
+    }
+    m_filter = on;
+}
+
+KernPairList CCharKerningWork::Collection(bool vertical) const
+{
+    if (!m_filter)
+        return Pairs(vertical);
+    return vertical ? MergeFirstGlyph(m_allVertical, m_keyVertical, m_vertical)
+                    : MergeFirstGlyph(m_allHorizontal, m_keyHorizontal, m_horizontal);
+}
+
+void CCharKerningWork::ApplyTo(CKivrelDoc& document) const
+{
+    StorePairList(Collection(false), document.m_kern);
+    StorePairList(Collection(true), document.m_vkrn);
+}
+
+std::vector<uint16_t> CCharKerningWork::ParseText(const CKivrelDoc& document, bool vertical,
+                                                  const QString& text) const
+{
+    std::vector<uint16_t> glyphs;
+    if (m_filter)
+        glyphs.push_back(KeyGlyph(vertical));
+    document.ParseGlyphText(vertical, text, glyphs);
+    const size_t limit = m_filter ? 2 : 5;
+    if (glyphs.size() > limit)
+        glyphs.resize(limit);
+    return glyphs;
+}

@@ -1,0 +1,509 @@
+#include "sheets/GroupKerningPage.h"
+
+#include "model/KivrelDoc.h"
+#include "platform/MessageService.h"
+#include "platform/NumericEdit.h"
+#include "platform/ScreenDpi.h"
+#include "platform/Settings.h"
+#include "sheets/AddClassPairValueDlg.h"
+#include "sheets/CharKerningWork.h"
+#include "sheets/EditKerningGroupDlg.h"
+#include "sheets/KerningPreview.h"
+#include "sheets/KerningSpin.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("GroupKerningPage");
+
+template <class W>
+W* Named(W* widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+} // namespace
+
+CGroupKerningPage::CGroupKerningPage(QWidget* parent) : CPropertyPage(QStringLiteral("　　グループ単位で設定　　"), parent)
+{
+    BuildControls();
+}
+
+void CGroupKerningPage::BuildControls()
+{
+    auto* top = new QVBoxLayout(this);
+    auto* orientation = new QHBoxLayout;
+    m_horizontalRadio = Named(new QRadioButton(QStringLiteral("横書き(&O)"), this), 1236);
+    m_verticalRadio = Named(new QRadioButton(QStringLiteral("縦書き(&V)"), this), 1237);
+    orientation->addWidget(m_horizontalRadio);
+    orientation->addWidget(m_verticalRadio);
+    orientation->addStretch();
+    top->addLayout(orientation);
+    auto* grid = new QGridLayout;
+    BuildLists(grid);
+    top->addLayout(grid, 1);
+
+    m_proportionalCheck = Named(
+        new QCheckBox(QStringLiteral("プレビューをGPOSテーブルのプロポーショナルメトリクスで表示(&P)"), this), 1365);
+    top->addWidget(m_proportionalCheck);
+    m_preview = new CGroupKerningPreview(this);
+    m_preview->setMinimumHeight(CScreenDpi::ScaleY(160));
+    top->addWidget(m_preview, 1);
+
+    connect(m_horizontalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(false); });
+    connect(m_verticalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(true); });
+    connect(m_setList, &QListWidget::itemSelectionChanged, this, &CGroupKerningPage::OnSetChosen);
+    connect(m_pairList, &QTreeWidget::itemSelectionChanged, this, &CGroupKerningPage::OnPairSelected);
+    connect(m_firstGlyphs, &QListWidget::itemSelectionChanged, this, &CGroupKerningPage::UpdatePreview);
+    connect(m_secondGlyphs, &QListWidget::itemSelectionChanged, this, &CGroupKerningPage::UpdatePreview);
+    connect(m_valueEdit, &QLineEdit::textEdited, this, &CGroupKerningPage::OnValueEdited);
+    connect(m_proportionalCheck, &QCheckBox::clicked, this, [this](bool on) {
+        m_preview->m_bProportional = on;
+        m_preview->update();
+    });
+}
+
+void CGroupKerningPage::BuildLists(QGridLayout* grid)
+{
+    m_setList = Named(new QListWidget(this), 1397);
+    m_setList->setMaximumWidth(CScreenDpi::ScaleX(80));
+    grid->addWidget(new QLabel(QStringLiteral("セット番号(&S)"), this), 0, 0);
+    grid->addWidget(m_setList, 1, 0, 3, 1);
+    m_pairList = Named(new QTreeWidget(this), 1398);
+    m_pairList->setRootIsDecorated(false);
+    m_pairList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pairList->setAllColumnsShowFocus(true);
+    m_pairList->header()->setSectionsClickable(false);
+    grid->addWidget(m_pairList, 1, 1, 3, 1);
+    m_firstLabel = Named(new QLabel(this), 1422);
+    m_secondLabel = Named(new QLabel(this), 1423);
+    m_firstGlyphs = Named(new QListWidget(this), 1400);
+    m_secondGlyphs = Named(new QListWidget(this), 1399);
+    grid->addWidget(m_firstLabel, 0, 2);
+    grid->addWidget(m_firstGlyphs, 1, 2, 3, 1);
+    grid->addWidget(m_secondLabel, 0, 3);
+    grid->addWidget(m_secondGlyphs, 1, 3, 3, 1);
+
+    auto* buttons = new QGridLayout;
+    m_valueEdit = Named(new CNumericEdit(this), 1403);
+    buttons->addWidget(new QLabel(QStringLiteral("カーニング値(&K):"), this), 0, 0);
+    buttons->addWidget(FieldWithSpin(m_valueEdit, AttachKerningSpin(m_valueEdit, 1404, kMinKerningValue,
+                                                                     kMaxKerningValue, [this] { OnValueEdited(); })),
+                       0, 1);
+    auto* addPair = Named(new QPushButton(QStringLiteral("追加(&A)..."), this), 1395);
+    m_deletePair = Named(new QPushButton(QStringLiteral("削除(&D)"), this), 1396);
+    m_editFirst = Named(new QPushButton(this), 1401);
+    m_editSecond = Named(new QPushButton(this), 1402);
+    buttons->addWidget(addPair, 1, 0);
+    buttons->addWidget(m_deletePair, 1, 1);
+    buttons->addWidget(m_editFirst, 2, 0);
+    buttons->addWidget(m_editSecond, 2, 1);
+    auto* addSet = Named(new QPushButton(QStringLiteral("セット追加(&T)"), this), 1292);
+    m_deleteSet = Named(new QPushButton(QStringLiteral("セット削除(&L)"), this), 1293);
+    m_setButtons = {addSet, m_deleteSet, Named(new QPushButton(QStringLiteral("重複チェック(&P)"), this), 1394),
+                    Named(new QPushButton(QStringLiteral("検索(&H)..."), this), 1418)};
+    for (size_t i = 0; i < m_setButtons.size(); ++i) {
+        buttons->addWidget(m_setButtons[i], 3 + int(i) / 2, int(i) % 2);
+        m_setButtons[i]->setVisible(false);
+    }
+    grid->addLayout(buttons, 4, 0, 1, 4);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 1);
+
+    connect(addPair, &QPushButton::clicked, this, &CGroupKerningPage::OnAddPair);
+    connect(m_deletePair, &QPushButton::clicked, this, &CGroupKerningPage::OnDeletePair);
+    connect(m_editFirst, &QPushButton::clicked, this, [this] { OnEditGroups(true); });
+    connect(m_editSecond, &QPushButton::clicked, this, [this] { OnEditGroups(false); });
+    connect(addSet, &QPushButton::clicked, this, &CGroupKerningPage::OnAddSet);
+    connect(m_deleteSet, &QPushButton::clicked, this, &CGroupKerningPage::OnDeleteSet);
+}
+
+void CGroupKerningPage::OnInitDialog()
+{
+    m_horizontal = m_pDoc->m_kernClasses;
+    m_vertical = m_pDoc->m_vkrnClasses;
+    // Every document, not only read-only ones: editing a first side rebuilds
+    // the coverage from the classes, which would drop first-class-0 glyphs.
+    for (auto* sets : {&m_horizontal, &m_vertical}) {
+        for (KerningClassPairValues& set : *sets)
+            ExpandFirstClassZero(set);
+        if (sets->empty())
+            sets->emplace_back();
+    }
+    m_valueEdit->m_bUnsigned = false;
+    uint32_t vertical = 0;
+    if (m_bHorizontalOnly)
+        m_verticalRadio->setEnabled(false);
+    else if (ReadSettingDword(kSection, QStringLiteral("Vertical"), vertical))
+        m_bVertical = vertical != 0;
+    (m_bVertical ? m_verticalRadio : m_horizontalRadio)->setChecked(true);
+    SetOrientationTexts();
+    uint32_t enableSets = 0;
+    ReadSettingDword(kSection, QStringLiteral("EnableSetButton"), enableSets);
+    for (QPushButton* button : m_setButtons)
+        button->setVisible(enableSets == 1);
+    m_preview->SetDocument(m_pDoc);
+    FillForOrientation();
+    UpdateProportionalCheck();
+    m_bInitialised = true;
+    UpdatePreview();
+}
+
+void CGroupKerningPage::SetOrientationTexts()
+{
+    m_editFirst->setText(m_bVertical ? QStringLiteral("上側グループ編集(&G)...") : QStringLiteral("左側グループ編集(&G)..."));
+    m_editSecond->setText(m_bVertical ? QStringLiteral("下側グループ編集(&T)...") : QStringLiteral("右側グループ編集(&T)..."));
+    m_firstLabel->setText(m_bVertical ? QStringLiteral("上側グループのグリフのCID(&C)")
+                                      : QStringLiteral("左側グループのグリフのCID(&C)"));
+    m_secondLabel->setText(m_bVertical ? QStringLiteral("下側グループのグリフのCID(&D)")
+                                       : QStringLiteral("右側グループのグリフのCID(&D)"));
+}
+
+KerningClassPairValues* CGroupKerningPage::Current()
+{
+    if (m_nCurrentSet < 0 || size_t(m_nCurrentSet) >= Sets().size())
+        return nullptr;
+    return &Sets()[size_t(m_nCurrentSet)];
+}
+
+int CGroupKerningPage::SelectedPair() const
+{
+    const QList<QTreeWidgetItem*> selected = m_pairList->selectedItems();
+    return selected.isEmpty() ? -1 : m_pairList->indexOfTopLevelItem(selected.first());
+}
+
+int CGroupKerningPage::FindClassPair(uint16_t firstClass, uint16_t secondClass) const
+{
+    const auto& sets = m_bVertical ? m_vertical : m_horizontal;
+    if (m_nCurrentSet < 0 || size_t(m_nCurrentSet) >= sets.size())
+        return -1;
+    return ::FindClassPair(sets[size_t(m_nCurrentSet)], firstClass, secondClass);
+}
+
+void CGroupKerningPage::LoadSetClasses(int index)
+{
+    m_first = {};
+    m_second = {};
+    if (index < 0 || size_t(index) >= Sets().size())
+        return;
+    const uint32_t count = m_pDoc->m_maxp.numGlyphs;
+    m_first = LoadSideClasses(Sets()[size_t(index)].firstClasses, count);
+    m_second = LoadSideClasses(Sets()[size_t(index)].secondClasses, count);
+}
+
+QStringList CGroupKerningPage::PairTexts(const ClassPairValues& pair) const
+{
+    return {QString::number(pair.firstClass), QString::number(pair.secondClass), QString::number(pair.value)};
+}
+
+void CGroupKerningPage::ShowSet(int index)
+{
+    m_bGuard = true;
+    m_pairList->clear();
+    LoadSetClasses(index);
+    if (index >= 0 && size_t(index) < Sets().size()) {
+        for (const ClassPairValues& pair : Sets()[size_t(index)].values)
+            m_pairList->addTopLevelItem(new QTreeWidgetItem(PairTexts(pair)));
+    }
+    const bool pairs = m_pairList->topLevelItemCount() > 0;
+    if (pairs) {
+        ShowPairClasses(0);
+        SelectPairRow(0);
+    } else {
+        m_firstGlyphs->clear();
+        m_secondGlyphs->clear();
+        m_valueEdit->clear();
+    }
+    m_bGuard = false;
+}
+
+void CGroupKerningPage::FillGlyphBox(QListWidget* box, const KerningGroupTable& groups, uint16_t group)
+{
+    box->clear();
+    const auto it = groups.find(group);
+    if (it == groups.end())
+        return;
+    QStringList items;
+    items.reserve(qsizetype(it->second.size()));
+    for (uint16_t glyph : it->second) {
+        QString text;
+        m_pDoc->GetGlyphUnicodeString(glyph, text);
+        items.append(QStringLiteral("%1 （ %2 ）").arg(glyph).arg(text));
+    }
+    box->addItems(items);
+    box->setCurrentRow(0);
+}
+
+void CGroupKerningPage::ShowPairClasses(int pair)
+{
+    const KerningClassPairValues* set = Current();
+    if (!set || pair < 0 || size_t(pair) >= set->values.size())
+        return;
+    const ClassPairValues& values = set->values[size_t(pair)];
+    const bool guard = m_bGuard;
+    m_bGuard = true;
+    FillGlyphBox(m_firstGlyphs, m_first.groups, values.firstClass);
+    FillGlyphBox(m_secondGlyphs, m_second.groups, values.secondClass);
+    m_valueEdit->setText(QString::number(values.value));
+    m_bGuard = guard;
+}
+
+void CGroupKerningPage::SelectPairRow(int row)
+{
+    if (QTreeWidgetItem* item = m_pairList->topLevelItem(row)) {
+        const bool guard = m_bGuard;
+        m_bGuard = true;
+        m_pairList->setCurrentItem(item);
+        m_pairList->scrollToItem(item);
+        m_bGuard = guard;
+    }
+}
+
+void CGroupKerningPage::FillForOrientation()
+{
+    m_pairList->clear();
+    m_pairList->setHeaderLabels(m_bVertical ? QStringList{QStringLiteral("上側グループ番号"),
+                                                          QStringLiteral("下側グループ番号"), QStringLiteral("値")}
+                                            : QStringList{QStringLiteral("左側グループ番号"),
+                                                          QStringLiteral("右側グループ番号"), QStringLiteral("値")});
+    m_pairList->setColumnWidth(0, CScreenDpi::ScaleX(97));
+    m_pairList->setColumnWidth(1, CScreenDpi::ScaleX(97));
+    m_pairList->setColumnWidth(2, CScreenDpi::ScaleX(44));
+    m_bGuard = true;
+    m_setList->clear();
+    for (size_t n = 1; n <= Sets().size(); ++n)
+        m_setList->addItem(QString::number(n));
+    m_nCurrentSet = 0;
+    m_setList->setCurrentRow(0);
+    m_bGuard = false;
+    ShowSet(0);
+    m_deletePair->setEnabled(m_pairList->topLevelItemCount() > 0);
+    m_deleteSet->setEnabled(Sets().size() > 1);
+}
+
+void CGroupKerningPage::UpdateProportionalCheck()
+{
+    const bool any = m_bVertical ? !m_pDoc->m_vpal.empty() : !m_pDoc->m_palt.empty();
+    m_proportionalCheck->setEnabled(any);
+    m_preview->m_bProportional = any && m_proportionalCheck->isChecked();
+}
+
+void CGroupKerningPage::UpdatePreview()
+{
+    if (m_bGuard)
+        return;
+    std::vector<uint16_t> glyphs;
+    int16_t value = 0;
+    const KerningClassPairValues* set = Current();
+    const int row = SelectedPair();
+    if (set && row >= 0 && size_t(row) < set->values.size()) {
+        const ClassPairValues& pair = set->values[size_t(row)];
+        value = pair.value;
+        const auto add = [&glyphs](const KerningGroupTable& groups, uint16_t group, QListWidget* box) {
+            const auto it = groups.find(group);
+            const int chosen = box->currentRow();
+            if (it != groups.end() && chosen >= 0 && size_t(chosen) < it->second.size())
+                glyphs.push_back(it->second[size_t(chosen)]);
+        };
+        add(m_first.groups, pair.firstClass, m_firstGlyphs);
+        add(m_second.groups, pair.secondClass, m_secondGlyphs);
+    }
+    m_preview->SetPair(glyphs, value);
+    m_preview->SetVertical(m_bVertical);
+    if (m_bInitialised)
+        m_preview->update();
+}
+
+void CGroupKerningPage::OnOrientation(bool vertical)
+{
+    if (vertical == m_bVertical)
+        return;
+    m_bVertical = vertical;
+    FillForOrientation();
+    UpdateProportionalCheck();
+    SetOrientationTexts();
+    UpdatePreview();
+}
+
+void CGroupKerningPage::OnSetChosen()
+{
+    if (m_bGuard || m_setList->currentRow() < 0)
+        return;
+    m_nCurrentSet = m_setList->currentRow();
+    ShowSet(m_nCurrentSet);
+    m_deletePair->setEnabled(m_pairList->topLevelItemCount() > 0);
+    UpdatePreview();
+}
+
+void CGroupKerningPage::OnPairSelected()
+{
+    if (m_bGuard)
+        return;
+    const int row = SelectedPair();
+    if (row < 0) {
+        m_deletePair->setEnabled(false);
+        return;
+    }
+    ShowPairClasses(row);
+    UpdatePreview();
+    m_deletePair->setEnabled(true);
+}
+
+void CGroupKerningPage::OnValueEdited()
+{
+    if (!m_bInitialised || m_bGuard)
+        return;
+    const long long value = ReadDecimalValue(m_valueEdit->text());
+    if (!IsKerningValueInRange(value)) {
+        KvMessageBox(QStringLiteral("カーニング値は-30,000～30,000の間で設定してください。"));
+        return;
+    }
+    KerningClassPairValues* set = Current();
+    const int row = SelectedPair();
+    if (!set || row < 0 || size_t(row) >= set->values.size())
+        return;
+    set->values[size_t(row)].value = int16_t(value);
+    m_pairList->topLevelItem(row)->setText(2, QString::number(value));
+    UpdatePreview();
+}
+
+void CGroupKerningPage::OnAddPair()
+{
+    KerningClassPairValues* set = Current();
+    if (!set)
+        return;
+    CAddClassPairValueDlg dialog(*this, this);
+    dialog.m_bVertical = m_bVertical;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!m_first.groups.count(dialog.m_nFirst) || !m_second.groups.count(dialog.m_nSecond))
+        return;
+    const auto [index, inserted] = SetClassPair(*set, dialog.m_nFirst, dialog.m_nSecond, int16_t(dialog.m_nValue));
+    m_bGuard = true;
+    const QStringList texts = PairTexts(set->values[size_t(index)]);
+    if (inserted)
+        m_pairList->insertTopLevelItem(index, new QTreeWidgetItem(texts));
+    else
+        m_pairList->topLevelItem(index)->setText(2, texts[2]);
+    SelectPairRow(index);
+    ShowPairClasses(index);
+    m_bGuard = false;
+    m_deletePair->setEnabled(true);
+    UpdatePreview();
+}
+
+void CGroupKerningPage::OnDeletePair()
+{
+    KerningClassPairValues* set = Current();
+    const int row = SelectedPair();
+    if (!set || row < 0 || size_t(row) >= set->values.size())
+        return;
+    const ClassPairValues pair = set->values[size_t(row)];
+    const char* format = m_bVertical ? "上側グループ番号=%d と下側グループ番号=%d の組み合わせは削除されます。\nよろしいですか？"
+                                     : "左側グループ番号=%d と右側グループ番号=%d の組み合わせは削除されます。\nよろしいですか？";
+    if (KvMessageBox(QString::asprintf(format, pair.firstClass, pair.secondClass), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    set->values.erase(set->values.begin() + row);
+    m_bGuard = true;
+    delete m_pairList->takeTopLevelItem(row);
+    const int next = std::min(row, m_pairList->topLevelItemCount() - 1);
+    if (next >= 0) {
+        SelectPairRow(next);
+        ShowPairClasses(next);
+    } else {
+        m_valueEdit->clear();
+        m_firstGlyphs->clear();
+        m_secondGlyphs->clear();
+    }
+    m_bGuard = false;
+    m_deletePair->setEnabled(next >= 0);
+    UpdatePreview();
+}
+
+void CGroupKerningPage::OnEditGroups(bool firstSide)
+{
+    KerningClassPairValues* set = Current();
+    if (!set)
+        return;
+    const int row = SelectedPair();
+    CEditKerningGroupDlg dialog(*m_pDoc, this);
+    dialog.m_bVertical = m_bVertical;
+    dialog.m_bHideSameAs = firstSide;
+    dialog.m_bSameAs = !firstSide && set->sameClasses;
+    dialog.m_bProportional = m_preview->m_bProportional;
+    dialog.m_pFirstSide = &m_first.groups;
+    if (row >= 0 && size_t(row) < set->values.size())
+        dialog.m_nRequestedGroup = firstSide ? set->values[size_t(row)].firstClass : set->values[size_t(row)].secondClass;
+    dialog.m_groups = EditableGroups(firstSide ? m_first.groups : m_second.groups);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const uint32_t count = m_pDoc->m_maxp.numGlyphs;
+    if (firstSide) {
+        m_first = SideFromGroups(dialog.m_groups, count);
+        if (set->sameClasses)
+            m_second = m_first;
+    } else {
+        m_second = SideFromGroups(dialog.m_groups, count);
+        set->sameClasses = dialog.m_bSameAs;
+    }
+    RebuildSetFromClasses(*set, m_first, m_second);
+    ShowSet(m_nCurrentSet);
+    m_deletePair->setEnabled(m_pairList->topLevelItemCount() > 0);
+    UpdatePreview();
+}
+
+void CGroupKerningPage::OnAddSet()
+{
+    Sets().emplace_back();
+    m_bGuard = true;
+    m_setList->addItem(QString::number(Sets().size()));
+    m_setList->setCurrentRow(int(Sets().size()) - 1);
+    m_bGuard = false;
+    m_nCurrentSet = int(Sets().size()) - 1;
+    ShowSet(m_nCurrentSet);
+    m_deleteSet->setEnabled(true);
+    m_deletePair->setEnabled(false);
+    UpdatePreview();
+}
+
+void CGroupKerningPage::OnDeleteSet()
+{
+    const int index = m_setList->currentRow();
+    if (m_setList->count() < 2 || index < 0)
+        return;
+    Sets().erase(Sets().begin() + index);
+    m_bGuard = true;
+    m_setList->clear();
+    for (size_t n = 1; n <= Sets().size(); ++n)
+        m_setList->addItem(QString::number(n));
+    m_nCurrentSet = std::min(index, int(Sets().size()) - 1);
+    m_setList->setCurrentRow(m_nCurrentSet);
+    m_bGuard = false;
+    ShowSet(m_nCurrentSet);
+    m_deleteSet->setEnabled(Sets().size() > 1);
+    m_deletePair->setEnabled(m_pairList->topLevelItemCount() > 0);
+    UpdatePreview();
+}
+
+bool CGroupKerningPage::OnApply()
+{
+    const uint32_t count = m_pDoc->m_maxp.numGlyphs;
+    PrepareClassSetsForStore(m_horizontal, count);
+    PrepareClassSetsForStore(m_vertical, count);
+    m_pDoc->m_kernClasses = m_horizontal;
+    m_pDoc->m_vkrnClasses = m_vertical;
+    WriteSettingDword(kSection, QStringLiteral("Vertical"), m_bVertical ? 1 : 0);
+    return CPropertyPage::OnApply();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The class kerning page: the class-based kerning sets of one orientation,
+// the class pairs of the chosen set with their values, the glyphs of the
+// selected pair's two classes and a preview of one glyph of each. Classes are
+// edited in the group editor and pairs added in the pair dialog. The page
+// works on copies of the document's class stores and writes them back, the
+// classes numbered compactly, when the sheet ends with OK.
+
+#include "sheets/KerningClassSets.h"
+#include "sheets/PropertyPage.h"
+
+#include <vector>
+
+class CGroupKerningPreview;
+class CKivrelDoc;
+class CNumericEdit;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+class CGroupKerningPage : public CPropertyPage {
+    Q_OBJECT
+public:
+    explicit CGroupKerningPage(QWidget* parent = nullptr);
+
+    void SetDocument(CKivrelDoc* document) { m_pDoc = document; }
+    void SetHorizontalOnly(int flag) { m_bHorizontalOnly = flag != 0; }
+
+    void OnInitDialog() override;
+    bool OnApply() override;
+
+    // What the pair dialog and the group editor ask of the page.
+    int FindClassPair(uint16_t firstClass, uint16_t secondClass) const;
+    const KerningGroupTable& FirstGroups() const { return m_first.groups; }
+    const KerningGroupTable& SecondGroups() const { return m_second.groups; }
+    bool IsVertical() const { return m_bVertical; }
+    CKivrelDoc* Document() const { return m_pDoc; }
+
+    std::vector<KerningClassPairValues>& Sets() { return m_bVertical ? m_vertical : m_horizontal; }
+    int CurrentSet() const { return m_nCurrentSet; }
+    CGroupKerningPreview* Preview() const { return m_preview; }
+
+private:
+    void BuildControls();
+    void BuildLists(class QGridLayout* grid);
+    KerningClassPairValues* Current();
+    int SelectedPair() const;
+    void LoadSetClasses(int index);
+    void ShowSet(int index);
+    void ShowPairClasses(int pair);
+    void FillGlyphBox(QListWidget* box, const KerningGroupTable& groups, uint16_t group);
+    void FillForOrientation();
+    void SetOrientationTexts();
+    void UpdateProportionalCheck();
+    void UpdatePreview();
+    void SelectPairRow(int row);
+    QStringList PairTexts(const ClassPairValues& pair) const;
+
+    void OnOrientation(bool vertical);
+    void OnSetChosen();
+    void OnPairSelected();
+    void OnValueEdited();
+    void OnAddPair();
+    void OnDeletePair();
+    void OnEditGroups(bool firstSide);
+    void OnAddSet();
+    void OnDeleteSet();
+
+    CKivrelDoc* m_pDoc = nullptr;
+    bool m_bHorizontalOnly = false;
+    bool m_bVertical = false;
+    bool m_bInitialised = false;
+    bool m_bGuard = false;
+    std::vector<KerningClassPairValues> m_horizontal;
+    std::vector<KerningClassPairValues> m_vertical;
+    SetSideClasses m_first;
+    SetSideClasses m_second;
+    int m_nCurrentSet = 0;
+
+    QRadioButton* m_horizontalRadio = nullptr;
+    QRadioButton* m_verticalRadio = nullptr;
+    QListWidget* m_setList = nullptr;
+    QTreeWidget* m_pairList = nullptr;
+    QListWidget* m_firstGlyphs = nullptr;
+    QListWidget* m_secondGlyphs = nullptr;
+    QLabel* m_firstLabel = nullptr;
+    QLabel* m_secondLabel = nullptr;
+    CNumericEdit* m_valueEdit = nullptr;
+    QPushButton* m_deletePair = nullptr;
+    QPushButton* m_editFirst = nullptr;
+    QPushButton* m_editSecond = nullptr;
+    QPushButton* m_deleteSet = nullptr;
+    std::vector<QPushButton*> m_setButtons;
+    QCheckBox* m_proportionalCheck = nullptr;
+    CGroupKerningPreview* m_preview = nullptr;
+};

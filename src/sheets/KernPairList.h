@@ -1,0 +1,35 @@
+#pragma once
+// The per-character kerning page's working form of one orientation's pairs:
+// a flat list kept sorted by (first, second), both unsigned, with each
+// combination at most once, so that lookups are bisections and the list
+// always shows in the order the font stores its pairs.
+
+#include "formats/GposRecords.h"
+
+#include <cstdint>
+#include <vector>
+
+using KernPairList = std::vector<KernFlatData>;
+
+// Index of the pair, or -1.
+int FindKernPair(const KernPairList& pairs, uint16_t first, uint16_t second);
+
+struct KernPairPlace {
+    int index = -1;
+    bool inserted = false;
+};
+// Inserts the pair at its sorted place or replaces the value of an equal one.
+KernPairPlace SetKernPair(KernPairList& pairs, uint16_t first, uint16_t second, int16_t value);
+// Removes the pair; its former index, or -1 when it was absent.
+int RemoveKernPair(KernPairList& pairs, uint16_t first, uint16_t second);
+
+// Every pair of a store, sorted (the store's own order when it is sorted).
+KernPairList FlattenPairStore(const std::vector<GPOS_PairEntry>& store);
+// The store rebuilt from the list: one entry per first glyph; empty list, empty store.
+void StorePairList(KernPairList pairs, std::vector<GPOS_PairEntry>& store);
+
+// The pairs of one first glyph (the filter of the page).
+KernPairList KeepFirstGlyph(const KernPairList& all, uint16_t first);
+// `all` with the pairs of `first` replaced by `shown`: what the page keeps
+// when its filter is turned off again, deletions made under the filter included.
+KernPairList MergeFirstGlyph(const KernPairList& all, uint16_t first, const KernPairList& shown);

@@ -1,0 +1,48 @@
+#pragma once
+// The class page's work on class-kerning sets (one OpenType pair-adjustment
+// subtable of format 2 each): the glyph groups of a set's two sides, the set
+// rebuilt from edited groups, class pairs kept sorted, and the sets made
+// ready for the document's stores with their classes numbered compactly.
+
+#include "formats/GposRecords.h"
+#include "sheets/KerningGroupTable.h"
+
+#include <cstdint>
+#include <vector>
+
+// One side of a loaded set: the class of every glyph below the glyph count,
+// and the glyphs of every class that has any (class 0: the glyphs no range
+// covers), ascending.
+struct SetSideClasses {
+    std::vector<uint16_t> map;
+    KerningGroupTable groups;
+};
+SetSideClasses LoadSideClasses(const std::vector<OTL_ClassRangeRecord>& ranges, uint32_t glyphCount);
+// The map of edited groups: every glyph of group k gets k, all others 0.
+std::vector<uint16_t> MapFromGroups(const KerningGroupTable& groups, uint32_t glyphCount);
+
+// A side from edited groups (group 0 ignored): the map, the groups, and
+// group 0 recomputed as every glyph left in no group.
+SetSideClasses SideFromGroups(const KerningGroupTable& groups, uint32_t glyphCount);
+// The groups the dialogs edit: every group but 0.
+KerningGroupTable EditableGroups(const KerningGroupTable& groups);
+
+// Coverage and both class definitions from the maps; the pairs of classes
+// without glyphs are dropped, as they would otherwise kern nothing or, once
+// renumbered, the wrong glyphs.
+void RebuildSetFromClasses(KerningClassPairValues& set, const SetSideClasses& first, const SetSideClasses& second);
+
+// A set whose pairs start with first class 0 kerns the coverage glyphs that
+// no first range covers. Those get a class of their own (1, the others moving
+// up by one), so that rebuilding the coverage from the classes keeps them.
+void ExpandFirstClassZero(KerningClassPairValues& set);
+
+// Index of the class pair, or -1.
+int FindClassPair(const KerningClassPairValues& set, uint16_t firstClass, uint16_t secondClass);
+// Inserts in (first, second) order or replaces the value; the index and whether inserted.
+std::pair<int, bool> SetClassPair(KerningClassPairValues& set, uint16_t firstClass, uint16_t secondClass,
+                                  int16_t value);
+
+// For the document's stores: drops the sets that kern nothing and numbers
+// the classes with glyphs 1, 2, ... in their order.
+void PrepareClassSetsForStore(std::vector<KerningClassPairValues>& sets, uint32_t glyphCount);

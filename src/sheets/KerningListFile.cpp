@@ -1,0 +1,271 @@
+#include "sheets/KerningListFile.h"
+
+#include "formats/CsvFile.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/DiskFile.h"
+#include "platform/FileErrors.h"
+#include "platform/MessageService.h"
+#include "platform/StringHelpers.h"
+#include "sheets/CharKerningWork.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+const QString kHorizontalHeader = QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n");
+const QString kVerticalHeader = QStringLiteral("上側CID\t上側文字\t下側CID\t下側文字\t値\r\n");
+const QString kUnfitFile = QStringLiteral("ファイルが不適当です。");
+
+QString QuotedField(const QString& text)
+{
+    // A lone double quote is written doubled, as CSV readers expect.
+    return QStringLiteral("\"%1\"").arg(text == QStringLiteral("\"") ? QStringLiteral("\"\"") : text);
+}
+
+QByteArray Utf16LE(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+} // namespace
+
+QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const GlyphTextFunction& glyphText)
+{
+    QString text = vertical ? kVerticalHeader : kHorizontalHeader;
+    for (const KernFlatData& pair : pairs)
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\r\n")
+                    .arg(QString::number(pair.first), QuotedField(glyphText(pair.first)),
+                         QString::number(pair.second), QuotedField(glyphText(pair.second)),
+                         QString::number(pair.value));
+    return QByteArray("\xFF\xFE", 2) + Utf16LE(text);
+}
+
+bool ExportKerningList(const QString& path, const KernPairList& pairs, bool vertical, const CKivrelDoc& document)
+{
+    const QByteArray bytes = WriteKerningListBytes(pairs, vertical, [&document](uint16_t glyph) {
+        QString text;
+        document.GetGlyphUnicodeString(glyph, text);
+        return text;
+    });
+    DiskFile file;
+    FileException error;
+    if (!file.Open(path, DiskFile::modeCreate | DiskFile::modeReadWrite | DiskFile::typeBinary, &error)) {
+        ShowFileOpenError(error);
+        return false;
+    }
+    try {
+        file.Write(bytes.constData(), uint32_t(bytes.size()));
+        file.Close();
+    } catch (const FileException& failure) {
+        // A cut-short list would import as fewer pairs without a word: say so and leave none.
+        file.Abort();
+        QFile::remove(path);
+        ShowFileWriteError(failure);
+        return false;
+    }
+    return true;
+}
+
+bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& rows)
+{
+    rows.clear();
+    if (bytes.size() < 2) {
+        KvMessageBox(kUnfitFile);
+        return false;
+    }
+    QByteArray text = bytes;
+    if (bytes.startsWith("\xEF\xBB")) {
+        if (bytes.size() < 3) {
+            KvMessageBox(kUnfitFile);
+            return false;
+        }
+        if (uchar(bytes[2]) == 0xBF) {
+            if (bytes.size() == 3) {
+                KvMessageBox(kUnfitFile);
+                return false;
+            }
+            QStringDecoder decoder(QStringConverter::Utf8);
+            const QString decoded = decoder(bytes.mid(3));
+            if (decoded.isEmpty() || decoder.hasError()) {
+                KvMessageBox(QStringLiteral("UTF8からUTF16へ変換できませんでした。"));
+                return false;
+            }
+            text = QByteArray("\xFF\xFE", 2) + Utf16LE(decoded);
+        }
+    }
+    CCSVFile reader;
+    reader.SetTabSeparator(true);
+    reader.ReadAllRowsFromBytes(text, rows);
+    return true;
+}
+
+bool ReadKerningListFile(const QString& path, std::vector<QStringList>& rows)
+{
+    DiskFile file;
+    FileException error;
+    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone | DiskFile::typeBinary, &error)) {
+        ShowFileOpenError(error);
+        return false;
+    }
+    QByteArray bytes;
+    try {
+        const uint64_t length = file.GetLength();
+        if (length > uint64_t(1) << 30) {
+            KvMessageBox(QStringLiteral("メモリが足りません。"));
+            return false;
+        }
+        bytes.resize(qsizetype(length));
+        bytes.resize(qsizetype(file.Read(bytes.data(), uint32_t(length))));
+    } catch (const FileException& failure) {
+        ShowFileReadError(failure);
+        return false;
+    }
+    return DecodeKerningListBytes(bytes, rows);
+}
+
+KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical, bool filter, uint16_t keyGlyph)
+{
+    KerningImportContext context;
+    context.vertical = vertical;
+    context.filter = filter;
+    context.keyGlyph = keyGlyph;
+    context.glyphCount = document.m_maxp.numGlyphs;
+    context.lookup = [&document, vertical](const QString& text) -> uint16_t {
+        const QString blankless = RemoveSpaces(text);
+        if (blankless.isEmpty())
+            return 0xFFFF;
+        const uint32_t code = blankless[0].unicode();
+        uint16_t glyph = 0xFFFF;
+        if (vertical)
+            glyph = document.GetGlyphIndex(code, 0, CodeKind::Unicode, 1);
+        if (glyph == 0xFFFF)
+            glyph = document.GetGlyphIndex(code, 0, CodeKind::Unicode, 0);
+        return glyph;
+    };
+    return context;
+}
+
+namespace {
+
+// The id of an id field, or the glyph of its text field when the id is 0.
+long long RowGlyph(const QStringList& row, int idField, const KerningImportContext& context)
+{
+    const long long id = ReadDecimalValue(row[idField]);
+    if (id != 0 || row[idField + 1].isEmpty())
+        return id;
+    return context.lookup(row[idField + 1]);
+}
+
+bool UsableGlyph(long long glyph, const KerningImportContext& context)
+{
+    return glyph != 0 && glyph != 0xFFFF && glyph >= 0 && glyph < context.glyphCount;
+}
+
+// Where the pairs start (0 or 1), or -1 after the orientation message.
+int StartRow(const QStringList& header, bool vertical)
+{
+    const QString first = header.isEmpty() ? QString() : RemoveSpaces(header[0]);
+    if (first == QStringLiteral("左側CID")) {
+        if (!vertical)
+            return 1;
+        KvMessageBox(QStringLiteral("縦書きに、横書き用データをインポートしようとしています。"));
+        return -1;
+    }
+    if (first == QStringLiteral("上側CID")) {
+        if (vertical)
+            return 1;
+        KvMessageBox(QStringLiteral("横書きに、縦書き用データをインポートしようとしています。"));
+        return -1;
+    }
+    return 0;
+}
+
+// The first glyph of a row for the filter check: the id when given, else the text's glyph.
+long long FilterGlyph(const QStringList& row, const KerningImportContext& context)
+{
+    const long long id = row.isEmpty() || row[0].isEmpty() ? 0 : ReadDecimalValue(row[0]);
+    if (id != 0)
+        return id;
+    if (row.size() < 2 || RemoveSpaces(row[1]).isEmpty())
+        return 0;
+    return context.lookup(row[1]);
+}
+
+// Refuses, naming the row, a file that would kern other glyphs than the
+// filter's, or whose ids or values the font cannot hold as written.
+bool CheckRows(const std::vector<QStringList>& rows, size_t start, const KerningImportContext& context)
+{
+    for (size_t r = start; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        const int number = int(r + 1);
+        if (context.filter) {
+            const long long glyph = FilterGlyph(row, context);
+            if (glyph != 0 && glyph != 0xFFFF && glyph != context.keyGlyph) {
+                KvMessageBox(QString::asprintf(context.vertical
+                                                   ? "%d行目に上側文字として編集対象のグリフでないものが含まれています。"
+                                                   : "%d行目に左側文字として編集対象のグリフでないものが含まれています。",
+                                               number));
+                return false;
+            }
+        }
+        if (row.size() < 5)
+            continue;
+        const long long first = ReadDecimalValue(row[0]);
+        const long long second = ReadDecimalValue(row[2]);
+        if (first < 0 || first > 0xFFFF || second < 0 || second > 0xFFFF) {
+            KvMessageBox(QString::asprintf("%d行目のグリフ番号は0～65535の間で設定してください。", number));
+            return false;
+        }
+        if (!IsKerningValueInRange(ReadDecimalValue(row[4]))) {
+            KvMessageBox(QString::asprintf("%d行目のカーニング値は-30,000～30,000の間で設定してください。", number));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ImportKerningRows(const std::vector<QStringList>& rows, const KerningImportContext& context, bool append,
+                       KernPairList& pairs)
+{
+    if (rows.empty())
+        return false;
+    const int start = StartRow(rows[0], context.vertical);
+    if (start < 0 || !CheckRows(rows, size_t(start), context))
+        return false;
+    if (!append) {
+        if (rows.size() <= size_t(start)) {
+            KvMessageBox(QStringLiteral("データが空です。"));
+            return false;
+        }
+        if (!pairs.empty() &&
+            KvMessageBox(QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？"),
+                         MB_YESNO) != IDYES)
+            return false;
+        pairs.clear();
+    }
+    for (size_t r = size_t(start); r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        if (row.size() < 5)
+            continue;
+        const long long first = RowGlyph(row, 0, context);
+        const long long second = RowGlyph(row, 2, context);
+        if (!UsableGlyph(first, context) || !UsableGlyph(second, context))
+            continue;
+        const long long value = ReadDecimalValue(row[4]);
+        if (value == 0)
+            RemoveKernPair(pairs, uint16_t(first), uint16_t(second));
+        else
+            SetKernPair(pairs, uint16_t(first), uint16_t(second), int16_t(value));
+    }
+    return true;
+}

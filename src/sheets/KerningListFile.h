@@ -1,0 +1,49 @@
+#pragma once
+// The kerning list file: one orientation's pairs as tab-separated UTF-16
+// text (byte-order mark FF FE, CR LF line ends), a header row naming the
+// orientation, then "id<TAB>"text"<TAB>id<TAB>"text"<TAB>value" per pair.
+// Reading also takes comma-separated rows, UTF-16 big-endian, UTF-8 with a
+// mark and code page 932 text, with or without the header. Both directions
+// work on the page's working collection, never on the document.
+
+#include "sheets/KernPairList.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class CKivrelDoc;
+
+using GlyphTextFunction = std::function<QString(uint16_t glyph)>;
+
+// The file's bytes for these pairs.
+QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const GlyphTextFunction& glyphText);
+// Writes the file; false after telling the user (a file that could not be
+// written completely is removed).
+bool ExportKerningList(const QString& path, const KernPairList& pairs, bool vertical, const CKivrelDoc& document);
+
+// The rows of a list file's bytes by their encoding; false after telling the
+// user why the bytes cannot be a list file.
+bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& rows);
+// The same for a file on disk.
+bool ReadKerningListFile(const QString& path, std::vector<QStringList>& rows);
+
+// What an import needs to know of the page and the font.
+struct KerningImportContext {
+    bool vertical = false;
+    bool filter = false;
+    uint16_t keyGlyph = 0;
+    uint32_t glyphCount = 0;
+    // The glyph of a text field (first UTF-16 unit, blanks removed); 0xFFFF for none.
+    std::function<uint16_t(const QString& text)> lookup;
+};
+KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical, bool filter, uint16_t keyGlyph);
+
+// Imports the rows into `pairs`: replacing them (after asking, when there
+// are any) or adding to them. False, with `pairs` unchanged, when the file is
+// refused, the user declines or there is nothing to do.
+bool ImportKerningRows(const std::vector<QStringList>& rows, const KerningImportContext& context, bool append,
+                       KernPairList& pairs);

@@ -1,0 +1,209 @@
+// What the character table paints, probed in its pixels: the empty-code
+// squares, the sample band above the glyph band, the white band of a glyph
+// open for editing, the corner flags of alternates and variation sequences,
+// and the symbol font's private-use page.
+
+#include "chartable/CharTableDialogBar.h"
+#include "chartable/CharTableWnd.h"
+#include "platform/CodeConversion.h"
+#include "platform/Settings.h"
+
+#include "common/FreeTypeRaster.h"
+#include "common/MainWindowFixture.h"
+#include "platform/ScreenDpi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+
+namespace {
+
+constexpr unsigned kShowCharTable = 32814;
+const QRgb kBack = qRgb(0xF0, 0xF0, 0xF0);
+
+class CharTablePixels : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\CharTableWnd"));
+        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\ChrTblWindow"));
+    }
+    CCharTableWnd* OpenTable(const QString& fixture, int codeKindItem)
+    {
+        m_doc = open(fixture);
+        if (!m_doc)
+            return nullptr;
+        main().RunCommand(kShowCharTable);
+        settle();
+        auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
+        if (!table)
+            return nullptr;
+        table->resize(table->width(), 500);
+        QComboBox* combo = table->dialogBar()->codeKindCombo();
+        combo->setCurrentIndex(codeKindItem);
+        emit combo->activated(codeKindItem);
+        settle();
+        return table;
+    }
+    // The table scrolled so that the code's row is on top; its cell's glyph band.
+    QRect GlyphBand(CCharTableWnd& table, uint32_t code)
+    {
+        table.layout().m_nTopRow = 0;
+        table.layout().ScrollToCode(code);
+        table.UpdateScrollBars();
+        const CCharTableLayout& layout = table.layout();
+        for (int row = layout.m_nTopRow; row < layout.m_nRowCount; ++row)
+            for (int column = 0; column < layout.m_nColumns; ++column)
+                if (layout.CellAt(column, row).code == code) {
+                    const QRect cell = table.CellRect(column, row);
+                    const int top = cell.top() + (layout.m_bSampleBandShown ? layout.m_nSampleHeight : 0);
+                    return QRect(cell.left(), top, layout.m_nCellWidth, layout.m_nCellHeight);
+                }
+        return {};
+    }
+    static QImage Shot(CCharTableWnd& table)
+    {
+        table.update();
+        return table.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static int Ink(const QImage& image, const QRect& rect)
+    {
+        int ink = 0;
+        for (int y = rect.top() + 3; y < rect.bottom() - 3; ++y)
+            for (int x = rect.left() + 3; x < rect.right() - 3; ++x)
+                ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
+    }
+    CKivrelDoc* m_doc = nullptr;
+};
+
+TEST_F(CharTablePixels, CodesWithoutGlyphsShowASmallSquare)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("latin-253.otf"), 0);
+    ASSERT_TRUE(table);
+    // A code of the left half of the single-byte rows that has no glyph.
+    uint32_t code = 0;
+    for (int row = 0; row < table->layout().m_nRowCount && !code; ++row)
+        for (int column = 0; column < 8 && !code; ++column)
+            if (!table->layout().CellHasGlyph(column, row) && table->layout().CellAt(column, row).glyph == 0xFFFF)
+                code = table->layout().CellAt(column, row).code;
+    ASSERT_NE(code, 0u);
+    const QRect empty = GlyphBand(*table, code);
+    const QImage image = Shot(*table);
+    ASSERT_FALSE(empty.isEmpty());
+    ASSERT_TRUE(image.rect().contains(empty)) << empty.x() << "," << empty.y() << " " << image.width() << "x" << image.height();
+    EXPECT_EQ(image.pixel(empty.center()), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(empty.left() + 4, empty.top() + 4), kBack);
+    EXPECT_EQ(image.pixel(empty.center().x() - empty.width() / 4, empty.center().y()), kBack);
+}
+
+TEST_F(CharTablePixels, TheSampleBandLiesAboveTheGlyphBand)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    const int plainHeight = table->layout().GetRowHeight();
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    ASSERT_TRUE(table->layout().m_bSampleBandShown);
+    EXPECT_EQ(table->layout().GetRowHeight(), plainHeight + table->layout().m_nSampleHeight);
+    const QRect glyph = GlyphBand(*table, 0x3042);
+    const QRect sample(glyph.left(), glyph.top() - table->layout().m_nSampleHeight, glyph.width(),
+                       table->layout().m_nSampleHeight);
+    const QImage image = Shot(*table);
+    EXPECT_GT(Ink(image, glyph), 20);
+    EXPECT_GT(Ink(image, sample), 5);
+}
+
+TEST_F(CharTablePixels, AnOpenGlyphHasAWhiteBand)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    m_doc->ShowGlyph({0, 'A', CodeKind::Unicode, 0, 0xFFFF});
+    settle();
+    const QRect open = GlyphBand(*table, 'A');
+    const QRect closed = GlyphBand(*table, 'B');
+    const QImage image = Shot(*table);
+    EXPECT_EQ(image.pixel(open.left() + 3, open.top() + 3), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(closed.left() + 3, closed.top() + 3), kBack);
+}
+
+TEST_F(CharTablePixels, AlternatesAndVariationSequencesFlagTheirCorners)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    uint32_t flagged = 0;
+    for (uint32_t code = 0x4E00; code < 0x9FFF && !flagged; ++code) {
+        const uint16_t glyph = m_doc->GetGlyphIndex(code, 0, CodeKind::Unicode, 0);
+        std::vector<CIVSVariationSelectorInfo> selectors;
+        if (glyph != 0xFFFF && !m_doc->m_CharData[glyph].m_Alternates.empty() && m_doc->GetIVSSelectors(code, selectors))
+            flagged = code;
+    }
+    ASSERT_NE(flagged, 0u);
+    const QRect band = GlyphBand(*table, flagged);
+    const QImage image = Shot(*table);
+    EXPECT_EQ(image.pixel(band.right() - 1, band.bottom() - 1), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(band.left() + 1, band.bottom() - 1), qRgb(0, 0x80, 0x80));
+}
+
+TEST_F(CharTablePixels, ASymbolFontShowsOnlyItsPrivateUsePage)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("symbol.otf"), 2);
+    ASSERT_TRUE(table);
+    uint32_t symbolCode = 0;
+    for (uint32_t code = 0xF021; code <= 0xF0FF && !symbolCode; ++code)
+        if (m_doc->HasGlyphForCode(code, 0, CodeKind::Unicode) && code != 0xF020)
+            symbolCode = code;
+    ASSERT_NE(symbolCode, 0u);
+    const QRect inside = GlyphBand(*table, symbolCode);
+    EXPECT_GT(Ink(Shot(*table), inside), 10);
+    const uint32_t outsideCode = symbolCode - 0xF000;
+    const QRect outside = GlyphBand(*table, outsideCode);
+    EXPECT_EQ(Ink(Shot(*table), outside), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Dark coverage (0 white .. 255 black) summed over a rectangle.
+long Coverage(const QImage& image, const QRect& rect)
+{
+    long sum = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            sum += 255 - std::min(255, qGray(image.pixel(x, y)) * 255 / 0xF0);
+    return sum;
+}
+
+TEST_F(CharTablePixels, AnInstalledFontShowsItsOwnRenderingUntilAGlyphIsEdited)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    m_doc->m_bInstalledFont = true; // as if opened from the system's fonts
+    const uint16_t glyph = m_doc->GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0);
+    // Without its outline in memory the glyph can only come from the installed face.
+    m_doc->m_CharData[glyph].m_Outline.clear();
+    m_doc->m_CharData[glyph].m_bOutlineLoaded = 0;
+    const QRect band = GlyphBand(*table, 0x3042);
+    const long ours = Coverage(Shot(*table), band);
+    const FreeTypeRaster raster(FixturePath("aj1-small.otf"));
+    const double scale = double(CScreenDpi::PointsToPixels(table->m_settings.nFontSize)) / m_doc->m_head.unitsPerEm;
+    const auto theirs = raster.Render(glyph, scale, false);
+    ASSERT_TRUE(theirs);
+    long expected = 0;
+    for (uint8_t c : theirs->coverage)
+        expected += c;
+    EXPECT_NEAR(double(ours), double(expected), 0.15 * double(expected));
+    EXPECT_FALSE(m_doc->m_CharData[glyph].m_bOutlineLoaded);
+
+    CCharData& record = m_doc->m_CharData[glyph];
+    record.m_Outline = {{0, -120, PointFlag::ContourStart | PointFlag::OnCurve}, {1000, -120, PointFlag::OnCurve},
+                        {1000, 880, PointFlag::OnCurve}, {0, 880, PointFlag::OnCurve | PointFlag::ContourEnd}};
+    record.m_bOutlineLoaded = 1;
+    record.m_bModified = 1;
+    const long edited = Coverage(Shot(*table), band);
+    EXPECT_GT(edited, 255L * band.width() * band.height() * 7 / 10);
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// The File menu's web-font, character-list PDF and character-list text
+// commands on the real main frame, offscreen: what the document hands to
+// the exchange wing, and the web-font dialog opened on the glyph of the
+// active editing view with its default name.
+
+#include "app/AppDocumentWindows.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/MyApp.h"
+#include "editor/KivrelView.h"
+#include "exchange/WebFontFileDialog.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+
+#include "common/MainWindowFixture.h"
+#include "common/RecordingShell.h"
+#include "common/TestSupport.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr unsigned ID_WEB_FONT_EXPORT = 33070;
+constexpr unsigned ID_CHAR_LIST_PDF = 32900;
+constexpr unsigned ID_CHAR_LIST_TEXT = 33174;
+
+// Records what the commands hand to the wing instead of opening dialogs.
+class RecordedExports : public CAppDocumentWindows {
+public:
+    void ExportWebFont(CKivrelDoc&, uint16_t glyph, uint32_t code, bool gaijiMode) override
+    {
+        calls << QStringLiteral("web %1 %2 %3").arg(glyph).arg(code, 0, 16).arg(gaijiMode);
+    }
+    void MakeCharListPdf(CKivrelDoc&) override { calls << QStringLiteral("pdf"); }
+    void MakeCharListText(CKivrelDoc&) override { calls << QStringLiteral("text"); }
+    QStringList calls;
+};
+
+class ExportCommands : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
+        ASSERT_NE(m_doc, nullptr);
+        m_glyph = m_doc->GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0);
+        ASSERT_TRUE(m_doc->ShowGlyph({0, 0, 0, 0, m_glyph}));
+        settle();
+    }
+    CKivrelDoc* m_doc = nullptr;
+    uint16_t m_glyph = 0;
+};
+
+TEST_F(ExportCommands, HandTheActiveGlyphAndTheDocumentToTheWing)
+{
+    RecordedExports windows;
+    CDocumentWindows* previous = InstallDocumentWindows(&windows);
+    main().RunCommand(ID_WEB_FONT_EXPORT);
+    main().RunCommand(ID_CHAR_LIST_PDF);
+    main().RunCommand(ID_CHAR_LIST_TEXT);
+    state().bGaijiMode = true;
+    main().RunCommand(ID_WEB_FONT_EXPORT);
+    main().RunCommand(ID_CHAR_LIST_PDF); // not in gaiji mode
+    InstallDocumentWindows(previous);
+    EXPECT_EQ(windows.calls, (QStringList {QStringLiteral("web %1 3042 0").arg(m_glyph), QStringLiteral("pdf"),
+                                           QStringLiteral("text"), QStringLiteral("web %1 3042 1").arg(m_glyph)}));
+}
+
+TEST_F(ExportCommands, WebFontDialogOpensOnTheGlyphWithTheDefaultName)
+{
+    WriteWebFontChoices(WebFontChoices());
+    CAppDocumentWindows windows;
+    CDocumentWindows* previous = InstallDocumentWindows(&windows);
+    QString shownName, shownCode;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CWebFontFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        shownName = name->text();
+        shownCode = dialog->unicodeEdit()->text();
+        dialog->setDirectory(m_dir.path());
+        name->setText(QStringLiteral("web/a.woff"));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    QDir(m_dir.path()).mkdir(QStringLiteral("web"));
+    main().RunCommand(ID_WEB_FONT_EXPORT);
+    InstallDocumentWindows(previous);
+    EXPECT_EQ(shownName, QStringLiteral("KivrelTestAJ1Small_3042"));
+    EXPECT_EQ(shownCode, QStringLiteral("3042"));
+    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("web"))).entryList(QDir::Files, QDir::Name),
+              (QStringList {"a.html", "a.otf", "a.svg", "a.woff"}));
+    EXPECT_TRUE(NothingShown());
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Independent programs that check what the exports write: fontTools and
+// the font tools through tests/data scripts, xmllint, the PDF tools.
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+struct ToolRun {
+    int exitCode = -1;
+    QString output; // standard output and standard error
+};
+
+ToolRun RunTool(const QString& program, const QStringList& arguments);
+// A tests/data script run by Debian's Python.
+ToolRun RunDataScript(const QString& script, const QStringList& arguments);
+// The "key=value" lines of a run: the key up to the first "=", the value
+// the rest of the line.
+QMap<QString, QString> KeyValues(const QString& output);
+// Writes the bytes to a new file; false when it cannot.
+bool WriteBytes(const QString& path, const QByteArray& bytes);
+QByteArray ReadBytes(const QString& path);

@@ -1,0 +1,254 @@
+// The web-font export command: the files it writes under one base name,
+// the names it derives, and its save dialog as a user meets it, offscreen:
+// the refusals that keep it open and the overwrite question for the chosen
+// outputs only.
+
+#include "ExternalTools.h"
+#include "common/TestSupport.h"
+#include "exchange/WebFontExport.h"
+#include "exchange/WebFontFileDialog.h"
+#include "exchange/WebFontImage.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kNoFormat =
+    QStringLiteral("作成するWebフォントが1種類も選択されていません。どれか1種類はチェックを入れてください。");
+const QString kOverwrite = QStringLiteral("書き込みファイルは既に存在します。\n上書きしますか?");
+const QString kBadUnicode = QStringLiteral("Unicodeの入力が不適当です。");
+const QString kTooSmall = QStringLiteral("Unicodeの値は 21 以上を設定してください。");
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+TEST(WebFontNames, BasePathDropsOnlyTheOutputsExtensions)
+{
+    struct Case {
+        const char* chosen;
+        const char* base;
+    } const cases[] = {{"/w/a.woff", "/w/a"}, {"/w/a.SVG", "/w/a"}, {"/w/a.otf", "/w/a"}, {"/w/a.htm", "/w/a"},
+                       {"/w/a.Html", "/w/a"}, {"/w/a.b", "/w/a.b"}, {"/w/a", "/w/a"}, {"/w.x/a", "/w.x/a"},
+                       {"/w/.svg", "/w/.svg"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(WebFontBasePath(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.base)) << c.chosen;
+}
+
+TEST(WebFontNames, DefaultNameIsThePostScriptNameAndTheCode)
+{
+    EXPECT_EQ(DefaultWebFontFileName(QStringLiteral("Sample Mincho-W3"), 0x3042, false),
+              QStringLiteral("SampleMincho-W3_3042"));
+    EXPECT_EQ(DefaultWebFontFileName(QStringLiteral("Sample Mincho-W3"), 0x3042, true), QStringLiteral("EUDC_3042"));
+    EXPECT_EQ(DefaultWebFontFileName(QStringLiteral("A/B:C"), 0x20B9F, false), QStringLiteral("A_B_C_20b9f"));
+    EXPECT_EQ(DefaultWebFontFileName(QStringLiteral("Gaiji"), 0, true), QStringLiteral("EUDC_xxxx"));
+}
+
+TEST(WebFontNames, UnicodeEntryIsReadAsHexadecimal)
+{
+    struct Case {
+        const char* text;
+        UnicodeEntry result;
+        uint32_t code;
+    } const cases[] = {
+        {"3042", UnicodeEntry::Valid, 0x3042}, {"0x3042", UnicodeEntry::Valid, 0x3042},
+        {"  +0X3042zz", UnicodeEntry::Valid, 0x3042}, {"21", UnicodeEntry::Valid, 0x21},
+        {"20", UnicodeEntry::TooSmall, 0}, {"1", UnicodeEntry::TooSmall, 0}, {"xyz", UnicodeEntry::Invalid, 0},
+        {"", UnicodeEntry::Invalid, 0}, {"0", UnicodeEntry::Invalid, 0}, {"-3042", UnicodeEntry::Invalid, 0},
+        {"D800", UnicodeEntry::Invalid, 0}, {"10FFFF", UnicodeEntry::Valid, 0x10FFFF},
+        {"110000", UnicodeEntry::Invalid, 0}, {"FFFFFFFFFFFF", UnicodeEntry::Invalid, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t code = 0;
+        EXPECT_EQ(ParseUnicodeEntry(QString::fromUtf8(c.text), code), c.result) << c.text;
+        if (c.result == UnicodeEntry::Valid)
+            EXPECT_EQ(code, c.code) << c.text;
+    }
+}
+
+class WebFontExport : public RecordedMessagesTest {
+protected:
+    void SetUp() override
+    {
+        RecordedMessagesTest::SetUp();
+        ASSERT_TRUE(m_source.LoadFontFile(FixturePath(QStringLiteral("aj1-small.otf"))));
+        m_glyph = m_source.GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0);
+        ASSERT_TRUE(m_source.LoadGlyph(m_glyph));
+    }
+    QString Folder() const { return m_dir.path(); }
+
+    QTemporaryDir m_dir;
+    CKivrelDoc m_source;
+    uint16_t m_glyph = 0;
+};
+
+TEST_F(WebFontExport, WritesEveryChosenFileUnderTheBaseName)
+{
+    ASSERT_TRUE(ExportWebFont(m_source, m_glyph, 0x3042, m_dir.filePath("font"), WebFontChoices(), QStringLiteral("A&B <注>")));
+    EXPECT_EQ(FilesIn(Folder()), (QStringList {"font.html", "font.otf", "font.svg", "font.woff"}));
+    for (const char* name : {"font.svg", "font.html"}) {
+        const ToolRun lint = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), m_dir.filePath(name)});
+        EXPECT_EQ(lint.exitCode, 0) << lint.output.toStdString();
+    }
+    for (const char* name : {"font.otf", "font.woff"}) {
+        const ToolRun ots = RunTool(QStringLiteral("ots-sanitize"), {m_dir.filePath(name), QStringLiteral("/dev/null")});
+        EXPECT_EQ(ots.exitCode, 0) << name << ots.output.toStdString();
+    }
+    const QByteArray page = ReadBytes(m_dir.filePath("font.html"));
+    EXPECT_TRUE(page.contains("url(\"font.woff\") format('woff'),\n       url(\"font.otf\")  format('opentype'),\n"
+                              "       url(\"font.svg\")  format('svg');\n"));
+    EXPECT_TRUE(recorder().empty());
+}
+
+TEST_F(WebFontExport, WritesOnlyTheChosenFilesAndNamesOnlyThemInThePage)
+{
+    WebFontChoices choices;
+    choices.woff = choices.svg = false;
+    ASSERT_TRUE(ExportWebFont(m_source, m_glyph, 0x3042, m_dir.filePath("font.beta"), choices, QStringLiteral("K")));
+    EXPECT_EQ(FilesIn(Folder()), (QStringList {"font.beta.html", "font.beta.otf"}));
+    EXPECT_TRUE(ReadBytes(m_dir.filePath("font.beta.html")).contains("src: url(\"font.beta.otf\")  format('opentype');\n}"));
+}
+
+TEST_F(WebFontExport, AFolderThatCannotBeWrittenLeavesNoFile)
+{
+    const QString missing = m_dir.filePath("missing/font");
+    EXPECT_FALSE(ExportWebFont(m_source, m_glyph, 0x3042, missing, WebFontChoices(), QStringLiteral("K")));
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("missing/font.woff")));
+    EXPECT_TRUE(FilesIn(Folder()).isEmpty());
+}
+
+// The dialog, shown offscreen in a temporary folder, driven by its widgets.
+class WebFontDialog : public RecordedMessagesTest {
+protected:
+    void SetUp() override
+    {
+        RecordedMessagesTest::SetUp();
+        m_dialog = std::make_unique<CWebFontFileDialog>(QStringLiteral("font"), WebFontChoices(), 0x3042);
+        m_dialog->setDirectory(m_dir.path());
+        m_dialog->show();
+        QApplication::processEvents();
+    }
+    void TypeName(const QString& name)
+    {
+        auto* edit = m_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+    }
+    void Check(QCheckBox* box, bool checked)
+    {
+        if (box->isChecked() != checked)
+            QTest::mouseClick(box, Qt::LeftButton);
+    }
+    // Clicks Save; true when the dialog closed with OK.
+    bool Save()
+    {
+        auto* buttons = m_dialog->findChild<QDialogButtonBox*>();
+        QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+        if (!save)
+            return false;
+        QTest::mouseClick(save, Qt::LeftButton);
+        QApplication::processEvents();
+        return m_dialog->result() == QDialog::Accepted && !m_dialog->isVisible();
+    }
+    void Touch(const char* name) { WriteBytes(m_dir.filePath(name), "x"); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CWebFontFileDialog> m_dialog;
+};
+
+TEST_F(WebFontDialog, OnlyTheSamplePageIsRefused)
+{
+    Check(m_dialog->woffBox(), false);
+    Check(m_dialog->svgBox(), false);
+    Check(m_dialog->openTypeBox(), false);
+    TypeName(QStringLiteral("font"));
+    EXPECT_FALSE(Save());
+    EXPECT_TRUE(ShownOnce(0, kNoFormat));
+    Check(m_dialog->svgBox(), true);
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(m_dialog->BasePath(), m_dir.filePath("font"));
+}
+
+TEST_F(WebFontDialog, UnicodeTextIsCheckedBeforeItIsAccepted)
+{
+    struct Case {
+        const char* text;
+        const QString* message;
+    } const refused[] = {{"20", &kTooSmall}, {"xyz", &kBadUnicode}, {"D800", &kBadUnicode}, {"110000", &kBadUnicode}};
+    TypeName(QStringLiteral("font"));
+    for (const Case& c : refused) {
+        m_dialog->unicodeEdit()->setText(QString::fromUtf8(c.text));
+        EXPECT_FALSE(Save()) << c.text;
+        EXPECT_TRUE(ShownOnce(0, *c.message)) << c.text;
+    }
+    m_dialog->unicodeEdit()->setText(QStringLiteral("0x3042"));
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(m_dialog->Code(), 0x3042u);
+}
+
+TEST_F(WebFontDialog, TwentyOneIsAccepted)
+{
+    TypeName(QStringLiteral("font"));
+    m_dialog->unicodeEdit()->setText(QStringLiteral("21"));
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(m_dialog->Code(), 0x21u);
+}
+
+TEST_F(WebFontDialog, OverwriteIsAskedOnlyForChosenOutputs)
+{
+    Touch("font.otf");
+    Check(m_dialog->openTypeBox(), false);
+    TypeName(QStringLiteral("font.svg"));
+    EXPECT_TRUE(Save());
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(m_dialog->BasePath(), m_dir.filePath("font"));
+}
+
+TEST_F(WebFontDialog, DecliningTheOverwriteKeepsTheDialogOpen)
+{
+    Touch("font.html");
+    TypeName(QStringLiteral("font"));
+    recorder().scriptAnswers({IDNO});
+    EXPECT_FALSE(Save());
+    EXPECT_TRUE(ShownOnce(0, kOverwrite));
+    recorder().scriptAnswers({IDYES});
+    EXPECT_TRUE(Save());
+    EXPECT_TRUE(ShownOnce(0, kOverwrite));
+}
+
+TEST_F(WebFontExport, CommandWritesWhatTheDialogChoseAndKeepsTheChoices)
+{
+    WriteWebFontChoices(WebFontChoices());
+    QTimer::singleShot(0, [this] {
+        auto* dialog = qobject_cast<CWebFontFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->unicodeEdit()->text(), QStringLiteral("3042"));
+        dialog->setDirectory(Folder());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("font.beta"));
+        QTest::mouseClick(dialog->woffBox(), Qt::LeftButton);
+        dialog->unicodeEdit()->setText(QStringLiteral("20B9F"));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    RunWebFontExportCommand(m_source, m_glyph, 0x3042, false, nullptr);
+    EXPECT_EQ(FilesIn(Folder()), (QStringList {"font.beta.html", "font.beta.otf", "font.beta.svg"}));
+    EXPECT_TRUE(ReadBytes(m_dir.filePath("font.beta.html")).contains("&#x20B9F;"));
+    EXPECT_TRUE(ReadBytes(m_dir.filePath("font.beta.svg")).contains("unicode=\"&#x20b9f;\""));
+    const WebFontChoices kept = ReadWebFontChoices();
+    EXPECT_FALSE(kept.woff);
+    EXPECT_TRUE(kept.svg && kept.openType && kept.sampleHtml);
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// The per-character kerning page as the user meets it: the character box
+// and its value boxes, the pair list, the filter and the orientations, and
+// what OK and Cancel leave in the document.
+
+#include "KerningSheetDriver.h"
+#include "sheets/KerningPreview.h"
+
+#include "platform/FloatSpinButtonCtrl.h"
+#include "sheets/KerningGlyphPicker.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QRadioButton>
+
+namespace {
+
+class CharKerningPageTest : public RecordedMessagesTest {
+protected:
+    void SetUp() override
+    {
+        RecordedMessagesTest::SetUp();
+        ResetKerningSettings();
+        m_doc = OpenAj1Small();
+        A = GlyphOf(*m_doc, u'A');
+        V = GlyphOf(*m_doc, u'V');
+        W = GlyphOf(*m_doc, u'W');
+    }
+    int Value(uint16_t first, uint16_t second) const
+    {
+        std::vector<GPOS_kern2> pairs;
+        if (!m_doc->GetKernPairs(first, pairs))
+            return 0;
+        for (const GPOS_kern2& pair : pairs)
+            if (pair.second == second)
+                return pair.value;
+        return 0;
+    }
+    static QLineEdit* Box(QWidget* d, int k) { return Control<QLineEdit>(d, (int[]){1372, 1375, 1376, 1377}[k]); }
+    static QTreeWidget* List(QWidget* d) { return Control<QTreeWidget>(d, 1374); }
+    static int VisibleBoxes(QWidget* d)
+    {
+        int count = 0;
+        for (int k = 0; k < 4; ++k)
+            count += Box(d, k)->isVisible() ? 1 : 0;
+        return count;
+    }
+    std::unique_ptr<CKivrelDoc> m_doc;
+    uint16_t A = 0, V = 0, W = 0;
+};
+
+TEST_F(CharKerningPageTest, AvaShowsItsPairsAndOkStoresTheEditedValue)
+{
+    const auto before = m_doc->m_kern;
+    const int result = RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("AVA"));
+        EXPECT_EQ(Box(p, 0)->text(), QStringLiteral("-80"));
+        EXPECT_EQ(Box(p, 1)->text(), QStringLiteral("-80"));
+        EXPECT_EQ(VisibleBoxes(p), 2);
+        PasteInto(Box(p, 0), QStringLiteral("-120"));
+        Click(d, "ok");
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Value(A, V), -120);
+    EXPECT_EQ(Value(V, A), -80);
+    EXPECT_EQ(m_doc->m_kern.size(), before.size());
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(CharKerningPageTest, SixGlyphsKeepFiveWithFourBoxesAndRepeatedPairsShareTheirValue)
+{
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("AVAVAV"));
+        EXPECT_EQ(sheet.m_charPage.GlyphString().size(), 5u);
+        EXPECT_EQ(VisibleBoxes(p), 4);
+        PasteInto(Box(p, 0), QStringLiteral("-33"));
+        EXPECT_EQ(Box(p, 2)->text(), QStringLiteral("-33"));
+        EXPECT_EQ(Box(p, 1)->text(), QStringLiteral("-80"));
+        Click(d, "cancel");
+    });
+}
+
+TEST_F(CharKerningPageTest, ZeroEmptyOrSignOnlyRemovesThePairAndItsRow)
+{
+    for (const QString& text : {QStringLiteral("0"), QString(), QStringLiteral("-")}) {
+        SCOPED_TRACE(text.toStdString());
+        RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+            const int rows = List(d)->topLevelItemCount();
+            PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("AV"));
+            PasteInto(Box(p, 0), text);
+            EXPECT_EQ(List(d)->topLevelItemCount(), rows - 1);
+            EXPECT_EQ(FindKernPair(sheet.m_charPage.Work().Pairs(false), A, V), -1);
+            Click(d, "cancel");
+        });
+    }
+    EXPECT_EQ(Value(A, V), -80); // cancelled every time
+}
+
+TEST_F(CharKerningPageTest, ValuesOutsideTheRangeAreRefused)
+{
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("AV"));
+        PasteInto(Box(p, 0), QStringLiteral("30000"));
+        EXPECT_TRUE(NothingShown());
+        PasteInto(Box(p, 0), QStringLiteral("-30001"));
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("カーニング値は-30,000～30,000の間で設定してください。")));
+        Click(d, "ok");
+    });
+    EXPECT_EQ(Value(A, V), 30000);
+}
+
+TEST_F(CharKerningPageTest, ANewPairAppearsAtItsSortedPlaceSelected)
+{
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("WA"));
+        EXPECT_TRUE(Box(p, 0)->text().isEmpty());
+        PasteInto(Box(p, 0), QStringLiteral("-15"));
+        const KernPairList& pairs = sheet.m_charPage.Work().Pairs(false);
+        const int index = FindKernPair(pairs, W, A);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(SelectedRow(List(d)), index);
+        EXPECT_EQ(List(d)->topLevelItem(index)->text(2), QStringLiteral("-15"));
+        EXPECT_EQ(List(d)->topLevelItem(index)->text(0), QStringLiteral("%1 （ W ）").arg(W));
+        EXPECT_EQ(List(d)->topLevelItemCount(), int(pairs.size()));
+        Click(d, "ok");
+    });
+    EXPECT_EQ(Value(W, A), -15);
+}
+
+TEST_F(CharKerningPageTest, FilterShowsTheEditedGlyphsPairsAndKeepsDeletions)
+{
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        const int all = List(d)->topLevelItemCount();
+        QTest::mouseClick(Control<QCheckBox>(p, 1370), Qt::LeftButton);
+        for (const KernFlatData& pair : sheet.m_charPage.Work().Pairs(false))
+            EXPECT_EQ(pair.first, A);
+        const int filtered = List(d)->topLevelItemCount();
+        EXPECT_LT(filtered, all);
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("VWY"));
+        EXPECT_EQ(sheet.m_charPage.GlyphString(), (std::vector<uint16_t>{A, V}));
+        EXPECT_EQ(VisibleBoxes(p), 1);
+        PasteInto(Box(p, 0), QStringLiteral("0"));
+        QTest::mouseClick(Control<QCheckBox>(p, 1370), Qt::LeftButton);
+        EXPECT_EQ(List(d)->topLevelItemCount(), all - 1);
+        Click(d, "ok");
+    });
+    EXPECT_EQ(Value(A, V), 0);
+    uint32_t filter = 1;
+    ReadSettingDword(QStringLiteral("CharKerningPage"), QStringLiteral("LeftCIDisNowGlyph"), filter);
+    EXPECT_EQ(filter, 0u);
+}
+
+TEST_F(CharKerningPageTest, VerticalReparsesTheTextWithVerticalForms)
+{
+    const uint16_t comma = GlyphOf(*m_doc, u'、');
+    const uint16_t ku = GlyphOf(*m_doc, u'く');
+    const uint16_t verticalComma = m_doc->GetVrt2Glyph(comma);
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("、く"));
+        EXPECT_TRUE(Box(p, 0)->text().isEmpty());
+        QTest::mouseClick(Control<QRadioButton>(p, 1237), Qt::LeftButton);
+        EXPECT_EQ(sheet.m_charPage.GlyphString(), (std::vector<uint16_t>{verticalComma, ku}));
+        EXPECT_EQ(Box(p, 0)->text(), QStringLiteral("-100"));
+        EXPECT_EQ(Control<QCheckBox>(p, 1370)->text(), QStringLiteral("上側文字は編集対象のグリフ(&G)"));
+        Click(d, "ok");
+    });
+    uint32_t vertical = 0;
+    ReadSettingDword(QStringLiteral("CharKerningPage"), QStringLiteral("Vertical"), vertical);
+    EXPECT_EQ(vertical, 1u);
+}
+
+TEST_F(CharKerningPageTest, LatinFontsCannotShowVerticalPairs)
+{
+    WriteSettingDword(QStringLiteral("CharKerningPage"), QStringLiteral("Vertical"), 1);
+    auto latin = OpenKerningFont(FixturePath(QStringLiteral("latin-253.otf")));
+    ASSERT_EQ(latin->m_FontKind, 1);
+    RunKerningSheet(*latin, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        EXPECT_FALSE(Control<QRadioButton>(p, 1237)->isEnabled());
+        EXPECT_FALSE(sheet.m_charPage.IsVertical());
+        Click(d, "cancel");
+    });
+}
+
+TEST_F(CharKerningPageTest, CancelLeavesTheStoresAndOkWithoutEditsKeepsThem)
+{
+    const auto kern = m_doc->m_kern;
+    const auto vkrn = m_doc->m_vkrn;
+    const int cancelled = RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("AV"));
+        PasteInto(Box(p, 0), QStringLiteral("-1"));
+        Click(d, "cancel");
+    });
+    EXPECT_EQ(cancelled, IDCANCEL);
+    EXPECT_EQ(m_doc->m_kern, kern);
+    EXPECT_EQ(RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage; Click(d, "ok"); }), IDOK);
+    EXPECT_EQ(m_doc->m_kern, kern);
+    EXPECT_EQ(m_doc->m_vkrn, vkrn);
+}
+
+TEST_F(CharKerningPageTest, PreviewSizeIsStoredOnlyWithinItsRange)
+{
+    const struct {
+        const char* typed;
+        int preview;
+        uint32_t stored;
+    } cases[] = {{"150", 150, 150}, {"151", 117, 117}, {"19", 117, 117}};
+    for (const auto& c : cases) {
+        ResetKerningSettings();
+        RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+            EXPECT_EQ(sheet.m_charPage.Preview()->Size(), 117);
+            PasteInto(Control<QLineEdit>(p, 1405), QString::fromLatin1(c.typed));
+            EXPECT_EQ(sheet.m_charPage.Preview()->Size(), c.preview) << c.typed;
+            Click(d, "ok");
+        });
+        uint32_t stored = 0;
+        ReadSettingDword(QStringLiteral("CharKerningPage"), QStringLiteral("GypyhPreviewSize"), stored);
+        EXPECT_EQ(stored, c.stored) << c.typed;
+    }
+}
+
+TEST_F(CharKerningPageTest, ArrowsStepTheValueLikeTyping)
+{
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("AV"));
+        QTest::mouseClick(Control<CFloatSpinButtonCtrl>(p, 1390)->upButton(), Qt::LeftButton);
+        EXPECT_EQ(Box(p, 0)->text(), QStringLiteral("-79"));
+        Click(d, "ok");
+    });
+    EXPECT_EQ(Value(A, V), -79);
+}
+
+// A chooser that answers with fixed glyphs and remembers what it was asked.
+class ScriptedPicker : public CKerningGlyphPicker {
+public:
+    bool PickGlyphs(CKivrelDoc&, QWidget*, GlyphPickRequest& request) override
+    {
+        asked = request;
+        request.picked = answer;
+        return true;
+    }
+    std::vector<uint16_t> answer;
+    GlyphPickRequest asked;
+};
+
+TEST_F(CharKerningPageTest, PickedGlyphsAreAppendedAsTextAndParsed)
+{
+    // A glyph without a character goes into the box by its id.
+    const auto hasCode = [this](uint16_t glyph) {
+        uint32_t code = 0;
+        uint32_t selector = 0;
+        m_doc->GetGlyphUnicodeAndSelector(glyph, code, selector);
+        return code != 0;
+    };
+    uint16_t uncoded = 1;
+    while (hasCode(uncoded))
+        ++uncoded;
+    ScriptedPicker picker;
+    picker.answer = {V, uncoded};
+    CKerningGlyphPicker* previous = CKerningGlyphPicker::Install(&picker);
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("A"));
+        QTest::mouseClick(Control<QPushButton>(p, 1394), Qt::LeftButton);
+        EXPECT_EQ(Control<QLineEdit>(p, 1385)->text(), QStringLiteral("AV@%1;").arg(uncoded));
+        EXPECT_EQ(sheet.m_charPage.GlyphString(), (std::vector<uint16_t>{A, V, uncoded}));
+        EXPECT_EQ(Box(p, 0)->text(), QStringLiteral("-80"));
+        Click(d, "cancel");
+    });
+    CKerningGlyphPicker::Install(previous);
+    EXPECT_FALSE(picker.asked.vertical);
+}
+
+// Runs the page's file dialog: picks the path and, for the import, the append box.
+void AnswerFileDialog(QWidget* sheet, const QString& path, bool append)
+{
+    WhenModal(
+        [path, append](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            if (QCheckBox* box = dialog->findChild<QCheckBox*>(QStringLiteral("1395"))) {
+                EXPECT_EQ(box->text(), QStringLiteral("追加でインポートする(&A)"));
+                box->setChecked(append);
+            }
+            // Typed into the name field: the folder's listing may not have been read yet.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(path);
+            static_cast<QDialog*>(dialog)->accept();
+            if (dialog->isVisible())
+                dialog->reject();
+        },
+        sheet);
+}
+
+TEST_F(CharKerningPageTest, ExportedPairsImportAgainAddedOrReplacing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pairs.csv"));
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        const KernPairList all = sheet.m_charPage.Work().Pairs(false);
+        AnswerFileDialog(d, path, false);
+        QTest::mouseClick(Control<QPushButton>(p, 1292), Qt::LeftButton);
+        ASSERT_TRUE(QFile::exists(path));
+
+        // Only W-A is in the file now; appending keeps every other pair.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("%1,\"W\",%2,\"A\",-25\r\n").arg(W).arg(A).toLatin1());
+        file.close();
+        AnswerFileDialog(d, path, true);
+        QTest::mouseClick(Control<QPushButton>(p, 1293), Qt::LeftButton);
+        EXPECT_EQ(List(p)->topLevelItemCount(), int(all.size()) + 1);
+
+        recorder().scriptAnswers({IDYES});
+        AnswerFileDialog(d, path, false);
+        QTest::mouseClick(Control<QPushButton>(p, 1293), Qt::LeftButton);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？")));
+        EXPECT_EQ(List(p)->topLevelItemCount(), 1);
+        Click(d, "ok");
+    });
+    EXPECT_EQ(m_doc->m_kern, (std::vector<GPOS_kern>{{W, {{A, -25}}}}));
+}
+
+} // namespace

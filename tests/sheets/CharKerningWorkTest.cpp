@@ -1,0 +1,136 @@
+// The per-character page's working copies: sorted pair lists, the filter's
+// split and merge, the typed text cut to the glyphs the page can show, and
+// the pairs written back into the document's stores.
+
+#include "sheets/CharKerningWork.h"
+
+#include "KerningFonts.h"
+
+namespace {
+
+TEST(KernPairList, SetKeepsOrderAndEachCombinationOnce)
+{
+    KernPairList pairs;
+    EXPECT_TRUE(SetKernPair(pairs, 0x8000, 5, -10).inserted); // compared unsigned
+    EXPECT_TRUE(SetKernPair(pairs, 7, 9, -20).inserted);
+    const KernPairPlace middle = SetKernPair(pairs, 7, 3, -30);
+    EXPECT_EQ(middle.index, 0);
+    const KernPairPlace again = SetKernPair(pairs, 7, 9, -40);
+    EXPECT_FALSE(again.inserted);
+    EXPECT_EQ(again.index, 1);
+    EXPECT_EQ(pairs, (KernPairList{{7, 3, -30}, {7, 9, -40}, {0x8000, 5, -10}}));
+    EXPECT_EQ(FindKernPair(pairs, 0x8000, 5), 2);
+    EXPECT_EQ(RemoveKernPair(pairs, 7, 3), 0);
+    EXPECT_EQ(RemoveKernPair(pairs, 7, 3), -1);
+    EXPECT_EQ(FindKernPair(pairs, 7, 3), -1);
+}
+
+TEST(KernPairList, ReadsBoxTextsAsTheValueBoxesDo)
+{
+    const struct {
+        const char* text;
+        long long value;
+    } cases[] = {{"-120", -120}, {"+30", 30}, {"", 0}, {"-", 0}, {"abc", 0}, {"12ab", 12}, {"30001", 30001}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadDecimalValue(QString::fromUtf8(c.text)), c.value) << c.text;
+    EXPECT_TRUE(IsKerningValueInRange(30000));
+    EXPECT_TRUE(IsKerningValueInRange(-30000));
+    EXPECT_FALSE(IsKerningValueInRange(30001));
+    EXPECT_FALSE(IsKerningValueInRange(-30001));
+}
+
+class CharKerningWorkTest : public RecordedMessagesTest {
+protected:
+    void SetUp() override
+    {
+        RecordedMessagesTest::SetUp();
+        m_doc = OpenAj1Small();
+        A = GlyphOf(*m_doc, u'A');
+        V = GlyphOf(*m_doc, u'V');
+    }
+    std::unique_ptr<CKivrelDoc> m_doc;
+    uint16_t A = 0, V = 0;
+};
+
+TEST_F(CharKerningWorkTest, LoadsBothStoresAsSortedLists)
+{
+    CCharKerningWork work;
+    work.Load(*m_doc, A, false);
+    const KernPairList& horizontal = work.Pairs(false);
+    ASSERT_FALSE(horizontal.empty());
+    EXPECT_TRUE(std::is_sorted(horizontal.begin(), horizontal.end(),
+                               [](auto& a, auto& b) { return CompareKernFlatData(a, b) < 0; }));
+    const int av = FindKernPair(horizontal, A, V);
+    ASSERT_GE(av, 0);
+    EXPECT_EQ(horizontal[size_t(av)].value, -80);
+    EXPECT_FALSE(work.Pairs(true).empty());
+}
+
+TEST_F(CharKerningWorkTest, FilterOnAndOffRestoresTheCollectionAndKeepsDeletions)
+{
+    CCharKerningWork work;
+    work.Load(*m_doc, A, false);
+    const KernPairList all = work.Pairs(false);
+    work.SetFilter(true);
+    for (const KernFlatData& pair : work.Pairs(false))
+        EXPECT_EQ(pair.first, A);
+    EXPECT_EQ(work.Pairs(false).size(), KeepFirstGlyph(all, A).size());
+    work.SetFilter(false);
+    EXPECT_EQ(work.Pairs(false), all);
+
+    work.SetFilter(true);
+    ASSERT_GE(RemoveKernPair(work.Pairs(false), A, V), 0);
+    work.SetFilter(false);
+    EXPECT_EQ(FindKernPair(work.Pairs(false), A, V), -1);
+    EXPECT_EQ(work.Pairs(false).size(), all.size() - 1);
+}
+
+TEST_F(CharKerningWorkTest, VerticalPairsAreKeyedByTheVerticalForm)
+{
+    const uint16_t comma = GlyphOf(*m_doc, u'、');
+    const uint16_t verticalComma = m_doc->GetVrt2Glyph(comma);
+    ASSERT_NE(verticalComma, 0xFFFF);
+    CCharKerningWork work;
+    work.Load(*m_doc, comma, true);
+    EXPECT_EQ(work.KeyGlyph(true), verticalComma);
+    EXPECT_EQ(work.KeyGlyph(false), comma);
+    ASSERT_FALSE(work.Pairs(true).empty());
+    for (const KernFlatData& pair : work.Pairs(true))
+        EXPECT_EQ(pair.first, verticalComma);
+    // Applying under the filter writes the whole collection back.
+    const auto vkrn = m_doc->m_vkrn;
+    const auto kern = m_doc->m_kern;
+    work.ApplyTo(*m_doc);
+    EXPECT_EQ(m_doc->m_vkrn, vkrn);
+    EXPECT_EQ(m_doc->m_kern, kern);
+}
+
+TEST_F(CharKerningWorkTest, TypedTextIsCutToTheGlyphsThePageShows)
+{
+    CCharKerningWork work;
+    work.Load(*m_doc, A, false);
+    EXPECT_EQ(work.ParseText(*m_doc, false, QStringLiteral("AVAVAV")).size(), 5u);
+    EXPECT_EQ(work.ParseText(*m_doc, false, QStringLiteral("A\u0001V")).size(), 2u); // no glyph: dropped
+    work.SetFilter(true);
+    EXPECT_EQ(work.ParseText(*m_doc, false, QStringLiteral("VWY")), (std::vector<uint16_t>{A, V}));
+    EXPECT_EQ(work.ParseText(*m_doc, false, QString()), (std::vector<uint16_t>{A}));
+}
+
+TEST_F(CharKerningWorkTest, ApplyWritesEditsAndEmptyCollectionsEmptyTheStores)
+{
+    CCharKerningWork work;
+    work.Load(*m_doc, A, false);
+    SetKernPair(work.Pairs(false), A, V, -120);
+    work.ApplyTo(*m_doc);
+    std::vector<GPOS_kern2> pairs;
+    ASSERT_TRUE(m_doc->GetKernPairs(A, pairs));
+    EXPECT_NE(std::find(pairs.begin(), pairs.end(), GPOS_kern2{V, -120}), pairs.end());
+
+    work.Pairs(false).clear();
+    work.Pairs(true).clear();
+    work.ApplyTo(*m_doc);
+    EXPECT_TRUE(m_doc->m_kern.empty());
+    EXPECT_TRUE(m_doc->m_vkrn.empty());
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// The class kerning page as the user meets it: the sets, the class pairs
+// and their glyphs, the group editor's effect on the set, and sets that must
+// keep kerning after OK (checked by shaping the saved font).
+
+#include "KerningShaping.h"
+#include "KerningSheetDriver.h"
+
+#include "sheets/KerningPreview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class GroupKerningPageTest : public RecordedMessagesTest {
+protected:
+    void SetUp() override
+    {
+        RecordedMessagesTest::SetUp();
+        ResetKerningSettings();
+        m_doc = OpenAj1Small();
+    }
+    uint16_t G(char16_t c) const { return GlyphOf(*m_doc, c); }
+    static QWidget* Page(CKerningSheet& sheet) { return &sheet.m_groupPage; }
+    std::unique_ptr<CKivrelDoc> m_doc;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(GroupKerningPageTest, AFontWithoutClassKerningShowsSetOneAndKeepsItsStoresEmpty)
+{
+    m_doc->m_kernClasses.clear();
+    m_doc->m_vkrnClasses.clear();
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        EXPECT_EQ(Control<QListWidget>(Page(sheet), 1397)->count(), 1);
+        EXPECT_EQ(Control<QTreeWidget>(Page(sheet), 1398)->topLevelItemCount(), 0);
+        for (int id : {1292, 1293, 1394, 1418})
+            EXPECT_TRUE(Control<QPushButton>(Page(sheet), id)->isHidden()) << id;
+        Click(d, "ok");
+    });
+    EXPECT_TRUE(m_doc->m_kernClasses.empty());
+    EXPECT_TRUE(m_doc->m_vkrnClasses.empty());
+}
+
+TEST_F(GroupKerningPageTest, SetButtonsShowOnlyWhenEnabledExactly)
+{
+    WriteSettingDword(QStringLiteral("GroupKerningPage"), QStringLiteral("EnableSetButton"), 1);
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        for (int id : {1292, 1293, 1394, 1418})
+            EXPECT_FALSE(Control<QPushButton>(Page(sheet), id)->isHidden()) << id;
+        Click(d, "cancel");
+    });
+}
+
+TEST_F(GroupKerningPageTest, StoredVerticalShowsTheVerticalTextsAndAnEmptySet)
+{
+    WriteSettingDword(QStringLiteral("GroupKerningPage"), QStringLiteral("Vertical"), 1);
+    m_doc->m_vkrnClasses.clear();
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        QWidget* page = Page(sheet);
+        EXPECT_EQ(Control<QPushButton>(page, 1401)->text(), QStringLiteral("上側グループ編集(&G)..."));
+        EXPECT_EQ(Control<QPushButton>(page, 1402)->text(), QStringLiteral("下側グループ編集(&T)..."));
+        EXPECT_EQ(Control<QLabel>(page, 1422)->text(), QStringLiteral("上側グループのグリフのCID(&C)"));
+        EXPECT_EQ(Control<QLabel>(page, 1423)->text(), QStringLiteral("下側グループのグリフのCID(&D)"));
+        EXPECT_EQ(Control<QListWidget>(page, 1397)->count(), 1);
+        EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 0);
+        EXPECT_TRUE(sheet.m_groupPage.Preview()->CurrentLayout().plain.empty());
+        Click(d, "ok");
+    });
+    EXPECT_TRUE(m_doc->m_vkrnClasses.empty());
+    EXPECT_FALSE(m_doc->m_kernClasses.empty());
+}
+
+TEST_F(GroupKerningPageTest, ClassZeroListsEveryGlyphNoRangeCovers)
+{
+    KerningClassPairValues set;
+    set.coverage = {G(u'L')};
+    set.firstClasses = {{G(u'L'), G(u'L'), 1}};
+    set.secondClasses = {{G(u'V'), G(u'W'), 1}};
+    set.values = {{1, 0, -45}};
+    m_doc->m_kernClasses = {set};
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        EXPECT_EQ(Control<QListWidget>(Page(sheet), 1399)->count(), int(m_doc->m_maxp.numGlyphs) - 2);
+        EXPECT_EQ(Control<QListWidget>(Page(sheet), 1400)->count(), 1);
+        Click(d, "cancel");
+    });
+}
+
+TEST_F(GroupKerningPageTest, PairsAreAddedInOrderAndDeletedAfterAsking)
+{
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        QWidget* page = Page(sheet);
+        auto* pairs = Control<QTreeWidget>(page, 1398);
+        WhenModal(
+            [](QWidget* dialog) {
+                auto* first = Control<QComboBox>(dialog, 1410);
+                auto* second = Control<QComboBox>(dialog, 1411);
+                first->setCurrentIndex(first->findText(QStringLiteral("2")));
+                second->setCurrentIndex(second->findText(QStringLiteral("1")));
+                PasteInto(Control<QLineEdit>(dialog, 1403), QStringLiteral("-12"));
+                Click(dialog, "ok");
+            },
+            d);
+        QTest::mouseClick(Control<QPushButton>(page, 1395), Qt::LeftButton);
+        ASSERT_EQ(pairs->topLevelItemCount(), 4);
+        EXPECT_EQ(SelectedRow(pairs), 2); // (1,1) (1,2) (2,1) (2,2)
+        EXPECT_EQ(pairs->topLevelItem(2)->text(2), QStringLiteral("-12"));
+        EXPECT_EQ(Control<QLineEdit>(page, 1403)->text(), QStringLiteral("-12"));
+
+        recorder().scriptAnswers({IDNO});
+        QTest::mouseClick(Control<QPushButton>(page, 1396), Qt::LeftButton);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("左側グループ番号=2 と右側グループ番号=1 の組み合わせは削除されます。\nよろしいですか？")));
+        EXPECT_EQ(pairs->topLevelItemCount(), 4);
+        recorder().scriptAnswers({IDYES});
+        QTest::mouseClick(Control<QPushButton>(page, 1396), Qt::LeftButton);
+        recorder().clear();
+        EXPECT_EQ(pairs->topLevelItemCount(), 3);
+        EXPECT_EQ(SelectedRow(pairs), 2);
+        Click(d, "ok");
+    });
+    EXPECT_EQ(m_doc->m_kernClasses[0].values.size(), 3u);
+}
+
+TEST_F(GroupKerningPageTest, ValueZeroStaysStored)
+{
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        PasteInto(Control<QLineEdit>(Page(sheet), 1403), QStringLiteral("0"));
+        EXPECT_EQ(Control<QTreeWidget>(Page(sheet), 1398)->topLevelItem(0)->text(2), QStringLiteral("0"));
+        Click(d, "ok");
+    });
+    ASSERT_FALSE(m_doc->m_kernClasses.empty());
+    EXPECT_EQ(m_doc->m_kernClasses[0].values[0], (ClassPairValues{1, 1, 0}));
+}
+
+TEST_F(GroupKerningPageTest, DeletingAGroupInTheEditorDropsItsPairs)
+{
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        QWidget* page = Page(sheet);
+        const int pairs = Control<QTreeWidget>(page, 1398)->topLevelItemCount();
+        WhenModal(
+            [this](QWidget* editor) {
+                recorder().scriptAnswers({IDYES});
+                QTest::mouseClick(Control<QPushButton>(editor, 1413), Qt::LeftButton); // group 1, the selected pair's
+                recorder().clear();
+                Click(editor, "ok");
+            },
+            d);
+        QTest::mouseClick(Control<QPushButton>(page, 1401), Qt::LeftButton);
+        EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), pairs - 2); // 1/1 and 1/2
+        Click(d, "ok");
+    });
+    ASSERT_EQ(m_doc->m_kernClasses.size(), 1u);
+    // The remaining class F is renumbered to 1.
+    EXPECT_EQ(m_doc->m_kernClasses[0].values, (std::vector<ClassPairValues>{{1, 2, -40}}));
+    EXPECT_EQ(m_doc->m_kernClasses[0].firstClasses, (std::vector<OTL_ClassRangeRecord>{{G(u'F'), G(u'F'), 1}}));
+}
+
+TEST_F(GroupKerningPageTest, GeneratedSetsKeepKerningAfterEditingAndOk)
+{
+    // A set whose first-class-0 pair kerns T (in the coverage, in no range),
+    // and one whose second side is all class 0.
+    KerningClassPairValues classZeroFirst;
+    classZeroFirst.coverage = {G(u'T'), G(u'V')};
+    classZeroFirst.firstClasses = {{G(u'V'), G(u'V'), 1}};
+    classZeroFirst.secondClasses = {{G(u'o'), G(u'o'), 1}};
+    classZeroFirst.values = {{0, 1, -70}, {1, 1, -30}};
+    KerningClassPairValues classZeroSecond;
+    classZeroSecond.coverage = {G(u'L')};
+    classZeroSecond.firstClasses = {{G(u'L'), G(u'L'), 1}};
+    classZeroSecond.values = {{1, 0, -45}};
+    m_doc->m_kern.clear();
+    m_doc->m_kernClasses = {classZeroFirst, classZeroSecond};
+
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        QWidget* page = Page(sheet);
+        // The first side gets Y in the selected pair's group (T's own group now).
+        WhenModal(
+            [](QWidget* editor) {
+                WhenModal(
+                    [](QWidget* add) {
+                        Control<QPlainTextEdit>(add, 1417)->setPlainText(QStringLiteral("Y"));
+                        Click(add, "ok");
+                    },
+                    editor);
+                QTest::mouseClick(Control<QPushButton>(editor, 1414), Qt::LeftButton);
+                Click(editor, "ok");
+            },
+            d);
+        QTest::mouseClick(Control<QPushButton>(page, 1401), Qt::LeftButton);
+        Click(d, "ok");
+    });
+    ASSERT_EQ(m_doc->m_kernClasses.size(), 2u);
+    const QString path = m_dir.filePath(QStringLiteral("generated.otf"));
+    ASSERT_TRUE(m_doc->WriteFontFile(path));
+    const struct {
+        const char* text;
+        char16_t first;
+        int kerning;
+    } cases[] = {{"To", u'T', -70}, {"Yo", u'Y', -70}, {"Vo", u'V', -30}, {"LA", u'L', -45}};
+    for (const auto& c : cases) {
+        const std::vector<ShapedGlyph> shaped = Shape(path, QString::fromLatin1(c.text));
+        ASSERT_EQ(shaped.size(), 2u);
+        EXPECT_EQ(shaped[0].ax, m_doc->GetAdvanceWidth(G(c.first)) + c.kerning) << c.text;
+    }
+}
+
+} // namespace

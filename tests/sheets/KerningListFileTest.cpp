@@ -1,0 +1,223 @@
+// The kerning list file: what the export writes, what the import reads in
+// every encoding it accepts, and the refusals that leave the pairs unchanged.
+
+#include "sheets/KerningListFile.h"
+
+#include "KerningFonts.h"
+#include "common/FileSizeLimit.h"
+#include "platform/Cp932.h"
+#include "sheets/CharKerningWork.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray Utf16LEBytes(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+class KerningListFileTest : public RecordedMessagesTest {
+protected:
+    void SetUp() override
+    {
+        RecordedMessagesTest::SetUp();
+        if (!s_doc)
+            s_doc = OpenAj1Small().release();
+        A = GlyphOf(*s_doc, u'A');
+        V = GlyphOf(*s_doc, u'V');
+        W = GlyphOf(*s_doc, u'W');
+        quote = GlyphOf(*s_doc, u'"');
+    }
+    KerningImportContext Context(bool vertical = false, bool filter = false, uint16_t key = 0) const
+    {
+        return MakeImportContext(*s_doc, vertical, filter, key);
+    }
+    std::vector<QStringList> Rows(const QByteArray& bytes)
+    {
+        std::vector<QStringList> rows;
+        EXPECT_TRUE(DecodeKerningListBytes(bytes, rows));
+        return rows;
+    }
+    static CKivrelDoc* s_doc;
+    uint16_t A = 0, V = 0, W = 0, quote = 0;
+    QTemporaryDir m_dir;
+};
+CKivrelDoc* KerningListFileTest::s_doc = nullptr;
+
+TEST_F(KerningListFileTest, EmptyExportIsTheMarkAndTheHeader)
+{
+    const QString path = m_dir.filePath(QStringLiteral("empty.csv"));
+    ASSERT_TRUE(ExportKerningList(path, {}, false, *s_doc));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), Utf16LEBytes(QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n")));
+    ASSERT_TRUE(ExportKerningList(path, {}, true, *s_doc));
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), Utf16LEBytes(QStringLiteral("上側CID\t上側文字\t下側CID\t下側文字\t値\r\n")));
+}
+
+TEST_F(KerningListFileTest, ExportAndImportRoundTripWithTheQuoteGlyph)
+{
+    const KernPairList pairs{{quote, A, -30}, {A, V, -80}, {A, quote, 25}, {V, A, -80}};
+    const QString path = m_dir.filePath(QStringLiteral("pairs.csv"));
+    ASSERT_TRUE(ExportKerningList(path, pairs, false, *s_doc));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains(Utf16LEBytes(QStringLiteral("\t\"\"\"\"\t")).mid(2)));
+
+    std::vector<QStringList> rows;
+    ASSERT_TRUE(ReadKerningListFile(path, rows));
+    KernPairList imported;
+    ASSERT_TRUE(ImportKerningRows(rows, Context(), false, imported));
+    KernPairList sorted = pairs;
+    SortKernFlatData(sorted);
+    EXPECT_EQ(imported, sorted);
+    EXPECT_TRUE(NothingShown());
+
+    // Ids zeroed: the text fields alone name the glyphs, the quote among them.
+    for (QStringList& row : rows) {
+        row[0] = QStringLiteral("0");
+        row[2] = QStringLiteral("0");
+    }
+    imported.clear();
+    ASSERT_TRUE(ImportKerningRows(rows, Context(), false, imported));
+    EXPECT_EQ(imported, sorted);
+}
+
+TEST_F(KerningListFileTest, EveryEncodingImportsLikeUtf16LittleEndian)
+{
+    const QString text = QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n0\t\"A\"\t0\t\"V\"\t-80\r\n");
+    QByteArray bigEndian("\xFE\xFF", 2);
+    for (QChar c : text) {
+        bigEndian.append(char(c.unicode() >> 8));
+        bigEndian.append(char(c.unicode() & 0xFF));
+    }
+    const QByteArray inputs[] = {Utf16LEBytes(text), bigEndian, QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+                                 Cp932::encodeLenient(text), QByteArray("0,\"A\",0,\"V\",-80\r\n")};
+    for (const QByteArray& bytes : inputs) {
+        KernPairList pairs;
+        ASSERT_TRUE(ImportKerningRows(Rows(bytes), Context(), false, pairs));
+        EXPECT_EQ(pairs, (KernPairList{{A, V, -80}}));
+    }
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(KerningListFileTest, BytesThatCannotBeAListAreRefused)
+{
+    const struct {
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {{QByteArray("x"), "ファイルが不適当です。"},
+                 {QByteArray("\xEF\xBB\xBF"), "ファイルが不適当です。"},
+                 {QByteArray("\xEF\xBB\xBF\xFF\xFE"), "UTF8からUTF16へ変換できませんでした。"}};
+    for (const auto& c : cases) {
+        std::vector<QStringList> rows;
+        EXPECT_FALSE(DecodeKerningListBytes(c.bytes, rows));
+        EXPECT_TRUE(ShownOnce(0, QString::fromUtf8(c.message)));
+    }
+}
+
+TEST_F(KerningListFileTest, RefusalsNameTheirCauseAndChangeNothing)
+{
+    const QString v = QStringLiteral("上側CID\t上側文字\t下側CID\t下側文字\t値\r\n");
+    const QString h = QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n");
+    const QString avRow = QStringLiteral("%1\t\"A\"\t%2\t\"V\"\t-80\r\n").arg(A).arg(V);
+    const QString vaRow = QStringLiteral("%1\t\"V\"\t%2\t\"A\"\t-80\r\n").arg(V).arg(A);
+    const struct {
+        const char* name;
+        QString text;
+        bool vertical;
+        bool filter;
+        bool append;
+        QString message;
+    } cases[] = {
+        {"horizontal file, vertical page", h + avRow, true, false, false,
+         QStringLiteral("縦書きに、横書き用データをインポートしようとしています。")},
+        {"vertical file, horizontal page", v + avRow, false, false, false,
+         QStringLiteral("横書きに、縦書き用データをインポートしようとしています。")},
+        {"another first glyph under the filter", h + avRow + vaRow, false, true, true,
+         QStringLiteral("3行目に左側文字として編集対象のグリフでないものが含まれています。")},
+        {"header only", h, false, false, false, QStringLiteral("データが空です。")},
+        {"value beyond 16 bits", h + avRow + QStringLiteral("%1\t\"\"\t%2\t\"\"\t40000\r\n").arg(A).arg(W), false,
+         false, true, QStringLiteral("3行目のカーニング値は-30,000～30,000の間で設定してください。")},
+        {"value 65536", avRow + QStringLiteral("%1\t\"\"\t%2\t\"\"\t65536\r\n").arg(A).arg(W), false, false, true,
+         QStringLiteral("2行目のカーニング値は-30,000～30,000の間で設定してください。")},
+        {"id beyond 16 bits", QStringLiteral("65537\t\"\"\t%1\t\"\"\t-10\r\n").arg(W), false, false, true,
+         QStringLiteral("1行目のグリフ番号は0～65535の間で設定してください。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KernPairList pairs{{W, A, -60}};
+        const KernPairList before = pairs;
+        EXPECT_FALSE(ImportKerningRows(Rows(Utf16LEBytes(c.text)), Context(c.vertical, c.filter, A), c.append, pairs));
+        EXPECT_EQ(pairs, before);
+        EXPECT_TRUE(ShownOnce(0, c.message));
+    }
+}
+
+TEST_F(KerningListFileTest, UnderTheFilterUnknownFirstGlyphsPassTheCheckAndAreSkipped)
+{
+    const QString text = QStringLiteral("%1\t\"\"\t%2\t\"\"\t-80\r\n0\t\"\u0001\"\t%2\t\"\"\t-50\r\n").arg(A).arg(V);
+    KernPairList pairs;
+    ASSERT_TRUE(ImportKerningRows(Rows(Utf16LEBytes(text)), Context(false, true, A), true, pairs));
+    EXPECT_EQ(pairs, (KernPairList{{A, V, -80}}));
+}
+
+TEST_F(KerningListFileTest, AppendKeepsOtherPairsAndReplaceAsksOnlyWhenPairsExist)
+{
+    const QString text = QStringLiteral("%1\t\"\"\t%2\t\"\"\t-90\r\n%3\t\"\"\t%1\t\"\"\t0\r\n").arg(A).arg(V).arg(W);
+    const std::vector<QStringList> rows = Rows(Utf16LEBytes(text));
+
+    KernPairList appended{{A, W, -60}, {W, A, -40}};
+    ASSERT_TRUE(ImportKerningRows(rows, Context(), true, appended));
+    EXPECT_EQ(appended, (KernPairList{{A, V, -90}, {A, W, -60}})); // value 0 removes W-A
+    EXPECT_TRUE(NothingShown());
+
+    KernPairList replaced{{A, W, -60}};
+    recorder().scriptAnswers({IDNO});
+    EXPECT_FALSE(ImportKerningRows(rows, Context(), false, replaced));
+    EXPECT_EQ(replaced, (KernPairList{{A, W, -60}}));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？")));
+    recorder().scriptAnswers({IDYES});
+    ASSERT_TRUE(ImportKerningRows(rows, Context(), false, replaced));
+    EXPECT_EQ(replaced, (KernPairList{{A, V, -90}}));
+    recorder().clear();
+
+    KernPairList empty;
+    ASSERT_TRUE(ImportKerningRows(rows, Context(), false, empty));
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(KerningListFileTest, WriteFailureIsReportedAndLeavesNoFile)
+{
+    KernPairList pairs;
+    for (uint16_t g = 1; g < 400; ++g)
+        pairs.push_back({A, g, -10});
+    const QString path = m_dir.filePath(QStringLiteral("full.csv"));
+    {
+        FileSizeLimit limit(200);
+        EXPECT_FALSE(ExportKerningList(path, pairs, false, *s_doc));
+    }
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_EQ(recorder().last().stringId, 61217u);
+    recorder().clear();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(KerningListFileTest, ExportToAMissingFolderReportsTheOpenFailure)
+{
+    EXPECT_FALSE(ExportKerningList(m_dir.filePath(QStringLiteral("none/x.csv")), {}, false, *s_doc));
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_EQ(recorder().last().stringId, 61216u);
+    recorder().clear();
+}
+
+} // namespace

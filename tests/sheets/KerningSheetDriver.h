@@ -1,0 +1,77 @@
+#pragma once
+// Runs the kerning sheet on a document the way the user meets it and gives
+// the tests its pages' controls.
+
+#include "KerningFonts.h"
+#include "ModalDriver.h"
+#include "platform/Settings.h"
+#include "sheets/KerningSheet.h"
+
+#include <QAbstractItemView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <functional>
+
+// The settings the sheet reads, back at their defaults.
+inline void ResetKerningSettings()
+{
+    for (const char* name : {"Vertical", "LeftCIDisNowGlyph", "cx", "cy", "GPOSPrpportional"})
+        WriteSettingDword(QStringLiteral("CharKerningPage"), QString::fromLatin1(name), 0);
+    WriteSettingDword(QStringLiteral("CharKerningPage"), QStringLiteral("GypyhPreviewSize"), 117);
+    WriteSettingDword(QStringLiteral("GroupKerningPage"), QStringLiteral("Vertical"), 0);
+    WriteSettingDword(QStringLiteral("GroupKerningPage"), QStringLiteral("EnableSetButton"), 0);
+}
+
+using SheetAction = std::function<void(QWidget* dialog, CKerningSheet& sheet)>;
+
+// Runs the sheet as the document's kerning command does; the action ends it.
+inline int RunKerningSheet(CKivrelDoc& doc, uint16_t glyph, const SheetAction& action)
+{
+    CKerningSheet sheet(QStringLiteral("カーニング"));
+    sheet.m_charPage.SetDocument(&doc);
+    sheet.m_charPage.SetCurrentGlyph(glyph);
+    sheet.m_groupPage.SetDocument(&doc);
+    if (doc.m_FontKind == 1) {
+        sheet.m_charPage.SetHorizontalOnly(1);
+        sheet.m_groupPage.SetHorizontalOnly(1);
+    }
+    WhenModal([&](QWidget* dialog) { action(dialog, sheet); });
+    return sheet.DoModalWithFont(QStringLiteral("MS UI Gothic"), 9);
+}
+
+template <class W = QWidget>
+W* Control(QWidget* scope, int id)
+{
+    W* found = scope->findChild<W*>(QString::number(id));
+    EXPECT_NE(found, nullptr) << id;
+    return found;
+}
+
+inline void ShowKerningTab(QWidget* dialog, int index)
+{
+    auto* tabs = dialog->findChild<QTabBar*>(QStringLiteral("tabs"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
+// Replaces the box's text in one piece, as a paste or an input method would.
+inline void PasteInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        return;
+    }
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(edit, &event);
+}
+
+inline int SelectedRow(QTreeWidget* list)
+{
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.first());
+}
