@@ -31,12 +31,10 @@ int clampToRange(int v)
 
 } // namespace
 
-HandleHitOptions CMouseController::HandleOptions(const CCharData& glyph) const
+HandleHit CMouseController::HandleAt(const CCharData& glyph, QPoint cursor) const
 {
-    HandleHitOptions o;
-    o.box = glyph.m_Tool == GlyphTool::RotateSkewBox;
-    o.internalClickMoves = m_host.Settings().bEnableInternalClickSelRect != 0;
-    return o;
+    return HitTestSelectionHandle(glyph, cursor, m_host.Scale(), glyph.m_Tool == GlyphTool::RotateSkewBox,
+                                  m_host.Settings().bEnableInternalClickSelRect != 0);
 }
 
 GlyphRect CMouseController::RubberBand() const
@@ -93,7 +91,7 @@ void CMouseController::OnLButtonDown(const MouseInput& in)
     if (glyph->m_bSelection) {
         if (in.ctrl && CtrlPressOnSelection(*glyph, in))
             return;
-        const HandleHit hit = HitTestSelectionHandle(*glyph, in.logical, m_host.Scale(), HandleOptions(*glyph));
+        const HandleHit hit = HandleAt(*glyph, in.logical);
         m_nHandle = hit.code;
         m_nHandleType = hit.type;
         if (m_nHandle != HandleCode::None) {
@@ -128,7 +126,7 @@ void CMouseController::OnLButtonDown(const MouseInput& in)
 bool CMouseController::TripleClick(CCharData& glyph, const MouseInput& in)
 {
     const ViewScale scale = m_host.Scale();
-    if (FindPointAt(glyph.m_Outline, in.logical, 3, scale) >= 0)
+    if (PointAt(glyph.m_Outline, in.logical, 3, scale) >= 0)
         return true;
     SegmentHit hit;
     if (!SegmentAt(glyph, in.logical, hit))
@@ -144,7 +142,7 @@ bool CMouseController::TripleClick(CCharData& glyph, const MouseInput& in)
 bool CMouseController::CtrlPressOnSelection(CCharData& glyph, const MouseInput& in)
 {
     const ViewScale scale = m_host.Scale();
-    const int index = FindPointAt(glyph.m_Outline, in.logical, 3, scale);
+    const int index = PointAt(glyph.m_Outline, in.logical, 3, scale);
     if (index >= 0) {
         glyph.m_Outline[size_t(index)].flags ^= PointFlag::Selected;
         AfterSelectionChange();
@@ -187,7 +185,7 @@ void CMouseController::PointPress(CCharData& glyph, int index, const MouseInput&
         return;
     }
     if (in.alt && outline[size_t(index)].IsOnCurve()) {
-        const int off = FindPointAt(outline, in.logical, 3, m_host.Scale(), true);
+        const int off = HitTestOffCurvePoint(outline, m_host.Scale().zoom, in.logical, PixelBox(m_host.Scale(), 3));
         index = off >= 0 ? off : PullHandle(glyph, index);
         if (!outline[size_t(index)].IsOnCurve())
             m_AnchorPoint = m_PressPoint = p.raw;
@@ -263,8 +261,8 @@ void CMouseController::EmptySpacePress(CCharData& glyph, const MouseInput& in, c
         const std::vector<CGlyphPoint>& outline = glyph.m_Outline;
         const int next = NextContourPoint(outline, hit.index);
         const bool straight = outline[size_t(hit.index)].IsOnCurve() && next >= 0 && outline[size_t(next)].IsOnCurve();
-        const int near = FindPointAt(outline, in.logical, 10, scale);
-        m_bMoveWhole = (straight && !in.alt) || (near >= 0 && outline[size_t(near)].IsOnCurve()) ||
+        const bool nearPoint = HitTestOnCurvePoint(outline, scale.zoom, in.logical, PixelBox(scale, 10)) >= 0;
+        m_bMoveWhole = (straight && !in.alt) || nearPoint ||
                        hit.param < kSegmentDragMinParam || hit.param > kSegmentDragMaxParam;
         m_PressPoint = m_LastPoint = p.raw;
         m_bChanged = false;
@@ -324,8 +322,8 @@ void CMouseController::Hover(CCharData& glyph, const MouseInput& in)
 {
     int code = HandleCode::None;
     if (glyph.m_bSelection)
-        code = HitTestSelectionHandle(glyph, in.logical, m_host.Scale(), HandleOptions(glyph)).code;
-    else if (FindPointAt(glyph.m_Outline, in.logical, 4, m_host.Scale()) >= 0)
+        code = HandleAt(glyph, in.logical).code;
+    else if (PointAt(glyph.m_Outline, in.logical, 4, m_host.Scale()) >= 0)
         code = HandleCode::Point;
     m_nHandle = code;
     m_host.SetCursorCode(code);
@@ -441,7 +439,7 @@ void CMouseController::OnLButtonDblClk(const MouseInput& in)
         return;
     const ViewScale scale = m_host.Scale();
     if (glyph->m_bSelection) {
-        const int code = HitTestSelectionHandle(*glyph, in.logical, scale, HandleOptions(*glyph)).code;
+        const int code = HandleAt(*glyph, in.logical).code;
         if (code == HandleCode::Centre) {
             m_host.RunCommand(MouseCommand::TransformCentre);
             return;
@@ -451,7 +449,7 @@ void CMouseController::OnLButtonDblClk(const MouseInput& in)
             return;
         }
     }
-    const int index = FindPointAt(glyph->m_Outline, in.logical, 3, scale);
+    const int index = PointAt(glyph->m_Outline, in.logical, 3, scale);
     if (index >= 0) {
         PointDoubleClick(*glyph, index, in);
         return;

@@ -79,8 +79,6 @@ public:
     int DraggedPoint() const { return m_bTracking && m_bPointDrag ? m_nDragPoint : -1; }
     QPoint StrokeWidths() const { return m_StrokeWidths; }
 
-    // Sizes of the box handles and marks (96-dpi pixels).
-    HandleHitOptions HandleOptions(const CCharData& glyph) const;
 
 private:
     struct FontPoint {
@@ -88,6 +86,7 @@ private:
         QPoint snapped;
     };
     FontPoint ToFont(const MouseInput& in, bool clamp) const;
+    HandleHit HandleAt(const CCharData& glyph, QPoint cursor) const;
     void AutoRotate();
     void AfterSelectionChange();
 

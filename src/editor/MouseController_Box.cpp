@@ -220,6 +220,6 @@ void CMouseController::BoxRelease(CCharData& glyph, const MouseInput& in, const 
         }
     }
     m_bCtrlSelectPending = m_bCtrlDeselectPending = false;
-    m_nHandle = HitTestSelectionHandle(glyph, in.logical, m_host.Scale(), HandleOptions(glyph)).code;
+    m_nHandle = HandleAt(glyph, in.logical).code;
     m_host.Repaint();
 }

@@ -1,8 +1,7 @@
 #pragma once
-// What part of the selection box lies under the cursor: the codes double as
-// the cursor ids the view shows for them. The cursor is in logical pixels
-// (font units times the zoom, y up); sizes are 96-dpi pixels scaled by the
-// view's resolution.
+// What part of the selection box lies under the cursor, by the codes the
+// mouse controller acts on: they double as the cursor ids the view shows. The
+// cursor is in logical pixels (font units times the zoom, y up).
 
 #include "geometry/ViewScale.h"
 #include "model/CharData.h"
@@ -29,25 +28,17 @@ inline bool IsScaleHandle(int code)
     return code >= HandleCode::ScaleHorizontal && code <= HandleCode::ScaleCornerFalling;
 }
 
-// The handle types clockwise from the top-left corner: 1 top-left, 2 top
-// middle, 3 top-right, 4 right middle, 5 bottom-right, 6 bottom middle,
+// The code under the cursor and, over a size, rotate or skew handle, its
+// type clockwise from the top-left corner: 1 top-left, 2 top middle,
+// 3 top-right, 4 right middle, 5 bottom-right, 6 bottom middle,
 // 7 bottom-left, 8 left middle.
 struct HandleHit {
     int code = HandleCode::None;
     int type = 0;
 };
 
-struct HandleHitOptions {
-    // The rotate/skew box's marks are live (tool 23).
-    bool box = false;
-    // The whole selection rectangle moves; otherwise only selected segments
-    // and points do.
-    bool internalClickMoves = true;
-    int handleDistance = 10;
-    int handleRadius = 4;
-    int iconSize = 32;
-    int pointMark = 3;
-};
-
-HandleHit HitTestSelectionHandle(const CCharData& glyph, QPoint cursor, const ViewScale& view,
-                                 const HandleHitOptions& options);
+// `box`: the rotate/skew box's marks are live (tool 23); `internalClickMoves`
+// ("bEnableInternalClickSelRect"): the whole selection rectangle moves,
+// otherwise only selected segments and points do.
+HandleHit HitTestSelectionHandle(const CCharData& glyph, QPoint cursor, const ViewScale& view, bool box,
+                                 bool internalClickMoves);

@@ -80,26 +80,20 @@ int LogicalToFontUnit(int logical, double zoom)
     return std::abs(v) < 1e9 ? int(v) : (v < 0 ? -1000000000 : 1000000000);
 }
 
-int FindPointAt(const std::vector<CGlyphPoint>& outline, QPoint cursor, double pixels, const ViewScale& view,
-                bool offCurveOnly)
+PointBox PixelBox(const ViewScale& view, int pixels)
 {
-    const double rx = view.ScaledX(pixels), ry = view.ScaledY(pixels);
-    for (size_t i = 0; i < outline.size(); ++i) {
-        const CGlyphPoint& p = outline[i];
-        if (offCurveOnly && p.IsOnCurve())
-            continue;
-        const double dx = std::round(p.x * view.zoom) - cursor.x();
-        const double dy = std::round(p.y * view.zoom) - cursor.y();
-        if (std::abs(dx) <= rx && std::abs(dy) <= ry)
-            return int(i);
-    }
-    return -1;
+    return {int(std::lround(view.ScaledX(pixels))), int(std::lround(view.ScaledY(pixels)))};
+}
+
+int PointAt(const std::vector<CGlyphPoint>& outline, QPoint cursor, int pixels, const ViewScale& view)
+{
+    return HitTestPoint(outline, view.zoom, cursor, PixelBox(view, pixels));
 }
 
 int FindPressedPoint(const std::vector<CGlyphPoint>& outline, QPoint cursor, const ViewScale& view)
 {
-    const int near = FindPointAt(outline, cursor, 3, view);
-    return near >= 0 ? near : FindPointAt(outline, cursor, 4, view);
+    const int near = PointAt(outline, cursor, 3, view);
+    return near >= 0 ? near : PointAt(outline, cursor, 4, view);
 }
 
 ContourSpan ContourOf(const std::vector<CGlyphPoint>& outline, int index)

@@ -4,6 +4,7 @@
 // selection along a contour, and snapping a point to the grid. The cursor is
 // given in logical pixels of the view (font units times the zoom, y up).
 
+#include "editor/PointHitTest.h"
 #include "geometry/GlyphPoint.h"
 #include "geometry/ViewScale.h"
 #include "model/CharData.h"
@@ -19,11 +20,12 @@ void SnapPointToGrid(int gridSize, QPoint& point);
 // A font-unit coordinate of a logical one: logical / zoom, halves away from zero.
 int LogicalToFontUnit(int logical, double zoom);
 
-// The first point whose pixel lies within `pixels` (96-dpi pixels, scaled)
-// of the cursor on both axes; -1 when none. With offCurveOnly only control
-// points count.
-int FindPointAt(const std::vector<CGlyphPoint>& outline, QPoint cursor, double pixels, const ViewScale& view,
-                bool offCurveOnly = false);
+// A square of `pixels` 96-dpi pixels each side of a point, grown with the
+// screen's resolution.
+PointBox PixelBox(const ViewScale& view, int pixels);
+// The point under the cursor within `pixels` (the highest such index, a
+// contour being drawn closing on its first point); -1 when none.
+int PointAt(const std::vector<CGlyphPoint>& outline, QPoint cursor, int pixels, const ViewScale& view);
 // Within 3 pixels, else within 4: the lookup of a press.
 int FindPressedPoint(const std::vector<CGlyphPoint>& outline, QPoint cursor, const ViewScale& view);
 

@@ -470,7 +470,7 @@ TEST_F(SelectionBox, TheBoxToolRotatesSkewsAndMovesTheCentre)
     host.glyph.m_TransformCenterX = host.glyph.m_TransformCenterY = 50;
 
     // The rotate mark beyond the top-right corner, turned a quarter round.
-    Drag({116, 116}, {-16, 116});
+    Drag({124, 124}, {-24, 124});
     for (const CGlyphPoint& p : outline())
         EXPECT_NEAR(std::hypot(p.x - 50.0, p.y - 50.0), std::hypot(50.0, 50.0), 1.5);
     EXPECT_NE(outline()[1], CGlyphPoint(100, 0, On | Sel));
@@ -479,7 +479,7 @@ TEST_F(SelectionBox, TheBoxToolRotatesSkewsAndMovesTheCentre)
     // The skew mark over the top edge: the top slides, the bottom the other way.
     SelectAll(Square(0, 0, 100));
     host.glyph.m_Tool = GlyphTool::RotateSkewBox;
-    Drag({50, 116}, {90, 116});
+    Drag({50, 124}, {90, 124});
     EXPECT_EQ(outline()[0].y, 0);
     EXPECT_EQ(outline()[3].y, 100);
     EXPECT_GT(outline()[3].x, 0);
@@ -500,7 +500,7 @@ TEST_F(SelectionBox, HoverShowsTheHandleCodes)
         EXPECT_EQ(host.cursor, c.code) << c.at.x() << "," << c.at.y();
     }
     host.glyph.m_Tool = GlyphTool::RotateSkewBox;
-    const Case box[] = {{{50, 50}, 144}, {{116, 116}, 157}, {{-16, -16}, 157}, {{50, 116}, 156}, {{116, 50}, 158}};
+    const Case box[] = {{{50, 50}, 144}, {{124, 124}, 157}, {{-24, -24}, 157}, {{50, 124}, 156}, {{124, 50}, 158}};
     for (const Case& c : box) {
         Move(c.at.x(), c.at.y());
         EXPECT_EQ(host.cursor, c.code) << c.at.x() << "," << c.at.y();
