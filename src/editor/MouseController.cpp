@@ -5,6 +5,7 @@
 #include "editor/SelectionBoxPlan.h"
 #include "editor/SelectionOps.h"
 #include "editor/SelectionTransform.h"
+#include "editor/ShapeContours.h"
 #include "geometry/ContourNavigation.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ void CMouseController::OnLButtonDown(const MouseInput& in)
         if (glyph->m_Tool == GlyphTool::RotateSkewBox)
             glyph->m_Tool = GlyphTool::Select;
     }
-    repaint = ClearInsertedMarks(glyph->m_Outline) || repaint;
+    repaint = ClearCurveConversionMarks(*glyph) || repaint;
     if (repaint) {
         m_host.Repaint();
         m_host.SyncPointTable();
@@ -391,7 +392,7 @@ void CMouseController::PointRelease(CCharData& glyph, const MouseInput& in)
 
 void CMouseController::SegmentRelease(CCharData& glyph)
 {
-    ClearInsertedMarks(glyph.m_Outline);
+    ClearCurveConversionMarks(glyph);
     if (!m_bChanged) {
         if (m_host.Settings().bEnableClickSelectLine) {
             SelectSegmentAt(glyph.m_Outline, m_nSegment);

@@ -7,6 +7,7 @@
 #include "editor/SelectionBoxPlan.h"
 #include "editor/SelectionOps.h"
 #include "editor/SelectionTransform.h"
+#include "editor/ShapeContours.h"
 #include "editor/StrokeWidths.h"
 #include "geometry/OutlineFilters.h"
 
@@ -204,7 +205,7 @@ void CMouseController::BoxRelease(CCharData& glyph, const MouseInput& in, const 
             DeselectSegmentAt(glyph.m_Outline, m_nCtrlDeselectSegment);
         if (m_bCtrlSelectPending) {
             SelectSegmentAt(glyph.m_Outline, m_nCtrlSelectSegment);
-            ClearInsertedMarks(glyph.m_Outline);
+            ClearCurveConversionMarks(glyph);
         }
         if (m_bCtrlDeselectPending || m_bCtrlSelectPending)
             UpdateSelection(glyph, 1), m_host.SyncPointTable();

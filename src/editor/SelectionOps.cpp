@@ -204,15 +204,6 @@ void ExtendSelectionAlongContour(std::vector<CGlyphPoint>& outline, int index, b
         setSelected(at(goForward ? k : -k), true);
 }
 
-bool ClearInsertedMarks(std::vector<CGlyphPoint>& outline)
-{
-    bool any = false;
-    for (CGlyphPoint& p : outline)
-        if (p.HasFlag(PointFlag::HandleLine))
-            p.flags &= ~PointFlag::HandleLine, any = true;
-    return any;
-}
-
 void ClearSelectedFlags(std::vector<CGlyphPoint>& outline)
 {
     for (CGlyphPoint& p : outline)

@@ -60,8 +60,6 @@ bool SelectContoursInsideRect(CCharData& glyph);
 // selected point.
 void ExtendSelectionAlongContour(std::vector<CGlyphPoint>& outline, int index, bool otherWay);
 
-// Clears the provisional-handle marks; true when any was set.
-bool ClearInsertedMarks(std::vector<CGlyphPoint>& outline);
 void ClearSelectedFlags(std::vector<CGlyphPoint>& outline);
 int CountSelected(const std::vector<CGlyphPoint>& outline);
 
