@@ -104,6 +104,7 @@ TEST_F(MouseOnFrame, DraggingAPointMovesItOnceForUndoAndUndoRestoresIt)
     };
     run(kUndo);
     EXPECT_EQ(positions(shown().m_Outline), positions(before));
+    EXPECT_EQ(shown().m_Outline.size(), before.size());
     run(kRedo);
     EXPECT_EQ(shown().m_Outline, after);
 }
