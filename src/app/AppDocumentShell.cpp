@@ -3,8 +3,16 @@
 #include "app/AppProcess.h"
 #include "app/CopyChannel.h"
 #include "app/MainFrame.h"
+#include "app/MeterStatusBar.h"
 #include "app/MyApp.h"
+#include "app/SliderButton.h"
 #include "app/SyncChoice.h"
+#include "app/ViewToolBar.h"
+#include "platform/CmdTarget.h"
+#include "platform/CommandIds.h"
+#include "platform/Messages.h"
+
+#include <QMenu>
 
 #include <algorithm>
 
@@ -77,4 +85,62 @@ void CAppDocumentShell::SetStatusPaneTexts(const QString& xText, const QString& 
 void CAppDocumentShell::RestartApplication()
 {
     ::RestartApplication();
+}
+
+void CAppDocumentShell::TrackZoomMenu(const std::vector<std::pair<unsigned, QString>>& items)
+{
+    CMainFrame* frame = m_app.GetMainFrame();
+    if (!frame)
+        return;
+    QMenu menu(frame);
+    for (const auto& [id, text] : items) {
+        if (id == 0)
+            menu.addSeparator();
+        else
+            menu.addAction(text)->setData(id);
+    }
+    // The presets show which one is the view's scale now.
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator())
+            CCmdUI::UpdateAction(*action, *frame);
+    }
+    // The menu's own signal, so that an item triggered by other means than
+    // a click (keys, accessibility) counts as well.
+    unsigned chosen = 0;
+    QObject::connect(&menu, &QMenu::triggered, [&chosen](QAction* action) { chosen = action->data().toUInt(); });
+    menu.exec(frame->statusBar()->GetZoomMenuPoint());
+    if (chosen != 0)
+        frame->RunCommand(chosen);
+}
+
+int CAppDocumentShell::GetZoomSliderPosition() const
+{
+    CMainFrame* frame = m_app.GetMainFrame();
+    return frame && frame->bars().viewBar ? frame->bars().viewBar->zoomSlider()->GetPosByCommand() : -1;
+}
+
+bool CAppDocumentShell::IsZoomSliderDown() const
+{
+    CMainFrame* frame = m_app.GetMainFrame();
+    return frame && frame->bars().viewBar && frame->bars().viewBar->zoomSlider()->IsSliderDown();
+}
+
+bool CAppDocumentShell::ToolbarSizeFollowsMetrics() const
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        return frame->bars().kinds.buttonSizeFromDpi;
+    return CDocumentShell::ToolbarSizeFollowsMetrics();
+}
+
+int CAppDocumentShell::ToolbarSizeKind() const
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        return frame->bars().kinds.buttonSizeKind;
+    return CDocumentShell::ToolbarSizeKind();
+}
+
+void CAppDocumentShell::ExitApplication()
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        SendKvMessage(frame, WM_COMMAND, ID_APP_EXIT);
 }

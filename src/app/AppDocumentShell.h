@@ -26,6 +26,12 @@ public:
     void SetBackgroundText(const QString& text) override;
     void SetStatusPaneTexts(const QString& xText, const QString& yText) override;
     void RestartApplication() override;
+    void TrackZoomMenu(const std::vector<std::pair<unsigned, QString>>& items) override;
+    int GetZoomSliderPosition() const override;
+    bool IsZoomSliderDown() const override;
+    bool ToolbarSizeFollowsMetrics() const override;
+    int ToolbarSizeKind() const override;
+    void ExitApplication() override;
 
     // Waits (at most the deadline) for the messages still on their way.
     bool WaitForPendingSends(int timeoutMs);

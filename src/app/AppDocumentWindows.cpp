@@ -1,8 +1,9 @@
 #include "app/AppDocumentWindows.h"
+
 #include "app/ChildFrame.h"
 #include "app/DpiKinds.h"
-#include "app/ChildFrame.h"
-
+#include "app/MainFrame.h"
+#include "app/WindowPlacement.h"
 #include "chartable/BushuRelationshipWnd.h"
 #include "chartable/CharTableWnd.h"
 #include "chartable/InputCodeDlg.h"
@@ -10,27 +11,32 @@
 #include "editor/EditSetBoldThinDlg.h"
 #include "editor/FilterEnvOutlineDlg.h"
 #include "editor/FilterEnvThicknessDlg.h"
+#include "editor/GridView.h"
 #include "editor/SelectionTransform.h"
 #include "exchange/CollectionFaceDialog.h"
 #include "exchange/FileCheckProgressDlg.h"
-#include "exchange/SvgExport.h"
 #include "exchange/MakeTableTextFileDlg.h"
 #include "exchange/PDFTableFileDialog.h"
+#include "exchange/SvgExport.h"
 #include "exchange/SvgImport.h"
 #include "exchange/WebFontExport.h"
+#include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
+#include "platform/Settings.h"
 #include "platform/WinApp.h"
 #include "sheets/FontInfoSheet.h"
 #include "sheets/KerningSheet.h"
 #include "sheets/NewFontSheet.h"
+#include "sheets/OptionSheet.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/SelectGaijiCodeDlg.h"
 
 #include <QFileDialog>
+#include <QToolBar>
 
 #include <memory>
 
@@ -38,6 +44,34 @@ namespace {
 
 const QString kDialogFont = QStringLiteral("MS UI Gothic");
 constexpr int kDialogFontSize = 9;
+
+// The preview window's placement, kept apart from the main window's.
+const QString kPreviewPlacementSection = QStringLiteral("PreviewWnd");
+const QString kPreviewPlacementValue = QStringLiteral("WindowPos");
+constexpr unsigned kViewCreationFailedId = 61241;
+
+bool ApplySavedPreviewPlacement(QWidget& window)
+{
+    QString text;
+    if (!ReadSettingString(kPreviewPlacementSection, kPreviewPlacementValue, text))
+        return false;
+    const std::optional<WindowPlacement> saved = ParseWindowPlacement(text);
+    if (!saved)
+        return false;
+    if (saved->right > saved->left && saved->bottom > saved->top)
+        window.setGeometry(saved->normalRect());
+    if (saved->showCmd == kShowMaximized)
+        window.showMaximized();
+    else
+        window.showNormal();
+    return true;
+}
+
+void SavePreviewPlacement(const QWidget& window)
+{
+    WriteSettingString(kPreviewPlacementSection, kPreviewPlacementValue,
+                       FormatWindowPlacement(CaptureWindowPlacement(window)));
+}
 
 CCharTableWnd* CharTable()
 {
@@ -79,11 +113,23 @@ void CAppDocumentWindows::SetRelatedCharacter(QWidget* window, uint32_t unicode)
         related->SetCharacter(unicode, -1);
 }
 
-QWidget* CAppDocumentWindows::OpenPreviewWindow(const QString& fontName)
+QWidget* CAppDocumentWindows::OpenPreviewWindow(const QString&)
 {
+    auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     auto preview = std::make_unique<CGlyphPreviewWnd>();
-    if (!preview->CreatePreviewWindow(AfxGetMainWnd(), fontName, 0))
+    QSize iconSize(16, 16);
+    if (mainFrame) {
+        if (const auto* bar = mainFrame->findChild<QToolBar*>())
+            iconSize = bar->iconSize();
+    }
+    if (!preview->CreatePreviewWindow(mainFrame ? qobject_cast<CKivrelDoc*>(mainFrame->GetActiveDocument()) : nullptr, iconSize)) {
+        KvMessageBoxId(kViewCreationFailedId, MB_OK | MB_ICONERROR);
         return nullptr;
+    }
+    preview->m_applySavedPlacement = ApplySavedPreviewPlacement;
+    preview->m_savePlacement = SavePreviewPlacement;
+    if (mainFrame)
+        preview->m_help = [mainFrame] { mainFrame->HtmlHelp(); };
     // The window deletes itself when it closes.
     CGlyphPreviewWnd* window = preview.release();
     window->RestoreWindowPlacement();
@@ -286,8 +332,11 @@ bool CAppDocumentWindows::EditPointInTable(int point)
     if (!frame || !frame->IsPointTableShown())
         return false;
     // The point's row is edited in the table, not in the number dialog.
-    (void)point;
     frame->CommitPointTableEdit();
+    if (CGridView* table = frame->pointTable()) {
+        table->EnsureRowVisible(point);
+        table->BeginEdit(point, true);
+    }
     return true;
 }
 
@@ -320,4 +369,10 @@ void CAppDocumentWindows::RefreshActivePointTable(bool commitEdit)
     CMDIFrameWnd* main = AfxGetMainWnd();
     if (auto* frame = main ? dynamic_cast<CChildFrame*>(main->MDIGetActive()) : nullptr)
         frame->RefreshPointTable(commitEdit);
+}
+
+void CAppDocumentWindows::RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values)
+{
+    COptionSheet sheet(document, values, AfxGetMainWnd());
+    sheet.DoModal();
 }

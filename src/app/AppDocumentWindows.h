@@ -51,4 +51,6 @@ public:
 
     // The table of the main frame's active glyph frame.
     void RefreshActivePointTable(bool commitEdit) override;
+    // The editing-options sheet, modal over the main window.
+    void RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values) override;
 };

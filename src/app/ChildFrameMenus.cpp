@@ -81,10 +81,10 @@ void addZoomItems(CMainFrame& main, QMenu* view)
     zoomOut->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)});
     QAction* stepUp = addItem(main, view, {FrameCmd::ZoomStepUp, "1段階拡大(&I)", ""});
     stepUp->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
-                          QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus)});
+                          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))});
     QAction* stepDown = addItem(main, view, {FrameCmd::ZoomStepDown, "1段階縮小(&U)", ""});
     stepDown->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                            QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus)});
+                            QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))});
     addItem(main, view, {FrameCmd::FitToWindow, "ウィンドウに合わせる(&Y)", "Ctrl+@"});
     // F4 has no menu item: fit to the window, then zoom.
     main.AddCommand(&main, FrameCmd::FitThenZoom, QStringLiteral("F4"), QKeySequence(Qt::Key_F4));

@@ -91,10 +91,8 @@ void CMainFrame::AddMessageHandlers()
     });
     add(kApplyOptionsMessage, [this](uintptr_t, intptr_t) {
         CChildFrame* frame = ActiveGlyphFrame();
-        if (auto* doc = frame ? qobject_cast<CKivrelDoc*>(frame->GetActiveDocument()) : nullptr) {
-            doc->LoadEditSettings();
-            doc->UpdateAllViews(nullptr);
-        }
+        if (auto* doc = frame ? qobject_cast<CKivrelDoc*>(frame->GetActiveDocument()) : nullptr)
+            doc->ApplyOptions();
     });
     add(kCancelValidationMessage, [this](uintptr_t, intptr_t) {
         if (CKivrelDoc* doc = CurrentDocument())

@@ -13,6 +13,8 @@
 #include "app/MainFrame.h"
 #include "bitmap/FontBitmapView.h"
 #include "editor/KivrelView.h"
+#include "editor/PasteSources.h"
+#include "model/GlyphClipboardHooks.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 #include "platform/AppLog.h"
@@ -67,6 +69,8 @@ CMyApp::CMyApp()
     OnCommand(ID_START_GAIJI, [this] { RunCreateGaijiCommand(*this); });
     InstallDocumentShell(&m_documentShell);
     InstallDocumentWindows(&m_documentWindows);
+    // The Edit menu's Copy, Cut and Paste reach the glyph clipboard.
+    KvGlyphClipboardHooks() = {CopyActiveGlyph, PasteIntoActiveGlyph, CanPasteIntoGlyph};
     QObject::connect(&m_channel, &CCopyChannel::messageReceived, this,
                      [this](unsigned message, uint32_t wParam, uint32_t lParam) { OnCopyMessage(message, wParam, lParam); });
     // Another copy arranging the main windows asks about this one and moves it.

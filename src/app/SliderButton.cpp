@@ -84,6 +84,15 @@ int CSliderButton::GetPosByCommand() const
     return -1;
 }
 
+bool CSliderButton::IsSliderDown() const
+{
+    for (QSlider* slider : sliders()) {
+        if (slider->isSliderDown())
+            return true;
+    }
+    return false;
+}
+
 void CSliderButton::SetPosByCommand(int position)
 {
     SetValue(position, false);

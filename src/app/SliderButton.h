@@ -18,6 +18,8 @@ public:
     void SetValue(int position, bool notify);
     // The position of the first visible slider, -1 when none is visible.
     int GetPosByCommand() const;
+    // Whether the user holds a slider's handle: a drag is final only on release.
+    bool IsSliderDown() const;
     // Shows a position without triggering the action.
     void SetPosByCommand(int position);
 

@@ -1,22 +1,4 @@
 #pragma once
-// Zoom steps, the percentages they give for a font and the zoom sliders'
-// positions: ten positions for each interval between two steps.
+// The zoom steps live with the document, whose zoom commands use them too.
 
-#include <QStringList>
-
-constexpr int kZoomStepCount = 15;
-constexpr int kZoomSliderMax = 10 * kZoomStepCount - 10; // 140
-
-// The fifteen steps; step s means s x 250 / em per cent. count gets 15.
-const int* GetZoomSteps(int& count);
-
-// The percentage of a step for a font of em units per em (integer division).
-int ZoomStepPercent(int stepIndex, int em);
-// A slider position 0..140 as a percentage; halves round away from zero.
-int ZoomSliderPositionToPercent(int position, int em);
-// A percentage as a slider position 0..140.
-int ZoomPercentToSliderPosition(int percent, int em);
-// The items of the zoom combo boxes: "%d%%" of each step's percentage.
-QStringList ZoomComboItems(int em);
-// The percentage a view of that scale shows: integer part of 100 x scale.
-int ZoomPercentOfScale(double scale);
+#include "model/ZoomSteps.h"

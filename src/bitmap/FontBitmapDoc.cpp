@@ -18,29 +18,6 @@ namespace {
 BitmapTraceHost g_quietHost;
 BitmapTraceHost* g_host = &g_quietHost;
 
-// A picture of any format as a 1-bit image, entry 0 dark.
-bool MonochromeFromImage(const QImage& picture, CDib& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
-        return false;
-    MemoryFile source(bytes);
-    CDib colour;
-    QString error;
-    if (!colour.ReadBmp(source, error, false))
-        return false;
-    MemoryFile mono;
-    if (!colour.WriteMonochromeBmp(mono))
-        return false;
-    mono.Seek(0, BinaryFile::begin);
-    if (!image.ReadBmp(mono, error, false))
-        return false;
-    MakeIndexZeroDark(image);
-    return true;
-}
-
 } // namespace
 
 CFontBitmapDoc::CFontBitmapDoc() : m_settings(TraceSettings::Read())

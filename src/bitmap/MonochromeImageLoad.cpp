@@ -6,7 +6,9 @@
 #include "platform/FileErrors.h"
 #include "platform/MemoryFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 
 #include <cstdio>
 #include <memory>
@@ -85,5 +87,27 @@ bool LoadImageAsMonochrome(const QString& path, CDib& image, QString& error, boo
     if (darkIndexZero)
         MakeIndexZeroDark(read);
     image = std::move(read);
+    return true;
+}
+
+bool MonochromeFromImage(const QImage& picture, CDib& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+        return false;
+    MemoryFile source(bytes);
+    CDib colour;
+    QString error;
+    if (!colour.ReadBmp(source, error, false))
+        return false;
+    MemoryFile mono;
+    if (!colour.WriteMonochromeBmp(mono))
+        return false;
+    mono.Seek(0, BinaryFile::begin);
+    if (!image.ReadBmp(mono, error, false))
+        return false;
+    MakeIndexZeroDark(image);
     return true;
 }

@@ -17,6 +17,8 @@ class BinaryFile;
 // failed open was already reported).
 std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error);
 
+class QImage;
+
 // False with `error` set to the message to show when the file cannot be
 // read (empty when a failed open was already reported). With darkIndexZero
 // the colour table is put in the order every tool assumes, entry 0 dark.
@@ -25,3 +27,7 @@ bool LoadImageAsMonochrome(const QString& path, CDib& image, QString& error, boo
 // Swaps the indices of a 1-bit image whose entry 0 is the light one; the
 // picture stays the same.
 void MakeIndexZeroDark(CDib& image);
+
+// A picture of any format (a clipboard image) as a 1-bit image by lightness,
+// entry 0 dark; false when it cannot be converted.
+bool MonochromeFromImage(const QImage& picture, CDib& image);

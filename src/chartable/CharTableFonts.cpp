@@ -1,8 +1,8 @@
 #include "chartable/CharTableFonts.h"
 
+#include "platform/DialogFont.h"
 #include "platform/FreeTypeFace.h"
 #include "platform/InstalledFonts.h"
-#include "sheets/DialogFont.h"
 
 QString ResolveFontFamily(const QString& faceName)
 {

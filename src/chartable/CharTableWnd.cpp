@@ -7,6 +7,7 @@
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
+#include "platform/DialogFont.h"
 #include "platform/DocumentShell.h"
 #include "platform/FontCatalog.h"
 #include "platform/FreeTypeFace.h"
@@ -18,7 +19,6 @@
 #include "platform/Settings.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
-#include "sheets/DialogFont.h"
 
 #include <QApplication>
 #include <QCheckBox>

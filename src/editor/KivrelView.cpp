@@ -2,6 +2,7 @@
 
 #include "editor/GlyphCaption.h"
 #include "editor/GlyphFrameLink.h"
+#include "editor/GlyphImport.h"
 #include "editor/Selection.h"
 #include "editor/SelectionCycle.h"
 #include "editor/SelectionTransform.h"
@@ -128,6 +129,10 @@ CKivrelView::CKivrelView(QWidget* parent) : CView(parent)
     OnCommand(32868, [this] { OnTransformVerticalSkew(); });
     OnCommand(32869, [this] { OnTransformHorizontalSkew(); });
     OnCommand(32870, [this] { OnTransformMove(); });
+    OnCommand(32856, [this] {
+        if (auto* doc = qobject_cast<CKivrelDoc*>(GetDocument()))
+            ImportFontGlyph(*doc, *this, this);
+    });
 }
 
 CKivrelView::~CKivrelView() = default;

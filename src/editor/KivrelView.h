@@ -62,6 +62,23 @@ public:
     void CommitPointTable() override;
     void DoPrintGlyphs() override {}
     void UpdatePointSelection(bool resetCenter) override;
+    void SetPaletteToolContinue(bool on) override { m_bPaletteToolContinue = on; }
+    bool IsGridLineShown() const override { return m_Display.gridLine; }
+
+    // ---- Retouch, contour popup, zoom and guide lines (KivrelView_Link.cpp) ----
+    void RecalcSelectionRect() override;
+    QPoint GetPopupPosition() const override { return m_PopupPos; }
+    double GetZoomScale() const override;
+    void ApplyZoom(int percent, bool commit, double previousScale) override;
+    double GetZoomDragStart() const override { return m_dZoomDragStart; }
+    void SetZoomDragStart(double scale) override { m_dZoomDragStart = scale; }
+    GuideLineLists* GetGuideLines() override { return &m_GuideLines; }
+    QString GetDefaultGuidePath() const override { return m_DefaultGuidePath; }
+    // Where the last popup menu opened, in logical units (font units times
+    // the zoom); the mouse handling sets it before it shows a menu.
+    QPoint m_PopupPos;
+    // The scale the tool bar slider's drag started from; 0 while no drag runs.
+    double m_dZoomDragStart = 0.0;
 
     // ---- Showing, zoom and scrolling ----
     // Another glyph in the same window: zoom, scroll and guide lines stay.
@@ -80,7 +97,7 @@ public:
     void TrimZoomHistory(double zoom);
 
     // ---- Cursors ----
-    bool UpdateToolCursor();
+    bool UpdateToolCursor() override;
     void SetViewCursor(int id);
 
     // ---- Selection and keys ----

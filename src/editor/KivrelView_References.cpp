@@ -132,7 +132,6 @@ void CKivrelView::DrawGuideLine(QPainter& painter, const CGuideLine& line, bool 
 void CKivrelView::DrawGuideLines(QPainter& painter)
 {
     const QRect area = LogicalClientRect(true);
-    const QPoint origin = ViewportOrigin();
     for (const CGuideLine& line : m_GuideLines.horizontal)
         DrawGuideLine(painter, line, true, false, area);
     if (m_bHorzGuidePreview)

@@ -64,3 +64,9 @@ int ReverseContourDirection(std::vector<CGlyphPoint>& outline, bool onlySelected
     }
     return result;
 }
+
+void ReverseContour(std::vector<CGlyphPoint>& outline, const ContourRange& contour)
+{
+    if (contour.last < outline.size() && contour.first <= contour.last)
+        reverseContour(outline, contour);
+}

@@ -322,7 +322,7 @@ bool AddTopExtremumPoint(std::vector<CGlyphPoint>& outline)
 }
 
 bool AddContourExtremumPoints(std::vector<CGlyphPoint>& outline, int point,
-                              std::initializer_list<ExtremumSide> sides)
+                              const std::vector<ExtremumSide>& sides)
 {
     bool added = false;
     for (ExtremumSide side : sides) {

@@ -8,7 +8,6 @@
 
 #include "geometry/GlyphPoint.h"
 
-#include <initializer_list>
 #include <vector>
 
 enum class ExtremumSide { Top, Bottom, Left, Right };
@@ -43,4 +42,4 @@ bool AddTopExtremumPoint(std::vector<CGlyphPoint>& outline);
 // ever, so each side gets at most as many rounds as the contour had points.
 // Returns whether anything was added.
 bool AddContourExtremumPoints(std::vector<CGlyphPoint>& outline, int point,
-                              std::initializer_list<ExtremumSide> sides);
+                              const std::vector<ExtremumSide>& sides);

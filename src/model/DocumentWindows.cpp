@@ -162,3 +162,5 @@ void SyncActivePointTable()
 {
     KvDocumentWindows().RefreshActivePointTable(true);
 }
+
+void CDocumentWindows::RunOptionSheet(CKivrelDoc&, const EditOptionValues&) {}

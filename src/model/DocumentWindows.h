@@ -10,6 +10,7 @@
 
 #include "formats/ByteReader.h"
 #include "formats/SfntDirectory.h"
+#include "model/EditOptionValues.h"
 #include "model/FontInfoValues.h"
 
 #include "geometry/GlyphPoint.h"
@@ -152,6 +153,12 @@ public:
     // Refreshes it after an outline change; with commit, its pending edit is
     // applied first. Nothing when no glyph window shows its table.
     virtual void RefreshActivePointTable(bool commitEdit);
+    // ---- Editing options ----
+    // Runs the options sheet (caption "編集オプション") on the values; its
+    // Apply and OK hand the edited values to the document's
+    // m_PendingOptions and post WM_USER+107 to the main window. The default
+    // shows nothing.
+    virtual void RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values);
 };
 
 // The windows in force: the application's, or the quiet default.

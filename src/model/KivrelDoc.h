@@ -31,9 +31,12 @@
 #include "formats/VorgTable.h"
 #include "formats/WoffHeader.h"
 #include "geometry/DBPoint.h"
+#include "geometry/ExtremumPoints.h"
 #include "geometry/OutlineFilters.h"
 #include "model/CharData.h"
 #include "model/CharDataUndoRedo.h"
+#include "model/CharHistoryEntry.h"
+#include "model/EditOptionValues.h"
 #include "model/EditSettings.h"
 #include "model/FontFacts.h"
 #include "model/FontInfoValues.h"
@@ -54,6 +57,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CKivrelDoc : public CDocument {
@@ -949,6 +953,86 @@ public:
     // The one-character web font of the active editing view's glyph; does
     // nothing without an editing view.
     void OnExportWebFont();
+    // ---- Editing options (KivrelDoc_Options.cpp) ----
+    // Edit > Options: the sheet's values from the document's copies and the
+    // settings. Apply and OK leave the values in m_PendingOptions and post
+    // WM_USER+107, whose handler calls ApplyOptions().
+    EditOptionValues MakeOptionValues() const;
+    void OnEditOptions();
+    void AddOptionCommands();
+    // Takes the pending values of the options sheet, if any.
+    void ApplyOptions();
+    // Copies the changed values into the document and writes them to the
+    // settings; a tool-bar size change asks for a restart (with OK only while
+    // the sheet is still open).
+    void ApplyOptions(const EditOptionValues& sheet, bool sheetVisible);
+    // The save's warning for a glyph outside the allowed outline range, once
+    // per glyph until the user ticks "次回から表示しない" (then never again
+    // for this document).
+    void CheckOutlineRange(uint16_t glyph, int xMin, int yMin, int xMax, int yMax);
+    void WarnOutsideDataRange(int cid, int xMin, int yMin, int xMax, int yMax);
+    std::optional<EditOptionValues> m_PendingOptions;
+    QPointer<QWidget> m_pOptionSheetWnd;
+    // The installed face last chosen for Edit > Glyph import (empty: none yet).
+    QString m_ImportFontFace;
+
+    // ---- Retouch tools, contour popup, extremum points, guide lines, zoom and
+    // the character history (KivrelDoc_RetouchTools.cpp, KivrelDoc_ContourPopup.cpp,
+    // KivrelDoc_GuideLines.cpp, KivrelDoc_ZoomCommands.cpp, KivrelDoc_HistoryChars.cpp) ----
+    // Each command works on the glyph of the given editing view; the message
+    // map passes the active one and does nothing without it.
+    void AddRetouchCommands();
+    // Puts a command in the message map that runs on the active editing
+    // view and does nothing without one.
+    void OnActiveViewCommand(unsigned id, std::function<void(CGlyphViewLink&)> handler);
+    void AddContourPopupCommands();
+    void AddGuideLineCommands();
+    void AddZoomCommands();
+    void AddHistoryCharCommands();
+    // The glyph record the view shows; null for a glyph beyond the font.
+    CCharData* ViewRecord(const CGlyphViewLink& view);
+    // After an outline change: modified marks, one undo step, repaint.
+    void FinishViewEdit(CGlyphViewLink& view);
+    void OnAlignTool(CGlyphViewLink& view, uint8_t tool);
+    void OnUpdateAlignTool(CGlyphViewLink& view, uint8_t tool, CCmdUI* cmdUI);
+    void OnCutTool(CGlyphViewLink& view, uint8_t tool);
+    bool CanUseCutTool(CGlyphViewLink& view, uint8_t tool);
+    void OnMirror(CGlyphViewLink& view, bool horizontal);
+    bool CanMirror(CGlyphViewLink& view);
+    bool CanRotateSlant(CGlyphViewLink& view);
+    // Switches to the rotate and skew box when the selection has an area;
+    // the mouse's triple click calls it too.
+    void OnRotateSlant(CGlyphViewLink& view);
+    void OnRotateSlant();
+    // The point popup menu: the popup point's contour (s..e).
+    bool PopupContour(CGlyphViewLink& view, int& start, int& end);
+    void OnSelectPopupContour(CGlyphViewLink& view);
+    void OnDeletePopupContour(CGlyphViewLink& view);
+    void OnReversePopupContour(CGlyphViewLink& view);
+    bool CanReversePopupContour(CGlyphViewLink& view);
+    void OnSelectContourAtPoint(CGlyphViewLink& view);
+    bool CanSelectContourAtPoint(CGlyphViewLink& view);
+    // The popup's extremum points: each side repeated until it adds nothing.
+    void OnAddPopupExtremumPoints(CGlyphViewLink& view, const std::vector<ExtremumSide>& sides);
+    // Guide lines of the view.
+    void OnLoadGuideLines(CGlyphViewLink& view);
+    void OnSaveGuideLines(CGlyphViewLink& view);
+    void OnSaveGuideLinesAsDefault(CGlyphViewLink* view);
+    void OnDeleteAllGuideLines(CGlyphViewLink& view);
+    // Zoom: the status bar's menu, its presets and the tool bar's slider.
+    void OnZoomMenu(CGlyphViewLink& view);
+    void OnZoomPreset(CGlyphViewLink& view, unsigned id);
+    void OnUpdateZoomPreset(CGlyphViewLink& view, CCmdUI* cmdUI);
+    // position: the slider's position; released: the user no longer holds it.
+    void OnZoomSlider(CGlyphViewLink& view, int position, bool released);
+    // The character history drop-downs.
+    void OnSelectHistoryChar(unsigned id);
+    // What a history entry asks to show; false when the font lacks the
+    // character (the request is then not to be used).
+    bool ResolveHistoryChar(const CharHistoryEntry& entry, GlyphShowRequest& request) const;
+    // The outline index of the point the point popup menu was opened on;
+    // set by the editing view before it shows the menu.
+    int m_nPopupPoint = -1;
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);

@@ -234,6 +234,7 @@ bool CKivrelDoc::EncodeForSave(uint16_t glyph, bool hasWidth, uint16_t advance)
     int16_t xMin, yMin, xMax, yMax;
     if (!EncodeCharString(glyph, hasWidth, advance, xMin, yMin, xMax, yMax))
         return false;
+    CheckOutlineRange(glyph, xMin, yMin, xMax, yMax);
     SetLeftSideBearing(glyph, xMin);
     if (FindTable(SfntTag::vhea) && FindTable(SfntTag::vmtx)) {
         const bool empty = xMin == 0 && yMin == 0 && xMax == 0 && yMax == 0;

@@ -99,6 +99,8 @@ void CKivrelDoc::AddDocumentCommands()
     AddEditCommands();
     AddFilterCommands();
     AddPointCommands();
+    AddRetouchCommands();
+    AddOptionCommands();
 }
 
 bool CKivrelDoc::ToggleTemporaryInstall()

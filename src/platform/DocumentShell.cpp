@@ -5,9 +5,12 @@
 #include "platform/FrameStrings.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
+#include "platform/Settings.h"
 #include "platform/WinApp.h"
 
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +58,18 @@ void CDocumentShell::RestartApplication() {}
 
 void CDocumentShell::SetStatusPaneTexts(const QString&, const QString&) {}
 
+void CDocumentShell::TrackZoomMenu(const std::vector<std::pair<unsigned, QString>>&) {}
+
+int CDocumentShell::GetZoomSliderPosition() const
+{
+    return -1;
+}
+
+bool CDocumentShell::IsZoomSliderDown() const
+{
+    return false;
+}
+
 bool CDocumentShell::NewWindowForActiveDocument()
 {
     CMDIFrameWnd* frame = AfxGetMainWnd();
@@ -91,3 +106,20 @@ CDocumentShell* InstallDocumentShell(CDocumentShell* shell)
     g_installed = shell;
     return previous;
 }
+
+// Without a main frame the settings say how its tool bar would be built.
+bool CDocumentShell::ToolbarSizeFollowsMetrics() const
+{
+    uint32_t byMetrics = 1;
+    ReadSettingDword(QStringLiteral("Settings"), QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), byMetrics);
+    return byMetrics != 0;
+}
+
+int CDocumentShell::ToolbarSizeKind() const
+{
+    uint32_t kind = 0;
+    ReadSettingDword(QStringLiteral("Settings"), QStringLiteral("ToolbarBtnSizeKind"), kind);
+    return int(std::min<uint32_t>(kind, 3));
+}
+
+void CDocumentShell::ExitApplication() {}

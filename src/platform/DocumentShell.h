@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CDocument;
@@ -104,9 +105,26 @@ public:
     // closes this copy.
     virtual void RestartApplication();
 
+    // ---- Editing options ----
+    // The main frame's tool-bar button size: from the system metrics, or the
+    // fixed kind it uses.
+    virtual bool ToolbarSizeFollowsMetrics() const;
+    virtual int ToolbarSizeKind() const;
+    // Ends this copy the way File > Exit does (after RestartApplication).
+    virtual void ExitApplication();
+
     // ---- Glyph window ----
     // The "X" and "Y" panes of the status bar (a glyph point's coordinates).
     virtual void SetStatusPaneTexts(const QString& xText, const QString& yText);
+
+    // ---- Zoom controls ----
+    // Shows the zoom pop-up menu at the status bar's zoom button (command id
+    // and text per item, id 0 for a separator) and runs the chosen command.
+    virtual void TrackZoomMenu(const std::vector<std::pair<unsigned, QString>>& items);
+    // The view tool bar's zoom slider: its position (-1 when none is shown)
+    // and whether the user is still holding it.
+    virtual int GetZoomSliderPosition() const;
+    virtual bool IsZoomSliderDown() const;
 };
 
 // The shell in force: the application's, or the quiet default.

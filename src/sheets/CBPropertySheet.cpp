@@ -1,8 +1,8 @@
 #include "sheets/CBPropertySheet.h"
 
+#include "platform/DialogFont.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
-#include "sheets/DialogFont.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

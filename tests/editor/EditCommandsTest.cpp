@@ -8,6 +8,7 @@
 #include "editor/EditSetBoldThinDlg.h"
 #include "editor/FilterEnvOutlineDlg.h"
 #include "editor/FilterEnvThicknessDlg.h"
+#include "editor/GridView.h"
 #include "platform/ModalRunner.h"
 #include "platform/NumericEdit.h"
 #include "platform/Settings.h"
@@ -614,6 +615,12 @@ TEST_F(EditCommands, NumericEntryWithThePointTableShownLeavesTheDialogClosed)
     EXPECT_FALSE(dialogShown);
     EXPECT_EQ(shown().m_Outline[1].flags, On | Sel);
     EXPECT_EQ(steps(), 1u);
+    // The table's editor opens on the point's x cell instead.
+    CGridView* table = glyphFrame()->pointTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isEditing());
+    EXPECT_EQ(table->editedRow(), 1);
+    EXPECT_TRUE(table->editedColumnIsX());
 }
 
 } // namespace

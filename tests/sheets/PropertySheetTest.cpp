@@ -3,8 +3,8 @@
 // left, Cancel takes nothing, removed pages are not shown, and the wizard
 // moves one page at a time and ends with its own result.
 
+#include "platform/DialogFont.h"
 #include "sheets/CBPropertySheet.h"
-#include "sheets/DialogFont.h"
 
 #include "ModalDriver.h"
 #include "common/TestSupport.h"

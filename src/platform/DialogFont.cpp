@@ -1,4 +1,4 @@
-#include "sheets/DialogFont.h"
+#include "platform/DialogFont.h"
 
 #include <QFontDatabase>
 #include <QHash>

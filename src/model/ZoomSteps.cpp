@@ -1,4 +1,4 @@
-#include "app/ZoomControls.h"
+#include "model/ZoomSteps.h"
 
 #include <algorithm>
 #include <array>
@@ -65,4 +65,14 @@ QStringList ZoomComboItems(int em)
 int ZoomPercentOfScale(double scale)
 {
     return static_cast<int>(100.0 * scale + 0.000001);
+}
+
+std::vector<std::pair<unsigned, QString>> ZoomMenuItems(int unitsPerEm)
+{
+    std::vector<std::pair<unsigned, QString>> items;
+    for (int step = 0; step < kZoomStepCount; ++step)
+        items.emplace_back(kZoomPresetFirstCommand + step, QStringLiteral("%1%").arg(ZoomStepPercent(step, unitsPerEm)));
+    items.emplace_back(0, QString());
+    items.emplace_back(kZoomFitCommand, QStringLiteral("ウィンドウに合わせる"));
+    return items;
 }

@@ -1,0 +1,150 @@
+// Repainting the preview's default page after the edited glyph changed: the
+// four built-in frames follow the glyph and are set again from the font file
+// with their metrics, beside QPainter::drawText of the same characters at the
+// same sizes and places as the yardstick.
+
+#include "model/KivrelDoc.h"
+#include "platform/AppFolders.h"
+#include "platform/FontCatalog.h"
+#include "sysfonts/GlyphPreviewView.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct PreviewBenchSetup {
+    PreviewBenchSetup()
+    {
+        if (!QCoreApplication::instance()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "kivrel_bench";
+            static char* argv[] = {name, nullptr};
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        }
+        AppFolders::setUserRootOverride(settings.path());
+        const QString font = QDir(QStringLiteral(KIVREL_FIXTURE_DIR)).filePath(QStringLiteral("aj1-small.otf"));
+        FontCatalog::AddApplicationFont(font);
+        doc.m_LoadContext.byAutomation = true;
+        ok = doc.LoadFontFile(font);
+        face = doc.m_Names.fullName.japanese;
+        frames = DefaultFrames();
+    }
+
+    // The four frames a new preview page starts with.
+    PreviewFrameList DefaultFrames() const
+    {
+        PreviewFrameList list;
+        for (bool vertical : {false, true}) {
+            auto one = std::make_unique<CPreview1CodeMultiSizeWaku>();
+            one->m_bVertical = vertical;
+            one->m_nX = vertical ? 8 : 192;
+            one->m_nY = 8;
+            one->m_arrSizes = CPreview1CodeMultiSizeWaku::DefaultSizes();
+            one->SetEditedFont(face, 0);
+            list.push_back(std::move(one));
+        }
+        for (bool vertical : {false, true}) {
+            auto chars = std::make_unique<CPreview1SizeMultiCodeWaku>();
+            chars->m_bVertical = vertical;
+            chars->m_nX = vertical ? 600 : 192;
+            chars->m_nY = 200;
+            chars->m_nWidth = vertical ? 264 : 396;
+            chars->m_nHeight = 490;
+            chars->m_nSize = 72;
+            chars->SetEditedFont(face, 0);
+            list.push_back(std::move(chars));
+        }
+        return list;
+    }
+
+    std::unique_ptr<QGuiApplication> app;
+    QTemporaryDir settings;
+    CKivrelDoc doc;
+    bool ok = false;
+    QString face;
+    PreviewFrameList frames;
+};
+
+PreviewBenchSetup& Setup()
+{
+    static PreviewBenchSetup setup;
+    return setup;
+}
+
+// Every change brings a character not shown before: the kanji block in turn.
+GlyphPreviewChar Followed(size_t step)
+{
+    return {static_cast<uint32_t>(0x4E00 + step % 20000), 0, 0};
+}
+
+void BM_PreviewRepaintAfterGlyphChange(benchmark::State& state)
+{
+    PreviewBenchSetup& setup = Setup();
+    if (!setup.ok) {
+        state.SkipWithError("aj1-small.otf did not open");
+        return;
+    }
+    DocumentPreviewMetrics metrics(&setup.doc);
+    CPreviewGlyphRenderer renderer;
+    QImage page(912, 784, QImage::Format_ARGB32_Premultiplied);
+    size_t step = 0;
+    for (auto _ : state) {
+        const GlyphPreviewChar ch = Followed(step++);
+        for (auto& frame : setup.frames) {
+            if (auto* one = dynamic_cast<CPreview1CodeMultiSizeWaku*>(frame.get()))
+                one->SetCurrentChar(ch.nCode, 0, 0);
+            else
+                dynamic_cast<CPreview1SizeMultiCodeWaku&>(*frame).AddCurrentChar(ch.nCode, 0, 0);
+        }
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (auto& frame : setup.frames) {
+            painter.save();
+            painter.setClipRect(frame->Rect(), frame->m_nKind == 2 ? Qt::ReplaceClip : Qt::NoClip);
+            for (const PlacedPreviewChar& placed : frame->Layout(metrics, {96, 96}))
+                renderer.Draw(painter, *frame, placed, 96);
+            painter.restore();
+        }
+    }
+}
+BENCHMARK(BM_PreviewRepaintAfterGlyphChange)->Unit(benchmark::kMillisecond);
+
+// The same characters at the same sizes and pens, through QPainter::drawText.
+void BM_DrawTextOfTheSamePage(benchmark::State& state)
+{
+    PreviewBenchSetup& setup = Setup();
+    if (!setup.ok) {
+        state.SkipWithError("aj1-small.otf did not open");
+        return;
+    }
+    DocumentPreviewMetrics metrics(&setup.doc);
+    QImage page(912, 784, QImage::Format_ARGB32_Premultiplied);
+    // The places come from the layout once: the yardstick only draws.
+    std::vector<std::pair<QString, PlacedPreviewChar>> placed;
+    for (auto& frame : setup.frames) {
+        for (const PlacedPreviewChar& p : frame->Layout(metrics, {96, 96}))
+            placed.emplace_back(PreviewCharText(p.ch), p);
+    }
+    QFont font(setup.face);
+    for (auto _ : state) {
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const auto& [text, p] : placed) {
+            font.setPixelSize(std::max(1, p.pointSize * 96 / 72));
+            painter.setFont(font);
+            painter.drawText(p.pen, text);
+        }
+    }
+}
+BENCHMARK(BM_DrawTextOfTheSamePage)->Unit(benchmark::kMillisecond);
+
+} // namespace

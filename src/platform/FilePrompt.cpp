@@ -1,0 +1,40 @@
+#include "platform/FilePrompt.h"
+
+#include "platform/MessageService.h"
+
+#include <QFileDialog>
+
+int CFilePrompt::DoModal()
+{
+    if (ModalRunner<CFilePrompt>::Installed())
+        return ModalRunner<CFilePrompt>::Run(*this, IDCANCEL);
+    QFileDialog dialog(parent, title, initialPath, QtFilter(filter));
+    dialog.setAcceptMode(kind == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(kind == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDefaultSuffix(defaultExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return IDCANCEL;
+    chosenPath = dialog.selectedFiles().first();
+    return IDOK;
+}
+
+QString CFilePrompt::QtFilter(const QString& filter)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // "*.*" means every file; Qt's dialogs want "*" for names without a dot.
+        QString pattern = parts[i + 1];
+        pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString name = parts[i];
+        const int paren = name.indexOf(QLatin1String(" ("));
+        if (paren >= 0)
+            name.truncate(paren);
+        entries << QStringLiteral("%1 (%2)").arg(name, pattern);
+    }
+    return entries.join(QStringLiteral(";;"));
+}

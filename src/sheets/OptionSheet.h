@@ -1,0 +1,57 @@
+#pragma once
+// The editing-options sheet, "編集オプション": five pages (general, grid,
+// data range, real body, view) over the option values, each number kept in
+// its page's range. Apply and OK hand the values to the document and post
+// WM_USER+107 to the main window, whose handler applies them; the sheet's
+// own result is not used. A plain stand-in until the full pages are built:
+// the values and their ranges live in EditOptionValues.
+
+#include "model/EditOptionValues.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class CKivrelDoc;
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+class QTabWidget;
+
+class COptionSheet : public QDialog {
+public:
+    COptionSheet(CKivrelDoc& document, const EditOptionValues& values, QWidget* parent = nullptr);
+
+    // The values as the pages now show them.
+    EditOptionValues Values() const;
+    // A page's Apply button, and OK: hand the values over (OK closes first).
+    void Apply();
+    void OnOK();
+    // Runs the sheet (through the stand-in runner when tests installed one).
+    int DoModal();
+
+    QTabWidget* pages() const { return m_pages; }
+    QCheckBox* checkBox(const char* name) const;
+    QSpinBox* spinBox(const char* name) const;
+    QComboBox* comboBox(const char* name) const;
+
+private:
+    QWidget* AddPage(const QString& title);
+    void AddCheck(QWidget* page, const char* name, const QString& caption, int EditOptionValues::*member);
+    void AddNumber(QWidget* page, const char* name, const QString& caption, OptionRange range,
+                   std::function<int&(EditOptionValues&)> field);
+    void AddCombo(QWidget* page, const char* name, const QString& caption, const QStringList& items,
+                  int EditOptionValues::*member);
+    void BuildGeneralPage();
+    void BuildGridPage();
+    void BuildRangePages();
+    void BuildViewPage();
+    void HandOver();
+
+    CKivrelDoc& m_document;
+    EditOptionValues m_initial;
+    QTabWidget* m_pages = nullptr;
+    // Each control writes its value into the values the sheet hands over.
+    std::vector<std::function<void(EditOptionValues&)>> m_readers;
+};

@@ -1,0 +1,228 @@
+// The preview page's clipboard, selection and layout-file commands.
+
+#include "sysfonts/GlyphPreviewView.h"
+
+#include "platform/DiskFile.h"
+#include "platform/FileErrors.h"
+#include "platform/FileException.h"
+#include "platform/FolderHelpers.h"
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+
+const QString CGlyphPreviewView::kFramesMimeType = QStringLiteral("application/x-kivrel-glyphpreviewwaku");
+
+namespace {
+
+const char kBrokenFile[] = "プレビューファイルが壊れています。";
+const char kLayoutFilter[] = "プレビューファイル (*.prev);;すべてのファイル (*.*)";
+
+QString ReadResultMessage(int result)
+{
+    if (result == kPreviewNotPreviewFile)
+        return QStringLiteral("プレビューファイルではありません。");
+    if (result == kPreviewNewerVersion)
+        return QStringLiteral("上位バージョンで作成されたファイルのため表示できません。");
+    return QString::fromUtf8(kBrokenFile);
+}
+
+// The whole file, or a file exception.
+QByteArray ReadWholeFile(const QString& path)
+{
+    DiskFile file(path, DiskFile::modeRead | DiskFile::shareDenyNone);
+    QByteArray bytes;
+    char buffer[65536];
+    while (const uint32_t got = file.Read(buffer, sizeof buffer))
+        bytes.append(buffer, got);
+    return bytes;
+}
+
+} // namespace
+
+bool CGlyphPreviewView::LoadLayoutFile(const QString& path, bool showMessages)
+{
+    DiskFile probe;
+    FileException openError;
+    if (!probe.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, &openError)) {
+        ShowFileOpenError(openError);
+        return false;
+    }
+    probe.Abort();
+    int result = kPreviewFileError;
+    try {
+        result = ReadPreviewLayout(ReadWholeFile(path), m_page.Frames());
+    } catch (const FileException& error) {
+        ShowFileReadError(error);
+    }
+    update();
+    Changed();
+    if (result == kPreviewReadOk) {
+        for (auto& frame : m_page.Frames()) {
+            if (!frame->m_bOtherFont)
+                TakeEditedFont(*frame);
+        }
+        UpdateCurrentChar();
+        return true;
+    }
+    if (showMessages)
+        KvMessageBox(ReadResultMessage(result), MB_OK | MB_ICONWARNING);
+    if (result != kPreviewNewerVersion && result != kPreviewNotPreviewFile)
+        m_page.Frames().clear();
+    return false;
+}
+
+bool CGlyphPreviewView::SaveLayoutTo(const QString& path)
+{
+    DiskFile file;
+    FileException error;
+    if (!file.Open(path, DiskFile::modeCreate | DiskFile::modeWrite, &error)) {
+        ShowFileOpenError(error);
+        return false;
+    }
+    try {
+        const QByteArray bytes = WritePreviewLayout(m_page.Frames());
+        file.Write(bytes.constData(), static_cast<uint32_t>(bytes.size()));
+        file.Close();
+    } catch (const FileException& writeError) {
+        file.Abort();
+        ShowFileWriteError(writeError);
+        return false;
+    }
+    return true;
+}
+
+void CGlyphPreviewView::OpenLayout()
+{
+    const QString path = m_askLayoutPath ? m_askLayoutPath(false)
+                                         : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                        QString::fromUtf8(kLayoutFilter));
+    if (!path.isEmpty())
+        LoadLayoutFile(path, true);
+}
+
+void CGlyphPreviewView::SaveLayoutAs()
+{
+    QString path;
+    if (m_askLayoutPath) {
+        path = m_askLayoutPath(true);
+    } else {
+        QFileDialog dialog(this, QString(), QString(), QString::fromUtf8(kLayoutFilter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("prev"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().front();
+    }
+    if (!path.isEmpty())
+        SaveLayoutTo(path);
+}
+
+void CGlyphPreviewView::SaveLayoutAsDefault()
+{
+    CreateFolderForPath(m_strDefaultFile);
+    SaveLayoutTo(m_strDefaultFile);
+}
+
+void CGlyphPreviewView::DeleteSelectedFrames()
+{
+    if (m_page.Frames().empty())
+        return;
+    InvalidateSelected();
+    m_page.DeleteSelectedFrames();
+    Changed();
+}
+
+void CGlyphPreviewView::CopyFrames()
+{
+    if (!HasSelection())
+        return;
+    auto* data = new QMimeData;
+    data->setData(kFramesMimeType, m_page.CopyRecord());
+    const QString text = m_page.CopyText();
+    if (!text.isEmpty())
+        data->setText(text);
+    QApplication::clipboard()->setMimeData(data);
+    Changed();
+}
+
+void CGlyphPreviewView::CutFrames()
+{
+    if (!HasSelection())
+        return;
+    CopyFrames();
+    DeleteSelectedFrames();
+}
+
+bool CGlyphPreviewView::CanPaste() const
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasFormat(kFramesMimeType);
+}
+
+void CGlyphPreviewView::PasteFrames()
+{
+    if (!CanPaste())
+        return;
+    const QByteArray record = QApplication::clipboard()->mimeData()->data(kFramesMimeType);
+    InvalidateSelected();
+    m_page.Paste(record);
+    InvalidateSelected();
+    Changed();
+}
+
+void CGlyphPreviewView::SelectAll()
+{
+    m_page.SelectAll();
+    update();
+    Changed();
+}
+
+void CGlyphPreviewView::DeselectAll()
+{
+    if (!HasSelection())
+        return;
+    InvalidateSelected();
+    m_page.ClearSelection();
+    Changed();
+}
+
+bool CGlyphPreviewView::CanClearChars() const
+{
+    for (int index : m_page.SelectedFrames()) {
+        if (m_page.Frames()[index]->m_nKind == 2)
+            return true;
+    }
+    return false;
+}
+
+void CGlyphPreviewView::ClearChars()
+{
+    for (int index : m_page.ClearChars())
+        InvalidateFrame(*m_page.Frames()[index]);
+}
+
+void CGlyphPreviewView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CGlyphPreviewView::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        paths.append(url.isLocalFile() ? url.toLocalFile() : QString());
+    event->acceptProposedAction();
+    DropFiles(paths);
+}
+
+void CGlyphPreviewView::DropFiles(const QStringList& paths)
+{
+    // Only one layout file at a time.
+    if (paths.size() == 1 && paths.front().endsWith(QStringLiteral(".prev"), Qt::CaseInsensitive))
+        LoadLayoutFile(paths.front(), true);
+}

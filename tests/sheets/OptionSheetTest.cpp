@@ -1,0 +1,260 @@
+// The editing options: the sheet's pages over the document's values, what
+// applying them writes to the settings, the restart question of a tool-bar
+// size change, and the save's outline-range warning.
+
+#include "../common/MessageRecorder.h"
+#include "model/DocumentWindows.h"
+#include "model/KivrelDoc.h"
+#include "platform/AppFolders.h"
+#include "platform/DocumentShell.h"
+#include "platform/ModalRunner.h"
+#include "platform/Settings.h"
+#include "sheets/OptionSheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shell whose restart and exit are only recorded.
+class RestartShell : public CDocumentShell {
+public:
+    void RestartApplication() override { ++restarts; }
+    void ExitApplication() override { ++exits; }
+    int restarts = 0;
+    int exits = 0;
+};
+
+// The windows the program installs, as far as the options sheet goes.
+class SheetWindows : public CDocumentWindows {
+public:
+    void RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values) override
+    {
+        COptionSheet sheet(document, values);
+        sheet.DoModal();
+    }
+};
+
+class OptionSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearStore();
+        MessageRecorder::instance().clear();
+        m_previousShell = InstallDocumentShell(&m_shell);
+        m_previousWindows = InstallDocumentWindows(&m_windows);
+    }
+    void TearDown() override
+    {
+        InstallDocumentShell(m_previousShell);
+        InstallDocumentWindows(m_previousWindows);
+        ModalRunner<COptionSheet>::Install({});
+        ClearStore();
+        MessageRecorder::instance().clear();
+    }
+    static QString StorePath() { return QDir(AppFolders::settingsFolder()).filePath(QStringLiteral("Kivrel.ini")); }
+    static void ClearStore() { QFile::remove(StorePath()); }
+    static QStringList WrittenNames()
+    {
+        QSettings store(StorePath(), QSettings::IniFormat);
+        store.beginGroup(QStringLiteral("Settings"));
+        QStringList names = store.childKeys();
+        names.sort();
+        return names;
+    }
+    static QString Written(const char* name)
+    {
+        QString value;
+        ReadSettingString(QStringLiteral("Settings"), QString::fromLatin1(name), value);
+        return value;
+    }
+    static int WrittenDword(const char* name)
+    {
+        int32_t value = -12345;
+        ReadSettingDword(QStringLiteral("Settings"), QString::fromLatin1(name), value);
+        return value;
+    }
+    static void OpenDocument(CKivrelDoc& doc, uint16_t unitsPerEm)
+    {
+        doc.m_head.unitsPerEm = unitsPerEm;
+        doc.LoadPointLimit();
+    }
+    // Runs Edit > Options; `user` works the shown sheet's widgets.
+    void RunSheet(CKivrelDoc& doc, std::function<void(COptionSheet&)> user)
+    {
+        ModalRunner<COptionSheet>::Install([user](COptionSheet& sheet) {
+            sheet.show();
+            user(sheet);
+            return int(sheet.result());
+        });
+        doc.OnEditOptions();
+    }
+    static void Press(COptionSheet& sheet, QDialogButtonBox::StandardButton which)
+    {
+        QTest::mouseClick(sheet.findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+    }
+
+    RestartShell m_shell;
+    CDocumentShell* m_previousShell = nullptr;
+    SheetWindows m_windows;
+    CDocumentWindows* m_previousWindows = nullptr;
+};
+
+QStringList AlwaysWritten()
+{
+    QStringList names {QStringLiteral("bPaletteToolContinue")};
+    for (const DisplayDefault& d : kDisplayDefaults)
+        names.append(QString::fromLatin1(d.name));
+    return names;
+}
+
+TEST_F(OptionSheetTest, ApplyingWithoutChangesWritesOnlyTheAlwaysWrittenValues)
+{
+    CKivrelDoc doc;
+    OpenDocument(doc, 1000);
+    RunSheet(doc, [](COptionSheet& sheet) { Press(sheet, QDialogButtonBox::Apply); });
+    QStringList expected = AlwaysWritten();
+    expected.sort();
+    EXPECT_EQ(WrittenNames(), expected);
+    EXPECT_TRUE(MessageRecorder::instance().empty());
+}
+
+TEST_F(OptionSheetTest, DataRangeShowsTheEmDefaultsAndIsWrittenPerEm)
+{
+    struct Case {
+        uint16_t em;
+        const char* name;
+    };
+    for (const Case& c : {Case {1000, "PointLimit1000"}, Case {2048, "PointLimit2048"}}) {
+        SCOPED_TRACE(c.em);
+        ClearStore();
+        CKivrelDoc doc;
+        OpenDocument(doc, c.em);
+        std::array<int, 4> shown {};
+        RunSheet(doc, [&](COptionSheet& sheet) {
+            const char* names[] = {"pointLimitMinX", "pointLimitMaxX", "pointLimitMinY", "pointLimitMaxY"};
+            for (int i = 0; i < 4; ++i)
+                shown[i] = sheet.spinBox(names[i])->value();
+            sheet.spinBox("pointLimitMaxY")->setValue(2 * c.em + 7);
+            Press(sheet, QDialogButtonBox::Ok);
+        });
+        EXPECT_EQ(shown, (std::array<int, 4> {-c.em, 4 * c.em, -c.em, 2 * c.em}));
+        EXPECT_EQ(Written(c.name), QStringLiteral("%1,%2,%3,%4").arg(-c.em).arg(4 * c.em).arg(-c.em).arg(2 * c.em + 7));
+        EXPECT_EQ(doc.m_PointLimitMaxY, 2 * c.em + 7);
+    }
+}
+
+TEST_F(OptionSheetTest, SavingTheRealBodySwitchedOnWritesTheDistances)
+{
+    CKivrelDoc doc;
+    OpenDocument(doc, 1000);
+    RunSheet(doc, [](COptionSheet& sheet) {
+        sheet.checkBox("bSaveRegBoundingBoxOffset")->setChecked(true);
+        Press(sheet, QDialogButtonBox::Apply);
+    });
+    EXPECT_EQ(Written("nBoundingBoxOffset"), QStringLiteral("0,0,0,0"));
+    EXPECT_EQ(WrittenDword("bSaveRegBoundingBoxOffset"), 1);
+    // Switched off again: only the switch is written besides the fixed set.
+    ClearStore();
+    RunSheet(doc, [](COptionSheet& sheet) {
+        sheet.checkBox("bSaveRegBoundingBoxOffset")->setChecked(false);
+        sheet.spinBox("offsetLeft")->setValue(-20);
+        Press(sheet, QDialogButtonBox::Apply);
+    });
+    QStringList expected = AlwaysWritten() << QStringLiteral("bSaveRegBoundingBoxOffset");
+    expected.sort();
+    EXPECT_EQ(WrittenNames(), expected);
+    // The running document still uses the distance.
+    EXPECT_EQ(doc.m_Settings.nBoundingBoxOffset[0], -20);
+}
+
+TEST_F(OptionSheetTest, ChangedValuesReachTheDocumentAndTheSettings)
+{
+    CKivrelDoc doc;
+    OpenDocument(doc, 1000);
+    RunSheet(doc, [](COptionSheet& sheet) {
+        sheet.spinBox("nGridSize")->setValue(10);
+        sheet.checkBox("bSnapToGrid")->setChecked(false);
+        sheet.comboBox("nPointDblClkMode")->setCurrentIndex(4);
+        sheet.checkBox("bDispSelectLineBold")->setChecked(false);
+        Press(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(doc.m_Settings.nGridSize, 10);
+    EXPECT_EQ(doc.m_Settings.bSnapToGrid, 0);
+    EXPECT_EQ(doc.m_Settings.nPointDblClkMode, 4);
+    EXPECT_EQ(doc.m_Settings.bDispSelectLineBold, 0);
+    EXPECT_EQ(WrittenDword("nGridSize"), 10);
+    // A later document reads them.
+    const CKivrelDoc later;
+    EXPECT_EQ(later.m_Settings.nGridSize, 10);
+    EXPECT_EQ(later.m_Settings.nPointDblClkMode, 4);
+}
+
+TEST_F(OptionSheetTest, ButtonSizeChangeThroughApplyAsksToRestartAfterClosing)
+{
+    CKivrelDoc doc;
+    OpenDocument(doc, 1000);
+    RunSheet(doc, [](COptionSheet& sheet) {
+        sheet.comboBox("toolbarSizeIndex")->setCurrentIndex(3);
+        Press(sheet, QDialogButtonBox::Apply);
+    });
+    const auto& messages = MessageRecorder::instance().messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type & MB_TYPEMASK, unsigned(MB_OK));
+    EXPECT_EQ(messages[0].text, QStringLiteral("ツールバーのボタンサイズを変更したためKivrelの再起動が必要です。\n"
+                                               "オプション画面を閉じた後、再起動してください。"));
+    EXPECT_EQ(WrittenDword("ToolbarBtnSizeKindByOSMetrics"), 0);
+    EXPECT_EQ(WrittenDword("ToolbarBtnSizeKind"), 2);
+    EXPECT_EQ(m_shell.restarts, 0);
+}
+
+TEST_F(OptionSheetTest, ButtonSizeChangeThroughOkAsksWhetherToRestart)
+{
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        ClearStore();
+        MessageRecorder::instance().clear();
+        MessageRecorder::instance().scriptAnswers({answer});
+        CKivrelDoc doc;
+        OpenDocument(doc, 1000);
+        RunSheet(doc, [](COptionSheet& sheet) {
+            sheet.comboBox("toolbarSizeIndex")->setCurrentIndex(1);
+            Press(sheet, QDialogButtonBox::Ok);
+        });
+        ASSERT_EQ(MessageRecorder::instance().messages().size(), 1u);
+        const MessageRequest& asked = MessageRecorder::instance().last();
+        EXPECT_EQ(asked.type & MB_TYPEMASK, unsigned(MB_YESNO));
+        EXPECT_TRUE(asked.text.endsWith(QStringLiteral("再起動しますか?")));
+    }
+    EXPECT_EQ(m_shell.restarts, 1);
+    EXPECT_EQ(m_shell.exits, 1);
+}
+
+TEST_F(OptionSheetTest, OutlineRangeWarningStopsOnceTicked)
+{
+    CKivrelDoc doc;
+    OpenDocument(doc, 1000);
+    MessageRecorder& recorder = MessageRecorder::instance();
+    doc.CheckOutlineRange(5, -1000, -1000, 4000, 2000); // inside
+    EXPECT_TRUE(recorder.empty());
+    recorder.scriptCheckBoxes({false, true});
+    doc.CheckOutlineRange(7, -1001, 0, 10, 10);
+    doc.CheckOutlineRange(8, 0, 0, 10, 2001);
+    doc.CheckOutlineRange(9, 0, -5000, 10, 10);
+    ASSERT_EQ(recorder.messages().size(), 2u);
+    EXPECT_EQ(recorder.messages()[0].text,
+              QStringLiteral("[編集] メニューの[オプション]、[データ範囲]タブで設定した輪郭点の許容範囲を超えています。\n\n"
+                             "CID=7\nX最小値=-1001, X最大値=10, Y最小値=0, Y最大値=10"));
+    EXPECT_EQ(recorder.messages()[0].checkBoxText, QStringLiteral("次回から表示しない"));
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// The preview frames' property dialogs driven through their controls.
+
+#include "sysfonts/GlyphPreviewPropertyDlg.h"
+
+#include "common/MessageRecorder.h"
+#include "common/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kSizeRange = QStringLiteral("文字サイズは5～999の値を設定してください。");
+
+QStringList ListTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+class PreviewPropertyDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { MessageRecorder::instance().clear(); }
+};
+
+TEST_F(PreviewPropertyDialogs, SizesAreAddedInOrderWithinTheirRange)
+{
+    CGlyphPreview1CodeMultiSizeWakuPropertyDlg dialog;
+    dialog.m_arrSizes = {10, 128};
+    dialog.OnInitDialog();
+    auto add = [&dialog](const QString& text) {
+        dialog.sizeEdit()->setText(text);
+        dialog.OnAddSize();
+    };
+    add(QStringLiteral("12"));
+    EXPECT_EQ(ListTexts(dialog.sizeList()), (QStringList{" 10", " 12", "128"}));
+    add(QStringLiteral("12"));
+    EXPECT_EQ(dialog.sizeList()->count(), 3) << "an existing size changes nothing";
+    for (const char* outside : {"4", "1000", ""}) {
+        MessageRecorder::instance().clear();
+        add(QString::fromLatin1(outside));
+        ASSERT_FALSE(MessageRecorder::instance().empty()) << outside;
+        EXPECT_EQ(MessageRecorder::instance().last().text, kSizeRange);
+    }
+    EXPECT_EQ(dialog.sizeList()->count(), 3);
+    dialog.sizeList()->setCurrentRow(2);
+    dialog.OnRemoveSize();
+    EXPECT_EQ(dialog.sizeList()->currentRow(), 1) << "the last item is selected after removing the last";
+}
+
+TEST_F(PreviewPropertyDialogs, OneCharacterIsCheckedOnOk)
+{
+    struct Case {
+        QString text;
+        bool accepted;
+        GlyphPreviewChar ch;
+    };
+    const Case cases[] = {
+        {QStringLiteral("字\uFE00"), true, {0x5B57, 0xFE00, 0}},
+        {QStringLiteral("##1234;"), true, {0, 0, 1234}},
+        {QStringLiteral("字字"), false, {}},
+        {QStringLiteral("##12"), false, {}},
+        {QString(), false, {}},
+    };
+    for (const Case& c : cases) {
+        MessageRecorder::instance().clear();
+        CGlyphPreview1CodeMultiSizeWakuPropertyDlg dialog;
+        dialog.m_arrSizes = {72};
+        dialog.m_bFixedChar = true;
+        dialog.m_nCode = 'A';
+        dialog.OnInitDialog();
+        dialog.charEdit()->setText(c.text);
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.text.toStdString();
+        if (c.accepted)
+            EXPECT_EQ((GlyphPreviewChar{dialog.m_nCode, dialog.m_nSelector, dialog.m_nGlyph}), c.ch);
+        else
+            EXPECT_FALSE(MessageRecorder::instance().empty());
+    }
+}
+
+TEST_F(PreviewPropertyDialogs, TypedLinesBecomeCarriageReturnAndLineFeed)
+{
+    CGlyphPreview1SizeMultiCodeWakuPropertyDlg dialog;
+    dialog.m_arrChars = {{'x', 0, 0}};
+    dialog.m_nSize = 72;
+    dialog.OnInitDialog();
+    dialog.charsEdit()->setPlainText(QStringLiteral("ab\ncd"));
+    dialog.accept();
+    const std::vector<GlyphPreviewChar> expected = {{'a', 0, 0}, {'b', 0, 0}, {13, 0, 0}, {10, 0, 0}, {'c', 0, 0}, {'d', 0, 0}};
+    EXPECT_EQ(dialog.m_arrChars, expected);
+
+    // Shown again, the line ends come back as lines and an unchanged text keeps the list.
+    CGlyphPreview1SizeMultiCodeWakuPropertyDlg again;
+    again.m_arrChars = expected;
+    again.m_bFixedChars = true;
+    again.OnInitDialog();
+    EXPECT_EQ(again.charsEdit()->toPlainText(), QStringLiteral("ab\ncd"));
+    EXPECT_FALSE(again.headButton()->isEnabled()) << "fixed characters have no insert position";
+    again.accept();
+    EXPECT_EQ(again.m_arrChars, expected);
+}
+
+TEST_F(PreviewPropertyDialogs, ClearingTheOtherFontReturnsToTheEditedFace)
+{
+    CPreview1SizeMultiCodeWaku frame;
+    frame.m_bOtherFont = true;
+    frame.m_strFaceName = QStringLiteral("Some Other Face");
+    frame.m_nCharSet = 0;
+    frame.m_nFontKind = 0;
+    frame.m_nSize = 72;
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CGlyphPreview1SizeMultiCodeWakuPropertyDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->fontCombo()->isEnabled());
+        dialog->otherFontBox()->setChecked(false);
+        dialog->verticalButton()->setChecked(true);
+        dialog->headButton()->setChecked(true);
+        dialog->sizeBox()->setValue(36);
+        dialog->accept();
+    });
+    ASSERT_TRUE(EditPreviewFrameProperties(frame, QStringLiteral("キブレル試験小"), 0, nullptr));
+    EXPECT_FALSE(frame.m_bOtherFont);
+    EXPECT_EQ(frame.m_strFaceName, QStringLiteral("キブレル試験小"));
+    EXPECT_EQ(frame.m_nCharSet, 128);
+    EXPECT_TRUE(frame.m_bVertical);
+    EXPECT_TRUE(frame.m_bInsertAtHead);
+    EXPECT_EQ(frame.m_nSize, 36);
+}
+
+TEST_F(PreviewPropertyDialogs, AnOtherFontNeedsAChoice)
+{
+    CGlyphPreview1SizeMultiCodeWakuPropertyDlg dialog;
+    dialog.m_bOtherFont = true;
+    dialog.m_strFaceName = QStringLiteral("No Such Face Anywhere 12345");
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.fontCombo()->currentIndex(), -1);
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_FALSE(MessageRecorder::instance().empty());
+    EXPECT_EQ(MessageRecorder::instance().last().text, QStringLiteral("フォントを選択してください。"));
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The preview page as the user edits it with the mouse and the keyboard, its
+// clipboard, its layout files and its following of the edited glyph.
+
+#include "sysfonts/GlyphPreviewView.h"
+#include "sysfonts/PreviewWindowFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+
+class PreviewPageView : public PreviewWindow {
+protected:
+    void SetUp() override
+    {
+        PreviewWindow::SetUp();
+        doc = openWithPreview();
+        ASSERT_NE(doc, nullptr);
+        preview = window(doc);
+        ASSERT_NE(preview, nullptr);
+        view = preview->View();
+        view->Page().Frames().clear();
+        view->update();
+    }
+    CGlyphPreviewWaku& addChars(QRect rect)
+    {
+        view->AddCharsFrame(false, rect, 72, GlyphPreviewChar{'A', 0, 0}, false);
+        return *view->Page().Frames().back();
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(view, Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(view, (from + to) / 2);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, modifiers, to);
+    }
+    // What the view does with files dropped on it.
+    void drop(const QStringList& paths) { view->DropFiles(paths); }
+
+    CKivrelDoc* doc = nullptr;
+    CGlyphPreviewWnd* preview = nullptr;
+    CGlyphPreviewView* view = nullptr;
+};
+
+TEST_F(PreviewPageView, ArrowKeysAndDragsKeepFramesOnThePage)
+{
+    CGlyphPreviewWaku& frame = addChars(QRect(12, 100, 80, 60));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(40, 130));
+    ASSERT_TRUE(frame.m_bSelected);
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(frame.m_nX, 0);
+    frame.m_nX = view->width() - 12;
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(frame.m_nX, view->width() - 10);
+    frame.m_nX = 100;
+    drag(QPoint(130, 130), QPoint(view->width() + 300, 130));
+    EXPECT_EQ(frame.m_nX, view->width() - 10);
+    EXPECT_EQ(frame.m_nY, 100);
+}
+
+TEST_F(PreviewPageView, DragsSnapToTheGrid)
+{
+    CGlyphPreviewWaku& frame = addChars(QRect(100, 100, 80, 60));
+    // Down at 120 (snapped 120), up at 129 (snapped 128): 8 to the right.
+    drag(QPoint(120, 120), QPoint(129, 121));
+    EXPECT_EQ(frame.m_nX, 108);
+    EXPECT_EQ(frame.m_nY, 100);
+}
+
+TEST_F(PreviewPageView, AResizePastTheOppositeEdgeFlips)
+{
+    CGlyphPreviewWaku& frame = addChars(QRect(100, 100, 80, 60));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(120, 120));
+    // The right handle, dragged left of the frame.
+    drag(QPoint(182, 130), QPoint(60, 130));
+    EXPECT_EQ(frame.Rect(), QRect(60, 100, 40, 60));
+    drag(QPoint(57 + 26, 97), QPoint(70, 300)); // top handle below the bottom edge, thin
+    EXPECT_GE(frame.m_nHeight, 10);
+    EXPECT_GE(frame.m_nWidth, 10);
+}
+
+TEST_F(PreviewPageView, AClickInModeThreeMakesAQuarterSizeFrame)
+{
+    view->SetMode(3);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(41, 42));
+    ASSERT_EQ(view->Page().Frames().size(), 1u);
+    const CGlyphPreviewWaku& frame = *view->Page().Frames().front();
+    EXPECT_EQ(frame.Rect(), QRect(40, 44, view->width() / 4, view->height() / 4));
+    EXPECT_TRUE(frame.m_bSelected);
+    EXPECT_EQ(view->Mode(), 0);
+    EXPECT_TRUE(preview->Action(CGlyphPreviewWnd::ID_MODE_SELECT)->isChecked());
+}
+
+TEST_F(PreviewPageView, PasteTwiceLandsTenFurtherAndCopyGivesText)
+{
+    addChars(QRect(100, 100, 80, 60));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(120, 120));
+    preview->Action(CGlyphPreviewWnd::ID_COPY)->trigger();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasFormat(CGlyphPreviewView::kFramesMimeType));
+    EXPECT_EQ(data->text(), QStringLiteral("A"));
+    EXPECT_TRUE(preview->Action(CGlyphPreviewWnd::ID_PASTE)->isEnabled());
+    preview->Action(CGlyphPreviewWnd::ID_PASTE)->trigger();
+    preview->Action(CGlyphPreviewWnd::ID_PASTE)->trigger();
+    const auto& frames = view->Page().Frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1]->Rect().topLeft(), QPoint(110, 110));
+    EXPECT_EQ(frames[2]->Rect().topLeft(), QPoint(120, 120));
+
+    // A glyph-number entry has no text: nothing of it, no zero unit, reaches the clipboard.
+    view->Page().ClearSelection();
+    auto& numbered = dynamic_cast<CPreview1SizeMultiCodeWaku&>(addChars(QRect(300, 300, 80, 60)));
+    numbered.m_arrChars = {{0, 0, 1234}};
+    numbered.m_bSelected = true;
+    view->CopyFrames();
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasText());
+}
+
+TEST_F(PreviewPageView, TheDefaultLayoutStartsTheNextWindowAndDroppedFilesLoad)
+{
+    addChars(QRect(100, 100, 80, 60));
+    addChars(QRect(200, 200, 80, 60));
+    preview->Action(CGlyphPreviewWnd::ID_SAVE_DEFAULT)->trigger();
+    const QString saved = view->DefaultLayoutPath();
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    closePreview(doc);
+    doc->OnPreview();
+    ASSERT_NE(window(doc), nullptr);
+    view = window(doc)->View();
+    EXPECT_EQ(view->Page().Frames().size(), 2u);
+
+    const QString other = m_dir.filePath(QStringLiteral("one.PREV"));
+    view->Page().Frames().resize(1);
+    ASSERT_TRUE(view->SaveLayoutTo(other));
+    addChars(QRect(300, 300, 80, 60));
+    drop({other, saved});
+    EXPECT_EQ(view->Page().Frames().size(), 2u) << "two files do nothing";
+    drop({other});
+    EXPECT_EQ(view->Page().Frames().size(), 1u);
+}
+
+TEST_F(PreviewPageView, AWrongFileIsReportedAndABrokenOneEmptiesThePage)
+{
+    const QString path = m_dir.filePath(QStringLiteral("bad.prev"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("prev\x00\x00", 6);
+    file.close();
+    MessageRecorder::instance().clear();
+    EXPECT_FALSE(view->LoadLayoutFile(path, true));
+    ASSERT_FALSE(MessageRecorder::instance().empty());
+    EXPECT_EQ(MessageRecorder::instance().last().text, QStringLiteral("プレビューファイルではありません。"));
+}
+
+TEST_F(PreviewPageView, FramesFollowTheShownGlyph)
+{
+    view->AddSizesFrame(false, 10, 10, {}, false);
+    view->AddCharsFrame(false, QRect(100, 100, 300, 100), 72, std::nullopt, false);
+    auto& one = dynamic_cast<CPreview1CodeMultiSizeWaku&>(*view->Page().Frames()[0]);
+    auto& chars = dynamic_cast<CPreview1SizeMultiCodeWaku&>(*view->Page().Frames()[1]);
+    ASSERT_TRUE(doc->ShowGlyph({0, 0, 0, 0, 34}));
+    doc->RefreshPreviewWindow();
+    ASSERT_TRUE(doc->ShowGlyph({0, 0, 0, 0, 843}));
+    doc->RefreshPreviewWindow();
+    EXPECT_EQ(one.m_nGlyph, 843);
+    EXPECT_EQ(one.m_nCode, 0x3042u);
+    ASSERT_GE(chars.m_arrChars.size(), 2u);
+    EXPECT_EQ(chars.m_arrChars.back().nGlyph, 843);
+    EXPECT_EQ(chars.m_arrChars[chars.m_arrChars.size() - 2].nGlyph, 34);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// The preview's glyphs against independent readers: the glyph ids HarfBuzz's
+// own shaper gives, and FreeType's rendering of the glyph.
+
+#include "sysfonts/PreviewFontFamilies.h"
+#include "sysfonts/PreviewGlyphRenderer.h"
+
+#include "platform/FontCatalog.h"
+
+#include "common/FreeTypeRaster.h"
+#include "common/TestSupport.h"
+#include "sysfonts/FontFolders.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
+namespace {
+
+class PreviewGlyphs : public FontFoldersTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SetUpFolders({{FixturePath("aj1-small.otf"), "aj1-small.otf", false, false},
+                      {FixturePath("latin-253.otf"), "latin-253.otf", false, false}});
+    }
+    static QString FamilyOf(const QString& file)
+    {
+        for (const InstalledFace& face : FontCatalog::Faces()) {
+            if (face.file.endsWith(file))
+                return face.family;
+        }
+        return QString();
+    }
+    // hb-shape's glyph ids for the text.
+    static std::vector<uint32_t> HbShape(const QString& file, const QStringList& options)
+    {
+        QProcess process;
+        process.start(QStringLiteral("hb-shape"),
+                      QStringList{inSystem(file), QStringLiteral("--no-glyph-names"), QStringLiteral("--no-positions"),
+                                  QStringLiteral("--no-clusters")} +
+                          options);
+        process.waitForFinished();
+        QString out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        out.remove(u'[').remove(u']');
+        std::vector<uint32_t> ids;
+        for (const QString& id : out.split(u'|', Qt::SkipEmptyParts))
+            ids.push_back(id.toUInt());
+        return ids;
+    }
+    CPreviewGlyphRenderer renderer;
+};
+
+TEST_F(PreviewGlyphs, HorizontalGlyphsAreHarfBuzzs)
+{
+    const QString face = FamilyOf(QStringLiteral("aj1-small.otf"));
+    ASSERT_FALSE(face.isEmpty());
+    const std::vector<uint32_t> expected = HbShape(QStringLiteral("aj1-small.otf"), {QStringLiteral("あA")});
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(renderer.Shape(face, {0x3042, 0, 0}, false, false).glyph, expected[0]);
+    EXPECT_EQ(renderer.Shape(face, {'A', 0, 0}, false, false).glyph, expected[1]);
+    const ShapedPreviewGlyph sequence = renderer.Shape(face, {0x845B, 0xE0101, 0}, false, false);
+    EXPECT_EQ(sequence.glyph, 7652u);
+    EXPECT_EQ(HbShape(QStringLiteral("aj1-small.otf"), {QStringLiteral("--unicodes=U+845B,U+E0101")}),
+              std::vector<uint32_t>{7652});
+}
+
+TEST_F(PreviewGlyphs, AGlyphNumberIsDrawnByNumber)
+{
+    const QString face = FamilyOf(QStringLiteral("aj1-small.otf"));
+    EXPECT_EQ(renderer.Shape(face, {0, 0, 1234}, false, false).glyph, 1234u);
+    EXPECT_EQ(renderer.Shape(face, {0, 0, 1234}, true, true).glyph, 1234u);
+}
+
+TEST_F(PreviewGlyphs, VerticalFormsAreHarfBuzzsTopToBottomGlyphs)
+{
+    const QString face = FamilyOf(QStringLiteral("aj1-small.otf"));
+    const QString text = QStringLiteral("、「あ」ーA");
+    const std::vector<uint32_t> expected = HbShape(
+        QStringLiteral("aj1-small.otf"), {QStringLiteral("--direction=ttb"), QStringLiteral("--features=vrt2"), text});
+    ASSERT_EQ(expected.size(), 6u);
+    for (int i = 0; i < text.size(); ++i) {
+        const ShapedPreviewGlyph shaped = renderer.Shape(face, {text[i].unicode(), 0, 0}, true, true);
+        EXPECT_EQ(shaped.glyph, expected[i]) << i;
+        EXPECT_TRUE(shaped.upright) << i << ": substituted or full-width glyphs stand upright";
+    }
+}
+
+TEST_F(PreviewGlyphs, VerticalLatinFramesTurnTheirGlyphs)
+{
+    const QString face = FamilyOf(QStringLiteral("latin-253.otf"));
+    ASSERT_FALSE(face.isEmpty());
+    const std::vector<uint32_t> horizontal = HbShape(QStringLiteral("latin-253.otf"), {QStringLiteral("AB")});
+    ASSERT_EQ(horizontal.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const ShapedPreviewGlyph shaped = renderer.Shape(face, {uint32_t('A' + i), 0, 0}, true, false);
+        EXPECT_EQ(shaped.glyph, horizontal[i]);
+        EXPECT_FALSE(shaped.upright);
+    }
+}
+
+TEST_F(PreviewGlyphs, A72PointGlyphIsFreeTypesButAlongItsEdges)
+{
+    const QString face = FamilyOf(QStringLiteral("aj1-small.otf"));
+    CPreview1CodeMultiSizeWaku frame;
+    frame.SetEditedFont(face, 0);
+    const GlyphPreviewChar ch{0x3042, 0, 0};
+    const ShapedPreviewGlyph shaped = renderer.Shape(face, ch, false, false);
+    QImage image(200, 200, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::black);
+        PlacedPreviewChar placed{ch, 72, QPoint(40, 150), 96, 96, 84};
+        renderer.Draw(painter, frame, placed, 96);
+    }
+    FreeTypeRaster raster(inSystem(QStringLiteral("aj1-small.otf")));
+    const std::optional<FreeTypeBitmap> bitmap = raster.Render(static_cast<int>(shaped.glyph), 96.0 / shaped.unitsPerEm, false);
+    ASSERT_TRUE(bitmap);
+    int inked = 0, differing = 0;
+    for (int y = -5; y < bitmap->rows + 5; ++y) {
+        for (int x = -5; x < bitmap->width + 5; ++x) {
+            // Only pixels whose whole neighbourhood FreeType leaves fully in or out.
+            int lo = 255, hi = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    lo = std::min(lo, bitmap->At(x + dx, y + dy));
+                    hi = std::max(hi, bitmap->At(x + dx, y + dy));
+                }
+            if (lo != hi)
+                continue;
+            const int ours = 255 - qGray(image.pixel(40 + bitmap->left + x, 150 - bitmap->top + y));
+            inked += ours > 128;
+            differing += std::abs(ours - lo) > 64;
+        }
+    }
+    EXPECT_GT(inked, 100);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(PreviewGlyphs, JapaneseFamiliesAreListedFirstWithWholeNames)
+{
+    std::vector<INSTALLEDFONTINFO> families;
+    EnumPreviewFontFamilies(families);
+    ASSERT_GE(families.size(), 2u);
+    EXPECT_EQ(families.front().szFaceName, FamilyOf(QStringLiteral("aj1-small.otf")));
+    EXPECT_EQ(families.front().nCharSet, 128);
+    EXPECT_EQ(families.back().szFaceName, FamilyOf(QStringLiteral("latin-253.otf")));
+    EXPECT_TRUE(CompareFaceNames(QStringLiteral("AB"), QStringLiteral("ABC")));
+    EXPECT_TRUE(CompareFaceNames(QStringLiteral("Z"), QStringLiteral("a")));
+    EXPECT_TRUE(CompareFaceNames(QStringLiteral("\uFF21"), QString::fromUcs4(U"\U00020000", 1)) == false)
+        << "UTF-16 units, not code points: a surrogate sorts below U+FF21";
+}
+
+} // namespace
