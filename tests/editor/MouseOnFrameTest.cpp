@@ -210,9 +210,8 @@ TEST_F(MouseOnFrame, TheTripleClickSelectsAContourAndShowsTheRotateBox)
     QTest::mouseRelease(port(), Qt::LeftButton, {}, at);
     EXPECT_TRUE(shown().m_Outline[size_t(start)].HasFlag(PointFlag::Selected));
     EXPECT_EQ(shown().m_bSelection, 1);
-    // The box comes from the document's rotate/skew command, once it is routed.
-    if (view()->OnCmdMsg(33176, CmdCode::QueryHandler, nullptr))
-        EXPECT_EQ(shown().m_Tool, GlyphTool::RotateSkewBox);
+    // The box comes from the document's rotate/skew command.
+    EXPECT_EQ(shown().m_Tool, GlyphTool::RotateSkewBox);
 }
 
 } // namespace
