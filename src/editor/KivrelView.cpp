@@ -70,12 +70,19 @@ protected:
     void wheelEvent(QWheelEvent* event) override { m_view.OnMouseWheel(event); }
     // The view paints from its own positions; nothing is scrolled in place.
     void scrollContentsBy(int, int) override {}
-    void mousePressEvent(QMouseEvent*) override { m_view.setFocus(Qt::MouseFocusReason); }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_view.setFocus(Qt::MouseFocusReason);
+        m_view.OnViewportMouse(event);
+    }
     void mouseMoveEvent(QMouseEvent* event) override
     {
         m_view.m_LastMousePos = event->position().toPoint();
         m_view.m_LastMouseButtons = event->buttons();
+        m_view.OnViewportMouse(event);
     }
+    void mouseReleaseEvent(QMouseEvent* event) override { m_view.OnViewportMouse(event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { m_view.OnViewportMouse(event); }
     bool viewportEvent(QEvent* event) override
     {
         if (event->type() == QEvent::Enter)
@@ -419,6 +426,7 @@ void CKivrelView::PaintViewport(const QRect& area)
     }
     QPainter screen(viewport());
     screen.drawImage(area, m_BackBuffer, area);
+    DrawMouseFeedback(screen);
 }
 
 void CKivrelView::CopyToSnapshot()

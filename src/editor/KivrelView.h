@@ -11,6 +11,7 @@
 // scroll bars. Keys arrive at the view itself, which keeps the focus.
 
 #include "bitmap/Dib.h"
+#include "editor/MouseController.h"
 #include "editor/ViewGeometry.h"
 #include "editor/ViewLayerPlan.h"
 #include "formats/GuideLineFile.h"
@@ -26,6 +27,7 @@
 #include <QSet>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 struct Dimension;
@@ -40,6 +42,7 @@ class QPrinter;
 class CPreviewView2;
 class QPen;
 class QKeyEvent;
+class QMouseEvent;
 
 class CKivrelView : public CView, public CGlyphViewLink {
     Q_OBJECT
@@ -265,6 +268,20 @@ public:
     void OnSize(QSize size);
     void OnMouseWheel(QWheelEvent* event);
     void OnScrollAction(Qt::Orientation orientation, int action);
+
+    // ---- Mouse: the select tool and the rotate/skew box (KivrelView_Mouse.cpp) ----
+    // The viewport's mouse events go to the controller; Qt's implicit grab
+    // keeps a drag's events coming while the button is held.
+    void OnViewportMouse(QMouseEvent* event);
+    void SnapPointToGrid(CKivrelDoc* doc, QPoint* point) const;
+    // The view pixel of a client point in the y-up logical space.
+    QPoint ClientToLogical(QPoint client) const;
+    // The band or box of a drag in progress, over the finished picture.
+    void DrawMouseFeedback(QPainter& painter);
+    void DrawPointCrossHair(QPainter& painter, int index);
+    CMouseController& MouseController();
+    std::unique_ptr<CMouseHost> m_MouseHost;
+    std::unique_ptr<CMouseController> m_Mouse;
     // The view is setting its scroll bars; their signals are its own doing.
     bool m_bApplyingBars = false;
 

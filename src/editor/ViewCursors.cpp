@@ -4,6 +4,8 @@
 
 #include <QPixmap>
 
+#include <utility>
+
 namespace {
 
 struct CursorImage {
@@ -65,11 +67,23 @@ QString iconPath(const char* name)
 
 } // namespace
 
+// The selection box's codes have no images of their own: the system's
+// cursors of the same meaning stand in.
+constexpr std::pair<int, Qt::CursorShape> kHandleCursors[] = {
+    {303, Qt::PointingHandCursor}, {152, Qt::SizeAllCursor},   {334, Qt::SizeHorCursor},
+    {335, Qt::SizeVerCursor},      {336, Qt::SizeFDiagCursor}, {337, Qt::SizeBDiagCursor},
+    {157, Qt::OpenHandCursor},     {156, Qt::SplitHCursor},    {158, Qt::SplitVCursor},
+    {144, Qt::CrossCursor},        {151, Qt::ClosedHandCursor},
+};
+
 QCursor LoadViewCursor(int id)
 {
     for (const CursorImage& image : kCursors)
         if (image.id == id)
             return QCursor(QIcon(iconPath(image.name)).pixmap(32, 32), image.hotX, image.hotY);
+    for (const auto& [code, shape] : kHandleCursors)
+        if (code == id)
+            return QCursor(shape);
     return QCursor(Qt::ArrowCursor);
 }
 

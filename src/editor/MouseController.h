@@ -1,0 +1,151 @@
+#pragma once
+// The select tool and the rotate/skew box of the glyph editing view, over
+// abstract mouse events: a press, moves, a release and double clicks turn
+// into edits of the shown glyph record. The view supplies the events in its
+// logical pixels (y up, the glyph origin at 0, 0), and answers what the
+// controller asks through CMouseHost; the controller keeps the drag state.
+
+#include "editor/HitTest.h"
+#include "editor/SegmentDrag.h"
+#include "editor/SelectionHandles.h"
+#include "geometry/GlyphPoint.h"
+#include "geometry/ViewScale.h"
+#include "model/CharData.h"
+#include "model/EditSettings.h"
+
+#include <QPoint>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct MouseInput {
+    QPoint device;
+    QPoint logical;
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    // Milliseconds, from any fixed start.
+    uint64_t time = 0;
+};
+
+// Command ids the controller sends through the command route.
+namespace MouseCommand {
+inline constexpr unsigned RotateSlant = 33176;
+inline constexpr unsigned TransformCentre = 32865;
+inline constexpr unsigned PointCorner = 32823;
+inline constexpr unsigned PointSmooth = 32824;
+inline constexpr unsigned PointNumericEntry = 33175;
+} // namespace MouseCommand
+
+class CMouseHost {
+public:
+    virtual ~CMouseHost() = default;
+    // The shown glyph's record; null when there is none.
+    virtual CCharData* Glyph() = 0;
+    virtual const CEditSettings& Settings() const = 0;
+    virtual ViewScale Scale() const = 0;
+    // Outline changed: modified byte and flag, the undo step, repaint.
+    virtual void CompleteEdit() = 0;
+    virtual void RunCommand(unsigned id) = 0;
+    virtual void SetCurrentPoint(int index) = 0;
+    virtual void Repaint() {}
+    virtual void SyncPointTable() {}
+    virtual void SetCursorCode(int) {}
+    virtual void ShowCursorPosition(int, int) {}
+    virtual void SetCapture(bool) {}
+};
+
+class CMouseController {
+public:
+    explicit CMouseController(CMouseHost& host) : m_host(host) {}
+
+    void OnLButtonDown(const MouseInput& in);
+    void OnMouseMove(const MouseInput& in);
+    void OnLButtonUp(const MouseInput& in);
+    void OnLButtonDblClk(const MouseInput& in);
+
+    // What the view draws over the picture while a drag lasts.
+    bool IsTracking() const { return m_bTracking; }
+    bool IsRubberBand() const { return m_bRubberBand; }
+    bool IsBoxDrag() const { return m_bTracking && m_nHandle != HandleCode::None && m_nHandle != HandleCode::Point; }
+    // The band's rectangle in font units.
+    GlyphRect RubberBand() const;
+    // The previewed selection box corners in font units.
+    const std::array<QPoint, 4>& BoxPreview() const { return m_BoxPreview; }
+    int HandleCodeNow() const { return m_nHandle; }
+    // The point a point drag moves; -1 when no point is dragged.
+    int DraggedPoint() const { return m_bTracking && m_bPointDrag ? m_nDragPoint : -1; }
+    QPoint StrokeWidths() const { return m_StrokeWidths; }
+
+
+private:
+    struct FontPoint {
+        QPoint raw;
+        QPoint snapped;
+    };
+    FontPoint ToFont(const MouseInput& in, bool clamp) const;
+    HandleHit HandleAt(const CCharData& glyph, QPoint cursor) const;
+    void AutoRotate();
+    void AfterSelectionChange();
+
+    // Presses.
+    bool TripleClick(CCharData& glyph, const MouseInput& in);
+    bool CtrlPressOnSelection(CCharData& glyph, const MouseInput& in);
+    void PointPress(CCharData& glyph, int index, const MouseInput& in, const FontPoint& p);
+    int PullHandle(CCharData& glyph, int index);
+    void EmptySpacePress(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+
+    // Drags.
+    void PointDrag(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void PointRelease(CCharData& glyph, const MouseInput& in);
+    void SegmentRelease(CCharData& glyph);
+    void BandRelease(CCharData& glyph, const MouseInput& in);
+    void Hover(CCharData& glyph, const MouseInput& in);
+
+    // The selection box (MouseController_Box.cpp).
+    void BoxPress(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void BoxStep(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void BoxRelease(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void BoxMove(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void BoxScale(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void SetPreview(const GlyphRect& r);
+
+    // Double clicks.
+    void PointDoubleClick(CCharData& glyph, int index, const MouseInput& in);
+    bool SegmentAt(const CCharData& glyph, QPoint cursor, SegmentHit& hit, double wide = 10.0) const;
+
+    CMouseHost& m_host;
+    bool m_bTracking = false;
+    QPoint m_PressPoint;
+    QPoint m_LastPoint;
+    QPoint m_AnchorPoint;
+    std::optional<QPoint> m_AuxPoint;
+    QPoint m_LogicalPress;
+    int m_nHandle = HandleCode::None;
+    int m_nHandleType = 0;
+    QPoint m_GrabPoint;
+    QPoint m_PressRaw;
+    CCharData m_GlyphCopy;
+    std::vector<CGlyphPoint> m_PreDrag;
+    QPoint m_StrokeWidths {-1, -1};
+    bool m_bRubberBand = false;
+    QPoint m_BandCorner;
+    QPoint m_BandEnd;
+    bool m_bSegmentDrag = false;
+    bool m_bMoveWhole = false;
+    bool m_bChanged = false;
+    int m_nSegment = -1;
+    double m_SegmentParam = 0;
+    SegmentDragState m_SegmentCopy;
+    bool m_bCtrlSelectPending = false;
+    bool m_bCtrlDeselectPending = false;
+    int m_nCtrlSelectSegment = -1;
+    int m_nCtrlDeselectSegment = -1;
+    std::optional<uint64_t> m_LastDblClk;
+    int m_nDragPoint = -1;
+    bool m_bPointDrag = false;
+    GlyphRect m_Preview;
+    std::array<QPoint, 4> m_BoxPreview {};
+};
