@@ -16,6 +16,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <vector>
 
 class CFontBitmapDoc;
 class QAbstractScrollArea;
@@ -38,6 +39,9 @@ public:
     void FinishPendingOperations();
     void EnterSelectionMode();
     void CommitSelection();
+    // Drops the floating image into `target` as the selection lies; false
+    // when no selection floats.
+    bool CommitSelection(const CDib& source, CDib& target) const;
     void DrawTraceStep(int x0, int row0, int x1, int row1) override;
 
     // The magnification: a combo-box entry's handling (keeps the centre), and
@@ -79,6 +83,25 @@ public:
     QTimer* m_pointerTimer = nullptr;
     QMenu* m_popupMenu = nullptr;
 
+    // ---- Selection tools and whole-image transforms ----
+    bool m_bFreeForm = false;
+    bool m_bMoveUnrecorded = false;
+    bool m_bMarquee = false;
+    bool m_bTransparent = false;
+    bool m_bSelectionCapture = false; // a selection press took the mouse
+    bool m_bMovingSelection = false;
+    QPoint m_ptSelectionPress;        // logical
+    QRect m_rcMoveStart;
+    std::vector<QPoint> m_aLasso;     // pixels
+    CDib m_dibMask;
+    // The commands of the transform menu.
+    void OnFlipRotate();
+    void OnExpandShear();
+    void OnInvertColors();
+    void OnCanvasSize();
+    void OnClearAll();
+    void OnToggleTransparent();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -99,6 +122,15 @@ private:
     void RefreshCanvas();
     void OnPointerTimer();
     void AddToolCommands();
+    void AddTransformCommands();
+    bool SelectionPress(QPoint logical);
+    void SelectionDrag(QPoint logical);
+    void SelectionRelease(QPoint logical);
+    void ReleaseRectSelection(QPoint logical);
+    void ReleaseFreeFormSelection();
+    void RecordSelectionMove();
+    void PaintMarquee(QPainter& painter) const;
+    void AfterImageTransform(bool sizeChanged);
 
     QAbstractScrollArea* m_area = nullptr;
     QImage m_backBuffer;

@@ -93,6 +93,8 @@ bool CFontBitmapView::MousePress(QMouseEvent* event, bool rightButton)
     const QPoint device = event->position().toPoint();
     const QPoint logical = LogicalPointOf(device);
     UpdateCursor(logical);
+    if (IsSelectionTool(m_nTool))
+        return SelectionPress(logical);
     if (m_hcurCurrent != 283 && (m_nTool >= Eraser && m_nTool <= ZoomTool) && !Mapping().InImage(Mapping().PixelOf(logical))) {
         m_bPressOutside = true;
         return true;
@@ -111,6 +113,8 @@ void CFontBitmapView::MouseRelease(QMouseEvent* event, bool rightButton)
 {
     m_bPressOutside = false;
     CFontBitmapDoc* doc = GetDocument();
+    if (doc && m_bSelectionCapture)
+        SelectionRelease(LogicalPointOf(event->position().toPoint()));
     if (doc && m_tools.capture) {
         m_tools.Release(*doc, LogicalPointOf(event->position().toPoint()), ShiftHeld(event));
         RefreshCanvas();
@@ -130,6 +134,8 @@ void CFontBitmapView::MouseMove(QMouseEvent* event)
         m_pointerTimer->start();
     }
     CFontBitmapDoc* doc = GetDocument();
+    if (doc && m_bSelectionCapture)
+        SelectionDrag(logical);
     if (doc && m_tools.capture) {
         m_tools.Drag(*doc, logical, ShiftHeld(event));
         RefreshCanvas();
