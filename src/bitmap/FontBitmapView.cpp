@@ -102,6 +102,7 @@ CFontBitmapView::CFontBitmapView()
     }
     AddToolCommands();
     AddTransformCommands();
+    CreateTextEdit();
     // Undo and redo of the image, as the edit menu's keys do elsewhere.
     const std::pair<QKeySequence, unsigned> keys[] = {{QKeySequence::Undo, 57643}, {QKeySequence::Redo, 57644},
                                                       {QKeySequence(QStringLiteral("Ctrl+Y")), 57644}};
@@ -216,6 +217,7 @@ void CFontBitmapView::FinishPendingOperations()
         return;
     m_tools.CommitPolygon(*doc);
     m_tools.CommitCurve(*doc);
+    CommitText();
     CommitSelection();
     doc->m_bSelection = false;
     canvas()->update();
@@ -228,6 +230,7 @@ void CFontBitmapView::EnterSelectionMode()
         return;
     m_tools.CommitPolygon(*doc);
     m_tools.CommitCurve(*doc);
+    CommitText();
     doc->m_bSelection = false;
     m_bFreeForm = false;
     m_nTool = RectSelect;

@@ -8,6 +8,7 @@
 // events and paints.
 
 #include "bitmap/BitmapPaintTools.h"
+#include "bitmap/BitmapTextTool.h"
 #include "bitmap/BitmapViewMapping.h"
 #include "bitmap/FontBmpInfo.h"
 #include "platform/View.h"
@@ -16,10 +17,12 @@
 #include <QPoint>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CFontBitmapDoc;
 class QAbstractScrollArea;
+class QLineEdit;
 class QMenu;
 class QTimer;
 
@@ -102,6 +105,23 @@ public:
     void OnClearAll();
     void OnToggleTransparent();
 
+    // ---- Text tool ----
+    // Renders an open text box into the image (one undo step) and closes it.
+    void CommitText();
+    void SetTextStyle(int style, bool on);
+    void OnFontNameChange(const QString& face);
+    void OnFontSizeChange(int twips);
+    // The face and size the font bar shows.
+    std::pair<QString, int> GetTextFont() const { return {m_textFont.face, m_textFont.points}; }
+    // The edit font at the current zoom.
+    QFont EditFont() const;
+    QLineEdit* textEdit() const;
+    TextFontChoice m_textFont;
+    TextBox m_textBox;
+    bool m_bTextCapture = false;
+    // Shows (1) or hides (0) the frame's font bar; set by the frame.
+    std::function<void(int)> m_onShowToolPane;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -131,9 +151,15 @@ private:
     void RecordSelectionMove();
     void PaintMarquee(QPainter& painter) const;
     void AfterImageTransform(bool sizeChanged);
+    void CreateTextEdit();
+    void ApplyEditFont();
+    bool TextPress(QPoint logical);
+    void TextDrag(QPoint logical);
+    void TextRelease(QPoint logical);
 
     QAbstractScrollArea* m_area = nullptr;
     QImage m_backBuffer;
+    class CTransparentEdit* m_edit = nullptr;
 };
 
 // The cursor resource ids of the view: 283 move, 284 fill, 153 pen, 285

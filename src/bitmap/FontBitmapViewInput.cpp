@@ -99,6 +99,8 @@ bool CFontBitmapView::MousePress(QMouseEvent* event, bool rightButton)
         m_bPressOutside = true;
         return true;
     }
+    if (m_nTool == TextTool)
+        return rightButton || TextPress(logical);
     if (m_nTool == ZoomTool) {
         ZoomToolPress(device, !rightButton);
         return true;
@@ -115,6 +117,8 @@ void CFontBitmapView::MouseRelease(QMouseEvent* event, bool rightButton)
     CFontBitmapDoc* doc = GetDocument();
     if (doc && m_bSelectionCapture)
         SelectionRelease(LogicalPointOf(event->position().toPoint()));
+    if (doc && m_bTextCapture && !rightButton)
+        TextRelease(LogicalPointOf(event->position().toPoint()));
     if (doc && m_tools.capture) {
         m_tools.Release(*doc, LogicalPointOf(event->position().toPoint()), ShiftHeld(event));
         RefreshCanvas();
@@ -136,6 +140,8 @@ void CFontBitmapView::MouseMove(QMouseEvent* event)
     CFontBitmapDoc* doc = GetDocument();
     if (doc && m_bSelectionCapture)
         SelectionDrag(logical);
+    if (doc && m_bTextCapture)
+        TextDrag(logical);
     if (doc && m_tools.capture) {
         m_tools.Drag(*doc, logical, ShiftHeld(event));
         RefreshCanvas();

@@ -12,6 +12,7 @@
 #include "bitmap/CampusSizeDlg.h"
 #include "bitmap/FontBitmapDoc.h"
 #include "bitmap/FontBitmapView.h"
+#include "platform/ScreenDpi.h"
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 
@@ -44,6 +46,14 @@ std::vector<std::string> Rows(const CDib& image)
         rows.push_back(row);
     }
     return rows;
+}
+
+int64_t CountBlackPixels(const CDib& image)
+{
+    int64_t count = 0;
+    for (const std::string& row : Rows(image))
+        count += std::count(row.begin(), row.end(), '#');
+    return count;
 }
 
 // Runs `drive` on the modal dialog once it shows.
@@ -366,4 +376,40 @@ TEST_F(BitmapSelectionView, TheTransformMenuListsItsItemsAndTheKeysReachTheView)
     QTest::keyClick(view->canvas(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(doc->m_dib.IsWhite(5, 5, zeroDark));
     EXPECT_EQ(doc->m_undo.Count(), 3);
+}
+
+TEST_F(BitmapSelectionView, ATextBoxFloatsTheFontBarAndItsTextLandsInTheImageAtCommit)
+{
+    CScreenDpi::SetForTesting(96, 96);
+    ASSERT_TRUE(open(300, 200));
+    view->OnFontNameChange(QStringLiteral("DejaVu Sans"));
+    command(32950);
+    drag({{20, 150}, {200, 140}});
+    QLineEdit* edit = view->textEdit();
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_TRUE(frame->fontToolBar()->isVisible());
+    EXPECT_EQ(view->m_textBox, (TextBox{20, 54, 200, 150})) << "grown to one 72-point line of 96 rows";
+    QTest::keyClicks(edit, QStringLiteral("Ag"));
+    command(EraserTool);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_FALSE(frame->fontToolBar()->isVisible());
+    EXPECT_EQ(doc->m_undo.Count(), 2);
+    CDib expected = doc->m_dib;
+    expected.ClearAll();
+    TextFontChoice font = view->m_textFont;
+    RenderTextBlock(expected, view->m_textBox, QStringLiteral("Ag"), font.Font(96), false);
+    EXPECT_EQ(Rows(doc->m_dib), Rows(expected));
+    EXPECT_GT(CountBlackPixels(doc->m_dib), 100);
+
+    // Bold at 200 % keeps the edit field's doubled size; 10.5 points become 11.
+    view->SetZoomPercent(200);
+    command(32956);
+    EXPECT_TRUE(view->m_textFont.bold);
+    EXPECT_EQ(edit->font().pixelSize(), 192);
+    EXPECT_TRUE(edit->font().bold());
+    view->OnFontSizeChange(210);
+    EXPECT_EQ(view->m_textFont.points, 11);
+    EXPECT_EQ(TextFontChoice::Read().points, 11) << "stored";
+    EXPECT_TRUE(TextFontChoice::Read().bold);
+    CScreenDpi::SetForTesting(0, 0);
 }
