@@ -51,4 +51,6 @@ public:
 
     // The table of the main frame's active glyph frame.
     void RefreshActivePointTable(bool commitEdit) override;
+    bool HasEmbeddedBitmapWindow() const override;
+    void ToggleEmbeddedBitmapWindow() override;
 };

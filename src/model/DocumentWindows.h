@@ -152,6 +152,12 @@ public:
     // Refreshes it after an outline change; with commit, its pending edit is
     // applied first. Nothing when no glyph window shows its table.
     virtual void RefreshActivePointTable(bool commitEdit);
+
+    // ---- The embedded-bitmap window of the active glyph window ----
+    // Whether that glyph window has its window open (false by default), and
+    // closing it when open, else opening one (nothing by default).
+    virtual bool HasEmbeddedBitmapWindow() const;
+    virtual void ToggleEmbeddedBitmapWindow();
 };
 
 // The windows in force: the application's, or the quiet default.
