@@ -1,9 +1,15 @@
 #include "app/AppDocumentWindows.h"
 
 #include "app/ChildFrame.h"
+#include "app/ChildFrameEmbeddedBitmap.h"
 #include "app/DpiKinds.h"
 #include "app/MainFrame.h"
 #include "app/WindowPlacement.h"
+
+#include "app/MyApp.h"
+#include "platform/DocTemplate.h"
+#include "app/ChildFrame.h"
+
 #include "chartable/BushuRelationshipWnd.h"
 #include "chartable/CharTableWnd.h"
 #include "chartable/InputCodeDlg.h"
@@ -375,4 +381,38 @@ void CAppDocumentWindows::RunOptionSheet(CKivrelDoc& document, const EditOptionV
 {
     COptionSheet sheet(document, values, AfxGetMainWnd());
     sheet.DoModal();
+}
+
+namespace {
+
+// The glyph window the command is for: the active one, or the one whose
+// embedded-bitmap window is active.
+CChildFrame* ActiveGlyphFrame()
+{
+    const CMDIFrameWnd* main = AfxGetMainWnd();
+    QWidget* active = main ? main->MDIGetActive() : nullptr;
+    if (auto* embedded = dynamic_cast<CChildFrameEmbeddedBitmap*>(active))
+        return embedded->glyphFrame();
+    return dynamic_cast<CChildFrame*>(active);
+}
+
+} // namespace
+
+bool CAppDocumentWindows::HasEmbeddedBitmapWindow() const
+{
+    const CChildFrame* frame = ActiveGlyphFrame();
+    return frame && frame->m_pEmbeddedBitmapFrame;
+}
+
+void CAppDocumentWindows::ToggleEmbeddedBitmapWindow()
+{
+    CChildFrame* frame = ActiveGlyphFrame();
+    if (!frame)
+        return;
+    if (frame->m_pEmbeddedBitmapFrame) {
+        frame->m_pEmbeddedBitmapFrame->close();
+        return;
+    }
+    if (auto* app = dynamic_cast<CMyApp*>(AfxGetApp()); app && app->m_pEmbeddedBitmapTemplate)
+        app->m_pEmbeddedBitmapTemplate->OpenDocumentFile(QString(), true);
 }

@@ -53,4 +53,7 @@ public:
     void RefreshActivePointTable(bool commitEdit) override;
     // The editing-options sheet, modal over the main window.
     void RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values) override;
+
+    bool HasEmbeddedBitmapWindow() const override;
+    void ToggleEmbeddedBitmapWindow() override;
 };

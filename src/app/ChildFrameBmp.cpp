@@ -1,6 +1,7 @@
 #include "app/ChildFrameBmp.h"
 
 #include "app/BitmapFramePlacement.h"
+#include "app/ChildFrameBmpMenus.h"
 #include "app/DpiKinds.h"
 #include "app/MainFrame.h"
 #include "bitmap/FontBitmapDoc.h"
@@ -10,6 +11,7 @@
 #include "platform/WinApp.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+
+#include <cmath>
 
 namespace {
 
@@ -121,6 +125,9 @@ void CChildFrameBmp::OnCreateClient(CView* view)
         };
         m_toolStrip->SetView(bitmap);
     }
+    ConnectFontBoxes();
+    if (CMainFrame* frameOfMenus = mainFrame())
+        InstallBitmapFrameMenus(*frameOfMenus);
     m_idleUpdate = new QTimer(this);
     m_idleUpdate->setInterval(kIdleUpdateMs);
     connect(m_idleUpdate, &QTimer::timeout, this, &CChildFrameBmp::UpdateBarControls);
@@ -219,8 +226,12 @@ QToolBar* CChildFrameBmp::CreateFontToolBar()
     auto* bar = new QToolBar(this);
     bar->setObjectName(QString::number(kFontToolBarId));
     bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    bar->addWidget(new QFontComboBox(bar))->setToolTip(QStringLiteral("フォント"));
+    m_fontNameBox = new QFontComboBox(bar);
+    m_fontNameBox->setObjectName(QStringLiteral("33133"));
+    bar->addWidget(m_fontNameBox)->setToolTip(QStringLiteral("フォント"));
     auto* size = new QComboBox(bar);
+    size->setObjectName(QStringLiteral("33134"));
+    m_fontSizeBox = size;
     size->setEditable(true);
     for (int points : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
         size->addItem(QString::number(points));
@@ -245,6 +256,7 @@ void CChildFrameBmp::ShowToolPane(int flag)
         return;
     }
     const QPoint topLeft = widget() ? widget()->mapToGlobal(QPoint(10, -60)) : mapToGlobal(QPoint(10, -60));
+    ShowViewFont();
     m_fontToolBar->move(topLeft);
     m_fontToolBar->show();
 }
@@ -263,4 +275,37 @@ void CChildFrameBmp::resizeEvent(QResizeEvent* event)
     BitmapFramePlacement& placement = SharedBitmapFramePlacement();
     placement.width = uint32_t(frameGeometry().width());
     placement.height = uint32_t(frameGeometry().height());
+}
+
+void CChildFrameBmp::ConnectFontBoxes()
+{
+    CFontBitmapView* view = bitmapView();
+    if (!view || !m_fontNameBox)
+        return;
+    view->m_onShowToolPane = [this](int flag) { ShowToolPane(flag); };
+    connect(m_fontNameBox, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
+        if (CFontBitmapView* shown = bitmapView())
+            shown->OnFontNameChange(font.family());
+    });
+    auto sizeChosen = [this] {
+        bool ok = false;
+        const double points = m_fontSizeBox->currentText().trimmed().toDouble(&ok);
+        CFontBitmapView* shown = bitmapView();
+        if (ok && points > 0 && points < 10000 && shown)
+            shown->OnFontSizeChange(int(std::lround(points * 20)));
+    };
+    connect(m_fontSizeBox, &QComboBox::textActivated, this, sizeChosen);
+    connect(m_fontSizeBox->lineEdit(), &QLineEdit::editingFinished, this, sizeChosen);
+}
+
+void CChildFrameBmp::ShowViewFont()
+{
+    const CFontBitmapView* view = bitmapView();
+    if (!view || !m_fontNameBox)
+        return;
+    const auto [face, points] = view->GetTextFont();
+    const QSignalBlocker quietName(m_fontNameBox);
+    const QSignalBlocker quietSize(m_fontSizeBox);
+    m_fontNameBox->setCurrentFont(QFont(face));
+    m_fontSizeBox->setCurrentText(QString::number(points));
 }

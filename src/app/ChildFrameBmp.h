@@ -10,6 +10,7 @@
 class CFontBitmapView;
 class CImpBmpToolBarSubitem;
 class QComboBox;
+class QFontComboBox;
 class QMainWindow;
 class QTimer;
 class QToolBar;
@@ -43,6 +44,8 @@ public:
     QComboBox* zoomCombo() const { return m_zoomCombo; }
     QToolBar* bitmapToolBar() const { return m_bitmapToolBar; }
     QToolBar* fontToolBar() const { return m_fontToolBar; }
+    QFontComboBox* fontNameBox() const { return m_fontNameBox; }
+    QComboBox* fontSizeBox() const { return m_fontSizeBox; }
     // The option strip under the tool buttons.
     CImpBmpToolBarSubitem* toolStrip() const { return m_toolStrip; }
     QMainWindow* dockHost() const { return m_dockHost; }
@@ -62,12 +65,17 @@ private:
     QToolBar* CreateBitmapToolBar(int buttonPixels);
     QToolBar* CreateFontToolBar();
     void RunCommand(unsigned id);
+    // The font bar's boxes hand their choice to the view and show its font.
+    void ConnectFontBoxes();
+    void ShowViewFont();
 
     QMainWindow* m_dockHost = nullptr;
     QWidget* m_dialogBar = nullptr;
     QComboBox* m_zoomCombo = nullptr;
     QToolBar* m_bitmapToolBar = nullptr;
     QToolBar* m_fontToolBar = nullptr;
+    class QFontComboBox* m_fontNameBox = nullptr;
+    QComboBox* m_fontSizeBox = nullptr;
     QTimer* m_idleUpdate = nullptr;
     CImpBmpToolBarSubitem* m_toolStrip = nullptr;
 };

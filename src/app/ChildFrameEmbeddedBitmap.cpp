@@ -1,6 +1,9 @@
 #include "app/ChildFrameEmbeddedBitmap.h"
 
 #include "app/ChildFrame.h"
+#include "editor/KivrelView.h"
+#include "model/KivrelDoc.h"
+#include "platform/ScreenDpi.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/WinApp.h"
 
@@ -30,17 +33,41 @@ void CChildFrameEmbeddedBitmap::OnCreateClient(CView* view)
     if (m_pGlyphFrame)
         m_pGlyphFrame->m_pEmbeddedBitmapFrame = this;
 
+    m_source.font = [this]() -> const CKivrelDoc* {
+        const CKivrelView* glyphView = m_pGlyphFrame ? m_pGlyphFrame->GetEditView() : nullptr;
+        return glyphView ? qobject_cast<const CKivrelDoc*>(glyphView->GetDocument()) : nullptr;
+    };
+    m_source.glyph = [this] {
+        const CKivrelView* glyphView = m_pGlyphFrame ? m_pGlyphFrame->GetEditView() : nullptr;
+        return glyphView ? glyphView->m_nGlyph : -1;
+    };
+    m_view = dynamic_cast<CEmbeddedBitmapEditView*>(view);
+    if (m_view)
+        m_view->SetSource(&m_source);
+
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
-    // The strike table comes with the bitmap subsystem; its pane keeps its place.
-    auto* table = new QWidget(m_splitter);
-    table->setFixedWidth(kTablePaneWidth);
-    m_splitter->addWidget(table);
+    m_table = new CEmbeddedBitmapTableView(m_source, m_splitter);
+    m_table->setFixedWidth(CScreenDpi::ScaleX(kTablePaneWidth));
+    m_table->m_onSelectionChanged = [this] {
+        if (m_view)
+            m_view->update();
+    };
+    m_splitter->addWidget(m_table);
     m_splitter->addWidget(view);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->handle(1)->setEnabled(false);
     setWidget(m_splitter);
     SetActiveView(view);
+}
+
+void CChildFrameEmbeddedBitmap::paintEvent(QPaintEvent* event)
+{
+    CTabbedChildFrame::paintEvent(event);
+    if (m_table)
+        m_table->viewport()->update();
+    if (m_view)
+        m_view->update();
 }
 
 void CChildFrameEmbeddedBitmap::closeEvent(QCloseEvent* event)

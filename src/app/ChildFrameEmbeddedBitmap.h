@@ -6,6 +6,7 @@
 // with itself, and forgets it when it closes first.
 
 #include "app/TabbedChildFrame.h"
+#include "bitmap/EmbeddedBitmapViews.h"
 
 #include <QPointer>
 
@@ -26,15 +27,23 @@ public:
 
     CChildFrame* glyphFrame() const { return m_pGlyphFrame; }
     QSplitter* splitter() const { return m_splitter; }
-    // The strike chosen in the table, which the bitmap view shows.
-    int m_nSelectedStrike = 0;
+    // The font, the followed glyph and the strike chosen in the table,
+    // which the bitmap view shows.
+    EmbeddedBitmapSource m_source;
+    int& m_nSelectedStrike = m_source.selectedStrike;
+    CEmbeddedBitmapTableView* tableView() const { return m_table; }
+    CEmbeddedBitmapEditView* editView() const { return m_view; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The main frame repaints the window when its glyph window shows another glyph.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ForgetGlyphFrame();
 
     QPointer<CChildFrame> m_pGlyphFrame;
     QSplitter* m_splitter = nullptr;
+    CEmbeddedBitmapTableView* m_table = nullptr;
+    CEmbeddedBitmapEditView* m_view = nullptr;
 };

@@ -120,6 +120,9 @@ void InstallGlyphFrameMenus(CMainFrame& main)
     view->addSeparator();
     for (const MenuItem& item : kDisplaySwitches)
         addItem(main, view, item);
+    // The glyph's embedded bitmaps, when the font has them.
+    view->addSeparator();
+    addItem(main, view, {32876, "ビットマップフォント(&B)", ""});
 
     QMenu* tools = menuTitled(*bar, QStringLiteral("ツール(&T)"), window);
     QMenu* drawing = tools->addMenu(QStringLiteral("描画ツールバー(&T)"));

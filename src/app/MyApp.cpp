@@ -8,6 +8,7 @@
 #include "app/ChildFrame.h"
 #include "app/ChildFrameBmp.h"
 #include "app/ChildFrameEmbeddedBitmap.h"
+#include "bitmap/EmbeddedBitmapViews.h"
 #include "app/ChildFramePlacement.h"
 #include "app/InstanceArranger.h"
 #include "app/MainFrame.h"
@@ -163,7 +164,7 @@ void CMyApp::AddDocTemplates()
     AddDocTemplate(std::move(fontTemplate));
     InstallAppBitmapTraceHost();
     AddDocTemplate(CDocTemplate::Make<CFontBitmapDoc, CChildFrameBmp, CFontBitmapView>(IDR_BITMAPTYPE));
-    auto embeddedTemplate = CDocTemplate::Make<CDocument, CChildFrameEmbeddedBitmap, CView>(IDR_EMBEDDEDBITMAPTYPE);
+    auto embeddedTemplate = CDocTemplate::Make<CEmbeddedBitmapDoc, CChildFrameEmbeddedBitmap, CEmbeddedBitmapEditView>(IDR_EMBEDDEDBITMAPTYPE);
     m_pEmbeddedBitmapTemplate = embeddedTemplate.get();
     AddDocTemplate(std::move(embeddedTemplate));
 }

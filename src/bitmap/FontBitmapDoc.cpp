@@ -1,6 +1,8 @@
 #include "bitmap/FontBitmapDoc.h"
 
+#include "bitmap/BitmapSelection.h"
 #include "bitmap/BmpOptionDlg.h"
+#include "bitmap/FontBitmapView.h"
 #include "bitmap/MonochromeImageLoad.h"
 #include "bitmap/TracedContourFit.h"
 #include "bitmap/TracedImport.h"
@@ -23,6 +25,7 @@ BitmapTraceHost* g_host = &g_quietHost;
 CFontBitmapDoc::CFontBitmapDoc() : m_settings(TraceSettings::Read())
 {
     AddCommands();
+    AddSelectionCommands();
 }
 
 // The window's menu and the buttons of its bar reach the document here.
@@ -272,26 +275,29 @@ bool CFontBitmapDoc::PasteImage(const QImage& picture)
     CDib pasted;
     if (!MonochromeFromImage(picture, pasted))
         return false;
+    CFontBitmapView* view = PaintView();
+    // An earlier floating selection lands where it lies first.
+    if (view)
+        view->CommitSelection();
     const int w = pasted.Width();
     const int h = pasted.Height();
     if (w > m_dib.Width() || h > m_dib.Height())
         m_dib.ResizeCanvas(std::max(w, m_dib.Width()), std::max(h, m_dib.Height()));
+    if (view)
+        view->EnterSelectionMode();
     m_dibSelection = std::move(pasted);
     const int top = std::max(0, m_dib.Height() - h);
     m_rcSelection = QRect(0, top, w, h);
     m_bSelection = true;
     // The snapshot holds the image as it will look once the paste is placed.
     CDib placed(m_dib);
-    const bool zeroDark = placed.IsIndexZeroDark();
-    const bool pastedZeroDark = m_dibSelection.IsIndexZeroDark();
-    for (int row = 0; row < h; ++row)
-        for (int x = 0; x < w; ++x) {
-            if (m_dibSelection.IsBlack(x, row, pastedZeroDark))
-                placed.SetBlack(x, top + row, zeroDark);
-            else
-                placed.SetWhite(x, top + row, zeroDark);
-        }
+    if (view)
+        view->CommitSelection(m_dibSelection, placed);
+    else
+        DropSelection(m_dibSelection, placed, m_rcSelection, false, nullptr);
     m_undo.Push(placed);
+    if (view)
+        view->UpdateScrollSizes();
     UpdateAllViews(nullptr);
     return true;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CFontBitmapDoc;
+class CFontBitmapView;
 
 class BitmapTraceHost {
 public:
@@ -71,6 +72,14 @@ public:
     // The options dialog with the current settings; OK applies them.
     void OnTraceOptions();
 
+    // ---- The selection's clipboard commands ----
+    // Cut copies the floating selection and discards it; clear discards it;
+    // select all lifts the whole image. Each goes through the paint view.
+    void OnEditCut();
+    void OnEditClear();
+    void OnEditSelectAll();
+    CFontBitmapView* PaintView() const;
+
     void PushUndoSnapshot(const CDib& image) { m_undo.Push(image); }
     void ReplaceLastSnapshot(const CDib& image) { m_undo.ReplaceLast(image); }
 
@@ -89,6 +98,7 @@ public:
 
 private:
     void AddCommands();
+    void AddSelectionCommands();
     bool TraceImage();
     void FitAndClean();
     void SetDarkEntry(uint8_t level);

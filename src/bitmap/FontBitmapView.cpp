@@ -101,6 +101,8 @@ CFontBitmapView::CFontBitmapView()
         });
     }
     AddToolCommands();
+    AddTransformCommands();
+    CreateTextEdit();
     // Undo and redo of the image, as the edit menu's keys do elsewhere.
     const std::pair<QKeySequence, unsigned> keys[] = {{QKeySequence::Undo, 57643}, {QKeySequence::Redo, 57644},
                                                       {QKeySequence(QStringLiteral("Ctrl+Y")), 57644}};
@@ -215,6 +217,7 @@ void CFontBitmapView::FinishPendingOperations()
         return;
     m_tools.CommitPolygon(*doc);
     m_tools.CommitCurve(*doc);
+    CommitText();
     CommitSelection();
     doc->m_bSelection = false;
     canvas()->update();
@@ -227,32 +230,13 @@ void CFontBitmapView::EnterSelectionMode()
         return;
     m_tools.CommitPolygon(*doc);
     m_tools.CommitCurve(*doc);
+    CommitText();
     doc->m_bSelection = false;
+    m_bFreeForm = false;
     m_nTool = RectSelect;
     canvas()->update();
     if (m_onOptionsChanged)
         m_onOptionsChanged();
-}
-
-void CFontBitmapView::CommitSelection()
-{
-    CFontBitmapDoc* doc = GetDocument();
-    if (!doc || !doc->m_bSelection || doc->m_dibSelection.IsEmpty())
-        return;
-    const CDib& floating = doc->m_dibSelection;
-    const bool zeroDark = doc->m_dib.IsIndexZeroDark();
-    const bool floatingZeroDark = floating.IsIndexZeroDark();
-    const QRect& r = doc->m_rcSelection;
-    for (int row = 0; row < floating.Height(); ++row)
-        for (int x = 0; x < floating.Width(); ++x) {
-            const int ix = r.left() + x, iy = r.top() + row;
-            if (ix < 0 || iy < 0 || ix >= doc->m_dib.Width() || iy >= doc->m_dib.Height())
-                continue;
-            if (floating.IsBlack(x, row, floatingZeroDark))
-                doc->m_dib.SetBlack(ix, iy, zeroDark);
-            else
-                doc->m_dib.SetWhite(ix, iy, zeroDark);
-        }
 }
 
 void CFontBitmapView::DrawTraceStep(int, int, int, int)

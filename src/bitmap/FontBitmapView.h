@@ -8,6 +8,7 @@
 // events and paints.
 
 #include "bitmap/BitmapPaintTools.h"
+#include "bitmap/BitmapTextTool.h"
 #include "bitmap/BitmapViewMapping.h"
 #include "bitmap/FontBmpInfo.h"
 #include "platform/View.h"
@@ -16,9 +17,12 @@
 #include <QPoint>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CFontBitmapDoc;
 class QAbstractScrollArea;
+class QLineEdit;
 class QMenu;
 class QTimer;
 
@@ -38,6 +42,9 @@ public:
     void FinishPendingOperations();
     void EnterSelectionMode();
     void CommitSelection();
+    // Drops the floating image into `target` as the selection lies; false
+    // when no selection floats.
+    bool CommitSelection(const CDib& source, CDib& target) const;
     void DrawTraceStep(int x0, int row0, int x1, int row1) override;
 
     // The magnification: a combo-box entry's handling (keeps the centre), and
@@ -79,6 +86,42 @@ public:
     QTimer* m_pointerTimer = nullptr;
     QMenu* m_popupMenu = nullptr;
 
+    // ---- Selection tools and whole-image transforms ----
+    bool m_bFreeForm = false;
+    bool m_bMoveUnrecorded = false;
+    bool m_bMarquee = false;
+    bool m_bTransparent = false;
+    bool m_bSelectionCapture = false; // a selection press took the mouse
+    bool m_bMovingSelection = false;
+    QPoint m_ptSelectionPress;        // logical
+    QRect m_rcMoveStart;
+    std::vector<QPoint> m_aLasso;     // pixels
+    CDib m_dibMask;
+    // The commands of the transform menu.
+    void OnFlipRotate();
+    void OnExpandShear();
+    void OnInvertColors();
+    void OnCanvasSize();
+    void OnClearAll();
+    void OnToggleTransparent();
+
+    // ---- Text tool ----
+    // Renders an open text box into the image (one undo step) and closes it.
+    void CommitText();
+    void SetTextStyle(int style, bool on);
+    void OnFontNameChange(const QString& face);
+    void OnFontSizeChange(int twips);
+    // The face and size the font bar shows.
+    std::pair<QString, int> GetTextFont() const { return {m_textFont.face, m_textFont.points}; }
+    // The edit font at the current zoom.
+    QFont EditFont() const;
+    QLineEdit* textEdit() const;
+    TextFontChoice m_textFont;
+    TextBox m_textBox;
+    bool m_bTextCapture = false;
+    // Shows (1) or hides (0) the frame's font bar; set by the frame.
+    std::function<void(int)> m_onShowToolPane;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -99,9 +142,24 @@ private:
     void RefreshCanvas();
     void OnPointerTimer();
     void AddToolCommands();
+    void AddTransformCommands();
+    bool SelectionPress(QPoint logical);
+    void SelectionDrag(QPoint logical);
+    void SelectionRelease(QPoint logical);
+    void ReleaseRectSelection(QPoint logical);
+    void ReleaseFreeFormSelection();
+    void RecordSelectionMove();
+    void PaintMarquee(QPainter& painter) const;
+    void AfterImageTransform(bool sizeChanged);
+    void CreateTextEdit();
+    void ApplyEditFont();
+    bool TextPress(QPoint logical);
+    void TextDrag(QPoint logical);
+    void TextRelease(QPoint logical);
 
     QAbstractScrollArea* m_area = nullptr;
     QImage m_backBuffer;
+    class CTransparentEdit* m_edit = nullptr;
 };
 
 // The cursor resource ids of the view: 283 move, 284 fill, 153 pen, 285

@@ -93,10 +93,14 @@ bool CFontBitmapView::MousePress(QMouseEvent* event, bool rightButton)
     const QPoint device = event->position().toPoint();
     const QPoint logical = LogicalPointOf(device);
     UpdateCursor(logical);
+    if (IsSelectionTool(m_nTool))
+        return SelectionPress(logical);
     if (m_hcurCurrent != 283 && (m_nTool >= Eraser && m_nTool <= ZoomTool) && !Mapping().InImage(Mapping().PixelOf(logical))) {
         m_bPressOutside = true;
         return true;
     }
+    if (m_nTool == TextTool)
+        return rightButton || TextPress(logical);
     if (m_nTool == ZoomTool) {
         ZoomToolPress(device, !rightButton);
         return true;
@@ -111,6 +115,10 @@ void CFontBitmapView::MouseRelease(QMouseEvent* event, bool rightButton)
 {
     m_bPressOutside = false;
     CFontBitmapDoc* doc = GetDocument();
+    if (doc && m_bSelectionCapture)
+        SelectionRelease(LogicalPointOf(event->position().toPoint()));
+    if (doc && m_bTextCapture && !rightButton)
+        TextRelease(LogicalPointOf(event->position().toPoint()));
     if (doc && m_tools.capture) {
         m_tools.Release(*doc, LogicalPointOf(event->position().toPoint()), ShiftHeld(event));
         RefreshCanvas();
@@ -130,6 +138,10 @@ void CFontBitmapView::MouseMove(QMouseEvent* event)
         m_pointerTimer->start();
     }
     CFontBitmapDoc* doc = GetDocument();
+    if (doc && m_bSelectionCapture)
+        SelectionDrag(logical);
+    if (doc && m_bTextCapture)
+        TextDrag(logical);
     if (doc && m_tools.capture) {
         m_tools.Drag(*doc, logical, ShiftHeld(event));
         RefreshCanvas();

@@ -35,6 +35,7 @@ void CFontBitmapView::Paint(QPainter& painter, const QRect& clip)
         return;
     PaintSurround(painter);
     PaintImage(painter);
+    PaintMarquee(painter);
     if (!IsTraceBusy() && m_hcurCurrent != 0)
         PaintToolOutline(painter);
     PaintTraceOverlay(painter);
@@ -73,7 +74,15 @@ void CFontBitmapView::PaintImage(QPainter& painter) const
     const QRect& r = doc->m_rcSelection;
     const CDib& floating = doc->m_dibSelection;
     const QPoint at = DevicePointOf({mapping.Scaled(r.left()), mapping.Scaled(r.top() + floating.Height())});
-    floating.Draw(painter, at.x(), at.y(), mapping.Scaled(floating.Width()), mapping.Scaled(floating.Height()));
+    // The floating pixels as they would be dropped: transparency and the
+    // free-form mask decide which white pixels cover the image.
+    CDib composed(shown);
+    if (CommitSelection(floating, composed)) {
+        painter.save();
+        painter.setClipRect(QRect(topLeft, QSize(width, height)), Qt::IntersectClip);
+        composed.Draw(painter, topLeft.x(), topLeft.y(), width, height);
+        painter.restore();
+    }
     painter.save();
     painter.setPen(QPen(kSelectionFrame, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);

@@ -59,12 +59,13 @@ public:
 
     // The points a cubic Bezier is drawn through.
     static std::vector<QPoint> FlattenBezier(const std::array<QPoint, 4>& control);
+    // The inside of the polygon by the alternate rule, without its outline.
+    void FillPolygonInside(const std::vector<QPoint>& points, bool white);
 
 private:
     void FillSpan(int y, int x0, int x1, bool white);
     void ThinLine(QPoint from, QPoint to);
     void WideLine(QPoint from, QPoint to, int width);
-    void FillPolygonInside(const std::vector<QPoint>& points, bool white);
     template <class Visit>
     void WalkLine(QPoint from, QPoint to, Visit visit);
 

@@ -152,6 +152,8 @@ void CDocumentWindows::MakeCharListText(CKivrelDoc&) {}
 // ---- The point table ----
 
 void CDocumentWindows::RefreshActivePointTable(bool) {}
+bool CDocumentWindows::HasEmbeddedBitmapWindow() const { return false; }
+void CDocumentWindows::ToggleEmbeddedBitmapWindow() {}
 
 void RefreshActivePointTable()
 {

@@ -159,6 +159,13 @@ public:
     // m_PendingOptions and post WM_USER+107 to the main window. The default
     // shows nothing.
     virtual void RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values);
+
+
+    // ---- The embedded-bitmap window of the active glyph window ----
+    // Whether that glyph window has its window open (false by default), and
+    // closing it when open, else opening one (nothing by default).
+    virtual bool HasEmbeddedBitmapWindow() const;
+    virtual void ToggleEmbeddedBitmapWindow();
 };
 
 // The windows in force: the application's, or the quiet default.

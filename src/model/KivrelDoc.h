@@ -464,6 +464,13 @@ public:
     void LoadAllGlyphs(FontFileView& file);
     bool GlyphHasOutline(uint16_t glyph, FontFileView& file);
 
+    // ---- Embedded-bitmap window (KivrelDoc_EmbeddedBitmaps.cpp) ----
+    // Command 32876: the active glyph window's embedded-bitmap window, offered
+    // only when the font has both bitmap tables.
+    void ToggleEmbeddedBitmapWindow();
+    bool HasEmbeddedBitmapTables() const;
+    void AddEmbeddedBitmapCommands();
+
     // Embedded bitmaps (EBLC, EBDT); a reader whose table is absent changes nothing.
     void ReadEBLCTable(const ByteReader& file);
     void ReadEBDTTable(const ByteReader& file);

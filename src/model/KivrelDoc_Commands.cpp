@@ -42,6 +42,7 @@ void RepaintCharTable()
 
 void CKivrelDoc::AddDocumentCommands()
 {
+    AddEmbeddedBitmapCommands();
     OnCommand(ID_FILE_PRINT, [this] {
         if (CGlyphViewLink* view = GetActiveEditView(); view && !m_bType1Mode)
             view->DoPrintGlyphs();

@@ -1,0 +1,415 @@
+// The bitmap window's selection tools and whole-image transforms as a user
+// meets them: drags on the real view lift, move and drop pixels with one
+// undo step per lifted selection; the transform menu's dialogs, driven
+// through their widgets, change the image and its scroll sizes; the
+// clipboard commands of the document float and lift selections.
+
+#include "common/MainWindowFixture.h"
+
+#include "app/ChildFrameBmp.h"
+#include "bitmap/BmpExpandShearDlg.h"
+#include "bitmap/BmpRotateDlg.h"
+#include "bitmap/CampusSizeDlg.h"
+#include "bitmap/FontBitmapDoc.h"
+#include "bitmap/FontBitmapView.h"
+#include "platform/ScreenDpi.h"
+
+#include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+
+namespace {
+
+enum : unsigned {
+    FreeFormTool = 32939, RectTool = 32940, EraserTool = 32941, FlipRotate = 32962, ExpandShear = 32963,
+    CanvasSize = 32965, Opaque = 32967, Undo = 57643, Cut = 57635, Copy = 57634, SelectAll = 57642,
+};
+
+std::vector<std::string> Rows(const CDib& image)
+{
+    std::vector<std::string> rows;
+    const bool zeroDark = image.IsIndexZeroDark();
+    for (int y = 0; y < image.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.Width(); ++x)
+            row += image.IsBlack(x, y, zeroDark) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int64_t CountBlackPixels(const CDib& image)
+{
+    int64_t count = 0;
+    for (const std::string& row : Rows(image))
+        count += std::count(row.begin(), row.end(), '#');
+    return count;
+}
+
+// Runs `drive` on the modal dialog once it shows.
+void WhenModal(const std::function<void(QWidget*)>& drive)
+{
+    QTimer::singleShot(0, [drive] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            WhenModal(drive);
+            return;
+        }
+        drive(dialog);
+    });
+}
+
+class BitmapSelectionView : public MainWindowTest {
+protected:
+    bool open(int width, int height, bool black = false)
+    {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(black ? Qt::black : Qt::white);
+        const QString path = m_dir.filePath(QStringLiteral("picture%1.png").arg(++m_opened));
+        if (!picture.save(path, "PNG") || !main().OpenBitmapDocument(path))
+            return false;
+        settle();
+        frame = dynamic_cast<CChildFrameBmp*>(main().MDIGetActive());
+        view = frame ? frame->bitmapView() : nullptr;
+        doc = view ? view->GetDocument() : nullptr;
+        return doc != nullptr;
+    }
+    void command(unsigned id) { frame->OnCmdMsg(id, CmdCode::Command, nullptr); }
+    QPoint at(QPoint logical) const { return view->DevicePointOf(logical); }
+    void move(QPoint logical)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at(logical)), view->canvas()->mapToGlobal(QPointF(at(logical))),
+                          Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(view->canvas(), &event);
+    }
+    void drag(const std::vector<QPoint>& path)
+    {
+        move(path.front());
+        QTest::mousePress(view->canvas(), Qt::LeftButton, {}, at(path.front()));
+        for (size_t i = 1; i < path.size(); ++i)
+            move(path[i]);
+        QTest::mouseRelease(view->canvas(), Qt::LeftButton, {}, at(path.back()));
+    }
+    void paint(int x, int row, bool black = true)
+    {
+        const bool zeroDark = doc->m_dib.IsIndexZeroDark();
+        black ? doc->m_dib.SetBlack(x, row, zeroDark) : doc->m_dib.SetWhite(x, row, zeroDark);
+    }
+    void paintColumns(int x0, int x1, int row0, int row1)
+    {
+        for (int row = row0; row <= row1; ++row)
+            for (int x = x0; x <= x1; ++x)
+                paint(x, row);
+    }
+    void fixImage() { doc->m_undo.Reset(doc->m_dib); }
+    std::optional<int> checkOf(unsigned id)
+    {
+        CCmdUI ui(id);
+        frame->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        return ui.check();
+    }
+
+    CChildFrameBmp* frame = nullptr;
+    CFontBitmapView* view = nullptr;
+    CFontBitmapDoc* doc = nullptr;
+    int m_opened = 0;
+};
+
+} // namespace
+
+TEST_F(BitmapSelectionView, TwoMovesOfOneSelectionShareOneUndoStep)
+{
+    ASSERT_TRUE(open(30, 20));
+    paintColumns(2, 4, 2, 4);
+    paint(3, 3, false);
+    fixImage();
+    const auto before = Rows(doc->m_dib);
+    command(RectTool);
+    drag({{2, 2}, {3, 3}, {4, 4}});
+    ASSERT_TRUE(doc->m_bSelection);
+    EXPECT_EQ(doc->m_rcSelection, QRect(2, 2, 3, 3));
+    drag({{3, 3}, {6, 3}, {8, 3}});
+    EXPECT_EQ(doc->m_rcSelection, QRect(7, 2, 3, 3));
+    drag({{8, 3}, {13, 3}});
+    EXPECT_EQ(doc->m_rcSelection, QRect(12, 2, 3, 3));
+    EXPECT_EQ(doc->m_undo.Count(), 2);
+    command(Undo);
+    EXPECT_FALSE(doc->m_bSelection);
+    EXPECT_EQ(Rows(doc->m_dib), before);
+}
+
+TEST_F(BitmapSelectionView, ATransparentDropKeepsBlackUnderWhiteAndAnOpaqueOneWhitensIt)
+{
+    for (const bool transparent : {true, false}) {
+        ASSERT_TRUE(open(30, 20));
+        paint(3, 3);          // one black pixel in the white 3 x 3 to lift
+        paintColumns(10, 12, 0, 19);
+        fixImage();
+        command(RectTool);
+        if (transparent)
+            command(Opaque);
+        EXPECT_EQ(checkOf(Opaque), transparent ? 0 : 1);
+        drag({{2, 2}, {4, 4}});
+        drag({{3, 3}, {11, 3}});
+        command(EraserTool); // drops the selection
+        EXPECT_FALSE(doc->m_bSelection);
+        const bool zeroDark = doc->m_dib.IsIndexZeroDark();
+        for (int row = 2; row <= 4; ++row)
+            for (int x = 10; x <= 12; ++x)
+                EXPECT_EQ(doc->m_dib.IsBlack(x, row, zeroDark), transparent || (x == 11 && row == 3))
+                    << x << "," << row << (transparent ? " transparent" : " opaque");
+        EXPECT_TRUE(doc->m_dib.IsWhite(3, 3, zeroDark)) << "lifted";
+    }
+}
+
+TEST_F(BitmapSelectionView, FreeFormNeedsThreePointsAndDropsWhiteOnlyInsideItsOutline)
+{
+    ASSERT_TRUE(open(40, 30));
+    paintColumns(20, 39, 0, 29);
+    fixImage();
+    const auto before = Rows(doc->m_dib);
+    command(FreeFormTool);
+    drag({{2, 2}, {12, 12}});
+    EXPECT_FALSE(doc->m_bSelection) << "two points";
+    EXPECT_EQ(Rows(doc->m_dib), before);
+    // A white triangle lifted and dropped onto the black half.
+    drag({{2, 2}, {14, 2}, {2, 14}});
+    ASSERT_TRUE(doc->m_bSelection);
+    const QRect lifted = doc->m_rcSelection;
+    EXPECT_EQ(lifted, QRect(2, 2, 12, 12));
+    drag({{4, 4}, {26, 4}});
+    command(EraserTool);
+    const bool zeroDark = doc->m_dib.IsIndexZeroDark();
+    int whitened = 0;
+    for (int row = 2; row < 14; ++row)
+        for (int x = 24; x < 36; ++x) {
+            const bool inside = view->m_dibMask.IsBlack(x - 24, row - 2, view->m_dibMask.IsIndexZeroDark());
+            EXPECT_EQ(doc->m_dib.IsWhite(x, row, zeroDark), inside) << x << "," << row;
+            whitened += inside;
+        }
+    EXPECT_GT(whitened, 40);
+    EXPECT_LT(whitened, 12 * 12 - 40) << "only the triangle, not its box";
+}
+
+TEST_F(BitmapSelectionView, ADragMissingTheImageOrStartingInItsLastColumnSelectsAndChangesNothing)
+{
+    ASSERT_TRUE(open(60, 40, true));
+    fixImage();
+    const auto before = Rows(doc->m_dib);
+    command(RectTool);
+    for (const std::vector<QPoint>& path :
+         {std::vector<QPoint>{{70, 10}, {80, 20}}, {{59, 10}, {70, 20}}, {{10, 45}, {20, 60}}, {{10, 10}, {10, 20}}}) {
+        drag(path);
+        EXPECT_FALSE(doc->m_bSelection) << path.front().x() << "," << path.front().y();
+        EXPECT_EQ(Rows(doc->m_dib), before);
+        EXPECT_EQ(doc->m_undo.Count(), 1);
+    }
+}
+
+TEST_F(BitmapSelectionView, RotatingSwapsTheSidesAndTheScrollSizesAndAFlipKeepsThem)
+{
+    ASSERT_TRUE(open(10, 20));
+    WhenModal([](QWidget* w) {
+        auto* dialog = qobject_cast<CBmpRotateDlg*>(w);
+        dialog->operationRadio(2)->click();
+        dialog->angleRadio(0)->click();
+        dialog->accept();
+    });
+    command(FlipRotate);
+    EXPECT_EQ(doc->m_dib.GetSize(), QSize(20, 10));
+    EXPECT_EQ(view->Mapping().ScrollSize().width() - view->Mapping().ScrollSize().height(), 10);
+    EXPECT_EQ(doc->m_undo.Count(), 2);
+
+    ASSERT_TRUE(open(150, 300));
+    view->SetZoomPercent(400);
+    QScrollBar* h = view->scrollArea()->horizontalScrollBar();
+    QScrollBar* v = view->scrollArea()->verticalScrollBar();
+    const int hBefore = h->maximum(), vBefore = v->maximum();
+    WhenModal([](QWidget* w) { qobject_cast<CBmpRotateDlg*>(w)->accept(); }); // flip left-right
+    command(FlipRotate);
+    EXPECT_EQ(h->maximum(), hBefore);
+    EXPECT_EQ(v->maximum(), vBefore);
+    WhenModal([](QWidget* w) {
+        auto* dialog = qobject_cast<CBmpRotateDlg*>(w);
+        dialog->operationRadio(2)->click();
+        dialog->angleRadio(2)->click();
+        dialog->accept();
+    });
+    command(FlipRotate);
+    EXPECT_EQ(doc->m_dib.GetSize(), QSize(300, 150));
+    EXPECT_GT(h->maximum(), hBefore);
+    EXPECT_LT(v->maximum(), vBefore);
+}
+
+TEST_F(BitmapSelectionView, StretchAndSkewTogetherScaleFirstThenShear)
+{
+    ASSERT_TRUE(open(20, 16));
+    paintColumns(3, 8, 2, 12);
+    fixImage();
+    CDib expected(doc->m_dib);
+    expected.ScaleWidth(200);
+    expected.ScaleHeight(200);
+    expected.ShearHorizontal(45);
+    expected.ShearVertical(45);
+    WhenModal([](QWidget* w) {
+        auto* dialog = qobject_cast<CBmpExpandShearDlg*>(w);
+        const char* values[] = {"200", "200", "45", "45"};
+        for (int i = 0; i < 4; ++i)
+            dialog->field(i)->setText(QString::fromLatin1(values[i]));
+        dialog->accept();
+    });
+    command(ExpandShear);
+    EXPECT_EQ(doc->m_dib.GetSize(), expected.GetSize());
+    EXPECT_EQ(Rows(doc->m_dib), Rows(expected));
+}
+
+TEST_F(BitmapSelectionView, TheCanvasDialogShowsTheSizeAndRefusesWhatIsNoSideLength)
+{
+    ASSERT_TRUE(open(60, 40));
+    QStringList shown;
+    std::vector<QString> messages;
+    WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<CCampusSizeDlg*>(w);
+        shown << dialog->widthField()->text() << dialog->heightField()->text();
+        for (const char* bad : {"0", "10001", "abc"}) {
+            dialog->widthField()->setText(QString::fromLatin1(bad));
+            dialog->accept();
+            messages.push_back(MessageRecorder::instance().last().text);
+        }
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->widthField()->setText(QStringLiteral("80"));
+        dialog->heightField()->setText(QStringLiteral("30"));
+        dialog->accept();
+    });
+    command(CanvasSize);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("60"), QStringLiteral("40")}));
+    EXPECT_EQ(messages, (std::vector<QString>{QStringLiteral("1 から 10000 までの整数を入力してください。"),
+                                              QStringLiteral("1 から 10000 までの整数を入力してください。"),
+                                              QStringLiteral("正の整数を入力してください。")}));
+    EXPECT_EQ(doc->m_dib.GetSize(), QSize(80, 30));
+}
+
+TEST_F(BitmapSelectionView, ACancelledDialogHasStillDroppedTheSelection)
+{
+    ASSERT_TRUE(open(30, 20));
+    paintColumns(2, 4, 2, 4);
+    fixImage();
+    command(RectTool);
+    drag({{2, 2}, {4, 4}});
+    drag({{3, 3}, {13, 3}});
+    ASSERT_TRUE(doc->m_bSelection);
+    WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    command(CanvasSize);
+    EXPECT_FALSE(doc->m_bSelection);
+    const bool zeroDark = doc->m_dib.IsIndexZeroDark();
+    EXPECT_TRUE(doc->m_dib.IsBlack(13, 3, zeroDark));
+    EXPECT_TRUE(doc->m_dib.IsWhite(3, 3, zeroDark));
+    EXPECT_EQ(doc->m_dib.GetSize(), QSize(30, 20));
+}
+
+TEST_F(BitmapSelectionView, AWiderPasteGrowsToTheRightAndFloatsAtTheTopLeftWithTheRectangleTool)
+{
+    ASSERT_TRUE(open(30, 20));
+    command(EraserTool);
+    QImage picture(40, 6, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QGuiApplication::clipboard()->setImage(picture);
+    command(57637);
+    EXPECT_EQ(doc->m_dib.GetSize(), QSize(40, 20));
+    EXPECT_EQ(doc->m_rcSelection, QRect(0, 14, 40, 6));
+    EXPECT_EQ(view->m_nTool, 1);
+    EXPECT_TRUE(doc->m_bSelection);
+}
+
+TEST_F(BitmapSelectionView, SelectAllThenAMoveAndCutAndCopyPutAOneBitImageOnTheClipboard)
+{
+    ASSERT_TRUE(open(30, 20));
+    paintColumns(0, 2, 0, 19);
+    fixImage();
+    command(SelectAll);
+    ASSERT_TRUE(doc->m_bSelection);
+    EXPECT_EQ(doc->m_rcSelection, QRect(0, 0, 30, 20));
+    EXPECT_EQ(view->m_nTool, 1);
+    drag({{5, 5}, {10, 5}});
+    EXPECT_EQ(doc->m_rcSelection, QRect(5, 0, 30, 20));
+    command(Copy);
+    QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(30, 20));
+    EXPECT_EQ(copied.pixelColor(1, 0), QColor(Qt::black));
+    command(Cut);
+    EXPECT_FALSE(doc->m_bSelection);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(30, 20));
+    const bool zeroDark = doc->m_dib.IsIndexZeroDark();
+    EXPECT_TRUE(doc->m_dib.IsWhite(1, 0, zeroDark)) << "the cut pixels are gone";
+    command(Undo);
+    EXPECT_TRUE(doc->m_dib.IsBlack(6, 0, zeroDark)) << "back to the moved selection";
+}
+
+TEST_F(BitmapSelectionView, TheTransformMenuListsItsItemsAndTheKeysReachTheView)
+{
+    ASSERT_TRUE(open(30, 20));
+    QMenu* transforms = nullptr;
+    for (QAction* action : main().menuBar()->actions())
+        if (action->text() == QStringLiteral("変形(&I)"))
+            transforms = action->menu();
+    ASSERT_NE(transforms, nullptr);
+    std::vector<unsigned> ids;
+    for (QAction* action : transforms->actions())
+        ids.push_back(action->data().toUInt());
+    EXPECT_EQ(ids, (std::vector<unsigned>{32962, 32963, 32964, 32965, 32966, 32967}));
+    EXPECT_TRUE(transforms->actions()[0]->text().endsWith(QStringLiteral("\tCtrl+R")));
+    // Ctrl+I inverts the white image; Ctrl+Shift+N clears it again.
+    view->canvas()->setFocus();
+    QTest::keyClick(view->canvas(), Qt::Key_I, Qt::ControlModifier);
+    const bool zeroDark = doc->m_dib.IsIndexZeroDark();
+    EXPECT_TRUE(doc->m_dib.IsBlack(5, 5, zeroDark));
+    QTest::keyClick(view->canvas(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(doc->m_dib.IsWhite(5, 5, zeroDark));
+    EXPECT_EQ(doc->m_undo.Count(), 3);
+}
+
+TEST_F(BitmapSelectionView, ATextBoxFloatsTheFontBarAndItsTextLandsInTheImageAtCommit)
+{
+    CScreenDpi::SetForTesting(96, 96);
+    ASSERT_TRUE(open(300, 200));
+    view->OnFontNameChange(QStringLiteral("DejaVu Sans"));
+    command(32950);
+    drag({{20, 150}, {200, 140}});
+    QLineEdit* edit = view->textEdit();
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_TRUE(frame->fontToolBar()->isVisible());
+    EXPECT_EQ(view->m_textBox, (TextBox{20, 54, 200, 150})) << "grown to one 72-point line of 96 rows";
+    QTest::keyClicks(edit, QStringLiteral("Ag"));
+    command(EraserTool);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_FALSE(frame->fontToolBar()->isVisible());
+    EXPECT_EQ(doc->m_undo.Count(), 2);
+    CDib expected = doc->m_dib;
+    expected.ClearAll();
+    TextFontChoice font = view->m_textFont;
+    RenderTextBlock(expected, view->m_textBox, QStringLiteral("Ag"), font.Font(96), false);
+    EXPECT_EQ(Rows(doc->m_dib), Rows(expected));
+    EXPECT_GT(CountBlackPixels(doc->m_dib), 100);
+
+    // Bold at 200 % keeps the edit field's doubled size; 10.5 points become 11.
+    view->SetZoomPercent(200);
+    command(32956);
+    EXPECT_TRUE(view->m_textFont.bold);
+    EXPECT_EQ(edit->font().pixelSize(), 192);
+    EXPECT_TRUE(edit->font().bold());
+    view->OnFontSizeChange(210);
+    EXPECT_EQ(view->m_textFont.points, 11);
+    EXPECT_EQ(TextFontChoice::Read().points, 11) << "stored";
+    EXPECT_TRUE(TextFontChoice::Read().bold);
+    CScreenDpi::SetForTesting(0, 0);
+}
