@@ -34,6 +34,8 @@ CBushuRelationshipWnd::CBushuRelationshipWnd() : QWidget(nullptr, Qt::Window)
     setWindowTitle(QStringLiteral("関連文字一覧"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_bar = new CBushuRelationshipDialogBar(this);
+    // The window paints only the grid; the bar paints its own face.
+    m_bar->setAutoFillBackground(true);
     m_vScroll = new QScrollBar(Qt::Vertical, this);
     m_hScroll = new QScrollBar(Qt::Horizontal, this);
     m_hScroll->hide();
