@@ -106,11 +106,14 @@ void CAppDocumentWindows::RefreshCharTableLayout()
 
 QWidget* CAppDocumentWindows::OpenRelatedWindow(uint32_t unicode)
 {
-    // The main frame owns the window, which deletes itself when it closes.
-    auto* window = new CBushuRelationshipWnd(AfxGetMainWnd());
-    window->Update(true, unicode, AfxGetMainWnd(), 0);
+    // The document takes the window; closing it does not delete it.
+    CMDIFrameWnd* frame = AfxGetMainWnd();
+    auto* doc = frame ? dynamic_cast<CKivrelDoc*>(frame->GetActiveDocument()) : nullptr;
+    auto window = std::make_unique<CBushuRelationshipWnd>();
+    if (!window->Update(true, unicode, frame, 0, doc))
+        return nullptr;
     window->ShowAtSavedPlacement();
-    return window;
+    return window.release();
 }
 
 void CAppDocumentWindows::SetRelatedCharacter(QWidget* window, uint32_t unicode)

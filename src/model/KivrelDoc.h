@@ -1041,6 +1041,18 @@ public:
     // set by the editing view before it shows the menu.
     int m_nPopupPoint = -1;
 
+    // ---- The related-character window (KivrelDoc_Related.cpp) ----
+    // The document owns the window: closing it only hides it (and clears
+    // m_pRelatedWnd); the next opening or the document's end deletes it.
+    struct RelatedWindowDeleter {
+        void operator()(QWidget* window) const;
+    };
+    bool IsRelatedWindowOpen() const;
+    // Closes an open window, otherwise replaces the old one with a new one on
+    // the active view's character.
+    void ToggleRelatedWindow();
+    std::unique_ptr<QWidget, RelatedWindowDeleter> m_relatedWindowOwner;
+
 private:
     void RestoreUndoSnapshot(int glyph, int position);
 };

@@ -58,7 +58,7 @@ void CKivrelDoc::AddDocumentCommands()
     OnUpdateCommandUI(ID_RELATED_CHAR_WINDOW, [this](CCmdUI* cmdUI) {
         const bool available = !KvDocumentShell().state.bGaijiMode;
         cmdUI->Enable(available);
-        cmdUI->SetCheck(available && m_pRelatedWnd ? 1 : 0);
+        cmdUI->SetCheck(available && IsRelatedWindowOpen() ? 1 : 0);
     });
 
     auto goTo = [this](int newWindow) {
@@ -140,11 +140,7 @@ bool CKivrelDoc::ToggleTemporaryInstall()
 
 void CKivrelDoc::OnRelatedCharWindow()
 {
-    if (m_pRelatedWnd) {
-        m_pRelatedWnd->close();
-        return;
-    }
-    m_pRelatedWnd = KvDocumentWindows().OpenRelatedWindow(GlyphToUnicode(GetActiveViewGlyph()));
+    ToggleRelatedWindow();
 }
 
 void CKivrelDoc::AddNonStandardGlyphNames(int numGlyphs, QList<QByteArray>& names)
