@@ -164,3 +164,5 @@ void SyncActivePointTable()
 }
 
 void CDocumentWindows::RunOptionSheet(CKivrelDoc&, const EditOptionValues&) {}
+
+void CDocumentWindows::RunCharInfoSheet(CKivrelDoc&, const CharInfoFill&) {}

@@ -101,6 +101,7 @@ void CKivrelDoc::AddDocumentCommands()
     AddPointCommands();
     AddRetouchCommands();
     AddOptionCommands();
+    AddCharInfoCommands();
 }
 
 bool CKivrelDoc::ToggleTemporaryInstall()
