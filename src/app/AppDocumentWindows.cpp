@@ -32,6 +32,7 @@
 #include "sheets/KerningSheet.h"
 #include "sheets/NewFontSheet.h"
 #include "sheets/OptionSheet.h"
+#include "sheets/SetCharInfoSheet.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/SelectGaijiCodeDlg.h"
 
@@ -374,5 +375,12 @@ void CAppDocumentWindows::RefreshActivePointTable(bool commitEdit)
 void CAppDocumentWindows::RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values)
 {
     COptionSheet sheet(document, values, AfxGetMainWnd());
+    sheet.SetDpiButtonSizeKind(DpiToButtonSizeKind(ScreenHorizontalDpi()));
+    sheet.DoModal();
+}
+
+void CAppDocumentWindows::RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill)
+{
+    CSetCharInfoSheet sheet(document, fill, AfxGetMainWnd());
     sheet.DoModal();
 }

@@ -53,4 +53,5 @@ public:
     void RefreshActivePointTable(bool commitEdit) override;
     // The editing-options sheet, modal over the main window.
     void RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values) override;
+    void RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill) override;
 };
