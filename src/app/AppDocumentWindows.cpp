@@ -38,6 +38,7 @@
 #include "sheets/KerningSheet.h"
 #include "sheets/NewFontSheet.h"
 #include "sheets/OptionSheet.h"
+#include "sheets/SetCharInfoSheet.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/SelectGaijiCodeDlg.h"
 
@@ -383,6 +384,13 @@ void CAppDocumentWindows::RefreshActivePointTable(bool commitEdit)
 void CAppDocumentWindows::RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values)
 {
     COptionSheet sheet(document, values, AfxGetMainWnd());
+    sheet.SetDpiButtonSizeKind(DpiToButtonSizeKind(ScreenHorizontalDpi()));
+    sheet.DoModal();
+}
+
+void CAppDocumentWindows::RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill)
+{
+    CSetCharInfoSheet sheet(document, fill, AfxGetMainWnd());
     sheet.DoModal();
 }
 

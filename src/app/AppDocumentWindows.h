@@ -56,4 +56,6 @@ public:
 
     bool HasEmbeddedBitmapWindow() const override;
     void ToggleEmbeddedBitmapWindow() override;
+
+    void RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill) override;
 };

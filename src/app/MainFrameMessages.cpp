@@ -84,10 +84,9 @@ void CMainFrame::AddMessageHandlers()
     add(kDocumentChangedMessage, [this](uintptr_t wParam, intptr_t) { OnDocumentChanged(wParam == 1); });
     add(kTracedOutlineMessage, [this](uintptr_t, intptr_t) { OnCheckTracedPointCount(); });
     add(kApplyCharInfoMessage, [this](uintptr_t, intptr_t) {
-        // The character-info sheet's values land in the glyph record; the
-        // active window shows them.
-        if (CKivrelView* view = GetActiveEditView())
-            view->RefreshGlyphView();
+        CChildFrame* frame = ActiveGlyphFrame();
+        if (auto* doc = frame ? qobject_cast<CKivrelDoc*>(frame->GetActiveDocument()) : nullptr)
+            doc->ApplyCharInfoSheet();
     });
     add(kApplyOptionsMessage, [this](uintptr_t, intptr_t) {
         CChildFrame* frame = ActiveGlyphFrame();

@@ -166,3 +166,5 @@ void SyncActivePointTable()
 }
 
 void CDocumentWindows::RunOptionSheet(CKivrelDoc&, const EditOptionValues&) {}
+
+void CDocumentWindows::RunCharInfoSheet(CKivrelDoc&, const CharInfoFill&) {}

@@ -10,6 +10,7 @@
 
 #include "formats/ByteReader.h"
 #include "formats/SfntDirectory.h"
+#include "model/CharInfoValues.h"
 #include "model/EditOptionValues.h"
 #include "model/FontInfoValues.h"
 
@@ -166,6 +167,12 @@ public:
     // closing it when open, else opening one (nothing by default).
     virtual bool HasEmbeddedBitmapWindow() const;
     virtual void ToggleEmbeddedBitmapWindow();
+
+    // ---- Character information ----
+    // Runs the character-information sheet (title "文字情報の設定") on the
+    // filled values; its Apply and OK leave the values in the document's
+    // m_PendingCharInfo and post WM_USER+106. The default shows nothing.
+    virtual void RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill);
 };
 
 // The windows in force: the application's, or the quiet default.

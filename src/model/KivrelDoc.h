@@ -34,6 +34,7 @@
 #include "geometry/ExtremumPoints.h"
 #include "geometry/OutlineFilters.h"
 #include "model/CharData.h"
+#include "model/CharInfoValues.h"
 #include "model/CharDataUndoRedo.h"
 #include "model/CharHistoryEntry.h"
 #include "model/EditOptionValues.h"
@@ -1052,6 +1053,29 @@ public:
     // the active view's character.
     void ToggleRelatedWindow();
     std::unique_ptr<QWidget, RelatedWindowDeleter> m_relatedWindowOwner;
+
+    // ---- Character information of the active glyph (KivrelDoc_CharInfo.cpp) ----
+    // Command 32820 (Ctrl+H) fills the sheet from the active view's glyph and
+    // runs it; WM_USER+106 from a page lets the main frame call
+    // ApplyCharInfoSheet, which applies only what changed since the values
+    // were filled or last applied.
+    void AddCharInfoCommands();
+    void OnCharInfo();
+    void ApplyCharInfoSheet();
+    CharInfoFill MakeCharInfoFill(uint16_t glyph) const;
+    // Refused (nothing changed, no undo step) when a moved point would leave
+    // the outline coordinates' range.
+    CharInfoApplyResult ApplyCharInfoValues(uint16_t glyph, const CharInfoValues& values);
+    // The values as last filled or applied, and those a page handed over
+    // for the next WM_USER+106.
+    CharInfoValues m_CharInfoKept;
+    std::optional<CharInfoValues> m_PendingCharInfo;
+
+private:
+    bool ApplyCharInfoMetrics(uint16_t glyph, const CharInfoValues& values);
+    bool ApplyCharInfoProportional(uint16_t glyph, const CharInfoValues& values);
+
+public:
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);

@@ -102,6 +102,7 @@ void CKivrelDoc::AddDocumentCommands()
     AddPointCommands();
     AddRetouchCommands();
     AddOptionCommands();
+    AddCharInfoCommands();
 }
 
 bool CKivrelDoc::ToggleTemporaryInstall()

@@ -1,6 +1,8 @@
 #include "sheets/OptionSheet.h"
 
 #include "model/KivrelDoc.h"
+#include "sheets/OptionChecks.h"
+#include "sheets/PageLeaveGuard.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/Messages.h"
 #include "platform/ModalRunner.h"
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -38,6 +41,29 @@ COptionSheet::COptionSheet(CKivrelDoc& document, const EditOptionValues& values,
     connect(buttons, &QDialogButtonBox::accepted, this, &COptionSheet::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &COptionSheet::Apply);
+    GuardPageLeaving(m_pages, [this](int page) { return CheckPage(page); });
+}
+
+QString COptionSheet::CheckPage(int page) const
+{
+    const EditOptionValues values = Values();
+    if (m_pages->tabText(page) == QStringLiteral("データ範囲"))
+        return CheckDataRangePage(values.pointLimit);
+    if (m_pages->tabText(page) == QStringLiteral("グリッド"))
+        return CheckGridPage(values);
+    return {};
+}
+
+void COptionSheet::SetDpiButtonSizeKind(int kind)
+{
+    m_dpiButtonSizeKind = kind;
+    UpdateDpiHint();
+}
+
+void COptionSheet::UpdateDpiHint()
+{
+    const bool followsDpi = comboBox("toolbarSizeIndex")->currentIndex() == 0;
+    m_dpiHint->setText(followsDpi ? ButtonSizeHint(m_dpiButtonSizeKind) : QString());
 }
 
 QWidget* COptionSheet::AddPage(const QString& title)
@@ -106,6 +132,11 @@ void COptionSheet::BuildGeneralPage()
              {QStringLiteral("画面のDPI値に応じる"), QStringLiteral("小"), QStringLiteral("中"), QStringLiteral("大"),
               QStringLiteral("特大")},
              &V::toolbarSizeIndex);
+    m_dpiHint = new QLabel(page);
+    m_dpiHint->setObjectName(QStringLiteral("dpiHint"));
+    static_cast<QFormLayout*>(page->layout())->addRow(QString(), m_dpiHint);
+    connect(comboBox("toolbarSizeIndex"), &QComboBox::currentIndexChanged, this, [this] { UpdateDpiHint(); });
+    UpdateDpiHint();
 }
 
 void COptionSheet::BuildGridPage()
@@ -119,6 +150,11 @@ void COptionSheet::BuildGridPage()
              &V::bAdjustGrid);
     AddNumber(page, "nViewGridSizeMin", QStringLiteral("最小表示間隔(&D)："), kViewGridSizeMinRange,
               [](V& v) -> int& { return v.nViewGridSizeMin; });
+    // The spacing only matters while the grid adapts to the zoom; it keeps its value.
+    QCheckBox* adjust = checkBox("bAdjustGrid");
+    QSpinBox* spacing = spinBox("nViewGridSizeMin");
+    spacing->setEnabled(adjust->isChecked());
+    connect(adjust, &QCheckBox::toggled, spacing, &QWidget::setEnabled);
 }
 
 void COptionSheet::BuildRangePages()
@@ -190,11 +226,15 @@ void COptionSheet::HandOver()
 
 void COptionSheet::Apply()
 {
+    if (!PassesOrTells(CheckPage(m_pages->currentIndex())))
+        return;
     HandOver();
 }
 
 void COptionSheet::OnOK()
 {
+    if (!PassesOrTells(CheckPage(m_pages->currentIndex())))
+        return;
     accept();
     HandOver();
 }

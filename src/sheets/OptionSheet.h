@@ -15,6 +15,7 @@
 
 class CKivrelDoc;
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QSpinBox;
 class QTabWidget;
@@ -35,6 +36,10 @@ public:
     QCheckBox* checkBox(const char* name) const;
     QSpinBox* spinBox(const char* name) const;
     QComboBox* comboBox(const char* name) const;
+    // The button size the screen's DPI gives (0..3), shown next to the size
+    // choice while it follows the DPI.
+    void SetDpiButtonSizeKind(int kind);
+    QLabel* dpiHint() const { return m_dpiHint; }
 
 private:
     QWidget* AddPage(const QString& title);
@@ -48,10 +53,15 @@ private:
     void BuildRangePages();
     void BuildViewPage();
     void HandOver();
+    void UpdateDpiHint();
+    // The message of the shown page's checks; empty when it may be left.
+    QString CheckPage(int page) const;
 
     CKivrelDoc& m_document;
     EditOptionValues m_initial;
     QTabWidget* m_pages = nullptr;
+    QLabel* m_dpiHint = nullptr;
+    int m_dpiButtonSizeKind = 0;
     // Each control writes its value into the values the sheet hands over.
     std::vector<std::function<void(EditOptionValues&)>> m_readers;
 };

@@ -1,0 +1,229 @@
+// The character-information command: the active glyph's metrics filled into
+// the sheet, and the sheet's values applied as differences from the values
+// last filled or applied.
+
+#include "model/CharDataBounds.h"
+#include "model/DocumentWindows.h"
+#include "model/GlyphViewLink.h"
+#include "model/KivrelDoc.h"
+#include "platform/MessageService.h"
+#include "platform/Settings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned ID_CHAR_INFO = 32820;
+constexpr int kIdentityOrderedFontKind = 5;
+// Outline coordinates are 16-bit; moving points further than this would wrap
+// them or leave the range the outline filters and the charstrings assume.
+constexpr int kCoordinateLimit = 20000;
+
+const QString kSection = QStringLiteral("Settings");
+const char kLeftBearingRange[] = "レフトサイドベアリングは%1～%2の範囲で設定してください。";
+
+int ReadFlag(const char* name)
+{
+    uint32_t value = 0;
+    ReadSettingDword(kSection, QString::fromLatin1(name), value);
+    return value != 0 ? 1 : 0;
+}
+
+// The message when shifting every point by the bearing's change would leave
+// the coordinate range; empty when the shift fits.
+QString CheckBearingShift(const std::vector<CGlyphPoint>& outline, int keptBearing, int newBearing)
+{
+    if (outline.empty() || newBearing == keptBearing)
+        return {};
+    int minX = outline.front().x;
+    int maxX = minX;
+    for (const CGlyphPoint& p : outline) {
+        minX = std::min<int>(minX, p.x);
+        maxX = std::max<int>(maxX, p.x);
+    }
+    const int delta = newBearing - keptBearing;
+    if (minX + delta >= -kCoordinateLimit && maxX + delta <= kCoordinateLimit)
+        return {};
+    const int lowest = keptBearing + (-kCoordinateLimit - minX);
+    const int highest = keptBearing + (kCoordinateLimit - maxX);
+    return QString::fromUtf8(kLeftBearingRange).arg(lowest).arg(highest);
+}
+
+} // namespace
+
+void CKivrelDoc::AddCharInfoCommands()
+{
+    OnCommand(ID_CHAR_INFO, [this] { OnCharInfo(); });
+}
+
+CharInfoFill CKivrelDoc::MakeCharInfoFill(uint16_t glyph) const
+{
+    CharInfoFill fill;
+    CharInfoValues& v = fill.values;
+    const CCharData& record = m_CharData[glyph];
+    int16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    GetGlyphBBox(glyph, xMin, yMin, xMax, yMax);
+
+    v.advance = GetAdvanceWidth(glyph);
+    v.leftSideBearing = xMin;
+    fill.rightSideBearing = v.advance - xMax;
+    fill.fixedWidth = (record.m_Flags & CharFlag::FixedWidth) != 0;
+    fill.paltAllowed = CanHavePalt(glyph);
+    GPOS_palt palt;
+    if (GetPalt(glyph, palt)) {
+        v.palt = 1;
+        v.paltPlacement = palt.placement;
+        v.paltAdvance = palt.advance;
+    }
+    v.setWidthBySideBearing = ReadFlag("bSetWidthBySideBearing");
+
+    const bool freeHeight = m_FontKind == kIdentityOrderedFontKind || IsVerticalProportionalGlyph(glyph);
+    fill.emHeight = m_head.unitsPerEm;
+    v.topLine = record.m_bMetricsRefreshed ? record.m_VertOriginY : GetVertOriginY(glyph);
+    v.bottomLine = v.topLine - (freeHeight ? int(GetAdvanceHeight(glyph)) : int(m_head.unitsPerEm));
+    fill.yMax = yMax;
+    fill.yMin = yMin;
+    fill.verticalReadOnly = m_vmtx.vMetrics.empty();
+    fill.freeHeight = freeHeight;
+    fill.topLineLock = m_FontKind == kIdentityOrderedFontKind || !HasVertOriginY(glyph);
+    fill.vpalAllowed = CanHaveVpal(glyph);
+    GPOS_vpal vpal;
+    if (GetVpal(glyph, vpal)) {
+        v.vpal = 1;
+        v.vpalPlacement = vpal.placement;
+        v.vpalAdvance = vpal.advance;
+    }
+    v.setHeightBySideBearing = ReadFlag("bSetHeightBySideBearing");
+    fill.startOnVertical = (record.m_Flags & CharFlag::VerticalForm) != 0 &&
+                           (record.m_Flags & CharFlag::HasVerticalForm) == 0;
+    fill.hasVerticalPage = m_FontKind != 1 && m_FontKind != 2;
+    return fill;
+}
+
+void CKivrelDoc::OnCharInfo()
+{
+    if (IsGaijiModeActive())
+        return;
+    CGlyphViewLink* view = GetActiveEditView();
+    if (!view || !IsValidGlyph(view->GetShownGlyph()))
+        return;
+    const auto glyph = uint16_t(view->GetShownGlyph());
+    ClearCutOutline(glyph);
+    view->RefreshGlyphView();
+    const CharInfoFill fill = MakeCharInfoFill(glyph);
+    m_CharInfoKept = fill.values;
+    m_PendingCharInfo.reset();
+    KvDocumentWindows().RunCharInfoSheet(*this, fill);
+}
+
+void CKivrelDoc::ApplyCharInfoSheet()
+{
+    if (!m_PendingCharInfo)
+        return;
+    const CharInfoValues values = *m_PendingCharInfo;
+    m_PendingCharInfo.reset();
+    CGlyphViewLink* view = GetActiveEditView();
+    if (!view || !IsValidGlyph(view->GetShownGlyph()))
+        return;
+    const CharInfoApplyResult result = ApplyCharInfoValues(uint16_t(view->GetShownGlyph()), values);
+    if (!result.refusal.isEmpty())
+        KvMessageBox(result.refusal, MB_OK | MB_ICONWARNING);
+}
+
+CharInfoApplyResult CKivrelDoc::ApplyCharInfoValues(uint16_t glyph, const CharInfoValues& v)
+{
+    CharInfoApplyResult result;
+    if (!IsValidGlyph(glyph))
+        return result;
+    CCharData& record = m_CharData[glyph];
+    CharInfoValues& kept = m_CharInfoKept;
+    result.refusal = CheckBearingShift(record.m_Outline, kept.leftSideBearing, v.leftSideBearing);
+    if (!result.refusal.isEmpty())
+        return result;
+    // The undo step after the change needs the state before it to go back to.
+    if (!HasUndoHistory(glyph))
+        ResetUndoHistory(glyph);
+
+    bool changed = ApplyCharInfoMetrics(glyph, v);
+    if (v.setWidthBySideBearing != kept.setWidthBySideBearing) {
+        kept.setWidthBySideBearing = v.setWidthBySideBearing;
+        WriteSettingDword(kSection, QStringLiteral("bSetWidthBySideBearing"), uint32_t(v.setWidthBySideBearing));
+    }
+    if (v.setHeightBySideBearing != kept.setHeightBySideBearing) {
+        kept.setHeightBySideBearing = v.setHeightBySideBearing;
+        WriteSettingDword(kSection, QStringLiteral("bSetHeightBySideBearing"), uint32_t(v.setHeightBySideBearing));
+    }
+    changed |= ApplyCharInfoProportional(glyph, v);
+    if (changed) {
+        CalcCharDataBounds(record);
+        if (CGlyphViewLink* view = GetActiveEditView(); view && view->GetShownGlyph() == glyph)
+            view->UpdatePointSelection(true);
+        FinishGlyphEdit(glyph, true);
+    }
+    result.changed = changed;
+    return result;
+}
+
+bool CKivrelDoc::ApplyCharInfoMetrics(uint16_t glyph, const CharInfoValues& v)
+{
+    CCharData& record = m_CharData[glyph];
+    CharInfoValues& kept = m_CharInfoKept;
+    bool changed = false;
+    if (v.advance != kept.advance) {
+        record.m_AdvanceWidth = uint16_t(v.advance);
+        SetAdvanceWidth(glyph, uint16_t(v.advance));
+        kept.advance = v.advance;
+        changed = true;
+    }
+    if (v.leftSideBearing != kept.leftSideBearing) {
+        const int delta = v.leftSideBearing - kept.leftSideBearing;
+        for (CGlyphPoint& p : record.m_Outline)
+            p.x = int16_t(p.x + delta);
+        kept.leftSideBearing = v.leftSideBearing;
+        changed = true;
+    }
+    if (v.topLine != kept.topLine || v.bottomLine != kept.bottomLine) {
+        record.m_VertOriginY = int16_t(v.topLine);
+        record.m_bMetricsRefreshed = 1;
+        SetVertOriginY(glyph, int16_t(v.topLine));
+        if (m_FontKind == kIdentityOrderedFontKind || IsVerticalProportionalGlyph(glyph))
+            SetAdvanceHeight(glyph, uint16_t(v.topLine - v.bottomLine));
+        kept.topLine = v.topLine;
+        kept.bottomLine = v.bottomLine;
+        changed = true;
+    }
+    return changed;
+}
+
+bool CKivrelDoc::ApplyCharInfoProportional(uint16_t glyph, const CharInfoValues& v)
+{
+    CCharData& record = m_CharData[glyph];
+    CharInfoValues& kept = m_CharInfoKept;
+    bool changed = false;
+    // Horizontal ('palt') and vertical ('vpal') follow the same rules.
+    auto apply = [&](int on, int placement, int advance, int& keptOn, int& keptPlacement, int& keptAdvance,
+                     bool vertical) {
+        const bool flagChanged = on != keptOn;
+        const bool valuesChanged = placement != keptPlacement || advance != keptAdvance;
+        if (!flagChanged && !(on && valuesChanged))
+            return;
+        const GPOS_SingleAdjustment entry {glyph, int16_t(on ? placement : 0), int16_t(on ? advance : 0)};
+        uint8_t& has = vertical ? record.m_bHasVpal : record.m_bHasPalt;
+        int16_t& recordPlacement = vertical ? record.m_VpalPlacement : record.m_PaltPlacement;
+        int16_t& recordAdvance = vertical ? record.m_VpalAdvance : record.m_PaltAdvance;
+        if (on)
+            vertical ? SetVpal(entry) : SetPalt(entry);
+        else
+            vertical ? RemoveVpal(glyph) : RemovePalt(glyph);
+        has = on ? 1 : 0;
+        recordPlacement = entry.placement;
+        recordAdvance = entry.advance;
+        keptOn = on;
+        keptPlacement = placement;
+        keptAdvance = advance;
+        changed = true;
+    };
+    apply(v.palt, v.paltPlacement, v.paltAdvance, kept.palt, kept.paltPlacement, kept.paltAdvance, false);
+    apply(v.vpal, v.vpalPlacement, v.vpalAdvance, kept.vpal, kept.vpalPlacement, kept.vpalAdvance, true);
+    return changed;
+}

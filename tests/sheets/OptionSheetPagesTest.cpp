@@ -1,0 +1,72 @@
+// The editing-options pages as the user meets them: the grid spacing that
+// follows its switch, a data range whose minimum passes its maximum, and the
+// tool-bar size hint from the screen's DPI.
+
+#include "common/TestSupport.h"
+#include "model/KivrelDoc.h"
+#include "sheets/OptionSheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class OptionSheetPages : public RecordedMessagesTest {
+protected:
+    CKivrelDoc doc;
+    EditOptionValues values;
+};
+
+TEST_F(OptionSheetPages, UntickingAdaptiveGridDisablesTheSpacingAndKeepsIt)
+{
+    values.nViewGridSizeMin = 12;
+    COptionSheet sheet(doc, values);
+    QSpinBox* spacing = sheet.spinBox("nViewGridSizeMin");
+    EXPECT_TRUE(spacing->isEnabled());
+    sheet.checkBox("bAdjustGrid")->click();
+    EXPECT_FALSE(spacing->isEnabled());
+    EXPECT_EQ(sheet.Values().nViewGridSizeMin, 12);
+    EXPECT_EQ(sheet.Values().bAdjustGrid, 0);
+}
+
+TEST_F(OptionSheetPages, DataRangeMinimumAboveMaximumKeepsThePage)
+{
+    values.pointLimit = {-1000, 4000, -1000, 2000};
+    COptionSheet sheet(doc, values);
+    QTabWidget* pages = sheet.pages();
+    const int range = 2;
+    ASSERT_EQ(pages->tabText(range), QStringLiteral("データ範囲"));
+    pages->setCurrentIndex(range);
+    sheet.spinBox("pointLimitMinX")->setValue(100);
+    sheet.spinBox("pointLimitMaxX")->setValue(50);
+    pages->setCurrentIndex(range + 1);
+    EXPECT_EQ(pages->currentIndex(), range);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("最小値が最大値より大きいです。")));
+    sheet.Apply();
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("最小値が最大値より大きいです。")));
+    EXPECT_FALSE(doc.m_PendingOptions.has_value());
+
+    sheet.spinBox("pointLimitMaxX")->setValue(100);
+    pages->setCurrentIndex(range + 1);
+    EXPECT_EQ(pages->currentIndex(), range + 1);
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(OptionSheetPages, DpiHintShowsWhileTheSizeFollowsTheScreen)
+{
+    values.toolbarSizeIndex = 0;
+    COptionSheet sheet(doc, values);
+    const char* hints[] = {"（小）", "（中）", "（大）"};
+    for (int kind = 0; kind < 3; ++kind) {
+        sheet.SetDpiButtonSizeKind(kind);
+        EXPECT_EQ(sheet.dpiHint()->text(), QString::fromUtf8(hints[kind]));
+    }
+    sheet.comboBox("toolbarSizeIndex")->setCurrentIndex(2);
+    EXPECT_TRUE(sheet.dpiHint()->text().isEmpty());
+}
+
+} // namespace
