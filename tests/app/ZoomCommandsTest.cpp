@@ -49,6 +49,8 @@ TEST_F(ZoomCommands, TheZoomMenuListsThePresetsChecksTheCurrentOneAndZooms)
     CKivrelView* glyphView = view();
     ASSERT_TRUE(glyphView);
     glyphView->SetZoom(1.0, true, 0, 0);
+    // A new window fits itself; this one is left at a plain 100 %.
+    glyphView->m_bFitToWindow = false;
     glyphView->m_ZoomHistory.clear();
     QStringList texts, checked;
     // The menu runs its own loop: look at it and pick 400 % once it is up.
