@@ -37,6 +37,20 @@ CCharData* SelectCurrentPoint(CKivrelDoc& doc, int& glyph)
     return &record;
 }
 
+// Selects the current point, repaints, then runs the edit; an edit that
+// changed the outline is finished as one step.
+template <typename Edit>
+void EditCurrentPoint(CKivrelDoc& doc, bool charTable, Edit edit)
+{
+    int glyph = -1;
+    CCharData* selected = SelectCurrentPoint(doc, glyph);
+    if (!selected)
+        return;
+    doc.GetActiveEditView()->RefreshGlyphView();
+    if (edit(*selected, doc.m_nCurrentPoint))
+        doc.FinishGlyphEdit(glyph, charTable);
+}
+
 } // namespace
 
 void CKivrelDoc::AddPointCommands()
@@ -101,44 +115,28 @@ void CKivrelDoc::OnPointNumericEntry()
 
 void CKivrelDoc::OnPointCorner()
 {
-    int glyph = -1;
-    CCharData* selected = SelectCurrentPoint(*this, glyph);
-    if (!selected)
-        return;
-    CCharData& record = *selected;
-    const int point = m_nCurrentPoint;
-    GetActiveEditView()->RefreshGlyphView();
-    if (!CanMakeCornerPoint(record.m_Outline, point))
-        return;
-    record.m_Outline[size_t(point)].flags &= ~PointFlag::Smooth;
-    FinishGlyphEdit(glyph, true);
+    EditCurrentPoint(*this, true, [](CCharData& record, int point) {
+        if (!CanMakeCornerPoint(record.m_Outline, point))
+            return false;
+        record.m_Outline[size_t(point)].flags &= ~PointFlag::Smooth;
+        return true;
+    });
 }
 
 void CKivrelDoc::OnPointSmooth()
 {
-    int glyph = -1;
-    CCharData* selected = SelectCurrentPoint(*this, glyph);
-    if (!selected)
-        return;
-    CCharData& record = *selected;
-    const int point = m_nCurrentPoint;
-    GetActiveEditView()->RefreshGlyphView();
-    if (MakeSmoothPoint(record.m_Outline, point))
-        FinishGlyphEdit(glyph, true);
+    EditCurrentPoint(*this, true, [](CCharData& record, int point) {
+        return MakeSmoothPoint(record.m_Outline, point);
+    });
 }
 
 void CKivrelDoc::OnPointContourStart()
 {
-    int glyph = -1;
-    CCharData* selected = SelectCurrentPoint(*this, glyph);
-    if (!selected)
-        return;
-    CCharData& record = *selected;
-    const int point = m_nCurrentPoint;
-    GetActiveEditView()->RefreshGlyphView();
-    if (!CanMakeContourStart(record.m_Outline, point))
-        return;
-    GetActiveEditView()->CommitPointTable();
-    MakeContourStart(record.m_Outline, point);
-    FinishGlyphEdit(glyph, false);
+    EditCurrentPoint(*this, false, [this](CCharData& record, int point) {
+        if (!CanMakeContourStart(record.m_Outline, point))
+            return false;
+        GetActiveEditView()->CommitPointTable();
+        MakeContourStart(record.m_Outline, point);
+        return true;
+    });
 }
