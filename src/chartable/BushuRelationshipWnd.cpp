@@ -3,6 +3,7 @@
 #include "chartable/BushuRelationshipDialogBar.h"
 #include "chartable/BushuRelationshipSetupDlg.h"
 #include "chartable/CharTableFonts.h"
+#include "chartable/FontWindowActivation.h"
 
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
@@ -18,8 +19,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -242,18 +241,7 @@ void CBushuRelationshipWnd::OpenCell(QPoint point)
     int group = 0;
     if (!m_pDoc || !m_layout.CellAt(m_layout.HitTest(point), code, group))
         return;
-    if (CMDIFrameWnd* frame = AfxGetMainWnd()) {
-        frame->raise();
-        const bool glyphFrameActive = dynamic_cast<CGlyphViewLink*>(frame->GetActiveView()) != nullptr;
-        CView* last = m_pDoc->GetLastView();
-        if (!glyphFrameActive && last)
-            for (QWidget* w = last; w; w = w->parentWidget())
-                if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-                    if (QMdiArea* area = sub->mdiArea())
-                        area->setActiveSubWindow(sub);
-                    break;
-                }
-    }
+    ActivateLastFontWindow(*m_pDoc);
     GlyphShowRequest request;
     request.bNewWindow = m_settings.bNewWindow ? 1 : 0;
     request.dwCode = code;

@@ -5,6 +5,7 @@
 #include "chartable/CharTableWnd.h"
 
 #include "chartable/CharTableDialogBar.h"
+#include "chartable/FontWindowActivation.h"
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
@@ -21,8 +22,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -252,20 +251,9 @@ bool CCharTableWnd::HitTestClick(int x, int y, bool doubleClick)
 void CCharTableWnd::OpenGlyph(uint32_t code, int codeKind, uint16_t glyph)
 {
     CMDIFrameWnd* frame = AfxGetMainWnd();
-    if (frame) {
-        if (frame->isMinimized())
-            frame->showNormal();
-        frame->raise();
-        const bool glyphFrameActive = dynamic_cast<CGlyphViewLink*>(frame->GetActiveView()) != nullptr;
-        CView* last = m_pDoc->GetLastView();
-        if (!glyphFrameActive && last)
-            for (QWidget* w = last; w; w = w->parentWidget())
-                if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-                    if (QMdiArea* area = sub->mdiArea())
-                        area->setActiveSubWindow(sub);
-                    break;
-                }
-    }
+    if (frame && frame->isMinimized())
+        frame->showNormal();
+    ActivateLastFontWindow(*m_pDoc);
     GlyphShowRequest request;
     request.bNewWindow = IsAnotherWndChecked() ? 1 : 0;
     request.dwCode = code;
