@@ -1,6 +1,6 @@
 #include "editor/FilterEnvOutlineDlg.h"
 
-#include "bitmap/BmpDialogChecks.h"
+#include "editor/FilterDialogFooter.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "sheets/NumberField.h"
@@ -24,16 +24,11 @@ CFilterEnvOutlineDlg::CFilterEnvOutlineDlg(const HollowFilterSettings& settings,
     row->addWidget(label);
     row->addWidget(m_width);
     layout->addLayout(row);
-    m_resize = new QCheckBox(QStringLiteral("大きくなった分だけサイズを小さくする(&M)"), this);
-    m_resize->setObjectName(QStringLiteral("1242"));
-    m_resize->setChecked(settings.modifySize);
-    m_showWhenDo = new QCheckBox(QStringLiteral("実行時にこの画面を表示する(&S)"), this);
-    m_showWhenDo->setObjectName(QStringLiteral("1365"));
-    m_showWhenDo->setChecked(settings.showWhenDo);
-    m_showWhenDo->setEnabled(!settings.showWhenDoLocked);
-    layout->addWidget(m_resize);
-    layout->addWidget(m_showWhenDo);
-    AddDialogButtons(*this, *layout);
+    const FilterDialogFooter footer = AddFilterDialogFooter(*this, *layout, QStringLiteral("大きくなった分だけサイズを小さくする(&M)"),
+                                                            settings.modifySize, settings.showWhenDo,
+                                                            settings.showWhenDoLocked);
+    m_resize = footer.resize;
+    m_showWhenDo = footer.showWhenDo;
 }
 
 int CFilterEnvOutlineDlg::DoModal()

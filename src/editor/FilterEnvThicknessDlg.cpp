@@ -1,6 +1,7 @@
 #include "editor/FilterEnvThicknessDlg.h"
 
 #include "bitmap/BmpDialogChecks.h"
+#include "editor/FilterDialogFooter.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "platform/NumericEdit.h"
@@ -47,16 +48,11 @@ CFilterEnvThicknessDlg::CFilterEnvThicknessDlg(const ThicknessFilterSettings& se
         connect(m_edits[axis], &QLineEdit::textChanged, this, [this, axis] { OnEditChanged(axis); });
         connect(m_sliders[axis], &QSlider::valueChanged, this, [this, axis](int value) { OnSliderMoved(axis, value); });
     }
-    m_resize = new QCheckBox(QStringLiteral("太さの変わった分だけサイズ変更する(&M)"), this);
-    m_resize->setObjectName(QStringLiteral("1242"));
-    m_resize->setChecked(settings.modifySize);
-    m_showWhenDo = new QCheckBox(QStringLiteral("実行時にこの画面を表示する(&S)"), this);
-    m_showWhenDo->setObjectName(QStringLiteral("1365"));
-    m_showWhenDo->setChecked(settings.showWhenDo);
-    m_showWhenDo->setEnabled(!settings.showWhenDoLocked);
-    layout->addWidget(m_resize);
-    layout->addWidget(m_showWhenDo);
-    AddDialogButtons(*this, *layout);
+    const FilterDialogFooter footer = AddFilterDialogFooter(*this, *layout, QStringLiteral("太さの変わった分だけサイズ変更する(&M)"),
+                                                            settings.modifySize, settings.showWhenDo,
+                                                            settings.showWhenDoLocked);
+    m_resize = footer.resize;
+    m_showWhenDo = footer.showWhenDo;
 }
 
 int CFilterEnvThicknessDlg::DoModal()
