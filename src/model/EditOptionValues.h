@@ -60,6 +60,8 @@ struct EditOptionValues {
     int bDispSelectLineBold = 1;
     int bDispSelectPointBold = 1;
     int bDispTmplFontWhenNoPoint = 0;
+    // The sheet's page to open on: the one shown at the last Apply or OK.
+    int startPage = 0;
 
     bool operator==(const EditOptionValues&) const = default;
 };

@@ -980,6 +980,8 @@ public:
     void CheckOutlineRange(uint16_t glyph, int xMin, int yMin, int xMax, int yMax);
     void WarnOutsideDataRange(int cid, int xMin, int yMin, int xMax, int yMax);
     std::optional<EditOptionValues> m_PendingOptions;
+    // The options sheet reopens, for this document, on the page of the last Apply or OK.
+    int m_nOptionSheetStartPage = 0;
     QPointer<QWidget> m_pOptionSheetWnd;
     // The installed face last chosen for Edit > Glyph import (empty: none yet).
     QString m_ImportFontFace;

@@ -84,6 +84,7 @@ EditOptionValues CKivrelDoc::MakeOptionValues() const
     v.bDispSelectLineBold = s.bDispSelectLineBold;
     v.bDispSelectPointBold = s.bDispSelectPointBold;
     v.bDispTmplFontWhenNoPoint = s.bDispTmplFontWhenNoPoint;
+    v.startPage = m_nOptionSheetStartPage;
     return v;
 }
 
@@ -128,6 +129,7 @@ void ApplyToolbarSize(int index, bool sheetVisible)
 
 void CKivrelDoc::ApplyOptions(const EditOptionValues& sheet, bool sheetVisible)
 {
+    m_nOptionSheetStartPage = sheet.startPage;
     CEditSettings& s = m_Settings;
     TakeChanged(s.bSnapToGrid, sheet.bSnapToGrid, "bSnapToGrid");
     bool gridChanged = TakeChanged(s.nGridSize, sheet.nGridSize, "nGridSize");

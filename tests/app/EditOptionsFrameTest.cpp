@@ -68,12 +68,17 @@ TEST_F(EditOptionsFrame, ApplyReachesTheDocumentWhileTheSheetIsOpen)
         sheet.reject();
         return int(sheet.result());
     });
+    // The sheet closed with Cancel: the main window offers the restart; No keeps running.
+    recorder().scriptAnswers({IDOK, IDNO});
     main().RunCommand(ID_EDIT_OPTIONS);
     settle();
     EXPECT_EQ(gridWhileOpen, gridBefore + 3);
-    ASSERT_EQ(recorder().messages().size(), 1u);
-    EXPECT_EQ(recorder().last().type & MB_TYPEMASK, unsigned(MB_OK));
-    EXPECT_TRUE(recorder().last().text.endsWith(QStringLiteral("オプション画面を閉じた後、再起動してください。")));
+    const auto& messages = recorder().messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].type & MB_TYPEMASK, unsigned(MB_OK));
+    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("オプション画面を閉じた後、再起動してください。")));
+    EXPECT_EQ(messages[1].type & MB_TYPEMASK, unsigned(MB_YESNO));
+    EXPECT_TRUE(messages[1].text.endsWith(QStringLiteral("再起動しますか?")));
     EXPECT_TRUE(m_shell->started.isEmpty());
 }
 

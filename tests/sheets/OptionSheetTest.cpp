@@ -121,11 +121,60 @@ TEST_F(OptionSheetTest, ApplyingWithoutChangesWritesOnlyTheAlwaysWrittenValues)
 {
     CKivrelDoc doc;
     OpenDocument(doc, 1000);
-    RunSheet(doc, [](COptionSheet& sheet) { Press(sheet, QDialogButtonBox::Apply); });
+    RunSheet(doc, [](COptionSheet& sheet) { Press(sheet, QDialogButtonBox::Ok); });
     QStringList expected = AlwaysWritten();
     expected.sort();
     EXPECT_EQ(WrittenNames(), expected);
     EXPECT_TRUE(MessageRecorder::instance().empty());
+}
+
+TEST_F(OptionSheetTest, ApplyIsEnabledByAChangeAndSpentByApplying)
+{
+    CKivrelDoc doc;
+    OpenDocument(doc, 1000);
+    RunSheet(doc, [](COptionSheet& sheet) {
+        EXPECT_FALSE(sheet.applyButton()->isEnabled());
+        sheet.checkBox("bDispFill")->setChecked(true);
+        EXPECT_TRUE(sheet.applyButton()->isEnabled());
+        Press(sheet, QDialogButtonBox::Apply);
+        EXPECT_FALSE(sheet.applyButton()->isEnabled());
+        sheet.spinBox("nGridSize")->setValue(5);
+        EXPECT_TRUE(sheet.applyButton()->isEnabled());
+        sheet.reject();
+    });
+    EXPECT_EQ(WrittenDword("bDispFill"), 1);
+    EXPECT_EQ(doc.m_Settings.nGridSize, 4) << "the grid size was never applied";
+}
+
+TEST_F(OptionSheetTest, ReopensOnThePageOfTheLastApplyOrOk)
+{
+    CKivrelDoc doc;
+    OpenDocument(doc, 1000);
+    QStringList titles;
+    RunSheet(doc, [&titles](COptionSheet& sheet) {
+        for (int page = 0; page < sheet.pages()->count(); ++page)
+            titles << sheet.pages()->tabText(page);
+        EXPECT_EQ(sheet.pages()->currentIndex(), 0);
+        sheet.pages()->setCurrentIndex(4);
+        Press(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(titles, QStringList({QStringLiteral("全般"), QStringLiteral("グリッド"), QStringLiteral("データ範囲"),
+                                   QStringLiteral("実ボディ"), QStringLiteral("表示")}));
+    RunSheet(doc, [](COptionSheet& sheet) {
+        EXPECT_EQ(sheet.pages()->tabText(sheet.pages()->currentIndex()), QStringLiteral("表示"));
+        sheet.pages()->setCurrentIndex(1);
+        Press(sheet, QDialogButtonBox::Cancel);
+    });
+    RunSheet(doc, [](COptionSheet& sheet) {
+        EXPECT_EQ(sheet.pages()->currentIndex(), 4) << "Cancel keeps the page of the last OK";
+        sheet.reject();
+    });
+    CKivrelDoc other;
+    OpenDocument(other, 1000);
+    RunSheet(other, [](COptionSheet& sheet) {
+        EXPECT_EQ(sheet.pages()->currentIndex(), 0) << "each document keeps its own page";
+        sheet.reject();
+    });
 }
 
 TEST_F(OptionSheetTest, DataRangeShowsTheEmDefaultsAndIsWrittenPerEm)
