@@ -5,6 +5,7 @@
 #include "platform/CodeConversion.h"
 #include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -191,8 +192,20 @@ void SelectGlyphTableWnd::OnCodeKindChanged()
 void SelectGlyphTableWnd::mousePressEvent(QMouseEvent* event)
 {
     setFocus();
-    if (event->button() == Qt::LeftButton)
-        PickAt(event->position().toPoint().x(), event->position().toPoint().y(), false);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    int column = -1;
+    int row = -1;
+    m_layout.CellFromPoint(at.x(), at.y(), column, row);
+    // The second press of a double click on the same cell only leads to the
+    // double click: the first click's toggle stands.
+    const bool secondOfDouble = m_lastPressTime != 0 && QPoint(column, row) == m_lastPressCell
+        && event->timestamp() - m_lastPressTime <= ulong(QApplication::doubleClickInterval());
+    m_lastPressTime = secondOfDouble ? 0 : std::max<ulong>(1, event->timestamp());
+    m_lastPressCell = QPoint(column, row);
+    if (!secondOfDouble)
+        PickAt(at.x(), at.y(), false);
 }
 
 void SelectGlyphTableWnd::mouseDoubleClickEvent(QMouseEvent* event)

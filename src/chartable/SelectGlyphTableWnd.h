@@ -71,5 +71,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QEventLoop* m_loop = nullptr;
+    ulong m_lastPressTime = 0;
+    QPoint m_lastPressCell{-1, -1};
     int m_nResult = 2;
 };
