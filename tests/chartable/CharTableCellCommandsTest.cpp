@@ -164,6 +164,15 @@ TEST_F(CharTableCells, AnUnchangedCharacterOfAnInstalledFontCopiesAsTextFromEver
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("あ")) << c.kind;
         EXPECT_TRUE(Clip(kKivrelClipboardMime).isEmpty()) << c.kind;
     }
+    // The rich text names the installed font well enough for our own paste
+    // to find it and fetch the character's outline from it.
+    const uint16_t a = m_doc->GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0);
+    const uint16_t i = m_doc->GetGlyphIndex(0x3044, 0, CodeKind::Unicode, 0);
+    m_doc->LoadGlyph(a);
+    ChooseFromMenu(*table, Cell(*table, 0x2424).center(), QStringLiteral("貼り付け"));
+    EXPECT_EQ(m_doc->m_CharData[i].m_Outline.size(), m_doc->m_CharData[a].m_Outline.size());
+    EXPECT_TRUE(m_doc->m_CharData[i].m_bModified);
+    EXPECT_TRUE(recorder().messages().empty());
 }
 
 TEST_F(CharTableCells, ATextFileCharacterCarriesItsSelector)
