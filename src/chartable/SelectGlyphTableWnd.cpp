@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -82,12 +83,17 @@ int SelectGlyphTableWnd::RunModalLoop(QWidget* caller)
     if (caller)
         caller->setEnabled(false);
     ShowAtSavedPlacement();
-    if (!m_bEnded) {
-        QEventLoop loop;
-        m_loop = &loop;
-        m_nResult = loop.exec();
-        m_loop = nullptr;
-    }
+    if (m_bEnded)
+        return m_nResult;
+    QEventLoop loop;
+    m_loop = &loop;
+    const QPointer<SelectGlyphTableWnd> alive(this);
+    const int result = loop.exec();
+    // A window taken down while the loop ran (its font closed) answers Cancel.
+    if (!alive)
+        return IDCANCEL;
+    m_loop = nullptr;
+    m_nResult = result;
     return m_nResult;
 }
 

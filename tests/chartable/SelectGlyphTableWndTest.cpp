@@ -171,6 +171,21 @@ TEST_F(GlyphPicker, TheCloseBoxCancelsAndTheWindowStaysUntilTheCallerCloses)
     EXPECT_FALSE(state().pCharTableWnd);
 }
 
+TEST_F(GlyphPicker, ClosingTheFontCancelsThePick)
+{
+    ASSERT_TRUE(m_doc);
+    Create(false, {Glyph(0x3042)});
+    const int result = Run([this](SelectGlyphTableWnd&) {
+        m_app->CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    if (m_picker)
+        m_picker->close();
+    settle();
+    EXPECT_FALSE(m_picker);
+}
+
 TEST_F(GlyphPicker, PickingVerticalFormsFallsBackToTheHorizontalGlyph)
 {
     ASSERT_TRUE(m_doc);
