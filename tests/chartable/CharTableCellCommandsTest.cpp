@@ -5,6 +5,8 @@
 
 #include "chartable/CellClipboardText.h"
 #include "chartable/CharTableDialogBar.h"
+#include "chartable/CharTableListCtrl.h"
+#include "chartable/CharTableSettings.h"
 #include "chartable/CharTableWnd.h"
 #include "chartable/PopupText.h"
 #include "chartable/SubCharTableWnd.h"
@@ -300,6 +302,38 @@ TEST_F(CharTableCells, CopyIsDisabledForACidWithoutOutlineOrCodeAndNothingChosen
     table->OnShowHorizontal();
     EXPECT_TRUE(ClipboardEmpty());
     EXPECT_FALSE(table->ChooseMenuCell(2, 2));
+}
+
+TEST_F(CharTableCells, InListModeTheSelectedRowIsTheChosenCharacter)
+{
+    WriteCharTableFlag(QStringLiteral("bListMode"), true);
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->listCtrl());
+    table->resize(700, 600);
+    settle();
+    const auto& items = table->layout().m_listItems;
+    int item = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].code == 'A')
+            item = int(i);
+    ASSERT_GE(item, 0);
+    CCharTableListCtrl* list = table->listCtrl();
+    const QModelIndex index = list->model().index(list->model().RowOfItem(item), 1);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+    settle();
+    ASSERT_EQ(table->m_nSelectedListItem, item);
+    ASSERT_EQ(table, state().pCharTableWnd.data());
+    const QPoint at = table->mapFromGlobal(list->viewport()->mapToGlobal(list->visualRect(index).center()));
+    ChooseFromMenu(*table, at, QStringLiteral("コピー"));
+    EXPECT_FALSE(Clip(kKivrelClipboardMime).isEmpty());
+    EXPECT_EQ(Clip(kCellUnicodeTextMime), QByteArray("A\0\0\0", 4));
+
+    // The carousel strip above the list opens no menu.
+    QGuiApplication::clipboard()->clear();
+    ChooseFromMenu(*table, table->CarouselRect().center(), QStringLiteral("コピー"));
+    EXPECT_TRUE(ClipboardEmpty());
 }
 
 // ---- The pop-ups ----
