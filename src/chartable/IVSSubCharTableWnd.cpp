@@ -35,7 +35,10 @@ QString CIVSSubCharTableWnd::TipText(int index) const
 
 bool CIVSSubCharTableWnd::SamplesByGlyphIndex() const
 {
-    return m_pDoc->m_FontKind == FontKind::Japanese && m_owner.m_bSamplePSOpenType;
+    // The sequence itself, never the glyph id: an id only names the same
+    // glyph in a sample font ordered like this font, and the sample font's
+    // own variation-sequence mapping picks the right glyph in any font.
+    return false;
 }
 
 QString CIVSSubCharTableWnd::SampleText(int index) const

@@ -18,6 +18,7 @@
 #include "common/MainWindowFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -365,8 +366,16 @@ TEST_F(CharTablePopups, ReleasingOverAVariationCellOpensItsGlyph)
     CCharTableWnd* table = OpenInstalled(FixturePath("aj1-small.otf"));
     ASSERT_TRUE(table);
     ChooseCodeKind(*table, QStringLiteral("Unicode"));
+    // With the sample band shown the pop-up's rows carry it too.
+    table->dialogBar()->showSampleBox()->click();
+    const bool band = table->IsSampleBandShown();
+    EXPECT_TRUE(band);
     CSubCharTableWnd* popup = PressCorner(*table, Cell(*table, 0x845B), true);
     ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->grid().showSample, band);
+    EXPECT_EQ(popup->height(), popup->grid().rows * (table->layout().m_nCellHeight + (band ? table->layout().m_nSampleHeight : 0))
+                                   + 2 * popup->grid().marginY);
+    popup->repaint();
     int cell = -1;
     for (int i = 0; i < popup->grid().count; ++i)
         if (popup->CellGlyph(i) == 7652)
