@@ -4,6 +4,7 @@
 #include "app/AppCommandIds.h"
 #include "app/AppBitmapTraceHost.h"
 #include "app/AppProcess.h"
+#include "app/CharTableServices.h"
 #include "app/BitmapFramePlacement.h"
 #include "app/ChildFrame.h"
 #include "app/ChildFrameBmp.h"
@@ -71,7 +72,9 @@ CMyApp::CMyApp()
     InstallDocumentShell(&m_documentShell);
     InstallDocumentWindows(&m_documentWindows);
     // The Edit menu's Copy, Cut and Paste reach the glyph clipboard.
-    KvGlyphClipboardHooks() = {CopyActiveGlyph, PasteIntoActiveGlyph, CanPasteIntoGlyph};
+    KvGlyphClipboardHooks() = {CopyActiveGlyph, PasteIntoActiveGlyph, CanPasteIntoGlyph, {}, {}};
+    // The character table's cell commands and the glyph picker.
+    InstallCharTableServices();
     QObject::connect(&m_channel, &CCopyChannel::messageReceived, this,
                      [this](unsigned message, uint32_t wParam, uint32_t lParam) { OnCopyMessage(message, wParam, lParam); });
     // Another copy arranging the main windows asks about this one and moves it.
@@ -87,6 +90,7 @@ CMyApp::CMyApp()
 
 CMyApp::~CMyApp()
 {
+    RemoveCharTableServices();
     if (&KvDocumentShell() == &m_documentShell)
         InstallDocumentShell(nullptr);
     if (&KvDocumentWindows() == &m_documentWindows)

@@ -235,9 +235,7 @@ bool CCharTableWnd::HitTestClick(int x, int y, bool doubleClick)
         const bool ivs = !gsub && HitsIVSMark(x, y, left, right, bottom, sx, sy);
         if (gsub || ivs) {
             update();
-            // The sub-tables of alternates and variation sequences answer the
-            // marks; a GSUB mark on a glyph without alternates is no mark.
-            return ivs || (cell.glyph < m_pDoc->m_CharData.size() && !m_pDoc->m_CharData[cell.glyph].m_Alternates.empty());
+            return gsub ? OpenGsubMark(cell) : OpenIVSMark(cell);
         }
         if (!m_settings.bSGClick)
             return false;

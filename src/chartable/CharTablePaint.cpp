@@ -176,7 +176,8 @@ void CCharTableWnd::DrawFrames(QPainter& painter)
 void CCharTableWnd::DrawOpenGlyphCells(QPainter& painter)
 {
     std::vector<uint32_t> open;
-    m_pDoc->GetOpenGlyphCodes(open, CodeKind::Cid);
+    if (ShowsOpenGlyphs())
+        m_pDoc->GetOpenGlyphCodes(open, CodeKind::Cid);
     if (open.empty())
         return;
     std::sort(open.begin(), open.end());
@@ -306,13 +307,14 @@ void CCharTableWnd::DrawCellMarks(QPainter& painter, const CharTableCell& cell, 
     const int tx = CScreenDpi::ScaleX(10);
     const int ty = CScreenDpi::ScaleY(10);
     painter.setPen(Qt::NoPen);
-    if (cell.glyph < m_pDoc->m_CharData.size() && !m_pDoc->m_CharData[cell.glyph].m_Alternates.empty()) {
+    if (ShowsGsubAlternateMarks() && cell.glyph < m_pDoc->m_CharData.size()
+        && !m_pDoc->m_CharData[cell.glyph].m_Alternates.empty()) {
         painter.setBrush(ColorFromRef(m_settings.crGsubAlltMark));
         painter.drawPolygon(QPolygon({QPoint(x + w - tx, g + h), QPoint(x + w, g + h - ty), QPoint(x + w, g + h)}));
     }
     const uint32_t base = CellUnicode(cell);
     std::vector<CIVSVariationSelectorInfo> selectors;
-    if (base != 0 && m_pDoc->GetIVSSelectors(base, selectors)) {
+    if (ShowsIVSMarks() && base != 0 && m_pDoc->GetIVSSelectors(base, selectors)) {
         painter.setBrush(ColorFromRef(m_settings.crIVSMark));
         painter.drawPolygon(QPolygon({QPoint(x, g + h), QPoint(x, g + h - ty), QPoint(x + tx, g + h)}));
     }

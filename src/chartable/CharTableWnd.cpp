@@ -41,6 +41,7 @@
 namespace {
 
 constexpr unsigned kHelpContext = 0x1802E;
+constexpr unsigned kPickerHelpContext = 0x18030;
 // The main frame's command that opens the character table.
 constexpr unsigned kShowCharTableCommand = 32814;
 
@@ -53,7 +54,9 @@ bool HasVerticalModes(int fontKind)
 
 } // namespace
 
-CCharTableWnd::CCharTableWnd(CKivrelDoc* document, QWidget* parent)
+CCharTableWnd::CCharTableWnd(CKivrelDoc* document, QWidget* parent) : CCharTableWnd(document, parent, PickerMode{}) {}
+
+CCharTableWnd::CCharTableWnd(CKivrelDoc* document, QWidget* parent, PickerMode mode)
     // Owned by the main window, the floating table stays above it.
     : QWidget(parent ? parent : static_cast<QWidget*>(AfxGetMainWnd()), Qt::Tool), m_pDoc(document), m_layout(document)
 {
@@ -61,6 +64,11 @@ CCharTableWnd::CCharTableWnd(CKivrelDoc* document, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     ReadSettings();
+    if (mode.picker) {
+        m_bPickerMode = true;
+        m_layout.m_bListMode = false;
+        m_bNoVertMode = mode.noVertMode;
+    }
     CreateBar();
     m_vBar = new QScrollBar(Qt::Vertical, this);
     m_hBar = new QScrollBar(Qt::Horizontal, this);
@@ -527,6 +535,7 @@ void CCharTableWnd::OnCodeKindChange(int item)
         }
         m_dialogBar->showSampleBox()->setEnabled(SampleBoxAllowed());
         FillRangeCombo();
+        OnCodeKindChanged();
         update();
     }
     setFocus();
@@ -564,7 +573,8 @@ void CCharTableWnd::OnSpecifyChar()
 void CCharTableWnd::ShowBarMenu()
 {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("編集文字指定..."), this, [this] { OnSpecifyChar(); });
+    QAction* specify = menu.addAction(QStringLiteral("編集文字指定..."), this, [this] { OnSpecifyChar(); });
+    specify->setEnabled(!m_bPickerMode);
     QAction* created = menu.addAction(QStringLiteral("作成済み文字のみ表示"), this, [this] { OnDispOnlyCreatedChar(); });
     created->setCheckable(true);
     created->setChecked(m_layout.m_bDispOnlyCreatedChar);
@@ -574,7 +584,9 @@ void CCharTableWnd::ShowBarMenu()
     QAction* list = menu.addAction(QStringLiteral("リストで表示"), this, [this] { OnListMode(); });
     list->setCheckable(true);
     list->setChecked(m_layout.m_bListMode);
-    QAction* help = menu.addAction(QStringLiteral("ヘルプ"), this, [] { ShowTableHelp(kHelpContext); });
+    list->setEnabled(!m_bPickerMode);
+    const unsigned helpContext = m_bPickerMode ? kPickerHelpContext : kHelpContext;
+    QAction* help = menu.addAction(QStringLiteral("ヘルプ"), this, [helpContext] { ShowTableHelp(helpContext); });
     help->setEnabled(TableHelpAvailable());
     QToolButton* button = m_dialogBar->menuButton();
     menu.exec(button->mapToGlobal(QPoint(0, button->height())));

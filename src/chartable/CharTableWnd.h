@@ -18,6 +18,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -26,6 +27,8 @@
 #include <vector>
 
 class CCharTableDialogBar;
+class CSubCharTableWnd;
+class QContextMenuEvent;
 class CCharTableListCtrl;
 class CPopupText;
 class QTimer;
@@ -77,7 +80,7 @@ public:
     bool IsAnotherWndChecked() const;
     bool IsSampleBandShown() const;
     // Paints the whole table into a painter on an image of the window's size.
-    void DrawTable(QPainter& painter);
+    virtual void DrawTable(QPainter& painter);
 
     // Settings and state (the members the painters read).
     CharTableSettings m_settings;
@@ -191,4 +194,74 @@ private:
     QTimer* m_carouselTimer = nullptr;
     int m_nCarouselTick = 0; // 0 at rest, 1..10 while the strip slides
     std::unique_ptr<CPopupText> m_popupText;
+
+    // ---- Cell commands of the context menu (CharTableCellCommands.cpp) ----
+public:
+    // The character the cell commands act on: the cell of the last context
+    // menu, or the list's selected item. codeKind is Unicode in text-file
+    // mode; in the plain CID table the code is the glyph itself.
+    struct ChosenChar {
+        uint32_t code = 0;
+        uint32_t selector = 0;
+        int codeKind = 0;
+        uint16_t glyph = 0xFFFF;
+    };
+    bool GetChosenChar(ChosenChar& chosen) const;
+    // The chosen glyph; 0xFFFF when nothing is chosen.
+    uint16_t GetChosenCellGlyph() const;
+    // Stores the cell under a client point for the menu; false (nothing
+    // stored) off the grid or on a cell without a glyph.
+    bool ChooseMenuCell(int x, int y);
+    void OnCopy();
+    bool OnUpdateCopy();
+    void OnPaste();
+    bool OnUpdatePaste() const;
+    void OnShowHorizontal();
+    int m_nMenuColumn = -1;
+    int m_nMenuRow = -1;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void CopyCellText(const ChosenChar& chosen);
+    void CopyCellOutline(const ChosenChar& chosen);
+    QString RichTextFaceName() const;
+
+    // ---- Pop-up tables of alternates and variation sequences (CharTableSubTables.cpp) ----
+public:
+    void ShowGsubPopup(uint16_t glyph);
+    void ShowIVSPopup(uint32_t unicode);
+    // The pop-up while it is open; null otherwise.
+    CSubCharTableWnd* OpenSubTable() const;
+
+protected:
+    bool event(QEvent* event) override;
+    // The glyph picker turns these off: no corner marks, no open-glyph highlight.
+    virtual bool ShowsGsubAlternateMarks() const { return true; }
+    virtual bool ShowsIVSMarks() const { return true; }
+    virtual bool ShowsOpenGlyphs() const { return true; }
+    // After the code kind changed through the bar.
+    virtual void OnCodeKindChanged() {}
+
+private:
+    // The corner marks of a clicked cell; false when the mark opens nothing.
+    bool OpenGsubMark(const CharTableCell& cell);
+    bool OpenIVSMark(const CharTableCell& cell);
+    void ShowSubTable(QPointer<CSubCharTableWnd>& slot, const std::function<CSubCharTableWnd*()>& create);
+    QPointer<CSubCharTableWnd> m_gsubSubTable;
+    QPointer<CSubCharTableWnd> m_ivsSubTable;
+
+    // ---- The glyph picker's variant of the table (SelectGlyphTableWnd.cpp) ----
+protected:
+    struct PickerMode {
+        bool picker = false;
+        bool noVertMode = false;
+    };
+    // The picker's table: never in list mode, without the vertical-writing
+    // display unless it picks vertical forms, a window of its own.
+    CCharTableWnd(CKivrelDoc* document, QWidget* parent, PickerMode mode);
+    bool m_bPickerMode = false;
+    friend class SelectGlyphTableWnd;
+    friend class CSubCharTableWnd;
 };

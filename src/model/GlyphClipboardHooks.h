@@ -4,9 +4,14 @@
 // clipboard installs what they do. Empty hooks do nothing (tests of the
 // document alone), and Paste then stays disabled.
 
+#include "geometry/GlyphPoint.h"
+
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CKivrelDoc;
+class QMimeData;
 
 struct GlyphClipboardHooks {
     // Copies the active glyph's selected whole contours, or its lasso-cut
@@ -16,6 +21,14 @@ struct GlyphClipboardHooks {
     std::function<void(CKivrelDoc&)> paste;
     // Whether the clipboard holds something that can be pasted into the glyph.
     std::function<bool(const CKivrelDoc&, int glyph)> canPaste;
+
+    // ---- The character table's cell commands ----
+    // A clipboard data source with the points in our own outline format and
+    // as a metafile; empty hooks give none and the outline copy does nothing.
+    std::function<std::unique_ptr<QMimeData>(const CKivrelDoc&, const std::vector<CGlyphPoint>&)> outlineDataSource;
+    // Replaces the glyph's outline with what the clipboard holds, as one undo
+    // step; false when nothing was pasted.
+    std::function<bool(CKivrelDoc&, int glyph)> pasteToGlyph;
 };
 
 GlyphClipboardHooks& KvGlyphClipboardHooks();

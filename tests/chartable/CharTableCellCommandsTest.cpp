@@ -1,0 +1,440 @@
+// The character table's cell commands and its pop-ups as the user meets
+// them: the context menu's copy, paste and show-horizontal on the real table,
+// and the alternates and variation pop-ups opened from the corner marks with
+// the button held and released over a cell.
+
+#include "chartable/CellClipboardText.h"
+#include "chartable/CharTableDialogBar.h"
+#include "chartable/CharTableListCtrl.h"
+#include "chartable/CharTableSettings.h"
+#include "chartable/CharTableWnd.h"
+#include "chartable/PopupText.h"
+#include "chartable/SubCharTableWnd.h"
+#include "formats/GlyphClipboardFormat.h"
+#include "platform/CodeConversion.h"
+#include "platform/FontCatalog.h"
+#include "platform/Settings.h"
+
+#include "common/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr unsigned kShowCharTable = 32814;
+const QByteArray kJapaneseNameRtf = "\\'83\\'4c\\'83\\'75\\'83\\'8c\\'83\\'8b\\'8e\\'8e\\'8c\\'b1\\'8f\\'ac"; // キブレル試験小
+
+class CharTableCells : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\CharTableWnd"));
+        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\ChrTblWindow"));
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        if (!m_installed.isEmpty())
+            FontCatalog::RemoveApplicationFont(m_installed);
+    }
+    // The fixture opened as a font of the system (added to this process's fonts first).
+    CCharTableWnd* OpenInstalled(const QString& fixture)
+    {
+        const QString path = m_dir.filePath(QFileInfo(fixture).fileName());
+        QFile::remove(path);
+        if (!QFile::copy(fixture, path) || !FontCatalog::AddApplicationFont(path))
+            return nullptr;
+        m_installed = path;
+        m_doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(path));
+        settle();
+        return ShowTable();
+    }
+    CCharTableWnd* OpenTable(const QString& fixture)
+    {
+        m_doc = open(fixture);
+        return ShowTable();
+    }
+    CCharTableWnd* ShowTable()
+    {
+        if (!m_doc)
+            return nullptr;
+        main().RunCommand(kShowCharTable);
+        settle();
+        auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
+        if (table)
+            table->resize(table->width(), 600);
+        settle();
+        return table;
+    }
+    static void ChooseCombo(QComboBox* combo, const QString& text)
+    {
+        const int item = combo->findText(text);
+        ASSERT_GE(item, 0) << text.toStdString();
+        combo->setCurrentIndex(item);
+        emit combo->activated(item);
+    }
+    static void ChooseCodeKind(CCharTableWnd& table, const QString& kind)
+    {
+        ChooseCombo(table.dialogBar()->codeKindCombo(), kind);
+    }
+    // The cell that shows the code (or, with glyph set, the glyph), scrolled into view.
+    QRect Cell(CCharTableWnd& table, uint32_t value, bool glyph = false)
+    {
+        table.layout().ScrollToCode(value);
+        table.UpdateScrollBars();
+        const CCharTableLayout& layout = table.layout();
+        for (int row = layout.m_nTopRow; row < layout.m_nRowCount && row < layout.m_nTopRow + 8; ++row)
+            for (int column = 0; column < layout.m_nColumns; ++column) {
+                const CharTableCell cell = layout.CellAt(column, row);
+                if (cell.present && (glyph ? cell.glyph : cell.code) == value)
+                    return table.CellRect(column, row);
+            }
+        return {};
+    }
+    // Opens the context menu on a point as a right click would, and chooses an item.
+    void ChooseFromMenu(CCharTableWnd& table, QPoint at, const QString& item, bool* enabled = nullptr)
+    {
+        // Building the menu may pump events: wait for it to show.
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&timer, item, enabled] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer.stop();
+            for (QAction* action : menu->actions())
+                if (action->text() == item) {
+                    if (enabled)
+                        *enabled = action->isEnabled();
+                    if (action->isEnabled())
+                        action->trigger();
+                }
+            menu->close();
+        });
+        timer.start();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table.mapToGlobal(at));
+        QCoreApplication::sendEvent(&table, &event);
+        settle();
+    }
+    static bool ClipboardEmpty()
+    {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return !data || data->formats().isEmpty();
+    }
+    static QByteArray Clip(const char* mime)
+    {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data ? data->data(QString::fromLatin1(mime)) : QByteArray();
+    }
+    CKivrelDoc* m_doc = nullptr;
+    QString m_installed;
+};
+
+// ---- Copy as text ----
+
+TEST_F(CharTableCells, AnUnchangedCharacterOfAnInstalledFontCopiesAsTextFromEveryCodeTable)
+{
+    CCharTableWnd* table = OpenInstalled(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(m_doc->m_bInstalledFont);
+    const QByteArray head = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 " + kJapaneseNameRtf + ";}}\\f0";
+    struct {
+        const char* kind;
+        uint32_t code;
+        QByteArray character;
+    } const cases[] = {
+        {"Unicode", 0x3042, "\\u12354?"},
+        {"ｼﾌﾄJIS", 0x82A0, "\\'82\\'a0"},
+        {"JIS", 0x2422, "\\'82\\'a0"},
+    };
+    for (const auto& c : cases) {
+        ChooseCodeKind(*table, QString::fromUtf8(c.kind));
+        QGuiApplication::clipboard()->clear();
+        ChooseFromMenu(*table, Cell(*table, c.code).center(), QStringLiteral("コピー"));
+        EXPECT_EQ(Clip(kCellRtfMime), head + c.character + "}") << c.kind;
+        EXPECT_EQ(Clip(kCellAnsiTextMime), QByteArray("\x82\xA0\x00", 3)) << c.kind;
+        EXPECT_EQ(Clip(kCellUnicodeTextMime), QByteArray("\x42\x30\x00\x00", 4)) << c.kind;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("あ")) << c.kind;
+        EXPECT_TRUE(Clip(kKivrelClipboardMime).isEmpty()) << c.kind;
+    }
+    // The rich text names the installed font well enough for our own paste
+    // to find it and fetch the character's outline from it.
+    const uint16_t a = m_doc->GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0);
+    const uint16_t i = m_doc->GetGlyphIndex(0x3044, 0, CodeKind::Unicode, 0);
+    m_doc->LoadGlyph(a);
+    ChooseFromMenu(*table, Cell(*table, 0x2424).center(), QStringLiteral("貼り付け"));
+    EXPECT_EQ(m_doc->m_CharData[i].m_Outline.size(), m_doc->m_CharData[a].m_Outline.size());
+    EXPECT_TRUE(m_doc->m_CharData[i].m_bModified);
+    EXPECT_TRUE(recorder().messages().empty());
+}
+
+TEST_F(CharTableCells, ATextFileCharacterCarriesItsSelector)
+{
+    CCharTableWnd* table = OpenInstalled(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    const QString text = m_dir.filePath("ivs.txt");
+    {
+        QFile out(text);
+        out.open(QIODevice::WriteOnly);
+        // A text file with variation sequences is UTF-16 with its byte-order mark.
+        const QString chars = QStringLiteral("葛") + QString::fromUcs4(U"\U000E0100", 1);
+        out.write("\xFF\xFE", 2);
+        out.write(reinterpret_cast<const char*>(chars.utf16()), chars.size() * 2);
+    }
+    recorder().scriptAnswers({IDYES});
+    table->DropFiles({text});
+    ASSERT_TRUE(table->layout().m_bDrawTextFileChar);
+    ASSERT_EQ(table->layout().CellAt(0, 0).selector, 0xE0100u);
+    ChooseFromMenu(*table, table->CellRect(0, 0).center(), QStringLiteral("コピー"));
+    EXPECT_TRUE(Clip(kCellRtfMime).endsWith("\\f0\\u33883?\\u56128?\\u56576?}")) << Clip(kCellRtfMime).constData();
+    EXPECT_EQ(Clip(kCellUnicodeTextMime), QByteArray("\x5B\x84\x40\xDB\x00\xDD\x00\x00", 8));
+}
+
+// ---- Copy as outline, and paste ----
+
+TEST_F(CharTableCells, WithoutTheSystemsRenderingTheOutlineIsCopiedAndPastesBackAsOneStep)
+{
+    struct {
+        const char* what;
+        bool installed;
+        bool edit;
+        const char* kind;
+    } const cases[] = {
+        {"not installed", false, false, "Unicode"},
+        {"edited glyph", true, true, "Unicode"},
+        {"CID table", true, false, "CID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCharTableWnd* table = c.installed ? OpenInstalled(FixturePath("aj1-small.otf")) : OpenTable(FixturePath("aj1-small.otf"));
+        ASSERT_TRUE(table);
+        ChooseCodeKind(*table, QString::fromUtf8(c.kind));
+        const uint16_t a = m_doc->GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0);
+        m_doc->LoadGlyph(a);
+        if (c.edit)
+            m_doc->m_CharData[a].m_bModified = 1;
+        const std::vector<CGlyphPoint> outline = m_doc->m_CharData[a].m_Outline;
+        ASSERT_FALSE(outline.empty());
+        const bool cid = QString::fromUtf8(c.kind) == QStringLiteral("CID");
+        ChooseFromMenu(*table, Cell(*table, cid ? a : 0x3042u, cid).center(), QStringLiteral("コピー"));
+        EXPECT_FALSE(Clip(kKivrelClipboardMime).isEmpty());
+        EXPECT_FALSE(Clip("image/emf").isEmpty());
+        EXPECT_EQ(Clip(kCellAnsiTextMime), QByteArray("\x82\xA0\x00", 3));
+        EXPECT_EQ(Clip(kCellUnicodeTextMime), QByteArray("\x42\x30\x00\x00", 4));
+        EXPECT_TRUE(Clip(kCellRtfMime).isEmpty());
+
+        const uint16_t i = m_doc->GetGlyphIndex(0x3044, 0, CodeKind::Unicode, 0);
+        m_doc->LoadGlyph(i);
+        const std::vector<CGlyphPoint> own = m_doc->m_CharData[i].m_Outline;
+        const int before = m_doc->HasUndoHistory(i) ? m_doc->m_CharDataUndoRedo[i].m_Position : 0;
+        ChooseFromMenu(*table, Cell(*table, cid ? i : 0x3044u, cid).center(), QStringLiteral("貼り付け"));
+        std::vector<CGlyphPoint> pasted = m_doc->m_CharData[i].m_Outline;
+        ASSERT_EQ(pasted.size(), outline.size());
+        for (size_t k = 0; k < pasted.size(); ++k) {
+            EXPECT_EQ(pasted[k].x, outline[k].x);
+            EXPECT_EQ(pasted[k].y, outline[k].y);
+        }
+        EXPECT_TRUE(m_doc->m_CharData[i].m_bModified);
+        EXPECT_EQ(m_doc->m_CharDataUndoRedo[i].m_Position, before + 1);
+        EXPECT_TRUE(m_doc->UndoGlyph(i));
+        ASSERT_EQ(m_doc->m_CharData[i].m_Outline.size(), own.size());
+        EXPECT_TRUE(std::equal(own.begin(), own.end(), m_doc->m_CharData[i].m_Outline.begin(),
+                               [](const CGlyphPoint& p, const CGlyphPoint& q) { return p.x == q.x && p.y == q.y; }));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CharTableCells, VerticalModeCopiesTheOutlineAndShowsTheHorizontalGlyph)
+{
+    CCharTableWnd* table = OpenInstalled(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    ChooseCombo(table->dialogBar()->displayModeCombo(), QStringLiteral("縦書き用文字"));
+    ASSERT_TRUE(table->layout().m_bDispVert);
+    const CharTableCell cell = table->layout().CellAt(0, 0);
+    ASSERT_TRUE(cell.present);
+    const uint16_t horizontal = m_doc->GetHorizontalFromVert(cell.glyph);
+    ASSERT_NE(horizontal, 0xFFFF);
+    ChooseFromMenu(*table, table->CellRect(0, 0).center(), QStringLiteral("コピー"));
+    EXPECT_TRUE(Clip(kCellRtfMime).isEmpty());
+    EXPECT_FALSE(Clip(kKivrelClipboardMime).isEmpty());
+    ChooseFromMenu(*table, table->CellRect(0, 0).center(), QStringLiteral("横書き用を表示"));
+    EXPECT_EQ(m_doc->GetActiveViewGlyph(), horizontal);
+}
+
+TEST_F(CharTableCells, CopyIsDisabledForACidWithoutOutlineOrCodeAndNothingChosenDoesNothing)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    ChooseCodeKind(*table, QStringLiteral("CID"));
+    uint16_t bare = 0xFFFF;
+    // The fixture's CIDs from 96 on are empty and unmapped; look a little way in.
+    for (int g = 96; g < 400 && bare == 0xFFFF; ++g) {
+        uint32_t code = 0;
+        uint32_t selector = 0;
+        m_doc->GetGlyphUnicodeAndSelector(g, code, selector);
+        if (code == 0 && m_doc->LoadGlyph(uint16_t(g)) && m_doc->m_CharData[size_t(g)].m_Outline.empty())
+            bare = uint16_t(g);
+    }
+    ASSERT_NE(bare, 0xFFFF);
+    bool enabled = true;
+    ChooseFromMenu(*table, Cell(*table, bare, true).center(), QStringLiteral("コピー"), &enabled);
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(ClipboardEmpty());
+
+    // Off the grid no cell is chosen: the commands leave everything alone.
+    table->m_nMenuColumn = -1;
+    table->m_nMenuRow = -1;
+    EXPECT_EQ(table->GetChosenCellGlyph(), 0xFFFF);
+    EXPECT_FALSE(table->OnUpdateCopy());
+    EXPECT_FALSE(table->OnUpdatePaste());
+    table->OnCopy();
+    table->OnPaste();
+    table->OnShowHorizontal();
+    EXPECT_TRUE(ClipboardEmpty());
+    EXPECT_FALSE(table->ChooseMenuCell(2, 2));
+}
+
+TEST_F(CharTableCells, InListModeTheSelectedRowIsTheChosenCharacter)
+{
+    WriteCharTableFlag(QStringLiteral("bListMode"), true);
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->listCtrl());
+    table->resize(700, 600);
+    settle();
+    const auto& items = table->layout().m_listItems;
+    int item = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].code == 'A')
+            item = int(i);
+    ASSERT_GE(item, 0);
+    CCharTableListCtrl* list = table->listCtrl();
+    const QModelIndex index = list->model().index(list->model().RowOfItem(item), 1);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+    settle();
+    ASSERT_EQ(table->m_nSelectedListItem, item);
+    ASSERT_EQ(table, state().pCharTableWnd.data());
+    const QPoint at = table->mapFromGlobal(list->viewport()->mapToGlobal(list->visualRect(index).center()));
+    ChooseFromMenu(*table, at, QStringLiteral("コピー"));
+    EXPECT_FALSE(Clip(kKivrelClipboardMime).isEmpty());
+    EXPECT_EQ(Clip(kCellUnicodeTextMime), QByteArray("A\0\0\0", 4));
+
+    // The carousel strip above the list opens no menu.
+    QGuiApplication::clipboard()->clear();
+    ChooseFromMenu(*table, table->CarouselRect().center(), QStringLiteral("コピー"));
+    EXPECT_TRUE(ClipboardEmpty());
+}
+
+// ---- The pop-ups ----
+
+class CharTablePopups : public CharTableCells {
+protected:
+    // Presses in a corner of the cell (lower left: variation sequences,
+    // lower right: alternates) and returns the pop-up that opened.
+    CSubCharTableWnd* PressCorner(CCharTableWnd& table, const QRect& cell, bool left)
+    {
+        const int bottom = cell.top() + table.layout().GetRowHeight() - 2;
+        m_press = QPoint(left ? cell.left() + 2 : cell.left() + cell.width() - 3, bottom);
+        QTest::mousePress(&table, Qt::LeftButton, Qt::NoModifier, m_press);
+        return table.OpenSubTable();
+    }
+    // Moves and releases the held button at a screen point, as the user would.
+    void Release(CCharTableWnd& table, QPoint global)
+    {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : &table;
+        QTest::mouseMove(target, target->mapFromGlobal(global));
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, target->mapFromGlobal(global));
+        settle();
+    }
+    QPoint m_press;
+};
+
+TEST_F(CharTablePopups, ReleasingOverAVariationCellOpensItsGlyph)
+{
+    CCharTableWnd* table = OpenInstalled(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    ChooseCodeKind(*table, QStringLiteral("Unicode"));
+    // With the sample band shown the pop-up's rows carry it too.
+    table->dialogBar()->showSampleBox()->click();
+    const bool band = table->IsSampleBandShown();
+    EXPECT_TRUE(band);
+    CSubCharTableWnd* popup = PressCorner(*table, Cell(*table, 0x845B), true);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->grid().showSample, band);
+    EXPECT_EQ(popup->height(), popup->grid().rows * (table->layout().m_nCellHeight + (band ? table->layout().m_nSampleHeight : 0))
+                                   + 2 * popup->grid().marginY);
+    popup->repaint();
+    int cell = -1;
+    for (int i = 0; i < popup->grid().count; ++i)
+        if (popup->CellGlyph(i) == 7652)
+            cell = i;
+    ASSERT_GE(cell, 0);
+    const QPoint over = popup->mapToGlobal(popup->grid().GlyphBand(cell).center());
+    QTest::mouseMove(popup, popup->mapFromGlobal(over));
+    EXPECT_EQ(popup->HoverIndex(), cell);
+    EXPECT_EQ(popup->tip()->Text(), QStringLiteral("Unicode:845B E0101\nCID:7652"));
+    QPointer<CSubCharTableWnd> guard(popup);
+    Release(*table, over);
+    EXPECT_FALSE(guard);
+    EXPECT_EQ(m_doc->GetActiveViewGlyph(), 7652);
+}
+
+TEST_F(CharTablePopups, ReleasingOffTheCellsPostsNothingAndCloses)
+{
+    CCharTableWnd* table = OpenInstalled(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    ChooseCodeKind(*table, QStringLiteral("Unicode"));
+    const int shown = m_doc->GetActiveViewGlyph();
+    for (int place = 0; place < 3; ++place) {
+        CSubCharTableWnd* popup = PressCorner(*table, Cell(*table, 0x845B), true);
+        ASSERT_TRUE(popup);
+        const SubCharTableGrid& grid = popup->grid();
+        QPoint local;
+        if (place == 0)
+            local = QPoint(1, 1); // the margin
+        else if (place == 1 && grid.count < grid.columns * grid.rows)
+            local = grid.GlyphBand(grid.count).center(); // an empty cell
+        else
+            local = QPoint(-40, grid.ClientSize().height() + 40); // outside
+        QPointer<CSubCharTableWnd> guard(popup);
+        Release(*table, popup->mapToGlobal(local));
+        EXPECT_FALSE(guard) << place;
+        EXPECT_EQ(m_doc->GetActiveViewGlyph(), shown) << place;
+    }
+}
+
+TEST_F(CharTablePopups, TheAlternatesCornerOpensOnlyForAGlyphWithAlternates)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    ChooseCodeKind(*table, QStringLiteral("CID"));
+    CSubCharTableWnd* popup = PressCorner(*table, Cell(*table, 13698, true), false);
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->grid().count, 3);
+    EXPECT_EQ(popup->grid().columns, 2);
+    EXPECT_EQ(popup->grid().rows, 2);
+    EXPECT_EQ(popup->CellGlyph(0), 13698);
+    std::vector<uint16_t> alternates = {popup->CellGlyph(1), popup->CellGlyph(2)};
+    std::sort(alternates.begin(), alternates.end());
+    EXPECT_EQ(alternates, (std::vector<uint16_t>{13697, 13699}));
+    EXPECT_TRUE(popup->TipText(0).startsWith(QStringLiteral("CID:13698\nUnicode:")));
+    Release(*table, popup->mapToGlobal(QPoint(-50, -50)));
+    EXPECT_FALSE(table->OpenSubTable());
+
+    EXPECT_FALSE(PressCorner(*table, Cell(*table, 100, true), false));
+    QTest::mouseRelease(table, Qt::LeftButton, Qt::NoModifier, m_press);
+}
+
+} // namespace
