@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,28 @@ const QString kSection = QStringLiteral("FontBitmapView");
 // Grey levels below this are ink; the font is drawn unsmoothed, so only
 // black and white occur.
 constexpr int kInkLevel = 128;
+
+// Lays the paragraphs out one under another, each wrapped at the width, as
+// the text box lays out its lines (the leading counted into each line).
+void DrawWrappedText(QPainter& painter, int width, const QString& text, const QFont& font)
+{
+    QTextOption option;
+    option.setWrapMode(kTextBlockWrap);
+    qreal y = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font, painter.device());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0, 0));
+    }
+}
 
 } // namespace
 
@@ -100,7 +123,7 @@ void RenderTextBlock(CDib& image, const TextBox& box, const QString& text, const
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(0, 0, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        DrawWrappedText(painter, width, text, font);
     }
     const bool zeroDark = image.IsIndexZeroDark();
     for (int y = 0; y < height; ++y) {

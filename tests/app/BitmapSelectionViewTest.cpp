@@ -7,6 +7,7 @@
 #include "common/MainWindowFixture.h"
 
 #include "app/ChildFrameBmp.h"
+#include "bitmap/BitmapTextEdit.h"
 #include "bitmap/BmpExpandShearDlg.h"
 #include "bitmap/BmpRotateDlg.h"
 #include "bitmap/CampusSizeDlg.h"
@@ -23,6 +24,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 
@@ -385,7 +389,7 @@ TEST_F(BitmapSelectionView, ATextBoxFloatsTheFontBarAndItsTextLandsInTheImageAtC
     view->OnFontNameChange(QStringLiteral("DejaVu Sans"));
     command(32950);
     drag({{20, 150}, {200, 140}});
-    QLineEdit* edit = view->textEdit();
+    CBitmapTextEdit* edit = view->textEdit();
     ASSERT_TRUE(edit->isVisible());
     EXPECT_TRUE(frame->fontToolBar()->isVisible());
     EXPECT_EQ(view->m_textBox, (TextBox{20, 54, 200, 150})) << "grown to one 72-point line of 96 rows";
@@ -411,5 +415,55 @@ TEST_F(BitmapSelectionView, ATextBoxFloatsTheFontBarAndItsTextLandsInTheImageAtC
     EXPECT_EQ(view->m_textFont.points, 11);
     EXPECT_EQ(TextFontChoice::Read().points, 11) << "stored";
     EXPECT_TRUE(TextFontChoice::Read().bold);
+    CScreenDpi::SetForTesting(0, 0);
+}
+
+namespace {
+
+// The lines a text field has laid out, wrapped ones counted.
+int LaidOutLines(const QPlainTextEdit& edit)
+{
+    int lines = 0;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    return lines;
+}
+
+} // namespace
+
+TEST_F(BitmapSelectionView, ATextBoxTakesSeveralLinesAndTheBlockWrapsAsTheBoxDoes)
+{
+    CScreenDpi::SetForTesting(96, 96);
+    ASSERT_TRUE(open(300, 300));
+    view->OnFontNameChange(QStringLiteral("DejaVu Sans"));
+    view->OnFontSizeChange(36 * 20);
+    const int lineHeight = QFontMetrics(view->m_textFont.Font(48)).lineSpacing();
+    command(32950);
+    drag({{10, 290}, {120, 10}});
+    CBitmapTextEdit* edit = view->textEdit();
+    ASSERT_TRUE(edit->isVisible());
+    const TextBox box = view->m_textBox;
+    // Two typed lines, the second long enough to wrap in a box 110 pixels wide.
+    QTest::keyClicks(edit, QStringLiteral("I"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, QStringLiteral("II II II II II"));
+    EXPECT_EQ(edit->text(), QStringLiteral("I\nII II II II II"));
+    const int lines = LaidOutLines(*edit);
+    EXPECT_GE(lines, 3) << "the second line wraps";
+    command(EraserTool);
+    ASSERT_FALSE(edit->isVisible());
+    // Each laid-out line has ink in its band of the block, and nothing lies below the last.
+    const bool zeroDark = doc->m_dib.IsIndexZeroDark();
+    auto inkInBand = [&](int line) {
+        int ink = 0;
+        for (int y = line * lineHeight; y < (line + 1) * lineHeight; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                if (const int row = box.bottom - 1 - y; row >= box.top && row < box.bottom)
+                    ink += doc->m_dib.IsBlack(x, row, zeroDark);
+        return ink;
+    };
+    for (int line = 0; line < lines; ++line)
+        EXPECT_GT(inkInBand(line), 0) << "line " << line;
+    EXPECT_EQ(inkInBand(lines), 0) << "no line more than the box showed";
     CScreenDpi::SetForTesting(0, 0);
 }
