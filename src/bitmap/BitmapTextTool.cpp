@@ -3,6 +3,7 @@
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
@@ -103,6 +104,14 @@ TextBox TextBoxOfDrag(QPoint press, QPoint release, int fontPixels, int zoom, in
         box.right = box.left + height;
     box.right = std::min(box.right, imageWidth);
     return box;
+}
+
+QList<int> TextFontSizes(const QString& face)
+{
+    // A scalable face answers with the standard steps; a name that is not
+    // installed answers with nothing, and then takes them too.
+    const QList<int> sizes = face.isEmpty() ? QList<int>() : QFontDatabase::pointSizes(face);
+    return sizes.isEmpty() ? QFontDatabase::standardSizes() : sizes;
 }
 
 int PointsOfTwips(int twips)

@@ -41,6 +41,10 @@ struct TextBox {
 // the image's width.
 TextBox TextBoxOfDrag(QPoint press, QPoint release, int fontPixels, int zoom, int imageWidth);
 
+// The sizes (points) the size box offers for a face: the sizes a bitmap
+// face has, the usual steps for a scalable one.
+QList<int> TextFontSizes(const QString& face);
+
 // A size box's twips as whole points, halves away from zero.
 int PointsOfTwips(int twips);
 

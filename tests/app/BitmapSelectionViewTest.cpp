@@ -17,6 +17,9 @@
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -466,4 +469,35 @@ TEST_F(BitmapSelectionView, ATextBoxTakesSeveralLinesAndTheBlockWrapsAsTheBoxDoe
         EXPECT_GT(inkInBand(line), 0) << "line " << line;
     EXPECT_EQ(inkInBand(lines), 0) << "no line more than the box showed";
     CScreenDpi::SetForTesting(0, 0);
+}
+
+TEST_F(BitmapSelectionView, TheFontBarShowsTheViewsFontWithTheFacesSizesAndTips)
+{
+    ASSERT_TRUE(open(100, 100));
+    QFontComboBox* names = frame->fontNameBox();
+    QComboBox* sizes = frame->fontSizeBox();
+    EXPECT_EQ(names->toolTip(), QStringLiteral("フォント"));
+    EXPECT_EQ(sizes->toolTip(), QStringLiteral("フォントのサイズ"));
+    QStringList styleTips;
+    for (QAction* action : frame->fontToolBar()->actions())
+        if (action->data().toUInt() >= 32956 && action->data().toUInt() <= 32958)
+            styleTips << action->toolTip();
+    EXPECT_EQ(styleTips, (QStringList{QStringLiteral("太字"), QStringLiteral("斜体"), QStringLiteral("下線")}));
+
+    // Choosing a face in the name box sets the view's font and gives the size
+    // list of that face; the size shown stays the view's.
+    names->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+    EXPECT_EQ(view->m_textFont.face, QStringLiteral("DejaVu Sans"));
+    QStringList offered;
+    for (int i = 0; i < sizes->count(); ++i)
+        offered << sizes->itemText(i);
+    QStringList expected;
+    for (const int size : QFontDatabase::pointSizes(QStringLiteral("DejaVu Sans")))
+        expected << QString::number(size);
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(sizes->currentText(), QString::number(view->m_textFont.points));
+    // A size typed into the box reaches the view.
+    sizes->setCurrentText(QStringLiteral("10.5"));
+    emit sizes->lineEdit()->editingFinished();
+    EXPECT_EQ(view->m_textFont.points, 11);
 }
