@@ -446,6 +446,12 @@ TEST_F(BitmapSelectionView, ATextBoxTakesSeveralLinesAndTheBlockWrapsAsTheBoxDoe
     CBitmapTextEdit* edit = view->textEdit();
     ASSERT_TRUE(edit->isVisible());
     const TextBox box = view->m_textBox;
+    // The box is see-through exactly while the view draws transparently.
+    EXPECT_EQ(edit->IsTransparent(), view->m_bTransparent);
+    command(Opaque);
+    EXPECT_EQ(edit->IsTransparent(), view->m_bTransparent);
+    command(Opaque);
+    ASSERT_TRUE(edit->isVisible()) << "the switch leaves the box open";
     // Two typed lines, the second long enough to wrap in a box 110 pixels wide.
     QTest::keyClicks(edit, QStringLiteral("I"));
     QTest::keyClick(edit, Qt::Key_Return);
