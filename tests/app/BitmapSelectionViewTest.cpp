@@ -507,3 +507,25 @@ TEST_F(BitmapSelectionView, TheFontBarShowsTheViewsFontWithTheFacesSizesAndTips)
     emit sizes->lineEdit()->editingFinished();
     EXPECT_EQ(view->m_textFont.points, 11);
 }
+
+TEST_F(BitmapSelectionView, ATextBoxTakesNoLineMoreThanItShows)
+{
+    CScreenDpi::SetForTesting(96, 96);
+    ASSERT_TRUE(open(300, 200));
+    view->OnFontNameChange(QStringLiteral("DejaVu Sans"));
+    view->OnFontSizeChange(72 * 20);
+    command(32950);
+    // A box one 96-row line high: a line break or a wrap would need a second.
+    drag({{20, 150}, {290, 140}});
+    CBitmapTextEdit* edit = view->textEdit();
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClicks(edit, QStringLiteral("A"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, QStringLiteral("B"));
+    EXPECT_EQ(edit->text(), QStringLiteral("AB")) << "the line break is refused, typing goes on";
+    QTest::keyClicks(edit, QStringLiteral(" II II II II II"));
+    EXPECT_EQ(LaidOutLines(*edit), 1);
+    EXPECT_TRUE(edit->text().startsWith(QStringLiteral("AB I"))) << edit->text().toStdString();
+    EXPECT_FALSE(edit->Overflows());
+    CScreenDpi::SetForTesting(0, 0);
+}
