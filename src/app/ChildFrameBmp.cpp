@@ -228,17 +228,19 @@ QToolBar* CChildFrameBmp::CreateFontToolBar()
     bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     m_fontNameBox = new QFontComboBox(bar);
     m_fontNameBox->setObjectName(QStringLiteral("33133"));
-    bar->addWidget(m_fontNameBox)->setToolTip(QStringLiteral("フォント"));
+    m_fontNameBox->setToolTip(QStringLiteral("フォント"));
+    bar->addWidget(m_fontNameBox);
     auto* size = new QComboBox(bar);
     size->setObjectName(QStringLiteral("33134"));
     m_fontSizeBox = size;
     size->setEditable(true);
-    for (int points : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
-        size->addItem(QString::number(points));
-    bar->addWidget(size)->setToolTip(QStringLiteral("フォントのサイズ"));
+    size->setInsertPolicy(QComboBox::NoInsert);
+    size->setToolTip(QStringLiteral("フォントのサイズ"));
+    bar->addWidget(size);
     const std::pair<unsigned, const char*> styles[] = {{32956, "太字"}, {32957, "斜体"}, {32958, "下線"}};
     for (const auto& [id, text] : styles) {
         QAction* action = bar->addAction(QString::fromUtf8(text));
+        action->setToolTip(QString::fromUtf8(text));
         action->setData(id);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, id = id] { RunCommand(id); });
@@ -286,6 +288,7 @@ void CChildFrameBmp::ConnectFontBoxes()
     connect(m_fontNameBox, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         if (CFontBitmapView* shown = bitmapView())
             shown->OnFontNameChange(font.family());
+        ShowViewFont();
     });
     auto sizeChosen = [this] {
         bool ok = false;
@@ -295,6 +298,7 @@ void CChildFrameBmp::ConnectFontBoxes()
             shown->OnFontSizeChange(int(std::lround(points * 20)));
     };
     connect(m_fontSizeBox, &QComboBox::textActivated, this, sizeChosen);
+    ShowViewFont();
     connect(m_fontSizeBox->lineEdit(), &QLineEdit::editingFinished, this, sizeChosen);
 }
 
@@ -306,6 +310,16 @@ void CChildFrameBmp::ShowViewFont()
     const auto [face, points] = view->GetTextFont();
     const QSignalBlocker quietName(m_fontNameBox);
     const QSignalBlocker quietSize(m_fontSizeBox);
-    m_fontNameBox->setCurrentFont(QFont(face));
+    if (!m_fontNameBox->hasFocus())
+        m_fontNameBox->setCurrentFont(QFont(face));
+    if (m_fontSizeBox->hasFocus())
+        return;
+    // The size list belongs to the face: a bitmap face offers its own sizes.
+    if (face != m_sizeListFace) {
+        m_fontSizeBox->clear();
+        for (const int size : TextFontSizes(face))
+            m_fontSizeBox->addItem(QString::number(size));
+        m_sizeListFace = face;
+    }
     m_fontSizeBox->setCurrentText(QString::number(points));
 }

@@ -76,6 +76,7 @@ private:
     QToolBar* m_fontToolBar = nullptr;
     class QFontComboBox* m_fontNameBox = nullptr;
     QComboBox* m_fontSizeBox = nullptr;
+    QString m_sizeListFace; // the face the size list was built for
     QTimer* m_idleUpdate = nullptr;
     CImpBmpToolBarSubitem* m_toolStrip = nullptr;
 };

@@ -13,6 +13,8 @@
 namespace {
 
 const QString kCaption = QStringLiteral("ビットマップフォント");
+// Far more than any window: the bitmap view takes all the width the table leaves.
+constexpr int kBitmapPaneStart = 1 << 20;
 
 } // namespace
 
@@ -55,7 +57,11 @@ void CChildFrameEmbeddedBitmap::OnCreateClient(CView* view)
     };
     m_splitter->addWidget(m_table);
     m_splitter->addWidget(view);
+    m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    // The splitter would otherwise hand the fixed-width table most of the
+    // width at first and leave the bitmap view none.
+    m_splitter->setSizes({m_table->width(), kBitmapPaneStart});
     m_splitter->handle(1)->setEnabled(false);
     setWidget(m_splitter);
     SetActiveView(view);

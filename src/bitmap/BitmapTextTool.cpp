@@ -3,8 +3,10 @@
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,28 @@ const QString kSection = QStringLiteral("FontBitmapView");
 // Grey levels below this are ink; the font is drawn unsmoothed, so only
 // black and white occur.
 constexpr int kInkLevel = 128;
+
+// Lays the paragraphs out one under another, each wrapped at the width, as
+// the text box lays out its lines (the leading counted into each line).
+void DrawWrappedText(QPainter& painter, int width, const QString& text, const QFont& font)
+{
+    QTextOption option;
+    option.setWrapMode(kTextBlockWrap);
+    qreal y = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font, painter.device());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0, 0));
+    }
+}
 
 } // namespace
 
@@ -82,6 +106,14 @@ TextBox TextBoxOfDrag(QPoint press, QPoint release, int fontPixels, int zoom, in
     return box;
 }
 
+QList<int> TextFontSizes(const QString& face)
+{
+    // A scalable face answers with the standard steps; a name that is not
+    // installed answers with nothing, and then takes them too.
+    const QList<int> sizes = face.isEmpty() ? QList<int>() : QFontDatabase::pointSizes(face);
+    return sizes.isEmpty() ? QFontDatabase::standardSizes() : sizes;
+}
+
 int PointsOfTwips(int twips)
 {
     return int(std::lround(twips / 20.0));
@@ -100,7 +132,7 @@ void RenderTextBlock(CDib& image, const TextBox& box, const QString& text, const
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(0, 0, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        DrawWrappedText(painter, width, text, font);
     }
     const bool zeroDark = image.IsIndexZeroDark();
     for (int y = 0; y < height; ++y) {

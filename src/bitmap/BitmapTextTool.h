@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QTextOption>
 
 struct TextFontChoice {
     QString face = QStringLiteral("ＭＳ ゴシック");
@@ -40,10 +41,18 @@ struct TextBox {
 // the image's width.
 TextBox TextBoxOfDrag(QPoint press, QPoint release, int fontPixels, int zoom, int imageWidth);
 
+// The sizes (points) the size box offers for a face: the sizes a bitmap
+// face has, the usual steps for a scalable one.
+QList<int> TextFontSizes(const QString& face);
+
 // A size box's twips as whole points, halves away from zero.
 int PointsOfTwips(int twips);
 
+// How the text box and the committed block break lines: at word
+// boundaries, and inside a word too long for the width.
+inline constexpr QTextOption::WrapMode kTextBlockWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+
 // Writes the text into the image inside the box: black where the glyphs
-// are, and white elsewhere in the block unless transparent. Lines wrap at
-// word boundaries as an edit field of the box's width wraps them.
+// are, and white elsewhere in the block unless transparent. Lines end at
+// each line break and wrap as the text box of the box's width wraps them.
 void RenderTextBlock(CDib& image, const TextBox& box, const QString& text, const QFont& font, bool transparent);

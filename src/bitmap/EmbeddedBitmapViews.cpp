@@ -124,7 +124,7 @@ void CEmbeddedBitmapTableView::paintEvent(QPaintEvent*)
         painter.setPen(Qt::black);
         painter.drawLine(0, top + 1 + line * 3 / 2, width - 2, top + 1 + line * 3 / 2);
         painter.drawText(QRect(0, top + 2, width, line), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("%1ﾄﾞｯﾄ").arg(m_source.StrikeLabel(strike)));
+                         RowLabel(strike));
         EmbeddedBitmap bitmap;
         if (m_source.Bitmap(strike, bitmap)) {
             const int left = (width - bitmap.width) / 2;
@@ -137,6 +137,11 @@ void CEmbeddedBitmapTableView::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRect(QPoint(0, top), QPoint(width - 2, top + m_rowHeight - 1)));
     }
+}
+
+QString CEmbeddedBitmapTableView::RowLabel(int strike) const
+{
+    return QStringLiteral("%1ﾄﾞｯﾄ").arg(m_source.StrikeLabel(strike));
 }
 
 void CEmbeddedBitmapTableView::resizeEvent(QResizeEvent* event)

@@ -59,6 +59,8 @@ public:
     std::function<void()> m_onSelectionChanged;
     StrikeTableState& state() { return m_state; }
     int rowHeight() const { return m_rowHeight; }
+    // The label of a strike's row: its pixel size, "16ﾄﾞｯﾄ".
+    QString RowLabel(int strike) const;
     void UpdateScrollBar();
 
 protected:

@@ -6,7 +6,7 @@
 #include "bitmap/FontBitmapView.h"
 
 #include "bitmap/FontBitmapDoc.h"
-#include "platform/TransparentEdit.h"
+#include "bitmap/BitmapTextEdit.h"
 
 namespace {
 
@@ -16,11 +16,9 @@ enum TextCommand : unsigned { Bold = 32956, Italic = 32957, Underline = 32958 };
 
 void CFontBitmapView::CreateTextEdit()
 {
-    m_edit = new CTransparentEdit(canvas());
+    m_edit = new CBitmapTextEdit(canvas());
     m_edit->setObjectName(QStringLiteral("2"));
     m_edit->setGeometry(0, 0, 100, 100);
-    m_edit->setFrame(false);
-    m_edit->setTextMargins(0, 0, 0, 0);
     m_edit->hide();
     m_textFont = TextFontChoice::Read();
     m_edit->setFont(EditFont());
@@ -37,7 +35,7 @@ void CFontBitmapView::CreateTextEdit()
     }
 }
 
-QLineEdit* CFontBitmapView::textEdit() const
+CBitmapTextEdit* CFontBitmapView::textEdit() const
 {
     return m_edit;
 }
@@ -113,6 +111,7 @@ void CFontBitmapView::TextRelease(QPoint logical)
     const QPoint a = DevicePointOf({m_textBox.left * z / 100, m_textBox.top * z / 100});
     const QPoint b = DevicePointOf({(m_textBox.right + 1) * z / 100 - 1, (m_textBox.bottom + 1) * z / 100 - 1});
     m_edit->clear();
+    m_edit->SetTransparent(m_bTransparent);
     m_edit->setGeometry(QRect(a, b).normalized());
     m_edit->show();
     m_edit->setFocus();

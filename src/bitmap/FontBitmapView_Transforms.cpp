@@ -5,6 +5,7 @@
 
 #include "bitmap/FontBitmapView.h"
 
+#include "bitmap/BitmapTextEdit.h"
 #include "bitmap/BmpExpandShearDlg.h"
 #include "bitmap/BmpRotateDlg.h"
 #include "bitmap/CampusSizeDlg.h"
@@ -153,5 +154,8 @@ void CFontBitmapView::OnClearAll()
 void CFontBitmapView::OnToggleTransparent()
 {
     m_bTransparent = !m_bTransparent;
+    // An open text box shows the picture through itself only while transparent.
+    if (m_edit)
+        m_edit->SetTransparent(m_bTransparent);
     canvas()->update();
 }

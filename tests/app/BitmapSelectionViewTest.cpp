@@ -7,6 +7,7 @@
 #include "common/MainWindowFixture.h"
 
 #include "app/ChildFrameBmp.h"
+#include "bitmap/BitmapTextEdit.h"
 #include "bitmap/BmpExpandShearDlg.h"
 #include "bitmap/BmpRotateDlg.h"
 #include "bitmap/CampusSizeDlg.h"
@@ -16,6 +17,9 @@
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +27,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 
@@ -385,7 +392,7 @@ TEST_F(BitmapSelectionView, ATextBoxFloatsTheFontBarAndItsTextLandsInTheImageAtC
     view->OnFontNameChange(QStringLiteral("DejaVu Sans"));
     command(32950);
     drag({{20, 150}, {200, 140}});
-    QLineEdit* edit = view->textEdit();
+    CBitmapTextEdit* edit = view->textEdit();
     ASSERT_TRUE(edit->isVisible());
     EXPECT_TRUE(frame->fontToolBar()->isVisible());
     EXPECT_EQ(view->m_textBox, (TextBox{20, 54, 200, 150})) << "grown to one 72-point line of 96 rows";
@@ -411,5 +418,114 @@ TEST_F(BitmapSelectionView, ATextBoxFloatsTheFontBarAndItsTextLandsInTheImageAtC
     EXPECT_EQ(view->m_textFont.points, 11);
     EXPECT_EQ(TextFontChoice::Read().points, 11) << "stored";
     EXPECT_TRUE(TextFontChoice::Read().bold);
+    CScreenDpi::SetForTesting(0, 0);
+}
+
+namespace {
+
+// The lines a text field has laid out, wrapped ones counted.
+int LaidOutLines(const QPlainTextEdit& edit)
+{
+    int lines = 0;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    return lines;
+}
+
+} // namespace
+
+TEST_F(BitmapSelectionView, ATextBoxTakesSeveralLinesAndTheBlockWrapsAsTheBoxDoes)
+{
+    CScreenDpi::SetForTesting(96, 96);
+    ASSERT_TRUE(open(300, 300));
+    view->OnFontNameChange(QStringLiteral("DejaVu Sans"));
+    view->OnFontSizeChange(36 * 20);
+    const int lineHeight = QFontMetrics(view->m_textFont.Font(48)).lineSpacing();
+    command(32950);
+    drag({{10, 290}, {120, 10}});
+    CBitmapTextEdit* edit = view->textEdit();
+    ASSERT_TRUE(edit->isVisible());
+    const TextBox box = view->m_textBox;
+    // The box is see-through exactly while the view draws transparently.
+    EXPECT_EQ(edit->IsTransparent(), view->m_bTransparent);
+    command(Opaque);
+    EXPECT_EQ(edit->IsTransparent(), view->m_bTransparent);
+    command(Opaque);
+    ASSERT_TRUE(edit->isVisible()) << "the switch leaves the box open";
+    // Two typed lines, the second long enough to wrap in a box 110 pixels wide.
+    QTest::keyClicks(edit, QStringLiteral("I"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, QStringLiteral("II II II II II"));
+    EXPECT_EQ(edit->text(), QStringLiteral("I\nII II II II II"));
+    const int lines = LaidOutLines(*edit);
+    EXPECT_GE(lines, 3) << "the second line wraps";
+    command(EraserTool);
+    ASSERT_FALSE(edit->isVisible());
+    // Each laid-out line has ink in its band of the block, and nothing lies below the last.
+    const bool zeroDark = doc->m_dib.IsIndexZeroDark();
+    auto inkInBand = [&](int line) {
+        int ink = 0;
+        for (int y = line * lineHeight; y < (line + 1) * lineHeight; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                if (const int row = box.bottom - 1 - y; row >= box.top && row < box.bottom)
+                    ink += doc->m_dib.IsBlack(x, row, zeroDark);
+        return ink;
+    };
+    for (int line = 0; line < lines; ++line)
+        EXPECT_GT(inkInBand(line), 0) << "line " << line;
+    EXPECT_EQ(inkInBand(lines), 0) << "no line more than the box showed";
+    CScreenDpi::SetForTesting(0, 0);
+}
+
+TEST_F(BitmapSelectionView, TheFontBarShowsTheViewsFontWithTheFacesSizesAndTips)
+{
+    ASSERT_TRUE(open(100, 100));
+    QFontComboBox* names = frame->fontNameBox();
+    QComboBox* sizes = frame->fontSizeBox();
+    EXPECT_EQ(names->toolTip(), QStringLiteral("フォント"));
+    EXPECT_EQ(sizes->toolTip(), QStringLiteral("フォントのサイズ"));
+    QStringList styleTips;
+    for (QAction* action : frame->fontToolBar()->actions())
+        if (action->data().toUInt() >= 32956 && action->data().toUInt() <= 32958)
+            styleTips << action->toolTip();
+    EXPECT_EQ(styleTips, (QStringList{QStringLiteral("太字"), QStringLiteral("斜体"), QStringLiteral("下線")}));
+
+    // Choosing a face in the name box sets the view's font and gives the size
+    // list of that face; the size shown stays the view's.
+    names->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+    EXPECT_EQ(view->m_textFont.face, QStringLiteral("DejaVu Sans"));
+    QStringList offered;
+    for (int i = 0; i < sizes->count(); ++i)
+        offered << sizes->itemText(i);
+    QStringList expected;
+    for (const int size : QFontDatabase::pointSizes(QStringLiteral("DejaVu Sans")))
+        expected << QString::number(size);
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(sizes->currentText(), QString::number(view->m_textFont.points));
+    // A size typed into the box reaches the view.
+    sizes->setCurrentText(QStringLiteral("10.5"));
+    emit sizes->lineEdit()->editingFinished();
+    EXPECT_EQ(view->m_textFont.points, 11);
+}
+
+TEST_F(BitmapSelectionView, ATextBoxTakesNoLineMoreThanItShows)
+{
+    CScreenDpi::SetForTesting(96, 96);
+    ASSERT_TRUE(open(300, 200));
+    view->OnFontNameChange(QStringLiteral("DejaVu Sans"));
+    view->OnFontSizeChange(72 * 20);
+    command(32950);
+    // A box one 96-row line high: a line break or a wrap would need a second.
+    drag({{20, 150}, {290, 140}});
+    CBitmapTextEdit* edit = view->textEdit();
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClicks(edit, QStringLiteral("A"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, QStringLiteral("B"));
+    EXPECT_EQ(edit->text(), QStringLiteral("AB")) << "the line break is refused, typing goes on";
+    QTest::keyClicks(edit, QStringLiteral(" II II II II II"));
+    EXPECT_EQ(LaidOutLines(*edit), 1);
+    EXPECT_TRUE(edit->text().startsWith(QStringLiteral("AB I"))) << edit->text().toStdString();
+    EXPECT_FALSE(edit->Overflows());
     CScreenDpi::SetForTesting(0, 0);
 }

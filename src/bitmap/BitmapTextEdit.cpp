@@ -1,0 +1,81 @@
+#include "bitmap/BitmapTextEdit.h"
+
+#include "bitmap/BitmapTextTool.h"
+
+#include <QInputMethodEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+CBitmapTextEdit::CBitmapTextEdit(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setViewportMargins(0, 0, 0, 0);
+    document()->setDocumentMargin(0);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(kTextBlockWrap);
+    setBackgroundVisible(false);
+    SetTransparent(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (QWidget* under = parentWidget(); under && m_transparent)
+            under->update(geometry());
+    });
+}
+
+void CBitmapTextEdit::SetTransparent(bool transparent)
+{
+    m_transparent = transparent;
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, transparent ? QColor(Qt::transparent) : QColor(Qt::white));
+    colours.setColor(QPalette::Text, Qt::black);
+    setPalette(colours);
+    viewport()->setAutoFillBackground(!transparent);
+    setAttribute(Qt::WA_TranslucentBackground, transparent);
+    viewport()->update();
+}
+
+bool CBitmapTextEdit::Overflows() const
+{
+    qreal height = 0;
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        height += blockBoundingRect(block).height();
+        lines += block.layout()->lineCount();
+    }
+    return lines > 1 && height > viewport()->height();
+}
+
+void CBitmapTextEdit::ChangeWithinTheBox(const std::function<void()>& change)
+{
+    const QString before = toPlainText();
+    const int position = textCursor().position();
+    change();
+    if (!Overflows())
+        return;
+    setPlainText(before);
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(position, int(before.size())));
+    setTextCursor(cursor);
+}
+
+void CBitmapTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    ChangeWithinTheBox([this, event] { QPlainTextEdit::keyPressEvent(event); });
+}
+
+void CBitmapTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Only committed text counts; the composition shows as it is typed.
+    if (event->commitString().isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    ChangeWithinTheBox([this, event] { QPlainTextEdit::inputMethodEvent(event); });
+}
+
+void CBitmapTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    ChangeWithinTheBox([this, source] { QPlainTextEdit::insertFromMimeData(source); });
+}
