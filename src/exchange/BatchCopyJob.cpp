@@ -259,14 +259,18 @@ bool CBatchCopyJob::Copy(IJobProgress& progress)
 
 bool CBatchCopyJob::Step(IJobProgress& progress, uint32_t code, int percent, uint64_t pumpIndex)
 {
-    if (pumpIndex % 50 == 0 && !progress.Breathe())
-        m_bAborted = true;
-    if (m_bAborted || progress.Aborted()) {
+    if (progress.Aborted()) {
         m_bAborted = true;
         return false;
     }
     progress.SetText(CodeText(code, m_codeKind));
     progress.SetPercent(std::clamp(percent, 0, 100));
+    // Every 50 items the interface takes its turn: Cancel and the close box
+    // are seen before the next item.
+    if (pumpIndex % 50 == 0 && !progress.Breathe()) {
+        m_bAborted = true;
+        return false;
+    }
     return true;
 }
 

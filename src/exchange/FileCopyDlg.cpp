@@ -1,8 +1,7 @@
 #include "exchange/FileCopyDlg.h"
 
-#include "editor/FilterEnvOutlineDlg.h"
-#include "editor/FilterEnvThicknessDlg.h"
 #include "exchange/FileCopySettings.h"
+#include "model/DocumentWindows.h"
 #include "platform/CodeConversion.h"
 #include "platform/DropFileEdit.h"
 #include "platform/FolderHelpers.h"
@@ -417,23 +416,21 @@ void CFileCopyDlg::OnFilterSettings()
         settings.valueY = m_Filter.thicknessY;
         settings.modifySize = m_Filter.thicknessKeepSize;
         settings.showWhenDoLocked = true;
-        CFilterEnvThicknessDlg dialog(settings, false, this);
-        if (dialog.DoModal() != IDOK)
+        if (!KvDocumentWindows().EditThicknessFilterSettings(settings, false))
             return;
-        m_Filter.thicknessX = dialog.m_Settings.valueX;
-        m_Filter.thicknessY = dialog.m_Settings.valueY;
-        m_Filter.thicknessKeepSize = dialog.m_Settings.modifySize;
+        m_Filter.thicknessX = settings.valueX;
+        m_Filter.thicknessY = settings.valueY;
+        m_Filter.thicknessKeepSize = settings.modifySize;
         WriteBatchFilterSettings(m_Filter);
     } else if (m_Filter.kind == BatchFilterSettings::Hollow) {
         HollowFilterSettings settings;
         settings.width = m_Filter.hollowWidth;
         settings.modifySize = m_Filter.hollowKeepSize;
         settings.showWhenDoLocked = true;
-        CFilterEnvOutlineDlg dialog(settings, false, this);
-        if (dialog.DoModal() != IDOK)
+        if (!KvDocumentWindows().EditHollowFilterSettings(settings, false))
             return;
-        m_Filter.hollowWidth = dialog.m_Settings.width;
-        m_Filter.hollowKeepSize = dialog.m_Settings.modifySize;
+        m_Filter.hollowWidth = settings.width;
+        m_Filter.hollowKeepSize = settings.modifySize;
         WriteBatchFilterSettings(m_Filter);
     }
 }

@@ -3,11 +3,10 @@
 // focus, the CID rule after choosing a source, and the filter settings.
 
 #include "common/TestSupport.h"
-#include "editor/FilterEnvOutlineDlg.h"
+#include "model/DocumentWindows.h"
 #include "exchange/FileCopyDlg.h"
 #include "exchange/FileCopySettings.h"
 #include "platform/CodeConversion.h"
-#include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
 #include <QCheckBox>
@@ -179,18 +178,24 @@ TEST_F(FileCopyDlgTest, HollowLettersOpenTheirSettingsWithTheSavedValues)
     EXPECT_EQ(dialog->filterCombo()->currentText(), QStringLiteral("袋文字"));
     ASSERT_TRUE(dialog->filterSettingsButton()->isEnabled());
 
-    int shownWidth = 0;
-    bool shownKeep = false;
-    bool lockedShowBox = false;
-    auto previous = ModalRunner<CFilterEnvOutlineDlg>::Install([&](CFilterEnvOutlineDlg& d) {
-        shownWidth = d.m_Settings.width;
-        shownKeep = d.m_Settings.modifySize;
-        lockedShowBox = !d.showWhenDoBox()->isEnabled();
-        d.m_Settings.width = 23;
-        return int(IDOK);
-    });
+    // The filter dialogs answer through the document windows.
+    struct HollowAnswer : CDocumentWindows {
+        bool EditHollowFilterSettings(HollowFilterSettings& settings, bool run) override
+        {
+            shown = settings;
+            ran = run;
+            settings.width = 23;
+            return true;
+        }
+        HollowFilterSettings shown;
+        bool ran = true;
+    } answer;
+    CDocumentWindows* previous = InstallDocumentWindows(&answer);
     QTest::mouseClick(dialog->filterSettingsButton(), Qt::LeftButton);
-    ModalRunner<CFilterEnvOutlineDlg>::Install(previous);
+    InstallDocumentWindows(previous);
+    const int shownWidth = answer.shown.width;
+    const bool shownKeep = answer.shown.modifySize;
+    const bool lockedShowBox = answer.shown.showWhenDoLocked && !answer.ran;
     EXPECT_EQ(shownWidth, 17);
     EXPECT_TRUE(shownKeep);
     EXPECT_TRUE(lockedShowBox);
