@@ -11,7 +11,11 @@
 #include "platform/CodeConversion.h"
 #include "platform/ModalRunner.h"
 
+#include "app/AppDocumentWindows.h"
+
 #include <QApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -134,17 +138,22 @@ TEST_F(BatchCopyCommand, CancelInTheProgressWindowLeavesTheDestinationAsItWas)
     EXPECT_TRUE(NothingShown());
 }
 
-TEST_F(BatchCopyCommand, ClosingTheMainWindowAndConfirmingStopsTheCopyAndQuits)
+TEST_F(BatchCopyCommand, ClosingTheMainWindowOrEndingTheSessionAndConfirmingStopsTheCopyAndQuits)
 {
-    const QString destination = m_dir.filePath(QStringLiteral("new.otf"));
-    AnswerDialog(destination);
-    recorder().scriptAnswers({IDYES});
-    DuringCopy([this](CDlgProgress&) { main().close(); });
-    main().RunCommand(ID_START_BATCH_COPY);
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("一括コピーを中止しますか？")));
-    EXPECT_EQ(exits, 1);
-    EXPECT_FALSE(QFileInfo::exists(destination));
-    EXPECT_TRUE(main().isVisible());
+    const std::function<void(CMainFrame&)> requests[] = {[](CMainFrame& frame) { frame.close(); },
+                                                         [](CMainFrame& frame) { frame.QueryEndSession(); }};
+    for (const auto& request : requests) {
+        exits = 0;
+        const QString destination = m_dir.filePath(QStringLiteral("new.otf"));
+        AnswerDialog(destination);
+        recorder().scriptAnswers({IDYES});
+        DuringCopy([&](CDlgProgress&) { request(main()); });
+        main().RunCommand(ID_START_BATCH_COPY);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("一括コピーを中止しますか？")));
+        EXPECT_EQ(exits, 1);
+        EXPECT_FALSE(QFileInfo::exists(destination));
+        EXPECT_TRUE(main().isVisible());
+    }
 }
 
 TEST_F(BatchCopyCommand, ACompletedCopyWritesTheDestination)
@@ -155,6 +164,64 @@ TEST_F(BatchCopyCommand, ACompletedCopyWritesTheDestination)
     EXPECT_TRUE(QFileInfo::exists(destination));
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(NothingShown());
+}
+
+// The first face of a collection, without asking.
+class FirstFaceWindows : public CAppDocumentWindows {
+public:
+    std::optional<uint32_t> ChooseCollectionFace(const SfntCollection&, const ByteReader&) override { return 0; }
+};
+
+TEST_F(BatchCopyCommand, TheProgressWindowShowsOverTheMainWindowDuringTheCjkCopy)
+{
+    FirstFaceWindows faces;
+    CDocumentWindows* previous = InstallDocumentWindows(&faces);
+    ModalRunner<CFileCopyDlg>::Install([this](CFileCopyDlg& d) {
+        d.m_strSourcePath = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+        d.m_strDestinationPath = m_dir.filePath(QStringLiteral("noto.otf"));
+        d.m_nCodeKind = CodeKind::Unicode - 1;
+        d.m_strFrom = QStringLiteral("3000");
+        d.m_strTo = QStringLiteral("9FFF");
+        d.m_bSameCode = true;
+        d.m_nFontType = 2;
+        return int(IDOK);
+    });
+    QImage picture;
+    QString code;
+    int breaths = 0;
+    auto* timer = new QTimer(&main());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        CDlgProgress* progress = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CDlgProgress*>(w); p && p->isVisible())
+                progress = p;
+        // Some way into the copy, so that the bar has moved.
+        if (!progress || ++breaths < 40)
+            return;
+        timer->stop();
+        code = progress->codeText()->text();
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            // No screen to photograph: the two windows drawn where they stand.
+            picture = main().grab().toImage();
+            QPainter painter(&picture);
+            painter.drawPixmap(progress->frameGeometry().topLeft() - main().geometry().topLeft(), progress->grab());
+        } else {
+            picture = main().screen()->grabWindow(0).toImage();
+        }
+        const QByteArray shot = qgetenv("KIVREL_PROGRESS_SHOT");
+        if (!shot.isEmpty())
+            picture.save(QString::fromLocal8Bit(shot));
+        QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    });
+    timer->start();
+    main().RunCommand(ID_START_BATCH_COPY);
+    InstallDocumentWindows(previous);
+    EXPECT_FALSE(picture.isNull());
+    bool ok = false;
+    EXPECT_GT(code.toUInt(&ok, 16), 0x3000u) << code.toStdString();
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("noto.otf"))));
 }
 
 } // namespace
