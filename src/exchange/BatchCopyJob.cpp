@@ -139,7 +139,10 @@ bool CBatchCopyJob::ReadDestination()
         const int kind = TemplateKindFor(m_source.m_FontKind, Extension(path) == QStringLiteral(".kvl"));
         return MakeOutputFromTemplate(m_destination, m_image, kind, m_request.supplement, path);
     }
-    if (KvDocumentShell().FindInstanceByOpenFile(QFileInfo(path).absoluteFilePath()) != 0) {
+    // Running copies record the canonical path of the file they hold.
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (KvDocumentShell().FindInstanceByOpenFile(canonical.isEmpty() ? info.absoluteFilePath() : canonical) != 0) {
         Tell(kDestinationOpen);
         return false;
     }
@@ -317,10 +320,9 @@ bool CBatchCopyJob::CopyList(IJobProgress& progress)
         else if (m_codeKind == CodeKind::Unicode)
             result = m_transfer->CopySequenceGlyph(pair.sourceCode, pair.sourceSelector, pair.targetCode,
                                                    pair.targetSelector, m_bReverse);
-        if (result == TransferResult::Failed) {
-            m_bStopped = true;
+        // An unreadable source glyph (told) ends the loop; what was copied is written.
+        if (result == TransferResult::Failed)
             break;
-        }
     }
     return true;
 }
@@ -338,10 +340,8 @@ void CBatchCopyJob::CopySameCodes(IJobProgress& progress)
         if (target != kNoGlyph && target < count) {
             const TransferResult result =
                 m_transfer->CopyGlyph(code, code, m_codeKind, true, m_codeKind != CodeKind::Cid, m_bReverse);
-            if (result == TransferResult::Failed) {
-                m_bStopped = true;
+            if (result == TransferResult::Failed)
                 break;
-            }
             if (result == TransferResult::Nothing)
                 SetSpaceWidth(code, target);
         }
@@ -377,10 +377,8 @@ void CBatchCopyJob::CopyShifted(IJobProgress& progress)
             return;
         const TransferResult result = m_transfer->CopyGlyph(uint32_t(c), uint32_t(t), m_codeKind, true,
                                                             m_codeKind != CodeKind::Cid, m_bReverse);
-        if (result == TransferResult::Failed) {
-            m_bStopped = true;
+        if (result == TransferResult::Failed)
             return;
-        }
         ++c;
         ++t;
     }

@@ -109,7 +109,6 @@ private:
     bool m_bZeroCreated = false;
     bool m_bAborted = false;
     bool m_bFailed = false;
-    bool m_bStopped = false; // a glyph could not be read: what was copied is written
     QByteArray m_sourceImage;
     QByteArray m_image; // the destination's base bytes, then its new image
     CKivrelDoc m_source;

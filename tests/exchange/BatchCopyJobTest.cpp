@@ -454,6 +454,34 @@ TEST_F(BatchCopyJobTest, AGaijiSourceFillsANewKvlFileMadeFromTheGaijiTemplate)
     EXPECT_EQ(*copied.ClosedOutline(copied.GlyphOf(0xE001)), *original.ClosedOutline(original.GlyphOf(0xE001)));
 }
 
+TEST_F(BatchCopyJobTest, CodeLimitsFollowTheSourcesCodesAndGlyphs)
+{
+    struct Case {
+        const char* source;
+        int codeKind;
+        bool allCodes;
+        uint32_t to;
+        uint32_t expectedTo;
+    } const cases[] = {
+        // Format-12 groups end at U+1F114: every code up to there.
+        {"aj1-small.otf", CodeKind::Unicode, true, 0, 0x1F114},
+        {"aj1-small.otf", CodeKind::Unicode, false, 0x2A6D6, 0x1F114},
+        // Without format-12 groups the BMP ends it.
+        {"aj1-nolayout.otf", CodeKind::Unicode, true, 0, 0xFFFF},
+        {"aj1-small.otf", CodeKind::ShiftJis, true, 0, 0xFFFF},
+        // CIDs end at the last glyph.
+        {"aj1-nolayout.otf", CodeKind::Cid, false, 20000, 9353},
+    };
+    for (const Case& c : cases) {
+        BatchCopyRequest request = Request(FixturePath(QString::fromLatin1(c.source)), Path(QStringLiteral("n.otf")), c.codeKind);
+        request.allCodes = c.allCodes;
+        request.to = c.to;
+        CBatchCopyJob job(request);
+        ASSERT_TRUE(job.Prepare()) << c.source;
+        EXPECT_EQ(job.To(), c.expectedTo) << c.source << " kind " << c.codeKind;
+    }
+}
+
 TEST(BatchCopyCodes, CodeTextsAreDecimalForCidAndHexadecimalOtherwise)
 {
     EXPECT_EQ(ParseBatchCodeText(QStringLiteral("30421"), CodeKind::Unicode), 0x30421u);
