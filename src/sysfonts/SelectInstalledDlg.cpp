@@ -4,6 +4,7 @@
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
+#include "platform/StringTable.h"
 #include "sysfonts/InstalledFontRows.h"
 #include "sysfonts/KvListCtrl.h"
 
@@ -52,8 +53,8 @@ CSelectInstalledDlg::CSelectInstalledDlg(QWidget* parent) : QDialog(parent)
     m_reportButton = new QToolButton(this);
     m_listButton->setText(QStringLiteral("≡"));
     m_reportButton->setText(QStringLiteral("▦"));
-    m_listButton->setToolTip(QStringLiteral("一覧"));
-    m_reportButton->setToolTip(QStringLiteral("詳細"));
+    m_listButton->setToolTip(LoadKvString(61270));
+    m_reportButton->setToolTip(LoadKvString(61271));
     m_listButton->setCheckable(true);
     m_reportButton->setCheckable(true);
     m_sample = new QCheckBox(QStringLiteral("サンプルを表示(&D)"), this);
@@ -70,7 +71,7 @@ CSelectInstalledDlg::CSelectInstalledDlg(QWidget* parent) : QDialog(parent)
     m_sampleStrip->setFixedHeight(36);
     layout->addWidget(m_sampleStrip);
     m_status = new QStatusBar(this);
-    m_status->addWidget(new QLabel(QStringLiteral("更新日時："), m_status), 1);
+    m_status->addWidget(new QLabel(LoadKvString(101), m_status), 1);
     layout->addWidget(m_status);
     resize(740, 400);
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -113,6 +114,9 @@ TEST_F(SelectInstalledDlgTest, FirstStartShowsFourColumnsSortedByFaceName)
     EXPECT_TRUE(list.GetHeaderCtrl().IsSortAscending());
     EXPECT_FALSE(dialog.okButton()->isEnabled());
     EXPECT_FALSE(dialog.tallRowsBox()->isEnabled());
+    EXPECT_EQ(dialog.listButton()->toolTip(), QStringLiteral("一覧"));
+    EXPECT_EQ(dialog.reportButton()->toolTip(), QStringLiteral("詳細"));
+    EXPECT_TRUE(dialog.reportButton()->isChecked());
     for (const QString& size : Column(list, 2))
         EXPECT_TRUE(size.endsWith(QStringLiteral(" KB"))) << size.toStdString();
 
