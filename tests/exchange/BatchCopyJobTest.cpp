@@ -482,6 +482,23 @@ TEST_F(BatchCopyJobTest, CodeLimitsFollowTheSourcesCodesAndGlyphs)
     }
 }
 
+TEST_F(BatchCopyJobTest, AnEmptySourceSpaceStillGivesTheDestinationItsWidth)
+{
+    // CID 1 (the space) is empty in the small font, with a proportional
+    // advance of 287; the template's is 500.
+    const QString destination = Path(QStringLiteral("space.otf"));
+    BatchCopyRequest request = Request(FixturePath(QStringLiteral("aj1-small.otf")), destination, CodeKind::Cid);
+    request.from = 1;
+    request.to = 1;
+    request.firstTarget = 1;
+    ASSERT_TRUE(Run(request));
+    const FreeTypeOutlineFace source = FreeTypeOutlineFace::FromFile(FixturePath(QStringLiteral("aj1-small.otf")));
+    const FreeTypeOutlineFace copied = FreeTypeOutlineFace::FromFile(destination);
+    ASSERT_EQ(source.Advance(1), 287);
+    EXPECT_EQ(copied.Advance(1), 287);
+    EXPECT_TRUE(copied.ClosedOutline(1)->empty());
+}
+
 TEST(BatchCopyCodes, CodeTextsAreDecimalForCidAndHexadecimalOtherwise)
 {
     EXPECT_EQ(ParseBatchCodeText(QStringLiteral("30421"), CodeKind::Unicode), 0x30421u);

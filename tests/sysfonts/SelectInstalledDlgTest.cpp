@@ -125,6 +125,18 @@ TEST_F(SelectInstalledDlgTest, FirstStartShowsFourColumnsSortedByFaceName)
     EXPECT_EQ(withoutTrueType.list()->GetItemCount(), 3) << Column(*withoutTrueType.list(), 1).join(u' ').toStdString();
 }
 
+TEST_F(SelectInstalledDlgTest, AStoredViewKindOtherThanListShowsTheReportWithTheBoxesOff)
+{
+    WriteSettingDword(QStringLiteral("InstalledDlg"), QStringLiteral("nViewKind"), 7);
+    WriteSettingDword(QStringLiteral("InstalledDlg"), QStringLiteral("bDrawSample"), 1);
+    CSelectInstalledDlg dialog;
+    dialog.InitDialog();
+    EXPECT_TRUE(dialog.reportButton()->isChecked());
+    EXPECT_FALSE(dialog.sampleBox()->isEnabled());
+    EXPECT_FALSE(dialog.tallRowsBox()->isEnabled());
+    EXPECT_EQ(dialog.list()->GetColumnCount(), 4);
+}
+
 TEST_F(SelectInstalledDlgTest, SamplesReopenTheDialogWithAFifthColumnAndTheSameFace)
 {
     int runs = 0;
