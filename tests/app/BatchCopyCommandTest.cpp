@@ -8,6 +8,7 @@
 #include "app/AppCommandIds.h"
 #include "exchange/DlgProgress.h"
 #include "exchange/FileCopyDlg.h"
+#include "sysfonts/SelectInstalledDlg.h"
 #include "platform/CodeConversion.h"
 #include "platform/ModalRunner.h"
 
@@ -164,6 +165,24 @@ TEST_F(BatchCopyCommand, ACompletedCopyWritesTheDestination)
     EXPECT_TRUE(QFileInfo::exists(destination));
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(BatchCopyCommand, OpenInstalledOpensTheChosenFileAsTheFont)
+{
+    const QString font = m_dir.filePath(QStringLiteral("installed.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("aj1-small.otf")), font));
+    bool trueTypeOffered = true;
+    auto previous = ModalRunner<CSelectInstalledDlg>::Install([&](CSelectInstalledDlg& d) {
+        trueTypeOffered = d.m_bIncludeTrueType;
+        d.m_strResult = font;
+        return int(IDOK);
+    });
+    main().RunCommand(ID_FILE_OPEN_INSTALLED);
+    ModalRunner<CSelectInstalledDlg>::Install(previous);
+    settle();
+    EXPECT_FALSE(trueTypeOffered);
+    EXPECT_EQ(documentCount(0), 1);
+    EXPECT_FALSE(main().ActionsFor(ID_FILE_OPEN_INSTALLED).isEmpty());
 }
 
 // The first face of a collection, without asking.
