@@ -73,6 +73,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
     AddFrameCommands();
     AddWindowCommands();
     AddMacroCommands();
+    AddBatchCopyCommands();
     setAcceptDrops(true);
     m_traceRunner = RunBitmapTrace;
     // The session ends (logout, shutdown): a running job says no.
@@ -99,6 +100,8 @@ void CMainFrame::CreateMenus()
     AddCommand(fileMenu, ID_FILE_NEW, QStringLiteral("OpenTypeフォントの新規作成(&N)..."), QKeySequence(QStringLiteral("Ctrl+N")));
     AddCommand(fileMenu, ID_FILE_OPEN, QStringLiteral("開く(&O)..."), QKeySequence(QStringLiteral("Ctrl+O")));
     AddCommand(fileMenu, ID_START_GAIJI, QStringLiteral("外字の作成(&G)..."), QKeySequence(QStringLiteral("Ctrl+G")));
+    AddCommand(fileMenu, ID_FILE_OPEN_INSTALLED, QStringLiteral("インストール済みを開く(&T)..."));
+    AddCommand(fileMenu, ID_START_BATCH_COPY, QStringLiteral("一括コピー(&Y)..."));
     fileMenu->addSeparator();
     AddCommand(fileMenu, ID_APP_EXIT_ALL, QStringLiteral("全終了(&Q)"));
     AddCommand(fileMenu, ID_APP_EXIT, QStringLiteral("アプリケーションの終了(&X)"));

@@ -8,6 +8,7 @@
 #include "app/MainFrameBars.h"
 #include "app/WindowPlacement.h"
 #include "editor/ActiveViewZoom.h"
+#include "exchange/GlyphTransfer.h"
 #include "geometry/GlyphPoint.h"
 #include "platform/MDIFrameWnd.h"
 
@@ -142,6 +143,23 @@ public:
     std::vector<CGlyphPoint> m_TracedOutline;
     int m_nTracedAdvance = -1;
 
+    // ---- Batch copy between font files, open installed font (MainFrameBatchCopy.cpp) ----
+    void AddBatchCopyCommands();
+    // Command 32872. With a font open here, another copy does it
+    // ("/FileCopy"); otherwise the dialog, then the job under the progress
+    // window with the menus off. A copy started for it ends afterwards,
+    // however the job ended.
+    void OnBatchCopy();
+    // Command 32860: an installed font file (CFF outlines) opened as a font.
+    void OnOpenInstalledFont();
+    // The dialog's choices kept for the next batch copy of this run.
+    bool m_bBatchAllCodes = false;
+    bool m_bBatchSameCode = false;
+    int m_nBatchCodeKind = 3;
+    BatchFilterSettings m_BatchFilter;
+    // How the frame asks the program to end after a batch copy; tests replace it.
+    std::function<void()> m_requestExit;
+
     // ---- Macros (MainFrameMacros.cpp) ----
     // The Tools menu's macro commands: the macro dialog, Re-run and Stop.
     void AddMacroCommands();
@@ -177,6 +195,8 @@ private:
     // Asks whether to stop a running job on closing or at the session's end;
     // true when a job runs (then the window must stay).
     bool RefuseCloseForJob(int abortValue);
+    // The batch copy from its dialog's answers on; false when refused.
+    void RunBatchCopy();
     CKivrelDoc* CurrentDocument() const;
     CChildFrame* ActiveGlyphFrame() const;
     CDocTemplate* FindTemplateByTypeName(const QString& typeName) const;

@@ -28,6 +28,9 @@ public:
     // True once the job must stop: the user cancelled, or the program is
     // closing. Stays true once it was.
     virtual bool Aborted() = 0;
+    // Lets the interface handle what is pending (the job calls it every so
+    // many items); false when the program is quitting and the job must stop.
+    virtual bool Breathe() { return true; }
 };
 
 // The quiet default: shows nothing and never stops a job.

@@ -4,10 +4,10 @@
 // its source's names and passes the independent checkers.
 
 #include "ExternalTools.h"
+#include "JobTestSupport.h"
 #include "common/TestSupport.h"
 #include "exchange/FontJob.h"
 #include "model/KivrelDoc.h"
-#include "platform/AppFolders.h"
 #include "platform/CodeConversion.h"
 
 #include <QDir>
@@ -69,15 +69,6 @@ TEST(FontJobTemplate, KindsFollowTheSourceAndTheOutput)
     EXPECT_EQ(TemplateKindFor(FontKind::Gaiji, false), FontKind::Japanese);
     EXPECT_EQ(TemplateKindFor(FontKind::Gaiji, true), FontKind::Gaiji);
     EXPECT_EQ(TemplateKindFor(FontKind::Latin, false), FontKind::Latin);
-}
-
-// The templates lie beside the program; the test program runs from its own
-// folder, so they are linked in beside it.
-void LinkTemplatesBesideProgram()
-{
-    const QString system = AppFolders::programFolder() + QStringLiteral("/System");
-    if (!QFileInfo::exists(system))
-        ASSERT_TRUE(QFile::link(QStringLiteral(KIVREL_APP_DIR "/System"), system));
 }
 
 TEST_F(FontJobWrite, NewOutputFromTheTemplateTakesTheSourceNamesAndPassesTheCheckers)

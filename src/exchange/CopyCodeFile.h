@@ -1,0 +1,55 @@
+#pragma once
+// The files that name what a batch copy copies. Both are read whole into
+// memory and decoded there: UTF-16 with a byte-order mark in either byte
+// order, or code page 932 without one, so no work file is ever made.
+//
+// A code list (any extension but ".txt") holds one pair a line, source and
+// target separated by a comma, in the code kind that an optional first line
+// ("文字コード=SJIS", "=JIS", "=Unicode", "=CID") names. A character list
+// (".txt") copies every character written in it to itself, by Unicode.
+
+#include "model/CharCode.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// One pair of the copy list, in the order of copying.
+struct CopyCodeFile_CopyInfo {
+    uint32_t sourceCode = 0;
+    uint32_t sourceSelector = 0; // variation selector (Unicode only), 0 = none
+    uint32_t targetCode = 0;
+    uint32_t targetSelector = 0;
+
+    bool operator==(const CopyCodeFile_CopyInfo&) const = default;
+};
+
+class CCopyCodeFile {
+public:
+    // Reads the code list at `path`, appending its pairs; a header line
+    // replaces `codeKind`. False after the open or read message.
+    static bool LoadCodeList(const QString& path, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs);
+    // The same over the file's bytes. False for a file without a line.
+    static bool ParseCodeList(const QByteArray& bytes, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs);
+    // The code kind a header line selects, 0 when the line is not a header.
+    // Blanks, the case of Latin letters, half-width katakana, a combining
+    // voiced sound mark and a full-width equals sign are forgiven.
+    static int HeaderCodeKind(const QString& line);
+    // One data line in that code kind; false when its source is missing,
+    // unreadable or zero (the line is then dropped).
+    static bool ParseDataLine(const QString& line, int codeKind, CopyCodeFile_CopyInfo& pair);
+};
+
+// The file's text: UTF-16 after a byte-order mark of either order, else code
+// page 932 (an undecodable byte becomes U+FFFD, as the system's conversion
+// would carry on).
+QString DecodeListText(const QByteArray& bytes);
+
+// The characters and variation sequences of a character list, sorted by code
+// and selector, once each. False without a message for a file shorter than
+// two bytes; false after a message when nothing could be decoded.
+bool ParseCharacterListFile(const QByteArray& bytes, std::vector<CCharCode>& codes);
+// Opens and reads the list; false after the open or read message too.
+bool ParseCharacterListFile(const QString& path, std::vector<CCharCode>& codes);

@@ -1,0 +1,246 @@
+// The batch copy as the main window runs it, offscreen: another copy is
+// started while a font is open, a copy started for it quits after its
+// dialog, and the progress window's Cancel and the main window's close box
+// stop a running copy without touching the destination.
+
+#include "common/MainWindowFixture.h"
+
+#include "app/AppCommandIds.h"
+#include "exchange/DlgProgress.h"
+#include "exchange/FileCopyDlg.h"
+#include "sysfonts/SelectInstalledDlg.h"
+#include "platform/CodeConversion.h"
+#include "platform/ModalRunner.h"
+
+#include "app/AppDocumentWindows.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class BatchCopyCommand : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        main().m_requestExit = [this] { ++exits; };
+    }
+    void TearDown() override
+    {
+        ModalRunner<CFileCopyDlg>::Install(nullptr);
+        MainWindowTest::TearDown();
+    }
+    // The dialog answers OK with a copy of the small font into `destination`
+    // over the Unicode range 3000-9FFF, each code to itself.
+    void AnswerDialog(const QString& destination)
+    {
+        ModalRunner<CFileCopyDlg>::Install([this, destination](CFileCopyDlg& d) {
+            ++dialogs;
+            d.m_strSourcePath = FixturePath(QStringLiteral("aj1-small.otf"));
+            d.m_strDestinationPath = destination;
+            d.m_nCodeKind = CodeKind::Unicode - 1;
+            d.m_strFrom = QStringLiteral("3000");
+            d.m_strTo = QStringLiteral("9FFF");
+            d.m_bSameCode = true;
+            return int(IDOK);
+        });
+    }
+    // Runs `during` once, the first time the job lets the interface breathe
+    // while the progress window is up.
+    void DuringCopy(std::function<void(CDlgProgress&)> during)
+    {
+        auto* timer = new QTimer(&main());
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, during] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<CDlgProgress*>(w); progress && progress->isVisible()) {
+                    timer->stop();
+                    during(*progress);
+                    timer->deleteLater();
+                    return;
+                }
+        });
+        timer->start();
+    }
+    QString existingDestination()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("dest.otf"));
+        QFile::copy(FixturePath(QStringLiteral("aj1-nolayout.otf")), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    int exits = 0;
+    int dialogs = 0;
+};
+
+TEST_F(BatchCopyCommand, WithAFontOpenAnotherCopyRunsIt)
+{
+    ASSERT_TRUE(open(FixturePath(QStringLiteral("aj1-small.otf"))));
+    AnswerDialog(m_dir.filePath(QStringLiteral("never.otf")));
+    main().RunCommand(ID_START_BATCH_COPY);
+    EXPECT_EQ(m_shell->started, QStringList{QStringLiteral("/FileCopy")});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(main().ActionsFor(ID_START_BATCH_COPY).isEmpty());
+}
+
+TEST_F(BatchCopyCommand, ACopyStartedForItShowsTheDialogAtOnceAndQuitsAfterCancel)
+{
+    m_app->m_cmdInfo.m_bFileCopy = true;
+    ModalRunner<CFileCopyDlg>::Install([this](CFileCopyDlg&) {
+        ++dialogs;
+        return int(IDCANCEL);
+    });
+    main().RunCommand(ID_START_BATCH_COPY);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(m_shell->started.isEmpty());
+}
+
+TEST_F(BatchCopyCommand, CancelInTheProgressWindowLeavesTheDestinationAsItWas)
+{
+    const QString existing = existingDestination();
+    const QByteArray before = [&] {
+        QFile f(existing);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    for (const QString& destination : {existing, m_dir.filePath(QStringLiteral("new.otf"))}) {
+        AnswerDialog(destination);
+        QString shownCode, shownPercent;
+        bool menusOff = false;
+        DuringCopy([&](CDlgProgress& progress) {
+            shownCode = progress.codeText()->text();
+            shownPercent = progress.percentText()->text();
+            menusOff = !main().menuBar()->isEnabled();
+            QTest::mouseClick(progress.findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        });
+        main().RunCommand(ID_START_BATCH_COPY);
+        // The first pump comes at the first code that is a multiple of 50.
+        EXPECT_EQ(shownCode, QStringLiteral("300C"));
+        EXPECT_FALSE(shownPercent.isEmpty());
+        EXPECT_TRUE(menusOff);
+        EXPECT_TRUE(main().menuBar()->isEnabled());
+        EXPECT_FALSE(state().bBatchCopy);
+        EXPECT_EQ(exits, 0);
+    }
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("new.otf"))));
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(BatchCopyCommand, ClosingTheMainWindowOrEndingTheSessionAndConfirmingStopsTheCopyAndQuits)
+{
+    const std::function<void(CMainFrame&)> requests[] = {[](CMainFrame& frame) { frame.close(); },
+                                                         [](CMainFrame& frame) { frame.QueryEndSession(); }};
+    for (const auto& request : requests) {
+        exits = 0;
+        const QString destination = m_dir.filePath(QStringLiteral("new.otf"));
+        AnswerDialog(destination);
+        recorder().scriptAnswers({IDYES});
+        DuringCopy([&](CDlgProgress&) { request(main()); });
+        main().RunCommand(ID_START_BATCH_COPY);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("一括コピーを中止しますか？")));
+        EXPECT_EQ(exits, 1);
+        EXPECT_FALSE(QFileInfo::exists(destination));
+        EXPECT_TRUE(main().isVisible());
+    }
+}
+
+TEST_F(BatchCopyCommand, ACompletedCopyWritesTheDestination)
+{
+    const QString destination = m_dir.filePath(QStringLiteral("new.otf"));
+    AnswerDialog(destination);
+    main().RunCommand(ID_START_BATCH_COPY);
+    EXPECT_TRUE(QFileInfo::exists(destination));
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(BatchCopyCommand, OpenInstalledOpensTheChosenFileAsTheFont)
+{
+    const QString font = m_dir.filePath(QStringLiteral("installed.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("aj1-small.otf")), font));
+    bool trueTypeOffered = true;
+    auto previous = ModalRunner<CSelectInstalledDlg>::Install([&](CSelectInstalledDlg& d) {
+        trueTypeOffered = d.m_bIncludeTrueType;
+        d.m_strResult = font;
+        return int(IDOK);
+    });
+    main().RunCommand(ID_FILE_OPEN_INSTALLED);
+    ModalRunner<CSelectInstalledDlg>::Install(previous);
+    settle();
+    EXPECT_FALSE(trueTypeOffered);
+    EXPECT_EQ(documentCount(0), 1);
+    EXPECT_FALSE(main().ActionsFor(ID_FILE_OPEN_INSTALLED).isEmpty());
+}
+
+// The first face of a collection, without asking.
+class FirstFaceWindows : public CAppDocumentWindows {
+public:
+    std::optional<uint32_t> ChooseCollectionFace(const SfntCollection&, const ByteReader&) override { return 0; }
+};
+
+TEST_F(BatchCopyCommand, TheProgressWindowShowsOverTheMainWindowDuringTheCjkCopy)
+{
+    FirstFaceWindows faces;
+    CDocumentWindows* previous = InstallDocumentWindows(&faces);
+    ModalRunner<CFileCopyDlg>::Install([this](CFileCopyDlg& d) {
+        d.m_strSourcePath = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+        d.m_strDestinationPath = m_dir.filePath(QStringLiteral("noto.otf"));
+        d.m_nCodeKind = CodeKind::Unicode - 1;
+        d.m_strFrom = QStringLiteral("3000");
+        d.m_strTo = QStringLiteral("9FFF");
+        d.m_bSameCode = true;
+        d.m_nFontType = 2;
+        return int(IDOK);
+    });
+    QImage picture;
+    QString code;
+    int breaths = 0;
+    auto* timer = new QTimer(&main());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        CDlgProgress* progress = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CDlgProgress*>(w); p && p->isVisible())
+                progress = p;
+        // Some way into the copy, so that the bar has moved.
+        if (!progress || ++breaths < 40)
+            return;
+        timer->stop();
+        code = progress->codeText()->text();
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            // No screen to photograph: the two windows drawn where they stand.
+            picture = main().grab().toImage();
+            QPainter painter(&picture);
+            painter.drawPixmap(progress->frameGeometry().topLeft() - main().geometry().topLeft(), progress->grab());
+        } else {
+            picture = main().screen()->grabWindow(0).toImage();
+        }
+        const QByteArray shot = qgetenv("KIVREL_PROGRESS_SHOT");
+        if (!shot.isEmpty())
+            picture.save(QString::fromLocal8Bit(shot));
+        QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    });
+    timer->start();
+    main().RunCommand(ID_START_BATCH_COPY);
+    InstallDocumentWindows(previous);
+    EXPECT_FALSE(picture.isNull());
+    bool ok = false;
+    EXPECT_GT(code.toUInt(&ok, 16), 0x3000u) << code.toStdString();
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("noto.otf"))));
+}
+
+} // namespace
