@@ -108,6 +108,9 @@ bool CMouseController::DrawToolDown(const MouseInput& in)
     CCharData* glyph = m_host.Glyph();
     if (!glyph)
         return false;
+    // Another tool was chosen while a polygon was being drawn: it lets go.
+    if (glyph->m_Tool != GlyphTool::Polygon)
+        OnCaptureLost();
     const bool pieceWithSelect = isSelectOrBox(glyph->m_Tool) && !glyph->m_CutPiece.empty();
     if (!isDrawTool(glyph->m_Tool) && !pieceWithSelect)
         return false;
@@ -221,7 +224,7 @@ bool CMouseController::DrawToolMove(const MouseInput& in)
     if (!glyph)
         return false;
     const FontPoint p = ToFont(in, true);
-    if (m_bPolygonCapture) {
+    if (m_bPolygonCapture && glyph->m_Tool == GlyphTool::Polygon) {
         m_host.ShowCursorPosition(p.raw.x(), p.raw.y());
         m_LastPoint = in.shift ? SnapLineTo45Degrees(m_PressPoint.x(), m_PressPoint.y(), p.snapped.x(), p.snapped.y())
                                : p.snapped;

@@ -312,6 +312,13 @@ TEST_F(DrawOnView, APolygonLetsTheMouseGoWithTheFocus)
     QCoreApplication::sendEvent(view(), &out);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(outline().size(), 1u);
+    // And with the press of another tool.
+    click(200, 100);
+    EXPECT_EQ(QWidget::mouseGrabber(), port());
+    tool(GlyphTool::Select);
+    click(650, 650);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(outline().size(), 2u);
 }
 
 TEST_F(DrawOnView, ALineDragDrawsOneSegmentAndFurtherPressesContinueIt)
