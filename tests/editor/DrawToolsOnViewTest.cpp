@@ -518,6 +518,23 @@ TEST_F(DrawOnView, ATinyPencilLoopClosesFromTenPixels)
     }
 }
 
+TEST_F(DrawOnView, TheStrokeIsTracedInvertedWhileItIsDrawn)
+{
+    for (const uint8_t code : {GlyphTool::Pencil, GlyphTool::Lasso}) {
+        SCOPED_TRACE(int(code));
+        plant({});
+        tool(code);
+        const QPoint middle = at(200, 150);
+        const QImage still = port()->grab().toImage();
+        press(100, 150);
+        moveTo(300, 150);
+        const QImage drawing = port()->grab().toImage();
+        EXPECT_NE(drawing.pixelColor(middle), still.pixelColor(middle));
+        EXPECT_EQ(drawing.pixelColor(middle + QPoint(0, 6)), still.pixelColor(middle + QPoint(0, 6)));
+        release(300, 150);
+    }
+}
+
 TEST_F(DrawOnView, TheThickPencilDrawsTheChosenWidth)
 {
     tool(GlyphTool::ThickPencil);
