@@ -54,6 +54,7 @@ public:
     void HoldCapture(bool on) override { m_view.HoldMouseCapture(on); }
     void MarkModified() override { m_view.MarkGlyphModified(); }
     void ToolChanged() override { m_view.UpdateToolCursor(); }
+    void ShowCutRemainder(bool on) override { m_view.m_bShowCutRemainder = on; }
 
 private:
     CKivrelView& m_view;

@@ -93,6 +93,8 @@ public:
     virtual void MarkModified() {}
     // A finished shape or path put the glyph back to another tool.
     virtual void ToolChanged() {}
+    // A cut piece is dragged out: the view draws the remainder in place of the outline.
+    virtual void ShowCutRemainder(bool) {}
 };
 
 class CMouseController {

@@ -180,6 +180,7 @@ bool CMouseController::CutPiecePress(CCharData& glyph, const MouseInput& in, con
     m_AnchorPoint = m_PressPoint = p.snapped;
     m_bPieceMove = !in.ctrl;
     m_bPieceDrag = true;
+    m_host.ShowCutRemainder(m_bPieceMove);
     m_bTracking = true;
     m_host.SetCapture(true);
     return true;

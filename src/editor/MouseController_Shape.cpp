@@ -268,6 +268,7 @@ bool CMouseController::DrawToolUp(const MouseInput& in)
         if (glyph && m_bTracking)
             CutPieceRelease(*glyph, ToFont(in, true));
         m_host.SetCapture(false);
+        m_host.ShowCutRemainder(false);
         m_bPieceDrag = m_bPieceMove = m_bTracking = false;
         return true;
     }

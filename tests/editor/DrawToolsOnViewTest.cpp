@@ -617,7 +617,14 @@ TEST_F(DrawOnView, ACutPieceIsMovedCopiedOrDropped)
             continue;
         }
         const Qt::KeyboardModifiers keys = then == CtrlMove ? Qt::ControlModifier : Qt::KeyboardModifiers();
-        drag({500, 300}, {600, 300}, keys);
+        press(500, 300, keys);
+        moveTo(550, 300, keys);
+        moveTo(600, 300, keys);
+        // Moved out, the piece leaves the remainder behind on the screen;
+        // copied, the whole glyph stays.
+        const QImage dragging = port()->grab().toImage();
+        EXPECT_EQ(dragging.pixelColor(at(500, 250)) == dragging.pixelColor(at(520, 250)), then == Move);
+        release(600, 300, keys);
         EXPECT_TRUE(shown().m_CutPiece.empty());
         EXPECT_EQ(steps(), before + 1);
         EXPECT_TRUE(IsOutlineWellFormed(outline()));
