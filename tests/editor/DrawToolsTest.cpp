@@ -35,6 +35,7 @@ public:
     int UnitsPerEm() const override { return unitsPerEm; }
     int ThickPenSelection() const override { return entry; }
     std::optional<ShapeSizeAnswer> AskShapeSize(bool) override { return answer; }
+    void SetCursorCode(int code) override { cursor = code; }
 
     CCharData glyph;
     CEditSettings settings;
@@ -43,6 +44,7 @@ public:
     int unitsPerEm = 1000;
     int entry = 3;
     std::optional<ShapeSizeAnswer> answer;
+    int cursor = 0;
 };
 
 class Tools : public ::testing::Test {
@@ -153,6 +155,18 @@ TEST_F(Tools, ThickPenWidthFollowsTheEm)
         for (const CGlyphPoint& p : o)
             low = std::min<int>(low, p.y), high = std::max<int>(high, p.y);
         EXPECT_EQ(high - low, 2 * width) << "em " << em << " entry " << entry;
+    }
+}
+
+TEST_F(Tools, OverACutPieceTheSelectToolOffersToMoveIt)
+{
+    host.glyph.m_Outline = Square(0, 0, 300);
+    host.glyph.m_CutPiece = Square(200, 0, 100);
+    host.glyph.m_CutRemainder = Square(0, 0, 200);
+    for (const auto& [at, code] : std::vector<std::pair<QPoint, int>>{
+             {{300, 100}, HandleCode::Move}, {{300, 50}, HandleCode::Move}, {{100, 150}, HandleCode::None}}) {
+        mouse.OnMouseMove(At(at));
+        EXPECT_EQ(host.cursor, code) << at.x() << "," << at.y();
     }
 }
 
