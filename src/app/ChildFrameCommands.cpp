@@ -191,6 +191,15 @@ void CChildFrame::ApplyToolEffects(const ToolChoiceEffects& effects)
         glyph->m_CutPiece.clear();
     if (effects.repaint || effects.clearSelection || effects.clearCutPiece)
         view->viewport()->update();
+    if (effects.showThickPencilWindow)
+        if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+            main->ShowThickPenWindow();
+}
+
+int CChildFrame::GetThickPenSelection() const
+{
+    const auto* main = dynamic_cast<const CMainFrame*>(AfxGetMainWnd());
+    return main ? main->GetThickPenSelection() : 3;
 }
 
 // ---- Tools ----

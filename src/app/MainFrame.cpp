@@ -9,6 +9,7 @@
 #include "app/MainBackWnd.h"
 #include "app/MdiTabs.h"
 #include "app/MeterStatusBar.h"
+#include "app/SetThickPenWnd.h"
 #include "app/ViewToolBar.h"
 #include "editor/KivrelView.h"
 #include "model/GlyphShowRequest.h"

@@ -30,6 +30,8 @@ class CMainBackWnd;
 class CMeterStatusBar;
 class QMenu;
 
+class CSetThickPenWnd;
+
 class CMainFrame : public CMDIFrameWnd {
     Q_OBJECT
 public:
@@ -211,4 +213,17 @@ public:
 
 private:
     std::unique_ptr<MainFramePrinting> m_printing;
+
+    // ---- The thick pencil's window (MainFrameThickPen.cpp) ----
+public:
+    // The entry chosen in the thick-pen window; "中" before it exists.
+    int GetThickPenSelection() const;
+    // The thick pencil was chosen (command 33078): the window is created the
+    // first time and shown again afterwards.
+    void ShowThickPenWindow();
+    CSetThickPenWnd* ThickPenWindow() const { return m_pThickPenWnd.get(); }
+
+private:
+    // Declared last so that it goes first, saving its place while the frame stands.
+    std::unique_ptr<CSetThickPenWnd> m_pThickPenWnd;
 };

@@ -25,4 +25,8 @@ public:
     virtual void SetPointTableWidth(int) {}
     // Applies the table's pending cell edit and puts its editor away.
     virtual void CommitPointTableEdit() {}
+
+    // ---- The thick pencil ----
+    // The entry chosen in the thick-pen window (0..6); "中" without one.
+    virtual int GetThickPenSelection() const { return 3; }
 };

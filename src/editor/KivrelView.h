@@ -282,6 +282,15 @@ public:
     CMouseController& MouseController();
     std::unique_ptr<CMouseHost> m_MouseHost;
     std::unique_ptr<CMouseController> m_Mouse;
+    // ---- The drawing tools' side of the view (KivrelView_DrawTools.cpp) ----
+    // The figure of a shape, line or freehand drag, or of a polygon's next side.
+    void DrawToolFeedbackLayer(QPainter& painter);
+    int ThickPenSelection() const;
+    std::optional<ShapeSizeAnswer> AskShapeSize(bool ellipse);
+    // The polygon tool's hold on the mouse between clicks.
+    void HoldMouseCapture(bool on);
+    void MarkGlyphModified();
+
     // The view is setting its scroll bars; their signals are its own doing.
     bool m_bApplyingBars = false;
 

@@ -31,6 +31,9 @@ bool isHeldToggleKey(int key)
 
 bool CKivrelView::event(QEvent* event)
 {
+    // A polygon being drawn lets the mouse go with the focus.
+    if (event->type() == QEvent::FocusOut && m_Mouse)
+        m_Mouse->OnCaptureLost();
     // Tab belongs to the selection here, not to the focus chain.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -46,6 +46,16 @@ public:
     }
     void ShowCursorPosition(int x, int y) override { m_view.ShowCursorPosition(x, y); }
 
+    // ---- The drawing tools (KivrelView_DrawTools.cpp) ----
+    bool PaletteToolContinue() const override { return m_view.m_bPaletteToolContinue; }
+    int UnitsPerEm() const override { return m_view.m_zoomLimits.unitsPerEm; }
+    int ThickPenSelection() const override { return m_view.ThickPenSelection(); }
+    std::optional<ShapeSizeAnswer> AskShapeSize(bool ellipse) override { return m_view.AskShapeSize(ellipse); }
+    void HoldCapture(bool on) override { m_view.HoldMouseCapture(on); }
+    void MarkModified() override { m_view.MarkGlyphModified(); }
+    void ToolChanged() override { m_view.UpdateToolCursor(); }
+    void ShowCutRemainder(bool on) override { m_view.m_bShowCutRemainder = on; }
+
 private:
     CKivrelView& m_view;
 };
@@ -88,6 +98,8 @@ void CKivrelView::OnViewportMouse(QMouseEvent* event)
     case QEvent::MouseButtonPress:
         if (event->button() == Qt::LeftButton)
             mouse.OnLButtonDown(in);
+        else if (event->button() == Qt::RightButton)
+            mouse.OnRButtonDown(in);
         break;
     case QEvent::MouseButtonDblClick:
         if (event->button() == Qt::LeftButton)
@@ -108,6 +120,7 @@ void CKivrelView::OnViewportMouse(QMouseEvent* event)
 
 void CKivrelView::DrawMouseFeedback(QPainter& painter)
 {
+    DrawToolFeedbackLayer(painter);
     if (!m_Mouse || !m_Mouse->IsTracking())
         return;
     painter.save();

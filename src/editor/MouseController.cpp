@@ -75,6 +75,8 @@ void CMouseController::AfterSelectionChange()
 
 void CMouseController::OnLButtonDown(const MouseInput& in)
 {
+    if (DrawToolDown(in))
+        return;
     CCharData* glyph = m_host.Glyph();
     if (!glyph)
         return;
@@ -290,6 +292,8 @@ void CMouseController::EmptySpacePress(CCharData& glyph, const MouseInput& in, c
 
 void CMouseController::OnMouseMove(const MouseInput& in)
 {
+    if (DrawToolMove(in))
+        return;
     CCharData* glyph = m_host.Glyph();
     if (!glyph)
         return;
@@ -353,6 +357,8 @@ void CMouseController::PointDrag(CCharData& glyph, const MouseInput& in, const F
 
 void CMouseController::OnLButtonUp(const MouseInput& in)
 {
+    if (DrawToolUp(in))
+        return;
     CCharData* glyph = m_host.Glyph();
     const bool tracking = m_bTracking;
     if (glyph && tracking) {
@@ -434,6 +440,8 @@ bool CMouseController::SegmentAt(const CCharData& glyph, QPoint cursor, SegmentH
 
 void CMouseController::OnLButtonDblClk(const MouseInput& in)
 {
+    if (DrawToolDblClk(in))
+        return;
     m_LastDblClk = in.time;
     CCharData* glyph = m_host.Glyph();
     if (!glyph || !isSelectTool(glyph->m_Tool))

@@ -39,6 +39,25 @@ inline constexpr unsigned PointSmooth = 32824;
 inline constexpr unsigned PointNumericEntry = 33175;
 } // namespace MouseCommand
 
+// What the size dialog of the shape tools answered: the size, and whether
+// Alt was held when it was confirmed (the click is then the centre).
+struct ShapeSizeAnswer {
+    int width = 100;
+    int height = 100;
+    bool centred = false;
+};
+
+// A drawing tool's drag figure, in font units (the trace in logical pixels).
+struct DrawToolFeedback {
+    enum class Kind { None, Rectangle, Ellipse, Line, Trace };
+    Kind kind = Kind::None;
+    QPoint from;
+    QPoint to;
+    const std::vector<QPoint>* trace = nullptr;
+    // The lasso's trace is shown closed back to its start.
+    bool closed = false;
+};
+
 class CMouseHost {
 public:
     virtual ~CMouseHost() = default;
@@ -55,6 +74,27 @@ public:
     virtual void SetCursorCode(int) {}
     virtual void ShowCursorPosition(int, int) {}
     virtual void SetCapture(bool) {}
+
+    // ---- The drawing tools (MouseController_Shape/_Pen/_Freehand/_CutOut.cpp) ----
+    // The tool bar keeps its tool after a finished shape ("bPaletteToolContinue").
+    virtual bool PaletteToolContinue() const { return false; }
+    virtual int UnitsPerEm() const { return 1000; }
+    // The thick-pen size box's entry (0..6).
+    virtual int ThickPenSelection() const { return 3; }
+    // The size dialog of a click with the rectangle or ellipse tool; nullopt on Cancel.
+    virtual std::optional<ShapeSizeAnswer> AskShapeSize(bool ellipse)
+    {
+        (void)ellipse;
+        return std::nullopt;
+    }
+    // The polygon tool keeps the mouse between clicks.
+    virtual void HoldCapture(bool) {}
+    // A drawing in progress changed the outline: modified byte and flag, no undo step yet.
+    virtual void MarkModified() {}
+    // A finished shape or path put the glyph back to another tool.
+    virtual void ToolChanged() {}
+    // A cut piece is dragged out: the view draws the remainder in place of the outline.
+    virtual void ShowCutRemainder(bool) {}
 };
 
 class CMouseController {
@@ -78,6 +118,14 @@ public:
     // The point a point drag moves; -1 when no point is dragged.
     int DraggedPoint() const { return m_bTracking && m_bPointDrag ? m_nDragPoint : -1; }
     QPoint StrokeWidths() const { return m_StrokeWidths; }
+
+    // ---- The drawing tools (MouseController_Shape/_Pen/_Freehand/_CutOut.cpp) ----
+    // A right click: true when it closed the contour being drawn.
+    bool OnRButtonDown(const MouseInput& in);
+    // The view lost the focus or the mouse: a polygon in progress lets go.
+    void OnCaptureLost();
+    bool HoldsPolygonCapture() const { return m_bPolygonCapture; }
+    DrawToolFeedback DrawFeedback() const;
 
 
 private:
@@ -115,6 +163,58 @@ private:
     // Double clicks.
     void PointDoubleClick(CCharData& glyph, int index, const MouseInput& in);
     bool SegmentAt(const CCharData& glyph, QPoint cursor, SegmentHit& hit, double wide = 10.0) const;
+
+    // ---- The drawing tools ----
+    bool DrawToolDown(const MouseInput& in);
+    bool DrawToolMove(const MouseInput& in);
+    bool DrawToolUp(const MouseInput& in);
+    bool DrawToolDblClk(const MouseInput& in);
+    bool DrawPressPrologue(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void DrawToolPress(CCharData& glyph, int index, const MouseInput& in, const FontPoint& p);
+    void ApplyToolReset(CCharData& glyph);
+    // The closing steps of the contour being drawn; false when it has fewer
+    // than three points (or, with openOnly, is already closed).
+    bool CloseDrawnContour(CCharData& glyph, bool openOnly);
+    void ShapePress(CCharData& glyph);
+    void ShapeMove(const MouseInput& in, const FontPoint& p);
+    void ShapeRelease(CCharData& glyph, const MouseInput& in);
+    void LinePress(CCharData& glyph, int index, const FontPoint& p);
+    void LineMove(const MouseInput& in, const FontPoint& p);
+    void LineRelease(CCharData& glyph, const MouseInput& in);
+    void PolygonPress(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void PenPress(CCharData& glyph, int index, const MouseInput& in, const FontPoint& p);
+    void PenDrag(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void PenClosingDrag(CCharData& glyph, const MouseInput& in, QPoint d);
+    void PenRelease(CCharData& glyph);
+    bool InsertPointPress(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void EraserPress(CCharData& glyph, int index);
+    void EraserMove(CCharData& glyph, const MouseInput& in);
+    void EraserRelease(CCharData& glyph);
+    void TracePress(const MouseInput& in);
+    void TraceMove(const MouseInput& in);
+    void PencilRelease(CCharData& glyph, const MouseInput& in);
+    void ThickPencilRelease(CCharData& glyph, const MouseInput& in);
+    void LassoRelease(CCharData& glyph, const MouseInput& in);
+    void CutOutRelease(CCharData& glyph, const MouseInput& in);
+    bool CutPiecePress(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void CutPieceMove(CCharData& glyph, const MouseInput& in, const FontPoint& p);
+    void CutPieceRelease(CCharData& glyph, const FontPoint& p);
+    bool IsOnCutPiece(const CCharData& glyph, QPoint cursor) const;
+    // Whether the cursor lies within `pixels` of a font-unit point.
+    bool IsNear(const CGlyphPoint& point, QPoint cursor, int pixels) const;
+    void StartDrawDrag(uint8_t tool);
+
+    uint8_t m_DrawTool = 0;
+    bool m_bPolygonCapture = false;
+    bool m_bPenClosing = false;
+    bool m_bPenDragged = false;
+    bool m_bErased = false;
+    bool m_bPieceDrag = false;
+    bool m_bPieceMove = false;
+    bool m_bPressOnLastPoint = false;
+    bool m_bShapeCentred = false;
+    // The freehand trace in logical pixels.
+    std::vector<QPoint> m_Trace;
 
     CMouseHost& m_host;
     bool m_bTracking = false;

@@ -1,10 +1,12 @@
 #include "editor/ShapeSizeDlg.h"
 
 #include "platform/MessageService.h"
+#include "platform/ModalRunner.h"
 #include "platform/NumericEdit.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -46,6 +48,8 @@ QString CShapeSizeDlg::RangeMessage()
 
 int CShapeSizeDlg::DoModal()
 {
+    if (ModalRunner<CShapeSizeDlg>::Installed())
+        return ModalRunner<CShapeSizeDlg>::Run(*this, IDCANCEL);
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
@@ -72,5 +76,6 @@ void CShapeSizeDlg::accept()
     }
     for (int i = 0; i < 2; ++i)
         *members[i] = *values[i];
+    m_bAltAtOk = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
     QDialog::accept();
 }

@@ -27,6 +27,8 @@ public:
 
     unsigned m_nWidth = 0;
     unsigned m_nHeight = 0;
+    // Alt was held when OK was pressed: the shape is centred on the click.
+    bool m_bAltAtOk = false;
 
 public slots:
     void accept() override;

@@ -1,0 +1,20 @@
+// The main frame's thick-pen window.
+
+#include "app/MainFrame.h"
+#include "app/SetThickPenWnd.h"
+
+int CMainFrame::GetThickPenSelection() const
+{
+    return m_pThickPenWnd ? m_pThickPenWnd->GetCurSel() : CSetThickPenWnd::kDefaultEntry;
+}
+
+void CMainFrame::ShowThickPenWindow()
+{
+    if (m_pThickPenWnd) {
+        m_pThickPenWnd->show();
+        return;
+    }
+    auto window = std::make_unique<CSetThickPenWnd>();
+    if (window->Create(this))
+        m_pThickPenWnd = std::move(window);
+}

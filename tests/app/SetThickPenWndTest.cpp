@@ -1,0 +1,130 @@
+// The thick pencil's window: created by the main frame the first time the
+// tool is chosen, its width and place kept in "SetThickPenWnd".
+
+#include "app/SetThickPenWnd.h"
+#include "platform/Settings.h"
+
+#include "common/MainWindowFixture.h"
+
+#include <QComboBox>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr unsigned kThickPencil = 33078;
+const QString kSection = QStringLiteral("SetThickPenWnd");
+
+class ThickPenWindow : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QLatin1Char('\\') + kSection);
+        MainWindowTest::SetUp();
+    }
+    void chooseThickPencil()
+    {
+        ASSERT_NE(open(FixturePath(QStringLiteral("aj1-small.otf"))), nullptr);
+        main().RunCommand(kThickPencil);
+        settle();
+    }
+};
+
+TEST_F(ThickPenWindow, TheFirstChoiceCreatesItAndLaterChoicesShowIt)
+{
+    EXPECT_EQ(main().ThickPenWindow(), nullptr);
+    EXPECT_EQ(main().GetThickPenSelection(), 3);
+    chooseThickPencil();
+    CSetThickPenWnd* window = main().ThickPenWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("太鉛筆の設定"));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(window->parentWidget(), &main());
+    QStringList items;
+    for (int i = 0; i < window->comboBox()->count(); ++i)
+        items << window->comboBox()->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("極細"), QStringLiteral("中細"), QStringLiteral("細"),
+                                  QStringLiteral("中"), QStringLiteral("太"), QStringLiteral("中太"),
+                                  QStringLiteral("極太")}));
+    EXPECT_EQ(window->GetCurSel(), 3);
+    window->comboBox()->setCurrentIndex(6);
+    EXPECT_EQ(main().GetThickPenSelection(), 6);
+    window->hide();
+    main().RunCommand(32772);
+    main().RunCommand(kThickPencil);
+    EXPECT_EQ(main().ThickPenWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ThickPenWindow, RestoresItsWidthAndPlace)
+{
+    WriteSettingDword(kSection, QStringLiteral("PenSize"), 5);
+    WriteSettingString(kSection, QStringLiteral("WindowPos"), QStringLiteral("30,40"));
+    chooseThickPencil();
+    CSetThickPenWnd* window = main().ThickPenWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetCurSel(), 5);
+    EXPECT_EQ(window->pos(), main().mapToGlobal(QPoint(30, 40)));
+}
+
+TEST_F(ThickPenWindow, APlaceOffTheScreenComesBackToItsEdge)
+{
+    WriteSettingString(kSection, QStringLiteral("WindowPos"), QStringLiteral("3000,3000"));
+    chooseThickPencil();
+    CSetThickPenWnd* window = main().ThickPenWindow();
+    ASSERT_NE(window, nullptr);
+    const QRect screens = main().screen()->virtualGeometry();
+    ASSERT_LT(screens.right(), 3000);
+    EXPECT_EQ(window->pos(), QPoint(screens.x() + screens.width() - 110, screens.y() + screens.height() - 30));
+}
+
+TEST_F(ThickPenWindow, ItsWidthAndPlaceAreSavedWhenItGoes)
+{
+    QWidget frame;
+    frame.move(100, 80);
+    frame.resize(600, 400);
+    frame.show();
+    {
+        CSetThickPenWnd window;
+        ASSERT_TRUE(window.Create(&frame));
+        window.comboBox()->setCurrentIndex(1);
+        window.move(frame.mapToGlobal(QPoint(70, 90)));
+    }
+    uint32_t entry = 0;
+    QString place;
+    EXPECT_TRUE(ReadSettingDword(kSection, QStringLiteral("PenSize"), entry));
+    EXPECT_TRUE(ReadSettingString(kSection, QStringLiteral("WindowPos"), place));
+    EXPECT_EQ(entry, 1u);
+    EXPECT_EQ(place, QStringLiteral("70,90"));
+}
+
+TEST(ThickPenPlacement, KeepsTheWindowOnTheScreens)
+{
+    const QRect screens(-1280, 0, 3200, 1080);
+    struct Case {
+        QPoint in, out;
+    } cases[] = {
+        {{50, 260}, {50, 260}},
+        {{3000, 3000}, {1810, 1050}},
+        {{-500, 10}, {0, 10}},
+        {{1900, -20}, {1810, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSetThickPenWnd::KeepInside(c.in, QSize(110, 30), screens), c.out) << c.in.x() << "," << c.in.y();
+}
+
+TEST(ThickPenPlacement, ReadsOnlyTwoNumbers)
+{
+    for (const auto& [text, ok] : std::vector<std::pair<QString, bool>>{
+             {QStringLiteral("12,-4"), true}, {QStringLiteral("12"), false}, {QStringLiteral("a,b"), false},
+             {QStringLiteral("1,2,3"), false}}) {
+        WriteSettingString(QStringLiteral("SetThickPenWnd"), QStringLiteral("WindowPos"), text);
+        QPoint p(-1, -1);
+        EXPECT_EQ(CSetThickPenWnd::LoadWindowPos(&p), ok) << text.toStdString();
+        if (ok)
+            EXPECT_EQ(p, QPoint(12, -4));
+    }
+}
+
+} // namespace
