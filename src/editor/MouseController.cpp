@@ -75,6 +75,8 @@ void CMouseController::AfterSelectionChange()
 
 void CMouseController::OnLButtonDown(const MouseInput& in)
 {
+    if (ToolPress(in))
+        return;
     CCharData* glyph = m_host.Glyph();
     if (!glyph)
         return;
@@ -246,6 +248,8 @@ int CMouseController::PullHandle(CCharData& glyph, int index)
 
 void CMouseController::EmptySpacePress(CCharData& glyph, const MouseInput& in, const FontPoint& p)
 {
+    if (MetricOrGuidePress(glyph, in))
+        return;
     const ViewScale scale = m_host.Scale();
     const CEditSettings& settings = m_host.Settings();
     SegmentHit hit;
@@ -290,6 +294,8 @@ void CMouseController::EmptySpacePress(CCharData& glyph, const MouseInput& in, c
 
 void CMouseController::OnMouseMove(const MouseInput& in)
 {
+    if (ToolMove(in))
+        return;
     CCharData* glyph = m_host.Glyph();
     if (!glyph)
         return;
@@ -353,6 +359,8 @@ void CMouseController::PointDrag(CCharData& glyph, const MouseInput& in, const F
 
 void CMouseController::OnLButtonUp(const MouseInput& in)
 {
+    if (ToolRelease(in))
+        return;
     CCharData* glyph = m_host.Glyph();
     const bool tracking = m_bTracking;
     if (glyph && tracking) {
@@ -434,6 +442,8 @@ bool CMouseController::SegmentAt(const CCharData& glyph, QPoint cursor, SegmentH
 
 void CMouseController::OnLButtonDblClk(const MouseInput& in)
 {
+    if (ToolDoubleClick(in))
+        return;
     m_LastDblClk = in.time;
     CCharData* glyph = m_host.Glyph();
     if (!glyph || !isSelectTool(glyph->m_Tool))
