@@ -1,6 +1,15 @@
 #include "editor/GuideCommands.h"
 
+#include "editor/MetricHitTest.h"
+
 #include <algorithm>
+
+GuideTarget GuidesAt(const GuideLineLists& lists, const ViewScale& scale, QPoint cursor, int x1, int x2, int y1,
+                     int y2)
+{
+    return {HitTestVerticalGuideLine(lists.vertical, scale, cursor, y1, y2),
+            HitTestHorizontalGuideLine(lists.horizontal, scale, cursor, x1, x2)};
+}
 
 GuideTarget CheckedGuideTarget(const GuideLineLists& lists, GuideTarget target)
 {

@@ -4,6 +4,9 @@
 // double click), so each index is checked against the lists as they are now.
 
 #include "formats/GuideLineFile.h"
+#include "geometry/ViewScale.h"
+
+#include <QPoint>
 
 #include <functional>
 
@@ -11,6 +14,11 @@ struct GuideTarget {
     int vertical = -1;
     int horizontal = -1;
 };
+
+// The guides whose bands hold the cursor (logical pixels), tested across the
+// client area x1..x2, y1..y2 in logical pixels; -1 where none.
+GuideTarget GuidesAt(const GuideLineLists& lists, const ViewScale& scale, QPoint cursor, int x1, int x2, int y1,
+                     int y2);
 
 // The stored indexes with every one that no longer names a guide made -1.
 GuideTarget CheckedGuideTarget(const GuideLineLists& lists, GuideTarget target);

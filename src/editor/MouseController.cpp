@@ -1,5 +1,6 @@
 #include "editor/MouseController.h"
 
+#include "editor/CoincidentPoint.h"
 #include "editor/HitTest.h"
 #include "editor/Selection.h"
 #include "editor/SelectionBoxPlan.h"
@@ -18,11 +19,6 @@ constexpr uint64_t kTripleClickMs = 500;
 bool isSelectTool(uint8_t tool)
 {
     return tool == GlyphTool::Select || tool == GlyphTool::RotateSkewBox;
-}
-
-bool samePlace(const CGlyphPoint& a, const CGlyphPoint& b)
-{
-    return a.x == b.x && a.y == b.y;
 }
 
 int clampToRange(int v)
@@ -168,16 +164,7 @@ void CMouseController::PointPress(CCharData& glyph, int index, const MouseInput&
 {
     std::vector<CGlyphPoint>& outline = glyph.m_Outline;
     // A handle retracted onto its anchor gives way to the anchor.
-    if (!outline[size_t(index)].IsOnCurve()) {
-        const int prev = PrevContourPoint(outline, index);
-        const int next = NextContourPoint(outline, index);
-        if (prev >= 0 && outline[size_t(prev)].IsOnCurve()) {
-            if (samePlace(outline[size_t(prev)], outline[size_t(index)]))
-                index = prev;
-        } else if (next >= 0 && samePlace(outline[size_t(next)], outline[size_t(index)])) {
-            index = next;
-        }
-    }
+    index = PreferCoincidentAnchor(outline, index);
     m_AnchorPoint = outline[size_t(index)].IsOnCurve() ? p.snapped : p.raw;
     m_PressPoint = m_AnchorPoint;
     if (in.ctrl && !in.shift && outline[size_t(index)].HasFlag(PointFlag::Selected)) {

@@ -5,6 +5,7 @@
 
 #include "editor/MouseController.h"
 
+#include "editor/GuideCommands.h"
 #include "editor/GuideDrag.h"
 #include "editor/MetricDrag.h"
 #include "editor/Selection.h"
@@ -15,7 +16,6 @@
 #include <QRect>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -75,15 +75,12 @@ int originShift(const CCharData* glyph, int x, int advance)
     return OriginLineShift(x, advance, e.min, e.max, e.empty);
 }
 
-// The guides whose bands hold the cursor across the client area; -1 for none.
-std::pair<int, int> guidesUnder(const GuideLineLists& lists, const ViewScale& scale, const MouseInput& in,
-                                QSize client)
+// The guides under the cursor across the client area.
+GuideTarget guidesUnder(const GuideLineLists& lists, const ViewScale& scale, const MouseInput& in, QSize client)
 {
     const QPoint origin(in.device.x() - in.logical.x(), in.device.y() + in.logical.y());
-    const int x1 = -origin.x(), x2 = client.width() - origin.x();
-    const int y1 = origin.y() - client.height(), y2 = origin.y();
-    return {HitTestVerticalGuideLine(lists.vertical, scale, in.logical, y1, y2),
-            HitTestHorizontalGuideLine(lists.horizontal, scale, in.logical, x1, x2)};
+    return GuidesAt(lists, scale, in.logical, -origin.x(), client.width() - origin.x(), origin.y() - client.height(),
+                    origin.y());
 }
 
 } // namespace
@@ -179,7 +176,7 @@ bool CMouseController::LiftGuides(const MouseInput& in)
     GuideLineLists* lists = m_host.GuideLines();
     if (!lists)
         return false;
-    const auto [v, h] = guidesUnder(*lists, m_host.Scale(), in, m_host.ClientSize());
+    const GuideTarget under = guidesUnder(*lists, m_host.Scale(), in, m_host.ClientSize());
     const auto lift = [&](std::vector<CGuideLine>& list, int index, CGuideLine& into, CGuideLine& backup) {
         if (index < 0 || list[size_t(index)].locked)
             return false;
@@ -188,8 +185,8 @@ bool CMouseController::LiftGuides(const MouseInput& in)
         return true;
     };
     ToolState state;
-    state.vertGuide = lift(lists->vertical, v, state.vertLine, state.vertBackup);
-    state.horzGuide = lift(lists->horizontal, h, state.horzLine, state.horzBackup);
+    state.vertGuide = lift(lists->vertical, under.vertical, state.vertLine, state.vertBackup);
+    state.horzGuide = lift(lists->horizontal, under.horizontal, state.horzLine, state.horzBackup);
     if (!state.vertGuide && !state.horzGuide)
         return false;
     state.drag = ToolDrag::Guide;
@@ -284,10 +281,10 @@ bool CMouseController::ToolDoubleClick(const MouseInput& in)
     if (PointAt(glyph->m_Outline, in.logical, 3, scale) >= 0 || SegmentAt(*glyph, in.logical, hit, 3.0) ||
         (glyph->m_bSelection && HandleAt(*glyph, in.logical).code != HandleCode::None))
         return false;
-    const auto [v, h] = guidesUnder(*lists, scale, in, m_host.ClientSize());
-    if (v < 0 && h < 0)
+    const GuideTarget under = guidesUnder(*lists, scale, in, m_host.ClientSize());
+    if (under.vertical < 0 && under.horizontal < 0)
         return false;
     m_LastDblClk = in.time;
-    m_host.OpenGuideProperties(v, h);
+    m_host.OpenGuideProperties(under.vertical, under.horizontal);
     return true;
 }
