@@ -1,0 +1,236 @@
+// The metric-line and guide-line drags and the view tools as a user meets
+// them: on the real main frame and view, offscreen, with QTest mouse events
+// on the viewport of aj1-small.otf's glyph window.
+
+#include "editor/SelectionOps.h"
+#include "editor/ViewContextMenu.h"
+#include "model/GlyphShowRequest.h"
+#include "platform/MessageService.h"
+
+#include "common/MainWindowFixture.h"
+
+#include <QContextMenuEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr uint16_t S = PointFlag::OnCurveContourStart;
+constexpr uint16_t On = PointFlag::OnCurve;
+constexpr uint16_t E = PointFlag::OnCurve | PointFlag::ContourEnd;
+
+std::vector<CGlyphPoint> Bar(int left, int bottom, int right, int top)
+{
+    return {CGlyphPoint(left, bottom, S), CGlyphPoint(right, bottom, On), CGlyphPoint(right, top, On),
+            CGlyphPoint(left, top, E)};
+}
+
+class ViewToolsOnFrame : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
+        ASSERT_NE(m_doc, nullptr);
+        ASSERT_NE(view(), nullptr);
+        m_doc->m_Settings = CEditSettings();
+        m_doc->m_Settings.bSnapToGrid = 0;
+        view()->m_Display.scale = true;
+        view()->m_bGuideLinesShown = true;
+        view()->m_GuideLines = {};
+        place();
+    }
+
+    // Zoom 0.4 with the em box in the middle of the viewport, clear of the rulers.
+    void place()
+    {
+        for (QWidget* w = view(); w; w = w->parentWidget())
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(w))
+                frame->showMaximized();
+        settle();
+        view()->SetZoom(0.4, true, 0, 0);
+        const QPoint centre = at(500, 380) - port()->rect().center();
+        view()->SetScrollGeometry(view()->m_geom.scrollX + centre.x(), view()->m_geom.scrollY + centre.y());
+        settle();
+        ASSERT_TRUE(port()->rect().adjusted(30, 30, -30, -30).contains(at(-100, 1000)));
+        ASSERT_TRUE(port()->rect().adjusted(30, 30, -30, -30).contains(at(1100, -200)));
+    }
+
+    // Another glyph of the font in the same window, placed as above.
+    void showGlyph(uint16_t glyph)
+    {
+        ASSERT_TRUE(m_doc->ShowGlyph({0, 0, 0, 0, glyph}));
+        settle();
+        ASSERT_EQ(view()->m_nGlyph, glyph);
+        place();
+    }
+
+    CCharData& shown() { return m_doc->m_CharData[size_t(view()->m_nGlyph)]; }
+    uint16_t glyph() { return uint16_t(view()->m_nGlyph); }
+    size_t steps() { return m_doc->m_CharDataUndoRedo[size_t(view()->m_nGlyph)].m_Snapshots.size(); }
+    QWidget* port() { return view()->viewport(); }
+    QPoint at(int x, int y) { return view()->GlyphToClient(x, y); }
+    // A font-unit point a click lands on: the pixel of a value, back to font units.
+    int fontX(int x) { return int(std::lround(std::lround(x * view()->m_geom.zoom) / view()->m_geom.zoom)); }
+    // The marks on the rulers: the top ruler for x lines, the left one for y lines.
+    QPoint topMark(int x) { return QPoint(at(x, 0).x(), 3); }
+    QPoint leftMark(int y) { return QPoint(3, at(0, y).y()); }
+    // A move with buttons and keys held (QTest's moves carry none).
+    void moveWith(QPoint to, Qt::MouseButtons buttons = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
+    {
+        QMouseEvent event(QEvent::MouseMove, to, port()->mapToGlobal(to), Qt::NoButton, buttons, keys);
+        QCoreApplication::sendEvent(port(), &event);
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = {})
+    {
+        QTest::mousePress(port(), Qt::LeftButton, keys, from);
+        moveWith((from + to) / 2, Qt::LeftButton, keys);
+        moveWith(to, Qt::LeftButton, keys);
+        QTest::mouseRelease(port(), Qt::LeftButton, keys, to);
+    }
+    void run(unsigned id) { view()->OnCmdMsg(id, CmdCode::Command, nullptr); }
+
+    CKivrelDoc* m_doc = nullptr;
+};
+
+// ---- Metric lines ----
+
+TEST_F(ViewToolsOnFrame, DraggingTheOriginLineShiftsTheOutlineAndTheAdvanceInOneStep)
+{
+    ASSERT_EQ(m_doc->GetAdvanceWidth(glyph()), 1000);
+    const std::vector<CGlyphPoint> before = shown().m_Outline;
+    ASSERT_FALSE(before.empty());
+    const size_t stepsBefore = steps();
+    drag(at(0, 300), at(40, 300), Qt::ShiftModifier);
+    const int shift = fontX(40);
+    ASSERT_EQ(shift, 40);
+    EXPECT_EQ(m_doc->GetAdvanceWidth(glyph()), 960);
+    EXPECT_EQ(shown().m_AdvanceWidth, 960);
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(shown().m_Outline[i].x, before[i].x - 40) << i;
+    EXPECT_EQ(steps(), stepsBefore + 1);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_FALSE(view()->m_bOriginDragging);
+
+    // Past the advance the line stops there: the advance becomes 0, never less.
+    drag(at(0, 300), at(1400, 300), Qt::ShiftModifier);
+    EXPECT_EQ(m_doc->GetAdvanceWidth(glyph()), 0);
+    EXPECT_EQ(shown().m_Outline[0].x, before[0].x - 1000);
+}
+
+TEST_F(ViewToolsOnFrame, MetricDragsStartFromTheRulerMarkOrWithShiftFromTheLine)
+{
+    // A fixed-width glyph's advance mark does not move.
+    ASSERT_TRUE(shown().m_Flags & CharFlag::FixedWidth);
+    drag(topMark(1000), QPoint(at(1200, 0).x(), 40));
+    EXPECT_EQ(m_doc->GetAdvanceWidth(glyph()), 1000);
+    shown().m_Flags &= ~CharFlag::FixedWidth;
+    // On the line without Shift: a rubber band, the advance stays.
+    drag(at(1000, 200), at(1200, 250));
+    EXPECT_EQ(m_doc->GetAdvanceWidth(glyph()), 1000);
+    drag(topMark(1000), QPoint(at(1200, 0).x(), 40));
+    EXPECT_EQ(m_doc->GetAdvanceWidth(glyph()), fontX(1200));
+    drag(at(fontX(1200), 200), at(900, 200), Qt::ShiftModifier);
+    EXPECT_EQ(m_doc->GetAdvanceWidth(glyph()), fontX(900));
+    // Dragged far to the left, the advance stops at 0.
+    drag(at(fontX(900), 200), QPoint(view()->m_RulerSize.width() + 2, 200), Qt::ShiftModifier);
+    EXPECT_EQ(m_doc->GetAdvanceWidth(glyph()), 0);
+}
+
+TEST_F(ViewToolsOnFrame, TheAdvanceHeightLineMovesTheOriginOrTheProportionalAdvance)
+{
+    const ViewDrawState s = view()->CurrentDrawState();
+    const int origin = s.vertOrigin, height = s.advanceHeight;
+    drag(at(500, origin - height), at(500, origin - height - 100), Qt::ShiftModifier);
+    const ViewDrawState after = view()->CurrentDrawState();
+    EXPECT_EQ(after.advanceHeight, height);
+    EXPECT_EQ(after.vertOrigin, m_doc->m_head.unitsPerEm + (origin - height - 100));
+
+    showGlyph(15976);
+    ASSERT_TRUE(m_doc->IsVerticalProportionalGlyph(glyph()));
+    const ViewDrawState p = view()->CurrentDrawState();
+    const size_t stepsBefore = steps();
+    drag(at(500, p.vertOrigin - p.advanceHeight), at(500, p.vertOrigin - p.advanceHeight - 100),
+         Qt::ShiftModifier);
+    EXPECT_EQ(m_doc->GetAdvanceHeight(glyph()), p.advanceHeight + 100);
+    EXPECT_EQ(view()->CurrentDrawState().vertOrigin, p.vertOrigin);
+    EXPECT_EQ(steps(), stepsBefore + 1);
+}
+
+// fontTools' view of a glyph's palt and vpal entries in a saved font.
+QString ReadProportional(const QString& path, const QString& glyph)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                 "f = TTFont(sys.argv[1])\ng = f['GPOS'].table\nout = []\n"
+                                 "for r in g.FeatureList.FeatureRecord:\n"
+                                 "  if r.FeatureTag not in ('palt', 'vpal'): continue\n"
+                                 "  for i in r.Feature.LookupListIndex:\n"
+                                 "    for st in g.LookupList.Lookup[i].SubTable:\n"
+                                 "      st = getattr(st, 'ExtSubTable', st)\n"
+                                 "      if sys.argv[2] not in st.Coverage.glyphs: continue\n"
+                                 "      v = st.Value[st.Coverage.glyphs.index(sys.argv[2])] if st.Format == 2 else st.Value\n"
+                                 "      out.append('%s %d %d' % (r.FeatureTag, getattr(v, 'XPlacement', 0) or getattr(v, 'YPlacement', 0),"
+                                 " getattr(v, 'XAdvance', 0) or getattr(v, 'YAdvance', 0)))\n"
+                                 "print(';'.join(sorted(set(out))))"),
+                  path, glyph});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(ViewToolsOnFrame, PaltAndVpalEdgesMoveWithinTheirLimitsAndAreSaved)
+{
+    showGlyph(843);
+    ViewDrawState s = view()->CurrentDrawState();
+    ASSERT_TRUE(s.palt);
+    ASSERT_EQ(s.paltPlacement, -50);
+    ASSERT_EQ(s.paltAdvance, -100);
+    // Right edge at 950 to 800; the left edge at 50 dragged past it stops there.
+    drag(topMark(950), QPoint(at(800, 0).x(), 40));
+    s = view()->CurrentDrawState();
+    const int right = fontX(800);
+    EXPECT_EQ(s.advanceWidth + s.paltAdvance - s.paltPlacement, right);
+    drag(topMark(50), QPoint(at(1100, 0).x(), 40));
+    s = view()->CurrentDrawState();
+    EXPECT_EQ(-s.paltPlacement, right);
+    EXPECT_EQ(s.advanceWidth + s.paltAdvance - s.paltPlacement, right);
+    const int paltP = s.paltPlacement, paltA = s.paltAdvance;
+    EXPECT_EQ(shown().m_PaltPlacement, paltP);
+
+    showGlyph(7920);
+    s = view()->CurrentDrawState();
+    ASSERT_TRUE(s.vpal);
+    const int top = s.vertOrigin - s.vpalPlacement;
+    const int bottom = top - s.vpalAdvance - s.advanceHeight;
+    // The top edge up keeps the bottom edge; the bottom edge dragged up past
+    // the top stops at it.
+    drag(leftMark(top), QPoint(40, at(0, top + 100).y()));
+    s = view()->CurrentDrawState();
+    const int newTop = s.vertOrigin - s.vpalPlacement;
+    EXPECT_EQ(newTop, top + 100);
+    EXPECT_EQ(newTop - s.vpalAdvance - s.advanceHeight, bottom);
+    drag(leftMark(bottom), QPoint(40, at(0, newTop + 200).y()));
+    s = view()->CurrentDrawState();
+    EXPECT_EQ(s.vertOrigin - s.vpalPlacement, newTop);
+    EXPECT_EQ(s.vertOrigin - s.vpalPlacement - s.vpalAdvance - s.advanceHeight, newTop);
+    EXPECT_EQ(shown().m_VpalAdvance, s.vpalAdvance);
+
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("saved.otf"));
+    ASSERT_TRUE(m_doc->OnSaveDocument(saved));
+    EXPECT_EQ(ReadProportional(saved, QStringLiteral("cid00843")).toStdString(),
+              QStringLiteral("palt %1 %2").arg(paltP).arg(paltA).toStdString());
+    EXPECT_EQ(ReadProportional(saved, QStringLiteral("cid07920")).toStdString(),
+              QStringLiteral("vpal %1 %2").arg(s.vpalPlacement).arg(s.vpalAdvance).toStdString());
+}
+
+} // namespace
