@@ -233,4 +233,201 @@ TEST_F(ViewToolsOnFrame, PaltAndVpalEdgesMoveWithinTheirLimitsAndAreSaved)
               QStringLiteral("vpal %1 %2").arg(s.vpalPlacement).arg(s.vpalAdvance).toStdString());
 }
 
+// ---- Guide lines ----
+
+TEST_F(ViewToolsOnFrame, ADragFromTheRulerCornerMakesAVerticalAndAHorizontalGuide)
+{
+    drag(QPoint(5, 5), at(300, 400));
+    ASSERT_EQ(view()->m_GuideLines.vertical.size(), 1u);
+    ASSERT_EQ(view()->m_GuideLines.horizontal.size(), 1u);
+    EXPECT_NEAR(view()->m_GuideLines.vertical[0].offset, 300, 3);
+    EXPECT_NEAR(view()->m_GuideLines.horizontal[0].offset, 400, 3);
+    EXPECT_FALSE(view()->m_bVertGuidePreview);
+    EXPECT_FALSE(view()->m_bHorzGuidePreview);
+    // From the top ruler a horizontal guide alone.
+    drag(QPoint(at(600, 0).x(), 5), at(600, 200));
+    EXPECT_EQ(view()->m_GuideLines.vertical.size(), 1u);
+    ASSERT_EQ(view()->m_GuideLines.horizontal.size(), 2u);
+    EXPECT_NEAR(view()->m_GuideLines.horizontal[1].offset, 200, 3);
+}
+
+TEST_F(ViewToolsOnFrame, AnUprightGuideDroppedOnItsRulerIsDeletedATiltedOneGoesBack)
+{
+    view()->m_GuideLines.vertical = {CGuideLine(200, 0), CGuideLine(700, 5)};
+    drag(at(200, 300), QPoint(5, at(200, 300).y()));
+    ASSERT_EQ(view()->m_GuideLines.vertical.size(), 1u);
+    EXPECT_EQ(view()->m_GuideLines.vertical[0].angle, 5);
+    // The tilted guide, picked up where it crosses y = 0, comes back at the drop.
+    const QPoint drop(5, at(0, 0).y());
+    drag(at(700, 0), drop);
+    ASSERT_EQ(view()->m_GuideLines.vertical.size(), 1u);
+    EXPECT_EQ(view()->m_GuideLines.vertical[0].angle, 5);
+    EXPECT_LT(view()->m_GuideLines.vertical[0].offset, 0);
+}
+
+TEST_F(ViewToolsOnFrame, AGuideMovedOnePixelKeepsItsOffsetAndLockedGuidesStay)
+{
+    view()->m_GuideLines.vertical = {CGuideLine(333, 0)};
+    view()->m_GuideLines.horizontal = {CGuideLine(-77, 0)};
+    view()->m_GuideLines.horizontal[0].locked = true;
+    const QPoint on = at(333, 500);
+    drag(on, on + QPoint(1, 0));
+    ASSERT_EQ(view()->m_GuideLines.vertical.size(), 1u);
+    EXPECT_EQ(view()->m_GuideLines.vertical[0].offset, 333);
+    drag(on, on + QPoint(40, 0));
+    EXPECT_EQ(view()->m_GuideLines.vertical[0].offset, fontX(333) + 100);
+    drag(at(800, -77), at(800, 300));
+    ASSERT_EQ(view()->m_GuideLines.horizontal.size(), 1u);
+    EXPECT_EQ(view()->m_GuideLines.horizontal[0].offset, -77);
+}
+
+TEST_F(ViewToolsOnFrame, TheGuideToolMakesAGuideFromALineAndNothingFromAClick)
+{
+    shown().m_Tool = GlyphTool::GuideLine;
+    shown().m_PrevTool = GlyphTool::Select;
+    view()->m_bPaletteToolContinue = true;
+    QTest::mouseClick(port(), Qt::LeftButton, {}, at(100, 100));
+    EXPECT_TRUE(view()->m_GuideLines.empty());
+    drag(at(100, 100), at(400, 400));
+    ASSERT_EQ(view()->m_GuideLines.horizontal.size(), 1u);
+    EXPECT_EQ(view()->m_GuideLines.horizontal[0].angle, 45);
+    EXPECT_EQ(view()->m_GuideLines.horizontal[0].offset, 0);
+    // With the continue setting on, the tool stays until it is chosen twice.
+    EXPECT_EQ(shown().m_Tool, GlyphTool::GuideLine);
+    drag(at(200, 0), at(250, 500));
+    ASSERT_EQ(view()->m_GuideLines.vertical.size(), 1u);
+    EXPECT_NEAR(view()->m_GuideLines.vertical[0].angle, -5.71, 0.01);
+    view()->m_bPaletteToolContinue = false;
+    drag(at(300, 0), at(300, 500));
+    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+}
+
+// ---- Zoom, scroll and panning ----
+
+TEST_F(ViewToolsOnFrame, AZoomClickDoublesUpToTheMaximumAndEntersTheHistory)
+{
+    view()->m_ZoomHistory.clear();
+    shown().m_Tool = GlyphTool::Zoom;
+    shown().m_PrevTool = GlyphTool::Select;
+    QTest::mouseClick(port(), Qt::LeftButton, {}, at(500, 400));
+    EXPECT_DOUBLE_EQ(view()->m_geom.zoom, 0.8);
+    EXPECT_EQ(view()->m_ZoomHistory, (std::vector<double> {0.4}));
+    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+
+    const double highest = view()->m_zoomLimits.Highest();
+    view()->SetZoom(highest * 0.75, true, 0, 0);
+    shown().m_Tool = GlyphTool::Zoom;
+    QTest::mouseClick(port(), Qt::LeftButton, {}, port()->rect().center());
+    EXPECT_DOUBLE_EQ(view()->m_geom.zoom, highest);
+}
+
+TEST_F(ViewToolsOnFrame, AZoomRectangleZoomsByItsTighterRatioAndAFlatOneIsAClick)
+{
+    // A square client area.
+    QMdiSubWindow* frame = nullptr;
+    for (QWidget* w = view(); w && !frame; w = w->parentWidget())
+        frame = qobject_cast<QMdiSubWindow*>(w);
+    ASSERT_NE(frame, nullptr);
+    frame->showNormal();
+    frame->resize(700, 700);
+    settle();
+    for (int i = 0; i < 3; ++i) {
+        const QSize u = view()->UsableClientSize();
+        frame->resize(frame->width() + u.height() - u.width(), frame->height());
+        settle();
+    }
+    const QSize usable = view()->UsableClientSize();
+    ASSERT_EQ(usable.width(), usable.height());
+    view()->SetZoom(0.4, true, 0, 0);
+    shown().m_Tool = GlyphTool::Zoom;
+    const QPoint from = port()->rect().center() - QPoint(100, 50);
+    drag(from, from + QPoint(200, 0));
+    EXPECT_DOUBLE_EQ(view()->m_geom.zoom, 0.8);
+
+    view()->SetZoom(0.4, true, 0, 0);
+    shown().m_Tool = GlyphTool::Zoom;
+    // Twice as wide as high: the width ratio.
+    const int h = 60, w = 120;
+    drag(from, from + QPoint(w, h));
+    EXPECT_DOUBLE_EQ(view()->m_geom.zoom, std::trunc(0.4 * usable.width() / w * 100 + 1e-6) / 100);
+}
+
+TEST_F(ViewToolsOnFrame, TheScrollToolAndTheMiddleButtonMoveTheViewWithTheHand)
+{
+    shown().m_Tool = GlyphTool::Scroll;
+    shown().m_PrevTool = GlyphTool::Select;
+    const QPoint from = port()->rect().center();
+    const QPoint scroll(view()->m_geom.scrollX, view()->m_geom.scrollY);
+    QTest::mousePress(port(), Qt::LeftButton, {}, from);
+    EXPECT_EQ(view()->m_nLoadedCursor, 151);
+    moveWith(from + QPoint(-30, 20));
+    QTest::mouseRelease(port(), Qt::LeftButton, {}, from + QPoint(-30, 20));
+    EXPECT_EQ(QPoint(view()->m_geom.scrollX, view()->m_geom.scrollY), scroll + QPoint(30, -20));
+
+    shown().m_Tool = GlyphTool::Select;
+    QTest::mousePress(port(), Qt::MiddleButton, {}, from);
+    moveWith(from + QPoint(100000, 100000), Qt::MiddleButton);
+    QTest::mouseRelease(port(), Qt::MiddleButton, {}, from);
+    EXPECT_EQ(view()->m_geom.scrollX, 0);
+    EXPECT_EQ(view()->m_geom.scrollY, 0);
+    EXPECT_NE(view()->m_nLoadedCursor, 151);
+}
+
+// ---- Alignment, knife and glue ----
+
+TEST_F(ViewToolsOnFrame, AlignmentToolsSetTheSelectedPointsInOneStep)
+{
+    shown().m_Outline = Bar(100, 100, 500, 300);
+    for (int i : {1, 2})
+        shown().m_Outline[size_t(i)].flags |= PointFlag::Selected;
+    for (const auto& [tool, vertical] : {std::pair {GlyphTool::AlignVertical, true}, {GlyphTool::AlignHorizontal, false}}) {
+        shown().m_Tool = tool;
+        const size_t before = steps();
+        QTest::mouseClick(port(), Qt::LeftButton, {}, at(700, 600));
+        EXPECT_EQ(steps(), before + 1);
+        EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+        for (int i : {1, 2})
+            EXPECT_EQ(vertical ? shown().m_Outline[size_t(i)].x : shown().m_Outline[size_t(i)].y,
+                      vertical ? fontX(700) : fontX(600));
+        EXPECT_EQ(shown().m_Outline[0].x, 100);
+    }
+}
+
+TEST_F(ViewToolsOnFrame, TheKnifeCutsOrOpensAndTheGlueJoins)
+{
+    shown().m_Outline = Bar(100, 300, 900, 400);
+    shown().m_Tool = GlyphTool::Knife;
+    size_t before = steps();
+    drag(at(1100, 600), at(1100, 100));
+    EXPECT_EQ(steps(), before);
+    // The knife goes back to select after each line (the continue setting is off).
+    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    shown().m_Tool = GlyphTool::Knife;
+    drag(at(500, 600), at(500, 100));
+    const auto contours = [&] {
+        return std::count_if(shown().m_Outline.begin(), shown().m_Outline.end(),
+                             [](const CGlyphPoint& p) { return p.HasFlag(PointFlag::ContourEnd); });
+    };
+    EXPECT_EQ(contours(), 2);
+    EXPECT_EQ(steps(), before + 1);
+
+    shown().m_Outline = Bar(100, 300, 900, 400);
+    shown().m_Tool = GlyphTool::Knife;
+    drag(at(500, 350), at(500, 600));
+    EXPECT_EQ(shown().m_Tool, GlyphTool::Pen);
+    EXPECT_EQ(contours(), 0);
+    EXPECT_EQ(shown().m_bStartNewContour, 0);
+
+    std::vector<CGlyphPoint> two = Bar(100, 300, 400, 400);
+    const std::vector<CGlyphPoint> right = Bar(600, 300, 900, 400);
+    two.insert(two.end(), right.begin(), right.end());
+    shown().m_Outline = two;
+    shown().m_Tool = GlyphTool::Glue;
+    before = steps();
+    drag(at(300, 350), at(700, 350));
+    EXPECT_EQ(contours(), 1);
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+}
+
 } // namespace
