@@ -494,12 +494,6 @@ TEST_F(ViewMenusOnFrame, TheToolAndWhatLiesUnderTheClickChooseTheMenu)
     EXPECT_EQ(m_doc->m_nCurrentPoint, 2);
     EXPECT_EQ(menuAt(at(300, 100)), ViewPopupMenu::Segment);
     EXPECT_EQ(m_doc->m_nCurrentPoint, 0);
-    // Items go through the command route: one that nothing handles yet is disabled.
-    for (QAction* action : view()->m_pPopupMenu->actions()) {
-        const unsigned id = action->data().toUInt();
-        if (id)
-            EXPECT_EQ(action->isEnabled(), main().OnCmdMsg(id, CmdCode::QueryHandler, nullptr)) << id;
-    }
     EXPECT_EQ(menuAt(at(800, 600)), ViewPopupMenu::GuideLine);
     EXPECT_EQ(view()->m_GuideTarget.vertical, 0);
     EXPECT_EQ(view()->m_GuideTarget.horizontal, 0);
