@@ -28,8 +28,10 @@ void CKivrelView::AddViewMenuCommands()
     OnCommand(GuideCommand::Properties, [this] { OnGuideLineProperties(); });
     OnCommand(GuideCommand::Lock, [this] { OnGuideLineLock(); });
     OnUpdateCommandUI(GuideCommand::Lock, [this](CCmdUI* cmdUI) { OnUpdateGuideLineLock(cmdUI); });
-    // Touch events of the viewport come to the view.
+    // Touch events of the viewport come to the view, whose two-finger gesture
+    // pans; the scroll area's own pan gesture would scroll a second time.
     viewport()->installEventFilter(this);
+    viewport()->ungrabGesture(Qt::PanGesture);
 }
 
 bool CKivrelView::OnOtherButtons(QMouseEvent* event, const MouseInput& in)
