@@ -235,7 +235,7 @@ int CMouseController::PullHandle(CCharData& glyph, int index)
 
 void CMouseController::EmptySpacePress(CCharData& glyph, const MouseInput& in, const FontPoint& p)
 {
-    if (MetricOrGuidePress(glyph, in))
+    if (MetricOrGuidePress(in))
         return;
     const ViewScale scale = m_host.Scale();
     const CEditSettings& settings = m_host.Settings();

@@ -136,9 +136,6 @@ public:
     // MouseController_Tools.cpp) ----
     void OnMButtonDown(const MouseInput& in);
     void OnMButtonUp(const MouseInput& in);
-    // The right button: the path tools close their open contour; true when
-    // the click was taken and no menu should open.
-    bool OnRButtonDown(const MouseInput& in);
     // What the view draws while a tool of these drags.
     enum class ToolDrag { None, Metric, Guide, GuideTool, Ruler, Zoom, Pan, KnifeGlue };
     ToolDrag ToolDragNow() const { return m_Tool.drag; }
@@ -147,6 +144,10 @@ public:
     QPoint ToolDragFrom() const { return m_Tool.press; }
     QPoint ToolDragTo() const { return m_Tool.last; }
 
+    // ---- The right button (MouseController_RightButton.cpp) ----
+    // The path tools close their open contour; true when the click was taken
+    // and no menu should open.
+    bool OnRButtonDown(const MouseInput& in);
 
 private:
     // ---- Metric lines, guide lines and the view tools ----
@@ -163,7 +164,7 @@ private:
     bool ToolMove(const MouseInput& in);
     bool ToolRelease(const MouseInput& in);
     bool ToolDoubleClick(const MouseInput& in);
-    bool MetricOrGuidePress(CCharData& glyph, const MouseInput& in);
+    bool MetricOrGuidePress(const MouseInput& in);
     bool RulerPress(const MetricDragContext& m, const MouseInput& in);
     bool ShiftLinePress(const MetricDragContext& m, const MouseInput& in);
     bool LiftGuides(const MouseInput& in);

@@ -85,14 +85,14 @@ GuideTarget guidesUnder(const GuideLineLists& lists, const ViewScale& scale, con
 
 } // namespace
 
-bool CMouseController::MetricOrGuidePress(CCharData& glyph, const MouseInput& in)
+bool CMouseController::MetricOrGuidePress(const MouseInput& in)
 {
-    (void)glyph;
     MetricDragContext m;
-    const bool metrics = m_host.ReadMetrics(m);
+    if (!m_host.ReadMetrics(m))
+        return false;
     if (m_host.RulersShown() && RulerPress(m, in))
         return true;
-    if (in.shift && metrics && ShiftLinePress(m, in))
+    if (in.shift && ShiftLinePress(m, in))
         return true;
     return m_host.GuidesShown() && LiftGuides(in);
 }
@@ -150,6 +150,7 @@ bool CMouseController::ShiftLinePress(const MetricDragContext& m, const MouseInp
 
 void CMouseController::StartMetricDrag(int line)
 {
+    m_Tool = ToolState();
     m_Tool.drag = ToolDrag::Metric;
     m_Tool.metric = line;
     m_host.SetCapture(true);

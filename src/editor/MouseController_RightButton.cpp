@@ -3,8 +3,7 @@
 
 #include "editor/MouseController.h"
 
-bool CMouseController::OnRButtonDown(const MouseInput& in)
+bool CMouseController::OnRButtonDown(const MouseInput&)
 {
-    (void)in;
     return false;
 }

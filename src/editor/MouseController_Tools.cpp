@@ -289,9 +289,8 @@ void CMouseController::OnMButtonDown(const MouseInput& in)
     m_host.SetCapture(true);
 }
 
-void CMouseController::OnMButtonUp(const MouseInput& in)
+void CMouseController::OnMButtonUp(const MouseInput&)
 {
-    (void)in;
     if (m_Tool.drag != ToolDrag::Pan || !m_Tool.middle)
         return;
     m_host.SetCapture(false);
