@@ -286,6 +286,33 @@ TEST_F(ViewToolsOnFrame, TheScrollToolAndTheMiddleButtonMoveTheViewWithTheHand)
     EXPECT_NE(view()->m_nLoadedCursor, 151);
 }
 
+TEST_F(ViewToolsOnFrame, TemporaryToolsGoBackToTheToolBeforeThem)
+{
+    using namespace GlyphTool;
+    struct Case {
+        uint8_t tool, previous;
+        bool continueSetting, takenWithKey;
+        uint8_t after;
+    } const cases[] = {
+        {Ruler, Pen, false, false, Pen},
+        {Ruler, Pen, true, false, Ruler},
+        {GuideLine, RotateSkewBox, false, false, Select}, // the box counts as select
+        {Zoom, Knife, true, false, Knife},                 // the zoom tool goes back whatever the setting
+        {Scroll, Knife, true, false, Scroll},
+        {Scroll, Knife, true, true, Knife},                // taken with the key: back when released
+    };
+    for (const Case& c : cases) {
+        shown().m_Tool = c.tool;
+        shown().m_PrevTool = c.previous;
+        view()->m_bPaletteToolContinue = c.continueSetting;
+        view()->m_bTemporaryScroll = c.takenWithKey;
+        drag(at(100, 100), at(300, 200));
+        EXPECT_EQ(shown().m_Tool, c.after) << int(c.tool) << " " << c.continueSetting << c.takenWithKey;
+        EXPECT_FALSE(view()->m_bTemporaryScroll);
+        place();
+    }
+}
+
 // ---- Alignment, knife and glue ----
 
 TEST_F(ViewToolsOnFrame, AlignmentToolsSetTheSelectedPointsInOneStep)
