@@ -76,6 +76,20 @@ TEST_F(ViewToolsOnFrame, TheAdvanceHeightLineMovesTheOriginOrTheProportionalAdva
     EXPECT_EQ(steps(), stepsBefore + 1);
 }
 
+TEST_F(ViewToolsOnFrame, TheVerticalOriginMarkCarriesAProportionalAdvanceWithIt)
+{
+    showGlyph(15976);
+    const ViewDrawState s = view()->CurrentDrawState();
+    ASSERT_TRUE(s.ownVerticalMetrics);
+    ASSERT_TRUE(s.vertOriginRecord);
+    drag(leftMark(s.vertOrigin), QPoint(40, at(0, s.vertOrigin + 100).y()));
+    const ViewDrawState after = view()->CurrentDrawState();
+    EXPECT_EQ(after.vertOrigin, s.vertOrigin + 100);
+    // The bottom of the advance stays where it was.
+    EXPECT_EQ(after.vertOrigin - after.advanceHeight, s.vertOrigin - s.advanceHeight);
+    EXPECT_EQ(m_doc->GetVertOriginY(glyph()), s.vertOrigin + 100);
+}
+
 // fontTools' view of a glyph's palt and vpal entries in a saved font.
 QString ReadProportional(const QString& path, const QString& glyph)
 {
