@@ -122,6 +122,7 @@ CKivrelView::CKivrelView(QWidget* parent) : CView(parent)
         return device->type() == QInputDevice::DeviceType::TouchScreen;
     });
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents, touchScreen);
+    AddViewMenuCommands();
 
     OnCommand(32865, [this] { OnTransformCenter(); });
     OnCommand(32866, [this] { OnTransformScale(); });

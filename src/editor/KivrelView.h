@@ -11,7 +11,9 @@
 // scroll bars. Keys arrive at the view itself, which keeps the focus.
 
 #include "bitmap/Dib.h"
+#include "editor/GuideCommands.h"
 #include "editor/MouseController.h"
+#include "editor/TouchGesture.h"
 #include "editor/ViewGeometry.h"
 #include "editor/ViewLayerPlan.h"
 #include "formats/GuideLineFile.h"
@@ -43,6 +45,10 @@ class CPreviewView2;
 class QPen;
 class QKeyEvent;
 class QMouseEvent;
+class QMenu;
+class QContextMenuEvent;
+class QTouchEvent;
+class CCmdUI;
 
 class CKivrelView : public CView, public CGlyphViewLink {
     Q_OBJECT
@@ -294,7 +300,34 @@ public:
     // The view is setting its scroll bars; their signals are its own doing.
     bool m_bApplyingBars = false;
 
+    // ---- Middle button, pop-up menus, guide-line commands, touch and tool
+    // feedback (KivrelView_ContextMenu.cpp, KivrelView_Touch.cpp,
+    // KivrelView_ToolFeedback.cpp) ----
+    // Buttons other than the left one; true when the event was taken.
+    bool OnOtherButtons(QMouseEvent* event, const MouseInput& in);
+    // The last right press closed the contour being drawn: its menu is not shown.
+    bool m_bRightPressTaken = false;
+    // The view tools' drag feedback; true when a view tool is dragging.
+    bool DrawViewToolFeedback(QPainter& painter);
+    void AddViewMenuCommands();
+    // The menu for the client point (global for placing it); keyboard menus
+    // pass the last mouse position.
+    void OnContextMenuAt(QPoint client, QPoint global);
+    void ShowViewPopupMenu(int menu, QPoint global);
+    void OnGuideLineDelete();
+    void OnGuideLineProperties();
+    void OnGuideLineLock();
+    void OnUpdateGuideLineLock(CCmdUI* cmdUI);
+    bool OnTouch(QTouchEvent* event);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The guides under the last pop-up menu or guide double click.
+    GuideTarget m_GuideTarget;
+    int m_nLastPopupMenu = 0;
+    QPointer<QMenu> m_pPopupMenu;
+    CTouchGesture m_Touch;
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

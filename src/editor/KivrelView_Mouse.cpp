@@ -7,6 +7,7 @@
 #include "editor/KivrelView.h"
 
 #include "editor/SelectionOps.h"
+#include "editor/ViewToolHost.h"
 #include "model/KivrelDoc.h"
 
 #include <QMouseEvent>
@@ -14,9 +15,9 @@
 
 namespace {
 
-class ViewMouseHost : public CMouseHost {
+class ViewMouseHost : public CViewToolHost {
 public:
-    explicit ViewMouseHost(CKivrelView& view) : m_view(view) {}
+    explicit ViewMouseHost(CKivrelView& view) : CViewToolHost(view), m_view(view) {}
 
     CCharData* Glyph() override
     {
@@ -94,12 +95,16 @@ void CKivrelView::OnViewportMouse(QMouseEvent* event)
     in.alt = event->modifiers().testFlag(Qt::AltModifier);
     in.time = event->timestamp();
     CMouseController& mouse = MouseController();
+    if (event->type() == QEvent::MouseButtonPress)
+        m_bRightPressTaken = false;
+    if (OnOtherButtons(event, in))
+        return;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (event->button() == Qt::LeftButton)
             mouse.OnLButtonDown(in);
         else if (event->button() == Qt::RightButton)
-            mouse.OnRButtonDown(in);
+            m_bRightPressTaken = mouse.OnRButtonDown(in);
         break;
     case QEvent::MouseButtonDblClick:
         if (event->button() == Qt::LeftButton)
@@ -121,6 +126,8 @@ void CKivrelView::OnViewportMouse(QMouseEvent* event)
 void CKivrelView::DrawMouseFeedback(QPainter& painter)
 {
     DrawToolFeedbackLayer(painter);
+    if (DrawViewToolFeedback(painter))
+        return;
     if (!m_Mouse || !m_Mouse->IsTracking())
         return;
     painter.save();

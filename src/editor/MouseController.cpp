@@ -1,5 +1,6 @@
 #include "editor/MouseController.h"
 
+#include "editor/CoincidentPoint.h"
 #include "editor/HitTest.h"
 #include "editor/Selection.h"
 #include "editor/SelectionBoxPlan.h"
@@ -18,11 +19,6 @@ constexpr uint64_t kTripleClickMs = 500;
 bool isSelectTool(uint8_t tool)
 {
     return tool == GlyphTool::Select || tool == GlyphTool::RotateSkewBox;
-}
-
-bool samePlace(const CGlyphPoint& a, const CGlyphPoint& b)
-{
-    return a.x == b.x && a.y == b.y;
 }
 
 int clampToRange(int v)
@@ -76,6 +72,8 @@ void CMouseController::AfterSelectionChange()
 void CMouseController::OnLButtonDown(const MouseInput& in)
 {
     if (DrawToolDown(in))
+        return;
+    if (ToolPress(in))
         return;
     CCharData* glyph = m_host.Glyph();
     if (!glyph)
@@ -168,16 +166,7 @@ void CMouseController::PointPress(CCharData& glyph, int index, const MouseInput&
 {
     std::vector<CGlyphPoint>& outline = glyph.m_Outline;
     // A handle retracted onto its anchor gives way to the anchor.
-    if (!outline[size_t(index)].IsOnCurve()) {
-        const int prev = PrevContourPoint(outline, index);
-        const int next = NextContourPoint(outline, index);
-        if (prev >= 0 && outline[size_t(prev)].IsOnCurve()) {
-            if (samePlace(outline[size_t(prev)], outline[size_t(index)]))
-                index = prev;
-        } else if (next >= 0 && samePlace(outline[size_t(next)], outline[size_t(index)])) {
-            index = next;
-        }
-    }
+    index = PreferCoincidentAnchor(outline, index);
     m_AnchorPoint = outline[size_t(index)].IsOnCurve() ? p.snapped : p.raw;
     m_PressPoint = m_AnchorPoint;
     if (in.ctrl && !in.shift && outline[size_t(index)].HasFlag(PointFlag::Selected)) {
@@ -248,6 +237,8 @@ int CMouseController::PullHandle(CCharData& glyph, int index)
 
 void CMouseController::EmptySpacePress(CCharData& glyph, const MouseInput& in, const FontPoint& p)
 {
+    if (MetricOrGuidePress(in))
+        return;
     const ViewScale scale = m_host.Scale();
     const CEditSettings& settings = m_host.Settings();
     SegmentHit hit;
@@ -293,6 +284,8 @@ void CMouseController::EmptySpacePress(CCharData& glyph, const MouseInput& in, c
 void CMouseController::OnMouseMove(const MouseInput& in)
 {
     if (DrawToolMove(in))
+        return;
+    if (ToolMove(in))
         return;
     CCharData* glyph = m_host.Glyph();
     if (!glyph)
@@ -358,6 +351,8 @@ void CMouseController::PointDrag(CCharData& glyph, const MouseInput& in, const F
 void CMouseController::OnLButtonUp(const MouseInput& in)
 {
     if (DrawToolUp(in))
+        return;
+    if (ToolRelease(in))
         return;
     CCharData* glyph = m_host.Glyph();
     const bool tracking = m_bTracking;
@@ -441,6 +436,8 @@ bool CMouseController::SegmentAt(const CCharData& glyph, QPoint cursor, SegmentH
 void CMouseController::OnLButtonDblClk(const MouseInput& in)
 {
     if (DrawToolDblClk(in))
+        return;
+    if (ToolDoubleClick(in))
         return;
     m_LastDblClk = in.time;
     CCharData* glyph = m_host.Glyph();

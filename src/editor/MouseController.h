@@ -6,14 +6,17 @@
 // controller asks through CMouseHost; the controller keeps the drag state.
 
 #include "editor/HitTest.h"
+#include "editor/MetricValues.h"
 #include "editor/SegmentDrag.h"
 #include "editor/SelectionHandles.h"
 #include "geometry/GlyphPoint.h"
+#include "geometry/GuideLine.h"
 #include "geometry/ViewScale.h"
 #include "model/CharData.h"
 #include "model/EditSettings.h"
 
 #include <QPoint>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
@@ -58,6 +61,31 @@ struct DrawToolFeedback {
     bool closed = false;
 };
 
+struct GuideLineLists;
+
+// ---- Metric lines, guide lines and the view tools: what they read of the view ----
+// The glyph's metrics with the rules that tie them and where their marks are.
+struct MetricDragContext {
+    MetricValues values;
+    MetricDragRules rules;
+    bool fixedWidth = false;
+    // The glyph keeps vertical metrics of its own.
+    bool ownVerticalMetrics = false;
+    // The vertical-origin line can be dragged (a VORG entry, not an
+    // identity-ordered font).
+    bool vertOriginMovable = false;
+};
+
+// The view's zoom and scroll state for the zoom tool and the hand.
+struct ViewPlace {
+    double zoom = 1;
+    double maxZoom = 20;
+    QPoint scroll;
+    QPoint maxScroll;
+    // The client area less the rulers when they are shown.
+    QSize usable;
+};
+
 class CMouseHost {
 public:
     virtual ~CMouseHost() = default;
@@ -95,6 +123,30 @@ public:
     virtual void ToolChanged() {}
     // A cut piece is dragged out: the view draws the remainder in place of the outline.
     virtual void ShowCutRemainder(bool) {}
+
+    // ---- Metric lines, guide lines and the view tools ----
+    virtual bool ReadMetrics(MetricDragContext&) const { return false; }
+    // Writes the values that differ from the glyph's.
+    virtual void WriteMetrics(const MetricValues&) {}
+    // The origin line previewed at x while it is dragged; none ends it.
+    virtual void PreviewOriginLine(std::optional<int>) {}
+    virtual GuideLineLists* GuideLines() { return nullptr; }
+    virtual bool GuidesShown() const { return false; }
+    virtual bool RulersShown() const { return false; }
+    virtual QSize RulerSize() const { return {}; }
+    virtual QSize ClientSize() const { return {}; }
+    // The guides being dragged, drawn over the picture; null for none.
+    virtual void ShowWorkingGuides(const CGuideLine*, const CGuideLine*) {}
+    virtual ViewPlace Place() const { return {}; }
+    virtual void SetPlace(double, QPoint) {}
+    virtual void SetScroll(QPoint) {}
+    virtual void PushZoomHistory(double) {}
+    // Ends the scroll tool taken while a key was held; false when it was not.
+    virtual bool EndTemporaryScroll() { return false; }
+    // A cursor by id while the hand grabs; 0 gives the tool's own back.
+    virtual void ShowViewCursor(int) {}
+    virtual void UpdateNow() { Repaint(); }
+    virtual void OpenGuideProperties(int, int) {}
 };
 
 class CMouseController {
@@ -120,15 +172,62 @@ public:
     QPoint StrokeWidths() const { return m_StrokeWidths; }
 
     // ---- The drawing tools (MouseController_Shape/_Pen/_Freehand/_CutOut.cpp) ----
-    // A right click: true when it closed the contour being drawn.
+    // A right click: true when it closed the contour being drawn (no menu
+    // opens then).
     bool OnRButtonDown(const MouseInput& in);
     // The view lost the focus or the mouse: a polygon in progress lets go.
     void OnCaptureLost();
     bool HoldsPolygonCapture() const { return m_bPolygonCapture; }
     DrawToolFeedback DrawFeedback() const;
 
+    // ---- Metric lines, guide lines and the view tools (MouseController_Metric.cpp,
+    // MouseController_Tools.cpp) ----
+    void OnMButtonDown(const MouseInput& in);
+    void OnMButtonUp(const MouseInput& in);
+    // What the view draws while a tool of these drags.
+    enum class ToolDrag { None, Metric, Guide, GuideTool, Ruler, Zoom, Pan, KnifeGlue };
+    ToolDrag ToolDragNow() const { return m_Tool.drag; }
+    // Guide tool, ruler, knife and glue: from and to in font units; the zoom
+    // rectangle in logical pixels.
+    QPoint ToolDragFrom() const { return m_Tool.press; }
+    QPoint ToolDragTo() const { return m_Tool.last; }
 
 private:
+    // ---- Metric lines, guide lines and the view tools ----
+    struct ToolState {
+        ToolDrag drag = ToolDrag::None;
+        // The MetricLine dragged (editor/MetricHitTest.h).
+        int metric = 0;
+        bool vertGuide = false, horzGuide = false;
+        CGuideLine vertLine, horzLine, vertBackup, horzBackup;
+        bool middle = false;
+        QPoint press, last, pressLogical, scroll;
+    };
+    bool ToolPress(const MouseInput& in);
+    bool ToolMove(const MouseInput& in);
+    bool ToolRelease(const MouseInput& in);
+    bool ToolDoubleClick(const MouseInput& in);
+    bool MetricOrGuidePress(const MouseInput& in);
+    bool RulerPress(const MetricDragContext& m, const MouseInput& in);
+    bool ShiftLinePress(const MetricDragContext& m, const MouseInput& in);
+    bool LiftGuides(const MouseInput& in);
+    void StartMetricDrag(int line);
+    void StartNewGuides(bool vertical, bool horizontal, QPoint font, QPoint logical);
+    void MetricMove(const MouseInput& in);
+    void MetricRelease(CCharData& glyph, const MouseInput& in);
+    void GuideMove(const MouseInput& in);
+    void GuideRelease(const MouseInput& in);
+    void AlignPress(CCharData& glyph, const MouseInput& in);
+    void ZoomRelease(CCharData& glyph, const MouseInput& in);
+    void PanMove(const MouseInput& in);
+    void ScrollRelease(CCharData& glyph);
+    void GuideToolRelease(CCharData& glyph);
+    void KnifeGlueRelease(CCharData& glyph, const MouseInput& in);
+    void BackToPreviousTool(CCharData& glyph);
+    bool ToolReturns(const CCharData& glyph) const;
+    void ClearSelectionForTool(CCharData& glyph);
+    ToolState m_Tool;
+
     struct FontPoint {
         QPoint raw;
         QPoint snapped;
