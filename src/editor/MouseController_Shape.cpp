@@ -311,7 +311,9 @@ bool CMouseController::OnRButtonDown(const MouseInput& in)
 {
     (void)in;
     CCharData* glyph = m_host.Glyph();
-    if (!glyph || !closesByClick(glyph->m_Tool) || LastContourSize(glyph->m_Outline) < 3)
+    // Only a contour still being drawn is closed; otherwise the menu opens.
+    if (!glyph || !closesByClick(glyph->m_Tool) || LastContourSize(glyph->m_Outline) < 3
+        || !IsLastContourOpen(glyph->m_Outline))
         return false;
     OnCaptureLost();
     CloseDrawnContour(*glyph, true);
