@@ -9,8 +9,6 @@
 #include "editor/KivrelView.h"
 #include "model/KivrelDoc.h"
 
-#include <cmath>
-#include <cstdlib>
 
 int CKivrelDocAuto::LeftSideBearing()
 {
@@ -43,9 +41,9 @@ void CKivrelDocAuto::SetLeftRightSideBearing(double lsb, double rsb)
     }
     // The advance keeps Width's range and every point the edit range; a
     // refused call leaves the glyph as it was.
-    const double advance = double(xMax) - xMin + std::trunc(lsb) + std::trunc(rsb);
-    const long long shift = (long long)std::trunc(lsb) - xMin;
-    bool inside = advance >= 0 && advance <= 30000 && std::abs(lsb) <= 1e9 && std::abs(rsb) <= 1e9;
+    const long long advance = xMax - xMin + MacroWholeNumber(lsb) + MacroWholeNumber(rsb);
+    const long long shift = MacroWholeNumber(lsb) - xMin;
+    bool inside = advance >= 0 && advance <= 30000;
     for (const CGlyphPoint& point : active.record->m_Outline)
         inside = inside && InMacroEditRange(point.x + shift);
     if (!inside) {

@@ -8,25 +8,12 @@
 #include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
 
-#include <cmath>
-
-namespace {
-
-// A macro's number as a whole coordinate; NaN and huge values land outside
-// every range the members accept.
-long long WholeNumber(double value)
-{
-    return std::isfinite(value) && std::abs(value) < 1e9 ? (long long)std::trunc(value) : (1LL << 40);
-}
-
-} // namespace
-
 void CKivrelDocAuto::MovePoint(int index, double x, double y)
 {
     const CGlyphPoint* found = PointAt(index);
     if (!found)
         return;
-    const long long newX = WholeNumber(x), newY = WholeNumber(y);
+    const long long newX = MacroWholeNumber(x), newY = MacroWholeNumber(y);
     if (!InMacroEditRange(newX) || !InMacroEditRange(newY)) {
         Raise(kAutoErrOutOfRange);
         return;
@@ -45,7 +32,7 @@ void CKivrelDocAuto::MoveSelectedPoint(double dx, double dy)
     const ActiveGlyph active = FindActiveGlyph();
     if (!active.record)
         return;
-    const long long moveX = WholeNumber(dx), moveY = WholeNumber(dy);
+    const long long moveX = MacroWholeNumber(dx), moveY = MacroWholeNumber(dy);
     std::vector<CGlyphPoint>& outline = active.record->m_Outline;
     for (const CGlyphPoint& point : outline) {
         if (point.HasFlag(PointFlag::Selected) && (!InMacroEditRange(point.x + moveX) || !InMacroEditRange(point.y + moveY))) {
@@ -75,7 +62,7 @@ void CKivrelDocAuto::Select(double first, double last)
     if (!active.record)
         return;
     std::vector<CGlyphPoint>& outline = active.record->m_Outline;
-    const long long from = WholeNumber(first), to = std::min<long long>(WholeNumber(last), (long long)outline.size() - 1);
+    const long long from = MacroWholeNumber(first), to = std::min<long long>(MacroWholeNumber(last), (long long)outline.size() - 1);
     for (long long index = from; index >= 0 && index <= to; ++index)
         outline[size_t(index)].flags |= PointFlag::Selected;
     active.view->UpdatePointSelection(true);

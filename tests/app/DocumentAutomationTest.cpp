@@ -105,6 +105,7 @@ TEST_F(DocumentAutomation, MovesStayInsideTheEditRange)
     const std::vector<CGlyphPoint> before = outline(*doc);
     EXPECT_EQ(errorNumber("doc.MovePoint(0, 20001, 0)"), 2010);
     EXPECT_EQ(errorNumber("doc.MovePoint(0, 0, -20001)"), 2010);
+    EXPECT_EQ(errorNumber("doc.MovePoint(0, NaN, 0)"), 2010);
     EXPECT_EQ(errorNumber("doc.MovePoint(doc.TotalPoint, 0, 0)"), 2008);
     EXPECT_TRUE(evaluate("doc.Saved").toBool());
     ASSERT_EQ(errorNumber("doc.MovePoint(0, -20000, 20000)"), 0);
@@ -133,6 +134,7 @@ TEST_F(DocumentAutomation, SideBearingsMoveTheOutlineWithinTheRanges)
     EXPECT_EQ(errorNumber("doc.SetLeftRightSideBearing(50, 30000)"), 2010); // advance beyond 30000
     EXPECT_EQ(errorNumber(QString("doc.SetLeftRightSideBearing(50, %1)").arg(-width)), 2010); // advance below 0
     EXPECT_EQ(errorNumber("doc.SetLeftRightSideBearing(19990, 0)"), 2010);   // points beyond the edit range
+    EXPECT_EQ(errorNumber("doc.SetLeftRightSideBearing(1e300, -1e300)"), 2010);
     EXPECT_EQ(outline(*doc)[0].x, before[0].x);
     EXPECT_EQ(number("doc.Width"), width);
     EXPECT_TRUE(evaluate("doc.Saved").toBool());
@@ -358,4 +360,21 @@ TEST_F(ApplicationAutomation, QuitPostsTheExit)
     EXPECT_TRUE(main().isVisible()) << "posted, not run at once";
     settle();
     EXPECT_FALSE(main().isVisible());
+}
+
+TEST_F(DocumentAutomation, OutlinesComeFromAnImageAndFromAnInstalledFont)
+{
+    CKivrelDoc* doc = openShowing(0x20);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(errorNumber("doc.PasteFont('IPAexGothic', 3, 843)"), 2011);
+    ASSERT_EQ(errorNumber("doc.PasteFont('IPAexGothic', 2, 0x3042)"), 0);
+    const int pasted = number("doc.TotalPoint");
+    EXPECT_GT(pasted, 20);
+    // The same character by its JIS code adds the same points again.
+    ASSERT_EQ(errorNumber("doc.UnSelectAll(); doc.PasteFont('IPAexGothic', 1, 0x2422)"), 0);
+    EXPECT_EQ(number("doc.TotalPoint"), 2 * pasted);
+
+    ASSERT_EQ(errorNumber("doc.ImportBMPFile('" + scanImage() + "')"), 0);
+    settle();
+    EXPECT_GT(doc->m_CharData[doc->GetGlyphIndex(0x20, 0, 3, 0)].m_Outline.size(), size_t(2 * pasted));
 }
