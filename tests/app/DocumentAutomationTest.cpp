@@ -249,6 +249,10 @@ TEST_F(DocumentAutomation, MembersNeedAGlyphWindow)
                              "doc.GetCode(2)", "doc.IsVertical()", "doc.Save()", "doc.CloseAskSave()"})
         EXPECT_EQ(errorNumber(call), 2014) << call;
     EXPECT_EQ(errorNumber("doc.UnitsPerEm"), 0) << "a member without glyph checks";
+    // Activate brings the font's window back to the front.
+    ASSERT_EQ(errorNumber("doc.Activate()"), 0);
+    settle();
+    EXPECT_NE(view(), nullptr);
 }
 
 TEST_F(DocumentAutomation, WithoutAChildWindowMembersAnswerQuietly)
@@ -277,6 +281,13 @@ TEST_F(DocumentAutomation, SaveAsMovesTheFontToTheNewFile)
     EXPECT_EQ(evaluate("doc.FullName").toString(), target);
     EXPECT_TRUE(evaluate("doc.Saved").toBool());
     EXPECT_EQ(FontTools("print(len(f.getGlyphOrder()))", target), QString::number(doc->m_CharData.size()));
+
+    // Closing with a new path saves there first.
+    const QString last = m_dir.filePath("last.otf");
+    evaluate("doc.AddPoint(20, 20, 3); doc.Close(true, '" + last + "')");
+    settle();
+    EXPECT_TRUE(QFile::exists(last));
+    EXPECT_EQ(documentCount(0), 0);
 }
 
 TEST_F(DocumentAutomation, CloseWithAFailedSaveKeepsTheFontOpen)
