@@ -182,7 +182,7 @@ TEST_F(DocumentAutomation, CodesOfTheShownGlyph)
         const char* call;
         int value;
     } cases[] = {{"doc.GetCode(0)", 0x82A0}, {"doc.GetCode(1)", 0x2422}, {"doc.GetCode2(2)", 0x3042},
-                 {"doc.GetCode(3)", 843},    {"doc.IsVertical()", 0}};
+                 {"doc.GetCode(3)", 843},    {"doc.IsVertical()", 0},    {"doc.Height", 1000}};
     for (const Case& c : cases)
         EXPECT_EQ(number(c.call), c.value) << c.call;
     EXPECT_EQ(errorNumber("doc.GetCode(4)"), 2011);
