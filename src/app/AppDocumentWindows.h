@@ -58,4 +58,5 @@ public:
     void ToggleEmbeddedBitmapWindow() override;
 
     void RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill) override;
+    void RunPropoMetricsList(CKivrelDoc& document, std::vector<GPOS_palt> palt, std::vector<GPOS_vpal> vpal) override;
 };

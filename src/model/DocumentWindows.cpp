@@ -168,3 +168,5 @@ void SyncActivePointTable()
 void CDocumentWindows::RunOptionSheet(CKivrelDoc&, const EditOptionValues&) {}
 
 void CDocumentWindows::RunCharInfoSheet(CKivrelDoc&, const CharInfoFill&) {}
+
+void CDocumentWindows::RunPropoMetricsList(CKivrelDoc&, std::vector<GPOS_palt>, std::vector<GPOS_vpal>) {}
