@@ -1,5 +1,6 @@
 #include "app/AutomationOutline.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -43,6 +44,11 @@ int CheckAppend(const std::vector<CGlyphPoint>& outline, int flags)
 }
 
 } // namespace
+
+long long MacroWholeNumber(double value)
+{
+    return std::isfinite(value) && std::abs(value) < 1e9 ? (long long)std::trunc(value) : (1LL << 40);
+}
 
 bool InMacroEditRange(long long value)
 {

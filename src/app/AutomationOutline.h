@@ -22,5 +22,9 @@ MacroPointResult AppendMacroPoint(std::vector<CGlyphPoint>& outline, int x, int 
 // The three interface bits of a stored flag word.
 int MacroPointFlags(uint16_t flags);
 
+// A macro's number as a whole value, truncated toward zero; NaN and huge
+// numbers become a value outside every range the members accept.
+long long MacroWholeNumber(double value);
+
 // Whether a coordinate lies inside the edit range, -20000..20000.
 bool InMacroEditRange(long long value);

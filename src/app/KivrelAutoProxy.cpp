@@ -225,7 +225,12 @@ QObject* CKivrelAutoProxy::OpenInstalledFont(const QString& faceName)
         Raise(kAutoErrFontNotFound);
         return nullptr;
     }
-    return RunFileCommand([this, path] { return m_app->OpenDocumentFile(path) != nullptr; });
+    // The requested name, as given, picks the face when the file is a collection.
+    MainFrameState& state = KvDocumentShell().state;
+    state.automationFaceName = faceName;
+    QObject* document = RunFileCommand([this, path] { return m_app->OpenDocumentFile(path) != nullptr; });
+    state.automationFaceName.clear();
+    return document;
 }
 
 QString CKivrelAutoProxy::GetFontFilePath(const QString& faceName)

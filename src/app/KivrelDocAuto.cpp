@@ -153,11 +153,34 @@ void CKivrelDocAuto::AddPoint(int x, int y, int flags)
     }
     record.m_Tool = result.endsContour ? GlyphTool::Select : GlyphTool::Pen;
     record.m_bStartNewContour = result.endsContour ? 1 : 0;
-    record.m_bModified = 1;
-    CalcCharDataBounds(record);
+    FinishPointChange(active);
+}
+
+void CKivrelDocAuto::FinishPointChange(const ActiveGlyph& active)
+{
+    active.record->m_bModified = 1;
+    CalcCharDataBounds(*active.record);
     m_document->SetModifiedFlag(true);
     active.view->update();
     RefreshActivePointTable();
+}
+
+CKivrelDocAuto::ActiveGlyph CKivrelDocAuto::FindClosedGlyph(bool acceptEmpty)
+{
+    const ActiveGlyph active = FindActiveGlyph();
+    if (!active.record)
+        return {};
+    const int state = m_document->GetActiveOutlineState();
+    if (state == 2) {
+        Raise(kAutoErrContourOpen);
+        return {};
+    }
+    return state == 1 || (acceptEmpty && state == 0) ? active : ActiveGlyph{};
+}
+
+void CKivrelDocAuto::RunDocumentCommand(unsigned id)
+{
+    m_document->OnCmdMsg(id, CmdCode::Command, nullptr);
 }
 
 void CKivrelDocAuto::PumpAndRaise(int code)
@@ -274,10 +297,8 @@ void CKivrelDocAuto::SetWidth(double width)
     const ActiveGlyph active = FindActiveGlyph();
     if (!active.record)
         return;
-    if (CKivrelDoc::IsGaijiModeActive() || (active.record->m_Flags & CharFlag::FixedWidth)) {
-        Raise(kAutoErrCannotSet);
+    if (RefuseFixedWidth(active))
         return;
-    }
     if (!(width >= 0 && width <= 30000)) {
         Raise(kAutoErrOutOfRange);
         return;
@@ -286,4 +307,12 @@ void CKivrelDocAuto::SetWidth(double width)
     active.record->m_bModified = 1;
     m_document->SetModifiedFlag(true);
     active.view->update();
+}
+
+bool CKivrelDocAuto::RefuseFixedWidth(const ActiveGlyph& active)
+{
+    if (!CKivrelDoc::IsGaijiModeActive() && !(active.record->m_Flags & CharFlag::FixedWidth))
+        return false;
+    Raise(kAutoErrCannotSet);
+    return true;
 }

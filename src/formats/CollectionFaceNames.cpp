@@ -4,6 +4,8 @@
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
 
+#include <QStringDecoder>
+
 #include <functional>
 
 namespace {
@@ -54,6 +56,13 @@ QByteArray CutShiftJis(const QByteArray& text, qsizetype limit)
     return text.left(end);
 }
 
+QString FullNameText(const sfnt_NameRecord& record)
+{
+    if (record.platformID == kPlatformWindows)
+        return QStringDecoder(QStringDecoder::Utf16BE)(record.string);
+    return Cp932::decode(record.string).value_or(QString::fromLatin1(record.string));
+}
+
 } // namespace
 
 QString CollectionFaceDisplayName(const NameTable& names)
@@ -68,7 +77,19 @@ QString CollectionFaceDisplayName(const NameTable& names)
 
 std::optional<QStringList> ReadCollectionFaceNames(const SfntCollection& collection, const ByteReader& file)
 {
+    const std::optional<std::vector<QStringList>> faces = ReadCollectionFaceFullNames(collection, file);
+    if (!faces)
+        return std::nullopt;
     QStringList names;
+    for (const QStringList& face : *faces)
+        names << face.front();
+    return names;
+}
+
+std::optional<std::vector<QStringList>> ReadCollectionFaceFullNames(const SfntCollection& collection,
+                                                                    const ByteReader& file)
+{
+    std::vector<QStringList> faces;
     try {
         for (uint32_t offset : collection.offsets) {
             SfntDirectory directory;
@@ -81,11 +102,14 @@ std::optional<QStringList> ReadCollectionFaceNames(const SfntCollection& collect
                 ByteReader in = file.sub(entry->offset, entry->length);
                 table.Read(in);
             }
-            names << CollectionFaceDisplayName(table);
+            faces.push_back({CollectionFaceDisplayName(table)});
+            for (const sfnt_NameRecord& record : table.records)
+                if (record.nameID == kFullNameId)
+                    faces.back() << FullNameText(record);
         }
     } catch (const ByteReadError&) {
         // A face whose directory or name table lies outside the file is as damaged.
         return std::nullopt;
     }
-    return names;
+    return faces;
 }

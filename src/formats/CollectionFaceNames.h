@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 struct NameTable;
 
@@ -21,3 +22,9 @@ QString CollectionFaceDisplayName(const NameTable& names);
 // header read) and returns their names in face order; nullopt when a face's
 // tables end beyond the file.
 std::optional<QStringList> ReadCollectionFaceNames(const SfntCollection& collection, const ByteReader& file);
+
+// The same reading with every full name of each face: its listed name first,
+// then the text of each full-name record (the installed font list may know a
+// face by any of them).
+std::optional<std::vector<QStringList>> ReadCollectionFaceFullNames(const SfntCollection& collection,
+                                                                    const ByteReader& file);

@@ -1,7 +1,11 @@
 #include "model/KivrelDoc.h"
 
+#include "platform/DocumentShell.h"
+
 CKivrelDoc::CKivrelDoc(QObject* parent) : CDocument(parent)
 {
+    // A document a macro asked for reports its failures to the macro, not in boxes.
+    m_bCreatedByAutomation = KvDocumentShell().state.bAutomation;
     LoadEditSettings();
     AddDocumentCommands();
 }

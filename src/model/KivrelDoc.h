@@ -1079,6 +1079,14 @@ private:
 
 public:
 
+    // ---- Automation: outline state and collection faces (KivrelDoc_Automation.cpp) ----
+    // The active editing view's glyph: 0 no point, 1 its last point ends a
+    // contour, 2 a contour is still open; 3 when no editing view is active.
+    int GetActiveOutlineState() const;
+    // The index of the collection face (header read) whose full name is
+    // `name`; -1 when none is, or when a face's tables lie outside the file.
+    int FindCollectionFaceByName(const QString& name, const ByteReader& file) const;
+
 private:
     void RestoreUndoSnapshot(int glyph, int position);
 };

@@ -139,6 +139,8 @@ bool CKivrelDoc::OnOpenDocument(const QString& path)
     m_LoadContext.gaijiFileCreated = shell.state.bGaijiFileCreated;
     m_LoadContext.gaijiLinkName = shell.state.gaijiFaceName;
     m_LoadContext.byAutomation = m_LoadContext.byAutomation || shell.state.bAutomation;
+    if (shell.state.bAutomation && !shell.state.automationFaceName.isEmpty())
+        m_LoadContext.automationFace = shell.state.automationFaceName;
     ConnectLoadSignals();
 
     DeleteContents();

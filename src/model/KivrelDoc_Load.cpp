@@ -73,9 +73,12 @@ bool ChooseCollectionFace(CKivrelDoc& doc, const ByteReader& file)
     case QMetaType::Int:
         index = face.toInt();
         break;
+    case QMetaType::QString:
+        index = doc.FindCollectionFaceByName(face.toString(), file);
+        if (index < 0)
+            return false;
+        break;
     default:
-        // A face named by a string is looked up by the document's face
-        // search, which is not wired in yet; any other type is refused.
         return false;
     }
     doc.m_ttc.faceIndex = index >= 0 && uint32_t(index) < doc.m_ttc.numFonts ? uint32_t(index) : 0;

@@ -43,6 +43,9 @@ struct MainFrameState {
     // NewFile's argument.
     bool bAutomation = false;
     int nNewFileKind = 0;
+    // The face OpenInstalledFont asked for: the open picks that face of a
+    // font collection without asking (empty: none asked for).
+    QString automationFaceName;
     // The command ids of the export plug-ins, by plug-in index.
     std::vector<unsigned> exportCommandIds;
     // The name-ID-0 notice texts the new-font wizard proposes.

@@ -2,12 +2,12 @@
 // see, on the real frame (offscreen).
 
 #include "app/KivrelAutoProxy.h"
+#include "AutomationFixture.h"
 #include "app/MacroDlg.h"
 #include "app/NewMacroDlg.h"
 #include "app/SetupMacroDlg.h"
 #include "app/ScriptErrMesDlg.h"
 #include "common/FreeTypeOutline.h"
-#include "common/MainWindowFixture.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
@@ -28,18 +28,17 @@ constexpr unsigned kMacro = 32889;
 constexpr unsigned kRerun = 32914;
 constexpr unsigned kStop = 32890;
 
-class MacroCommands : public MainWindowTest {
+class MacroCommands : public AutomationTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        AutomationTest::SetUp();
         m_folder = m_dir.filePath("macros");
         QDir().mkpath(m_folder);
         WriteSettingString("Settings", "strMacroFolder", m_folder);
     }
     void TearDown() override
     {
-        m_engine.reset();
         ModalRunner<CMacroDlg>::Install({});
         ModalRunner<CScriptErrMesDlg>::Install({});
         ModalRunner<CNewMacroDlg>::Install({});
@@ -48,7 +47,7 @@ protected:
         WriteSettingString("Settings", "strMacroObjName", "Application");
         WriteSettingString("Settings", "strMacroFolder", QString());
         WriteSettingString("Settings", "strMacroEditer", QString());
-        MainWindowTest::TearDown();
+        AutomationTest::TearDown();
     }
     QString writeMacro(const QString& fileName, const QByteArray& text)
     {
@@ -81,24 +80,8 @@ protected:
         main().OnCmdMsg(id, CmdCode::UpdateUI, &cmdUI);
         return cmdUI.enabled();
     }
-    // Evaluates a script with the frame's application object as "Application".
-    QJSValue evaluate(const QString& script)
-    {
-        if (!m_engine) {
-            m_engine = std::make_unique<QJSEngine>();
-            QJSEngine::setObjectOwnership(CKivrelAutoProxy::Current(), QJSEngine::CppOwnership);
-            m_engine->globalObject().setProperty("Application", m_engine->newQObject(CKivrelAutoProxy::Current()));
-        }
-        return m_engine->evaluate(script);
-    }
-    int errorNumber(const QString& call)
-    {
-        return evaluate("(function(){ try { " + call + "; return 0; } catch (e) { return e.number; } })()").toInt();
-    }
-
     QString m_folder;
     QStringList m_errors;
-    std::unique_ptr<QJSEngine> m_engine;
 };
 
 } // namespace
@@ -461,17 +444,8 @@ TEST_F(MacroCommands, CloseAskSaveOfAnUnchangedFontAsksNothing)
 
 TEST_F(MacroCommands, CloseAskSaveKeepsTheFontWhenTheSaveFails)
 {
-    // The font's folder goes away while it is open: the save cannot succeed.
-    const QString folder = m_dir.filePath("gone");
-    QDir().mkpath(folder);
-    const QString path = folder + "/aj1-small.otf";
-    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    auto* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(path));
+    CKivrelDoc* doc = openChangedFontThatCannotBeSaved();
     ASSERT_NE(doc, nullptr);
-    settle();
-    evaluate("var doc = Application.ActiveDocument; doc.AddPoint(0, 0, 3);");
-    ASSERT_TRUE(QDir(folder).removeRecursively());
     recorder().scriptAnswers({IDYES});
     EXPECT_EQ(evaluate("doc.CloseAskSave()").toInt(), 3);
     settle();
