@@ -121,7 +121,8 @@ void CGPOSPropoMetricsDlg::FillList(bool vertical)
         auto* item = new QTreeWidgetItem({QString::number(row.glyph), row.text, QString::number(row.placement),
                                           QString::number(row.advance)});
         item->setData(0, Qt::UserRole, row.glyph);
-        if (!chosen && remembered >= 0 && item->text(0).startsWith(QString::number(remembered)))
+        // The same glyph exactly: glyph 12 must not pick 120.
+        if (!chosen && remembered >= 0 && row.glyph == remembered)
             chosen = item;
         items.append(item);
     }

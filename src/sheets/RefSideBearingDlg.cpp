@@ -1,5 +1,6 @@
 #include "sheets/RefSideBearingDlg.h"
 
+#include "platform/FileErrors.h"
 #include "platform/ModalRunner.h"
 #include "sheets/AddSideBearingDlg.h"
 #include "sheets/SideBearingPresets.h"
@@ -105,18 +106,17 @@ void CRefSideBearingDlg::OnDelete()
     m_bChanged = true;
 }
 
-void CRefSideBearingDlg::Save() const
+bool CRefSideBearingDlg::Save() const
 {
     std::vector<QString> entries;
     for (int row = 0; row < m_list->count(); ++row)
         entries.push_back(m_list->item(row)->text());
     QDir().mkpath(QFileInfo(m_strPath).absolutePath());
-    // Unwritable: the change is not kept, without a message.
     QSaveFile file(m_strPath);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(SideBearingPresetBytes(entries));
-        file.commit();
-    }
+    if (file.open(QIODevice::WriteOnly) && file.write(SideBearingPresetBytes(entries)) >= 0 && file.commit())
+        return true;
+    ShowFileWriteError(FileException(FileException::accessDenied, m_strPath));
+    return false;
 }
 
 void CRefSideBearingDlg::accept()
@@ -129,8 +129,9 @@ void CRefSideBearingDlg::accept()
             m_nRight = pair->second;
         }
     }
-    if (m_bChanged)
-        Save();
+    // A list that could not be kept stays open, so that nothing is lost unseen.
+    if (m_bChanged && !Save())
+        return;
     if (chosen)
         QDialog::accept();
     else

@@ -1,7 +1,8 @@
 #pragma once
 // "ｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ": the list of favourite side-bearing pairs, read from a file
 // in the user data folder, where the user adds, deletes and picks a pair.
-// Changes are written back on OK; Cancel drops them.
+// Changes are written back on OK (a list that cannot be written is said and
+// the dialog stays); Cancel drops them.
 
 #include <QDialog>
 #include <QString>
@@ -32,7 +33,8 @@ public:
 private:
     void showEvent(QShowEvent* event) override;
     void Prepare();
-    void Save() const;
+    // Writes the list; false, after saying so, when the file cannot be written.
+    bool Save() const;
 
     bool m_bChanged = false;
     bool m_prepared = false;

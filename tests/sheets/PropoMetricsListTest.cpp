@@ -175,6 +175,41 @@ TEST_F(PropoMetricsListDialog, OpensHorizontallyAndKeepsTheGlyphWhenSwitchedToVe
     EXPECT_TRUE(ran);
 }
 
+TEST_F(PropoMetricsListDialog, SwitchingKeepsExactlyTheSameGlyphAndTheSizeIsKept)
+{
+    // Glyph 12 must not pick 120 when 12 has no entry on the other side.
+    CGPOSPropoMetricsDlg dialog;
+    dialog.m_aPalt = {{12, -10, -20}, {13, 0, 0}};
+    dialog.m_aVpal = {{120, 5, 5}, {121, 0, 0}};
+    dialog.SetDocument(m_doc.get());
+    dialog.show();
+    ASSERT_EQ(dialog.list()->currentItem()->text(0), QStringLiteral("12"));
+    ClickRadio(dialog.verticalButton());
+    EXPECT_EQ(dialog.list()->currentItem()->text(0), QStringLiteral("120")) << "row 0, by no match";
+    dialog.list()->setCurrentItem(dialog.list()->topLevelItem(1));
+    ClickRadio(dialog.horizontalButton());
+    EXPECT_EQ(dialog.list()->currentItem()->text(0), QStringLiteral("12"));
+
+    // It cannot be made smaller than 700 x 500 and its size comes back next time.
+    EXPECT_GE(dialog.minimumWidth(), CScreenDpi::ScaleX(700));
+    EXPECT_GE(dialog.minimumHeight(), CScreenDpi::ScaleY(500));
+    dialog.resize(CScreenDpi::ScaleX(900), CScreenDpi::ScaleY(640));
+    const QSize kept = dialog.size();
+    dialog.close();
+    {
+        CGPOSPropoMetricsDlg closing;
+        closing.m_aPalt = dialog.m_aPalt;
+        closing.SetDocument(m_doc.get());
+        closing.show();
+        closing.resize(kept);
+    }
+    CGPOSPropoMetricsDlg again;
+    again.m_aPalt = dialog.m_aPalt;
+    again.SetDocument(m_doc.get());
+    again.show();
+    EXPECT_EQ(again.size(), kept);
+}
+
 TEST_F(PropoMetricsListDialog, AFontWithVpalOnlyOpensVerticallyAndWithNeitherTheCommandIsOff)
 {
     m_doc->m_palt.clear();

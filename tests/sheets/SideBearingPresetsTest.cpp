@@ -165,6 +165,27 @@ TEST_F(SideBearingPresetDialog, AMissingFileIsAnEmptyListMadeOnTheFirstChange)
     EXPECT_EQ(FileBytes(), QByteArray("-3,12\r\n"));
 }
 
+TEST_F(SideBearingPresetDialog, AListThatCannotBeWrittenIsSaidAndTheDialogStays)
+{
+    // A folder where the file should be: nothing can be written there.
+    QDir().mkpath(m_path);
+    CRefSideBearingDlg dialog;
+    Prepare(dialog);
+    ModalRunner<CRefSideBearingDlg>::Install([this](CRefSideBearingDlg& d) {
+        d.show();
+        AnswerAdd(1, 2);
+        d.OnAdd();
+        d.accept();
+        EXPECT_EQ(recorder().messages().size(), 1u) << "the write failure is said";
+        EXPECT_TRUE(d.isVisible()) << "and the list stays to be kept another time";
+        EXPECT_EQ(d.list()->count(), 1);
+        d.reject();
+        return d.result();
+    });
+    EXPECT_EQ(dialog.DoModal(), int(QDialog::Rejected));
+    QDir(m_path).removeRecursively();
+}
+
 TEST_F(SideBearingPresetDialog, ANewPairMustBeTwoIntegers)
 {
     CAddSideBearingDlg dialog;
