@@ -73,6 +73,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
     AddFrameCommands();
     AddWindowCommands();
     AddMacroCommands();
+    AddMiddleFileCommands();
     setAcceptDrops(true);
     m_traceRunner = RunBitmapTrace;
     // The session ends (logout, shutdown): a running job says no.

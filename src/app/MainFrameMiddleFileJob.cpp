@@ -1,0 +1,3 @@
+#include "app/MainFrame.h"
+#include "exchange/MiddleFileSettings.h"
+void CMainFrame::RunMiddleFontJob(const MiddleFileSettings&) {}
