@@ -1,0 +1,16 @@
+#pragma once
+// "書体名文字へのグリフ取り込み": the font dialog with the caller's
+// explanation above the lists and a help button; the family chosen gives
+// the outlines of the characters of the font's family name.
+
+#include "exchange/KvFontDialog.h"
+
+class CImportNameGlyphDlg : public CKvFontDialog {
+    Q_OBJECT
+public:
+    CImportNameGlyphDlg(const QString& text, const QString& faceName, QWidget* parent = nullptr);
+    int DoModal();
+};
+
+// The explanation the dialog shows for a font of that family name.
+QString ImportNameGlyphText(const QString& familyName);
