@@ -58,4 +58,8 @@ public:
     void ToggleEmbeddedBitmapWindow() override;
 
     void RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill) override;
+
+    // The name-glyph import's font dialog and the installed-font outline.
+    std::optional<QString> ChooseNameGlyphFont(const QString& text, const QString& faceName) override;
+    bool InsertInstalledFontOutline(CKivrelDoc& document, int glyph, const QString& faceName, uint32_t code) override;
 };

@@ -128,4 +128,5 @@ void InstallGlyphFrameMenus(CMainFrame& main)
     QMenu* drawing = tools->addMenu(QStringLiteral("描画ツールバー(&T)"));
     for (const MenuItem& item : kDrawingTools)
         addItem(main, drawing, item);
+    addItem(main, tools, {33060, "書体名文字へのグリフ取り込み(&G)...", ""});
 }

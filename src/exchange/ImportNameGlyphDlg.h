@@ -11,6 +11,3 @@ public:
     CImportNameGlyphDlg(const QString& text, const QString& faceName, QWidget* parent = nullptr);
     int DoModal();
 };
-
-// The explanation the dialog shows for a font of that family name.
-QString ImportNameGlyphText(const QString& familyName);

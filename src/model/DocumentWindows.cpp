@@ -168,3 +168,13 @@ void SyncActivePointTable()
 void CDocumentWindows::RunOptionSheet(CKivrelDoc&, const EditOptionValues&) {}
 
 void CDocumentWindows::RunCharInfoSheet(CKivrelDoc&, const CharInfoFill&) {}
+
+std::optional<QString> CDocumentWindows::ChooseNameGlyphFont(const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+bool CDocumentWindows::InsertInstalledFontOutline(CKivrelDoc&, int, const QString&, uint32_t)
+{
+    return false;
+}

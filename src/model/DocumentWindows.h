@@ -173,6 +173,14 @@ public:
     // filled values; its Apply and OK leave the values in the document's
     // m_PendingCharInfo and post WM_USER+106. The default shows nothing.
     virtual void RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill);
+
+    // ---- Glyphs of the family name from an installed font ----
+    // The font dialog with the explanation `text` above the lists, starting
+    // on `faceName`; the family chosen, nullopt when cancelled (the default).
+    virtual std::optional<QString> ChooseNameGlyphFont(const QString& text, const QString& faceName);
+    // Appends the character's outline in that installed face, one em tall,
+    // to the glyph as the selection; false (the default) when it cannot.
+    virtual bool InsertInstalledFontOutline(CKivrelDoc& document, int glyph, const QString& faceName, uint32_t code);
 };
 
 // The windows in force: the application's, or the quiet default.

@@ -314,7 +314,7 @@ TEST_F(InstalledFontDialog, ImportedSequenceIsFreeTypesOutlineOfItsGlyphAppended
 
 TEST_F(InstalledFontDialog, NameGlyphDialogShowsItsTextAboveTheLists)
 {
-    CImportNameGlyphDlg dialog(ImportNameGlyphText(QStringLiteral("試験")), QStringLiteral("ＭＳ ゴシック"));
+    CImportNameGlyphDlg dialog(QStringLiteral("書体名「試験」の各文字へ"), QStringLiteral("ＭＳ ゴシック"));
     EXPECT_TRUE(dialog.callerText()->text().startsWith(QStringLiteral("書体名「試験」の各文字へ")));
     EXPECT_FALSE(dialog.FaceName().isEmpty());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("書体名文字へのグリフ取り込み"));
