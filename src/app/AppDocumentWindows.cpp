@@ -40,6 +40,7 @@
 #include "sheets/KerningSheet.h"
 #include "sheets/NewFontSheet.h"
 #include "sheets/OptionSheet.h"
+#include "sheets/GPOSPropoMetricsDlg.h"
 #include "sheets/SetCharInfoSheet.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/SelectGaijiCodeDlg.h"
@@ -394,6 +395,16 @@ void CAppDocumentWindows::RunCharInfoSheet(CKivrelDoc& document, const CharInfoF
 {
     CSetCharInfoSheet sheet(document, fill, AfxGetMainWnd());
     sheet.DoModal();
+}
+
+void CAppDocumentWindows::RunPropoMetricsList(CKivrelDoc& document, std::vector<GPOS_palt> palt,
+                                              std::vector<GPOS_vpal> vpal)
+{
+    CGPOSPropoMetricsDlg dialog(AfxGetMainWnd());
+    dialog.m_aPalt = std::move(palt);
+    dialog.m_aVpal = std::move(vpal);
+    dialog.SetDocument(&document);
+    dialog.DoModal();
 }
 
 namespace {

@@ -58,6 +58,7 @@ public:
     void ToggleEmbeddedBitmapWindow() override;
 
     void RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill) override;
+    void RunPropoMetricsList(CKivrelDoc& document, std::vector<GPOS_palt> palt, std::vector<GPOS_vpal> vpal) override;
 
     // The name-glyph import's font dialog and the installed-font outline.
     std::optional<QString> ChooseNameGlyphFont(const QString& text, const QString& faceName) override;

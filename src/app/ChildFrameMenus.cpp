@@ -46,6 +46,12 @@ constexpr MenuItem kDisplaySwitches[] = {
 
 const char kInstalledMark[] = "kivrelGlyphMenus";
 
+// The document's sheets and lists.
+constexpr unsigned kFontInfoCommand = 32819;
+constexpr unsigned kCharInfoCommand = 32820;
+constexpr unsigned kKerningCommand = 33183;
+constexpr unsigned kPropoMetricsListCommand = 33181;
+
 // The menu of the bar with that title, made before `before` when missing.
 QMenu* menuTitled(QMenuBar& bar, const QString& title, const QString& before)
 {
@@ -124,9 +130,17 @@ void InstallGlyphFrameMenus(CMainFrame& main)
     view->addSeparator();
     addItem(main, view, {32876, "ビットマップフォント(&B)", ""});
 
-    QMenu* tools = menuTitled(*bar, QStringLiteral("ツール(&T)"), window);
-    QMenu* drawing = tools->addMenu(QStringLiteral("描画ツールバー(&T)"));
+    const QString tools = QStringLiteral("ツール(&T)");
+    QMenu* settings = menuTitled(*bar, QStringLiteral("設定(&S)"), tools);
+    main.AddCommand(settings, kFontInfoCommand, QStringLiteral("フォント情報(&F)..."));
+    main.AddCommand(settings, kCharInfoCommand, QStringLiteral("文字情報(&C)..."), QKeySequence(Qt::CTRL | Qt::Key_H));
+    main.AddCommand(settings, kKerningCommand, QStringLiteral("カーニング(&K)..."));
+
+    QMenu* toolMenu = menuTitled(*bar, tools, window);
+    QMenu* drawing = toolMenu->addMenu(QStringLiteral("描画ツールバー(&T)"));
     for (const MenuItem& item : kDrawingTools)
         addItem(main, drawing, item);
-    addItem(main, tools, {33060, "書体名文字へのグリフ取り込み(&G)...", ""});
+    main.AddCommand(toolMenu, kPropoMetricsListCommand,
+                    QStringLiteral("GPOSテーブルのプロポーショナルメトリクス一覧を表示(&O)..."));
+    addItem(main, toolMenu, {33060, "書体名文字へのグリフ取り込み(&G)...", ""});
 }

@@ -53,6 +53,11 @@ std::vector<uint32_t> OtherCopies()
 
 void CMainFrame::CreateWindowMenu()
 {
+    // The glyph window adds its own items to this View menu when it opens.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    AddCommand(view, ID_SYNC_COPIES, QStringLiteral("他のKivrelを同期する(&Q)..."));
+    AddCommand(view, ID_SYNC_SIBLINGS, QStringLiteral("Mendroを同期する(&T)..."));
+
     QMenu* menu = menuBar()->addMenu(QStringLiteral("ウィンドウ(&W)"));
     for (const ChildArrangement& item : kChildArrangements)
         AddCommand(menu, item.id, QString::fromUtf8(item.text));

@@ -169,6 +169,8 @@ void CDocumentWindows::RunOptionSheet(CKivrelDoc&, const EditOptionValues&) {}
 
 void CDocumentWindows::RunCharInfoSheet(CKivrelDoc&, const CharInfoFill&) {}
 
+void CDocumentWindows::RunPropoMetricsList(CKivrelDoc&, std::vector<GPOS_palt>, std::vector<GPOS_vpal>) {}
+
 std::optional<QString> CDocumentWindows::ChooseNameGlyphFont(const QString&, const QString&)
 {
     return std::nullopt;

@@ -9,6 +9,7 @@
 // is cancelled.
 
 #include "formats/ByteReader.h"
+#include "formats/GposRecords.h"
 #include "formats/SfntDirectory.h"
 #include "model/CharInfoValues.h"
 #include "model/EditOptionValues.h"
@@ -173,6 +174,11 @@ public:
     // filled values; its Apply and OK leave the values in the document's
     // m_PendingCharInfo and post WM_USER+106. The default shows nothing.
     virtual void RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill);
+
+    // ---- Proportional-metrics list ----
+    // Runs the read-only list of the font's palt and vpal entries on copies
+    // of the two stores. The default shows nothing.
+    virtual void RunPropoMetricsList(CKivrelDoc& document, std::vector<GPOS_palt> palt, std::vector<GPOS_vpal> vpal);
 
     // ---- Glyphs of the family name from an installed font ----
     // The font dialog with the explanation `text` above the lists, starting

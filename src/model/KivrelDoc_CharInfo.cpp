@@ -14,6 +14,7 @@
 namespace {
 
 constexpr unsigned ID_CHAR_INFO = 32820;
+constexpr unsigned ID_PROPO_METRICS_LIST = 33181;
 constexpr int kIdentityOrderedFontKind = 5;
 // Outline coordinates are 16-bit; moving points further than this would wrap
 // them or leave the range the outline filters and the charstrings assume.
@@ -54,6 +55,10 @@ QString CheckBearingShift(const std::vector<CGlyphPoint>& outline, int keptBeari
 void CKivrelDoc::AddCharInfoCommands()
 {
     OnCommand(ID_CHAR_INFO, [this] { OnCharInfo(); });
+    // The proportional-metrics list works on copies of both stores.
+    OnCommand(ID_PROPO_METRICS_LIST, [this] { KvDocumentWindows().RunPropoMetricsList(*this, m_palt, m_vpal); });
+    OnUpdateCommandUI(ID_PROPO_METRICS_LIST,
+                      [this](CCmdUI* cmdUI) { cmdUI->Enable(!m_palt.empty() || !m_vpal.empty()); });
 }
 
 CharInfoFill CKivrelDoc::MakeCharInfoFill(uint16_t glyph) const

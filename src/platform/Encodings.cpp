@@ -175,3 +175,14 @@ bool IsAnsiRoundTrip(const QString& text)
     const auto back = Cp932::decode(Cp932::encodeLenient(text));
     return back && *back == text;
 }
+
+QByteArray Utf16LEBytes(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar unit : text) {
+        bytes.append(char(unit.unicode() & 0xFF));
+        bytes.append(char(unit.unicode() >> 8));
+    }
+    return bytes;
+}

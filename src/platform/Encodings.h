@@ -25,6 +25,9 @@ QByteArray ShiftJisToUtf16BE(const QByteArray& shiftJis);
 // trailing odd byte is ignored.
 QByteArray Utf16BEToShiftJis(const QByteArray& utf16be);
 
+// The text's UTF-16 units as little-endian bytes, without a byte-order mark.
+QByteArray Utf16LEBytes(const QString& text);
+
 // A base character followed by its variation selector (0 = none), with
 // surrogate pairs where needed. A zero or out-of-range code point adds nothing.
 QString CodePointsToUtf16(uint32_t base, uint32_t selector);

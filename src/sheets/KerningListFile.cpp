@@ -4,6 +4,7 @@
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/DiskFile.h"
+#include "platform/Encodings.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
 #include "platform/StringHelpers.h"
@@ -24,17 +25,6 @@ QString QuotedField(const QString& text)
     return QStringLiteral("\"%1\"").arg(text == QStringLiteral("\"") ? QStringLiteral("\"\"") : text);
 }
 
-QByteArray Utf16LE(const QString& text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
 } // namespace
 
 QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const GlyphTextFunction& glyphText)
@@ -45,7 +35,7 @@ QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const
                     .arg(QString::number(pair.first), QuotedField(glyphText(pair.first)),
                          QString::number(pair.second), QuotedField(glyphText(pair.second)),
                          QString::number(pair.value));
-    return QByteArray("\xFF\xFE", 2) + Utf16LE(text);
+    return QByteArray("\xFF\xFE", 2) + Utf16LEBytes(text);
 }
 
 bool ExportKerningList(const QString& path, const KernPairList& pairs, bool vertical, const CKivrelDoc& document)
@@ -98,7 +88,7 @@ bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& r
                 KvMessageBox(QStringLiteral("UTF8からUTF16へ変換できませんでした。"));
                 return false;
             }
-            text = QByteArray("\xFF\xFE", 2) + Utf16LE(decoded);
+            text = QByteArray("\xFF\xFE", 2) + Utf16LEBytes(decoded);
         }
     }
     CCSVFile reader;

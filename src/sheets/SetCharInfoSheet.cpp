@@ -6,6 +6,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/WinApp.h"
 #include "sheets/PageLeaveGuard.h"
+#include "sheets/RefSideBearingDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -93,6 +94,9 @@ QWidget* CSetCharInfoSheet::BuildHorizontalPage()
     auto* advance = AddEdit(page, "advance", QStringLiteral("文字幅(&W)："), m_hmtx.advance);
     auto* left = AddEdit(page, "leftSideBearing", QStringLiteral("ﾚﾌﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&L)："), m_hmtx.leftSideBearing);
     auto* right = AddEdit(page, "rightSideBearing", QStringLiteral("ﾗｲﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&R)："), m_hmtx.rightSideBearing);
+    auto* reference = new QPushButton(QStringLiteral("参照(&R)..."), page);
+    reference->setObjectName(QStringLiteral("refSideBearing"));
+    form->addRow(QString(), reference);
     auto* bySide = new QCheckBox(QStringLiteral("ｻｲﾄﾞﾍﾞｱﾘﾝｸﾞで設定する(&S)"), page);
     bySide->setObjectName(QStringLiteral("setWidthBySideBearing"));
     bySide->setChecked(v.setWidthBySideBearing != 0);
@@ -117,6 +121,7 @@ QWidget* CSetCharInfoSheet::BuildHorizontalPage()
         UpdateHmtxState();
     });
     connect(palt, &QCheckBox::toggled, this, [this] { UpdateHmtxState(); });
+    connect(reference, &QPushButton::clicked, this, &CSetCharInfoSheet::OnRefSideBearing);
     return page;
 }
 
@@ -158,6 +163,7 @@ void CSetCharInfoSheet::UpdateHmtxState()
     SetReadOnly(edit("leftSideBearing"), fixed || !bySide);
     SetReadOnly(edit("rightSideBearing"), fixed || !bySide);
     checkBox("setWidthBySideBearing")->setEnabled(!fixed);
+    findChild<QPushButton*>(QStringLiteral("refSideBearing"))->setEnabled(!fixed && bySide);
     // A fixed-width glyph keeps its proportional metrics editable.
     checkBox("palt")->setEnabled(m_fill.paltAllowed);
     const bool palt = m_fill.paltAllowed && checkBox("palt")->isChecked();
@@ -210,6 +216,18 @@ QString CSetCharInfoSheet::ReadVmtx(VmtxPageValues& v) const
         v.*field = *value;
     }
     return {};
+}
+
+void CSetCharInfoSheet::OnRefSideBearing()
+{
+    CRefSideBearingDlg dialog(this);
+    dialog.m_strFileName = QStringLiteral("Data/LRSide.csv");
+    dialog.m_strLeftTitle = QStringLiteral("ﾚﾌﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ");
+    dialog.m_strRightTitle = QStringLiteral("ﾗｲﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ");
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    UseSideBearingPair(m_hmtx, dialog.m_nLeft, dialog.m_nRight);
+    ShowHmtx();
 }
 
 void CSetCharInfoSheet::OnHmtxEdited(HmtxField field)

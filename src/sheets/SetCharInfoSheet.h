@@ -37,6 +37,8 @@ private:
     QWidget* BuildVerticalPage();
     QLineEdit* AddEdit(QWidget* page, const char* name, const QString& caption, int value);
     void OnHmtxEdited(HmtxField field);
+    // "参照(&R)...": a favourite pair of side bearings around the same ink.
+    void OnRefSideBearing();
     void OnVmtxEdited(VmtxField field);
     void ShowHmtx();
     void ShowVmtx();

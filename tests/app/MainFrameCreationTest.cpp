@@ -78,7 +78,13 @@ TEST_F(MainFrameCreation, ShowsMenusEightBarsWithToolTipsAndTheStatusPanes)
     QStringList menus;
     for (QAction* action : frame.menuBar()->actions())
         menus << action->text();
-    EXPECT_EQ(menus, QStringList({QStringLiteral("ファイル(&F)"), QStringLiteral("ツール(&T)"), QStringLiteral("ウィンドウ(&W)"), QStringLiteral("ヘルプ(&H)")}));
+    EXPECT_EQ(menus, QStringList({QStringLiteral("ファイル(&F)"), QStringLiteral("表示(&V)"), QStringLiteral("ツール(&T)"),
+                                  QStringLiteral("ウィンドウ(&W)"), QStringLiteral("ヘルプ(&H)")}));
+    // The View menu offers the synchronisation of other copies and of the sibling editor.
+    QStringList viewItems;
+    for (QAction* action : frame.menuBar()->actions()[1]->menu()->actions())
+        viewItems << action->text();
+    EXPECT_EQ(viewItems, QStringList({QStringLiteral("他のKivrelを同期する(&Q)..."), QStringLiteral("Mendroを同期する(&T)...")}));
 
     QStringList titles;
     for (QToolBar* bar : frame.findChildren<QToolBar*>()) {

@@ -1,0 +1,120 @@
+#include "exchange/FontJob.h"
+
+#include "formats/FontNumbers.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/DiskFile.h"
+#include "platform/FileErrors.h"
+#include "platform/KvMirrorFile.h"
+#include "platform/TempFiles.h"
+
+#include <QDateTime>
+
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr unsigned kIdsOutOfMemory = 61235;
+
+} // namespace
+
+IJobProgress::~IJobProgress() = default;
+
+bool ReadFontBytes(const QString& path, QByteArray& bytes)
+{
+    DiskFile file;
+    FileException error;
+    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, &error)) {
+        ShowFileOpenError(error);
+        return false;
+    }
+    try {
+        const uint64_t length = file.GetLength();
+        if (length > uint64_t(std::numeric_limits<qsizetype>::max() / 2) || length > 0xFFFFFFFFu)
+            throw std::bad_alloc();
+        QByteArray data(qsizetype(length), Qt::Uninitialized);
+        const uint32_t read = file.Read(data.data(), uint32_t(length));
+        data.truncate(qsizetype(read));
+        bytes = std::move(data);
+    } catch (const FileException& readError) {
+        ShowFileReadError(readError);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ErrorMessageBox(kIdsOutOfMemory);
+        return false;
+    }
+    return true;
+}
+
+int TemplateKindFor(int sourceFontKind, bool gaijiOutput)
+{
+    if (sourceFontKind == FontKind::Identity)
+        return FontKind::Japanese;
+    if (sourceFontKind == FontKind::Gaiji && !gaijiOutput)
+        return FontKind::Japanese;
+    return sourceFontKind;
+}
+
+bool MakeOutputFromTemplate(CKivrelDoc& output, QByteArray& image, int templateKind, int supplement,
+                            const QString& outputPath)
+{
+    QString templatePath;
+    GetTemplateFontPath(templateKind, supplement, false, templatePath);
+    if (!ReadFontBytes(templatePath, image))
+        return false;
+    if (!output.ReadFontFile(image, outputPath))
+        return false;
+    output.m_bMonospaced = false;
+    return true;
+}
+
+void CopyNames(const CKivrelDoc& source, CKivrelDoc& output)
+{
+    const FontNameStrings& from = source.m_Names;
+    FontNameStrings& to = output.m_Names;
+    to.family = from.family;
+    to.subfamily = from.subfamily;
+    to.typoFamily = from.typoFamily;
+    to.typoSubfamily = from.typoSubfamily;
+    to.uniqueId = from.uniqueId;
+    to.fullName.japanese = from.fullName.japanese;
+    to.postScriptName = from.postScriptName;
+    to.copyright = from.copyright;
+    to.trademark = from.trademark;
+    to.version = from.version;
+    to.manufacturer = from.manufacturer;
+    to.designer = from.designer;
+    to.fullName.english = to.postScriptName;
+}
+
+void StampDates(CKivrelDoc& output, bool setCreated)
+{
+    int64_t now = 0;
+    TimeToLongDateTime(QDateTime::currentSecsSinceEpoch(), now);
+    if (setCreated)
+        output.m_head.created = now;
+    output.m_head.modified = now;
+}
+
+bool BuildOutputImage(CKivrelDoc& output, QByteArray& image)
+{
+    return output.WriteFontFile(image, false);
+}
+
+bool WriteFontReplacing(const QString& path, const QByteArray& image)
+{
+    CKvMirrorFile file;
+    FileException error;
+    try {
+        if (!file.Open(path, DiskFile::modeCreate | DiskFile::modeWrite, &error))
+            throw error;
+        file.Write(image.constData(), uint32_t(image.size()));
+        file.Close();
+    } catch (const FileException& writeError) {
+        file.Abort();
+        ShowFileWriteError(writeError);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,112 @@
+// The shared steps of the font-building jobs: the final write through a new
+// file that replaces the target (an old file never keeps a tail, a failed
+// write changes nothing), and a new output made from a template that takes
+// its source's names and passes the independent checkers.
+
+#include "ExternalTools.h"
+#include "common/TestSupport.h"
+#include "exchange/FontJob.h"
+#include "model/KivrelDoc.h"
+#include "platform/AppFolders.h"
+#include "platform/CodeConversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+
+namespace {
+
+
+class FontJobWrite : public RecordedMessagesTest {
+protected:
+    QTemporaryDir dir;
+    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+};
+
+TEST_F(FontJobWrite, ReplacesALongerFileWholeWithoutItsTail)
+{
+    const QString target = Path("dest.otf");
+    ASSERT_TRUE(WriteBytes(target, QByteArray(4096, 'o')));
+    ASSERT_TRUE(WriteFontReplacing(target, QByteArray("new image")));
+    EXPECT_EQ(ReadBytes(target), QByteArray("new image"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(FontJobWrite, WritesThroughASymbolicLinkIntoTheLinkedFile)
+{
+    const QString real = Path("real.otf");
+    const QString link = Path("link.otf");
+    ASSERT_TRUE(WriteBytes(real, QByteArray("old")));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(WriteFontReplacing(link, QByteArray("new")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadBytes(real), QByteArray("new"));
+}
+
+TEST_F(FontJobWrite, AFailedWriteChangesNothingAndLeavesNoFileBehind)
+{
+    // The rename over a folder of that name fails after the new file was
+    // written: the folder keeps its content and the new file goes.
+    const QString blocked = Path("blocked.otf");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    ASSERT_TRUE(WriteBytes(blocked + QStringLiteral("/keep"), QByteArray("kept")));
+    EXPECT_FALSE(WriteFontReplacing(blocked, QByteArray(5000, 'n')));
+    EXPECT_EQ(ReadBytes(blocked + QStringLiteral("/keep")), QByteArray("kept"));
+    // A folder that does not exist: nothing can be created.
+    EXPECT_FALSE(WriteFontReplacing(Path("missing/new.otf"), QByteArray("new")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("blocked.otf")});
+    EXPECT_EQ(recorder().messages().size(), 2u);
+    recorder().clear();
+}
+
+TEST(FontJobTemplate, KindsFollowTheSourceAndTheOutput)
+{
+    EXPECT_EQ(TemplateKindFor(FontKind::Identity, false), FontKind::Japanese);
+    EXPECT_EQ(TemplateKindFor(FontKind::Gaiji, false), FontKind::Japanese);
+    EXPECT_EQ(TemplateKindFor(FontKind::Gaiji, true), FontKind::Gaiji);
+    EXPECT_EQ(TemplateKindFor(FontKind::Latin, false), FontKind::Latin);
+}
+
+// The templates lie beside the program; the test program runs from its own
+// folder, so they are linked in beside it.
+void LinkTemplatesBesideProgram()
+{
+    const QString system = AppFolders::programFolder() + QStringLiteral("/System");
+    if (!QFileInfo::exists(system))
+        ASSERT_TRUE(QFile::link(QStringLiteral(KIVREL_APP_DIR "/System"), system));
+}
+
+TEST_F(FontJobWrite, NewOutputFromTheTemplateTakesTheSourceNamesAndPassesTheCheckers)
+{
+    LinkTemplatesBesideProgram();
+    QByteArray sourceBytes = ReadBytes(FixturePath(QStringLiteral("aj1-small.otf")));
+    CKivrelDoc source;
+    ASSERT_TRUE(source.ReadFontFile(sourceBytes, FixturePath(QStringLiteral("aj1-small.otf"))));
+
+    const QString target = Path("made.otf");
+    CKivrelDoc output;
+    QByteArray image;
+    ASSERT_TRUE(MakeOutputFromTemplate(output, image, FontKind::Japanese, 7, target));
+    EXPECT_EQ(output.m_maxp.numGlyphs, 23060);
+    CopyNames(source, output);
+    StampDates(output, true);
+    ASSERT_TRUE(BuildOutputImage(output, image));
+    ASSERT_TRUE(WriteFontReplacing(target, image));
+    EXPECT_TRUE(NothingShown());
+
+    const ToolRun ots = RunTool(QStringLiteral("ots-sanitize"), {target});
+    EXPECT_EQ(ots.exitCode, 0) << ots.output.toStdString();
+    CKivrelDoc reread;
+    QByteArray written = ReadBytes(target);
+    ASSERT_TRUE(reread.ReadFontFile(written, target));
+    EXPECT_EQ(reread.m_Names.family, source.m_Names.family);
+    EXPECT_EQ(reread.m_Names.postScriptName, source.m_Names.postScriptName);
+    EXPECT_EQ(reread.m_Names.fullName.english, source.m_Names.postScriptName);
+    EXPECT_EQ(reread.m_head.created, output.m_head.created);
+}
+
+} // namespace
