@@ -64,7 +64,11 @@ void CMainFrame::OnMakeMiddleFile()
     update();
     if (confirmed)
         RunMiddleFontJob(values);
+    // A copy started for the job ends with it; so does one whose main window
+    // was closed, or whose session ends, while the job ran (the user agreed
+    // to stop it for that).
     const CMyApp* app = CMyApp::Get();
-    if (app && app->m_cmdInfo.m_bMakeMiddleFile)
+    const int abort = KvDocumentShell().state.nMiddleFontAbort;
+    if ((app && app->m_cmdInfo.m_bMakeMiddleFile) || abort == 2 || abort == 3)
         PostKvCommand(this, ID_APP_EXIT);
 }
