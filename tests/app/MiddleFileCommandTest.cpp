@@ -7,6 +7,10 @@
 #include "exchange/MakeMiddleFileDlg.h"
 #include "platform/DropFileEdit.h"
 #include "platform/FloatEdit.h"
+#include "exchange/MiddleFontJob.h"
+#include "platform/CommandIds.h"
+#include "platform/FilePrompt.h"
+#include "platform/Messages.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
@@ -16,7 +20,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMenuBar>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -27,8 +34,42 @@ protected:
     void TearDown() override
     {
         ModalRunner<CMakeMiddleFileDlg>::Install({});
+        ModalRunner<CFilePrompt>::Install({});
         MainWindowTest::TearDown();
     }
+    // The dialog confirmed on the two blend fixtures (font 1 copied into
+    // `folder`) and the save dialog answered with `output`.
+    void AnswerDialogs(const QString& folder, const QString& output)
+    {
+        const QString font1 = QDir(folder).filePath(QStringLiteral("blend-1.otf"));
+        QFile::copy(FixturePath("blend-1.otf"), font1);
+        ModalRunner<CMakeMiddleFileDlg>::Install([font1](CMakeMiddleFileDlg& dialog) {
+            dialog.font1Edit()->setText(font1);
+            dialog.font2Edit()->setText(FixturePath("blend-2.otf"));
+            dialog.rateEdit()->setText(QStringLiteral("50"));
+            dialog.wholeFileRadio()->setChecked(true);
+            dialog.OnOK();
+            return dialog.result();
+        });
+        ModalRunner<CFilePrompt>::Install([output](CFilePrompt& prompt) {
+            EXPECT_EQ(prompt.initialPath, QStringLiteral("blend-1_P50.otf"));
+            prompt.chosenPath = output;
+            return int(IDOK);
+        });
+    }
+    // Counts the ID_APP_EXIT commands posted to the main window.
+    struct ExitCounter : QObject {
+        int exits = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const KvMessageEvent* message = KvMessageEvent::from(event);
+            if (message && message->message() == WM_COMMAND && message->wParam() == ID_APP_EXIT) {
+                ++exits;
+                return true;
+            }
+            return false;
+        }
+    };
     QString setting(const char* name)
     {
         QString value;
@@ -100,6 +141,45 @@ TEST_F(MiddleFileCommand, BlendedCharacterPastesAsTheSelection)
         EXPECT_EQ(p.x - origin.x, blend->points[i].x - blend->points[0].x) << i;
         EXPECT_EQ(p.y - origin.y, blend->points[i].y - blend->points[0].y) << i;
     }
+}
+
+TEST_F(MiddleFileCommand, ConfirmedDialogWritesTheFontAndReports)
+{
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("middle.otf"));
+    AnswerDialogs(folder.path(), output);
+    main().RunCommand(ID_START_MIDDLE_FONT);
+    EXPECT_TRUE(QFile::exists(output));
+    ASSERT_FALSE(recorder().empty());
+    EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("エラーが発生した文字があります。")));
+    EXPECT_FALSE(state().bMiddleFontRunning);
+    EXPECT_TRUE(main().menuBar()->isEnabled());
+}
+
+TEST_F(MiddleFileCommand, ConfirmedSessionEndStopsTheJobAndQuits)
+{
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("middle.otf"));
+    AnswerDialogs(folder.path(), output);
+    ExitCounter counter;
+    main().installEventFilter(&counter);
+    // The session manager asks while the job pumps its first messages; the
+    // user agrees to stop it.
+    bool asked = false;
+    QTimer::singleShot(0, &main(), [this, &asked] {
+        asked = true;
+        EXPECT_TRUE(state().bMiddleFontRunning);
+        EXPECT_FALSE(main().menuBar()->isEnabled());
+        EXPECT_FALSE(main().QueryEndSession());
+    });
+    main().RunCommand(ID_START_MIDDLE_FONT);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("「２つのフォントから中間フォントを作成」を中止しますか？")));
+    EXPECT_FALSE(QFile::exists(output));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QString::fromUtf8(kMiddleFontLogName))));
+    settle();
+    EXPECT_EQ(counter.exits, 1);
+    main().removeEventFilter(&counter);
 }
 
 } // namespace
