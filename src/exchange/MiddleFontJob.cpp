@@ -24,14 +24,25 @@ struct OutputFont {
     QByteArray image;
 };
 
-// The new font's base: font 1 itself when its glyph order is its own (a
-// template would put every blended outline under another character), else
-// the template of font 1's kind and supplement.
+// Whether glyph id n of font 1 is the template's glyph id n: an
+// Adobe-Japan1 font, or a gaiji font written as a gaiji file.
+bool SharesTemplateOrder(const CKivrelDoc& font1, bool gaiji)
+{
+    if (font1.m_FontKind == FontKind::Gaiji)
+        return gaiji;
+    const CFF_TopDICT& top = font1.m_CFF.topDict;
+    return font1.m_FontKind == FontKind::Japanese && CffCustomString(font1.m_CFF, top.ROSRegistry) == "Adobe" &&
+           CffCustomString(font1.m_CFF, top.ROSOrdering) == "Japan1";
+}
+
+// The new font's base: the template of font 1's kind and supplement when
+// font 1 has its glyph order, else font 1 itself (the template would put
+// every blended outline under another character).
 bool MakeOutput(CKivrelDoc& font1, const QString& font1Path, bool gaiji, OutputFont& output)
 {
     output.doc = std::make_unique<CKivrelDoc>();
     const QString label = QString::fromUtf8(kOutputLabel);
-    if (font1.m_FontKind == FontKind::Identity) {
+    if (!SharesTemplateOrder(font1, gaiji)) {
         if (!ReadFontBytes(font1Path, output.image) || !output.doc->ReadFontFile(output.image, label))
             return false;
         output.doc->m_bMonospaced = false;
