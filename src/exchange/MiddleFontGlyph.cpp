@@ -111,7 +111,7 @@ QString MiddleFontLogLabel(const CKivrelDoc& output, uint16_t cid)
     return QStringLiteral("CID=%1(%2)").arg(cid).arg(QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1));
 }
 
-bool BlendMiddleFontGlyph(uint16_t cid, const MiddleFontGlyphJob& job)
+bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job)
 {
     if (cid >= job.font1->m_CharData.size() || cid >= job.font2->m_CharData.size() ||
         cid >= job.output->m_CharData.size())

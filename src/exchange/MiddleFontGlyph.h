@@ -26,7 +26,7 @@ struct MiddleFontGlyphJob {
 
 // False only when a glyph of font 1 or 2 cannot be read (the loader has
 // told the user); a glyph beyond any of the three fonts is passed over.
-bool BlendMiddleFontGlyph(uint16_t cid, const MiddleFontGlyphJob& job);
+bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job);
 
 // The log's label of a glyph: "CID=%d(%s)" with the character the output
 // maps the glyph to, or "CID=%d".

@@ -101,7 +101,7 @@ BlendLoopEnd BlendAllGlyphs(const MiddleFontGlyphJob& job, IJobProgress& progres
 {
     const size_t count = job.font1->m_CharData.size();
     for (size_t cid = 0; cid < count; ++cid) {
-        if (!BlendMiddleFontGlyph(uint16_t(cid), job))
+        if (!BlendGlyph(uint16_t(cid), job))
             return BlendLoopEnd::Failed;
         if (progress.Aborted())
             return BlendLoopEnd::Aborted;

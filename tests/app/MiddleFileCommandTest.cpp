@@ -182,4 +182,24 @@ TEST_F(MiddleFileCommand, ConfirmedSessionEndStopsTheJobAndQuits)
     main().removeEventFilter(&counter);
 }
 
+TEST_F(MiddleFileCommand, ACopyStartedForTheJobQuitsWhenItEnds)
+{
+    m_app->m_cmdInfo.m_bMakeMiddleFile = true;
+    ModalRunner<CMakeMiddleFileDlg>::Install([](CMakeMiddleFileDlg&) { return int(QDialog::Rejected); });
+    ExitCounter counter;
+    main().installEventFilter(&counter);
+    main().RunCommand(ID_START_MIDDLE_FONT);
+    settle();
+    EXPECT_EQ(counter.exits, 1);
+    main().removeEventFilter(&counter);
+
+    // A copy the user started himself stays.
+    m_app->m_cmdInfo.m_bMakeMiddleFile = false;
+    main().installEventFilter(&counter);
+    main().RunCommand(ID_START_MIDDLE_FONT);
+    settle();
+    EXPECT_EQ(counter.exits, 1);
+    main().removeEventFilter(&counter);
+}
+
 } // namespace
