@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -232,6 +233,24 @@ TEST_F(MiddleFontJob, AnExistingOutputIsReplacedWhole)
     ASSERT_EQ(Run(50), MiddleFontJobEnd::Finished);
     EXPECT_TRUE(FreeTypeOutlineFace::FromFile(m_host.outputPath).IsOpen());
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("out*")}, QDir::Files), QStringList{QStringLiteral("out.otf")});
+}
+
+TEST_F(MiddleFontJob, AFailedWriteLeavesWhatWasThere)
+{
+    // The target cannot be replaced (a folder of that name holds the
+    // user's files): nothing of it changes and the log stays.
+    QDir(m_dir.path()).mkdir(QStringLiteral("out.otf"));
+    QFile kept(QDir(m_host.outputPath).filePath(QStringLiteral("kept.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("kept");
+    kept.close();
+    EXPECT_EQ(Run(50), MiddleFontJobEnd::Failed);
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_NE(recorder().last().type & MB_ICONERROR, 0u);
+    EXPECT_TRUE(QFileInfo(m_host.outputPath).isDir());
+    EXPECT_TRUE(QFile::exists(kept.fileName()));
+    EXPECT_TRUE(QFile::exists(LogPath()));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("blend-1.otf"), kLogName}));
 }
 
 TEST_F(MiddleFontJob, RefusalsShowTheirMessageAndWriteNothing)
