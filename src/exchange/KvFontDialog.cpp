@@ -1,5 +1,7 @@
 #include "exchange/KvFontDialog.h"
 
+#include "platform/BuddyLabel.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -46,9 +48,9 @@ CKvFontDialog::CKvFontDialog(const QString& faceName, const KvFontDialogOptions&
     layout->addWidget(m_text);
 
     auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel(QStringLiteral("フォント名(&F):"), this), 0, 0);
-    lists->addWidget(new QLabel(QStringLiteral("スタイル(&Y):"), this), 0, 1);
-    auto* sizeLabel = new QLabel(QStringLiteral("サイズ(&S):"), this);
+    lists->addWidget(BuddyLabel(QStringLiteral("フォント名(&F):"), m_families, this), 0, 0);
+    lists->addWidget(BuddyLabel(QStringLiteral("スタイル(&Y):"), m_styles, this), 0, 1);
+    auto* sizeLabel = BuddyLabel(QStringLiteral("サイズ(&S):"), m_sizes, this);
     lists->addWidget(sizeLabel, 0, 2);
     lists->addWidget(m_families, 1, 0);
     lists->addWidget(m_styles, 1, 1);
@@ -67,11 +69,11 @@ CKvFontDialog::CKvFontDialog(const QString& faceName, const KvFontDialogOptions&
     sampleLayout->addWidget(m_sample);
     layout->addWidget(sample);
     auto* scriptRow = new QGridLayout;
-    scriptRow->addWidget(new QLabel(QStringLiteral("文字セット(&R):"), this), 0, 0);
+    scriptRow->addWidget(BuddyLabel(QStringLiteral("文字セット(&R):"), m_scripts, this), 0, 0);
     scriptRow->addWidget(m_scripts, 0, 1);
     if (options.characterBox) {
         m_character = new QLineEdit(this);
-        scriptRow->addWidget(new QLabel(QStringLiteral("文字(&C)："), this), 1, 0);
+        scriptRow->addWidget(BuddyLabel(QStringLiteral("文字(&C)："), m_character, this), 1, 0);
         scriptRow->addWidget(m_character, 1, 1);
     }
     layout->addLayout(scriptRow);
@@ -143,7 +145,8 @@ void CKvFontDialog::OnFamilyChanged()
     int regular = 0;
     int nearest = std::numeric_limits<int>::max();
     for (const InstalledFace& face : m_faces) {
-        if (face.family != family)
+        // A face installed twice (in two folders) is one style.
+        if (face.family != family || !m_styles->findItems(face.style, Qt::MatchExactly).isEmpty())
             continue;
         const int distance = std::abs(face.weight - 80) + (face.italic ? 1000 : 0);
         if (distance < nearest) {

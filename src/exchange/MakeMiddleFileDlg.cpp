@@ -1,5 +1,6 @@
 #include "exchange/MakeMiddleFileDlg.h"
 
+#include "platform/BuddyLabel.h"
 #include "platform/DropFileEdit.h"
 #include "platform/FilePrompt.h"
 #include "platform/FloatEdit.h"
@@ -43,10 +44,10 @@ CMakeMiddleFileDlg::CMakeMiddleFileDlg(const MiddleFileSettings& values, BlendFu
     m_font2 = PathEdit(values.font2Path, this);
     auto* browse1 = new QPushButton(QStringLiteral("参照(&E)..."), this);
     auto* browse2 = new QPushButton(QStringLiteral("参照(&S)..."), this);
-    files->addWidget(new QLabel(QStringLiteral("フォント１(&F)："), this), 0, 0);
+    files->addWidget(BuddyLabel(QStringLiteral("フォント１(&F)："), m_font1, this), 0, 0);
     files->addWidget(m_font1, 0, 1);
     files->addWidget(browse1, 0, 2);
-    files->addWidget(new QLabel(QStringLiteral("フォント２(&N)："), this), 1, 0);
+    files->addWidget(BuddyLabel(QStringLiteral("フォント２(&N)："), m_font2, this), 1, 0);
     files->addWidget(m_font2, 1, 1);
     files->addWidget(browse2, 1, 2);
     layout->addLayout(files);
@@ -58,7 +59,7 @@ CMakeMiddleFileDlg::CMakeMiddleFileDlg(const MiddleFileSettings& values, BlendFu
     m_rateSpin->SetBuddy(m_rateEdit);
     m_rateSpin->m_bIntegerMode = true;
     m_rateSpin->SetRange(-kRateLimit, kRateLimit);
-    rateRow->addWidget(new QLabel(QStringLiteral("フォント１からの追加割合(&R)："), this));
+    rateRow->addWidget(BuddyLabel(QStringLiteral("フォント１からの追加割合(&R)："), m_rateEdit, this));
     rateRow->addWidget(m_rateEdit);
     rateRow->addWidget(m_rateSpin);
     rateRow->addWidget(new QLabel(QStringLiteral("%"), this));
@@ -71,7 +72,7 @@ CMakeMiddleFileDlg::CMakeMiddleFileDlg(const MiddleFileSettings& values, BlendFu
     m_characters = new QLineEdit(target);
     targetLayout->addWidget(m_wholeFile, 0, 0);
     targetLayout->addWidget(m_listedChars, 1, 0);
-    targetLayout->addWidget(new QLabel(QStringLiteral("文字(&C)："), target), 1, 1);
+    targetLayout->addWidget(BuddyLabel(QStringLiteral("文字(&C)："), m_characters, target), 1, 1);
     targetLayout->addWidget(m_characters, 1, 2);
     targetLayout->addWidget(new QLabel(QStringLiteral("(2文字以上はCID指定とみなす)"), target), 2, 2);
     (values.targetType == 1 ? m_listedChars : m_wholeFile)->setChecked(true);
