@@ -292,6 +292,33 @@ TEST_F(MiddleFontJob, GlyphsBeyondFontTwoKeepTheTemplatesOutlines)
     }
     // Below 9354 both fonts draw the same shapes: font 1 comes through.
     EXPECT_EQ(Outline(out, 843), Outline(small, 843));
+
+    // Font 1's advances, proportional metrics and kerning of the blended
+    // range, as the output file holds them.
+    auto read = [](const QString& path, CKivrelDoc& doc) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && doc.ReadFontFile(file.readAll(), path);
+    };
+    CKivrelDoc written, source;
+    ASSERT_TRUE(read(m_host.outputPath, written) && read(m_font1, source));
+    int palts = 0, kernings = 0;
+    for (uint16_t glyph = 0; glyph < 9354; ++glyph) {
+        EXPECT_EQ(written.GetAdvanceWidth(glyph), source.GetAdvanceWidth(glyph)) << glyph;
+        GPOS_palt a, b;
+        if (source.GetPalt(glyph, a) && written.CanHavePalt(glyph)) {
+            ASSERT_TRUE(written.GetPalt(glyph, b)) << glyph;
+            EXPECT_EQ(a, b) << glyph;
+            ++palts;
+        }
+        std::vector<GPOS_PairValue> kerned, kept;
+        if (source.GetKernPairs(glyph, kerned)) {
+            ASSERT_TRUE(written.GetKernPairs(glyph, kept)) << glyph;
+            EXPECT_EQ(kept, kerned) << glyph;
+            ++kernings;
+        }
+    }
+    EXPECT_GT(palts, 0);
+    EXPECT_GT(kernings, 0);
 }
 
 TEST_F(MiddleFontJob, AFontInItsOwnGlyphOrderIsBuiltOnACopyOfItself)
