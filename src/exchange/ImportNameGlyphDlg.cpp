@@ -3,7 +3,7 @@
 #include "platform/ModalRunner.h"
 
 CImportNameGlyphDlg::CImportNameGlyphDlg(const QString& text, const QString& faceName, QWidget* parent)
-    : CKvFontDialog(faceName, KvFontDialogOptions{.text = text, .helpButton = true}, parent)
+    : CKvFontDialog(faceName, KvFontDialogOptions{.text = text}, parent)
 {
     setWindowTitle(QStringLiteral("書体名文字へのグリフ取り込み"));
 }

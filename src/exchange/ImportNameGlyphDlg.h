@@ -1,7 +1,7 @@
 #pragma once
 // "書体名文字へのグリフ取り込み": the font dialog with the caller's
-// explanation above the lists and a help button; the family chosen gives
-// the outlines of the characters of the font's family name.
+// explanation above the lists; the family chosen gives the outlines of the
+// characters of the font's family name.
 
 #include "exchange/KvFontDialog.h"
 

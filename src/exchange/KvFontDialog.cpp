@@ -1,6 +1,7 @@
 #include "exchange/KvFontDialog.h"
 
 #include "platform/BuddyLabel.h"
+#include "platform/FontSubstitution.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -81,8 +82,6 @@ CKvFontDialog::CKvFontDialog(const QString& faceName, const KvFontDialogOptions&
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    if (options.helpButton)
-        buttons->addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -105,12 +104,17 @@ void CKvFontDialog::FillFamilies(const QString& start)
     families.removeDuplicates();
     families.sort();
     m_families->addItems(families);
-    if (!SelectFamily(start) && m_families->count() > 0) {
-        // A face name may be a full name: its family is listed.
-        InstalledFace face;
-        if (!(FontCatalog::FindFace(start, face) && SelectFamily(face.family)))
-            m_families->setCurrentRow(0);
-    }
+    if (SelectFamily(start) || m_families->count() == 0)
+        return;
+    // A face name may be a full name, or a face not installed here (a
+    // Windows face, say): the listed family it stands for, else the one
+    // fontconfig puts in its place.
+    InstalledFace face;
+    if (FontCatalog::FindFace(start, face) && SelectFamily(face.family))
+        return;
+    if (FontCatalog::FindFace(SubstituteInstalledFace(start), face) && SelectFamily(face.family))
+        return;
+    m_families->setCurrentRow(0);
 }
 
 void CKvFontDialog::OnOK()

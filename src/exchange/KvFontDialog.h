@@ -25,7 +25,6 @@ struct KvFontDialogOptions {
     bool characterBox = false;
     // The caller's text shown above the lists; none when empty.
     QString text;
-    bool helpButton = false;
 };
 
 class CKvFontDialog : public QDialog {
