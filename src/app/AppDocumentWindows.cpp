@@ -18,9 +18,11 @@
 #include "editor/FilterEnvOutlineDlg.h"
 #include "editor/FilterEnvThicknessDlg.h"
 #include "editor/GridView.h"
+#include "editor/PasteSources.h"
 #include "editor/SelectionTransform.h"
 #include "exchange/CollectionFaceDialog.h"
 #include "exchange/FileCheckProgressDlg.h"
+#include "exchange/ImportNameGlyphDlg.h"
 #include "exchange/MakeTableTextFileDlg.h"
 #include "exchange/PDFTableFileDialog.h"
 #include "exchange/SvgExport.h"
@@ -437,4 +439,18 @@ void CAppDocumentWindows::ToggleEmbeddedBitmapWindow()
     }
     if (auto* app = dynamic_cast<CMyApp*>(AfxGetApp()); app && app->m_pEmbeddedBitmapTemplate)
         app->m_pEmbeddedBitmapTemplate->OpenDocumentFile(QString(), true);
+}
+
+std::optional<QString> CAppDocumentWindows::ChooseNameGlyphFont(const QString& text, const QString& faceName)
+{
+    CImportNameGlyphDlg dialog(text, faceName, AfxGetMainWnd());
+    if (dialog.DoModal() != QDialog::Accepted || dialog.FaceName().isEmpty())
+        return std::nullopt;
+    return dialog.FaceName();
+}
+
+bool CAppDocumentWindows::InsertInstalledFontOutline(CKivrelDoc& document, int glyph, const QString& faceName,
+                                                      uint32_t code)
+{
+    return InsertSystemFontOutline(document, glyph, faceName, code, true, 0);
 }

@@ -59,4 +59,8 @@ public:
 
     void RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill) override;
     void RunPropoMetricsList(CKivrelDoc& document, std::vector<GPOS_palt> palt, std::vector<GPOS_vpal> vpal) override;
+
+    // The name-glyph import's font dialog and the installed-font outline.
+    std::optional<QString> ChooseNameGlyphFont(const QString& text, const QString& faceName) override;
+    bool InsertInstalledFontOutline(CKivrelDoc& document, int glyph, const QString& faceName, uint32_t code) override;
 };

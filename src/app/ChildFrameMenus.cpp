@@ -142,4 +142,5 @@ void InstallGlyphFrameMenus(CMainFrame& main)
         addItem(main, drawing, item);
     main.AddCommand(toolMenu, kPropoMetricsListCommand,
                     QStringLiteral("GPOSテーブルのプロポーショナルメトリクス一覧を表示(&O)..."));
+    addItem(main, toolMenu, {33060, "書体名文字へのグリフ取り込み(&G)...", ""});
 }

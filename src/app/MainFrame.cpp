@@ -75,6 +75,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
     AddWindowCommands();
     AddMacroCommands();
     AddBatchCopyCommands();
+    AddMiddleFileCommands();
     setAcceptDrops(true);
     m_traceRunner = RunBitmapTrace;
     // The session ends (logout, shutdown): a running job says no.

@@ -177,6 +177,19 @@ public:
     // The program as macros see it; a child of the frame.
     class CKivrelAutoProxy* m_pAutoProxy = nullptr;
 
+    // ---- Intermediate-weight font (MainFrameMiddleFile.cpp) ----
+    // Command 33155: with a font open in this copy, another copy is started
+    // with "/MakeMiddleFile"; otherwise the dialog and the job run here.
+    void AddMiddleFileCommands();
+    void OnMakeMiddleFile();
+    // The dialog's one-character mode: the blend goes to the clipboard in
+    // our own outline format, every point selected.
+    void BlendCharacterToClipboard(const QString& font1Path, const QString& font2Path, const QString& characters,
+                                   double rate, bool fixOrder);
+    // The whole-font job after the dialog's OK, with the progress window,
+    // the menus off and the abort flag watched (MainFrameMiddleFileJob.cpp).
+    void RunMiddleFontJob(const struct MiddleFileSettings& values);
+
 protected:
     // Remembers the window's placement when it closes; refused while a job runs.
     void closeEvent(QCloseEvent* event) override;

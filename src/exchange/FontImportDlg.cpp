@@ -5,12 +5,9 @@
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSet>
+
+#include <functional>
 
 namespace {
 
@@ -83,11 +80,16 @@ ImportCharacter DecodeImportCharacter(const QString& text)
     return result;
 }
 
-bool CheckImportCharacter(const QString& faceName, ImportCharacter& character)
+namespace {
+
+// The lookup answers for the character with and without its selector.
+using GlyphLookup = std::function<uint16_t(uint32_t code, uint32_t selector)>;
+
+bool CheckWithLookup(const GlyphLookup& lookup, ImportCharacter& character)
 {
-    if (LookupIVSGlyphInDCFont(faceName, character.code, character.selector) != kNoGlyph)
+    if (lookup(character.code, character.selector) != kNoGlyph)
         return true;
-    if (character.selector != 0 && LookupIVSGlyphInDCFont(faceName, character.code, 0) != kNoGlyph) {
+    if (character.selector != 0 && lookup(character.code, 0) != kNoGlyph) {
         if (KvMessageBox(QString::fromUtf8(kDropSelector), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
         character.selector = 0;
@@ -97,44 +99,44 @@ bool CheckImportCharacter(const QString& faceName, ImportCharacter& character)
     return false;
 }
 
-CFontImportDlg::CFontImportDlg(const QString& faceName, const QString& characterText, QWidget* parent)
-    : QDialog(parent), m_fonts(new QListWidget(this)), m_character(new QLineEdit(characterText, this))
+} // namespace
+
+bool CheckImportCharacter(const QString& faceName, ImportCharacter& character)
 {
-    setWindowTitle(QStringLiteral("グリフ取り込み"));
-    QSet<QString> seen;
-    for (const InstalledFace& face : FontCatalog::Faces())
-        if (face.format != InstalledFace::other && !seen.contains(face.family)) {
-            seen.insert(face.family);
-            m_fonts->addItem(face.family);
-        }
-    m_fonts->sortItems();
-    const auto start = m_fonts->findItems(faceName, Qt::MatchExactly);
-    m_fonts->setCurrentRow(start.isEmpty() ? 0 : m_fonts->row(start.front()));
-    auto* layout = new QFormLayout(this);
-    layout->addRow(QStringLiteral("フォント名(&F)："), m_fonts);
-    layout->addRow(QStringLiteral("文字(&C)："), m_character);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    layout->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CFontImportDlg::OnOK);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    return CheckWithLookup(
+        [&faceName](uint32_t code, uint32_t selector) { return LookupIVSGlyphInDCFont(faceName, code, selector); },
+        character);
 }
 
-QString CFontImportDlg::FaceName() const
+bool CheckImportCharacter(const InstalledFace& face, ImportCharacter& character)
 {
-    const QListWidgetItem* item = m_fonts->currentItem();
-    return item ? item->text() : QString();
+    return CheckWithLookup(
+        [&face](uint32_t code, uint32_t selector) {
+            return LookupIVSGlyphInFontFile(face.file, face.index, false, code, selector);
+        },
+        character);
+}
+
+CFontImportDlg::CFontImportDlg(const QString& faceName, const QString& characterText, QWidget* parent)
+    : CKvFontDialog(faceName, KvFontDialogOptions{.characterBox = true}, parent)
+{
+    setWindowTitle(QStringLiteral("グリフ取り込み"));
+    characterBox()->setText(characterText);
 }
 
 void CFontImportDlg::OnOK()
 {
     m_code = 0;
     m_selector = 0;
-    ImportCharacter character = DecodeImportCharacter(m_character->text());
+    ImportCharacter character = DecodeImportCharacter(characterBox()->text());
     if (!character.error.isEmpty())
         KvMessageBox(character.error, MB_OK | MB_ICONWARNING);
-    if (!character.error.isEmpty() || !CheckImportCharacter(FaceName(), character)) {
-        m_character->setFocus();
+    InstalledFace face;
+    const bool found = character.error.isEmpty() &&
+                       (CurrentFace(face) ? CheckImportCharacter(face, character)
+                                          : CheckImportCharacter(FaceName(), character));
+    if (!found) {
+        characterBox()->setFocus();
         return;
     }
     m_code = character.code;

@@ -1,14 +1,12 @@
 #pragma once
-// The font dialog without a size: the user picks an installed face (screen
-// fonts, no vertical "@" faces). It opens on a face name and gives back the
-// face chosen. Tests answer it through ModalRunner<CFontNoSizeDlg>, setting
-// the face box as the user would.
+// The font dialog without a size: the user picks an installed family for
+// the template font drawn behind the outline. It opens on a face name and
+// gives back the family chosen. Tests answer it through
+// ModalRunner<CFontNoSizeDlg>, selecting a family as the user would.
 
-#include <QDialog>
+#include "exchange/KvFontDialog.h"
 
-class QComboBox;
-
-class CFontNoSizeDlg : public QDialog {
+class CFontNoSizeDlg : public CKvFontDialog {
     Q_OBJECT
 public:
     CFontNoSizeDlg(const QString& faceName, QWidget* parent = nullptr);
@@ -16,9 +14,7 @@ public:
     // QDialog::Accepted when the user chose a face with OK.
     int DoModal();
     QString GetFaceName() const { return m_faceName; }
-    QComboBox* faceBox() const { return m_faceBox; }
 
 private:
     QString m_faceName;
-    QComboBox* m_faceBox = nullptr;
 };

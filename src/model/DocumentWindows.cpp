@@ -170,3 +170,13 @@ void CDocumentWindows::RunOptionSheet(CKivrelDoc&, const EditOptionValues&) {}
 void CDocumentWindows::RunCharInfoSheet(CKivrelDoc&, const CharInfoFill&) {}
 
 void CDocumentWindows::RunPropoMetricsList(CKivrelDoc&, std::vector<GPOS_palt>, std::vector<GPOS_vpal>) {}
+
+std::optional<QString> CDocumentWindows::ChooseNameGlyphFont(const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+bool CDocumentWindows::InsertInstalledFontOutline(CKivrelDoc&, int, const QString&, uint32_t)
+{
+    return false;
+}

@@ -179,6 +179,14 @@ public:
     // Runs the read-only list of the font's palt and vpal entries on copies
     // of the two stores. The default shows nothing.
     virtual void RunPropoMetricsList(CKivrelDoc& document, std::vector<GPOS_palt> palt, std::vector<GPOS_vpal> vpal);
+
+    // ---- Glyphs of the family name from an installed font ----
+    // The font dialog with the explanation `text` above the lists, starting
+    // on `faceName`; the family chosen, nullopt when cancelled (the default).
+    virtual std::optional<QString> ChooseNameGlyphFont(const QString& text, const QString& faceName);
+    // Appends the character's outline in that installed face, one em tall,
+    // to the glyph as the selection; false (the default) when it cannot.
+    virtual bool InsertInstalledFontOutline(CKivrelDoc& document, int glyph, const QString& faceName, uint32_t code);
 };
 
 // The windows in force: the application's, or the quiet default.

@@ -1073,6 +1073,16 @@ public:
     CharInfoValues m_CharInfoKept;
     std::optional<CharInfoValues> m_PendingCharInfo;
 
+    // ---- Glyphs of the family name (KivrelDoc_NameGlyphs.cpp) ----
+    // Command 33060: after the font dialog, each distinct character of the
+    // family name (blanks left out) gets that character's outline from the
+    // chosen installed font in place of its own; characters up to U+0080
+    // without a fixed width take the outline's extent as advance.
+    void AddNameGlyphCommands();
+    void ImportNameGlyphs();
+    // The characters of the family name the command fills, in order, once each.
+    static std::vector<uint32_t> NameGlyphCharacters(const QString& familyName);
+
 private:
     bool ApplyCharInfoMetrics(uint16_t glyph, const CharInfoValues& values);
     bool ApplyCharInfoProportional(uint16_t glyph, const CharInfoValues& values);

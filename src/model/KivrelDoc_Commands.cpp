@@ -43,6 +43,7 @@ void RepaintCharTable()
 void CKivrelDoc::AddDocumentCommands()
 {
     AddEmbeddedBitmapCommands();
+    AddNameGlyphCommands();
     OnCommand(ID_FILE_PRINT, [this] {
         if (CGlyphViewLink* view = GetActiveEditView(); view && !m_bType1Mode)
             view->DoPrintGlyphs();

@@ -355,9 +355,7 @@ TEST_F(GlyphFrameCommands, ChoosingATemplateFontStoresItAndShowsIt)
     first->viewport()->installEventFilter(&firstPaints);
     second->viewport()->installEventFilter(&secondPaints);
     ModalRunner<CFontNoSizeDlg>::Install([](CFontNoSizeDlg& dialog) {
-        const int index = dialog.faceBox()->findText(QStringLiteral("IPAexゴシック"));
-        EXPECT_GE(index, 0);
-        dialog.faceBox()->setCurrentIndex(index);
+        EXPECT_TRUE(dialog.SelectFamily(QStringLiteral("IPAexゴシック")));
         return int(QDialog::Accepted);
     });
     run(FrameCmd::TemplateFont);
@@ -383,7 +381,7 @@ TEST_F(GlyphFrameCommands, CancellingTheFontDialogChangesNothing)
 {
     WriteSettingString(QStringLiteral("Settings"), QStringLiteral("TemplateFontName"), QStringLiteral("DejaVu Sans"));
     ModalRunner<CFontNoSizeDlg>::Install([](CFontNoSizeDlg& dialog) {
-        dialog.faceBox()->setCurrentIndex(dialog.faceBox()->findText(QStringLiteral("IPAexゴシック")));
+        dialog.SelectFamily(QStringLiteral("IPAexゴシック"));
         return int(QDialog::Rejected);
     });
     run(FrameCmd::TemplateFont);

@@ -16,13 +16,22 @@ class PrivateFontConfigTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        QStringList files;
+        for (const char* file : kFontFiles)
+            files.append(QString::fromLatin1(file));
+        InstallFontConfig(files);
+    }
+
+    static void TearDownTestSuite() { RestoreFontConfig(); }
+
+    // A configuration that knows only these font files, linked into its folder.
+    static void InstallFontConfig(const QStringList& files)
+    {
         s_root = std::make_unique<QTemporaryDir>();
         const QString fonts = s_root->filePath(QStringLiteral("fonts"));
         QDir().mkpath(fonts);
-        for (const char* file : kFontFiles) {
-            const QString source = QString::fromLatin1(file);
+        for (const QString& source : files)
             QFile::link(source, QDir(fonts).filePath(QFileInfo(source).fileName()));
-        }
         const QString conf = s_root->filePath(QStringLiteral("fonts.conf"));
         QFile out(conf);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -36,7 +45,7 @@ protected:
         FontCatalog::Reload();
     }
 
-    static void TearDownTestSuite()
+    static void RestoreFontConfig()
     {
         if (s_savedConfig.isEmpty())
             qunsetenv("FONTCONFIG_FILE");

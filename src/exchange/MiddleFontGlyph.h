@@ -1,0 +1,33 @@
+#pragma once
+// One glyph of the intermediate-weight font: the blended outline of font 1's
+// and font 2's glyph into the output document, then font 1's metrics and
+// pair data for it. A glyph whose outlines do not correspond keeps the
+// output's own outline and gets a line in the log.
+
+#include <QString>
+
+#include <cstdint>
+
+class CKivrelDoc;
+class FontFileView;
+class Utf16LogFile;
+
+struct MiddleFontGlyphJob {
+    double rate = 50;   // percent from font 1 towards font 2
+    double scale = 1.0; // font 1's units to the output's
+    bool fixOrder = false;
+    CKivrelDoc* font1 = nullptr;
+    CKivrelDoc* font2 = nullptr;
+    CKivrelDoc* output = nullptr;
+    FontFileView* file1 = nullptr;
+    FontFileView* file2 = nullptr;
+    Utf16LogFile* log = nullptr;
+};
+
+// False only when a glyph of font 1 or 2 cannot be read (the loader has
+// told the user); a glyph beyond any of the three fonts is passed over.
+bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job);
+
+// The log's label of a glyph: "CID=%d(%s)" with the character the output
+// maps the glyph to, or "CID=%d".
+QString MiddleFontLogLabel(const CKivrelDoc& output, uint16_t cid);

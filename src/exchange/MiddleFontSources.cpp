@@ -1,0 +1,62 @@
+#include "exchange/MiddleFontSources.h"
+
+#include "platform/FileErrors.h"
+#include "platform/MessageService.h"
+
+namespace {
+
+void Refuse(const char* text, int which)
+{
+    KvMessageBox(QString::fromUtf8(text).arg(which), MB_OK | MB_ICONWARNING);
+}
+
+// A font of CFF outlines, the only kind the blend writes.
+bool CheckOutlineKind(const CKivrelDoc& doc, int which)
+{
+    if (doc.FindTable(SfntTag::CFF))
+        return true;
+    Refuse(doc.FindTable(SfntTag::glyf) ? "フォント%1はTrueTypeフォントです。" : "フォント%1はOpenTypeフォントではありません。",
+           which);
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<CKivrelDoc> ReadMiddleFontFile(FontFileView& file, const QString& path, int which)
+{
+    FileException error;
+    if (!file.Open(path, &error)) {
+        ShowFileOpenError(error);
+        return nullptr;
+    }
+    auto doc = std::make_unique<CKivrelDoc>();
+    const auto bytes = file.Reader().data();
+    const QByteArray image = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    doc->SetPathName(path);
+    if (doc->ReadFontFile(image, path))
+        return doc;
+    // The reader refuses a font with neither CFF nor glyf outlines (a CFF2
+    // font, say) without a word once its table directory is read; the blend
+    // names the font that is not one it can use.
+    if (doc->m_ttc.isSfnt && doc->m_sfnt.numTables != 0 && !doc->FindTable(SfntTag::CFF) &&
+        !doc->FindTable(SfntTag::glyf))
+        Refuse("フォント%1はOpenTypeフォントではありません。", which);
+    return nullptr;
+}
+
+bool OpenMiddleFontSources(const QString& font1Path, const QString& font2Path, MiddleFontSources& sources)
+{
+    sources.font1 = ReadMiddleFontFile(sources.file1, font1Path, 1);
+    if (!sources.font1)
+        return false;
+    sources.font2 = ReadMiddleFontFile(sources.file2, font2Path, 2);
+    if (!sources.font2)
+        return false;
+    if (!CheckOutlineKind(*sources.font1, 1) || !CheckOutlineKind(*sources.font2, 2))
+        return false;
+    if (sources.font1->m_head.unitsPerEm != sources.font2->m_head.unitsPerEm) {
+        KvMessageBox(QStringLiteral("フォント1とフォント2の仮想ボディサイズが異なります。"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
