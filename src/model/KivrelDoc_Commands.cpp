@@ -97,6 +97,7 @@ void CKivrelDoc::AddDocumentCommands()
     AddFileCommands();
     AddFileCheckCommand();
     AddSvgCommands();
+    AddGlyphFileCommands();
     AddEditCommands();
     AddFilterCommands();
     AddPointCommands();
