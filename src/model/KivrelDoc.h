@@ -61,6 +61,8 @@
 #include <optional>
 #include <vector>
 
+class FolderImportReport; // model/FolderImportNames.h
+
 class CKivrelDoc : public CDocument {
     Q_OBJECT
 public:
@@ -677,6 +679,8 @@ public:
     // Imports every suitable file of the folder into the glyph its name
     // names and shows the report.
     void ImportFolder(const QString& folder, bool includeSubfolders);
+    // One file of the folder import, of the kind its pattern gives.
+    void ImportFolderFile(const QString& file, int kind, FolderImportReport& report);
     void AddGlyphFileCommands();
 
     // ---- Font file check (KivrelDoc_FileCheck.cpp) ----

@@ -11,6 +11,7 @@
 #include "model/DocumentWindows.h"
 #include "model/FolderImportNames.h"
 #include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
 #include "platform/DiskFile.h"
 #include "platform/FolderHelpers.h"
 #include "platform/MessageService.h"
@@ -199,36 +200,44 @@ void CKivrelDoc::ImportFolder(const QString& folder, bool includeSubfolders)
     for (const FolderPattern& pattern : kFolderPatterns) {
         QStringList files;
         FindFilesRecursive(folder, QString::fromLatin1(pattern.pattern), includeSubfolders, files);
-        for (const QString& file : files) {
-            const FolderImportTarget target = ParseFolderImportName(QFileInfo(file).completeBaseName());
-            using Kind = FolderImportTarget::Kind;
-            if (target.kind == Kind::Skip)
-                continue;
-            if (target.kind == Kind::NameError) {
-                report.AddNameError(QFileInfo(file).completeBaseName());
-                continue;
-            }
-            const bool byIndex = target.kind == Kind::GlyphIndex;
-            if ((!byIndex && target.code == 0) || (byIndex && target.code == 0xFFFF))
-                continue;
-            const GlyphShowRequest request {0, target.code, byIndex ? 4 : 3, 0, byIndex ? uint16_t(target.code) : uint16_t(0xFFFF)};
-            if (!ShowGlyph(request)) {
-                report.AddCannotCreate(byIndex ? 0 : target.code);
-                continue;
-            }
-            bool imported = false;
-            switch (pattern.kind) {
-            case FileKind::Csv: imported = ImportGlyphCsv(file, false); break;
-            case FileKind::Bitmap: imported = KvDocumentWindows().TraceBitmapFile(file); break;
-            case FileKind::Metafile: imported = ImportEmfFile(file); break;
-            case FileKind::Svg: imported = ImportSvgFile(file, false); break;
-            }
-            ClearPointSelection();
-            if (imported)
-                report.CountImported();
-            else
-                report.AddReadFailure(QFileInfo(file).fileName());
-        }
+        for (const QString& file : files)
+            ImportFolderFile(file, int(pattern.kind), report);
     }
     KvMessageBox(report.Message(), MB_OK);
+}
+
+void CKivrelDoc::ImportFolderFile(const QString& file, int kind, FolderImportReport& report)
+{
+    using Kind = FolderImportTarget::Kind;
+    const QString baseName = QFileInfo(file).completeBaseName();
+    const FolderImportTarget target = ParseFolderImportName(baseName);
+    if (target.kind == Kind::Skip)
+        return;
+    if (target.kind == Kind::NameError) {
+        report.AddNameError(baseName);
+        return;
+    }
+    const bool byIndex = target.kind == Kind::GlyphIndex;
+    if ((!byIndex && target.code == 0) || (byIndex && target.code == 0xFFFF))
+        return;
+    const GlyphShowRequest request {0, target.code, byIndex ? CodeKind::Cid : CodeKind::Unicode, 0,
+                                    byIndex ? uint16_t(target.code) : uint16_t(0xFFFF)};
+    if (!ShowGlyph(request)) {
+        // A glyph index has no Unicode code to name.
+        report.AddCannotCreate(byIndex ? 0 : target.code);
+        return;
+    }
+    bool imported = false;
+    switch (FileKind(kind)) {
+    case FileKind::Csv: imported = ImportGlyphCsv(file, false); break;
+    case FileKind::Bitmap: imported = KvDocumentWindows().TraceBitmapFile(file); break;
+    case FileKind::Metafile: imported = ImportEmfFile(file); break;
+    case FileKind::Svg: imported = ImportSvgFile(file, false); break;
+    }
+    ClearPointSelection();
+    // A file that could not be imported is named, not counted as done.
+    if (imported)
+        report.CountImported();
+    else
+        report.AddReadFailure(QFileInfo(file).fileName());
 }

@@ -212,4 +212,16 @@ TEST_F(GlyphFileCommands, CsvAndMetafileCommandsRunThroughTheirDialogs)
     EXPECT_EQ(snapshots(glyph).size(), steps + 1);
 }
 
+TEST_F(GlyphFileCommands, DroppedCsvAndMetafileFilesAreImported)
+{
+    const uint16_t glyph = uint16_t(view()->m_nGlyph);
+    const size_t before = m_doc->m_CharData[glyph].m_Outline.size();
+    QFile rectangle(QStringLiteral(KIVREL_FIXTURE_DIR "/../formats/metafiles/rectangle.emf"));
+    ASSERT_TRUE(rectangle.open(QIODevice::ReadOnly));
+    const QString emf = write(QStringLiteral("drop.emf"), rectangle.readAll());
+    main().OpenDroppedFiles({write(QStringLiteral("drop.csv"), kTriangleCsv), emf});
+    settle();
+    EXPECT_EQ(m_doc->m_CharData[glyph].m_Outline.size(), before + 3 + 4);
+}
+
 } // namespace
