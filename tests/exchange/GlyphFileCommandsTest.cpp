@@ -3,6 +3,8 @@
 // the bitmap import's remembered choice, and the folder import by file name.
 
 #include "exchange/CSVFileDialog.h"
+#include "formats/EmfReader.h"
+#include "formats/LittleEndian.h"
 #include "exchange/ImportBMPFileDialog.h"
 #include "exchange/ImportFolderPickerDialog.h"
 #include "model/KivrelDoc.h"
@@ -15,6 +17,9 @@
 #include "common/TestSupport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 
@@ -222,6 +227,36 @@ TEST_F(GlyphFileCommands, DroppedCsvAndMetafileFilesAreImported)
     main().OpenDroppedFiles({write(QStringLiteral("drop.csv"), kTriangleCsv), emf});
     settle();
     EXPECT_EQ(m_doc->m_CharData[glyph].m_Outline.size(), before + 3 + 4);
+}
+
+TEST_F(GlyphFileCommands, AGlyphCopiedInTheViewConvertsBackToItsContoursScaledToTheEm)
+{
+    const uint16_t glyph = uint16_t(view()->m_nGlyph);
+    std::vector<CGlyphPoint>& outline = m_doc->m_CharData[glyph].m_Outline;
+    ASSERT_GE(outline.size(), 3u);
+    for (CGlyphPoint& p : outline)
+        p.flags |= PointFlag::Selected;
+    main().RunCommand(57634);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QByteArray emf = data->data(QStringLiteral("image/emf"));
+    ASSERT_FALSE(emf.isEmpty());
+
+    std::vector<CGlyphPoint> pasted;
+    ASSERT_TRUE(ConvertEmfToOutline(BytesOf(emf), m_doc->m_Ascent, m_doc->m_Descent, 0, pasted));
+    int minX = outline[0].x, minY = outline[0].y, maxY = outline[0].y;
+    for (const CGlyphPoint& p : outline) {
+        minX = std::min<int>(minX, p.x);
+        minY = std::min<int>(minY, p.y);
+        maxY = std::max<int>(maxY, p.y);
+    }
+    const double scale = double(m_doc->m_Ascent + m_doc->m_Descent) / (maxY - minY);
+    ASSERT_EQ(pasted.size(), outline.size());
+    for (size_t i = 0; i < outline.size(); ++i) {
+        EXPECT_NEAR(pasted[i].x, (outline[i].x - minX) * scale, 1.0) << i;
+        EXPECT_NEAR(pasted[i].y, (outline[i].y - minY) * scale - m_doc->m_Descent, 1.0) << i;
+        EXPECT_EQ(pasted[i].flags & 0x0301, outline[i].flags & 0x0301) << i;
+    }
 }
 
 } // namespace
