@@ -63,4 +63,20 @@ public:
     // The name-glyph import's font dialog and the installed-font outline.
     std::optional<QString> ChooseNameGlyphFont(const QString& text, const QString& faceName) override;
     bool InsertInstalledFontOutline(CKivrelDoc& document, int glyph, const QString& faceName, uint32_t code) override;
+
+
+    // Glyph files of the import and export commands (AppDocumentWindows_GlyphFiles.cpp):
+    // the exchange wing's dialogs and CSV file, the main frame's bitmap windows.
+    bool AskCsvExportPath(QString& path, bool& saveWidths) override;
+    bool AskCsvImportPath(QString& path) override;
+    bool AskEmfImportPath(QString& path) override;
+    bool AskBitmapImportPath(QString& path, bool& autoTrace) override;
+    bool AskImportFolder(QString& folder, bool& includeSubfolders) override;
+    bool WriteGlyphCsv(const QString& path, const std::vector<CGlyphPoint>& outline, int advanceWidth) override;
+    bool ReadGlyphCsv(const QString& path, std::vector<CGlyphPoint>& destination, int& advanceWidth,
+                      bool showMessages) override;
+    bool TraceBitmapFile(const QString& path) override;
+    bool OpenBitmapFile(const QString& path) override;
+    // The application's plug-in list, run through the exchange wing.
+    void RunExportPlugIn(CKivrelDoc& document, uint16_t glyph, int plugInIndex) override;
 };

@@ -2,6 +2,8 @@
 
 #include "app/ChildFrameCodeBar.h"
 #include "app/ChildFrameCommandIds.h"
+#include "app/GlyphFileMenus.h"
+#include "app/MyApp.h"
 #include "app/MainFrame.h"
 
 #include <QMenu>
@@ -118,6 +120,7 @@ void InstallGlyphFrameMenus(CMainFrame& main)
         file->insertAction(firstSeparator, wallpaper);
         file->insertAction(firstSeparator, templateFont);
     }
+    InstallGlyphFileMenus(main, *file, firstSeparator, CMyApp::Get() ? CMyApp::Get()->m_ExportMenuDefs : std::vector<ExportMenuDef>());
 
     QMenu* view = menuTitled(*bar, QStringLiteral("表示(&V)"), window);
     addItem(main, view, {CodeBarId::PointTable, "数値テーブルを表示(&L)", ""});

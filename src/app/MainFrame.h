@@ -118,7 +118,8 @@ public:
     // Opens an image as a bitmap document in a window of its own.
     CDocument* OpenBitmapDocument(const QString& path);
     // Opens an image as a bitmap document and traces it into the current glyph.
-    void TraceBitmapFile(const QString& path, bool hide);
+    // False when the image could not be opened (the bitmap document told why).
+    bool TraceBitmapFile(const QString& path, bool hide);
     // Opens the file with the template of its extension (the font template
     // for any other).
     CDocument* OpenDocumentByExtension(const QString& path);

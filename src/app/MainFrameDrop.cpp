@@ -59,6 +59,10 @@ void CMainFrame::OpenDroppedFiles(const QStringList& paths)
         case DroppedFileAction::ImportCsv:
             if (m_fileImporter)
                 m_fileImporter(*doc, path, action);
+            else if (action == DroppedFileAction::ImportCsv)
+                doc->ImportGlyphCsv(path, true);
+            else
+                doc->ImportEmfFile(path);
             break;
         case DroppedFileAction::Ignore: break;
         case DroppedFileAction::OpenDocument: OpenDocumentByExtension(path); break;

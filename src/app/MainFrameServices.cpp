@@ -70,7 +70,7 @@ CDocument* CMainFrame::OpenBitmapDocument(const QString& path)
     return bitmapTemplate ? bitmapTemplate->OpenDocumentFile(path, true) : nullptr;
 }
 
-void CMainFrame::TraceBitmapFile(const QString& path, bool hide)
+bool CMainFrame::TraceBitmapFile(const QString& path, bool hide)
 {
     m_pTracingBitmapDoc = nullptr;
     CDocument* opened = OpenBitmapDocument(path);
@@ -78,8 +78,11 @@ void CMainFrame::TraceBitmapFile(const QString& path, bool hide)
     // as it was opened.
     if (!m_pTracingBitmapDoc)
         m_pTracingBitmapDoc = opened;
-    if (m_pTracingBitmapDoc && m_traceRunner)
+    if (!m_pTracingBitmapDoc)
+        return false;
+    if (m_traceRunner)
         m_traceRunner(*m_pTracingBitmapDoc, hide);
+    return true;
 }
 
 CDocument* CMainFrame::OpenDocumentByExtension(const QString& path)

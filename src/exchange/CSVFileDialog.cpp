@@ -1,7 +1,8 @@
 #include "exchange/CSVFileDialog.h"
 
+#include "exchange/ImportBMPFileDialog.h"
+
 #include <QCheckBox>
-#include <QGridLayout>
 
 CCSVFileDialog::CCSVFileDialog(bool openFileDialog, const QString& defaultExt, const QString& fileName,
                                const QString& filter, QWidget* parent)
@@ -18,12 +19,7 @@ CCSVFileDialog::CCSVFileDialog(bool openFileDialog, const QString& defaultExt, c
     if (!filters.isEmpty())
         setNameFilters(filters);
 
-    m_saveWidthsBox = new QCheckBox(QStringLiteral("文字幅を保存(&W)"), this);
-    m_saveWidthsBox->setObjectName(QStringLiteral("saveWidthsBox"));
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addWidget(m_saveWidthsBox, grid->rowCount(), 0, 1, grid->columnCount());
-    else if (layout())
-        layout()->addWidget(m_saveWidthsBox);
+    m_saveWidthsBox = AddFileDialogCheckBox(*this, QStringLiteral("文字幅を保存(&W)"), QStringLiteral("saveWidthsBox"));
     connect(m_saveWidthsBox, &QCheckBox::clicked, this, [this](bool checked) { m_bSaveWidths = checked; });
 }
 

@@ -187,6 +187,32 @@ public:
     // Appends the character's outline in that installed face, one em tall,
     // to the glyph as the selection; false (the default) when it cannot.
     virtual bool InsertInstalledFontOutline(CKivrelDoc& document, int glyph, const QString& faceName, uint32_t code);
+
+    // ---- Glyph files of the File menu's import and export commands ----
+    // Each dialog answers false (the default: cancelled) or the chosen path
+    // with its check box: write the advance width, trace the bitmap at once,
+    // include sub-folders.
+    virtual bool AskCsvExportPath(QString& path, bool& saveWidths);
+    virtual bool AskCsvImportPath(QString& path);
+    virtual bool AskEmfImportPath(QString& path);
+    virtual bool AskBitmapImportPath(QString& path, bool& autoTrace);
+    virtual bool AskImportFolder(QString& folder, bool& includeSubfolders);
+    // The glyph CSV file: writing shows its own errors; reading appends to
+    // `destination` (which must end with a closed contour), sets the advance
+    // when the file gives one and shows its errors with `showMessages`.
+    // False (the default) when nothing was written or read.
+    virtual bool WriteGlyphCsv(const QString& path, const std::vector<CGlyphPoint>& outline, int advanceWidth);
+    virtual bool ReadGlyphCsv(const QString& path, std::vector<CGlyphPoint>& destination, int& advanceWidth,
+                              bool showMessages);
+    // Bitmap files through the main frame: traced into the active glyph
+    // window's glyph, or opened in a bitmap window. False (the default)
+    // when the image could not be opened.
+    virtual bool TraceBitmapFile(const QString& path);
+    virtual bool OpenBitmapFile(const QString& path);
+    // Hands the glyph to the export plug-in of that index in the
+    // application's list; nothing (the default) when there is no such
+    // plug-in or it can't be run.
+    virtual void RunExportPlugIn(CKivrelDoc& document, uint16_t glyph, int plugInIndex);
 };
 
 // The windows in force: the application's, or the quiet default.

@@ -61,6 +61,8 @@
 #include <optional>
 #include <vector>
 
+class FolderImportReport; // model/FolderImportNames.h
+
 class CKivrelDoc : public CDocument {
     Q_OBJECT
 public:
@@ -654,6 +656,32 @@ public:
     void OnImportSvg();
     void OnExportSvg();
     void AddSvgCommands();
+
+    // ---- Glyph files: CSV, metafiles, bitmaps and folders (KivrelDoc_GlyphFiles.cpp) ----
+    // Writes the active view's glyph as a glyph CSV file, with its advance
+    // width when asked; errors are shown.
+    void ExportGlyphCsv(const QString& path, bool writeAdvance);
+    // Appends the file's contours to the active view's glyph as the new
+    // selection, with the file's advance width unless the glyph has a fixed
+    // width, and records one undo step. False, glyph and history untouched,
+    // when nothing could be read (told only with `showMessages`).
+    bool ImportGlyphCsv(const QString& path, bool showMessages);
+    // The same for an enhanced, Windows or placeable metafile, scaled to the
+    // em; the advance width stays. Says nothing when it fails.
+    bool ImportEmfFile(const QString& path);
+    // The appending shared by the two imports.
+    void AppendImportedContours(CGlyphViewLink& view, const std::vector<CGlyphPoint>& points, bool resetTool);
+    void OnExportCsv();
+    void OnImportCsv();
+    void OnImportEmf();
+    void OnImportBitmap();
+    void OnImportFolder();
+    // Imports every suitable file of the folder into the glyph its name
+    // names and shows the report.
+    void ImportFolder(const QString& folder, bool includeSubfolders);
+    // One file of the folder import, of the kind its pattern gives.
+    void ImportFolderFile(const QString& file, int kind, FolderImportReport& report);
+    void AddGlyphFileCommands();
 
     // ---- Font file check (KivrelDoc_FileCheck.cpp) ----
     // The command: reads every glyph of the saved file again, compares its

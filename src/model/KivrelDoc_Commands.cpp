@@ -98,6 +98,7 @@ void CKivrelDoc::AddDocumentCommands()
     AddFileCommands();
     AddFileCheckCommand();
     AddSvgCommands();
+    AddGlyphFileCommands();
     AddEditCommands();
     AddFilterCommands();
     AddPointCommands();

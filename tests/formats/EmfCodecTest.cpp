@@ -27,6 +27,15 @@ Outline TwoContours()
     };
 }
 
+// The walk's whole coordinates, as the test fixtures' small ones fit 16 bits.
+Outline Narrow(const std::vector<MetafilePoint>& points)
+{
+    Outline result;
+    for (const MetafilePoint& p : points)
+        result.emplace_back(int(p.x), int(p.y), p.flags);
+    return result;
+}
+
 Outline StructureOf(const Outline& outline)
 {
     Outline result;
@@ -60,9 +69,13 @@ TEST(EmfWriter, ContoursReadBackAsWrittenWithTheClosingCurve)
     const Outline source = TwoContours();
     const QByteArray emf = WriteOutlineEmf(source, 880, 120);
     ASSERT_FALSE(emf.isEmpty());
-    Outline raw;
+    std::vector<MetafilePoint> raw;
     ASSERT_TRUE(ReadEmfContours(BytesOf(emf), raw));
-    EXPECT_EQ(StructureOf(raw), StructureOf(source));
+    // The walk keeps y downwards; the metafile's mapping has it upwards.
+    Outline flipped = source;
+    for (CGlyphPoint& p : flipped)
+        p.y = int16_t(-p.y);
+    EXPECT_EQ(StructureOf(Narrow(raw)), StructureOf(flipped));
 }
 
 TEST(EmfWriter, SizesAndCountsInTheHeaderMatchTheRecords)
@@ -124,10 +137,10 @@ TEST(EmfReader, PolylineEndingOnItsStartClosesWithoutRepeatingIt)
     const QByteArray emf = MakeEmf({{EmfRecord::Polyline16,
                                      {0, 0, 0, 0, 4, Pack16(0, 0), Pack16(100, 0), Pack16(100, 100), Pack16(0, 0)}},
                                     {EmfRecord::Eof, {0, 16, 20}}});
-    Outline raw;
+    std::vector<MetafilePoint> raw;
     ASSERT_TRUE(ReadEmfContours(BytesOf(emf), raw));
     const Outline expected {{0, 0, 0x0101}, {100, 0, 1}, {100, 100, 0x0201}};
-    EXPECT_EQ(raw, expected);
+    EXPECT_EQ(Narrow(raw), expected);
 }
 
 TEST(EmfReader, DrawingWithoutHeightOrHeaderIsRefused)
@@ -159,10 +172,12 @@ TEST(EmfReader, CountsThatLieAboutTheRecordAreNotRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray emf = MakeEmf({{c.type, c.body}, {EmfRecord::Rectangle, {0, 0, 100, 200}}});
-        Outline raw;
-        ASSERT_TRUE(ReadEmfContours(BytesOf(emf), raw));
-        // The walk stops at the lying record: nothing of it or after it.
-        EXPECT_TRUE(raw.empty());
+        std::vector<MetafilePoint> raw;
+        EXPECT_FALSE(ReadEmfContours(BytesOf(emf), raw));
+        // A record that lies about its size fails the whole conversion.
+        Outline outline;
+        EXPECT_FALSE(ConvertEmfToOutline(BytesOf(emf), 880, 120, 0, outline));
+        EXPECT_TRUE(outline.empty());
     }
 }
 
@@ -175,12 +190,12 @@ TEST(EmfReader, EveryTruncationOfAMetafileIsReadSafely)
         for (const CGlyphPoint& p : outline)
             ASSERT_TRUE(p.y >= -120 && p.y <= 880) << size;
     }
-    // A record size beyond the data ends the walk.
+    // A record size beyond the data fails the walk.
     QByteArray lying = emf;
     lying[164 + 4] = char(0xF0);
-    Outline raw;
-    EXPECT_TRUE(ReadEmfContours(BytesOf(lying), raw));
-    EXPECT_TRUE(raw.empty());
+    lying[164 + 6] = char(0x01);
+    std::vector<MetafilePoint> raw;
+    EXPECT_FALSE(ReadEmfContours(BytesOf(lying), raw));
 }
 
 // The coordinates of the SVG's paths in order; a path that goes on where the

@@ -1,0 +1,243 @@
+// The File menu's glyph imports and exports: glyph CSV files, metafiles,
+// bitmap images and whole folders, each into the glyph of the active editing
+// window. The dialogs, the CSV file and the bitmap windows belong to the
+// wings and the main frame, reached through the document windows; metafiles
+// are read here from their bytes.
+
+#include "formats/EmfReader.h"
+#include "formats/LittleEndian.h"
+#include "geometry/ContourDirection.h"
+#include "geometry/OutlineCleanup.h"
+#include "model/DocumentWindows.h"
+#include "model/FolderImportNames.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/DiskFile.h"
+#include "platform/FolderHelpers.h"
+#include "platform/MessageService.h"
+#include "platform/Settings.h"
+#include "platform/WaitCursor.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+constexpr unsigned ID_IMPORT_BITMAP = 32863;
+constexpr unsigned ID_IMPORT_EMF = 32871;
+constexpr unsigned ID_EXPORT_CSV = 32878;
+constexpr unsigned ID_IMPORT_CSV = 32879;
+constexpr unsigned ID_IMPORT_FOLDER = 33154;
+
+// A metafile larger than this is no drawing of one glyph.
+constexpr uint64_t kMaxMetafileSize = 256ull << 20;
+
+enum class FileKind { Csv, Bitmap, Metafile, Svg };
+
+struct FolderPattern {
+    const char* pattern;
+    FileKind kind;
+};
+
+// Searched in this order, one search per pattern.
+constexpr FolderPattern kFolderPatterns[] = {
+    {"*.csv", FileKind::Csv},     {"*.bmp", FileKind::Bitmap}, {"*.jpeg", FileKind::Bitmap},
+    {"*.jpg", FileKind::Bitmap},  {"*.jpe", FileKind::Bitmap}, {"*.png", FileKind::Bitmap},
+    {"*.emf", FileKind::Metafile}, {"*.svg", FileKind::Svg},
+};
+
+std::optional<QByteArray> ReadWholeFile(const QString& path)
+{
+    DiskFile file;
+    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone))
+        return std::nullopt;
+    try {
+        const uint64_t length = file.GetLength();
+        if (length > kMaxMetafileSize)
+            return std::nullopt;
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        if (file.Read(bytes.data(), uint32_t(length)) != length)
+            return std::nullopt;
+        return bytes;
+    } catch (const FileException&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void CKivrelDoc::AddGlyphFileCommands()
+{
+    OnCommand(ID_EXPORT_CSV, [this] { OnExportCsv(); });
+    OnCommand(ID_IMPORT_CSV, [this] { OnImportCsv(); });
+    OnCommand(ID_IMPORT_EMF, [this] { OnImportEmf(); });
+    OnCommand(ID_IMPORT_BITMAP, [this] { OnImportBitmap(); });
+    OnCommand(ID_IMPORT_FOLDER, [this] { OnImportFolder(); });
+}
+
+void CKivrelDoc::OnExportCsv()
+{
+    QString path;
+    bool saveWidths = false;
+    if (KvDocumentWindows().AskCsvExportPath(path, saveWidths))
+        ExportGlyphCsv(path, saveWidths);
+}
+
+void CKivrelDoc::OnImportCsv()
+{
+    QString path;
+    if (KvDocumentWindows().AskCsvImportPath(path))
+        ImportGlyphCsv(path, true);
+}
+
+void CKivrelDoc::OnImportEmf()
+{
+    QString path;
+    if (KvDocumentWindows().AskEmfImportPath(path))
+        ImportEmfFile(path);
+}
+
+void CKivrelDoc::OnImportBitmap()
+{
+    const QString section = QStringLiteral("Settings"), name = QStringLiteral("ImportBMPAuto");
+    uint32_t remembered = 0;
+    ReadSettingDword(section, name, remembered);
+    bool autoTrace = remembered != 0;
+    QString path;
+    if (!KvDocumentWindows().AskBitmapImportPath(path, autoTrace))
+        return;
+    if (autoTrace)
+        KvDocumentWindows().TraceBitmapFile(path);
+    else
+        KvDocumentWindows().OpenBitmapFile(path);
+    WriteSettingDword(section, name, autoTrace ? 1u : 0u);
+}
+
+void CKivrelDoc::OnImportFolder()
+{
+    QString folder;
+    bool includeSubfolders = false;
+    if (KvDocumentWindows().AskImportFolder(folder, includeSubfolders))
+        ImportFolder(folder, includeSubfolders);
+}
+
+void CKivrelDoc::ExportGlyphCsv(const QString& path, bool writeAdvance)
+{
+    CGlyphViewLink* view = GetActiveEditView();
+    if (!view || !IsValidGlyph(view->GetShownGlyph()))
+        return;
+    const uint16_t glyph = uint16_t(view->GetShownGlyph());
+    CWaitCursor wait;
+    KvDocumentWindows().WriteGlyphCsv(path, m_CharData[glyph].m_Outline, writeAdvance ? GetAdvanceWidth(glyph) : -1);
+}
+
+bool CKivrelDoc::ImportGlyphCsv(const QString& path, bool showMessages)
+{
+    CGlyphViewLink* view = GetActiveEditView();
+    if (!view || !IsValidGlyph(view->GetShownGlyph()))
+        return false;
+    const int glyph = view->GetShownGlyph();
+    CCharData& record = m_CharData[size_t(glyph)];
+    CWaitCursor wait;
+    // Read into a copy: a file that fails leaves the glyph as it was.
+    std::vector<CGlyphPoint> outline = record.m_Outline;
+    int advance = -1;
+    if (!KvDocumentWindows().ReadGlyphCsv(path, outline, advance, showMessages))
+        return false;
+    if (advance >= 0 && (record.m_Flags & CharFlag::FixedWidth) == 0) {
+        record.m_AdvanceWidth = uint16_t(advance);
+        SetAdvanceWidth(uint16_t(glyph), uint16_t(advance));
+    }
+    const std::vector<CGlyphPoint> added(outline.begin() + std::ptrdiff_t(record.m_Outline.size()), outline.end());
+    AppendImportedContours(*view, added, true);
+    return true;
+}
+
+bool CKivrelDoc::ImportEmfFile(const QString& path)
+{
+    CGlyphViewLink* view = GetActiveEditView();
+    if (!view || !IsValidGlyph(view->GetShownGlyph()))
+        return false;
+    const int glyph = view->GetShownGlyph();
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    std::vector<CGlyphPoint> points;
+    if (!bytes
+        || !ConvertEmfToOutline(BytesOf(*bytes), m_Ascent, m_Descent, GetAdvanceWidth(uint16_t(glyph)), points))
+        return false;
+    MarkSmoothPoints(points);
+    FixContourDirections(points);
+    AppendImportedContours(*view, points, false);
+    return true;
+}
+
+void CKivrelDoc::AppendImportedContours(CGlyphViewLink& view, const std::vector<CGlyphPoint>& points, bool resetTool)
+{
+    const int glyph = view.GetShownGlyph();
+    CCharData& record = m_CharData[size_t(glyph)];
+    for (CGlyphPoint& point : record.m_Outline)
+        point.flags &= ~PointFlag::Selected;
+    for (const CGlyphPoint& point : points)
+        record.m_Outline.emplace_back(point.x, point.y, point.flags | PointFlag::Selected);
+    view.UpdatePointSelection(true);
+    ClearCutOutline(glyph);
+    if (resetTool) {
+        record.m_Tool = GlyphTool::Select;
+        record.m_bStartNewContour = 1;
+    }
+    record.m_bModified = 1;
+    SetModifiedFlag(true);
+    SaveUndo(glyph);
+    view.RefreshGlyphView();
+    RefreshActivePointTable();
+    if (m_Settings.bAutoOnRetouchRotate)
+        OnRotateSlant(view);
+}
+
+void CKivrelDoc::ImportFolder(const QString& folder, bool includeSubfolders)
+{
+    FolderImportReport report;
+    for (const FolderPattern& pattern : kFolderPatterns) {
+        QStringList files;
+        FindFilesRecursive(folder, QString::fromLatin1(pattern.pattern), includeSubfolders, files);
+        for (const QString& file : files)
+            ImportFolderFile(file, int(pattern.kind), report);
+    }
+    KvMessageBox(report.Message(), MB_OK);
+}
+
+void CKivrelDoc::ImportFolderFile(const QString& file, int kind, FolderImportReport& report)
+{
+    using Kind = FolderImportTarget::Kind;
+    const QString baseName = QFileInfo(file).completeBaseName();
+    const FolderImportTarget target = ParseFolderImportName(baseName);
+    if (target.kind == Kind::Skip)
+        return;
+    if (target.kind == Kind::NameError) {
+        report.AddNameError(baseName);
+        return;
+    }
+    const bool byIndex = target.kind == Kind::GlyphIndex;
+    if ((!byIndex && target.code == 0) || (byIndex && target.code == 0xFFFF))
+        return;
+    const GlyphShowRequest request {0, target.code, byIndex ? CodeKind::Cid : CodeKind::Unicode, 0,
+                                    byIndex ? uint16_t(target.code) : uint16_t(0xFFFF)};
+    if (!ShowGlyph(request)) {
+        // A glyph index has no Unicode code to name.
+        report.AddCannotCreate(byIndex ? 0 : target.code);
+        return;
+    }
+    bool imported = false;
+    switch (FileKind(kind)) {
+    case FileKind::Csv: imported = ImportGlyphCsv(file, false); break;
+    case FileKind::Bitmap: imported = KvDocumentWindows().TraceBitmapFile(file); break;
+    case FileKind::Metafile: imported = ImportEmfFile(file); break;
+    case FileKind::Svg: imported = ImportSvgFile(file, false); break;
+    }
+    ClearPointSelection();
+    // A file that could not be imported is named, not counted as done.
+    if (imported)
+        report.CountImported();
+    else
+        report.AddReadFailure(QFileInfo(file).fileName());
+}
