@@ -64,7 +64,6 @@ public:
     std::optional<QString> ChooseNameGlyphFont(const QString& text, const QString& faceName) override;
     bool InsertInstalledFontOutline(CKivrelDoc& document, int glyph, const QString& faceName, uint32_t code) override;
 
-
     // Glyph files of the import and export commands (AppDocumentWindows_GlyphFiles.cpp):
     // the exchange wing's dialogs and CSV file, the main frame's bitmap windows.
     bool AskCsvExportPath(QString& path, bool& saveWidths) override;
