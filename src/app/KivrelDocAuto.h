@@ -109,6 +109,10 @@ public:
     Q_INVOKABLE void NormalizePathDirection();
     // Traces an image file into the glyph.
     Q_INVOKABLE void ImportBMPFile(const QString& path);
+    // Reads a glyph CSV file into the glyph, quietly; writes the glyph to
+    // one, with its advance width when asked.
+    Q_INVOKABLE void ImportCSVFile(const QString& path);
+    Q_INVOKABLE void ExportCSVFile(const QString& path, bool withWidth);
     // Appends a character of an installed font to the glyph.
     Q_INVOKABLE void PasteFont(const QString& faceName, int type, double code);
 

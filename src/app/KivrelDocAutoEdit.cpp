@@ -73,6 +73,18 @@ void CKivrelDocAuto::ImportBMPFile(const QString& path)
         frame->TraceBitmapFile(path, false);
 }
 
+void CKivrelDocAuto::ImportCSVFile(const QString& path)
+{
+    if (FindActiveGlyph().record)
+        m_document->ImportGlyphCsv(path, false);
+}
+
+void CKivrelDocAuto::ExportCSVFile(const QString& path, bool withWidth)
+{
+    if (FindActiveGlyph().record)
+        m_document->ExportGlyphCsv(path, withWidth);
+}
+
 void CKivrelDocAuto::PasteFont(const QString& faceName, int type, double code)
 {
     const ActiveGlyph active = FindClosedGlyph(true);

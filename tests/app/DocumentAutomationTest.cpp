@@ -389,3 +389,26 @@ TEST_F(DocumentAutomation, OutlinesComeFromAnImageAndFromAnInstalledFont)
     settle();
     EXPECT_GT(doc->m_CharData[doc->GetGlyphIndex(0x20, 0, 3, 0)].m_Outline.size(), size_t(2 * pasted));
 }
+
+TEST_F(DocumentAutomation, GlyphCsvFilesGoOutAndComeBack)
+{
+    CKivrelDoc* doc = openShowing(0x3042);
+    ASSERT_NE(doc, nullptr);
+    const std::vector<CGlyphPoint> before = outline(*doc);
+    ASSERT_FALSE(before.empty());
+    const QString csv = m_dir.filePath("a.csv");
+    ASSERT_EQ(errorNumber("doc.ExportCSVFile('" + csv + "', true)"), 0);
+    ASSERT_TRUE(QFile::exists(csv));
+    // Into an emptied glyph, the file gives the same contours back.
+    evaluate("doc.SelectAll(); doc.Delete();");
+    ASSERT_TRUE(outline(*doc).empty());
+    ASSERT_EQ(errorNumber("doc.ImportCSVFile('" + csv + "')"), 0);
+    const std::vector<CGlyphPoint>& after = outline(*doc);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i].x == before[i].x && after[i].y == before[i].y) << i;
+    // A file that is not there is no error and says nothing: the glyph stays.
+    ASSERT_EQ(errorNumber("doc.ImportCSVFile('" + m_dir.filePath("missing.csv") + "')"), 0);
+    EXPECT_EQ(outline(*doc).size(), before.size());
+    EXPECT_TRUE(recorder().empty());
+}
