@@ -46,18 +46,6 @@ bool IsBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
 }
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // One number the way the C library's scanf reads it at `pos`: leading white
 // space, an optional sign, for base 16 an optional "0x", then digits; nullopt
 // without a digit.
@@ -69,12 +57,12 @@ std::optional<uint32_t> ScanNumber(const QString& text, qsizetype& pos, int base
     if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-'))
         negative = text[pos++] == u'-';
     if (base == 16 && pos + 1 < text.size() && text[pos] == u'0' && (text[pos + 1] == u'x' || text[pos + 1] == u'X')
-        && pos + 2 < text.size() && HexDigit(text[pos + 2]) >= 0)
+        && pos + 2 < text.size() && HexDigitValue(text[pos + 2].unicode()) >= 0)
         pos += 2;
     uint64_t value = 0;
     bool any = false;
     for (; pos < text.size(); ++pos) {
-        const int digit = HexDigit(text[pos]);
+        const int digit = HexDigitValue(text[pos].unicode());
         if (digit < 0 || digit >= base)
             break;
         value = (value * uint64_t(base) + uint64_t(digit)) & 0xFFFFFFFFu;

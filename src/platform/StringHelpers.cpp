@@ -9,21 +9,10 @@ namespace {
 // long conversion it stands in for.
 constexpr uint32_t kMaxReferenceValue = 0x7FFFFFFF;
 
-int hexDigitValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 int digitValue(char16_t c, int base)
 {
     if (base == 16)
-        return hexDigitValue(c);
+        return HexDigitValue(c);
     return c >= u'0' && c <= u'9' ? c - u'0' : -1;
 }
 
@@ -59,6 +48,17 @@ std::optional<uint16_t> readRtfUnicode(QByteArrayView text, qsizetype& i)
 
 } // namespace
 
+int HexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
 int ParseNumericCharRef(const QString& text, int& pos, uint32_t& value)
 {
     const int n = static_cast<int>(text.size());
@@ -93,7 +93,7 @@ QByteArray HexTextToBytes(QByteArrayView text)
     for (const char c : text) {
         if (c == '\r' || c == '\n')
             continue;
-        const int nibble = hexDigitValue(static_cast<unsigned char>(c));
+        const int nibble = HexDigitValue(static_cast<unsigned char>(c));
         if (nibble < 0)
             break;
         if (high < 0) {
@@ -119,10 +119,10 @@ int DecodeRtfEscapes(QByteArrayView fragment, QByteArray& decoded)
             continue;
         }
         const char escape = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (escape == '\'' && i + 3 < text.size() && hexDigitValue(static_cast<unsigned char>(text[i + 2])) >= 0
-            && hexDigitValue(static_cast<unsigned char>(text[i + 3])) >= 0) {
-            decoded.append(static_cast<char>(hexDigitValue(static_cast<unsigned char>(text[i + 2])) << 4
-                                             | hexDigitValue(static_cast<unsigned char>(text[i + 3]))));
+        if (escape == '\'' && i + 3 < text.size() && HexDigitValue(static_cast<unsigned char>(text[i + 2])) >= 0
+            && HexDigitValue(static_cast<unsigned char>(text[i + 3])) >= 0) {
+            decoded.append(static_cast<char>(HexDigitValue(static_cast<unsigned char>(text[i + 2])) << 4
+                                             | HexDigitValue(static_cast<unsigned char>(text[i + 3]))));
             i += 4;
             continue;
         }
@@ -218,5 +218,5 @@ bool IsDecimalString(const QString& text)
 
 bool IsHexString(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return hexDigitValue(c.unicode()) >= 0; });
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return HexDigitValue(c.unicode()) >= 0; });
 }

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// The value of a hexadecimal digit (either case); -1 for anything else.
+int HexDigitValue(char16_t c);
+
 // Parses "&#digits" or "&#xhexdigits" at pos (the index of the "&"). On
 // success returns 1, stores the value and moves pos to the closing ";" when
 // one follows the digits, else to the last digit; otherwise returns 0 and
