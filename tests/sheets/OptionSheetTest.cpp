@@ -128,6 +128,47 @@ TEST_F(OptionSheetTest, ApplyingWithoutChangesWritesOnlyTheAlwaysWrittenValues)
     EXPECT_TRUE(MessageRecorder::instance().empty());
 }
 
+TEST_F(OptionSheetTest, EveryValueShowsItsDefaultAndIsKeptUnderItsName)
+{
+    struct Check {
+        const char* name;
+        int defaultValue;
+    };
+    const Check checks[] = {
+        {"bSnapToGrid", 1}, {"bAdjustGrid", 1}, {"bEnableInternalClickSelRect", 1}, {"bPaletteToolContinue", 0},
+        {"bEnableDragContourLine", 1}, {"bEnableClickSelectLine", 1}, {"bAutoOnRetouchRotate", 0},
+        {"bDrawCoordinateValue", 0}, {"bDispSelectLineBold", 1}, {"bDispSelectPointBold", 1},
+        {"bDispTmplFontWhenNoPoint", 0}, {"bDispFill", 0}, {"bDispPointText", 0}, {"bDispPointMark", 1},
+        {"bDispConectLine", 0}, {"bDispScale", 1}, {"bDispGridLine", 0}, {"bDispTemplateFont", 0},
+        {"bDrawContourStartMark", 1}, {"bDispGlyphBoundingBox", 0}, {"bSaveRegBoundingBoxOffset", 0},
+    };
+    const Check spins[] = {{"nGridSize", 4}, {"nViewGridSizeMin", 8}};
+    const Check combos[] = {{"nPointDblClkMode", 1}, {"nContourDblClkMode", 1}};
+    CKivrelDoc doc;
+    OpenDocument(doc, 1000);
+    RunSheet(doc, [&](COptionSheet& sheet) {
+        for (const Check& c : checks) {
+            EXPECT_EQ(sheet.checkBox(c.name)->isChecked(), c.defaultValue != 0) << c.name;
+            sheet.checkBox(c.name)->setChecked(c.defaultValue == 0);
+        }
+        for (const Check& c : spins) {
+            EXPECT_EQ(sheet.spinBox(c.name)->value(), c.defaultValue) << c.name;
+            sheet.spinBox(c.name)->setValue(c.defaultValue + 1);
+        }
+        for (const Check& c : combos) {
+            EXPECT_EQ(sheet.comboBox(c.name)->currentIndex(), c.defaultValue) << c.name;
+            sheet.comboBox(c.name)->setCurrentIndex(2);
+        }
+        Press(sheet, QDialogButtonBox::Ok);
+    });
+    for (const Check& c : checks)
+        EXPECT_EQ(WrittenDword(c.name), c.defaultValue == 0 ? 1 : 0) << c.name;
+    for (const Check& c : spins)
+        EXPECT_EQ(WrittenDword(c.name), c.defaultValue + 1) << c.name;
+    for (const Check& c : combos)
+        EXPECT_EQ(WrittenDword(c.name), 2) << c.name;
+}
+
 TEST_F(OptionSheetTest, ApplyIsEnabledByAChangeAndSpentByApplying)
 {
     CKivrelDoc doc;
