@@ -5,15 +5,21 @@
 
 #include "app/CopyChannel.h"
 #include "app/RunningCopyRecord.h"
+#include "app/SelectSynchroDlg.h"
+#include "app/SyncChoice.h"
+#include "platform/DocumentShell.h"
+#include "platform/ModalRunner.h"
 #include "platform/CommandIds.h"
 #include "platform/Messages.h"
 
+#include "common/MainWindowFixture.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -186,6 +192,55 @@ TEST_F(RunningCopies, ExitAllReachesEveryRunningCopy)
     EXPECT_TRUE(second.waitForExit());
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(second.exitCode(), 0);
+}
+
+// This test program as copy A, with its main window published and listening,
+// and a real copy B holding another copy of the same font.
+class SynchronisedCopies : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(m_app->m_record.Create());
+        ASSERT_TRUE(m_app->m_channel.Listen());
+        m_app->PublishMainWindow(uint32_t(QCoreApplication::applicationPid()));
+    }
+    void TearDown() override
+    {
+        ModalRunner<CSelectSynchroDlg>::Install(nullptr);
+        KvDocumentShell().state.syncCopies.clear();
+        m_app->m_channel.Close();
+        m_app->m_record.Release();
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_F(SynchronisedCopies, ARealCopyIsListedByItsFontAndDroppedWhenItIsGone)
+{
+    const QString fontB = m_dir.filePath(QStringLiteral("b-aj1-small.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), fontB));
+    KivrelProcess copyB({fontB});
+    ASSERT_TRUE(copyB.started());
+    ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(CRunningCopyRecord::CanonicalPath(fontB)) != 0; }, kStartMs));
+    const uint32_t b = uint32_t(copyB.pid());
+
+    // Copy B answers the window query with its title, cut before " - Kivrel".
+    QStringList listed;
+    ModalRunner<CSelectSynchroDlg>::Install([&listed](CSelectSynchroDlg& dialog) {
+        for (int i = 0; i < dialog.list()->count(); ++i) {
+            listed << dialog.list()->item(i)->text();
+            dialog.list()->item(i)->setCheckState(Qt::Checked);
+        }
+        return int(QDialog::Accepted);
+    });
+    ChooseSyncWindows(&main(), SyncTarget::Copies);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.front(), QStringLiteral("キブレル試験小 [%1]").arg(CRunningCopyRecord::CanonicalPath(fontB)));
+    EXPECT_EQ(KvDocumentShell().state.syncCopies, (std::vector<uint32_t>{b}));
+
+    copyB.kill();
+    EXPECT_EQ(PruneSyncLists(), (std::vector<uint32_t>{b}));
+    EXPECT_TRUE(KvDocumentShell().state.syncCopies.empty());
 }
 
 } // namespace
