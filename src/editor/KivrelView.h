@@ -243,7 +243,10 @@ public:
     // The layers drawn by the reference-layer, metric-line and drag-feedback
     // painters.
     void DrawWallpaper(QPainter& painter);
+    // (KivrelView_Template.cpp) The template font's glyph of the shown
+    // character, filled by winding in the layer's colour.
     void DrawTemplateGlyph(QPainter& painter, const QColor& colour);
+    const std::vector<CGlyphPoint>& TemplateOutline();
     void DrawGrid(QPainter& painter);
     void DrawGuideLines(QPainter& painter);
     void DrawMetricLines(QPainter& painter);
@@ -307,6 +310,9 @@ public:
     bool OnOtherButtons(QMouseEvent* event, const MouseInput& in);
     // The last right press closed the contour being drawn: its menu is not shown.
     bool m_bRightPressTaken = false;
+    // The template glyph last read, and for which face, character and em.
+    std::vector<CGlyphPoint> m_TemplateOutline;
+    QString m_TemplateOutlineKey;
     // The view tools' drag feedback; true when a view tool is dragging.
     bool DrawViewToolFeedback(QPainter& painter);
     void AddViewMenuCommands();

@@ -153,4 +153,3 @@ QImage CKivrelView::RenderFrame()
 // ---- Layers whose painters belong to the reference layers, the metric lines
 // and the drag feedback; each is called in its place above.
 
-void CKivrelView::DrawTemplateGlyph(QPainter&, const QColor&) {}
