@@ -4,6 +4,7 @@
 // undo step per stroke, and the view's geometry, cursors and menus.
 
 #include "common/MainWindowFixture.h"
+#include "BitmapRows.h"
 
 #include "app/ChildFrameBmp.h"
 #include "app/MeterStatusBar.h"
@@ -38,19 +39,6 @@ CDib WhiteLike(const CDib& image, int width = 0, int height = 0)
     raster.SetWhite(true);
     raster.Rectangle({0, 0}, {white.Width(), white.Height()}, 1, ShapeFill::White);
     return white;
-}
-
-std::vector<std::string> Rows(const CDib& image)
-{
-    std::vector<std::string> rows;
-    const bool zeroDark = image.IsIndexZeroDark();
-    for (int y = 0; y < image.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < image.Width(); ++x)
-            row += image.IsBlack(x, y, zeroDark) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 class BitmapPaintView : public MainWindowTest {

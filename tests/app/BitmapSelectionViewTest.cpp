@@ -5,6 +5,7 @@
 // clipboard commands of the document float and lift selections.
 
 #include "common/MainWindowFixture.h"
+#include "BitmapRows.h"
 
 #include "app/ChildFrameBmp.h"
 #include "bitmap/BitmapTextEdit.h"
@@ -41,19 +42,6 @@ enum : unsigned {
     FreeFormTool = 32939, RectTool = 32940, EraserTool = 32941, FlipRotate = 32962, ExpandShear = 32963,
     CanvasSize = 32965, Opaque = 32967, Undo = 57643, Cut = 57635, Copy = 57634, SelectAll = 57642,
 };
-
-std::vector<std::string> Rows(const CDib& image)
-{
-    std::vector<std::string> rows;
-    const bool zeroDark = image.IsIndexZeroDark();
-    for (int y = 0; y < image.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < image.Width(); ++x)
-            row += image.IsBlack(x, y, zeroDark) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 int64_t CountBlackPixels(const CDib& image)
 {
