@@ -19,7 +19,7 @@ int CKivrelView::GetSelectToolCursor(QPoint cursor, bool rotateBox)
     const CCharData* record = ShownRecord();
     const CKivrelDoc* doc = GetKivrelDoc();
     if (!record || !doc)
-        return SelectCursorId::Arrow;
+        return HandleCode::None;
     const SelectToolCursor result = ::GetSelectToolCursor(*record, ViewScale::OnScreen(m_geom.zoom), cursor,
                                                           rotateBox, doc->m_Settings.bEnableInternalClickSelRect != 0);
     if (result.handleType)

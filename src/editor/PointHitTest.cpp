@@ -57,16 +57,16 @@ std::optional<SelectToolCursor> sizeHandle(const SelectionBox& s, const HandleSi
     const int dx = z.distanceXY.a, dy = z.distanceXY.b;
     std::vector<HandleSpot> spots;
     if (s.wide() && s.high()) {
-        spots.insert(spots.end(), {{s.L - dx, s.B - dy, 7, SelectCursorId::SizeNESW},
-                                   {s.R + dx, s.T + dy, 3, SelectCursorId::SizeNESW},
-                                   {s.L - dx, s.T + dy, 1, SelectCursorId::SizeNWSE},
-                                   {s.R + dx, s.B - dy, 5, SelectCursorId::SizeNWSE}});
+        spots.insert(spots.end(), {{s.L - dx, s.B - dy, 7, HandleCode::ScaleCornerFalling},
+                                   {s.R + dx, s.T + dy, 3, HandleCode::ScaleCornerFalling},
+                                   {s.L - dx, s.T + dy, 1, HandleCode::ScaleCornerRising},
+                                   {s.R + dx, s.B - dy, 5, HandleCode::ScaleCornerRising}});
     }
     if (s.high()) {
-        spots.insert(spots.end(), {{s.Mx, s.B - dy, 6, SelectCursorId::SizeNS}, {s.Mx, s.T + dy, 2, SelectCursorId::SizeNS}});
+        spots.insert(spots.end(), {{s.Mx, s.B - dy, 6, HandleCode::ScaleVertical}, {s.Mx, s.T + dy, 2, HandleCode::ScaleVertical}});
     }
     if (s.wide()) {
-        spots.insert(spots.end(), {{s.L - dx, s.My, 8, SelectCursorId::SizeWE}, {s.R + dx, s.My, 4, SelectCursorId::SizeWE}});
+        spots.insert(spots.end(), {{s.L - dx, s.My, 8, HandleCode::ScaleHorizontal}, {s.R + dx, s.My, 4, HandleCode::ScaleHorizontal}});
     }
     for (const HandleSpot& spot : spots) {
         if (PtNearHandle(spot.x, spot.y, z.handle, cursor))
@@ -81,14 +81,14 @@ std::optional<SelectToolCursor> iconHandle(const SelectionBox& s, const HandleSi
     const int ox = z.iconOffset.a, oy = z.iconOffset.b;
     const int w = z.iconSize.a / 2, h = z.iconSize.b / 2;
     const HandleSpot spots[] = {
-        {s.L - ox, s.B + h - oy, 7, SelectCursorId::RotateCorner},
-        {ox + s.R - w, s.T + oy, 3, SelectCursorId::RotateCorner},
-        {s.L - ox, s.T + oy, 1, SelectCursorId::RotateCorner},
-        {ox + s.R - w, s.B + h - oy, 5, SelectCursorId::RotateCorner},
-        {s.Mx - z.iconSize.a / 4, s.B + h - oy, 6, SelectCursorId::SkewVertical},
-        {s.Mx - z.iconSize.a / 4, s.T + oy, 2, SelectCursorId::SkewVertical},
-        {s.L - ox, s.My + z.iconSize.b / 4, 8, SelectCursorId::SkewHorizontal},
-        {ox + s.R - w, s.My + z.iconSize.b / 4, 4, SelectCursorId::SkewHorizontal},
+        {s.L - ox, s.B + h - oy, 7, HandleCode::Rotate},
+        {ox + s.R - w, s.T + oy, 3, HandleCode::Rotate},
+        {s.L - ox, s.T + oy, 1, HandleCode::Rotate},
+        {ox + s.R - w, s.B + h - oy, 5, HandleCode::Rotate},
+        {s.Mx - z.iconSize.a / 4, s.B + h - oy, 6, HandleCode::SkewHorizontal},
+        {s.Mx - z.iconSize.a / 4, s.T + oy, 2, HandleCode::SkewHorizontal},
+        {s.L - ox, s.My + z.iconSize.b / 4, 8, HandleCode::SkewVertical},
+        {ox + s.R - w, s.My + z.iconSize.b / 4, 4, HandleCode::SkewVertical},
     };
     for (const HandleSpot& spot : spots) {
         if (PtInHandleRect(spot.x, spot.y, w, h, cursor))
@@ -177,7 +177,7 @@ SelectToolCursor GetSelectToolCursor(const CCharData& glyph, const ViewScale& sc
         const int cx = RoundToFontUnit(glyph.m_TransformCenterX * zoom - z.iconSize.a / 8);
         const int cy = RoundToFontUnit(glyph.m_TransformCenterY * zoom + z.iconSize.b / 8);
         if (PtInHandleRect(cx, cy, z.iconSize.a / 4, z.iconSize.b / 4, cursor))
-            return {SelectCursorId::Centre, std::nullopt};
+            return {HandleCode::Centre, std::nullopt};
     }
     if (std::optional<SelectToolCursor> handle = sizeHandle(s, z, cursor))
         return *handle;
@@ -188,12 +188,12 @@ SelectToolCursor GetSelectToolCursor(const CCharData& glyph, const ViewScale& sc
     if (insideRectMoves) {
         if (cursor.x() >= s.L - z.marker.a && cursor.x() <= s.R + z.marker.a && cursor.y() >= s.B - z.marker.b
             && cursor.y() <= s.T + z.marker.b)
-            return {SelectCursorId::Move, std::nullopt};
+            return {HandleCode::Move, std::nullopt};
     } else if (HitTestCurrentOutline(glyph.m_Outline, 10, cursor.x(), cursor.y(), scale)) {
-        return {SelectCursorId::Move, std::nullopt};
+        return {HandleCode::Move, std::nullopt};
     }
     const PointBox grip{z.handle.a + scaled(scale, 2).a, z.handle.b + scaled(scale, 2).b};
     if (HitTestSelectedPoint(glyph.m_Outline, zoom, cursor, grip) >= 0)
-        return {SelectCursorId::Move, std::nullopt};
-    return {SelectCursorId::Arrow, std::nullopt};
+        return {HandleCode::Move, std::nullopt};
+    return {HandleCode::None, std::nullopt};
 }

@@ -6,6 +6,7 @@
 // Every box is half-open like the platform's point-in-rectangle test: a box
 // of half-size a around p takes p - a .. p + a, not p + a + 1.
 
+#include "editor/SelectionHandles.h"
 #include "geometry/GlyphPoint.h"
 #include "geometry/ViewScale.h"
 #include "model/CharData.h"
@@ -57,23 +58,10 @@ struct HandleSizes {
 // Handle types: 1 top-left, then clockwise to 8 left ("top" being the
 // maximum y).
 struct SelectToolCursor {
-    int cursorId = 333;
+    // A cursor code of HandleCode (editor/SelectionHandles.h).
+    int cursorId = HandleCode::None;
     std::optional<int> handleType;
 };
-
-// Cursor resources the select tool shows.
-namespace SelectCursorId {
-inline constexpr int Arrow = 333;
-inline constexpr int Move = 152;
-inline constexpr int Centre = 144;
-inline constexpr int SizeNESW = 337; // bottom-left and top-right
-inline constexpr int SizeNWSE = 336; // top-left and bottom-right
-inline constexpr int SizeNS = 335;
-inline constexpr int SizeWE = 334;
-inline constexpr int RotateCorner = 157;
-inline constexpr int SkewVertical = 156;
-inline constexpr int SkewHorizontal = 158;
-} // namespace SelectCursorId
 
 // The cursor over the glyph's selection: the transformation centre (with the
 // rotate box), the size handles, the rotate and skew icons (with the rotate

@@ -31,6 +31,10 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", (home.path() + "/xdg-cache").toUtf8());
     qputenv("XDG_RUNTIME_DIR", (home.path() + "/xdg-runtime").toUtf8());
     QDir().mkpath(home.path() + "/xdg-runtime");
+    // Temporary files too, so that tests looking for left-behind files see
+    // only their own program's.
+    qputenv("TMPDIR", (home.path() + "/tmp").toUtf8());
+    QDir().mkpath(home.path() + "/tmp");
     QFile::setPermissions(home.path() + "/xdg-runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QApplication app(argc, argv);

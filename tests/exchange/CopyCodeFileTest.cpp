@@ -115,16 +115,7 @@ TEST(CopyCodeList, BigEndianEqualsLittleEndianEqualsCodePage932AndLeavesNoFile)
 {
     const QString list = QStringLiteral("文字コード=Unicode\r\n845B E0100\r\n3042,30A2\r\n0,1\r\n3044\r\n");
     QTemporaryDir dir;
-    // A temp folder of the test's own, so that other test programs running
-    // beside this one cannot add to it.
-    QTemporaryDir privateTemp;
-    struct RestoreTemp {
-        QByteArray old = qgetenv("TMPDIR");
-        ~RestoreTemp() { old.isNull() ? void(qunsetenv("TMPDIR")) : void(qputenv("TMPDIR", old)); }
-    } restoreTemp;
-    qputenv("TMPDIR", privateTemp.path().toUtf8());
     const QString tempBefore = QDir::tempPath();
-    ASSERT_EQ(tempBefore, privateTemp.path());
     const QStringList before = QDir(tempBefore).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     std::vector<Pair> results[3];
     const QByteArray files[3] = {Utf16(list, true), Utf16(list, false), Sjis(list)};
