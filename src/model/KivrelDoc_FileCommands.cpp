@@ -93,11 +93,8 @@ void CKivrelDoc::OnFileSaveAs()
 
 bool CKivrelDoc::ActiveGlyphContourClosed() const
 {
-    const CGlyphViewLink* view = GetActiveEditView();
-    if (!view || !IsValidGlyph(view->GetShownGlyph()))
-        return true;
-    const std::vector<CGlyphPoint>& outline = m_CharData[size_t(view->GetShownGlyph())].m_Outline;
-    return outline.empty() || outline.back().HasFlag(PointFlag::ContourEnd);
+    // Only a contour still being drawn counts as open.
+    return GetActiveOutlineState() != 2;
 }
 
 FontInfoValues CKivrelDoc::MakeFontInfoValues() const
