@@ -22,7 +22,7 @@
 
 class CFontBitmapDoc;
 class QAbstractScrollArea;
-class CBitmapTextEdit;
+class CTransparentEdit;
 class QMenu;
 class QTimer;
 
@@ -115,7 +115,7 @@ public:
     std::pair<QString, int> GetTextFont() const { return {m_textFont.face, m_textFont.points}; }
     // The edit font at the current zoom.
     QFont EditFont() const;
-    CBitmapTextEdit* textEdit() const;
+    CTransparentEdit* textEdit() const;
     TextFontChoice m_textFont;
     TextBox m_textBox;
     bool m_bTextCapture = false;
@@ -159,7 +159,7 @@ private:
 
     QAbstractScrollArea* m_area = nullptr;
     QImage m_backBuffer;
-    CBitmapTextEdit* m_edit = nullptr;
+    CTransparentEdit* m_edit = nullptr;
 };
 
 // The cursor resource ids of the view: 283 move, 284 fill, 153 pen, 285

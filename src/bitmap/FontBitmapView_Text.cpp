@@ -6,7 +6,7 @@
 #include "bitmap/FontBitmapView.h"
 
 #include "bitmap/FontBitmapDoc.h"
-#include "bitmap/BitmapTextEdit.h"
+#include "bitmap/TransparentEdit.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ enum TextCommand : unsigned { Bold = 32956, Italic = 32957, Underline = 32958 };
 
 void CFontBitmapView::CreateTextEdit()
 {
-    m_edit = new CBitmapTextEdit(canvas());
+    m_edit = new CTransparentEdit(canvas());
     m_edit->setObjectName(QStringLiteral("2"));
     m_edit->setGeometry(0, 0, 100, 100);
     m_edit->hide();
@@ -35,7 +35,7 @@ void CFontBitmapView::CreateTextEdit()
     }
 }
 
-CBitmapTextEdit* CFontBitmapView::textEdit() const
+CTransparentEdit* CFontBitmapView::textEdit() const
 {
     return m_edit;
 }

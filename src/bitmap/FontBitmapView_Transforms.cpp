@@ -5,7 +5,7 @@
 
 #include "bitmap/FontBitmapView.h"
 
-#include "bitmap/BitmapTextEdit.h"
+#include "bitmap/TransparentEdit.h"
 #include "bitmap/BmpExpandShearDlg.h"
 #include "bitmap/BmpRotateDlg.h"
 #include "bitmap/CampusSizeDlg.h"

@@ -8,7 +8,7 @@
 #include "BitmapRows.h"
 
 #include "app/ChildFrameBmp.h"
-#include "bitmap/BitmapTextEdit.h"
+#include "bitmap/TransparentEdit.h"
 #include "bitmap/BmpExpandShearDlg.h"
 #include "bitmap/BmpRotateDlg.h"
 #include "bitmap/CampusSizeDlg.h"
@@ -380,7 +380,7 @@ TEST_F(BitmapSelectionView, ATextBoxFloatsTheFontBarAndItsTextLandsInTheImageAtC
     view->OnFontNameChange(QStringLiteral("DejaVu Sans"));
     command(32950);
     drag({{20, 150}, {200, 140}});
-    CBitmapTextEdit* edit = view->textEdit();
+    CTransparentEdit* edit = view->textEdit();
     ASSERT_TRUE(edit->isVisible());
     EXPECT_TRUE(frame->fontToolBar()->isVisible());
     EXPECT_EQ(view->m_textBox, (TextBox{20, 54, 200, 150})) << "grown to one 72-point line of 96 rows";
@@ -431,7 +431,7 @@ TEST_F(BitmapSelectionView, ATextBoxTakesSeveralLinesAndTheBlockWrapsAsTheBoxDoe
     const int lineHeight = QFontMetrics(view->m_textFont.Font(48)).lineSpacing();
     command(32950);
     drag({{10, 290}, {120, 10}});
-    CBitmapTextEdit* edit = view->textEdit();
+    CTransparentEdit* edit = view->textEdit();
     ASSERT_TRUE(edit->isVisible());
     const TextBox box = view->m_textBox;
     // The box is see-through exactly while the view draws transparently.
@@ -505,7 +505,7 @@ TEST_F(BitmapSelectionView, ATextBoxTakesNoLineMoreThanItShows)
     command(32950);
     // A box one 96-row line high: a line break or a wrap would need a second.
     drag({{20, 150}, {290, 140}});
-    CBitmapTextEdit* edit = view->textEdit();
+    CTransparentEdit* edit = view->textEdit();
     ASSERT_TRUE(edit->isVisible());
     QTest::keyClicks(edit, QStringLiteral("A"));
     QTest::keyClick(edit, Qt::Key_Return);

@@ -1,4 +1,4 @@
-#include "bitmap/BitmapTextEdit.h"
+#include "bitmap/TransparentEdit.h"
 
 #include "bitmap/BitmapTextTool.h"
 
@@ -7,7 +7,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-CBitmapTextEdit::CBitmapTextEdit(QWidget* parent) : QPlainTextEdit(parent)
+CTransparentEdit::CTransparentEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setViewportMargins(0, 0, 0, 0);
@@ -24,7 +24,7 @@ CBitmapTextEdit::CBitmapTextEdit(QWidget* parent) : QPlainTextEdit(parent)
     });
 }
 
-void CBitmapTextEdit::SetTransparent(bool transparent)
+void CTransparentEdit::SetTransparent(bool transparent)
 {
     m_transparent = transparent;
     QPalette colours = palette();
@@ -36,7 +36,7 @@ void CBitmapTextEdit::SetTransparent(bool transparent)
     viewport()->update();
 }
 
-bool CBitmapTextEdit::Overflows() const
+bool CTransparentEdit::Overflows() const
 {
     qreal height = 0;
     int lines = 0;
@@ -47,7 +47,7 @@ bool CBitmapTextEdit::Overflows() const
     return lines > 1 && height > viewport()->height();
 }
 
-void CBitmapTextEdit::ChangeWithinTheBox(const std::function<void()>& change)
+void CTransparentEdit::ChangeWithinTheBox(const std::function<void()>& change)
 {
     const QString before = toPlainText();
     const int position = textCursor().position();
@@ -60,12 +60,12 @@ void CBitmapTextEdit::ChangeWithinTheBox(const std::function<void()>& change)
     setTextCursor(cursor);
 }
 
-void CBitmapTextEdit::keyPressEvent(QKeyEvent* event)
+void CTransparentEdit::keyPressEvent(QKeyEvent* event)
 {
     ChangeWithinTheBox([this, event] { QPlainTextEdit::keyPressEvent(event); });
 }
 
-void CBitmapTextEdit::inputMethodEvent(QInputMethodEvent* event)
+void CTransparentEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     // Only committed text counts; the composition shows as it is typed.
     if (event->commitString().isEmpty()) {
@@ -75,7 +75,7 @@ void CBitmapTextEdit::inputMethodEvent(QInputMethodEvent* event)
     ChangeWithinTheBox([this, event] { QPlainTextEdit::inputMethodEvent(event); });
 }
 
-void CBitmapTextEdit::insertFromMimeData(const QMimeData* source)
+void CTransparentEdit::insertFromMimeData(const QMimeData* source)
 {
     ChangeWithinTheBox([this, source] { QPlainTextEdit::insertFromMimeData(source); });
 }

@@ -12,10 +12,10 @@
 
 #include <functional>
 
-class CBitmapTextEdit : public QPlainTextEdit {
+class CTransparentEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit CBitmapTextEdit(QWidget* parent = nullptr);
+    explicit CTransparentEdit(QWidget* parent = nullptr);
 
     void SetTransparent(bool transparent);
     bool IsTransparent() const { return m_transparent; }
