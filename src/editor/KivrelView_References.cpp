@@ -177,7 +177,7 @@ void CKivrelView::DrawMetricLines(QPainter& painter)
     in.boxOffset = doc->m_Settings.nBoundingBoxOffset;
     const QPoint origin = ViewportOrigin();
     painter.setBrush(Qt::NoBrush);
-    for (const MetricLine& line : PlanMetricLines(in)) {
+    for (const PlannedMetricLine& line : PlanMetricLines(in)) {
         painter.setPen(MetricPenFor(line.pen));
         if (line.rect) {
             // Right and top are exclusive, as for a filled box.

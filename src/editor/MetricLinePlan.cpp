@@ -6,7 +6,7 @@ namespace {
 
 struct Planner {
     const MetricLineInput& in;
-    std::vector<MetricLine> lines;
+    std::vector<PlannedMetricLine> lines;
 
     int L(double v) const { return RoundToInt(v * in.zoom); }
     void Horizontal(MetricPen pen, int y) { lines.push_back({pen, in.left, y, in.right, y}); }
@@ -72,7 +72,7 @@ struct Planner {
 
 } // namespace
 
-std::vector<MetricLine> PlanMetricLines(const MetricLineInput& in)
+std::vector<PlannedMetricLine> PlanMetricLines(const MetricLineInput& in)
 {
     Planner p {in, {}};
     p.AxisLines();

@@ -10,13 +10,13 @@
 
 enum class MetricPen { NavyDotted, Green, RedDotted, Red, Blue };
 
-struct MetricLine {
+struct PlannedMetricLine {
     MetricPen pen;
     // A line from (x1, y1) to (x2, y2), or, when `rect`, the outline of the
     // box with those corners as a rectangle is drawn (right and top exclusive).
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool rect = false;
-    bool operator==(const MetricLine&) const = default;
+    bool operator==(const PlannedMetricLine&) const = default;
 };
 
 struct MetricLineInput {
@@ -41,4 +41,4 @@ struct MetricLineInput {
     std::array<int, 4> boxOffset {};
 };
 
-std::vector<MetricLine> PlanMetricLines(const MetricLineInput& in);
+std::vector<PlannedMetricLine> PlanMetricLines(const MetricLineInput& in);

@@ -28,10 +28,10 @@ MetricLineInput Glyph()
     return in;
 }
 
-std::vector<MetricLine> WithPen(const std::vector<MetricLine>& lines, MetricPen pen)
+std::vector<PlannedMetricLine> WithPen(const std::vector<PlannedMetricLine>& lines, MetricPen pen)
 {
-    std::vector<MetricLine> out;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(out), [&](const MetricLine& l) { return l.pen == pen; });
+    std::vector<PlannedMetricLine> out;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(out), [&](const PlannedMetricLine& l) { return l.pen == pen; });
     return out;
 }
 
@@ -40,30 +40,30 @@ std::vector<MetricLine> WithPen(const std::vector<MetricLine>& lines, MetricPen 
 TEST(MetricLinePlan, EmBoxAndWindowsBox)
 {
     MetricLineInput in = Glyph();
-    const std::vector<MetricLine> same = PlanMetricLines(in);
+    const std::vector<PlannedMetricLine> same = PlanMetricLines(in);
     EXPECT_TRUE(WithPen(same, MetricPen::RedDotted).empty());
     ASSERT_EQ(WithPen(same, MetricPen::Red).size(), 1u);
-    EXPECT_EQ(WithPen(same, MetricPen::Red)[0], (MetricLine {MetricPen::Red, 0, -61, 501, 440, true}));
+    EXPECT_EQ(WithPen(same, MetricPen::Red)[0], (PlannedMetricLine {MetricPen::Red, 0, -61, 501, 440, true}));
 
     in.winDescent = 200;
-    const std::vector<MetricLine> differs = PlanMetricLines(in);
+    const std::vector<PlannedMetricLine> differs = PlanMetricLines(in);
     ASSERT_EQ(WithPen(differs, MetricPen::RedDotted).size(), 1u);
-    EXPECT_EQ(WithPen(differs, MetricPen::RedDotted)[0], (MetricLine {MetricPen::RedDotted, 0, -101, 501, 440, true}));
+    EXPECT_EQ(WithPen(differs, MetricPen::RedDotted)[0], (PlannedMetricLine {MetricPen::RedDotted, 0, -101, 501, 440, true}));
 
     // A rotated glyph: A - advance height to A, and never the Windows box.
     in.rotated = true;
     in.advanceHeight = 600;
-    const std::vector<MetricLine> rotated = PlanMetricLines(in);
+    const std::vector<PlannedMetricLine> rotated = PlanMetricLines(in);
     EXPECT_TRUE(WithPen(rotated, MetricPen::RedDotted).empty());
     ASSERT_EQ(WithPen(rotated, MetricPen::Red).size(), 1u);
-    EXPECT_EQ(WithPen(rotated, MetricPen::Red)[0], (MetricLine {MetricPen::Red, 0, 139, 501, 440, true}));
+    EXPECT_EQ(WithPen(rotated, MetricPen::Red)[0], (PlannedMetricLine {MetricPen::Red, 0, 139, 501, 440, true}));
 }
 
 TEST(MetricLinePlan, GreenLinesFollowTheGlyphsMetrics)
 {
     MetricLineInput in = Glyph();
     EXPECT_EQ(WithPen(PlanMetricLines(in), MetricPen::Green),
-              (std::vector<MetricLine> {{MetricPen::Green, 500, -300, 500, 600}}));
+              (std::vector<PlannedMetricLine> {{MetricPen::Green, 500, -300, 500, 600}}));
     in.fixedWidth = true;
     EXPECT_TRUE(WithPen(PlanMetricLines(in), MetricPen::Green).empty());
 
@@ -72,8 +72,8 @@ TEST(MetricLinePlan, GreenLinesFollowTheGlyphsMetrics)
     in.paltAdvance = -200;
     in.verticalMetrics = true;
     in.vertOrigin = 900;
-    const std::vector<MetricLine> green = WithPen(PlanMetricLines(in), MetricPen::Green);
-    const std::vector<MetricLine> expected = {
+    const std::vector<PlannedMetricLine> green = WithPen(PlanMetricLines(in), MetricPen::Green);
+    const std::vector<PlannedMetricLine> expected = {
         {MetricPen::Green, -100, 450, 700, 450},
         {MetricPen::Green, -100, -50, 700, -50},
         {MetricPen::Green, -50, -300, -50, 600},
@@ -87,8 +87,8 @@ TEST(MetricLinePlan, OnlyNonZeroInsetsAreFramed)
     MetricLineInput in = Glyph();
     EXPECT_TRUE(WithPen(PlanMetricLines(in), MetricPen::Blue).empty());
     in.boxOffset = {100, 0, 0, 40};
-    const std::vector<MetricLine> blue = WithPen(PlanMetricLines(in), MetricPen::Blue);
-    const std::vector<MetricLine> expected = {
+    const std::vector<PlannedMetricLine> blue = WithPen(PlanMetricLines(in), MetricPen::Blue);
+    const std::vector<PlannedMetricLine> expected = {
         {MetricPen::Blue, 50, 440, 50, -41},
         {MetricPen::Blue, 50, -40, 501, -40},
     };
@@ -98,12 +98,12 @@ TEST(MetricLinePlan, OnlyNonZeroInsetsAreFramed)
 TEST(MetricLinePlan, OriginDragMovesOnlyTheYAxis)
 {
     MetricLineInput in = Glyph();
-    const std::vector<MetricLine> still = PlanMetricLines(in);
+    const std::vector<PlannedMetricLine> still = PlanMetricLines(in);
     in.originDragging = true;
     in.originDragX = 300;
-    const std::vector<MetricLine> dragged = PlanMetricLines(in);
-    const std::vector<MetricLine> navy = WithPen(dragged, MetricPen::NavyDotted);
-    const std::vector<MetricLine> expected = {
+    const std::vector<PlannedMetricLine> dragged = PlanMetricLines(in);
+    const std::vector<PlannedMetricLine> navy = WithPen(dragged, MetricPen::NavyDotted);
+    const std::vector<PlannedMetricLine> expected = {
         {MetricPen::NavyDotted, -100, 0, 700, 0},
         {MetricPen::NavyDotted, 150, -300, 150, 600},
     };
