@@ -189,6 +189,8 @@ void CCopyChannel::OnReadyRead(QLocalSocket* socket)
         }
         if (message->message == COPYMSG_MOVE_WINDOW) {
             emit moveRequested(MoveWindowRect(*message));
+            socket->write(message->Encode());
+            socket->flush();
             continue;
         }
         emit messageReceived(message->message, message->wParam, message->lParam);
@@ -209,6 +211,40 @@ bool CCopyChannel::Send(uint32_t mainWindow, const CopyMessage& message, int tim
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(timeoutMs);
     return sent;
+}
+
+bool CCopyChannel::RequestMove(uint32_t mainWindow, const QRect& frame, int timeoutMs)
+{
+    const auto message = MoveWindowMessage(frame);
+    if (mainWindow == 0 || !message)
+        return false;
+    const QByteArray request = message->Encode();
+    QLocalSocket socket;
+    QEventLoop loop;
+    bool finished = false;
+    bool moved = false;
+    auto finish = [&] {
+        finished = true;
+        loop.quit();
+    };
+    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(request); });
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        if (socket.bytesAvailable() < CopyMessage::kSize)
+            return;
+        moved = socket.read(CopyMessage::kSize) == request;
+        finish();
+    });
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, finish);
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, finish);
+    socket.connectToServer(CRunningCopyRecord::SocketPath(mainWindow));
+    // A missing copy fails inside connectToServer, before the loop could run.
+    if (!finished) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    socket.disconnect();
+    socket.abort();
+    return moved;
 }
 
 int CCopyChannel::SendToAllCopies(const CopyMessage& message, uint32_t except)

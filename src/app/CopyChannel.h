@@ -25,7 +25,8 @@ constexpr unsigned COPYMSG_BRING_TO_FRONT = 0x0006;
 // Asks the receiving copy to restore its main window when maximised, raise it
 // and give its frame the rectangle packed into wParam (x, y: signed 16 bits,
 // low then high) and lParam (width, height: 16 bits each, both above 0).
-// Window-system coordinates are 16-bit, so nothing is lost.
+// Window-system coordinates are 16-bit, so nothing is lost. Once moved, the
+// copy answers on the same connection with the same frame.
 constexpr unsigned COPYMSG_MOVE_WINDOW = 0x0007;
 // Asks the receiving copy about its main window; it answers on the same
 // connection with one CopyWindowInfo frame.
@@ -93,6 +94,12 @@ public:
     // from the result.
     static std::vector<std::pair<uint32_t, CopyWindowInfo>> QueryWindows(const std::vector<uint32_t>& mainWindows,
                                                                          int deadlineMs = 1000);
+
+    // Sends the move request and waits at most `timeoutMs`, while events keep
+    // being handled, for the copy to say it has moved; false when it did not
+    // say so in time. Waiting keeps the order of the moves in the window
+    // system's stacking: a window moved later ends above this one.
+    static bool RequestMove(uint32_t mainWindow, const QRect& frame, int timeoutMs);
 
     // What this copy answers to the window query; without it the query is
     // refused.

@@ -1,13 +1,18 @@
 #include "app/InstanceArranger.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kMoveSendTimeoutMs = 500;
+// Once the deadline for the moves has passed, each remaining copy is still
+// sent its frame but waited for only this long.
+constexpr int kLateMoveWaitMs = 100;
 
 // The frame rectangle of a window whose client area would be `client`.
 QRect WithFrame(const QWidget& window, const QRect& client)
@@ -60,6 +65,9 @@ void CInstanceArranger::MoveWindow(QWidget& window, const QRect& frame)
     const QSize decorations = window.frameGeometry().size() - window.geometry().size();
     window.move(frame.topLeft());
     window.resize(frame.size() - decorations);
+    // The window system has the new place and stacking before the copy that
+    // asked hears of it, so the windows it moves next end above this one.
+    QGuiApplication::sync();
 }
 
 void CInstanceArranger::Arrange(ArrangeKind kind, QWidget& self, uint32_t selfHandle,
@@ -75,11 +83,16 @@ void CInstanceArranger::Arrange(ArrangeKind kind, QWidget& self, uint32_t selfHa
     for (auto& [handle, info] : CCopyChannel::QueryWindows(asked, deadlineMs))
         input.windows.push_back({handle, info.normal, info.minimised, info.maximised});
 
+    // One move after another, each copy confirming before the next, so that
+    // the stacking follows the layout's order; a copy that hangs after
+    // answering costs at most one more deadline.
+    const QDeadlineTimer movesDeadline(deadlineMs);
     for (const WindowMove& move : CInstanceArrangement::Arrange(kind, input)) {
         if (move.handle == selfHandle)
             MoveWindow(self, move.frame);
-        else if (const auto message = MoveWindowMessage(move.frame))
-            CCopyChannel::Send(move.handle, *message, kMoveSendTimeoutMs);
+        else
+            CCopyChannel::RequestMove(move.handle, move.frame,
+                                      std::max(static_cast<int>(movesDeadline.remainingTime()), kLateMoveWaitMs));
     }
     // This copy ends on top; the cascade has already placed it last.
     if (kind != ArrangeKind::Cascade) {

@@ -2,9 +2,9 @@
 // Arranging the main windows of all running copies. This copy asks every
 // other copy about its main window at once, under a deadline, computes the
 // layout on the work area of its own screen and sends each copy the frame it
-// is to take; each copy moves its own window (the window system lets a
-// program place only its own windows). A copy that does not answer in time is
-// left where it is. Under Wayland no program may place its windows, so the
+// is to take, one after another, each confirming before the next; each copy
+// moves its own window (the window system lets a program place only its own
+// windows). A copy that does not answer in time is left where it is. Under Wayland no program may place its windows, so the
 // commands are off there.
 
 #include "app/CopyChannel.h"

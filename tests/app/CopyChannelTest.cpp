@@ -183,3 +183,32 @@ TEST(CopyChannel, ACopyThatDoesNotAnswerCostsOnlyTheDeadline)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CopyChannel, AMoveIsConfirmedOnlyOnceMadeAndAMissingOrHungCopyIsNot)
+{
+    CCopyChannel channel;
+    ASSERT_TRUE(channel.Listen());
+    QRect moved;
+    QObject::connect(&channel, &CCopyChannel::moveRequested, [&moved](const QRect& frame) { moved = frame; });
+    const auto self = static_cast<uint32_t>(QCoreApplication::applicationPid());
+    EXPECT_TRUE(CCopyChannel::RequestMove(self, QRect(-5, 7, 640, 480), 5000));
+    EXPECT_EQ(moved, QRect(-5, 7, 640, 480)) << "confirmed after the move, not before";
+    EXPECT_FALSE(CCopyChannel::RequestMove(self, QRect(0, 0, 0, 480), 5000)) << "no frame to send";
+
+    constexpr uint32_t hung = 999999993u;
+    QLocalServer::removeServer(CRunningCopyRecord::SocketPath(hung));
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(CRunningCopyRecord::SocketPath(hung)));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(CCopyChannel::RequestMove(999999994u, QRect(0, 0, 100, 100), 5000));
+    EXPECT_LT(timer.elapsed(), 3000) << "a copy that is gone fails at once";
+    timer.restart();
+    EXPECT_FALSE(CCopyChannel::RequestMove(hung, QRect(0, 0, 100, 100), 400));
+    EXPECT_GE(timer.elapsed(), 350);
+    EXPECT_LT(timer.elapsed(), 3000);
+}
+
+} // namespace

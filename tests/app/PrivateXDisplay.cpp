@@ -1,0 +1,133 @@
+#include "PrivateXDisplay.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+constexpr int kToolMs = 10000;
+
+const QStringList kTools = {QStringLiteral("Xvfb"), QStringLiteral("xwininfo"), QStringLiteral("xdotool"),
+                            QStringLiteral("import")};
+
+} // namespace
+
+PrivateXDisplay::~PrivateXDisplay()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000)) {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+}
+
+QStringList PrivateXDisplay::MissingTools()
+{
+    QStringList missing;
+    for (const QString& tool : kTools)
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            missing << tool;
+    return missing;
+}
+
+bool PrivateXDisplay::Start(QSize screen)
+{
+    // The server picks a free display number itself and writes it to stdout.
+    m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    m_server.setStandardErrorFile(QProcess::nullDevice());
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+    if (!m_server.waitForStarted(kToolMs))
+        return false;
+    QByteArray number;
+    const bool announced = QTest::qWaitFor([&] {
+        m_server.waitForReadyRead(50);
+        number += m_server.readAllStandardOutput();
+        return number.contains('\n') || m_server.state() == QProcess::NotRunning;
+    }, kToolMs);
+    bool ok = false;
+    number.trimmed().toInt(&ok);
+    if (!announced || !ok)
+        return false;
+    m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+QProcessEnvironment PrivateXDisplay::ClientEnvironment(QProcessEnvironment base) const
+{
+    base.insert(QStringLiteral("DISPLAY"), m_name);
+    base.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    base.remove(QStringLiteral("XAUTHORITY"));
+    // Window titles in UTF-8, whatever the locale the tests run under.
+    base.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return base;
+}
+
+std::optional<QString> PrivateXDisplay::Run(const QString& program, const QStringList& arguments) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(ClientEnvironment(QProcessEnvironment::systemEnvironment()));
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(kToolMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        tool.kill();
+        tool.waitForFinished(kToolMs);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+std::vector<XTopLevel> PrivateXDisplay::TopLevels() const
+{
+    // 0x200006 "title": ("kivrel" "Kivrel")  960x540+0+540  +0+540
+    static const QRegularExpression line(
+        QStringLiteral(R"re(^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)\s*$)re"));
+    std::vector<XTopLevel> windows;
+    const auto output = Run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    if (!output)
+        return windows;
+    for (const QString& text : output->split(u'\n')) {
+        const auto match = line.match(text);
+        if (!match.hasMatch())
+            continue;
+        const QRect rect(match.captured(7).toInt(), match.captured(8).toInt(), match.captured(3).toInt(),
+                         match.captured(4).toInt());
+        windows.push_back({match.captured(1), match.captured(2), rect});
+    }
+    return windows;
+}
+
+int PrivateXDisplay::VisibleWindowsOf(qint64 pid) const
+{
+    // xdotool ends with 1 when nothing matches.
+    const auto output = Run(QStringLiteral("xdotool"),
+                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                             QString::number(pid)});
+    return output ? static_cast<int>(output->split(u'\n', Qt::SkipEmptyParts).size()) : 0;
+}
+
+bool PrivateXDisplay::Focus(const QString& window) const
+{
+    return Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).has_value();
+}
+
+bool PrivateXDisplay::Key(const QString& keys) const
+{
+    return Run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).has_value();
+}
+
+bool PrivateXDisplay::Move(const QString& window, QPoint topLeft) const
+{
+    return Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window,
+                                           QString::number(topLeft.x()), QString::number(topLeft.y())})
+        .has_value();
+}
+
+bool PrivateXDisplay::Screenshot(const QString& pngPath) const
+{
+    return Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), pngPath}).has_value();
+}

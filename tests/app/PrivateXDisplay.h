@@ -1,0 +1,57 @@
+#pragma once
+// A private X server (Xvfb, no window manager) on a display number it picks
+// itself, never the user's, and the X tools the tests look and type through:
+// xwininfo for where the top-level windows are and how they are stacked,
+// xdotool for focus and key presses, import for a screenshot. The server is
+// ended when the object goes.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// One top-level window as xwininfo reports it.
+struct XTopLevel {
+    QString id; // "0x…", as the X tools take it
+    QString title;
+    QRect rect; // on the root window, which is also the frame without a window manager
+};
+
+class PrivateXDisplay {
+public:
+    PrivateXDisplay() = default;
+    ~PrivateXDisplay();
+    PrivateXDisplay(const PrivateXDisplay&) = delete;
+    PrivateXDisplay& operator=(const PrivateXDisplay&) = delete;
+
+    // The programs missing for these tests, empty when all are there.
+    static QStringList MissingTools();
+
+    // Starts the server with one screen of that size; false when it did not come up.
+    bool Start(QSize screen);
+    QString Name() const { return m_name; }
+    // The environment for a client of this display.
+    QProcessEnvironment ClientEnvironment(QProcessEnvironment base) const;
+
+    // The root window's children, topmost first (xwininfo lists them in
+    // stacking order from the top).
+    std::vector<XTopLevel> TopLevels() const;
+    // How many mapped top-level windows the process has.
+    int VisibleWindowsOf(qint64 pid) const;
+
+    bool Focus(const QString& window) const;
+    bool Key(const QString& keys) const;
+    bool Move(const QString& window, QPoint topLeft) const;
+    bool Screenshot(const QString& pngPath) const;
+
+private:
+    // Runs an X tool on this display; its output, or nothing when it failed.
+    std::optional<QString> Run(const QString& program, const QStringList& arguments) const;
+
+    QProcess m_server;
+    QString m_name;
+};
