@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -73,8 +75,14 @@ void CInstanceArranger::MoveWindow(QWidget& window, const QRect& frame)
 void CInstanceArranger::Arrange(ArrangeKind kind, QWidget& self, uint32_t selfHandle,
                                 const std::vector<uint32_t>& others, int deadlineMs)
 {
-    if (!IsSupported())
+    // The waits below handle events: an arrangement asked for meanwhile is
+    // ignored, and this one stops when its window goes away meanwhile.
+    static bool arranging = false;
+    if (!IsSupported() || arranging)
         return;
+    const QScopedValueRollback<bool> busy(arranging, true);
+    const QPointer<QWidget> window(&self);
+
     ArrangementInput input = Describe(self, selfHandle);
     std::vector<uint32_t> asked;
     for (uint32_t handle : others)
@@ -88,6 +96,8 @@ void CInstanceArranger::Arrange(ArrangeKind kind, QWidget& self, uint32_t selfHa
     // answering costs at most one more deadline.
     const QDeadlineTimer movesDeadline(deadlineMs);
     for (const WindowMove& move : CInstanceArrangement::Arrange(kind, input)) {
+        if (!window)
+            return;
         if (move.handle == selfHandle)
             MoveWindow(self, move.frame);
         else
@@ -95,7 +105,7 @@ void CInstanceArranger::Arrange(ArrangeKind kind, QWidget& self, uint32_t selfHa
                                       std::max(static_cast<int>(movesDeadline.remainingTime()), kLateMoveWaitMs));
     }
     // This copy ends on top; the cascade has already placed it last.
-    if (kind != ArrangeKind::Cascade) {
+    if (window && kind != ArrangeKind::Cascade) {
         self.raise();
         self.activateWindow();
     }
