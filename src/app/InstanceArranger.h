@@ -4,8 +4,8 @@
 // layout on the work area of its own screen and sends each copy the frame it
 // is to take, one after another, each confirming before the next; each copy
 // moves its own window (the window system lets a program place only its own
-// windows). A copy that does not answer in time is left where it is. Under Wayland no program may place its windows, so the
-// commands are off there.
+// windows). A copy that does not answer in time is left where it is. Under
+// Wayland no program may place its windows, so the commands are off there.
 
 #include "app/CopyChannel.h"
 #include "app/InstanceArrangement.h"
