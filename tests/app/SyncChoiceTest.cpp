@@ -5,19 +5,13 @@
 #include "app/RunningCopyRecord.h"
 #include "app/SelectSynchroDlg.h"
 #include "app/SyncChoice.h"
+#include "common/PlantedSibling.h"
 #include "common/TestSupport.h"
 #include "platform/DocumentShell.h"
 #include "platform/ModalRunner.h"
 
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
-#include <QLocalServer>
 #include <QPushButton>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,38 +45,6 @@ TEST(SyncChoice, DialogTicksAndReturnsTheWindowsInListOrder)
     EXPECT_TRUE(dialog.TickedWindows().empty());
     EXPECT_EQ(CSelectSynchroDlg(true, {}).windowTitle(), QStringLiteral("同期するMendroの選択"));
 }
-
-// A sibling editor's record, held open and locked as its live owner would,
-// with a socket listening under its window handle.
-class PlantedSibling {
-public:
-    PlantedSibling(uint32_t handle, const QString& path)
-        : m_file(QDir(CRunningCopyRecord::Folder()).filePath(QStringLiteral("MendroOpenFileInfo3")))
-    {
-        QFile file(m_file);
-        file.open(QIODevice::WriteOnly);
-        file.write(*INSTANCEFILEINFO{path, handle}.Encode());
-        file.close();
-        m_fd = ::open(QFile::encodeName(m_file).constData(), O_RDONLY);
-        ::flock(m_fd, LOCK_EX);
-        QLocalServer::removeServer(CRunningCopyRecord::SocketPath(handle));
-        m_server.listen(CRunningCopyRecord::SocketPath(handle));
-    }
-    ~PlantedSibling() { Remove(); }
-    void Remove()
-    {
-        if (m_fd < 0)
-            return;
-        QFile::remove(m_file);
-        ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    QString m_file;
-    int m_fd = -1;
-    QLocalServer m_server;
-};
 
 class SyncChoiceCommand : public RecordedMessagesTest {
 protected:
