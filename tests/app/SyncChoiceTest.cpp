@@ -5,6 +5,7 @@
 #include "app/RunningCopyRecord.h"
 #include "app/SelectSynchroDlg.h"
 #include "app/SyncChoice.h"
+#include "common/MainWindowFixture.h"
 #include "common/PlantedSibling.h"
 #include "common/TestSupport.h"
 #include "platform/DocumentShell.h"
@@ -44,6 +45,24 @@ TEST(SyncChoice, DialogTicksAndReturnsTheWindowsInListOrder)
     dialog.findChild<QPushButton*>("IDC_CLEAR_ALL")->click();
     EXPECT_TRUE(dialog.TickedWindows().empty());
     EXPECT_EQ(CSelectSynchroDlg(true, {}).windowTitle(), QStringLiteral("同期するMendroの選択"));
+}
+
+using SyncChoiceHelp = MainWindowTest;
+
+TEST_F(SyncChoiceHelp, HelpOpensTheProgramsHelpInBothModes)
+{
+    // No help pages are installed beside the test program: the frame says so.
+    for (const bool siblingMode : {false, true}) {
+        CSelectSynchroDlg dialog(siblingMode, {}, &main());
+        auto* help = dialog.findChild<QPushButton*>("IDHELP");
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->text(), QStringLiteral("ヘルプ(&H)"));
+        ASSERT_TRUE(help->isEnabled());
+        help->click();
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_EQ(recorder().last().stringId, 61703u);
+        recorder().clear();
+    }
 }
 
 class SyncChoiceCommand : public RecordedMessagesTest {
