@@ -23,11 +23,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QLocalServer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -313,17 +315,18 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // Copy A chooses every copy its dialog lists; returns the names listed.
+    // Copy A chooses every copy its dialog lists, with 全て選択 and OK;
+    // returns the dialog's caption and the names listed.
     QStringList ChooseAllListed(unsigned command)
     {
         QStringList listed;
         ModalRunner<CSelectSynchroDlg>::Install([&listed](CSelectSynchroDlg& dialog) {
             listed << dialog.windowTitle();
-            for (int i = 0; i < dialog.list()->count(); ++i) {
+            for (int i = 0; i < dialog.list()->count(); ++i)
                 listed << dialog.list()->item(i)->text();
-                dialog.list()->item(i)->setCheckState(Qt::Checked);
-            }
-            return int(QDialog::Accepted);
+            dialog.findChild<QPushButton*>(QStringLiteral("IDC_SELECT_ALL"))->click();
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return dialog.result();
         });
         main().OnCmdMsg(command, CmdCode::Command, nullptr);
         ModalRunner<CSelectSynchroDlg>::Install(nullptr);
