@@ -1,5 +1,10 @@
 #include "app/SelectSynchroDlg.h"
 
+#include "app/AppCommandIds.h"
+#include "platform/CmdTarget.h"
+#include "platform/MDIFrameWnd.h"
+#include "platform/WinApp.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -43,6 +48,7 @@ CSelectSynchroDlg::CSelectSynchroDlg(bool siblingMode, const std::vector<SyncCan
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddHelpButton(*buttons);
 
     auto* side = new QVBoxLayout;
     side->addWidget(selectAll);
@@ -54,6 +60,19 @@ CSelectSynchroDlg::CSelectSynchroDlg(bool siblingMode, const std::vector<SyncCan
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(buttons);
+}
+
+// Both modes open the program's help: its topics all begin on one page.
+void CSelectSynchroDlg::AddHelpButton(QDialogButtonBox& buttons)
+{
+    QPushButton* help = buttons.addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("IDHELP"));
+    CMDIFrameWnd* frame = AfxGetMainWnd();
+    help->setEnabled(frame && frame->OnCmdMsg(ID_HELP_CONTEXT, CmdCode::QueryHandler, nullptr));
+    connect(help, &QPushButton::clicked, this, [] {
+        if (CMDIFrameWnd* mainFrame = AfxGetMainWnd())
+            mainFrame->OnCmdMsg(ID_HELP_CONTEXT, CmdCode::Command, nullptr);
+    });
 }
 
 void CSelectSynchroDlg::SetAll(bool ticked)

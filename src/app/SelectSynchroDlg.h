@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class QDialogButtonBox;
 class QListWidget;
 
 struct SyncCandidate {
@@ -35,6 +36,7 @@ public:
     QListWidget* list() const { return m_list; }
 
 private:
+    void AddHelpButton(QDialogButtonBox& buttons);
     void SetAll(bool ticked);
 
     std::vector<SyncCandidate> m_candidates;

@@ -1,8 +1,10 @@
 // Real running copies of the program: start-up and a clean exit, handing a
 // file over to the copy that has it open, records of killed copies, waiting
-// for a process at start-up, and "Exit all". Every process is ended when a
-// test finishes, and every wait has a deadline.
+// for a process at start-up, "Exit all", and copies that follow the character
+// shown in another. Every process is ended when a test finishes, and every
+// wait has a deadline.
 
+#include "app/AppCommandIds.h"
 #include "app/CopyChannel.h"
 #include "app/RunningCopyRecord.h"
 #include "app/SelectSynchroDlg.h"
@@ -11,16 +13,23 @@
 #include "platform/ModalRunner.h"
 #include "platform/CommandIds.h"
 #include "platform/Messages.h"
+#include "platform/CmdTarget.h"
+#include "platform/CodeConversion.h"
 
+#include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "common/PlantedSibling.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QLocalServer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -52,13 +61,24 @@ std::optional<RunningCopy> copyOf(qint64 pid)
     return std::nullopt;
 }
 
-// One process of the program, ended (at worst killed) when it goes.
+// Keeps this copy answering other copies for a while.
+void pump(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// One process of the program, ended (at worst killed) when it goes. Offscreen,
+// or on the X display named.
 class KivrelProcess {
 public:
-    explicit KivrelProcess(const QStringList& arguments)
+    explicit KivrelProcess(const QStringList& arguments, const QString& display = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(display.isEmpty() ? "offscreen" : "xcb"));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel")), arguments);
@@ -91,6 +111,80 @@ private:
     qint64 m_pid() const { return m_process.processId(); }
     QProcess m_process;
 };
+
+// A private X server, so that a copy can be driven by keys as its user drives
+// it; xdotool runs while this copy keeps answering the others.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        m_server.start(QStringLiteral("Xvfb"),
+                       QStringLiteral("-displayfd 1 -screen 0 1280x800x24 -nolisten tcp").split(u' '));
+    }
+    ~PrivateDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    // Waits for the server to tell its display number.
+    bool started()
+    {
+        const auto toldOrEnded = [this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; };
+        if (!m_server.waitForStarted(kStartMs) || !waitUntil(toldOrEnded, kStartMs))
+            return false;
+        bool ok = false;
+        const int number = m_server.readLine().trimmed().toInt(&ok);
+        m_name = ok ? QStringLiteral(":%1").arg(number) : QString();
+        return ok;
+    }
+    QString name() const { return m_name; }
+
+    // The first line xdotool prints, or nothing when it failed or did not end
+    // in time. The command's words are separated by single spaces.
+    std::optional<QString> xdotool(const QString& command, int timeoutMs = 10000) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("xdotool"), command.split(u' '));
+        if (!waitUntil([&tool] { return tool.state() == QProcess::NotRunning; }, timeoutMs)) {
+            tool.kill();
+            tool.waitForFinished(5000);
+            return std::nullopt;
+        }
+        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(tool.readAllStandardOutput()).section(u'\n', 0, 0);
+    }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+// The copy with that process id chooses, through its menu and dialog as its
+// user would, to follow every other running copy: 表示 > 他のKivrelを同期する,
+// 全て選択, OK.
+::testing::AssertionResult FollowEveryOtherCopy(const PrivateDisplay& display, qint64 pid)
+{
+    const QString dialogName = QStringLiteral(" --onlyvisible --name 同期するKivrelの選択");
+    const auto window = display.xdotool(QStringLiteral("search --sync --onlyvisible --pid %1").arg(pid));
+    if (!window)
+        return ::testing::AssertionFailure() << "the copy's main window did not appear";
+    if (!display.xdotool(QStringLiteral("windowfocus --sync %1 sleep 0.3 key --delay 150 alt+v q").arg(*window)))
+        return ::testing::AssertionFailure() << "the menu keys could not be typed";
+    const auto dialog = display.xdotool(QStringLiteral("search --sync") + dialogName);
+    if (!dialog)
+        return ::testing::AssertionFailure() << "the choice did not open";
+    if (!display.xdotool(QStringLiteral("windowfocus %1 sleep 0.3 key --delay 200 alt+a Return").arg(*dialog)))
+        return ::testing::AssertionFailure() << "the dialog keys could not be typed";
+    if (!waitUntil([&] { return !display.xdotool(QStringLiteral("search") + dialogName); }, kStartMs))
+        return ::testing::AssertionFailure() << "the choice stayed open";
+    return ::testing::AssertionSuccess();
+}
 
 QStringList leftovers()
 {
@@ -195,7 +289,8 @@ TEST_F(RunningCopies, ExitAllReachesEveryRunningCopy)
 }
 
 // This test program as copy A, with its main window published and listening,
-// and a real copy B holding another copy of the same font.
+// sending for real what it shows and keeping what it receives, and a real
+// copy B holding another copy of the same font.
 class SynchronisedCopies : public MainWindowTest {
 protected:
     void SetUp() override
@@ -204,43 +299,195 @@ protected:
         ASSERT_TRUE(m_app->m_record.Create());
         ASSERT_TRUE(m_app->m_channel.Listen());
         m_app->PublishMainWindow(uint32_t(QCoreApplication::applicationPid()));
+        m_shell->alsoSend = true;
+        QObject::connect(&m_app->m_channel, &CCopyChannel::messageReceived,
+                         [this](unsigned message, uint32_t wParam, uint32_t lParam) {
+                             m_received.push_back({0, message, wParam, lParam});
+                         });
     }
     void TearDown() override
     {
         ModalRunner<CSelectSynchroDlg>::Install(nullptr);
         KvDocumentShell().state.syncCopies.clear();
+        KvDocumentShell().state.syncSiblings.clear();
         m_app->m_channel.Close();
         m_app->m_record.Release();
         MainWindowTest::TearDown();
     }
+
+    // Copy A chooses every copy its dialog lists, with 全て選択 and OK;
+    // returns the dialog's caption and the names listed.
+    QStringList ChooseAllListed(unsigned command)
+    {
+        QStringList listed;
+        ModalRunner<CSelectSynchroDlg>::Install([&listed](CSelectSynchroDlg& dialog) {
+            listed << dialog.windowTitle();
+            for (int i = 0; i < dialog.list()->count(); ++i)
+                listed << dialog.list()->item(i)->text();
+            dialog.findChild<QPushButton*>(QStringLiteral("IDC_SELECT_ALL"))->click();
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return dialog.result();
+        });
+        main().OnCmdMsg(command, CmdCode::Command, nullptr);
+        ModalRunner<CSelectSynchroDlg>::Install(nullptr);
+        return listed;
+    }
+
+    // Copy B with a copy of that fixture font, offscreen or on that display,
+    // once its record shows the font.
+    uint32_t StartCopyB(const QString& fixture, const QString& display = QString())
+    {
+        const QString font = m_dir.filePath(QStringLiteral("b-") + fixture);
+        if (!QFile::copy(FixturePath(fixture), font))
+            return 0;
+        m_copyB = std::make_unique<KivrelProcess>(QStringList{font}, display);
+        const QString path = CRunningCopyRecord::CanonicalPath(font);
+        if (!m_copyB->started()
+            || !waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(path) != 0; }, kStartMs))
+            return 0;
+        return uint32_t(m_copyB->pid());
+    }
+
+    std::vector<SentMessage> m_received;
+    std::unique_ptr<KivrelProcess> m_copyB;
 };
 
-TEST_F(SynchronisedCopies, ARealCopyIsListedByItsFontAndDroppedWhenItIsGone)
+TEST_F(SynchronisedCopies, ARealCopyIsListedByItsFontAndDroppedOnceGoneWithoutBeingSentTo)
 {
-    const QString fontB = m_dir.filePath(QStringLiteral("b-aj1-small.otf"));
-    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), fontB));
-    KivrelProcess copyB({fontB});
-    ASSERT_TRUE(copyB.started());
-    ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(CRunningCopyRecord::CanonicalPath(fontB)) != 0; }, kStartMs));
-    const uint32_t b = uint32_t(copyB.pid());
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    const uint32_t b = StartCopyB(QStringLiteral("aj1-small.otf"));
+    ASSERT_NE(b, 0u);
 
     // Copy B answers the window query with its title, cut before " - Kivrel".
-    QStringList listed;
-    ModalRunner<CSelectSynchroDlg>::Install([&listed](CSelectSynchroDlg& dialog) {
-        for (int i = 0; i < dialog.list()->count(); ++i) {
-            listed << dialog.list()->item(i)->text();
-            dialog.list()->item(i)->setCheckState(Qt::Checked);
-        }
-        return int(QDialog::Accepted);
-    });
-    ChooseSyncWindows(&main(), SyncTarget::Copies);
-    ASSERT_EQ(listed.size(), 1);
-    EXPECT_EQ(listed.front(), QStringLiteral("キブレル試験小 [%1]").arg(CRunningCopyRecord::CanonicalPath(fontB)));
+    const QString fontB = CRunningCopyRecord::CanonicalPath(m_dir.filePath(QStringLiteral("b-aj1-small.otf")));
+    EXPECT_EQ(ChooseAllListed(ID_SYNC_COPIES),
+              (QStringList{QStringLiteral("同期するKivrelの選択"),
+                           QStringLiteral("キブレル試験小 [%1]").arg(fontB)}));
     EXPECT_EQ(KvDocumentShell().state.syncCopies, (std::vector<uint32_t>{b}));
 
-    copyB.kill();
-    EXPECT_EQ(PruneSyncLists(), (std::vector<uint32_t>{b}));
+    // Once B is gone, whatever listens where it did hears nothing.
+    m_copyB->kill();
+    QLocalServer whereBWas;
+    QLocalServer::removeServer(CRunningCopyRecord::SocketPath(b));
+    ASSERT_TRUE(whereBWas.listen(CRunningCopyRecord::SocketPath(b)));
+    ASSERT_TRUE(doc->ShowGlyph({0, 0x3046, CodeKind::Unicode, 0, 0xFFFF}));
     EXPECT_TRUE(KvDocumentShell().state.syncCopies.empty());
+    pump(500);
+    EXPECT_FALSE(whereBWas.hasPendingConnections());
+
+    // Alone again, there is nobody to choose.
+    EXPECT_EQ(ChooseAllListed(ID_SYNC_COPIES), QStringList());
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("他のKivrelはありません。")));
+}
+
+TEST_F(SynchronisedCopies, TheSiblingEditorIsToldTheCharacterWithItsVariationSelector)
+{
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(ChooseAllListed(ID_SYNC_SIBLINGS), QStringList());
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("Mendroは起動されていません。")));
+
+    constexpr uint32_t sibling = 999999973u;
+    PlantedSibling planted(sibling, QStringLiteral("/fonts/sample.ttf"));
+    EXPECT_EQ(ChooseAllListed(ID_SYNC_SIBLINGS),
+              (QStringList{QStringLiteral("同期するMendroの選択"), QStringLiteral("sample.ttf")}));
+    ASSERT_EQ(KvDocumentShell().state.syncSiblings, (std::vector<uint32_t>{sibling}));
+
+    // The glyph of U+845B U+E0101, shown by its id: the sibling gets the
+    // character as Unicode and the selector in wParam.
+    const uint16_t variant = doc->GetGlyphIndex(0x845B, 0xE0101, CodeKind::Unicode, 0);
+    ASSERT_NE(variant, doc->GetGlyphIndex(0x845B, 0, CodeKind::Unicode, 0));
+    ASSERT_TRUE(doc->ShowGlyph({0, 0, 0, 0, variant}));
+    // The dialog asked the sibling its name first.
+    auto told = [&planted] {
+        std::vector<CopyMessage> glyphs;
+        for (const CopyMessage& message : planted.received())
+            if (message.message == kSyncShowGlyphMessage)
+                glyphs.push_back(message);
+        return glyphs;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !told().empty(); }, kStartMs));
+    pump(300);
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_EQ(told().front().wParam, 0xE0101u);
+    EXPECT_EQ(told().front().lParam, MakeSyncGlyphParam(0x845B, CodeKind::Unicode, false, false));
+}
+
+// Copy B runs on a private X display, where keys drive its menus and dialog.
+class FollowingCopies : public SynchronisedCopies {
+protected:
+    void SetUp() override
+    {
+        SynchronisedCopies::SetUp();
+        ASSERT_TRUE(m_display.started()) << "Xvfb did not start";
+    }
+    void TearDown() override
+    {
+        m_copyB.reset(); // before its display goes
+        SynchronisedCopies::TearDown();
+    }
+    // B, holding a copy of that fixture, follows A; then A follows B, and
+    // whatever B said while its dialog closed is forgotten.
+    uint32_t StartCopyBFollowingEachOther(const QString& fixture)
+    {
+        const uint32_t b = StartCopyB(fixture, m_display.name());
+        if (b == 0)
+            return 0;
+        const ::testing::AssertionResult followed = FollowEveryOtherCopy(m_display, b);
+        EXPECT_TRUE(followed);
+        if (!followed)
+            return 0;
+        const QStringList listed = ChooseAllListed(ID_SYNC_COPIES);
+        EXPECT_EQ(listed.size(), 2) << listed.join(u'|').toStdString();
+        EXPECT_EQ(KvDocumentShell().state.syncCopies, (std::vector<uint32_t>{b}));
+        pump(500);
+        m_received.clear();
+        m_shell->sent.clear();
+        return b;
+    }
+
+    PrivateDisplay m_display;
+};
+
+TEST_F(FollowingCopies, ACharacterShownInOneIsShownInTheOtherAndTheExchangeStopsAfterOneRound)
+{
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    const uint32_t b = StartCopyBFollowingEachOther(QStringLiteral("aj1-small.otf"));
+    ASSERT_NE(b, 0u);
+
+    const uint16_t u = doc->GetGlyphIndex(0x3046, 0, CodeKind::Unicode, 0);
+    const uint32_t word = MakeSyncGlyphParam(0x3046, CodeKind::Unicode, false, false);
+    ASSERT_TRUE(doc->ShowGlyph({0, 0x3046, CodeKind::Unicode, 0, 0xFFFF}));
+    // B tells the copies it follows only what it has newly shown: this is B showing う.
+    ASSERT_TRUE(waitUntil([&] { return !m_received.empty(); }, kStartMs)) << "B did not show う";
+    pump(1000);
+    EXPECT_EQ(m_received, (std::vector<SentMessage>{{0, kSyncShowGlyphMessage, u, word}}));
+    // A already showed う: it did not answer, and the exchange ended there.
+    EXPECT_EQ(m_shell->sent, (std::vector<SentMessage>{{b, kSyncShowGlyphMessage, u, word}}));
+    EXPECT_EQ(view()->m_nGlyph, u);
+}
+
+TEST_F(FollowingCopies, AGlyphShownByIdReachesACopyWithAnotherGlyphOrderAsItsCharacter)
+{
+    CKivrelDoc* doc = open(FixturePath("identity.otf"));
+    ASSERT_NE(doc, nullptr);
+    const uint32_t b = StartCopyBFollowingEachOther(QStringLiteral("aj1-small.otf"));
+    ASSERT_NE(b, 0u);
+    const uint16_t inB = FreeTypeOutlineFace::FromFile(FixturePath("aj1-small.otf")).GlyphOf(0x3046);
+    const uint16_t here = doc->GetGlyphIndex(0x3046, 0, CodeKind::Unicode, 0);
+    ASSERT_NE(inB, here) << "the two fonts must order their glyphs differently";
+
+    ASSERT_TRUE(doc->ShowGlyph({0, 0, 0, 0, here}));
+    EXPECT_EQ(m_shell->sent, (std::vector<SentMessage>{{b, kSyncShowGlyphMessage, here,
+                                                          MakeSyncGlyphParam(0x3046, CodeKind::Cid, false, false)}}));
+    // B shows its own glyph of U+3046, found by the character.
+    ASSERT_TRUE(waitUntil([&] { return !m_received.empty(); }, kStartMs)) << "B did not show う";
+    pump(1000);
+    const uint32_t asCharacter = MakeSyncGlyphParam(0x3046, CodeKind::Unicode, false, false);
+    EXPECT_EQ(m_received, (std::vector<SentMessage>{{0, kSyncShowGlyphMessage, inB, asCharacter}}));
+    EXPECT_EQ(m_shell->sent.size(), 1u);
 }
 
 } // namespace

@@ -5,19 +5,14 @@
 #include "app/RunningCopyRecord.h"
 #include "app/SelectSynchroDlg.h"
 #include "app/SyncChoice.h"
+#include "common/MainWindowFixture.h"
+#include "common/PlantedSibling.h"
 #include "common/TestSupport.h"
 #include "platform/DocumentShell.h"
 #include "platform/ModalRunner.h"
 
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
-#include <QLocalServer>
 #include <QPushButton>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,37 +47,23 @@ TEST(SyncChoice, DialogTicksAndReturnsTheWindowsInListOrder)
     EXPECT_EQ(CSelectSynchroDlg(true, {}).windowTitle(), QStringLiteral("同期するMendroの選択"));
 }
 
-// A sibling editor's record, held open and locked as its live owner would,
-// with a socket listening under its window handle.
-class PlantedSibling {
-public:
-    PlantedSibling(uint32_t handle, const QString& path)
-        : m_file(QDir(CRunningCopyRecord::Folder()).filePath(QStringLiteral("MendroOpenFileInfo3")))
-    {
-        QFile file(m_file);
-        file.open(QIODevice::WriteOnly);
-        file.write(*INSTANCEFILEINFO{path, handle}.Encode());
-        file.close();
-        m_fd = ::open(QFile::encodeName(m_file).constData(), O_RDONLY);
-        ::flock(m_fd, LOCK_EX);
-        QLocalServer::removeServer(CRunningCopyRecord::SocketPath(handle));
-        m_server.listen(CRunningCopyRecord::SocketPath(handle));
-    }
-    ~PlantedSibling() { Remove(); }
-    void Remove()
-    {
-        if (m_fd < 0)
-            return;
-        QFile::remove(m_file);
-        ::close(m_fd);
-        m_fd = -1;
-    }
+using SyncChoiceHelp = MainWindowTest;
 
-private:
-    QString m_file;
-    int m_fd = -1;
-    QLocalServer m_server;
-};
+TEST_F(SyncChoiceHelp, HelpOpensTheProgramsHelpInBothModes)
+{
+    // No help pages are installed beside the test program: the frame says so.
+    for (const bool siblingMode : {false, true}) {
+        CSelectSynchroDlg dialog(siblingMode, {}, &main());
+        auto* help = dialog.findChild<QPushButton*>("IDHELP");
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->text(), QStringLiteral("ヘルプ(&H)"));
+        ASSERT_TRUE(help->isEnabled());
+        help->click();
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_EQ(recorder().last().stringId, 61703u);
+        recorder().clear();
+    }
+}
 
 class SyncChoiceCommand : public RecordedMessagesTest {
 protected:

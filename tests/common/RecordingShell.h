@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <ostream>
 #include <vector>
 
 struct SentMessage {
@@ -16,6 +17,12 @@ struct SentMessage {
     bool operator==(const SentMessage&) const = default;
 };
 
+inline void PrintTo(const SentMessage& sent, std::ostream* out)
+{
+    *out << "{window " << sent.window << std::hex << ", message 0x" << sent.message << ", wParam 0x" << sent.wParam
+         << ", lParam 0x" << sent.lParam << std::dec << "}";
+}
+
 class RecordingShell : public CAppDocumentShell {
 public:
     using CAppDocumentShell::CAppDocumentShell;
@@ -25,7 +32,11 @@ public:
     {
         for (uint32_t window : windows)
             sent.push_back({window, message, wParam, lParam});
+        if (alsoSend)
+            CAppDocumentShell::SendToCopies(windows, message, wParam, lParam);
     }
     QStringList started;
     std::vector<SentMessage> sent;
+    // Messages to other copies are recorded and really sent as well.
+    bool alsoSend = false;
 };
