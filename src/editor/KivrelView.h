@@ -13,6 +13,7 @@
 #include "bitmap/Dib.h"
 #include "editor/GuideCommands.h"
 #include "editor/MouseController.h"
+#include "editor/TemplateFontFace.h"
 #include "editor/TouchGesture.h"
 #include "editor/ViewGeometry.h"
 #include "editor/ViewLayerPlan.h"
@@ -310,9 +311,11 @@ public:
     bool OnOtherButtons(QMouseEvent* event, const MouseInput& in);
     // The last right press closed the contour being drawn: its menu is not shown.
     bool m_bRightPressTaken = false;
-    // The template glyph last read, and for which face, character and em.
+    // The template glyph last read, and for which face, glyph or character,
+    // form and em; the template's face stays open while its name stays.
     std::vector<CGlyphPoint> m_TemplateOutline;
     QString m_TemplateOutlineKey;
+    TemplateFontFace m_TemplateFace;
     // The view tools' drag feedback; true when a view tool is dragging.
     bool DrawViewToolFeedback(QPainter& painter);
     void AddViewMenuCommands();

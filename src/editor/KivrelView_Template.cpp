@@ -1,34 +1,78 @@
 // The template font's glyph behind the outline: the installed face's glyph
-// of the shown character (with its variation selector), read at the font's
-// em and kept until the face, the character or the em changes.
+// for the shown glyph, read at the font's em and kept until the face, the
+// glyph, its character or form, or the em changes. A vertical form shows the
+// template's own vertical substitute where a vertical face would put it.
 
 #include "editor/KivrelView.h"
 
-#include "formats/InstalledFontOutline.h"
+#include "editor/TemplateGlyphPlan.h"
 #include "geometry/OutlinePath.h"
 #include "model/KivrelDoc.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
+#include <optional>
+
+namespace {
+
+QString TemplateFaceName(const CKivrelDoc& doc)
+{
+    return doc.m_TemplateFont.faceName.isEmpty() ? doc.m_Settings.TemplateFontName : doc.m_TemplateFont.faceName;
+}
+
+// A CFF template is taken to share the document's glyph order, so the glyph
+// index is the form the document shows; otherwise the character leads to the
+// template's glyph and, for a vertical form, to the template's own substitute.
+std::optional<unsigned> ChooseTemplateGlyph(TemplateFontFace& face, int fontKind, int viewGlyph, uint32_t code,
+                                            uint32_t selector, bool vertical)
+{
+    if (DrawsTemplateByGlyphIndex(face.IsCff(), fontKind))
+        return unsigned(viewGlyph);
+    const unsigned glyph = face.GlyphOfCharacter(code, selector);
+    if (glyph == 0)
+        return std::nullopt;
+    return vertical ? face.VerticalSubstitute(glyph) : glyph;
+}
+
+} // namespace
+
 const std::vector<CGlyphPoint>& CKivrelView::TemplateOutline()
 {
     CKivrelDoc* doc = GetKivrelDoc();
+    const CCharData* record = ShownRecord();
+    if (!doc || !record || !doc->IsValidGlyph(m_nGlyph)) {
+        m_TemplateOutline.clear();
+        m_TemplateOutlineKey.clear();
+        return m_TemplateOutline;
+    }
     uint32_t code = 0, selector = 0;
-    if (doc && doc->IsValidGlyph(m_nGlyph))
-        doc->GetGlyphUnicodeAndSelector(uint32_t(m_nGlyph), code, selector);
-    const QString face = !doc                                   ? QString()
-                         : doc->m_TemplateFont.faceName.isEmpty() ? doc->m_Settings.TemplateFontName
-                                                                  : doc->m_TemplateFont.faceName;
-    const int em = doc ? doc->m_head.unitsPerEm : 0;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(face).arg(code).arg(selector).arg(em);
+    doc->GetGlyphUnicodeAndSelector(uint32_t(m_nGlyph), code, selector);
+    const QString face = TemplateFaceName(*doc);
+    const bool vertical = IsShownAsVerticalForm(record->m_Flags);
+    const int em = doc->m_head.unitsPerEm;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                            .arg(face)
+                            .arg(m_nGlyph)
+                            .arg(code)
+                            .arg(selector)
+                            .arg(vertical)
+                            .arg(em)
+                            .arg(doc->m_FontKind);
     if (key == m_TemplateOutlineKey)
         return m_TemplateOutline;
     m_TemplateOutlineKey = key;
     m_TemplateOutline.clear();
-    // A glyph without a character (an unencoded form) has no template glyph.
-    if (!face.isEmpty() && code != 0 && em > 0)
-        GetSystemGlyphOutline({face, em}, code, selector, m_TemplateOutline);
+    // A face that could not be opened is tried again with the next glyph: it
+    // may have been installed since.
+    if (face != m_TemplateFace.FaceName() || !m_TemplateFace.IsOpen())
+        m_TemplateFace.Open(face);
+    if (!m_TemplateFace.IsOpen() || em <= 0)
+        return m_TemplateOutline;
+    const std::optional<unsigned> glyph =
+        ChooseTemplateGlyph(m_TemplateFace, doc->m_FontKind, m_nGlyph, code, selector, vertical);
+    if (glyph)
+        m_TemplateFace.Outline(*glyph, em, m_TemplateOutline);
     return m_TemplateOutline;
 }
 
@@ -37,8 +81,13 @@ void CKivrelView::DrawTemplateGlyph(QPainter& painter, const QColor& colour)
     const std::vector<CGlyphPoint>& outline = TemplateOutline();
     if (outline.empty())
         return;
+    const CKivrelDoc* doc = GetKivrelDoc();
+    const CCharData* record = ShownRecord();
+    const TemplatePlacement at = PlaceTemplateGlyph(IsShownAsVerticalForm(record->m_Flags), doc->m_head.unitsPerEm,
+                                                    record->m_VertOriginY, m_geom.zoom, m_TemplateFace.EmMetrics());
     OutlinePaths paths = BuildOutlinePaths(
-        outline, [this](const CGlyphPoint& p) { return QPointF(Logical(p.x), Logical(p.y)); }, UnfinishedCurve::Drop);
+        outline, [&](const CGlyphPoint& p) { return QPointF(QPoint(Logical(p.x), Logical(p.y)) + at.shift); },
+        UnfinishedCurve::Drop);
     paths.closed.setFillRule(Qt::WindingFill);
     painter.save();
     SetYUpMapping(painter);

@@ -197,6 +197,17 @@ std::optional<uint32_t> unicodeOfMultibyte(uint32_t code)
 
 } // namespace
 
+bool GetFaceGlyphOutline(const FreeTypeFace& face, unsigned glyph, int height, std::vector<CGlyphPoint>& outline)
+{
+    if (!face.isOpen() || glyph >= static_cast<unsigned>(face.face()->num_glyphs))
+        return false;
+    std::vector<OutlinePolygon> polygons;
+    if (readGlyph(face, glyph, height, polygons) == GlyphOutline::failed)
+        return false;
+    appendPolygons(polygons, outline);
+    return true;
+}
+
 bool GetSystemGlyphOutline(const InstalledFontRequest& font, uint32_t code, uint32_t selector,
                            std::vector<CGlyphPoint>& outline)
 {
@@ -206,12 +217,7 @@ bool GetSystemGlyphOutline(const InstalledFontRequest& font, uint32_t code, uint
     FreeTypeFace face;
     if (!openFace(font.faceName, face))
         return false;
-    std::vector<OutlinePolygon> polygons;
-    const GlyphOutline result = readGlyph(face, glyph, font.height, polygons);
-    if (result == GlyphOutline::failed)
-        return false;
-    appendPolygons(polygons, outline);
-    return true;
+    return GetFaceGlyphOutline(face, glyph, font.height, outline);
 }
 
 bool GetSystemCharOutline(const InstalledFontRequest& font, uint32_t code, std::vector<CGlyphPoint>& outline,

@@ -6,6 +6,8 @@
 
 #include "geometry/GlyphPoint.h"
 
+class FreeTypeFace;
+
 #include <QString>
 
 #include <cstdint>
@@ -29,3 +31,7 @@ bool GetSystemGlyphOutline(const InstalledFontRequest& font, uint32_t code, uint
 // outline, or it cannot be read.
 bool GetSystemCharOutline(const InstalledFontRequest& font, uint32_t code, std::vector<CGlyphPoint>& outline,
                           bool wide);
+// The glyph of a glyph index in a face already open, read at the height the
+// same way. False, the outline unchanged, when the face has no such glyph or
+// it cannot be read; a glyph without outline adds no points.
+bool GetFaceGlyphOutline(const FreeTypeFace& face, unsigned glyph, int height, std::vector<CGlyphPoint>& outline);

@@ -1,0 +1,95 @@
+#include "editor/TemplateFontFace.h"
+
+#include "formats/ByteReader.h"
+#include "formats/GsubReader.h"
+#include "formats/InstalledFontOutline.h"
+#include "formats/SfntDirectory.h"
+#include "platform/FontCatalog.h"
+#include "platform/FreeTypeFace.h"
+
+#include FT_FONT_FORMATS_H
+
+#include <cstdlib>
+
+TemplateFontFace::TemplateFontFace() = default;
+TemplateFontFace::~TemplateFontFace() = default;
+
+bool TemplateFontFace::Open(const QString& faceName)
+{
+    m_face.reset();
+    m_vert.reset();
+    m_file.clear();
+    m_faceIndex = 0;
+    m_bCff = false;
+    m_metrics = kUnreadableTemplateMetrics;
+    m_faceName = faceName;
+    InstalledFace installed;
+    const QString name = faceName.startsWith(u'@') ? faceName.mid(1) : faceName;
+    if (name.isEmpty() || !FontCatalog::FindFace(name, installed))
+        return false;
+    auto face = std::make_unique<FreeTypeFace>();
+    if (!face->open(installed.file, installed.index))
+        return false;
+    m_file = installed.file;
+    m_faceIndex = installed.index;
+    const FT_Face ft = face->face();
+    // PostScript outlines in an OpenType wrapper; a bare CFF or Type 1 file is
+    // not an OpenType font.
+    m_bCff = FT_IS_SFNT(ft) && qstrcmp(FT_Get_Font_Format(ft), "CFF") == 0;
+    if (FT_IS_SCALABLE(ft) && ft->units_per_EM > 0)
+        m_metrics = {ft->units_per_EM, std::abs(ft->descender)};
+    m_face = std::move(face);
+    return true;
+}
+
+bool TemplateFontFace::IsOpen() const
+{
+    return m_face != nullptr;
+}
+
+unsigned TemplateFontFace::GlyphOfCharacter(uint32_t code, uint32_t selector) const
+{
+    if (!m_face || code == 0)
+        return 0;
+    const FT_Face ft = m_face->face();
+    if (selector != 0)
+        if (const FT_UInt variant = FT_Face_GetCharVariantIndex(ft, code, selector); variant != 0)
+            return variant;
+    return FT_Get_Char_Index(ft, code);
+}
+
+unsigned TemplateFontFace::VerticalSubstitute(unsigned glyph)
+{
+    if (!m_vert)
+        ReadVerticalSubstitutes();
+    for (const auto& [source, substitute] : *m_vert)
+        if (source == glyph)
+            return substitute;
+    return glyph;
+}
+
+void TemplateFontFace::ReadVerticalSubstitutes()
+{
+    m_vert.emplace();
+    const std::optional<QByteArray> gsub = m_face ? m_face->table("GSUB") : std::nullopt;
+    if (!gsub)
+        return;
+    try {
+        const ByteReader table(*gsub);
+        const LayoutLists lists = ReadTableLayoutLists(table);
+        ReadBudget budget(table.size());
+        GsubFeatureData data;
+        ReadGsubFeatureLookups(table, lists, MakeSfntTag("vert"), ChooseLayoutScript(lists),
+                               uint32_t(m_face->face()->num_glyphs), data, budget);
+        for (const CLMT_SingleTrad& single : data.singles)
+            m_vert->emplace_back(single.source, single.substitute);
+    } catch (const ByteReadError&) {
+        // A damaged GSUB gives the template no vertical forms.
+        m_vert->clear();
+    }
+}
+
+bool TemplateFontFace::Outline(unsigned glyph, int height, std::vector<CGlyphPoint>& outline) const
+{
+    return m_face && GetFaceGlyphOutline(*m_face, glyph, height, outline);
+}
