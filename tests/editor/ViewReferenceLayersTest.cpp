@@ -83,4 +83,53 @@ TEST_F(ViewReferenceLayers, MetricLinesShowTheEmBoxAndAdvance)
     EXPECT_NE(Frame().pixelColor(Client(w, -160)), kGreen);
 }
 
+// The Windows ascent and descent are drawn as a dotted red box only when they
+// differ from the ascent and descent: aj1-winbox.otf is aj1-small.otf with
+// usWinAscent 950 and usWinDescent 200 set by fontTools.
+class ViewWindowsBox : public GlyphViewPaintTest {
+protected:
+    // Red pixels on the row of a font-unit height, inside the advance.
+    int RedOnRow(int y)
+    {
+        const QImage frame = Frame();
+        int n = 0;
+        for (int x = Client(10, 0).x(); x <= Client(990, 0).x(); ++x)
+            n += frame.pixelColor(x, Client(0, y).y()) == kRed;
+        return n;
+    }
+};
+
+TEST_F(ViewWindowsBox, DottedOnlyWhereTheWindowsMetricsDiffer)
+{
+    const struct {
+        const char* font;
+        bool differs;
+    } cases[] = {{"aj1-small.otf", false}, {"aj1-winbox.otf", true}};
+    for (const auto& c : cases) {
+        m_view->AttachDocument(nullptr);
+        m_doc = std::make_unique<CKivrelDoc>();
+        Open(FixturePath(QString::fromLatin1(c.font)), 0x3042);
+        m_view->m_Display.scale = false;
+        Record().m_Outline.clear();
+        Place(0.25, QPoint(60, 320));
+        ASSERT_EQ(m_doc->m_Ascent, 880) << c.font;
+        ASSERT_EQ(m_doc->m_Descent, 120) << c.font;
+        EXPECT_EQ(m_doc->m_OS2.usWinAscent, c.differs ? 950 : 880) << c.font;
+        EXPECT_EQ(m_doc->m_OS2.usWinDescent, c.differs ? 200 : 120) << c.font;
+        const int width = Client(990, 0).x() - Client(10, 0).x() + 1;
+        // The em box stays solid either way.
+        EXPECT_EQ(RedOnRow(880), width) << c.font;
+        EXPECT_EQ(RedOnRow(-120), width) << c.font;
+        for (int y : {950, -200}) {
+            const int red = RedOnRow(y);
+            if (c.differs) {
+                EXPECT_GT(red, width / 4) << c.font << " " << y;
+                EXPECT_LT(red, width * 3 / 4) << c.font << " " << y;
+            } else {
+                EXPECT_EQ(red, 0) << c.font << " " << y;
+            }
+        }
+    }
+}
+
 } // namespace
