@@ -144,3 +144,30 @@ TEST_F(DragFeedbackOnFrame, RotatingTheSelectionHidesItsFrameAndIconsButNotTheCe
     QTest::mouseRelease(port(), Qt::LeftButton, {}, grab + QPoint(0, 6));
     EXPECT_GT(CountColour(screen(), port()->rect(), kFrameBlue), 0);
 }
+
+TEST_F(DragFeedbackOnFrame, ARulerAcrossNoContourShowsItsEndsTotalStartAndAngle)
+{
+    shown().m_Tool = GlyphTool::Ruler;
+    shown().m_PrevTool = GlyphTool::Select;
+    const QColor labelGrey(120, 120, 120);
+    // Bottom to top, right of the contour: it crosses nothing.
+    const QPoint from = at(900, -100), to = at(900, 500);
+    const QImage before = screen();
+    QTest::mousePress(port(), Qt::LeftButton, {}, from);
+    moveWith(to);
+    const QImage image = screen();
+    // A dot at each end, drawn with its outline.
+    EXPECT_GT(CountColour(image, Around(from, 3), Qt::black), 0);
+    EXPECT_GT(CountColour(image, Around(to, 3), Qt::black), 0);
+    EXPECT_EQ(CountColour(image, Around(at(900, 200), 3), Qt::black), 0);
+    // The total between them, labelled at the middle; the angle beyond the end,
+    // up and to the right as the line runs.
+    for (const QPoint label : {at(900, 200), to + QPoint(30, -20)}) {
+        EXPECT_GT(CountColour(image, Around(label, 3), labelGrey), 0) << label.x() << "," << label.y();
+        EXPECT_GT(CountColour(image, Around(label, 8), Qt::white), 0) << label.x() << "," << label.y();
+    }
+    // The start's coordinates in black, left of and below the start.
+    EXPECT_GT(CountInk(image, Around(from + QPoint(-30, 10), 6)), 10);
+    QTest::mouseRelease(port(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(screen(), before);
+}

@@ -70,6 +70,35 @@ TEST_F(ViewReferenceLayers, GuideLinesAreStraightSolidWhenLockedDottedOtherwise)
     EXPECT_LT(blue, frame.height() * 3 / 4);
 }
 
+TEST_F(ViewReferenceLayers, GuidePreviewsAreDottedInTheirColourEvenWhenLocked)
+{
+    CGuideLine preview(150, 0);
+    preview.locked = true;
+    preview.colour = 0xFF0000; // blue
+    preview.lockedColour = 0x00FF00;
+    m_view->m_HorzGuidePreviewLine = preview;
+    preview.offset = 300;
+    m_view->m_VertGuidePreviewLine = preview;
+    const auto blueOnRowAndColumn = [&]() {
+        const QImage frame = Frame();
+        int row = 0, column = 0;
+        for (int x = 0; x < frame.width(); ++x)
+            row += frame.pixelColor(x, Client(0, 150).y()) == QColor(0, 0, 255);
+        for (int y = 0; y < frame.height(); ++y)
+            column += frame.pixelColor(Client(300, 0).x(), y) == QColor(0, 0, 255);
+        EXPECT_EQ(CountColour(frame, frame.rect(), QColor(0, 255, 0)), 0);
+        return std::pair {row, column};
+    };
+    EXPECT_EQ(blueOnRowAndColumn(), std::pair(0, 0));
+    m_view->m_bHorzGuidePreview = m_view->m_bVertGuidePreview = true;
+    const auto [row, column] = blueOnRowAndColumn();
+    const QSize size = m_view->viewport()->size();
+    EXPECT_GT(row, size.width() / 4);
+    EXPECT_LT(row, size.width() * 3 / 4);
+    EXPECT_GT(column, size.height() / 4);
+    EXPECT_LT(column, size.height() * 3 / 4);
+}
+
 TEST_F(ViewReferenceLayers, MetricLinesShowTheEmBoxAndAdvance)
 {
     Record().m_Flags &= ~CharFlag::FixedWidth;
