@@ -34,7 +34,21 @@ TEST(SelectionBoxPlan, TransformIconsSurroundTheBoxAndOnlyTheCentreStaysDuringAD
 #include "GlyphViewPaintFixture.h"
 #include "model/GlyphTool.h"
 
-class ViewSelectionBox : public GlyphViewPaintTest {};
+class ViewSelectionBox : public GlyphViewPaintTest {
+protected:
+    // An empty glyph whose selection is one column of points, (400, 200) to (400, 600).
+    void SelectColumn()
+    {
+        Open(FixturePath("aj1-small.otf"), 0x3042);
+        m_view->m_Display.scale = false;
+        m_view->m_bGuideLinesShown = false;
+        Place(0.25, QPoint(60, 300));
+        CCharData& record = Record();
+        record.m_Outline.clear();
+        record.m_bSelection = 1;
+        record.m_rcSelection = {400, 600, 400, 200};
+    }
+};
 
 TEST_F(ViewSelectionBox, FrameAndIconsVanishDuringADragButTheCentreStays)
 {
@@ -63,14 +77,8 @@ TEST_F(ViewSelectionBox, FrameAndIconsVanishDuringADragButTheCentreStays)
 
 TEST_F(ViewSelectionBox, AOneColumnSelectionShowsOnlyItsTopAndBottomHandles)
 {
-    Open(FixturePath("aj1-small.otf"), 0x3042);
-    m_view->m_Display.scale = false;
-    m_view->m_bGuideLinesShown = false;
-    Place(0.25, QPoint(60, 300));
+    SelectColumn();
     CCharData& record = Record();
-    record.m_Outline.clear();
-    record.m_bSelection = 1;
-    record.m_rcSelection = {400, 600, 400, 200};
     record.m_TransformCenterX = 400;
     record.m_TransformCenterY = 400;
     record.m_Tool = GlyphTool::RotateSkewBox;
@@ -86,14 +94,7 @@ TEST_F(ViewSelectionBox, AOneColumnSelectionShowsOnlyItsTopAndBottomHandles)
 
 TEST_F(ViewSelectionBox, HandleCirclesTakeTheOutlinesBrushAndABlackRimWithTheBounds)
 {
-    Open(FixturePath("aj1-small.otf"), 0x3042);
-    m_view->m_Display.scale = false;
-    m_view->m_bGuideLinesShown = false;
-    Place(0.25, QPoint(60, 300));
-    CCharData& record = Record();
-    record.m_Outline.clear();
-    record.m_bSelection = 1;
-    record.m_rcSelection = {400, 600, 400, 200};
+    SelectColumn();
     const QPoint handle = Client(400, 600) + QPoint(0, -10);
     const struct {
         bool fill, pointMarks, bounds;
