@@ -425,9 +425,17 @@ void CKivrelView::PaintViewport(const QRect& area)
         back.fillRect(area, Qt::white);
         OnDraw(back);
     }
+    // The drag feedback goes on a copy of the finished picture, so that its
+    // inverting raster operations work on image pixels and the picture itself
+    // stays clean for the next move.
+    {
+        QPainter overlay(&m_Snapshot);
+        overlay.setClipRect(area);
+        overlay.drawImage(area, m_BackBuffer, area);
+        DrawMouseFeedback(overlay);
+    }
     QPainter screen(viewport());
-    screen.drawImage(area, m_BackBuffer, area);
-    DrawMouseFeedback(screen);
+    screen.drawImage(area, m_Snapshot, area);
 }
 
 void CKivrelView::CopyToSnapshot()

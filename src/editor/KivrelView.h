@@ -269,6 +269,18 @@ public:
     void DrawXorLine(QPainter& painter, int x1, int y1, int x2, int y2);
     void DrawXorRect(QPainter& painter, int x1, int y1, int x2, int y2);
     void DrawXorQuad(QPainter& painter, const std::array<QPoint, 4>& corners);
+    void DrawXorEllipse(QPainter& painter, QPoint corner1, QPoint corner2);
+    // The select tool's band from the selection rectangle's first corner to
+    // the cursor, dotted and inverting.
+    void DrawSelectionRubberBand(QPainter& painter, int x, int y);
+    // Lines through a point across the whole client area, in the painter's
+    // own drawing mode.
+    void DrawCrossHair(QPainter& painter, int x, int y);
+    // The handles of the curves the document's current point reshapes.
+    void DrawDraggedPointHandles(QPainter& painter);
+    // A drag holds the mouse: the selection frame and the transform icons
+    // (all but the centre) give way to the drag's own feedback.
+    bool IsDragInProgress() const;
     void DrawMeasureLine(QPainter& painter, CDBPoint s, CDBPoint e, const std::vector<CGlyphPoint>& outline,
                          bool drawLine, bool showStart, bool showAngle, bool extended);
 
@@ -288,7 +300,7 @@ public:
     QPoint ClientToLogical(QPoint client) const;
     // The band or box of a drag in progress, over the finished picture.
     void DrawMouseFeedback(QPainter& painter);
-    void DrawPointCrossHair(QPainter& painter, int index);
+    void DrawPointDragFeedback(QPainter& painter, int index);
     CMouseController& MouseController();
     std::unique_ptr<CMouseHost> m_MouseHost;
     std::unique_ptr<CMouseController> m_Mouse;

@@ -48,6 +48,11 @@ QColor CKivrelView::LightenedButtonFace() const
     return QColor(lighten(face.red()), lighten(face.green()), lighten(face.blue()));
 }
 
+bool CKivrelView::IsDragInProgress() const
+{
+    return m_bDragging || (m_Mouse && m_Mouse->IsTracking());
+}
+
 ViewDrawState CKivrelView::CurrentDrawState() const
 {
     ViewDrawState s;
@@ -72,7 +77,7 @@ ViewDrawState CKivrelView::CurrentDrawState() const
     s.cutPieceEmpty = record->m_CutPiece.empty();
     s.showCutRemainder = m_bShowCutRemainder;
     s.selection = record->m_bSelection != 0;
-    s.dragging = m_bDragging;
+    s.dragging = IsDragInProgress();
     s.strokeEmpty = m_Stroke.empty();
 
     const uint16_t glyph = uint16_t(m_nGlyph);

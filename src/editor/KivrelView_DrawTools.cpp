@@ -60,15 +60,7 @@ void CKivrelView::DrawToolFeedbackLayer(QPainter& painter)
     switch (f.kind) {
     case DrawToolFeedback::Kind::Rectangle: DrawXorRect(painter, f.from.x(), f.from.y(), f.to.x(), f.to.y()); break;
     case DrawToolFeedback::Kind::Line: DrawXorLine(painter, f.from.x(), f.from.y(), f.to.x(), f.to.y()); break;
-    case DrawToolFeedback::Kind::Ellipse: {
-        QPen pen(Qt::white, 1);
-        pen.setCosmetic(true);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.drawEllipse(QRect(GlyphToClient(f.from.x(), f.from.y()), GlyphToClient(f.to.x(), f.to.y())).normalized());
-        break;
-    }
+    case DrawToolFeedback::Kind::Ellipse: DrawXorEllipse(painter, f.from, f.to); break;
     case DrawToolFeedback::Kind::Trace: {
         // The stroke inverts what it crosses, as a black pen in not-mode would.
         QPen pen(Qt::white, 1);

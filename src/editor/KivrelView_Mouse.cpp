@@ -136,31 +136,24 @@ void CKivrelView::DrawMouseFeedback(QPainter& painter)
         painter.setClipRect(QRect(QPoint(m_RulerSize.width(), m_RulerSize.height()), viewport()->rect().bottomRight()));
     if (m_Mouse->IsRubberBand()) {
         const GlyphRect band = m_Mouse->RubberBand();
-        DrawXorRect(painter, band.left, band.bottom, band.right, band.top);
+        DrawSelectionRubberBand(painter, band.right, band.top);
     } else if (m_Mouse->IsBoxDrag() && m_Mouse->HandleCodeNow() != HandleCode::Centre) {
         DrawXorQuad(painter, m_Mouse->BoxPreview());
-    } else if (m_Mouse->DraggedPoint() >= 0 && m_Display.scale) {
-        DrawPointCrossHair(painter, m_Mouse->DraggedPoint());
+    } else if (m_Mouse->DraggedPoint() >= 0) {
+        DrawPointDragFeedback(painter, m_Mouse->DraggedPoint());
     }
     painter.restore();
 }
 
-void CKivrelView::DrawPointCrossHair(QPainter& painter, int index)
+void CKivrelView::DrawPointDragFeedback(QPainter& painter, int index)
 {
     const CCharData* record = ShownRecord();
-    // One dragged point: lines through it across the drawing area, so that
-    // its place can be read off both rulers.
+    // One dragged point: the curves it reshapes, and lines through it across
+    // the drawing area, so that its place can be read off both rulers.
     if (!record || index >= int(record->m_Outline.size()) || CountSelected(record->m_Outline) != 1)
         return;
     const CGlyphPoint& p = record->m_Outline[size_t(index)];
-    const QRect area = LogicalClientRect(true);
-    const int x = NearOr(p.x * m_geom.zoom, 0), y = NearOr(p.y * m_geom.zoom, 0);
-    painter.save();
-    QPen pen(Qt::white, 1, Qt::DotLine);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.drawLine(LogicalToClient(area.left(), y), LogicalToClient(area.right(), y));
-    painter.drawLine(LogicalToClient(x, area.top()), LogicalToClient(x, area.bottom()));
-    painter.restore();
+    if (m_Display.scale)
+        DrawCrossHair(painter, p.x, p.y);
+    DrawDraggedPointHandles(painter);
 }

@@ -57,7 +57,7 @@ void CKivrelView::DrawTransformBox(QPainter& painter)
     const int size = CScreenDpi::ScaleX(32);
     const QPoint centre(record->m_TransformCenterX, record->m_TransformCenterY);
     for (const TransformIcon& icon :
-         TransformIconSquares(record->m_rcSelection, m_geom.zoom, size, centre, m_bDragging)) {
+         TransformIconSquares(record->m_rcSelection, m_geom.zoom, size, centre, IsDragInProgress())) {
         // The square's lower-left corner is given; its top-left is `size` above.
         const QPoint topLeft = LogicalToClient(icon.at.x(), icon.at.y() + size);
         m_HandleIcons[size_t(icon.icon)].paint(&painter, QRect(topLeft, QSize(size, size)));

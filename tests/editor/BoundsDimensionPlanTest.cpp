@@ -101,3 +101,79 @@ TEST(BoundsDimensionPlan, TopAndBottomMeasureToTheirReferences)
     EXPECT_TRUE(over->negative());
     EXPECT_EQ(over->cy, 475 + 5 + 4 + 2);
 }
+
+#include "GlyphViewPaintFixture.h"
+
+namespace {
+
+const QColor kArrowGrey(128, 128, 128);
+const QColor kNegativeRed(255, 60, 60);
+
+constexpr int S = PointFlag::ContourStart | PointFlag::OnCurve;
+constexpr int On = PointFlag::OnCurve;
+constexpr int E = PointFlag::ContourEnd | PointFlag::OnCurve;
+
+class ViewBounds : public GlyphViewPaintTest {
+protected:
+    void SetUp() override
+    {
+        GlyphViewPaintTest::SetUp();
+        Open(FixturePath("aj1-small.otf"), 0x3042);
+        m_view->m_Display.scale = false;
+        m_view->m_Display.boundingBox = true;
+        m_view->m_Display.pointMark = false;
+        m_view->m_bGuideLinesShown = false;
+        Place(0.25, QPoint(120, 300));
+    }
+    void Box(int left, int bottom, int right, int top)
+    {
+        Record().m_Outline = {{left, bottom, S}, {right, bottom, On}, {right, top, On}, {left, top, E}};
+    }
+    // Arrowhead pixels on the row of a font-unit height.
+    int ArrowsOnRow(const QImage& frame, int y)
+    {
+        return CountColour(frame, QRect(0, Client(0, y).y(), frame.width(), 1), kArrowGrey);
+    }
+};
+
+} // namespace
+
+TEST_F(ViewBounds, ANegativeLeftBearingIsARedLabelLeftOfTheGlyph)
+{
+    Box(-60, 0, 800, 700);
+    const QImage frame = Frame();
+    const QRect red = [&] {
+        QRect r;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                if (frame.pixelColor(x, y) == kNegativeRed)
+                    r |= QRect(x, y, 1, 1);
+        return r;
+    }();
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_LT(red.right(), Client(-60, 0).x());
+    EXPECT_GT(red.top(), Client(0, 700).y());
+    EXPECT_LT(red.bottom(), Client(0, 0).y());
+    // The right side bearing is positive: its label is grey.
+    Box(60, 0, 800, 700);
+    EXPECT_EQ(CountColour(Frame(), QRect(QPoint(0, 0), frame.size()), kNegativeRed), 0);
+}
+
+TEST_F(ViewBounds, TopAndBottomMeasureToTheVerticalOriginWithVerticalMetrics)
+{
+    Box(100, 0, 800, 700);
+    // Without the glyph's own vertical metrics: the ascent and the descent.
+    QImage frame = Frame();
+    EXPECT_GT(ArrowsOnRow(frame, 880), 0);
+    EXPECT_GT(ArrowsOnRow(frame, -120), 0);
+    EXPECT_EQ(ArrowsOnRow(frame, 960), 0);
+    EXPECT_EQ(ArrowsOnRow(frame, -40), 0);
+    // With them: the vertical origin and one em below it.
+    Record().m_bOwnVertOrigin = 1;
+    Record().m_VertOriginY = 960;
+    frame = Frame();
+    EXPECT_GT(ArrowsOnRow(frame, 960), 0);
+    EXPECT_GT(ArrowsOnRow(frame, -40), 0);
+    EXPECT_EQ(ArrowsOnRow(frame, 880), 0);
+    EXPECT_EQ(ArrowsOnRow(frame, -120), 0);
+}

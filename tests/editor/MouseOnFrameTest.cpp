@@ -127,13 +127,21 @@ TEST_F(MouseOnFrame, ARubberBandSelectsAndTheHoverCursorFollowsTheBox)
     const QSize rulers = view()->m_RulerSize;
     const QPoint from(rulers.width() + 5, port()->height() - 5);
     const QPoint to(port()->width() - 5, rulers.height() + 5);
-    const QPoint onTopEdge((from.x() + to.x()) / 2, to.y());
-    const QColor under = port()->grab().toImage().pixelColor(onTopEdge);
+    const QImage under = port()->grab().toImage();
     QTest::mousePress(port(), Qt::LeftButton, {}, from);
     moveWith(to, Qt::LeftButton, {});
-    // The band inverts the picture under it while it is dragged.
-    const QColor band = port()->grab().toImage().pixelColor(onTopEdge);
-    EXPECT_EQ(band, QColor(255 - under.red(), 255 - under.green(), 255 - under.blue()));
+    // The band is dotted and inverts the picture under its dots while it is
+    // dragged: along its top edge every pixel is either kept or inverted.
+    const QImage band = port()->grab().toImage();
+    int inverted = 0, kept = 0;
+    for (int x = from.x() + 1; x < to.x(); ++x) {
+        const QColor before = under.pixelColor(x, to.y()), now = band.pixelColor(x, to.y());
+        inverted += now == QColor(255 - before.red(), 255 - before.green(), 255 - before.blue());
+        kept += now == before;
+    }
+    EXPECT_EQ(inverted + kept, to.x() - from.x() - 1);
+    EXPECT_GT(inverted, (to.x() - from.x()) / 4);
+    EXPECT_GT(kept, (to.x() - from.x()) / 4);
     QTest::mouseRelease(port(), Qt::LeftButton, {}, to);
     EXPECT_EQ(CountSelected(shown().m_Outline), int(shown().m_Outline.size()));
     EXPECT_EQ(shown().m_bSelection, 1);

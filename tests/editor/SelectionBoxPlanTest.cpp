@@ -34,7 +34,21 @@ TEST(SelectionBoxPlan, TransformIconsSurroundTheBoxAndOnlyTheCentreStaysDuringAD
 #include "GlyphViewPaintFixture.h"
 #include "model/GlyphTool.h"
 
-class ViewSelectionBox : public GlyphViewPaintTest {};
+class ViewSelectionBox : public GlyphViewPaintTest {
+protected:
+    // An empty glyph whose selection is one column of points, (400, 200) to (400, 600).
+    void SelectColumn()
+    {
+        Open(FixturePath("aj1-small.otf"), 0x3042);
+        m_view->m_Display.scale = false;
+        m_view->m_bGuideLinesShown = false;
+        Place(0.25, QPoint(60, 300));
+        CCharData& record = Record();
+        record.m_Outline.clear();
+        record.m_bSelection = 1;
+        record.m_rcSelection = {400, 600, 400, 200};
+    }
+};
 
 TEST_F(ViewSelectionBox, FrameAndIconsVanishDuringADragButTheCentreStays)
 {
@@ -59,4 +73,44 @@ TEST_F(ViewSelectionBox, FrameAndIconsVanishDuringADragButTheCentreStays)
     EXPECT_EQ(CountColour(frame, topEdge, frameBlue), 0);
     EXPECT_LT(CountInk(frame, topLeftIcon), iconInk);
     EXPECT_GT(CountInk(frame, Around(Client(500, 400), 10)), 0);
+}
+
+TEST_F(ViewSelectionBox, AOneColumnSelectionShowsOnlyItsTopAndBottomHandles)
+{
+    SelectColumn();
+    CCharData& record = Record();
+    record.m_TransformCenterX = 400;
+    record.m_TransformCenterY = 400;
+    record.m_Tool = GlyphTool::RotateSkewBox;
+    const QImage frame = Frame();
+    // The handles sit 10 px beyond the column's ends.
+    const QRect top = Around(Client(400, 600) + QPoint(0, -10), 6);
+    const QRect bottom = Around(Client(400, 200) + QPoint(0, 10), 6);
+    EXPECT_GT(CountColour(frame, top, QColor(128, 128, 128)), 0);
+    EXPECT_GT(CountColour(frame, bottom, QColor(128, 128, 128)), 0);
+    // Nothing else: no frame, no side handles, no transform icons.
+    EXPECT_EQ(CountInk(frame, frame.rect()), CountInk(frame, top) + CountInk(frame, bottom));
+}
+
+TEST_F(ViewSelectionBox, HandleCirclesTakeTheOutlinesBrushAndABlackRimWithTheBounds)
+{
+    SelectColumn();
+    const QPoint handle = Client(400, 600) + QPoint(0, -10);
+    const struct {
+        bool fill, pointMarks, bounds;
+        QColor inside, rim;
+    } cases[] = {
+        {true, false, false, Qt::black, QColor(128, 128, 128)},
+        {true, true, false, Qt::white, QColor(128, 128, 128)},
+        {false, false, false, Qt::white, QColor(128, 128, 128)},
+        {false, false, true, Qt::white, Qt::black},
+    };
+    for (const auto& c : cases) {
+        m_view->m_Display.fill = c.fill;
+        m_view->m_Display.pointMark = c.pointMarks;
+        m_view->m_Display.boundingBox = c.bounds;
+        const QImage frame = Frame();
+        EXPECT_EQ(frame.pixelColor(handle), c.inside) << c.fill << c.pointMarks << c.bounds;
+        EXPECT_GT(CountColour(frame, Around(handle, 5), c.rim), 4) << c.fill << c.pointMarks << c.bounds;
+    }
 }
