@@ -68,17 +68,27 @@ QProcessEnvironment PrivateXDisplay::ClientEnvironment(QProcessEnvironment base)
     return base;
 }
 
-std::optional<QString> PrivateXDisplay::Run(const QString& program, const QStringList& arguments) const
+std::optional<QString> PrivateXDisplay::Run(const QString& program, const QStringList& arguments,
+                                            int timeoutMs) const
 {
     QProcess tool;
     tool.setProcessEnvironment(ClientEnvironment(QProcessEnvironment::systemEnvironment()));
     tool.start(program, arguments);
-    if (!tool.waitForFinished(kToolMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+    const bool ended = QTest::qWaitFor([&tool] { return tool.state() == QProcess::NotRunning; }, timeoutMs);
+    if (!ended || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         tool.kill();
         tool.waitForFinished(kToolMs);
         return std::nullopt;
     }
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+std::optional<QString> PrivateXDisplay::Xdotool(const QString& command, int timeoutMs) const
+{
+    const auto output = Run(QStringLiteral("xdotool"), command.split(u' '), timeoutMs);
+    if (!output)
+        return std::nullopt;
+    return output->section(u'\n', 0, 0);
 }
 
 std::vector<XTopLevel> PrivateXDisplay::TopLevels() const

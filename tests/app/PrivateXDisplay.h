@@ -43,6 +43,12 @@ public:
     // How many mapped top-level windows the process has.
     int VisibleWindowsOf(qint64 pid) const;
 
+    // Runs xdotool with the words of the command (single spaces between
+    // them); the first line it prints, or nothing when it failed or did not
+    // end in time. Events keep flowing while it runs, so a test that is
+    // itself a copy goes on answering the others.
+    std::optional<QString> Xdotool(const QString& command, int timeoutMs = 10000) const;
+
     bool Focus(const QString& window) const;
     bool Key(const QString& keys) const;
     bool Move(const QString& window, QPoint topLeft) const;
@@ -50,7 +56,7 @@ public:
 
 private:
     // Runs an X tool on this display; its output, or nothing when it failed.
-    std::optional<QString> Run(const QString& program, const QStringList& arguments) const;
+    std::optional<QString> Run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
 
     QProcess m_server;
     QString m_name;

@@ -20,6 +20,7 @@
 #include "common/MainWindowFixture.h"
 #include "common/PlantedSibling.h"
 #include "common/TestSupport.h"
+#include "PrivateXDisplay.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -112,76 +113,23 @@ private:
     QProcess m_process;
 };
 
-// A private X server, so that a copy can be driven by keys as its user drives
-// it; xdotool runs while this copy keeps answering the others.
-class PrivateDisplay {
-public:
-    PrivateDisplay()
-    {
-        m_server.start(QStringLiteral("Xvfb"),
-                       QStringLiteral("-displayfd 1 -screen 0 1280x800x24 -nolisten tcp").split(u' '));
-    }
-    ~PrivateDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished(5000);
-    }
-    // Waits for the server to tell its display number.
-    bool started()
-    {
-        const auto toldOrEnded = [this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; };
-        if (!m_server.waitForStarted(kStartMs) || !waitUntil(toldOrEnded, kStartMs))
-            return false;
-        bool ok = false;
-        const int number = m_server.readLine().trimmed().toInt(&ok);
-        m_name = ok ? QStringLiteral(":%1").arg(number) : QString();
-        return ok;
-    }
-    QString name() const { return m_name; }
-
-    // The first line xdotool prints, or nothing when it failed or did not end
-    // in time. The command's words are separated by single spaces.
-    std::optional<QString> xdotool(const QString& command, int timeoutMs = 10000) const
-    {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_name);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), command.split(u' '));
-        if (!waitUntil([&tool] { return tool.state() == QProcess::NotRunning; }, timeoutMs)) {
-            tool.kill();
-            tool.waitForFinished(5000);
-            return std::nullopt;
-        }
-        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromUtf8(tool.readAllStandardOutput()).section(u'\n', 0, 0);
-    }
-
-private:
-    QProcess m_server;
-    QString m_name;
-};
-
 // The copy with that process id chooses, through its menu and dialog as its
 // user would, to follow every other running copy: 表示 > 他のKivrelを同期する,
 // 全て選択, OK.
-::testing::AssertionResult FollowEveryOtherCopy(const PrivateDisplay& display, qint64 pid)
+::testing::AssertionResult FollowEveryOtherCopy(const PrivateXDisplay& display, qint64 pid)
 {
     const QString dialogName = QStringLiteral(" --onlyvisible --name 同期するKivrelの選択");
-    const auto window = display.xdotool(QStringLiteral("search --sync --onlyvisible --pid %1").arg(pid));
+    const auto window = display.Xdotool(QStringLiteral("search --sync --onlyvisible --pid %1").arg(pid));
     if (!window)
         return ::testing::AssertionFailure() << "the copy's main window did not appear";
-    if (!display.xdotool(QStringLiteral("windowfocus --sync %1 sleep 0.3 key --delay 150 alt+v q").arg(*window)))
+    if (!display.Xdotool(QStringLiteral("windowfocus --sync %1 sleep 0.3 key --delay 150 alt+v q").arg(*window)))
         return ::testing::AssertionFailure() << "the menu keys could not be typed";
-    const auto dialog = display.xdotool(QStringLiteral("search --sync") + dialogName);
+    const auto dialog = display.Xdotool(QStringLiteral("search --sync") + dialogName);
     if (!dialog)
         return ::testing::AssertionFailure() << "the choice did not open";
-    if (!display.xdotool(QStringLiteral("windowfocus %1 sleep 0.3 key --delay 200 alt+a Return").arg(*dialog)))
+    if (!display.Xdotool(QStringLiteral("windowfocus %1 sleep 0.3 key --delay 200 alt+a Return").arg(*dialog)))
         return ::testing::AssertionFailure() << "the dialog keys could not be typed";
-    if (!waitUntil([&] { return !display.xdotool(QStringLiteral("search") + dialogName); }, kStartMs))
+    if (!waitUntil([&] { return !display.Xdotool(QStringLiteral("search") + dialogName); }, kStartMs))
         return ::testing::AssertionFailure() << "the choice stayed open";
     return ::testing::AssertionSuccess();
 }
@@ -420,7 +368,7 @@ protected:
     void SetUp() override
     {
         SynchronisedCopies::SetUp();
-        ASSERT_TRUE(m_display.started()) << "Xvfb did not start";
+        ASSERT_TRUE(m_display.Start(QSize(1280, 800))) << "Xvfb did not start";
     }
     void TearDown() override
     {
@@ -431,7 +379,7 @@ protected:
     // whatever B said while its dialog closed is forgotten.
     uint32_t StartCopyBFollowingEachOther(const QString& fixture)
     {
-        const uint32_t b = StartCopyB(fixture, m_display.name());
+        const uint32_t b = StartCopyB(fixture, m_display.Name());
         if (b == 0)
             return 0;
         const ::testing::AssertionResult followed = FollowEveryOtherCopy(m_display, b);
@@ -447,7 +395,7 @@ protected:
         return b;
     }
 
-    PrivateDisplay m_display;
+    PrivateXDisplay m_display;
 };
 
 TEST_F(FollowingCopies, ACharacterShownInOneIsShownInTheOtherAndTheExchangeStopsAfterOneRound)
