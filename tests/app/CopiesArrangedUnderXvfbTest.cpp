@@ -6,6 +6,7 @@
 // finishes, also when it fails.
 
 #include "PrivateXDisplay.h"
+#include "RunningCopyLeftovers.h"
 
 #include "app/CopyChannel.h"
 #include "app/InstanceArranger.h"
@@ -84,12 +85,6 @@ private:
     QProcess m_process;
 };
 
-QStringList Leftovers()
-{
-    return QDir(CRunningCopyRecord::Folder())
-        .entryList({QStringLiteral("KivrelOpenFileInfo*"), QStringLiteral("*.sock")}, QDir::Files | QDir::System);
-}
-
 class CopiesArrangedUnderXvfb : public ::testing::Test {
 protected:
     void SetUp() override
@@ -98,7 +93,7 @@ protected:
             GTEST_SKIP() << "needs " << missing.join(u", ").toStdString() << " (packages xvfb, x11-utils, xdotool, imagemagick)";
         ASSERT_TRUE(QFile::exists(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel"))))
             << "the program is not built";
-        ASSERT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+        ASSERT_TRUE(RunningCopyLeftovers().isEmpty()) << RunningCopyLeftovers().join(u' ').toStdString();
         ASSERT_TRUE(m_display.Start(kScreen)) << "Xvfb did not start";
         for (const char* name : {"a", "b", "c"}) {
             const QString font = m_dir.filePath(QStringLiteral("copy-%1.otf").arg(QLatin1String(name)));
@@ -117,7 +112,7 @@ protected:
     {
         m_copies.clear();
         CRunningCopyRecord::ListCopies(); // removes the records of copies that had to be killed
-        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+        EXPECT_TRUE(RunningCopyLeftovers().isEmpty()) << RunningCopyLeftovers().join(u' ').toStdString();
     }
 
     XCopy& A() { return *m_copies[0]; }

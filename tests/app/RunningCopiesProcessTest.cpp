@@ -21,6 +21,7 @@
 #include "common/PlantedSibling.h"
 #include "common/TestSupport.h"
 #include "PrivateXDisplay.h"
+#include "RunningCopyLeftovers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -134,19 +135,13 @@ private:
     return ::testing::AssertionSuccess();
 }
 
-QStringList leftovers()
-{
-    return QDir(CRunningCopyRecord::Folder())
-        .entryList({QStringLiteral("KivrelOpenFileInfo*"), QStringLiteral("*.sock")}, QDir::Files | QDir::System);
-}
-
 class RunningCopies : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!QFile::exists(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel"))))
             FAIL() << "the program is not built";
-        ASSERT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+        ASSERT_TRUE(RunningCopyLeftovers().isEmpty()) << RunningCopyLeftovers().join(u' ').toStdString();
         // A real CFF font, so that the copies open it as users' fonts are opened.
         const QString font = m_dir.filePath(QStringLiteral("Font.otf"));
         ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"), font));
@@ -155,7 +150,7 @@ protected:
     void TearDown() override
     {
         CRunningCopyRecord::ListCopies(); // removes records of killed copies
-        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+        EXPECT_TRUE(RunningCopyLeftovers().isEmpty()) << RunningCopyLeftovers().join(u' ').toStdString();
     }
     QTemporaryDir m_dir;
     QString m_font;
@@ -171,7 +166,7 @@ TEST_F(RunningCopies, StartsAndQuitsCleanlyOnTheExitCommand)
     ASSERT_TRUE(copy.waitForExit());
     EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copy.exitCode(), 0);
-    EXPECT_TRUE(leftovers().isEmpty()) << "record and socket removed";
+    EXPECT_TRUE(RunningCopyLeftovers().isEmpty()) << "record and socket removed";
 }
 
 TEST_F(RunningCopies, ASecondCopyHandsTheOpenFileToTheFirst)
@@ -197,7 +192,7 @@ TEST_F(RunningCopies, AKilledCopysRecordIsNoLongerFound)
     ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(m_font) != 0; }, kStartMs));
     first.kill();
     EXPECT_EQ(CRunningCopyRecord::FindInstanceByOpenFile(m_font), 0u);
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(RunningCopyLeftovers().isEmpty());
 
     // A copy started afterwards opens the file itself.
     KivrelProcess next({m_font});
