@@ -44,7 +44,7 @@ void BM_OpenNotoToFirstGlyph(benchmark::State& state)
             return;
         }
         firstGlyph = doc->m_CurrentGlyph;
-        benchmark::DoNotOptimize(doc->m_CharData.data());
+        benchmark::DoNotOptimize(doc->m_CharData[size_t(firstGlyph)]);
         // The user waits for the open, not for the close.
         state.PauseTiming();
         doc.reset();

@@ -46,6 +46,7 @@
 #include "model/GlyphViewLink.h"
 #include "model/GposSaveState.h"
 #include "model/KerningStores.h"
+#include "model/LazyRecordArray.h"
 #include "model/TemplateFont.h"
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
@@ -237,6 +238,10 @@ public:
     // Appends the 'aalt' singles, then the alternate sets, to the glyph
     // records' alternate lists; run once after the glyph array is built.
     void AttachAlternateGlyphs();
+    // What MarkVerticalGlyphPair for each pair of m_vert and then
+    // AttachAlternateGlyphs give the new records of glyphs first ..
+    // first + records.size() - 1: the open's filler of each page of records.
+    void FillDerivedGlyphState(size_t first, std::span<CCharData> records) const;
 
     // The VORG records: only glyphs read with the table have one.
     int FindVertOriginIndex(uint16_t glyph) const;
@@ -779,9 +784,10 @@ public:
     CView* GetLastView() const;
     // ==== Data ====
 
-    // Glyphs: one record and one undo history per glyph id, always the same length.
-    std::vector<CCharData> m_CharData;
-    std::vector<CCharDataUndoRedo> m_CharDataUndoRedo;
+    // Glyphs: one record and one undo history per glyph id, always the same
+    // length; each made the first time it is asked for.
+    LazyRecordArray<CCharData> m_CharData;
+    LazyRecordArray<CCharDataUndoRedo> m_CharDataUndoRedo;
 
     // Code maps: the IVS index, sorted by base, no base twice.
     std::vector<CUnicodeIVS> m_UnicodeIVS;
