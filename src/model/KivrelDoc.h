@@ -208,6 +208,12 @@ public:
 
     // Rebuilt once per loaded font, after the cmap, maxp and IVS index.
     void BuildGlyphUnicodeMap();
+    // The open's form: the variation records are left until
+    // GetGlyphUnicodeAndSelector first needs them, from the IVS index and
+    // the map of this moment (nothing changes them after the open).
+    void BuildGlyphUnicodeMapDeferringVariations();
+    void BuildPendingGlyphVariations() const;
+    mutable bool m_bGlyphVariationsPending = false;
     // Appends every (glyph, code) of the cmap and sorts; call on an empty list.
     void BuildGlyphCodeList();
     uint32_t GlyphToUnicode(uint32_t glyph) const;
@@ -857,8 +863,9 @@ public:
     // Preferred Unicode code of each glyph (0 = none); empty when the font has
     // no usable subtable.
     std::vector<uint32_t> m_pGlyphToUnicode;
-    // Empty, or one (code, selector) per glyph when the font has IVS.
-    std::vector<IVSUnicodeVariationSelector> m_aGlyphVariation;
+    // Empty, or one (code, selector) per glyph when the font has IVS; an
+    // open builds it when it is first asked for.
+    mutable std::vector<IVSUnicodeVariationSelector> m_aGlyphVariation;
     // Every (glyph, code) of the cmap, sorted by glyph.
     std::vector<CID_UNICODE> m_aGlyphCode;
 

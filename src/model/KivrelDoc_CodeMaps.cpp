@@ -92,8 +92,15 @@ int CompareCidUnicodeByGlyph(const CID_UNICODE& a, const CID_UNICODE& b)
 
 void CKivrelDoc::BuildGlyphUnicodeMap()
 {
+    BuildGlyphUnicodeMapDeferringVariations();
+    BuildPendingGlyphVariations();
+}
+
+void CKivrelDoc::BuildGlyphUnicodeMapDeferringVariations()
+{
     m_pGlyphToUnicode.clear();
     m_aGlyphVariation.clear();
+    m_bGlyphVariationsPending = false;
     const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     std::vector<uint32_t> map(numGlyphs, 0);
     // The codes of glyphs with a rotated form, in the order visited, for the
@@ -110,9 +117,15 @@ void CKivrelDoc::BuildGlyphUnicodeMap()
     // A glyph's own code displaces one inherited from its horizontal form.
     InheritRotatedCodes(inherited, map, m_FontKind);
     m_pGlyphToUnicode = std::move(map);
+    m_bGlyphVariationsPending = !m_UnicodeIVS.empty();
+}
 
-    if (m_UnicodeIVS.empty())
+void CKivrelDoc::BuildPendingGlyphVariations() const
+{
+    if (!m_bGlyphVariationsPending)
         return;
+    m_bGlyphVariationsPending = false;
+    const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     m_aGlyphVariation.reserve(numGlyphs);
     for (const uint32_t code : m_pGlyphToUnicode)
         m_aGlyphVariation.push_back({code, 0});
@@ -138,6 +151,7 @@ uint32_t CKivrelDoc::GlyphToUnicode(uint32_t glyph) const
 
 void CKivrelDoc::GetGlyphUnicodeAndSelector(uint32_t glyph, uint32_t& code, uint32_t& selector) const
 {
+    BuildPendingGlyphVariations();
     if (m_aGlyphVariation.empty()) {
         code = GlyphToUnicode(glyph);
         selector = 0;

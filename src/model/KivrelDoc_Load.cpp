@@ -172,7 +172,7 @@ bool DeriveFontState(CKivrelDoc& doc)
     doc.m_CharData.SetPageFiller(
         [&doc](size_t first, std::span<CCharData> records) { doc.FillDerivedGlyphState(first, records); });
     doc.BuildIVSIndex();
-    doc.BuildGlyphUnicodeMap();
+    doc.BuildGlyphUnicodeMapDeferringVariations();
     if (doc.m_Settings.Special != 0) {
         doc.m_aGlyphCode.clear();
         doc.BuildGlyphCodeList();
@@ -398,6 +398,7 @@ void CKivrelDoc::BuildIVSIndex()
 {
     if (!m_cmap.slot14.present)
         return;
+    BuildPendingGlyphVariations();
     // Gathered first and grouped by base in one stable sort: the same index
     // as one AddIVSEntry per sequence, without shifting the index tens of
     // thousands of times for a large CJK font.
