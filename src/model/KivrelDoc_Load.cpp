@@ -234,6 +234,55 @@ std::optional<uint32_t> ReadFirstGlyph(CKivrelDoc& doc, const ByteReader& file)
     return code;
 }
 
+// The same order as std::stable_sort by base: a least-significant-digit
+// radix sort, 12 bits a pass (two passes for CJK bases). Selectors interleave
+// their bases, which a comparison sort pays for in mispredicted branches.
+template <typename Sequence>
+void StableSortByBase(std::vector<Sequence>& sequences)
+{
+    constexpr unsigned kDigitBits = 12;
+    constexpr uint32_t kDigitMask = (1u << kDigitBits) - 1;
+    uint32_t maxBase = 0;
+    for (const Sequence& sequence : sequences)
+        maxBase = std::max(maxBase, sequence.base);
+    std::vector<Sequence> scratch(sequences.size());
+    std::vector<size_t> starts(size_t{1} << kDigitBits);
+    for (unsigned shift = 0; shift < 32 && (maxBase >> shift) != 0; shift += kDigitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const Sequence& sequence : sequences)
+            ++starts[(sequence.base >> shift) & kDigitMask];
+        size_t total = 0;
+        for (size_t& start : starts)
+            total += std::exchange(start, total);
+        for (const Sequence& sequence : sequences)
+            scratch[starts[(sequence.base >> shift) & kDigitMask]++] = sequence;
+        sequences.swap(scratch);
+    }
+}
+
+// Fills in the glyph of each default sequence (isDefault set), as
+// GetGlyphIndex gives it for the base; the sequences are sorted by base, so a
+// format-12 cmap is walked once instead of searched per sequence.
+template <typename Sequences>
+void ResolveDefaultSequenceGlyphs(const CKivrelDoc& doc, Sequences& sequences)
+{
+    const CmapTable& cmap = doc.m_cmap;
+    if (doc.m_bType1Mode || !cmap.slot12.present || !Format12GroupsOrdered(cmap.format12)) {
+        for (auto& sequence : sequences) {
+            if (sequence.variant.isDefault)
+                sequence.variant.glyph = doc.GetGlyphIndex(sequence.base, 0, CodeKind::Unicode, 0);
+        }
+        return;
+    }
+    Format12Walk walk(cmap.format12);
+    for (auto& sequence : sequences) {
+        if (!sequence.variant.isDefault)
+            continue;
+        const uint16_t glyph = walk.GlyphOf(sequence.base);
+        sequence.variant.glyph = glyph < doc.m_FontFacts.numGlyphs ? glyph : kNoGlyph;
+    }
+}
+
 } // namespace
 
 bool CKivrelDoc::LoadFontFile(const QString& path)
@@ -343,6 +392,56 @@ bool CKivrelDoc::ReadOpenTypeFile(const FontFileView& view)
     emit createdCharAdded(CodeKind::Unicode, *firstCode, false);
     ResetUndoHistory(m_CurrentGlyph);
     return true;
+}
+
+void CKivrelDoc::BuildIVSIndex()
+{
+    if (!m_cmap.slot14.present)
+        return;
+    BuildPendingGlyphVariations();
+    // Gathered first and grouped by base in one stable sort: the same index
+    // as one AddIVSEntry per sequence, without shifting the index tens of
+    // thousands of times for a large CJK font.
+    struct Sequence {
+        uint32_t base;
+        CIVSVariationSelectorInfo variant;
+    };
+    size_t count = 0;
+    for (const sfnt_cmap_Format14_VarSelectorRecords& record : m_cmap.format14.records) {
+        count += record.nonDefaultUVS.size();
+        for (const sfnt_cmap_Format14_UnicodeValueRange& range : record.defaultUVS)
+            count += size_t(range.additionalCount) + 1;
+    }
+    std::vector<Sequence> sequences;
+    sequences.reserve(count);
+    for (const sfnt_cmap_Format14_VarSelectorRecords& record : m_cmap.format14.records) {
+        // A default sequence's glyph is the base's own; it is looked up below.
+        for (const sfnt_cmap_Format14_UnicodeValueRange& range : record.defaultUVS) {
+            for (uint32_t k = 0; k <= range.additionalCount; ++k)
+                sequences.push_back({range.startUnicodeValue + k, {record.varSelector, kNoGlyph, 1}});
+        }
+        for (const sfnt_cmap_Format14_UVSMapping& mapping : record.nonDefaultUVS)
+            sequences.push_back({mapping.unicodeValue, {record.varSelector, mapping.glyphID, 0}});
+    }
+    StableSortByBase(sequences);
+    ResolveDefaultSequenceGlyphs(*this, sequences);
+
+    // A base with a single variant has nothing to choose between: only runs
+    // of two or more become entries.
+    m_UnicodeIVS.clear();
+    for (size_t first = 0; first < sequences.size();) {
+        size_t end = first + 1;
+        while (end < sequences.size() && sequences[end].base == sequences[first].base)
+            ++end;
+        if (end - first > 1) {
+            CUnicodeIVS& entry = m_UnicodeIVS.emplace_back();
+            entry.base = sequences[first].base;
+            entry.selectors.reserve(end - first);
+            for (size_t i = first; i < end; ++i)
+                entry.selectors.push_back(sequences[i].variant);
+        }
+        first = end;
+    }
 }
 
 void CKivrelDoc::LoadPointLimit()
