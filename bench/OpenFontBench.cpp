@@ -44,7 +44,7 @@ void BM_OpenNotoToFirstGlyph(benchmark::State& state)
             return;
         }
         firstGlyph = doc->m_CurrentGlyph;
-        benchmark::DoNotOptimize(doc->m_CharData.data());
+        benchmark::DoNotOptimize(doc->m_CharData[size_t(firstGlyph)]);
         // The user waits for the open, not for the close.
         state.PauseTiming();
         doc.reset();
@@ -80,6 +80,23 @@ void BM_FreeTypeNewFaceAndFirstGlyph(benchmark::State& state)
     FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeNewFaceAndFirstGlyph)->Unit(benchmark::kMillisecond);
+
+// One step of the open on its own: the IVS index of the face's format-14 subtable.
+void BM_BuildNotoIvsIndex(benchmark::State& state)
+{
+    UsePrivateSettings();
+    CKivrelDoc doc;
+    if (!OpenNoto(doc)) {
+        state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
+        return;
+    }
+    for (auto _ : state) {
+        doc.BuildIVSIndex();
+        benchmark::DoNotOptimize(doc.m_UnicodeIVS.data());
+    }
+    state.counters["bases"] = double(doc.m_UnicodeIVS.size());
+}
+BENCHMARK(BM_BuildNotoIvsIndex)->Unit(benchmark::kMicrosecond);
 
 // Heap held by the open document, in MB, beside the file's size.
 void BM_MemoryAfterOpen(benchmark::State& state)

@@ -99,6 +99,9 @@ private:
 template <typename Visit>
 void ForEachFormat12Mapping(const sfnt_cmap_Format12& f, uint32_t numGlyphs, Visit visit)
 {
+    // Ordered groups (as fonts write them) never overlap: each is walked
+    // whole, without keeping the ranges that earlier groups covered.
+    const bool ordered = Format12GroupsOrdered(f);
     CoveredCodes covered;
     for (const sfnt_cmap_Format12_Group& group : f.groups) {
         if (group.startGlyphID >= numGlyphs || group.startCharCode > kLastCodePoint)
@@ -107,10 +110,14 @@ void ForEachFormat12Mapping(const sfnt_cmap_Format12& f, uint32_t numGlyphs, Vis
         const uint64_t end = std::min<uint64_t>({group.endCharCode, kLastCodePoint, glyphEnd});
         if (group.startCharCode > end)
             continue;
-        covered.TakeUncovered(group.startCharCode, uint32_t(end), [&](uint32_t first, uint32_t last) {
+        auto visitRange = [&](uint32_t first, uint32_t last) {
             for (uint64_t c = first; c <= last; ++c)
                 visit(static_cast<uint32_t>(c), static_cast<uint16_t>(group.startGlyphID + (c - group.startCharCode)));
-        });
+        };
+        if (ordered)
+            visitRange(group.startCharCode, uint32_t(end));
+        else
+            covered.TakeUncovered(group.startCharCode, uint32_t(end), visitRange);
     }
 }
 

@@ -20,10 +20,10 @@ CKivrelDoc::~CKivrelDoc()
 void CKivrelDoc::AllocateGlyphRecords(int numGlyphs)
 {
     const size_t count = numGlyphs > 0 ? static_cast<size_t>(numGlyphs) : 0;
-    // Constructed in place rather than copied from a prototype: for a
-    // 65,535-glyph font the copies of the empty arrays add up.
-    m_CharData = std::vector<CCharData>(count);
-    m_CharDataUndoRedo = std::vector<CCharDataUndoRedo>(count);
+    // Each record is made when it is first asked for: a 65,535-glyph font
+    // opens without making (and later freeing) a record for every glyph.
+    m_CharData = LazyRecordArray<CCharData>(count);
+    m_CharDataUndoRedo = LazyRecordArray<CCharDataUndoRedo>(count);
 }
 
 bool CKivrelDoc::IsValidGlyph(int glyph) const

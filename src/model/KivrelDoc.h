@@ -46,6 +46,7 @@
 #include "model/GlyphViewLink.h"
 #include "model/GposSaveState.h"
 #include "model/KerningStores.h"
+#include "model/LazyRecordArray.h"
 #include "model/TemplateFont.h"
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
@@ -207,6 +208,12 @@ public:
 
     // Rebuilt once per loaded font, after the cmap, maxp and IVS index.
     void BuildGlyphUnicodeMap();
+    // The open's form: the variation records are left until
+    // GetGlyphUnicodeAndSelector first needs them, from the IVS index and
+    // the map of this moment (nothing changes them after the open).
+    void BuildGlyphUnicodeMapDeferringVariations();
+    void BuildPendingGlyphVariations() const;
+    mutable bool m_bGlyphVariationsPending = false;
     // Appends every (glyph, code) of the cmap and sorts; call on an empty list.
     void BuildGlyphCodeList();
     uint32_t GlyphToUnicode(uint32_t glyph) const;
@@ -237,6 +244,10 @@ public:
     // Appends the 'aalt' singles, then the alternate sets, to the glyph
     // records' alternate lists; run once after the glyph array is built.
     void AttachAlternateGlyphs();
+    // What MarkVerticalGlyphPair for each pair of m_vert and then
+    // AttachAlternateGlyphs give the new records of glyphs first ..
+    // first + records.size() - 1: the open's filler of each page of records.
+    void FillDerivedGlyphState(size_t first, std::span<CCharData> records) const;
 
     // The VORG records: only glyphs read with the table have one.
     int FindVertOriginIndex(uint16_t glyph) const;
@@ -779,9 +790,10 @@ public:
     CView* GetLastView() const;
     // ==== Data ====
 
-    // Glyphs: one record and one undo history per glyph id, always the same length.
-    std::vector<CCharData> m_CharData;
-    std::vector<CCharDataUndoRedo> m_CharDataUndoRedo;
+    // Glyphs: one record and one undo history per glyph id, always the same
+    // length; each made the first time it is asked for.
+    LazyRecordArray<CCharData> m_CharData;
+    LazyRecordArray<CCharDataUndoRedo> m_CharDataUndoRedo;
 
     // Code maps: the IVS index, sorted by base, no base twice.
     std::vector<CUnicodeIVS> m_UnicodeIVS;
@@ -851,8 +863,9 @@ public:
     // Preferred Unicode code of each glyph (0 = none); empty when the font has
     // no usable subtable.
     std::vector<uint32_t> m_pGlyphToUnicode;
-    // Empty, or one (code, selector) per glyph when the font has IVS.
-    std::vector<IVSUnicodeVariationSelector> m_aGlyphVariation;
+    // Empty, or one (code, selector) per glyph when the font has IVS; an
+    // open builds it when it is first asked for.
+    mutable std::vector<IVSUnicodeVariationSelector> m_aGlyphVariation;
     // Every (glyph, code) of the cmap, sorted by glyph.
     std::vector<CID_UNICODE> m_aGlyphCode;
 

@@ -60,6 +60,29 @@ inline void OfferCode(uint32_t& slot, uint32_t code, int fontKind)
         slot = code;
 }
 
+struct InheritedCode {
+    uint16_t rotated;
+    uint32_t code;
+};
+
+// A rotated glyph without a code of its own takes the one its horizontal
+// forms' codes give it, chosen among them as among a glyph's own codes.
+void InheritRotatedCodes(std::vector<InheritedCode>& inherited, std::vector<uint32_t>& map, int fontKind)
+{
+    std::stable_sort(inherited.begin(), inherited.end(),
+                     [](const InheritedCode& a, const InheritedCode& b) { return a.rotated < b.rotated; });
+    for (size_t first = 0; first < inherited.size();) {
+        const uint16_t rotated = inherited[first].rotated;
+        uint32_t slot = 0;
+        size_t end = first;
+        for (; end < inherited.size() && inherited[end].rotated == rotated; ++end)
+            OfferCode(slot, inherited[end].code, fontKind);
+        if (map[rotated] == 0)
+            map[rotated] = slot;
+        first = end;
+    }
+}
+
 } // namespace
 
 int CompareCidUnicodeByGlyph(const CID_UNICODE& a, const CID_UNICODE& b)
@@ -69,32 +92,43 @@ int CompareCidUnicodeByGlyph(const CID_UNICODE& a, const CID_UNICODE& b)
 
 void CKivrelDoc::BuildGlyphUnicodeMap()
 {
+    BuildGlyphUnicodeMapDeferringVariations();
+    BuildPendingGlyphVariations();
+}
+
+void CKivrelDoc::BuildGlyphUnicodeMapDeferringVariations()
+{
     m_pGlyphToUnicode.clear();
     m_aGlyphVariation.clear();
+    m_bGlyphVariationsPending = false;
     const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     std::vector<uint32_t> map(numGlyphs, 0);
-    std::vector<uint32_t> direct(numGlyphs, 0);
+    // The codes of glyphs with a rotated form, in the order visited, for the
+    // rotated glyphs to inherit: a few hundred, against a slot per glyph.
+    std::vector<InheritedCode> inherited;
     const std::vector<uint16_t> rotatedOf = MakeVrt2Index();
     const bool mapped = ForEachGlyphMapping(*this, [&](uint32_t code, uint16_t glyph) {
-        OfferCode(direct[glyph], code, m_FontKind);
-        const uint16_t rotated = rotatedOf[glyph];
-        if (rotated != kNoGlyph)
-            OfferCode(map[rotated], code, m_FontKind);
+        OfferCode(map[glyph], code, m_FontKind);
+        if (rotatedOf[glyph] != kNoGlyph)
+            inherited.push_back({rotatedOf[glyph], code});
     });
     if (!mapped)
         return;
     // A glyph's own code displaces one inherited from its horizontal form.
-    // Written without a branch: mapped and unmapped glyphs alternate
-    // unpredictably in a CID font.
-    for (uint32_t g = 0; g < numGlyphs; ++g)
-        map[g] = direct[g] != 0 ? direct[g] : map[g];
+    InheritRotatedCodes(inherited, map, m_FontKind);
     m_pGlyphToUnicode = std::move(map);
+    m_bGlyphVariationsPending = !m_UnicodeIVS.empty();
+}
 
-    if (m_UnicodeIVS.empty())
+void CKivrelDoc::BuildPendingGlyphVariations() const
+{
+    if (!m_bGlyphVariationsPending)
         return;
-    m_aGlyphVariation.resize(numGlyphs);
-    for (uint32_t g = 0; g < numGlyphs; ++g)
-        m_aGlyphVariation[g] = {m_pGlyphToUnicode[g], 0};
+    m_bGlyphVariationsPending = false;
+    const uint32_t numGlyphs = m_FontFacts.numGlyphs;
+    m_aGlyphVariation.reserve(numGlyphs);
+    for (const uint32_t code : m_pGlyphToUnicode)
+        m_aGlyphVariation.push_back({code, 0});
     for (const CUnicodeIVS& entry : m_UnicodeIVS) {
         for (const CIVSVariationSelectorInfo& variant : entry.selectors) {
             if (variant.glyph < numGlyphs)
@@ -117,6 +151,7 @@ uint32_t CKivrelDoc::GlyphToUnicode(uint32_t glyph) const
 
 void CKivrelDoc::GetGlyphUnicodeAndSelector(uint32_t glyph, uint32_t& code, uint32_t& selector) const
 {
+    BuildPendingGlyphVariations();
     if (m_aGlyphVariation.empty()) {
         code = GlyphToUnicode(glyph);
         selector = 0;

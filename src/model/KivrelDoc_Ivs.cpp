@@ -28,6 +28,8 @@ void CKivrelDoc::AddIVSEntry(uint32_t base, uint32_t selector, uint16_t glyph, i
     variant.glyph = glyph;
     variant.isDefault = static_cast<uint32_t>(isDefault);
 
+    // Variation records still to be built come from the index as the open left it.
+    BuildPendingGlyphVariations();
     // Variants keep the order of the calls; a selector added twice is kept twice.
     auto it = FindBase(m_UnicodeIVS, base);
     if (it == m_UnicodeIVS.end() || it->base != base) {

@@ -167,16 +167,17 @@ bool DeriveFontState(CKivrelDoc& doc)
     doc.ReadNameStrings();
     doc.LoadPointLimit();
     doc.AllocateGlyphRecords(doc.m_maxp.numGlyphs);
-    for (const CLMT_vert& pair : doc.m_vert)
-        doc.MarkVerticalGlyphPair(pair.horizontal, pair.vertical);
+    // The vertical-form flags and the alternates reach each record when its
+    // page is made, instead of making most pages now for a few glyphs each.
+    doc.m_CharData.SetPageFiller(
+        [&doc](size_t first, std::span<CCharData> records) { doc.FillDerivedGlyphState(first, records); });
     doc.BuildIVSIndex();
-    doc.BuildGlyphUnicodeMap();
+    doc.BuildGlyphUnicodeMapDeferringVariations();
     if (doc.m_Settings.Special != 0) {
         doc.m_aGlyphCode.clear();
         doc.BuildGlyphCodeList();
     }
     emit doc.loadProgress(1, 90, QString());
-    doc.AttachAlternateGlyphs();
     doc.m_bSingleCharFont = doc.IsSingleCharFont();
     return true;
 }
@@ -397,6 +398,7 @@ void CKivrelDoc::BuildIVSIndex()
 {
     if (!m_cmap.slot14.present)
         return;
+    BuildPendingGlyphVariations();
     // Gathered first and grouped by base in one stable sort: the same index
     // as one AddIVSEntry per sequence, without shifting the index tens of
     // thousands of times for a large CJK font.
@@ -467,14 +469,6 @@ void CKivrelDoc::LoadPointLimit()
     m_PointLimitMaxX = values[1];
     m_PointLimitMinY = values[2];
     m_PointLimitMaxY = values[3];
-}
-
-void CKivrelDoc::MarkVerticalGlyphPair(uint16_t horizontal, uint16_t vertical)
-{
-    if (vertical < m_CharData.size())
-        m_CharData[vertical].m_Flags |= CharFlag::VerticalForm;
-    if (horizontal < m_CharData.size())
-        m_CharData[horizontal].m_Flags |= CharFlag::HasVerticalForm;
 }
 
 void CKivrelDoc::FillFontFacts()

@@ -38,6 +38,45 @@ std::span<const CLMT_vert> PairsFor(const CKivrelDoc& doc, const std::vector<CLM
     return doc.m_FontKind == FontKind::Japanese ? builtIn : std::span<const CLMT_vert>();
 }
 
+// The glyphs [first, end) whose records a step may change; recordOf(glyph)
+// gives the record of a glyph of the window.
+struct GlyphWindow {
+    size_t first;
+    size_t end;
+    bool Holds(size_t glyph) const { return glyph >= first && glyph < end; }
+};
+
+// Flags one 'vert' pair: the vertical glyph as a vertical form, the
+// horizontal one as having a vertical form; flags are only added.
+template <typename RecordOf>
+void MarkVerticalPair(uint16_t horizontal, uint16_t vertical, GlyphWindow window, RecordOf recordOf)
+{
+    if (window.Holds(vertical))
+        recordOf(vertical).m_Flags |= CharFlag::VerticalForm;
+    if (window.Holds(horizontal))
+        recordOf(horizontal).m_Flags |= CharFlag::HasVerticalForm;
+}
+
+// Appends the 'aalt' singles, then the alternate sets, to the alternate
+// lists of the window's glyphs. Substitutions naming glyphs the font does
+// not have are dropped rather than used as indexes.
+template <typename RecordOf>
+void AttachAlternates(const CKivrelDoc& doc, GlyphWindow window, RecordOf recordOf)
+{
+    const size_t count = doc.m_CharData.size();
+    for (const CLMT_SingleTrad& single : doc.m_aaltSingles) {
+        if (window.Holds(single.source) && single.substitute < count)
+            recordOf(single.source).m_Alternates.push_back(single.substitute);
+    }
+    for (const CLMT_AlternateTrad& set : doc.m_aaltAlternates) {
+        if (!window.Holds(set.glyph))
+            continue;
+        std::vector<uint16_t>& alternates = recordOf(set.glyph).m_Alternates;
+        std::copy_if(set.alternates.begin(), set.alternates.end(), std::back_inserter(alternates),
+                     [count](uint16_t alternate) { return alternate < count; });
+    }
+}
+
 } // namespace
 
 uint16_t CKivrelDoc::GetVertGlyph(uint16_t glyph) const
@@ -104,20 +143,23 @@ void CKivrelDoc::GetUnencodedVertGlyphs(std::vector<uint16_t>& glyphs) const
     glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
 }
 
+void CKivrelDoc::MarkVerticalGlyphPair(uint16_t horizontal, uint16_t vertical)
+{
+    MarkVerticalPair(horizontal, vertical, GlyphWindow{0, m_CharData.size()},
+                     [this](size_t glyph) -> CCharData& { return m_CharData[glyph]; });
+}
+
 void CKivrelDoc::AttachAlternateGlyphs()
 {
-    // Substitutions naming glyphs the font does not have are dropped rather
-    // than used as indexes.
-    const size_t count = m_CharData.size();
-    for (const CLMT_SingleTrad& single : m_aaltSingles) {
-        if (single.source < count && single.substitute < count)
-            m_CharData[single.source].m_Alternates.push_back(single.substitute);
-    }
-    for (const CLMT_AlternateTrad& set : m_aaltAlternates) {
-        if (set.glyph >= count)
-            continue;
-        std::vector<uint16_t>& alternates = m_CharData[set.glyph].m_Alternates;
-        std::copy_if(set.alternates.begin(), set.alternates.end(), std::back_inserter(alternates),
-                     [count](uint16_t alternate) { return alternate < count; });
-    }
+    AttachAlternates(*this, GlyphWindow{0, m_CharData.size()},
+                     [this](size_t glyph) -> CCharData& { return m_CharData[glyph]; });
+}
+
+void CKivrelDoc::FillDerivedGlyphState(size_t first, std::span<CCharData> records) const
+{
+    const GlyphWindow window{first, first + records.size()};
+    auto recordOf = [&](size_t glyph) -> CCharData& { return records[glyph - first]; };
+    for (const CLMT_vert& pair : m_vert)
+        MarkVerticalPair(pair.horizontal, pair.vertical, window, recordOf);
+    AttachAlternates(*this, window, recordOf);
 }
