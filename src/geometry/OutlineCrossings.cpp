@@ -157,6 +157,13 @@ void exchangeSortByOwnParam(IntersectPointList& records, size_t from)
 void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutline& outline,
                                IntersectPointList& records)
 {
+    PreparedCurves curves(outline.size());
+    IntersectCurveWithOutline(curve, end, outline, records, curves);
+}
+
+void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutline& outline,
+                               IntersectPointList& records, PreparedCurves& curves)
+{
     const size_t firstNew = records.size();
     double t1 = 0, t2 = 0;
     CDBPoint loop;
@@ -183,11 +190,14 @@ void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutl
                 records.push_back(record);
             }
         };
+        const PreparedCurve* prepared = nullptr; // once a curve comes near
         auto onCurve = [&](const CubicCurve& other, int32_t link) {
             if (!box.Meets(DBBox::Around({other.p0, other.p1, other.p2, other.p3}), kBoxMargin))
                 return;
+            if (!prepared)
+                prepared = &curves.Get(curve, end - 1);
             CurveCrossingList hits;
-            IntersectCubicBeziers(curve, other, hits);
+            IntersectCubicBeziers(*prepared, curves.Get(other, static_cast<size_t>(link)), hits);
             for (const CurveCrossing& hit : hits) {
                 if (isSharedEndHit(curve, other, hit))
                     continue;

@@ -21,3 +21,7 @@ void IntersectLineWithOutline(const CDBPoint& a, const CDBPoint& b, size_t end, 
 // the index after its second control point.
 void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutline& outline,
                                IntersectPointList& records);
+// The same, with the curves of the outline prepared once for all the searches
+// over it (keyed by the index of their second control point).
+void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutline& outline,
+                               IntersectPointList& records, PreparedCurves& curves);

@@ -39,6 +39,7 @@ double SquaredDistance(const CDBPoint& a, const CDBPoint& b)
 bool FindSegmentIntersections(const DBOutline& contours, IntersectPointList& found)
 {
     const size_t count = contours.size();
+    PreparedCurves curves(count);
     bool any = false;
     size_t first = 0;
     size_t previous = 0;
@@ -88,7 +89,7 @@ bool FindSegmentIntersections(const DBOutline& contours, IntersectPointList& fou
             break;
         const size_t end = closes ? first : g + 2;
         const CubicCurve curve{contours[previous], contours[g], contours[g + 1], contours[end]};
-        collect([&] { IntersectCurveWithOutline(curve, g + 2, contours, found); });
+        collect([&] { IntersectCurveWithOutline(curve, g + 2, contours, found, curves); });
         found.push_back(PointRecord(contours, g + 1));
         if (closes) {
             g += 2;
