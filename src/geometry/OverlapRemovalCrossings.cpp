@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -454,14 +455,18 @@ std::vector<bool> FindSlivers(const IntersectPointList& records, const RecordCon
 void RemoveCrossingSlivers(IntersectPointList& records)
 {
     bool deleted = false;
-    for (size_t c = RecordContours(records).Contours().size(); c-- > 0;) {
-        const RecordContours contours(records);
-        if (c >= contours.Contours().size())
+    // The contours as the records now stand; made again only after a deletion.
+    std::optional<RecordContours> contours(std::in_place, records);
+    for (size_t c = contours->Contours().size(); c-- > 0;) {
+        if (!contours)
+            contours.emplace(records);
+        if (c >= contours->Contours().size())
             continue;
-        const std::vector<bool> drop = FindSlivers(records, contours, contours.Contours()[c]);
+        const std::vector<bool> drop = FindSlivers(records, *contours, contours->Contours()[c]);
         if (std::find(drop.begin(), drop.end(), true) == drop.end())
             continue;
         DeleteRecordsKeepingContours(records, drop);
+        contours.reset();
         // Deletions shift the records of later contours; the links of the
         // contours still to come must name the records as they now stand.
         LinkCrossingPartners(records);
