@@ -15,6 +15,7 @@ constexpr size_t kFinePieces = 1000;
 // The fine pieces of a curve pair search go in blocks of this many.
 constexpr size_t kBlockPieces = 25;
 constexpr size_t kBlocks = kFinePieces / kBlockPieces;
+static_assert(kBlocks == PreparedCurve::kBlocks);
 // Pieces whose box stays this far from the other curve's control polygon
 // cannot meet the curve; skipping them spares the equation solving.
 constexpr double kBoxMargin = 1e-4;
@@ -118,16 +119,6 @@ void FillPartBoxes(const CubicCurve& c, std::array<DBBox, Parts>& boxes)
         from = to;
     }
 }
-
-template <size_t Parts>
-class CurvePartBoxes {
-public:
-    explicit CurvePartBoxes(const CubicCurve& c) { FillPartBoxes(c, m_boxes); }
-    const DBBox& operator[](size_t k) const { return m_boxes[k]; }
-
-private:
-    std::array<DBBox, Parts> m_boxes;
-};
 
 // A crossing the curve-line solver reports lies on the curve (so in one of
 // its parts' boxes) and within 1e-5 of the segment's box, so a segment whose
@@ -279,7 +270,7 @@ void CrossingsOfPieces(const PreparedCurve& shape, const PreparedCurve& other, C
     // The pieces go in blocks; a block whose part of the curve stays clear of
     // the other curve is skipped without computing its points. Its pieces
     // would all have failed the tests below.
-    const CurvePartBoxes<kBlocks> blocks(s);
+    const std::array<DBBox, kBlocks>& blocks = shape.Blocks();
     const CubicPowerForm curve(s.p0, s.p1, s.p2, s.p3);
     FinePartBoxes fine(o);
     std::array<CDBPoint, kBlockPieces + 1> points;
@@ -398,6 +389,15 @@ PreparedCurve::PreparedCurve(const CubicCurve& c) : curve(c), control(ControlBox
             box.top = std::max(box.top, parts[k].top);
         }
     }
+}
+
+const std::array<DBBox, PreparedCurve::kBlocks>& PreparedCurve::Blocks() const
+{
+    if (!m_blocks) {
+        m_blocks.emplace();
+        FillPartBoxes(curve, *m_blocks);
+    }
+    return *m_blocks;
 }
 
 const PreparedCurve& PreparedCurves::Get(const CubicCurve& c, size_t key)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <vector>
 
 struct CubicCurve {
@@ -34,14 +35,22 @@ struct PreparedCurve {
     static constexpr size_t kQuarters = 4;
     static constexpr size_t kParts = 32;
     static constexpr size_t kGroups = 4;
+    static constexpr size_t kBlocks = 40;
 
     explicit PreparedCurve(const CubicCurve& c);
+
+    // The boxes of 40 equal parts, made the first time a fine search over the
+    // curve's pieces asks for them.
+    const std::array<DBBox, kBlocks>& Blocks() const;
 
     CubicCurve curve;
     DBBox control;
     std::array<DBBox, kQuarters> quarters;
     std::array<DBBox, kParts> parts;
     std::array<DBBox, kGroups> groups;
+
+private:
+    mutable std::optional<std::array<DBBox, kBlocks>> m_blocks;
 };
 
 // The prepared curves of one outline, keyed by an index of the caller's (the
