@@ -134,7 +134,8 @@ int OutlineRebuildWalk::ChooseNextTracePoint(size_t current)
              k = m_contours.Previous(k), ++n)
             add(k);
     };
-    std::vector<size_t> candidates{current};
+    std::vector<size_t>& candidates = m_candidates;
+    candidates.assign(1, current);
     gatherAt(current, candidates, false);
     const size_t own = candidates.size();
     for (size_t i = 0; i < own; ++i) {

@@ -40,7 +40,7 @@ double SquaredDistance(const CDBPoint& a, const CDBPoint& b)
 bool FindSegmentIntersections(const DBOutline& contours, IntersectPointList& found)
 {
     const size_t count = contours.size();
-    PreparedCurves curves(count);
+    OutlineCrossingSearch search(contours);
     bool any = false;
     size_t first = 0;
     size_t previous = 0;
@@ -54,7 +54,7 @@ bool FindSegmentIntersections(const DBOutline& contours, IntersectPointList& fou
     // last of them becomes the contour's last record.
     auto closeContour = [&](size_t g) {
         const size_t pointRecord = found.size() - 1;
-        if (collect([&] { IntersectLineWithOutline(contours[g], contours[first], g + 1, contours, found); })) {
+        if (collect([&] { search.IntersectLine(contours[g], contours[first], g + 1, found); })) {
             found[pointRecord].flags &= ~PointFlag::ContourEnd;
             found.back().flags |= PointFlag::ContourEnd;
         }
@@ -74,7 +74,7 @@ bool FindSegmentIntersections(const DBOutline& contours, IntersectPointList& fou
             continue;
         }
         if (point.IsOnCurve()) {
-            collect([&] { IntersectLineWithOutline(contours[previous], point, g, contours, found); });
+            collect([&] { search.IntersectLine(contours[previous], point, g, found); });
             found.push_back(PointRecord(contours, g));
             previous = g;
             if (point.HasFlag(PointFlag::ContourEnd))
@@ -90,7 +90,7 @@ bool FindSegmentIntersections(const DBOutline& contours, IntersectPointList& fou
             break;
         const size_t end = closes ? first : g + 2;
         const CubicCurve curve{contours[previous], contours[g], contours[g + 1], contours[end]};
-        collect([&] { IntersectCurveWithOutline(curve, g + 2, contours, found, curves); });
+        collect([&] { search.IntersectCurve(curve, g + 2, found); });
         found.push_back(PointRecord(contours, g + 1));
         if (closes) {
             g += 2;
