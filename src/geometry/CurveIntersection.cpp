@@ -223,7 +223,16 @@ private:
     CubicPowerForm m_curve;
     double m_slack;
     std::array<bool, kParts> m_ready{};
-    std::array<DBBox, kParts * kSubParts> m_boxes;
+    // Left unset until Prepare fills a part's share: clearing all of them for
+    // every curve pair cost more than the few parts a search looks at.
+    struct Boxes {
+        Boxes() {}
+        DBBox& operator[](size_t i) { return boxes[i]; }
+        union {
+            DBBox boxes[kParts * kSubParts];
+        };
+    };
+    Boxes m_boxes;
 };
 
 // The same question on four parts of each curve: most pairs whose control
