@@ -325,12 +325,31 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
     const std::span<const uint32_t> leftBand = bands.At(leftRay.across);
     int rightWinding = 0, leftWinding = 0;
     if (rightBand.data() == leftBand.data() && rightBand.size() == leftBand.size()) {
+        // Bounds that hold for both rays at once: an edge beyond them is
+        // missed by both, one within the clear ones crossed by both; only the
+        // few edges left are put to each ray on its own.
+        const double lineLow = std::min(rightRay.lineLow, leftRay.lineLow);
+        const double lineHigh = std::max(rightRay.lineHigh, leftRay.lineHigh);
+        const double reach = std::max(rightRay.reach, leftRay.reach);
+        const double clearLow = std::min(rightRay.clearLow, leftRay.clearLow);
+        const double clearHigh = std::max(rightRay.clearHigh, leftRay.clearHigh);
+        const double clearReach = std::min(rightRay.clearReach, leftRay.clearReach);
+        const int32_t modest = rightRay.modest & leftRay.modest;
+        int both = 0;
         for (uint32_t e : rightBand) {
             const EdgeSpan& span = bands.Span(e);
-            const PolylineEdge& edge = m_polylines->edges[e];
-            rightWinding += rightRay.ShareOf(span, edge, m_polylines->lines);
-            leftWinding += leftRay.ShareOf(span, edge, m_polylines->lines);
+            const bool clear = (span.acrossLow < clearLow) & (span.acrossHigh > clearHigh)
+                             & (span.alongHigh < clearReach) & ((span.modest & modest) != 0);
+            const bool meets = !(span.acrossLow > lineHigh) & !(span.acrossHigh < lineLow) & !(span.alongLow > reach);
+            both += clear ? span.share : 0;
+            if (meets & !clear) {
+                const PolylineEdge& edge = m_polylines->edges[e];
+                rightWinding += rightRay.ShareOf(span, edge, m_polylines->lines);
+                leftWinding += leftRay.ShareOf(span, edge, m_polylines->lines);
+            }
         }
+        rightWinding += both;
+        leftWinding += both;
     } else {
         rightWinding = WindingAlong(rightRay, bands, m_polylines->edges, m_polylines->lines);
         leftWinding = WindingAlong(leftRay, bands, m_polylines->edges, m_polylines->lines);
