@@ -15,6 +15,7 @@ constexpr size_t kFinePieces = 1000;
 // The fine pieces of a curve pair search go in blocks of this many.
 constexpr size_t kBlockPieces = 25;
 constexpr size_t kBlocks = kFinePieces / kBlockPieces;
+static_assert(kBlocks == PreparedCurve::kBlocks);
 // Pieces whose box stays this far from the other curve's control polygon
 // cannot meet the curve; skipping them spares the equation solving.
 constexpr double kBoxMargin = 1e-4;
@@ -106,51 +107,40 @@ inline DBBox PartBox(const CurveStation& start, const CurveStation& end, double 
 // the curve's slack: no point of the curve the searches compute lies outside
 // them.
 template <size_t Parts>
-class CurvePartBoxes {
-public:
-    explicit CurvePartBoxes(const CubicCurve& c)
-    {
-        const double slack = CurveSlack(c);
-        const CubicPowerForm curve(c.p0, c.p1, c.p2, c.p3);
-        CurveStation from{c.p0, curve.Slope(0.0)};
-        for (size_t k = 0; k < Parts; ++k) {
-            const double b = static_cast<double>(k + 1) / static_cast<double>(Parts);
-            const CurveStation to{k + 1 == Parts ? c.p3 : curve.At(b), curve.Slope(b)};
-            m_boxes[k] = PartBox(from, to, 1.0 / static_cast<double>(Parts), slack);
-            from = to;
-        }
+void FillPartBoxes(const CubicCurve& c, std::array<DBBox, Parts>& boxes)
+{
+    const double slack = CurveSlack(c);
+    const CubicPowerForm curve(c.p0, c.p1, c.p2, c.p3);
+    CurveStation from{c.p0, curve.Slope(0.0)};
+    for (size_t k = 0; k < Parts; ++k) {
+        const double b = static_cast<double>(k + 1) / static_cast<double>(Parts);
+        const CurveStation to{k + 1 == Parts ? c.p3 : curve.At(b), curve.Slope(b)};
+        boxes[k] = PartBox(from, to, 1.0 / static_cast<double>(Parts), slack);
+        from = to;
     }
-    const DBBox& operator[](size_t k) const { return m_boxes[k]; }
+}
 
-private:
-    std::array<DBBox, Parts> m_boxes;
-};
-
-// What the searches of a curve pair need of each curve, computed once per
-// pair: the control box and the boxes of its parts. A crossing the curve-line
-// solver reports lies on the curve (so in one of its parts' boxes) and within
-// 1e-5 of the segment's box, so a segment whose box meets no part box has
-// none, and its equation need not be solved.
-constexpr size_t kParts = 32;
+// A crossing the curve-line solver reports lies on the curve (so in one of
+// its parts' boxes) and within 1e-5 of the segment's box, so a segment whose
+// box meets no part box has none, and its equation need not be solved.
+constexpr size_t kParts = PreparedCurve::kParts;
 constexpr double kLineHitMargin = 1e-5;
-
-struct CurveShape {
-    explicit CurveShape(const CubicCurve& c) : curve(c), control(ControlBox(c)), parts(c) {}
-
-    CubicCurve curve;
-    DBBox control;
-    CurvePartBoxes<kParts> parts;
-};
 
 // The parts of a curve that the pieces of a stretch of the other curve may
 // meet; MayMeet tells whether a piece may meet the curve at all.
 class NearParts {
 public:
-    NearParts(const CurveShape& shape, const DBBox& stretch) : m_shape(shape)
+    NearParts(const PreparedCurve& shape, const DBBox& stretch) : m_shape(shape)
     {
-        for (size_t k = 0; k < kParts; ++k) {
-            if (shape.parts[k].Meets(stretch, kLineHitMargin))
-                m_near[m_count++] = static_cast<uint8_t>(k);
+        // A stretch clear of a group's box is clear of each of its parts.
+        constexpr size_t kPerGroup = kParts / PreparedCurve::kGroups;
+        for (size_t group = 0; group < PreparedCurve::kGroups; ++group) {
+            if (!shape.groups[group].Meets(stretch, kLineHitMargin))
+                continue;
+            for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
+                if (shape.parts[k].Meets(stretch, kLineHitMargin))
+                    m_near[m_count++] = static_cast<uint8_t>(k);
+            }
         }
     }
     bool Any() const { return m_count > 0; }
@@ -174,14 +164,14 @@ public:
     }
 
 private:
-    const CurveShape& m_shape;
+    const PreparedCurve& m_shape;
     std::array<uint8_t, kParts> m_near{};
     size_t m_count = 0;
 };
 
 // Whether any part of one curve comes near any part of the other: when none
 // does, no piece of either can meet the other curve.
-bool PartsMeet(const CurveShape& s, const CurveShape& o)
+bool PartsMeet(const PreparedCurve& s, const PreparedCurve& o)
 {
     if (!s.control.Meets(o.control, kLineHitMargin))
         return false;
@@ -233,26 +223,32 @@ private:
     CubicPowerForm m_curve;
     double m_slack;
     std::array<bool, kParts> m_ready{};
-    std::array<DBBox, kParts * kSubParts> m_boxes;
+    // Left unset until Prepare fills a part's share: clearing all of them for
+    // every curve pair cost more than the few parts a search looks at.
+    struct Boxes {
+        Boxes() {}
+        DBBox& operator[](size_t i) { return boxes[i]; }
+        union {
+            DBBox boxes[kParts * kSubParts];
+        };
+    };
+    Boxes m_boxes;
 };
 
 // The same question on four parts of each curve: most pairs whose control
 // boxes meet are told apart here, before the finer parts are computed.
-bool CoarsePartsMeet(const CubicCurve& s, const CubicCurve& o)
+bool CoarsePartsMeet(const PreparedCurve& s, const PreparedCurve& o)
 {
-    constexpr size_t kCoarseParts = 4;
-    const CurvePartBoxes<kCoarseParts> first(s);
-    const CurvePartBoxes<kCoarseParts> second(o);
-    for (size_t i = 0; i < kCoarseParts; ++i) {
-        for (size_t k = 0; k < kCoarseParts; ++k) {
-            if (first[i].Meets(second[k], kLineHitMargin))
+    for (const DBBox& first : s.quarters) {
+        for (const DBBox& second : o.quarters) {
+            if (first.Meets(second, kLineHitMargin))
                 return true;
         }
     }
     return false;
 }
 
-bool MayCross(const CurveShape& s, const CurveShape& o)
+bool MayCross(const PreparedCurve& s, const PreparedCurve& o)
 {
     const Flattened f(s.curve, kCoarsePieces);
     const NearParts near(o, o.control);
@@ -268,7 +264,7 @@ bool MayCross(const CurveShape& s, const CurveShape& o)
     return false;
 }
 
-void CrossingsOfPieces(const CurveShape& shape, const CurveShape& other, CurveCrossingList& hits)
+void CrossingsOfPieces(const PreparedCurve& shape, const PreparedCurve& other, CurveCrossingList& hits)
 {
     const CubicCurve& s = shape.curve;
     const CubicCurve& o = other.curve;
@@ -283,7 +279,7 @@ void CrossingsOfPieces(const CurveShape& shape, const CurveShape& other, CurveCr
     // The pieces go in blocks; a block whose part of the curve stays clear of
     // the other curve is skipped without computing its points. Its pieces
     // would all have failed the tests below.
-    const CurvePartBoxes<kBlocks> blocks(s);
+    const std::array<DBBox, kBlocks>& blocks = shape.Blocks();
     const CubicPowerForm curve(s.p0, s.p1, s.p2, s.p3);
     FinePartBoxes fine(o);
     std::array<CDBPoint, kBlockPieces + 1> points;
@@ -388,29 +384,75 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
     return found;
 }
 
+PreparedCurve::PreparedCurve(const CubicCurve& c) : curve(c), control(ControlBox(c))
+{
+    FillPartBoxes(c, quarters);
+    FillPartBoxes(c, parts);
+    constexpr size_t kPerGroup = kParts / kGroups;
+    for (size_t group = 0; group < kGroups; ++group) {
+        DBBox& box = groups[group] = parts[group * kPerGroup];
+        for (size_t k = group * kPerGroup + 1; k < (group + 1) * kPerGroup; ++k) {
+            box.left = std::min(box.left, parts[k].left);
+            box.bottom = std::min(box.bottom, parts[k].bottom);
+            box.right = std::max(box.right, parts[k].right);
+            box.top = std::max(box.top, parts[k].top);
+        }
+    }
+}
+
+const std::array<DBBox, PreparedCurve::kBlocks>& PreparedCurve::Blocks() const
+{
+    if (!m_blocks) {
+        m_blocks.emplace();
+        FillPartBoxes(curve, *m_blocks);
+    }
+    return *m_blocks;
+}
+
+const PreparedCurve& PreparedCurves::Get(const CubicCurve& c, size_t key)
+{
+    if (key >= m_slots.size())
+        m_slots.resize(key + 1, -1);
+    int& slot = m_slots[key];
+    if (slot >= 0) {
+        const PreparedCurve& known = m_curves[static_cast<size_t>(slot)];
+        // Exact comparison: the boxes must be those of these very points.
+        const CubicCurve& k = known.curve;
+        if (k.p0.x == c.p0.x && k.p0.y == c.p0.y && k.p1.x == c.p1.x && k.p1.y == c.p1.y && k.p2.x == c.p2.x
+            && k.p2.y == c.p2.y && k.p3.x == c.p3.x && k.p3.y == c.p3.y)
+            return known;
+    }
+    slot = static_cast<int>(m_curves.size());
+    return m_curves.emplace_back(c);
+}
+
 bool CubicBeziersMayCross(const CubicCurve& s, const CubicCurve& o)
 {
-    return MayCross(CurveShape(s), CurveShape(o));
+    return MayCross(PreparedCurve(s), PreparedCurve(o));
 }
 
 void IntersectCubicBezierPieces(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits)
 {
-    CrossingsOfPieces(CurveShape(s), CurveShape(o), hits);
+    CrossingsOfPieces(PreparedCurve(s), PreparedCurve(o), hits);
 }
 
 void IntersectCubicBeziers(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits)
 {
+    IntersectCubicBeziers(PreparedCurve(s), PreparedCurve(o), hits);
+}
+
+void IntersectCubicBeziers(const PreparedCurve& first, const PreparedCurve& second, CurveCrossingList& hits)
+{
+    const CubicCurve& s = first.curve;
+    const CubicCurve& o = second.curve;
     if (s == o) {
         hits.push_back({s.p0, 0, 0});
         return;
     }
     if (s == o.Reversed())
         return;
-    if (!CoarsePartsMeet(s, o))
-        return;
-    const CurveShape first(s);
-    const CurveShape second(o);
-    if (!PartsMeet(first, second) || (!MayCross(first, second) && !MayCross(second, first)))
+    if (!CoarsePartsMeet(first, second) || !PartsMeet(first, second)
+        || (!MayCross(first, second) && !MayCross(second, first)))
         return;
 
     CurveCrossingList a;

@@ -4,6 +4,10 @@
 
 #include "geometry/DBPoint.h"
 
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <optional>
 #include <vector>
 
 struct CubicCurve {
@@ -22,6 +26,47 @@ struct CurveCrossing {
 };
 using CurveCrossingList = std::vector<CurveCrossing>;
 
+// A curve with the boxes the pair searches test it by, computed once for all
+// the pairs it takes part in: its control box, and the control boxes of 4 and
+// of 32 equal parts, each widened by a slack that every point of the curve the
+// searches compute stays within; the 32 also gathered in groups of 8 under
+// the box around them.
+struct PreparedCurve {
+    static constexpr size_t kQuarters = 4;
+    static constexpr size_t kParts = 32;
+    static constexpr size_t kGroups = 4;
+    static constexpr size_t kBlocks = 40;
+
+    explicit PreparedCurve(const CubicCurve& c);
+
+    // The boxes of 40 equal parts, made the first time a fine search over the
+    // curve's pieces asks for them.
+    const std::array<DBBox, kBlocks>& Blocks() const;
+
+    CubicCurve curve;
+    DBBox control;
+    std::array<DBBox, kQuarters> quarters;
+    std::array<DBBox, kParts> parts;
+    std::array<DBBox, kGroups> groups;
+
+private:
+    mutable std::optional<std::array<DBBox, kBlocks>> m_blocks;
+};
+
+// The prepared curves of one outline, keyed by an index of the caller's (the
+// curve's second control point), each made the first time it is asked for.
+class PreparedCurves {
+public:
+    explicit PreparedCurves(size_t keys) : m_slots(keys, -1) {}
+    // A curve asked for again under its key with other points is prepared
+    // anew; the references stay valid as long as this object.
+    const PreparedCurve& Get(const CubicCurve& c, size_t key);
+
+private:
+    std::vector<int> m_slots;
+    std::deque<PreparedCurve> m_curves;
+};
+
 // Where the curve crosses itself: t1 < t2 and the point. False for a curve
 // without a loop.
 bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2, CDBPoint& crossing);
@@ -32,3 +77,4 @@ bool CubicBeziersMayCross(const CubicCurve& s, const CubicCurve& o);
 void IntersectCubicBezierPieces(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits);
 // The crossings of s and o, in ascending order of the parameter on s.
 void IntersectCubicBeziers(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits);
+void IntersectCubicBeziers(const PreparedCurve& s, const PreparedCurve& o, CurveCrossingList& hits);

@@ -63,10 +63,12 @@ struct DBBox {
         }
         return box;
     }
-    // Whether the boxes overlap once widened by margin.
+    // Whether the boxes overlap once widened by margin. All four tests are
+    // made (bitwise and): the crossing searches ask millions of times, with
+    // outcomes no branch could predict.
     bool Meets(const DBBox& other, double margin) const
     {
-        return left <= other.right + margin && other.left <= right + margin && bottom <= other.top + margin
-            && other.bottom <= top + margin;
+        return (left <= other.right + margin) & (other.left <= right + margin) & (bottom <= other.top + margin)
+             & (other.bottom <= top + margin);
     }
 };

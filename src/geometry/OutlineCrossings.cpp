@@ -8,6 +8,10 @@
 
 namespace {
 
+// Wider than every tolerance of the crossing tests: segments whose boxes stay
+// this far apart cannot cross, and skipping them spares the equation solving.
+constexpr double kBoxMargin = 1e-4;
+
 size_t contourStartOf(const DBOutline& outline, size_t index)
 {
     for (size_t i = index + 1; i-- > 0;) {
@@ -21,8 +25,11 @@ size_t contourStartOf(const DBOutline& outline, size_t index)
 // with the index of their end point (the contour's first point for a closing
 // one), curves with the index of their second control point. The visitors are
 // template parameters: the walk runs once per segment over every later one.
+// Contours whose box stays clear of `reach` are passed over: every segment in
+// them would fail the visitors' box test.
 template <class LineVisitor, class CurveVisitor>
-void walkLaterSegments(const DBOutline& outline, size_t end, const LineVisitor& line, const CurveVisitor& curve)
+void walkLaterSegments(const OutlineCrossingSearch& search, const DBOutline& outline, size_t end,
+                       const DBBox& reach, const LineVisitor& line, const CurveVisitor& curve)
 {
     const size_t count = outline.size();
     size_t contourFirst = contourStartOf(outline, end);
@@ -33,6 +40,11 @@ void walkLaterSegments(const DBOutline& outline, size_t end, const LineVisitor& 
     for (size_t m = end; m < count;) {
         const CDBGlyphPoint& p = outline[m];
         if (p.HasFlag(PointFlag::ContourStart)) {
+            const OutlineCrossingSearch::ContourSpan* span = search.SpanAt(m);
+            if (span && span->passable && !reach.Meets(span->box, kBoxMargin)) {
+                m = span->next;
+                continue;
+            }
             contourFirst = m;
             previous = m;
             ++m;
@@ -71,15 +83,19 @@ CIntersectPoint crossingRecord(const CDBPoint& point, int32_t link, uint32_t mar
 }
 
 constexpr double kEndTolerance = 1e-6;
-// Wider than every tolerance of the crossing tests: segments whose boxes stay
-// this far apart cannot cross, and skipping them spares the equation solving.
-constexpr double kBoxMargin = 1e-4;
 
 } // namespace
 
 void IntersectLineWithOutline(const CDBPoint& a, const CDBPoint& b, size_t end, const DBOutline& outline,
                               IntersectPointList& records)
 {
+    OutlineCrossingSearch(outline).IntersectLine(a, b, end, records);
+}
+
+void OutlineCrossingSearch::IntersectLine(const CDBPoint& a, const CDBPoint& b, size_t end,
+                                          IntersectPointList& records)
+{
+    const DBOutline& outline = m_outline;
     if (end >= outline.size())
         return;
     const size_t firstNew = records.size();
@@ -109,7 +125,7 @@ void IntersectLineWithOutline(const CDBPoint& a, const CDBPoint& b, size_t end, 
             records.push_back(record);
         }
     };
-    walkLaterSegments(outline, end, onLine, onCurve);
+    walkLaterSegments(*this, outline, end, box, onLine, onCurve);
 
     if (records.size() - firstNew < 2)
         return;
@@ -157,6 +173,13 @@ void exchangeSortByOwnParam(IntersectPointList& records, size_t from)
 void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutline& outline,
                                IntersectPointList& records)
 {
+    OutlineCrossingSearch(outline).IntersectCurve(curve, end, records);
+}
+
+void OutlineCrossingSearch::IntersectCurve(const CubicCurve& curve, size_t end, IntersectPointList& records)
+{
+    const DBOutline& outline = m_outline;
+    PreparedCurves& curves = m_curves;
     const size_t firstNew = records.size();
     double t1 = 0, t2 = 0;
     CDBPoint loop;
@@ -183,11 +206,14 @@ void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutl
                 records.push_back(record);
             }
         };
+        const PreparedCurve* prepared = nullptr; // once a curve comes near
         auto onCurve = [&](const CubicCurve& other, int32_t link) {
             if (!box.Meets(DBBox::Around({other.p0, other.p1, other.p2, other.p3}), kBoxMargin))
                 return;
+            if (!prepared)
+                prepared = &curves.Get(curve, end - 1);
             CurveCrossingList hits;
-            IntersectCubicBeziers(curve, other, hits);
+            IntersectCubicBeziers(*prepared, curves.Get(other, static_cast<size_t>(link)), hits);
             for (const CurveCrossing& hit : hits) {
                 if (isSharedEndHit(curve, other, hit))
                     continue;
@@ -198,7 +224,62 @@ void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutl
                 records.push_back(record);
             }
         };
-        walkLaterSegments(outline, end, onLine, onCurve);
+        walkLaterSegments(*this, outline, end, box, onLine, onCurve);
     }
     exchangeSortByOwnParam(records, firstNew);
+}
+
+namespace {
+
+// Whether the walk over the later segments, entering the contour at its first
+// point, leaves it exactly at `next` having read no point outside it.
+bool WalkStaysWithin(const DBOutline& outline, size_t first, size_t next)
+{
+    size_t m = first + 1;
+    while (m < next) {
+        if (outline[m].IsOnCurve()) {
+            ++m;
+            continue;
+        }
+        if (m + 1 >= next)
+            return false;
+        m = outline[m + 1].HasFlag(PointFlag::ContourEnd) ? m + 2 : m + 3;
+    }
+    return m == next;
+}
+
+} // namespace
+
+OutlineCrossingSearch::OutlineCrossingSearch(const DBOutline& outline)
+    : m_outline(outline), m_curves(outline.size()), m_spanAt(outline.size(), -1)
+{
+    for (size_t first = 0; first < outline.size();) {
+        if (!outline[first].HasFlag(PointFlag::ContourStart)) {
+            ++first;
+            continue;
+        }
+        size_t next = first + 1;
+        while (next < outline.size() && !outline[next].HasFlag(PointFlag::ContourStart))
+            ++next;
+        ContourSpan span;
+        span.first = first;
+        span.next = next;
+        span.box = DBBox{outline[first].x, outline[first].y, outline[first].x, outline[first].y};
+        for (size_t k = first + 1; k < next; ++k) {
+            span.box.left = std::min(span.box.left, outline[k].x);
+            span.box.bottom = std::min(span.box.bottom, outline[k].y);
+            span.box.right = std::max(span.box.right, outline[k].x);
+            span.box.top = std::max(span.box.top, outline[k].y);
+        }
+        span.passable = WalkStaysWithin(outline, first, next);
+        m_spanAt[first] = static_cast<int32_t>(m_spans.size());
+        m_spans.push_back(span);
+        first = next;
+    }
+}
+
+const OutlineCrossingSearch::ContourSpan* OutlineCrossingSearch::SpanAt(size_t index) const
+{
+    const int32_t span = index < m_spanAt.size() ? m_spanAt[index] : -1;
+    return span >= 0 ? &m_spans[static_cast<size_t>(span)] : nullptr;
 }

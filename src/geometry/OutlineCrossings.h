@@ -8,6 +8,8 @@
 #include "geometry/IntersectPoint.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 // Appends the records of the straight segment a-b, which ends at outline point
 // `end` (for a closing segment, the index after its contour's last point), in
@@ -21,3 +23,32 @@ void IntersectLineWithOutline(const CDBPoint& a, const CDBPoint& b, size_t end, 
 // the index after its second control point.
 void IntersectCurveWithOutline(const CubicCurve& curve, size_t end, const DBOutline& outline,
                                IntersectPointList& records);
+
+// The same two searches for every segment of one outline, sharing what they
+// prepare: each curve's part boxes, and the box of each contour, so that a
+// search passes over the contours its segment cannot reach.
+class OutlineCrossingSearch {
+public:
+    explicit OutlineCrossingSearch(const DBOutline& outline);
+
+    void IntersectLine(const CDBPoint& a, const CDBPoint& b, size_t end, IntersectPointList& records);
+    void IntersectCurve(const CubicCurve& curve, size_t end, IntersectPointList& records);
+
+    // A contour (from a point with 0x0100 up to the next such point) that a
+    // walk over the later segments may pass over as a whole: the walk
+    // through it stays within its points and ends at the next contour.
+    struct ContourSpan {
+        size_t first = 0;
+        size_t next = 0;
+        DBBox box; // around all its points
+        bool passable = false;
+    };
+    // The span starting at point `index`; nullptr where none starts.
+    const ContourSpan* SpanAt(size_t index) const;
+
+private:
+    const DBOutline& m_outline;
+    PreparedCurves m_curves;
+    std::vector<ContourSpan> m_spans;
+    std::vector<int32_t> m_spanAt;
+};

@@ -134,7 +134,8 @@ int OutlineRebuildWalk::ChooseNextTracePoint(size_t current)
              k = m_contours.Previous(k), ++n)
             add(k);
     };
-    std::vector<size_t> candidates{current};
+    std::vector<size_t>& candidates = m_candidates;
+    candidates.assign(1, current);
     gatherAt(current, candidates, false);
     const size_t own = candidates.size();
     for (size_t i = 0; i < own; ++i) {
@@ -160,6 +161,7 @@ void OutlineRebuildWalk::Run(DBOutline& outline)
     m_start = -1;
     m_phase = 1;
     m_moves.clear();
+    m_moves.reserve(m_records.size()); // a move per record at the most: no rehashing on the way
     for (int start = FindNextTraceStart(); start >= 0; start = FindNextTraceStart()) {
         const size_t contourBegin = outline.size();
         const auto s = static_cast<size_t>(start);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 // Appends the rebuilt contours to `outline`. Marks records visited and tried.
 void RebuildOutlineFromIntersections(IntersectPointList& records, DBOutline& outline);
@@ -44,4 +45,5 @@ private:
     int m_start = -1;
     int m_phase = 1;
     std::unordered_set<uint64_t> m_moves;
+    std::vector<size_t> m_candidates; // ChooseNextTracePoint's, kept for its capacity
 };

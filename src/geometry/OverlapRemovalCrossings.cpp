@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -39,6 +40,7 @@ double SquaredDistance(const CDBPoint& a, const CDBPoint& b)
 bool FindSegmentIntersections(const DBOutline& contours, IntersectPointList& found)
 {
     const size_t count = contours.size();
+    OutlineCrossingSearch search(contours);
     bool any = false;
     size_t first = 0;
     size_t previous = 0;
@@ -52,7 +54,7 @@ bool FindSegmentIntersections(const DBOutline& contours, IntersectPointList& fou
     // last of them becomes the contour's last record.
     auto closeContour = [&](size_t g) {
         const size_t pointRecord = found.size() - 1;
-        if (collect([&] { IntersectLineWithOutline(contours[g], contours[first], g + 1, contours, found); })) {
+        if (collect([&] { search.IntersectLine(contours[g], contours[first], g + 1, found); })) {
             found[pointRecord].flags &= ~PointFlag::ContourEnd;
             found.back().flags |= PointFlag::ContourEnd;
         }
@@ -72,7 +74,7 @@ bool FindSegmentIntersections(const DBOutline& contours, IntersectPointList& fou
             continue;
         }
         if (point.IsOnCurve()) {
-            collect([&] { IntersectLineWithOutline(contours[previous], point, g, contours, found); });
+            collect([&] { search.IntersectLine(contours[previous], point, g, found); });
             found.push_back(PointRecord(contours, g));
             previous = g;
             if (point.HasFlag(PointFlag::ContourEnd))
@@ -88,7 +90,7 @@ bool FindSegmentIntersections(const DBOutline& contours, IntersectPointList& fou
             break;
         const size_t end = closes ? first : g + 2;
         const CubicCurve curve{contours[previous], contours[g], contours[g + 1], contours[end]};
-        collect([&] { IntersectCurveWithOutline(curve, g + 2, contours, found); });
+        collect([&] { search.IntersectCurve(curve, g + 2, found); });
         found.push_back(PointRecord(contours, g + 1));
         if (closes) {
             g += 2;
@@ -453,14 +455,18 @@ std::vector<bool> FindSlivers(const IntersectPointList& records, const RecordCon
 void RemoveCrossingSlivers(IntersectPointList& records)
 {
     bool deleted = false;
-    for (size_t c = RecordContours(records).Contours().size(); c-- > 0;) {
-        const RecordContours contours(records);
-        if (c >= contours.Contours().size())
+    // The contours as the records now stand; made again only after a deletion.
+    std::optional<RecordContours> contours(std::in_place, records);
+    for (size_t c = contours->Contours().size(); c-- > 0;) {
+        if (!contours)
+            contours.emplace(records);
+        if (c >= contours->Contours().size())
             continue;
-        const std::vector<bool> drop = FindSlivers(records, contours, contours.Contours()[c]);
+        const std::vector<bool> drop = FindSlivers(records, *contours, contours->Contours()[c]);
         if (std::find(drop.begin(), drop.end(), true) == drop.end())
             continue;
         DeleteRecordsKeepingContours(records, drop);
+        contours.reset();
         // Deletions shift the records of later contours; the links of the
         // contours still to come must name the records as they now stand.
         LinkCrossingPartners(records);

@@ -46,12 +46,13 @@ void RebuildEachContour(std::vector<Point>& outline, Fix fix)
 {
     std::vector<Point> rebuilt;
     rebuilt.reserve(outline.size());
+    std::vector<Point> contour; // one buffer serves every contour
     size_t first = 0;
     for (size_t i = 0; i < outline.size(); ++i) {
         if (!outline[i].HasFlag(PointFlag::ContourEnd))
             continue;
-        std::vector<Point> contour(outline.begin() + static_cast<std::ptrdiff_t>(first),
-                                   outline.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        contour.assign(outline.begin() + static_cast<std::ptrdiff_t>(first),
+                       outline.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         fix(contour);
         rebuilt.insert(rebuilt.end(), contour.begin(), contour.end());
         first = i + 1;
@@ -65,13 +66,10 @@ void RebuildEachContour(std::vector<Point>& outline, Fix fix)
 template <class Point>
 void KeepUnmarkedPoints(std::vector<Point>& contour, const std::vector<bool>& drop)
 {
-    std::vector<Point> kept;
-    kept.reserve(contour.size());
+    size_t kept = 0;
     for (size_t i = 0; i < contour.size(); ++i) {
         if (!drop[i])
-            kept.push_back(contour[i]);
+            contour[kept++] = contour[i];
     }
-    if (kept.size() < 3)
-        kept.clear();
-    contour = std::move(kept);
+    contour.erase(contour.begin() + static_cast<std::ptrdiff_t>(kept < 3 ? 0 : kept), contour.end());
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -43,90 +44,123 @@ bool MajoritySettled(const std::array<int, 4>& votes, int remaining)
     return false;
 }
 
-// Edges of the polylines grouped by the band of one coordinate they span,
-// the bands stored one after another in a single array.
+// A straight piece of a flattened contour, from point `index` of its polyline
+// to the next.
+struct PolylineEdge {
+    CDBPoint from, to;
+    uint32_t polyline;
+    uint32_t index;
+};
+
+// Coordinates within this bound keep the rounding of a ray's crossing with an
+// edge below 6e-12 (six roundings of a difference of at most twice the bound),
+// inside the 1e-11 the crossing test allows: there an edge crossed well away
+// from its ends and from the ray's start is crossed for certain.
+constexpr double kModest = 4096.0;
+// How far from its ends and from the ray's start such a crossing lies.
+constexpr double kClear = 1e-4;
+
+// An edge as the rays of one direction see it: its spans across and along
+// them, and its share of the winding number when a ray crosses it.
+struct EdgeSpan {
+    double acrossLow, acrossHigh;
+    double alongLow, alongHigh;
+    int32_t share;
+    int32_t modest; // 1 when every coordinate lies within kModest
+};
+
+// The edges of the polylines seen from one direction, grouped by the band of
+// the coordinate across the rays they span; the bands hold edge indices, one
+// band after another in a single array.
 class EdgeBands {
 public:
-    // The edge's end points are copied in, so that a test reads the band
-    // alone.
-    struct Edge {
-        CDBPoint from, to;
-        uint32_t polyline;
-        uint32_t index; // from point index to index + 1
-    };
-
-    template <class Coordinate>
-    void Build(const std::vector<std::vector<CDBPoint>>& polylines, size_t edgeCount, Coordinate coordinate)
+    void Build(const std::vector<PolylineEdge>& edges, size_t pointCount, bool horizontal)
     {
-        bool any = false;
-        for (const auto& polyline : polylines) {
-            for (const CDBPoint& p : polyline) {
-                m_low = any ? std::min(m_low, coordinate(p)) : coordinate(p);
-                m_high = any ? std::max(m_high, coordinate(p)) : coordinate(p);
-                any = true;
-            }
-        }
-        if (!any)
+        if (edges.empty())
             return;
-        const size_t count = std::clamp<size_t>(edgeCount / 8, 1, 4096);
-        m_step = std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
-        m_bandCount = count;
-        // The bands of every edge, then the size of every band, then the edges.
-        struct Span {
-            Edge edge;
-            uint32_t from, to;
-        };
-        std::vector<Span> spans;
-        spans.reserve(edgeCount);
-        m_starts.assign(count + 1, 0);
-        for (uint32_t p = 0; p < polylines.size(); ++p) {
-            const auto& polyline = polylines[p];
-            for (uint32_t i = 0; i + 1 < polyline.size(); ++i) {
-                const double a = coordinate(polyline[i]);
-                const double b = coordinate(polyline[i + 1]);
-                const auto from = static_cast<uint32_t>(Band(std::min(a, b) - kMargin));
-                const auto to = static_cast<uint32_t>(Band(std::max(a, b) + kMargin));
-                spans.push_back({{polyline[i], polyline[i + 1], p, i}, from, to});
-                for (uint32_t band = from; band <= to; ++band)
-                    ++m_starts[band + 1];
-            }
+        m_spans.resize(edges.size());
+        for (size_t e = 0; e < edges.size(); ++e)
+            m_spans[e] = SpanOf(edges[e], horizontal);
+        m_low = m_spans.front().acrossLow;
+        m_high = m_spans.front().acrossHigh;
+        for (const EdgeSpan& span : m_spans) {
+            m_low = std::min(m_low, span.acrossLow);
+            m_high = std::max(m_high, span.acrossHigh);
         }
-        for (size_t band = 0; band < count; ++band)
-            m_starts[band + 1] += m_starts[band];
+        const size_t count = std::clamp<size_t>(pointCount / 8, 1, 4096);
+        m_perBand = 1.0 / std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
+        m_bandCount = count;
+        // The bands of every edge, the size of every band (as the count of
+        // edges starting minus those ended before it), then the edges into
+        // their bands. Plain pointers: the stores would otherwise make every
+        // read of the other arrays wait for them.
+        std::vector<std::pair<uint32_t, uint32_t>> bands(edges.size());
+        std::vector<int32_t> change(count + 1, 0);
+        for (size_t e = 0; e < edges.size(); ++e) {
+            bands[e] = {Band(m_spans[e].acrossLow - kMargin), Band(m_spans[e].acrossHigh + kMargin)};
+            ++change[bands[e].first];
+            --change[bands[e].second + 1];
+        }
+        m_starts.assign(count + 1, 0);
+        int32_t spanning = 0;
+        for (size_t band = 0; band < count; ++band) {
+            spanning += change[band];
+            m_starts[band + 1] = m_starts[band] + static_cast<uint32_t>(spanning);
+        }
         m_edges.resize(m_starts[count]);
         std::vector<uint32_t> filled(m_starts.begin(), m_starts.end() - 1);
-        for (const Span& span : spans) {
-            for (uint32_t band = span.from; band <= span.to; ++band)
-                m_edges[filled[band]++] = span.edge;
+        uint32_t* const next = filled.data();
+        uint32_t* const out = m_edges.data();
+        for (uint32_t e = 0; e < edges.size(); ++e) {
+            const auto [first, last] = bands[e];
+            for (uint32_t band = first; band <= last; ++band)
+                out[next[band]++] = e;
         }
     }
 
     // The edges that may span v; nothing when v lies outside every edge.
-    std::span<const Edge> At(double v) const
+    std::span<const uint32_t> At(double v) const
     {
         if (m_bandCount == 0 || v < m_low - 1e-9 || v > m_high + 1e-9)
             return {};
         const size_t band = Band(v);
-        return std::span<const Edge>(m_edges.data() + m_starts[band], m_starts[band + 1] - m_starts[band]);
+        return std::span<const uint32_t>(m_edges.data() + m_starts[band], m_starts[band + 1] - m_starts[band]);
     }
+
+    const EdgeSpan& Span(uint32_t edge) const { return m_spans[edge]; }
 
 private:
     static constexpr double kMargin = 1e-9;
 
-    size_t Band(double v) const
+    static EdgeSpan SpanOf(const PolylineEdge& edge, bool horizontal)
+    {
+        const CDBPoint& p = edge.from;
+        const CDBPoint& q = edge.to;
+        const double a0 = horizontal ? p.y : p.x, a1 = horizontal ? q.y : q.x;
+        const double l0 = horizontal ? p.x : p.y, l1 = horizontal ? q.x : q.y;
+        // A horizontal ray counts edges running down, a vertical one edges
+        // running right; only edges that span the ray's line use it.
+        const int32_t share = horizontal ? (p.y > q.y ? 1 : -1) : (p.x < q.x ? 1 : -1);
+        const bool modest = std::max({std::fabs(a0), std::fabs(a1), std::fabs(l0), std::fabs(l1)}) <= kModest;
+        return {std::min(a0, a1), std::max(a0, a1), std::min(l0, l1), std::max(l0, l1), share, modest ? 1 : 0};
+    }
+
+    // Non-decreasing in v, so that an edge's bands hold every v it spans.
+    uint32_t Band(double v) const
     {
         // Truncation is the floor of a positive slot; floor() itself is a
         // library call here.
-        const double slot = (v - m_low) / m_step;
+        const double slot = (v - m_low) * m_perBand;
         if (!(slot > 0))
             return 0;
-        return std::min(static_cast<size_t>(slot), m_bandCount - 1);
+        return static_cast<uint32_t>(std::min(slot, static_cast<double>(m_bandCount - 1)));
     }
 
-    double m_low = 0.0, m_high = 0.0, m_step = 1.0;
+    std::vector<EdgeSpan> m_spans; // by edge
+    double m_low = 0.0, m_high = 0.0, m_perBand = 1.0;
     size_t m_bandCount = 0;
     std::vector<uint32_t> m_starts; // band k holds m_edges[m_starts[k] .. m_starts[k + 1])
-    std::vector<Edge> m_edges;
+    std::vector<uint32_t> m_edges;
 };
 
 std::vector<CDBPoint> ContourPolyline(const IntersectPointList& records, const RecordContours::Range& range)
@@ -156,6 +190,7 @@ std::vector<CDBPoint> ContourPolyline(const IntersectPointList& records, const R
 
 struct CrossingOutlineArea::Polylines {
     std::vector<std::vector<CDBPoint>> lines;
+    std::vector<PolylineEdge> edges;
     EdgeBands byY; // for horizontal rays
     EdgeBands byX; // for vertical rays
 };
@@ -163,15 +198,22 @@ struct CrossingOutlineArea::Polylines {
 CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records) : m_polylines(std::make_unique<Polylines>())
 {
     const RecordContours contours(records);
-    size_t edges = 0;
+    size_t points = 0;
     for (const RecordContours::Range& range : contours.Contours()) {
         if (records.empty())
             break;
         m_polylines->lines.push_back(ContourPolyline(records, range));
-        edges += m_polylines->lines.back().size();
+        points += m_polylines->lines.back().size();
     }
-    m_polylines->byY.Build(m_polylines->lines, edges, [](const CDBPoint& p) { return p.y; });
-    m_polylines->byX.Build(m_polylines->lines, edges, [](const CDBPoint& p) { return p.x; });
+    std::vector<PolylineEdge>& edges = m_polylines->edges;
+    edges.reserve(points);
+    for (uint32_t p = 0; p < m_polylines->lines.size(); ++p) {
+        const std::vector<CDBPoint>& polyline = m_polylines->lines[p];
+        for (uint32_t i = 0; i + 1 < polyline.size(); ++i)
+            edges.push_back({polyline[i], polyline[i + 1], p, i});
+    }
+    m_polylines->byY.Build(edges, points, true);
+    m_polylines->byX.Build(edges, points, false);
 }
 
 CrossingOutlineArea::~CrossingOutlineArea() = default;
@@ -182,8 +224,24 @@ namespace {
 struct InsideRay {
     InsideRay(double x, double y, bool horizontal)
         : horizontal(horizontal), across(horizontal ? y : x), along(horizontal ? x : y), start(x, y),
-          end(horizontal ? CDBPoint(kRayEnd, y) : CDBPoint(x, kRayEnd))
+          end(horizontal ? CDBPoint(kRayEnd, y) : CDBPoint(x, kRayEnd)), lineLow(across - 1e-9),
+          lineHigh(across + 1e-9), reach(along + 1e-9), clearLow(across - kClear), clearHigh(across + kClear),
+          clearReach(along - kClear), modest(std::fabs(x) <= kModest && std::fabs(y) <= kModest ? 1 : 0)
     {
+    }
+
+    // WindingOf, with most edges settled from their spans alone: only those
+    // crossed near an end or near the ray's start are examined.
+    int ShareOf(const EdgeSpan& s, const PolylineEdge& edge, const std::vector<std::vector<CDBPoint>>& lines) const
+    {
+        // Bitwise rather than logical: the outcomes follow no pattern a branch
+        // could predict.
+        const bool clear = (s.acrossLow < clearLow) & (s.acrossHigh > clearHigh) & (s.alongHigh < clearReach)
+                         & ((s.modest & modest) != 0);
+        const bool meets = !(s.acrossLow > lineHigh) & !(s.acrossHigh < lineLow) & !(s.alongLow > reach);
+        if (meets & !clear)
+            return WindingOf(edge, lines);
+        return clear ? s.share : 0;
     }
 
     double AcrossOf(const CDBPoint& p) const { return horizontal ? p.y : p.x; }
@@ -192,7 +250,7 @@ struct InsideRay {
 
     // The edge's share of the winding number at the ray's start: +1 or -1
     // when the ray crosses it, else 0.
-    int WindingOf(const EdgeBands::Edge& edge, const std::vector<std::vector<CDBPoint>>& lines) const
+    int WindingOf(const PolylineEdge& edge, const std::vector<std::vector<CDBPoint>>& lines) const
     {
         const CDBPoint& p = edge.from;
         const CDBPoint& q = edge.to;
@@ -232,23 +290,72 @@ struct InsideRay {
     double across; // the ray's line
     double along;  // the ray runs from here downwards
     CDBPoint start, end;
+    // The bounds ShareOf compares with.
+    double lineLow, lineHigh, reach;
+    double clearLow, clearHigh, clearReach;
+    int32_t modest; // 1 when the start lies within kModest
 };
+
+int WindingAlong(const InsideRay& ray, const EdgeBands& bands, const std::vector<PolylineEdge>& edges,
+                 const std::vector<std::vector<CDBPoint>>& lines)
+{
+    int winding = 0;
+    for (uint32_t edge : bands.At(ray.across))
+        winding += ray.ShareOf(bands.Span(edge), edges[edge], lines);
+    return winding;
+}
 
 } // namespace
 
 bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
 {
     const InsideRay ray(x, y, horizontal);
-    int winding = 0;
-    for (const EdgeBands::Edge& edge : (horizontal ? m_polylines->byY : m_polylines->byX).At(ray.across))
-        winding += ray.WindingOf(edge, m_polylines->lines);
-    return winding != 0;
+    const EdgeBands& bands = horizontal ? m_polylines->byY : m_polylines->byX;
+    return WindingAlong(ray, bands, m_polylines->edges, m_polylines->lines) != 0;
 }
 
 int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal) const
 {
-    const bool rightIn = Contains(right.x, right.y, horizontal);
-    const bool leftIn = Contains(left.x, left.y, horizontal);
+    // The two probes lie a hair apart and nearly always in one band: one pass
+    // over it serves both.
+    const EdgeBands& bands = horizontal ? m_polylines->byY : m_polylines->byX;
+    const InsideRay rightRay(right.x, right.y, horizontal);
+    const InsideRay leftRay(left.x, left.y, horizontal);
+    const std::span<const uint32_t> rightBand = bands.At(rightRay.across);
+    const std::span<const uint32_t> leftBand = bands.At(leftRay.across);
+    int rightWinding = 0, leftWinding = 0;
+    if (rightBand.data() == leftBand.data() && rightBand.size() == leftBand.size()) {
+        // Bounds that hold for both rays at once: an edge beyond them is
+        // missed by both, one within the clear ones crossed by both; only the
+        // few edges left are put to each ray on its own.
+        const double lineLow = std::min(rightRay.lineLow, leftRay.lineLow);
+        const double lineHigh = std::max(rightRay.lineHigh, leftRay.lineHigh);
+        const double reach = std::max(rightRay.reach, leftRay.reach);
+        const double clearLow = std::min(rightRay.clearLow, leftRay.clearLow);
+        const double clearHigh = std::max(rightRay.clearHigh, leftRay.clearHigh);
+        const double clearReach = std::min(rightRay.clearReach, leftRay.clearReach);
+        const int32_t modest = rightRay.modest & leftRay.modest;
+        int both = 0;
+        for (uint32_t e : rightBand) {
+            const EdgeSpan& span = bands.Span(e);
+            const bool clear = (span.acrossLow < clearLow) & (span.acrossHigh > clearHigh)
+                             & (span.alongHigh < clearReach) & ((span.modest & modest) != 0);
+            const bool meets = !(span.acrossLow > lineHigh) & !(span.acrossHigh < lineLow) & !(span.alongLow > reach);
+            both += clear ? span.share : 0;
+            if (meets & !clear) {
+                const PolylineEdge& edge = m_polylines->edges[e];
+                rightWinding += rightRay.ShareOf(span, edge, m_polylines->lines);
+                leftWinding += leftRay.ShareOf(span, edge, m_polylines->lines);
+            }
+        }
+        rightWinding += both;
+        leftWinding += both;
+    } else {
+        rightWinding = WindingAlong(rightRay, bands, m_polylines->edges, m_polylines->lines);
+        leftWinding = WindingAlong(leftRay, bands, m_polylines->edges, m_polylines->lines);
+    }
+    const bool rightIn = rightWinding != 0;
+    const bool leftIn = leftWinding != 0;
     if (rightIn && leftIn)
         return SideClassValue::BothFilled;
     if (leftIn)

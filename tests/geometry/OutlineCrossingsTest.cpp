@@ -109,3 +109,47 @@ TEST(CrossingCounter, NumbersNeverRepeat)
 }
 
 } // namespace
+
+namespace {
+
+// The bar and box again, with a square far away between them in the outline.
+const DBOutline barFarSquareAndBox = {
+    {0, 0, S},      {300, 0, On},     {300, 10, On},    {0, 10, E},
+    {1000, 0, S},   {1100, 0, On},    {1100, 100, On},  {1000, 100, E},
+    {200, -10, S},  {250, -10, On},   {250, 20, On},    {200, 20, E},
+};
+
+TEST(OutlineCrossingSearch, ContoursOutOfReachArePassedOverTheRestStillCrossed)
+{
+    OutlineCrossingSearch search(barFarSquareAndBox);
+    const auto* square = search.SpanAt(4);
+    ASSERT_NE(square, nullptr);
+    EXPECT_TRUE(square->passable);
+    EXPECT_EQ(square->next, 8u);
+    EXPECT_EQ(search.SpanAt(5), nullptr);
+
+    IntersectPointList records;
+    search.IntersectLine(barFarSquareAndBox[0], barFarSquareAndBox[1], 1, records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], CDBPoint(200, 0));
+    EXPECT_EQ(records[0].linkIndex, 8);
+    EXPECT_EQ(records[1], CDBPoint(250, 0));
+    EXPECT_EQ(records[1].linkIndex, 10);
+}
+
+TEST(OutlineCrossingSearch, AContourWhoseCurveReadsIntoTheNextIsWalkedThrough)
+{
+    // The second contour's last curve has no end point of its own: its walk
+    // takes the next contour's first point, so it cannot be passed over.
+    const DBOutline outline = {
+        {0, 0, S},    {300, 0, On},  {300, 10, On}, {0, 10, E},
+        {1000, 0, S}, {1100, 0, On}, {1100, 50, Off}, {1000, 50, Off},
+        {200, -10, S}, {250, -10, On}, {250, 20, On}, {200, 20, E},
+    };
+    OutlineCrossingSearch search(outline);
+    ASSERT_NE(search.SpanAt(4), nullptr);
+    EXPECT_FALSE(search.SpanAt(4)->passable);
+    EXPECT_TRUE(search.SpanAt(8)->passable);
+}
+
+} // namespace

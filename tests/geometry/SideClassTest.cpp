@@ -1,6 +1,9 @@
 #include "OverlapTestShapes.h"
 
+#include "common/FreeTypeOutline.h"
+#include "common/TestSupport.h"
 #include "geometry/OutlineRebuild.h"
+#include "geometry/OverlapRemoval.h"
 #include "geometry/OverlapRemovalCrossings.h"
 #include "geometry/SideClass.h"
 
@@ -125,6 +128,39 @@ TEST(RemoveCrossingSlivers, FlatArcBetweenTwoNearCrossingsGoesAndLinksStayTrue)
     EXPECT_EQ(records[6].linkIndex, 1);
     EXPECT_TRUE(records[4].HasFlag(PointFlag::ContourEnd));
     EXPECT_TRUE(records[5].HasFlag(PointFlag::ContourStart));
+}
+
+// Inside tests near the origin count most crossings from the edges' spans
+// alone; far from it (beyond 4096 units) every edge is examined. Real glyphs
+// drawn over a moved copy of themselves must get the same side classes at
+// their place and moved far away.
+TEST(ClassifyOutlineSegments, SameClassesFarFromTheOrigin)
+{
+    auto classesAt = [](IntersectPointList records, double dx, double dy) {
+        for (CIntersectPoint& r : records) {
+            r.x += dx;
+            r.y += dy;
+            r.sideClass = 0;
+            r.marks &= ~IntersectMark::SideCopied;
+        }
+        ClassifyOutlineSegments(records);
+        return Classes(records);
+    };
+    const auto face = FreeTypeOutlineFace::FromFile(FixturePath("aj1-small.otf"), 0);
+    ASSERT_TRUE(face.IsOpen());
+    int compared = 0;
+    Outline glyph;
+    for (int g = 0; g < face.NumGlyphs(); g += 3) {
+        if (!face.Outline(g, glyph) || glyph.empty())
+            continue;
+        IntersectPointList records;
+        const DBOutline contours = SplitOutlineIntoContours(ToDBOutline(Join({glyph, Moved(glyph, 37, -23)})));
+        if (CollectOutlineIntersections(contours, records) == CrossingSearch::TooComplex)
+            continue;
+        ++compared;
+        EXPECT_EQ(classesAt(records, 0, 0), classesAt(records, 8192, -8192)) << "glyph " << g;
+    }
+    EXPECT_GT(compared, 150);
 }
 
 } // namespace
