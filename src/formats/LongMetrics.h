@@ -27,18 +27,14 @@ struct LongMetricsCodec {
         const std::span<const uint8_t> longBytes = in.bytes(size_t(numLong) * 4);
         const std::span<const uint8_t> bearingBytes = in.bytes(numBearings * 2);
         auto word = [](std::span<const uint8_t> raw, size_t at) { return uint16_t(raw[at] << 8 | raw[at + 1]); };
-        // Appended into reserved storage: each value is written once, not
-        // zeroed first and then filled.
-        metrics.reserve(numLong);
+        metrics.resize(numLong);
         for (size_t i = 0; i < numLong; ++i) {
-            Metric metric{};
-            metric.*Advance = word(longBytes, 4 * i);
-            metric.*Bearing = int16_t(word(longBytes, 4 * i + 2));
-            metrics.push_back(metric);
+            metrics[i].*Advance = word(longBytes, 4 * i);
+            metrics[i].*Bearing = int16_t(word(longBytes, 4 * i + 2));
         }
-        bearings.reserve(numBearings);
+        bearings.resize(numBearings);
         for (size_t i = 0; i < numBearings; ++i)
-            bearings.push_back(int16_t(word(bearingBytes, 2 * i)));
+            bearings[i] = int16_t(word(bearingBytes, 2 * i));
     }
 
     static void Write(ByteWriter& out, const std::vector<Metric>& metrics, const std::vector<int16_t>& bearings)
