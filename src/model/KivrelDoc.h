@@ -47,6 +47,7 @@
 #include "model/GposSaveState.h"
 #include "model/KerningStores.h"
 #include "model/LazyRecordArray.h"
+#include "model/LazyVector.h"
 #include "model/TemplateFont.h"
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
@@ -457,6 +458,9 @@ public:
     // Rebuilds the IVS index from the cmap's format 14 subtable; a base with a
     // single variant is left out. Without such a subtable the index stays.
     void BuildIVSIndex();
+    // ---- IVS index made on first use ----
+    // The index of the current cmap's format 14 subtable, into `index`.
+    void MakeIVSIndex(uint32_t numGlyphs, std::vector<CUnicodeIVS>& index) const;
     // The outline range allowed for this unitsPerEm, from the settings.
     void LoadPointLimit();
     // Flags one 'vert' pair: the vertical glyph as a vertical form, the
@@ -796,7 +800,7 @@ public:
     LazyRecordArray<CCharDataUndoRedo> m_CharDataUndoRedo;
 
     // Code maps: the IVS index, sorted by base, no base twice.
-    std::vector<CUnicodeIVS> m_UnicodeIVS;
+    LazyVector<CUnicodeIVS> m_UnicodeIVS;
 
     // Table data.
     HmtxTable m_hmtx;

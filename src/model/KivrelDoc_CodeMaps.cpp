@@ -117,7 +117,9 @@ void CKivrelDoc::BuildGlyphUnicodeMapDeferringVariations()
     // A glyph's own code displaces one inherited from its horizontal form.
     InheritRotatedCodes(inherited, map, m_FontKind);
     m_pGlyphToUnicode = std::move(map);
-    m_bGlyphVariationsPending = !m_UnicodeIVS.empty();
+    // An index still to be made may hold variations: it is made, and the
+    // records with it, only when a glyph's selector is first asked for.
+    m_bGlyphVariationsPending = m_UnicodeIVS.Pending() || !m_UnicodeIVS.empty();
 }
 
 void CKivrelDoc::BuildPendingGlyphVariations() const
@@ -125,6 +127,8 @@ void CKivrelDoc::BuildPendingGlyphVariations() const
     if (!m_bGlyphVariationsPending)
         return;
     m_bGlyphVariationsPending = false;
+    if (m_UnicodeIVS.empty())
+        return;
     const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     m_aGlyphVariation.reserve(numGlyphs);
     for (const uint32_t code : m_pGlyphToUnicode)

@@ -31,7 +31,7 @@ void CKivrelDoc::AddIVSEntry(uint32_t base, uint32_t selector, uint16_t glyph, i
     // Variation records still to be built come from the index as the open left it.
     BuildPendingGlyphVariations();
     // Variants keep the order of the calls; a selector added twice is kept twice.
-    auto it = FindBase(m_UnicodeIVS, base);
+    auto it = FindBase(m_UnicodeIVS.Built(), base);
     if (it == m_UnicodeIVS.end() || it->base != base) {
         CUnicodeIVS entry;
         entry.base = base;
@@ -42,7 +42,7 @@ void CKivrelDoc::AddIVSEntry(uint32_t base, uint32_t selector, uint16_t glyph, i
 
 bool CKivrelDoc::GetIVSSelectors(uint32_t base, std::vector<CIVSVariationSelectorInfo>& selectors) const
 {
-    const CUnicodeIVS* entry = FindEntry(m_UnicodeIVS, base);
+    const CUnicodeIVS* entry = FindEntry(m_UnicodeIVS.Built(), base);
     if (!entry)
         return false;
     selectors = entry->selectors;
@@ -51,7 +51,7 @@ bool CKivrelDoc::GetIVSSelectors(uint32_t base, std::vector<CIVSVariationSelecto
 
 int CKivrelDoc::IsDefaultVariation(uint32_t base, uint32_t selector) const
 {
-    const CUnicodeIVS* entry = FindEntry(m_UnicodeIVS, base);
+    const CUnicodeIVS* entry = FindEntry(m_UnicodeIVS.Built(), base);
     if (!entry)
         return 0;
     for (const CIVSVariationSelectorInfo& variant : entry->selectors) {

@@ -263,11 +263,19 @@ void StableSortByBase(std::vector<Sequence>& sequences)
 // Fills in the glyph of each default sequence (isDefault set), as
 // GetGlyphIndex gives it for the base; the sequences are sorted by base, so a
 // format-12 cmap is walked once instead of searched per sequence.
-template <typename Sequences>
-void ResolveDefaultSequenceGlyphs(const CKivrelDoc& doc, Sequences& sequences)
+// True when the default sequences' glyphs come from the format-12 groups
+// alone, not from the document's code lookup.
+bool DefaultSequencesFromFormat12(const CKivrelDoc& doc)
 {
     const CmapTable& cmap = doc.m_cmap;
-    if (doc.m_bType1Mode || !cmap.slot12.present || !Format12GroupsOrdered(cmap.format12)) {
+    return !doc.m_bType1Mode && cmap.slot12.present && Format12GroupsOrdered(cmap.format12);
+}
+
+template <typename Sequences>
+void ResolveDefaultSequenceGlyphs(const CKivrelDoc& doc, uint32_t numGlyphs, Sequences& sequences)
+{
+    const CmapTable& cmap = doc.m_cmap;
+    if (!DefaultSequencesFromFormat12(doc)) {
         for (auto& sequence : sequences) {
             if (sequence.variant.isDefault)
                 sequence.variant.glyph = doc.GetGlyphIndex(sequence.base, 0, CodeKind::Unicode, 0);
@@ -279,7 +287,7 @@ void ResolveDefaultSequenceGlyphs(const CKivrelDoc& doc, Sequences& sequences)
         if (!sequence.variant.isDefault)
             continue;
         const uint16_t glyph = walk.GlyphOf(sequence.base);
-        sequence.variant.glyph = glyph < doc.m_FontFacts.numGlyphs ? glyph : kNoGlyph;
+        sequence.variant.glyph = glyph < numGlyphs ? glyph : kNoGlyph;
     }
 }
 
@@ -399,6 +407,22 @@ void CKivrelDoc::BuildIVSIndex()
     if (!m_cmap.slot14.present)
         return;
     BuildPendingGlyphVariations();
+    const uint32_t numGlyphs = m_FontFacts.numGlyphs;
+    if (!DefaultSequencesFromFormat12(*this)) {
+        // The default glyphs come from lookups over code maps that editing
+        // changes: the index is made now, from the font as read.
+        m_UnicodeIVS.clear();
+        MakeIVSIndex(numGlyphs, m_UnicodeIVS.Built());
+        return;
+    }
+    // Made when first asked for, from the cmap as read (it is replaced only
+    // by reading another font, which sets a new builder): the first glyph
+    // shown never needs it.
+    m_UnicodeIVS.BuildOnFirstUse([this, numGlyphs](std::vector<CUnicodeIVS>& index) { MakeIVSIndex(numGlyphs, index); });
+}
+
+void CKivrelDoc::MakeIVSIndex(uint32_t numGlyphs, std::vector<CUnicodeIVS>& index) const
+{
     // Gathered first and grouped by base in one stable sort: the same index
     // as one AddIVSEntry per sequence, without shifting the index tens of
     // thousands of times for a large CJK font.
@@ -424,17 +448,17 @@ void CKivrelDoc::BuildIVSIndex()
             sequences.push_back({mapping.unicodeValue, {record.varSelector, mapping.glyphID, 0}});
     }
     StableSortByBase(sequences);
-    ResolveDefaultSequenceGlyphs(*this, sequences);
+    ResolveDefaultSequenceGlyphs(*this, numGlyphs, sequences);
 
     // A base with a single variant has nothing to choose between: only runs
     // of two or more become entries.
-    m_UnicodeIVS.clear();
+    index.clear();
     for (size_t first = 0; first < sequences.size();) {
         size_t end = first + 1;
         while (end < sequences.size() && sequences[end].base == sequences[first].base)
             ++end;
         if (end - first > 1) {
-            CUnicodeIVS& entry = m_UnicodeIVS.emplace_back();
+            CUnicodeIVS& entry = index.emplace_back();
             entry.base = sequences[first].base;
             entry.selectors.reserve(end - first);
             for (size_t i = first; i < end; ++i)

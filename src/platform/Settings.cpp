@@ -24,10 +24,16 @@ QString keyOf(const QString& section, const QString& name)
     return section + u'/' + name;
 }
 
+// The store of the innermost batch of reads on this thread, if any.
+thread_local QSettings* t_batchStore = nullptr;
+
 std::optional<QString> readRaw(const QString& section, const QString& name)
 {
-    QSettings store(storePath(), QSettings::IniFormat);
-    const QVariant raw = store.value(keyOf(section, name));
+    std::optional<QSettings> own;
+    QSettings* store = t_batchStore;
+    if (!store)
+        store = &own.emplace(storePath(), QSettings::IniFormat);
+    const QVariant raw = store->value(keyOf(section, name));
     if (!raw.isValid())
         return std::nullopt;
     return raw.toString();
@@ -39,10 +45,25 @@ bool writeRaw(const QString& section, const QString& name, const QString& raw)
     QSettings store(storePath(), QSettings::IniFormat);
     store.setValue(keyOf(section, name), raw);
     store.sync();
-    return store.status() == QSettings::NoError;
+    const bool written = store.status() == QSettings::NoError;
+    // A batch's store reads the value just written, not what it loaded.
+    if (t_batchStore)
+        t_batchStore->sync();
+    return written;
 }
 
 } // namespace
+
+SettingsReadBatch::SettingsReadBatch()
+    : m_store(std::make_unique<QSettings>(storePath(), QSettings::IniFormat)), m_outer(t_batchStore)
+{
+    t_batchStore = m_store.get();
+}
+
+SettingsReadBatch::~SettingsReadBatch()
+{
+    t_batchStore = m_outer;
+}
 
 bool ReadSettingDword(const QString& section, const QString& name, uint32_t& value)
 {
@@ -109,7 +130,10 @@ bool removeGroup(const QString& group)
     else
         store.remove(group);
     store.sync();
-    return store.status() == QSettings::NoError;
+    const bool removed = store.status() == QSettings::NoError;
+    if (t_batchStore)
+        t_batchStore->sync();
+    return removed;
 }
 
 } // namespace

@@ -9,12 +9,30 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+class QSettings;
 
 bool ReadSettingDword(const QString& section, const QString& name, uint32_t& value);
 bool ReadSettingDword(const QString& section, const QString& name, int32_t& value);
 bool ReadSettingString(const QString& section, const QString& name, QString& value);
 bool WriteSettingDword(const QString& section, const QString& name, uint32_t value);
 bool WriteSettingString(const QString& section, const QString& name, const QString& value);
+
+// While one lives, the reads of its thread share one open store instead of
+// opening (and parsing) the store for every value: for code that reads many
+// values at once, such as a document's options when it is made.
+class SettingsReadBatch {
+public:
+    SettingsReadBatch();
+    ~SettingsReadBatch();
+    SettingsReadBatch(const SettingsReadBatch&) = delete;
+    SettingsReadBatch& operator=(const SettingsReadBatch&) = delete;
+
+private:
+    std::unique_ptr<QSettings> m_store;
+    QSettings* m_outer = nullptr;
+};
 
 // The product's key, under which every section lies.
 inline constexpr const char* kProductSettingsKey = "SOFTWARE\\QuandelSystem\\Kivrel\\14.0.0";
