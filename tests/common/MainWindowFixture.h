@@ -104,3 +104,18 @@ protected:
     std::unique_ptr<RecordingShell> m_shell;
     QTemporaryDir m_dir;
 };
+
+// The main window with a copy of the small Japanese font open and its glyph
+// window showing. A test that adds to SetUp returns when this part failed.
+class SmallFontOnFrameTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
+        ASSERT_NE(m_doc, nullptr);
+        ASSERT_NE(view(), nullptr);
+    }
+
+    CKivrelDoc* m_doc = nullptr;
+};

@@ -62,14 +62,13 @@ bool RunsCounterClockwise(const Outline& outline, size_t first)
     return ContourSignedArea(outline, {first, outline.size() - 1}) > 0;
 }
 
-class DrawOnView : public MainWindowTest {
+class DrawOnView : public SmallFontOnFrameTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
-        ASSERT_NE(m_doc, nullptr);
-        ASSERT_NE(view(), nullptr);
+        SmallFontOnFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_doc->m_Settings = CEditSettings();
         m_doc->m_Settings.bSnapToGrid = 0;
         view()->SetZoom(0.5, false, 0, 0);
@@ -147,7 +146,6 @@ protected:
         release(points.back().x(), points.back().y(), keys);
     }
 
-    CKivrelDoc* m_doc = nullptr;
     Qt::MouseButtons m_held;
     uint64_t m_clock = 1000000;
 };

@@ -52,14 +52,13 @@ Outline Join(const Outline& a, const Outline& b)
     return joined;
 }
 
-class EditCommands : public MainWindowTest {
+class EditCommands : public SmallFontOnFrameTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
-        ASSERT_NE(m_doc, nullptr);
-        ASSERT_NE(view(), nullptr);
+        SmallFontOnFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The settings store is shared by the program's tests: start from the defaults.
         m_doc->m_Settings = CEditSettings();
         WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("EditSetBoldThinValu"), 1);
@@ -94,8 +93,6 @@ protected:
         view()->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
         return ui.enabled();
     }
-
-    CKivrelDoc* m_doc = nullptr;
 };
 
 // ---- Undo and redo ----

@@ -19,14 +19,13 @@ namespace {
 
 constexpr unsigned kUndo = 57643, kRedo = 57644;
 
-class MouseOnFrame : public MainWindowTest {
+class MouseOnFrame : public SmallFontOnFrameTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
-        ASSERT_NE(m_doc, nullptr);
-        ASSERT_NE(view(), nullptr);
+        SmallFontOnFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(view()->m_nGlyph, m_doc->GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0));
         m_doc->m_Settings = CEditSettings();
         m_doc->m_Settings.bSnapToGrid = 0;
@@ -61,8 +60,6 @@ protected:
         QMouseEvent event(QEvent::MouseMove, at, port()->mapToGlobal(at), Qt::NoButton, buttons, keys);
         QCoreApplication::sendEvent(port(), &event);
     }
-
-    CKivrelDoc* m_doc = nullptr;
 };
 
 TEST_F(MouseOnFrame, DraggingAPointMovesItOnceForUndoAndUndoRestoresIt)

@@ -27,14 +27,13 @@ inline std::vector<CGlyphPoint> Bar(int left, int bottom, int right, int top)
             CGlyphPoint(left, top, E)};
 }
 
-class ViewToolsOnFrame : public MainWindowTest {
+class ViewToolsOnFrame : public SmallFontOnFrameTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
-        ASSERT_NE(m_doc, nullptr);
-        ASSERT_NE(view(), nullptr);
+        SmallFontOnFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_doc->m_Settings = CEditSettings();
         m_doc->m_Settings.bSnapToGrid = 0;
         view()->m_Display.scale = true;
@@ -91,8 +90,6 @@ protected:
         QTest::mouseRelease(port(), Qt::LeftButton, keys, to);
     }
     void run(unsigned id) { view()->OnCmdMsg(id, CmdCode::Command, nullptr); }
-
-    CKivrelDoc* m_doc = nullptr;
 };
 
 

@@ -97,15 +97,8 @@ TEST(GlyphCsvFile, AWrittenFileIsCodePage932WithCrLfAndReadsBackToTheSameContour
     EXPECT_EQ(parse.advanceWidth, 1000);
 }
 
-class GlyphCsvImport : public MainWindowTest {
+class GlyphCsvImport : public SmallFontOnFrameTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
-        ASSERT_NE(m_doc, nullptr);
-        ASSERT_NE(view(), nullptr);
-    }
     CCharData& shown() { return m_doc->m_CharData[size_t(view()->m_nGlyph)]; }
     size_t undoSteps() { return m_doc->m_CharDataUndoRedo[size_t(view()->m_nGlyph)].m_Snapshots.size(); }
     QString write(const QString& name, const QByteArray& bytes)
@@ -116,7 +109,6 @@ protected:
         out.write(bytes);
         return path;
     }
-    CKivrelDoc* m_doc = nullptr;
 };
 
 TEST_F(GlyphCsvImport, TheFileIsAppendedSelectedWithItsAdvanceAsOneUndoStep)

@@ -42,15 +42,8 @@ private:
     typename ModalRunner<Dialog>::Runner m_previous;
 };
 
-class GlyphFileCommands : public MainWindowTest {
+class GlyphFileCommands : public SmallFontOnFrameTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
-        ASSERT_NE(m_doc, nullptr);
-        ASSERT_NE(view(), nullptr);
-    }
     QString write(const QString& relative, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(relative);
@@ -80,8 +73,6 @@ protected:
         const auto& messages = recorder().messages();
         return messages.empty() ? QString() : messages.back().text;
     }
-
-    CKivrelDoc* m_doc = nullptr;
 };
 
 TEST_F(GlyphFileCommands, FolderFilesLandInTheGlyphTheirNamesNameInPatternOrder)

@@ -32,16 +32,8 @@ namespace {
 
 const QString kReadFailed = QStringLiteral("ファイルの読み込みに失敗しました。");
 
-class SvgGlyphImport : public MainWindowTest {
+class SvgGlyphImport : public SmallFontOnFrameTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
-        ASSERT_NE(m_doc, nullptr);
-        ASSERT_NE(view(), nullptr);
-    }
-
     int glyph() { return view()->m_nGlyph; }
     CCharData& shown() { return m_doc->m_CharData[size_t(glyph())]; }
     void show(uint32_t unicode)
@@ -59,8 +51,6 @@ protected:
         file.write(bytes);
         return path;
     }
-
-    CKivrelDoc* m_doc = nullptr;
 };
 
 // Strips what the import adds (selection, smooth marks) so that outlines compare by shape.
