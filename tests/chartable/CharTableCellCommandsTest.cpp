@@ -15,7 +15,7 @@
 #include "platform/FontCatalog.h"
 #include "platform/Settings.h"
 
-#include "common/MainWindowFixture.h"
+#include "CharTableOnFrameFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,21 +29,18 @@
 
 namespace {
 
-constexpr unsigned kShowCharTable = 32814;
 const QByteArray kJapaneseNameRtf = "\\'83\\'4c\\'83\\'75\\'83\\'8c\\'83\\'8b\\'8e\\'8e\\'8c\\'b1\\'8f\\'ac"; // キブレル試験小
 
-class CharTableCells : public MainWindowTest {
+class CharTableCells : public CharTableOnFrameTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\CharTableWnd"));
-        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\ChrTblWindow"));
+        CharTableOnFrameTest::SetUp();
         QGuiApplication::clipboard()->clear();
     }
     void TearDown() override
     {
-        MainWindowTest::TearDown();
+        CharTableOnFrameTest::TearDown();
         if (!m_installed.isEmpty())
             FontCatalog::RemoveApplicationFont(m_installed);
     }
@@ -58,23 +55,6 @@ protected:
         m_doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(path));
         settle();
         return ShowTable();
-    }
-    CCharTableWnd* OpenTable(const QString& fixture)
-    {
-        m_doc = open(fixture);
-        return ShowTable();
-    }
-    CCharTableWnd* ShowTable()
-    {
-        if (!m_doc)
-            return nullptr;
-        main().RunCommand(kShowCharTable);
-        settle();
-        auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
-        if (table)
-            table->resize(table->width(), 600);
-        settle();
-        return table;
     }
     static void ChooseCombo(QComboBox* combo, const QString& text)
     {
@@ -136,7 +116,6 @@ protected:
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         return data ? data->data(QString::fromLatin1(mime)) : QByteArray();
     }
-    CKivrelDoc* m_doc = nullptr;
     QString m_installed;
 };
 

@@ -10,7 +10,7 @@
 #include "platform/CodeConversion.h"
 #include "platform/Settings.h"
 
-#include "common/MainWindowFixture.h"
+#include "CharTableOnFrameFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,29 +22,8 @@
 
 namespace {
 
-constexpr unsigned kShowCharTable = 32814;
-
-class CharTableWindow : public MainWindowTest {
+class CharTableWindow : public CharTableOnFrameTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\CharTableWnd"));
-        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\ChrTblWindow"));
-    }
-    CCharTableWnd* OpenTable(const QString& fixture)
-    {
-        m_doc = open(fixture);
-        if (!m_doc)
-            return nullptr;
-        main().RunCommand(kShowCharTable);
-        settle();
-        auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
-        if (table)
-            table->resize(table->width(), 600);
-        settle();
-        return table;
-    }
     static void ChooseCodeKind(CCharTableWnd& table, int item)
     {
         QComboBox* combo = table.dialogBar()->codeKindCombo();
@@ -69,7 +48,6 @@ protected:
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&table, &event);
     }
-    CKivrelDoc* m_doc = nullptr;
 };
 
 TEST_F(CharTableWindow, TheCodeKindComboSwitchesTables)
