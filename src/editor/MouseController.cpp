@@ -106,13 +106,8 @@ void CMouseController::OnLButtonDown(const MouseInput& in)
     const int index = FindPressedPoint(glyph->m_Outline, in.logical, m_host.Scale());
     bool repaint = false;
     const bool clear = index < 0 || in.alt || !glyph->m_Outline[size_t(index)].HasFlag(PointFlag::Selected);
-    if (clear && !in.shift && !in.ctrl) {
-        if (CountSelected(glyph->m_Outline) > 0)
-            ClearSelectedFlags(glyph->m_Outline), repaint = true;
-        glyph->m_bSelection = 0;
-        if (glyph->m_Tool == GlyphTool::RotateSkewBox)
-            glyph->m_Tool = GlyphTool::Select;
-    }
+    if (clear && !in.shift && !in.ctrl)
+        repaint = DropSelectionForPress(*glyph);
     repaint = ClearCurveConversionMarks(*glyph) || repaint;
     if (repaint) {
         m_host.Repaint();
@@ -122,6 +117,19 @@ void CMouseController::OnLButtonDown(const MouseInput& in)
         PointPress(*glyph, index, in, p);
     else
         EmptySpacePress(*glyph, in, p);
+}
+
+bool CMouseController::DropSelectionForPress(CCharData& glyph)
+{
+    bool cleared = false;
+    if (CountSelected(glyph.m_Outline) > 0) {
+        ClearSelectedFlags(glyph.m_Outline);
+        cleared = true;
+    }
+    glyph.m_bSelection = 0;
+    if (glyph.m_Tool == GlyphTool::RotateSkewBox)
+        glyph.m_Tool = GlyphTool::Select;
+    return cleared;
 }
 
 bool CMouseController::TripleClick(CCharData& glyph, const MouseInput& in)

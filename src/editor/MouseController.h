@@ -239,6 +239,9 @@ private:
 
     // Presses.
     bool TripleClick(CCharData& glyph, const MouseInput& in);
+    // A press that does not add to the selection drops it and leaves the
+    // rotate and skew box; true when marks went and the view needs repainting.
+    static bool DropSelectionForPress(CCharData& glyph);
     bool CtrlPressOnSelection(CCharData& glyph, const MouseInput& in);
     void PointPress(CCharData& glyph, int index, const MouseInput& in, const FontPoint& p);
     int PullHandle(CCharData& glyph, int index);

@@ -130,13 +130,8 @@ bool CMouseController::DrawToolDown(const MouseInput& in)
     bool repaint = false;
     const bool clear = !isSelectOrBox(tool) || index < 0 || in.alt ||
                        !glyph->m_Outline[size_t(index)].HasFlag(PointFlag::Selected);
-    if (clear && !in.shift && !in.ctrl) {
-        if (CountSelected(glyph->m_Outline) > 0)
-            ClearSelectedFlags(glyph->m_Outline), repaint = true;
-        glyph->m_bSelection = 0;
-        if (glyph->m_Tool == GlyphTool::RotateSkewBox)
-            glyph->m_Tool = GlyphTool::Select;
-    }
+    if (clear && !in.shift && !in.ctrl)
+        repaint = DropSelectionForPress(*glyph);
     if (tool != GlyphTool::Pen)
         repaint = ClearCurveConversionMarks(*glyph) || repaint;
     if (repaint) {
