@@ -1,6 +1,17 @@
 #include "formats/CffIndex.h"
 
+#include <QtEndian>
+
 namespace {
+
+template <size_t OffSize>
+uint32_t BigEndianOffset(const uint8_t* p)
+{
+    uint32_t value = 0;
+    for (size_t b = 0; b < OffSize; ++b)
+        value = value << 8 | p[b];
+    return value;
+}
 
 // The offsets of one INDEX, taken from their bytes in one pass and handed to
 // `keep`; a descending offset or one below 1 throws. Returns the last.
@@ -8,17 +19,22 @@ template <size_t OffSize, typename Keep>
 uint32_t DecodeOffsets(std::span<const uint8_t> raw, size_t n, Keep keep)
 {
     uint32_t previous = 1;
-    const uint8_t* p = raw.data();
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t value = 0;
-        for (size_t b = 0; b < OffSize; ++b)
-            value = value << 8 | p[b];
-        p += OffSize;
+    auto take = [&](size_t i, uint32_t value) {
         if (value < previous)
             throw ByteReadError();
         keep(i, value);
         previous = value;
+    };
+    const uint8_t* p = raw.data();
+    size_t i = 0;
+    // Three-byte offsets, the usual size in a large font, are read as four
+    // bytes at a time while a fourth byte remains in the array.
+    if constexpr (OffSize == 3) {
+        for (; i + 1 < n; ++i, p += OffSize)
+            take(i, qFromBigEndian<uint32_t>(p) >> 8);
     }
+    for (; i < n; ++i, p += OffSize)
+        take(i, BigEndianOffset<OffSize>(p));
     return previous;
 }
 

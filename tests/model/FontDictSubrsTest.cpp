@@ -29,6 +29,7 @@ using Bytes = std::vector<uint8_t>;
 struct IndexCase {
     const char* name;
     Bytes bytes;
+    bool damaged;
 };
 
 // What ReadCffIndexHeader makes of an INDEX: count, data length and the
@@ -56,15 +57,17 @@ std::optional<IndexReading> Reading(const Bytes& bytes, Read read)
 TEST(CffIndexExtent, SkippingAnIndexChecksItAsReadingItDoes)
 {
     const IndexCase cases[] = {
-        {"empty", {0, 0, 0xEE}},
-        {"one-byte offsets", {0, 2, 1, 1, 3, 4, 0xA, 0xB, 0xC, 0xEE}},
-        {"three-byte offsets", {0, 1, 3, 0, 0, 1, 0, 0, 3, 0xA, 0xB}},
-        {"offset size 0", {0, 1, 0, 1, 2, 0xA}},
-        {"offset size 5", {0, 1, 5, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0xA}},
-        {"first offset 0", {0, 1, 1, 0, 2, 0xA, 0xB}},
-        {"descending offset", {0, 2, 1, 1, 3, 2, 0xA, 0xB}},
-        {"offsets cut short", {0, 3, 1, 1, 2}},
-        {"data cut short", {0, 1, 1, 1, 9, 0xA}},
+        {"empty", {0, 0, 0xEE}, false},
+        {"one-byte offsets", {0, 2, 1, 1, 3, 4, 0xA, 0xB, 0xC, 0xEE}, false},
+        {"three-byte offsets", {0, 2, 3, 0, 0, 1, 0, 0, 3, 0, 0, 4, 0xA, 0xB, 0xC}, false},
+        {"offset size 0", {0, 1, 0, 1, 2, 0xA}, true},
+        {"offset size 5", {0, 1, 5, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0xA}, true},
+        {"first offset 0", {0, 1, 1, 0, 2, 0xA, 0xB}, true},
+        {"descending offset", {0, 2, 1, 1, 3, 2, 0xA, 0xB}, true},
+        {"three-byte offset descending", {0, 3, 3, 0, 0, 1, 0, 0, 3, 0, 0, 2, 0, 0, 4, 0xA, 0xB, 0xC}, true},
+        {"last three-byte offset descending", {0, 2, 3, 0, 0, 1, 0, 0, 3, 0, 0, 2, 0xA, 0xB}, true},
+        {"offsets cut short", {0, 3, 1, 1, 2}, true},
+        {"data cut short", {0, 1, 1, 1, 9, 0xA}, true},
     };
     for (const IndexCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +79,7 @@ TEST(CffIndexExtent, SkippingAnIndexChecksItAsReadingItDoes)
             const CffIndexExtent extent = SkipCffIndex(reader);
             return IndexReading{extent.count, extent.dataLength, 0};
         });
+        EXPECT_EQ(read.has_value(), !c.damaged);
         EXPECT_EQ(skipped, read);
     }
 }
