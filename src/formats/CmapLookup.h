@@ -91,34 +91,46 @@ private:
     std::map<uint32_t, uint32_t> m_ranges; // first code -> last code
 };
 
-// Calls visit(code, glyph) for every mapping to a glyph below numGlyphs, in
-// subtable order, codes ascending per group. A group stops where its glyph
-// ids would pass numGlyphs (they never wrap round to low glyphs), and a code
-// an earlier group maps is not visited again: however many groups overlap,
-// a walk costs at most one visit per code point.
-template <typename Visit>
-void ForEachFormat12Mapping(const sfnt_cmap_Format12& f, uint32_t numGlyphs, Visit visit)
+// Calls visitRun(firstCode, firstGlyph, count) for each run of `count`
+// consecutive codes mapped to consecutive glyphs, every glyph below
+// numGlyphs, in subtable order, codes ascending per group. A group stops where
+// its glyph ids would pass numGlyphs (they never wrap round to low glyphs),
+// and a code an earlier group maps is not visited again: however many groups
+// overlap, a walk costs at most one visit per code point.
+template <typename VisitRun>
+void ForEachFormat12Run(const sfnt_cmap_Format12& f, uint32_t numGlyphs, VisitRun visitRun)
 {
     // Ordered groups (as fonts write them) never overlap: each is walked
     // whole, without keeping the ranges that earlier groups covered.
     const bool ordered = Format12GroupsOrdered(f);
     CoveredCodes covered;
     for (const sfnt_cmap_Format12_Group& group : f.groups) {
-        if (group.startGlyphID >= numGlyphs || group.startCharCode > kLastCodePoint)
+        const uint32_t startCode = group.startCharCode;
+        const uint32_t startGlyph = group.startGlyphID;
+        if (startGlyph >= numGlyphs || startCode > kLastCodePoint)
             continue;
-        const uint64_t glyphEnd = uint64_t(group.startCharCode) + (numGlyphs - 1 - group.startGlyphID);
-        const uint64_t end = std::min<uint64_t>({group.endCharCode, kLastCodePoint, glyphEnd});
-        if (group.startCharCode > end)
+        const uint64_t glyphEnd = uint64_t(startCode) + (numGlyphs - 1 - startGlyph);
+        const uint64_t end = std::min(std::min<uint64_t>(group.endCharCode, kLastCodePoint), glyphEnd);
+        if (startCode > end)
             continue;
-        auto visitRange = [&](uint32_t first, uint32_t last) {
-            for (uint64_t c = first; c <= last; ++c)
-                visit(static_cast<uint32_t>(c), static_cast<uint16_t>(group.startGlyphID + (c - group.startCharCode)));
+        auto visitRange = [startCode, startGlyph, &visitRun](uint32_t first, uint32_t last) {
+            visitRun(first, static_cast<uint16_t>(startGlyph + (first - startCode)), last - first + 1);
         };
         if (ordered)
-            visitRange(group.startCharCode, uint32_t(end));
+            visitRange(startCode, uint32_t(end));
         else
-            covered.TakeUncovered(group.startCharCode, uint32_t(end), visitRange);
+            covered.TakeUncovered(startCode, uint32_t(end), visitRange);
     }
+}
+
+// ForEachFormat12Run's codes one by one: visit(code, glyph).
+template <typename Visit>
+void ForEachFormat12Mapping(const sfnt_cmap_Format12& f, uint32_t numGlyphs, Visit visit)
+{
+    ForEachFormat12Run(f, numGlyphs, [&visit](uint32_t code, uint16_t glyph, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            visit(code + i, static_cast<uint16_t>(glyph + i));
+    });
 }
 
 // Segments stop before code 0xFFFF; a zero word of the glyph array maps nothing.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -23,19 +24,58 @@ struct LongMetricsCodec {
         const size_t numBearings = numLong < numGlyphs ? size_t(numGlyphs - numLong) : 0;
         if (size_t(numLong) * 4 + numBearings * 2 > in.remaining())
             throw ByteReadError();
-        // Decoded from the checked bytes directly: 65,535 glyphs are common.
+        // 65,535 glyphs are common: each array is built in one pass straight
+        // from the checked bytes, with no zero-filled storage written twice.
         const std::span<const uint8_t> longBytes = in.bytes(size_t(numLong) * 4);
         const std::span<const uint8_t> bearingBytes = in.bytes(numBearings * 2);
-        auto word = [](std::span<const uint8_t> raw, size_t at) { return uint16_t(raw[at] << 8 | raw[at + 1]); };
-        metrics.resize(numLong);
-        for (size_t i = 0; i < numLong; ++i) {
-            metrics[i].*Advance = word(longBytes, 4 * i);
-            metrics[i].*Bearing = int16_t(word(longBytes, 4 * i + 2));
-        }
-        bearings.resize(numBearings);
-        for (size_t i = 0; i < numBearings; ++i)
-            bearings[i] = int16_t(word(bearingBytes, 2 * i));
+        metrics.assign(Records<Metric, 4>(longBytes.data()), Records<Metric, 4>(longBytes.data() + longBytes.size()));
+        bearings.assign(Records<int16_t, 2>(bearingBytes.data()),
+            Records<int16_t, 2>(bearingBytes.data() + bearingBytes.size()));
     }
+
+    // A random-access walk over big-endian records whose bounds were checked
+    // as a whole: std::vector::assign sizes its storage once from it and
+    // constructs each element from the bytes.
+    template <typename Record, std::ptrdiff_t Size>
+    class Records {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = Record;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Record*;
+        using reference = Record;
+
+        explicit Records(const uint8_t* at) : m_at(at) {}
+        Record operator*() const { return Decode(m_at); }
+        Record operator[](difference_type n) const { return Decode(m_at + n * Size); }
+        Records& operator++() { return *this += 1; }
+        Records& operator--() { return *this -= 1; }
+        Records& operator+=(difference_type n)
+        {
+            m_at += n * Size;
+            return *this;
+        }
+        Records& operator-=(difference_type n) { return *this += -n; }
+        Records operator+(difference_type n) const { return Records(m_at + n * Size); }
+        difference_type operator-(const Records& other) const { return (m_at - other.m_at) / Size; }
+        auto operator<=>(const Records& other) const = default;
+
+    private:
+        static uint16_t Word(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
+        static Record Decode(const uint8_t* at)
+        {
+            if constexpr (Size == 2) {
+                return Record(Word(at));
+            } else {
+                Record record;
+                record.*Advance = Word(at);
+                record.*Bearing = int16_t(Word(at + 2));
+                return record;
+            }
+        }
+
+        const uint8_t* m_at;
+    };
 
     static void Write(ByteWriter& out, const std::vector<Metric>& metrics, const std::vector<int16_t>& bearings)
     {

@@ -234,6 +234,9 @@ public:
     // GetVrt2Glyph's answer for every glyph below the glyph count, built in
     // one pass over the pairs for callers that ask about many glyphs.
     std::vector<uint16_t> MakeVrt2Index() const;
+    // The same answers as (horizontal, vertical) pairs, one per glyph that has
+    // one, ascending by horizontal glyph: a few hundred, against a slot per glyph.
+    std::vector<CLMT_vert> MakeVrt2Pairs() const;
     // The glyph whose vertical form this glyph is.
     uint16_t GetHorizontalFromVert(uint16_t glyph) const;
     bool IsVerticalFormGlyph(uint16_t glyph) const;
