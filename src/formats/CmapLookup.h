@@ -100,26 +100,34 @@ private:
 template <typename VisitRun>
 void ForEachFormat12Run(const sfnt_cmap_Format12& f, uint32_t numGlyphs, VisitRun visitRun)
 {
+    // The codes of a group that a walk may visit: none past the glyph count
+    // or past Unicode. False when there are none.
+    auto clamp = [numGlyphs](const sfnt_cmap_Format12_Group& group, uint32_t& last) {
+        if (group.startGlyphID >= numGlyphs || group.startCharCode > kLastCodePoint)
+            return false;
+        const uint64_t glyphEnd = uint64_t(group.startCharCode) + (numGlyphs - 1 - group.startGlyphID);
+        last = uint32_t(std::min(std::min<uint64_t>(group.endCharCode, kLastCodePoint), glyphEnd));
+        return group.startCharCode <= last;
+    };
     // Ordered groups (as fonts write them) never overlap: each is walked
-    // whole, without keeping the ranges that earlier groups covered.
-    const bool ordered = Format12GroupsOrdered(f);
+    // whole, without keeping the ranges that earlier groups covered. A font
+    // has thousands of groups of a few codes each, so this loop stays small.
+    if (Format12GroupsOrdered(f)) {
+        for (const sfnt_cmap_Format12_Group& group : f.groups) {
+            uint32_t last = 0;
+            if (clamp(group, last))
+                visitRun(group.startCharCode, static_cast<uint16_t>(group.startGlyphID), last - group.startCharCode + 1);
+        }
+        return;
+    }
     CoveredCodes covered;
     for (const sfnt_cmap_Format12_Group& group : f.groups) {
-        const uint32_t startCode = group.startCharCode;
-        const uint32_t startGlyph = group.startGlyphID;
-        if (startGlyph >= numGlyphs || startCode > kLastCodePoint)
+        uint32_t last = 0;
+        if (!clamp(group, last))
             continue;
-        const uint64_t glyphEnd = uint64_t(startCode) + (numGlyphs - 1 - startGlyph);
-        const uint64_t end = std::min(std::min<uint64_t>(group.endCharCode, kLastCodePoint), glyphEnd);
-        if (startCode > end)
-            continue;
-        auto visitRange = [startCode, startGlyph, &visitRun](uint32_t first, uint32_t last) {
-            visitRun(first, static_cast<uint16_t>(startGlyph + (first - startCode)), last - first + 1);
-        };
-        if (ordered)
-            visitRange(startCode, uint32_t(end));
-        else
-            covered.TakeUncovered(startCode, uint32_t(end), visitRange);
+        covered.TakeUncovered(group.startCharCode, last, [&group, &visitRun](uint32_t first, uint32_t end) {
+            visitRun(first, static_cast<uint16_t>(group.startGlyphID + (first - group.startCharCode)), end - first + 1);
+        });
     }
 }
 

@@ -2,13 +2,13 @@
 // The shape hmtx and vmtx share: numLong (advance, bearing) pairs, then one
 // bearing for each glyph beyond them.
 
+#include "formats/BigEndianRecords.h"
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <span>
 #include <vector>
 
@@ -28,53 +28,18 @@ struct LongMetricsCodec {
         // from the checked bytes, with no zero-filled storage written twice.
         const std::span<const uint8_t> longBytes = in.bytes(size_t(numLong) * 4);
         const std::span<const uint8_t> bearingBytes = in.bytes(numBearings * 2);
-        metrics.assign(Records<Metric, 4>(longBytes.data()), Records<Metric, 4>(longBytes.data() + longBytes.size()));
-        bearings.assign(Records<int16_t, 2>(bearingBytes.data()),
-            Records<int16_t, 2>(bearingBytes.data() + bearingBytes.size()));
+        AssignRecords<4, DecodeMetric>(metrics, longBytes);
+        AssignWords(bearings, bearingBytes);
     }
 
-    // A random-access walk over big-endian records whose bounds were checked
-    // as a whole: std::vector::assign sizes its storage once from it and
-    // constructs each element from the bytes.
-    template <typename Record, std::ptrdiff_t Size>
-    class Records {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = Record;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const Record*;
-        using reference = Record;
-
-        explicit Records(const uint8_t* at) : m_at(at) {}
-        Record operator*() const { return Decode(m_at); }
-        Record operator[](difference_type n) const { return Decode(m_at + n * Size); }
-        Records& operator++() { return *this += 1; }
-        Records& operator--() { return *this -= 1; }
-        Records& operator+=(difference_type n)
+    struct DecodeMetric {
+        Metric operator()(const uint8_t* at) const
         {
-            m_at += n * Size;
-            return *this;
+            Metric metric;
+            metric.*Advance = BigEndianU16(at);
+            metric.*Bearing = int16_t(BigEndianU16(at + 2));
+            return metric;
         }
-        Records& operator-=(difference_type n) { return *this += -n; }
-        Records operator+(difference_type n) const { return Records(m_at + n * Size); }
-        difference_type operator-(const Records& other) const { return (m_at - other.m_at) / Size; }
-        auto operator<=>(const Records& other) const = default;
-
-    private:
-        static uint16_t Word(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
-        static Record Decode(const uint8_t* at)
-        {
-            if constexpr (Size == 2) {
-                return Record(Word(at));
-            } else {
-                Record record;
-                record.*Advance = Word(at);
-                record.*Bearing = int16_t(Word(at + 2));
-                return record;
-            }
-        }
-
-        const uint8_t* m_at;
     };
 
     static void Write(ByteWriter& out, const std::vector<Metric>& metrics, const std::vector<int16_t>& bearings)
