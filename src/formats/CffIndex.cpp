@@ -1,6 +1,6 @@
 #include "formats/CffIndex.h"
 
-#include <QtEndian>
+#include "formats/BigEndianRecords.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ uint32_t DecodeOffsets(std::span<const uint8_t> raw, size_t n, Keep keep)
     // bytes at a time while a fourth byte remains in the array.
     if constexpr (OffSize == 3) {
         for (; i + 1 < n; ++i, p += OffSize)
-            take(i, qFromBigEndian<uint32_t>(p) >> 8);
+            take(i, BigEndianU32(p) >> 8);
     }
     for (; i < n; ++i, p += OffSize)
         take(i, BigEndianOffset<OffSize>(p));
