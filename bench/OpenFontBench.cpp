@@ -81,15 +81,22 @@ void BM_FreeTypeNewFaceAndFirstGlyph(benchmark::State& state)
 }
 BENCHMARK(BM_FreeTypeNewFaceAndFirstGlyph)->Unit(benchmark::kMillisecond);
 
+// The face opened once for a benchmark of one step of the open.
+bool OpenNotoForStep(benchmark::State& state, CKivrelDoc& doc)
+{
+    UsePrivateSettings();
+    if (OpenNoto(doc))
+        return true;
+    state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
+    return false;
+}
+
 // One step of the open on its own: the IVS index of the face's format-14 subtable.
 void BM_BuildNotoIvsIndex(benchmark::State& state)
 {
-    UsePrivateSettings();
     CKivrelDoc doc;
-    if (!OpenNoto(doc)) {
-        state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
+    if (!OpenNotoForStep(state, doc))
         return;
-    }
     for (auto _ : state) {
         doc.BuildIVSIndex();
         benchmark::DoNotOptimize(doc.m_UnicodeIVS.data());
@@ -97,6 +104,19 @@ void BM_BuildNotoIvsIndex(benchmark::State& state)
     state.counters["bases"] = double(doc.m_UnicodeIVS.size());
 }
 BENCHMARK(BM_BuildNotoIvsIndex)->Unit(benchmark::kMicrosecond);
+
+// Another step: the map from each glyph to its code.
+void BM_BuildNotoGlyphUnicodeMap(benchmark::State& state)
+{
+    CKivrelDoc doc;
+    if (!OpenNotoForStep(state, doc))
+        return;
+    for (auto _ : state) {
+        doc.BuildGlyphUnicodeMapDeferringVariations();
+        benchmark::DoNotOptimize(doc.m_pGlyphToUnicode.data());
+    }
+}
+BENCHMARK(BM_BuildNotoGlyphUnicodeMap)->Unit(benchmark::kMicrosecond);
 
 // Heap held by the open document, in MB, beside the file's size.
 void BM_MemoryAfterOpen(benchmark::State& state)

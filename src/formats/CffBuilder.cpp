@@ -333,6 +333,10 @@ QByteArray BuildCffIndex(const std::vector<QByteArray>& objects)
 
 QByteArray BuildSubrIndex(const CFF_Subr* subrs)
 {
+    // Subroutines still in the font file cannot be written: offsets without
+    // their bytes would break every glyph that calls them.
+    if (subrs && subrs->Deferred())
+        throw std::logic_error("subroutines still in the font file");
     ByteWriter out;
     if (!subrs || subrs->Count() == 0) {
         out.u16(0);

@@ -83,9 +83,15 @@ struct CFF_PrivateDICT {
 struct CFF_Subr {
     std::vector<uint32_t> offsets;
     std::vector<uint8_t> data;
+    // An INDEX still in the font file, read when a glyph first needs it: its
+    // position in the file and its count (offsets and data stay empty until
+    // then). Both 0 once the subroutines are held.
+    uint64_t deferredAt = 0;
+    uint32_t deferredCount = 0;
 
+    bool Deferred() const { return deferredCount != 0; }
     // The number of subroutines.
-    size_t Count() const { return offsets.empty() ? 0 : offsets.size() - 1; }
+    size_t Count() const { return Deferred() ? deferredCount : offsets.empty() ? 0 : offsets.size() - 1; }
     bool operator==(const CFF_Subr&) const = default;
 };
 

@@ -1,22 +1,76 @@
 #include "formats/CffIndex.h"
 
+#include "formats/BigEndianRecords.h"
+
 namespace {
 
-// The offsets of one INDEX, taken from their bytes in one pass; a descending
-// offset or one below 1 throws.
 template <size_t OffSize>
-void DecodeOffsets(std::span<const uint8_t> raw, std::vector<uint32_t>& offsets)
+uint32_t BigEndianOffset(const uint8_t* p)
+{
+    uint32_t value = 0;
+    for (size_t b = 0; b < OffSize; ++b)
+        value = value << 8 | p[b];
+    return value;
+}
+
+// The offsets of one INDEX, taken from their bytes in one pass and handed to
+// `keep`; a descending offset or one below 1 throws. Returns the last.
+template <size_t OffSize, typename Keep>
+uint32_t DecodeOffsets(std::span<const uint8_t> raw, size_t n, Keep keep)
 {
     uint32_t previous = 1;
-    const uint8_t* p = raw.data();
-    for (uint32_t& offset : offsets) {
-        uint32_t value = 0;
-        for (size_t b = 0; b < OffSize; ++b)
-            value = value << 8 | p[b];
-        p += OffSize;
+    auto take = [&](size_t i, uint32_t value) {
         if (value < previous)
             throw ByteReadError();
-        offset = previous = value;
+        keep(i, value);
+        previous = value;
+    };
+    const uint8_t* p = raw.data();
+    size_t i = 0;
+    // Three-byte offsets, the usual size in a large font, are read as four
+    // bytes at a time while a fourth byte remains in the array.
+    if constexpr (OffSize == 3) {
+        for (; i + 1 < n; ++i, p += OffSize)
+            take(i, BigEndianU32(p) >> 8);
+    }
+    for (; i < n; ++i, p += OffSize)
+        take(i, BigEndianOffset<OffSize>(p));
+    return previous;
+}
+
+// The offset array of an INDEX as stored: n = count + 1 offsets of offSize
+// bytes each; n is 0 for an empty INDEX, which stores none.
+struct RawOffsets {
+    size_t n = 0;
+    uint8_t offSize = 0;
+    std::span<const uint8_t> bytes;
+};
+
+// Leaves the reader at the first data byte.
+RawOffsets ReadRawOffsets(ByteReader& reader)
+{
+    RawOffsets raw;
+    const uint16_t count = reader.u16();
+    if (count == 0)
+        return raw;
+    raw.offSize = reader.u8();
+    if (raw.offSize < 1 || raw.offSize > 4)
+        throw ByteReadError();
+    // One bounds check for the whole offset array: a CharStrings INDEX of a
+    // large CJK font has 65,536 of them.
+    raw.n = size_t(count) + 1;
+    raw.bytes = reader.bytes(raw.n * raw.offSize);
+    return raw;
+}
+
+template <typename Keep>
+uint32_t DecodeRawOffsets(const RawOffsets& raw, Keep keep)
+{
+    switch (raw.offSize) {
+    case 1: return DecodeOffsets<1>(raw.bytes, raw.n, keep);
+    case 2: return DecodeOffsets<2>(raw.bytes, raw.n, keep);
+    case 3: return DecodeOffsets<3>(raw.bytes, raw.n, keep);
+    default: return DecodeOffsets<4>(raw.bytes, raw.n, keep);
     }
 }
 
@@ -25,26 +79,26 @@ void DecodeOffsets(std::span<const uint8_t> raw, std::vector<uint32_t>& offsets)
 CffIndexHeader ReadCffIndexHeader(ByteReader& reader)
 {
     CffIndexHeader index;
-    const uint16_t count = reader.u16();
-    if (count == 0)
+    const RawOffsets raw = ReadRawOffsets(reader);
+    if (raw.n == 0)
         return index;
-    const uint8_t offSize = reader.u8();
-    if (offSize < 1 || offSize > 4)
-        throw ByteReadError();
-    // One bounds check for the whole offset array: a CharStrings INDEX of a
-    // large CJK font has 65,536 of them.
-    const size_t n = size_t(count) + 1;
-    const std::span<const uint8_t> raw = reader.bytes(n * offSize);
-    index.offsets.resize(n);
-    switch (offSize) {
-    case 1: DecodeOffsets<1>(raw, index.offsets); break;
-    case 2: DecodeOffsets<2>(raw, index.offsets); break;
-    case 3: DecodeOffsets<3>(raw, index.offsets); break;
-    default: DecodeOffsets<4>(raw, index.offsets); break;
-    }
+    index.offsets.resize(raw.n);
+    DecodeRawOffsets(raw, [&index](size_t i, uint32_t offset) { index.offsets[i] = offset; });
     index.dataStart = reader.pos();
     reader.skip(index.DataLength());
     return index;
+}
+
+CffIndexExtent SkipCffIndex(ByteReader& reader)
+{
+    CffIndexExtent extent;
+    const RawOffsets raw = ReadRawOffsets(reader);
+    if (raw.n == 0)
+        return extent;
+    extent.count = raw.n - 1;
+    extent.dataLength = DecodeRawOffsets(raw, [](size_t, uint32_t) {}) - 1;
+    reader.skip(extent.dataLength);
+    return extent;
 }
 
 std::span<const uint8_t> CffIndexObject(const ByteReader& reader, const CffIndexHeader& index, size_t i)

@@ -25,5 +25,14 @@ struct CffIndexHeader {
 // reader after the INDEX's data.
 CffIndexHeader ReadCffIndexHeader(ByteReader& reader);
 
+// Where an INDEX lies, read without keeping its offsets: its count and the
+// length of its data. Every offset is checked as ReadCffIndexHeader checks
+// it, and the reader is left after the INDEX's data.
+struct CffIndexExtent {
+    size_t count = 0;
+    size_t dataLength = 0;
+};
+CffIndexExtent SkipCffIndex(ByteReader& reader);
+
 // The bytes of object i of an INDEX read from `reader`.
 std::span<const uint8_t> CffIndexObject(const ByteReader& reader, const CffIndexHeader& index, size_t i);

@@ -48,6 +48,25 @@ void ReadLocalSubrs(const ByteReader& table, const CFF_TopDICT& dict, const CFF_
     ReadSubrs(table.from(static_cast<uint64_t>(offset)), subrs);
 }
 
+// The local Subrs of a font DICT left in the file: checked, paid for and
+// placed, not copied.
+void DeferLocalSubrs(const ByteReader& table, uint64_t tableOffset, const CFF_TopDICT& dict,
+                     const CFF_PrivateDICT& priv, ReadBudget& budget, CFF_Subr& subrs)
+{
+    if (priv.Subrs == 0)
+        return;
+    const int64_t offset = int64_t(dict.PrivateOffset) + priv.Subrs;
+    if (offset < 0)
+        throw ByteReadError();
+    ByteReader reader = table.from(static_cast<uint64_t>(offset));
+    const CffIndexExtent extent = SkipCffIndex(reader);
+    if (extent.count == 0)
+        return;
+    budget.spend(extent.count + 1 + extent.dataLength);
+    subrs.deferredAt = tableOffset + static_cast<uint64_t>(offset);
+    subrs.deferredCount = static_cast<uint32_t>(extent.count);
+}
+
 ByteReader At(const ByteReader& table, int64_t offset)
 {
     if (offset < 0)
@@ -86,7 +105,8 @@ bool ReadFDSelect(ByteReader reader, size_t numGlyphs, std::vector<CFF_FDSelect>
     return true;
 }
 
-bool ReadFDArray(const ByteReader& table, int64_t offset, std::vector<CFF_FD>& fdArray)
+bool ReadFDArray(const ByteReader& table, uint64_t tableOffset, int64_t offset, bool deferSubrs,
+                 std::vector<CFF_FD>& fdArray)
 {
     ByteReader reader = At(table, offset);
     const CffIndexHeader index = ReadCffIndexHeader(reader);
@@ -111,6 +131,10 @@ bool ReadFDArray(const ByteReader& table, int64_t offset, std::vector<CFF_FD>& f
         }
         if (fd.fontDict.PrivateSize != 0 && fd.fontDict.PrivateOffset != 0)
             ParseCFFPrivateDict(PrivateBytes(table, fd.fontDict), fd.privateDict);
+        if (deferSubrs) {
+            DeferLocalSubrs(table, tableOffset, fd.fontDict, fd.privateDict, budget, fd.subrs);
+            continue;
+        }
         ReadLocalSubrs(table, fd.fontDict, fd.privateDict, fd.subrs);
         budget.spend(fd.subrs.offsets.size() + fd.subrs.data.size());
     }
@@ -119,7 +143,8 @@ bool ReadFDArray(const ByteReader& table, int64_t offset, std::vector<CFF_FD>& f
 
 } // namespace
 
-bool ReadCffTable(const ByteReader& file, uint64_t tableOffset, uint64_t tableLength, CffTable& cff)
+bool ReadCffTable(const ByteReader& file, uint64_t tableOffset, uint64_t tableLength, CffTable& cff,
+                  bool deferFontDictSubrs)
 {
     const ByteReader table = file.sub(tableOffset, tableLength);
     ByteReader reader = table;
@@ -171,7 +196,18 @@ bool ReadCffTable(const ByteReader& file, uint64_t tableOffset, uint64_t tableLe
         return false;
     if (top.FDArray == 0)
         return true;
-    return ReadFDArray(table, top.FDArray, cff.fdArray);
+    return ReadFDArray(table, tableOffset, top.FDArray, deferFontDictSubrs, cff.fdArray);
+}
+
+void ReadDeferredSubrs(const ByteReader& file, CFF_Subr& subrs)
+{
+    if (!subrs.Deferred())
+        return;
+    CFF_Subr read;
+    ReadSubrs(file.from(subrs.deferredAt), read);
+    if (read.Count() != subrs.deferredCount)
+        throw ByteReadError();
+    subrs = std::move(read);
 }
 
 int CffFDIndex(const std::vector<CFF_FDSelect>& ranges, uint16_t glyph)

@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct CFF_Header {
@@ -45,6 +46,10 @@ inline const CFF_FD& CffPrivateOwner(const CffTable& cff, size_t fd)
 {
     const int32_t shared = cff.fdArray[fd].sharedPrivate;
     return shared >= 0 ? cff.fdArray[size_t(shared)] : cff.fdArray[fd];
+}
+inline CFF_FD& CffPrivateOwner(CffTable& cff, size_t fd)
+{
+    return const_cast<CFF_FD&>(CffPrivateOwner(std::as_const(cff), fd));
 }
 
 // SIDs below this name the standard strings; SID kFirstCustomSid + i is

@@ -63,11 +63,15 @@ uint16_t LookupFormat12(const sfnt_cmap_Format12& f, uint32_t code)
 
 bool Format12GroupsOrdered(const sfnt_cmap_Format12& f)
 {
-    for (size_t i = 0; i < f.groups.size(); ++i) {
-        if (f.groups[i].startCharCode > f.groups[i].endCharCode)
+    // Asked at every open of a font with 15,000 groups: one pass, the
+    // previous group's end carried along.
+    bool first = true;
+    uint32_t previousEnd = 0;
+    for (const sfnt_cmap_Format12_Group& group : f.groups) {
+        if (group.startCharCode > group.endCharCode || (!first && previousEnd >= group.startCharCode))
             return false;
-        if (i > 0 && f.groups[i - 1].endCharCode >= f.groups[i].startCharCode)
-            return false;
+        previousEnd = group.endCharCode;
+        first = false;
     }
     return true;
 }

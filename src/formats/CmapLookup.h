@@ -91,34 +91,54 @@ private:
     std::map<uint32_t, uint32_t> m_ranges; // first code -> last code
 };
 
-// Calls visit(code, glyph) for every mapping to a glyph below numGlyphs, in
-// subtable order, codes ascending per group. A group stops where its glyph
-// ids would pass numGlyphs (they never wrap round to low glyphs), and a code
-// an earlier group maps is not visited again: however many groups overlap,
-// a walk costs at most one visit per code point.
+// Calls visitRun(firstCode, firstGlyph, count) for each run of `count`
+// consecutive codes mapped to consecutive glyphs, every glyph below
+// numGlyphs, in subtable order, codes ascending per group. A group stops where
+// its glyph ids would pass numGlyphs (they never wrap round to low glyphs),
+// and a code an earlier group maps is not visited again: however many groups
+// overlap, a walk costs at most one visit per code point.
+template <typename VisitRun>
+void ForEachFormat12Run(const sfnt_cmap_Format12& f, uint32_t numGlyphs, VisitRun visitRun)
+{
+    // The codes of a group that a walk may visit: none past the glyph count
+    // or past Unicode. False when there are none.
+    auto clamp = [numGlyphs](const sfnt_cmap_Format12_Group& group, uint32_t& last) {
+        if (group.startGlyphID >= numGlyphs || group.startCharCode > kLastCodePoint)
+            return false;
+        const uint64_t glyphEnd = uint64_t(group.startCharCode) + (numGlyphs - 1 - group.startGlyphID);
+        last = uint32_t(std::min(std::min<uint64_t>(group.endCharCode, kLastCodePoint), glyphEnd));
+        return group.startCharCode <= last;
+    };
+    // Ordered groups (as fonts write them) never overlap: each is walked
+    // whole, without keeping the ranges that earlier groups covered. A font
+    // has thousands of groups of a few codes each, so this loop stays small.
+    if (Format12GroupsOrdered(f)) {
+        for (const sfnt_cmap_Format12_Group& group : f.groups) {
+            uint32_t last = 0;
+            if (clamp(group, last))
+                visitRun(group.startCharCode, static_cast<uint16_t>(group.startGlyphID), last - group.startCharCode + 1);
+        }
+        return;
+    }
+    CoveredCodes covered;
+    for (const sfnt_cmap_Format12_Group& group : f.groups) {
+        uint32_t last = 0;
+        if (!clamp(group, last))
+            continue;
+        covered.TakeUncovered(group.startCharCode, last, [&group, &visitRun](uint32_t first, uint32_t end) {
+            visitRun(first, static_cast<uint16_t>(group.startGlyphID + (first - group.startCharCode)), end - first + 1);
+        });
+    }
+}
+
+// ForEachFormat12Run's codes one by one: visit(code, glyph).
 template <typename Visit>
 void ForEachFormat12Mapping(const sfnt_cmap_Format12& f, uint32_t numGlyphs, Visit visit)
 {
-    // Ordered groups (as fonts write them) never overlap: each is walked
-    // whole, without keeping the ranges that earlier groups covered.
-    const bool ordered = Format12GroupsOrdered(f);
-    CoveredCodes covered;
-    for (const sfnt_cmap_Format12_Group& group : f.groups) {
-        if (group.startGlyphID >= numGlyphs || group.startCharCode > kLastCodePoint)
-            continue;
-        const uint64_t glyphEnd = uint64_t(group.startCharCode) + (numGlyphs - 1 - group.startGlyphID);
-        const uint64_t end = std::min<uint64_t>({group.endCharCode, kLastCodePoint, glyphEnd});
-        if (group.startCharCode > end)
-            continue;
-        auto visitRange = [&](uint32_t first, uint32_t last) {
-            for (uint64_t c = first; c <= last; ++c)
-                visit(static_cast<uint32_t>(c), static_cast<uint16_t>(group.startGlyphID + (c - group.startCharCode)));
-        };
-        if (ordered)
-            visitRange(group.startCharCode, uint32_t(end));
-        else
-            covered.TakeUncovered(group.startCharCode, uint32_t(end), visitRange);
-    }
+    ForEachFormat12Run(f, numGlyphs, [&visit](uint32_t code, uint16_t glyph, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            visit(code + i, static_cast<uint16_t>(glyph + i));
+    });
 }
 
 // Segments stop before code 0xFFFF; a zero word of the glyph array maps nothing.

@@ -1,9 +1,9 @@
 #include "formats/CmapReader.h"
 
+#include "formats/BigEndianRecords.h"
 #include "formats/ReadBudget.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace {
 
@@ -72,12 +72,7 @@ bool ReadFormat4(ByteReader sub, size_t distance, sfnt_cmap_Format4& f)
         return false;
 
     // One bounds check per array rather than per word.
-    auto readWords = [&sub](auto& words, size_t count) {
-        const std::span<const uint8_t> raw = sub.bytes(2 * count);
-        words.resize(count);
-        for (size_t i = 0; i < count; ++i)
-            words[i] = static_cast<std::remove_reference_t<decltype(words[i])>>(raw[2 * i] << 8 | raw[2 * i + 1]);
-    };
+    auto readWords = [&sub](auto& words, size_t count) { AssignWords(words, sub.bytes(2 * count)); };
     readWords(read.endCode, segCount);
     read.reservedPad = sub.u16();
     readWords(read.startCode, segCount);
@@ -103,6 +98,13 @@ void ReadFormat6(ByteReader sub, sfnt_cmap_Format6& f)
         glyph = sub.u16();
 }
 
+struct DecodeGroup {
+    sfnt_cmap_Format12_Group operator()(const uint8_t* at) const
+    {
+        return {BigEndianU32(at), BigEndianU32(at + 4), BigEndianU32(at + 8)};
+    }
+};
+
 void ReadFormat12(ByteReader sub, sfnt_cmap_Format12& f)
 {
     f.format = sub.u16();
@@ -112,17 +114,19 @@ void ReadFormat12(ByteReader sub, sfnt_cmap_Format12& f)
     const uint32_t numGroups = sub.u32();
     if (numGroups > sub.remaining() / 12)
         throw ByteReadError();
-    const std::span<const uint8_t> raw = sub.bytes(size_t{numGroups} * 12);
-    auto u32At = [&raw](size_t at) {
-        return uint32_t{raw[at]} << 24 | uint32_t{raw[at + 1]} << 16 | uint32_t{raw[at + 2]} << 8 | raw[at + 3];
-    };
-    f.groups.resize(numGroups);
-    for (size_t i = 0; i < numGroups; ++i) {
-        f.groups[i].startCharCode = u32At(12 * i);
-        f.groups[i].endCharCode = u32At(12 * i + 4);
-        f.groups[i].startGlyphID = u32At(12 * i + 8);
-    }
+    AssignRecords<12, DecodeGroup>(f.groups, sub.bytes(size_t{numGroups} * 12));
 }
+
+struct DecodeRange {
+    sfnt_cmap_Format14_UnicodeValueRange operator()(const uint8_t* at) const { return {BigEndianU24(at), at[3]}; }
+};
+
+struct DecodeMapping {
+    sfnt_cmap_Format14_UVSMapping operator()(const uint8_t* at) const
+    {
+        return {BigEndianU24(at), BigEndianU16(at + 3)};
+    }
+};
 
 // Selector records may all share one UVS table: every copy is paid for, and
 // so is each sequence a default range stands for, which the IVS index
@@ -136,13 +140,9 @@ void ReadUvsTables(const ByteReader& sub, uint32_t defaultOffset, uint32_t nonDe
         if (count > ranges.remaining() / 4)
             throw ByteReadError();
         budget.spend(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            sfnt_cmap_Format14_UnicodeValueRange range;
-            range.startUnicodeValue = ranges.u24();
-            range.additionalCount = ranges.u8();
+        AssignRecords<4, DecodeRange>(record.defaultUVS, ranges.bytes(size_t{count} * 4));
+        for (const sfnt_cmap_Format14_UnicodeValueRange& range : record.defaultUVS)
             budget.spend(uint32_t{range.additionalCount} + 1);
-            record.defaultUVS.push_back(range);
-        }
     }
     if (nonDefaultOffset != 0) {
         ByteReader mappings = sub.from(nonDefaultOffset);
@@ -150,12 +150,7 @@ void ReadUvsTables(const ByteReader& sub, uint32_t defaultOffset, uint32_t nonDe
         if (count > mappings.remaining() / 5)
             throw ByteReadError();
         budget.spend(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            sfnt_cmap_Format14_UVSMapping mapping;
-            mapping.unicodeValue = mappings.u24();
-            mapping.glyphID = mappings.u16();
-            record.nonDefaultUVS.push_back(mapping);
-        }
+        AssignRecords<5, DecodeMapping>(record.nonDefaultUVS, mappings.bytes(size_t{count} * 5));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "formats/SfntDirectory.h"
 
-#include <bit>
+#include <array>
 #include <set>
 #include <utility>
 
@@ -12,10 +12,42 @@ constexpr uint16_t kSinglePos = 1;
 constexpr uint16_t kPairPos = 2;
 constexpr uint16_t kExtensionPos = 9;
 
-size_t ValueRecordSize(uint16_t valueFormat)
-{
-    return 2 * static_cast<size_t>(std::popcount(static_cast<unsigned>(valueFormat & 0xFF)));
-}
+// Where each field of a value record of one format lies, worked out once per
+// subtable instead of once per record: a CJK font's class matrix alone has
+// many thousands of records.
+class ValueRecordLayout {
+public:
+    explicit ValueRecordLayout(uint16_t valueFormat)
+    {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if ((valueFormat & (1u << bit)) != 0) {
+                m_offsets[bit] = int8_t(m_size);
+                m_size += 2;
+            }
+        }
+    }
+
+    size_t Size() const { return m_size; }
+    bool Has(unsigned bit) const { return m_offsets[bit] >= 0; }
+    // The field of `bit` in the record at `record` (Size() bytes, checked by
+    // the caller); 0 when the format has no such field.
+    int16_t Field(const uint8_t* record, unsigned bit) const
+    {
+        const int offset = m_offsets[bit];
+        return offset < 0 ? int16_t(0) : int16_t(record[offset] << 8 | record[offset + 1]);
+    }
+    GposValueRecord Decode(const uint8_t* record) const
+    {
+        return {Field(record, 0), Field(record, 1), Field(record, 2), Field(record, 3),
+                Field(record, 4), Field(record, 5), Field(record, 6), Field(record, 7)};
+    }
+    // The next record of `in`, checked against its end.
+    GposValueRecord Read(ByteReader& in) const { return Decode(in.bytes(m_size).data()); }
+
+private:
+    std::array<int8_t, 8> m_offsets{-1, -1, -1, -1, -1, -1, -1, -1};
+    size_t m_size = 0;
+};
 
 GPOS_data SingleOf(uint16_t glyph, const GposValueRecord& value)
 {
@@ -39,10 +71,12 @@ void ReadSingleFormat2(const ByteReader& table, size_t position, ByteReader& in,
     const uint16_t valueFormat = in.u16();
     const uint16_t valueCount = in.u16();
     budget.spend(valueCount);
+    const ValueRecordLayout layout(valueFormat);
+    const uint8_t* record = in.bytes(valueCount * layout.Size()).data();
     std::vector<GPOS_data> records;
     records.reserve(valueCount);
-    for (uint16_t i = 0; i < valueCount; ++i)
-        records.push_back(SingleOf(0, ReadValueRecord(in, valueFormat)));
+    for (uint16_t i = 0; i < valueCount; ++i, record += layout.Size())
+        records.push_back(SingleOf(0, layout.Decode(record)));
     AssignCoverageGlyphs(table, position + coverage, numGlyphs, budget, records,
                          [](GPOS_data& record, uint16_t glyph) { record.glyph = glyph; });
     singles.insert(singles.end(), records.begin(), records.end());
@@ -56,19 +90,22 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
     const uint16_t valueFormat2 = in.u16();
     const uint16_t pairSetCount = in.u16();
     budget.spend(pairSetCount);
+    const ValueRecordLayout first(valueFormat1);
+    const size_t recordSize = 2 + first.Size() + ValueRecordLayout(valueFormat2).Size();
     std::vector<GPOS_Pairdata> sets(pairSetCount);
     for (GPOS_Pairdata& set : sets) {
         ByteReader pairs = ReaderAt(table, position + in.u16());
         // Pair sets may share one offset; each copy is paid for.
         const uint16_t count = pairs.u16();
         budget.spend(count);
+        // The whole set is checked at once; only the first value record is kept.
+        const uint8_t* record = pairs.bytes(count * recordSize).data();
         set.pairs.reserve(count);
-        for (uint16_t k = 0; k < count; ++k) {
-            const uint16_t second = pairs.u16();
-            const GposValueRecord first = ReadValueRecord(pairs, valueFormat1);
-            ReadValueRecord(pairs, valueFormat2);
+        for (uint16_t k = 0; k < count; ++k, record += recordSize) {
+            const uint16_t second = uint16_t(record[0] << 8 | record[1]);
             if (second < numGlyphs)
-                set.pairs.push_back({second, first.XPlacement, first.YPlacement, first.XAdvance, first.YAdvance});
+                set.pairs.push_back({second, first.Field(record + 2, 0), first.Field(record + 2, 1),
+                                     first.Field(record + 2, 2), first.Field(record + 2, 3)});
         }
     }
     // A covered glyph without a pair set is passed over; a set that no glyph
@@ -130,24 +167,19 @@ void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, u
 
     // Only the first glyph's advance is kept; without it there is nothing to
     // read, however many class records the counts promise.
-    const size_t recordSize = ValueRecordSize(valueFormat1) + ValueRecordSize(valueFormat2);
-    if (recordSize != 0 && (valueFormat1 & 0x000C) != 0) {
+    const ValueRecordLayout first(valueFormat1);
+    const size_t recordSize = first.Size() + ValueRecordLayout(valueFormat2).Size();
+    if (recordSize != 0 && (first.Has(2) || first.Has(3))) {
         if (uint64_t(class1Count) * class2Count * recordSize > in.remaining())
             throw ByteReadError();
         // The matrix is taken whole and only the two advances of each
         // first record are decoded: a CJK font's matrix has many thousands.
         const std::span<const uint8_t> matrix = in.bytes(size_t(class1Count) * class2Count * recordSize);
-        auto advanceAt = [&](const uint8_t* record, unsigned bit) -> int16_t {
-            if ((valueFormat1 & (1u << bit)) == 0)
-                return 0;
-            const uint8_t* field = record + ValueRecordSize(valueFormat1 & ((1u << bit) - 1));
-            return static_cast<int16_t>(field[0] << 8 | field[1]);
-        };
         const uint8_t* record = matrix.data();
         for (uint16_t c1 = 0; c1 < class1Count; ++c1) {
             for (uint16_t c2 = 0; c2 < class2Count; ++c2, record += recordSize) {
-                const int16_t xAdvance = advanceAt(record, 2);
-                const int16_t yAdvance = advanceAt(record, 3);
+                const int16_t xAdvance = first.Field(record, 2);
+                const int16_t yAdvance = first.Field(record, 3);
                 if (xAdvance != 0 || yAdvance != 0)
                     set.values.push_back({c1, c2, xAdvance != 0 ? xAdvance : yAdvance});
             }
@@ -172,14 +204,7 @@ bool ResolveExtension(const ByteReader& table, size_t position, uint16_t& type, 
 
 GposValueRecord ReadValueRecord(ByteReader& in, uint16_t valueFormat)
 {
-    GposValueRecord value;
-    int16_t* fields[] = {&value.XPlacement, &value.YPlacement, &value.XAdvance, &value.YAdvance,
-                         &value.XPlaDevice, &value.YPlaDevice, &value.XAdvDevice, &value.YAdvDevice};
-    for (int bit = 0; bit < 8; ++bit) {
-        if (valueFormat & (1u << bit))
-            *fields[bit] = in.s16();
-    }
-    return value;
+    return ValueRecordLayout(valueFormat).Read(in);
 }
 
 void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,

@@ -1,6 +1,9 @@
 #include "formats/GsubReader.h"
 
+#include "formats/BigEndianRecords.h"
+
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -37,14 +40,18 @@ void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t 
     if (format == 1) {
         const uint16_t coverage = in.u16();
         const uint16_t delta = in.u16();
-        for (uint16_t glyph : ReadCoverageGlyphs(table, position + coverage, numGlyphs, budget))
+        const std::vector<uint16_t> glyphs = ReadCoverageGlyphs(table, position + coverage, numGlyphs, budget);
+        pairs.reserve(glyphs.size());
+        for (uint16_t glyph : glyphs)
             pairs.push_back({glyph, static_cast<uint16_t>(glyph + delta)});
     } else if (format == 2) {
         const uint16_t coverage = in.u16();
         const uint16_t count = in.u16();
         budget.spend(count);
-        for (uint16_t i = 0; i < count; ++i)
-            pairs.push_back({0, in.u16()});
+        const uint8_t* substitute = in.bytes(2 * size_t{count}).data();
+        pairs.reserve(count);
+        for (uint16_t i = 0; i < count; ++i, substitute += 2)
+            pairs.push_back({0, BigEndianU16(substitute)});
         AssignCoverageGlyphs(table, position + coverage, numGlyphs, budget, pairs,
                              [](CLMT_SingleTrad& pair, uint16_t glyph) { pair.source = glyph; });
     }
@@ -66,8 +73,10 @@ void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32
         // Sets may share one offset; each copy is paid for.
         const uint16_t count = alternates.u16();
         budget.spend(count);
+        const uint8_t* glyphs = alternates.bytes(2 * size_t{count}).data();
+        set.alternates.reserve(count);
         for (uint16_t k = 0; k < count; ++k) {
-            const uint16_t glyph = alternates.u16();
+            const uint16_t glyph = BigEndianU16(glyphs + 2 * k);
             if (glyph < numGlyphs)
                 set.alternates.push_back(glyph);
         }
@@ -100,5 +109,6 @@ void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, u
         return alternateSubtables.size() < size_t(kMaxAlternateSubtables);
     });
     for (auto& sets : alternateSubtables)
-        data.alternates.insert(data.alternates.end(), sets.begin(), sets.end());
+        data.alternates.insert(data.alternates.end(), std::make_move_iterator(sets.begin()),
+                               std::make_move_iterator(sets.end()));
 }

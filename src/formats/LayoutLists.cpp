@@ -1,5 +1,6 @@
 #include "formats/LayoutLists.h"
 
+#include "formats/BigEndianRecords.h"
 #include "formats/SfntDirectory.h"
 
 #include <set>
@@ -8,27 +9,28 @@
 
 namespace {
 
+// A font has hundreds of features and lookups, each with its own list:
+// every list is checked and decoded as one array.
 std::vector<uint16_t> ReadWords(ByteReader& in, uint16_t count, ReadBudget& budget)
 {
     budget.spend(count);
     std::vector<uint16_t> words;
-    words.reserve(count);
-    for (uint16_t i = 0; i < count; ++i)
-        words.push_back(in.u16());
+    AssignWords(words, in.bytes(2 * size_t{count}));
     return words;
 }
 
 // Script, LangSys and Feature records alike: a tag and a 16-bit offset.
 template <typename Record>
+struct DecodeTagRecord {
+    Record operator()(const uint8_t* at) const { return Record{BigEndianU32(at), BigEndianU16(at + 4)}; }
+};
+
+template <typename Record>
 std::vector<Record> ReadTagRecords(ByteReader& in, uint16_t count, ReadBudget& budget)
 {
     budget.spend(count);
     std::vector<Record> records;
-    records.reserve(count);
-    for (uint16_t i = 0; i < count; ++i) {
-        const uint32_t tag = in.u32();
-        records.push_back(Record{tag, in.u16()});
-    }
+    AssignRecords<6, DecodeTagRecord<Record>>(records, in.bytes(6 * size_t{count}));
     return records;
 }
 
@@ -62,6 +64,7 @@ void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists
     ByteReader in = ReaderAt(table, position);
     lists.scriptRecords = ReadTagRecords<LMT_ScriptRecord>(in, in.u16(), budget);
     lists.scripts.clear();
+    lists.scripts.reserve(lists.scriptRecords.size());
     for (const LMT_ScriptRecord& record : lists.scriptRecords) {
         ByteReader script = ReaderAt(table, position + record.scriptOffset);
         LMT_Script held;
@@ -70,6 +73,7 @@ void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists
         lists.scripts.push_back(std::move(held));
     }
     lists.defaultLangSys.clear();
+    lists.defaultLangSys.reserve(lists.scripts.size());
     for (size_t i = 0; i < lists.scripts.size(); ++i) {
         const uint16_t offset = lists.scripts[i].defaultLangSysOffset;
         if (offset == 0)
@@ -85,6 +89,7 @@ void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& list
     ByteReader in = ReaderAt(table, position);
     lists.featureRecords = ReadTagRecords<LMT_FeatureRecord>(in, in.u16(), budget);
     lists.features.clear();
+    lists.features.reserve(lists.featureRecords.size());
     for (const LMT_FeatureRecord& record : lists.featureRecords) {
         ByteReader feature = ReaderAt(table, position + record.featureOffset);
         LMT_Feature held;
@@ -99,6 +104,7 @@ void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists
     ByteReader in = ReaderAt(table, position);
     lists.lookupOffsets = ReadWords(in, in.u16(), budget);
     lists.lookups.clear();
+    lists.lookups.reserve(lists.lookupOffsets.size());
     for (uint16_t offset : lists.lookupOffsets) {
         ByteReader lookup = ReaderAt(table, position + offset);
         LMT_Lookup held;

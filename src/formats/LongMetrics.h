@@ -2,6 +2,7 @@
 // The shape hmtx and vmtx share: numLong (advance, bearing) pairs, then one
 // bearing for each glyph beyond them.
 
+#include "formats/BigEndianRecords.h"
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
 
@@ -23,19 +24,23 @@ struct LongMetricsCodec {
         const size_t numBearings = numLong < numGlyphs ? size_t(numGlyphs - numLong) : 0;
         if (size_t(numLong) * 4 + numBearings * 2 > in.remaining())
             throw ByteReadError();
-        // Decoded from the checked bytes directly: 65,535 glyphs are common.
+        // 65,535 glyphs are common: each array is built in one pass straight
+        // from the checked bytes, with no zero-filled storage written twice.
         const std::span<const uint8_t> longBytes = in.bytes(size_t(numLong) * 4);
         const std::span<const uint8_t> bearingBytes = in.bytes(numBearings * 2);
-        auto word = [](std::span<const uint8_t> raw, size_t at) { return uint16_t(raw[at] << 8 | raw[at + 1]); };
-        metrics.resize(numLong);
-        for (size_t i = 0; i < numLong; ++i) {
-            metrics[i].*Advance = word(longBytes, 4 * i);
-            metrics[i].*Bearing = int16_t(word(longBytes, 4 * i + 2));
-        }
-        bearings.resize(numBearings);
-        for (size_t i = 0; i < numBearings; ++i)
-            bearings[i] = int16_t(word(bearingBytes, 2 * i));
+        AssignRecords<4, DecodeMetric>(metrics, longBytes);
+        AssignWords(bearings, bearingBytes);
     }
+
+    struct DecodeMetric {
+        Metric operator()(const uint8_t* at) const
+        {
+            Metric metric;
+            metric.*Advance = BigEndianU16(at);
+            metric.*Bearing = int16_t(BigEndianU16(at + 2));
+            return metric;
+        }
+    };
 
     static void Write(ByteWriter& out, const std::vector<Metric>& metrics, const std::vector<int16_t>& bearings)
     {

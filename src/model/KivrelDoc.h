@@ -234,6 +234,9 @@ public:
     // GetVrt2Glyph's answer for every glyph below the glyph count, built in
     // one pass over the pairs for callers that ask about many glyphs.
     std::vector<uint16_t> MakeVrt2Index() const;
+    // The same answers as (horizontal, vertical) pairs, one per glyph that has
+    // one, ascending by horizontal glyph: a few hundred, against a slot per glyph.
+    std::vector<CLMT_vert> MakeVrt2Pairs() const;
     // The glyph whose vertical form this glyph is.
     uint16_t GetHorizontalFromVert(uint16_t glyph) const;
     bool IsVerticalFormGlyph(uint16_t glyph) const;
@@ -304,6 +307,12 @@ public:
     int ReadCharString(const ByteReader& file, uint16_t glyph, CCharData& record);
     // The FD index of a glyph of a CID-keyed font; -1 without FDSelect ranges.
     int GetFDIndex(uint16_t glyph) const;
+    // The open leaves font DICTs' local subroutines in the font file. These
+    // read the glyph's from `file`, the document's own font file (true when
+    // there was nothing to read), and take all still left there from a save
+    // base's CFF, whose charstrings call them (false when it lacks them).
+    bool ReadGlyphSubrs(const ByteReader& file, uint16_t glyph);
+    bool TakeDeferredSubrs(CffTable& base);
     // Integer operands of a run; with noteReal set, a real or 16.16 operand
     // switches glyph decoding to double precision for the rest of the document.
     void DecodeCffOperands(CffOperandRun run, std::vector<int32_t>& values, bool noteReal);

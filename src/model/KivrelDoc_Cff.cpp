@@ -1,6 +1,7 @@
 // Reading the CFF table and decoding glyph charstrings for the font document.
 
 #include "formats/CffReader.h"
+#include "formats/FontFileView.h"
 #include "formats/Type2Charstring.h"
 #include "model/CharDataBounds.h"
 #include "model/KivrelDoc.h"
@@ -17,6 +18,48 @@ int CKivrelDoc::ReadCFFTable(const ByteReader& file, uint64_t offset, uint64_t l
 }
 
 int CKivrelDoc::GetFDIndex(uint16_t glyph) const { return CffFDIndex(m_CFF.fdSelect, glyph); }
+
+namespace {
+
+// The local subroutines a glyph's charstring calls: its font DICT's (through
+// the DICT it shares them with), or the Top DICT's in a name-keyed font;
+// null for a glyph whose FD lies beyond the font DICTs.
+CFF_Subr* GlyphLocalSubrs(CffTable& cff, int fd)
+{
+    if (cff.fdArray.empty())
+        return &cff.localSubrs;
+    if (fd < 0 || static_cast<size_t>(fd) >= cff.fdArray.size())
+        return nullptr;
+    return &CffPrivateOwner(cff, size_t(fd)).subrs;
+}
+
+} // namespace
+
+bool CKivrelDoc::ReadGlyphSubrs(const ByteReader& file, uint16_t glyph)
+{
+    CFF_Subr* subrs = GlyphLocalSubrs(m_CFF, GetFDIndex(glyph));
+    if (!subrs || !subrs->Deferred())
+        return true;
+    try {
+        ReadDeferredSubrs(file, *subrs);
+        return true;
+    } catch (const ByteReadError&) {
+        return false;
+    }
+}
+
+bool CKivrelDoc::TakeDeferredSubrs(CffTable& base)
+{
+    for (size_t fd = 0; fd < m_CFF.fdArray.size(); ++fd) {
+        CFF_Subr& subrs = m_CFF.fdArray[fd].subrs;
+        if (!subrs.Deferred())
+            continue;
+        if (fd >= base.fdArray.size() || base.fdArray[fd].subrs.Count() != subrs.Count())
+            return false;
+        subrs = std::move(base.fdArray[fd].subrs);
+    }
+    return true;
+}
 
 void CKivrelDoc::DecodeCffOperands(CffOperandRun run, std::vector<int32_t>& values, bool noteReal)
 {
@@ -37,6 +80,11 @@ int CKivrelDoc::ReadCharString(const ByteReader& file, uint16_t glyph, CCharData
         ::CalcCharDataBounds(record);
         return 0;
     }
+    if (!ReadGlyphSubrs(file, glyph)) {
+        record.m_Outline.clear();
+        ::CalcCharDataBounds(record);
+        return 0;
+    }
     return DecodeCharString(bytes, glyph, record);
 }
 
@@ -53,11 +101,15 @@ bool CKivrelDoc::GetCharStringRange(uint16_t glyph, uint64_t& start, uint64_t& l
 
 int CKivrelDoc::DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph, CCharData& record)
 {
-    Type2Subroutines subrs{&m_CFF.globalSubrs, &m_CFF.localSubrs};
-    if (!m_CFF.fdArray.empty()) {
-        const int fd = GetFDIndex(glyph);
-        subrs.local = fd >= 0 && static_cast<size_t>(fd) < m_CFF.fdArray.size() ? &CffPrivateOwner(m_CFF, size_t(fd)).subrs : nullptr;
+    const CFF_Subr* local = GlyphLocalSubrs(m_CFF, GetFDIndex(glyph));
+    if (local && local->Deferred()) {
+        // Bytes handed in without their file: the subroutines come from the
+        // document's own font file, where the open left them.
+        FontFileView file;
+        if (file.Open(GetPathName()))
+            ReadGlyphSubrs(file.Reader(), glyph);
     }
+    const Type2Subroutines subrs{&m_CFF.globalSubrs, local};
     Type2DecodeResult result = Type2DecodeResult::Malformed;
     try {
         result = DecodeType2Charstring(bytes, subrs, m_bCffRealOperand, record.m_Outline);

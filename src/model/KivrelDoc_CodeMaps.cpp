@@ -10,11 +10,13 @@
 
 namespace {
 
-// Calls visit(code, glyph) for every mapping of the subtable that names the
-// glyphs (format 12, else 4, else 2), codes as Unicode, glyphs below the glyph
-// count. False when the font has none of the three.
-template <typename Visit>
-bool ForEachGlyphMapping(const CKivrelDoc& doc, Visit visit)
+// Calls visitRun(code, glyph, count) for every run of `count` consecutive
+// codes on consecutive glyphs of the subtable that names the glyphs (format
+// 12, else 4, else 2), codes as Unicode, glyphs below the glyph count. A
+// format-12 group is one run; the other formats give runs of one. False when
+// the font has none of the three.
+template <typename VisitRun>
+bool ForEachGlyphRun(const CKivrelDoc& doc, VisitRun visitRun)
 {
     const CmapTable& cmap = doc.m_cmap;
     const uint32_t numGlyphs = doc.m_FontFacts.numGlyphs;
@@ -24,10 +26,11 @@ bool ForEachGlyphMapping(const CKivrelDoc& doc, Visit visit)
             return;
         const uint32_t unicode = shiftJis ? ConvertCodeToUnicode(code, CodeKind::ShiftJis, fontKind) : code;
         if (unicode != 0 || code == 0)
-            visit(unicode, glyph);
+            visitRun(unicode, glyph, 1);
     };
     if (cmap.slot12.present) {
-        ForEachFormat12Mapping(cmap.format12, numGlyphs, [&](uint32_t c, uint16_t g) { offer(c, g, false); });
+        // Unicode already, on glyphs the walk keeps below the count.
+        ForEachFormat12Run(cmap.format12, numGlyphs, visitRun);
     } else if (cmap.slot4.present) {
         const bool shiftJis = cmap.SlotIs(cmap.slot4, 3, 2);
         ForEachFormat4Mapping(cmap.format4, [&](uint32_t c, uint16_t g) { offer(c, g, shiftJis); });
@@ -38,6 +41,16 @@ bool ForEachGlyphMapping(const CKivrelDoc& doc, Visit visit)
         return false;
     }
     return true;
+}
+
+// ForEachGlyphRun's mappings one by one: visit(code, glyph).
+template <typename Visit>
+bool ForEachGlyphMapping(const CKivrelDoc& doc, Visit visit)
+{
+    return ForEachGlyphRun(doc, [&visit](uint32_t code, uint16_t glyph, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            visit(code + i, static_cast<uint16_t>(glyph + i));
+    });
 }
 
 bool HasShiftJis(uint32_t code, int fontKind)
@@ -59,6 +72,33 @@ inline void OfferCode(uint32_t& slot, uint32_t code, int fontKind)
     if (slot == 0 || DisplacesHeldCode(slot, code, fontKind))
         slot = code;
 }
+
+// The rotated form of each glyph that has one, asked for every mapping of the
+// font: a bit per glyph answers most glyphs, which have none, from a few
+// kilobytes, and the few hundred that have one are searched for.
+class RotatedForms {
+public:
+    RotatedForms(std::vector<CLMT_vert> pairs, uint32_t numGlyphs)
+        : m_pairs(std::move(pairs)), m_has((size_t(numGlyphs) + 63) / 64)
+    {
+        for (const CLMT_vert& pair : m_pairs)
+            m_has[pair.horizontal >> 6] |= uint64_t{1} << (pair.horizontal & 63);
+    }
+
+    // A bit per glyph below the glyph count, set for the glyphs that have one.
+    const uint64_t* Bits() const { return m_has.data(); }
+    // `glyph` has one.
+    uint16_t Of(uint16_t glyph) const
+    {
+        return std::lower_bound(m_pairs.begin(), m_pairs.end(), glyph,
+                                [](const CLMT_vert& pair, uint16_t key) { return pair.horizontal < key; })
+            ->vertical;
+    }
+
+private:
+    std::vector<CLMT_vert> m_pairs; // ascending by horizontal glyph, one each
+    std::vector<uint64_t> m_has;
+};
 
 struct InheritedCode {
     uint16_t rotated;
@@ -83,6 +123,39 @@ void InheritRotatedCodes(std::vector<InheritedCode>& inherited, std::vector<uint
     }
 }
 
+// The first pass over the mappings: each glyph's code, and the codes its
+// rotated form may inherit, in the order visited. Every code of the font
+// passes through TakeRun: its loop works on copies in registers, which the
+// stores into the map cannot be taken to change.
+class GlyphCodeFill {
+public:
+    GlyphCodeFill(std::vector<uint32_t>& map, const RotatedForms& rotatedForms, int fontKind)
+        : m_codeOf(map.data()), m_rotatedForms(rotatedForms), m_fontKind(fontKind)
+    {
+    }
+
+    void TakeRun(uint32_t code, uint16_t glyph, uint32_t count)
+    {
+        uint32_t* const codeOf = m_codeOf;
+        const uint64_t* const hasRotated = m_rotatedForms.Bits();
+        const int fontKind = m_fontKind;
+        for (uint32_t i = 0; i < count; ++i, ++code) {
+            const uint16_t g = static_cast<uint16_t>(glyph + i);
+            OfferCode(codeOf[g], code, fontKind);
+            if ((hasRotated[g >> 6] >> (g & 63) & 1) != 0)
+                inherited.push_back({m_rotatedForms.Of(g), code});
+        }
+    }
+
+    // A few hundred, against a slot per glyph.
+    std::vector<InheritedCode> inherited;
+
+private:
+    uint32_t* m_codeOf;
+    const RotatedForms& m_rotatedForms;
+    int m_fontKind;
+};
+
 } // namespace
 
 int CompareCidUnicodeByGlyph(const CID_UNICODE& a, const CID_UNICODE& b)
@@ -103,19 +176,14 @@ void CKivrelDoc::BuildGlyphUnicodeMapDeferringVariations()
     m_bGlyphVariationsPending = false;
     const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     std::vector<uint32_t> map(numGlyphs, 0);
-    // The codes of glyphs with a rotated form, in the order visited, for the
-    // rotated glyphs to inherit: a few hundred, against a slot per glyph.
-    std::vector<InheritedCode> inherited;
-    const std::vector<uint16_t> rotatedOf = MakeVrt2Index();
-    const bool mapped = ForEachGlyphMapping(*this, [&](uint32_t code, uint16_t glyph) {
-        OfferCode(map[glyph], code, m_FontKind);
-        if (rotatedOf[glyph] != kNoGlyph)
-            inherited.push_back({rotatedOf[glyph], code});
-    });
+    const RotatedForms rotatedForms(MakeVrt2Pairs(), numGlyphs);
+    GlyphCodeFill fill(map, rotatedForms, m_FontKind);
+    const bool mapped = ForEachGlyphRun(
+        *this, [&fill](uint32_t code, uint16_t glyph, uint32_t count) { fill.TakeRun(code, glyph, count); });
     if (!mapped)
         return;
     // A glyph's own code displaces one inherited from its horizontal form.
-    InheritRotatedCodes(inherited, map, m_FontKind);
+    InheritRotatedCodes(fill.inherited, map, m_FontKind);
     m_pGlyphToUnicode = std::move(map);
     // An index still to be made may hold variations: it is made, and the
     // records with it, only when a glyph's selector is first asked for.

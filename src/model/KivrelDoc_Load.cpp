@@ -93,7 +93,9 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
     try {
         // Fewer charstrings than glyphs could never be saved: refused now,
         // before the user has edited anything.
-        if (ReadCffTable(file, cff->offset, cff->length, doc.m_CFF)
+        // The font DICTs' subroutines stay in the file until a glyph needs
+        // them: the document reads its glyphs from there as it goes.
+        if (ReadCffTable(file, cff->offset, cff->length, doc.m_CFF, true)
             && doc.m_CFF.charStringOffsets.size() > doc.m_maxp.numGlyphs)
             return true;
         Refuse(kDamagedFile);

@@ -170,7 +170,7 @@ bool CKivrelDoc::LoadSaveBase(const QByteArray& image)
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
     CffTable base;
     if (!entry || !CheckTableBounds(file) || !ReadCffTable(file, entry->offset, entry->length, base)
-        || base.charStringOffsets.size() != m_CharData.size() + 1)
+        || base.charStringOffsets.size() != m_CharData.size() + 1 || !TakeDeferredSubrs(base))
         return false;
     m_CFF.charStringOffsets = std::move(base.charStringOffsets);
     m_CFF.charStringDataStart = base.charStringDataStart;

@@ -93,14 +93,27 @@ uint16_t CKivrelDoc::GetVrt2Glyph(uint16_t glyph) const
 
 std::vector<uint16_t> CKivrelDoc::MakeVrt2Index() const
 {
-    const uint32_t numGlyphs = m_FontFacts.numGlyphs;
-    std::vector<uint16_t> index(numGlyphs, kNoGlyph);
-    // The first usable pair of a glyph answers, as in the scan.
-    for (const CLMT_vert& pair : PairsFor(*this, m_vrt2, BuiltInVrt2Forms())) {
-        if (pair.horizontal < numGlyphs && pair.vertical < numGlyphs && index[pair.horizontal] == kNoGlyph)
-            index[pair.horizontal] = pair.vertical;
-    }
+    std::vector<uint16_t> index(m_FontFacts.numGlyphs, kNoGlyph);
+    for (const CLMT_vert& pair : MakeVrt2Pairs())
+        index[pair.horizontal] = pair.vertical;
     return index;
+}
+
+std::vector<CLMT_vert> CKivrelDoc::MakeVrt2Pairs() const
+{
+    const uint32_t numGlyphs = m_FontFacts.numGlyphs;
+    std::vector<CLMT_vert> pairs;
+    for (const CLMT_vert& pair : PairsFor(*this, m_vrt2, BuiltInVrt2Forms())) {
+        if (pair.horizontal < numGlyphs && pair.vertical < numGlyphs)
+            pairs.push_back(pair);
+    }
+    // The first usable pair of a glyph answers, as in the scan.
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const CLMT_vert& a, const CLMT_vert& b) { return a.horizontal < b.horizontal; });
+    pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                            [](const CLMT_vert& a, const CLMT_vert& b) { return a.horizontal == b.horizontal; }),
+                pairs.end());
+    return pairs;
 }
 
 uint16_t CKivrelDoc::GetHorizontalFromVert(uint16_t glyph) const
