@@ -5,9 +5,10 @@
 // element from its bytes, with no zero fill written over afterwards. Tables
 // of a 65,535-glyph font hold arrays of tens of thousands of records.
 
+#include <QtEndian>
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <span>
 #include <vector>
@@ -24,9 +25,7 @@ inline uint32_t BigEndianU24(const uint8_t* at)
 
 inline uint32_t BigEndianU32(const uint8_t* at)
 {
-    uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return __builtin_bswap32(value);
+    return qFromBigEndian<uint32_t>(at);
 }
 
 // A random-access walk over records of `Size` bytes; Decode(bytes) gives the

@@ -1,5 +1,6 @@
 #include "formats/GposReader.h"
 
+#include "formats/BigEndianRecords.h"
 #include "formats/SfntDirectory.h"
 
 #include <array>
@@ -34,7 +35,7 @@ public:
     int16_t Field(const uint8_t* record, unsigned bit) const
     {
         const int offset = m_offsets[bit];
-        return offset < 0 ? int16_t(0) : int16_t(record[offset] << 8 | record[offset + 1]);
+        return offset < 0 ? int16_t(0) : int16_t(BigEndianU16(record + offset));
     }
     GposValueRecord Decode(const uint8_t* record) const
     {
@@ -102,7 +103,7 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
         const uint8_t* record = pairs.bytes(count * recordSize).data();
         set.pairs.reserve(count);
         for (uint16_t k = 0; k < count; ++k, record += recordSize) {
-            const uint16_t second = uint16_t(record[0] << 8 | record[1]);
+            const uint16_t second = BigEndianU16(record);
             if (second < numGlyphs)
                 set.pairs.push_back({second, first.Field(record + 2, 0), first.Field(record + 2, 1),
                                      first.Field(record + 2, 2), first.Field(record + 2, 3)});
