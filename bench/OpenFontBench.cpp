@@ -33,6 +33,17 @@ bool OpenNoto(CKivrelDoc& doc)
     return doc.LoadFontFile(QString::fromUtf8(kNoto));
 }
 
+// The face opened once, outside the timing: for a benchmark of one step of
+// the open, or to find the glyph the open shows first.
+bool OpenNotoOnce(benchmark::State& state, CKivrelDoc& doc)
+{
+    UsePrivateSettings();
+    if (OpenNoto(doc))
+        return true;
+    state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
+    return false;
+}
+
 void BM_OpenNotoToFirstGlyph(benchmark::State& state)
 {
     UsePrivateSettings();
@@ -56,12 +67,9 @@ BENCHMARK(BM_OpenNotoToFirstGlyph)->Unit(benchmark::kMillisecond);
 
 void BM_FreeTypeNewFaceAndFirstGlyph(benchmark::State& state)
 {
-    UsePrivateSettings();
     CKivrelDoc probe;
-    if (!OpenNoto(probe)) {
-        state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
+    if (!OpenNotoOnce(state, probe))
         return;
-    }
     const auto glyph = FT_UInt(probe.m_CurrentGlyph);
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
@@ -81,21 +89,11 @@ void BM_FreeTypeNewFaceAndFirstGlyph(benchmark::State& state)
 }
 BENCHMARK(BM_FreeTypeNewFaceAndFirstGlyph)->Unit(benchmark::kMillisecond);
 
-// The face opened once for a benchmark of one step of the open.
-bool OpenNotoForStep(benchmark::State& state, CKivrelDoc& doc)
-{
-    UsePrivateSettings();
-    if (OpenNoto(doc))
-        return true;
-    state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
-    return false;
-}
-
 // One step of the open on its own: the IVS index of the face's format-14 subtable.
 void BM_BuildNotoIvsIndex(benchmark::State& state)
 {
     CKivrelDoc doc;
-    if (!OpenNotoForStep(state, doc))
+    if (!OpenNotoOnce(state, doc))
         return;
     for (auto _ : state) {
         doc.BuildIVSIndex();
@@ -109,7 +107,7 @@ BENCHMARK(BM_BuildNotoIvsIndex)->Unit(benchmark::kMicrosecond);
 void BM_BuildNotoGlyphUnicodeMap(benchmark::State& state)
 {
     CKivrelDoc doc;
-    if (!OpenNotoForStep(state, doc))
+    if (!OpenNotoOnce(state, doc))
         return;
     for (auto _ : state) {
         doc.BuildGlyphUnicodeMapDeferringVariations();

@@ -391,12 +391,8 @@ PreparedCurve::PreparedCurve(const CubicCurve& c) : curve(c), control(ControlBox
     constexpr size_t kPerGroup = kParts / kGroups;
     for (size_t group = 0; group < kGroups; ++group) {
         DBBox& box = groups[group] = parts[group * kPerGroup];
-        for (size_t k = group * kPerGroup + 1; k < (group + 1) * kPerGroup; ++k) {
-            box.left = std::min(box.left, parts[k].left);
-            box.bottom = std::min(box.bottom, parts[k].bottom);
-            box.right = std::max(box.right, parts[k].right);
-            box.top = std::max(box.top, parts[k].top);
-        }
+        for (size_t k = group * kPerGroup + 1; k < (group + 1) * kPerGroup; ++k)
+            box.Add(parts[k]);
     }
 }
 

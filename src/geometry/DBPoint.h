@@ -55,13 +55,24 @@ struct DBBox {
     static DBBox Around(std::initializer_list<CDBPoint> points)
     {
         DBBox box{points.begin()->x, points.begin()->y, points.begin()->x, points.begin()->y};
-        for (const CDBPoint& p : points) {
-            box.left = std::min(box.left, p.x);
-            box.right = std::max(box.right, p.x);
-            box.bottom = std::min(box.bottom, p.y);
-            box.top = std::max(box.top, p.y);
-        }
+        for (const CDBPoint& p : points)
+            box.Add(p);
         return box;
+    }
+    // Widens the box to take in a point or another box.
+    void Add(const CDBPoint& p)
+    {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    void Add(const DBBox& b)
+    {
+        left = std::min(left, b.left);
+        right = std::max(right, b.right);
+        bottom = std::min(bottom, b.bottom);
+        top = std::max(top, b.top);
     }
     // Whether the boxes overlap once widened by margin. All four tests are
     // made (bitwise and): the crossing searches ask millions of times, with

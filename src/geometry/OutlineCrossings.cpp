@@ -262,15 +262,10 @@ OutlineCrossingSearch::OutlineCrossingSearch(const DBOutline& outline)
         while (next < outline.size() && !outline[next].HasFlag(PointFlag::ContourStart))
             ++next;
         ContourSpan span;
-        span.first = first;
         span.next = next;
         span.box = DBBox{outline[first].x, outline[first].y, outline[first].x, outline[first].y};
-        for (size_t k = first + 1; k < next; ++k) {
-            span.box.left = std::min(span.box.left, outline[k].x);
-            span.box.bottom = std::min(span.box.bottom, outline[k].y);
-            span.box.right = std::max(span.box.right, outline[k].x);
-            span.box.top = std::max(span.box.top, outline[k].y);
-        }
+        for (size_t k = first + 1; k < next; ++k)
+            span.box.Add(outline[k]);
         span.passable = WalkStaysWithin(outline, first, next);
         m_spanAt[first] = static_cast<int32_t>(m_spans.size());
         m_spans.push_back(span);

@@ -38,7 +38,6 @@ public:
     // walk over the later segments may pass over as a whole: the walk
     // through it stays within its points and ends at the next contour.
     struct ContourSpan {
-        size_t first = 0;
         size_t next = 0;
         DBBox box; // around all its points
         bool passable = false;

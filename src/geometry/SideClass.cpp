@@ -220,13 +220,44 @@ CrossingOutlineArea::~CrossingOutlineArea() = default;
 
 namespace {
 
+// What an edge's span is compared with to settle it without examining the
+// edge: the ray's line within 1e-9 and its reach (an edge beyond them cannot
+// cross the ray), and the clear bounds (an edge within them surely does).
+struct RayBounds {
+    double lineLow, lineHigh, reach;
+    double clearLow, clearHigh, clearReach;
+    int32_t modest; // 1 when the start lies within kModest
+
+    // Bitwise rather than logical: the outcomes follow no pattern a branch
+    // could predict.
+    bool Clear(const EdgeSpan& s) const
+    {
+        return (s.acrossLow < clearLow) & (s.acrossHigh > clearHigh) & (s.alongHigh < clearReach)
+             & ((s.modest & modest) != 0);
+    }
+    bool Meets(const EdgeSpan& s) const
+    {
+        return !(s.acrossLow > lineHigh) & !(s.acrossHigh < lineLow) & !(s.alongLow > reach);
+    }
+    // Bounds that hold for both rays at once: an edge beyond them is missed
+    // by both, one within the clear ones crossed by both.
+    static RayBounds Either(const RayBounds& a, const RayBounds& b)
+    {
+        return {std::min(a.lineLow, b.lineLow),   std::max(a.lineHigh, b.lineHigh),
+                std::max(a.reach, b.reach),       std::min(a.clearLow, b.clearLow),
+                std::max(a.clearHigh, b.clearHigh), std::min(a.clearReach, b.clearReach),
+                a.modest & b.modest};
+    }
+};
+
 // One ray of an inside test: from (x, y) to -30000 along x (horizontal) or y.
 struct InsideRay {
     InsideRay(double x, double y, bool horizontal)
         : horizontal(horizontal), across(horizontal ? y : x), along(horizontal ? x : y), start(x, y),
-          end(horizontal ? CDBPoint(kRayEnd, y) : CDBPoint(x, kRayEnd)), lineLow(across - 1e-9),
-          lineHigh(across + 1e-9), reach(along + 1e-9), clearLow(across - kClear), clearHigh(across + kClear),
-          clearReach(along - kClear), modest(std::fabs(x) <= kModest && std::fabs(y) <= kModest ? 1 : 0)
+          end(horizontal ? CDBPoint(kRayEnd, y) : CDBPoint(x, kRayEnd)),
+          bounds{across - 1e-9,   across + 1e-9,   along + 1e-9,
+                 across - kClear, across + kClear, along - kClear,
+                 std::fabs(x) <= kModest && std::fabs(y) <= kModest ? 1 : 0}
     {
     }
 
@@ -234,12 +265,8 @@ struct InsideRay {
     // crossed near an end or near the ray's start are examined.
     int ShareOf(const EdgeSpan& s, const PolylineEdge& edge, const std::vector<std::vector<CDBPoint>>& lines) const
     {
-        // Bitwise rather than logical: the outcomes follow no pattern a branch
-        // could predict.
-        const bool clear = (s.acrossLow < clearLow) & (s.acrossHigh > clearHigh) & (s.alongHigh < clearReach)
-                         & ((s.modest & modest) != 0);
-        const bool meets = !(s.acrossLow > lineHigh) & !(s.acrossHigh < lineLow) & !(s.alongLow > reach);
-        if (meets & !clear)
+        const bool clear = bounds.Clear(s);
+        if (bounds.Meets(s) & !clear)
             return WindingOf(edge, lines);
         return clear ? s.share : 0;
     }
@@ -249,17 +276,12 @@ struct InsideRay {
     bool OnLine(const CDBPoint& p) const { return std::fabs(AcrossOf(p) - across) < kOnLine; }
 
     // The edge's share of the winding number at the ray's start: +1 or -1
-    // when the ray crosses it, else 0.
+    // when the ray crosses it, else 0. Only for an edge whose span meets the
+    // ray's line and reach (bounds.Meets): others cannot cross it.
     int WindingOf(const PolylineEdge& edge, const std::vector<std::vector<CDBPoint>>& lines) const
     {
         const CDBPoint& p = edge.from;
         const CDBPoint& q = edge.to;
-        // Edges that cannot reach the ray's line, or lie wholly beyond its
-        // start, cannot cross it.
-        if (std::min(AcrossOf(p), AcrossOf(q)) > across + 1e-9 || std::max(AcrossOf(p), AcrossOf(q)) < across - 1e-9)
-            return 0;
-        if (std::min(AlongOf(p), AlongOf(q)) > along + 1e-9)
-            return 0;
         if (PointsNear(p, q, kOnLine) || (OnLine(p) && OnLine(q)))
             return 0;
         if (OnLine(p) && !LeavesToOtherSide(lines[edge.polyline], edge.index, q))
@@ -290,10 +312,7 @@ struct InsideRay {
     double across; // the ray's line
     double along;  // the ray runs from here downwards
     CDBPoint start, end;
-    // The bounds ShareOf compares with.
-    double lineLow, lineHigh, reach;
-    double clearLow, clearHigh, clearReach;
-    int32_t modest; // 1 when the start lies within kModest
+    RayBounds bounds;
 };
 
 int WindingAlong(const InsideRay& ray, const EdgeBands& bands, const std::vector<PolylineEdge>& edges,
@@ -325,22 +344,14 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
     const std::span<const uint32_t> leftBand = bands.At(leftRay.across);
     int rightWinding = 0, leftWinding = 0;
     if (rightBand.data() == leftBand.data() && rightBand.size() == leftBand.size()) {
-        // Bounds that hold for both rays at once: an edge beyond them is
-        // missed by both, one within the clear ones crossed by both; only the
-        // few edges left are put to each ray on its own.
-        const double lineLow = std::min(rightRay.lineLow, leftRay.lineLow);
-        const double lineHigh = std::max(rightRay.lineHigh, leftRay.lineHigh);
-        const double reach = std::max(rightRay.reach, leftRay.reach);
-        const double clearLow = std::min(rightRay.clearLow, leftRay.clearLow);
-        const double clearHigh = std::max(rightRay.clearHigh, leftRay.clearHigh);
-        const double clearReach = std::min(rightRay.clearReach, leftRay.clearReach);
-        const int32_t modest = rightRay.modest & leftRay.modest;
+        // Edges the bounds of both rays settle are counted once for both;
+        // only the few left are put to each ray on its own.
+        const RayBounds either = RayBounds::Either(rightRay.bounds, leftRay.bounds);
         int both = 0;
         for (uint32_t e : rightBand) {
             const EdgeSpan& span = bands.Span(e);
-            const bool clear = (span.acrossLow < clearLow) & (span.acrossHigh > clearHigh)
-                             & (span.alongHigh < clearReach) & ((span.modest & modest) != 0);
-            const bool meets = !(span.acrossLow > lineHigh) & !(span.acrossHigh < lineLow) & !(span.alongLow > reach);
+            const bool clear = either.Clear(span);
+            const bool meets = either.Meets(span);
             both += clear ? span.share : 0;
             if (meets & !clear) {
                 const PolylineEdge& edge = m_polylines->edges[e];
