@@ -137,8 +137,6 @@ public:
     void UpdateGlyphCaption();
     // No palettes here: the view repaints and reports no colour change.
     bool RealizeWallpaperPalette(bool background);
-    void CopyToSnapshot();
-    void RestoreSnapshot(QPainter& painter) const;
     // Reads a guide-line file into the two lists (0 on failure, reported when asked).
     int ReadGuideLineFile(QIODevice& file, bool report);
     int WriteGuideLineFile(QIODevice& file) const;
@@ -386,7 +384,8 @@ private:
 
     QAbstractScrollArea* m_scrollArea = nullptr;
     QImage m_BackBuffer;
-    QImage m_Snapshot;
+    // The finished picture with the drag feedback over it, made on every paint.
+    QImage m_FeedbackImage;
     // Keys that are down now (auto-repeat left out).
     QSet<int> m_HeldKeys;
 };
