@@ -265,7 +265,7 @@ public:
     // tool draws the line, its start and angle; guide lines measure extended.
     // Drag feedback in font units; drawing the same figure twice erases it.
     void DrawXorLine(QPainter& painter, int x1, int y1, int x2, int y2);
-    void DrawXorRect(QPainter& painter, int x1, int y1, int x2, int y2);
+    void DrawXorRect(QPainter& painter, int x1, int y1, int x2, int y2, Qt::PenStyle style = Qt::SolidLine);
     void DrawXorQuad(QPainter& painter, const std::array<QPoint, 4>& corners);
     void DrawXorEllipse(QPainter& painter, QPoint corner1, QPoint corner2);
     // The select tool's band from the selection rectangle's first corner to
