@@ -31,6 +31,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct Dimension;
@@ -323,8 +324,18 @@ public:
     bool m_bRightPressTaken = false;
     // The template glyph last read, and for which face, glyph or character,
     // form and em; the template's face stays open while its name stays.
+    struct TemplateOutlineKey {
+        QString face;
+        int glyph = 0;
+        uint32_t code = 0;
+        uint32_t selector = 0;
+        bool vertical = false;
+        int em = 0;
+        int fontKind = 0;
+        bool operator==(const TemplateOutlineKey&) const = default;
+    };
     std::vector<CGlyphPoint> m_TemplateOutline;
-    QString m_TemplateOutlineKey;
+    std::optional<TemplateOutlineKey> m_TemplateOutlineKey;
     TemplateFontFace m_TemplateFace;
     // The view tools' drag feedback; true when a view tool is dragging.
     bool DrawViewToolFeedback(QPainter& painter);
