@@ -26,6 +26,57 @@ constexpr int kMaxExtent = 0xFFFF;
 // A peer says what it has to say in a few frames; more is dropped.
 constexpr int kMaxFramesPerConnection = 8;
 
+// Sends the request frame to each copy (0 is skipped) and hands each reply of
+// `replySize` bytes to `answered`; a copy's conversation ends at its reply,
+// an error or a disconnection. Waits at most `deadlineMs` for them all while
+// events keep being handled.
+void AskCopies(const std::vector<uint32_t>& mainWindows, const QByteArray& request, int replySize, int deadlineMs,
+               const std::function<void(uint32_t mainWindow, const QByteArray& reply)>& answered)
+{
+    std::vector<std::unique_ptr<QLocalSocket>> sockets;
+    QEventLoop loop;
+    int pending = 0;
+    auto finishOne = [&] {
+        if (--pending == 0)
+            loop.quit();
+    };
+    for (uint32_t mainWindow : mainWindows) {
+        if (mainWindow == 0)
+            continue;
+        auto socket = std::make_unique<QLocalSocket>();
+        QLocalSocket* raw = socket.get();
+        ++pending;
+        auto done = std::make_shared<bool>(false);
+        auto settle = [&, done] {
+            if (*done)
+                return;
+            *done = true;
+            finishOne();
+        };
+        QObject::connect(raw, &QLocalSocket::connected, raw, [raw, &request] { raw->write(request); });
+        QObject::connect(raw, &QLocalSocket::readyRead, raw, [&, raw, mainWindow, settle] {
+            if (raw->bytesAvailable() < replySize)
+                return;
+            answered(mainWindow, raw->read(replySize));
+            raw->abort();
+            settle();
+        });
+        QObject::connect(raw, &QLocalSocket::errorOccurred, raw, [settle] { settle(); });
+        QObject::connect(raw, &QLocalSocket::disconnected, raw, [settle] { settle(); });
+        sockets.push_back(std::move(socket));
+        raw->connectToServer(CRunningCopyRecord::SocketPath(mainWindow));
+    }
+    // A missing copy fails inside connectToServer, before the loop could run.
+    if (pending > 0) {
+        QTimer::singleShot(deadlineMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    for (auto& socket : sockets) {
+        socket->disconnect();
+        socket->abort();
+    }
+}
+
 } // namespace
 
 QByteArray CopyMessage::Encode() const
@@ -219,31 +270,9 @@ bool CCopyChannel::RequestMove(uint32_t mainWindow, const QRect& frame, int time
     if (mainWindow == 0 || !message)
         return false;
     const QByteArray request = message->Encode();
-    QLocalSocket socket;
-    QEventLoop loop;
-    bool finished = false;
     bool moved = false;
-    auto finish = [&] {
-        finished = true;
-        loop.quit();
-    };
-    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(request); });
-    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        if (socket.bytesAvailable() < CopyMessage::kSize)
-            return;
-        moved = socket.read(CopyMessage::kSize) == request;
-        finish();
-    });
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, finish);
-    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, finish);
-    socket.connectToServer(CRunningCopyRecord::SocketPath(mainWindow));
-    // A missing copy fails inside connectToServer, before the loop could run.
-    if (!finished) {
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    socket.disconnect();
-    socket.abort();
+    AskCopies({mainWindow}, request, CopyMessage::kSize, timeoutMs,
+              [&](uint32_t, const QByteArray& reply) { moved = reply == request; });
     return moved;
 }
 
@@ -260,49 +289,10 @@ std::vector<std::pair<uint32_t, CopyWindowInfo>> CCopyChannel::QueryWindows(cons
                                                                            int deadlineMs)
 {
     std::vector<std::pair<uint32_t, CopyWindowInfo>> answers;
-    std::vector<std::unique_ptr<QLocalSocket>> sockets;
-    QEventLoop loop;
-    int pending = 0;
-    auto finishOne = [&] {
-        if (--pending == 0)
-            loop.quit();
-    };
-    for (uint32_t mainWindow : mainWindows) {
-        if (mainWindow == 0)
-            continue;
-        auto socket = std::make_unique<QLocalSocket>();
-        QLocalSocket* raw = socket.get();
-        ++pending;
-        auto done = std::make_shared<bool>(false);
-        auto settle = [&, done] {
-            if (*done)
-                return;
-            *done = true;
-            finishOne();
-        };
-        QObject::connect(raw, &QLocalSocket::connected, raw, [raw] {
-            raw->write(CopyMessage{COPYMSG_WINDOW_QUERY, 0, 0}.Encode());
-        });
-        QObject::connect(raw, &QLocalSocket::readyRead, raw, [&, raw, mainWindow, settle] {
-            if (raw->bytesAvailable() < CopyWindowInfo::kSize)
-                return;
-            if (auto info = CopyWindowInfo::Decode(raw->read(CopyWindowInfo::kSize)))
-                answers.emplace_back(mainWindow, std::move(*info));
-            raw->abort();
-            settle();
-        });
-        QObject::connect(raw, &QLocalSocket::errorOccurred, raw, [settle] { settle(); });
-        QObject::connect(raw, &QLocalSocket::disconnected, raw, [settle] { settle(); });
-        sockets.push_back(std::move(socket));
-        raw->connectToServer(CRunningCopyRecord::SocketPath(mainWindow));
-    }
-    if (pending > 0) {
-        QTimer::singleShot(deadlineMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    for (auto& socket : sockets) {
-        socket->disconnect();
-        socket->abort();
-    }
+    AskCopies(mainWindows, CopyMessage{COPYMSG_WINDOW_QUERY, 0, 0}.Encode(), CopyWindowInfo::kSize, deadlineMs,
+              [&](uint32_t mainWindow, const QByteArray& reply) {
+                  if (auto info = CopyWindowInfo::Decode(reply))
+                      answers.emplace_back(mainWindow, std::move(*info));
+              });
     return answers;
 }

@@ -366,12 +366,12 @@ void CKivrelView::OnSize(QSize size)
 {
     if (!size.isEmpty() && size != m_BackBuffer.size()) {
         QImage back(size, QImage::Format_RGB32);
-        QImage snapshot(size, QImage::Format_RGB32);
-        if (back.isNull() || snapshot.isNull()) {
+        QImage feedback(size, QImage::Format_RGB32);
+        if (back.isNull() || feedback.isNull()) {
             KvMessageBoxId(kBuffersFailedOnSize, MB_OK);
         } else {
             m_BackBuffer = std::move(back);
-            m_Snapshot = std::move(snapshot);
+            m_FeedbackImage = std::move(feedback);
         }
     }
     ::SetScrollGeometry(m_geom, m_geom.scrollX, m_geom.scrollY, size);
@@ -429,23 +429,13 @@ void CKivrelView::PaintViewport(const QRect& area)
     // inverting raster operations work on image pixels and the picture itself
     // stays clean for the next move.
     {
-        QPainter overlay(&m_Snapshot);
+        QPainter overlay(&m_FeedbackImage);
         overlay.setClipRect(area);
         overlay.drawImage(area, m_BackBuffer, area);
         DrawMouseFeedback(overlay);
     }
     QPainter screen(viewport());
-    screen.drawImage(area, m_Snapshot, area);
-}
-
-void CKivrelView::CopyToSnapshot()
-{
-    m_Snapshot = m_BackBuffer.copy();
-}
-
-void CKivrelView::RestoreSnapshot(QPainter& painter) const
-{
-    painter.drawImage(0, 0, m_Snapshot);
+    screen.drawImage(area, m_FeedbackImage, area);
 }
 
 bool CKivrelView::RealizeWallpaperPalette(bool)

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct Dimension;
@@ -137,8 +138,6 @@ public:
     void UpdateGlyphCaption();
     // No palettes here: the view repaints and reports no colour change.
     bool RealizeWallpaperPalette(bool background);
-    void CopyToSnapshot();
-    void RestoreSnapshot(QPainter& painter) const;
     // Reads a guide-line file into the two lists (0 on failure, reported when asked).
     int ReadGuideLineFile(QIODevice& file, bool report);
     int WriteGuideLineFile(QIODevice& file) const;
@@ -267,7 +266,7 @@ public:
     // tool draws the line, its start and angle; guide lines measure extended.
     // Drag feedback in font units; drawing the same figure twice erases it.
     void DrawXorLine(QPainter& painter, int x1, int y1, int x2, int y2);
-    void DrawXorRect(QPainter& painter, int x1, int y1, int x2, int y2);
+    void DrawXorRect(QPainter& painter, int x1, int y1, int x2, int y2, Qt::PenStyle style = Qt::SolidLine);
     void DrawXorQuad(QPainter& painter, const std::array<QPoint, 4>& corners);
     void DrawXorEllipse(QPainter& painter, QPoint corner1, QPoint corner2);
     // The select tool's band from the selection rectangle's first corner to
@@ -325,8 +324,18 @@ public:
     bool m_bRightPressTaken = false;
     // The template glyph last read, and for which face, glyph or character,
     // form and em; the template's face stays open while its name stays.
+    struct TemplateOutlineKey {
+        QString face;
+        int glyph = 0;
+        uint32_t code = 0;
+        uint32_t selector = 0;
+        bool vertical = false;
+        int em = 0;
+        int fontKind = 0;
+        bool operator==(const TemplateOutlineKey&) const = default;
+    };
     std::vector<CGlyphPoint> m_TemplateOutline;
-    QString m_TemplateOutlineKey;
+    std::optional<TemplateOutlineKey> m_TemplateOutlineKey;
     TemplateFontFace m_TemplateFace;
     // The view tools' drag feedback; true when a view tool is dragging.
     bool DrawViewToolFeedback(QPainter& painter);
@@ -386,7 +395,8 @@ private:
 
     QAbstractScrollArea* m_scrollArea = nullptr;
     QImage m_BackBuffer;
-    QImage m_Snapshot;
+    // The finished picture with the drag feedback over it, made on every paint.
+    QImage m_FeedbackImage;
     // Keys that are down now (auto-repeat left out).
     QSet<int> m_HeldKeys;
 };

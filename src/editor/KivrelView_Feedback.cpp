@@ -44,10 +44,10 @@ void CKivrelView::DrawXorLine(QPainter& painter, int x1, int y1, int x2, int y2)
     painter.restore();
 }
 
-void CKivrelView::DrawXorRect(QPainter& painter, int x1, int y1, int x2, int y2)
+void CKivrelView::DrawXorRect(QPainter& painter, int x1, int y1, int x2, int y2, Qt::PenStyle style)
 {
     painter.save();
-    InvertingPen(painter, Qt::SolidLine, QPainter::RasterOp_SourceXorDestination);
+    InvertingPen(painter, style, QPainter::RasterOp_SourceXorDestination);
     RectSides(painter, GlyphToClient(x1, y1), GlyphToClient(x2, y2));
     painter.restore();
 }
@@ -81,10 +81,7 @@ void CKivrelView::DrawSelectionRubberBand(QPainter& painter, int x, int y)
         return;
     // The band starts at the selection rectangle's first corner, where the press was.
     const GlyphRect& band = record->m_rcSelection;
-    painter.save();
-    InvertingPen(painter, Qt::DotLine, QPainter::RasterOp_SourceXorDestination);
-    RectSides(painter, GlyphToClient(band.left, band.bottom), GlyphToClient(x, y));
-    painter.restore();
+    DrawXorRect(painter, band.left, band.bottom, x, y, Qt::DotLine);
 }
 
 void CKivrelView::DrawCrossHair(QPainter& painter, int x, int y)

@@ -43,7 +43,7 @@ const std::vector<CGlyphPoint>& CKivrelView::TemplateOutline()
     const CCharData* record = ShownRecord();
     if (!doc || !record || !doc->IsValidGlyph(m_nGlyph)) {
         m_TemplateOutline.clear();
-        m_TemplateOutlineKey.clear();
+        m_TemplateOutlineKey.reset();
         return m_TemplateOutline;
     }
     uint32_t code = 0, selector = 0;
@@ -51,14 +51,7 @@ const std::vector<CGlyphPoint>& CKivrelView::TemplateOutline()
     const QString face = TemplateFaceName(*doc);
     const bool vertical = IsShownAsVerticalForm(record->m_Flags);
     const int em = doc->m_head.unitsPerEm;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                            .arg(face)
-                            .arg(m_nGlyph)
-                            .arg(code)
-                            .arg(selector)
-                            .arg(vertical)
-                            .arg(em)
-                            .arg(doc->m_FontKind);
+    const TemplateOutlineKey key{face, m_nGlyph, code, selector, vertical, em, doc->m_FontKind};
     if (key == m_TemplateOutlineKey)
         return m_TemplateOutline;
     m_TemplateOutlineKey = key;

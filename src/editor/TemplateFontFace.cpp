@@ -4,8 +4,8 @@
 #include "formats/GsubReader.h"
 #include "formats/InstalledFontOutline.h"
 #include "formats/SfntDirectory.h"
-#include "platform/FontCatalog.h"
 #include "platform/FreeTypeFace.h"
+#include "platform/InstalledFonts.h"
 
 #include FT_FONT_FORMATS_H
 
@@ -18,20 +18,17 @@ bool TemplateFontFace::Open(const QString& faceName)
 {
     m_face.reset();
     m_vert.reset();
-    m_file.clear();
-    m_faceIndex = 0;
     m_bCff = false;
     m_metrics = kUnreadableTemplateMetrics;
     m_faceName = faceName;
-    InstalledFace installed;
     const QString name = faceName.startsWith(u'@') ? faceName.mid(1) : faceName;
-    if (name.isEmpty() || !FontCatalog::FindFace(name, installed))
+    QString path;
+    int index = 0;
+    if (!FindInstalledFontFile(name, path, index))
         return false;
     auto face = std::make_unique<FreeTypeFace>();
-    if (!face->open(installed.file, installed.index))
+    if (!face->open(path, index))
         return false;
-    m_file = installed.file;
-    m_faceIndex = installed.index;
     const FT_Face ft = face->face();
     // PostScript outlines in an OpenType wrapper; a bare CFF or Type 1 file is
     // not an OpenType font.

@@ -1,8 +1,8 @@
 #pragma once
 // The installed face a template glyph is drawn from, opened once for as long
-// as the template stays the same: its file and face from the font
-// configuration, whether it holds PostScript (CFF) outlines, its em and
-// descent, its glyphs by index or by character, and its own vertical forms.
+// as the template stays the same: found through the font configuration,
+// whether it holds PostScript (CFF) outlines, its em and descent, its glyphs
+// by index or by character, and its own vertical forms.
 
 #include "editor/TemplateGlyphPlan.h"
 #include "geometry/GlyphPoint.h"
@@ -29,8 +29,6 @@ public:
     bool Open(const QString& faceName);
     bool IsOpen() const;
     const QString& FaceName() const { return m_faceName; }
-    const QString& File() const { return m_file; }
-    int FaceIndex() const { return m_faceIndex; }
     bool IsCff() const { return m_bCff; }
     // units_per_EM and |descender|; the fallback when the face is not open or
     // gives no em.
@@ -52,8 +50,6 @@ private:
 
     std::unique_ptr<FreeTypeFace> m_face;
     QString m_faceName;
-    QString m_file;
-    int m_faceIndex = 0;
     bool m_bCff = false;
     TemplateEmMetrics m_metrics = kUnreadableTemplateMetrics;
     // Source and substitute pairs, in the order the feature lists them; read
