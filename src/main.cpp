@@ -1,4 +1,5 @@
 #include "app/MyApp.h"
+#include "platform/QtTranslations.h"
 #include "platform/UnixSignals.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivrel"));
     InstallQuitOnTerminationSignals(&app);
+    InstallQtTranslations();
 
     CMyApp theApp;
     return theApp.RunApplication();

@@ -1,0 +1,7 @@
+#pragma once
+// Qt's own texts (file dialogs, standard buttons, context menus of edit
+// boxes) in Japanese, so that nothing inside the program speaks English.
+
+// Loads Qt's Japanese translations into the application; false when the
+// translation files are not installed (the texts then stay English).
+bool InstallQtTranslations();
