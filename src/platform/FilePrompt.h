@@ -21,7 +21,9 @@ public:
     // The filter in the "name|pattern|name|pattern||" form of the file dialogs.
     QString filter;
     QString initialPath;
-    // An open asks for an existing file; a save never asks before overwriting.
+    // An open asks for an existing file; a save asks before overwriting only
+    // when this is set (saving a document under a new name).
+    bool confirmOverwrite = false;
     QWidget* parent = nullptr;
 
     // The answer: filled by the dialog or by a test's runner.
