@@ -1,5 +1,6 @@
 #include "app/ChildFrameCodeBar.h"
 
+#include "chartable/ContextMenuStatic.h"
 #include "editor/GlyphCaption.h"
 #include "platform/SystemQueries.h"
 
@@ -44,7 +45,9 @@ QToolButton* CKVLDialogBar::addButton(unsigned id, const char* icon, const QStri
 
 QLabel* CKVLDialogBar::addField(int id, int minimumWidth)
 {
-    auto* label = new QLabel(this);
+    // The right button offers to copy the field or to find the glyph in the
+    // character table.
+    auto* label = new CContextMenuStatic(this);
     label->setMinimumWidth(minimumWidth);
     label->setFrameShape(QFrame::StyledPanel);
     // No buddy, so an "&" shows as it is.

@@ -31,6 +31,7 @@ class CSubCharTableWnd;
 class QContextMenuEvent;
 class CCharTableListCtrl;
 class CPopupText;
+class QMenu;
 class QTimer;
 class CKivrelDoc;
 class FreeTypeFace;
@@ -130,6 +131,8 @@ private:
     void ScrollRows(int rows);
     void SetTopRow(int row);
     void OnVerticalAction(int action);
+    // The bar's menu button: its menu differs in list mode.
+    QMenu* CreateBarMenu();
     void ShowBarMenu();
     // ---- Opening glyphs ----
     void OpenGlyph(uint32_t code, int codeKind, uint16_t glyph);

@@ -3,6 +3,7 @@
 // selection moves, M finding the active view's glyph, and a 65,535-glyph font
 // listed without formatting a cell nobody sees.
 
+#include "chartable/CharTableDialogBar.h"
 #include "chartable/CharTableLayout.h"
 #include "chartable/CharTableListCtrl.h"
 #include "chartable/CharTableSettings.h"
@@ -15,7 +16,11 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -188,3 +193,52 @@ TEST(CharTableListScale, SixtyFiveThousandRowsFormatOnlyTheVisibleCells)
 }
 
 } // namespace
+
+// The texts and states of the menu the bar's button pops up, read while it
+// is open; the menu is closed again.
+static std::vector<std::pair<QString, bool>> PopUpBarMenu(CCharTableWnd& table)
+{
+    std::vector<std::pair<QString, bool>> items;
+    QTimer::singleShot(0, [&items] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            items.emplace_back(action->text(), action->isEnabled());
+        menu->close();
+    });
+    table.dialogBar()->menuButton()->click();
+    return items;
+}
+
+// In list mode the text-file item stands where the table's live-scroll
+// switch does, disabled: the list has no text-file view of its own.
+TEST_F(CharTableListMode, TheBarMenuOfTheListHasTheListsItems)
+{
+    CCharTableWnd* t = OpenListTable(FixturePath("aj1-small.otf"));
+    ASSERT_NE(t, nullptr);
+    const std::vector<std::pair<QString, bool>> expected = {
+        {QStringLiteral("編集文字指定..."), true},
+        {QStringLiteral("作成済み文字のみ表示"), true},
+        {QStringLiteral("テキストファイルの文字を表示"), false},
+        {QStringLiteral("リストで表示"), true},
+    };
+    std::vector<std::pair<QString, bool>> shown = PopUpBarMenu(*t);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown.back().first, QStringLiteral("ヘルプ"));
+    shown.pop_back();
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(CharTableListMode, TheBarMenuOfTheTableKeepsItsLiveScrollSwitch)
+{
+    WriteCharTableFlag(QStringLiteral("bListMode"), false);
+    m_doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(m_doc, nullptr);
+    main().RunCommand(kShowCharTable);
+    settle();
+    ASSERT_NE(table(), nullptr);
+    const std::vector<std::pair<QString, bool>> shown = PopUpBarMenu(*table());
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[2].first, QStringLiteral("スライド中も画面をスクロールする"));
+}
