@@ -2,7 +2,6 @@
 
 #include "app/AppCommandIds.h"
 #include "app/ChildFrameCodeBar.h"
-#include "app/ChildFrameMenus.h"
 #include "app/ChildFramePlacement.h"
 #include "app/MainFrame.h"
 #include "editor/GlyphCaption.h"
@@ -117,8 +116,6 @@ void CChildFrame::OnCreateClient(CView* view)
     SetActiveView(view);
     SetPointTableWidth(0);
     UpdateCodeBarButtons();
-    if (CMainFrame* main = mainFrame())
-        InstallGlyphFrameMenus(*main);
 }
 
 CKivrelDoc* CChildFrame::GetKivrelDoc() const

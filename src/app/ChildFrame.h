@@ -69,6 +69,8 @@ public:
     // ---- Code bar, tools, activation, placement ----
     void SetCodeBarTexts(const GlyphCaptionTexts& texts) override;
     void BeginTemporaryScroll() override;
+    void HideFloatingPane() override;
+    void BringCharListForward(int glyph) override;
     // The thick-pen window's entry, from the main frame.
     int GetThickPenSelection() const override;
     void OnMDIActivate(bool active);

@@ -1,7 +1,6 @@
 #include "app/ChildFrameBmp.h"
 
 #include "app/BitmapFramePlacement.h"
-#include "app/ChildFrameBmpMenus.h"
 #include "app/DpiKinds.h"
 #include "app/MainFrame.h"
 #include "bitmap/FontBitmapDoc.h"
@@ -126,8 +125,6 @@ void CChildFrameBmp::OnCreateClient(CView* view)
         m_toolStrip->SetView(bitmap);
     }
     ConnectFontBoxes();
-    if (CMainFrame* frameOfMenus = mainFrame())
-        InstallBitmapFrameMenus(*frameOfMenus);
     m_idleUpdate = new QTimer(this);
     m_idleUpdate->setInterval(kIdleUpdateMs);
     connect(m_idleUpdate, &QTimer::timeout, this, &CChildFrameBmp::UpdateBarControls);

@@ -26,4 +26,6 @@ inline constexpr unsigned ZoomCombo = 33121;
 // File menu.
 inline constexpr unsigned Wallpaper = 32861;
 inline constexpr unsigned TemplateFont = 32862;
+// Window menu.
+inline constexpr unsigned CloseOtherWindows = 33186;
 } // namespace FrameCmd

@@ -117,6 +117,14 @@ void CChildFrame::AddViewCommands()
     OnCommand(FrameCmd::ZoomCombo, [this] { OnZoomCombo(); });
     OnCommand(FrameCmd::Wallpaper, [this] { OnWallpaper(); });
     OnCommand(FrameCmd::TemplateFont, [this] { OnTemplateFont(); });
+    OnCommand(FrameCmd::CloseOtherWindows, [this] {
+        if (CMainFrame* main = mainFrameOf())
+            main->CloseOtherChildFrames(this);
+    });
+    OnUpdateCommandUI(FrameCmd::CloseOtherWindows, [](CCmdUI* cmdUI) {
+        const CMainFrame* main = mainFrameOf();
+        cmdUI->Enable(main && main->GetChildFrameCount() > 1);
+    });
 
     OnUpdateCommandUI(FrameCmd::ZoomIn, [this](CCmdUI* cmdUI) {
         const CKivrelView* view = GetEditView();
@@ -370,4 +378,16 @@ void CChildFrame::OnZoomCombo()
     const int percent = leadingNumber(main->bars().viewBar->zoomCombo()->text());
     view->m_bFitToWindow = false;
     SetActiveViewZoom({percent, 1, view->m_geom.zoom});
+}
+
+void CChildFrame::HideFloatingPane()
+{
+    if (CMainFrame* main = mainFrameOf())
+        main->HideFloatingPane();
+}
+
+void CChildFrame::BringCharListForward(int glyph)
+{
+    if (CMainFrame* main = mainFrameOf())
+        main->BringCharListForward(glyph);
 }

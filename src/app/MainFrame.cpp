@@ -6,6 +6,7 @@
 #include "app/AppProcess.h"
 #include "app/ChildFrame.h"
 #include "app/DpiKinds.h"
+#include "app/FrameMenus.h"
 #include "app/MainBackWnd.h"
 #include "app/MdiTabs.h"
 #include "app/MeterStatusBar.h"
@@ -98,19 +99,11 @@ CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::CreateMenus()
 {
-    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    AddCommand(fileMenu, ID_FILE_NEW, QStringLiteral("OpenTypeフォントの新規作成(&N)..."), QKeySequence(QStringLiteral("Ctrl+N")));
-    AddCommand(fileMenu, ID_FILE_OPEN, QStringLiteral("開く(&O)..."), QKeySequence(QStringLiteral("Ctrl+O")));
-    AddCommand(fileMenu, ID_START_GAIJI, QStringLiteral("外字の作成(&G)..."), QKeySequence(QStringLiteral("Ctrl+G")));
-    AddCommand(fileMenu, ID_FILE_OPEN_INSTALLED, QStringLiteral("インストール済みを開く(&T)..."));
-    AddCommand(fileMenu, ID_START_BATCH_COPY, QStringLiteral("一括コピー(&Y)..."));
-    fileMenu->addSeparator();
-    AddCommand(fileMenu, ID_APP_EXIT_ALL, QStringLiteral("全終了(&Q)"));
-    AddCommand(fileMenu, ID_APP_EXIT, QStringLiteral("アプリケーションの終了(&X)"));
-
-    CreateWindowMenu();
-    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    AddCommand(helpMenu, ID_APP_ABOUT, QStringLiteral("バージョン情報(&A)..."));
+    m_menus = std::make_unique<FrameMenus>(*this);
+    m_menus->Show(kNoDocumentMenu);
+    // Each kind of window brings its own menu bar, as it did its menu resource.
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this,
+            [this] { m_menus->Show(FrameMenus::KindOf(MDIGetActive())); });
 }
 
 // Bar buttons run their commands along the same route as menu items.

@@ -28,6 +28,7 @@ class CKivrelDoc;
 class CKivrelView;
 class CMainBackWnd;
 class CMeterStatusBar;
+class FrameMenus;
 class QMenu;
 
 class CSetThickPenWnd;
@@ -52,6 +53,7 @@ public:
     void OnIdleUpdateCmdUI() override;
 
     const MainFrameBars& bars() const { return m_bars; }
+    FrameMenus& menus() const { return *m_menus; }
     CMeterStatusBar* statusBar() const { return m_bars.statusBar; }
     CMainBackWnd* backWnd() const { return m_pBackWnd; }
 
@@ -124,6 +126,11 @@ public:
     // for any other).
     CDocument* OpenDocumentByExtension(const QString& path);
     void OpenCharListWindow();
+    // The M key of a glyph view: an open character list comes forward, a
+    // missing one opens at the glyph.
+    void BringCharListForward(int glyph);
+    // The floating shape bars of the rectangle and ellipse tools are hidden.
+    void HideFloatingPane();
     void RecreateCharTableWnd();
     void CloseOtherChildFrames(QWidget* keep);
     int GetChildFrameCount() const;
@@ -199,14 +206,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The menu bar and keys of each kind of window, from the command table.
     void CreateMenus();
     void RouteBarCommands();
     void AddMessageHandlers();
     // Floating windows that hide while the application is inactive follow it.
     void OnApplicationStateChanged(Qt::ApplicationState state);
     void AddFrameCommands();
-    // The Window menu: arranging the child windows and the running copies.
-    void CreateWindowMenu();
     void AddWindowCommands();
     // Asks whether to stop a running job on closing or at the session's end;
     // true when a job runs (then the window must stay).
@@ -218,6 +224,7 @@ private:
     CDocTemplate* FindTemplateByTypeName(const QString& typeName) const;
 
     MainFrameBars m_bars;
+    std::unique_ptr<FrameMenus> m_menus;
     std::map<unsigned, QList<QAction*>> m_barActionsByCommand;
     CMainBackWnd* m_pBackWnd = nullptr;
 

@@ -15,8 +15,6 @@
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 
-#include <QMenu>
-#include <QMenuBar>
 
 namespace {
 
@@ -33,34 +31,12 @@ QString SettingOr(const char* name, const QString& fallback)
     return value;
 }
 
-// The main frame's Tools menu; made before the Window menu when missing.
-QMenu* ToolsMenu(QMenuBar& bar)
-{
-    const QString title = QStringLiteral("ツール(&T)");
-    QAction* before = nullptr;
-    for (QAction* action : bar.actions()) {
-        if (action->text() == title && action->menu())
-            return action->menu();
-        if (!before && action->text() == QStringLiteral("ウィンドウ(&W)"))
-            before = action;
-    }
-    auto* menu = new QMenu(title, &bar);
-    bar.insertMenu(before, menu);
-    return menu;
-}
-
 } // namespace
 
 void CMainFrame::AddMacroCommands()
 {
     m_pAutoProxy = new CKivrelAutoProxy(AfxGetApp(), this, this);
     CKivrelAutoProxy::SetDocumentObjectSource(&CKivrelDocAuto::OfCurrentDocument);
-    QMenu* tools = ToolsMenu(*menuBar());
-    tools->addSeparator();
-    AddCommand(tools, ID_TOOL_MACRO, QStringLiteral("マクロ(M)..."));
-    AddCommand(tools, ID_TOOL_MACRO_RERUN, QStringLiteral("前回のマクロを再実行(P)"));
-    AddCommand(tools, ID_TOOL_MACRO_STOP, QStringLiteral("マクロの中止(S)"));
-
     const MainFrameState& state = KvDocumentShell().state;
     OnCommand(ID_TOOL_MACRO, [this] { OnMacro(); });
     OnCommand(ID_TOOL_MACRO_RERUN, [this] { OnMacroRerun(); });

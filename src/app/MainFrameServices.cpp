@@ -6,6 +6,7 @@
 #include "app/AppCommandIds.h"
 #include "app/ChildFrame.h"
 #include "app/ChildFrameList.h"
+#include "app/SubToolBar.h"
 #include "chartable/CharTableWnd.h"
 #include "editor/KivrelView.h"
 #include "model/KivrelDoc.h"
@@ -122,6 +123,29 @@ void CMainFrame::OpenCharListWindow()
     }
     table->raise();
     table->activateWindow();
+}
+
+void CMainFrame::BringCharListForward(int glyph)
+{
+    QWidget* table = KvDocumentShell().state.pCharTableWnd;
+    if (table) {
+        if (table->isMinimized())
+            table->showNormal();
+        table->raise();
+        table->activateWindow();
+        return;
+    }
+    OpenCharListWindow();
+    if (auto* opened = dynamic_cast<CCharTableWnd*>(KvDocumentShell().state.pCharTableWnd.data()))
+        opened->GoToGlyph(uint16_t(glyph));
+}
+
+void CMainFrame::HideFloatingPane()
+{
+    for (QWidget* bar : {static_cast<QWidget*>(m_bars.rectangleBar), static_cast<QWidget*>(m_bars.ellipseBar)}) {
+        if (bar && bar->isVisible())
+            bar->hide();
+    }
 }
 
 void CMainFrame::RecreateCharTableWnd()

@@ -1,5 +1,5 @@
-// The Window menu of the main frame: the child windows' arrangements, the
-// tab switch and the arrangement of all running copies' main windows.
+// The Window menu's commands: the child windows' arrangements, the tab
+// switch and the arrangement of all running copies' main windows.
 
 #include "app/AppCommandIds.h"
 #include "app/InstanceArranger.h"
@@ -13,8 +13,6 @@
 #include "platform/ModalRunner.h"
 
 #include <QCoreApplication>
-#include <QMenu>
-#include <QMenuBar>
 
 namespace {
 
@@ -22,23 +20,22 @@ template <typename Kind>
 struct MenuArrangement {
     unsigned id;
     Kind kind;
-    const char* text;
 };
 using CopyArrangement = MenuArrangement<ArrangeKind>;
 using ChildArrangement = MenuArrangement<MdiArrangeKind>;
 
 const CopyArrangement kCopyArrangements[] = {
-    {ID_ARRANGE_COPIES_CASCADE, ArrangeKind::Cascade, "重ねて表示(&C)"},
-    {ID_ARRANGE_COPIES_STACKED, ArrangeKind::Stacked, "上下に並べて表示(&V)"},
-    {ID_ARRANGE_COPIES_SIDE_BY_SIDE, ArrangeKind::SideBySide, "左右に並べて表示(&H)"},
-    {ID_ARRANGE_COPIES_TILED, ArrangeKind::Tiles, "タイル状に並べて表示(&T)"},
+    {ID_ARRANGE_COPIES_CASCADE, ArrangeKind::Cascade},
+    {ID_ARRANGE_COPIES_STACKED, ArrangeKind::Stacked},
+    {ID_ARRANGE_COPIES_SIDE_BY_SIDE, ArrangeKind::SideBySide},
+    {ID_ARRANGE_COPIES_TILED, ArrangeKind::Tiles},
 };
 
 const ChildArrangement kChildArrangements[] = {
-    {ID_WINDOW_CASCADE, MdiArrangeKind::Cascade, "重ねて表示(&C)"},
-    {ID_WINDOW_TILE_HORZ, MdiArrangeKind::Stacked, "上下に並べて表示(&V)"},
-    {ID_WINDOW_TILE_VERT, MdiArrangeKind::SideBySide, "左右に並べて表示(&H)"},
-    {ID_WINDOW_ARRANGE, MdiArrangeKind::Icons, "アイコンの整列(&A)"},
+    {ID_WINDOW_CASCADE, MdiArrangeKind::Cascade},
+    {ID_WINDOW_TILE_HORZ, MdiArrangeKind::Stacked},
+    {ID_WINDOW_TILE_VERT, MdiArrangeKind::SideBySide},
+    {ID_WINDOW_ARRANGE, MdiArrangeKind::Icons},
 };
 
 std::vector<uint32_t> OtherCopies()
@@ -50,22 +47,6 @@ std::vector<uint32_t> OtherCopies()
 }
 
 } // namespace
-
-void CMainFrame::CreateWindowMenu()
-{
-    // The glyph window adds its own items to this View menu when it opens.
-    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-    AddCommand(view, ID_SYNC_COPIES, QStringLiteral("他のKivrelを同期する(&Q)..."));
-    AddCommand(view, ID_SYNC_SIBLINGS, QStringLiteral("Mendroを同期する(&T)..."));
-
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("ウィンドウ(&W)"));
-    for (const ChildArrangement& item : kChildArrangements)
-        AddCommand(menu, item.id, QString::fromUtf8(item.text));
-    AddCommand(menu, ID_WINDOW_TABS, QStringLiteral("タブで表示(&T)"))->setCheckable(true);
-    QMenu* copies = menu->addMenu(QStringLiteral("全Kivrelを整列して表示(&E)"));
-    for (const CopyArrangement& item : kCopyArrangements)
-        AddCommand(copies, item.id, QString::fromUtf8(item.text));
-}
 
 void CMainFrame::AddWindowCommands()
 {

@@ -43,6 +43,8 @@ namespace {
 
 constexpr int kWaitTerminateMs = 180000;
 constexpr int kRecentFileCount = 6;
+// The File menu's recent files: one command each, the newest first.
+constexpr unsigned kFirstRecentFileCommand = 57616;
 const QString kRecentSection = QStringLiteral("Recent File List");
 const QString kLogFileName = QStringLiteral("ログファイル (内容を確認後、削除してよい）.txt");
 const QString kOpenFilter = QStringLiteral(
@@ -69,6 +71,8 @@ CMyApp::CMyApp()
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_APP_EXIT_ALL, [this] { PostExitToAllCopies(); });
     OnCommand(ID_START_GAIJI, [this] { RunCreateGaijiCommand(*this); });
+    OnCommandRange(kFirstRecentFileCommand, kFirstRecentFileCommand + kRecentFileCount - 1,
+                   [this](unsigned id) { OpenRecentFile(int(id - kFirstRecentFileCommand)); });
     InstallDocumentShell(&m_documentShell);
     InstallDocumentWindows(&m_documentWindows);
     // The Edit menu's Copy, Cut and Paste reach the glyph clipboard.
@@ -248,6 +252,29 @@ void CMyApp::AddToRecentFileList(const QString& path)
     files.prepend(path);
     while (files.size() > kRecentFileCount)
         files.removeLast();
+    WriteRecentFileList(files);
+}
+
+void CMyApp::OpenRecentFile(int index)
+{
+    const QStringList files = GetRecentFileList();
+    if (index < 0 || index >= files.size())
+        return;
+    const QString path = files[index];
+    // The open has told the user why it failed; a file that is gone leaves the list.
+    if (!OpenDocumentFile(path) && !QFileInfo::exists(path))
+        RemoveFromRecentFileList(path);
+}
+
+void CMyApp::RemoveFromRecentFileList(const QString& path)
+{
+    QStringList files = GetRecentFileList();
+    files.removeAll(path);
+    WriteRecentFileList(files);
+}
+
+void CMyApp::WriteRecentFileList(const QStringList& files)
+{
     for (int i = 0; i < kRecentFileCount; ++i)
         WriteSettingString(kRecentSection, QStringLiteral("File%1").arg(i + 1), i < files.size() ? files[i] : QString());
 }

@@ -38,6 +38,9 @@ public:
     // Image files stay out of the recent-file list (6 entries).
     void AddToRecentFileList(const QString& path) override;
     QStringList GetRecentFileList() const;
+    // A recent-file item of the File menu (0 the newest).
+    void OpenRecentFile(int index);
+    void RemoveFromRecentFileList(const QString& path);
 
     // ---- Running-copy record ----
     void PublishMainWindow(uint32_t mainWindow);
@@ -71,6 +74,7 @@ public:
     CAppDocumentWindows m_documentWindows;
 
 private:
+    void WriteRecentFileList(const QStringList& files);
     void OnAppAbout();
     void OnFileOpen() override;
     void CopyDataFolderOnFirstRun();

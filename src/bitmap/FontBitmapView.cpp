@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -103,13 +102,6 @@ CFontBitmapView::CFontBitmapView()
     AddToolCommands();
     AddTransformCommands();
     CreateTextEdit();
-    // Undo and redo of the image, as the edit menu's keys do elsewhere.
-    const std::pair<QKeySequence, unsigned> keys[] = {{QKeySequence::Undo, 57643}, {QKeySequence::Redo, 57644},
-                                                      {QKeySequence(QStringLiteral("Ctrl+Y")), 57644}};
-    for (const auto& [key, id] : keys) {
-        auto* shortcut = new QShortcut(key, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, id = id] { OnCmdMsg(id, CmdCode::Command, nullptr); });
-    }
 }
 
 bool CFontBitmapView::RebuildBackBuffer(QSize size)

@@ -26,6 +26,13 @@ public:
     // Applies the table's pending cell edit and puts its editor away.
     virtual void CommitPointTableEdit() {}
 
+    // ---- Keys of the view that reach beyond the frame ----
+    // Escape put the tool back to selection: the floating shape bars go.
+    virtual void HideFloatingPane() {}
+    // M: the character list comes forward (opened when missing) and, when it
+    // had to be opened, moves to the glyph.
+    virtual void BringCharListForward(int /*glyph*/) {}
+
     // ---- The thick pencil ----
     // The entry chosen in the thick-pen window (0..6); "中" without one.
     virtual int GetThickPenSelection() const { return 3; }

@@ -1,6 +1,6 @@
 // The keys the editing view handles itself: Tab cycling, Escape, the arrow
 // keys that nudge the selection, the display toggles held down with Space,
-// B, C and V, and N for the temporary scroll tool.
+// B, C and V, N for the temporary scroll tool, and M for the character list.
 //
 // Auto-repeat arrives as release and press pairs; the releases that belong to
 // auto-repeat are ignored, so that a held arrow key records one undo step when
@@ -57,6 +57,9 @@ void CKivrelView::keyPressEvent(QKeyEvent* event)
         OnArrowKeyDown(key, event->modifiers());
     } else if (isHeldToggleKey(key)) {
         OnHeldKey(event, true);
+    } else if (key == Qt::Key_M && !event->isAutoRepeat() && !event->modifiers().testFlag(Qt::ControlModifier)) {
+        if (CGlyphFrameLink* frame = GetFrameLink())
+            frame->BringCharListForward(m_nGlyph);
     } else if (key == Qt::Key_N && !event->isAutoRepeat() && !IsCtrlHeld()) {
         if (CGlyphFrameLink* frame = GetFrameLink())
             frame->BeginTemporaryScroll();
@@ -137,6 +140,8 @@ void CKivrelView::OnEscape()
         record->m_Tool = GlyphTool::Select;
         record->m_bToolChosenAgain = 0;
         SetViewCursor(ViewCursor::Select);
+        if (CGlyphFrameLink* frame = GetFrameLink())
+            frame->HideFloatingPane();
     }
     bool changed = false;
     if (HasSelectedPoint()) {

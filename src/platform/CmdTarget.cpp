@@ -27,8 +27,12 @@ void CCmdUI::ApplyTo(QAction& action) const
         action.setCheckable(true);
         action.setChecked(*m_check != 0);
     }
-    if (m_text)
-        action.setText(*m_text);
+    if (m_text) {
+        // A menu item keeps the key it shows after its text.
+        const QString current = action.text();
+        const qsizetype tab = current.indexOf(u'\t');
+        action.setText(tab >= 0 && !m_text->contains(u'\t') ? *m_text + current.mid(tab) : *m_text);
+    }
 }
 
 void CCmdUI::UpdateAction(QAction& action, CCmdTarget& route)

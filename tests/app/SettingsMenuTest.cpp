@@ -34,8 +34,9 @@ protected:
         for (QAction* top : main().menuBar()->actions()) {
             if (top->text() != menu || !top->menu())
                 continue;
+            // The key the item shows follows its text after a tab.
             for (QAction* action : top->menu()->actions())
-                if (action->text() == text)
+                if (action->text().section(u'\t', 0, 0) == text)
                     return action;
         }
         return nullptr;
@@ -48,7 +49,7 @@ TEST_F(SettingsMenu, CtrlHOpensTheShownGlyphsCharacterInformation)
 {
     QAction* item = menuItem(QStringLiteral("設定(&S)"), QStringLiteral("文字情報(&C)..."));
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    EXPECT_EQ(item->text().section(u'\t', 1), QStringLiteral("Ctrl+H"));
     int shown = 0;
     ModalRunner<CSetCharInfoSheet>::Install([&shown](CSetCharInfoSheet& sheet) {
         ++shown;

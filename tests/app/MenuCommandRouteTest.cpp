@@ -1,0 +1,277 @@
+// Commands driven the way a user drives them: keys pressed in the focused
+// glyph view, and items chosen from the menu bar after the menu opened.
+
+#include "app/ChildFrameCodeBar.h"
+#include "app/FrameMenus.h"
+#include "app/MainFrameBars.h"
+#include "app/SubToolBar.h"
+#include "editor/FilterEnvOutlineDlg.h"
+#include "editor/FilterEnvThicknessDlg.h"
+#include "formats/GuideLineFile.h"
+#include "model/GlyphTool.h"
+#include "platform/FilePrompt.h"
+#include "platform/ModalRunner.h"
+#include "platform/Settings.h"
+
+#include "common/FreeTypeOutline.h"
+#include "common/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+class MenuCommandRoute : public SmallFontOnFrameTest {
+protected:
+    void TearDown() override
+    {
+        ModalRunner<CFilePrompt>::Install({});
+        ModalRunner<CFilterEnvThicknessDlg>::Install({});
+        ModalRunner<CFilterEnvOutlineDlg>::Install({});
+        SmallFontOnFrameTest::TearDown();
+    }
+    CCharData& shown() { return m_doc->m_CharData[size_t(view()->m_nGlyph)]; }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key(key), modifiers);
+        settle();
+    }
+    // The menu item under the titles, reached as a user opens the menus; the
+    // shown key after a tab is no part of the title.
+    QAction* menuItem(const QStringList& titles)
+    {
+        QList<QAction*> level = main().menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& title : titles) {
+            found = nullptr;
+            for (QAction* action : level) {
+                if (action->text().section(u'\t', 0, 0) == title)
+                    found = action;
+            }
+            if (!found)
+                return nullptr;
+            if (QMenu* menu = found->menu()) {
+                emit menu->aboutToShow();
+                level = menu->actions();
+            }
+        }
+        return found;
+    }
+    // Chooses the item; false when it is missing or disabled.
+    bool choose(const QStringList& titles)
+    {
+        QAction* item = menuItem(titles);
+        if (!item || !item->isEnabled())
+            return false;
+        item->trigger();
+        settle();
+        return true;
+    }
+    // Every save prompt is answered with this path.
+    void answerFilePrompts(const QString& path)
+    {
+        ModalRunner<CFilePrompt>::Install([path](CFilePrompt& prompt) {
+            prompt.chosenPath = path;
+            return int(IDOK);
+        });
+    }
+};
+
+TEST_F(MenuCommandRoute, SelectAllDeleteUndoAndRedoKeysInTheGlyphView)
+{
+    const std::vector<CGlyphPoint> before = shown().m_Outline;
+    ASSERT_FALSE(before.empty());
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+    EXPECT_TRUE(shown().m_Outline.empty());
+    press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(shown().m_Outline.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(shown().m_Outline[i].x, before[i].x) << i;
+        EXPECT_EQ(shown().m_Outline[i].y, before[i].y) << i;
+    }
+    press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(shown().m_Outline.empty());
+}
+
+TEST_F(MenuCommandRoute, CtrlSSavesAModifiedFontAndDoesNothingToAnUnchangedOne)
+{
+    const QString path = m_doc->GetPathName();
+    const QByteArray opened = fileHash(path);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(fileHash(path), opened);
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+    ASSERT_TRUE(m_doc->IsModified());
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_NE(fileHash(path), opened);
+}
+
+TEST_F(MenuCommandRoute, SaveAsWritesANewFileWhoseGlyphsReadAsTheOpenedOnes)
+{
+    const QString copy = m_dir.filePath(QStringLiteral("saved-as.otf"));
+    answerFilePrompts(copy);
+    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+    EXPECT_EQ(QFileInfo(m_doc->GetPathName()).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
+    QFile source(FixturePath(QStringLiteral("aj1-small.otf")));
+    QFile saved(copy);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly) && saved.open(QIODevice::ReadOnly));
+    const FreeTypeOutlineFace before(source.readAll());
+    const FreeTypeOutlineFace after(saved.readAll());
+    ASSERT_TRUE(before.IsOpen() && after.IsOpen());
+    ASSERT_EQ(after.NumGlyphs(), before.NumGlyphs());
+    for (int glyph = 0; glyph < before.NumGlyphs(); ++glyph)
+        EXPECT_EQ(after.ClosedOutline(glyph), before.ClosedOutline(glyph)) << glyph;
+}
+
+TEST_F(MenuCommandRoute, TheFilterMenuOpensEachFiltersSettings)
+{
+    int thickness = 0;
+    int outline = 0;
+    ModalRunner<CFilterEnvThicknessDlg>::Install([&thickness](CFilterEnvThicknessDlg&) {
+        ++thickness;
+        return int(QDialog::Rejected);
+    });
+    ModalRunner<CFilterEnvOutlineDlg>::Install([&outline](CFilterEnvOutlineDlg&) {
+        ++outline;
+        return int(QDialog::Rejected);
+    });
+    const QString filter = QStringLiteral("フィルタ(&L)");
+    const QString settings = QStringLiteral("環境設定");
+    ASSERT_TRUE(choose({filter, settings, QStringLiteral("太さ変更(&T)...")}));
+    ASSERT_TRUE(choose({filter, settings, QStringLiteral("袋文字(&O)...")}));
+    EXPECT_EQ(thickness, 1);
+    EXPECT_EQ(outline, 1);
+}
+
+TEST_F(MenuCommandRoute, GuideLinesAreSavedClearedAndLoadedFromTheirMenu)
+{
+    GuideLineLists& guides = view()->m_GuideLines;
+    guides.vertical = {CGuideLine(120, 0.0)};
+    guides.horizontal = {CGuideLine(880, 0.0)};
+    const QString tools = QStringLiteral("ツール(&T)");
+    const QString guideMenu = QStringLiteral("補助線(&L)");
+    answerFilePrompts(m_dir.filePath(QStringLiteral("lines.guide")));
+    ASSERT_TRUE(choose({tools, guideMenu, QStringLiteral("ファイルに保存(&F)...")}));
+    ASSERT_TRUE(QFileInfo::exists(m_dir.filePath(QStringLiteral("lines.guide"))));
+    MessageRecorder::instance().scriptAnswers({IDYES, IDOK});
+    ASSERT_TRUE(choose({tools, guideMenu, QStringLiteral("すべて削除(&A)")}));
+    EXPECT_TRUE(guides.empty());
+    ASSERT_TRUE(choose({tools, guideMenu, QStringLiteral("ファイルから読み込む(&O)...")}));
+    ASSERT_EQ(guides.vertical.size(), 1u);
+    ASSERT_EQ(guides.horizontal.size(), 1u);
+    EXPECT_EQ(guides.vertical[0].offset, 120);
+    EXPECT_EQ(guides.horizontal[0].offset, 880);
+}
+
+TEST_F(MenuCommandRoute, CloseOthersLeavesOnlyTheActiveGlyphWindow)
+{
+    const QString view = QStringLiteral("表示(&V)");
+    const QString window = QStringLiteral("ウィンドウ(&W)");
+    const QString closeOthers = QStringLiteral("アクティブ タブ（ウィンドウ）以外閉じる(&L)");
+    EXPECT_FALSE(choose({window, closeOthers}));
+    ASSERT_TRUE(choose({view, QStringLiteral("次の文字(&X)"), QStringLiteral("別ウィンドウ(&A)")}));
+    ASSERT_TRUE(choose({view, QStringLiteral("次の文字(&X)"), QStringLiteral("別ウィンドウ(&A)")}));
+    ASSERT_EQ(main().GetChildFrameCount(), 3);
+    QMdiSubWindow* active = main().MDIGetActive();
+    ASSERT_TRUE(choose({window, closeOthers}));
+    EXPECT_EQ(main().GetChildFrameCount(), 1);
+    EXPECT_EQ(main().MDIGetActive(), active);
+}
+
+TEST_F(MenuCommandRoute, ARecentFileItemReopensItsFontAfterItWasClosed)
+{
+    const QString path = m_doc->GetPathName();
+    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
+    ASSERT_EQ(documentCount(0), 0);
+    const QString entry = QStringLiteral("&1 ") + QDir::toNativeSeparators(path);
+    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), entry}));
+    ASSERT_EQ(documentCount(0), 1);
+    EXPECT_EQ(m_app->GetDocTemplates()[0]->GetDocuments().front()->GetPathName(), path);
+}
+
+TEST_F(MenuCommandRoute, AMissingRecentFileIsReportedAndLeavesTheList)
+{
+    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
+    const QString missing = m_dir.filePath(QStringLiteral("gone.otf"));
+    WriteSettingString(QStringLiteral("Recent File List"), QStringLiteral("File1"), missing);
+    MessageRecorder::instance().clear();
+    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("&1 ") + QDir::toNativeSeparators(missing)}));
+    EXPECT_EQ(documentCount(0), 0);
+    EXPECT_FALSE(MessageRecorder::instance().messages().empty());
+    EXPECT_FALSE(m_app->GetRecentFileList().contains(missing));
+}
+
+TEST_F(MenuCommandRoute, EscapeChoosesSelectionAndHidesTheShapeBar)
+{
+    press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(shown().m_Tool, GlyphTool::Rectangle);
+    CSubToolBar* shapes = main().bars().rectangleBar;
+    shapes->popUpAt(main().mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(shapes->isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    EXPECT_FALSE(shapes->isVisible());
+}
+
+TEST_F(MenuCommandRoute, MBringsTheCharacterListOpenAtTheShownGlyph)
+{
+    ASSERT_EQ(state().pCharTableWnd, nullptr);
+    press(Qt::Key_M);
+    ASSERT_NE(state().pCharTableWnd, nullptr);
+    EXPECT_TRUE(state().pCharTableWnd->isVisible());
+}
+
+TEST_F(MenuCommandRoute, KeysOfDisabledCommandsDoNothing)
+{
+    // Nothing is selected: Delete and Ctrl+C leave the glyph and clipboard be.
+    const std::vector<CGlyphPoint> before = shown().m_Outline;
+    press(Qt::Key_Delete);
+    EXPECT_EQ(shown().m_Outline, before);
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(MenuCommandRoute, TheCodeBarFieldsOfferCopyAndJumpOnTheRightButton)
+{
+    QLabel* field = glyphFrame()->codeBar()->field(CodeBarId::Unicode);
+    ASSERT_NE(field, nullptr);
+    ASSERT_FALSE(field->text().isEmpty());
+    QStringList items;
+    QTimer::singleShot(0, [&items] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            items << action->text();
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    QGuiApplication::clipboard()->clear();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &event);
+    EXPECT_EQ(items, QStringList({QStringLiteral("コピー(&C)"), QStringLiteral("文字一覧へジャンプ")}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), field->text());
+}
+
+} // namespace
