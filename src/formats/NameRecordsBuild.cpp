@@ -78,6 +78,8 @@ public:
 
     void Keep(const sfnt_NameRecord& record) { m_records.push_back(record); }
 
+    const std::vector<sfnt_NameRecord>& Records() const { return m_records; }
+
     // Platform, encoding, language and name ID ascending, as the table requires.
     void Sort()
     {
@@ -221,14 +223,50 @@ bool IsManagedNameRecord(const sfnt_NameRecord& r, int fontKind)
     return Is(r, kWindowsJapanese) && CoreOrTypographic(r.nameID);
 }
 
-NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const NameTable& source)
+namespace {
+
+bool SameKey(const sfnt_NameRecord& a, const sfnt_NameRecord& b)
 {
+    return a.platformID == b.platformID && a.encodingID == b.encodingID && a.languageID == b.languageID
+        && a.nameID == b.nameID;
+}
+
+const sfnt_NameRecord* FindKey(const std::vector<sfnt_NameRecord>& records, const sfnt_NameRecord& key)
+{
+    const auto found = std::find_if(records.begin(), records.end(), [&](const sfnt_NameRecord& r) { return SameKey(r, key); });
+    return found == records.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const NameTable& source,
+                                  const FontNameStrings* asRead)
+{
+    RecordList now;
+    AddManagedRecords(now, n, fontKind);
+    RecordList before;
+    if (asRead) {
+        FontNameStrings read = *asRead;
+        read.licenseDescription = n.licenseDescription;
+        AddManagedRecords(before, read, fontKind);
+    }
     RecordList list;
-    AddManagedRecords(list, n, fontKind);
+    for (const sfnt_NameRecord& record : now.Records()) {
+        const sfnt_NameRecord* was = asRead ? FindKey(before.Records(), record) : nullptr;
+        const sfnt_NameRecord* own = FindKey(source.records, record);
+        list.Keep(was && own && was->string == record.string ? *own : record);
+    }
     for (const sfnt_NameRecord& record : source.records) {
         // Language-tag records would need the format 1 tag list, which a
         // format 0 table cannot hold.
-        if (!IsManagedNameRecord(record, fontKind) && record.languageID < 0x8000)
+        if (record.languageID >= 0x8000)
+            continue;
+        const bool managed = IsManagedNameRecord(record, fontKind);
+        // A managed record the names do not give (a Macintosh record its
+        // script cannot spell, a string left empty) stays while the user has
+        // not changed what it would be made of.
+        const bool untouched = managed && asRead && !FindKey(now.Records(), record) && !FindKey(before.Records(), record);
+        if (!managed || untouched)
             list.Keep(record);
     }
     list.Sort();

@@ -34,8 +34,13 @@ NameTable BuildNameRecords(const FontNameStrings& names, int fontKind);
 bool IsManagedNameRecord(const sfnt_NameRecord& record, int fontKind);
 // BuildNameRecords plus every record of `source` the editor does not manage
 // (descriptions, URLs, licence, other languages and platforms), unchanged,
-// all in the order the table requires.
-NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, const NameTable& source);
+// all in the order the table requires. With `asRead`, the names `source` was
+// read as: a managed record whose string the names give exactly as `asRead`
+// gives it keeps the source's own bytes (a Macintosh full name that names
+// the style, say), and a managed record that neither gives is kept too; only
+// records whose names the user changed are written anew.
+NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, const NameTable& source,
+                                  const FontNameStrings* asRead);
 
 // The table's length: header, records and strings.
 size_t NameTableLength(const NameTable& table);

@@ -221,8 +221,9 @@ void WriteContour(CharstringWriter& writer, const std::vector<CGlyphPoint>& outl
 
 void CleanOutlineForEncoding(std::vector<CGlyphPoint>& outline)
 {
-    RemoveDuplicatePoints(outline);
-    RemoveAxisRedundantPoints(outline);
+    // Points on a straight edge stay: they are the user's (or the source
+    // font's) points, and a batch copy or a blend must store the outline it
+    // was given. Only what a charstring cannot tell apart goes.
     RemoveDuplicatePoints(outline);
     RemoveClosingOnCurvePoint(outline);
 }

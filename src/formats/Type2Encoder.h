@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-// The clean-up every outline gets before it is encoded: repeated points,
-// on-curve points in the middle of straight horizontal or vertical runs and a
-// closing point equal to the contour's start go.
+// The clean-up every outline gets before it is encoded: repeated points and
+// a closing point equal to the contour's start go. Points in the middle of a
+// straight run, a contour's start among them, are kept.
 void CleanOutlineForEncoding(std::vector<CGlyphPoint>& outline);
 
 // Appends the charstring of the outline to `out`. `widthOperand` is the

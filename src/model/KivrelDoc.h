@@ -40,6 +40,7 @@
 #include "model/EditOptionValues.h"
 #include "model/EditSettings.h"
 #include "model/FontFacts.h"
+#include "model/FontFieldsAsRead.h"
 #include "model/FontInfoValues.h"
 #include "model/GlyphCodeMaps.h"
 #include "model/GlyphShowRequest.h"
@@ -411,9 +412,13 @@ public:
     // edited, its own outline otherwise.
     bool EncodeRotatedCounterpart(uint16_t glyph);
     int16_t VertOriginForSave(uint16_t glyph) const;
-    // Whether the CFF is written name-keyed: for a Latin font and for any
-    // font whose CFF is name-keyed.
+    // Whether the CFF is written name-keyed. A font read from a file keeps
+    // the keying of the CFF it is saved over (its ROS, font DICTs and CIDs, or
+    // its glyph names); only a new font, made on a template, takes the
+    // keying of its kind (name-keyed for Latin).
     bool SavesNameKeyedCFF() const;
+    // A font that has never been saved: built on a template, with no file.
+    bool IsNewFontOnTemplate() const;
     // Fill m_CFFBlocks and the CFF directory length from the CFF state and
     // the encoded glyphs; false after a message when the table cannot be built.
     bool BuildNameKeyedCFFBlocks();
@@ -448,6 +453,8 @@ public:
     // The charset PrepareCFFForSave chose to keep (SIDs or CIDs per glyph);
     // empty for the fixed charset of the font kind.
     std::vector<uint16_t> m_SaveCharset;
+    // The source's charset gives glyph g the CID g, and it is kept so.
+    bool m_bKeepsIdentityCharset = false;
 
     // ---- Font load sequence and lazy loading ----
     // (KivrelDoc_Load.cpp, KivrelDoc_LazyLoad.cpp, KivrelDoc_Eblc.cpp)
@@ -840,6 +847,10 @@ public:
     int m_PointLimitMaxX = 0;
     int m_PointLimitMaxY = 0;
     FontNameStrings m_Names;
+    // The edited fields as the file holds them; none for a font that was
+    // never read from or saved to a file (a new font writes what it derives).
+    std::optional<FontFieldsAsRead> m_FieldsAsRead;
+    void RecordFieldsAsRead() { m_FieldsAsRead = FontFieldsAsRead{m_Names, m_OS2.usWeightClass}; }
 
     // sfnt container and fixed tables.
     SfntCollection m_ttc;

@@ -119,16 +119,55 @@ int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int1
     return 1;
 }
 
+bool CKivrelDoc::IsNewFontOnTemplate() const
+{
+    return GetPathName().isEmpty() && !m_TemplateFontPath.isEmpty();
+}
+
 bool CKivrelDoc::SavesNameKeyedCFF() const
 {
-    // A name-keyed source stays name-keyed whatever its kind, so that its
-    // glyph names are not lost.
-    return m_FontKind == FontKind::Latin || (m_CFF.topDict.ROSRegistry == 0 && m_CFF.fdArray.empty());
+    // The kind is read from the cmap alone (a CID font without kana reads as
+    // Latin), so it decides only for a font that has no CFF of its own yet.
+    if (!m_SourceCharset.cidKeyed)
+        return true;
+    return IsNewFontOnTemplate() && m_FontKind == FontKind::Latin;
 }
+
+namespace {
+
+// Which of the edited fields differ from what the file holds; all of them
+// for a font never read from a file.
+struct ChangedFields {
+    bool postScriptName = true;
+    bool copyright = true;
+    bool fullName = true;
+    bool family = true;
+    bool subfamily = true;
+    bool weight = true;
+
+    ChangedFields(const std::optional<FontFieldsAsRead>& asRead, const FontNameStrings& names, uint16_t weightClass)
+    {
+        if (!asRead)
+            return;
+        const FontNameStrings& read = asRead->names;
+        postScriptName = names.postScriptName != read.postScriptName;
+        copyright = names.copyright.english != read.copyright.english;
+        fullName = names.fullName.english != read.fullName.english;
+        family = names.family.english != read.family.english;
+        subfamily = names.subfamily != read.subfamily;
+        weight = weightClass != asRead->weightClass;
+    }
+};
+
+} // namespace
 
 bool CKivrelDoc::PrepareCFFForSave()
 {
-    m_CFF.fontName = AnsiString(m_Names.fullName.english);
+    const ChangedFields changed(m_FieldsAsRead, m_Names, m_OS2.usWeightClass);
+    // The CFF font name is the PostScript name (the English full name has
+    // just been made equal to it when it changed).
+    if (changed.postScriptName)
+        m_CFF.fontName = AnsiString(m_Names.fullName.english);
     if (m_bMonospaced)
         m_CFF.topDict.isFixedPitch = 1;
 
@@ -149,6 +188,27 @@ bool CKivrelDoc::PrepareCFFForSave()
     }
     const QByteArray sourceRegistry = CffCustomString(m_CFF, top.ROSRegistry);
     const QByteArray sourceOrdering = CffCustomString(m_CFF, top.ROSOrdering);
+    // The strings of the fields the user left alone, read before the string
+    // list is refilled: a standard string keeps its SID, a custom one its text.
+    struct KeptString {
+        uint16_t sid = 0;
+        QByteArray text;
+        bool kept = false;
+    };
+    auto keepIf = [this](bool unchanged, uint16_t sid) {
+        KeptString kept;
+        kept.sid = sid;
+        kept.text = CffCustomString(m_CFF, sid);
+        kept.kept = unchanged && sid != 0 && (sid < kFirstCustomSid || !kept.text.isEmpty());
+        return kept;
+    };
+    const KeptString keptNotice = keepIf(!changed.copyright, top.Notice);
+    const KeptString keptFamily = keepIf(!changed.family, top.FamilyName);
+    const KeptString keptFullName = keepIf(SavesNameKeyedCFF() ? !changed.family && !changed.subfamily : !changed.fullName,
+                                           top.FullName);
+    const KeptString keptWeight = keepIf(!changed.weight, top.Weight);
+    const KeptString keptFontName =
+        keepIf(!changed.postScriptName, m_CFF.fdArray.empty() ? uint16_t(0) : m_CFF.fdArray[0].fontDict.FontName);
 
     const QByteArray notice = AnsiString(m_Names.copyright.english);
     const QByteArray family = AnsiString(m_Names.family.english);
@@ -157,7 +217,13 @@ bool CKivrelDoc::PrepareCFFForSave()
     const int numGlyphs = int(m_CFF.charStringOffsets.empty() ? 0 : m_CFF.charStringOffsets.size() - 1);
     std::vector<QByteArray> strings;
     auto add = [&strings](const QByteArray& text) { strings.push_back(text); return uint16_t(kFirstCustomSid + strings.size() - 1); };
+    auto keptOr = [&add](const KeptString& kept, const QByteArray& derived) {
+        if (!kept.kept)
+            return add(derived);
+        return kept.sid < kFirstCustomSid ? kept.sid : add(kept.text);
+    };
     m_SaveCharset.clear();
+    m_bKeepsIdentityCharset = false;
     if (SavesNameKeyedCFF()) {
         // The glyph names of the source are kept; for the program's own Latin
         // layout they are the fixed names, in the same places.
@@ -169,9 +235,9 @@ bool CKivrelDoc::PrepareCFFForSave()
         const bool namesFirst = numGlyphs <= 253;
         if (namesFirst)
             addGlyphNames();
-        top.Notice = add(notice);
-        top.FullName = add(familyAndStyle);
-        top.FamilyName = add(family);
+        top.Notice = keptOr(keptNotice, notice);
+        top.FullName = keptOr(keptFullName, familyAndStyle);
+        top.FamilyName = keptOr(keptFamily, family);
         if (!namesFirst)
             addGlyphNames();
     } else {
@@ -181,21 +247,25 @@ bool CKivrelDoc::PrepareCFFForSave()
         const bool keepRos = !sourceRegistry.isEmpty() && !sourceOrdering.isEmpty();
         top.ROSRegistry = add(keepRos ? sourceRegistry : QByteArray("Adobe"));
         top.ROSOrdering = add(keepRos ? sourceOrdering : QByteArray(identity ? "Identity" : "Japan1"));
-        top.Notice = add(notice);
-        top.FullName = add(fullName);
-        top.FamilyName = add(family);
-        const uint16_t fontNameSid = add(fullName);
+        top.Notice = keptOr(keptNotice, notice);
+        top.FullName = keptOr(keptFullName, fullName);
+        top.FamilyName = keptOr(keptFamily, family);
+        const uint16_t fontNameSid = keptOr(keptFontName, fullName);
         if (!m_CFF.fdArray.empty())
             m_CFF.fdArray[0].fontDict.FontName = fontNameSid;
         for (size_t fd = 1; fd < m_CFF.fdArray.size(); ++fd)
             m_CFF.fdArray[fd].fontDict.FontName = add(fdNames[fd - 1]);
+        // A font read from a file keeps its CIDs; the kana charset is only for
+        // a new kana font.
         if (m_SourceCharset.cidKeyed && int(m_SourceCharset.ids.size()) == numGlyphs
             && !IsIdentityCharset(m_SourceCharset.ids))
             m_SaveCharset = m_SourceCharset.ids;
+        m_bKeepsIdentityCharset = m_SaveCharset.empty() && m_SourceCharset.cidKeyed && !IsNewFontOnTemplate()
+            && int(m_SourceCharset.ids.size()) == numGlyphs;
     }
     for (const auto& [field, text] : keptStrings)
         top.*field = add(text);
-    top.Weight = CffWeightSidForClass(m_OS2.usWeightClass);
+    top.Weight = keptWeight.kept ? keptOr(keptWeight, {}) : CffWeightSidForClass(m_OS2.usWeightClass);
     m_CFF.strings.SetSize(0);
     for (const QByteArray& text : strings)
         m_CFF.strings.Add(text);
@@ -341,7 +411,7 @@ bool CKivrelDoc::BuildCIDKeyedCFFBlocks(int fontKind)
     if (!m_SaveCharset.empty())
         source.charset = BuildCffCharset(m_SaveCharset);
     else
-        source.charset = fontKind == FontKind::Kana ? KanaCharset() : IdentityCharset(numGlyphs);
+        source.charset = fontKind == FontKind::Kana && !m_bKeepsIdentityCharset ? KanaCharset() : IdentityCharset(numGlyphs);
     // Font DICTs that shared a Private DICT in the source share it in the
     // saved file too.
     for (size_t i = 0; i < m_CFF.fdArray.size(); ++i) {

@@ -167,6 +167,7 @@ bool DeriveFontState(CKivrelDoc& doc)
     }
 
     doc.ReadNameStrings();
+    doc.RecordFieldsAsRead();
     doc.LoadPointLimit();
     doc.AllocateGlyphRecords(doc.m_maxp.numGlyphs);
     // The vertical-form flags and the alternates reach each record when its

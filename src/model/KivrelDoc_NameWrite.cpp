@@ -16,8 +16,12 @@ bool CKivrelDoc::PrepareNamesForSave()
                      MB_ICONERROR);
         return false;
     }
-    m_Names.postScriptName = CleanPostScriptName(m_Names.postScriptName);
-    m_Names.fullName.english = m_Names.postScriptName;
+    // A PostScript name the user left alone is the file's own, and so is the
+    // English full name that would otherwise follow it.
+    if (!m_FieldsAsRead || m_Names.postScriptName != m_FieldsAsRead->names.postScriptName) {
+        m_Names.postScriptName = CleanPostScriptName(m_Names.postScriptName);
+        m_Names.fullName.english = m_Names.postScriptName;
+    }
     m_Names.licenseDescription.clear();
     RebuildNameRecords(m_FontKind);
     return true;
@@ -25,7 +29,8 @@ bool CKivrelDoc::PrepareNamesForSave()
 
 void CKivrelDoc::RebuildNameRecords(int fontKind)
 {
-    m_name = BuildNameRecordsKeeping(m_Names, fontKind, m_name);
+    m_name = m_FieldsAsRead ? BuildNameRecordsKeeping(m_Names, fontKind, m_name, &m_FieldsAsRead->names)
+                            : BuildNameRecordsKeeping(m_Names, fontKind, m_name, nullptr);
     const int index = TableIndex(SfntTag::name);
     if (index >= 0)
         m_sfnt.entries[size_t(index)].length = uint32_t(NameTableLength(m_name));

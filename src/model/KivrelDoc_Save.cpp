@@ -352,6 +352,8 @@ void CKivrelDoc::BecomeSingleFont()
 void CKivrelDoc::FinishFontSave(const QByteArray& image)
 {
     KeepSavedGpos();
+    // The file now holds the fields as they are.
+    RecordFieldsAsRead();
     for (CCharData& record : m_CharData)
         record.m_bModified = 0;
     const sfnt_TableDirectoryEntry* cff = FindTable(SfntTag::CFF);

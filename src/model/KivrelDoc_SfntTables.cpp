@@ -162,23 +162,38 @@ void CKivrelDoc::WritePostTable(QByteArray& image) const
     WriteTable(*this, SfntTag::post, image, [this](ByteWriter& out) { m_post.Write(out); });
 }
 
+namespace {
+
+uint16_t StyleBitsOf(const QString& subfamily)
+{
+    if (subfamily == QLatin1String("Italic"))
+        return 0x0001;
+    if (subfamily == QLatin1String("Bold"))
+        return 0x0020;
+    if (subfamily == QLatin1String("Bold Italic"))
+        return 0x0021;
+    return 0x0040;
+}
+
+} // namespace
+
 void CKivrelDoc::UpdateOs2StyleFields()
 {
     m_OS2.xAvgCharWidth = m_FontKind == kFontKindGaiji ? 967 : static_cast<int16_t>(CalcAvgCharWidth());
     if (m_bMonospaced)
         m_OS2.panose[Os2Table::kPanoseProportion] = 9;
 
+    // The style bits, the weight and the panose weight follow the subfamily
+    // and the weight class only when the user changed them: the file's own
+    // values may say more (other fsSelection bits, the maker's panose).
+    const bool subfamilyChanged = !m_FieldsAsRead || m_Names.subfamily != m_FieldsAsRead->names.subfamily;
+    const bool weightChanged = !m_FieldsAsRead || m_OS2.usWeightClass != m_FieldsAsRead->weightClass;
+    if (!subfamilyChanged && !weightChanged)
+        return;
     const QString& subfamily = m_Names.subfamily;
-    const bool bold = subfamily == QLatin1String("Bold") || subfamily == QLatin1String("Bold Italic");
-    if (subfamily == QLatin1String("Italic"))
-        m_OS2.fsSelection = 0x0001;
-    else if (subfamily == QLatin1String("Bold"))
-        m_OS2.fsSelection = 0x0020;
-    else if (subfamily == QLatin1String("Bold Italic"))
-        m_OS2.fsSelection = 0x0021;
-    else
-        m_OS2.fsSelection = 0x0040;
-    if (bold)
+    if (subfamilyChanged)
+        m_OS2.fsSelection = StyleBitsOf(subfamily);
+    if (subfamily == QLatin1String("Bold") || subfamily == QLatin1String("Bold Italic"))
         m_OS2.usWeightClass = 700;
     m_OS2.panose[Os2Table::kPanoseWeight] = PanoseWeightOf(m_OS2.usWeightClass);
 }

@@ -240,6 +240,7 @@ bool CKivrelDoc::ReadFontFile(const QByteArray& image, const QString& path)
     BuildIVSIndex();
     BuildGlyphUnicodeMap();
     ReadNameStrings();
+    RecordFieldsAsRead();
     AllocateGlyphRecords(m_maxp.numGlyphs);
     m_bSingleCharFont = IsSingleCharFont();
     return true;
@@ -312,7 +313,7 @@ bool CKivrelDoc::WriteWholeFontTables(QByteArray& image)
         m_OS2.fsType = 8;
     if (m_dFontRevision < 7.8)
         m_head.fontRevision = uint32_t(DoubleToFixed(7.8));
-    const bool built = m_FontKind == FontKind::Latin ? BuildNameKeyedCFFBlocks() : BuildCIDKeyedCFFBlocks(m_FontKind);
+    const bool built = SavesNameKeyedCFF() ? BuildNameKeyedCFFBlocks() : BuildCIDKeyedCFFBlocks(m_FontKind);
     if (!built || (FindTable(SfntTag::GPOS) && !RebuildGPOSForSave()))
         return false;
 

@@ -25,8 +25,10 @@ CCBPropertySheet::CCBPropertySheet(const QString& caption, QWidget* parent, int 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_stack, 1);
-    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0 && index != m_active)
+    // The bar has already moved when it says so: a page that refuses to be
+    // left moves it back, so the tab shown is always the page shown.
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (!m_editingTabs && index >= 0 && index != m_active)
             SetActivePage(index);
     });
 }
@@ -50,7 +52,9 @@ void CCBPropertySheet::AddPage(CPropertyPage* page)
     page->m_sheet = this;
     m_pages.push_back(page);
     m_stack->addWidget(page);
+    m_editingTabs = true;
     m_tabs->addTab(page->Title());
+    m_editingTabs = false;
 }
 
 void CCBPropertySheet::RemovePage(CPropertyPage* page)
@@ -66,7 +70,9 @@ void CCBPropertySheet::RemovePage(int index)
         return;
     CPropertyPage* page = m_pages[size_t(index)];
     m_pages.erase(m_pages.begin() + index);
+    m_editingTabs = true;
     m_tabs->removeTab(index);
+    m_editingTabs = false;
     m_stack->removeWidget(page);
     page->setParent(nullptr);
     page->hide();

@@ -84,6 +84,8 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_finish = nullptr;
     int m_active = -1;
+    // Tabs are being added or removed: the bar's own moves are not the user's.
+    bool m_editingTabs = false;
     int m_startPage = 0;
     bool m_wizard = false;
     bool m_noApply = false;

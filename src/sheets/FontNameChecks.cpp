@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+
 #include <functional>
 #include <initializer_list>
 
@@ -49,14 +52,20 @@ NameCheck FirstFailure(std::initializer_list<Step> steps)
 
 // A Japanese text measured in code page 932 bytes; min 0 means no lower bound.
 NameCheck JapaneseText(int field, const QString& text, int min, const NameCheck& tooShort, int max,
-                       const NameCheck& tooLong)
+                       const NameCheck& tooLong, const QString& label)
 {
     const int length = ByteLength(text);
     if (min > 0 && length < min)
         return tooShort;
     if (length > max)
         return tooLong;
-    return CheckShiftJis(field, text);
+    return CheckShiftJis(field, text, label);
+}
+
+// Whether the field still holds the font's own text (both trimmed alike).
+bool HoldsOwnText(const QString& text, const QString* held)
+{
+    return held && text == CutTrailingSpaces(*held);
 }
 
 NameCheck AsciiText(int field, const QString& text, const NameCheck& notAscii)
@@ -88,14 +97,23 @@ bool IsBoldSubfamily(const QString& subfamily)
     return subfamily == QStringLiteral("Bold") || subfamily == QStringLiteral("Bold Italic");
 }
 
-NameCheck CheckNames(NamePageFields& f, const NameFieldStates& states)
+NameCheck CheckNames(NamePageFields& f, const NameFieldStates& states, const NamePageFields* held)
 {
     Trim({&f.fullNameJapanese, &f.fullNameEnglish, &f.copyrightJapanese, &f.copyrightEnglish, &f.version});
     auto under = [&](int field, const Step& step) -> Step {
-        return [=, &states] { return states.IsUnderTest(field) ? step() : std::nullopt; };
+        return [=, &states, &f] {
+            static const std::pair<int, QString NamePageFields::*> members[] = {
+                {FullNameJ, &NamePageFields::fullNameJapanese}, {FullNameE, &NamePageFields::fullNameEnglish},
+                {CopyrightJ, &NamePageFields::copyrightJapanese}, {CopyrightE, &NamePageFields::copyrightEnglish},
+                {Version, &NamePageFields::version}};
+            for (const auto& [control, member] : members)
+                if (control == field && HoldsOwnText(f.*member, held ? &(held->*member) : nullptr))
+                    return NameCheck();
+            return states.IsUnderTest(field) ? step() : std::nullopt;
+        };
     };
     return FirstFailure({
-        under(FullNameJ, [&] { return JapaneseText(FullNameJ, f.fullNameJapanese, 4, Fail(FullNameJ, 61253), 30, Fail(FullNameJ, 61263)); }),
+        under(FullNameJ, [&] { return JapaneseText(FullNameJ, f.fullNameJapanese, 4, Fail(FullNameJ, 61253), 30, Fail(FullNameJ, 61263), QStringLiteral("書体名[日本語用]")); }),
         under(FullNameE, [&]() -> NameCheck {
             if (!IsAscii(f.fullNameEnglish))
                 return Fail(FullNameE, 61250);
@@ -108,7 +126,8 @@ NameCheck CheckNames(NamePageFields& f, const NameFieldStates& states)
         under(CopyrightJ, [&]() -> NameCheck {
             if (f.copyrightJapanese.isEmpty())
                 return Fail(CopyrightJ, 61257);
-            return JapaneseText(CopyrightJ, f.copyrightJapanese, 0, std::nullopt, 256, Fail(CopyrightJ, 61264));
+            return JapaneseText(CopyrightJ, f.copyrightJapanese, 0, std::nullopt, 256, Fail(CopyrightJ, 61264),
+                                QStringLiteral("著作権[日本語用]"));
         }),
         under(CopyrightE, [&]() -> NameCheck {
             if (f.copyrightEnglish.isEmpty())
@@ -141,13 +160,14 @@ NameCheck CheckWizardNames(NamePageFields& f)
                 return Fail(FullNameJ, 61263);
             if (length < 4)
                 return Fail(FullNameJ, 61253);
-            return CheckShiftJis(FullNameJ, f.fullNameJapanese);
+            return CheckShiftJis(FullNameJ, f.fullNameJapanese, QStringLiteral("書体名[日本語用]"));
         },
         [&] { return f.fullNameEnglish.size() < 4 ? Fail(FullNameE, 61254) : std::nullopt; },
         [&]() -> NameCheck {
             if (f.copyrightJapanese.isEmpty())
                 return Fail(CopyrightJ, 61257);
-            return JapaneseText(CopyrightJ, f.copyrightJapanese, 0, std::nullopt, 256, Fail(CopyrightJ, 61264));
+            return JapaneseText(CopyrightJ, f.copyrightJapanese, 0, std::nullopt, 256, Fail(CopyrightJ, 61264),
+                                QStringLiteral("著作権[日本語用]"));
         },
         [&] { return f.copyrightEnglish.isEmpty() ? Fail(CopyrightE, 61257) : std::nullopt; },
         [&] { return f.version.isEmpty() ? Fail(Version, 61258) : std::nullopt; },
@@ -169,7 +189,7 @@ Step JapaneseRow(int field, const QString& text, const QString& label, bool requ
         if (required && text.isEmpty())
             return FailText(field, Required(label));
         return JapaneseText(field, text, minimum ? 4 : 0, FailText(field, AtLeastFour(label)), max,
-                            FailText(field, max == 30 ? AtMost30(label) : AtMost256(label)));
+                            FailText(field, max == 30 ? AtMost30(label) : AtMost256(label)), label);
     };
 }
 
@@ -219,9 +239,38 @@ NameCheck CheckPostScriptName(const QString& name)
     return std::nullopt;
 }
 
+// The text of a row of the name table.
+const QString* TableText(const FontNameStrings& n, int control)
+{
+    switch (control) {
+    case TableFamilyJ: return &n.family.japanese;
+    case TableFamilyE: return &n.family.english;
+    case TableSubfamily: return &n.subfamily;
+    case TableTypoFamilyJ: return &n.typoFamily.japanese;
+    case TableTypoFamilyE: return &n.typoFamily.english;
+    case TableTypoSubfamilyJ: return &n.typoSubfamily.japanese;
+    case TableTypoSubfamilyE: return &n.typoSubfamily.english;
+    case TableUniqueJ: return &n.uniqueId.japanese;
+    case TableUniqueE: return &n.uniqueId.english;
+    case TableFullJ: return &n.fullName.japanese;
+    case TablePostScript: return &n.postScriptName;
+    case TableCopyrightJ: return &n.copyright.japanese;
+    case TableCopyrightE: return &n.copyright.english;
+    case TableTrademarkJ: return &n.trademark.japanese;
+    case TableTrademarkE: return &n.trademark.english;
+    case Version: return &n.version;
+    case TableDesignerJ: return &n.designer.japanese;
+    case TableDesignerE: return &n.designer.english;
+    case TableManufacturerJ: return &n.manufacturer.japanese;
+    case TableManufacturerE: return &n.manufacturer.english;
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
-NameTableResult CheckNameTable(FontNameStrings& n, const NameFieldStates& states, bool editable, int weightClass)
+NameTableResult CheckNameTable(FontNameStrings& n, const NameFieldStates& states, bool editable, int weightClass,
+                               const FontNameStrings* held)
 {
     Trim({&n.family.japanese, &n.family.english, &n.subfamily, &n.typoFamily.japanese, &n.typoFamily.english,
           &n.typoSubfamily.japanese, &n.typoSubfamily.english, &n.uniqueId.japanese, &n.uniqueId.english,
@@ -262,10 +311,18 @@ NameTableResult CheckNameTable(FontNameStrings& n, const NameFieldStates& states
         {TableManufacturerE, EnglishRow(TableManufacturerE, n.manufacturer.english, QStringLiteral("製造元") + en, true, false, false)},
     };
     NameTableResult result;
-    for (const auto& [field, step] : steps)
-        if (states.IsUnderTest(field))
-            if ((result.failure = step()))
-                return result;
+    // The preferred names are one set: a row of it is checked while any row
+    // of the set differs from the font's own (one typed asks for the others).
+    const int preferred[] = {TableTypoFamilyJ, TableTypoFamilyE, TableTypoSubfamilyJ, TableTypoSubfamilyE};
+    auto ownText = [&](int field) { return held && HoldsOwnText(*TableText(n, field), TableText(*held, field)); };
+    const bool preferredOwn = std::all_of(std::begin(preferred), std::end(preferred), ownText);
+    for (const auto& [field, step] : steps) {
+        const bool inPreferredSet = std::find(std::begin(preferred), std::end(preferred), field) != std::end(preferred);
+        if (!states.IsUnderTest(field) || (inPreferredSet ? preferredOwn : ownText(field)))
+            continue;
+        if ((result.failure = step()))
+            return result;
+    }
     result.weightBecomesBold = editable && IsBoldSubfamily(n.subfamily) && weightClass != 700;
     return result;
 }

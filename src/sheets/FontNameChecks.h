@@ -43,8 +43,10 @@ enum Control : int {
     TableManufacturerJ = 1426, TableManufacturerE = 1427,
 };
 
-// The names page of the font-information sheet.
-NameCheck CheckNames(NamePageFields& fields, const NameFieldStates& states);
+// The names page of the font-information sheet. With `held`, the names the
+// font holds: a field whose text is still the font's own is accepted as it
+// is (a copyright with (c) in it, say); only what the user typed is checked.
+NameCheck CheckNames(NamePageFields& fields, const NameFieldStates& states, const NamePageFields* held = nullptr);
 // The names page of the new-font wizard: every field under test, English first.
 NameCheck CheckWizardNames(NamePageFields& fields);
 
@@ -54,8 +56,10 @@ struct NameTableResult {
     // user is told and the weight class becomes 700.
     bool weightBecomesBold = false;
 };
-// The name-table dialog; the English full name is left as it is.
-NameTableResult CheckNameTable(FontNameStrings& names, const NameFieldStates& states, bool editable, int weightClass);
+// The name-table dialog; the English full name is left as it is. With
+// `held`, the names the font holds: rows still holding them are accepted.
+NameTableResult CheckNameTable(FontNameStrings& names, const NameFieldStates& states, bool editable, int weightClass,
+                               const FontNameStrings* held = nullptr);
 
 // The subfamilies that require the weight class 700.
 bool IsBoldSubfamily(const QString& subfamily);

@@ -34,6 +34,7 @@ void CFontNamePage::OnInitDialog()
         {Version, u"バージョン(&V)：", 256, 61247},
     };
     m_states = NameFieldStates::For(m_values);
+    m_held = m_values.names;
     for (const auto& field : fields) {
         QLineEdit* edit = MakeEdit(field.control, field.maxLength);
         edit->setEnabled(m_states.IsEnabled(field.control));
@@ -83,7 +84,9 @@ void CFontNamePage::StoreFields(const NamePageFields& fields)
 bool CFontNamePage::CheckNames()
 {
     NamePageFields fields = ReadFields();
-    if (const NameCheck failure = FontNameChecks::CheckNames(fields, m_states)) {
+    const NamePageFields held{m_held.fullName.japanese, m_held.fullName.english, m_held.copyright.japanese,
+                              m_held.copyright.english, m_held.version};
+    if (const NameCheck failure = FontNameChecks::CheckNames(fields, m_states, &held)) {
         ReportFailure(this, *failure);
         return false;
     }
@@ -102,6 +105,7 @@ bool CFontNamePage::OnNameTable()
         return false;
     CNameTableDlg dialog(m_values, window());
     dialog.m_names = DeriveFontNames(m_values.names, m_values.syncedFullName);
+    dialog.m_heldNames = m_held;
     if (dialog.DoModal() != IDOK)
         return false;
     const QString licence = m_values.names.licenseDescription, installedFace = m_values.names.installedFaceName;

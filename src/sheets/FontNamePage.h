@@ -29,4 +29,7 @@ private:
 
     FontInfoValues& m_values;
     NameFieldStates m_states;
+    // The names the font holds, as the page first showed them: the checks
+    // accept them as they are.
+    FontNameStrings m_held;
 };

@@ -126,7 +126,8 @@ void CNameTableDlg::accept()
 {
     FontNameStrings names = m_names;
     ReadControls(names);
-    const NameTableResult result = CheckNameTable(names, m_states, m_sheet.editable, m_sheet.weightClass);
+    const NameTableResult result = CheckNameTable(names, m_states, m_sheet.editable, m_sheet.weightClass,
+                                                  m_heldNames ? &*m_heldNames : nullptr);
     if (result.failure) {
         CSheetPage::ReportFailure(this, *result.failure);
         return;

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLineEdit;
 
 class CNameTableDlg : public QDialog {
@@ -23,6 +25,8 @@ public:
     void accept() override;
 
     FontNameStrings m_names;
+    // The names the font holds: rows that still hold them are accepted.
+    std::optional<FontNameStrings> m_heldNames;
 
 private:
     void Build();

@@ -72,14 +72,18 @@ NameCheck FailText(int field, const QString& text)
     return NameCheckFailure{field, 0, text};
 }
 
-NameCheck CheckShiftJis(int field, const QString& text)
+NameCheck CheckShiftJis(int field, const QString& text, const QString& label)
 {
+    const QString prefix = label.isEmpty() ? QString() : label + QStringLiteral("：");
     const std::optional<QByteArray> bytes = Cp932::encode(text);
     const std::optional<QString> back = bytes ? Cp932::decode(*bytes) : std::nullopt;
-    if (!back || *back != text)
-        return Fail(field, 61284);
+    if (!back || *back != text) {
+        NameCheck failure = Fail(field, 61284);
+        failure->text = prefix + failure->text;
+        return failure;
+    }
     if (const std::optional<QString> character = FirstMachineDependent(text))
-        return FailText(field, QStringLiteral("機種依存文字「%1」は入力できません。").arg(*character));
+        return FailText(field, prefix + QStringLiteral("機種依存文字「%1」は入力できません。").arg(*character));
     return std::nullopt;
 }
 

@@ -30,7 +30,8 @@ bool HasForbiddenEnglishChar(const QString& text);
 NameCheck Fail(int field, unsigned stringId);
 NameCheck FailText(int field, const QString& text);
 
-// The code page 932 round trip, then the machine-dependent characters.
-NameCheck CheckShiftJis(int field, const QString& text);
+// The code page 932 round trip, then the machine-dependent characters. The
+// message names the field (its label) when one is given.
+NameCheck CheckShiftJis(int field, const QString& text, const QString& label = {});
 
 } // namespace NameTextRules

@@ -22,6 +22,7 @@ SHAPES = [
     ["--text=「あ」、", "--features=palt"],
     ["--text=「あ」、ー", "--direction=ttb"],
     ["--unicodes=U+845B,U+E0100"],
+    ["--text=ABC一二三山川"],
 ]
 
 

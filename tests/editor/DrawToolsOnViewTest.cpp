@@ -551,7 +551,8 @@ TEST_F(DrawOnView, TheThickPencilDrawsTheChosenWidth)
         ASSERT_FALSE(outline().empty());
         EXPECT_TRUE(IsOutlineWellFormed(outline()));
         const GlyphRect box = Bounds(outline());
-        EXPECT_EQ(box.top - box.bottom, 2 * widths[entry]);
+        // The stroke is as thick as the width the pen's table gives.
+        EXPECT_EQ(box.top - box.bottom, widths[entry]);
         EXPECT_EQ(steps(), before + 1);
     }
     // A contour being drawn is left alone.

@@ -499,6 +499,23 @@ TEST_F(BatchCopyJobTest, AnEmptySourceSpaceStillGivesTheDestinationItsWidth)
     EXPECT_TRUE(copied.ClosedOutline(1)->empty());
 }
 
+TEST_F(BatchCopyJobTest, EveryPointOfTheSourceOutlineArrives)
+{
+    // か (CID 852) of the blend fixture has on-curve points in the middle of
+    // straight edges and a contour that starts halfway along one.
+    const QString source = FixturePath(QStringLiteral("blend-1.otf"));
+    const QString destination = Path(QStringLiteral("points.otf"));
+    BatchCopyRequest request = Request(source, destination, CodeKind::Cid);
+    request.from = 852;
+    request.to = 852;
+    request.firstTarget = 852;
+    ASSERT_TRUE(Run(request));
+    ExpectSanitizedAndLoadable(destination);
+    const ToolRun same = RunDataScript(QStringLiteral("compare_points.py"),
+                                       {source, QStringLiteral("852"), destination, QStringLiteral("852")});
+    EXPECT_EQ(same.exitCode, 0) << same.output.toStdString();
+}
+
 TEST(BatchCopyCodes, CodeTextsAreDecimalForCidAndHexadecimalOtherwise)
 {
     EXPECT_EQ(ParseBatchCodeText(QStringLiteral("30421"), CodeKind::Unicode), 0x30421u);

@@ -135,6 +135,18 @@ TEST_F(MiddleFontJob, HalfwayBlendWithTheRejectedGlyphsInTheLog)
     EXPECT_TRUE(Outline(out, 847).empty());
 }
 
+TEST_F(MiddleFontJob, BlendKeepsPointsOnStraightEdgesAndMidEdgeStarts)
+{
+    // か (CID 852): points in the middle of straight edges and a contour that
+    // starts halfway along one; halfway, every point moves by half font 2's
+    // shift (+40, -10).
+    ASSERT_EQ(Run(50), MiddleFontJobEnd::Finished);
+    const ToolRun same = RunDataScript(QStringLiteral("compare_points.py"),
+                                       {FixturePath("blend-1.otf"), QStringLiteral("852"), m_host.outputPath,
+                                        QStringLiteral("852"), QStringLiteral("20"), QStringLiteral("-5")});
+    EXPECT_EQ(same.exitCode, 0) << same.output.toStdString();
+}
+
 TEST_F(MiddleFontJob, OutputPassesTheIndependentReaders)
 {
     ASSERT_EQ(Run(-25), MiddleFontJobEnd::Finished);

@@ -121,9 +121,8 @@ TEST(MiddleFontRealFonts, NotoRegularAndBoldAtHalfway)
         if (!FlagsCorrespond(*p1, *p2))
             continue;
         EXPECT_EQ(logged, log.end()) << glyph;
-        // The writer drops the points a changed outline does not need
-        // (duplicates, points in the middle of a straight edge): the blend
-        // is compared as the writer would store it.
+        // The writer drops only points a charstring cannot tell apart
+        // (repeated points): the blend is compared as the writer stores it.
         std::vector<CGlyphPoint> expected = BlendPoints({BlendPairStatus::Chosen, *p1, *p2}, 50, 1.0);
         CleanOutlineForEncoding(expected);
         ASSERT_EQ(o->size(), expected.size()) << glyph;

@@ -105,14 +105,23 @@ TEST_F(FontSave, UnchangedFontsSaveEquivalent)
     }
 }
 
+// Face 0 of the Noto Sans CJK collection as a font file of its own; with a
+// revision, that fontRevision (an editable one makes it the user's to edit).
+ProgramRun SplitNotoFace(const QString& face, const QString& revision = QString())
+{
+    return RunPythonToEnd(QStringList{QStringLiteral("-c"),
+                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTCollection\n"
+                                          "f = TTCollection(sys.argv[1], lazy=True).fonts[0]\n"
+                                          "if len(sys.argv) > 3: f['head'].fontRevision = float(sys.argv[3])\n"
+                                          "f.save(sys.argv[2])\n"),
+                           kNoto, face}
+                          + (revision.isEmpty() ? QStringList() : QStringList{revision}));
+}
+
 TEST_F(FontSave, NotoFaceSavesEquivalent)
 {
     const QString face = Target(QStringLiteral("noto-jp.otf"));
-    const ProgramRun split = RunPythonToEnd(
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys\nfrom fontTools.ttLib import TTCollection\n"
-                        "TTCollection(sys.argv[1], lazy=True).fonts[0].save(sys.argv[2])\n"),
-         kNoto, face});
+    const ProgramRun split = SplitNotoFace(face);
     ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
 
     CKivrelDoc doc;
@@ -152,6 +161,73 @@ TEST_F(FontSave, MovedGlyphIsTheOnlyChangedCharstring)
         ASSERT_TRUE(before && after);
         EXPECT_EQ(Points(*after), Points(*before, 10));
     }
+}
+
+TEST_F(FontSave, CidFontWithoutKanaStaysCidKeyed)
+{
+    // Nine glyphs of Noto Sans CJK (A, B, C and ideographs): no kana, so the
+    // cmap alone reads it as a Latin font, yet it is CID-keyed.
+    const QString source = FixturePath("noto-cid9.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, source));
+    ASSERT_EQ(doc.m_FontKind, FontKind::Latin);
+    ASSERT_TRUE(doc.m_bEditable);
+    const QString target = Target(QStringLiteral("noto-cid9.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+    // ROS, font DICTs, CIDs (the glyph order), drawings and shaping as before.
+    const ProgramRun result = CompareSaved(source, target);
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+ProgramRun CompareFields(const QString& source, const QString& saved, uint16_t glyph, int dx, bool allBounds)
+{
+    QStringList arguments{TestDataPath(QStringLiteral("compare_font_fields.py")), source, saved,
+                          QString::number(glyph), QString::number(dx)};
+    if (allBounds)
+        arguments << QStringLiteral("--all-bounds");
+    return RunPythonToEnd(arguments);
+}
+
+TEST_F(FontSave, OneMovedGlyphLeavesEveryNameAndStyleFieldAsTheFontHadIt)
+{
+    // The names hold (c), (tm), Hangul and a middle dot; the Macintosh full
+    // name, the CFF Notice and FullName and the panose weight say other
+    // things than the editor's rules would derive from the name strings.
+    const QString source = FixturePath("noto-names.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, source));
+    const uint16_t glyph = 1; // A
+    MoveGlyph(doc, glyph, 3000);
+    const QString target = Target(QStringLiteral("noto-names.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+    const ProgramRun result = CompareFields(source, target, glyph, 3000, true);
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+
+    // A second save writes the same fields again.
+    MoveGlyph(doc, glyph, -3000);
+    const QString again = Target(QStringLiteral("noto-names-again.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(again));
+    const ProgramRun second = CompareFields(target, again, glyph, -3000, true);
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+}
+
+TEST_F(FontSave, OneMovedGlyphOfANotoFaceLeavesEveryNameAndStyleField)
+{
+    const QString face = Target(QStringLiteral("noto-jp.otf"));
+    const ProgramRun split = SplitNotoFace(face, QStringLiteral("14.0"));
+    ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, face));
+    ASSERT_TRUE(doc.m_bEditable);
+    const uint16_t glyph = 34; // A, moved beyond the font's right edge
+    MoveGlyph(doc, glyph, 3000);
+    const QString target = Target(QStringLiteral("noto-moved.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+    const ProgramRun result = CompareFields(face, target, glyph, 3000, false);
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
 
 // New fonts start from the templates beside the program; the test program

@@ -203,12 +203,30 @@ TEST(Type2Encoder, MovesBeyondSixteenBitsInSteps)
 
 TEST(Type2Encoder, CleansBeforeEncoding)
 {
-    // A repeated point, a point in the middle of a straight edge and a closing
-    // point on the start go; the contour stays the same shape.
+    // A repeated point and a closing point on the start go; a point in the
+    // middle of a straight edge stays.
     std::vector<CGlyphPoint> outline =
         Outline({{{0, 0}, {50, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}});
     CleanOutlineForEncoding(outline);
-    EXPECT_EQ(outline, Outline({{{0, 0}, {100, 0}, {100, 100}, {0, 100}}}));
+    EXPECT_EQ(outline, Outline({{{0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}}}));
+}
+
+TEST(Type2Encoder, KeepsPointsOnStraightEdgesAndStartsInMidLine)
+{
+    // Points between two on one line, along an axis or not, and contours
+    // that start in the middle of an edge read back point for point.
+    const std::vector<std::vector<std::vector<P>>> cases = {
+        {{{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}},
+        {{{0, 0}, {30, 0}, {60, 0}, {100, 0}, {100, 50}, {100, 100}, {0, 100}, {0, 50}}},
+        {{{0, 0}, {50, 50}, {100, 100}, {0, 100}}, {{200, 50}, {200, 0}, {300, 0}, {300, 100}, {200, 100}}},
+    };
+    for (const auto& contours : cases) {
+        std::vector<CGlyphPoint> outline = Outline(contours);
+        const std::vector<CGlyphPoint> given = outline;
+        CleanOutlineForEncoding(outline);
+        EXPECT_EQ(outline, given);
+        EXPECT_EQ(NormalisedOutline(Decode(Encode(outline))), NormalisedOutline(given));
+    }
 }
 
 // Every glyph decoded, cleaned, encoded and decoded again gives the cleaned

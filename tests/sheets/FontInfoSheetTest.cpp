@@ -118,6 +118,46 @@ TEST_F(FontInfoSheet, AnInstalledFontKeepsItsNamesButTakesANewCopyright)
     EXPECT_TRUE(NothingShown());
 }
 
+TEST_F(FontInfoSheet, TheFontsOwnNamesPassAndTypedOnesARecordCannotHoldAreRefusedByName)
+{
+    // The font's own English copyright holds (c), its Japanese names a middle
+    // dot and Hangul: none of them is ASCII or Shift-JIS, and all pass.
+    load("noto-names.otf");
+    ASSERT_TRUE(m_before.names.copyright.english.contains(QChar(0xA9)));
+    const struct {
+        const char* name;
+        int control;
+        QString typed;
+        unsigned stringId;
+        QString message;
+    } cases[] = {
+        {"typed (c) in the English copyright", 1032, QStringLiteral("\u00a9 2025 Someone"), 61251,
+         QStringLiteral("著作権[英語用]にはASCII文字列を入力してください。\n半角カタカナやひらがな、漢字は使用できません。")},
+        {"typed e acute in the Japanese full name", 1029, QStringLiteral("明朝\u00e9"), 61284,
+         QStringLiteral("書体名[日本語用]：シフトJISに存在しない文字は入力できません。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FontInfoValues values = m_before;
+        values.fontKind = 0; // the Japanese fields are open to typing
+        CFontInfoSheet sheet(QStringLiteral("フォント情報"));
+        run(sheet, values, [&](QWidget* dialog) {
+            auto* tabs = dialog->findChild<QTabBar*>(QStringLiteral("tabs"));
+            ShowTab(dialog, 1);
+            EXPECT_EQ(sheet.GetActivePage(), &sheet.m_metricsPage);
+            EXPECT_EQ(tabs->currentIndex(), 1);
+            EXPECT_TRUE(NothingShown());
+            ShowTab(dialog, 0);
+            TypeInto(dialog, c.control, c.typed);
+            ShowTab(dialog, 1);
+            EXPECT_EQ(sheet.GetActivePage(), &sheet.m_namePage);
+            EXPECT_EQ(tabs->currentIndex(), 0) << "the tab shown is the page shown";
+            EXPECT_TRUE(ShownOnce(c.stringId, c.message));
+            Click(dialog, "cancel");
+        });
+    }
+}
+
 TEST_F(FontInfoSheet, TheDescriptionFollowsTheFocus)
 {
     load("aj1-small.otf");

@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"TwoAsciiLetters", &NamePageFields::fullNameJapanese, QStringLiteral("ab"), FullNameJ, 61253, {}},
         PageCase{"TwoKanji", &NamePageFields::fullNameJapanese, QStringLiteral("明朝"), 0, 0, {}},
         PageCase{"CircledOne", &NamePageFields::fullNameJapanese, QStringLiteral("明朝①"), FullNameJ, 0,
-                 QStringLiteral("機種依存文字「①」は入力できません。")},
-        PageCase{"OutsideCp932", &NamePageFields::fullNameJapanese, QStringLiteral("明朝\u00E9"), FullNameJ, 61284, {}},
+                 QStringLiteral("書体名[日本語用]：機種依存文字「①」は入力できません。")},
+        PageCase{"OutsideCp932", &NamePageFields::fullNameJapanese, QStringLiteral("明朝\u00E9"), FullNameJ, 61284,
+                 QStringLiteral("書体名[日本語用]：シフトJISに存在しない文字は入力できません。")},
         PageCase{"EmojiOutsideCp932", &NamePageFields::fullNameJapanese, QStringLiteral("明朝\U0001F600"), FullNameJ, 61284, {}},
         PageCase{"EnglishWithSpace", &NamePageFields::fullNameEnglish, QStringLiteral("Test Mincho"), FullNameE, 0,
                  QStringLiteral("書体名[英語用]には半角スペース、[、]、(、)、{、}、<、>、/、%を使用できません。")},
@@ -92,6 +93,21 @@ TEST(NameRules, FieldsTheUserCannotChangeAreNotChecked)
     NameFieldStates system;
     system.allReadOnly = true;
     EXPECT_FALSE(CheckNames(fields, system));
+}
+
+TEST(NameRules, TheFontsOwnTextIsTakenAsItIs)
+{
+    // What the font holds passes, however it is spelt; the same text typed
+    // anew is checked.
+    NamePageFields held = ValidPage();
+    held.copyrightEnglish = QStringLiteral("\u00a9 2024 Maker");
+    held.fullNameJapanese = QStringLiteral("明朝\u00b7体");
+    NamePageFields fields = held;
+    EXPECT_FALSE(CheckNames(fields, NameFieldStates{}, &held));
+    fields.copyrightEnglish += QStringLiteral(" and Co.");
+    EXPECT_EQ(CheckNames(fields, NameFieldStates{}, &held)->field, CopyrightE);
+    fields = held;
+    EXPECT_EQ(CheckNames(fields, NameFieldStates{})->field, FullNameJ);
 }
 
 TEST(WizardNameRules, EnglishCharactersComeBeforeTheJapaneseNameAndLengthAfterIt)

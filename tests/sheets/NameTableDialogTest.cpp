@@ -53,6 +53,21 @@ protected:
     bool m_tableResult = false;
 };
 
+TEST_F(NameTableDialog, TheFontsOwnNamesPassAsTheyAre)
+{
+    // (c) in the copyright, (tm) in the trademark, Hangul in the designer:
+    // the font holds them, so the table takes them back unchanged.
+    ASSERT_TRUE(m_doc.LoadFontFile(FixturePath("noto-names.otf")));
+    m_values = m_doc.MakeFontInfoValues();
+    ASSERT_TRUE(m_values.names.trademark.english.contains(QChar(0x2122)));
+    runTable([](QWidget* table) { Click(table, "ok"); });
+    EXPECT_TRUE(m_tableResult);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(m_sheet.m_values.names.copyright, m_values.names.copyright);
+    EXPECT_EQ(m_sheet.m_values.names.trademark, m_values.names.trademark);
+    EXPECT_EQ(m_sheet.m_values.names.designer, m_values.names.designer);
+}
+
 TEST_F(NameTableDialog, ALatinEnglishPreferredFamilyNeedsItsSubfamily)
 {
     load("latin-253.otf");
