@@ -27,6 +27,7 @@ constexpr int kPointerTimerMs = 100;
 // times as long as its last repaint took, so painting stays a small share.
 constexpr qint64 kTraceRepaintMs = 50;
 constexpr qint64 kTraceShareOfPainting = 20;
+constexpr size_t kStepsPerClockRead = 256;
 constexpr unsigned kOutOfResources = 61242;
 
 struct CursorImage {
@@ -252,8 +253,10 @@ void CFontBitmapView::DrawTraceStep(int x0, int row0, int x1, int row1)
     }
     m_tracePoints.emplace_back(x1, row1);
     // Every step repainting would make the trace crawl; the screen catches
-    // up at spaced intervals instead, the first step showing at once.
-    if (m_traceRepaintClock.isValid() && m_traceRepaintClock.elapsed() < m_nTraceRepaintGapMs)
+    // up at spaced intervals instead, the first step showing at once. The
+    // clock is read only every so many steps: a step costs a few nanoseconds.
+    if (m_traceRepaintClock.isValid()
+        && ((m_tracePoints.size() % kStepsPerClockRead) != 0 || m_traceRepaintClock.elapsed() < m_nTraceRepaintGapMs))
         return;
     QElapsedTimer painting;
     painting.start();
