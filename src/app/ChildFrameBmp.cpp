@@ -147,6 +147,10 @@ void CChildFrameBmp::UpdateBarControls()
     }
     for (QAction* action : m_bitmapToolBar->actions())
         CCmdUI::UpdateAction(*action, *this);
+    // Qt toggles a checkable button on its own; the view's flags decide.
+    if (m_fontToolBar)
+        for (QAction* action : m_fontToolBar->actions())
+            CCmdUI::UpdateAction(*action, *this);
 }
 
 void CChildFrameBmp::closeEvent(QCloseEvent* event)
@@ -256,6 +260,7 @@ void CChildFrameBmp::ShowToolPane(int flag)
     }
     const QPoint topLeft = widget() ? widget()->mapToGlobal(QPoint(10, -60)) : mapToGlobal(QPoint(10, -60));
     ShowViewFont();
+    UpdateBarControls();
     m_fontToolBar->move(topLeft);
     m_fontToolBar->show();
 }
@@ -264,6 +269,7 @@ void CChildFrameBmp::RunCommand(unsigned id)
 {
     // The bitmap view takes the bar's commands first, as with menu commands.
     OnCmdMsg(id, CmdCode::Command, nullptr);
+    UpdateBarControls();
 }
 
 void CChildFrameBmp::resizeEvent(QResizeEvent* event)

@@ -3,12 +3,12 @@
 #include "app/ChildFrame.h"
 #include "editor/KivrelView.h"
 #include "model/KivrelDoc.h"
+#include "platform/FixedSplitter.h"
 #include "platform/ScreenDpi.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/WinApp.h"
 
 #include <QCloseEvent>
-#include <QSplitter>
 
 namespace {
 
@@ -47,7 +47,7 @@ void CChildFrameEmbeddedBitmap::OnCreateClient(CView* view)
     if (m_view)
         m_view->SetSource(&m_source);
 
-    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = new CFixedSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
     m_table = new CEmbeddedBitmapTableView(m_source, m_splitter);
     m_table->setFixedWidth(CScreenDpi::ScaleX(kTablePaneWidth));
@@ -62,7 +62,6 @@ void CChildFrameEmbeddedBitmap::OnCreateClient(CView* view)
     // The splitter would otherwise hand the fixed-width table most of the
     // width at first and leave the bitmap view none.
     m_splitter->setSizes({m_table->width(), kBitmapPaneStart});
-    m_splitter->handle(1)->setEnabled(false);
     setWidget(m_splitter);
     SetActiveView(view);
 }

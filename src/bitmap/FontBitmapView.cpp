@@ -22,6 +22,11 @@ namespace {
 constexpr unsigned kFirstToolCommand = 32939;
 constexpr unsigned kLastToolCommand = 32951;
 constexpr int kPointerTimerMs = 100;
+// A running trace repaints at most this often, and waits at least this many
+// times as long as its last repaint took, so painting stays a small share.
+constexpr qint64 kTraceRepaintMs = 50;
+constexpr qint64 kTraceShareOfPainting = 20;
+constexpr size_t kStepsPerClockRead = 256;
 constexpr unsigned kOutOfResources = 61242;
 
 struct CursorImage {
@@ -153,6 +158,7 @@ void CFontBitmapView::OnInitialUpdate()
 
 void CFontBitmapView::OnUpdate(CView* sender, intptr_t hint, QObject* hintObject)
 {
+    ForgetTraceSteps();
     UpdateScrollSizes();
     CView::OnUpdate(sender, hint, hintObject);
     canvas()->update();
@@ -231,11 +237,33 @@ void CFontBitmapView::EnterSelectionMode()
         m_onOptionsChanged();
 }
 
-void CFontBitmapView::DrawTraceStep(int, int, int, int)
+void CFontBitmapView::DrawTraceStep(int x0, int row0, int x1, int row1)
 {
-    // The steps collected so far are drawn by the next paint, which the
-    // tracer's pumping delivers.
-    canvas()->update();
+    if (m_tracePoints.empty() || m_tracePoints.back() != QPoint(x0, row0)) {
+        m_traceRuns.push_back(m_tracePoints.size());
+        m_tracePoints.emplace_back(x0, row0);
+    }
+    m_tracePoints.emplace_back(x1, row1);
+    // Every step repainting would make the trace crawl; the screen catches
+    // up at spaced intervals instead, the first step showing at once. The
+    // clock is read only every so many steps: a step costs a few nanoseconds.
+    if (m_traceRepaintClock.isValid()
+        && ((m_tracePoints.size() % kStepsPerClockRead) != 0 || m_traceRepaintClock.elapsed() < m_nTraceRepaintGapMs))
+        return;
+    QElapsedTimer painting;
+    painting.start();
+    RefreshCanvas();
+    m_nTraceRepaintGapMs = std::max<qint64>(kTraceRepaintMs, kTraceShareOfPainting * painting.elapsed());
+    m_traceRepaintClock.start();
+}
+
+void CFontBitmapView::ForgetTraceSteps()
+{
+    m_tracePoints.clear();
+    m_tracePoints.shrink_to_fit();
+    m_traceRuns.clear();
+    m_traceRuns.shrink_to_fit();
+    m_traceRepaintClock.invalidate();
 }
 
 void CFontBitmapView::SelectTool(int tool)

@@ -13,6 +13,7 @@
 #include "bitmap/FontBmpInfo.h"
 #include "platform/View.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 
@@ -140,6 +141,7 @@ private:
     void UpdateCursor(QPoint logical);
     void UpdateStatusPosition(QPoint pixel);
     void RefreshCanvas();
+    void ForgetTraceSteps();
     void OnPointerTimer();
     void AddToolCommands();
     void AddTransformCommands();
@@ -159,6 +161,15 @@ private:
 
     QAbstractScrollArea* m_area = nullptr;
     QImage m_backBuffer;
+    // The steps of the running trace, as pixel positions: each run is a
+    // chain of steps, starting at the index kept in m_traceRuns. Emptied by
+    // the document's update after the trace.
+    std::vector<QPoint> m_tracePoints;
+    std::vector<size_t> m_traceRuns;
+    // Repaints during a trace are spaced so that painting the growing trace
+    // never takes more than a small share of the trace's time.
+    QElapsedTimer m_traceRepaintClock;
+    qint64 m_nTraceRepaintGapMs = 0;
     CTransparentEdit* m_edit = nullptr;
 };
 

@@ -125,22 +125,19 @@ void CFontBitmapView::PaintTraceOverlay(QPainter& painter) const
         PaintFittedOutline(painter);
         return;
     }
-    const std::vector<CGlyphPoint>& raw = doc->m_tracer.GetRawTrace();
-    if (raw.empty() || !doc->m_bTracing)
+    if (!doc->m_bTracing || m_tracePoints.empty())
         return;
     const int z = m_nZoom;
-    QPainterPath path;
-    for (const CGlyphPoint& point : raw) {
-        const QPoint at = DevicePointOf({point.x * z / 100, point.y * z / 100});
-        if (point.flags & kStartFlag || path.elementCount() == 0)
-            path.moveTo(at);
-        else
-            path.lineTo(at);
-    }
     painter.save();
     painter.setPen(QPen(kOnCurve, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    QPolygon run;
+    for (size_t r = 0; r < m_traceRuns.size(); ++r) {
+        const size_t end = r + 1 < m_traceRuns.size() ? m_traceRuns[r + 1] : m_tracePoints.size();
+        run.clear();
+        for (size_t i = m_traceRuns[r]; i < end; ++i)
+            run.append(DevicePointOf({m_tracePoints[i].x() * z / 100, m_tracePoints[i].y() * z / 100}));
+        painter.drawPolyline(run);
+    }
     painter.restore();
 }
 

@@ -356,9 +356,14 @@ void CCharTableWnd::DrawGlyphs(QPainter& painter)
                 m_pDoc->LoadGlyphRange(file, cell.glyph, 512);
         }
         const bool ownShape = !installed || record.m_bModified;
-        if (ownShape)
+        if (ownShape) {
+            // An edited outline may reach past the em box; it stays in its cell.
+            painter.save();
+            painter.setClipRect(QRect(x, g, m_layout.m_nCellWidth - 1, m_layout.m_nCellHeight - 1), Qt::IntersectClip);
             DrawGlyphOutlineInCell(painter, &record.m_Outline, x + sx, g + sy, m_bAntialias, m_pDoc, m_layout.m_nCellHeight,
                                    m_settings.crChar, true);
+            painter.restore();
+        }
         DrawCellMarks(painter, cell, x, g);
         if (!ownShape)
             DrawInstalledGlyph(painter, cell.glyph, x + sx, g + sy);

@@ -68,10 +68,13 @@ bool CKivrelDoc::ImportSvgFile(const QString& path, bool showMessages)
     record.m_bModified = 1;
     SetModifiedFlag(true);
     SaveUndo(glyph);
-    // With the setting on, the imported selection gets the rotate and slant box.
-    if (m_Settings.bAutoOnRetouchRotate)
-        record.m_Tool = GlyphTool::RotateSkewBox;
     view->RefreshGlyphView();
+    RefreshActivePointTable();
+    RepaintCharTableWindow();
+    // With the setting on, the imported selection gets the rotate and slant
+    // box, through the command's own checks.
+    if (m_Settings.bAutoOnRetouchRotate)
+        OnRotateSlant(*view);
     return true;
 }
 

@@ -98,6 +98,10 @@ void ExpandFirstClassZero(KerningClassPairValues& set)
     for (uint16_t glyph : set.coverage)
         if (!inRange(glyph))
             unranged.push_back(glyph);
+    // A class-0 record that no covered glyph falls into kerns nothing: there
+    // is nothing to keep, and the classes keep the file's numbers.
+    if (unranged.empty())
+        return;
     for (uint16_t glyph : unranged) {
         const auto after = std::find_if(set.firstClasses.begin(), set.firstClasses.end(),
                                         [glyph](const OTL_ClassRangeRecord& r) { return r.start > glyph; });

@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSplitterHandle>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -132,6 +134,14 @@ TEST_F(BitmapFrames, ClosingTheEmbeddedBitmapWindowUnlinksItsGlyphWindow)
     EXPECT_EQ(embedded->glyphFrame(), fontFrame);
     ASSERT_EQ(fontFrame->m_pEmbeddedBitmapFrame.data(), embedded);
     EXPECT_EQ(embedded->splitter()->widget(0)->width(), CChildFrameEmbeddedBitmap::kTablePaneWidth);
+    // The bar between the panes neither shows the resize cursor nor moves.
+    QSplitterHandle* bar = embedded->splitter()->handle(1);
+    EXPECT_EQ(bar->cursor().shape(), Qt::ArrowCursor);
+    const QList<int> sizes = embedded->splitter()->sizes();
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
+    QTest::mouseMove(bar, bar->rect().center() + QPoint(60, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->rect().center() + QPoint(60, 0));
+    EXPECT_EQ(embedded->splitter()->sizes(), sizes);
 
     embedded->close();
     EXPECT_EQ(fontFrame->m_pEmbeddedBitmapFrame, nullptr) << "forgotten at once, before the frame is deleted";

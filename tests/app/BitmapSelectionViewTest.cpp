@@ -15,6 +15,7 @@
 #include "bitmap/FontBitmapDoc.h"
 #include "bitmap/FontBitmapView.h"
 #include "platform/ScreenDpi.h"
+#include "platform/Settings.h"
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
@@ -494,6 +495,35 @@ TEST_F(BitmapSelectionView, TheFontBarShowsTheViewsFontWithTheFacesSizesAndTips)
     sizes->setCurrentText(QStringLiteral("10.5"));
     emit sizes->lineEdit()->editingFinished();
     EXPECT_EQ(view->m_textFont.points, 11);
+}
+
+TEST_F(BitmapSelectionView, TheStyleButtonsShowTheStoredStyleAndAClickTogglesFromIt)
+{
+    WriteSettingDword(QStringLiteral("FontBitmapView"), QStringLiteral("TextFontIsBold"), 1);
+    ASSERT_TRUE(open(100, 100));
+    ASSERT_TRUE(view->m_textFont.bold);
+    QAction* bold = nullptr;
+    QAction* italic = nullptr;
+    for (QAction* action : frame->fontToolBar()->actions()) {
+        if (action->data().toUInt() == 32956)
+            bold = action;
+        if (action->data().toUInt() == 32957)
+            italic = action;
+    }
+    ASSERT_NE(bold, nullptr);
+    ASSERT_NE(italic, nullptr);
+    command(32950);
+    drag({{10, 90}, {60, 80}});
+    ASSERT_TRUE(frame->fontToolBar()->isVisible());
+    EXPECT_TRUE(bold->isChecked()) << "the stored bold shows";
+    EXPECT_FALSE(italic->isChecked());
+
+    QTest::mouseClick(frame->fontToolBar()->widgetForAction(bold), Qt::LeftButton);
+    EXPECT_FALSE(view->m_textFont.bold) << "the click turns bold off";
+    EXPECT_FALSE(bold->isChecked());
+    QTest::mouseClick(frame->fontToolBar()->widgetForAction(italic), Qt::LeftButton);
+    EXPECT_TRUE(view->m_textFont.italic);
+    EXPECT_TRUE(italic->isChecked());
 }
 
 TEST_F(BitmapSelectionView, ATextBoxTakesNoLineMoreThanItShows)

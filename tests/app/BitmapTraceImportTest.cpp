@@ -13,11 +13,15 @@
 #include "platform/DocumentShell.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QImage>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -223,6 +227,79 @@ TEST_F(BitmapTraceImport, OpeningAnotherFileReplacesTheImageAndItsTraceWithEntry
     EXPECT_EQ(bitmap->m_bTraced, 0);
     EXPECT_TRUE(bitmap->m_dib.IsIndexZeroDark());
     EXPECT_EQ(frame->bitmapView()->Mapping().ScrollSize().width(), 40 + 2 * frame->bitmapView()->m_nMarginX);
+}
+
+// Counts the paints a widget receives while a condition holds.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, std::function<bool()> counting) : m_counting(std::move(counting))
+    {
+        widget->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_counting())
+            ++paints;
+        return false;
+    }
+
+private:
+    std::function<bool()> m_counting;
+};
+
+// Passes every step on to the view and runs a check after each.
+class StepWatcher : public TraceProgressView {
+public:
+    StepWatcher(TraceProgressView* view, std::function<void()> afterStep)
+        : m_view(view), m_afterStep(std::move(afterStep))
+    {
+    }
+    void DrawTraceStep(int x0, int row0, int x1, int row1) override
+    {
+        m_view->DrawTraceStep(x0, row0, x1, row1);
+        m_afterStep();
+    }
+
+private:
+    TraceProgressView* m_view;
+    std::function<void()> m_afterStep;
+};
+
+int RedPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(255, 0, 0);
+    return count;
+}
+
+TEST_F(BitmapTraceImport, TheTraceIsDrawnOnTheScreenWhileItRuns)
+{
+    CChildFrameBmp* frame = openScan(QStringLiteral("scan.png"));
+    ASSERT_NE(frame, nullptr);
+    CFontBitmapDoc* bitmap = bitmapDoc(frame);
+    CFontBitmapView* view = frame->bitmapView();
+    QWidget* canvas = view->canvas();
+    PaintCounter counter(canvas, [bitmap] { return bitmap->m_bTracing == 1; });
+    int redWhileTracing = 0;
+    int stepsAfterFirstPaint = 0;
+    StepWatcher watcher(view, [&] {
+        if (counter.paints == 0)
+            return;
+        if (++stepsAfterFirstPaint == 1)
+            redWhileTracing = RedPixels(canvas->grab().toImage());
+    });
+    bitmap->m_tracer.SetProgressView(&watcher);
+    click(frame, CChildFrameBmp::TraceButton);
+    bitmap->m_tracer.SetProgressView(view);
+    ASSERT_EQ(bitmap->m_bTraced, 1);
+    EXPECT_GT(counter.paints, 0) << "the view repaints by itself during the trace";
+    EXPECT_GT(stepsAfterFirstPaint, 1) << "the first paint came before the trace ended";
+    EXPECT_GT(redWhileTracing, 0) << "the steps so far show in red";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/ChildFrameBmp.h"
 #include "app/DroppedFiles.h"
+#include "editor/GridView.h"
 #include "model/KivrelDoc.h"
 #include "platform/Settings.h"
 
@@ -14,7 +15,10 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,6 +110,31 @@ TEST_F(FileDrop, AnSvgDroppedOnTheFontBecomesTheShownGlyphsOutline)
     EXPECT_TRUE(imported.isEmpty());
     EXPECT_EQ(doc->m_CharData[glyph].m_Outline.size(), before + 4);
     EXPECT_TRUE(NothingShown());
+}
+
+TEST_F(FileDrop, AnSvgDroppedOnTheFontShowsItsPointsInThePointTable)
+{
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    glyphFrame()->OnPointTable();
+    settle();
+    CGridView* table = glyphFrame()->pointTable();
+    ASSERT_TRUE(glyphFrame()->IsPointTableShown());
+    // Thirty squares: far more rows than the table shows at once.
+    QByteArray text = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1000 1000">)";
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral(R"(<rect x="%1" y="%1" width="10" height="10"/>)").arg(20 + 30 * i).toUtf8();
+    text += "</svg>";
+    const QString svg = file(QStringLiteral("squares.svg"));
+    QFile out(svg);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+    drop({svg});
+    const int points = int(doc->m_CharData[doc->GetActiveViewGlyph()].m_Outline.size());
+    ASSERT_GE(points, 120);
+    EXPECT_EQ(table->scrollBar()->maximum(), std::max(0, points - table->visibleRows()))
+        << "the table's rows follow the imported points";
 }
 
 TEST_F(FileDrop, ABmpWithoutAutomaticTracingOpensThroughTheTemplates)

@@ -128,6 +128,35 @@ TEST_F(CharTablePixels, AnOpenGlyphHasAWhiteBand)
     EXPECT_EQ(image.pixel(closed.left() + 3, closed.top() + 3), kBack);
 }
 
+TEST_F(CharTablePixels, AGlyphReachingPastItsBoxPaintsNothingInItsNeighboursCell)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    auto glyphOf = [&](uint32_t code) -> CCharData* {
+        const CCharTableLayout& layout = table->layout();
+        for (int row = 0; row < layout.m_nRowCount; ++row)
+            for (int column = 0; column < layout.m_nColumns; ++column)
+                if (layout.CellAt(column, row).code == code && layout.CellAt(column, row).glyph < m_doc->m_CharData.size())
+                    return &m_doc->m_CharData[layout.CellAt(column, row).glyph];
+        return nullptr;
+    };
+    CCharData* wide = glyphOf('A');
+    CCharData* blank = glyphOf('B');
+    ASSERT_TRUE(wide && blank && wide != blank);
+    // An edited bar four em wide, starting inside the box of 'A'.
+    wide->m_Outline = {{100, 100, 0x0101}, {4000, 100, 0x0001}, {4000, 600, 0x0001}, {100, 600, 0x0201}};
+    wide->m_bOutlineLoaded = true;
+    wide->m_bModified = 1;
+    blank->m_Outline.clear();
+    blank->m_bOutlineLoaded = true;
+    const QRect own = GlyphBand(*table, 'A');
+    const QRect neighbour = GlyphBand(*table, 'B');
+    ASSERT_EQ(neighbour.top(), own.top()) << "side by side";
+    const QImage image = Shot(*table);
+    EXPECT_GT(Ink(image, own), 20);
+    EXPECT_EQ(Ink(image, neighbour), 0);
+}
+
 TEST_F(CharTablePixels, AlternatesAndVariationSequencesFlagTheirCorners)
 {
     CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);

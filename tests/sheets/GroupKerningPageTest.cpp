@@ -93,6 +93,32 @@ TEST_F(GroupKerningPageTest, ClassZeroListsEveryGlyphNoRangeCovers)
     });
 }
 
+TEST_F(GroupKerningPageTest, GroupsKeepTheFilesClassNumbersAndShowTheirGlyphsAtOnce)
+{
+    // Class 0 of the first side holds no covered glyph; its record still
+    // carries a value, as some fonts write it.
+    KerningClassPairValues set;
+    set.coverage = {G(u'L'), G(u'T')};
+    set.firstClasses = {{G(u'L'), G(u'L'), 1}, {G(u'T'), G(u'T'), 2}};
+    set.secondClasses = {{G(u'V'), G(u'W'), 1}};
+    set.values = {{0, 1, -5}, {1, 1, -45}, {2, 1, -30}};
+    m_doc->m_kernClasses = {set};
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        auto* pairs = Control<QTreeWidget>(Page(sheet), 1398);
+        ASSERT_EQ(pairs->topLevelItemCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(pairs->topLevelItem(row)->text(0), QString::number(row));
+        auto* firstGlyphs = Control<QListWidget>(Page(sheet), 1400);
+        for (const auto& [row, glyph] : {std::pair{1, G(u'L')}, std::pair{2, G(u'T')}}) {
+            pairs->setCurrentItem(pairs->topLevelItem(row));
+            ASSERT_EQ(firstGlyphs->count(), 1) << row;
+            EXPECT_TRUE(firstGlyphs->item(0)->text().startsWith(QString::number(glyph) + QLatin1Char(' '))) << row;
+        }
+        Click(d, "cancel");
+    });
+}
+
 TEST_F(GroupKerningPageTest, PairsAreAddedInOrderAndDeletedAfterAsking)
 {
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {

@@ -103,6 +103,18 @@ TEST(KerningClassSets, FirstClassZeroPairsKeepApplyingAfterTheFirstSideIsEdited)
     EXPECT_EQ(set.values.size(), 2u);
 }
 
+TEST(KerningClassSets, AFirstClassZeroWithoutCoveredGlyphsKeepsTheFilesNumbers)
+{
+    KerningClassPairValues set;
+    set.coverage = {5, 6, 7};
+    set.firstClasses = {{5, 6, 1}, {7, 7, 2}};
+    set.secondClasses = {{3, 3, 1}};
+    set.values = {{0, 1, -60}, {1, 1, -20}, {2, 1, -10}};
+    const KerningClassPairValues before = set;
+    ExpandFirstClassZero(set);
+    EXPECT_EQ(set, before);
+}
+
 TEST(KerningClassSets, SetsWithoutAFirstClassZeroPairAreNotExpanded)
 {
     KerningClassPairValues set = SampleSet();
