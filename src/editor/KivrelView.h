@@ -150,15 +150,7 @@ public:
     void OnTransformHorizontalSkew();
     void OnTransformMove();
 
-    // ---- Hit tests and shape contours (logical pixels, editor/PointHitTest.h) ----
-    int HitTestPoint(QPoint cursor, int a, int b) const;
-    // Sets the handle type when the cursor is over a handle.
-    int GetSelectToolCursor(QPoint cursor, bool rotateBox);
-    void AddRectangleContour(int x1, int y1, int x2, int y2);
-    void AddEllipseContour(int x1, int y1, int x2, int y2);
     bool ClearCurveConversionMarks();
-    // The selection handle under the cursor, 1 top-left clockwise to 8 left.
-    int m_nHandleType = 0;
 
     // ---- State ----
     int m_nGlyph = 0;

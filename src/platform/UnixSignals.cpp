@@ -1,6 +1,10 @@
 #include "platform/UnixSignals.h"
 
+#include "platform/MDIFrameWnd.h"
+#include "platform/WinApp.h"
+
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -17,6 +21,22 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }
 
+// Quitting the event loop outright would drop unsaved changes without a word.
+// A signal that comes while the question of an earlier one is open waits for
+// that answer.
+void endAsTheExitCommandDoes()
+{
+    static bool closing = false;
+    if (closing)
+        return;
+    const QScopedValueRollback<bool> busy(closing, true);
+    if (CMDIFrameWnd* frame = AfxGetMainWnd()) {
+        frame->close();
+        return;
+    }
+    QCoreApplication::quit();
+}
+
 } // namespace
 
 void InstallQuitOnTerminationSignals(QObject* parent)
@@ -27,7 +47,7 @@ void InstallQuitOnTerminationSignals(QObject* parent)
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        endAsTheExitCommandDoes();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -1,7 +1,9 @@
 #pragma once
-// Lets SIGTERM and SIGINT end the program through its normal quit path, so that
-// a session logout or a script closing the editor still cleans up (shared
-// memory records, temporary files) instead of dying mid-way.
+// Lets SIGTERM and SIGINT end the program as its exit command does: the main
+// window closes, asking first about unsaved documents (Cancel keeps the
+// program running), so that a session logout or a script closing the editor
+// neither loses changes silently nor dies mid-way, and the shared memory
+// records and temporary files are cleaned up.
 
 class QObject;
 

@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -61,6 +62,19 @@ std::optional<RunningCopy> copyOf(qint64 pid)
         if (copy.info.mainWindow == static_cast<uint32_t>(pid))
             return copy;
     return std::nullopt;
+}
+
+// The process holds a process handle (pidfd) on the other: it waits for it.
+bool HoldsProcessHandle(qint64 holder, qint64 process)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fdinfo").arg(holder));
+    const QByteArray line = "Pid:\t" + QByteArray::number(process) + '\n';
+    for (const QString& fd : fds.entryList(QDir::Files)) {
+        QFile info(fds.filePath(fd));
+        if (info.open(QIODevice::ReadOnly) && info.readAll().contains(line))
+            return true;
+    }
+    return false;
 }
 
 // Keeps this copy answering other copies for a while.
@@ -204,13 +218,15 @@ TEST_F(RunningCopies, AKilledCopysRecordIsNoLongerFound)
 TEST_F(RunningCopies, WaitTerminateStartsOnlyAfterThatProcessEnded)
 {
     QProcess sleeper;
-    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("2")});
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(sleeper.waitForStarted(kStartMs));
     // Lower case, and with a file after it: the id is waited for, the file not opened.
     KivrelProcess copy({QStringLiteral("/waitterminate"), QString::number(sleeper.processId()), m_font});
     ASSERT_TRUE(copy.started());
-    QThread::msleep(800);
+    ASSERT_TRUE(waitUntil([&] { return HoldsProcessHandle(copy.pid(), sleeper.processId()); }, kStartMs))
+        << "the copy waits on the process";
     EXPECT_FALSE(copyOf(copy.pid())) << "still waiting";
+    sleeper.kill();
     ASSERT_TRUE(sleeper.waitForFinished(kEndMs));
     ASSERT_TRUE(copy.waitUntilRunning());
     EXPECT_TRUE(copyOf(copy.pid())->info.path.isEmpty());
@@ -229,6 +245,51 @@ TEST_F(RunningCopies, ExitAllReachesEveryRunningCopy)
     EXPECT_TRUE(second.waitForExit());
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(second.exitCode(), 0);
+}
+
+// A termination signal ends a copy as its exit command does: a font with
+// unsaved changes is asked about first. Cancel keeps the copy and its change;
+// on the next signal Yes saves the font and the copy ends normally.
+TEST_F(RunningCopies, ATerminationSignalAsksAboutUnsavedChangesFirst)
+{
+    if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
+        GTEST_SKIP() << "needs " << missing.join(u", ").toStdString();
+    PrivateXDisplay display;
+    ASSERT_TRUE(display.Start(QSize(1280, 1024)));
+    const QString font = m_dir.filePath(QStringLiteral("Small.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), font));
+    QFile::setPermissions(font, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = ReadWholeFile(font);
+    KivrelProcess copy({font}, display.Name());
+    ASSERT_TRUE(copy.started());
+    ASSERT_TRUE(copy.waitUntilRunning());
+    const auto window = display.Xdotool(QStringLiteral("search --sync --onlyvisible --pid %1").arg(copy.pid()));
+    ASSERT_TRUE(window);
+    // A click on the top left corner of the square of あ (the glyph shown, in
+    // the window's first place on this screen) selects it; the arrow key moves it.
+    ASSERT_TRUE(display.Xdotool(
+        QStringLiteral("windowfocus --sync %1 sleep 0.3 mousemove --window %1 244 245 click 1 sleep 0.3 key Right")
+            .arg(*window)));
+
+    const QString question = QStringLiteral("search --sync --onlyvisible --name ^Kivrel$");
+    const auto terminate = [&] { ::kill(static_cast<pid_t>(copy.pid()), SIGTERM); };
+    terminate();
+    const auto asked = display.Xdotool(question);
+    ASSERT_TRUE(asked) << "no question about the unsaved font";
+    ASSERT_TRUE(display.Xdotool(QStringLiteral("windowfocus --sync %1 key Escape").arg(*asked)));
+    ASSERT_TRUE(waitUntil([&] { return !display.Xdotool(QStringLiteral("search --onlyvisible --name ^Kivrel$")); },
+                          kEndMs));
+    EXPECT_EQ(ReadWholeFile(font), original);
+
+    terminate();
+    const auto askedAgain = display.Xdotool(question);
+    ASSERT_TRUE(askedAgain) << "the copy did not keep its change";
+    ASSERT_TRUE(display.Xdotool(QStringLiteral("windowfocus --sync %1 key Return").arg(*askedAgain)));
+    ASSERT_TRUE(copy.waitForExit());
+    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(copy.exitCode(), 0);
+    EXPECT_NE(ReadWholeFile(font), original) << "Yes saves the font";
+    EXPECT_TRUE(RunningCopyLeftovers().isEmpty());
 }
 
 // This test program as copy A, with its main window published and listening,

@@ -1,6 +1,7 @@
 // Arranging windows: the child windows inside the frame, and the main windows
 // of the running copies through the copy messages.
 
+#include "app/CopyChannel.h"
 #include "app/InstanceArranger.h"
 #include "app/MdiArrangement.h"
 #include "app/MdiTabs.h"
@@ -142,8 +143,12 @@ TEST(InstanceArranger, AnsweringCopiesAreMovedAndASilentOneIsLeftAfterTheDeadlin
     EXPECT_EQ(answering.moves[0], QRect(work.left() + half, work.top(), half, work.height()));
     EXPECT_EQ(self.frameGeometry(), QRect(work.left(), work.top(), half, work.height()));
     QTRY_COMPARE(silent.queries, 1);
-    QTest::qWait(50);
-    EXPECT_TRUE(silent.moves.empty());
+    // A move sent now arrives, and it is the first: the arrangement sent none
+    // to the copy that did not answer.
+    const QRect control(1, 2, 30, 40);
+    ASSERT_TRUE(CCopyChannel::Send(stopped, *MoveWindowMessage(control)));
+    QTRY_VERIFY(!silent.moves.empty());
+    EXPECT_EQ(silent.moves, std::vector<QRect>{control});
 }
 
 TEST(InstanceArranger, DescribesAMaximisedWindowByItsNormalRectangle)

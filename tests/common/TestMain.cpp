@@ -1,6 +1,8 @@
 // The main of every test program: headless Qt, a private home for settings and
-// user data, and the message recorder in place of message boxes.
+// user data, reset before each test, and the message recorder in place of
+// message boxes.
 
+#include "common/FreshState.h"
 #include "common/TestSupport.h"
 #include "platform/AppFolders.h"
 
@@ -10,7 +12,22 @@
 
 namespace {
 QString g_userRoot;
-}
+
+// Before each test: the fresh state of a new user, and proof that the reset
+// left nothing behind.
+class FreshStateListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        MessageRecorder::instance().clear();
+        if (!UserStateResetEnabled())
+            return;
+        ResetUserState();
+        const QStringList leftovers = UserStateLeftovers();
+        if (!leftovers.isEmpty())
+            ADD_FAILURE() << "the reset before the test left " << leftovers.join(QStringLiteral(", ")).toStdString();
+    }
+};
+} // namespace
 
 QString TestUserRoot()
 {
@@ -42,6 +59,7 @@ int main(int argc, char** argv)
     MessageService::install(&MessageRecorder::instance());
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateListener);
     const int result = RUN_ALL_TESTS();
     MessageService::install(nullptr);
     return result;

@@ -3,6 +3,7 @@
 #include "platform/StringTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <ostream>
 
 QString FixturePath(const QString& name)
@@ -13,6 +14,12 @@ QString FixturePath(const QString& name)
 QString TestDataPath(const QString& name)
 {
     return QDir(QStringLiteral(KIVREL_TEST_DATA_DIR)).filePath(name);
+}
+
+QByteArray ReadWholeFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 ::testing::AssertionResult ShownOnce(unsigned stringId, const QString& text)

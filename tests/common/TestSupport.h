@@ -12,6 +12,8 @@ QString FixturePath(const QString& name);
 QString TestDataPath(const QString& name);
 // The private folder standing in for the user's home in this test run.
 QString TestUserRoot();
+// The bytes of a file; empty when it cannot be read.
+QByteArray ReadWholeFile(const QString& path);
 
 // Clears the recorder before each test and checks nothing was left unexpected.
 class RecordedMessagesTest : public ::testing::Test {

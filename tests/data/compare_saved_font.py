@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Checks a font written by the program against the font it was saved from.
 
-compare_saved_font.py SOURCE SAVED [--moved GLYPH DX]
+compare_saved_font.py SOURCE SAVED [--moved GLYPH DX | --tables-only]
 
 - SAVED passes ots-sanitize (when SOURCE does) and loads in fontTools;
 - every glyph draws the same as in SOURCE (the moved glyph shifted by DX);
+  with --tables-only this is left to the caller, which compares the glyphs
+  of large fonts through FreeType in a fraction of the time;
 - with --moved, every other charstring is byte-identical;
 - every table the save does not rewrite is byte-identical;
 - hb-shape gives the same output for a few texts.
@@ -113,13 +115,14 @@ def main():
     moved = None
     if len(sys.argv) > 3 and sys.argv[3] == "--moved":
         moved = (int(sys.argv[4]), int(sys.argv[5]))
+    tables_only = sys.argv[3:4] == ["--tables-only"]
     problems = []
     if ots_ok(source) and not ots_ok(saved):
         problems.append("ots-sanitize refuses the saved font")
     src_font, out_font = TTFont(source), TTFont(saved)
     if src_font.getGlyphOrder() != out_font.getGlyphOrder():
         problems.append("glyph order differs")
-    src_draw, out_draw = drawings(src_font), drawings(out_font)
+    src_draw, out_draw = ([], []) if tables_only else (drawings(src_font), drawings(out_font))
     if len(src_draw) != len(out_draw):
         problems.append("glyph count differs")
     for glyph, (a, b) in enumerate(zip(src_draw, out_draw)):

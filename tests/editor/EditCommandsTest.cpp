@@ -59,7 +59,7 @@ protected:
         SmallFontOnFrameTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The settings store is shared by the program's tests: start from the defaults.
+        // The built-in editing settings, whatever the installed fonts make of the template font.
         m_doc->m_Settings = CEditSettings();
         WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("EditSetBoldThinValu"), 1);
     }

@@ -15,12 +15,6 @@ namespace {
 
 const QString kIpaex = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct LoadedFont {
     QByteArray bytes;
     CKivrelDoc doc;
@@ -29,7 +23,7 @@ struct LoadedFont {
 std::unique_ptr<LoadedFont> Load(const QString& path)
 {
     auto font = std::make_unique<LoadedFont>();
-    font->bytes = ReadAll(path);
+    font->bytes = ReadWholeFile(path);
     if (!font->doc.ReadFontFile(font->bytes, path))
         return nullptr;
     return font;

@@ -3,22 +3,13 @@
 // and damage.
 
 #include "formats/GlyfReader.h"
+#include "common/PointTriple.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 
 namespace {
-
-struct Pt {
-    int x, y, flags;
-    bool operator==(const Pt&) const = default;
-};
-
-void PrintTo(const Pt& p, std::ostream* os)
-{
-    *os << "(" << p.x << "," << p.y << "," << std::hex << p.flags << std::dec << ")";
-}
 
 std::vector<Pt> Points(const std::vector<CGlyphPoint>& outline)
 {

@@ -12,12 +12,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 Type1Text Span(const QByteArray& bytes)
 {
     return {reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
@@ -26,7 +20,7 @@ Type1Text Span(const QByteArray& bytes)
 CType1File ReadFixture(const char* name, bool pfb = false)
 {
     CType1File file;
-    EXPECT_EQ(file.Read(Span(ReadAll(FixturePath(QString::fromLatin1(name)))), pfb), CType1File::ReadResult::ok);
+    EXPECT_EQ(file.Read(Span(ReadWholeFile(FixturePath(QString::fromLatin1(name)))), pfb), CType1File::ReadResult::ok);
     return file;
 }
 
@@ -125,7 +119,7 @@ TEST(Type1Numbers, ARunCutShortOrNotANumberDecodesToNothing)
 
 TEST(Type1Reader, TheCaseFontMatchesFreeTypeGlyphByGlyph)
 {
-    const QByteArray bytes = ReadAll(FixturePath(QStringLiteral("type1-cases.pfa")));
+    const QByteArray bytes = ReadWholeFile(FixturePath(QStringLiteral("type1-cases.pfa")));
     CType1File file;
     ASSERT_EQ(file.Read(Span(bytes), false), CType1File::ReadResult::ok);
     FreeTypeOutlineFace face(bytes);

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 
 namespace {
 
@@ -77,6 +80,35 @@ std::vector<std::pair<int, int>> Points(const std::vector<CGlyphPoint>& outline,
     return points;
 }
 
+bool SamePoints(const std::vector<CGlyphPoint>& a, const std::vector<CGlyphPoint>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CGlyphPoint& p, const CGlyphPoint& q) {
+        return p.x == q.x && p.y == q.y && p.flags == q.flags;
+    });
+}
+
+// FreeType's reading of every glyph of the saved font against the source's:
+// the same points, contours and advance. One line per difference, at most a few.
+std::vector<std::string> GlyphDifferences(const QString& source, const QString& saved)
+{
+    const FreeTypeOutlineFace before = FreeTypeOutlineFace::FromFile(source);
+    const FreeTypeOutlineFace after = FreeTypeOutlineFace::FromFile(saved);
+    if (!before.IsOpen() || !after.IsOpen())
+        return {"FreeType cannot open the fonts"};
+    if (before.NumGlyphs() != after.NumGlyphs())
+        return {"glyph count differs"};
+    std::vector<std::string> differences;
+    std::vector<CGlyphPoint> pointsBefore, pointsAfter;
+    std::vector<int> endsBefore, endsAfter;
+    for (int glyph = 0; glyph < before.NumGlyphs() && differences.size() < 10; ++glyph) {
+        const bool loaded = before.RawPoints(glyph, pointsBefore, endsBefore);
+        if (loaded != after.RawPoints(glyph, pointsAfter, endsAfter) || endsBefore != endsAfter ||
+            !SamePoints(pointsBefore, pointsAfter) || before.Advance(glyph) != after.Advance(glyph))
+            differences.push_back("glyph " + std::to_string(glyph) + " draws differently");
+    }
+    return differences;
+}
+
 class FontSave : public RecordedMessagesTest {
 protected:
     QString Target(const QString& name) const { return m_dir.filePath(name); }
@@ -133,8 +165,9 @@ TEST_F(FontSave, NotoFaceSavesEquivalent)
     const QString target = Target(QStringLiteral("noto-saved.otf"));
     ASSERT_TRUE(doc.WriteFontFile(target)) << recorder().messages().front().text.toStdString();
     EXPECT_TRUE(NothingShown());
-    const ProgramRun result = CompareSaved(face, target);
+    const ProgramRun result = CompareSaved(face, target, {QStringLiteral("--tables-only")});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_EQ(GlyphDifferences(face, target), std::vector<std::string>{});
 }
 
 TEST_F(FontSave, MovedGlyphIsTheOnlyChangedCharstring)

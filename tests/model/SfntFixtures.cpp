@@ -35,14 +35,6 @@ QByteArray BuildSfnt(const std::vector<FixtureTable>& tables)
     return out.take();
 }
 
-QByteArray ReadWholeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 void ReadFontTables(CKivrelDoc& doc, const QByteArray& file, uint32_t face)
 {
     const ByteReader reader(file);

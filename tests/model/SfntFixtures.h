@@ -2,6 +2,7 @@
 // Small sfnt files built in tests, real fonts read whole, and the reading
 // sequence the tests share.
 
+#include "common/TestSupport.h"
 #include "model/KivrelDoc.h"
 
 #include <QByteArray>
@@ -19,9 +20,6 @@ struct FixtureTable {
 // An "OTTO" font with these tables in this order, each 4-byte aligned, with
 // their checksums in the directory.
 QByteArray BuildSfnt(const std::vector<FixtureTable>& tables);
-
-// The bytes of a file; empty when it cannot be read.
-QByteArray ReadWholeFile(const QString& path);
 
 // The container and every table this layer reads, of the face of a collection
 // or of a single font.

@@ -3,6 +3,7 @@
 // FreeType's own points, and the vertical forms from mort or GSUB.
 
 #include "common/FreeTypeOutline.h"
+#include "common/PointTriple.h"
 #include "common/TestSupport.h"
 #include "formats/CmapLookup.h"
 #include "model/KivrelDoc.h"
@@ -18,22 +19,6 @@ namespace {
 
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 const QString kIpaex = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct Pt {
-    int x, y, flags;
-    bool operator==(const Pt&) const = default;
-};
-
-void PrintTo(const Pt& p, std::ostream* os)
-{
-    *os << "(" << p.x << "," << p.y << "," << std::hex << p.flags << std::dec << ")";
-}
 
 // FreeType's points in the reader's form: each contour rotated to its first
 // on-curve point, contours of one or two points dropped. FreeType itself
@@ -88,7 +73,7 @@ TEST_F(TrueTypeSourceTest, EveryEncodedGlyphMatchesFreeTypesPoints)
     const CorpusCase cases[] = {{kDejaVu, 5000, 6}, {kIpaex, 11000, -1}};
     for (const CorpusCase& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const QByteArray image = ReadAll(c.path);
+        const QByteArray image = ReadWholeFile(c.path);
         CKivrelDoc doc;
         ASSERT_TRUE(doc.ReadFontFile(image, c.path));
         EXPECT_TRUE(NothingShown());
@@ -124,7 +109,7 @@ TEST_F(TrueTypeSourceTest, EveryEncodedGlyphMatchesFreeTypesPoints)
 
 TEST_F(TrueTypeSourceTest, VerticalFormsComeFromTheMortPairs)
 {
-    const QByteArray image = ReadAll(FixturePath(QStringLiteral("mort.ttf")));
+    const QByteArray image = ReadWholeFile(FixturePath(QStringLiteral("mort.ttf")));
     CKivrelDoc doc;
     ASSERT_TRUE(doc.ReadFontFile(image, QStringLiteral("mort.ttf")));
     ASSERT_TRUE(doc.m_mort.present);
@@ -174,7 +159,7 @@ TEST_F(TrueTypeSourceTest, IpaexVerticalFormsAreItsGsubVertPairs)
     ASSERT_GT(vert.size(), 100u);
 
     CKivrelDoc doc;
-    ASSERT_TRUE(doc.ReadFontFile(ReadAll(kIpaex), kIpaex));
+    ASSERT_TRUE(doc.ReadFontFile(ReadWholeFile(kIpaex), kIpaex));
     ASSERT_FALSE(doc.m_mort.present);
     int withVertical = 0;
     for (uint32_t code = 0x20; code <= 0xFFFF; ++code) {

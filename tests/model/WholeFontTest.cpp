@@ -4,6 +4,7 @@
 // with WriteFontFile that independent readers accept.
 
 #include "common/FreeTypeOutline.h"
+#include "common/PointTriple.h"
 #include "common/TestSupport.h"
 #include "formats/CmapLookup.h"
 #include "formats/FontNumbers.h"
@@ -23,22 +24,6 @@ namespace {
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 const QString kIpaex = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
 const QString kTemplate = QStringLiteral(KIVREL_APP_DIR "/System/JapPr6N_2.bin");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct Pt {
-    int x, y, flags;
-    bool operator==(const Pt&) const = default;
-};
-
-void PrintTo(const Pt& p, std::ostream* os)
-{
-    *os << "(" << p.x << "," << p.y << "," << std::hex << p.flags << std::dec << ")";
-}
 
 std::vector<Pt> Points(const std::vector<CGlyphPoint>& outline, uint16_t mask = 0xFFFF)
 {
@@ -167,7 +152,7 @@ TEST_F(WholeFontTest, FilesThatAreNotFontsOrDamagedAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         CKivrelDoc doc;
-        EXPECT_FALSE(doc.ReadFontFile(ReadAll(c.path), c.path));
+        EXPECT_FALSE(doc.ReadFontFile(ReadWholeFile(c.path), c.path));
         EXPECT_TRUE(ShownOnce(0, QString::fromUtf8(c.message).arg(c.path)));
     }
 }
@@ -177,7 +162,7 @@ TEST_F(WholeFontTest, ACollectionAsksForItsFaceAndCancelEndsQuietly)
     CountingWindows windows;
     CDocumentWindows* previous = InstallDocumentWindows(&windows);
     const QString path = FixturePath(QStringLiteral("collection.ttc"));
-    const QByteArray image = ReadAll(path);
+    const QByteArray image = ReadWholeFile(path);
     CKivrelDoc cancelled;
     EXPECT_FALSE(cancelled.ReadFontFile(image, path));
     EXPECT_EQ(windows.asked, 1);
@@ -240,7 +225,7 @@ TEST_F(WholeFontTest, BlocksThatCannotBeScaledAreRefused)
 TEST_F(WholeFontTest, GlyphsOfTrueTypeFontsMoveIntoANewFontThatReadersAccept)
 {
     CKivrelDoc dest;
-    QByteArray image = ReadAll(kTemplate);
+    QByteArray image = ReadWholeFile(kTemplate);
     ASSERT_TRUE(dest.ReadFontFile(image, kTemplate));
     ASSERT_FALSE(dest.m_bTrueTypeSource);
     struct Source {
@@ -250,7 +235,7 @@ TEST_F(WholeFontTest, GlyphsOfTrueTypeFontsMoveIntoANewFontThatReadersAccept)
     const Source sources[] = {{kDejaVu, {{0x21, 0x7E}}}, {kIpaex, {{0x3041, 0x3093}, {0x4E00, 0x4E80}}}};
     std::vector<uint16_t> imported;
     for (const Source& s : sources) {
-        const QByteArray bytes = ReadAll(s.path);
+        const QByteArray bytes = ReadWholeFile(s.path);
         CKivrelDoc source;
         ASSERT_TRUE(source.ReadFontFile(bytes, s.path));
         const double scale = double(dest.m_head.unitsPerEm) / source.m_head.unitsPerEm;
@@ -306,7 +291,7 @@ TEST_F(WholeFontTest, WritingUpgradesOlderFormatVersionsOnly)
     };
     for (const Case c : {Case{5.0, 7.8}, Case{9.0, 9.0}}) {
         SCOPED_TRACE(c.revision);
-        QByteArray image = ReadAll(kTemplate);
+        QByteArray image = ReadWholeFile(kTemplate);
         CKivrelDoc doc;
         ASSERT_TRUE(doc.ReadFontFile(image, kTemplate));
         doc.m_head.fontRevision = uint32_t(DoubleToFixed(c.revision));
@@ -321,14 +306,14 @@ TEST_F(WholeFontTest, WritingUpgradesOlderFormatVersionsOnly)
 TEST_F(WholeFontTest, WritingFailsWholeAndRestoresTheStatusBar)
 {
     CKivrelDoc trueType;
-    QByteArray source = ReadAll(FixturePath(QStringLiteral("mort.ttf")));
+    QByteArray source = ReadWholeFile(FixturePath(QStringLiteral("mort.ttf")));
     ASSERT_TRUE(trueType.ReadFontFile(source, QStringLiteral("mort.ttf")));
     const QByteArray before = source;
     EXPECT_FALSE(trueType.WriteFontFile(source, true));
     EXPECT_EQ(source, before);
 
     CKivrelDoc doc;
-    QByteArray image = ReadAll(kTemplate);
+    QByteArray image = ReadWholeFile(kTemplate);
     ASSERT_TRUE(doc.ReadFontFile(image, kTemplate));
     // An image whose glyphs cannot be read: the write stops and stores nothing.
     QByteArray damaged = image.left(image.size() / 2);

@@ -3,10 +3,12 @@
 // ($XDG_DATA_HOME/fonts): packaged fonts linked in, generated fonts copied,
 // its own cache, nothing of the machine's configuration.
 
+#include "common/TestSupport.h"
 #include "platform/FontCatalog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,15 +48,24 @@ protected:
         s_savedDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
         qputenv("XDG_DATA_HOME", QFile::encodeName(s_root->filePath(QStringLiteral("data"))));
-        FontCatalog::Reload();
+        ReloadFonts();
     }
 
     static void TearDownTestSuite()
     {
         restore("FONTCONFIG_FILE", s_savedConfig);
         restore("XDG_DATA_HOME", s_savedDataHome);
-        FontCatalog::Reload();
+        ReloadFonts();
         s_root.reset();
+    }
+
+    // Qt keeps a list of families of its own, read from fontconfig when first
+    // asked and again only after an application font goes: one goes here, so
+    // that the list follows the suite's configuration whichever test ran before.
+    static void ReloadFonts()
+    {
+        QFontDatabase::removeApplicationFont(QFontDatabase::addApplicationFont(FixturePath("latin-253.otf")));
+        FontCatalog::Reload();
     }
 
     static void restore(const char* name, const QByteArray& value)

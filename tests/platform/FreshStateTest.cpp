@@ -1,0 +1,45 @@
+// The test main's reset before each test. The first test plants what a
+// careless test leaves behind; the second runs after it (declaration order,
+// as the dedicated check in tests/CMakeLists.txt runs them) and finds none of
+// it. With the reset turned off (KIVREL_TEST_KEEP_STATE=1) the second test
+// fails, which that check expects: leftovers do not go unnoticed.
+
+#include "common/FreshState.h"
+#include "common/TestSupport.h"
+#include "platform/AppFolders.h"
+#include "platform/ScreenDpi.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSection = QStringLiteral("FreshState");
+const QString kName = QStringLiteral("PlantedValue");
+
+TEST(FreshState, APlantedTestLeavesASettingAFileAWindowAndAResolution)
+{
+    ASSERT_TRUE(WriteSettingDword(kSection, kName, 7));
+    QDir().mkpath(AppFolders::userDataFolder());
+    QFile planted(QDir(AppFolders::userDataFolder()).filePath(QStringLiteral("planted.txt")));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    auto* window = new QWidget; // left open on purpose
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("planted"));
+    window->show();
+    CScreenDpi::SetForTesting(144, 144);
+    EXPECT_EQ(UserStateLeftovers().size(), 3) << UserStateLeftovers().join(u'\n').toStdString();
+}
+
+TEST(FreshState, TheNextTestStartsWithNoneOfIt)
+{
+    uint32_t value = 0;
+    EXPECT_FALSE(ReadSettingDword(kSection, kName, value)) << value;
+    EXPECT_TRUE(UserStateLeftovers().isEmpty()) << UserStateLeftovers().join(u'\n').toStdString();
+    EXPECT_NE(CScreenDpi::DpiX(), 144) << "the screen's own resolution";
+}
+
+} // namespace
