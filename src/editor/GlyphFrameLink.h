@@ -25,6 +25,9 @@ public:
     virtual void SetPointTableWidth(int) {}
     // Applies the table's pending cell edit and puts its editor away.
     virtual void CommitPointTableEdit() {}
+    // The outline changed: the table shows its points anew (committing its
+    // pending cell edit first when asked).
+    virtual void RefreshPointTable(bool /*commit*/) {}
 
     // ---- The thick pencil ----
     // The entry chosen in the thick-pen window (0..6); "中" without one.

@@ -6,6 +6,7 @@
 #include "model/DocumentWindows.h"
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
+#include "platform/DocumentShell.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 
@@ -55,6 +56,8 @@ QString CheckBearingShift(const std::vector<CGlyphPoint>& outline, int keptBeari
 void CKivrelDoc::AddCharInfoCommands()
 {
     OnCommand(ID_CHAR_INFO, [this] { OnCharInfo(); });
+    // A gaiji font's glyphs keep the metrics of their cells, linked or not.
+    OnUpdateCommandUI(ID_CHAR_INFO, [](CCmdUI* cmdUI) { cmdUI->Enable(!KvDocumentShell().state.bGaijiMode); });
     // The proportional-metrics list works on copies of both stores.
     OnCommand(ID_PROPO_METRICS_LIST, [this] { KvDocumentWindows().RunPropoMetricsList(*this, m_palt, m_vpal); });
     OnUpdateCommandUI(ID_PROPO_METRICS_LIST,
@@ -107,7 +110,7 @@ CharInfoFill CKivrelDoc::MakeCharInfoFill(uint16_t glyph) const
 
 void CKivrelDoc::OnCharInfo()
 {
-    if (IsGaijiModeActive())
+    if (KvDocumentShell().state.bGaijiMode)
         return;
     CGlyphViewLink* view = GetActiveEditView();
     if (!view || !IsValidGlyph(view->GetShownGlyph()))

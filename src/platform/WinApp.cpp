@@ -4,11 +4,12 @@
 #include "platform/CommandLineInfo.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
+#include "platform/FilePrompt.h"
 #include "platform/MDIFrameWnd.h"
+#include "platform/MessageService.h"
 #include "platform/StringTable.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
 namespace {
 
@@ -105,19 +106,23 @@ void CWinApp::CloseAllDocuments(bool endSession)
 
 bool CWinApp::DoPromptFileName(QString& fileName, unsigned titleId, bool open, CDocTemplate* docTemplate)
 {
-    QString filter;
+    // Through the one file prompt, which tests answer without a dialog.
+    CFilePrompt prompt;
+    prompt.kind = open ? CFilePrompt::Kind::Open : CFilePrompt::Kind::Save;
     QString filterName;
     QString extension;
     if (docTemplate && docTemplate->GetDocString(filterName, CDocTemplate::filterName)
-        && docTemplate->GetDocString(extension, CDocTemplate::filterExt))
-        filter = filterName + QStringLiteral(";;");
-    filter += QStringLiteral("すべてのファイル (*)");
-    const QString title = LoadKvString(titleId);
-    const QString chosen = open ? QFileDialog::getOpenFileName(m_pMainWnd, title, fileName, filter)
-                                : QFileDialog::getSaveFileName(m_pMainWnd, title, fileName, filter);
-    if (chosen.isEmpty())
+        && docTemplate->GetDocString(extension, CDocTemplate::filterExt)) {
+        prompt.filter = filterName + QStringLiteral("|*") + extension + QStringLiteral("|");
+        prompt.defaultExtension = extension.mid(extension.startsWith(u'.') ? 1 : 0);
+    }
+    prompt.filter += QStringLiteral("すべてのファイル (*.*)|*.*||");
+    prompt.title = LoadKvString(titleId);
+    prompt.initialPath = fileName;
+    prompt.parent = m_pMainWnd;
+    if (prompt.DoModal() != IDOK || prompt.chosenPath.isEmpty())
         return false;
-    fileName = chosen;
+    fileName = prompt.chosenPath;
     return true;
 }
 
