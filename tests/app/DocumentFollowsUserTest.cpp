@@ -13,6 +13,7 @@
 #include "platform/FilePrompt.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
+#include "platform/StringTable.h"
 #include "sheets/NewFontSheet.h"
 #include "sheets/SetCharInfoSheet.h"
 
@@ -27,6 +28,8 @@ namespace {
 
 constexpr unsigned kCharInfoCommand = 32820;
 constexpr unsigned kShowCharTableCommand = 32814;
+constexpr unsigned kSelectAllCommand = 57642;
+constexpr unsigned kDeleteCommand = 32815;
 
 class DocumentFollowsUser : public MainWindowTest {
 protected:
@@ -56,12 +59,11 @@ protected:
             return IDOK;
         });
     }
-    // An edit of the shown glyph through the editing view: every point selected and deleted.
+    // An edit of the shown glyph: Edit > Select All, then Delete.
     void editShownGlyph()
     {
-        view()->setFocus();
-        QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(view(), Qt::Key_Delete);
+        main().RunCommand(kSelectAllCommand);
+        main().RunCommand(kDeleteCommand);
         settle();
     }
     bool commandEnabled(unsigned id)
@@ -141,7 +143,8 @@ TEST_F(DocumentFollowsUser, ANewFontsFirstSavePutsItsPathInTheTitle)
     CKivrelDoc* doc = fontDocument();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(main().windowTitle(), QStringLiteral("試験明朝 - Kivrel"));
-    editShownGlyph();
+    // The template's glyphs are empty: the first drawing marks the font modified.
+    doc->SetModifiedFlag(true);
     EXPECT_EQ(main().windowTitle(), QStringLiteral("*試験明朝 - Kivrel"));
 
     const QString saved = m_dir.filePath(QStringLiteral("New.otf"));
@@ -180,7 +183,7 @@ TEST_F(ReadOnlyFace, ItsChangesGoOnlyWhenTheUserAgrees)
     recorder().scriptAnswers({IDNO});
     closeFont();
     ASSERT_EQ(recorder().messages().size(), 1u);
-    EXPECT_TRUE(recorder().last().text.startsWith(LoadKvString(61281))) << recorder().last().text;
+    EXPECT_TRUE(recorder().last().text.startsWith(LoadKvString(61281))) << recorder().last().text.toStdString();
     EXPECT_EQ(fontDocument(), doc) << "the font stays open with its changes";
     EXPECT_TRUE(doc->IsModified());
 
