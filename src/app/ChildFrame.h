@@ -47,7 +47,7 @@ public:
     CGridView* pointTable() const { return m_pointTable; }
     // Refreshes the shown table after an outline change; with commit, its
     // pending edit is applied first.
-    void RefreshPointTable(bool commit);
+    void RefreshPointTable(bool commit) override;
     CKivrelView* GetGlyphView() const override { return GetEditView(); }
     bool IsPointTableVisible() const override { return m_bPointTable; }
     void SetPointTableVisible(bool visible) override { m_bPointTable = visible; }

@@ -163,11 +163,13 @@ void CMeterStatusBar::SetProgressMode(int mode, int percent, const QString* text
         m_xPane->show();
         setPaneStretching(m_lastPane, false, kCoordinatePaneWidth);
     } else if (mode == 0) {
-        const int oldWidths = m_messagePane->width() + m_zoomPane->width() + m_xPane->width();
         setPaneStretching(m_messagePane, false, kMessagePaneWidthInProgress);
         m_zoomPane->hide();
         m_xPane->hide();
-        setPaneStretching(m_lastPane, true, std::max(oldWidths - kMessagePaneWidthInProgress, kCoordinatePaneWidth));
+        // The progress takes the room the hidden panes leave by stretching
+        // into it: a minimum as wide as that room would make the main window
+        // grow by the panes' widths with every job.
+        setPaneStretching(m_lastPane, true, kCoordinatePaneWidth);
         ShowProgress(true);
     } else if (mode == 1) {
         m_progress->setValue(std::clamp(percent, 0, 100));

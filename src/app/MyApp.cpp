@@ -22,6 +22,8 @@
 #include "platform/AppLog.h"
 #include "platform/CommandIds.h"
 #include "platform/DocTemplate.h"
+#include "platform/FileErrors.h"
+#include "platform/FileException.h"
 #include "platform/FolderHelpers.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MessageService.h"
@@ -34,10 +36,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <cerrno>
 
 namespace {
 
@@ -138,7 +142,7 @@ bool CMyApp::InitInstance()
         PublishMainWindow(ownMainWindow());
 
     AdjustShellCommand();
-    if (!ProcessShellCommand(m_cmdInfo))
+    if (!ProcessCommandLine(m_cmdInfo))
         return false;
 
     CopyDataFolderOnFirstRun();
@@ -234,6 +238,16 @@ CDocument* CMyApp::OpenDocumentFile(const QString& path)
     if (path.isEmpty())
         return CWinApp::OpenDocumentFile(path);
     return OpenFontDocument(CRunningCopyRecord::CanonicalPath(path));
+}
+
+bool CMyApp::ProcessCommandLine(CCommandLineInfo& info)
+{
+    const QString& path = info.m_strFileName;
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && (path.isEmpty() || !QFileInfo::exists(path))) {
+        ShowFileOpenError(FileException(FileException::fileNotFound, path, ENOENT));
+        return false;
+    }
+    return ProcessShellCommand(info);
 }
 
 CDocument* CMyApp::OpenFontDocument(const QString& path)

@@ -35,6 +35,9 @@ public:
     CDocument* OpenDocumentFile(const QString& path) override;
     // Opens a path through the font template, visible; null on failure.
     CDocument* OpenFontDocument(const QString& path);
+    // Runs the command line's shell command. A font named there that does
+    // not exist (or an empty name) is reported as the open reports it.
+    bool ProcessCommandLine(CCommandLineInfo& info);
     // Image files stay out of the recent-file list (6 entries).
     void AddToRecentFileList(const QString& path) override;
     QStringList GetRecentFileList() const;

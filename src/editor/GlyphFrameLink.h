@@ -25,6 +25,9 @@ public:
     virtual void SetPointTableWidth(int) {}
     // Applies the table's pending cell edit and puts its editor away.
     virtual void CommitPointTableEdit() {}
+    // The outline changed: the table shows its points anew (committing its
+    // pending cell edit first when asked).
+    virtual void RefreshPointTable(bool /*commit*/) {}
 
     // ---- Keys of the view that reach beyond the frame ----
     // Escape put the tool back to selection: the floating shape bars go.

@@ -223,6 +223,7 @@ void CKivrelView::ShowGlyph(int glyph)
 void CKivrelView::RefreshGlyphView()
 {
     viewport()->update();
+    RefreshPointTable();
 }
 
 void CKivrelView::ActivateFrame()
@@ -538,4 +539,5 @@ void CKivrelView::FinishOutlineEdit()
     GetKivrelDoc()->SetModifiedFlag(true);
     GetKivrelDoc()->SaveUndo(m_nGlyph);
     viewport()->update();
+    RefreshPointTable();
 }

@@ -71,6 +71,8 @@ public:
     void RefreshGlyphView() override;
     void ActivateFrame() override;
     void CommitPointTable() override;
+    // Shows the outline's points anew in the point table beside the view.
+    void RefreshPointTable();
     void DoPrintGlyphs() override;
     void UpdatePointSelection(bool resetCenter) override;
     void SetPaletteToolContinue(bool on) override { m_bPaletteToolContinue = on; }

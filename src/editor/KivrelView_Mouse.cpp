@@ -35,6 +35,7 @@ public:
         doc->SetModifiedFlag(true);
         doc->SaveUndo(m_view.m_nGlyph);
         m_view.viewport()->update();
+        m_view.RefreshPointTable();
         CKivrelDoc::RepaintCharTableWindow();
     }
     void RunCommand(unsigned id) override { m_view.OnCmdMsg(id, CmdCode::Command, nullptr); }

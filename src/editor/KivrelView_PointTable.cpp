@@ -1,4 +1,5 @@
-// The document asks the view to commit the point table beside it.
+// The point table beside the view: the document asks the view to commit it,
+// and every change of the outline shows in it.
 
 #include "editor/GlyphFrameLink.h"
 #include "editor/KivrelView.h"
@@ -7,4 +8,10 @@ void CKivrelView::CommitPointTable()
 {
     if (CGlyphFrameLink* link = GetFrameLink())
         link->CommitPointTableEdit();
+}
+
+void CKivrelView::RefreshPointTable()
+{
+    if (CGlyphFrameLink* link = GetFrameLink())
+        link->RefreshPointTable(false);
 }

@@ -12,9 +12,14 @@ CKivrelDoc::CKivrelDoc(QObject* parent) : CDocument(parent)
 
 CKivrelDoc::~CKivrelDoc()
 {
-    // The installed copy must not outlive the document that made it.
+    // The installed copy must not outlive the document that made it, nor
+    // must any copy whose deletion failed before.
     if (m_bTemporaryInstalled)
         UninstallTemporaryFont(true);
+    DeleteTemporaryFiles();
+    // A document whose open failed never reached OnCloseDocument: the gaiji
+    // mode its open switched on ends here.
+    ReleaseMainFrameState(false);
 }
 
 void CKivrelDoc::AllocateGlyphRecords(int numGlyphs)

@@ -354,6 +354,9 @@ public:
     // earlier attempts; a copy that cannot be deleted waits in
     // m_TempFontPaths for the next call.
     void UninstallTemporaryFont(bool notify);
+    // Deletes every file of m_TempFiles and m_TempFontPaths; one that cannot
+    // be deleted is passed over.
+    void DeleteTemporaryFiles();
     // Whether an installed family bears the full name given in `name` or
     // `familyName` (face or full name, exact); when it does, `name` receives
     // the matching name.
@@ -467,7 +470,8 @@ public:
     // Chooses the reader by the file's extension.
     bool ReadFontFileByExtension(const FontFileView& file);
     bool ReadOpenTypeFile(const FontFileView& file);
-    // The main frame's title for the loaded font.
+    // The main frame's title for the font: its name (or the gaiji link's),
+    // then its path when it has one, then the program's title.
     QString MakeFrameTitle() const;
     // What the lookups need of maxp, the directory, CFF and OS/2, once they are read.
     void FillFontFacts();
@@ -571,6 +575,8 @@ public:
     bool DoSave(const QString& path, bool replace = true) override;
     bool DoFileSave() override;
     bool OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI) override;
+    // The main window's title follows the modified state as well.
+    void SetModifiedFlag(bool modified = true) override;
     // Remembers the file's size and modification time, or says whether they
     // changed (a missing file counts as changed).
     void RecordFileStamp(const QString& path);
@@ -588,6 +594,22 @@ public:
     // Refuses a target another copy has open, the document's own file when it
     // changed on disk, and a file that cannot be written; tells the user why.
     bool CheckSaveTarget(const QString& target) const;
+
+    // (KivrelDoc_FrameState.cpp) What the main frame shows and keeps for the
+    // document of this copy.
+    // Shows MakeFrameTitle in the main window, marked with a leading "*"
+    // while the document has unsaved changes.
+    void ShowFrameTitle();
+    // Shows it again after a change of path or modified state, once the
+    // document has shown a title and while it is this copy's document.
+    void RefreshFrameTitle();
+    // The document of this copy goes: the path is no longer published, gaiji
+    // mode ends with it, and (outside gaiji mode, where it was read) whether
+    // the character table is open is remembered for the next font.
+    void ReleaseMainFrameState(bool rememberCharTable);
+    // A font that cannot be saved closes with unsaved changes only when the
+    // user agrees to lose them.
+    bool ConfirmDiscardUnsavableChanges();
 
     // (KivrelDoc_NewFont.cpp) The steps of a new font.
     bool ChooseNewFontNames(int& supplement, int& ascender, int& descender, uint32_t& firstCode);
@@ -834,6 +856,8 @@ public:
     bool m_bInstalledFont = false;
     bool m_bSystemFolder = false;
     bool m_bTempInstalled = false;
+    // Temporary files this document made and has not deleted yet; the
+    // destructor deletes what is left.
     QStringList m_TempFiles;
     QString m_TempPath;
     bool m_bCreatedByAutomation = false;
@@ -948,6 +972,7 @@ public:
     FontLoadContext m_LoadContext;
     bool m_bLoadFailed = false;
     QString m_strFrameTitle;
+    bool m_bFrameTitleShown = false;
 
     // Font save sequence: set while a save runs.
     bool m_bSavingFont = false;

@@ -110,7 +110,7 @@ CharInfoFill CKivrelDoc::MakeCharInfoFill(uint16_t glyph) const
 
 void CKivrelDoc::OnCharInfo()
 {
-    if (IsGaijiModeActive())
+    if (KvDocumentShell().state.bGaijiMode)
         return;
     CGlyphViewLink* view = GetActiveEditView();
     if (!view || !IsValidGlyph(view->GetShownGlyph()))

@@ -9,14 +9,12 @@
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
-#include "platform/StringTable.h"
 #include "platform/WinApp.h"
 
 #include <memory>
 
 namespace {
 
-constexpr unsigned kProgramTitleId = 128;
 constexpr unsigned ID_FONT_INFO = 32819;
 constexpr unsigned ID_KERNING = 33183;
 constexpr unsigned ID_PREVIEW = 33094;
@@ -153,12 +151,8 @@ void CKivrelDoc::ApplyFontInfo(const FontInfoValues& before, const FontInfoValue
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
 
-    if (!KvDocumentShell().state.bGaijiMode) {
-        QString title = names.fullName.japanese.isEmpty() ? names.fullName.english : names.fullName.japanese;
-        if (!GetPathName().isEmpty())
-            title += QStringLiteral(" [") + GetPathName() + QStringLiteral("]");
-        KvDocumentShell().SetMainWindowTitle(title + QStringLiteral(" - ") + LoadKvString(kProgramTitleId));
-    }
+    if (!KvDocumentShell().state.bGaijiMode)
+        ShowFrameTitle();
     if (QWidget* table = KvDocumentShell().state.pCharTableWnd.data())
         table->setWindowTitle(QStringLiteral("文字一覧 - ") + names.fullName.japanese);
 }

@@ -110,8 +110,7 @@ bool CKivrelDoc::OnNewDocument()
     shell.SetStatusProgress(-1, 0, &empty);
     PrepareNewFontGlyphs(firstCode);
 
-    const QString name = m_Names.fullName.japanese.isEmpty() ? m_Names.fullName.english : m_Names.fullName.japanese;
-    shell.SetMainWindowTitle(name + QStringLiteral(" - ") + LoadKvString(kProgramTitleId));
+    ShowFrameTitle();
     shell.SyncZoomCombo();
     return true;
 }
@@ -172,10 +171,12 @@ void CKivrelDoc::ConnectLoadSignals()
         return;
     m_bLoadSignalsConnected = true;
     connect(this, &CKivrelDoc::loadProgress, this, [](int mode, int position, const QString& text) {
-        KvDocumentShell().SetStatusProgress(mode, position, text.isEmpty() ? nullptr : &text);
+        // The normal layout comes back with the text given, even an empty
+        // one: a job's "保存中..." must not stay behind it.
+        const bool keepText = text.isEmpty() && mode != -1;
+        KvDocumentShell().SetStatusProgress(mode, position, keepText ? nullptr : &text);
     });
-    connect(this, &CKivrelDoc::frameTitleReady, this,
-            [](const QString& title) { KvDocumentShell().SetMainWindowTitle(title); });
+    connect(this, &CKivrelDoc::frameTitleReady, this, [this](const QString&) { ShowFrameTitle(); });
     connect(this, &CKivrelDoc::firstGlyphReady, this, [](int) {
         if (CMDIFrameWnd* frame = AfxGetMainWnd())
             PostKvMessage(frame, kDocumentChangedMessage, 0, 0);
@@ -250,11 +251,12 @@ bool CKivrelDoc::CanSaveOverFile() const
 
 bool CKivrelDoc::SaveModified()
 {
-    // A font that cannot be saved has nothing to ask about. An installed font
-    // or one in a system folder is asked about like any other: DoFileSave
-    // then offers another file name instead of writing over it.
+    // A font that cannot be saved (a collection face, a signed font, a Type 1
+    // file) cannot offer a save: its changes go only when the user agrees.
+    // An installed font or one in a system folder is asked about like any
+    // other: DoFileSave then offers another file name instead of writing over it.
     if (!m_bEditable)
-        return true;
+        return ConfirmDiscardUnsavableChanges();
     return CDocument::SaveModified();
 }
 
@@ -287,6 +289,7 @@ bool CKivrelDoc::DoSave(const QString& path, bool replace)
     if (replace)
         KvDocumentShell().PublishOpenFilePath(GetPathName());
     m_bSaved = true;
+    RefreshFrameTitle();
     return true;
 }
 
@@ -351,12 +354,8 @@ void CKivrelDoc::OnCloseDocument()
         m_pRelatedWnd->close();
     if (m_pPreviewWnd)
         m_pPreviewWnd->close();
-    CDocumentShell& shell = KvDocumentShell();
-    shell.SetBackgroundText(QString());
-    if (shell.state.pCurrentDoc == this) {
-        shell.PublishOpenFilePath(QString());
-        shell.state.pCurrentDoc = nullptr;
-    }
+    KvDocumentShell().SetBackgroundText(QString());
+    ReleaseMainFrameState(true);
     CDocument::OnCloseDocument();
 }
 

@@ -352,7 +352,9 @@ QString CKivrelDoc::MakeFrameTitle() const
         name = QStringLiteral("外字(") + m_LoadContext.gaijiLinkName + QStringLiteral(")");
     else
         name = m_Names.fullName.japanese.isEmpty() ? m_Names.fullName.english : m_Names.fullName.japanese;
-    return name + QStringLiteral(" [") + GetPathName() + QStringLiteral("] - ") + LoadKvString(kProgramTitleId);
+    if (!GetPathName().isEmpty())
+        name += QStringLiteral(" [") + GetPathName() + QStringLiteral("]");
+    return name + QStringLiteral(" - ") + LoadKvString(kProgramTitleId);
 }
 
 bool CKivrelDoc::ReadOpenTypeFile(const FontFileView& view)

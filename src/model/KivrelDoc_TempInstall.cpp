@@ -31,6 +31,7 @@ void CKivrelDoc::InstallTemporaryFont()
     MakeTempFontPath(m_strTempFontPath);
     if (m_strTempFontPath.isEmpty())
         return;
+    m_TempFiles.append(m_strTempFontPath);
     try {
         DiskFile source(GetPathName(), DiskFile::modeRead);
         // The copy goes into the file just created for it, never through a link.
@@ -50,14 +51,27 @@ void CKivrelDoc::UninstallTemporaryFont(bool /*notify*/)
     if (!m_strTempFontPath.isEmpty())
         SafeRemoveFontResource(m_strTempFontPath);
     for (qsizetype i = m_TempFontPaths.size() - 1; i >= 0; --i) {
-        if (deleteCopy(m_TempFontPaths[i]))
+        if (deleteCopy(m_TempFontPaths[i])) {
+            m_TempFiles.removeAll(m_TempFontPaths[i]);
             m_TempFontPaths.removeAt(i);
+        }
     }
     if (m_strTempFontPath.isEmpty())
         return;
-    if (!deleteCopy(m_strTempFontPath))
+    if (deleteCopy(m_strTempFontPath))
+        m_TempFiles.removeAll(m_strTempFontPath);
+    else
         m_TempFontPaths.append(m_strTempFontPath);
     m_strTempFontPath.clear();
+}
+
+void CKivrelDoc::DeleteTemporaryFiles()
+{
+    for (const QStringList* list : {&m_TempFiles, &m_TempFontPaths})
+        for (const QString& path : *list)
+            deleteCopy(path);
+    m_TempFiles.clear();
+    m_TempFontPaths.clear();
 }
 
 bool CKivrelDoc::IsSameFamilyInstalled(QString& name, const QString& familyName) const

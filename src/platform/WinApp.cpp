@@ -5,8 +5,8 @@
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/FilePrompt.h"
-#include "platform/MessageService.h"
 #include "platform/MDIFrameWnd.h"
+#include "platform/MessageService.h"
 #include "platform/StringTable.h"
 
 #include <QApplication>

@@ -7,6 +7,8 @@
 #include "PrivateFontConfig.h"
 #include "common/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -158,6 +160,28 @@ TEST_F(InstalledFonts, ACopyThatCannotBeDeletedIsRetriedLater)
     QFile(held).open(QIODevice::WriteOnly);
     doc.UninstallTemporaryFont(false);
     EXPECT_TRUE(doc.m_TempFontPaths.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(held));
+}
+
+TEST_F(InstalledFonts, TheDocumentDeletesTheTemporaryFilesItLeftWhenItGoes)
+{
+    // A copy the system still held when it was uninstalled: it goes with the
+    // document once it can.
+    QString held;
+    {
+        CKivrelDoc doc;
+        doc.SetPathName(QString::fromLatin1(kFontFiles[0]));
+        doc.InstallTemporaryFont();
+        held = doc.m_strTempFontPath;
+        ASSERT_FALSE(held.isEmpty());
+        QFile::remove(held);
+        QDir().mkpath(held + QStringLiteral("/inside"));
+        doc.UninstallTemporaryFont(false);
+        ASSERT_EQ(doc.m_TempFontPaths, QStringList{held});
+        QDir(held).removeRecursively();
+        QFile(held).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QFileInfo::exists(held));
+    }
     EXPECT_FALSE(QFileInfo::exists(held));
 }
 
