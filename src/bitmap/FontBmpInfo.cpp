@@ -57,12 +57,13 @@ constexpr std::array<uint8_t, 256> kReversed = [] {
 bool CFontBmpInfo::Trace(const CDib& image, bool pump)
 {
     m_bStop = false;
+    m_bTooManyPoints = false;
     m_aContours.clear();
     m_aRawTrace.clear();
     if (image.BitCount() != 1 || !BuildNeighbourMap(image))
         return false;
     FollowContours(m_aRawTrace, pump);
-    if (m_bStop)
+    if (m_bStop || m_bTooManyPoints)
         return false;
     DropShortContours(m_aRawTrace, m_aContours);
     return true;
@@ -209,6 +210,10 @@ void CFontBmpInfo::FollowContours(std::vector<CGlyphPoint>& raw, bool pump)
     // A walk longer than every (pixel, direction) pair is caught in a loop
     // that misses its start; it is ended rather than followed for ever.
     const int64_t longestWalk = 8 * int64_t(m_nWidth) * m_nHeight + 8;
+    // All walks together pass each (pixel, direction) pair about once, and
+    // never more points than the trace may hold: past either the image is
+    // refused, not followed through gigabytes of points.
+    const uint64_t pointBudget = std::min<uint64_t>(kMaxTracePoints, uint64_t(longestWalk));
     int64_t steps = 0;
     int x = 0, row = 0;
     for (int64_t start; (start = FindStartPixel(x, row)) >= 0;) {
@@ -236,6 +241,11 @@ void CFontBmpInfo::FollowContours(std::vector<CGlyphPoint>& raw, bool pump)
             if (PlaneBit(m_startUsed, m_nWords, x, row))
                 RemoveEarlierContourAt(run, x, row, state);
             SetPlaneBit(m_visited, m_nWords, x, row);
+            if (run.points.size() >= pointBudget) {
+                m_bTooManyPoints = true;
+                raw.clear();
+                return;
+            }
             run.points.emplace_back(x, row, PointFlag::OnCurve);
         }
         run.points.back().flags |= PointFlag::ContourEnd;
@@ -256,4 +266,10 @@ void CFontBmpInfo::DropShortContours(const std::vector<CGlyphPoint>& raw, std::v
             result.insert(result.end(), raw.begin() + std::ptrdiff_t(begin), raw.begin() + std::ptrdiff_t(end));
         begin = end;
     }
+}
+
+QString CFontBmpInfo::TooManyPointsMessage()
+{
+    return QStringLiteral("画像の輪郭が細かすぎるため、トレースできません。輪郭の点は %1 個までです。")
+        .arg(kMaxTracePoints);
 }

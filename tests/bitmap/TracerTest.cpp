@@ -4,6 +4,8 @@
 
 #include "bitmap/BitmapTestSupport.h"
 #include "bitmap/FontBmpInfo.h"
+#include "bitmap/MonochromeImageLoad.h"
+#include "common/TestSupport.h"
 
 #include <QTimer>
 #include <set>
@@ -201,3 +203,39 @@ TEST(TracerStop, StopFromAPumpedCommandGivesFalseAndNoContours)
     EXPECT_FALSE(tracer.Trace(image, true));
     EXPECT_TRUE(tracer.GetContours().empty());
 }
+
+namespace {
+
+// Images whose boundaries once took the tracer minutes and gigabytes: each is
+// traced or refused for its point count, at once.
+TEST(TracerLimits, FineImagesAreTracedOrRefusedForTheirPointCount)
+{
+    struct Case {
+        const char* name;
+        bool traced;
+    };
+    const Case cases[] = {
+        {"checker-8192.png", false},
+        {"checker-8192.bmp", false},
+        {"checker-32767x2.bmp", true},
+        {"noise-256.bmp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDib image;
+        QString error;
+        ASSERT_TRUE(LoadImageAsMonochrome(FixturePath(QString::fromLatin1(c.name)), image, error, true))
+            << error.toStdString();
+        CFontBmpInfo tracer;
+        EXPECT_EQ(tracer.Trace(image, false), c.traced);
+        EXPECT_EQ(tracer.TooManyPoints(), !c.traced);
+        EXPECT_LE(tracer.GetRawTrace().size(), CFontBmpInfo::kMaxTracePoints);
+        if (c.traced)
+            EXPECT_FALSE(tracer.GetContours().empty());
+        else
+            EXPECT_TRUE(tracer.GetContours().empty());
+    }
+    EXPECT_TRUE(CFontBmpInfo::TooManyPointsMessage().contains(QStringLiteral("4194304")));
+}
+
+} // namespace
