@@ -135,6 +135,10 @@ void JoinOpenFigures(std::vector<Chain>& open, std::vector<Figure>& closed)
         grid.Add(open[i].back(), i);
     }
     for (size_t i = 0; i < open.size();) {
+        if (!live[i]) {
+            ++i;
+            continue;
+        }
         Chain& f = open[i];
         if (Meet(f.front(), f.back())) {
             f.back().flags |= PointFlag::ContourEnd;

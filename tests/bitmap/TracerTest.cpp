@@ -208,33 +208,44 @@ namespace {
 
 // Images whose boundaries once took the tracer minutes and gigabytes: each is
 // traced or refused for its point count, at once.
-TEST(TracerLimits, FineImagesAreTracedOrRefusedForTheirPointCount)
+struct LimitCase {
+    const char* name;
+    bool traced;
+};
+
+class TracerLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(TracerLimits, FineImagesAreTracedOrRefusedForTheirPointCount)
 {
-    struct Case {
-        const char* name;
-        bool traced;
-    };
-    const Case cases[] = {
-        {"checker-8192.png", false},
-        {"checker-8192.bmp", false},
-        {"checker-32767x2.bmp", true},
-        {"noise-256.bmp", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CDib image;
-        QString error;
-        ASSERT_TRUE(LoadImageAsMonochrome(FixturePath(QString::fromLatin1(c.name)), image, error, true))
-            << error.toStdString();
-        CFontBmpInfo tracer;
-        EXPECT_EQ(tracer.Trace(image, false), c.traced);
-        EXPECT_EQ(tracer.TooManyPoints(), !c.traced);
-        EXPECT_LE(tracer.GetRawTrace().size(), CFontBmpInfo::kMaxTracePoints);
-        if (c.traced)
-            EXPECT_FALSE(tracer.GetContours().empty());
-        else
-            EXPECT_TRUE(tracer.GetContours().empty());
-    }
+    const LimitCase c = GetParam();
+    CDib image;
+    QString error;
+    ASSERT_TRUE(LoadImageAsMonochrome(FixturePath(QString::fromLatin1(c.name)), image, error, true))
+        << error.toStdString();
+    CFontBmpInfo tracer;
+    EXPECT_EQ(tracer.Trace(image, false), c.traced);
+    EXPECT_EQ(tracer.TooManyPoints(), !c.traced);
+    EXPECT_LE(tracer.GetRawTrace().size(), CFontBmpInfo::kMaxTracePoints);
+    if (c.traced)
+        EXPECT_FALSE(tracer.GetContours().empty());
+    else
+        EXPECT_TRUE(tracer.GetContours().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TracerLimits,
+                         ::testing::Values(LimitCase{"checker-8192.png", false}, LimitCase{"checker-8192.bmp", false},
+                                           LimitCase{"checker-32767x2.bmp", true},
+                                           LimitCase{"noise-256.bmp", true}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(TracerLimitsMessage, SaysTheLimit)
+{
     EXPECT_TRUE(CFontBmpInfo::TooManyPointsMessage().contains(QStringLiteral("4194304")));
 }
 
