@@ -62,6 +62,12 @@ bool CFontBmpInfo::Trace(const CDib& image, bool pump)
     m_aRawTrace.clear();
     if (image.BitCount() != 1 || !BuildNeighbourMap(image))
         return false;
+    // Every boundary pixel is a point of some contour: an image with more of
+    // them than a trace may hold is refused before any is followed.
+    if (CountBoundaryPixels() > kMaxTracePoints) {
+        m_bTooManyPoints = true;
+        return false;
+    }
     FollowContours(m_aRawTrace, pump);
     if (m_bStop || m_bTooManyPoints)
         return false;
@@ -96,6 +102,27 @@ bool CFontBmpInfo::BuildNeighbourMap(const CDib& image)
         out[m_nWords - 1] &= lastMask;
     }
     return true;
+}
+
+uint64_t CFontBmpInfo::CountBoundaryPixels() const
+{
+    // Black pixels with a white pixel left, right, above or below (outside
+    // the image is white), 64 at a time.
+    uint64_t count = 0;
+    const size_t words = size_t(m_nWords);
+    for (int r = 0; r < m_nHeight; ++r) {
+        const uint64_t* row = m_ink.data() + size_t(r) * words;
+        const uint64_t* above = r > 0 ? row - words : nullptr;
+        const uint64_t* below = r + 1 < m_nHeight ? row + words : nullptr;
+        for (size_t k = 0; k < words; ++k) {
+            const uint64_t ink = row[k];
+            const uint64_t left = ink << 1 | (k > 0 ? row[k - 1] >> 63 : 0);
+            const uint64_t right = ink >> 1 | (k + 1 < words ? row[k + 1] << 63 : 0);
+            const uint64_t inside = left & right & (above ? above[k] : 0) & (below ? below[k] : 0);
+            count += uint64_t(__builtin_popcountll(ink & ~inside));
+        }
+    }
+    return count;
 }
 
 uint16_t CFontBmpInfo::NeighbourWord(int x, int row) const

@@ -15,7 +15,8 @@
 //
 // A trace holds at most kMaxTracePoints contour points: an image whose
 // boundaries need more (a fine checkerboard, noise) is refused, Trace answers
-// false and TooManyPoints() says why.
+// false and TooManyPoints() says why. Most such images are known before the
+// trace, by their count of boundary pixels.
 //
 // The trace runs on the user-interface thread. With pumping asked for it
 // processes pending events every 100 steps, so the owner may call Stop()
@@ -71,6 +72,8 @@ public:
     // (x - 1, row + 1) 0x040, (x - 1, row) 0x080, (x - 1, row - 1) 0x100;
     // 0x200 visited, 0x400 start used. Outside the image is white.
     uint16_t NeighbourWord(int x, int row) const;
+    // The black pixels with a white neighbour left, right, above or below.
+    uint64_t CountBoundaryPixels() const;
 
     enum : uint16_t {
         Visited = 0x200,

@@ -244,6 +244,28 @@ INSTANTIATE_TEST_SUITE_P(Files, TracerLimits,
                              return name;
                          });
 
+// The count that refuses an image before its trace: black pixels with a
+// white pixel beside, above or below, across word boundaries and the edges.
+TEST(TracerLimitsMessage, BoundaryPixelsAreCountedAcrossWordsAndEdges)
+{
+    const std::string wide(70, '#');
+    const struct {
+        CDib image;
+        uint64_t boundary;
+    } cases[] = {
+        {MonoImage({"###", "###", "###"}), 8},
+        {MonoImage({"#####", "#####", "#####", "#####"}), 14},
+        {MonoImage({wide.c_str(), wide.c_str(), wide.c_str()}), 70 + 70 + 2},
+        {MonoImage({"#.#.#", ".#.#.", "#.#.#"}), 8},
+        {BlankMono(130, 3), 0},
+    };
+    for (const auto& c : cases) {
+        CFontBmpInfo tracer;
+        ASSERT_TRUE(tracer.BuildNeighbourMap(c.image));
+        EXPECT_EQ(tracer.CountBoundaryPixels(), c.boundary);
+    }
+}
+
 TEST(TracerLimitsMessage, SaysTheLimit)
 {
     EXPECT_TRUE(CFontBmpInfo::TooManyPointsMessage().contains(QStringLiteral("4194304")));
