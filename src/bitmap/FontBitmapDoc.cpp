@@ -171,6 +171,13 @@ void CFontBitmapDoc::OnTrace()
         UpdateAllViews(nullptr);
         return;
     }
+    if (m_tracer.TooManyPoints()) {
+        // Nothing was traced: the image stays as it is, for a median filter
+        // or another image.
+        KvMessageBox(CFontBmpInfo::TooManyPointsMessage(), MB_ICONWARNING);
+        UpdateAllViews(nullptr);
+        return;
+    }
     FitAndClean();
     m_bTraced = 1;
     SetDarkEntry(192);

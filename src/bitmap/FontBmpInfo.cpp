@@ -57,12 +57,19 @@ constexpr std::array<uint8_t, 256> kReversed = [] {
 bool CFontBmpInfo::Trace(const CDib& image, bool pump)
 {
     m_bStop = false;
+    m_bTooManyPoints = false;
     m_aContours.clear();
     m_aRawTrace.clear();
     if (image.BitCount() != 1 || !BuildNeighbourMap(image))
         return false;
+    // Every boundary pixel is a point of some contour: an image with more of
+    // them than a trace may hold is refused before any is followed.
+    if (CountBoundaryPixels() > kMaxTracePoints) {
+        m_bTooManyPoints = true;
+        return false;
+    }
     FollowContours(m_aRawTrace, pump);
-    if (m_bStop)
+    if (m_bStop || m_bTooManyPoints)
         return false;
     DropShortContours(m_aRawTrace, m_aContours);
     return true;
@@ -95,6 +102,27 @@ bool CFontBmpInfo::BuildNeighbourMap(const CDib& image)
         out[m_nWords - 1] &= lastMask;
     }
     return true;
+}
+
+uint64_t CFontBmpInfo::CountBoundaryPixels() const
+{
+    // Black pixels with a white pixel left, right, above or below (outside
+    // the image is white), 64 at a time.
+    uint64_t count = 0;
+    const size_t words = size_t(m_nWords);
+    for (int r = 0; r < m_nHeight; ++r) {
+        const uint64_t* row = m_ink.data() + size_t(r) * words;
+        const uint64_t* above = r > 0 ? row - words : nullptr;
+        const uint64_t* below = r + 1 < m_nHeight ? row + words : nullptr;
+        for (size_t k = 0; k < words; ++k) {
+            const uint64_t ink = row[k];
+            const uint64_t left = ink << 1 | (k > 0 ? row[k - 1] >> 63 : 0);
+            const uint64_t right = ink >> 1 | (k + 1 < words ? row[k + 1] << 63 : 0);
+            const uint64_t inside = left & right & (above ? above[k] : 0) & (below ? below[k] : 0);
+            count += uint64_t(__builtin_popcountll(ink & ~inside));
+        }
+    }
+    return count;
 }
 
 uint16_t CFontBmpInfo::NeighbourWord(int x, int row) const
@@ -209,6 +237,10 @@ void CFontBmpInfo::FollowContours(std::vector<CGlyphPoint>& raw, bool pump)
     // A walk longer than every (pixel, direction) pair is caught in a loop
     // that misses its start; it is ended rather than followed for ever.
     const int64_t longestWalk = 8 * int64_t(m_nWidth) * m_nHeight + 8;
+    // All walks together pass each (pixel, direction) pair about once, and
+    // never more points than the trace may hold: past either the image is
+    // refused, not followed through gigabytes of points.
+    const uint64_t pointBudget = std::min<uint64_t>(kMaxTracePoints, uint64_t(longestWalk));
     int64_t steps = 0;
     int x = 0, row = 0;
     for (int64_t start; (start = FindStartPixel(x, row)) >= 0;) {
@@ -236,6 +268,11 @@ void CFontBmpInfo::FollowContours(std::vector<CGlyphPoint>& raw, bool pump)
             if (PlaneBit(m_startUsed, m_nWords, x, row))
                 RemoveEarlierContourAt(run, x, row, state);
             SetPlaneBit(m_visited, m_nWords, x, row);
+            if (run.points.size() >= pointBudget) {
+                m_bTooManyPoints = true;
+                raw.clear();
+                return;
+            }
             run.points.emplace_back(x, row, PointFlag::OnCurve);
         }
         run.points.back().flags |= PointFlag::ContourEnd;
@@ -256,4 +293,10 @@ void CFontBmpInfo::DropShortContours(const std::vector<CGlyphPoint>& raw, std::v
             result.insert(result.end(), raw.begin() + std::ptrdiff_t(begin), raw.begin() + std::ptrdiff_t(end));
         begin = end;
     }
+}
+
+QString CFontBmpInfo::TooManyPointsMessage()
+{
+    return QStringLiteral("画像の輪郭が細かすぎるため、トレースできません。輪郭の点は %1 個までです。")
+        .arg(kMaxTracePoints);
 }

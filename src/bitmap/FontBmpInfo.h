@@ -13,11 +13,18 @@
 // start pattern has a white left neighbour), 64 pixels at a time, so white
 // areas cost next to nothing. Contours of fewer than 3 points are dropped.
 //
+// A trace holds at most kMaxTracePoints contour points: an image whose
+// boundaries need more (a fine checkerboard, noise) is refused, Trace answers
+// false and TooManyPoints() says why. Most such images are known before the
+// trace, by their count of boundary pixels.
+//
 // The trace runs on the user-interface thread. With pumping asked for it
 // processes pending events every 100 steps, so the owner may call Stop()
 // from a command meanwhile; the trace then ends and answers false.
 
 #include "geometry/GlyphPoint.h"
+
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +41,16 @@ public:
 
 class CFontBmpInfo {
 public:
+    // About 4 million points: 24 MB a copy, far beyond any glyph.
+    static constexpr uint64_t kMaxTracePoints = uint64_t{1} << 22;
+
     bool Trace(const CDib& image, bool pump);
     void Stop() { m_bStop = true; }
     bool IsStopped() const { return m_bStop; }
+    // Whether the last trace was refused for needing too many points.
+    bool TooManyPoints() const { return m_bTooManyPoints; }
+    // The message a refused trace shows.
+    static QString TooManyPointsMessage();
     void SetProgressView(TraceProgressView* view) { m_pView = view; }
 
     const std::vector<CGlyphPoint>& GetContours() const { return m_aContours; }
@@ -58,6 +72,8 @@ public:
     // (x - 1, row + 1) 0x040, (x - 1, row) 0x080, (x - 1, row - 1) 0x100;
     // 0x200 visited, 0x400 start used. Outside the image is white.
     uint16_t NeighbourWord(int x, int row) const;
+    // The black pixels with a white neighbour left, right, above or below.
+    uint64_t CountBoundaryPixels() const;
 
     enum : uint16_t {
         Visited = 0x200,
@@ -91,5 +107,6 @@ private:
     int m_nHeight = 0;
     int64_t m_nextScan = 0;
     bool m_bStop = false;
+    bool m_bTooManyPoints = false;
     TraceProgressView* m_pView = nullptr;
 };

@@ -15,6 +15,11 @@
 
 std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error)
 {
+    return OpenImageAsBmp(path, error, false);
+}
+
+std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error, bool monochrome)
+{
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg") || extension == QLatin1String("jpe")) {
         FILE* stream = std::fopen(path.toLocal8Bit().constData(), "rb");
@@ -48,7 +53,9 @@ std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error)
     file->Seek(0, BinaryFile::begin);
     CPNG png;
     auto memory = std::make_unique<MemoryFile>();
-    if (!png.Load(file.get()) || !png.WriteBmp(*memory)) {
+    // A monochrome image goes straight to bits: an 8192-pixel square PNG
+    // then takes 8 MB on its way, not three copies of 200 MB.
+    if (!png.Load(file.get(), monochrome) || !(monochrome ? png.WriteMonochromeBmp(*memory) : png.WriteBmp(*memory))) {
         error = QStringLiteral("PNGファイルの読み込みに失敗しました。");
         return nullptr;
     }
@@ -65,7 +72,7 @@ void MakeIndexZeroDark(CDib& image)
 bool LoadImageAsMonochrome(const QString& path, CDib& image, QString& error, bool darkIndexZero)
 {
     error.clear();
-    std::unique_ptr<BinaryFile> source = OpenImageAsBmp(path, error);
+    std::unique_ptr<BinaryFile> source = OpenImageAsBmp(path, error, true);
     if (!source)
         return false;
     CDib read;

@@ -16,6 +16,9 @@ class BinaryFile;
 // as it is. Null with `error` set to the message to show (empty when a
 // failed open was already reported).
 std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error);
+// The same, a PNG given as the 1-bit BMP the monochrome load would make of it
+// when `monochrome`.
+std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error, bool monochrome);
 
 class QImage;
 

@@ -1,11 +1,14 @@
 #include "bitmap/Png.h"
 
+#include "bitmap/Dib.h"
 #include "bitmap/ImageLimits.h"
 #include "bitmap/RgbRowsBmp.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileException.h"
 
 #include <png.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,9 +59,37 @@ void SetTransformations(png_structp png, png_infop info)
 struct Decoded {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
+    // Asked to keep a 1-bit grey image as bits; set when it was kept so.
+    bool keepBits = false;
+    bool bits = false;
     std::vector<uint8_t>* pixels = nullptr;
     std::vector<png_bytep>* rows = nullptr;
 };
+
+// Reads the whole image into rows of rowLength bytes, bottom-up.
+void ReadRowsBottomUp(png_structp png, Decoded& out, uint64_t rowLength)
+{
+    out.pixels->assign(rowLength * out.height, 0xFF);
+    out.rows->resize(out.height);
+    for (png_uint_32 i = 0; i < out.height; ++i)
+        (*out.rows)[i] = out.pixels->data() + (out.height - 1 - i) * rowLength;
+    png_read_image(png, out.rows->data());
+    png_read_end(png, nullptr);
+}
+
+// A 1-bit grey image without transparency read as it is stored: a bit a
+// pixel, 1 white, rows bottom-up of (width + 7) / 8 bytes.
+bool DecodeBits(png_structp png, png_infop info, Decoded& out)
+{
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const uint64_t rowLength = (uint64_t(out.width) + 7) / 8;
+    if (png_get_rowbytes(png, info) != rowLength)
+        return false;
+    ReadRowsBottomUp(png, out, rowLength);
+    out.bits = true;
+    return true;
+}
 
 // What the decode changes lives outside this frame, so that the jump back
 // from an error finds it intact.
@@ -72,18 +103,16 @@ bool Decode(png_structp png, png_infop info, Decoded& out)
     out.height = png_get_image_height(png, info);
     if (!ImageLimits::Fits(out.width, out.height))
         return false;
+    if (out.keepBits && png_get_bit_depth(png, info) == 1 && png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY
+        && !png_get_valid(png, info, PNG_INFO_tRNS))
+        return DecodeBits(png, info, out);
     SetTransformations(png, info);
     png_read_update_info(png, info);
     const uint64_t rowLength = 3 * uint64_t(out.width) + (out.width & 1);
     if (png_get_rowbytes(png, info) != 3 * uint64_t(out.width) || png_get_bit_depth(png, info) != 8
         || png_get_channels(png, info) != 3)
         return false;
-    out.pixels->assign(rowLength * out.height, 0xFF);
-    out.rows->resize(out.height);
-    for (png_uint_32 i = 0; i < out.height; ++i)
-        (*out.rows)[i] = out.pixels->data() + (out.height - 1 - i) * rowLength;
-    png_read_image(png, out.rows->data());
-    png_read_end(png, nullptr);
+    ReadRowsBottomUp(png, out, rowLength);
     return true;
 }
 
@@ -100,10 +129,11 @@ bool CPNG::IsPngFile(BinaryFile& file)
     }
 }
 
-bool CPNG::Load(BinaryFile* file)
+bool CPNG::Load(BinaryFile* file, bool monochrome)
 {
     m_pixels = {};
     m_width = m_height = 0;
+    m_bits = false;
     if (!file || !IsPngFile(*file))
         return false;
     file->SeekToBegin();
@@ -118,6 +148,7 @@ bool CPNG::Load(BinaryFile* file)
     png_set_read_fn(png, file, ReadCallback);
     std::vector<png_bytep> rows;
     Decoded out;
+    out.keepBits = monochrome;
     out.pixels = &m_pixels;
     out.rows = &rows;
     bool decoded = false;
@@ -132,10 +163,47 @@ bool CPNG::Load(BinaryFile* file)
     }
     m_width = out.width;
     m_height = out.height;
+    m_bits = out.bits;
     return true;
 }
 
 bool CPNG::WriteBmp(BinaryFile& file) const
 {
+    if (m_bits)
+        return false;
     return WriteRgbRowsAsBmp(file, int(m_width), int(m_height), m_pixels.data(), RowLength());
+}
+
+bool CPNG::WriteMonochromeBmp(BinaryFile& file) const
+{
+    file.SeekToBegin();
+    CDib mono(int(m_width), int(m_height), 1);
+    if (mono.IsEmpty() || m_pixels.empty())
+        return false;
+    // Index 0 white, 1 black, as every monochrome conversion writes it.
+    mono.GetColorTable()[0] = RGBQUAD{255, 255, 255, 0};
+    mono.GetColorTable()[1] = RGBQUAD{0, 0, 0, 0};
+    mono.CreateImagePalette();
+    const size_t bitsRow = (size_t(m_width) + 7) / 8;
+    for (uint32_t r = 0; r < m_height; ++r) {
+        uint8_t* out = mono.GetBits() + size_t(r) * size_t(mono.GetStride());
+        std::fill(out, out + mono.GetStride(), uint8_t(0));
+        if (m_bits) {
+            // Stored 1 is white; here 1 is black.
+            const uint8_t* in = m_pixels.data() + size_t(r) * bitsRow;
+            for (size_t b = 0; b < bitsRow; ++b)
+                out[b] = uint8_t(~in[b]);
+            if (m_width % 8)
+                out[bitsRow - 1] &= uint8_t(0xFF00 >> (m_width % 8));
+            continue;
+        }
+        const uint8_t* in = m_pixels.data() + size_t(r) * RowLength();
+        for (uint32_t x = 0; x < m_width; ++x) {
+            const uint8_t blue = in[3 * x], green = in[3 * x + 1], red = in[3 * x + 2];
+            const double lightness = 0.59 * green / 255 + 0.30 * red / 255 + 0.11 * blue / 255;
+            if (lightness < 0.5)
+                out[x / 8] |= uint8_t(0x80 >> (x % 8));
+        }
+    }
+    return mono.WriteBmp(file);
 }

@@ -17,8 +17,16 @@ public:
     virtual ~CPNG() = default;
 
     static bool IsPngFile(BinaryFile& file);
-    bool Load(BinaryFile* file);
+    // With `monochrome`, a 1-bit grey image is kept as its bits (an eighth of
+    // a byte a pixel instead of three bytes), to be written only by
+    // WriteMonochromeBmp.
+    bool Load(BinaryFile* file, bool monochrome = false);
+    // The 24-bit BMP; false after a monochrome load kept bits.
     bool WriteBmp(BinaryFile& file) const;
+    // The 1-bit BMP the bitmap window traces: index 0 white, 1 black, a
+    // pixel black when its lightness (0.30 red, 0.59 green, 0.11 blue) is
+    // below one half.
+    bool WriteMonochromeBmp(BinaryFile& file) const;
 
     uint32_t Width() const { return m_width; }
     uint32_t Height() const { return m_height; }
@@ -29,4 +37,5 @@ private:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     std::vector<uint8_t> m_pixels;
+    bool m_bits = false;
 };

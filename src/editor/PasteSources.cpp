@@ -189,9 +189,13 @@ bool PasteMetafileToGlyph(CKivrelDoc& doc, int glyph, const QByteArray& emf)
     if (!doc.IsValidGlyph(glyph))
         return false;
     std::vector<CGlyphPoint> points;
+    bool tooManyPoints = false;
     if (!ConvertEmfToOutline(BytesOf(emf), doc.m_Ascent, doc.m_Descent, doc.GetAdvanceWidth(uint16_t(glyph)),
-                             points))
+                             points, &tooManyPoints)) {
+        if (tooManyPoints)
+            KvMessageBox(MetafileTooManyPointsMessage(), MB_ICONWARNING);
         return false;
+    }
     MarkSmoothPoints(points);
     FixContourDirections(points);
     AppendAsSelection(doc, glyph, points);

@@ -172,7 +172,10 @@ uint32_t CBatchCopyJob::LastFormat12Code(const CKivrelDoc& doc) const
 {
     if (m_codeKind != CodeKind::Unicode || doc.m_cmap.format12.groups.empty())
         return 0;
-    return doc.m_cmap.format12.groups.back().endCharCode;
+    // A group may run to 0xFFFFFFFF; no character lies past U+10FFFF, and the
+    // copy walks its codes one by one.
+    constexpr uint32_t kLastCodePoint = 0x10FFFF;
+    return std::min(doc.m_cmap.format12.groups.back().endCharCode, kLastCodePoint);
 }
 
 void CBatchCopyJob::SetCodeLimits()

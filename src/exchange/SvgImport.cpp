@@ -8,45 +8,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <optional>
+#include <set>
+#include <unordered_map>
 
 namespace {
 
 using Figure = std::vector<CDBGlyphPoint>;
+// A figure being joined: joins prepend as often as they append.
+using Chain = std::deque<CDBGlyphPoint>;
 
 // Ends closer than this, in font units, meet.
 constexpr double kMeet = 0.1;
+
+// Points a drawing may bring to the join; beyond, it is refused. Far more
+// than a glyph holds, and it keeps the joining and the direction fixing
+// after an import within a fraction of a second.
+constexpr size_t kMaxDrawingPoints = 262144;
 
 bool Meet(const CDBGlyphPoint& a, const CDBGlyphPoint& b)
 {
     return PointsNear(a, b, kMeet);
 }
 
-Figure Reversed(const Figure& figure)
-{
-    return Figure(figure.rbegin(), figure.rend());
-}
-
 // Joins g onto f by the first of the four end-to-end rules that matches;
 // false when none does.
-bool JoinFigures(Figure& f, const Figure& g)
+bool JoinFigures(Chain& f, const Chain& g)
 {
     if (Meet(f.front(), g.front())) {
-        Figure joined = Reversed(g);
-        joined.pop_back();
-        joined.front().flags |= PointFlag::ContourStart;
         f.front().flags &= ~PointFlag::ContourStart;
-        joined.insert(joined.end(), f.begin(), f.end());
-        f = std::move(joined);
+        f.insert(f.begin(), g.rbegin(), g.rend() - 1);
+        f.front().flags |= PointFlag::ContourStart;
     } else if (Meet(f.front(), g.back())) {
-        Figure joined(g.begin(), g.end() - 1);
         f.front().flags &= ~PointFlag::ContourStart;
-        joined.insert(joined.end(), f.begin(), f.end());
-        f = std::move(joined);
+        f.insert(f.begin(), g.begin(), g.end() - 1);
     } else if (Meet(f.back(), g.front())) {
         f.insert(f.end(), g.begin() + 1, g.end());
     } else if (Meet(f.back(), g.back())) {
-        const Figure reversed = Reversed(g);
-        f.insert(f.end(), reversed.begin() + 1, reversed.end());
+        f.insert(f.end(), g.rbegin() + 1, g.rend());
         f.back().flags &= ~PointFlag::ContourStart;
     } else {
         return false;
@@ -54,27 +54,119 @@ bool JoinFigures(Figure& f, const Figure& g)
     return true;
 }
 
-// One step of joining: closes or joins one open figure; false when nothing
-// could be closed or joined. After every change the passes start again from
-// the first open figure.
-bool JoinStep(std::vector<Figure>& open, std::vector<Figure>& closed)
+bool CanJoin(const Chain& f, const Chain& g)
 {
-    for (size_t i = 0; i < open.size(); ++i) {
-        Figure& f = open[i];
-        if (Meet(f.front(), f.back())) {
-            f.back().flags |= PointFlag::ContourEnd;
-            closed.push_back(std::move(f));
-            open.erase(open.begin() + qsizetype(i));
-            return true;
-        }
-        for (size_t j = i + 1; j < open.size(); ++j) {
-            if (JoinFigures(f, open[j])) {
-                open.erase(open.begin() + qsizetype(j));
-                return true;
+    return Meet(f.front(), g.front()) || Meet(f.front(), g.back()) || Meet(f.back(), g.front())
+        || Meet(f.back(), g.back());
+}
+
+// The open figures by the grid cells (kMeet wide) their ends lie in, so that
+// the figures an end may meet are found among its neighbours instead of
+// among all figures. An entry whose figure has since moved its ends or been
+// used up stays until a search passes it; every candidate is checked.
+class EndGrid {
+public:
+    void Add(const CDBGlyphPoint& end, size_t figure)
+    {
+        if (const auto key = Key(end.x, end.y))
+            m_cells[*key].insert(figure);
+    }
+    // The smallest figure above `after` in the cells around p that `accept`s.
+    template <typename Accept>
+    std::optional<size_t> FirstAround(const CDBGlyphPoint& p, size_t after, Accept accept)
+    {
+        std::optional<size_t> best;
+        if (!Cell(p.x) || !Cell(p.y))
+            return best;
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto cell = m_cells.find(Pack(*Cell(p.x) + dx, *Cell(p.y) + dy));
+                if (cell == m_cells.end())
+                    continue;
+                for (auto it = cell->second.upper_bound(after); it != cell->second.end();) {
+                    if (best && *it >= *best)
+                        break;
+                    const int verdict = accept(*it);
+                    if (verdict < 0) {
+                        it = cell->second.erase(it);
+                        continue;
+                    }
+                    if (verdict > 0) {
+                        best = *it;
+                        break;
+                    }
+                    ++it;
+                }
             }
         }
+        return best;
     }
-    return false;
+
+private:
+    static std::optional<int64_t> Cell(double v)
+    {
+        // Ends beyond this share the outermost cells, where the check sorts them.
+        constexpr double kFar = 1e15;
+        if (!std::isfinite(v))
+            return std::nullopt;
+        return int64_t(std::floor(std::clamp(v, -kFar, kFar) / kMeet));
+    }
+    static uint64_t Pack(int64_t x, int64_t y) { return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y); }
+    std::optional<uint64_t> Key(double x, double y)
+    {
+        const auto cx = Cell(x), cy = Cell(y);
+        if (!cx || !cy)
+            return std::nullopt;
+        return Pack(*cx, *cy);
+    }
+    std::unordered_map<uint64_t, std::set<size_t>> m_cells;
+};
+
+// Closes or joins the open figures. Each step takes the first open figure
+// that closes or joins a later one (the first such), then starts again from
+// the first figure; a step only changes figure i and removes a later one, so
+// the figures before i stay as they were and the next search starts at i.
+void JoinOpenFigures(std::vector<Chain>& open, std::vector<Figure>& closed)
+{
+    std::vector<bool> live(open.size(), true);
+    EndGrid grid;
+    for (size_t i = 0; i < open.size(); ++i) {
+        grid.Add(open[i].front(), i);
+        grid.Add(open[i].back(), i);
+    }
+    for (size_t i = 0; i < open.size();) {
+        if (!live[i]) {
+            ++i;
+            continue;
+        }
+        Chain& f = open[i];
+        if (Meet(f.front(), f.back())) {
+            f.back().flags |= PointFlag::ContourEnd;
+            closed.emplace_back(f.begin(), f.end());
+            live[i] = false;
+            ++i;
+            continue;
+        }
+        // -1 drops a used-up entry, 1 accepts, 0 passes a stale one.
+        const auto accept = [&](size_t j) { return !live[j] ? -1 : CanJoin(f, open[j]) ? 1 : 0; };
+        std::optional<size_t> j = grid.FirstAround(f.front(), i, accept);
+        if (const auto other = grid.FirstAround(f.back(), i, accept); other && (!j || *other < *j))
+            j = other;
+        if (!j) {
+            ++i;
+            continue;
+        }
+        JoinFigures(f, open[*j]);
+        live[*j] = false;
+        open[*j] = Chain();
+        grid.Add(f.front(), i);
+        grid.Add(f.back(), i);
+    }
+    std::vector<Chain> left;
+    for (size_t i = 0; i < open.size(); ++i)
+        if (live[i])
+            left.push_back(std::move(open[i]));
+    open = std::move(left);
 }
 
 // Whether a double rounds (half away from zero) into a signed 16-bit coordinate.
@@ -88,7 +180,8 @@ bool FitsCoordinate(double v)
 std::vector<std::vector<CDBGlyphPoint>> ScaleAndJoinSvgFigures(const std::vector<CSVGFigure>& figures, double scale,
                                                                double ascent)
 {
-    std::vector<Figure> closed, open;
+    std::vector<Figure> closed;
+    std::vector<Chain> open;
     for (const CSVGFigure& source : figures) {
         if (source.points.empty())
             continue;
@@ -97,15 +190,17 @@ std::vector<std::vector<CDBGlyphPoint>> ScaleAndJoinSvgFigures(const std::vector
             point.x = point.x * scale;
             point.y = ascent - point.y * scale;
         }
-        (figure.back().HasFlag(PointFlag::ContourEnd) ? closed : open).push_back(std::move(figure));
+        if (figure.back().HasFlag(PointFlag::ContourEnd))
+            closed.push_back(std::move(figure));
+        else
+            open.emplace_back(figure.begin(), figure.end());
     }
-    while (!open.empty() && JoinStep(open, closed)) {
-    }
-    for (Figure& figure : open) {
+    JoinOpenFigures(open, closed);
+    for (Chain& figure : open) {
         if (figure.size() <= 2)
             continue;
         figure.back().flags |= PointFlag::ContourEnd;
-        closed.push_back(std::move(figure));
+        closed.emplace_back(figure.begin(), figure.end());
     }
     return closed;
 }
@@ -117,6 +212,11 @@ std::optional<SvgImportedOutline> ConvertSvgDrawing(const std::vector<CSVGFigure
     if (!(std::fabs(height) > 0) || !std::isfinite(height))
         return std::nullopt;
     const double scale = (double(ascent) + double(descent)) / height;
+    size_t drawn = 0;
+    for (const CSVGFigure& figure : figures)
+        drawn += figure.points.size();
+    if (drawn > kMaxDrawingPoints)
+        return std::nullopt;
     SvgImportedOutline result;
     const double advance = std::trunc(width * scale);
     if (!std::isfinite(advance) || advance < 0 || advance > 65535)

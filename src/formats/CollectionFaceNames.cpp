@@ -1,12 +1,15 @@
 #include "formats/CollectionFaceNames.h"
 
 #include "formats/NameTable.h"
+#include "formats/ReadBudget.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
 
 #include <QStringDecoder>
 
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -90,6 +93,11 @@ std::optional<std::vector<QStringList>> ReadCollectionFaceFullNames(const SfntCo
                                                                     const ByteReader& file)
 {
     std::vector<QStringList> faces;
+    // Faces may share one name table, or name overlapping ones: each table is
+    // read once, and all the names read are spent from one budget for the
+    // file, so that a small collection cannot list millions of names.
+    std::map<std::pair<uint32_t, uint32_t>, QStringList> read;
+    ReadBudget budget(file.size());
     try {
         for (uint32_t offset : collection.offsets) {
             SfntDirectory directory;
@@ -97,15 +105,28 @@ std::optional<std::vector<QStringList>> ReadCollectionFaceFullNames(const SfntCo
             ReadSfntTableDirectory(file, offset, directory);
             if (!SfntTablesWithinFile(directory, file.size()))
                 return std::nullopt;
-            NameTable table;
-            if (const sfnt_TableDirectoryEntry* entry = FindSfntTable(directory, SfntTag::name)) {
-                ByteReader in = file.sub(entry->offset, entry->length);
-                table.Read(in);
+            const sfnt_TableDirectoryEntry* entry = FindSfntTable(directory, SfntTag::name);
+            const std::pair<uint32_t, uint32_t> where = entry ? std::pair{entry->offset, entry->length}
+                                                              : std::pair{0u, 0u};
+            auto known = read.find(where);
+            if (known == read.end()) {
+                NameTable table;
+                if (entry) {
+                    ByteReader in = file.sub(entry->offset, entry->length);
+                    table.Read(in);
+                }
+                budget.spend(table.records.size());
+                QStringList names {CollectionFaceDisplayName(table)};
+                for (const sfnt_NameRecord& record : table.records) {
+                    if (record.nameID != kFullNameId)
+                        continue;
+                    budget.spend(uint64_t(record.string.size()));
+                    names << FullNameText(record);
+                }
+                known = read.emplace(where, std::move(names)).first;
             }
-            faces.push_back({CollectionFaceDisplayName(table)});
-            for (const sfnt_NameRecord& record : table.records)
-                if (record.nameID == kFullNameId)
-                    faces.back() << FullNameText(record);
+            budget.spend(1);
+            faces.push_back(known->second);
         }
     } catch (const ByteReadError&) {
         // A face whose directory or name table lies outside the file is as damaged.

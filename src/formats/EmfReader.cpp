@@ -265,9 +265,11 @@ bool ReadEmfContours(std::span<const uint8_t> emf, std::vector<MetafilePoint>& c
 }
 
 bool ConvertEmfToOutline(std::span<const uint8_t> emf, int ascent, int descent, int advanceWidth,
-                         std::vector<CGlyphPoint>& outline)
+                         std::vector<CGlyphPoint>& outline, bool* tooManyPoints)
 {
     (void)advanceWidth;
+    if (tooManyPoints)
+        *tooManyPoints = false;
     std::vector<MetafilePoint> points;
     const bool read = IsEnhancedMetafile(emf) ? ReadEmfContours(emf, points) : ReadWmfContours(emf, points);
     if (!read || points.empty())
@@ -275,6 +277,11 @@ bool ConvertEmfToOutline(std::span<const uint8_t> emf, int ascent, int descent, 
     RemoveDuplicateContours(points);
     if (points.empty())
         return false;
+    if (points.size() > kMaxMetafilePoints) {
+        if (tooManyPoints)
+            *tooManyPoints = true;
+        return false;
+    }
     const auto [low, high] = std::minmax_element(points.begin(), points.end(),
                                                  [](const auto& a, const auto& b) { return a.y < b.y; });
     // A drawing without height has nothing to scale to the em.
@@ -288,4 +295,9 @@ bool ConvertEmfToOutline(std::span<const uint8_t> emf, int ascent, int descent, 
     NormaliseFlags(scaled);
     outline.insert(outline.end(), scaled.begin(), scaled.end());
     return true;
+}
+
+QString MetafileTooManyPointsMessage()
+{
+    return QStringLiteral("図形の点が多すぎるため、取り込めません。取り込める点は %1 個までです。").arg(kMaxMetafilePoints);
 }

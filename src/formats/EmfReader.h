@@ -12,6 +12,9 @@
 #include "formats/MetafileContours.h"
 #include "geometry/GlyphPoint.h"
 
+#include <QString>
+
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,8 +24,16 @@
 // metafile, has a record that does not fit, yields no points, has no height
 // to scale or would not fit the outline's 16-bit coordinates. The advance
 // width is not used.
+//
+// A drawing of more than kMaxMetafilePoints points (after duplicate contours
+// are dropped) is refused too, with *tooManyPoints set: the direction fixing
+// that follows an import compares contours in pairs, and no glyph holds that
+// many points.
+inline constexpr size_t kMaxMetafilePoints = 65536;
 bool ConvertEmfToOutline(std::span<const uint8_t> emf, int ascent, int descent, int advanceWidth,
-                         std::vector<CGlyphPoint>& outline);
+                         std::vector<CGlyphPoint>& outline, bool* tooManyPoints = nullptr);
+// The message shown for a drawing refused for its size.
+QString MetafileTooManyPointsMessage();
 
 // The raw walk of an enhanced metafile's records, before normalisation: the
 // contours as recorded. False when the data does not start with a metafile

@@ -3,6 +3,7 @@
 #include "geometry/GlyphPoint.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -209,10 +210,32 @@ void MetafileContours::PolyPolyline(std::span<const uint32_t> counts, std::span<
     }
 }
 
+namespace {
+
+uint64_t ContourHash(std::span<const MetafilePoint> contour)
+{
+    // FNV-1a over the coordinates and flags.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    auto mix = [&hash](uint64_t v) {
+        hash ^= v;
+        hash *= 0x100000001b3ull;
+    };
+    for (const MetafilePoint& p : contour) {
+        mix(uint64_t(p.x));
+        mix(uint64_t(p.y));
+        mix(p.flags);
+    }
+    return hash;
+}
+
+} // namespace
+
 void RemoveDuplicateContours(std::vector<MetafilePoint>& points)
 {
+    // The contours kept so far by hash of their points, so that a drawing of
+    // many contours costs one pass, not a comparison of every pair.
     std::vector<MetafilePoint> kept;
-    std::vector<std::pair<size_t, size_t>> spans;
+    std::unordered_multimap<uint64_t, std::pair<size_t, size_t>> seenSpans;
     size_t i = 0;
     while (i < points.size()) {
         if (!(points[i].flags & ContourStart)) {
@@ -223,12 +246,15 @@ void RemoveDuplicateContours(std::vector<MetafilePoint>& points)
         while (end + 1 < points.size() && !(points[end].flags & ContourEnd))
             ++end;
         const auto contour = std::span(points).subspan(i, end - i + 1);
-        const bool seen = std::any_of(spans.begin(), spans.end(), [&](const auto& s) {
+        const uint64_t hash = ContourHash(contour);
+        const auto [first, last] = seenSpans.equal_range(hash);
+        const bool seen = std::any_of(first, last, [&](const auto& entry) {
+            const auto& s = entry.second;
             return s.second == contour.size()
                    && std::equal(contour.begin(), contour.end(), kept.begin() + std::ptrdiff_t(s.first), SamePoint);
         });
         if (!seen) {
-            spans.push_back({kept.size(), contour.size()});
+            seenSpans.emplace(hash, std::pair{kept.size(), contour.size()});
             kept.insert(kept.end(), contour.begin(), contour.end());
         }
         i = end + 1;

@@ -1,6 +1,7 @@
 #include "formats/NameTable.h"
 
 #include "formats/ByteWriter.h"
+#include "formats/ReadBudget.h"
 
 #include <stdexcept>
 
@@ -14,6 +15,8 @@ void NameTable::Read(ByteReader& in)
     if (size_t(count) * kRecordSize > in.remaining())
         throw ByteReadError();
     records.resize(count);
+    // Records may share one string: each copy is spent from the table's budget.
+    ReadBudget budget(table.size());
     for (sfnt_NameRecord& record : records) {
         record.platformID = in.u16();
         record.encodingID = in.u16();
@@ -21,6 +24,7 @@ void NameTable::Read(ByteReader& in)
         record.nameID = in.u16();
         record.length = in.u16();
         record.offset = in.u16();
+        budget.spend(record.length);
         const auto bytes = table.sub(uint64_t(stringOffset) + record.offset, record.length).data();
         record.string = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     }

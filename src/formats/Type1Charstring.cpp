@@ -4,6 +4,7 @@
 #include "formats/Type1Numbers.h"
 #include "geometry/OutlineCleanup.h"
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -14,6 +15,18 @@ constexpr size_t kPostScriptStackSize = 32;
 // A seac component that is itself a seac glyph is read one level deep.
 constexpr int kMaxSeacDepth = 2;
 
+// Coordinates wrap as 32-bit two's complement: a point keeps only the low 16
+// bits anyway, and a hostile charstring may sum its moves past the int range.
+int32_t Wrap32(int64_t v)
+{
+    return int32_t(uint32_t(uint64_t(v)));
+}
+
+int32_t Add(int32_t a, int32_t b)
+{
+    return Wrap32(int64_t(a) + b);
+}
+
 struct FlexPoint {
     int32_t x;
     int32_t y;
@@ -21,7 +34,10 @@ struct FlexPoint {
 
 class Interpreter {
 public:
-    Interpreter(const CType1Font& font, int seacDepth) : m_Font(font), m_SeacDepth(seacDepth) {}
+    Interpreter(const CType1Font& font, int seacDepth, Type1OperatorBudget& budget)
+        : m_Font(font), m_SeacDepth(seacDepth), m_Budget(budget)
+    {
+    }
     Type1Glyph Run(const QByteArray& charstring)
     {
         RunLevel(Bytes(charstring), 0);
@@ -43,8 +59,10 @@ private:
     // One-byte operator; false when the level ends at once.
     bool OneByte(uint8_t op, Level& level, int depth);
     void Escape(uint8_t op, Level& level);
-    // The last n operands of the run, or false when there are fewer.
+    // The last n operands, or false when there are fewer.
     bool Operands(size_t n, std::vector<int32_t>& values) const;
+    // Removes and returns the last operand; 0 when there is none.
+    int32_t Pop();
     void MoveTo(int32_t dx, int32_t dy);
     void AddPoint(int32_t x, int32_t y, uint16_t flags);
     void LineTo(int32_t dx, int32_t dy);
@@ -55,8 +73,12 @@ private:
 
     const CType1Font& m_Font;
     int m_SeacDepth;
+    Type1OperatorBudget& m_Budget;
     Type1Glyph m_Glyph;
-    Type1Run m_Run;
+    // The pending operands, decoded as they are read, so that the operators
+    // that pass values on (div, callothersubr, pop, callsubr) take them in
+    // constant time however long the run.
+    std::vector<int32_t> m_Stack;
     int32_t m_X = 0;
     int32_t m_Y = 0;
     bool m_StartPending = true;
@@ -67,11 +89,19 @@ private:
 
 bool Interpreter::Operands(size_t n, std::vector<int32_t>& values) const
 {
-    std::vector<int32_t> all = DecodeType1Numbers(m_Run);
-    if (all.size() < n)
+    if (m_Stack.size() < n)
         return false;
-    values.assign(all.end() - std::ptrdiff_t(n), all.end());
+    values.assign(m_Stack.end() - std::ptrdiff_t(n), m_Stack.end());
     return true;
+}
+
+int32_t Interpreter::Pop()
+{
+    if (m_Stack.empty())
+        return 0;
+    const int32_t value = m_Stack.back();
+    m_Stack.pop_back();
+    return value;
 }
 
 void Interpreter::MoveTo(int32_t dx, int32_t dy)
@@ -81,8 +111,8 @@ void Interpreter::MoveTo(int32_t dx, int32_t dy)
             m_Glyph.outline.back().flags |= PointFlag::ContourEnd;
         m_StartPending = true;
     }
-    m_X += dx;
-    m_Y += dy;
+    m_X = Add(m_X, dx);
+    m_Y = Add(m_Y, dy);
 }
 
 void Interpreter::AddPoint(int32_t x, int32_t y, uint16_t flags)
@@ -96,16 +126,17 @@ void Interpreter::AddPoint(int32_t x, int32_t y, uint16_t flags)
 
 void Interpreter::LineTo(int32_t dx, int32_t dy)
 {
-    AddPoint(m_X + dx, m_Y + dy, PointFlag::OnCurve);
-    m_X += dx;
-    m_Y += dy;
+    const int32_t x = Add(m_X, dx), y = Add(m_Y, dy);
+    AddPoint(x, y, PointFlag::OnCurve);
+    m_X = x;
+    m_Y = y;
 }
 
 void Interpreter::CurveTo(int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int32_t dx3, int32_t dy3)
 {
-    const int32_t x1 = m_X + dx1, y1 = m_Y + dy1;
-    const int32_t x2 = x1 + dx2, y2 = y1 + dy2;
-    const int32_t x3 = x2 + dx3, y3 = y2 + dy3;
+    const int32_t x1 = Add(m_X, dx1), y1 = Add(m_Y, dy1);
+    const int32_t x2 = Add(x1, dx2), y2 = Add(y1, dy2);
+    const int32_t x3 = Add(x2, dx3), y3 = Add(y2, dy3);
     AddPoint(x1, y1, 0);
     AddPoint(x2, y2, 0);
     AddPoint(x3, y3, PointFlag::OnCurve);
@@ -135,12 +166,12 @@ void Interpreter::EndFlex()
 
 void Interpreter::CallOtherSubr(Level& level)
 {
-    if (DecodeType1Numbers(m_Run).size() < 2) {
+    if (m_Stack.size() < 2) {
         level.stop = true;
         return;
     }
-    const int32_t number = PopType1Number(m_Run);
-    const int32_t count = PopType1Number(m_Run);
+    const int32_t number = Pop();
+    const int32_t count = Pop();
     if (count < 0 || count > int32_t(kPostScriptStackSize)) {
         m_Ended = true;
         return;
@@ -150,7 +181,7 @@ void Interpreter::CallOtherSubr(Level& level)
             m_Ended = true;
             return;
         }
-        level.stack.push_back(PopType1Number(m_Run));
+        level.stack.push_back(Pop());
     }
     switch (number) {
     case 1:
@@ -176,11 +207,11 @@ void Interpreter::Seac(const std::vector<int32_t>& v)
         const QByteArray baseName = StandardEncodingName(v[3]);
         const QByteArray accentName = StandardEncodingName(v[4]);
         if (!baseName.isEmpty())
-            points = ReadType1GlyphByName(m_Font, baseName, m_SeacDepth + 1).outline;
+            points = ReadType1GlyphByName(m_Font, baseName, m_Budget, m_SeacDepth + 1).outline;
         if (!accentName.isEmpty()) {
-            for (CGlyphPoint p : ReadType1GlyphByName(m_Font, accentName, m_SeacDepth + 1).outline) {
-                p.x = int16_t(p.x + adx - asb);
-                p.y = int16_t(p.y + ady);
+            for (CGlyphPoint p : ReadType1GlyphByName(m_Font, accentName, m_Budget, m_SeacDepth + 1).outline) {
+                p.x = int16_t(Wrap32(int64_t(p.x) + adx - asb));
+                p.y = int16_t(Wrap32(int64_t(p.y) + ady));
                 points.push_back(p);
             }
         }
@@ -219,13 +250,13 @@ void Interpreter::Escape(uint8_t op, Level& level)
         Seac(v);
         break;
     case 12: { // div
-        const int32_t b = PopType1Number(m_Run);
-        const int32_t a = PopType1Number(m_Run);
+        const int32_t b = Pop();
+        const int32_t a = Pop();
         if (b == 0) {
             m_Ended = true;
             return;
         }
-        AppendType1Number(m_Run, int32_t(int64_t(a) / int64_t(b)));
+        m_Stack.push_back(Wrap32(int64_t(a) / int64_t(b)));
         return;
     }
     case 16: // callothersubr
@@ -233,14 +264,14 @@ void Interpreter::Escape(uint8_t op, Level& level)
         return;
     case 17: // pop
         if (!level.stack.empty()) {
-            AppendType1Number(m_Run, level.stack.back());
+            m_Stack.push_back(level.stack.back());
             level.stack.pop_back();
         }
         return;
     default:
         break;
     }
-    m_Run.clear();
+    m_Stack.clear();
 }
 
 bool Interpreter::OneByte(uint8_t op, Level& level, int depth)
@@ -310,7 +341,7 @@ bool Interpreter::OneByte(uint8_t op, Level& level, int depth)
             m_Glyph.outline.back().flags |= PointFlag::ContourEnd;
         break;
     case 10: { // callsubr: the remaining operands stay for the subroutine
-        const int32_t number = PopType1Number(m_Run);
+        const int32_t number = Pop();
         const auto& subrs = m_Font.privateDict.Subrs;
         if (number >= 0 && size_t(number) < subrs.size() && !subrs[size_t(number)].isEmpty()
             && depth < kMaxSubrDepth)
@@ -326,7 +357,7 @@ bool Interpreter::OneByte(uint8_t op, Level& level, int depth)
         break;
     }
     (void)level;
-    m_Run.clear();
+    m_Stack.clear();
     return true;
 }
 
@@ -335,7 +366,7 @@ void Interpreter::RunLevel(std::span<const uint8_t> code, int depth)
     Level level;
     size_t i = 0;
     while (i < code.size() && !m_Ended) {
-        if (++m_Operators > kOperatorBudget) {
+        if (++m_Operators > kOperatorBudget || !m_Budget.Spend(1)) {
             m_Ended = true;
             return;
         }
@@ -344,7 +375,7 @@ void Interpreter::RunLevel(std::span<const uint8_t> code, int depth)
             const size_t length = b <= 246 ? 1 : b <= 254 ? 2 : 5;
             if (length > code.size() - i)
                 return;
-            m_Run.insert(m_Run.end(), code.begin() + std::ptrdiff_t(i), code.begin() + std::ptrdiff_t(i + length));
+            m_Stack.push_back(DecodeType1Number(code.subspan(i, length)).value);
             i += length;
             if (level.stop)
                 return;
@@ -365,14 +396,49 @@ void Interpreter::RunLevel(std::span<const uint8_t> code, int depth)
 
 } // namespace
 
+Type1OperatorBudget::Type1OperatorBudget(const CType1Font& font)
+{
+    uint64_t bytes = 0;
+    for (const QByteArray& subr : font.privateDict.Subrs)
+        bytes += uint64_t(subr.size());
+    for (const CType1CharStrings& glyph : font.charStrings)
+        bytes += uint64_t(glyph.data.size());
+    m_Left = std::max(kFloor, kPerByte * bytes);
+}
+
+bool Type1OperatorBudget::Spend(uint64_t operators)
+{
+    if (operators > m_Left) {
+        m_Left = 0;
+        m_Exhausted = true;
+        return false;
+    }
+    m_Left -= operators;
+    return true;
+}
+
 Type1Glyph InterpretType1CharString(const CType1Font& font, const QByteArray& charstring, int seacDepth)
 {
-    return Interpreter(font, seacDepth).Run(charstring);
+    Type1OperatorBudget budget(font);
+    return InterpretType1CharString(font, charstring, budget, seacDepth);
+}
+
+Type1Glyph InterpretType1CharString(const CType1Font& font, const QByteArray& charstring,
+                                    Type1OperatorBudget& budget, int seacDepth)
+{
+    return Interpreter(font, seacDepth, budget).Run(charstring);
 }
 
 Type1Glyph ReadType1Outline(const CType1Font& font, const QByteArray& charstring, int seacDepth)
 {
-    Type1Glyph glyph = InterpretType1CharString(font, charstring, seacDepth);
+    Type1OperatorBudget budget(font);
+    return ReadType1Outline(font, charstring, budget, seacDepth);
+}
+
+Type1Glyph ReadType1Outline(const CType1Font& font, const QByteArray& charstring, Type1OperatorBudget& budget,
+                            int seacDepth)
+{
+    Type1Glyph glyph = InterpretType1CharString(font, charstring, budget, seacDepth);
     if (!glyph.outline.empty())
         glyph.outline.back().flags |= PointFlag::ContourEnd;
     RemoveClosingDuplicatePoint(glyph.outline);
@@ -382,10 +448,21 @@ Type1Glyph ReadType1Outline(const CType1Font& font, const QByteArray& charstring
 
 Type1Glyph ReadType1GlyphByName(const CType1Font& font, const QByteArray& name, int seacDepth)
 {
-    Type1Glyph glyph;
-    for (const CType1CharStrings& entry : font.charStrings) {
-        if (entry.name == name)
-            glyph = ReadType1Outline(font, entry.data, seacDepth);
+    Type1OperatorBudget budget(font);
+    return ReadType1GlyphByName(font, name, budget, seacDepth);
+}
+
+Type1Glyph ReadType1GlyphByName(const CType1Font& font, const QByteArray& name, Type1OperatorBudget& budget,
+                                int seacDepth)
+{
+    // The search itself is work: a font of many seac glyphs would otherwise
+    // scan every name for each of them.
+    if (!budget.Spend(1 + font.charStrings.size() / 8))
+        return {};
+    // The last charstring of the name is the one that counts.
+    for (auto entry = font.charStrings.rbegin(); entry != font.charStrings.rend(); ++entry) {
+        if (entry->name == name)
+            return ReadType1Outline(font, entry->data, budget, seacDepth);
     }
-    return glyph;
+    return {};
 }

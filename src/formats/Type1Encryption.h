@@ -14,7 +14,8 @@ public:
     uint8_t DecryptByte(uint8_t cipher)
     {
         const uint8_t plain = uint8_t(cipher ^ (m_r >> 8));
-        m_r = uint16_t((cipher + m_r) * kC1 + kC2);
+        // Unsigned: the key only keeps the low 16 bits of the product.
+        m_r = uint16_t((uint32_t(cipher) + m_r) * kC1 + kC2);
         return plain;
     }
     // Initialises with the key of the flag and decrypts the bytes in place.

@@ -9,7 +9,10 @@
 
 class Type1Parser {
 public:
-    Type1Parser(CType1File& file, Type1Text text) : m_File(file), m_Font(file.m_Font), m_Text(text) {}
+    Type1Parser(CType1File& file, Type1Text text)
+        : m_File(file), m_Font(file.m_Font), m_Text(text), m_SubrSlotsLeft(text.size())
+    {
+    }
     void Run();
 
 private:
@@ -38,6 +41,7 @@ private:
     size_t m_Pos = 0;
     QByteArray m_Pushed;
     State m_State = State::none;
+    size_t m_SubrSlotsLeft;
 };
 
 QByteArray Type1Parser::Next()
@@ -198,6 +202,12 @@ void Type1Parser::ParsePrivate(const QByteArray& token)
         const size_t left = m_Text.size() - std::min(m_Pos, m_Text.size());
         if (count.size() > 9 || size_t(count.toLongLong()) > left)
             return;
+        // Each array replaces the last; all of them together get no more
+        // entries than the text has bytes, so that a text of many large
+        // arrays costs no more than one.
+        if (size_t(count.toLongLong()) > m_SubrSlotsLeft)
+            return;
+        m_SubrSlotsLeft -= size_t(count.toLongLong());
         ParseSubrs(size_t(count.toLongLong()));
     }
 }

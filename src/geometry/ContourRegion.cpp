@@ -4,6 +4,7 @@
 #include "geometry/PolyDraw.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -272,6 +273,11 @@ ContourNesting::ContourNesting(const std::vector<CGlyphPoint>& outline)
     m_regions.reserve(m_contours.size());
     for (const ContourRange& contour : m_contours)
         m_regions.emplace_back(outline, contour);
+    m_byLeft.resize(m_regions.size());
+    for (size_t k = 0; k < m_byLeft.size(); ++k)
+        m_byLeft[k] = k;
+    std::sort(m_byLeft.begin(), m_byLeft.end(),
+              [this](size_t a, size_t b) { return m_regions[a].Box().left < m_regions[b].Box().left; });
 }
 
 bool ContourNesting::Encloses(size_t index, const ContourRange& contour) const
@@ -290,8 +296,30 @@ bool ContourNesting::Encloses(size_t index, const ContourRange& contour) const
 
 int ContourNesting::Parity(const ContourRange& contour) const
 {
+    // A region encloses the contour only when its box holds every on-curve
+    // point (Locate answers Outside beyond the box), so only regions whose
+    // box starts left of them are tried, and of those only the ones whose box
+    // holds them all: an outline of thousands of contours is not compared
+    // pair by pair through the polygons.
+    std::optional<DBBox> points;
+    for (size_t i = contour.first; i <= contour.last; ++i) {
+        if (!m_outline[i].IsOnCurve())
+            continue;
+        const CDBPoint p(m_outline[i].x, m_outline[i].y);
+        if (points)
+            points->Add(p);
+        else
+            points = DBBox{p.x, p.y, p.x, p.y};
+    }
+    if (!points)
+        return 2;
     int enclosing = 0;
-    for (size_t k = 0; k < m_contours.size(); ++k) {
+    for (const size_t k : m_byLeft) {
+        const DBBox box = m_regions[k].Box();
+        if (box.left > points->left)
+            break;
+        if (box.right < points->right || box.bottom > points->bottom || box.top < points->top)
+            continue;
         if (m_contours[k].first != contour.first && Encloses(k, contour))
             ++enclosing;
     }

@@ -81,6 +81,8 @@ private:
     const std::vector<CGlyphPoint>& m_outline;
     std::vector<ContourRange> m_contours;
     std::vector<ContourRegion> m_regions;
+    // Region indices in the order of their boxes' left edges.
+    std::vector<size_t> m_byLeft;
 };
 
 // 1 when the contour lies inside an odd number of the outline's other

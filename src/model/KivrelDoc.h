@@ -65,6 +65,7 @@
 #include <vector>
 
 class FolderImportReport; // model/FolderImportNames.h
+class Type1OperatorBudget; // formats/Type1Charstring.h
 
 class CKivrelDoc : public CDocument {
     Q_OBJECT
@@ -768,10 +769,12 @@ public:
     // The first glyph of that name, -1 when none.
     int FindType1GlyphByName(const QByteArray& name) const;
     static QByteArray GetStandardEncodingName(int code);
-    void ReadType1Outline(const QByteArray& charstring, CCharData& record, int32_t& advance) const;
+    void ReadType1Outline(const QByteArray& charstring, Type1OperatorBudget& budget, CCharData& record,
+                          int32_t& advance) const;
     void ReadType1GlyphByName(const QByteArray& name, CCharData& record) const;
     void SetUpType1Document();
-    void ReadType1Glyphs();
+    // False when the font's charstrings spent the whole operator budget.
+    bool ReadType1Glyphs();
 
     // ---- TrueType-outline sources of the batch tools (KivrelDoc_TrueType.cpp) ----
     // loca and mort are read by the whole-font reader only; a reader whose

@@ -162,9 +162,14 @@ bool CKivrelDoc::ImportEmfFile(const QString& path)
     const int glyph = view->GetShownGlyph();
     const std::optional<QByteArray> bytes = ReadWholeFile(path);
     std::vector<CGlyphPoint> points;
+    bool tooManyPoints = false;
     if (!bytes
-        || !ConvertEmfToOutline(BytesOf(*bytes), m_Ascent, m_Descent, GetAdvanceWidth(uint16_t(glyph)), points))
+        || !ConvertEmfToOutline(BytesOf(*bytes), m_Ascent, m_Descent, GetAdvanceWidth(uint16_t(glyph)), points,
+                                &tooManyPoints)) {
+        if (tooManyPoints)
+            KvMessageBox(MetafileTooManyPointsMessage(), MB_ICONWARNING);
         return false;
+    }
     MarkSmoothPoints(points);
     FixContourDirections(points);
     AppendImportedContours(*view, points, false);

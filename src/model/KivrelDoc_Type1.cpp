@@ -126,9 +126,10 @@ QByteArray CKivrelDoc::GetStandardEncodingName(int code)
     return StandardEncodingName(code);
 }
 
-void CKivrelDoc::ReadType1Outline(const QByteArray& charstring, CCharData& record, int32_t& advance) const
+void CKivrelDoc::ReadType1Outline(const QByteArray& charstring, Type1OperatorBudget& budget, CCharData& record,
+                                  int32_t& advance) const
 {
-    Type1Glyph glyph = ::ReadType1Outline(m_Type1File.Font(), charstring);
+    Type1Glyph glyph = ::ReadType1Outline(m_Type1File.Font(), charstring, budget);
     record.m_Outline = std::move(glyph.outline);
     advance = glyph.advance;
     CalcCharDataBounds(record);
@@ -170,28 +171,32 @@ void CKivrelDoc::SetUpType1Document()
     AllocateGlyphRecords(count);
 }
 
-void CKivrelDoc::ReadType1Glyphs()
+bool CKivrelDoc::ReadType1Glyphs()
 {
     const auto& glyphs = m_Type1File.Font().charStrings;
+    Type1OperatorBudget budget(m_Type1File.Font());
     const size_t count = m_CharData.size();
     emit loadProgress(0, 0, QStringLiteral("読み込み中..."));
     for (size_t i = 0; i < count; ++i) {
         emit loadProgress(1, int(100 * (i + 1) / count), QString());
         CCharData& record = m_CharData[i];
         int32_t advance = 0;
-        ReadType1Outline(glyphs[i].data, record, advance);
+        ReadType1Outline(glyphs[i].data, budget, record, advance);
+        if (budget.Exhausted())
+            break;
         record.m_bOutlineLoaded = 1;
         SetAdvanceWidth(uint16_t(i), uint16_t(advance));
         RefreshCharMetrics(uint16_t(i), uint16_t(advance));
     }
     emit loadProgress(-1, 0, QString());
+    return !budget.Exhausted();
 }
 
 bool CKivrelDoc::OpenType1File(const FontFileView& file)
 {
     m_bType1Mode = true;
     const bool macBinary = QFileInfo(file.GetFilePath()).suffix().toLower() == QLatin1String("bin");
-    if (macBinary ? ReadMacType1File(file) == 0 : !ReadType1File(file))
+    if (macBinary ? ReadMacType1File(file) <= 0 : !ReadType1File(file))
         return false;
     if (m_Type1File.Font().charStrings.empty()) {
         Refuse(kParseFailed);
@@ -199,10 +204,16 @@ bool CKivrelDoc::OpenType1File(const FontFileView& file)
     }
     BuildType1CodeTable();
     SetUpType1Document();
-    ReadType1Glyphs();
+    if (!ReadType1Glyphs()) {
+        // Its charstrings ask for far more work than a font of its size can
+        // need: they loop through subroutines or seac.
+        Refuse(kParseFailed);
+        return false;
+    }
 
+    // Only the first 65,535 charstrings become glyphs: an "A" beyond them is none.
     const int a = FindType1GlyphByName("A");
-    const uint16_t first = uint16_t(a >= 0 ? a : 0);
+    const uint16_t first = uint16_t(a >= 0 && size_t(a) < m_CharData.size() ? a : 0);
     m_CharData[first].m_bMetricsRefreshed = 1;
     m_CurrentGlyph = first;
     emit createdCharAdded(CodeKind::ShiftJis, 0x41, false);

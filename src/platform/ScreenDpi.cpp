@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -51,7 +52,15 @@ int UsableDpi(double reported)
 
 int RoundToInt(double x)
 {
-    return x >= 0 ? static_cast<int>(x + 0.5) : static_cast<int>(x - 0.5);
+    // Values beyond the int range (and NaN, as 0) saturate rather than wrap.
+    if (!(x == x))
+        return 0;
+    const double rounded = x >= 0 ? x + 0.5 : x - 0.5;
+    if (rounded >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (rounded <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
 }
 
 int MulDiv(int n, int numerator, int denominator)

@@ -9,7 +9,7 @@
 // 96-dpi pixels on a scaled screen. A process without a screen (or a screen
 // that reports nothing usable) works at 96 dpi, so no length ever scales to 0.
 
-// Nearest integer, halves away from zero.
+// Nearest integer, halves away from zero; saturates at the int range.
 int RoundToInt(double x);
 
 // n * numerator / denominator rounded to the nearest integer, halves away

@@ -27,8 +27,21 @@ QString keyOf(const QString& section, const QString& name)
 // The store of the innermost batch of reads on this thread, if any.
 thread_local QSettings* t_batchStore = nullptr;
 
+// The store is parsed whole for every read outside a batch. Nothing the
+// program writes comes near this size; a store beyond it is not the
+// program's, and it is left alone: reads answer with the defaults and
+// writes are refused, rather than every read parsing megabytes.
+constexpr qint64 kMaxStoreBytes = qint64(4) << 20;
+
+bool storeTooLarge()
+{
+    return QFileInfo(storePath()).size() > kMaxStoreBytes;
+}
+
 std::optional<QString> readRaw(const QString& section, const QString& name)
 {
+    if (!t_batchStore && storeTooLarge())
+        return std::nullopt;
     std::optional<QSettings> own;
     QSettings* store = t_batchStore;
     if (!store)
@@ -41,6 +54,8 @@ std::optional<QString> readRaw(const QString& section, const QString& name)
 
 bool writeRaw(const QString& section, const QString& name, const QString& raw)
 {
+    if (storeTooLarge())
+        return false;
     QDir().mkpath(AppFolders::settingsFolder());
     QSettings store(storePath(), QSettings::IniFormat);
     store.setValue(keyOf(section, name), raw);
@@ -54,9 +69,12 @@ bool writeRaw(const QString& section, const QString& name, const QString& raw)
 
 } // namespace
 
-SettingsReadBatch::SettingsReadBatch()
-    : m_store(std::make_unique<QSettings>(storePath(), QSettings::IniFormat)), m_outer(t_batchStore)
+SettingsReadBatch::SettingsReadBatch() : m_outer(t_batchStore)
 {
+    // Too large a store is not loaded: each read then answers with the default.
+    if (storeTooLarge())
+        return;
+    m_store = std::make_unique<QSettings>(storePath(), QSettings::IniFormat);
     t_batchStore = m_store.get();
 }
 

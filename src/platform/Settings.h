@@ -2,7 +2,9 @@
 // The settings of every window, dialog and option, by section and value name.
 // They stand in for the product's registry key: a store in an INI file in the
 // settings folder (AppFolders::settingsFolder()), with the key's sections and
-// value names and its two value types, 32-bit integers and strings.
+// value names and its two value types, 32-bit integers and strings. A store
+// file larger than 4 MiB is not the program's: it reads as empty and is
+// never written.
 // Readers leave the output unchanged when the value is absent, so callers
 // preset the default.
 

@@ -1,5 +1,6 @@
 #include "sysfonts/GlyphPreviewWaku.h"
 
+#include "platform/ClampedInt.h"
 #include "platform/ScreenDpi.h"
 
 #include <algorithm>
@@ -214,22 +215,25 @@ std::vector<PlacedPreviewChar> CPreview1CodeMultiSizeWaku::Layout(const PreviewM
     const int crossDpi = m_bVertical ? dpi.dpiX : dpi.dpiY;
     const int alongDpi = m_bVertical ? dpi.dpiY : dpi.dpiX;
     const int columnWidth = ToPixels(big.cross, crossDpi);
-    QPoint pen(m_nX + m_nMargin, m_bVertical ? m_nY + m_nMargin : m_nY + m_nMargin + ToPixels(big.ascent, dpi.dpiY));
-    int length = 0;
+    // A layout file may hold any number of sizes and a font any advance: the
+    // positions are summed in 64 bits and saturate at the int range.
+    const int64_t startX = int64_t(m_nX) + m_nMargin;
+    const int64_t startY = int64_t(m_nY) + m_nMargin + (m_bVertical ? 0 : ToPixels(big.ascent, dpi.dpiY));
+    int64_t length = 0;
     for (uint16_t size : m_arrSizes) {
         const PreviewCharMetrics m = metrics.Metrics(m_strFaceName, m_bVertical, m_nCharSet, ch, size);
         const int step = ToPixels(m.advance, alongDpi);
+        QPoint pen(ClampToInt(startX + (m_bVertical ? 0 : length)), ClampToInt(startY + (m_bVertical ? length : 0)));
         if (m_bVertical) {
             // Narrower columns are centred in the widest.
-            const double narrower = (big.cross - m.cross) * static_cast<double>(dpi.dpiX) / 10000.0;
-            pen.setX(m_nX + m_nMargin + columnWidth - RoundToInt(narrower * 0.5));
+            const double narrower = (double(big.cross) - m.cross) * static_cast<double>(dpi.dpiX) / 10000.0;
+            pen.setX(ClampToInt(startX + columnWidth - int64_t(RoundToInt(narrower * 0.5))));
         }
         placed.push_back({ch, size, pen, step, ToPixels(m.cross, crossDpi), ToPixels(m.ascent, dpi.dpiY)});
-        (m_bVertical ? pen.ry() : pen.rx()) += step;
         length += step;
     }
-    const int across = columnWidth + 2 * m_nMargin;
-    const int along = 2 * m_nMargin + length;
+    const int across = ClampToInt(int64_t(columnWidth) + 2 * int64_t(m_nMargin));
+    const int along = ClampToInt(2 * int64_t(m_nMargin) + length);
     m_nWidth = m_bVertical ? across : along;
     m_nHeight = m_bVertical ? along : across;
     return placed;
@@ -322,7 +326,8 @@ CPreview1SizeMultiCodeWaku::VisibleRange CPreview1SizeMultiCodeWaku::ChooseVisib
 {
     const bool forward = m_bInsertAtHead || m_bFixedChars;
     const size_t n = m_arrChars.size();
-    int line = 0, used = 0;
+    int line = 0;
+    int64_t used = 0;
     for (size_t k = 0; k < n; ++k) {
         const size_t i = forward ? k : n - 1 - k;
         if ((k != 0 && used + advances[i] > lineLength) || m_arrChars[i].nCode == 10) {
@@ -364,20 +369,20 @@ std::vector<PlacedPreviewChar> CPreview1SizeMultiCodeWaku::Layout(const PreviewM
     const VisibleRange visible = ChooseVisible(advances, lines, lineLength);
 
     const QPoint start = m_bVertical ? QPoint(m_nX + m_nWidth - m_nMargin, m_nY + m_nMargin)
-                                     : QPoint(m_nX + m_nMargin, m_nY + ascent + m_nMargin);
-    QPoint pen = start;
-    int used = 0;
+                                     : QPoint(m_nX + m_nMargin, ClampToInt(int64_t(m_nY) + ascent + m_nMargin));
+    // Advances come from the font at any size: the pen moves in 64 bits and
+    // saturates at the int range.
+    int64_t across = 0;
+    int64_t used = 0;
     for (size_t i = visible.first; i < visible.end; ++i) {
         if ((used != 0 && used + advances[i] > lineLength) || m_arrChars[i].nCode == 10) {
-            if (m_bVertical)
-                pen = QPoint(pen.x() - pitch, start.y());
-            else
-                pen = QPoint(start.x(), pen.y() + pitch);
+            across += m_bVertical ? -int64_t(pitch) : int64_t(pitch);
             used = 0;
         }
+        const QPoint pen = m_bVertical ? QPoint(ClampedSum(start.x(), across), ClampedSum(start.y(), used))
+                                       : QPoint(ClampedSum(start.x(), used), ClampedSum(start.y(), across));
         placed.push_back({m_arrChars[i], m_nSize, pen, advances[i], ToPixels(each[i].cross, crossDpi),
                           ToPixels(each[i].ascent, dpi.dpiY)});
-        (m_bVertical ? pen.ry() : pen.rx()) += advances[i];
         used += advances[i];
     }
     return placed;

@@ -173,6 +173,26 @@ INSTANTIATE_TEST_SUITE_P(Files, PngAgainstImageMagick,
                                            "png-rgb16.png", "png-trns-palette.png", "png-trns-gray.png",
                                            "png-interlaced.png", "png-w3.png"));
 
+// The monochrome load keeps a 1-bit grey image as bits and thresholds every
+// other one at once: the same pixels as the 24-bit BMP made monochrome.
+TEST(PngDecode, TheMonochromeBmpIsTheColourBmpMadeMonochrome)
+{
+    for (const char* name : {"png-gray1.png", "png-palette.png", "png-rgba.png", "png-interlaced.png", "png-w3.png"}) {
+        SCOPED_TRACE(name);
+        MemoryFile colourFile(ReadImageFile(name));
+        CPNG colour;
+        ASSERT_TRUE(colour.Load(&colourFile));
+        MemoryFile expected;
+        ASSERT_TRUE(ThroughBmp(colour).WriteMonochromeBmp(expected));
+        MemoryFile monoFile(ReadImageFile(name));
+        CPNG mono;
+        ASSERT_TRUE(mono.Load(&monoFile, true));
+        MemoryFile actual;
+        ASSERT_TRUE(mono.WriteMonochromeBmp(actual));
+        EXPECT_EQ(actual.data(), expected.data());
+    }
+}
+
 TEST(PngDecode, TransparentPixelsKeepTheirStoredColour)
 {
     MemoryFile file(ReadImageFile("png-rgba.png"));

@@ -4,6 +4,8 @@
 
 #include "bitmap/BitmapTestSupport.h"
 #include "bitmap/FontBmpInfo.h"
+#include "bitmap/MonochromeImageLoad.h"
+#include "common/TestSupport.h"
 
 #include <QTimer>
 #include <set>
@@ -201,3 +203,72 @@ TEST(TracerStop, StopFromAPumpedCommandGivesFalseAndNoContours)
     EXPECT_FALSE(tracer.Trace(image, true));
     EXPECT_TRUE(tracer.GetContours().empty());
 }
+
+namespace {
+
+// Images whose boundaries once took the tracer minutes and gigabytes: each is
+// traced or refused for its point count, at once.
+struct LimitCase {
+    const char* name;
+    bool traced;
+};
+
+class TracerLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(TracerLimits, FineImagesAreTracedOrRefusedForTheirPointCount)
+{
+    const LimitCase c = GetParam();
+    CDib image;
+    QString error;
+    ASSERT_TRUE(LoadImageAsMonochrome(FixturePath(QString::fromLatin1(c.name)), image, error, true))
+        << error.toStdString();
+    CFontBmpInfo tracer;
+    EXPECT_EQ(tracer.Trace(image, false), c.traced);
+    EXPECT_EQ(tracer.TooManyPoints(), !c.traced);
+    EXPECT_LE(tracer.GetRawTrace().size(), CFontBmpInfo::kMaxTracePoints);
+    if (c.traced)
+        EXPECT_FALSE(tracer.GetContours().empty());
+    else
+        EXPECT_TRUE(tracer.GetContours().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TracerLimits,
+                         ::testing::Values(LimitCase{"checker-8192.png", false}, LimitCase{"checker-8192.bmp", false},
+                                           LimitCase{"checker-32767x2.bmp", true},
+                                           LimitCase{"noise-256.bmp", true}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// The count that refuses an image before its trace: black pixels with a
+// white pixel beside, above or below, across word boundaries and the edges.
+TEST(TracerLimitsMessage, BoundaryPixelsAreCountedAcrossWordsAndEdges)
+{
+    const std::string wide(70, '#');
+    const struct {
+        CDib image;
+        uint64_t boundary;
+    } cases[] = {
+        {MonoImage({"###", "###", "###"}), 8},
+        {MonoImage({"#####", "#####", "#####", "#####"}), 14},
+        {MonoImage({wide.c_str(), wide.c_str(), wide.c_str()}), 70 + 70 + 2},
+        {MonoImage({"#.#.#", ".#.#.", "#.#.#"}), 8},
+        {BlankMono(130, 3), 0},
+    };
+    for (const auto& c : cases) {
+        CFontBmpInfo tracer;
+        ASSERT_TRUE(tracer.BuildNeighbourMap(c.image));
+        EXPECT_EQ(tracer.CountBoundaryPixels(), c.boundary);
+    }
+}
+
+TEST(TracerLimitsMessage, SaysTheLimit)
+{
+    EXPECT_TRUE(CFontBmpInfo::TooManyPointsMessage().contains(QStringLiteral("4194304")));
+}
+
+} // namespace

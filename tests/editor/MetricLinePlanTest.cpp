@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -111,4 +112,35 @@ TEST(MetricLinePlan, OriginDragMovesOnlyTheYAxis)
     ASSERT_EQ(still.size(), dragged.size());
     for (size_t i = 2; i < still.size(); ++i)
         EXPECT_EQ(still[i], dragged[i]);
+}
+
+// Insets and metrics come from the settings file and the font: values at the
+// ends of the int range saturate instead of overflowing.
+TEST(MetricLinePlan, ExtremeValuesSaturate)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    MetricLineInput in = Glyph();
+    in.zoom = 1;
+    in.boxOffset = {kMin, kMin, kMin, kMin};
+    const std::vector<PlannedMetricLine> blue = WithPen(PlanMetricLines(in), MetricPen::Blue);
+    ASSERT_EQ(blue.size(), 4u);
+    EXPECT_EQ(blue[0].x1, kMin);
+    EXPECT_EQ(blue[0].y1, kMax);
+    EXPECT_EQ(blue[1].x1, kMax);
+    EXPECT_EQ(blue[2].x2, kMax);
+    EXPECT_EQ(blue[3].y1, kMin);
+
+    in = Glyph();
+    in.zoom = 1;
+    in.winDescent = kMin;
+    in.descent = kMin;
+    in.advanceWidth = kMax;
+    in.rotated = true;
+    in.ascent = kMin;
+    in.advanceHeight = kMax;
+    const std::vector<PlannedMetricLine> red = WithPen(PlanMetricLines(in), MetricPen::Red);
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_EQ(red[0].x2, kMax);
+    EXPECT_EQ(red[0].y1, kMin);
 }

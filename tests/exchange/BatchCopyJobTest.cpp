@@ -471,6 +471,8 @@ TEST_F(BatchCopyJobTest, CodeLimitsFollowTheSourcesCodesAndGlyphs)
         {"aj1-small.otf", CodeKind::ShiftJis, true, 0, 0xFFFF},
         // CIDs end at the last glyph.
         {"aj1-nolayout.otf", CodeKind::Cid, false, 20000, 9353},
+        // A group running to 0xFFFFFFFF ends at the last code point.
+        {"cmap12-full-range.ttf", CodeKind::Unicode, true, 0, 0x10FFFF},
     };
     for (const Case& c : cases) {
         BatchCopyRequest request = Request(FixturePath(QString::fromLatin1(c.source)), Path(QStringLiteral("n.otf")), c.codeKind);
@@ -480,6 +482,16 @@ TEST_F(BatchCopyJobTest, CodeLimitsFollowTheSourcesCodesAndGlyphs)
         ASSERT_TRUE(job.Prepare()) << c.source;
         EXPECT_EQ(job.To(), c.expectedTo) << c.source << " kind " << c.codeKind;
     }
+}
+
+TEST_F(BatchCopyJobTest, ASourceGroupRunningTo0xFFFFFFFFIsCopiedUpToTheLastCodePoint)
+{
+    const QString destination = Path(QStringLiteral("full.otf"));
+    BatchCopyRequest request =
+        Request(FixturePath(QStringLiteral("cmap12-full-range.ttf")), destination, CodeKind::Unicode);
+    request.allCodes = true;
+    ASSERT_TRUE(Run(request));
+    EXPECT_TRUE(QFile::exists(destination));
 }
 
 TEST_F(BatchCopyJobTest, AnEmptySourceSpaceStillGivesTheDestinationItsWidth)

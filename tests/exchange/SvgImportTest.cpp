@@ -1,6 +1,7 @@
 // From a drawing to glyph contours (scale, join, close, round, refuse), and
 // the exported file byte for byte.
 
+#include "common/TestSupport.h"
 #include "exchange/Svg.h"
 #include "exchange/SvgExport.h"
 #include "exchange/SvgImport.h"
@@ -133,6 +134,44 @@ TEST(SvgImportConversion, DrawingsThatDoNotFitAreRefused)
         EXPECT_FALSE(Convert(attributes, body)) << attributes.constData() << body.constData();
     // Just inside the range still fits.
     EXPECT_TRUE(Convert("viewBox=\"0 0 65535 1000\"", "<rect x=\"-32768\" y=\"0\" width=\"65535\" height=\"10\"/>"));
+}
+
+// The first figure joins the first later figure it meets, and only after it
+// can close does the next figure's turn come.
+TEST(SvgImportConversion, AFigureJoinsTheFirstLaterFigureItMeets)
+{
+    // Figures 1 and 2 both start where figure 0 ends: 1 is taken, and 2 then
+    // joins the chain's far end only if it meets it, which it does not.
+    const auto joined = Joined("<path d=\"M0 0 L100 0\"/><path d=\"M100 0 L100 100\"/>"
+                               "<path d=\"M100 0 L200 50 L300 0\"/>");
+    ASSERT_EQ(joined.size(), 2u);
+    ASSERT_EQ(joined[0].size(), 3u);
+    EXPECT_EQ(joined[0][2].y, kAscent - 100);
+    EXPECT_EQ(joined[1].size(), 3u);
+}
+
+// 4,500 lines of one chain, listed last piece first, join into one contour
+// at once.
+TEST(SvgImportConversion, ALongChainOfOpenLinesJoinsAtOnce)
+{
+    const auto outline = ReadSvgOutlineFile(FixturePath(QStringLiteral("svg-open-lines.svg")), kAscent, kDescent);
+    ASSERT_TRUE(outline);
+    int starts = 0;
+    for (const CGlyphPoint& p : outline->points)
+        starts += p.HasFlag(PointFlag::ContourStart) ? 1 : 0;
+    EXPECT_EQ(starts, 1);
+    EXPECT_GT(outline->points.size(), 4000u);
+}
+
+TEST(SvgImportConversion, ADrawingOfTooManyPointsIsRefused)
+{
+    CSVGFigure figure;
+    figure.kind = 5;
+    for (int i = 0; i <= 262144; ++i)
+        figure.points.emplace_back(i % 1000, i / 1000, i == 0 ? PointFlag::OnCurveContourStart : PointFlag::OnCurve);
+    EXPECT_FALSE(ConvertSvgDrawing({figure}, 1000, 1000, kAscent, kDescent));
+    figure.points.resize(1000);
+    EXPECT_TRUE(ConvertSvgDrawing({figure}, 1000, 1000, kAscent, kDescent));
 }
 
 struct ExportCase {

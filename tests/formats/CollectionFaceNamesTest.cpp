@@ -3,6 +3,9 @@
 #include "common/TestSupport.h"
 #include "formats/CollectionFaceNames.h"
 #include "formats/NameTable.h"
+#include "formats/SfntDirectory.h"
+
+#include <QFile>
 
 namespace {
 
@@ -58,6 +61,54 @@ TEST(CollectionFaceName, ALongNameIsCutAt511BytesOnACharacterBoundary)
     NameTable names;
     names.records = {Record(3, 0x411, 4, Utf16BE(QString(300, QChar(0x3042))))};
     EXPECT_EQ(CollectionFaceDisplayName(names), QString(255, QChar(0x3042)));
+}
+
+// 2,000 faces share one font whose name table lists 5,000 full names: the
+// table is read once and the faces share its names.
+TEST(CollectionFaceName, FacesSharingANameTableReadItOnce)
+{
+    QFile file(FixturePath(QStringLiteral("names-2000-faces.ttc")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const ByteReader reader(bytes);
+    SfntCollection collection;
+    ReadSfntCollectionHeader(reader, collection);
+    const auto faces = ReadCollectionFaceFullNames(collection, reader);
+    ASSERT_TRUE(faces);
+    ASSERT_EQ(faces->size(), 2000u);
+    EXPECT_EQ(faces->back().size(), 5001);
+    EXPECT_EQ(faces->back().back(), QStringLiteral("Kivrel Full Name"));
+    const auto names = ReadCollectionFaceNames(collection, reader);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->size(), 2000);
+}
+
+// Records may share their strings, but a table that copies out far more text
+// than it holds is damaged.
+TEST(CollectionFaceName, NameRecordsThatExpandBeyondTheirTableAreADamagedTable)
+{
+    auto table = [](int records, int length) {
+        QByteArray bytes;
+        auto u16 = [&bytes](int v) {
+            bytes += char(v >> 8);
+            bytes += char(v & 0xFF);
+        };
+        u16(0);
+        u16(records);
+        u16(6 + 12 * records);
+        for (int i = 0; i < records; ++i)
+            for (int field : {3, 1, 0x409, 4, length, 0})
+                u16(field);
+        return bytes + QByteArray(length, 'a');
+    };
+    NameTable names;
+    const QByteArray shared = table(10, 1000);
+    ByteReader fits(shared);
+    EXPECT_NO_THROW(names.Read(fits));
+    EXPECT_EQ(names.records.size(), 10u);
+    const QByteArray expanding = table(5000, 65000);
+    ByteReader expands(expanding);
+    EXPECT_THROW(names.Read(expands), ByteReadError);
 }
 
 } // namespace

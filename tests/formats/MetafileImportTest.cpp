@@ -3,10 +3,12 @@
 // writers (libEMF, libUEMF), the outline copy format pasted back, and every
 // truncation and a run of byte changes read without a fault.
 
+#include "common/TestSupport.h"
 #include "formats/EmfReader.h"
 #include "formats/EmfWriter.h"
 #include "formats/LittleEndian.h"
 #include "formats/WmfReader.h"
+#include "geometry/ContourDirection.h"
 
 #include <QFile>
 
@@ -316,6 +318,57 @@ TEST(MetafileImport, TruncatedAndChangedMetafilesAreReadSafely)
             check(changed);
         }
     }
+}
+
+QByteArray ReadHostileFixture(const char* name)
+{
+    QFile file(FixturePath(QString::fromLatin1(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Drawings of 100,000 polygons or 200,000 rectangles are refused at once and
+// say why; 16,000 rectangles import, and their directions are fixed, at once.
+TEST(MetafileImport, DrawingsBeyondThePointLimitAreRefusedAndLargeOnesImport)
+{
+    for (const char* name : {"emf-polygons.emf", "emf-rectangles.emf"}) {
+        SCOPED_TRACE(name);
+        const QByteArray emf = ReadHostileFixture(name);
+        ASSERT_FALSE(emf.isEmpty());
+        Outline outline;
+        bool tooMany = false;
+        EXPECT_FALSE(ConvertEmfToOutline(BytesOf(emf), kAscent, kDescent, 1000, outline, &tooMany));
+        EXPECT_TRUE(tooMany);
+        EXPECT_TRUE(outline.empty());
+    }
+    EXPECT_TRUE(MetafileTooManyPointsMessage().contains(QStringLiteral("65536")));
+    const QByteArray grid = ReadHostileFixture("emf-rect-grid.emf");
+    Outline outline;
+    bool tooMany = true;
+    ASSERT_TRUE(ConvertEmfToOutline(BytesOf(grid), kAscent, kDescent, 1000, outline, &tooMany));
+    EXPECT_FALSE(tooMany);
+    EXPECT_EQ(outline.size(), 64000u);
+    Outline fixed = outline;
+    FixContourDirections(fixed);
+    EXPECT_EQ(fixed.size(), outline.size());
+}
+
+// Duplicate contours are dropped however many there are; the first copy stays.
+TEST(MetafileImport, DuplicateContoursAreDroppedKeepingTheFirst)
+{
+    using namespace PointFlag;
+    std::vector<MetafilePoint> points;
+    auto square = [&points](int64_t x) {
+        points.push_back({x, 0, OnCurveContourStart});
+        points.push_back({x + 1, 0, OnCurve});
+        points.push_back({x + 1, 1, uint16_t(OnCurve | ContourEnd)});
+    };
+    for (int round = 0; round < 3; ++round)
+        for (int64_t x = 0; x < 1000; ++x)
+            square(x * 10);
+    RemoveDuplicateContours(points);
+    ASSERT_EQ(points.size(), 3000u);
+    EXPECT_EQ(points[3].x, 10);
+    EXPECT_EQ(points.back().x, 9991);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -55,4 +56,14 @@ void InitFuzzProcess()
 QString FuzzScratchFolder()
 {
     return g_home->path();
+}
+
+QString WriteFuzzInput(const uint8_t* data, size_t size, const QString& name)
+{
+    const QString path = FuzzScratchFolder() + u'/' + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(reinterpret_cast<const char*>(data), qint64(size));
+    return path;
 }

@@ -4,7 +4,14 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+
 // Sets the process up; safe to call more than once.
 void InitFuzzProcess();
 // A folder of the process's own for files the drivers write.
 QString FuzzScratchFolder();
+// Writes the input to a file of that name in the scratch folder (the name's
+// extension picks the reader); its path, or an empty string when it could
+// not be written.
+QString WriteFuzzInput(const uint8_t* data, size_t size, const QString& name);

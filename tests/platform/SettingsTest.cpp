@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,30 @@ TEST(Settings, StoreLivesInThePrivateTestFolder)
     ASSERT_TRUE(WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("bSnapToGrid"), 1));
     EXPECT_TRUE(AppFolders::settingsFolder().startsWith(TestUserRoot()));
     EXPECT_TRUE(QFile::exists(QDir(AppFolders::settingsFolder()).filePath(QStringLiteral("Kivrel.ini"))));
+}
+
+// A store of megabytes is not the program's: it reads as empty and is left
+// as it is, instead of being parsed again for every value.
+TEST(Settings, AStoreBeyondFourMegabytesReadsAsEmptyAndIsNotWritten)
+{
+    const QString store = QDir(AppFolders::settingsFolder()).filePath(QStringLiteral("Kivrel.ini"));
+    const QString saved = store + QStringLiteral(".saved");
+    QFile::remove(saved);
+    QFile::rename(store, saved);
+    QDir().mkpath(AppFolders::settingsFolder());
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("settings-5mb.ini")), store));
+    const qint64 size = QFileInfo(store).size();
+    QString text = QStringLiteral("preset");
+    EXPECT_FALSE(ReadSettingString(QStringLiteral("Settings"), QStringLiteral("Value000001"), text));
+    EXPECT_EQ(text, QStringLiteral("preset"));
+    {
+        SettingsReadBatch batch;
+        EXPECT_FALSE(ReadSettingString(QStringLiteral("Settings"), QStringLiteral("Value000002"), text));
+    }
+    EXPECT_FALSE(WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("bSnapToGrid"), 1));
+    EXPECT_EQ(QFileInfo(store).size(), size);
+    QFile::remove(store);
+    QFile::rename(saved, store);
 }
 
 TEST(Settings, DwordsRoundTripOverTheWholeRange)

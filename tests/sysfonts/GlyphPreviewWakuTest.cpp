@@ -1,7 +1,10 @@
 // Preview frames: following the edited glyph, the layout of their characters
 // and their records.
 
+#include "common/TestSupport.h"
 #include "sysfonts/GlyphPreviewLayoutFile.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +190,30 @@ TEST(PreviewFrameFonts, CharacterSetsAndVerticalFormsFollowTheFontKind)
     EXPECT_FALSE(frame.UsesVerticalForms());
     frame.SetEditedFont(QStringLiteral("Japanese"), 0);
     EXPECT_TRUE(frame.UsesVerticalForms());
+}
+
+} // namespace
+
+namespace {
+
+// A layout file of frames with 60,000 sizes of 65,535 points at the far
+// corner, laid out with a font whose advances are huge: the positions
+// saturate at the int range instead of overflowing.
+TEST(PreviewFrameLayout, HugeLayoutsSaturateInsteadOfOverflowing)
+{
+    QFile file(FixturePath(QStringLiteral("prev-huge-sizes.prev")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    PreviewFrameList frames;
+    ASSERT_EQ(ReadPreviewLayout(file.readAll(), frames), kPreviewReadOk);
+    ASSERT_EQ(frames.size(), 4u);
+    FixedMetrics metrics;
+    for (const auto& frame : frames) {
+        const auto placed = frame->Layout(metrics, {2400, 2400});
+        ASSERT_EQ(placed.size(), 60000u);
+        EXPECT_EQ(placed.back().pen.x(), std::numeric_limits<int>::max());
+        EXPECT_LE(placed.front().pen.x(), placed.back().pen.x());
+        EXPECT_EQ(frame->m_nWidth, std::numeric_limits<int>::max());
+    }
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+// The settings file: the input becomes the store; a few values of each type
+// are read, a new document reads its options, and a value is written.
+
+#include "FuzzSupport.h"
+#include "model/KivrelDoc.h"
+#include "platform/AppFolders.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    InitFuzzProcess();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QDir().mkpath(AppFolders::settingsFolder());
+    {
+        QFile store(QDir(AppFolders::settingsFolder()).filePath(QStringLiteral("Kivrel.ini")));
+        if (!store.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        store.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    {
+        SettingsReadBatch batch;
+        uint32_t dword = 0;
+        int32_t signedDword = 0;
+        QString text;
+        for (const char* name : {"nGridSize", "BoundingBoxOffsetLeft", "TemplateFontName", "a", "b"}) {
+            ReadSettingDword(QStringLiteral("Settings"), QString::fromLatin1(name), dword);
+            ReadSettingDword(QStringLiteral("Settings"), QString::fromLatin1(name), signedDword);
+            ReadSettingString(QStringLiteral("Settings"), QString::fromLatin1(name), text);
+        }
+    }
+    {
+        // A new document reads its options.
+        CKivrelDoc doc;
+    }
+    WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("bSnapToGrid"), 1);
+    return 0;
+}
