@@ -101,9 +101,8 @@ void CMainFrame::OnMacroRerun()
 
 void CMainFrame::OnMacroStop()
 {
-    MainFrameState& state = KvDocumentShell().state;
-    if (state.bMacroRunning)
-        state.bMacroStopRequest = true;
+    if (KvDocumentShell().state.bMacroRunning)
+        StopRunningMacro(MacroStop::UserRequest);
 }
 
 void CMainFrame::RunScript(bool isVBScript, const QString& objectName, const QString& procedureName,
@@ -113,6 +112,7 @@ void CMainFrame::RunScript(bool isVBScript, const QString& objectName, const QSt
     const MacroRunOutcome outcome = RunMacroScript(request, m_pAutoProxy, KvDocumentShell().state);
     switch (outcome.status) {
     case MacroRunStatus::Done:
+    case MacroRunStatus::Abandoned:
         return;
     case MacroRunStatus::VBScriptRefused:
         KvMessageBox(outcome.text, MB_ICONWARNING);

@@ -1,6 +1,7 @@
 // The main frame's private messages, the closing and session-end questions
 // while a long job runs, and the message pump of the long jobs.
 
+#include "app/MacroRunner.h"
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
@@ -250,6 +251,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     // A running job pumps messages and may be here re-entrantly: it is only
     // asked to stop, and ends itself.
     if (RefuseCloseForMacro()) {
+        // The close box is how users get out of a macro that went wrong.
+        StopRunningMacro(MacroStop::UserRequest);
         event->ignore();
         return;
     }
@@ -278,5 +281,9 @@ bool CMainFrame::QueryEndSession()
         return false;
     if (RefuseCloseForJob(3))
         return false;
-    return !KvDocumentShell().state.bTracing;
+    if (KvDocumentShell().state.bTracing)
+        return false;
+    // The session ends as it would without a macro: the macro gives way.
+    StopRunningMacro(MacroStop::ProgramEnds);
+    return true;
 }
