@@ -17,6 +17,9 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -110,6 +113,10 @@ void CMainFrame::RunScript(bool isVBScript, const QString& objectName, const QSt
 {
     MacroRunRequest request{isVBScript, objectName, procedureName, scriptText};
     const MacroRunOutcome outcome = RunMacroScript(request, m_pAutoProxy, KvDocumentShell().state);
+    if (std::exchange(m_bCloseAfterMacro, false)) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     switch (outcome.status) {
     case MacroRunStatus::Done:
     case MacroRunStatus::Abandoned:

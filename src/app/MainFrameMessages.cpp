@@ -250,9 +250,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     const MainFrameState& state = KvDocumentShell().state;
     // A running job pumps messages and may be here re-entrantly: it is only
     // asked to stop, and ends itself.
-    if (RefuseCloseForMacro()) {
-        // The close box is how users get out of a macro that went wrong.
-        StopRunningMacro(MacroStop::UserRequest);
+    if (state.bMacroRunning) {
+        // The close box, SIGTERM and the session end close the program as
+        // they do without a macro: the macro gives way first, and the window
+        // closes once it has ended (RunScript).
+        m_bCloseAfterMacro = true;
+        StopRunningMacro(MacroStop::ProgramEnds);
         event->ignore();
         return;
     }
