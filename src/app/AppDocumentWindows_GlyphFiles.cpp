@@ -77,6 +77,6 @@ void CAppDocumentWindows::RunExportPlugIn(CKivrelDoc& document, uint16_t glyph, 
         return;
     const QString& path = app->m_ExportMenuDefs[size_t(plugInIndex)].libraryPath;
     const ExportPlugInRun result = RunExportPlugInLibrary(path, MakeExportPlugInGlyph(document, glyph));
-    if (result != ExportPlugInRun::Done)
-        KvMessageBox(ExportPlugInRunMessage(result, path), MB_ICONWARNING);
+    if (const QString message = ExportPlugInRunMessage(result, path); !message.isEmpty())
+        KvMessageBox(message, MB_ICONWARNING);
 }

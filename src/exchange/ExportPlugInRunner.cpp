@@ -52,16 +52,18 @@ uint16_t ExportPlugInFlags(uint16_t pointFlags)
 
 ExportPlugInRun RunExportPlugInLibrary(const QString& libraryPath, const ExportPlugInGlyph& glyph)
 {
-    if (!CheckSharedObjectFile(libraryPath, {QStringLiteral("Export")}).ok)
+    if (!CheckSharedObjectFile(libraryPath, {}).ok)
         return ExportPlugInRun::Refused;
+    const bool exportIsCode = CheckSharedObjectFile(libraryPath, {QStringLiteral("Export")}).ok;
     QLibrary library(libraryPath);
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load())
         return ExportPlugInRun::Refused;
     const auto exportFunction = reinterpret_cast<KvExportPlugInFunction>(library.resolve("Export"));
-    if (!exportFunction) {
+    if (!exportFunction || !exportIsCode) {
         library.unload();
-        return ExportPlugInRun::Refused;
+        // "Export" exported as data would be called as code: refused aloud.
+        return exportFunction ? ExportPlugInRun::Refused : ExportPlugInRun::NoExport;
     }
     // One element more than the points, so that an empty outline still
     // passes a valid buffer.
@@ -92,6 +94,7 @@ QString ExportPlugInRunMessage(ExportPlugInRun result, const QString& libraryPat
     const QString file = QFileInfo(libraryPath).fileName();
     switch (result) {
     case ExportPlugInRun::Done:
+    case ExportPlugInRun::NoExport:
         return {};
     case ExportPlugInRun::Refused:
         return QStringLiteral("プラグイン「%1」は正しいプラグインでないため、実行できません。").arg(file);

@@ -30,11 +30,12 @@ uint16_t ExportPlugInFlags(uint16_t pointFlags);
 
 enum class ExportPlugInRun {
     Done,
+    NoExport, // a whole library without "Export": loaded and unloaded, nothing called
     Refused, // not a whole shared object with an "Export" function, or it does not load: nothing called
     Failed,  // "Export" ended with an exception, caught here
 };
 
 ExportPlugInRun RunExportPlugInLibrary(const QString& libraryPath, const ExportPlugInGlyph& glyph);
 
-// The message for a run that did not end well; empty for Done.
+// The message for a run that did not end well; empty for Done and NoExport.
 QString ExportPlugInRunMessage(ExportPlugInRun result, const QString& libraryPath);

@@ -120,6 +120,7 @@ TEST_F(ExportPlugIns, ABrokenExportIsRefusedOrCaughtWhenRun)
         {"export_variable", ExportPlugInRun::Refused},
         {"export_missing_symbol", ExportPlugInRun::Refused},
         {"no_getname", ExportPlugInRun::Done},
+        {"getname_variable", ExportPlugInRun::Done},
         {"export_throws", ExportPlugInRun::Failed},
     };
     const ExportPlugInGlyph glyph;
@@ -127,7 +128,9 @@ TEST_F(ExportPlugIns, ABrokenExportIsRefusedOrCaughtWhenRun)
         const QString path = builtPlugIn(QString::fromLatin1(c.plugIn));
         const ExportPlugInRun result = RunExportPlugInLibrary(path, glyph);
         EXPECT_EQ(result, c.expected) << c.plugIn;
-        EXPECT_EQ(ExportPlugInRunMessage(result, path).isEmpty(), c.expected == ExportPlugInRun::Done) << c.plugIn;
+        EXPECT_EQ(ExportPlugInRunMessage(result, path).isEmpty(),
+                  c.expected == ExportPlugInRun::Done || c.expected == ExportPlugInRun::NoExport)
+            << c.plugIn;
     }
 }
 
