@@ -112,6 +112,7 @@ void CMainFrame::RunScript(bool isVBScript, const QString& objectName, const QSt
                            const QString& scriptText)
 {
     MacroRunRequest request{isVBScript, objectName, procedureName, scriptText};
+    m_bCloseAfterMacro = false;
     const MacroRunOutcome outcome = RunMacroScript(request, m_pAutoProxy, KvDocumentShell().state);
     if (std::exchange(m_bCloseAfterMacro, false)) {
         QTimer::singleShot(0, this, &QWidget::close);
