@@ -9,6 +9,7 @@
 #include "exchange/ExportPlugInRunner.h"
 #include "exchange/GlyphFileDialogs.h"
 #include "exchange/KVLCSVFile.h"
+#include "platform/MessageService.h"
 #include "platform/WinApp.h"
 
 namespace {
@@ -74,6 +75,8 @@ void CAppDocumentWindows::RunExportPlugIn(CKivrelDoc& document, uint16_t glyph, 
     const CMyApp* app = CMyApp::Get();
     if (!app || plugInIndex < 0 || size_t(plugInIndex) >= app->m_ExportMenuDefs.size())
         return;
-    RunExportPlugInLibrary(app->m_ExportMenuDefs[size_t(plugInIndex)].libraryPath,
-                           MakeExportPlugInGlyph(document, glyph));
+    const QString& path = app->m_ExportMenuDefs[size_t(plugInIndex)].libraryPath;
+    const ExportPlugInRun result = RunExportPlugInLibrary(path, MakeExportPlugInGlyph(document, glyph));
+    if (const QString message = ExportPlugInRunMessage(result, path); !message.isEmpty())
+        KvMessageBox(message, MB_ICONWARNING);
 }

@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -125,17 +127,41 @@ double CKivrelAutoProxy::Height() const
     return m_mainWindow ? WindowRect().height() : 0;
 }
 
-// Positions and sizes are truncated toward zero, as a conversion to an integer does.
+namespace {
+
+// Positions and sizes are truncated toward zero, as a conversion to an
+// integer does, and held inside what a window can be: a macro's value near
+// the integer limits would overflow the window's rectangle arithmetic, and a
+// value past them (or NaN) has no integer at all.
+int WindowCoordinate(double value, int low)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, double(low), double(QWIDGETSIZE_MAX)));
+}
+
+int Position(double value)
+{
+    return WindowCoordinate(value, -QWIDGETSIZE_MAX);
+}
+
+int Extent(double value)
+{
+    return WindowCoordinate(value, 0);
+}
+
+} // namespace
+
 void CKivrelAutoProxy::SetLeft(double left)
 {
     if (m_mainWindow)
-        m_mainWindow->move(static_cast<int>(left), WindowRect().top());
+        m_mainWindow->move(Position(left), WindowRect().top());
 }
 
 void CKivrelAutoProxy::SetTop(double top)
 {
     if (m_mainWindow)
-        m_mainWindow->move(WindowRect().left(), static_cast<int>(top));
+        m_mainWindow->move(WindowRect().left(), Position(top));
 }
 
 // Width and Height measure the whole window, frame included, both ways.
@@ -144,7 +170,7 @@ void CKivrelAutoProxy::SetWidth(double width)
     if (!m_mainWindow)
         return;
     const int frame = WindowRect().width() - m_mainWindow->width();
-    m_mainWindow->resize(static_cast<int>(width) - frame, m_mainWindow->height());
+    m_mainWindow->resize(std::max(Extent(width) - frame, 0), m_mainWindow->height());
 }
 
 void CKivrelAutoProxy::SetHeight(double height)
@@ -152,7 +178,7 @@ void CKivrelAutoProxy::SetHeight(double height)
     if (!m_mainWindow)
         return;
     const int frame = WindowRect().height() - m_mainWindow->height();
-    m_mainWindow->resize(m_mainWindow->width(), static_cast<int>(height) - frame);
+    m_mainWindow->resize(m_mainWindow->width(), std::max(Extent(height) - frame, 0));
 }
 
 qint64 CKivrelAutoProxy::Hwnd() const

@@ -182,6 +182,9 @@ public:
                    const QString& scriptText);
     QString m_strLastMacroName;
     QString m_strLastMacroFile;
+    // A close (the close box, a quit on SIGTERM or the session end) came
+    // while a macro ran: the macro is abandoned, then the window closes.
+    bool m_bCloseAfterMacro = false;
     // The program as macros see it; a child of the frame.
     class CKivrelAutoProxy* m_pAutoProxy = nullptr;
 

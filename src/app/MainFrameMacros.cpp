@@ -15,6 +15,9 @@
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -77,18 +80,23 @@ void CMainFrame::OnMacroRerun()
 
 void CMainFrame::OnMacroStop()
 {
-    MainFrameState& state = KvDocumentShell().state;
-    if (state.bMacroRunning)
-        state.bMacroStopRequest = true;
+    if (KvDocumentShell().state.bMacroRunning)
+        StopRunningMacro(MacroStop::UserRequest);
 }
 
 void CMainFrame::RunScript(bool isVBScript, const QString& objectName, const QString& procedureName,
                            const QString& scriptText)
 {
     MacroRunRequest request{isVBScript, objectName, procedureName, scriptText};
+    m_bCloseAfterMacro = false;
     const MacroRunOutcome outcome = RunMacroScript(request, m_pAutoProxy, KvDocumentShell().state);
+    if (std::exchange(m_bCloseAfterMacro, false)) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     switch (outcome.status) {
     case MacroRunStatus::Done:
+    case MacroRunStatus::Abandoned:
         return;
     case MacroRunStatus::VBScriptRefused:
         KvMessageBox(outcome.text, MB_ICONWARNING);

@@ -1,6 +1,7 @@
 // The main frame's private messages, the closing and session-end questions
 // while a long job runs, and the message pump of the long jobs.
 
+#include "app/MacroRunner.h"
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
@@ -249,7 +250,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     const MainFrameState& state = KvDocumentShell().state;
     // A running job pumps messages and may be here re-entrantly: it is only
     // asked to stop, and ends itself.
-    if (RefuseCloseForMacro()) {
+    if (state.bMacroRunning) {
+        // The close box, SIGTERM and the session end close the program as
+        // they do without a macro: the macro gives way first, and the window
+        // closes once it has ended (RunScript).
+        m_bCloseAfterMacro = true;
+        StopRunningMacro(MacroStop::ProgramEnds);
         event->ignore();
         return;
     }
@@ -278,5 +284,9 @@ bool CMainFrame::QueryEndSession()
         return false;
     if (RefuseCloseForJob(3))
         return false;
-    return !KvDocumentShell().state.bTracing;
+    if (KvDocumentShell().state.bTracing)
+        return false;
+    // The session ends as it would without a macro: the macro gives way.
+    StopRunningMacro(MacroStop::ProgramEnds);
+    return true;
 }

@@ -21,18 +21,22 @@
 #include "platform/AppFolders.h"
 #include "platform/AppLog.h"
 #include "platform/CommandIds.h"
+#include "platform/DialogFont.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileErrors.h"
 #include "platform/FileException.h"
 #include "platform/FolderHelpers.h"
+#include "platform/FontCatalog.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/TempFiles.h"
 #include "platform/View.h"
 #include "sysfonts/CreateGaijiCommand.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -115,6 +119,25 @@ CMainFrame* CMyApp::GetMainFrame() const
     return static_cast<CMainFrame*>(m_pMainWnd);
 }
 
+// Before anything draws text: the temporary fonts a crashed or killed copy
+// left in the user's font folder go (they would stay installed for every
+// program), and the interface takes its Japanese families by name.
+void CMyApp::PrepareFonts()
+{
+    QList<qint64> livePids {QCoreApplication::applicationPid()};
+    bool otherCopyRunning = false;
+    for (const RunningCopy& copy : CRunningCopyRecord::ListCopies()) {
+        if (copy.number == m_record.GetNumber())
+            continue;
+        otherCopyRunning = true;
+        livePids << qint64(copy.info.mainWindow);
+    }
+    if (RemoveOrphanTemporaryFonts(livePids, otherCopyRunning))
+        FontCatalog::Reload();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setFont(KvInterfaceFont(QApplication::font()));
+}
+
 bool CMyApp::InitInstance()
 {
     ParseCommandLine(m_cmdInfo, QCoreApplication::arguments());
@@ -130,6 +153,7 @@ bool CMyApp::InitInstance()
         KvMessageBoxId(IDP_SHARED_MEMORY_FAILED, MB_ICONERROR);
         return false;
     }
+    PrepareFonts();
     AddDocTemplates();
     LoadChildFramePlacement();
     LoadBitmapFramePlacement();

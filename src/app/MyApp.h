@@ -27,6 +27,7 @@ public:
     ~CMyApp() override;
 
     bool InitInstance() override;
+    void PrepareFonts();
     int ExitInstance() override;
 
     // Opens the file through the font template with its canonical path; the

@@ -1,7 +1,10 @@
 #include "exchange/ExportPlugInRunner.h"
 
 #include "model/KivrelDoc.h"
+#include "platform/SharedObjectCheck.h"
 #include "platform/StringTable.h"
+
+#include <QFileInfo>
 
 #include <QLibrary>
 
@@ -47,15 +50,20 @@ uint16_t ExportPlugInFlags(uint16_t pointFlags)
     return flags;
 }
 
-bool RunExportPlugInLibrary(const QString& libraryPath, const ExportPlugInGlyph& glyph)
+ExportPlugInRun RunExportPlugInLibrary(const QString& libraryPath, const ExportPlugInGlyph& glyph)
 {
+    if (!CheckSharedObjectFile(libraryPath, {}).ok)
+        return ExportPlugInRun::Refused;
+    const bool exportIsCode = CheckSharedObjectFile(libraryPath, {QStringLiteral("Export")}).ok;
     QLibrary library(libraryPath);
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load())
-        return false;
+        return ExportPlugInRun::Refused;
     const auto exportFunction = reinterpret_cast<KvExportPlugInFunction>(library.resolve("Export"));
-    if (!exportFunction) {
+    if (!exportFunction || !exportIsCode) {
         library.unload();
-        return false;
+        // "Export" exported as data would be called as code: refused aloud.
+        return exportFunction ? ExportPlugInRun::Refused : ExportPlugInRun::NoExport;
     }
     // One element more than the points, so that an empty outline still
     // passes a valid buffer.
@@ -70,7 +78,28 @@ bool RunExportPlugInLibrary(const QString& libraryPath, const ExportPlugInGlyph&
     const KvExportPlugInInfo info {name.data(), empty.data(), 0, version.data()};
     const KvExportPlugInHeader header {sizeof(KvExportPlugInHeader), glyph.unitsPerEm, glyph.ascent, glyph.descent,
                                        glyph.advanceWidth, glyph.unicode, glyph.glyphIndex, 0, &info};
-    exportFunction(&header, points.data(), int32_t(glyph.outline.size()));
+    // A C++ plug-in may throw; the exception must not cross into the program.
+    ExportPlugInRun result = ExportPlugInRun::Done;
+    try {
+        exportFunction(&header, points.data(), int32_t(glyph.outline.size()));
+    } catch (...) {
+        result = ExportPlugInRun::Failed;
+    }
     library.unload();
-    return true;
+    return result;
+}
+
+QString ExportPlugInRunMessage(ExportPlugInRun result, const QString& libraryPath)
+{
+    const QString file = QFileInfo(libraryPath).fileName();
+    switch (result) {
+    case ExportPlugInRun::Done:
+    case ExportPlugInRun::NoExport:
+        return {};
+    case ExportPlugInRun::Refused:
+        return QStringLiteral("プラグイン「%1」は正しいプラグインでないため、実行できません。").arg(file);
+    case ExportPlugInRun::Failed:
+        return QStringLiteral("プラグイン「%1」の実行中にエラーが発生しました。").arg(file);
+    }
+    return {};
 }

@@ -28,6 +28,14 @@ ExportPlugInGlyph MakeExportPlugInGlyph(const CKivrelDoc& document, uint16_t gly
 // A point's plug-in flags: contour start 3, on-curve +1, contour end +4, selected +8.
 uint16_t ExportPlugInFlags(uint16_t pointFlags);
 
-// False, having called nothing, when the library does not load or has no
-// "Export" entry.
-bool RunExportPlugInLibrary(const QString& libraryPath, const ExportPlugInGlyph& glyph);
+enum class ExportPlugInRun {
+    Done,
+    NoExport, // a whole library without "Export": loaded and unloaded, nothing called
+    Refused, // not a whole shared object with an "Export" function, or it does not load: nothing called
+    Failed,  // "Export" ended with an exception, caught here
+};
+
+ExportPlugInRun RunExportPlugInLibrary(const QString& libraryPath, const ExportPlugInGlyph& glyph);
+
+// The message for a run that did not end well; empty for Done and NoExport.
+QString ExportPlugInRunMessage(ExportPlugInRun result, const QString& libraryPath);

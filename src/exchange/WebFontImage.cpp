@@ -385,6 +385,15 @@ bool BuildWebFont(CKivrelDoc& doc, const CKivrelDoc& source, uint16_t glyph, uin
 {
     if (!source.IsValidGlyph(glyph))
         throw std::invalid_argument("glyph outside the source font");
+    // The cmap built below holds the space and one code above it; any other
+    // code would give subtables that no reader accepts.
+    if (!IsExportableCodePoint(code)) {
+        KvMessageBox(QStringLiteral("文字コード %1 はWebフォントに書き込めません。")
+                         .arg(QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper()),
+                     MB_ICONERROR);
+        image.clear();
+        return false;
+    }
     if (!BuildWebFontImage(doc, code, notice, image))
         return false;
     int64_t now = 0;

@@ -4,6 +4,8 @@
 #include "geometry/OutlineCleanup.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -23,6 +25,30 @@ struct Point16 {
     int16_t x = 0;
     int16_t y = 0;
 };
+
+bool StepFits(Point16 from, Point16 to)
+{
+    return std::abs(to.x - from.x) <= kMaxDelta && std::abs(to.y - from.y) <= kMaxDelta;
+}
+
+using Curve = std::array<Point16, 4>;
+
+// The two halves of a cubic at t = 1/2 (de Casteljau), rounded half away
+// from zero. Each half's steps are about half the whole curve's, so a few
+// cuts bring any curve between 16-bit points within 16-bit steps.
+std::pair<Curve, Curve> SplitCurve(Point16 p0, Point16 p1, Point16 p2, Point16 p3)
+{
+    struct P {
+        double x, y;
+    };
+    auto mid = [](P a, P b) { return P{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    auto at = [](Point16 p) { return P{double(p.x), double(p.y)}; };
+    auto round = [](P p) { return Point16{int16_t(std::lround(p.x)), int16_t(std::lround(p.y))}; };
+    const P a = mid(at(p0), at(p1)), b = mid(at(p1), at(p2)), c = mid(at(p2), at(p3));
+    const P ab = mid(a, b), bc = mid(b, c);
+    const P middle = mid(ab, bc);
+    return {Curve{p0, round(a), round(ab), round(middle)}, Curve{round(middle), round(bc), round(c), p3}};
+}
 
 // The difference of two 16-bit coordinates as the 16-bit number a reader
 // adds back: wrapped, so that it always has a charstring number form.
@@ -73,6 +99,16 @@ public:
 
     void CurveTo(Point16 c1, Point16 c2, Point16 p)
     {
+        // A step beyond 16 bits has no charstring number (the five-byte form
+        // is callgsubr there, and the fixed form stops at 32767.99): the curve
+        // is cut in halves until every step fits, which keeps its shape to
+        // within rounding.
+        if (!StepFits(m_current, c1) || !StepFits(c1, c2) || !StepFits(c2, p)) {
+            const auto [first, second] = SplitCurve(m_current, c1, c2, p);
+            CurveTo(first[1], first[2], first[3]);
+            CurveTo(second[1], second[2], second[3]);
+            return;
+        }
         FlushLines();
         for (const Point16& point : {c1, c2, p}) {
             m_curveOperands.push_back(Delta16(point.x, m_current.x));

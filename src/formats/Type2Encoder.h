@@ -17,11 +17,16 @@ void CleanOutlineForEncoding(std::vector<CGlyphPoint>& outline);
 
 // Appends the charstring of the outline to `out`. `widthOperand` is the
 // advance minus the Private DICT's nominalWidthX, given when the advance is
-// not the Private DICT's defaultWidthX. The closing line of a contour that
+// not the Private DICT's defaultWidthX. Steps between points that pass the
+// 16-bit range of a charstring number are written in pieces: moves and lines
+// as collinear steps, curves cut in halves. The closing line of a contour that
 // ends on-curve is left to the next moveto or endchar; a contour ending with
 // control points gets its closing curve.
 void EncodeType2Outline(const std::vector<CGlyphPoint>& outline, std::optional<int32_t> widthOperand,
                         std::vector<uint8_t>& out);
+
+// The longest charstring readers accept (OpenType sanitisers refuse longer ones).
+constexpr size_t kMaxCharstringBytes = 65535;
 
 // The box of every point, control points included; all 0 for no points.
 struct OutlinePointBox {

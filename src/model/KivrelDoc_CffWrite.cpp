@@ -97,6 +97,14 @@ int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int1
             width = int32_t(advance) - priv.nominalWidthX;
         std::vector<uint8_t> bytes;
         EncodeType2Outline(outline, width, bytes);
+        if (bytes.size() > kMaxCharstringBytes) {
+            // A glyph of tens of thousands of points: written, it would make
+            // a font no reader opens.
+            KvMessageBox(QStringLiteral("グリフ番号%1の輪郭は大きすぎるため、フォントに書き込めません。\n点や輪郭の数を減らしてください。")
+                             .arg(glyph),
+                         MB_ICONERROR);
+            return 0;
+        }
 
         QByteArray encoded(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
         auto at = std::lower_bound(m_EncodedCharStrings.begin(), m_EncodedCharStrings.end(), uint16_t(glyph),

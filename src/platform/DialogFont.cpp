@@ -37,3 +37,15 @@ QFont KvDialogFont(const QString& faceName, int pointSize)
         }
     return font;
 }
+
+QFont KvInterfaceFont(const QFont& base)
+{
+    QFont font = base;
+    QStringList families;
+    for (const QString& family : Aliases().value(QStringLiteral("MS UI Gothic")))
+        if (QFontDatabase::hasFamily(family))
+            families << family;
+    if (!families.isEmpty())
+        font.setFamilies(families);
+    return font;
+}

@@ -7,3 +7,9 @@
 #include <QString>
 
 QFont KvDialogFont(const QString& faceName, int pointSize);
+
+// The program's own interface font: `base` with the Japanese families the
+// program ships with, named, so that its Japanese text never falls to
+// whatever the font configuration ranks first (a font the user is editing
+// and has installed, for one).
+QFont KvInterfaceFont(const QFont& base);

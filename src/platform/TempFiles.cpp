@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "platform/AppLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 namespace {
+
+const QString kCopyFolderPrefix = QStringLiteral("copy-");
 
 // Creates "<folder>/<prefix>XXXXXX<suffix>" exclusively with mode 0600;
 // returns the path, empty on failure.
@@ -65,10 +68,38 @@ QString TempFontFolder()
     return QDir(data).filePath(QStringLiteral("fonts/Kivrel"));
 }
 
+QString OwnTempFontFolder()
+{
+    return QDir(TempFontFolder()).filePath(kCopyFolderPrefix + QString::number(QCoreApplication::applicationPid()));
+}
+
 void MakeTempFontPath(QString& path)
 {
-    const QString folder = TempFontFolder();
+    const QString folder = OwnTempFontFolder();
     QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString& level : {TempFontFolder(), folder})
+        QFile::setPermissions(level, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     path = createPrivateFile(folder, QStringLiteral("Temp"), QStringLiteral(".otf"));
+}
+
+bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRunning)
+{
+    QDir folder(TempFontFolder());
+    if (!folder.exists())
+        return false;
+    bool removed = false;
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        bool isNumber = false;
+        const qint64 pid = name.startsWith(kCopyFolderPrefix) ? name.mid(kCopyFolderPrefix.size()).toLongLong(&isNumber) : 0;
+        if (!isNumber || livePids.contains(pid))
+            continue;
+        removed = QDir(folder.filePath(name)).removeRecursively() || removed;
+    }
+    // Fonts from before the per-copy folders name no owner: only a copy that
+    // runs alone can be sure they are orphans.
+    if (!otherCopyRunning) {
+        for (const QString& name : folder.entryList({QStringLiteral("Temp*.otf")}, QDir::Files | QDir::System))
+            removed = folder.remove(name) || removed;
+    }
+    return removed;
 }

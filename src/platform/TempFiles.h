@@ -4,6 +4,7 @@
 // by the user only) with unpredictable names, so that nobody else can plant a
 // link or a file under a name the program is about to use.
 
+#include <QList>
 #include <QString>
 
 // The template font for a new font of that kind and Adobe-Japan1 supplement:
@@ -16,9 +17,17 @@ void GetTemplateFontPath(int fontKind, int supplement, bool monospaced, QString&
 // no file could be created.
 void GetTempFilePath(QString& path);
 
-// Creates a new empty private file "Temp….otf" in the folder that receives
+// Creates a new empty private file "Temp….otf" in this copy's folder of
 // temporarily installed fonts and returns its path; empty on failure.
 void MakeTempFontPath(QString& path);
 // The folder of temporarily installed fonts: a folder of its own below the
-// user's font folder, which the font configuration scans.
+// user's font folder, which the font configuration scans. Each running copy
+// keeps its fonts in a subfolder named after its process id, so that the
+// fonts of a copy that crashed or was killed can be told apart and removed.
 QString TempFontFolder();
+QString OwnTempFontFolder();
+
+// Removes the temporary fonts of copies that no longer run: the subfolders
+// of process ids not in `livePids`, and the loose files older versions left
+// directly in the folder when no other copy runs. True when anything went.
+bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRunning);

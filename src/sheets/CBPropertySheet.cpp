@@ -40,11 +40,26 @@ CCBPropertySheet::CCBPropertySheet(unsigned captionId, QWidget* parent, int star
 
 CCBPropertySheet::~CCBPropertySheet()
 {
-    // Pages belong to the caller: take them out before Qt deletes the children.
+    // Pages still listed outlive the sheet (the caller owns them): take them
+    // out before Qt deletes the children. Pages that died first have already
+    // left the list through ForgetPage.
     for (CPropertyPage* page : m_pages) {
         page->setParent(nullptr);
         page->m_sheet = nullptr;
     }
+}
+
+void CCBPropertySheet::ForgetPage(CPropertyPage* page)
+{
+    const auto found = std::find(m_pages.begin(), m_pages.end(), page);
+    if (found == m_pages.end())
+        return;
+    const int index = int(found - m_pages.begin());
+    m_pages.erase(found);
+    if (m_active == index)
+        m_active = -1;
+    else if (m_active > index)
+        --m_active;
 }
 
 void CCBPropertySheet::AddPage(CPropertyPage* page)

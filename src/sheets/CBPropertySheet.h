@@ -58,6 +58,8 @@ public:
     int RequestedPointSize() const { return m_requestPointSize; }
 
     void PageModifiedChanged();
+    // A page being destroyed leaves the sheet without being touched again.
+    void ForgetPage(CPropertyPage* page);
 
     void reject() override;
 

@@ -4,6 +4,12 @@
 
 CPropertyPage::CPropertyPage(const QString& title, QWidget* parent) : QWidget(parent), m_title(title) {}
 
+CPropertyPage::~CPropertyPage()
+{
+    if (m_sheet)
+        m_sheet->ForgetPage(this);
+}
+
 bool CPropertyPage::OnApply()
 {
     m_modified = false;

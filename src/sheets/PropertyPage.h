@@ -12,6 +12,9 @@ class CPropertyPage : public QWidget {
     Q_OBJECT
 public:
     explicit CPropertyPage(const QString& title, QWidget* parent = nullptr);
+    // Pages are usually members of the derived sheet and so die before the
+    // sheet's base part: the page takes itself out of its sheet first.
+    ~CPropertyPage() override;
 
     QString Title() const { return m_title; }
     bool IsCreated() const { return m_created; }

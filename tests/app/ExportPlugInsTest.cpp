@@ -1,7 +1,9 @@
 // Export plug-ins: at most ten listed, sorted by their menu text, numbered
-// from 32918; libraries that do not load or have no "GetName" are skipped.
+// from 32918; libraries that do not load, are not whole or have no "GetName"
+// function are skipped.
 
 #include "app/ExportPlugIns.h"
+#include "exchange/ExportPlugInRunner.h"
 
 #include "common/TestSupport.h"
 
@@ -86,6 +88,50 @@ TEST_F(ExportPlugIns, SortedByTextWithEqualTextsInTheOrderFound)
     EXPECT_EQ(plugIns[0].menuText, QStringLiteral("Valid 1"));
     EXPECT_EQ(plugIns[1].libraryPath, builtPlugIn(QStringLiteral("valid_2")));
     EXPECT_EQ(plugIns[2].libraryPath, again);
+}
+
+// Plug-ins as they turn up broken in the field: each is passed over at
+// start-up (or refused when run) and the program goes on.
+TEST_F(ExportPlugIns, BrokenLibrariesAreSkippedAndTheScanGoesOn)
+{
+    install({QStringLiteral("getname_variable"), QStringLiteral("getname_takes_int"),
+             QStringLiteral("getname_throws"), QStringLiteral("export_missing_symbol"), QStringLiteral("valid_1")});
+    // A library cut short, as a copy that was interrupted leaves it.
+    QFile whole(builtPlugIn(QStringLiteral("valid_2")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(QDir(exportFolder()).filePath(QStringLiteral("truncated.so")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.readAll().left(int(whole.size() / 2)));
+    cut.close();
+
+    const auto plugIns = LoadExportPlugIns(m_program.path());
+    ASSERT_EQ(plugIns.size(), 1u);
+    EXPECT_EQ(plugIns[0].menuText, QStringLiteral("Valid 1"));
+}
+
+TEST_F(ExportPlugIns, ABrokenExportIsRefusedOrCaughtWhenRun)
+{
+    struct Case {
+        const char* plugIn;
+        ExportPlugInRun expected;
+    };
+    const Case cases[] = {
+        {"valid_1", ExportPlugInRun::Done},
+        {"export_variable", ExportPlugInRun::Refused},
+        {"export_missing_symbol", ExportPlugInRun::Refused},
+        {"no_getname", ExportPlugInRun::Done},
+        {"getname_variable", ExportPlugInRun::Done},
+        {"export_throws", ExportPlugInRun::Failed},
+    };
+    const ExportPlugInGlyph glyph;
+    for (const Case& c : cases) {
+        const QString path = builtPlugIn(QString::fromLatin1(c.plugIn));
+        const ExportPlugInRun result = RunExportPlugInLibrary(path, glyph);
+        EXPECT_EQ(result, c.expected) << c.plugIn;
+        EXPECT_EQ(ExportPlugInRunMessage(result, path).isEmpty(),
+                  c.expected == ExportPlugInRun::Done || c.expected == ExportPlugInRun::NoExport)
+            << c.plugIn;
+    }
 }
 
 TEST_F(ExportPlugIns, NoExportFolderGivesAnEmptyList)

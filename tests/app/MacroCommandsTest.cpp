@@ -10,6 +10,7 @@
 #include "common/FreeTypeOutline.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
+#include "platform/UnixSignals.h"
 
 #include <QComboBox>
 
@@ -20,7 +21,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStandardPaths>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -471,4 +476,80 @@ TEST_F(MacroCommands, WindowMembersWorkOnTheMainWindow)
     EXPECT_EQ(evaluate("Application.Hwnd").toInt(), int(QCoreApplication::applicationPid()));
     EXPECT_EQ(evaluate("Application.Version").toString(), QStringLiteral("14.0.0"));
     EXPECT_TRUE(evaluate("Application.Application === Application.Parent").toBool());
+}
+
+TEST_F(MacroCommands, WindowGeometryFromAMacroIsHeldInsideWhatAWindowCanBe)
+{
+    evaluate("Application.Left = 2147483647; Application.Top = -1e300;"
+             "Application.Width = 2147483647; Application.Height = NaN;");
+    const QRect frame = main().frameGeometry();
+    EXPECT_LE(frame.left(), QWIDGETSIZE_MAX);
+    EXPECT_GE(frame.top(), -QWIDGETSIZE_MAX);
+    EXPECT_LE(frame.width(), QWIDGETSIZE_MAX);
+    EXPECT_GE(frame.height(), 0);
+}
+
+namespace {
+
+// The Tools menu's Stop item, as the user picks it.
+QAction* StopMenuItem(CMainFrame& frame)
+{
+    for (QAction* action : frame.menuBar()->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("マクロの中止(S)"))
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+// A macro that never yields: the window keeps serving the user, and the Stop
+// item of the Tools menu (or Escape) ends the macro within a second.
+TEST_F(MacroCommands, ANeverEndingMacroIsStoppedFromTheMenuOrByEscape)
+{
+    CKivrelDoc* doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
+    ASSERT_NE(doc, nullptr);
+    writeMacro("spin.js", "function Main() {\n  while (true) {}\n}\n");
+    const auto stoppers = {
+        std::function<void()>([this] { StopMenuItem(main())->trigger(); }),
+        std::function<void()>([this] { QTest::keyClick(&main(), Qt::Key_Escape); }),
+    };
+    ASSERT_NE(StopMenuItem(main()), nullptr);
+    for (const auto& stop : stoppers) {
+        m_errors.clear();
+        recordErrors();
+        chooseInDialog("spin");
+        bool servedWhileRunning = false;
+        QElapsedTimer sinceStop;
+        QTimer::singleShot(200, [&] {
+            servedWhileRunning = state().bMacroRunning && enabled(kStop) && !enabled(kMacro);
+            sinceStop.start();
+            stop();
+        });
+        main().RunCommand(kMacro);
+        EXPECT_TRUE(servedWhileRunning);
+        EXPECT_LT(sinceStop.elapsed(), 1000);
+        ASSERT_EQ(m_errors.size(), 1);
+        EXPECT_EQ(m_errors[0], QStringLiteral("ユーザにより中止されました。"));
+        EXPECT_FALSE(state().bMacroRunning);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_TRUE(enabled(kMacro));
+    }
+}
+
+// SIGTERM during a macro that never yields ends the program as it would
+// without one.
+TEST_F(MacroCommands, TerminationSignalDuringANeverEndingMacroEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    writeMacro("spin.js", "function Main() {\n  while (true) {}\n}\n");
+    EXPECT_EXIT(
+        {
+            InstallQuitOnTerminationSignals(&main());
+            chooseInDialog("spin");
+            QTimer::singleShot(0, [this] { main().RunCommand(kMacro); });
+            QTimer::singleShot(300, [] { ::raise(SIGTERM); });
+            qApp->exec();
+            std::exit(state().bMacroRunning ? 2 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -119,4 +119,61 @@ TEST(MacroRunner, StopRequestIsClearedAfterAFailedRun)
     EXPECT_FALSE(state.bMacroRunning);
 }
 
+// The engine's own errors reach users in Japanese, at the macro's line, and
+// never with an object's address.
+TEST(MacroRunner, EngineErrorsAreDescribedInJapanese)
+{
+    struct Case {
+        const char* label;
+        const char* body;
+        QString text;
+    } cases[] = {
+        {"undefined name", "  undefinedThing.call();", QStringLiteral("行番号=2\r\n「undefinedThing」は定義されていません。")},
+        {"missing member", "  Application.NoSuchMember();", QStringLiteral("行番号=2\r\n「NoSuchMember」は関数ではありません。")},
+        {"member of null", "  var o = null; o.x = 1;", QStringLiteral("行番号=2\r\nnull の値はオブジェクトとして使えません。")},
+        {"own error text", "  throw new Error('独自の失敗');", QStringLiteral("行番号=2\r\n独自の失敗")},
+        {"automation error", "  Application.Fail(1002);", QStringLiteral("行番号=2\r\n失敗")},
+    };
+    ProbeObject probe;
+    for (const Case& c : cases) {
+        const MacroRunOutcome outcome =
+            RunText(QStringLiteral("function Main() {\n%1\n}\n").arg(QString::fromUtf8(c.body)), &probe);
+        EXPECT_EQ(outcome.status, MacroRunStatus::ScriptError) << c.label;
+        EXPECT_EQ(outcome.text, c.text) << c.label << ": " << outcome.text.toStdString();
+        EXPECT_FALSE(outcome.text.contains(QStringLiteral("0x"))) << c.label;
+    }
+}
+
+// A macro that asks for more memory than it may have ends with the
+// out-of-memory message, quickly, whether it asks at once or grows.
+TEST(MacroRunner, MemoryBeyondTheLimitEndsTheMacro)
+{
+    struct Case {
+        const char* label;
+        const char* body;
+        QString text;
+    } cases[] = {
+        {"typed array", "  var a = new Float64Array(600000000);", QStringLiteral("行番号=2\r\nメモリが足りません。")},
+        {"array buffer", "  var b = new ArrayBuffer(4e9);", QStringLiteral("行番号=2\r\nメモリが足りません。")},
+        {"repeated string", "  var s = 'abc'.repeat(1e9);", QStringLiteral("行番号=2\r\nメモリが足りません。")},
+        {"growing array", "  var keep = [];\n  while (true) keep.push(new Array(100000).fill(1.5));",
+         QStringLiteral("メモリが足りません。")},
+    };
+    for (const Case& c : cases) {
+        MacroRunRequest request;
+        request.memoryLimitBytes = qint64(64) << 20;
+        request.scriptText = QStringLiteral("function Main() {\n%1\n}\n").arg(QString::fromUtf8(c.body));
+        MainFrameState state;
+        const MacroRunOutcome outcome = RunMacroScript(request, nullptr, state);
+        EXPECT_EQ(outcome.status, MacroRunStatus::ScriptError) << c.label;
+        EXPECT_EQ(outcome.text, c.text) << c.label << ": " << outcome.text.toStdString();
+    }
+    // Allocations under the limit are untouched.
+    MacroRunRequest small;
+    small.scriptText = "function Main() { var a = new Uint8Array(1000); if (a.length !== 1000 || "
+                       "'ab'.repeat(3) !== 'ababab' || [1, 2].join('-') !== '1-2' || Array(3).length !== 3) throw 'x'; }";
+    MainFrameState state;
+    EXPECT_EQ(RunMacroScript(small, nullptr, state).status, MacroRunStatus::Done);
+}
+
 #include "MacroRunnerTest.moc"

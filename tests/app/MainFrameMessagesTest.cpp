@@ -94,12 +94,15 @@ TEST_F(Closing, ARunningJobIsOnlyAskedToStopAndTheWindowStays)
     }
 }
 
-TEST_F(Closing, AMacroIsWaitedForWithAMessage)
+// The main window does not close under a running macro; it asks the macro
+// to give way and closes once the run has ended (the macro tests drive that
+// with a real run), without a box to answer.
+TEST_F(Closing, TheMainWindowWaitsForAMacroWithoutAMessage)
 {
     state().bMacroRunning = true;
     EXPECT_FALSE(main().close());
     EXPECT_TRUE(main().isVisible());
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("マクロを実行中です。終了するまでお待ちください。")));
+    EXPECT_TRUE(NothingShown());
 }
 
 TEST_F(Closing, AGlyphWindowAlsoWaitsForAMacro)

@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/CmdTarget.h"
 #include "platform/CodeConversion.h"
+#include "platform/TempFiles.h"
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
@@ -28,6 +29,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QLocalServer>
 #include <QProcess>
@@ -213,6 +215,37 @@ TEST_F(RunningCopies, AKilledCopysRecordIsNoLongerFound)
     ASSERT_TRUE(next.started());
     ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(m_font) != 0; }, kStartMs));
     EXPECT_EQ(CRunningCopyRecord::FindInstanceByOpenFile(m_font), static_cast<uint32_t>(next.pid()));
+}
+
+namespace {
+
+// Whether fontconfig, as any other program of the user runs it, lists the file.
+bool FontConfigLists(const QString& path)
+{
+    QProcess list;
+    list.start(QStringLiteral("fc-list"), {QStringLiteral(":"), QStringLiteral("file")});
+    if (!list.waitForFinished(60000))
+        return false;
+    return QString::fromUtf8(list.readAllStandardOutput()).contains(path);
+}
+
+} // namespace
+
+// A copy that was killed with a font temporarily installed leaves it in the
+// user's font folder, where every program finds it; the next copy to start
+// removes it.
+TEST_F(RunningCopies, TemporaryFontsOfAKilledCopyAreRemovedAtStartUp)
+{
+    const QString orphan = TempFontFolder() + QStringLiteral("/copy-4000003/TempKILLED.otf");
+    QDir().mkpath(QFileInfo(orphan).absolutePath());
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("aj1-small.otf")), orphan));
+    ASSERT_TRUE(FontConfigLists(orphan)) << "the planted font is not installed as a leftover would be";
+
+    KivrelProcess copy({});
+    ASSERT_TRUE(copy.started());
+    ASSERT_TRUE(copy.waitUntilRunning());
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_FALSE(FontConfigLists(orphan));
 }
 
 TEST_F(RunningCopies, WaitTerminateStartsOnlyAfterThatProcessEnded)

@@ -178,6 +178,19 @@ TEST_F(WebFontImage, ValuesThatLeave16BitsAfterScalingAreRefused)
     EXPECT_TRUE(ShownOnce(0, kRangeRefused));
 }
 
+// Codes the one-character cmap cannot hold are refused with a message, not
+// written as subtables out of order.
+TEST_F(WebFontImage, CodesOutsideTheExportableRangeAreRefused)
+{
+    for (const uint32_t code : {0u, 0xFFFFFFFFu}) {
+        recorder().clear();
+        const QByteArray image = Build(QStringLiteral("aj1-small.otf"), 0x3042, code);
+        EXPECT_TRUE(image.isEmpty()) << std::hex << code;
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("Webフォントに書き込めません"))) << std::hex << code;
+    }
+}
+
 TEST(WebFontCodes, OnlyScalarValuesAboveTheSpaceCanBeExported)
 {
     struct Case {

@@ -357,6 +357,69 @@ TEST_F(FailedSave, GaijiOutlineOutOfRangeIsRefused)
     ExpectUntouched(doc);
 }
 
+// A glyph of 60,000 points (as a CSV import or a macro can make) would need a
+// charstring past the 64 KB readers accept: the save names it and stops.
+TEST_F(FailedSave, GlyphTooLargeForACharstringIsRefused)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, target));
+    const uint16_t glyph = 843;
+    ASSERT_TRUE(doc.LoadGlyph(glyph));
+    std::vector<CGlyphPoint> outline;
+    for (int i = 0; i < 60000; ++i) {
+        // A zigzag: no point lies on a straight run the clean-up would drop.
+        const uint16_t flags = PointFlag::OnCurve | (i == 0 ? PointFlag::ContourStart : 0) |
+                               (i == 59999 ? PointFlag::ContourEnd : 0);
+        outline.emplace_back(int16_t(i % 2 == 0 ? 0 : 700), int16_t(i % 700), flags);
+    }
+    doc.m_CharData[glyph].m_Outline = std::move(outline);
+    doc.m_CharData[glyph].m_bModified = 1;
+    doc.SetModifiedFlag(true);
+
+    EXPECT_FALSE(doc.WriteFontFile(target));
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("グリフ番号843の輪郭は大きすぎる")))
+        << recorder().last().text.toStdString();
+    ExpectUntouched(doc);
+}
+
+// Curve steps past the 16-bit range (a control point at x = +20,000 after a
+// point at -20,000) are written so that readers find the same curve, not one
+// wrapped to x = -45,536.
+TEST_F(FontSave, CurveStepsBeyond16BitsSaveValid)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, FixturePath("aj1-small.otf")));
+    const uint16_t glyph = 843;
+    ASSERT_TRUE(doc.LoadGlyph(glyph));
+    doc.m_CharData[glyph].m_Outline = {
+        {-20000, 0, uint16_t(PointFlag::OnCurve | PointFlag::ContourStart)},
+        {20000, 20000, 0},
+        {-20000, 20000, 0},
+        {20000, 0, uint16_t(PointFlag::OnCurve | PointFlag::ContourEnd)},
+    };
+    doc.m_CharData[glyph].m_bModified = 1;
+    doc.SetModifiedFlag(true);
+    const QString path = Target(QStringLiteral("wide-curve.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(path));
+    recorder().clear(); // the warning that the points pass the options' data range
+    EXPECT_TRUE(Sanitizes(path));
+
+    const auto outline = FreeTypeOutlineFace::FromFile(path).ClosedOutline(glyph);
+    ASSERT_TRUE(outline);
+    int xMin = 0, xMax = 0, yMax = 0;
+    for (const CGlyphPoint& point : *outline) {
+        xMin = std::min<int>(xMin, point.x);
+        xMax = std::max<int>(xMax, point.x);
+        yMax = std::max<int>(yMax, point.y);
+    }
+    EXPECT_EQ(xMin, -20000);
+    EXPECT_EQ(xMax, 20000);
+    // The curve's own top (3/4 of the control height), never a wrapped point.
+    EXPECT_LE(yMax, 15001);
+    EXPECT_GE(yMax, 14999);
+}
+
 TEST_F(FailedSave, GaijiGlyphOutOfRangeButUnchangedDoesNotStopTheSave)
 {
     CKivrelDoc doc;

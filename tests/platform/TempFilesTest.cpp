@@ -55,7 +55,8 @@ TEST(TempFiles, TempFilePathIsANewPrivateFile)
 
 TEST(TempFiles, TempFontPathNeverReusesAFileOrFollowsALink)
 {
-    const QString folder = TempFontFolder();
+    const QString folder = OwnTempFontFolder();
+    EXPECT_TRUE(folder.startsWith(TempFontFolder() + u'/'));
     EXPECT_TRUE(folder.startsWith(TestUserRoot()));
     QString first;
     MakeTempFontPath(first);
@@ -86,6 +87,38 @@ TEST(TempFiles, TempFontPathNeverReusesAFileOrFollowsALink)
     for (const QString& name : planted)
         QFile::remove(name);
     QFile::remove(first);
+}
+
+// A copy that crashed or was killed left its temporary fonts installed for
+// every program; the next copy removes them, and only theirs.
+TEST(TempFiles, OrphanTemporaryFontsAreRemovedAndLiveCopiesKeepTheirs)
+{
+    auto plant = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("OTTO") == 4;
+    };
+    const QString root = TempFontFolder();
+    const QString dead = root + QStringLiteral("/copy-4000001/TempAAAAAA.otf");
+    const QString live = root + QStringLiteral("/copy-4000002/TempBBBBBB.otf");
+    const QString loose = root + QStringLiteral("/TempCCCCCC.otf");
+    const QString unrelated = root + QStringLiteral("/notes/keep.txt");
+    for (const QString& path : {dead, live, loose, unrelated})
+        ASSERT_TRUE(plant(path)) << path.toStdString();
+
+    // Another copy runs: loose files of older versions may be its own.
+    EXPECT_TRUE(RemoveOrphanTemporaryFonts({4000002}, true));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(dead).absolutePath()));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_TRUE(QFileInfo::exists(loose));
+    EXPECT_TRUE(QFileInfo::exists(unrelated));
+
+    // Alone, with nothing of a dead copy left, loose files go too.
+    EXPECT_TRUE(RemoveOrphanTemporaryFonts({4000002}, false));
+    EXPECT_FALSE(QFileInfo::exists(loose));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_FALSE(RemoveOrphanTemporaryFonts({4000002}, false));
+    QDir(root).removeRecursively();
 }
 
 TEST(TempFiles, NamingIsLoggedOnlyWhenLoggingIsOn)
