@@ -16,6 +16,8 @@
 #include "model/KivrelDoc.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/StringTable.h"
 
@@ -45,6 +47,7 @@ constexpr QSize kDefaultSize(1024, 720);
 CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 {
     setWindowTitle(LoadKvString(IDS_APP_NAME));
+    SetWindowHelpContext(this, HelpContext::kMainWindow);
     CreateMenus();
     m_bars = SetUpMainFrameBars(*this, ReadBarSizeKinds(ScreenHorizontalDpi()));
     // The bars' buttons never change after this (customising only hides
@@ -110,6 +113,9 @@ void CMainFrame::CreateMenus()
 
     CreateWindowMenu();
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    AddCommand(helpMenu, ID_HELP_FINDER, QStringLiteral("ヘルプ目次(&H)"));
+    AddCommand(helpMenu, ID_HELP_CONTEXT, QStringLiteral("状況依存のヘルプ(&C)"));
+    helpMenu->addSeparator();
     AddCommand(helpMenu, ID_APP_ABOUT, QStringLiteral("バージョン情報(&A)..."));
 }
 
