@@ -9,6 +9,7 @@
 #include "editor/PrintPreviewDlg.h"
 #include "formats/FontFileView.h"
 #include "model/KivrelDoc.h"
+#include "platform/FrameStrings.h"
 #include "platform/MessageService.h"
 #include "platform/WaitCursor.h"
 
@@ -196,7 +197,9 @@ void CKivrelView::StartPrintJob()
     if (count <= 0)
         return;
     const auto [first, last] = pageSpan(settings, count);
-    PrintGlyphPages(printer, first, last);
+    // A printer that refuses the job must not pass for a finished print.
+    if (!PrintGlyphPages(printer, first, last))
+        KvMessageBoxId(IDS_FAILED_TO_START_PRINT, MB_ICONWARNING);
 }
 
 void CKivrelView::ShowPrintPreview()
@@ -206,6 +209,11 @@ void CKivrelView::ShowPrintPreview()
     if (!host || !doc)
         return;
     QPrinter& printer = host->Printer();
+    // Without a usable printer there is no page to lay out.
+    if (!printer.isValid()) {
+        KvMessageBoxId(IDS_COMMAND_FAILURE, MB_ICONWARNING);
+        return;
+    }
     const PrintSettings settings = host->PrintDialog().m_Settings;
     int count = 0;
     {
