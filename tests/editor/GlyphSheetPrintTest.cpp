@@ -243,6 +243,26 @@ TEST_F(GlyphSheetPrinting, PreviewOffersTheChosenPagesAndItsButtonsReportBack)
     EXPECT_EQ(pdfPages(), 3);
 }
 
+TEST_F(GlyphSheetPrinting, APrintThatCannotStartOrAPreviewWithoutPrinterTellsTheUser)
+{
+    Open(FixturePath("aj1-small.otf"), 0x3042);
+    settings().printType = PrintSettings::kOneOutlinePerPage;
+    // The output cannot be created: the job never starts.
+    m_host.printer.setOutputFileName(m_dir.filePath(QStringLiteral("missing/sheet.pdf")));
+    recorder().clear();
+    m_view->StartPrintJob();
+    EXPECT_TRUE(ShownOnce(61704, QStringLiteral("印刷を開始できませんでした。")));
+
+    // A printer that does not exist: the preview cannot start.
+    m_host.printer.setOutputFormat(QPrinter::NativeFormat);
+    m_host.printer.setPrinterName(QStringLiteral("kivrel-test-no-such-printer"));
+    ASSERT_FALSE(m_host.printer.isValid());
+    settings().preview = true;
+    m_view->ShowPrintPreview();
+    EXPECT_EQ(m_view->m_pPreview, nullptr);
+    EXPECT_TRUE(ShownOnce(61705, QStringLiteral("コマンドの実行に失敗しました。")));
+}
+
 TEST(GlyphSheetText, ReferenceCharactersDecodeAsCodePage932)
 {
     EXPECT_EQ(SheetReferenceText(0x82A0, 1), QStringLiteral("あ"));
