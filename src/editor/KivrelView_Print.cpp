@@ -16,6 +16,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <memory>
 
@@ -209,8 +210,9 @@ void CKivrelView::ShowPrintPreview()
     if (!host || !doc)
         return;
     QPrinter& printer = host->Printer();
-    // Without a usable printer there is no page to lay out.
-    if (!printer.isValid()) {
+    // Without a usable printer (a system printer that is not installed)
+    // there is no page to lay out.
+    if (!printer.isValid() || (printer.outputFormat() == QPrinter::NativeFormat && QPrinterInfo(printer).isNull())) {
         KvMessageBoxId(IDS_COMMAND_FAILURE, MB_ICONWARNING);
         return;
     }

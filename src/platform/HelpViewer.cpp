@@ -59,8 +59,8 @@ QPushButton* AddHelpButton(QDialogButtonBox& buttons, unsigned context, const QS
     QPushButton* help = buttons.addButton(text, QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("IDHELP"));
     ConnectHelpButton(help, context);
-    if (QWidget* window = buttons.window(); window != &buttons)
-        SetWindowHelpContext(window, context);
+    // The box may join its dialog only later: context help finds the button.
+    SetWindowHelpContext(help, context);
     return help;
 }
 
@@ -75,6 +75,12 @@ unsigned WindowHelpContext(const QWidget* widget)
         const QVariant context = w->property(kContextProperty);
         if (context.isValid())
             return context.toUInt();
+    }
+    if (widget) {
+        if (const auto* help = widget->findChild<QAbstractButton*>(QStringLiteral("IDHELP"))) {
+            if (const QVariant context = help->property(kContextProperty); context.isValid())
+                return context.toUInt();
+        }
     }
     return HelpContext::kContents;
 }

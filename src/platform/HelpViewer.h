@@ -23,13 +23,14 @@ QString HelpPagePath(unsigned context);
 void ConnectHelpButton(QAbstractButton* button, unsigned context);
 
 // Adds a help button (object name "IDHELP") to a dialog's button box, opening
-// the page of a context; the dialog (the box's window) gets that context too.
+// the page of a context; context help on the dialog finds it too.
 QPushButton* AddHelpButton(QDialogButtonBox& buttons, unsigned context,
                            const QString& text = QStringLiteral("ヘルプ(&H)"));
 
 // Marks a window or dialog with its help context, so that context help
 // (the page of the active window) finds it; WindowHelpContext walks up the
-// parents of a widget to the nearest marked one (kContents when none is).
+// parents of a widget to the nearest marked one, else asks the widget's help
+// button made by AddHelpButton (kContents when there is none).
 void SetWindowHelpContext(QWidget* window, unsigned context);
 unsigned WindowHelpContext(const QWidget* widget);
 

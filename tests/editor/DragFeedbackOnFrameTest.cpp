@@ -156,9 +156,9 @@ TEST_F(DragFeedbackOnFrame, ARulerAcrossNoContourShowsItsEndsTotalStartAndAngle)
     QTest::mousePress(port(), Qt::LeftButton, {}, from);
     moveWith(to);
     const QImage image = screen();
-    // A dot at each end, drawn with its outline.
-    EXPECT_GT(CountColour(image, Around(from, 3), Qt::black), 0);
-    EXPECT_GT(CountColour(image, Around(to, 3), Qt::black), 0);
+    // An azure dot at each end, drawn with the line's pen.
+    EXPECT_GT(CountColour(image, Around(from, 3), kAzure), 0);
+    EXPECT_GT(CountColour(image, Around(to, 3), kAzure), 0);
     EXPECT_EQ(CountColour(image, Around(at(900, 200), 3), Qt::black), 0);
     // The total between them, labelled at the middle; the angle beyond the end,
     // up and to the right as the line runs.
@@ -191,8 +191,8 @@ TEST_F(DragFeedbackOnFrame, ToolPreviewsDrawInTheColoursOfTheirTools)
     // The guide tool's dotted line is blue (the design's 0xFF0000), never red.
     drag(GlyphTool::GuideLine, at(-100, 800), at(900, 800), [&](const QImage& image) {
         const QRect along(at(0, 800) - QPoint(0, 3), at(600, 800) + QPoint(0, 3));
-        EXPECT_GT(CountColour(image, along, QColor(0, 0, 255)), 20);
-        EXPECT_EQ(CountColour(image, along, QColor(255, 0, 0)), 0);
+        EXPECT_GT(CountColour(image, along, QColor(0, 0, 255)), CountColour(before, along, QColor(0, 0, 255)) + 20);
+        EXPECT_LE(CountColour(image, along, QColor(255, 0, 0)), CountColour(before, along, QColor(255, 0, 0)));
     });
     // The measuring line's crossing dots are azure: where it crosses the
     // left side of the outline and at its two ends.
