@@ -210,9 +210,11 @@ void CKivrelView::ShowPrintPreview()
     if (!host || !doc)
         return;
     QPrinter& printer = host->Printer();
-    // Without a usable printer (a system printer that is not installed)
-    // there is no page to lay out.
-    if (!printer.isValid() || (printer.outputFormat() == QPrinter::NativeFormat && QPrinterInfo(printer).isNull())) {
+    // Without a usable printer (a system printer that is not installed) there
+    // is no page to lay out; without the main window the preview's buttons
+    // have nowhere to report.
+    if (!printer.isValid() || (printer.outputFormat() == QPrinter::NativeFormat && QPrinterInfo(printer).isNull()) ||
+        !host->MainWindow()) {
         KvMessageBoxId(IDS_COMMAND_FAILURE, MB_ICONWARNING);
         return;
     }

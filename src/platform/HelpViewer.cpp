@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 constexpr unsigned kHelpFailedId = 61703;
@@ -85,7 +87,7 @@ unsigned WindowHelpContext(const QWidget* widget)
     return HelpContext::kContents;
 }
 
-void SetHelpOpenerForTest(HelpOpener opener)
+HelpOpener SetHelpOpenerForTest(HelpOpener opener)
 {
-    TestOpener() = std::move(opener);
+    return std::exchange(TestOpener(), std::move(opener));
 }

@@ -35,6 +35,7 @@ void SetWindowHelpContext(QWidget* window, unsigned context);
 unsigned WindowHelpContext(const QWidget* widget);
 
 // Tests install an opener that records the path instead of starting a
-// browser; an empty function restores the desktop's browser.
+// browser (an empty function: the desktop's browser); returns the opener it
+// replaces.
 using HelpOpener = std::function<bool(const QString& path)>;
-void SetHelpOpenerForTest(HelpOpener opener);
+HelpOpener SetHelpOpenerForTest(HelpOpener opener);

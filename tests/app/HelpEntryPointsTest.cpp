@@ -61,14 +61,14 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        SetHelpOpenerForTest([this](const QString& path) {
+        m_previousOpener = SetHelpOpenerForTest([this](const QString& path) {
             m_opened << path;
             return true;
         });
     }
     void TearDown() override
     {
-        SetHelpOpenerForTest({});
+        SetHelpOpenerForTest(m_previousOpener);
         MainWindowTest::TearDown();
     }
     // The one page asked for since the last call, when it exists.
@@ -108,6 +108,7 @@ protected:
     }
 
     QStringList m_opened;
+    HelpOpener m_previousOpener;
 };
 
 struct DialogCase {

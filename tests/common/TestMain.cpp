@@ -1,6 +1,7 @@
 // The main of every test program: headless Qt, a private home for settings and
 // user data, and the message recorder in place of message boxes.
 
+#include "platform/HelpViewer.h"
 #include "common/TestSupport.h"
 #include "platform/AppFolders.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     AppFolders::setUserRootOverride(home.path());
     MessageService::install(&MessageRecorder::instance());
+    // No test starts a browser: help pages are only recorded where asked.
+    SetHelpOpenerForTest([](const QString&) { return true; });
 
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

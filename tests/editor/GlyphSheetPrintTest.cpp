@@ -42,11 +42,12 @@ public:
     CPrintDlg& PrintDialog() override { return dialog; }
     QPrinter& Printer() override { return printer; }
     bool GaijiFileOpened() const override { return gaiji; }
-    QWidget* MainWindow() override { return &sink; }
+    QWidget* MainWindow() override { return windowGone ? nullptr : &sink; }
 
     CPrintDlg dialog;
     QPrinter printer{QPrinter::HighResolution};
     bool gaiji = false;
+    bool windowGone = false;
     MessageSink sink;
 };
 
@@ -253,10 +254,8 @@ TEST_F(GlyphSheetPrinting, APrintThatCannotStartOrAPreviewWithoutPrinterTellsThe
     m_view->StartPrintJob();
     EXPECT_TRUE(ShownOnce(61704, QStringLiteral("印刷を開始できませんでした。")));
 
-    // A printer that does not exist: the preview cannot start.
-    m_host.printer.setOutputFormat(QPrinter::NativeFormat);
-    m_host.printer.setPrinterName(QStringLiteral("kivrel-test-no-such-printer"));
-    ASSERT_EQ(m_host.printer.outputFormat(), QPrinter::NativeFormat);
+    // No window for the preview to report to: the preview cannot start.
+    m_host.windowGone = true;
     settings().preview = true;
     m_view->ShowPrintPreview();
     EXPECT_EQ(m_view->m_pPreview, nullptr);

@@ -25,19 +25,20 @@ protected:
     {
         RecordedMessagesTest::SetUp();
         AppFolders::setProgramFolderOverride(QStringLiteral(KIVREL_APP_DIR));
-        SetHelpOpenerForTest([this](const QString& path) {
+        m_previousOpener = SetHelpOpenerForTest([this](const QString& path) {
             m_opened << path;
             return m_openerWorks;
         });
     }
     void TearDown() override
     {
-        SetHelpOpenerForTest({});
+        SetHelpOpenerForTest(m_previousOpener);
         AppFolders::setProgramFolderOverride(QString());
     }
     static QString helpFolder() { return QStringLiteral(KIVREL_APP_DIR "/Help"); }
 
     QStringList m_opened;
+    HelpOpener m_previousOpener;
     bool m_openerWorks = true;
 };
 
