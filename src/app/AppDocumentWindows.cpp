@@ -8,6 +8,8 @@
 
 #include "app/MyApp.h"
 #include "platform/DocTemplate.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "app/ChildFrame.h"
 
 #include "chartable/BushuRelationshipWnd.h"
@@ -142,7 +144,7 @@ QWidget* CAppDocumentWindows::OpenPreviewWindow(const QString&)
     preview->m_applySavedPlacement = ApplySavedPreviewPlacement;
     preview->m_savePlacement = SavePreviewPlacement;
     if (mainFrame)
-        preview->m_help = [mainFrame] { mainFrame->HtmlHelp(); };
+        preview->m_help = [] { ShowHelp(HelpContext::kGlyphPreview); };
     // The window deletes itself when it closes.
     CGlyphPreviewWnd* window = preview.release();
     window->RestoreWindowPlacement();

@@ -10,6 +10,8 @@
 #include "model/DocumentWindows.h"
 #include "model/GlyphShowRequest.h"
 #include "model/KivrelDoc.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/DocumentShell.h"
 #include "platform/StringTable.h"
 #include "platform/WinApp.h"
@@ -46,6 +48,7 @@ bool isPlainVerticalForm(const CCharData& record)
 
 CChildFrame::CChildFrame(QWidget* parent) : CMDIChildWnd(parent)
 {
+    SetWindowHelpContext(this, HelpContext::kGlyphWindow);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dpiY = screen ? screen->logicalDotsPerInchY() : 96;
     setMinimumHeight(qRound(100 * dpiY / 96));

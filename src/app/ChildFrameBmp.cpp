@@ -6,6 +6,8 @@
 #include "bitmap/FontBitmapDoc.h"
 #include "bitmap/FontBitmapView.h"
 #include "bitmap/ImpBmpToolBarSubitem.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/ScreenDpi.h"
 #include "platform/WinApp.h"
 
@@ -93,6 +95,7 @@ CMainFrame* mainFrame()
 
 CChildFrameBmp::CChildFrameBmp(QWidget* parent) : CTabbedChildFrame(parent)
 {
+    SetWindowHelpContext(this, HelpContext::kBitmapWindow);
     const CMDIFrameWnd* main = AfxGetMainWnd();
     // The client area is laid out only once the main window shows.
     const QSize area = !main ? QSize(1024, 720) : main->isVisible() ? main->mdiArea()->size() : main->size();

@@ -4,6 +4,8 @@
 #include "editor/KivrelView.h"
 #include "model/KivrelDoc.h"
 #include "platform/FixedSplitter.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/ScreenDpi.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/WinApp.h"
@@ -21,6 +23,7 @@ constexpr int kBitmapPaneStart = 1 << 20;
 CChildFrameEmbeddedBitmap::CChildFrameEmbeddedBitmap(QWidget* parent) : CTabbedChildFrame(parent)
 {
     setWindowTitle(kCaption);
+    SetWindowHelpContext(this, HelpContext::kEmbeddedBitmap);
 }
 
 CChildFrameEmbeddedBitmap::~CChildFrameEmbeddedBitmap()

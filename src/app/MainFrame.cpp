@@ -17,6 +17,8 @@
 #include "model/KivrelDoc.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/StringTable.h"
 
@@ -46,6 +48,7 @@ constexpr QSize kDefaultSize(1024, 720);
 CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 {
     setWindowTitle(LoadKvString(IDS_APP_NAME));
+    SetWindowHelpContext(this, HelpContext::kMainWindow);
     CreateMenus();
     m_bars = SetUpMainFrameBars(*this, ReadBarSizeKinds(ScreenHorizontalDpi()));
     // The bars' buttons never change after this (customising only hides

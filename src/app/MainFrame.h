@@ -135,8 +135,10 @@ public:
     void CloseOtherChildFrames(QWidget* keep);
     int GetChildFrameCount() const;
     int GetActiveChildShowCommand() const;
-    // Opens the local help page; tells the user when it cannot be shown.
-    void HtmlHelp();
+    // Opens the help page of a context; tells the user when it cannot be shown.
+    void HtmlHelp(unsigned context);
+    // The help context of the window the user works in (context help).
+    unsigned ActiveHelpContext();
     // The bitmap document being traced records itself here when it opens;
     // the trace runs through it (the bitmap subsystem installs the runner).
     QPointer<CDocument> m_pTracingBitmapDoc;

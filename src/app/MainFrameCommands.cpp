@@ -11,6 +11,7 @@
 #include "app/ViewToolBar.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
+#include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 
@@ -90,8 +91,8 @@ void CMainFrame::AddFrameCommands()
     // The two status-bar panes count as enabled.
     OnCommand(ID_INDICATOR_X, [] {});
     OnCommand(ID_INDICATOR_Y, [] {});
-    OnCommand(ID_HELP_FINDER, [this] { HtmlHelp(); });
-    OnCommand(ID_HELP_CONTEXT, [this] { HtmlHelp(); });
+    OnCommand(ID_HELP_FINDER, [this] { HtmlHelp(HelpContext::kContents); });
+    OnCommand(ID_HELP_CONTEXT, [this] { HtmlHelp(ActiveHelpContext()); });
 
     for (unsigned command : {unsigned(kOtherCharNewWindowCommand), unsigned(kOtherCharSameWindowCommand)})
         if (QMenu* menu = m_bars.viewBar->characterMenu(int(command)))

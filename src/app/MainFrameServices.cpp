@@ -13,12 +13,14 @@
 #include "platform/AppFolders.h"
 #include "platform/DocTemplate.h"
 #include "platform/DocumentShell.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -27,7 +29,6 @@
 namespace {
 
 const QString kBitmapTypeName = QStringLiteral("Kivrel BmpDocument");
-constexpr unsigned kHelpFailedId = 61703;
 
 QString FontNameOf(const CKivrelDoc& doc)
 {
@@ -184,11 +185,23 @@ int CMainFrame::GetActiveChildShowCommand() const
     return child->isMaximized() ? 3 : child->isMinimized() ? 2 : 1;
 }
 
-void CMainFrame::HtmlHelp()
+void CMainFrame::HtmlHelp(unsigned context)
 {
-    const QString page = QDir(AppFolders::programFolder()).filePath(QStringLiteral("Help/index.html"));
-    if (!QFileInfo::exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        KvMessageBoxId(kHelpFailedId, MB_OK | MB_ICONERROR);
+    ShowHelp(context);
+}
+
+// A dialog or tool window in front of the main window answers for itself;
+// otherwise the active child frame does, else the main window.
+unsigned CMainFrame::ActiveHelpContext()
+{
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = QApplication::activeWindow();
+    if (front && front != this)
+        return WindowHelpContext(front);
+    if (CMDIChildWnd* child = MDIGetActive())
+        return WindowHelpContext(child);
+    return HelpContext::kMainWindow;
 }
 
 void CMainFrame::OnApplicationStateChanged(Qt::ApplicationState appState)

@@ -1,6 +1,8 @@
 #include "app/MyWindowsManagerDialog.h"
 
 #include "app/AppCommandIds.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/MDIFrameWnd.h"
 
 #include <QHBoxLayout>
@@ -31,7 +33,8 @@ CMyWindowsManagerDialog::CMyWindowsManagerDialog(CMDIFrameWnd& frame, QWidget* p
     // Saving and OK have no task here: the frame saves, and the list acts at once.
     ok->hide();
     save->hide();
-    help->setEnabled(false);
+    SetWindowHelpContext(this, HelpContext::kWindowList);
+    ConnectHelpButton(help, HelpContext::kWindowList);
 
     connect(activate, &QPushButton::clicked, this, [this] {
         if (QMdiSubWindow* window = Chosen()) {

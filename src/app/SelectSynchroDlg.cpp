@@ -1,9 +1,7 @@
 #include "app/SelectSynchroDlg.h"
 
-#include "app/AppCommandIds.h"
-#include "platform/CmdTarget.h"
-#include "platform/MDIFrameWnd.h"
-#include "platform/WinApp.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -48,7 +46,7 @@ CSelectSynchroDlg::CSelectSynchroDlg(bool siblingMode, const std::vector<SyncCan
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    AddHelpButton(*buttons);
+    AddHelpButton(*buttons, siblingMode);
 
     auto* side = new QVBoxLayout;
     side->addWidget(selectAll);
@@ -62,17 +60,14 @@ CSelectSynchroDlg::CSelectSynchroDlg(bool siblingMode, const std::vector<SyncCan
     layout->addWidget(buttons);
 }
 
-// Both modes open the program's help: its topics all begin on one page.
-void CSelectSynchroDlg::AddHelpButton(QDialogButtonBox& buttons)
+// The sibling mode has its own help context, the one after the dialog's.
+void CSelectSynchroDlg::AddHelpButton(QDialogButtonBox& buttons, bool siblingMode)
 {
     QPushButton* help = buttons.addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("IDHELP"));
-    CMDIFrameWnd* frame = AfxGetMainWnd();
-    help->setEnabled(frame && frame->OnCmdMsg(ID_HELP_CONTEXT, CmdCode::QueryHandler, nullptr));
-    connect(help, &QPushButton::clicked, this, [] {
-        if (CMDIFrameWnd* mainFrame = AfxGetMainWnd())
-            mainFrame->OnCmdMsg(ID_HELP_CONTEXT, CmdCode::Command, nullptr);
-    });
+    const unsigned context = siblingMode ? HelpContext::kSelectMendro : HelpContext::kSelectSynchro;
+    SetWindowHelpContext(this, context);
+    ConnectHelpButton(help, context);
 }
 
 void CSelectSynchroDlg::SetAll(bool ticked)

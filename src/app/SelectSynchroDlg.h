@@ -36,7 +36,7 @@ public:
     QListWidget* list() const { return m_list; }
 
 private:
-    void AddHelpButton(QDialogButtonBox& buttons);
+    void AddHelpButton(QDialogButtonBox& buttons, bool siblingMode);
     void SetAll(bool ticked);
 
     std::vector<SyncCandidate> m_candidates;

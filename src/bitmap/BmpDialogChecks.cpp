@@ -1,5 +1,7 @@
 #include "bitmap/BmpDialogChecks.h"
 
+#include "platform/HelpViewer.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLayout>
@@ -29,12 +31,13 @@ QString MedianSizeMessage(const QString& text)
     return {};
 }
 
-QDialogButtonBox* AddDialogButtons(QDialog& dialog, QLayout& layout)
+QDialogButtonBox* AddDialogButtons(QDialog& dialog, QLayout& layout, unsigned helpContext)
 {
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("1"));
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole);
+    ConnectHelpButton(buttons->addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole), helpContext);
+    SetWindowHelpContext(&dialog, helpContext);
     layout.addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

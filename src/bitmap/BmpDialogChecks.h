@@ -20,5 +20,6 @@ QString IntegerRangeMessage(int lo, int hi);
 QString MedianSizeMessage(const QString& text);
 
 // OK (object name "1"), キャンセル and ヘルプ(&H) below the dialog's
-// controls, wired to its accept and reject.
-QDialogButtonBox* AddDialogButtons(QDialog& dialog, QLayout& layout);
+// controls, wired to its accept and reject; help opens the page of the
+// dialog's help context.
+QDialogButtonBox* AddDialogButtons(QDialog& dialog, QLayout& layout, unsigned helpContext);

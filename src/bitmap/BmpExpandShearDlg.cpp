@@ -1,6 +1,7 @@
 #include "bitmap/BmpExpandShearDlg.h"
 
 #include "bitmap/BmpDialogChecks.h"
+#include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 
 #include <QDialogButtonBox>
@@ -36,7 +37,7 @@ CBmpExpandShearDlg::CBmpExpandShearDlg(QWidget* parent) : QDialog(parent)
         }
         layout->addWidget(group);
     }
-    AddDialogButtons(*this, *layout);
+    AddDialogButtons(*this, *layout, HelpContext::kBmpExpandShear);
 }
 
 int* CBmpExpandShearDlg::Member(int index)

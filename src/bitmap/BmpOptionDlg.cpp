@@ -1,6 +1,7 @@
 #include "bitmap/BmpOptionDlg.h"
 
 #include "bitmap/BmpDialogChecks.h"
+#include "platform/HelpTopics.h"
 #include "bitmap/TraceSettings.h"
 #include "platform/FloatSpinButtonCtrl.h"
 #include "platform/MessageService.h"
@@ -102,7 +103,7 @@ CBmpOptionDlg::CBmpOptionDlg(QWidget* parent) : QDialog(parent)
     connect(m_deleteNoise, &QCheckBox::toggled, this, &CBmpOptionDlg::UpdateEnabling);
     connect(m_medianFilter, &QCheckBox::toggled, this, &CBmpOptionDlg::UpdateEnabling);
 
-    QDialogButtonBox* buttons = AddDialogButtons(*this, *layout);
+    QDialogButtonBox* buttons = AddDialogButtons(*this, *layout, HelpContext::kBmpOption);
     QPushButton* defaults = buttons->addButton(QStringLiteral("初期設定(&I)"), QDialogButtonBox::ResetRole);
     defaults->setObjectName(QStringLiteral("1115"));
     connect(defaults, &QPushButton::clicked, this, &CBmpOptionDlg::OnDefaults);

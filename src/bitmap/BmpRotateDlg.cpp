@@ -1,6 +1,7 @@
 #include "bitmap/BmpRotateDlg.h"
 
 #include "bitmap/BmpDialogChecks.h"
+#include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 
 #include <QDialogButtonBox>
@@ -43,7 +44,7 @@ CBmpRotateDlg::CBmpRotateDlg(QWidget* parent) : QDialog(parent)
     }
     layout->addWidget(operationBox);
     layout->addWidget(angleBox);
-    AddDialogButtons(*this, *layout);
+    AddDialogButtons(*this, *layout, HelpContext::kBmpRotate);
 }
 
 int CBmpRotateDlg::DoModal()

@@ -1,6 +1,7 @@
 #include "bitmap/CampusSizeDlg.h"
 
 #include "bitmap/BmpDialogChecks.h"
+#include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 
 #include <QFormLayout>
@@ -59,7 +60,7 @@ CCampusSizeDlg::CCampusSizeDlg(QWidget* parent) : QDialog(parent)
         form->addRow(QString::fromUtf8(kSides[i].label), row);
     }
     layout->addLayout(form);
-    AddDialogButtons(*this, *layout);
+    AddDialogButtons(*this, *layout, HelpContext::kCampusSize);
 }
 
 int CCampusSizeDlg::DoModal()

@@ -1,5 +1,7 @@
 #include "chartable/BushuRelationshipSetupDlg.h"
 
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/MessageService.h"
 
 #include <QCheckBox>
@@ -27,6 +29,7 @@ CBushuRelationshipSetupDlg::CBushuRelationshipSetupDlg(const BushuRelationshipSe
     m_hides = AddCheck(QStringLiteral("プログラムがアクティブでない時は表示しない(&H)"), settings.bHidesOnDeactivate);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    AddHelpButton(*buttons, HelpContext::kRelatedSetup);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -7,6 +7,8 @@
 
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/CodeConversion.h"
 #include "platform/FreeTypeFace.h"
 #include "platform/MDIFrameWnd.h"
@@ -31,6 +33,7 @@
 CBushuRelationshipWnd::CBushuRelationshipWnd() : QWidget(nullptr, Qt::Window)
 {
     setWindowTitle(QStringLiteral("関連文字一覧"));
+    SetWindowHelpContext(this, HelpContext::kRelatedChars);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_bar = new CBushuRelationshipDialogBar(this);
     // The window paints only the grid; the bar paints its own face.
@@ -269,6 +272,7 @@ void CBushuRelationshipWnd::ShowMenu()
     codes->setCheckable(true);
     codes->setChecked(m_settings.bDispCode);
     menu.addAction(QStringLiteral("一覧をテキストファイルに保存..."), this, [this] { OnSaveAsText(); });
+    menu.addAction(QStringLiteral("ヘルプ"), this, [] { ShowHelp(HelpContext::kRelatedChars); });
     menu.exec(m_bar->m_menuButton->mapToGlobal(m_bar->m_menuButton->rect().bottomLeft()));
 }
 

@@ -8,6 +8,8 @@
 #include "chartable/TableHelp.h"
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/CodeConversion.h"
 #include "platform/DialogFont.h"
 #include "platform/DocumentShell.h"
@@ -62,6 +64,7 @@ CCharTableWnd::CCharTableWnd(CKivrelDoc* document, QWidget* parent, PickerMode m
     : QWidget(parent ? parent : static_cast<QWidget*>(AfxGetMainWnd()), Qt::Tool), m_pDoc(document), m_layout(document)
 {
     setWindowTitle(QStringLiteral("文字一覧"));
+    SetWindowHelpContext(this, mode.picker ? HelpContext::kCharPicker : HelpContext::kCharTable);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     ReadSettings();

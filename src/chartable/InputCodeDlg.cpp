@@ -3,6 +3,7 @@
 #include "chartable/CodeEntry.h"
 #include "chartable/CodeEntryHistory.h"
 #include "chartable/TableHelp.h"
+#include "platform/HelpViewer.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/MDIFrameWnd.h"
@@ -62,6 +63,7 @@ CInputCodeDlg::CInputCodeDlg(QWidget* parent, CKivrelDoc* doc) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowTableHelp(kHelpContext); });
+    SetWindowHelpContext(this, kHelpContext);
     connect(m_kinds, &QButtonGroup::idClicked, this, [this](int kind) { FillHistory(kind); });
 }
 

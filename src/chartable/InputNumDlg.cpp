@@ -1,6 +1,7 @@
 #include "chartable/InputNumDlg.h"
 
 #include "bitmap/BmpDialogChecks.h"
+#include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "platform/NumericEdit.h"
@@ -22,7 +23,7 @@ CInputNumDlg::CInputNumDlg(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("&X："), m_xField);
     form->addRow(QStringLiteral("&Y："), m_yField);
     layout->addWidget(group);
-    AddDialogButtons(*this, *layout);
+    AddDialogButtons(*this, *layout, HelpContext::kInputNum);
 }
 
 int CInputNumDlg::DoModal()

@@ -2,6 +2,7 @@
 
 #include "chartable/SetCharTblSizeRules.h"
 #include "chartable/TableHelp.h"
+#include "platform/HelpViewer.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
@@ -71,6 +72,7 @@ void CSetCharTblSizeDlg::BuildControls()
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_help, &QPushButton::clicked, this, [] { ShowTableHelp(kHelpContext); });
+    SetWindowHelpContext(this, kHelpContext);
     layout->addWidget(buttons);
 }
 

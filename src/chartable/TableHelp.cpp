@@ -1,25 +1,14 @@
 #include "chartable/TableHelp.h"
 
-#include "platform/CmdTarget.h"
-#include "platform/MDIFrameWnd.h"
-#include "platform/WinApp.h"
+#include "platform/HelpViewer.h"
 
-namespace {
-
-// The main frame's context-help command.
-constexpr unsigned kHelpContextCommand = 57669;
-
-} // namespace
-
+// The help pages ship with the program, so help is always there to open.
 bool TableHelpAvailable()
 {
-    CMDIFrameWnd* frame = AfxGetMainWnd();
-    return frame && frame->OnCmdMsg(kHelpContextCommand, CmdCode::QueryHandler, nullptr);
+    return true;
 }
 
 void ShowTableHelp(unsigned helpContext)
 {
-    (void)helpContext;
-    if (CMDIFrameWnd* frame = AfxGetMainWnd())
-        frame->OnCmdMsg(kHelpContextCommand, CmdCode::Command, nullptr);
+    ShowHelp(helpContext);
 }

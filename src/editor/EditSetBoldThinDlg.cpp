@@ -1,6 +1,7 @@
 #include "editor/EditSetBoldThinDlg.h"
 
 #include "bitmap/BmpDialogChecks.h"
+#include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "sheets/NumberField.h"
@@ -21,7 +22,7 @@ CEditSetBoldThinDlg::CEditSetBoldThinDlg(QWidget* parent) : QDialog(parent)
     row->addWidget(label);
     row->addWidget(m_amount);
     layout->addLayout(row);
-    AddDialogButtons(*this, *layout);
+    AddDialogButtons(*this, *layout, HelpContext::kBoldThin);
 }
 
 int CEditSetBoldThinDlg::DoModal()

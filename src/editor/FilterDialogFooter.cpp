@@ -7,7 +7,7 @@
 #include <QLayout>
 
 FilterDialogFooter AddFilterDialogFooter(QDialog& dialog, QLayout& layout, const QString& resizeText, bool modifySize,
-                                         bool showWhenDo, bool showWhenDoLocked)
+                                         bool showWhenDo, bool showWhenDoLocked, unsigned helpContext)
 {
     FilterDialogFooter footer;
     footer.resize = new QCheckBox(resizeText, &dialog);
@@ -19,6 +19,6 @@ FilterDialogFooter AddFilterDialogFooter(QDialog& dialog, QLayout& layout, const
     footer.showWhenDo->setEnabled(!showWhenDoLocked);
     layout.addWidget(footer.resize);
     layout.addWidget(footer.showWhenDo);
-    AddDialogButtons(dialog, layout);
+    AddDialogButtons(dialog, layout, helpContext);
     return footer;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The part both outline-filter dialogs end with: the resize box, the
-// "show when run" box and OK/Cancel.
+// "show when run" box and OK/Cancel/Help.
 
 class QCheckBox;
 class QDialog;
@@ -13,4 +13,4 @@ struct FilterDialogFooter {
 };
 
 FilterDialogFooter AddFilterDialogFooter(QDialog& dialog, QLayout& layout, const QString& resizeText, bool modifySize,
-                                         bool showWhenDo, bool showWhenDoLocked);
+                                         bool showWhenDo, bool showWhenDoLocked, unsigned helpContext);

@@ -1,6 +1,7 @@
 #include "editor/FilterEnvOutlineDlg.h"
 
 #include "editor/FilterDialogFooter.h"
+#include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "sheets/NumberField.h"
@@ -26,7 +27,7 @@ CFilterEnvOutlineDlg::CFilterEnvOutlineDlg(const HollowFilterSettings& settings,
     layout->addLayout(row);
     const FilterDialogFooter footer = AddFilterDialogFooter(*this, *layout, QStringLiteral("大きくなった分だけサイズを小さくする(&M)"),
                                                             settings.modifySize, settings.showWhenDo,
-                                                            settings.showWhenDoLocked);
+                                                            settings.showWhenDoLocked, HelpContext::kOutlineFilter);
     m_resize = footer.resize;
     m_showWhenDo = footer.showWhenDo;
 }

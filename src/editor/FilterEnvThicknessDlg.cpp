@@ -2,6 +2,7 @@
 
 #include "bitmap/BmpDialogChecks.h"
 #include "editor/FilterDialogFooter.h"
+#include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "platform/NumericEdit.h"
@@ -50,7 +51,7 @@ CFilterEnvThicknessDlg::CFilterEnvThicknessDlg(const ThicknessFilterSettings& se
     }
     const FilterDialogFooter footer = AddFilterDialogFooter(*this, *layout, QStringLiteral("太さの変わった分だけサイズ変更する(&M)"),
                                                             settings.modifySize, settings.showWhenDo,
-                                                            settings.showWhenDoLocked);
+                                                            settings.showWhenDoLocked, HelpContext::kThicknessFilter);
     m_resize = footer.resize;
     m_showWhenDo = footer.showWhenDo;
 }

@@ -5,6 +5,7 @@
 
 #include "editor/KivrelView.h"
 
+#include "editor/GlyphViewColours.h"
 #include "model/KivrelDoc.h"
 #include "platform/ScreenDpi.h"
 
@@ -115,7 +116,7 @@ void CKivrelView::RunLayerStep(QPainter& painter, const ViewLayerStep& step, con
 {
     switch (step.layer) {
     case ViewLayer::Wallpaper: return DrawWallpaper(painter);
-    case ViewLayer::TemplateGlyph: return DrawTemplateGlyph(painter, QColor::fromRgb(QRgb(step.value)));
+    case ViewLayer::TemplateGlyph: return DrawTemplateGlyph(painter, ColorFromRef(COLORREF(step.value)));
     case ViewLayer::Grid: return DrawGrid(painter);
     case ViewLayer::GuideLines: return DrawGuideLines(painter);
     case ViewLayer::MetricLines: return DrawMetricLines(painter);

@@ -5,6 +5,7 @@
 
 #include "editor/KivrelView.h"
 
+#include "editor/GlyphViewColours.h"
 #include "editor/DraggedPointCurves.h"
 #include "model/KivrelDoc.h"
 
@@ -87,7 +88,7 @@ void CKivrelView::DrawSelectionRubberBand(QPainter& painter, int x, int y)
 void CKivrelView::DrawCrossHair(QPainter& painter, int x, int y)
 {
     // Grey over the light grey grid, so that the lines stay apart from it.
-    QPen pen(m_Display.gridLine ? QColor(128, 128, 128) : QColor(192, 192, 192), 1);
+    QPen pen(ColorFromRef(m_Display.gridLine ? ViewColour::kGrey : ViewColour::kLightGrey), 1);
     pen.setCosmetic(true);
     painter.save();
     painter.setPen(pen);

@@ -3,6 +3,7 @@
 
 #include "editor/KivrelView.h"
 
+#include "editor/GlyphViewColours.h"
 #include "editor/MeasureLinePlan.h"
 #include "model/KivrelDoc.h"
 #include "platform/ScreenDpi.h"
@@ -11,8 +12,9 @@
 
 namespace {
 
-const QColor kAzure(160, 192, 240);
-const QColor kMeasureGrey(120, 120, 120);
+const QColor kLineColour = ColorFromRef(ViewColour::kMeasureLine);
+const QColor kAzure = ColorFromRef(ViewColour::kAzure);
+const QColor kMeasureGrey = ColorFromRef(ViewColour::kMeasureLabel);
 
 } // namespace
 
@@ -21,8 +23,11 @@ void CKivrelView::DrawMeasureLine(QPainter& painter, CDBPoint s, CDBPoint e, con
 {
     const MeasurePlan plan = PlanMeasureLine(s, e, outline, extended);
     const auto client = [&](CDBPoint p) { return LogicalToClient(Logical(p.x), Logical(p.y)); };
+    // The dots keep the pen of the line: the line's colour when it is drawn.
+    QPen dotPen(Qt::black);
     if (drawLine) {
-        painter.setPen(QPen(kAzure, 1));
+        dotPen = QPen(kLineColour, 1);
+        painter.setPen(dotPen);
         painter.drawLine(client(s), client(e));
     }
     const QFont font = MeasureLabelFont();
@@ -40,13 +45,17 @@ void CKivrelView::DrawMeasureLine(QPainter& painter, CDBPoint s, CDBPoint e, con
                          Qt::AlignCenter | Qt::TextSingleLine,
                          QStringLiteral("(%1,%2)").arg(RoundToInt(from.x)).arg(RoundToInt(from.y)));
     }
-    for (const MeasureLabel& label : MeasureDistanceLabels(plan.points))
-        DrawLabelBox(painter, QPoint(Logical(label.at.x), Logical(label.at.y)), label.text, font, kMeasureGrey);
+    // Point by point: the distance to the next point, then the point's dot,
+    // so that a dot lies over the label before it.
+    const std::vector<MeasureLabel> labels = MeasureDistanceLabels(plan.points);
     const int r = CScreenDpi::ScaleX(2);
-    painter.setBrush(kAzure);
-    painter.setPen(Qt::black);
-    for (const CDBPoint& p : plan.points) {
-        const QPoint c = client(p);
+    for (size_t i = 0; i < plan.points.size(); ++i) {
+        for (const MeasureLabel& label : labels)
+            if (label.from == i)
+                DrawLabelBox(painter, QPoint(Logical(label.at.x), Logical(label.at.y)), label.text, font, kMeasureGrey);
+        painter.setBrush(kAzure);
+        painter.setPen(dotPen);
+        const QPoint c = client(plan.points[i]);
         painter.drawEllipse(QRect(c.x() - r, c.y() - r, 2 * r + 1, 2 * r + 1));
     }
     if (showAngle) {

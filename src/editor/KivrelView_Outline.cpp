@@ -5,6 +5,7 @@
 
 #include "editor/KivrelView.h"
 
+#include "editor/GlyphViewColours.h"
 #include "geometry/ContourNavigation.h"
 #include "geometry/OutlinePath.h"
 #include "model/KivrelDoc.h"
@@ -13,10 +14,10 @@
 
 namespace {
 
-const QColor kMaroon(128, 0, 0);
-const QColor kGrey(128, 128, 128);
-const QColor kBlue(0, 0, 255);
-const QColor kAzure(0, 128, 255);
+const QColor kMaroon = ColorFromRef(ViewColour::kMaroonStroke);
+const QColor kGrey = ColorFromRef(ViewColour::kGrey);
+const QColor kBlue = ColorFromRef(ViewColour::kBlue);
+const QColor kAzure = ColorFromRef(ViewColour::kAzure);
 
 // The outline without its contours whose every point is selected: those are
 // drawn once, in bold, by the selected segments.
@@ -118,7 +119,7 @@ void CKivrelView::DrawSelectedSegments(QPainter& painter, const std::vector<CGly
 void CKivrelView::DrawStrokePoints(QPainter& painter, const std::vector<CGlyphPoint>& stroke)
 {
     const bool fill = IsFillShown();
-    const QPen pen = fill ? onePixel(kGrey, Qt::DotLine) : onePixel(QColor(208, 208, 208));
+    const QPen pen = fill ? onePixel(kGrey, Qt::DotLine) : onePixel(ColorFromRef(ViewColour::kStrokePoints));
     DrawOutlinePath(false, painter, stroke, false, &pen);
 }
 

@@ -4,6 +4,7 @@
 
 #include "editor/KivrelView.h"
 
+#include "editor/GlyphViewColours.h"
 #include "editor/DrawArrow.h"
 #include "geometry/ContourNavigation.h"
 #include "geometry/OutlinePath.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kAzure(0, 128, 255);
+const QColor kRed = ColorFromRef(ViewColour::kRed);
+const QColor kBlue = ColorFromRef(ViewColour::kBlue);
+const QColor kAzure = ColorFromRef(ViewColour::kAzure);
 const QString kMonospaceFace = QStringLiteral("Noto Sans Mono CJK JP");
 
 bool samePlace(const CGlyphPoint& a, const CGlyphPoint& b)
@@ -123,7 +124,7 @@ void CKivrelView::DrawWindingArrow(QPainter& painter, const std::vector<CGlyphPo
     const double length = std::hypot(double(d.x()), double(d.y()));
     const int endX = RoundToInt(p0.x() + (CScreenDpi::ScaleX(10) + m_Px.controlMark) * d.x() / length);
     const int endY = RoundToInt(p0.y() + (CScreenDpi::ScaleY(10) + m_Px.controlMarkY) * d.y() / length);
-    const QColor colour = IsFillShown() ? QColor(222, 0, 0) : QColor(Qt::black);
+    const QColor colour = IsFillShown() ? ColorFromRef(ViewColour::kFillArrow) : QColor(Qt::black);
     painter.save();
     SetYUpMapping(painter);
     DrawArrow(painter, p0.x(), p0.y(), endX, endY, CScreenDpi::ScaleY(6), std::numbers::pi / 4, colour);
@@ -141,8 +142,8 @@ void CKivrelView::DrawPointCoordinates(QPainter& painter)
     painter.setBackgroundMode(Qt::OpaqueMode);
     for (const CGlyphPoint& point : ShownRecord()->m_Outline) {
         const bool onCurve = point.IsOnCurve();
-        painter.setBackground(onCurve ? QColor(255, 255, 160) : QColor(198, 255, 255));
-        painter.setPen(onCurve ? QColor(198, 0, 0) : QColor(0, 0, 198));
+        painter.setBackground(ColorFromRef(onCurve ? ViewColour::kOnCurveBack : ViewColour::kControlBack));
+        painter.setPen(ColorFromRef(onCurve ? ViewColour::kOnCurveText : ViewColour::kControlText));
         // 4 pixels right of and below the point, whatever the screen.
         const QPoint at = LogicalToClient(RoundToInt(point.x * m_geom.zoom + 4), RoundToInt(point.y * m_geom.zoom - 4));
         drawTextAt(painter, at, QStringLiteral("%1,%2").arg(point.x).arg(point.y));
@@ -156,7 +157,7 @@ void CKivrelView::DrawPointNumbers(QPainter& painter)
     painter.resetTransform();
     painter.setFont(font());
     painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setPen(QColor(128, 128, 128));
+    painter.setPen(ColorFromRef(ViewColour::kGrey));
     const std::vector<CGlyphPoint>& outline = ShownRecord()->m_Outline;
     for (size_t i = 0; i < outline.size(); ++i)
         drawTextAt(painter, LogicalToClient(Logical(outline[i].x), Logical(outline[i].y)), QString::number(i + 1));

@@ -9,12 +9,14 @@
 #include "editor/PrintPreviewDlg.h"
 #include "formats/FontFileView.h"
 #include "model/KivrelDoc.h"
+#include "platform/FrameStrings.h"
 #include "platform/MessageService.h"
 #include "platform/WaitCursor.h"
 
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <memory>
 
@@ -196,7 +198,9 @@ void CKivrelView::StartPrintJob()
     if (count <= 0)
         return;
     const auto [first, last] = pageSpan(settings, count);
-    PrintGlyphPages(printer, first, last);
+    // A printer that refuses the job must not pass for a finished print.
+    if (!PrintGlyphPages(printer, first, last))
+        KvMessageBoxId(IDS_FAILED_TO_START_PRINT, MB_ICONWARNING);
 }
 
 void CKivrelView::ShowPrintPreview()
@@ -206,6 +210,14 @@ void CKivrelView::ShowPrintPreview()
     if (!host || !doc)
         return;
     QPrinter& printer = host->Printer();
+    // Without a usable printer (a system printer that is not installed) there
+    // is no page to lay out; without the main window the preview's buttons
+    // have nowhere to report.
+    if (!printer.isValid() || (printer.outputFormat() == QPrinter::NativeFormat && QPrinterInfo(printer).isNull()) ||
+        !host->MainWindow()) {
+        KvMessageBoxId(IDS_COMMAND_FAILURE, MB_ICONWARNING);
+        return;
+    }
     const PrintSettings settings = host->PrintDialog().m_Settings;
     int count = 0;
     {

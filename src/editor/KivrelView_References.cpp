@@ -5,6 +5,7 @@
 
 #include "editor/KivrelView.h"
 
+#include "editor/GlyphViewColours.h"
 #include "editor/BoundsDimensionPlan.h"
 #include "editor/DrawArrow.h"
 #include "editor/GridSpacing.h"
@@ -21,15 +22,10 @@
 
 namespace {
 
-const QColor kGridGrey(192, 192, 192);
-const QColor kArrowGrey(128, 128, 128);
-const QColor kLabelGrey(150, 150, 150);
-const QColor kLabelRed(255, 60, 60);
-
-QColor FromColorRef(uint32_t bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
+const QColor kGridGrey = ColorFromRef(ViewColour::kLightGrey);
+const QColor kArrowGrey = ColorFromRef(ViewColour::kGrey);
+const QColor kLabelGrey = ColorFromRef(ViewColour::kDimensionLabel);
+const QColor kLabelRed = ColorFromRef(ViewColour::kNegativeDimensionLabel);
 
 QPen OnePixel(const QColor& colour, Qt::PenStyle style = Qt::SolidLine)
 {
@@ -41,11 +37,11 @@ QPen OnePixel(const QColor& colour, Qt::PenStyle style = Qt::SolidLine)
 QPen MetricPenFor(MetricPen pen)
 {
     switch (pen) {
-    case MetricPen::NavyDotted: return OnePixel(QColor(0, 0, 128), Qt::DotLine);
-    case MetricPen::Green: return OnePixel(QColor(0, 128, 0));
-    case MetricPen::RedDotted: return OnePixel(QColor(255, 0, 0), Qt::DotLine);
-    case MetricPen::Red: return OnePixel(QColor(255, 0, 0));
-    case MetricPen::Blue: return OnePixel(QColor(0, 0, 255));
+    case MetricPen::NavyDotted: return OnePixel(ColorFromRef(ViewColour::kNavy), Qt::DotLine);
+    case MetricPen::Green: return OnePixel(ColorFromRef(ViewColour::kGreen));
+    case MetricPen::RedDotted: return OnePixel(ColorFromRef(ViewColour::kRed), Qt::DotLine);
+    case MetricPen::Red: return OnePixel(ColorFromRef(ViewColour::kRed));
+    case MetricPen::Blue: return OnePixel(ColorFromRef(ViewColour::kBlue));
     }
     return {};
 }
@@ -116,7 +112,7 @@ void CKivrelView::DrawGuideLine(QPainter& painter, const CGuideLine& line, bool 
                                 const QRect& area)
 {
     const bool solid = line.locked && !preview;
-    painter.setPen(OnePixel(FromColorRef(solid ? line.lockedColour : line.colour),
+    painter.setPen(OnePixel(ColorFromRef(solid ? line.lockedColour : line.colour),
                             solid ? Qt::SolidLine : Qt::DotLine));
     const double t = std::tan(line.angle * std::numbers::pi / 180);
     const double at = line.offset * m_geom.zoom;

@@ -6,6 +6,7 @@
 
 #include "editor/KivrelView.h"
 
+#include "editor/GlyphViewColours.h"
 #include "editor/RulerTicks.h"
 #include "model/KivrelDoc.h"
 #include "platform/ScreenDpi.h"
@@ -17,7 +18,7 @@
 namespace {
 
 const QString kRulerFace = QStringLiteral("Noto Sans Mono CJK JP");
-const QColor kPaltBlue(0, 0, 255);
+const QColor kPaltBlue = ColorFromRef(ViewColour::kBlue);
 
 QFont rulerFont()
 {

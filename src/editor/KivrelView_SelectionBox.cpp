@@ -3,6 +3,7 @@
 
 #include "editor/KivrelView.h"
 
+#include "editor/GlyphViewColours.h"
 #include "editor/SelectionBoxPlan.h"
 #include "platform/ScreenDpi.h"
 
@@ -28,7 +29,7 @@ void CKivrelView::DrawSelectionRect(QPainter& painter)
     if (r.left != r.right && r.top != r.bottom) {
         const QPoint tl = LogicalToClient(Logical(r.left), Logical(r.top));
         const QPoint br = LogicalToClient(Logical(r.right), Logical(r.bottom));
-        painter.setPen(OnePixelPen(QColor(144, 144, 255), Qt::DotLine));
+        painter.setPen(OnePixelPen(ColorFromRef(ViewColour::kSelectionRect), Qt::DotLine));
         painter.drawLine(tl.x(), tl.y(), br.x(), tl.y());
         painter.drawLine(br.x(), tl.y(), br.x(), br.y());
         painter.drawLine(br.x(), br.y(), tl.x(), br.y());
@@ -39,10 +40,10 @@ void CKivrelView::DrawSelectionRect(QPainter& painter)
     const ViewDrawState s = CurrentDrawState();
     painter.setBrush(s.FillShown() && !s.PointMarksShown() ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
     const int r4 = m_Px.handleRadius;
-    const QPen outer = OnePixelPen(s.BoundsShown() ? QColor(Qt::black) : QColor(128, 128, 128));
+    const QPen outer = OnePixelPen(s.BoundsShown() ? QColor(Qt::black) : ColorFromRef(ViewColour::kGrey));
     for (const QPoint& at : SelectionHandlePositions(record->m_rcSelection, m_geom.zoom, m_Px.handleDistance)) {
         const QPoint c = LogicalToClient(at.x(), at.y());
-        painter.setPen(OnePixelPen(QColor(192, 192, 192)));
+        painter.setPen(OnePixelPen(ColorFromRef(ViewColour::kLightGrey)));
         painter.drawEllipse(QRect(c.x() - r4 + 1, c.y() - r4 + 1, 2 * r4 - 2, 2 * r4 - 2));
         painter.setPen(outer);
         painter.drawEllipse(QRect(c.x() - r4, c.y() - r4, 2 * r4, 2 * r4));

@@ -1,10 +1,11 @@
 // What the view tools draw over the finished picture while they drag: the
-// guide-line tool's dotted red line, the ruler's measuring line, the zoom
-// rectangle and the knife's and glue's line. Drawn into the frame buffer
+// guide-line tool's dotted blue line, the ruler's measuring line, the zoom
+// rectangle and the knife's and glue's inverting line. Drawn into the frame buffer
 // like every other drag feedback, never onto the window directly.
 
 #include "editor/KivrelView.h"
 
+#include "editor/GlyphViewColours.h"
 #include "model/KivrelDoc.h"
 
 #include <QPainter>
@@ -35,13 +36,10 @@ bool CKivrelView::DrawViewToolFeedback(QPainter& painter)
         painter.setClipRect(QRect(QPoint(m_RulerSize.width(), m_RulerSize.height()), viewport()->rect().bottomRight()));
     switch (drag) {
     case Drag::GuideTool:
-        painter.setPen(dottedPen(Qt::red));
+        painter.setPen(dottedPen(ColorFromRef(ViewColour::kGuidePreview)));
         painter.drawLine(GlyphToClient(from.x(), from.y()), GlyphToClient(to.x(), to.y()));
         break;
-    case Drag::KnifeGlue:
-        painter.setPen(dottedPen(Qt::black));
-        painter.drawLine(GlyphToClient(from.x(), from.y()), GlyphToClient(to.x(), to.y()));
-        break;
+    case Drag::KnifeGlue: DrawXorLine(painter, from.x(), from.y(), to.x(), to.y()); break;
     case Drag::Ruler:
         DrawMeasureLine(painter, CDBPoint(from.x(), from.y()), CDBPoint(to.x(), to.y()), record->m_Outline, true, true,
                         true, false);

@@ -70,7 +70,7 @@ std::vector<MeasureLabel> MeasureDistanceLabels(const std::vector<CDBPoint>& poi
         const double d = std::sqrt(Dist2(points[i], points[i + 1]));
         if (d >= 0.05)
             labels.push_back({CDBPoint((points[i].x + points[i + 1].x) / 2, (points[i].y + points[i + 1].y) / 2),
-                              DimensionLabel(d)});
+                              DimensionLabel(d), i});
     }
     return labels;
 }

@@ -27,6 +27,7 @@ MeasurePlan PlanMeasureLine(CDBPoint s, CDBPoint e, const std::vector<CGlyphPoin
 struct MeasureLabel {
     CDBPoint at; // midpoint, font units
     QString text;
+    size_t from = 0; // index of the pair's first point
 };
 
 // A label for each pair of successive points at least 0.05 units apart.

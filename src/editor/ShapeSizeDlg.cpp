@@ -1,5 +1,6 @@
 #include "editor/ShapeSizeDlg.h"
 
+#include "platform/HelpViewer.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "platform/NumericEdit.h"
@@ -10,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CShapeSizeDlg::CShapeSizeDlg(const QString& title, QWidget* parent) : QDialog(parent)
+CShapeSizeDlg::CShapeSizeDlg(const QString& title, unsigned helpContext, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
@@ -27,6 +28,7 @@ CShapeSizeDlg::CShapeSizeDlg(const QString& title, QWidget* parent) : QDialog(pa
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("okButton"));
     buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+    AddHelpButton(*buttons, helpContext, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CShapeSizeDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CShapeSizeDlg::reject);
@@ -44,6 +46,15 @@ std::optional<unsigned> CShapeSizeDlg::ParseSize(const QString& text)
 QString CShapeSizeDlg::RangeMessage()
 {
     return QStringLiteral("%1 から %2 までの整数を入力してください。").arg(kMinSize).arg(kMaxSize);
+}
+
+QString CShapeSizeDlg::FieldMessage(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toUInt(&ok);
+    if (!ok)
+        return QStringLiteral("正の整数を入力してください。");
+    return ParseSize(text) ? QString() : RangeMessage();
 }
 
 int CShapeSizeDlg::DoModal()
@@ -68,7 +79,7 @@ void CShapeSizeDlg::accept()
     for (int i = 0; i < 2; ++i) {
         values[i] = ParseSize(fields[i]->text());
         if (!values[i]) {
-            KvMessageBox(RangeMessage(), MB_ICONWARNING);
+            KvMessageBox(FieldMessage(fields[i]->text()), MB_ICONWARNING);
             fields[i]->setFocus();
             fields[i]->selectAll();
             return;

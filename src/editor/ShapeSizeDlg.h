@@ -19,6 +19,10 @@ public:
     // The value of a field's text; nullopt when it is no whole number in range.
     static std::optional<unsigned> ParseSize(const QString& text);
     static QString RangeMessage();
+    // What OK tells the user about a field's text: the positive-integer
+    // message when it is no number, the range message when it is one out of
+    // range, nothing when it is valid.
+    static QString FieldMessage(const QString& text);
 
     int DoModal();
 
@@ -34,7 +38,7 @@ public slots:
     void accept() override;
 
 protected:
-    CShapeSizeDlg(const QString& title, QWidget* parent);
+    CShapeSizeDlg(const QString& title, unsigned helpContext, QWidget* parent);
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -4,6 +4,7 @@
 // from the document, the glyph record, its switches and the keys held at the
 // moment of painting, and runs the steps of the plan in order.
 
+#include "editor/GlyphViewColours.h"
 #include <cstdint>
 #include <vector>
 
@@ -37,7 +38,7 @@ enum class ViewLayer {
 
 struct ViewLayerStep {
     ViewLayer layer;
-    // TemplateGlyph: its colour as 0xRRGGBB; the ruler marks: the position in
+    // TemplateGlyph: its colour as a COLORREF; the ruler marks: the position in
     // font units; PointMarks: 1 when winding arrows are drawn.
     int value = 0;
 
@@ -99,7 +100,7 @@ struct ViewDrawState {
     bool PointMarksShown() const { return display.pointMark != cHeld; }
 };
 
-inline constexpr int kTemplateCyan = 0x00FFFF;
-inline constexpr int kTemplateGrey = 0xE2E2E2;
+inline constexpr int kTemplateCyan = int(ViewColour::kTemplateGlyph);
+inline constexpr int kTemplateGrey = int(ViewColour::kTemplateGlyphNoPoints);
 
 std::vector<ViewLayerStep> PlanViewLayers(const ViewDrawState& state);

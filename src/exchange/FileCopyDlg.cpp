@@ -3,6 +3,8 @@
 #include "exchange/FileCopySettings.h"
 #include "model/DocumentWindows.h"
 #include "platform/CodeConversion.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/DropFileEdit.h"
 #include "platform/FolderHelpers.h"
 #include "platform/MessageService.h"
@@ -86,7 +88,8 @@ CFileCopyDlg::CFileCopyDlg(QWidget* parent) : QDialog(parent)
     QPushButton* cancel = buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QPushButton* help = buttons->addButton(QStringLiteral("ﾍﾙﾌﾟ(&H)"), QDialogButtonBox::HelpRole);
-    help->setEnabled(false);
+    ConnectHelpButton(help, HelpContext::kFileCopy);
+    SetWindowHelpContext(this, HelpContext::kFileCopy);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CFileCopyDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,5 +1,7 @@
 #include "sheets/GPOSPropoMetricsDlg.h"
 
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "model/KivrelDoc.h"
 #include "platform/DiskFile.h"
 #include "platform/FileErrors.h"
@@ -47,6 +49,10 @@ CGPOSPropoMetricsDlg::CGPOSPropoMetricsDlg(QWidget* parent)
     save->setObjectName(QStringLiteral("save"));
     auto* close = new QPushButton(QStringLiteral("閉じる"), this);
     close->setObjectName(QStringLiteral("close"));
+    auto* help = new QPushButton(QStringLiteral("ヘルプ(&H)"), this);
+    help->setObjectName(QStringLiteral("IDHELP"));
+    ConnectHelpButton(help, HelpContext::kPropoMetrics);
+    SetWindowHelpContext(this, HelpContext::kPropoMetrics);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_list, 0, 0, 3, 1);
@@ -54,7 +60,8 @@ CGPOSPropoMetricsDlg::CGPOSPropoMetricsDlg(QWidget* parent)
     grid->addWidget(m_vertical, 0, 2);
     grid->addWidget(m_preview, 1, 1, 1, 3);
     grid->addWidget(save, 3, 0, Qt::AlignLeft);
-    grid->addWidget(close, 3, 3);
+    grid->addWidget(close, 3, 2, Qt::AlignRight);
+    grid->addWidget(help, 3, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);

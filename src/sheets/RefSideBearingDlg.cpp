@@ -1,5 +1,7 @@
 #include "sheets/RefSideBearingDlg.h"
 
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/FileErrors.h"
 #include "platform/ModalRunner.h"
 #include "sheets/AddSideBearingDlg.h"
@@ -29,6 +31,7 @@ CRefSideBearingDlg::CRefSideBearingDlg(QWidget* parent)
     remove->setObjectName(QStringLiteral("delete"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+    AddHelpButton(*buttons, HelpContext::kSideBearings, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_leftTitle, 0, 0);

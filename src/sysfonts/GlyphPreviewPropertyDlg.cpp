@@ -1,5 +1,7 @@
 #include "sysfonts/GlyphPreviewPropertyDlg.h"
 
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "sysfonts/PreviewCharParser.h"
 
 #include "platform/MessageService.h"
@@ -121,6 +123,7 @@ CGlyphPreview1CodeMultiSizeWakuPropertyDlg::CGlyphPreview1CodeMultiSizeWakuPrope
     form->addRow(QStringLiteral("文字(&C)："), m_char);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    AddHelpButton(*box, HelpContext::kPreviewOneCode);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -221,6 +224,7 @@ CGlyphPreview1SizeMultiCodeWakuPropertyDlg::CGlyphPreview1SizeMultiCodeWakuPrope
     form->addRow(m_fixed);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    AddHelpButton(*box, HelpContext::kPreviewOneSize);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

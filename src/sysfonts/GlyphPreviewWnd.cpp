@@ -3,6 +3,8 @@
 #include "sysfonts/GlyphPreviewView.h"
 #include "sysfonts/PreviewSetupDlg.h"
 
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/GaijiLinks.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
@@ -32,6 +34,7 @@ bool ReadFlag(const QString& name)
 CGlyphPreviewWnd::CGlyphPreviewWnd() : QMainWindow(nullptr)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    SetWindowHelpContext(this, HelpContext::kGlyphPreview);
     m_bTopMost = ReadFlag(QStringLiteral("bTopMost"));
     m_bHidesOnDeactivate = ReadFlag(QStringLiteral("bHidesOnDeactivate"));
 }

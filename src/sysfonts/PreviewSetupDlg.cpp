@@ -1,5 +1,8 @@
 #include "sysfonts/PreviewSetupDlg.h"
 
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -12,6 +15,7 @@ CPreviewSetupDlg::CPreviewSetupDlg(QWidget* parent) : QDialog(parent)
     m_hides = new QCheckBox(QStringLiteral("プログラムがアクティブでない時は表示しない(&H)"));
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    AddHelpButton(*box, HelpContext::kPreviewSetup);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include "common/PlantedSibling.h"
 #include "common/TestSupport.h"
 #include "platform/DocumentShell.h"
+#include "platform/HelpViewer.h"
 #include "platform/ModalRunner.h"
 
 #include <QListWidget>
@@ -51,7 +52,11 @@ using SyncChoiceHelp = MainWindowTest;
 
 TEST_F(SyncChoiceHelp, HelpOpensTheProgramsHelpInBothModes)
 {
-    // No help pages are installed beside the test program: the frame says so.
+    QStringList opened;
+    const HelpOpener previous = SetHelpOpenerForTest([&](const QString& path) {
+        opened << QFileInfo(path).fileName();
+        return true;
+    });
     for (const bool siblingMode : {false, true}) {
         CSelectSynchroDlg dialog(siblingMode, {}, &main());
         auto* help = dialog.findChild<QPushButton*>("IDHELP");
@@ -59,10 +64,10 @@ TEST_F(SyncChoiceHelp, HelpOpensTheProgramsHelpInBothModes)
         EXPECT_EQ(help->text(), QStringLiteral("ヘルプ(&H)"));
         ASSERT_TRUE(help->isEnabled());
         help->click();
-        ASSERT_EQ(recorder().messages().size(), 1u);
-        EXPECT_EQ(recorder().last().stringId, 61703u);
-        recorder().clear();
+        EXPECT_TRUE(NothingShown());
     }
+    SetHelpOpenerForTest(previous);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("synchro.html"), QStringLiteral("synchro.html")}));
 }
 
 class SyncChoiceCommand : public RecordedMessagesTest {

@@ -188,7 +188,7 @@ TEST_F(InputCodeDialog, ALatinFontOffersNoVerticalForms)
     dialog.OnInitDialog();
     EXPECT_FALSE(dialog.verticalBox()->isEnabled());
     EXPECT_TRUE(dialog.kindButton(CodeKind::Unicode)->isChecked());
-    EXPECT_FALSE(dialog.helpButton()->isEnabled()); // no main frame to answer help
+    EXPECT_TRUE(dialog.helpButton()->isEnabled()); // the help pages ship with the program
 }
 
 } // namespace

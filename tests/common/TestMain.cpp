@@ -3,6 +3,7 @@
 // message boxes.
 
 #include "common/FreshState.h"
+#include "platform/HelpViewer.h"
 #include "common/TestSupport.h"
 #include "platform/AppFolders.h"
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     AppFolders::setUserRootOverride(home.path());
     MessageService::install(&MessageRecorder::instance());
+    // No test starts a browser: help pages are only recorded where asked.
+    SetHelpOpenerForTest([](const QString&) { return true; });
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateListener);

@@ -156,9 +156,9 @@ TEST_F(DragFeedbackOnFrame, ARulerAcrossNoContourShowsItsEndsTotalStartAndAngle)
     QTest::mousePress(port(), Qt::LeftButton, {}, from);
     moveWith(to);
     const QImage image = screen();
-    // A dot at each end, drawn with its outline.
-    EXPECT_GT(CountColour(image, Around(from, 3), Qt::black), 0);
-    EXPECT_GT(CountColour(image, Around(to, 3), Qt::black), 0);
+    // An azure dot at each end, drawn with the line's pen.
+    EXPECT_GT(CountColour(image, Around(from, 3), kAzure), 0);
+    EXPECT_GT(CountColour(image, Around(to, 3), kAzure), 0);
     EXPECT_EQ(CountColour(image, Around(at(900, 200), 3), Qt::black), 0);
     // The total between them, labelled at the middle; the angle beyond the end,
     // up and to the right as the line runs.
@@ -170,4 +170,46 @@ TEST_F(DragFeedbackOnFrame, ARulerAcrossNoContourShowsItsEndsTotalStartAndAngle)
     EXPECT_GT(CountInk(image, Around(from + QPoint(-30, 10), 6)), 10);
     QTest::mouseRelease(port(), Qt::LeftButton, {}, to);
     EXPECT_EQ(screen(), before);
+}
+
+TEST_F(DragFeedbackOnFrame, ToolPreviewsDrawInTheColoursOfTheirTools)
+{
+    view()->m_Display.fill = false;
+    const QImage before = screen();
+    const auto drag = [&](uint8_t tool, QPoint from, QPoint to, const std::function<void(const QImage&)>& check) {
+        shown().m_Tool = tool;
+        QTest::mousePress(port(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(port(), (from + to) / 2);
+        QTest::mouseMove(port(), to);
+        check(screen());
+        // Escape-free end: release where the drag began, which adds nothing.
+        QTest::mouseMove(port(), from);
+        QTest::mouseRelease(port(), Qt::LeftButton, {}, from);
+        shown().m_Tool = GlyphTool::Select;
+        settle();
+    };
+    // The guide tool's dotted line is blue (the design's 0xFF0000), never red.
+    drag(GlyphTool::GuideLine, at(-100, 800), at(900, 800), [&](const QImage& image) {
+        const QRect along(at(0, 800) - QPoint(0, 3), at(600, 800) + QPoint(0, 3));
+        EXPECT_GT(CountColour(image, along, QColor(0, 0, 255)), CountColour(before, along, QColor(0, 0, 255)) + 20);
+        EXPECT_LE(CountColour(image, along, QColor(255, 0, 0)), CountColour(before, along, QColor(255, 0, 0)));
+    });
+    // The measuring line's crossing dots are azure: where it crosses the
+    // left side of the outline and at its two ends.
+    drag(GlyphTool::Ruler, at(-100, 200), at(900, 200), [&](const QImage& image) {
+        EXPECT_GT(CountColour(image, Around(at(100, 200), 3), kAzure), 0);
+        EXPECT_GT(CountColour(image, Around(at(700, 200), 3), kAzure), 0);
+    });
+    // The knife's line is solid and inverting: every pixel under it changes.
+    drag(GlyphTool::Knife, at(-100, 800), at(900, 800), [&](const QImage& image) {
+        int best = 0;
+        const int x0 = at(0, 800).x(), x1 = at(600, 800).x();
+        for (int y = at(0, 800).y() - 4; y <= at(0, 800).y() + 4; ++y) {
+            int changed = 0;
+            for (int x = x0; x < x1; ++x)
+                changed += image.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+            best = std::max(best, changed);
+        }
+        EXPECT_EQ(best, x1 - x0);
+    });
 }

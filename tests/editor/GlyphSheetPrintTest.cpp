@@ -42,11 +42,12 @@ public:
     CPrintDlg& PrintDialog() override { return dialog; }
     QPrinter& Printer() override { return printer; }
     bool GaijiFileOpened() const override { return gaiji; }
-    QWidget* MainWindow() override { return &sink; }
+    QWidget* MainWindow() override { return windowGone ? nullptr : &sink; }
 
     CPrintDlg dialog;
     QPrinter printer{QPrinter::HighResolution};
     bool gaiji = false;
+    bool windowGone = false;
     MessageSink sink;
 };
 
@@ -241,6 +242,24 @@ TEST_F(GlyphSheetPrinting, PreviewOffersTheChosenPagesAndItsButtonsReportBack)
     // The Print button prints the same pages without asking again.
     m_view->StartPrintJob();
     EXPECT_EQ(pdfPages(), 3);
+}
+
+TEST_F(GlyphSheetPrinting, APrintThatCannotStartOrAPreviewWithoutPrinterTellsTheUser)
+{
+    Open(FixturePath("aj1-small.otf"), 0x3042);
+    settings().printType = PrintSettings::kOneOutlinePerPage;
+    // The output cannot be created: the job never starts.
+    m_host.printer.setOutputFileName(m_dir.filePath(QStringLiteral("missing/sheet.pdf")));
+    recorder().clear();
+    m_view->StartPrintJob();
+    EXPECT_TRUE(ShownOnce(61704, QStringLiteral("印刷を開始できませんでした。")));
+
+    // No window for the preview to report to: the preview cannot start.
+    m_host.windowGone = true;
+    settings().preview = true;
+    m_view->ShowPrintPreview();
+    EXPECT_EQ(m_view->m_pPreview, nullptr);
+    EXPECT_TRUE(ShownOnce(61705, QStringLiteral("コマンドの実行に失敗しました。")));
 }
 
 TEST(GlyphSheetText, ReferenceCharactersDecodeAsCodePage932)

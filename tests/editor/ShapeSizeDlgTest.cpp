@@ -1,5 +1,6 @@
-// The ellipse and rectangle size dialogs: whole numbers 1 to 9999, anything
-// else refused with the range message and the dialog kept open.
+// The ellipse and rectangle size dialogs: whole numbers 1 to 9999; a number
+// out of range is refused with the range message, text that is no number
+// with the positive-integer message, and the dialog stays open.
 
 #include "editor/CircleSizeDlg.h"
 #include "editor/RectSizeDlg.h"
@@ -33,7 +34,7 @@ TEST_F(ShapeSizeDialog, OkTakesBothSizesInRange)
 
 TEST_F(ShapeSizeDialog, OutOfRangeIsRefusedAndTheDialogStays)
 {
-    for (const char* typed : {"0", "10000", ""}) {
+    for (const char* typed : {"0", "10000"}) {
         SCOPED_TRACE(typed);
         CRectSizeDlg dialog;
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("長方形"));
@@ -44,6 +45,21 @@ TEST_F(ShapeSizeDialog, OutOfRangeIsRefusedAndTheDialogStays)
         EXPECT_TRUE(ShownOnce(0, QStringLiteral("1 から 9999 までの整数を入力してください。")));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.m_nWidth, 100u);
+    }
+}
+
+TEST_F(ShapeSizeDialog, TextThatIsNoNumberAsksForAPositiveInteger)
+{
+    for (const char* pasted : {"", "abc", "1.5", "-5"}) {
+        SCOPED_TRACE(pasted);
+        CCircleSizeDlg dialog;
+        dialog.m_nWidth = dialog.m_nHeight = 100;
+        dialog.show();
+        dialog.heightField()->setText(QString::fromLatin1(pasted));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("正の整数を入力してください。")));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.m_nHeight, 100u);
     }
 }
 
