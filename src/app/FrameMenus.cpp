@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-
 namespace {
 
 constexpr unsigned kFirstRecentFileCommand = 57616;

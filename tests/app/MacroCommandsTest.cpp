@@ -495,7 +495,7 @@ namespace {
 QAction* StopMenuItem(CMainFrame& frame)
 {
     for (QAction* action : frame.menuBar()->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("マクロの中止(S)"))
+        if (action->text() == QStringLiteral("マクロの中止(&S)"))
             return action;
     return nullptr;
 }
