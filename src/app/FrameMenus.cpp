@@ -206,9 +206,10 @@ void FrameMenus::RunIfEnabled(CMDIFrameWnd& frame, unsigned id)
 {
     if (!frame.menuBar()->isEnabled())
         return;
-    CCmdUI state(id);
-    if (!frame.OnCmdMsg(id, CmdCode::UpdateUI, &state))
-        state.Enable(frame.OnCmdMsg(id, CmdCode::QueryHandler, nullptr));
-    if (state.enabled())
+    // Asked the way a menu item is, so a key follows the same enabling rule.
+    QAction probe;
+    probe.setData(id);
+    CCmdUI::UpdateAction(probe, frame);
+    if (probe.isEnabled())
         frame.RunCommand(id);
 }
