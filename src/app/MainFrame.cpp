@@ -98,7 +98,13 @@ bool CMainFrame::IsSaving() const
     return KvDocumentShell().state.bSaving;
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The window system closes the frame only after this destructor, and the
+    // child windows it hides then activate one another: the menu switch must
+    // not reach the menus already gone.
+    QObject::disconnect(mdiArea(), &QMdiArea::subWindowActivated, this, nullptr);
+}
 
 void CMainFrame::CreateMenus()
 {
