@@ -388,15 +388,17 @@ void CAppDocumentWindows::RefreshActivePointTable(bool commitEdit)
 
 void CAppDocumentWindows::RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values)
 {
-    COptionSheet sheet(document, values, AfxGetMainWnd());
+    COptionSheet& sheet = COptionSheet::KeptBy(document, AfxGetMainWnd());
+    sheet.Fill(values);
     sheet.SetDpiButtonSizeKind(DpiToButtonSizeKind(ScreenHorizontalDpi()));
-    sheet.DoModal();
+    sheet.DoModalWithFont(kDialogFont, kDialogFontSize);
 }
 
 void CAppDocumentWindows::RunCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill)
 {
-    CSetCharInfoSheet sheet(document, fill, AfxGetMainWnd());
-    sheet.DoModal();
+    CSetCharInfoSheet& sheet = CSetCharInfoSheet::KeptBy(document, AfxGetMainWnd());
+    sheet.Fill(fill);
+    sheet.DoModalWithFont(kDialogFont, kDialogFontSize);
 }
 
 void CAppDocumentWindows::RunPropoMetricsList(CKivrelDoc& document, std::vector<GPOS_palt> palt,

@@ -185,11 +185,20 @@ void CCBPropertySheet::BuildButtons()
 
 void CCBPropertySheet::Create()
 {
-    if (m_built)
-        return;
-    m_built = true;
-    m_tabs->setVisible(!m_wizard);
-    BuildButtons();
+    if (!m_built) {
+        m_built = true;
+        m_tabs->setVisible(!m_wizard);
+        BuildButtons();
+    }
+    // What the last run left modified was applied or cancelled then.
+    for (CPropertyPage* page : m_pages)
+        page->m_modified = false;
+    PageModifiedChanged();
+    OnInitDialog();
+}
+
+void CCBPropertySheet::OnInitDialog()
+{
     if (!m_pages.empty())
         ShowPage(std::clamp(m_startPage, 0, GetPageCount() - 1));
 }

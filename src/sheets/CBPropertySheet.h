@@ -50,9 +50,13 @@ public:
     virtual int DoModalWithFont(const QString& faceName, int pointSize);
     // Shows the sheet modally in the program's default font.
     int DoModal();
-    // Builds the window (pages, buttons, the start page) without running it;
-    // DoModal and DoModalWithFont do this themselves.
+    // Builds the window (pages, buttons) once and readies it for a run: no
+    // page modified, the start page shown (OnInitDialog). DoModal and
+    // DoModalWithFont do this themselves, so a sheet kept by its owner
+    // starts every run afresh.
     void Create();
+    // The page the next run opens on.
+    void SetStartPage(int index) { m_startPage = index; }
     // The face and size of the last request (none after DoModal).
     QString RequestedFace() const { return m_requestFace; }
     int RequestedPointSize() const { return m_requestPointSize; }
@@ -65,6 +69,11 @@ public:
 
 protected:
     void SetDialogFont(const QString& faceName, int pointSize);
+    // Once per run, after the window is built: shows the start page.
+    virtual void OnInitDialog();
+    // The shown page's checks, then OnApply of every page shown so far;
+    // false (and the sheet stays) when one refuses.
+    bool ApplyShownPages();
     virtual void OnOK();
     virtual void OnApplyNow();
     virtual void OnWizardBack();
@@ -74,7 +83,6 @@ protected:
 private:
     void BuildButtons();
     void ShowPage(int index);
-    bool ApplyShownPages();
 
     std::vector<CPropertyPage*> m_pages;
     QTabBar* m_tabs = nullptr;

@@ -2,62 +2,77 @@
 
 #include "model/KivrelDoc.h"
 #include "sheets/OptionChecks.h"
-#include "sheets/PageLeaveGuard.h"
+#include "platform/KeptWidget.h"
 #include "platform/MDIFrameWnd.h"
+#include "platform/MessageService.h"
 #include "platform/Messages.h"
 #include "platform/ModalRunner.h"
 #include "platform/WinApp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabWidget>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr unsigned kApplyOptionsMessage = WM_USER + 107;
 constexpr unsigned kOptionsCancelledMessage = WM_USER + 118;
 
+using V = EditOptionValues;
+
+std::function<int&(V&)> Member(int V::*member)
+{
+    return [member](V& v) -> int& { return v.*member; };
+}
+
+// The page a control was put on (its form may sit in a group box).
+CPropertyPage* PageOf(QWidget* widget)
+{
+    while (widget && !qobject_cast<CPropertyPage*>(widget))
+        widget = widget->parentWidget();
+    return qobject_cast<CPropertyPage*>(widget);
+}
+
 } // namespace
 
-COptionSheet::COptionSheet(CKivrelDoc& document, const EditOptionValues& values, QWidget* parent)
-    : QDialog(parent), m_document(document), m_initial(values), m_pages(new QTabWidget(this))
+COptionSheet::COptionSheet(CKivrelDoc& document, QWidget* parent)
+    : CCBPropertySheet(QStringLiteral("編集オプション"), parent), m_document(document)
 {
-    setWindowTitle(QStringLiteral("編集オプション"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
     BuildGeneralPage();
     BuildGridPage();
     BuildRangePages();
     BuildViewPage();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    buttons->button(QDialogButtonBox::Apply)->setText(QStringLiteral("適用(&A)"));
-    layout->addWidget(buttons);
-    m_apply = buttons->button(QDialogButtonBox::Apply);
-    m_apply->setEnabled(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &COptionSheet::OnOK);
-    connect(buttons, &QDialogButtonBox::rejected, this, &COptionSheet::reject);
-    connect(m_apply, &QPushButton::clicked, this, &COptionSheet::Apply);
-    if (values.startPage >= 0 && values.startPage < m_pages->count())
-        m_pages->setCurrentIndex(values.startPage);
-    GuardPageLeaving(m_pages, [this](int page) { return CheckPage(page); });
+    m_gridPage.SetCheck([this] { return CheckGridPage(Values()); });
+    m_rangePage.SetCheck([this] { return CheckDataRangePage(Values().pointLimit); });
+    m_document.m_pOptionSheetWnd = this;
 }
 
-QString COptionSheet::CheckPage(int page) const
+COptionSheet::COptionSheet(CKivrelDoc& document, const EditOptionValues& values, QWidget* parent)
+    : COptionSheet(document, parent)
 {
-    const EditOptionValues values = Values();
-    if (m_pages->tabText(page) == QStringLiteral("データ範囲"))
-        return CheckDataRangePage(values.pointLimit);
-    if (m_pages->tabText(page) == QStringLiteral("グリッド"))
-        return CheckGridPage(values);
-    return {};
+    Fill(values);
+    Create();
+}
+
+COptionSheet& COptionSheet::KeptBy(CKivrelDoc& document, QWidget* parent)
+{
+    return KeptWidget::Obtain<COptionSheet>(document, QStringLiteral("optionSheet"),
+                                     [&] { return new COptionSheet(document, parent); });
+}
+
+void COptionSheet::Fill(const EditOptionValues& values)
+{
+    m_filled = values;
+    EditOptionValues shown = values;
+    for (const auto& write : m_writers)
+        write(shown);
+    SetStartPage(values.startPage >= 0 && values.startPage < GetPageCount() ? values.startPage : 0);
 }
 
 void COptionSheet::SetDpiButtonSizeKind(int kind)
@@ -72,11 +87,10 @@ void COptionSheet::UpdateDpiHint()
     m_dpiHint->setText(followsDpi ? ButtonSizeHint(m_dpiButtonSizeKind) : QString());
 }
 
-QFormLayout* COptionSheet::AddPage(const QString& title)
+QFormLayout* COptionSheet::StartPage(CCheckedPage& page)
 {
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
-    m_pages->addTab(page, title);
+    auto* form = new QFormLayout(&page);
+    AddPage(&page);
     return form;
 }
 
@@ -87,51 +101,52 @@ QFormLayout* COptionSheet::AddGroup(QFormLayout* page, const QString& title)
     return new QFormLayout(group);
 }
 
-void COptionSheet::AddCheck(QFormLayout* form, const char* name, const QString& caption,
-                            int EditOptionValues::*member)
+void COptionSheet::AddCheck(QFormLayout* form, const char* name, const QString& caption, Field field)
 {
     auto* box = new QCheckBox(caption, form->parentWidget());
     box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(m_initial.*member != 0);
     form->addRow(box);
-    connect(box, &QCheckBox::toggled, this, &COptionSheet::SetModified);
-    m_readers.push_back([box, member](EditOptionValues& v) { v.*member = box->isChecked() ? 1 : 0; });
+    CPropertyPage* page = PageOf(box);
+    connect(box, &QCheckBox::toggled, page, [page] { page->SetModified(); });
+    m_writers.push_back([box, field](V& v) { box->setChecked(field(v) != 0); });
+    m_readers.push_back([box, field](V& v) { field(v) = box->isChecked() ? 1 : 0; });
 }
 
 void COptionSheet::AddNumber(QFormLayout* form, const char* name, const QString& caption, OptionRange range,
-                             std::function<int&(EditOptionValues&)> field, const QString& unit)
+                             Field field, const QString& unit)
 {
     auto* spin = new QSpinBox(form->parentWidget());
     spin->setObjectName(QString::fromLatin1(name));
     spin->setRange(range.minimum, range.maximum);
-    spin->setValue(field(m_initial));
     if (!unit.isEmpty())
         spin->setSuffix(QStringLiteral(" ") + unit);
     form->addRow(caption, spin);
-    connect(spin, &QSpinBox::valueChanged, this, &COptionSheet::SetModified);
-    m_readers.push_back([spin, field](EditOptionValues& v) { field(v) = spin->value(); });
+    CPropertyPage* page = PageOf(spin);
+    connect(spin, &QSpinBox::valueChanged, page, [page] { page->SetModified(); });
+    m_writers.push_back([spin, field](V& v) { spin->setValue(field(v)); });
+    m_readers.push_back([spin, field](V& v) { field(v) = spin->value(); });
 }
 
 void COptionSheet::AddCombo(QFormLayout* form, const char* name, const QString& caption, const QStringList& items,
-                            int EditOptionValues::*member)
+                            Field field)
 {
     auto* combo = new QComboBox(form->parentWidget());
     combo->setObjectName(QString::fromLatin1(name));
     combo->addItems(items);
-    combo->setCurrentIndex(m_initial.*member);
     form->addRow(caption, combo);
-    connect(combo, &QComboBox::currentIndexChanged, this, &COptionSheet::SetModified);
-    m_readers.push_back([combo, member](EditOptionValues& v) { v.*member = combo->currentIndex(); });
+    CPropertyPage* page = PageOf(combo);
+    connect(combo, &QComboBox::currentIndexChanged, page, [page] { page->SetModified(); });
+    m_writers.push_back([combo, field](V& v) { combo->setCurrentIndex(field(v)); });
+    m_readers.push_back([combo, field](V& v) { field(v) = combo->currentIndex(); });
 }
 
 void COptionSheet::BuildGeneralPage()
 {
-    QFormLayout* page = AddPage(QStringLiteral("全般"));
-    using V = EditOptionValues;
+    QFormLayout* page = StartPage(m_generalPage);
     AddCombo(page, "toolbarSizeIndex", QStringLiteral("ツールバーのボタンサイズ（変更後再起動が必要）(&T)："),
              {QStringLiteral("画面のDPI値に応じる"), QStringLiteral("小"), QStringLiteral("中"), QStringLiteral("大"),
               QStringLiteral("特大")},
-             &V::toolbarSizeIndex);
+             Member(&V::toolbarSizeIndex));
     m_dpiHint = new QLabel(page->parentWidget());
     m_dpiHint->setObjectName(QStringLiteral("dpiHint"));
     page->addRow(QString(), m_dpiHint);
@@ -141,32 +156,31 @@ void COptionSheet::BuildGeneralPage()
              {QStringLiteral("何もしない"), QStringLiteral("端点ならコーナーポイント ⇔ スムーズポイント"),
               QStringLiteral("輪郭全体を選択"), QStringLiteral("内側の輪郭も含め全体を選択"),
               QStringLiteral("数値入力")},
-             &V::nPointDblClkMode);
+             Member(&V::nPointDblClkMode));
     AddCombo(page, "nContourDblClkMode", QStringLiteral("輪郭線ダブルクリック時の動作(&O)："),
              {QStringLiteral("何もしない"), QStringLiteral("輪郭全体を選択"),
               QStringLiteral("内側の輪郭も含め全体を選択")},
-             &V::nContourDblClkMode);
+             Member(&V::nContourDblClkMode));
     AddCheck(page, "bAutoOnRetouchRotate",
-             QStringLiteral("制御点の複数選択で回転・斜体変形ボタンをONにする(&R)"), &V::bAutoOnRetouchRotate);
+             QStringLiteral("制御点の複数選択で回転・斜体変形ボタンをONにする(&R)"), Member(&V::bAutoOnRetouchRotate));
     AddCheck(page, "bPaletteToolContinue", QStringLiteral("ツールバーのボタン選択状態を維持する(&B)"),
-             &V::bPaletteToolContinue);
+             Member(&V::bPaletteToolContinue));
     AddCheck(page, "bEnableDragContourLine", QStringLiteral("輪郭線をドラッグして編集できるようにする(&D)"),
-             &V::bEnableDragContourLine);
+             Member(&V::bEnableDragContourLine));
     AddCheck(page, "bEnableClickSelectLine", QStringLiteral("クリックで輪郭線を選択する(&K)"),
-             &V::bEnableClickSelectLine);
+             Member(&V::bEnableClickSelectLine));
     AddCheck(page, "bEnableInternalClickSelRect",
-             QStringLiteral("選択矩形内のクリックでドラッグできるようにする(&C)"), &V::bEnableInternalClickSelRect);
+             QStringLiteral("選択矩形内のクリックでドラッグできるようにする(&C)"), Member(&V::bEnableInternalClickSelRect));
 }
 
 void COptionSheet::BuildGridPage()
 {
-    QFormLayout* page = AddPage(QStringLiteral("グリッド"));
-    using V = EditOptionValues;
-    AddCheck(page, "bSnapToGrid", QStringLiteral("グリッドへスナップ(&G)"), &V::bSnapToGrid);
+    QFormLayout* page = StartPage(m_gridPage);
+    AddCheck(page, "bSnapToGrid", QStringLiteral("グリッドへスナップ(&G)"), Member(&V::bSnapToGrid));
     AddNumber(page, "nGridSize", QStringLiteral("ｸﾞﾘｯﾄﾞｻｲｽﾞ(&S)："), kGridSizeRange,
               [](V& v) -> int& { return v.nGridSize; });
     AddCheck(page, "bAdjustGrid", QStringLiteral("画面の表示倍率に応じてグリッドの表示間隔を調整する(&A)"),
-             &V::bAdjustGrid);
+             Member(&V::bAdjustGrid));
     AddNumber(page, "nViewGridSizeMin", QStringLiteral("最小表示間隔(&D)："), kViewGridSizeMinRange,
               [](V& v) -> int& { return v.nViewGridSizeMin; }, QStringLiteral("[ドット]"));
     // The spacing only matters while the grid adapts to the zoom; it keeps its value.
@@ -178,8 +192,7 @@ void COptionSheet::BuildGridPage()
 
 void COptionSheet::BuildRangePages()
 {
-    using V = EditOptionValues;
-    QFormLayout* range = AddGroup(AddPage(QStringLiteral("データ範囲")), QStringLiteral("制御点の有効範囲"));
+    QFormLayout* range = AddGroup(StartPage(m_rangePage), QStringLiteral("制御点の有効範囲"));
     // Shown X min, X max, Y max, Y min; kept X min, X max, Y min, Y max.
     const struct {
         const char* name;
@@ -195,7 +208,7 @@ void COptionSheet::BuildRangePages()
                   [i](V& v) -> int& { return v.pointLimit[i]; });
     }
 
-    QFormLayout* bodyPage = AddPage(QStringLiteral("実ボディ"));
+    QFormLayout* bodyPage = StartPage(m_bodyPage);
     QFormLayout* body = AddGroup(bodyPage, QStringLiteral("仮想ボディから実ボディまでの距離"));
     // Shown top, left, right, bottom; kept left, right, top, bottom.
     const struct {
@@ -210,22 +223,21 @@ void COptionSheet::BuildRangePages()
                   [i](V& v) -> int& { return v.nBoundingBoxOffset[i]; });
     }
     AddCheck(bodyPage, "bSaveRegBoundingBoxOffset", QStringLiteral("レジストリに保存する(&G)"),
-             &V::bSaveRegBoundingBoxOffset);
+             Member(&V::bSaveRegBoundingBoxOffset));
 }
 
 void COptionSheet::BuildViewPage()
 {
-    QFormLayout* page = AddPage(QStringLiteral("表示"));
-    using V = EditOptionValues;
+    QFormLayout* page = StartPage(m_viewPage);
     AddCheck(page, "bDrawCoordinateValue", QStringLiteral("[物差し]ツール時に制御点座標値を表示(&M)"),
-             &V::bDrawCoordinateValue);
+             Member(&V::bDrawCoordinateValue));
     AddCheck(page, "bDispSelectLineBold", QStringLiteral("選択されている輪郭線を太く表示する(&B)"),
-             &V::bDispSelectLineBold);
+             Member(&V::bDispSelectLineBold));
     AddCheck(page, "bDispSelectPointBold", QStringLiteral("選択されている制御点を大きく表示する(&O)"),
-             &V::bDispSelectPointBold);
+             Member(&V::bDispSelectPointBold));
     AddCheck(page, "bDispTmplFontWhenNoPoint",
              QStringLiteral("制御点がない場合、テンプレートフォントで灰色文字を表示する(&T)"),
-             &V::bDispTmplFontWhenNoPoint);
+             Member(&V::bDispTmplFontWhenNoPoint));
     // What a newly opened glyph window starts with.
     QFormLayout* defaults = AddGroup(page, QStringLiteral("ウィンドウオープン時の初期値"));
     const QString captions[] = {
@@ -237,40 +249,32 @@ void COptionSheet::BuildViewPage()
     };
     // Listed in the order the page shows them.
     const size_t order[] = {0, 1, 2, 3, 7, 8, 4, 5, 6};
-    for (const size_t i : order) {
-        auto* box = new QCheckBox(captions[i], defaults->parentWidget());
-        box->setObjectName(QString::fromLatin1(kDisplayDefaults[i].name));
-        box->setChecked(m_initial.displayDefaults[i] != 0);
-        defaults->addRow(box);
-        connect(box, &QCheckBox::toggled, this, &COptionSheet::SetModified);
-        m_readers.push_back([box, i](V& v) { v.displayDefaults[i] = box->isChecked() ? 1 : 0; });
-    }
+    for (const size_t i : order)
+        AddCheck(defaults, kDisplayDefaults[i].name, captions[i], [i](V& v) -> int& { return v.displayDefaults[i]; });
 }
 
 EditOptionValues COptionSheet::Values() const
 {
-    EditOptionValues values = m_initial;
+    EditOptionValues values = m_filled;
     for (const auto& read : m_readers)
         read(values);
-    values.startPage = m_pages->currentIndex();
+    values.startPage = std::max(GetActiveIndex(), 0);
     return values;
-}
-
-void COptionSheet::SetModified()
-{
-    m_apply->setEnabled(true);
 }
 
 void COptionSheet::reject()
 {
-    QDialog::reject();
+    CCBPropertySheet::reject();
     if (QObject* frame = AfxGetMainWnd())
         PostKvMessage(frame, kOptionsCancelledMessage);
 }
 
 void COptionSheet::HandOver()
 {
-    m_apply->setEnabled(false);
+    // Every page's values go, shown in this run or not: the sheet reads its
+    // controls, so none is left modified.
+    for (int i = 0; i < GetPageCount(); ++i)
+        GetPage(i)->SetModified(false);
     m_document.m_PendingOptions = Values();
     if (QObject* frame = AfxGetMainWnd())
         PostKvMessage(frame, kApplyOptionsMessage);
@@ -278,27 +282,41 @@ void COptionSheet::HandOver()
         m_document.ApplyOptions();
 }
 
-void COptionSheet::Apply()
+bool COptionSheet::Apply()
 {
-    if (!PassesOrTells(CheckPage(m_pages->currentIndex())))
-        return;
+    if (!ApplyShownPages())
+        return false;
     HandOver();
+    return true;
+}
+
+void COptionSheet::OnApplyNow()
+{
+    Apply();
 }
 
 void COptionSheet::OnOK()
 {
-    if (!PassesOrTells(CheckPage(m_pages->currentIndex())))
+    if (!ApplyShownPages())
         return;
-    accept();
+    done(IDOK);
     HandOver();
 }
 
-int COptionSheet::DoModal()
+int COptionSheet::DoModalWithFont(const QString& faceName, int pointSize)
 {
     m_document.m_pOptionSheetWnd = this;
-    if (ModalRunner<COptionSheet>::Installed())
-        return ModalRunner<COptionSheet>::Run(*this, QDialog::Rejected);
-    return exec();
+    if (ModalRunner<COptionSheet>::Installed()) {
+        SetDialogFont(faceName, pointSize);
+        Create();
+        return ModalRunner<COptionSheet>::Run(*this, IDCANCEL);
+    }
+    return CCBPropertySheet::DoModalWithFont(faceName, pointSize);
+}
+
+QPushButton* COptionSheet::applyButton() const
+{
+    return findChild<QPushButton*>(QStringLiteral("apply"));
 }
 
 QCheckBox* COptionSheet::checkBox(const char* name) const

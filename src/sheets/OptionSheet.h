@@ -6,10 +6,11 @@
 // own result is not used. Cancel and the close box post WM_USER+118, on
 // which the main window checks the tool-bar button size. The sheet opens on
 // the page that was shown at the last Apply or OK (the values' start page).
+// Each document keeps its own sheet and fills it before every run.
 
 #include "model/EditOptionValues.h"
-
-#include <QDialog>
+#include "sheets/CBPropertySheet.h"
+#include "sheets/PageLeaveGuard.h"
 
 #include <functional>
 #include <vector>
@@ -21,23 +22,27 @@ class QComboBox;
 class QFormLayout;
 class QPushButton;
 class QSpinBox;
-class QTabWidget;
 
-class COptionSheet : public QDialog {
+class COptionSheet : public CCBPropertySheet {
 public:
+    explicit COptionSheet(CKivrelDoc& document, QWidget* parent = nullptr);
+    // Built and filled with the values.
     COptionSheet(CKivrelDoc& document, const EditOptionValues& values, QWidget* parent = nullptr);
+    // The document's sheet, built at its first use.
+    static COptionSheet& KeptBy(CKivrelDoc& document, QWidget* parent);
 
+    // Shows the values; the next run opens on their start page.
+    void Fill(const EditOptionValues& values);
     // The values as the pages now show them.
     EditOptionValues Values() const;
-    // A page's Apply button, and OK: hand the values over (OK closes first).
-    void Apply();
-    void OnOK();
+    // Apply: the shown page's checks, then the values handed over; false
+    // when the page refused.
+    bool Apply();
     // Cancel and the close box: the main window then checks the button size.
     void reject() override;
     // Runs the sheet (through the stand-in runner when tests installed one).
-    int DoModal();
+    int DoModalWithFont(const QString& faceName, int pointSize) override;
 
-    QTabWidget* pages() const { return m_pages; }
     QCheckBox* checkBox(const char* name) const;
     QSpinBox* spinBox(const char* name) const;
     QComboBox* comboBox(const char* name) const;
@@ -45,33 +50,39 @@ public:
     // choice while it follows the DPI.
     void SetDpiButtonSizeKind(int kind);
     QLabel* dpiHint() const { return m_dpiHint; }
-    QPushButton* applyButton() const { return m_apply; }
+    QPushButton* applyButton() const;
+
+protected:
+    void OnOK() override;
+    void OnApplyNow() override;
 
 private:
-    QFormLayout* AddPage(const QString& title);
+    QFormLayout* StartPage(CCheckedPage& page);
     QFormLayout* AddGroup(QFormLayout* page, const QString& title);
-    void AddCheck(QFormLayout* form, const char* name, const QString& caption, int EditOptionValues::*member);
-    void AddNumber(QFormLayout* form, const char* name, const QString& caption, OptionRange range,
-                   std::function<int&(EditOptionValues&)> field, const QString& unit = QString());
+    // Each control shows its value on Fill, writes it into the values the
+    // sheet hands over, and marks its page modified when changed.
+    using Field = std::function<int&(EditOptionValues&)>;
+    void AddCheck(QFormLayout* form, const char* name, const QString& caption, Field field);
+    void AddNumber(QFormLayout* form, const char* name, const QString& caption, OptionRange range, Field field,
+                   const QString& unit = QString());
     void AddCombo(QFormLayout* form, const char* name, const QString& caption, const QStringList& items,
-                  int EditOptionValues::*member);
-    // Any change enables Apply; handing the values over disables it again.
-    void SetModified();
+                  Field field);
     void BuildGeneralPage();
     void BuildGridPage();
     void BuildRangePages();
     void BuildViewPage();
     void HandOver();
     void UpdateDpiHint();
-    // The message of the shown page's checks; empty when it may be left.
-    QString CheckPage(int page) const;
 
     CKivrelDoc& m_document;
-    EditOptionValues m_initial;
-    QTabWidget* m_pages = nullptr;
-    QPushButton* m_apply = nullptr;
+    EditOptionValues m_filled;
+    CCheckedPage m_generalPage {QStringLiteral("全般")};
+    CCheckedPage m_gridPage {QStringLiteral("グリッド")};
+    CCheckedPage m_rangePage {QStringLiteral("データ範囲")};
+    CCheckedPage m_bodyPage {QStringLiteral("実ボディ")};
+    CCheckedPage m_viewPage {QStringLiteral("表示")};
     QLabel* m_dpiHint = nullptr;
     int m_dpiButtonSizeKind = 0;
-    // Each control writes its value into the values the sheet hands over.
+    std::vector<std::function<void(EditOptionValues&)>> m_writers;
     std::vector<std::function<void(EditOptionValues&)>> m_readers;
 };

@@ -2,26 +2,6 @@
 
 #include "platform/MessageService.h"
 
-#include <QSignalBlocker>
-#include <QTabWidget>
-
-#include <memory>
-
-void GuardPageLeaving(QTabWidget* pages, std::function<QString(int)> check)
-{
-    auto shown = std::make_shared<int>(pages->currentIndex());
-    QObject::connect(pages, &QTabWidget::currentChanged, pages, [pages, shown, check](int index) {
-        if (index == *shown)
-            return;
-        if (!PassesOrTells(check(*shown))) {
-            QSignalBlocker block(pages);
-            pages->setCurrentIndex(*shown);
-            return;
-        }
-        *shown = index;
-    });
-}
-
 bool PassesOrTells(const QString& message)
 {
     if (message.isEmpty())

@@ -1,42 +1,71 @@
 #include "sheets/SetCharInfoSheet.h"
 
 #include "model/KivrelDoc.h"
+#include "platform/KeptWidget.h"
 #include "platform/MDIFrameWnd.h"
+#include "platform/MessageService.h"
 #include "platform/Messages.h"
 #include "platform/ModalRunner.h"
 #include "platform/WinApp.h"
-#include "sheets/PageLeaveGuard.h"
 #include "sheets/RefSideBearingDlg.h"
+#include "sheets/SheetPage.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr unsigned kApplyCharInfoMessage = WM_USER + 106;
 
-void SetReadOnly(QLineEdit* edit, bool readOnly)
-{
-    edit->setReadOnly(readOnly);
-    // Read-only numbers in grey on a light grey ground, as the pages show them.
-    edit->setStyleSheet(readOnly ? QStringLiteral("QLineEdit { color: gray; background: rgb(240, 240, 240); }")
-                                 : QString());
-}
-
 } // namespace
 
+CSetCharInfoSheet::CSetCharInfoSheet(CKivrelDoc& document, QWidget* parent)
+    : CCBPropertySheet(QString(), parent), m_document(document)
+{
+    BuildHorizontalPage();
+    BuildVerticalPage();
+    AddPage(&m_hmtxPage);
+    AddPage(&m_vmtxPage);
+    m_hmtxPage.SetCheck([this] { return CheckHmtx(); });
+    m_vmtxPage.SetCheck([this] { return CheckVmtx(); });
+    // What the user types or ticks makes Apply available.
+    for (CPropertyPage* page : {static_cast<CPropertyPage*>(&m_hmtxPage), static_cast<CPropertyPage*>(&m_vmtxPage)}) {
+        for (QLineEdit* field : page->findChildren<QLineEdit*>())
+            connect(field, &QLineEdit::textEdited, page, [page] { page->SetModified(); });
+        for (QCheckBox* box : page->findChildren<QCheckBox*>())
+            connect(box, &QCheckBox::clicked, page, [page] { page->SetModified(); });
+    }
+}
+
 CSetCharInfoSheet::CSetCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill, QWidget* parent)
-    : QDialog(parent), m_document(document), m_fill(fill), m_pages(new QTabWidget(this))
+    : CSetCharInfoSheet(document, parent)
+{
+    Fill(fill);
+    Create();
+}
+
+CSetCharInfoSheet& CSetCharInfoSheet::KeptBy(CKivrelDoc& document, QWidget* parent)
+{
+    return KeptWidget::Obtain<CSetCharInfoSheet>(document, QStringLiteral("charInfoSheet"),
+                                     [&] { return new CSetCharInfoSheet(document, parent); });
+}
+
+bool CSetCharInfoSheet::HasVerticalPage() const
+{
+    return m_vmtxPage.GetParentSheet() == this;
+}
+
+void CSetCharInfoSheet::Fill(const CharInfoFill& fill)
 {
     setWindowTitle(QStringLiteral("文字情報の設定"));
+    m_ready = false;
+    m_fill = fill;
     const CharInfoValues& v = fill.values;
     m_hmtx = {v.advance, v.leftSideBearing, fill.rightSideBearing,
               InkWidth(v.advance, v.leftSideBearing, fill.rightSideBearing), v.paltPlacement, v.paltAdvance};
+    m_vmtx = {};
     m_vmtx.topLine = v.topLine;
     m_vmtx.bottomLine = v.bottomLine;
     m_vmtx.emHeight = fill.emHeight;
@@ -46,31 +75,30 @@ CSetCharInfoSheet::CSetCharInfoSheet(CKivrelDoc& document, const CharInfoFill& f
     m_vmtx.vpalPlacement = v.vpalPlacement;
     m_vmtx.vpalAdvance = v.vpalAdvance;
     FillVmtxBearings(m_vmtx);
+    if (!fill.hasVerticalPage)
+        RemovePage(&m_vmtxPage);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
-    m_pages->addTab(BuildHorizontalPage(), QStringLiteral("横書き"));
-    if (fill.hasVerticalPage)
-        m_pages->addTab(BuildVerticalPage(), QStringLiteral("縦書き"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    buttons->button(QDialogButtonBox::Apply)->setText(QStringLiteral("適用(&A)"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSetCharInfoSheet::OnOK);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] { Apply(); });
-    if (fill.startOnVertical && fill.hasVerticalPage)
-        m_pages->setCurrentIndex(1);
-    GuardPageLeaving(m_pages, [this](int page) { return CheckPage(page); });
+    ShowHmtx();
+    checkBox("setWidthBySideBearing")->setChecked(v.setWidthBySideBearing != 0);
+    checkBox("palt")->setChecked(v.palt != 0);
+    edit("paltPlacement")->setText(QString::number(v.paltPlacement));
+    edit("paltAdvance")->setText(QString::number(v.paltAdvance));
     UpdateHmtxState();
-    if (fill.hasVerticalPage)
+    if (HasVerticalPage()) {
+        ShowVmtx();
+        checkBox("setHeightBySideBearing")->setChecked(v.setHeightBySideBearing != 0);
+        checkBox("vpal")->setChecked(v.vpal != 0);
+        edit("vpalPlacement")->setText(QString::number(v.vpalPlacement));
+        edit("vpalAdvance")->setText(QString::number(v.vpalAdvance));
         UpdateVmtxState();
+    }
+    SetStartPage(fill.startOnVertical && HasVerticalPage() ? 1 : 0);
     m_ready = true;
 }
 
-QLineEdit* CSetCharInfoSheet::AddEdit(QWidget* page, const char* name, const QString& caption, int value)
+QLineEdit* CSetCharInfoSheet::AddEdit(QWidget* page, const char* name, const QString& caption)
 {
-    auto* edit = new QLineEdit(QString::number(value), page);
+    auto* edit = new QLineEdit(page);
     edit->setObjectName(QString::fromLatin1(name));
     static_cast<QFormLayout*>(page->layout())->addRow(caption, edit);
     return edit;
@@ -78,35 +106,38 @@ QLineEdit* CSetCharInfoSheet::AddEdit(QWidget* page, const char* name, const QSt
 
 QLineEdit* CSetCharInfoSheet::edit(const char* name) const
 {
-    return findChild<QLineEdit*>(QString::fromLatin1(name));
+    const QString objectName = QString::fromLatin1(name);
+    if (auto* found = m_hmtxPage.findChild<QLineEdit*>(objectName))
+        return found;
+    return m_vmtxPage.findChild<QLineEdit*>(objectName);
 }
 
 QCheckBox* CSetCharInfoSheet::checkBox(const char* name) const
 {
-    return findChild<QCheckBox*>(QString::fromLatin1(name));
+    const QString objectName = QString::fromLatin1(name);
+    if (auto* found = m_hmtxPage.findChild<QCheckBox*>(objectName))
+        return found;
+    return m_vmtxPage.findChild<QCheckBox*>(objectName);
 }
 
-QWidget* CSetCharInfoSheet::BuildHorizontalPage()
+void CSetCharInfoSheet::BuildHorizontalPage()
 {
-    auto* page = new QWidget;
+    QWidget* page = &m_hmtxPage;
     auto* form = new QFormLayout(page);
-    const CharInfoValues& v = m_fill.values;
-    auto* advance = AddEdit(page, "advance", QStringLiteral("文字幅(&W)："), m_hmtx.advance);
-    auto* left = AddEdit(page, "leftSideBearing", QStringLiteral("ﾚﾌﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&L)："), m_hmtx.leftSideBearing);
-    auto* right = AddEdit(page, "rightSideBearing", QStringLiteral("ﾗｲﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&R)："), m_hmtx.rightSideBearing);
+    auto* advance = AddEdit(page, "advance", QStringLiteral("文字幅(&W)："));
+    auto* left = AddEdit(page, "leftSideBearing", QStringLiteral("ﾚﾌﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&L)："));
+    auto* right = AddEdit(page, "rightSideBearing", QStringLiteral("ﾗｲﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&R)："));
     auto* reference = new QPushButton(QStringLiteral("参照(&R)..."), page);
     reference->setObjectName(QStringLiteral("refSideBearing"));
     form->addRow(QString(), reference);
     auto* bySide = new QCheckBox(QStringLiteral("ｻｲﾄﾞﾍﾞｱﾘﾝｸﾞで設定する(&S)"), page);
     bySide->setObjectName(QStringLiteral("setWidthBySideBearing"));
-    bySide->setChecked(v.setWidthBySideBearing != 0);
     form->addRow(bySide);
     auto* palt = new QCheckBox(QStringLiteral("GPOSテーブルのプロポーショナルメトリクスを設定する(&G)"), page);
     palt->setObjectName(QStringLiteral("palt"));
-    palt->setChecked(v.palt != 0);
     form->addRow(palt);
-    AddEdit(page, "paltPlacement", QStringLiteral("X方向位置増減量(&X)："), v.paltPlacement);
-    AddEdit(page, "paltAdvance", QStringLiteral("文字幅増減量(&A)："), v.paltAdvance);
+    AddEdit(page, "paltPlacement", QStringLiteral("X方向位置増減量(&X)："));
+    AddEdit(page, "paltAdvance", QStringLiteral("文字幅増減量(&A)："));
 
     connect(advance, &QLineEdit::textEdited, this, [this] { OnHmtxEdited(HmtxField::Advance); });
     connect(left, &QLineEdit::textEdited, this, [this] { OnHmtxEdited(HmtxField::LeftSideBearing); });
@@ -122,29 +153,24 @@ QWidget* CSetCharInfoSheet::BuildHorizontalPage()
     });
     connect(palt, &QCheckBox::toggled, this, [this] { UpdateHmtxState(); });
     connect(reference, &QPushButton::clicked, this, &CSetCharInfoSheet::OnRefSideBearing);
-    return page;
 }
 
-QWidget* CSetCharInfoSheet::BuildVerticalPage()
+void CSetCharInfoSheet::BuildVerticalPage()
 {
-    auto* page = new QWidget;
+    QWidget* page = &m_vmtxPage;
     auto* form = new QFormLayout(page);
-    const CharInfoValues& v = m_fill.values;
-    auto* top = AddEdit(page, "topLine", QStringLiteral("縦書き上端ﾗｲﾝ(&A)："), m_vmtx.topLine);
-    auto* bottom = AddEdit(page, "bottomLine", QStringLiteral("縦書き下端ﾗｲﾝ(&D)："), m_vmtx.bottomLine);
-    auto* topSide = AddEdit(page, "topSideBearing", QStringLiteral("ﾄｯﾌﾟｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&T)："), m_vmtx.topSideBearing);
-    auto* bottomSide =
-        AddEdit(page, "bottomSideBearing", QStringLiteral("ﾎﾞﾄﾑｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&B)："), m_vmtx.bottomSideBearing);
+    auto* top = AddEdit(page, "topLine", QStringLiteral("縦書き上端ﾗｲﾝ(&A)："));
+    auto* bottom = AddEdit(page, "bottomLine", QStringLiteral("縦書き下端ﾗｲﾝ(&D)："));
+    auto* topSide = AddEdit(page, "topSideBearing", QStringLiteral("ﾄｯﾌﾟｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&T)："));
+    auto* bottomSide = AddEdit(page, "bottomSideBearing", QStringLiteral("ﾎﾞﾄﾑｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&B)："));
     auto* bySide = new QCheckBox(QStringLiteral("ｻｲﾄﾞﾍﾞｱﾘﾝｸﾞで設定する(&S)"), page);
     bySide->setObjectName(QStringLiteral("setHeightBySideBearing"));
-    bySide->setChecked(v.setHeightBySideBearing != 0);
     form->addRow(bySide);
     auto* vpal = new QCheckBox(QStringLiteral("GPOSテーブルのプロポーショナルメトリクスを設定する(&G)"), page);
     vpal->setObjectName(QStringLiteral("vpal"));
-    vpal->setChecked(v.vpal != 0);
     form->addRow(vpal);
-    AddEdit(page, "vpalPlacement", QStringLiteral("Y方向位置増減量(&Y)："), v.vpalPlacement);
-    AddEdit(page, "vpalAdvance", QStringLiteral("文字高さ増減量(&A)："), v.vpalAdvance);
+    AddEdit(page, "vpalPlacement", QStringLiteral("Y方向位置増減量(&Y)："));
+    AddEdit(page, "vpalAdvance", QStringLiteral("文字高さ増減量(&A)："));
 
     connect(top, &QLineEdit::textEdited, this, [this] { OnVmtxEdited(VmtxField::TopLine); });
     connect(bottom, &QLineEdit::textEdited, this, [this] { OnVmtxEdited(VmtxField::BottomLine); });
@@ -152,16 +178,15 @@ QWidget* CSetCharInfoSheet::BuildVerticalPage()
     connect(bottomSide, &QLineEdit::textEdited, this, [this] { OnVmtxEdited(VmtxField::BottomSideBearing); });
     connect(bySide, &QCheckBox::clicked, this, [this] { UpdateVmtxState(); });
     connect(vpal, &QCheckBox::toggled, this, [this] { UpdateVmtxState(); });
-    return page;
 }
 
 void CSetCharInfoSheet::UpdateHmtxState()
 {
     const bool fixed = m_fill.fixedWidth;
     const bool bySide = checkBox("setWidthBySideBearing")->isChecked();
-    SetReadOnly(edit("advance"), fixed || bySide);
-    SetReadOnly(edit("leftSideBearing"), fixed || !bySide);
-    SetReadOnly(edit("rightSideBearing"), fixed || !bySide);
+    CSheetPage::SetReadOnlyLook(edit("advance"), fixed || bySide);
+    CSheetPage::SetReadOnlyLook(edit("leftSideBearing"), fixed || !bySide);
+    CSheetPage::SetReadOnlyLook(edit("rightSideBearing"), fixed || !bySide);
     checkBox("setWidthBySideBearing")->setEnabled(!fixed);
     findChild<QPushButton*>(QStringLiteral("refSideBearing"))->setEnabled(!fixed && bySide);
     // A fixed-width glyph keeps its proportional metrics editable.
@@ -176,10 +201,10 @@ void CSetCharInfoSheet::UpdateVmtxState()
     const bool readOnly = m_fill.verticalReadOnly;
     const bool bySide = checkBox("setHeightBySideBearing")->isChecked();
     const bool lock = m_fill.topLineLock;
-    SetReadOnly(edit("topLine"), readOnly || bySide || lock);
-    SetReadOnly(edit("bottomLine"), readOnly || bySide);
-    SetReadOnly(edit("topSideBearing"), readOnly || !bySide || lock);
-    SetReadOnly(edit("bottomSideBearing"), readOnly || !bySide);
+    CSheetPage::SetReadOnlyLook(edit("topLine"), readOnly || bySide || lock);
+    CSheetPage::SetReadOnlyLook(edit("bottomLine"), readOnly || bySide);
+    CSheetPage::SetReadOnlyLook(edit("topSideBearing"), readOnly || !bySide || lock);
+    CSheetPage::SetReadOnlyLook(edit("bottomSideBearing"), readOnly || !bySide);
     checkBox("setHeightBySideBearing")->setEnabled(!readOnly);
     checkBox("vpal")->setEnabled(m_fill.vpalAllowed);
     const bool vpal = m_fill.vpalAllowed && checkBox("vpal")->isChecked();
@@ -228,6 +253,7 @@ void CSetCharInfoSheet::OnRefSideBearing()
         return;
     UseSideBearingPair(m_hmtx, dialog.m_nLeft, dialog.m_nRight);
     ShowHmtx();
+    m_hmtxPage.SetModified();
 }
 
 void CSetCharInfoSheet::OnHmtxEdited(HmtxField field)
@@ -271,13 +297,15 @@ void CSetCharInfoSheet::ShowVmtx()
     edit("bottomSideBearing")->setText(QString::number(m_vmtx.bottomSideBearing));
 }
 
-QString CSetCharInfoSheet::CheckPage(int page) const
+QString CSetCharInfoSheet::CheckHmtx() const
 {
-    if (page == 0) {
-        HmtxPageValues v = m_hmtx;
-        const QString message = ReadHmtx(v);
-        return message.isEmpty() ? ValidateHmtx(v) : message;
-    }
+    HmtxPageValues v = m_hmtx;
+    const QString message = ReadHmtx(v);
+    return message.isEmpty() ? ValidateHmtx(v) : message;
+}
+
+QString CSetCharInfoSheet::CheckVmtx() const
+{
     VmtxPageValues v = m_vmtx;
     const QString message = ReadVmtx(v);
     return message.isEmpty() ? ValidateVmtx(v) : message;
@@ -294,7 +322,7 @@ CharInfoValues CSetCharInfoSheet::Values() const
     values.paltPlacement = h.paltPlacement;
     values.paltAdvance = h.paltAdvance;
     values.setWidthBySideBearing = checkBox("setWidthBySideBearing")->isChecked() ? 1 : 0;
-    if (m_fill.hasVerticalPage) {
+    if (HasVerticalPage()) {
         VmtxPageValues v = m_vmtx;
         ReadVmtx(v);
         values.topLine = v.topLine;
@@ -309,8 +337,11 @@ CharInfoValues CSetCharInfoSheet::Values() const
 
 bool CSetCharInfoSheet::Apply()
 {
-    if (!PassesOrTells(CheckPage(m_pages->currentIndex())))
+    if (!ApplyShownPages())
         return false;
+    // Both pages' values go, whichever pages this run showed.
+    m_hmtxPage.SetModified(false);
+    m_vmtxPage.SetModified(false);
     m_document.m_PendingCharInfo = Values();
     if (QObject* frame = AfxGetMainWnd())
         PostKvMessage(frame, kApplyCharInfoMessage);
@@ -319,15 +350,23 @@ bool CSetCharInfoSheet::Apply()
     return true;
 }
 
+void CSetCharInfoSheet::OnApplyNow()
+{
+    Apply();
+}
+
 void CSetCharInfoSheet::OnOK()
 {
     if (Apply())
-        accept();
+        done(IDOK);
 }
 
-int CSetCharInfoSheet::DoModal()
+int CSetCharInfoSheet::DoModalWithFont(const QString& faceName, int pointSize)
 {
-    if (ModalRunner<CSetCharInfoSheet>::Installed())
-        return ModalRunner<CSetCharInfoSheet>::Run(*this, QDialog::Rejected);
-    return exec();
+    if (ModalRunner<CSetCharInfoSheet>::Installed()) {
+        SetDialogFont(faceName, pointSize);
+        Create();
+        return ModalRunner<CSetCharInfoSheet>::Run(*this, IDCANCEL);
+    }
+    return CCBPropertySheet::DoModalWithFont(faceName, pointSize);
 }

@@ -4,38 +4,47 @@
 // top and bottom lines, their side bearings, vpal). The pages keep their
 // metrics linked (CharInfoLinks) and check them before they are left or
 // applied; Apply and OK hand the values to the document and post
-// WM_USER+106 to the main window.
+// WM_USER+106 to the main window. Each document keeps its own sheet and
+// fills it from the shown glyph before every run.
 
 #include "model/CharInfoValues.h"
+#include "sheets/CBPropertySheet.h"
 #include "sheets/CharInfoLinks.h"
-
-#include <QDialog>
+#include "sheets/PageLeaveGuard.h"
 
 class CKivrelDoc;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 
-class CSetCharInfoSheet : public QDialog {
+class CSetCharInfoSheet : public CCBPropertySheet {
 public:
+    explicit CSetCharInfoSheet(CKivrelDoc& document, QWidget* parent = nullptr);
+    // Built and filled.
     CSetCharInfoSheet(CKivrelDoc& document, const CharInfoFill& fill, QWidget* parent = nullptr);
+    // The document's sheet, built at its first use.
+    static CSetCharInfoSheet& KeptBy(CKivrelDoc& document, QWidget* parent);
 
+    // Shows the glyph's values; a font without vertical metrics loses the
+    // vertical page for good.
+    void Fill(const CharInfoFill& fill);
     // Checks the shown page; true and the values handed over when they pass.
     bool Apply();
-    void OnOK();
-    int DoModal();
+    int DoModalWithFont(const QString& faceName, int pointSize) override;
 
     // The values the pages now hold.
     CharInfoValues Values() const;
-    QTabWidget* pages() const { return m_pages; }
     QLineEdit* edit(const char* name) const;
     QCheckBox* checkBox(const char* name) const;
 
+protected:
+    void OnOK() override;
+    void OnApplyNow() override;
+
 private:
-    QWidget* BuildHorizontalPage();
-    QWidget* BuildVerticalPage();
-    QLineEdit* AddEdit(QWidget* page, const char* name, const QString& caption, int value);
+    void BuildHorizontalPage();
+    void BuildVerticalPage();
+    QLineEdit* AddEdit(QWidget* page, const char* name, const QString& caption);
     void OnHmtxEdited(HmtxField field);
     // "参照(&R)...": a favourite pair of side bearings around the same ink.
     void OnRefSideBearing();
@@ -47,12 +56,15 @@ private:
     // Reads a page's edits; the message of the first text that is not an integer.
     QString ReadHmtx(HmtxPageValues& v) const;
     QString ReadVmtx(VmtxPageValues& v) const;
-    QString CheckPage(int page) const;
+    bool HasVerticalPage() const;
+    QString CheckHmtx() const;
+    QString CheckVmtx() const;
 
     CKivrelDoc& m_document;
     CharInfoFill m_fill;
     HmtxPageValues m_hmtx;
     VmtxPageValues m_vmtx;
     bool m_ready = false;
-    QTabWidget* m_pages = nullptr;
+    CCheckedPage m_hmtxPage {QStringLiteral("横書き")};
+    CCheckedPage m_vmtxPage {QStringLiteral("縦書き")};
 };

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QSettings>
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -61,7 +60,7 @@ TEST_F(EditOptionsFrame, ApplyReachesTheDocumentWhileTheSheetIsOpen)
         sheet.show();
         sheet.spinBox("nGridSize")->setValue(gridBefore + 3);
         sheet.comboBox("toolbarSizeIndex")->setCurrentIndex(toolbarIndex == 4 ? 3 : 4);
-        QTest::mouseClick(sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply), Qt::LeftButton);
+        QTest::mouseClick(sheet.applyButton(), Qt::LeftButton);
         // The sheet's own event loop delivers the posted message.
         QCoreApplication::sendPostedEvents();
         gridWhileOpen = doc->m_Settings.nGridSize;

@@ -9,21 +9,27 @@
 #include "editor/FilterEnvThicknessDlg.h"
 #include "formats/GuideLineFile.h"
 #include "model/GlyphTool.h"
+#include "platform/DialogFont.h"
 #include "platform/FilePrompt.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "sheets/ModalDriver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -272,6 +278,37 @@ TEST_F(MenuCommandRoute, TheCodeBarFieldsOfferCopyAndJumpOnTheRightButton)
     QApplication::sendEvent(field, &event);
     EXPECT_EQ(items, QStringList({QStringLiteral("コピー(&C)"), QStringLiteral("文字一覧へジャンプ")}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), field->text());
+}
+
+TEST_F(MenuCommandRoute, TheOptionAndCharacterSheetsShowTheDialogFontAndAreKeptByTheDocument)
+{
+    const QFont expected = KvDialogFont(QStringLiteral("MS UI Gothic"), 9);
+    const QStringList paths[] = {{QStringLiteral("編集(&E)"), QStringLiteral("オプション(&O)...")},
+                                 {QStringLiteral("設定(&S)"), QStringLiteral("文字情報(&C)...")}};
+    for (const QStringList& path : paths) {
+        SCOPED_TRACE(path.join(u'>').toStdString());
+        QPointer<QWidget> first;
+        for (int run = 0; run < 2; ++run) {
+            QPointer<QWidget> shown;
+            WhenModal([&](QWidget* dialog) {
+                shown = dialog;
+                EXPECT_EQ(dialog->font().family(), expected.family());
+                EXPECT_EQ(dialog->font().pointSize(), 9);
+                // The fields of every page, shown or not, lay out in that font.
+                for (QWidget* field : dialog->findChildren<QWidget*>()) {
+                    if (qobject_cast<QLineEdit*>(field) || qobject_cast<QAbstractButton*>(field))
+                        EXPECT_EQ(field->font().family(), expected.family()) << field->objectName().toStdString();
+                }
+                qobject_cast<QDialog*>(dialog)->reject();
+            });
+            ASSERT_TRUE(choose(path));
+            ASSERT_FALSE(shown.isNull()) << "run " << run << ": the document keeps the sheet after it closed";
+            if (run == 0)
+                first = shown;
+            else
+                EXPECT_EQ(shown.data(), first.data()) << "the same sheet opens again";
+        }
+    }
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -37,22 +36,21 @@ TEST_F(OptionSheetPages, DataRangeMinimumAboveMaximumKeepsThePage)
 {
     values.pointLimit = {-1000, 4000, -1000, 2000};
     COptionSheet sheet(doc, values);
-    QTabWidget* pages = sheet.pages();
     const int range = 2;
-    ASSERT_EQ(pages->tabText(range), QStringLiteral("データ範囲"));
-    pages->setCurrentIndex(range);
+    ASSERT_EQ(sheet.GetPage(range)->Title(), QStringLiteral("データ範囲"));
+    sheet.SetActivePage(range);
     sheet.spinBox("pointLimitMinX")->setValue(100);
     sheet.spinBox("pointLimitMaxX")->setValue(50);
-    pages->setCurrentIndex(range + 1);
-    EXPECT_EQ(pages->currentIndex(), range);
+    EXPECT_FALSE(sheet.SetActivePage(range + 1));
+    EXPECT_EQ(sheet.GetActiveIndex(), range);
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("最小値が最大値より大きいです。")));
     sheet.Apply();
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("最小値が最大値より大きいです。")));
     EXPECT_FALSE(doc.m_PendingOptions.has_value());
 
     sheet.spinBox("pointLimitMaxX")->setValue(100);
-    pages->setCurrentIndex(range + 1);
-    EXPECT_EQ(pages->currentIndex(), range + 1);
+    EXPECT_TRUE(sheet.SetActivePage(range + 1));
+    EXPECT_EQ(sheet.GetActiveIndex(), range + 1);
     EXPECT_TRUE(NothingShown());
 }
 

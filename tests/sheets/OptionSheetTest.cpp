@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -39,8 +38,9 @@ class SheetWindows : public CDocumentWindows {
 public:
     void RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values) override
     {
-        COptionSheet sheet(document, values);
-        sheet.DoModal();
+        COptionSheet& sheet = COptionSheet::KeptBy(document, nullptr);
+        sheet.Fill(values);
+        sheet.DoModalWithFont(QStringLiteral("MS UI Gothic"), 9);
     }
 };
 
@@ -98,9 +98,10 @@ protected:
         });
         doc.OnEditOptions();
     }
-    static void Press(COptionSheet& sheet, QDialogButtonBox::StandardButton which)
+    // The sheet's button: "ok", "cancel" or "apply".
+    static void Press(COptionSheet& sheet, const char* which)
     {
-        QTest::mouseClick(sheet.findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+        QTest::mouseClick(sheet.findChild<QPushButton*>(QString::fromLatin1(which)), Qt::LeftButton);
     }
 
     RestartShell m_shell;
@@ -121,7 +122,7 @@ TEST_F(OptionSheetTest, ApplyingWithoutChangesWritesOnlyTheAlwaysWrittenValues)
 {
     CKivrelDoc doc;
     OpenDocument(doc, 1000);
-    RunSheet(doc, [](COptionSheet& sheet) { Press(sheet, QDialogButtonBox::Ok); });
+    RunSheet(doc, [](COptionSheet& sheet) { Press(sheet, "ok"); });
     QStringList expected = AlwaysWritten();
     expected.sort();
     EXPECT_EQ(WrittenNames(), expected);
@@ -159,7 +160,7 @@ TEST_F(OptionSheetTest, EveryValueShowsItsDefaultAndIsKeptUnderItsName)
             EXPECT_EQ(sheet.comboBox(c.name)->currentIndex(), c.defaultValue) << c.name;
             sheet.comboBox(c.name)->setCurrentIndex(2);
         }
-        Press(sheet, QDialogButtonBox::Ok);
+        Press(sheet, "ok");
     });
     for (const Check& c : checks)
         EXPECT_EQ(WrittenDword(c.name), c.defaultValue == 0 ? 1 : 0) << c.name;
@@ -177,7 +178,7 @@ TEST_F(OptionSheetTest, ApplyIsEnabledByAChangeAndSpentByApplying)
         EXPECT_FALSE(sheet.applyButton()->isEnabled());
         sheet.checkBox("bDispFill")->setChecked(true);
         EXPECT_TRUE(sheet.applyButton()->isEnabled());
-        Press(sheet, QDialogButtonBox::Apply);
+        Press(sheet, "apply");
         EXPECT_FALSE(sheet.applyButton()->isEnabled());
         sheet.spinBox("nGridSize")->setValue(5);
         EXPECT_TRUE(sheet.applyButton()->isEnabled());
@@ -193,27 +194,27 @@ TEST_F(OptionSheetTest, ReopensOnThePageOfTheLastApplyOrOk)
     OpenDocument(doc, 1000);
     QStringList titles;
     RunSheet(doc, [&titles](COptionSheet& sheet) {
-        for (int page = 0; page < sheet.pages()->count(); ++page)
-            titles << sheet.pages()->tabText(page);
-        EXPECT_EQ(sheet.pages()->currentIndex(), 0);
-        sheet.pages()->setCurrentIndex(4);
-        Press(sheet, QDialogButtonBox::Ok);
+        for (int page = 0; page < sheet.GetPageCount(); ++page)
+            titles << sheet.GetPage(page)->Title();
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        sheet.SetActivePage(4);
+        Press(sheet, "ok");
     });
     EXPECT_EQ(titles, QStringList({QStringLiteral("全般"), QStringLiteral("グリッド"), QStringLiteral("データ範囲"),
                                    QStringLiteral("実ボディ"), QStringLiteral("表示")}));
     RunSheet(doc, [](COptionSheet& sheet) {
-        EXPECT_EQ(sheet.pages()->tabText(sheet.pages()->currentIndex()), QStringLiteral("表示"));
-        sheet.pages()->setCurrentIndex(1);
-        Press(sheet, QDialogButtonBox::Cancel);
+        EXPECT_EQ(sheet.GetActivePage()->Title(), QStringLiteral("表示"));
+        sheet.SetActivePage(1);
+        Press(sheet, "cancel");
     });
     RunSheet(doc, [](COptionSheet& sheet) {
-        EXPECT_EQ(sheet.pages()->currentIndex(), 4) << "Cancel keeps the page of the last OK";
+        EXPECT_EQ(sheet.GetActiveIndex(), 4) << "Cancel keeps the page of the last OK";
         sheet.reject();
     });
     CKivrelDoc other;
     OpenDocument(other, 1000);
     RunSheet(other, [](COptionSheet& sheet) {
-        EXPECT_EQ(sheet.pages()->currentIndex(), 0) << "each document keeps its own page";
+        EXPECT_EQ(sheet.GetActiveIndex(), 0) << "each document keeps its own page";
         sheet.reject();
     });
 }
@@ -235,7 +236,7 @@ TEST_F(OptionSheetTest, DataRangeShowsTheEmDefaultsAndIsWrittenPerEm)
             for (int i = 0; i < 4; ++i)
                 shown[i] = sheet.spinBox(names[i])->value();
             sheet.spinBox("pointLimitMaxY")->setValue(2 * c.em + 7);
-            Press(sheet, QDialogButtonBox::Ok);
+            Press(sheet, "ok");
         });
         EXPECT_EQ(shown, (std::array<int, 4> {-c.em, 4 * c.em, -c.em, 2 * c.em}));
         EXPECT_EQ(Written(c.name), QStringLiteral("%1,%2,%3,%4").arg(-c.em).arg(4 * c.em).arg(-c.em).arg(2 * c.em + 7));
@@ -249,7 +250,7 @@ TEST_F(OptionSheetTest, SavingTheRealBodySwitchedOnWritesTheDistances)
     OpenDocument(doc, 1000);
     RunSheet(doc, [](COptionSheet& sheet) {
         sheet.checkBox("bSaveRegBoundingBoxOffset")->setChecked(true);
-        Press(sheet, QDialogButtonBox::Apply);
+        Press(sheet, "apply");
     });
     EXPECT_EQ(Written("nBoundingBoxOffset"), QStringLiteral("0,0,0,0"));
     EXPECT_EQ(WrittenDword("bSaveRegBoundingBoxOffset"), 1);
@@ -258,7 +259,7 @@ TEST_F(OptionSheetTest, SavingTheRealBodySwitchedOnWritesTheDistances)
     RunSheet(doc, [](COptionSheet& sheet) {
         sheet.checkBox("bSaveRegBoundingBoxOffset")->setChecked(false);
         sheet.spinBox("offsetLeft")->setValue(-20);
-        Press(sheet, QDialogButtonBox::Apply);
+        Press(sheet, "apply");
     });
     QStringList expected = AlwaysWritten() << QStringLiteral("bSaveRegBoundingBoxOffset");
     expected.sort();
@@ -276,7 +277,7 @@ TEST_F(OptionSheetTest, ChangedValuesReachTheDocumentAndTheSettings)
         sheet.checkBox("bSnapToGrid")->setChecked(false);
         sheet.comboBox("nPointDblClkMode")->setCurrentIndex(4);
         sheet.checkBox("bDispSelectLineBold")->setChecked(false);
-        Press(sheet, QDialogButtonBox::Ok);
+        Press(sheet, "ok");
     });
     EXPECT_EQ(doc.m_Settings.nGridSize, 10);
     EXPECT_EQ(doc.m_Settings.bSnapToGrid, 0);
@@ -295,7 +296,7 @@ TEST_F(OptionSheetTest, ButtonSizeChangeThroughApplyAsksToRestartAfterClosing)
     OpenDocument(doc, 1000);
     RunSheet(doc, [](COptionSheet& sheet) {
         sheet.comboBox("toolbarSizeIndex")->setCurrentIndex(3);
-        Press(sheet, QDialogButtonBox::Apply);
+        Press(sheet, "apply");
     });
     const auto& messages = MessageRecorder::instance().messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -318,7 +319,7 @@ TEST_F(OptionSheetTest, ButtonSizeChangeThroughOkAsksWhetherToRestart)
         OpenDocument(doc, 1000);
         RunSheet(doc, [](COptionSheet& sheet) {
             sheet.comboBox("toolbarSizeIndex")->setCurrentIndex(1);
-            Press(sheet, QDialogButtonBox::Ok);
+            Press(sheet, "ok");
         });
         ASSERT_EQ(MessageRecorder::instance().messages().size(), 1u);
         const MessageRequest& asked = MessageRecorder::instance().last();

@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -81,13 +80,13 @@ TEST_F(SetCharInfoSheetTest, PagesFollowTheFontAndTheGlyph)
 {
     CharInfoFill latin = Fill();
     latin.hasVerticalPage = false;
-    EXPECT_EQ(CSetCharInfoSheet(doc, latin).pages()->count(), 1);
+    EXPECT_EQ(CSetCharInfoSheet(doc, latin).GetPageCount(), 1);
 
     CharInfoFill vert = Fill();
     vert.startOnVertical = true;
     CSetCharInfoSheet sheet(doc, vert);
-    EXPECT_EQ(sheet.pages()->count(), 2);
-    EXPECT_EQ(sheet.pages()->currentIndex(), 1);
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
 }
 
 TEST_F(SetCharInfoSheetTest, LockedTopLineFollowsTheBottomLine)
