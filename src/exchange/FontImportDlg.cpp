@@ -3,9 +3,13 @@
 #include "formats/InstalledFontIvs.h"
 #include "platform/FontCatalog.h"
 #include "platform/MessageService.h"
+#include "platform/Messages.h"
 #include "platform/ModalRunner.h"
+#include "platform/NotifyHook.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include <functional>
 
@@ -122,6 +126,28 @@ CFontImportDlg::CFontImportDlg(const QString& faceName, const QString& character
 {
     setWindowTitle(QStringLiteral("グリフ取り込み"));
     characterBox()->setText(characterText);
+    for (QWidget* control : {static_cast<QWidget*>(fontList()), static_cast<QWidget*>(styleList()),
+                             static_cast<QWidget*>(scriptBox())})
+        InstallNotifyHook(this, control);
+    // The box shows the starting face as soon as the dialog runs.
+    PostKvMessage(this, kNotifyHookMessage);
+}
+
+bool CFontImportDlg::event(QEvent* event)
+{
+    if (const KvMessageEvent* message = KvMessageEvent::from(event);
+        message && message->message() == kNotifyHookMessage) {
+        OnUpdateCharFont();
+        return true;
+    }
+    return CKvFontDialog::event(event);
+}
+
+void CFontImportDlg::OnUpdateCharFont()
+{
+    // Device-independent pixels are 96-dpi pixels: the screen's scale applies by itself.
+    constexpr int kCharacterBoxHeight = 24;
+    characterBox()->setFont(DisplayFont(kCharacterBoxHeight));
 }
 
 void CFontImportDlg::OnOK()

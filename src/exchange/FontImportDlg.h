@@ -1,7 +1,8 @@
 #pragma once
 // The glyph-import dialog, "グリフ取り込み": the installed-font dialog with
 // a box for the character to import and its variation selector, drawn in
-// the chosen face. OK
+// the chosen face: the dialog watches the family, style and script lists and
+// redraws the box once their change is done (WM_USER+201). OK
 // checks the character (one character, optionally with a variation
 // selector) and that the chosen font has it; every refusal keeps the dialog
 // open with its input. The checks live in plain functions tests call directly.
@@ -42,7 +43,13 @@ public:
     uint32_t Code() const { return m_code; }
     uint32_t Selector() const { return m_selector; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // WM_USER+201: the box takes the chosen face, 24 pixels high at 96 dpi.
+    void OnUpdateCharFont();
+
     uint32_t m_code = 0;
     uint32_t m_selector = 0;
 };

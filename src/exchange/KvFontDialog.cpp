@@ -23,8 +23,6 @@ namespace {
 // The sizes the list offers; a dialog without a size uses the seventh.
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 constexpr int kHiddenSizeIndex = 6;
-// The character box's text height, in 96-dpi pixels.
-constexpr int kCharacterBoxHeight = 24;
 constexpr int kSampleHeight = 20;
 
 const QString kJapaneseScript = QStringLiteral("日本語");
@@ -80,6 +78,7 @@ CKvFontDialog::CKvFontDialog(const QString& faceName, const KvFontDialogOptions&
     layout->addLayout(scriptRow);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons = buttons;
     m_ok = buttons->button(QDialogButtonBox::Ok);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     layout->addWidget(buttons);
@@ -205,6 +204,4 @@ void CKvFontDialog::OnFaceChanged()
     const bool japanese = m_scripts->currentText() == kJapaneseScript;
     m_sample->setText(japanese ? QStringLiteral("Aaあぁアァ亜宇") : QStringLiteral("AaBbYyZz"));
     m_sample->setFont(DisplayFont(kSampleHeight));
-    if (m_character)
-        m_character->setFont(DisplayFont(kCharacterBoxHeight));
 }

@@ -2,9 +2,9 @@
 // The installed-font dialog behind every font choice of the glyph imports
 // and the template font: family, style, size and script lists over the
 // fonts fontconfig knows (scalable outlines only, no vertical "@" faces),
-// with a sample drawn in the current choice. Variants add a character box
-// drawn in the chosen face, a text above the lists, or hide the size. Every
-// change of family, style or script redraws the sample and the box at once.
+// with a sample drawn in the current choice. Variants add a character box,
+// a text above the lists, or hide the size. Every change of family, style or
+// script redraws the sample at once.
 
 #include "platform/FontCatalog.h"
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 class QComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -54,6 +55,8 @@ public:
 protected:
     // The font the sample and the character box are drawn in.
     QFont DisplayFont(int pixelHeight) const;
+    // OK and Cancel, for variants that add a button.
+    QDialogButtonBox* buttonBox() const { return m_buttons; }
 
 private:
     void FillFamilies(const QString& start);
@@ -69,4 +72,5 @@ private:
     QLabel* m_text = nullptr;
     QLineEdit* m_character = nullptr;
     QPushButton* m_ok = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
 };

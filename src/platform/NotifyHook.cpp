@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QPointer>
 
 namespace {
@@ -11,7 +12,7 @@ const char* const kHookName = "KvNotifyHook";
 
 // The hook is a child of the box, so it goes when the box goes; it posts
 // only while the dialog lives.
-QObject* FindHook(QWidget* dialog, QComboBox* control)
+QObject* FindHook(QWidget* dialog, QWidget* control)
 {
     for (QObject* child : control->children())
         if (child->objectName() == QLatin1String(kHookName) && child->parent() == control &&
@@ -22,21 +23,27 @@ QObject* FindHook(QWidget* dialog, QComboBox* control)
 
 } // namespace
 
-void InstallNotifyHook(QWidget* dialog, QComboBox* control)
+void InstallNotifyHook(QWidget* dialog, QWidget* control)
 {
-    if (!dialog || !control || FindHook(dialog, control))
+    auto* box = qobject_cast<QComboBox*>(control);
+    auto* list = qobject_cast<QListWidget*>(control);
+    if (!dialog || (!box && !list) || FindHook(dialog, control))
         return;
     auto* hook = new QObject(control);
     hook->setObjectName(QLatin1String(kHookName));
     hook->setProperty("dialog", QVariant::fromValue<QObject*>(dialog));
     QPointer<QWidget> target(dialog);
-    QObject::connect(control, &QComboBox::activated, hook, [target] {
+    const auto post = [target] {
         if (target)
             PostKvMessage(target, kNotifyHookMessage);
-    });
+    };
+    if (box)
+        QObject::connect(box, &QComboBox::activated, hook, post);
+    else
+        QObject::connect(list, &QListWidget::currentRowChanged, hook, post);
 }
 
-void RemoveNotifyHook(QWidget* dialog, QComboBox* control)
+void RemoveNotifyHook(QWidget* dialog, QWidget* control)
 {
     if (!dialog || !control)
         return;

@@ -6,12 +6,14 @@
 #include "platform/GaijiLinks.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
+#include "platform/SimpleFrameStatic.h"
 #include "sysfonts/GaijiCodeCells.h"
 #include "sysfonts/GaijiCodeHistory.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QMouseEvent>
@@ -95,6 +97,18 @@ void drawFrame(QPainter& painter, const QRect& box, const QColor& topLeft, const
     painter.drawLine(box.topRight(), box.bottomRight());
 }
 
+// A field in its sunken box, named after the box's control id.
+QWidget* framedField(QWidget* field, int id, QWidget* parent)
+{
+    auto* frame = new CSimpleFrameStatic(parent);
+    frame->m_nFrameStyle = 1;
+    frame->setObjectName(QString::number(id));
+    auto* inside = new QHBoxLayout(frame);
+    inside->setContentsMargins(2, 2, 1, 1);
+    inside->addWidget(field);
+    return frame;
+}
+
 } // namespace
 
 CSelectGaijiCodeDlg::CSelectGaijiCodeDlg(QWidget* parent)
@@ -116,7 +130,12 @@ CSelectGaijiCodeDlg::~CSelectGaijiCodeDlg() = default;
 
 void CSelectGaijiCodeDlg::buildWidgets()
 {
-    auto* layout = new QGridLayout(this);
+    // The raised outer frame holds the grid, the preview and the fields and
+    // grows with the dialog; the buttons stand beside it.
+    auto* outer = new CSimpleFrameStatic(this);
+    outer->setObjectName(QStringLiteral("1184"));
+    auto* layout = new QGridLayout(outer);
+    layout->setContentsMargins(3, 3, 3, 3);
     m_gridView = new DelegatingView(this, true);
     m_gridView->setMinimumSize(16 * 16 + kRowHeaderWidth, 120);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
@@ -129,21 +148,23 @@ void CSelectGaijiCodeDlg::buildWidgets()
     m_fontLabel = new QLabel(this);
     auto* info = new QGridLayout;
     info->addWidget(new QLabel(QStringLiteral("コード："), this), 0, 0);
-    info->addWidget(m_codeLabel, 0, 1);
+    info->addWidget(framedField(m_codeLabel, 1190, this), 0, 1);
     info->addWidget(new QLabel(QStringLiteral("ファイル："), this), 1, 0);
-    info->addWidget(m_fileLabel, 1, 1);
+    info->addWidget(framedField(m_fileLabel, 1191, this), 1, 1);
     info->addWidget(new QLabel(QStringLiteral("フォント："), this), 2, 0);
-    info->addWidget(m_fontLabel, 2, 1);
-    info->addWidget(m_kindCombo, 3, 1);
+    info->addWidget(framedField(m_fontLabel, 1192, this), 2, 1);
+    info->addWidget(framedField(m_kindCombo, 1196, this), 3, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    layout->addWidget(m_gridView, 0, 0, 1, 3);
-    layout->addWidget(m_scrollBar, 0, 3);
+    layout->addWidget(m_gridView, 0, 0, 1, 2);
+    layout->addWidget(m_scrollBar, 0, 2);
     layout->addWidget(m_preview, 1, 0);
-    layout->addLayout(info, 1, 1);
-    layout->addWidget(buttons, 1, 2, 1, 2);
+    layout->addLayout(info, 1, 1, 1, 2);
     layout->setRowStretch(0, 1);
     layout->setColumnStretch(1, 1);
+    auto* page = new QHBoxLayout(this);
+    page->addWidget(outer, 1);
+    page->addWidget(buttons, 0, Qt::AlignBottom);
     setMinimumSize(540, 300);
     setMaximumWidth(2000);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,6 +1,7 @@
 #include "sysfonts/SelectInstalledDlg.h"
 
 #include "platform/InstalledFontList.h"
+#include "platform/KvToolTipCtrl.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
@@ -53,8 +54,9 @@ CSelectInstalledDlg::CSelectInstalledDlg(QWidget* parent) : QDialog(parent)
     m_reportButton = new QToolButton(this);
     m_listButton->setText(QStringLiteral("≡"));
     m_reportButton->setText(QStringLiteral("▦"));
-    m_listButton->setToolTip(LoadKvString(61270));
-    m_reportButton->setToolTip(LoadKvString(61271));
+    m_toolTips = new CKvToolTipCtrl(this);
+    m_toolTips->AddWindowTool(m_listButton, 61270);
+    m_toolTips->AddWindowTool(m_reportButton, 61271);
     m_listButton->setCheckable(true);
     m_reportButton->setCheckable(true);
     m_sample = new QCheckBox(QStringLiteral("サンプルを表示(&D)"), this);

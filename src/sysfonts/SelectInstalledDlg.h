@@ -10,6 +10,7 @@
 #include <QString>
 
 class CKvListCtrl;
+class CKvToolTipCtrl;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -75,6 +76,7 @@ private:
     QCheckBox* m_tallRows = nullptr;
     QToolButton* m_listButton = nullptr;
     QToolButton* m_reportButton = nullptr;
+    CKvToolTipCtrl* m_toolTips = nullptr;
     QPushButton* m_ok = nullptr;
     QLabel* m_sampleStrip = nullptr;
     QStatusBar* m_status = nullptr;

@@ -200,6 +200,7 @@ TEST_F(InstalledFontDialog, ChangingTheFamilyRedrawsTheCharacterBoxInIt)
 {
     CFontImportDlg dialog(kSmallFamily, QStringLiteral("葛"));
     dialog.show();
+    QCoreApplication::sendPostedEvents(&dialog);
     EXPECT_EQ(dialog.characterBox()->font().family(), kSmallFamily);
     const auto items = dialog.fontList()->findItems(kIpaexFamily, Qt::MatchExactly);
     ASSERT_FALSE(items.isEmpty());
@@ -207,6 +208,8 @@ TEST_F(InstalledFontDialog, ChangingTheFamilyRedrawsTheCharacterBoxInIt)
     QTest::mouseClick(dialog.fontList()->viewport(), Qt::LeftButton, {},
                       dialog.fontList()->visualItemRect(items.front()).center());
     EXPECT_EQ(dialog.FaceName(), kIpaexFamily);
+    // The box is redrawn once the list has finished its change.
+    QCoreApplication::sendPostedEvents(&dialog);
     EXPECT_EQ(dialog.characterBox()->font().family(), kIpaexFamily);
     EXPECT_EQ(dialog.characterBox()->font().pixelSize(), 24);
     EXPECT_EQ(dialog.sampleText()->font().family(), kIpaexFamily);

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QSplitterHandle>
 #include <QTest>
@@ -247,6 +249,20 @@ TEST(NotifyHook, UserChoicePostsOneMessageUntilRemoved)
     emit box->activated(2);
     QCoreApplication::sendPostedEvents(&dialog);
     EXPECT_EQ(dialog.received.size(), 1u);
+}
+
+TEST(NotifyHook, AListsNewCurrentRowPostsAndOtherControlsAreNotWatched)
+{
+    MessageSink dialog;
+    auto* list = new QListWidget(&dialog);
+    list->addItems({QStringLiteral("A"), QStringLiteral("B")});
+    auto* edit = new QLineEdit(&dialog);
+    InstallNotifyHook(&dialog, list);
+    InstallNotifyHook(&dialog, edit);
+    list->setCurrentRow(1);
+    edit->setText(QStringLiteral("x"));
+    QCoreApplication::sendPostedEvents(&dialog);
+    EXPECT_EQ(dialog.received, (std::vector<MessageSink::Received>{{WM_USER + 201, 0, 0}}));
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include "platform/GaijiLinks.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
+#include "platform/SimpleFrameStatic.h"
 #include "sysfonts/GaijiCodeHistory.h"
 
 #include "sysfonts/OpenDocumentFixture.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -90,6 +92,33 @@ TEST_F(SelectGaijiCode, ShiftJisGridPicksAndConvertsCodes)
     picker.kindCombo()->setCurrentIndex(1);
     EXPECT_EQ(picker.codeLabel()->text(), QStringLiteral("E001"));
     EXPECT_EQ(picker.m_nCodeKind, 1);
+}
+
+TEST_F(SelectGaijiCode, ARaisedOuterFrameAndSunkenBoxesAroundTheFields)
+{
+    CSelectGaijiCodeDlg& picker = dialog(0, 0);
+    const QImage shot = picker.grab().toImage();
+    struct Box {
+        const char* id;
+        int style;
+        QWidget* field;
+        QColor line;
+    };
+    const Box boxes[] = {
+        {"1184", 0, picker.gridView(), Qt::white},
+        {"1190", 1, picker.codeLabel(), QColor(128, 128, 128)},
+        {"1196", 1, picker.kindCombo(), QColor(128, 128, 128)},
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.id);
+        auto* frame = picker.findChild<CSimpleFrameStatic*>(QString::fromLatin1(box.id));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_nFrameStyle, box.style);
+        EXPECT_TRUE(frame->isAncestorOf(box.field));
+        // The frame's left edge, halfway down, is drawn in its colour.
+        const QPoint edge = frame->mapTo(&picker, QPoint(0, frame->height() / 2));
+        EXPECT_EQ(QColor(shot.pixel(edge)), box.line);
+    }
 }
 
 TEST_F(SelectGaijiCode, DoubleClickConfirmsIntoTheHistory)
