@@ -3,6 +3,8 @@
 #include "editor/AngleText.h"
 #include "editor/DialogFieldChecks.h"
 #include "editor/DialogPicture.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/ColorRef.h"
 #include "platform/ColorStatic.h"
 #include "platform/FloatEdit.h"
@@ -76,6 +78,7 @@ CGuideLinePropertyDlg::CGuideLinePropertyDlg(QWidget* parent) : QDialog(parent)
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("okButton"));
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("cancelButton"));
+    AddHelpButton(*buttons, HelpContext::kGuideLine);
     column->addWidget(buttons);
     layout->addLayout(column);
     connect(buttons, &QDialogButtonBox::accepted, this, &CGuideLinePropertyDlg::accept);

@@ -1,6 +1,8 @@
 #include "editor/PrintDlg.h"
 
 #include "editor/DialogFieldChecks.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "sheets/NumberField.h"
@@ -82,6 +84,8 @@ CPrintDlg::CPrintDlg(QWidget* parent) : QDialog(parent)
         if (printerSetup)
             printerSetup();
     });
+    ConnectHelpButton(addButton(buttons, QStringLiteral("ﾍﾙﾌﾟ(&H)"), 57670), HelpContext::kPrintSettings);
+    SetWindowHelpContext(this, HelpContext::kPrintSettings);
     layout->addLayout(buttons);
     connect(m_type, &QComboBox::currentIndexChanged, this, &CPrintDlg::applyTypeEnabling);
     for (QRadioButton* radio : {m_charKinds[0], m_charKinds[1], m_pageKinds[0], m_pageKinds[1]})

@@ -5,6 +5,8 @@
 #include "platform/FilePrompt.h"
 #include "platform/FloatEdit.h"
 #include "platform/FloatSpinButtonCtrl.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 
@@ -86,6 +88,7 @@ CMakeMiddleFileDlg::CMakeMiddleFileDlg(const MiddleFileSettings& values, BlendFu
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    AddHelpButton(*buttons, HelpContext::kMiddleFont);
     layout->addWidget(buttons);
 
     connect(browse1, &QPushButton::clicked, this, &CMakeMiddleFileDlg::OnBrowseFont1);

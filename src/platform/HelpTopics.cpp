@@ -35,6 +35,11 @@ const std::vector<HelpTopic>& HelpTopics()
         {kWindowList, "window-list.html", "ウィンドウの管理"},
         {kSelectSynchro, "synchro.html", "同期するウィンドウの選択"},
         {kSelectMendro, "synchro.html", "同期するウィンドウの選択"},
+        {kPrintSettings, "print-settings.html", "印刷の設定"},
+        {kGuideLine, "guide-line.html", "補助線のプロパティ"},
+        {kMiddleFont, "middle-font.html", "中間フォントの作成"},
+        {kGaijiLink, "gaiji-link.html", "外字のリンク"},
+        {kNameGlyphs, "name-glyphs.html", "書体名文字へのグリフ取り込み"},
     };
     return topics;
 }

@@ -40,6 +40,11 @@ constexpr unsigned kSelectSynchro = 0x2023D;  // dialog 573
 constexpr unsigned kSelectMendro = 0x2023E;   // dialog 573 in its second mode: the next topic
 constexpr unsigned kPropoMetrics = 0x2023F;   // dialog 575
 constexpr unsigned kBoldThin = 0x20258;       // dialog 600
+constexpr unsigned kPrintSettings = 0x20102;  // dialog 258
+constexpr unsigned kGuideLine = 0x200C1;      // dialog 193
+constexpr unsigned kMiddleFont = 0x20232;     // dialog 562
+constexpr unsigned kGaijiLink = 0x20153;      // dialog 339
+constexpr unsigned kNameGlyphs = 0x20157;     // dialog 343
 
 } // namespace HelpContext
 

@@ -1,5 +1,7 @@
 #include "sysfonts/SelectLinkGaijiFileDlg.h"
 
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 #include "sysfonts/GaijiFile.h"
@@ -56,11 +58,14 @@ CSelectLinkGaijiFileDlg::CSelectLinkGaijiFileDlg(QWidget* parent)
     m_apply = new QPushButton(QStringLiteral("更新(&U)"), this);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* help = new QPushButton(QStringLiteral("ヘルプ(&H)"), this);
+    ConnectHelpButton(help, HelpContext::kGaijiLink);
+    SetWindowHelpContext(this, HelpContext::kGaijiLink);
     m_ok->setDefault(true);
     buttons->addWidget(m_specify);
     buttons->addWidget(m_unlink);
     buttons->addStretch(1);
-    for (QPushButton* button : {m_apply, m_ok, cancel})
+    for (QPushButton* button : {m_apply, m_ok, cancel, help})
         buttons->addWidget(button);
     layout->addLayout(buttons);
     auto* status = new QHBoxLayout;

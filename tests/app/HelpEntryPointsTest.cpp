@@ -19,10 +19,14 @@
 #include "chartable/SetCharTblSizeDlg.h"
 #include "editor/CircleSizeDlg.h"
 #include "editor/EditSetBoldThinDlg.h"
+#include "editor/GuideLinePropertyDlg.h"
+#include "editor/PrintDlg.h"
 #include "editor/FilterEnvOutlineDlg.h"
 #include "editor/FilterEnvThicknessDlg.h"
 #include "editor/RectSizeDlg.h"
 #include "exchange/FileCopyDlg.h"
+#include "exchange/ImportNameGlyphDlg.h"
+#include "exchange/MakeMiddleFileDlg.h"
 #include "model/DocumentWindows.h"
 #include "platform/HelpViewer.h"
 #include "sheets/GPOSPropoMetricsDlg.h"
@@ -30,6 +34,7 @@
 #include "sysfonts/GlyphPreviewPropertyDlg.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/PreviewSetupDlg.h"
+#include "sysfonts/SelectLinkGaijiFileDlg.h"
 
 #include "common/MainWindowFixture.h"
 
@@ -149,6 +154,14 @@ const DialogCase kDialogs[] = {
     {"synchronised sibling windows",
      [](CMainFrame&) { return std::make_unique<CSelectSynchroDlg>(true, std::vector<SyncCandidate>{}); }, "synchro.html"},
     {"window list", [](CMainFrame& frame) { return std::make_unique<CMyWindowsManagerDialog>(frame); }, "window-list.html"},
+    {"print settings", [](CMainFrame&) { return std::make_unique<CPrintDlg>(); }, "print-settings.html"},
+    {"guide line", [](CMainFrame&) { return std::make_unique<CGuideLinePropertyDlg>(); }, "guide-line.html"},
+    {"intermediate font",
+     [](CMainFrame&) { return std::make_unique<CMakeMiddleFileDlg>(MiddleFileSettings{}, nullptr); }, "middle-font.html"},
+    {"gaiji links", [](CMainFrame&) { return std::make_unique<CSelectLinkGaijiFileDlg>(); }, "gaiji-link.html"},
+    {"glyphs of the family name",
+     [](CMainFrame&) { return std::make_unique<CImportNameGlyphDlg>(QStringLiteral("書体名"), QString()); },
+     "name-glyphs.html"},
 };
 
 TEST_F(HelpEntryPoints, EveryDialogsHelpButtonOpensItsPage)
