@@ -6,6 +6,9 @@ if(CCACHE_PROGRAM)
       ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
       CCACHE_NOHASHDIR=1
+      # Hash the compiler's own dependency list instead of running the
+      # preprocessor a second time on every miss (a cold build's cost).
+      CCACHE_DEPEND=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${KIVREL_CCACHE_LAUNCHER})
