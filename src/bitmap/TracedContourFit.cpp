@@ -1,5 +1,7 @@
 #include "bitmap/TracedContourFit.h"
 
+#include "bitmap/InkEdgePoints.h"
+
 #include "geometry/BSplineFit.h"
 #include "geometry/CurveMath.h"
 
@@ -7,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -104,11 +107,12 @@ bool LeavesChord(const CBmpPoint& s, const CBmpPoint& j, const CBmpPoint& k)
     return t * t / norm > 1;
 }
 
-void ChordTest(std::vector<CBmpPoint>& points)
+// Over the points first..last (all when last is -1).
+void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
 {
     int s = -1;
-    const int n = static_cast<int>(points.size());
-    for (int j = 0; j < n; ++j) {
+    const int n = last < 0 ? static_cast<int>(points.size()) : last + 1;
+    for (int j = first; j < n; ++j) {
         if (points[size_t(j)].mark & BmpMark::Fixed) {
             s = j;
             continue;
@@ -126,11 +130,14 @@ void ChordTest(std::vector<CBmpPoint>& points)
     }
 }
 
-// Fits the curved stretch from i to c; appends point i and the inner
-// control points. A stretch the fit cannot determine stays straight.
-void FitStretch(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CBmpPoint>& out)
+// The control points of the curved stretch from i to c (none when it is too
+// short for a curve or the fit has no unique answer): the inner control
+// points of the fitted B-spline, the outer ones pinned to the stretch's ends.
+std::vector<BSplinePoint> FitStretchControls(const std::vector<CBmpPoint>& in, int i, int c, int k)
 {
     const int e = c - i + 1;
+    if (k >= e)
+        return {};
     std::vector<BSplinePoint> samples;
     samples.push_back({in[size_t(i)].x, in[size_t(i)].y});
     for (int index : CurveSampleIndexes(i, e))
@@ -139,15 +146,194 @@ void FitStretch(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vect
     const long long qx = in[size_t(i)].x - in[size_t(c)].x;
     const long long qy = in[size_t(i)].y - in[size_t(c)].y;
     k = ReducedControlCount(k, qx * qx + qy * qy);
-    out.push_back(in[size_t(i)]);
     std::vector<BSplinePoint> controls;
     if (!FitBSplineLeastSquares(samples, k, controls))
-        return;
-    for (int m = 1; m + 1 < k; ++m) {
-        CBmpPoint control(controls[size_t(m)].x, controls[size_t(m)].y, 0);
-        control.mark = BmpMark::FittedControl;
-        out.push_back(control);
+        return {};
+    return std::vector<BSplinePoint>(controls.begin() + 1, controls.end() - 1);
+}
+
+struct PointF {
+    double x = 0;
+    double y = 0;
+};
+
+// The stretch as the outline will draw it: from its start through the
+// quadratic pieces of its control points to its end, flattened.
+const std::vector<PointF>& FlattenStretch(const CBmpPoint& start, const std::vector<BSplinePoint>& controls,
+                                          const CBmpPoint& end)
+{
+    // One buffer for every stretch: this runs for each stretch of a page.
+    thread_local std::vector<PointF> line;
+    line.assign(1, PointF{double(start.x), double(start.y)});
+    PointF from = line.front();
+    for (size_t m = 0; m < controls.size(); ++m) {
+        const PointF control{double(controls[m].x), double(controls[m].y)};
+        // Two control points in a row imply the on-curve point midway.
+        const PointF to = m + 1 < controls.size()
+                              ? PointF{(control.x + controls[m + 1].x) / 2.0, (control.y + controls[m + 1].y) / 2.0}
+                              : PointF{double(end.x), double(end.y)};
+        constexpr int kPieces = 8;
+        for (int step = 1; step <= kPieces; ++step) {
+            const double t = double(step) / kPieces;
+            const double a = (1 - t) * (1 - t);
+            const double b = 2 * (1 - t) * t;
+            const double d = t * t;
+            line.push_back({a * from.x + b * control.x + d * to.x, a * from.y + b * control.y + d * to.y});
+        }
+        from = to;
     }
+    if (controls.empty())
+        line.push_back({double(end.x), double(end.y)});
+    return line;
+}
+
+// The squared distance from a point to the flattened line, looking at the
+// pieces about `hint`, the piece nearest to the point before: the traced
+// points run along the line, so the nearest piece only moves forward.
+double SquaredDistanceToLine(const std::vector<PointF>& line, double px, double py, size_t& hint)
+{
+    double best = std::numeric_limits<double>::max();
+    const size_t first = std::max<size_t>(hint, 2) - 1;
+    const size_t last = std::min(line.size(), hint + 4);
+    for (size_t n = first; n < last; ++n) {
+        const double vx = line[n].x - line[n - 1].x;
+        const double vy = line[n].y - line[n - 1].y;
+        const double wx = px - line[n - 1].x;
+        const double wy = py - line[n - 1].y;
+        const double length = vx * vx + vy * vy;
+        const double t = length > 0 ? std::clamp((wx * vx + wy * vy) / length, 0.0, 1.0) : 0.0;
+        const double dx = wx - t * vx;
+        const double dy = wy - t * vy;
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            hint = n;
+        }
+    }
+    return best;
+}
+
+double SquaredLength(const CBmpPoint& a, const CBmpPoint& b)
+{
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+// The point of the stretch i..c that lies farthest from the drawn stretch
+// when it lies further than the fit's tolerance, and where splitting leaves
+// both parts at least the shortest segment long; -1 when the stretch is
+// close enough or cannot be split.
+int StrayPoint(const std::vector<CBmpPoint>& in, int i, int c, const std::vector<PointF>& drawn)
+{
+    int worst = -1;
+    double worstDistance = kTraceFitTolerance * kTraceFitTolerance;
+    constexpr double shortest = kTraceMinSegment * kTraceMinSegment;
+    size_t hint = 1;
+    for (int m = i + 1; m < c; ++m) {
+        const CBmpPoint& p = in[size_t(m)];
+        const double distance = SquaredDistanceToLine(drawn, p.x, p.y, hint);
+        if (distance <= worstDistance)
+            continue;
+        if (SquaredLength(in[size_t(i)], p) < shortest || SquaredLength(p, in[size_t(c)]) < shortest)
+            continue;
+        worst = m;
+        worstDistance = distance;
+    }
+    return worst;
+}
+
+// Fits the curved stretch from i to c and appends point i and the inner
+// control points; where the drawn stretch strays from the traced points,
+// it is split at the farthest point and each part fitted again.
+void FitStretch(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CBmpPoint>& out)
+{
+    const std::vector<BSplinePoint> controls = FitStretchControls(in, i, c, k);
+    const int split = StrayPoint(in, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
+    if (split >= 0) {
+        FitStretch(in, i, split, k, out);
+        FitStretch(in, split, c, k, out);
+        return;
+    }
+    CBmpPoint start = in[size_t(i)];
+    start.mark |= BmpMark::CurveStart;
+    out.push_back(start);
+    for (const BSplinePoint& control : controls) {
+        CBmpPoint point(control.x, control.y, 0);
+        point.mark = BmpMark::FittedControl;
+        out.push_back(point);
+    }
+}
+
+// Key points closer to the key point before them than the shortest segment
+// go, their stretch joining the one before; the contour's own start stays.
+// A contour that would keep fewer than three key points is left as it is.
+void MergeShortStretches(std::vector<CBmpPoint>& points)
+{
+    constexpr uint16_t keys = BmpMark::Fixed | BmpMark::CurveStart;
+    const int n = static_cast<int>(points.size());
+    std::vector<int> kept;
+    for (int j = 0; j < n; ++j)
+        if (points[size_t(j)].mark & keys)
+            kept.push_back(j);
+    constexpr double shortest = kTraceMinSegment * kTraceMinSegment;
+    std::vector<int> merged{kept.empty() ? 0 : kept.front()};
+    for (size_t m = 1; m < kept.size(); ++m) {
+        const int j = kept[m];
+        // The closing copy of point 0 ends the last stretch.
+        if (SquaredLength(points[size_t(merged.back())], points[size_t(j)]) >= shortest
+            && SquaredLength(points[size_t(j)], points[size_t(n - 1)]) >= shortest)
+            merged.push_back(j);
+    }
+    if (merged.size() < 3 || merged.size() == kept.size())
+        return;
+    std::vector<int> gone;
+    for (int j : kept) {
+        if (std::binary_search(merged.begin(), merged.end(), j))
+            continue;
+        gone.push_back(j);
+        // A curve that starts here now starts at the key point before.
+        CBmpPoint& point = points[size_t(j)];
+        if (point.mark & BmpMark::CurveStart) {
+            const int before = *std::prev(std::upper_bound(merged.begin(), merged.end(), j));
+            CBmpPoint& start = points[size_t(before)];
+            start.mark = static_cast<uint16_t>((start.mark & ~BmpMark::Fixed) | BmpMark::CurveStart);
+        }
+        point.mark &= ~keys;
+    }
+    // A straight stretch that now runs on past a removed key point is tested
+    // again, from its start to the next straight stretch.
+    for (int j : gone) {
+        int from = j;
+        while (from > 0 && !(points[size_t(from)].mark & BmpMark::Fixed))
+            --from;
+        int to = j;
+        while (to < n - 1 && !(points[size_t(to)].mark & BmpMark::Fixed))
+            ++to;
+        if (points[size_t(from)].mark & BmpMark::Fixed)
+            ChordTest(points, from, to);
+    }
+}
+
+// The third smallest of five values, by a fixed network of comparisons: the
+// smoothing takes two medians at every point of every contour.
+int16_t MedianOfFive(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e)
+{
+    if (a > b)
+        std::swap(a, b);
+    if (d > e)
+        std::swap(d, e);
+    if (a > d) { // a is now the smallest of a, b, d, e: it drops out
+        std::swap(a, d);
+        std::swap(b, e);
+    }
+    if (c > b) { // median of b, c, d, e without the largest and smallest
+        if (b > d)
+            return std::min(b, e);
+        return std::min(c, d);
+    }
+    if (c > d)
+        return std::min(c, e);
+    return std::min(b, d);
 }
 
 } // namespace
@@ -232,16 +418,9 @@ void MedianSmoothContour(std::vector<CBmpPoint>& contour)
     if (n > 4) {
         const std::vector<CBmpPoint> before = contour;
         for (size_t m = 2; m + 3 <= n; ++m) {
-            std::array<int16_t, 5> xs{};
-            std::array<int16_t, 5> ys{};
-            for (size_t w = 0; w < 5; ++w) {
-                xs[w] = before[m - 2 + w].x;
-                ys[w] = before[m - 2 + w].y;
-            }
-            std::nth_element(xs.begin(), xs.begin() + 2, xs.end());
-            std::nth_element(ys.begin(), ys.begin() + 2, ys.end());
-            contour[m].x = xs[2];
-            contour[m].y = ys[2];
+            const CBmpPoint* w = &before[m - 2];
+            contour[m].x = MedianOfFive(w[0].x, w[1].x, w[2].x, w[3].x, w[4].x);
+            contour[m].y = MedianOfFive(w[0].y, w[1].y, w[2].y, w[3].y, w[4].y);
         }
     }
     for (size_t i = contour.size(); i-- > 1;) {
@@ -315,6 +494,15 @@ void FitCurveSegments(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& 
     while (i < n) {
         const uint16_t mark = in[size_t(i)].mark;
         if (mark & BmpMark::Fixed) {
+            // A straight stretch that strays from its points is fitted instead.
+            int c = i + 1;
+            while (c < n - 1 && !(in[size_t(c)].mark & (BmpMark::Fixed | BmpMark::CurveStart)))
+                ++c;
+            if (c < n && StrayPoint(in, i, c, FlattenStretch(in[size_t(i)], {}, in[size_t(c)])) >= 0) {
+                FitStretch(in, i, c, k, out);
+                i = c;
+                continue;
+            }
             out.push_back(in[size_t(i)]);
             ++i;
             continue;
@@ -326,10 +514,7 @@ void FitCurveSegments(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& 
         int c = i + 1;
         while (c < n - 1 && !(in[size_t(c)].mark & (BmpMark::Fixed | BmpMark::CurveStart)))
             ++c;
-        if (k < c - i + 1)
-            FitStretch(in, i, c, k, out);
-        else
-            out.insert(out.end(), in.begin() + i, in.begin() + c);
+        FitStretch(in, i, c, k, out);
         i = c;
     }
 }
@@ -375,6 +560,7 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     closing.flags = static_cast<uint16_t>((closing.flags & ~PointFlag::ContourStart) | PointFlag::ContourEnd);
     work.push_back(closing);
     MarkKeyPoints(work, lineLimit);
+    MergeShortStretches(work);
     FitCurveSegments(work, contour, controlSetting);
     work.clear();
     KeepMarkedPoints(contour, work);
@@ -421,11 +607,17 @@ int TraceNoiseLimit(int unitsPerEm, int threshold, double scale)
 bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,
                            int descent)
 {
+    const std::vector<EdgePoint> onEdge = PointsOnInkEdge(fitted);
+    // Points on the ink's edge round halves up, not away from zero: at one
+    // unit a pixel they lie on halves, and both edges of a stroke then move
+    // the same way, keeping its width.
+    auto round = [](double v, bool edge) { return edge ? std::floor(v + 0.5) : std::round(v); };
     std::vector<CGlyphPoint> scaled;
     scaled.reserve(fitted.size());
-    for (const CBmpPoint& p : fitted) {
-        const double x = std::round(p.x * scale);
-        const double y = std::round(p.y * scale) - descent;
+    for (size_t i = 0; i < fitted.size(); ++i) {
+        const CBmpPoint& p = fitted[i];
+        const double x = round(onEdge[i].x * scale, onEdge[i].onEdge);
+        const double y = round(onEdge[i].y * scale, onEdge[i].onEdge) - descent;
         if (!(std::fabs(x) <= kTraceCoordinateLimit && std::fabs(y) <= kTraceCoordinateLimit))
             return false;
         scaled.emplace_back(static_cast<int>(x), static_cast<int>(y), p.flags);

@@ -15,6 +15,13 @@
 inline constexpr int kDefaultBSplineNumPoint = 2;   // 1..4
 inline constexpr int kDefaultBSplineLineLimit = 40; // 10..100
 
+// How far, in pixels, a fitted stretch may stray from the traced points:
+// a pixel, inside what the key-point pass lets a point stray from a straight
+// stretch, so that the glyph fills the scan's pixels but its pixel noise.
+inline constexpr double kTraceFitTolerance = 1.0;
+// The shortest segment, in pixels, that the fit leaves between key points.
+inline constexpr double kTraceMinSegment = 3.0;
+
 // Replaces one closed pixel contour by its fitted outline (on-curve points
 // and cubic control points, 0x101 on the first point, 0x200 on the last),
 // or empties it when fewer than 3 points remain after corner squaring.
@@ -57,7 +64,9 @@ int TraceNoiseLimit(int unitsPerEm, int threshold, double scale);
 // Font-unit coordinates outside this range are refused on the way in.
 inline constexpr int kTraceCoordinateLimit = 20000;
 
-// Appends every point scaled into font units (y lowered by the descent).
+// Appends every point scaled into font units (y lowered by the descent),
+// the points of whole contours first moved half a pixel outward from the
+// centres of the edge pixels onto the ink's edge.
 // False, appending nothing, when a point would leave
 // -kTraceCoordinateLimit..kTraceCoordinateLimit.
 bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,

@@ -5,6 +5,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FontConfigQuery.h"
 #include "platform/FontCatalog.h"
+#include "platform/GaijiFontConfig.h"
 #include "platform/FreeTypeFace.h"
 
 #include <QDir>
@@ -144,16 +145,6 @@ bool isJapaneseOutlineFont(FcPattern* pattern, bool cffOnly)
     return declaresJapaneseCodePage(pattern);
 }
 
-// The first family name of a font file, as fontconfig reads it.
-QString familyOfFile(const QString& path)
-{
-    const QByteArray file = QFile::encodeName(path);
-    int count = 0;
-    std::unique_ptr<FcPattern, FcDeleter> pattern(
-        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.constData()), 0, nullptr, &count));
-    return pattern ? fcString(pattern.get(), FC_FAMILY, 0) : QString();
-}
-
 } // namespace
 
 QString UserFontFolder()
@@ -271,6 +262,12 @@ bool ApplyGaijiLinks(const std::vector<GaijiFontInfo>& links)
         ErrorMessageBox(10157);
         return false;
     }
+    // Rewritten even when the store stayed: a linked gaiji file made since the
+    // last change has only now a family for the rule to name.
+    std::vector<GaijiFontInfo> all;
+    ReadGaijiLinks(all);
+    if (!WriteGaijiFontConfig(all))
+        ErrorMessageBox(10157);
     return changed;
 }
 
@@ -291,7 +288,7 @@ QStringList FamiliesWithGaiji(const QString& faceName)
         if (link.faceName != faceName || !QFile::exists(link.filePath))
             continue;
         FontCatalog::AddApplicationFont(link.filePath);
-        const QString family = familyOfFile(link.filePath);
+        const QString family = FontFileFamily(link.filePath);
         if (!family.isEmpty())
             families.append(family);
         break;

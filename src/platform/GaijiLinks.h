@@ -2,9 +2,10 @@
 // Gaiji fonts linked to installed fonts. The system keeps no such links here,
 // so the program keeps them in a store of its own (a file beside the settings,
 // outside the product's section, so that resetting the settings keeps them),
-// section "EUDC\932", one file path per face name. Only this program sees
-// them: where it draws a linked face, the characters the face lacks come from
-// the linked file.
+// section "EUDC\932", one file path per face name. Where this program draws
+// a linked face, the characters the face lacks come from the linked file;
+// other programs get the same fallback from the user's fontconfig rules
+// written beside the store (GaijiFontConfig.h).
 
 #include <QObject>
 #include <QString>
@@ -28,8 +29,9 @@ bool ReadGaijiLinks(std::vector<GaijiFontInfo>& links);
 // default link; false (nothing appended) when there is no store.
 bool GetLinkedGaijiFonts(std::vector<GaijiFontInfo>& links);
 // Makes the store match the list: a path is written, an empty path removes
-// the face's link. True when a link was written or removed; a store that
-// cannot be written shows message 10157.
+// the face's link, and brings the user's fontconfig rules in line with the
+// store. True when a link was written or removed; a store or rules that
+// cannot be written show message 10157.
 bool ApplyGaijiLinks(const std::vector<GaijiFontInfo>& links);
 // ApplyGaijiLinks, then, when something changed, tells the windows that draw
 // through the links (GaijiLinkSignals::linksChanged).

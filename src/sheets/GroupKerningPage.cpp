@@ -134,11 +134,12 @@ void CGroupKerningPage::OnInitDialog()
 {
     m_horizontal = m_pDoc->m_kernClasses;
     m_vertical = m_pDoc->m_vkrnClasses;
-    // Every document, not only read-only ones: editing a first side rebuilds
-    // the coverage from the classes, which would drop first-class-0 glyphs.
+    // A document that can be saved shows the file's class numbers; its
+    // class-0 glyphs stay covered through edits (RebuildSetFromClasses).
     for (auto* sets : {&m_horizontal, &m_vertical}) {
-        for (KerningClassPairValues& set : *sets)
-            ExpandFirstClassZero(set);
+        if (!m_pDoc->m_bEditable)
+            for (KerningClassPairValues& set : *sets)
+                ExpandFirstClassZero(set);
         if (sets->empty())
             sets->emplace_back();
     }

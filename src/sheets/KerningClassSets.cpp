@@ -73,13 +73,28 @@ void DropPairsWithoutGlyphs(KerningClassPairValues& set, const KerningGroupTable
     });
 }
 
+bool InFirstRange(const KerningClassPairValues& set, uint16_t glyph)
+{
+    return std::any_of(set.firstClasses.begin(), set.firstClasses.end(),
+                       [glyph](const OTL_ClassRangeRecord& r) { return glyph >= r.start && glyph <= r.end; });
+}
+
 } // namespace
 
 void RebuildSetFromClasses(KerningClassPairValues& set, const SetSideClasses& first, const SetSideClasses& second)
 {
+    // The maps cannot tell covered class-0 glyphs from the rest of class 0:
+    // they are taken from the old coverage and ranges, so that editing a side
+    // leaves the kerning of the file's class 0 as it was.
+    std::vector<uint16_t> classZero;
+    if (std::any_of(set.values.begin(), set.values.end(), [](const ClassPairValues& p) { return p.firstClass == 0; }))
+        for (uint16_t glyph : set.coverage)
+            if (glyph < first.map.size() && first.map[glyph] == 0 && !InFirstRange(set, glyph))
+                classZero.push_back(glyph);
+    std::sort(classZero.begin(), classZero.end());
     set.coverage.clear();
     for (size_t glyph = 0; glyph < first.map.size(); ++glyph)
-        if (first.map[glyph] != 0)
+        if (first.map[glyph] != 0 || std::binary_search(classZero.begin(), classZero.end(), uint16_t(glyph)))
             set.coverage.push_back(uint16_t(glyph));
     set.firstClasses = RangesFromMap(first.map);
     set.secondClasses = RangesFromMap(second.map);
@@ -90,13 +105,9 @@ void ExpandFirstClassZero(KerningClassPairValues& set)
 {
     if (set.values.empty() || set.values.front().firstClass != 0)
         return;
-    const auto inRange = [&set](uint16_t glyph) {
-        return std::any_of(set.firstClasses.begin(), set.firstClasses.end(),
-                           [glyph](const OTL_ClassRangeRecord& r) { return glyph >= r.start && glyph <= r.end; });
-    };
     std::vector<uint16_t> unranged;
     for (uint16_t glyph : set.coverage)
-        if (!inRange(glyph))
+        if (!InFirstRange(set, glyph))
             unranged.push_back(glyph);
     // A class-0 record that no covered glyph falls into kerns nothing: there
     // is nothing to keep, and the classes keep the file's numbers.

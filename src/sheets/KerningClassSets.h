@@ -29,12 +29,14 @@ KerningGroupTable EditableGroups(const KerningGroupTable& groups);
 
 // Coverage and both class definitions from the maps; the pairs of classes
 // without glyphs are dropped, as they would otherwise kern nothing or, once
-// renumbered, the wrong glyphs.
+// renumbered, the wrong glyphs. Coverage glyphs of first class 0 that are
+// still in no class stay covered while a pair of first class 0 kerns them.
 void RebuildSetFromClasses(KerningClassPairValues& set, const SetSideClasses& first, const SetSideClasses& second);
 
 // A set whose pairs start with first class 0 kerns the coverage glyphs that
 // no first range covers. Those get a class of their own (1, the others moving
-// up by one), so that rebuilding the coverage from the classes keeps them.
+// up by one), for a document that cannot be saved, whose page shows its
+// class-0 glyphs as a group of their own.
 void ExpandFirstClassZero(KerningClassPairValues& set);
 
 // Index of the class pair, or -1.

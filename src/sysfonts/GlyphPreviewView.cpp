@@ -240,8 +240,9 @@ void CGlyphPreviewView::PaintFrame(QPainter& painter, CGlyphPreviewWaku& frame, 
     const PreviewResolution dpi{CScreenDpi::DpiX(), CScreenDpi::DpiY()};
     const std::vector<PlacedPreviewChar> placed = frame.Layout(m_metrics, dpi);
     painter.save();
-    if (frame.m_nKind == 2)
-        painter.setClipRect(frame.Rect());
+    // Every frame keeps its samples: a glyph drawn beyond its em box or its
+    // advance would otherwise spill over the page and the frames beside it.
+    painter.setClipRect(frame.Rect());
     painter.setPen(Qt::black);
     for (const PlacedPreviewChar& ch : placed)
         m_renderer.Draw(painter, frame, ch, dpi.dpiY);

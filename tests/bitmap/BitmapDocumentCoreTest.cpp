@@ -147,9 +147,11 @@ TEST(TracedImportEnd, EmHeightFitGivesAdvanceFromImageWidth)
     EXPECT_EQ(result.pendingAdvance, 500);
     ASSERT_EQ(result.outline.size(), 4u);
     // Turned round: the second point is the last one of the fitted contour.
+    // The eleven rows of ink are eleven units tall: the outline lies on the
+    // ink's edge, half a pixel beyond the centres of its edge pixels.
     EXPECT_EQ(result.outline[0], CGlyphPoint(0, -120, 0x101));
     EXPECT_EQ(result.outline[1].x, 0);
-    EXPECT_EQ(result.outline[1].y, 10 - 120);
+    EXPECT_EQ(result.outline[1].y, 11 - 120);
 }
 
 TEST(TracedImportEnd, AdvanceFitWithoutViewAndRefusedRange)

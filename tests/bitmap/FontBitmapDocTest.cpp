@@ -95,7 +95,8 @@ TEST(FontBitmapDocImport, AdvanceFitWithoutViewScalesByOneAndKeepsTheAdvance)
     int widest = 0;
     for (const CGlyphPoint& p : scope.host.delivered)
         widest = std::max<int>(widest, p.x);
-    EXPECT_EQ(widest, 399);
+    // 400 pixels of ink wide, to the ink's edge.
+    EXPECT_EQ(widest, 400);
 }
 
 TEST(FontBitmapDocImport, OutlineOutOfRangeIsRefusedAndNothingChanges)

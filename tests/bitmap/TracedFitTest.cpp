@@ -4,16 +4,14 @@
 
 #include "bitmap/BitmapTestSupport.h"
 #include "bitmap/FontBmpInfo.h"
+#include "bitmap/TraceCompare.h"
 #include "bitmap/TracedContourFit.h"
 #include "geometry/OutlineCleanup.h"
 
 #include <QImage>
-#include <QPainter>
-#include <QPainterPath>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <potracelib.h>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -36,60 +34,6 @@ CDib RenderKanji(FT_Face face, char32_t code)
         for (int x = 0; x < int(bitmap.width); ++x)
             if (bitmap.buffer[y * bitmap.pitch + (x >> 3)] & (0x80 >> (x & 7)))
                 image.SetBlack(x + kMargin, height - 1 - (y + kMargin), true);
-    return image;
-}
-
-int PotracePathCount(const CDib& image)
-{
-    const int width = image.Width();
-    const int height = image.Height();
-    const int wordsPerRow = (width + 63) / 64;
-    std::vector<potrace_word> words(size_t(wordsPerRow) * height, 0);
-    constexpr int bits = int(sizeof(potrace_word) * 8);
-    for (int row = 0; row < height; ++row)
-        for (int x = 0; x < width; ++x)
-            if (image.IsBlack(x, row, true))
-                words[size_t(row) * wordsPerRow + x / bits] |= potrace_word(1) << (bits - 1 - x % bits);
-    potrace_bitmap_t bitmap{width, height, wordsPerRow, words.data()};
-    potrace_param_t* param = potrace_param_default();
-    param->turdsize = 0;
-    param->turnpolicy = POTRACE_TURNPOLICY_BLACK;
-    potrace_state_t* state = potrace_trace(param, &bitmap);
-    int count = 0;
-    for (const potrace_path_t* path = state ? state->plist : nullptr; path; path = path->next)
-        ++count;
-    potrace_state_free(state);
-    potrace_param_free(param);
-    return count;
-}
-
-// The outline filled with nonzero winding on the image's pixel grid (top row
-// first), points at pixel centres as the tracer gives them.
-QImage Rasterise(const std::vector<CGlyphPoint>& outline, int width, int height)
-{
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    auto at = [&](const CGlyphPoint& p) { return QPointF(p.x + 0.5, height - 1 - p.y + 0.5); };
-    for (const auto& contour : SplitContours(outline)) {
-        path.moveTo(at(contour[0]));
-        const size_t n = contour.size();
-        for (size_t i = 1; i <= n;) {
-            const CGlyphPoint& p = contour[i % n];
-            if (p.IsOnCurve()) {
-                path.lineTo(at(p));
-                ++i;
-            } else {
-                path.cubicTo(at(p), at(contour[(i + 1) % n]), at(contour[(i + 2) % n]));
-                i += 3;
-            }
-        }
-        path.closeSubpath();
-    }
-    QImage image(width, height, QImage::Format_Grayscale8);
-    image.fill(255);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillPath(path, Qt::black);
     return image;
 }
 
@@ -164,8 +108,10 @@ TEST(TracedFitKanji, FiftyKanjiKeepEveryContourAndFillTheirInk)
         std::vector<CGlyphPoint> glyph;
         ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, 1.0, 0));
         const std::string label = "U+" + std::to_string(uint32_t(code));
-        EXPECT_EQ(CountContours(glyph), PotracePathCount(image)) << label;
-        const QImage fill = Rasterise(glyph, image.Width(), image.Height());
+        int potracePaths = 0;
+        PotraceOutlinePath(image, &potracePaths);
+        EXPECT_EQ(CountContours(glyph), potracePaths) << label;
+        const QImage fill = FillPath(TracedOutlinePath(glyph, image.Height()), image.Width(), image.Height());
         EXPECT_EQ(InteriorMismatches(image, fill), 0) << label;
     }
     EXPECT_EQ(tested, 50);

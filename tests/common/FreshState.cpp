@@ -3,6 +3,7 @@
 #include "app/BitmapFramePlacement.h"
 #include "app/ChildFramePlacement.h"
 #include "platform/AppFolders.h"
+#include "platform/GaijiFontConfig.h"
 #include "platform/ScreenDpi.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ void ResetUserState()
     for (QWidget* widget : VisibleWindows())
         widget->hide(); // refused to close: out of the next test's way all the same
     ClearStores();
+    QFile::remove(GaijiFontConfigPath());
     QDir(AppFolders::userDataFolder()).removeRecursively();
     AppFolders::setProgramFolderOverride(QString());
     SharedChildFramePlacement() = {};

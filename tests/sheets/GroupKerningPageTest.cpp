@@ -119,6 +119,43 @@ TEST_F(GroupKerningPageTest, GroupsKeepTheFilesClassNumbersAndShowTheirGlyphsAtO
     });
 }
 
+TEST_F(GroupKerningPageTest, ClassZeroHoldingGlyphsKeepsTheFilesNumbersUnlessTheFontIsReadOnly)
+{
+    // A kerns through first class 0: it is covered and lies in no range.
+    KerningClassPairValues set;
+    set.coverage = {G(u'A'), G(u'L'), G(u'T')};
+    set.firstClasses = {{G(u'L'), G(u'L'), 1}, {G(u'T'), G(u'T'), 2}};
+    set.secondClasses = {{G(u'V'), G(u'W'), 1}};
+    set.values = {{0, 1, -5}, {1, 1, -45}, {2, 1, -30}};
+    const int unranged = int(m_doc->m_maxp.numGlyphs) - 2;
+    struct Case {
+        bool editable;
+        QStringList numbers;
+        std::vector<int> firstCounts; // glyphs listed for each row's first group
+    };
+    const Case cases[] = {
+        {true, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, {unranged, 1, 1}},
+        // A font that cannot be saved shows class 0 as a group of its own.
+        {false, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        m_doc->m_bEditable = c.editable;
+        m_doc->m_kernClasses = {set};
+        RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+            ShowKerningTab(d, 1);
+            auto* pairs = Control<QTreeWidget>(Page(sheet), 1398);
+            auto* firstGlyphs = Control<QListWidget>(Page(sheet), 1400);
+            ASSERT_EQ(pairs->topLevelItemCount(), 3);
+            for (int row = 0; row < 3; ++row) {
+                pairs->setCurrentItem(pairs->topLevelItem(row));
+                EXPECT_EQ(pairs->topLevelItem(row)->text(0), c.numbers[row]) << c.editable << " row " << row;
+                EXPECT_EQ(firstGlyphs->count(), c.firstCounts[size_t(row)]) << c.editable << " row " << row;
+            }
+            Click(d, "cancel");
+        });
+    }
+}
+
 TEST_F(GroupKerningPageTest, PairsAreAddedInOrderAndDeletedAfterAsking)
 {
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
@@ -210,7 +247,10 @@ TEST_F(GroupKerningPageTest, GeneratedSetsKeepKerningAfterEditingAndOk)
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
         ShowKerningTab(d, 1);
         QWidget* page = Page(sheet);
-        // The first side gets Y in the selected pair's group (T's own group now).
+        // The first side gets Y in the selected pair's group, V's; T stays
+        // in class 0 and keeps its kerning.
+        auto* pairs = Control<QTreeWidget>(page, 1398);
+        pairs->setCurrentItem(pairs->topLevelItem(1));
         WhenModal(
             [](QWidget* editor) {
                 WhenModal(
@@ -233,7 +273,7 @@ TEST_F(GroupKerningPageTest, GeneratedSetsKeepKerningAfterEditingAndOk)
         const char* text;
         char16_t first;
         int kerning;
-    } cases[] = {{"To", u'T', -70}, {"Yo", u'Y', -70}, {"Vo", u'V', -30}, {"LA", u'L', -45}};
+    } cases[] = {{"To", u'T', -70}, {"Yo", u'Y', -30}, {"Vo", u'V', -30}, {"LA", u'L', -45}};
     for (const auto& c : cases) {
         const std::vector<ShapedGlyph> shaped = Shape(path, QString::fromLatin1(c.text));
         ASSERT_EQ(shaped.size(), 2u);

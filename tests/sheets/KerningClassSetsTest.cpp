@@ -103,6 +103,29 @@ TEST(KerningClassSets, FirstClassZeroPairsKeepApplyingAfterTheFirstSideIsEdited)
     EXPECT_EQ(set.values.size(), 2u);
 }
 
+TEST(KerningClassSets, EditingTheFirstSideKeepsTheCoveredClassZeroGlyphs)
+{
+    KerningClassPairValues set;
+    set.coverage = {6, 5, 2, 1};
+    set.firstClasses = {{5, 6, 1}};
+    set.secondClasses = {{3, 3, 1}};
+    set.values = {{0, 1, -60}, {1, 1, -20}};
+    SetSideClasses first = LoadSideClasses(set.firstClasses, 8);
+    const SetSideClasses second = LoadSideClasses(set.secondClasses, 8);
+    first.groups[1].push_back(7);
+    first.groups[1].push_back(2); // taken out of class 0 into class 1
+    first.map = MapFromGroups(first.groups, 8);
+    RebuildSetFromClasses(set, first, second);
+    EXPECT_EQ(set.coverage, (std::vector<uint16_t>{1, 2, 5, 6, 7}));
+    EXPECT_EQ(set.firstClasses, (std::vector<OTL_ClassRangeRecord>{{2, 2, 1}, {5, 7, 1}}));
+    EXPECT_EQ(set.values, (std::vector<ClassPairValues>{{0, 1, -60}, {1, 1, -20}}));
+    // Without a class-0 pair the coverage is the classes' glyphs alone.
+    set.values = {{1, 1, -20}};
+    set.coverage.push_back(4);
+    RebuildSetFromClasses(set, first, second);
+    EXPECT_EQ(set.coverage, (std::vector<uint16_t>{2, 5, 6, 7}));
+}
+
 TEST(KerningClassSets, AFirstClassZeroWithoutCoveredGlyphsKeepsTheFilesNumbers)
 {
     KerningClassPairValues set;

@@ -173,4 +173,34 @@ TEST_F(PreviewPageView, FramesFollowTheShownGlyph)
     EXPECT_EQ(chars.m_arrChars[chars.m_arrChars.size() - 2].nGlyph, 34);
 }
 
+// A page whose frames may show an installed Latin font beside the edited one.
+class PreviewPageWithLatinFont : public PreviewPageView {
+protected:
+    static void SetUpTestSuite()
+    {
+        SetUpFolders({{QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), "DejaVuSans.ttf"}});
+    }
+};
+
+TEST_F(PreviewPageWithLatinFont, SamplesAreClippedToTheirFrames)
+{
+    // Ǘ rises 237 units of 2,048 above the font's ascent, out of the frame
+    // the sizes frame makes for it.
+    view->AddSizesFrame(false, 200, 100, GlyphPreviewChar{0x01D7, 0, 0}, false);
+    CGlyphPreviewWaku& frame = *view->Page().Frames().back();
+    frame.m_strFaceName = QStringLiteral("DejaVu Sans");
+    const QImage shot = view->grab().toImage();
+    const QRect box = frame.Rect();
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() < 128 && c.green() < 128 && c.blue() < 128) // ink, not the blue outline
+                ++(box.contains(x, y) ? inside : outside);
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0) << "frame " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+}
+
 } // namespace

@@ -1,0 +1,99 @@
+#include "bitmap/InkEdgePoints.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Twice the signed area of the closed polygon of points first..last.
+double TwiceArea(const std::vector<CBmpPoint>& points, size_t first, size_t last)
+{
+    double area = 0;
+    for (size_t i = first; i <= last; ++i) {
+        const CBmpPoint& a = points[i];
+        const CBmpPoint& b = points[i == last ? first : i + 1];
+        area += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return area;
+}
+
+// The unit normal of the step from a to b on the side `side` (+1 right).
+bool StepNormal(const CBmpPoint& a, const CBmpPoint& b, double side, double& nx, double& ny)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0)
+        return false;
+    nx = side * dy / length;
+    ny = -side * dx / length;
+    return true;
+}
+
+// Moves every point of the closed contour first..last half a pixel to the
+// side `side`, along the bisector of its two neighbouring steps.
+void ShiftContour(const std::vector<CBmpPoint>& points, size_t first, size_t last, double side,
+                  std::vector<EdgePoint>& shifted)
+{
+    const size_t n = last - first + 1;
+    for (size_t k = 0; k < n; ++k) {
+        const CBmpPoint& p = points[first + k];
+        // The nearest neighbours at another place on either side.
+        size_t before = k;
+        size_t after = k;
+        do
+            before = (before + n - 1) % n;
+        while (before != k && points[first + before].x == p.x && points[first + before].y == p.y);
+        do
+            after = (after + 1) % n;
+        while (after != k && points[first + after].x == p.x && points[first + after].y == p.y);
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        const bool hasIn = StepNormal(points[first + before], p, side, ax, ay);
+        const bool hasOut = StepNormal(p, points[first + after], side, bx, by);
+        double nx = (hasIn ? ax : 0) + (hasOut ? bx : 0);
+        double ny = (hasIn ? ay : 0) + (hasOut ? by : 0);
+        const double length = std::hypot(nx, ny);
+        if (length < 1e-9) {
+            shifted[first + k] = {double(p.x), double(p.y), true};
+            continue;
+        }
+        nx /= length;
+        ny /= length;
+        // Along the bisector the edges move half a pixel when the point moves
+        // half a pixel over the cosine of half the turn; sharp turns are held
+        // to a pixel.
+        const double cosine = hasIn ? nx * ax + ny * ay : 1.0;
+        const double distance = 0.5 / std::max(cosine, 0.5);
+        shifted[first + k] = {p.x + nx * distance, p.y + ny * distance, true};
+    }
+}
+
+} // namespace
+
+std::vector<EdgePoint> PointsOnInkEdge(const std::vector<CBmpPoint>& points)
+{
+    std::vector<EdgePoint> shifted(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        shifted[i] = {double(points[i].x), double(points[i].y), false};
+    std::vector<std::pair<size_t, size_t>> contours;
+    double area = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!points[i].HasFlag(PointFlag::ContourStart))
+            continue;
+        size_t end = i;
+        while (end < points.size() && !points[end].HasFlag(PointFlag::ContourEnd))
+            ++end;
+        if (end == points.size())
+            break;
+        if (end - i >= 2) {
+            contours.emplace_back(i, end);
+            area += TwiceArea(points, i, end);
+        }
+        i = end;
+    }
+    const double side = area >= 0 ? 1.0 : -1.0;
+    for (const auto& [first, last] : contours)
+        ShiftContour(points, first, last, side, shifted);
+    return shifted;
+}
+

@@ -1,0 +1,60 @@
+// Traced scans: characters drawn by the fixture script as a scanner gives
+// them (turned, blurred, grainy, dirty), traced into a glyph with the default
+// settings, filled back at the scan's size and set against the bitmap and
+// against libpotrace's outline of the same bitmap.
+
+#include "bitmap/BitmapTestSupport.h"
+#include "bitmap/ImageOutlineTrace.h"
+#include "bitmap/MonochromeImageLoad.h"
+#include "bitmap/TraceCompare.h"
+#include "bitmap/TracedContourFit.h"
+
+#include <QLineF>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The shortest segment, from one on-curve point to the next, in font units.
+double ShortestSegment(const std::vector<CGlyphPoint>& outline)
+{
+    double shortest = 1e9;
+    for (const auto& contour : SplitContours(outline)) {
+        const size_t n = contour.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (!contour[i].IsOnCurve())
+                continue;
+            size_t next = (i + 1) % n;
+            while (!contour[next].IsOnCurve())
+                next = (next + 1) % n;
+            shortest = std::min(shortest, QLineF(contour[i].x, contour[i].y, contour[next].x, contour[next].y).length());
+        }
+    }
+    return shortest;
+}
+
+} // namespace
+
+TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
+{
+    const ImageOutlineTarget target{880, 120, 1000, 1000};
+    for (const char* name : {"scan-dirty-ei.png", "scan-dirty-a.png", "scan.png"}) {
+        const QString path = ImagePath(QString::fromLatin1(name));
+        CDib image;
+        QString error;
+        ASSERT_TRUE(LoadImageAsMonochrome(path, image, error, true)) << name;
+        const int width = image.Width();
+        const int height = image.Height();
+        std::vector<CGlyphPoint> glyph;
+        ASSERT_TRUE(TraceImageToOutline(QImage(path), TraceSettings(), target, glyph)) << name;
+        const double scale = ImageTraceScale(TraceSettings(), QSize(width, height), target);
+        const QImage fill = FillPath(TracedOutlinePath(glyph, height, scale, target.descent), width, height);
+        const int potrace = InkMismatches(image, FillPath(PotraceOutlinePath(image), width, height));
+        // Potrace places its points between pixels and ours lie on whole
+        // pixels, so it keeps ahead; the outline that followed the edge
+        // pixels' centres differed in more than twice as many pixels.
+        EXPECT_LE(InkMismatches(image, fill), potrace * 8 / 5) << name;
+        EXPECT_EQ(DeepMismatches(image, fill), 0) << name;
+        EXPECT_GE(ShortestSegment(glyph), 3.0) << name;
+    }
+}

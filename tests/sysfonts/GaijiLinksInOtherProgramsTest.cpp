@@ -1,0 +1,115 @@
+// Gaiji links as other programs see them: fontconfig's own fc-match and
+// HarfBuzz's hb-view, run on the machine's font configuration with the test's
+// private user folders, find the gaiji font for the linked family's
+// private-use characters while the link stands, and not after it goes.
+
+#include "platform/GaijiFontConfig.h"
+#include "platform/GaijiLinks.h"
+
+#include "common/TestSupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kLinkedFamily = QStringLiteral("IPAexGothic");
+const QString kOtherFamily = QStringLiteral("Noto Sans CJK JP");
+
+// A run of a font tool as any program of the user's would run: the machine's
+// configuration, the user's (private) configuration and cache folders.
+QByteArray runTool(const QString& program, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("FONTCONFIG_FILE"));
+    environment.remove(QStringLiteral("FONTCONFIG_PATH"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+// The file fontconfig picks for a request.
+QString matchedFile(const QString& request)
+{
+    return QString::fromUtf8(runTool(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), request}));
+}
+
+// The files fontconfig offers for a family, best first: the order a program
+// falls back through.
+QStringList fallbackFiles(const QString& family)
+{
+    return QString::fromUtf8(runTool(QStringLiteral("fc-match"), {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("%{file}\\n"), family}))
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+// U+E000 drawn by hb-view with the file fontconfig picks for it in the family.
+QByteArray drawnWithFamily(const QString& family)
+{
+    return runTool(QStringLiteral("hb-view"), {QStringLiteral("--font-file=") + matchedFile(family + QStringLiteral(":charset=E000")),
+                                               QStringLiteral("--unicodes=E000"), QStringLiteral("--output-format=png")});
+}
+
+QByteArray drawnWithFile(const QString& file)
+{
+    return runTool(QStringLiteral("hb-view"),
+                   {QStringLiteral("--font-file=") + file, QStringLiteral("--unicodes=E000"), QStringLiteral("--output-format=png")});
+}
+
+class GaijiLinksInOtherPrograms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The rules go to the test's private configuration, never the user's.
+        ASSERT_TRUE(GaijiFontConfigPath().startsWith(TestUserRoot())) << GaijiFontConfigPath().toStdString();
+        ASSERT_TRUE(m_folder.isValid());
+        m_gaiji = m_folder.filePath(QStringLiteral("gaiji.kvl"));
+    }
+
+    QTemporaryDir m_folder; // a folder no font configuration names
+    QString m_gaiji;
+};
+
+TEST_F(GaijiLinksInOtherPrograms, FontconfigFallsBackToTheGaijiFontWhileLinked)
+{
+    const QString request = kLinkedFamily + QStringLiteral(":charset=E000");
+    ASSERT_NE(matchedFile(request), m_gaiji);
+
+    // Linked while the file is not made yet: nothing to name, until it is.
+    EXPECT_TRUE(ChangeGaijiLinks({{kLinkedFamily, m_gaiji}}));
+    EXPECT_NE(matchedFile(request), m_gaiji);
+    ASSERT_TRUE(QFile::copy(FixturePath("gaiji.kvl"), m_gaiji));
+    EXPECT_FALSE(ChangeGaijiLinks({{kLinkedFamily, m_gaiji}}));
+    EXPECT_EQ(matchedFile(request), m_gaiji);
+
+    // Right behind the linked family, not behind another.
+    const QStringList linked = fallbackFiles(kLinkedFamily);
+    ASSERT_GE(linked.size(), 2);
+    EXPECT_EQ(linked[1], m_gaiji);
+    const QStringList other = fallbackFiles(kOtherFamily);
+    ASSERT_GE(other.size(), 2);
+    EXPECT_NE(other[1], m_gaiji);
+
+    EXPECT_TRUE(ChangeGaijiLinks({{kLinkedFamily, QString()}}));
+    EXPECT_NE(matchedFile(request), m_gaiji);
+    EXPECT_FALSE(fallbackFiles(kLinkedFamily).contains(m_gaiji));
+    EXPECT_FALSE(QFile::exists(GaijiFontConfigPath()));
+}
+
+TEST_F(GaijiLinksInOtherPrograms, HarfBuzzDrawsTheGaijiGlyphInTheLinkedFamily)
+{
+    ASSERT_TRUE(QFile::copy(FixturePath("gaiji.kvl"), m_gaiji));
+    const QByteArray gaijiGlyph = drawnWithFile(m_gaiji);
+    ASSERT_FALSE(gaijiGlyph.isEmpty());
+    EXPECT_NE(drawnWithFamily(kLinkedFamily), gaijiGlyph);
+
+    ASSERT_TRUE(ChangeGaijiLinks({{kLinkedFamily, m_gaiji}}));
+    EXPECT_EQ(drawnWithFamily(kLinkedFamily), gaijiGlyph);
+
+    ASSERT_TRUE(ChangeGaijiLinks({{kLinkedFamily, QString()}}));
+    EXPECT_NE(drawnWithFamily(kLinkedFamily), gaijiGlyph);
+}
+
+} // namespace
