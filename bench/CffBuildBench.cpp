@@ -69,7 +69,7 @@ void BM_BuildNotoCffAfterOneChange(benchmark::State& state)
         record.m_bModified = 1;
         state.ResumeTiming();
 
-        doc.LoadCharStringsForSave(reader);
+        doc.LoadCharStringsForSave(noto.file);
         doc.PrepareCFFForSave();
         doc.BuildCIDKeyedCFFBlocks(0);
         image.clear();

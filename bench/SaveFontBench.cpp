@@ -1,23 +1,29 @@
-// Saving a 65,535-glyph face (Noto Sans CJK JP, split from the collection)
-// after one glyph was moved, beside fontTools opening, changing the same
-// glyph and saving the same font, timed inside the Python process so that
-// the interpreter's start-up does not count against it.
+// Open a font, move one glyph, save it: the whole job a user waits for, each
+// run in a fresh process with a fresh document, in turn with fontTools doing
+// the same (open, redraw the same glyph moved by 10, save) in a fresh Python
+// process. Both programs time themselves from the open to the end of the save,
+// so that neither pays for its own start-up. Fonts: Noto Sans CJK JP (65,535
+// glyphs, split from its collection) and HaranoAji Mincho (23,060 glyphs of
+// Adobe-Japan1). The medians of each side and their ratio are reported.
 
-#include "model/KivrelDoc.h"
-#include "platform/AppFolders.h"
-
+#include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <memory>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 const char* const kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-constexpr uint16_t kMovedGlyph = 1000;
+const char* const kHaranoAji = "/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf";
+constexpr int kMovedGlyph = 1000;
+// fontTools takes tens of seconds a save: each of its runs is paired with
+// several of ours.
+constexpr int kOurRunsPerPair = 5;
 
 QTemporaryDir& WorkFolder()
 {
@@ -25,109 +31,105 @@ QTemporaryDir& WorkFolder()
     return folder;
 }
 
-QString RunPython(const QStringList& arguments, bool* ok)
+// The program's standard output, or an empty string when it failed.
+QByteArray Run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"), arguments);
-    *ok = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput().trimmed();
 }
 
-// The Japanese face as a font file of its own, made once per run.
+// The Japanese face of the Noto collection as a font file of its own, made
+// once per run.
 QString NotoFace()
 {
     static QString path;
     if (!path.isEmpty())
         return path;
-    AppFolders::setUserRootOverride(WorkFolder().filePath(QStringLiteral("settings")));
     const QString face = WorkFolder().filePath(QStringLiteral("noto-jp.otf"));
-    bool ok = false;
-    RunPython({QStringLiteral("-c"),
-               QStringLiteral("import sys\nfrom fontTools.ttLib import TTCollection\n"
-                              "TTCollection(sys.argv[1], lazy=True).fonts[0].save(sys.argv[2])\n"),
-               QString::fromUtf8(kNoto), face},
-              &ok);
-    if (ok)
+    const QByteArray done = Run(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("import sys\nfrom fontTools.ttLib import TTCollection\n"
+                                                "TTCollection(sys.argv[1], lazy=True).fonts[0].save(sys.argv[2])\n"
+                                                "print('ok')\n"),
+                                 QString::fromUtf8(kNoto), face});
+    if (!done.isEmpty())
         path = face;
     return path;
 }
 
-void BM_SaveNotoAfterOneChange(benchmark::State& state)
-{
-    const QString face = NotoFace();
-    if (face.isEmpty()) {
-        state.SkipWithError("the Noto face could not be split");
-        return;
-    }
-    const QString target = WorkFolder().filePath(QStringLiteral("kivrel-saved.otf"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto doc = std::make_unique<CKivrelDoc>();
-        doc->m_LoadContext.byAutomation = true;
-        if (!doc->LoadFontFile(face) || !doc->LoadGlyph(kMovedGlyph)) {
-            state.SkipWithError("the Noto face did not open");
-            return;
-        }
-        // Its format version makes it read-only for users; the save's work
-        // is the same.
-        doc->m_bEditable = true;
-        for (CGlyphPoint& point : doc->m_CharData[kMovedGlyph].m_Outline)
-            point.x = int16_t(point.x + 10);
-        doc->m_CharData[kMovedGlyph].m_bModified = 1;
-        state.ResumeTiming();
+// fontTools: open, redraw the glyph moved by 10, save; prints the seconds.
+const char* const kFontToolsScript =
+    "import sys, time\n"
+    "from fontTools.ttLib import TTFont\n"
+    "from fontTools.pens.t2CharStringPen import T2CharStringPen\n"
+    "from fontTools.pens.transformPen import TransformPen\n"
+    "start = time.perf_counter()\n"
+    "font = TTFont(sys.argv[1])\n"
+    "top = font['CFF '].cff.topDictIndex[0]\n"
+    "name = font.getGlyphOrder()[int(sys.argv[3])]\n"
+    "glyph = top.CharStrings[name]\n"
+    "private = glyph.private\n"
+    "width = font['hmtx'][name][0]\n"
+    "operand = None if width == private.defaultWidthX else width - private.nominalWidthX\n"
+    "pen = T2CharStringPen(operand, None)\n"
+    "glyph.draw(TransformPen(pen, (1, 0, 0, 1, 10, 0)))\n"
+    "new = pen.getCharString(private, glyph.globalSubrs)\n"
+    "new.fdSelectIndex = getattr(glyph, 'fdSelectIndex', 0)\n"
+    "top.CharStrings[name] = new\n"
+    "font.save(sys.argv[2])\n"
+    "print(time.perf_counter() - start)\n";
 
-        if (!doc->WriteFontFile(target)) {
-            state.SkipWithError("the save failed");
-            return;
-        }
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
-BENCHMARK(BM_SaveNotoAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// fontTools: open, redraw the same glyph moved by 10, save; the seconds
-// come from the Python process itself.
-void BM_FontToolsSaveNotoAfterOneChange(benchmark::State& state)
+void SaveAfterOneEditBesideFontTools(benchmark::State& state, const QString& font)
 {
-    const QString face = NotoFace();
-    if (face.isEmpty()) {
-        state.SkipWithError("the Noto face could not be split");
+    if (font.isEmpty() || !QFileInfo::exists(font)) {
+        state.SkipWithError("the font is missing");
         return;
     }
-    const QString script = QStringLiteral(
-        "import sys, time\n"
-        "from fontTools.ttLib import TTFont\n"
-        "from fontTools.pens.t2CharStringPen import T2CharStringPen\n"
-        "from fontTools.pens.transformPen import TransformPen\n"
-        "start = time.perf_counter()\n"
-        "font = TTFont(sys.argv[1])\n"
-        "top = font['CFF '].cff.topDictIndex[0]\n"
-        "name = font.getGlyphOrder()[int(sys.argv[3])]\n"
-        "glyph = top.CharStrings[name]\n"
-        "private = glyph.private\n"
-        "width = font['hmtx'][name][0]\n"
-        "operand = None if width == private.defaultWidthX else width - private.nominalWidthX\n"
-        "pen = T2CharStringPen(operand, None)\n"
-        "glyph.draw(TransformPen(pen, (1, 0, 0, 1, 10, 0)))\n"
-        "new = pen.getCharString(private, glyph.globalSubrs)\n"
-        "new.fdSelectIndex = getattr(glyph, 'fdSelectIndex', 0)\n"
-        "top.CharStrings[name] = new\n"
-        "font.save(sys.argv[2])\n"
-        "print(time.perf_counter() - start)\n");
-    const QString target = WorkFolder().filePath(QStringLiteral("fonttools-saved.otf"));
+    const QString glyph = QString::number(kMovedGlyph);
+    const QString ourTarget = WorkFolder().filePath(QStringLiteral("kivrel-saved.otf"));
+    const QString theirTarget = WorkFolder().filePath(QStringLiteral("fonttools-saved.otf"));
+    std::vector<double> ours, theirs;
     for (auto _ : state) {
-        bool ok = false;
-        const QString seconds =
-            RunPython({QStringLiteral("-c"), script, face, target, QString::number(kMovedGlyph)}, &ok);
-        if (!ok) {
+        for (int i = 0; i < kOurRunsPerPair; ++i) {
+            const QByteArray micros = Run(QStringLiteral(KIVREL_BENCH_DIR "/kivrel_save_once"), {font, glyph, ourTarget});
+            if (micros.isEmpty()) {
+                state.SkipWithError("kivrel_save_once failed");
+                return;
+            }
+            ours.push_back(micros.toDouble() / 1000);
+        }
+        const QByteArray seconds = Run(QStringLiteral("/usr/bin/python3"),
+                                       {QStringLiteral("-c"), QString::fromUtf8(kFontToolsScript), font, theirTarget, glyph});
+        if (seconds.isEmpty()) {
             state.SkipWithError("fontTools could not save the font");
             return;
         }
-        state.SetIterationTime(seconds.toDouble());
+        theirs.push_back(seconds.toDouble() * 1000);
     }
+    state.counters["ours_ms"] = Median(ours);
+    state.counters["fonttools_ms"] = Median(theirs);
+    state.counters["ours_per_fonttools"] = Median(ours) / Median(theirs);
 }
-BENCHMARK(BM_FontToolsSaveNotoAfterOneChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_SaveNotoAfterOneEditBesideFontTools(benchmark::State& state)
+{
+    SaveAfterOneEditBesideFontTools(state, NotoFace());
+}
+BENCHMARK(BM_SaveNotoAfterOneEditBesideFontTools)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveHaranoAjiAfterOneEditBesideFontTools(benchmark::State& state)
+{
+    SaveAfterOneEditBesideFontTools(state, QString::fromUtf8(kHaranoAji));
+}
+BENCHMARK(BM_SaveHaranoAjiAfterOneEditBesideFontTools)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

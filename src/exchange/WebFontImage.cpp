@@ -231,8 +231,7 @@ bool SetWebFontName(CKivrelDoc& doc, const QString& notice)
 
 void SetWebFontCharStrings(CKivrelDoc& doc)
 {
-    doc.m_CharStringsData.clear();
-    doc.m_EncodedCharStrings.clear();
+    doc.ClearCharStringsForSave();
     std::vector<uint32_t>& offsets = doc.m_CFF.charStringOffsets;
     offsets.assign(1, 1);
     for (uint16_t g = 0; g < doc.m_maxp.numGlyphs; ++g) {

@@ -492,36 +492,43 @@ std::vector<QByteArray> NonStandardGlyphNames(int numGlyphs)
     return names;
 }
 
-void ReplaceCharStrings(QByteArray& data, std::vector<uint32_t>& offsets,
-                        const std::vector<std::pair<uint16_t, QByteArray>>& replacements)
+std::vector<uint32_t> MergedCharStringOffsets(const std::vector<uint32_t>& offsets,
+                                              const CharStringReplacements& replacements)
 {
-    if (replacements.empty())
-        return;
-    uint64_t newSize = uint64_t(data.size());
-    for (const auto& [glyph, bytes] : replacements)
-        newSize = newSize - (offsets[glyph + 1] - offsets[glyph]) + uint64_t(bytes.size());
-    if (newSize + 1 > 0xFFFFFFFFu)
-        throw std::length_error("CharStrings data beyond 32-bit offsets");
-
-    QByteArray result;
-    result.reserve(qsizetype(newSize));
-    std::vector<uint32_t> newOffsets(offsets.size());
-    size_t glyph = 0;
-    auto copyUnchanged = [&](size_t upTo) {
-        // One copy for the whole run of unchanged glyphs before `upTo`.
-        if (upTo > glyph)
-            result.append(data.constData() + offsets[glyph] - 1, qsizetype(offsets[upTo] - offsets[glyph]));
-        for (; glyph < upTo; ++glyph)
-            newOffsets[glyph + 1] = newOffsets[glyph] + (offsets[glyph + 1] - offsets[glyph]);
-    };
-    newOffsets[0] = 1;
-    for (const auto& [changed, bytes] : replacements) {
-        copyUnchanged(changed);
-        result.append(bytes);
-        newOffsets[glyph + 1] = newOffsets[glyph] + uint32_t(bytes.size());
-        ++glyph;
+    std::vector<uint32_t> merged(offsets.size());
+    if (offsets.empty())
+        return merged;
+    merged[0] = offsets[0];
+    auto next = replacements.begin();
+    for (size_t glyph = 0; glyph + 1 < offsets.size(); ++glyph) {
+        uint64_t length = offsets[glyph + 1] - offsets[glyph];
+        if (next != replacements.end() && next->first == glyph)
+            length = uint64_t((next++)->second.size());
+        if (merged[glyph] + length > 0xFFFFFFFFu)
+            throw std::length_error("CharStrings data beyond 32-bit offsets");
+        merged[glyph + 1] = uint32_t(merged[glyph] + length);
     }
-    copyUnchanged(offsets.size() - 1);
-    data = std::move(result);
-    offsets = std::move(newOffsets);
+    return merged;
+}
+
+void AppendMergedCharStrings(QByteArray& out, const QByteArray& data, const std::vector<uint32_t>& offsets,
+                             const CharStringReplacements& replacements)
+{
+    if (replacements.empty()) {
+        out += data;
+        return;
+    }
+    size_t glyph = 0;
+    // One copy for the whole run of other glyphs before `upTo`.
+    auto copyRun = [&](size_t upTo) {
+        if (upTo > glyph)
+            out.append(data.constData() + offsets[glyph] - 1, qsizetype(offsets[upTo] - offsets[glyph]));
+        glyph = upTo;
+    };
+    for (const auto& [replaced, bytes] : replacements) {
+        copyRun(replaced);
+        out += bytes;
+        glyph = size_t(replaced) + 1;
+    }
+    copyRun(offsets.size() - 1);
 }

@@ -80,8 +80,16 @@ QByteArray BuildFDSelect(const std::vector<CFF_FDSelect>& ranges, int numGlyphs,
 // The glyph names of a Latin font beyond the standard strings, in their SID order.
 std::vector<QByteArray> NonStandardGlyphNames(int numGlyphs);
 
-// Replaces the charstrings of some glyphs in the CharStrings data in one
-// pass. `replacements` is sorted by glyph; every glyph lies below
-// offsets.size() - 1. Offsets stay 1-based.
-void ReplaceCharStrings(QByteArray& data, std::vector<uint32_t>& offsets,
-                        const std::vector<std::pair<uint16_t, QByteArray>>& replacements);
+// New charstrings of some glyphs, sorted by glyph; every glyph lies below
+// the glyph count of the CharStrings data they go into.
+using CharStringReplacements = std::vector<std::pair<uint16_t, QByteArray>>;
+
+// The offsets (1-based) of CharStrings data described by `offsets` once the
+// replacements are in. Throws std::length_error beyond 32-bit offsets.
+std::vector<uint32_t> MergedCharStringOffsets(const std::vector<uint32_t>& offsets,
+                                              const CharStringReplacements& replacements);
+// Appends that data to `out`: the replacements, and between them each run of
+// other glyphs copied from `data` in one piece. With no replacements, all of
+// `data` as it is (`offsets` then unused).
+void AppendMergedCharStrings(QByteArray& out, const QByteArray& data, const std::vector<uint32_t>& offsets,
+                             const CharStringReplacements& replacements);

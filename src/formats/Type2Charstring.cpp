@@ -5,6 +5,7 @@
 #include "geometry/DBGlyphPoint.h"
 #include "geometry/OutlineCleanup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -18,6 +19,36 @@ void CloseLastContour(std::vector<Point>& outline)
     if (!outline.empty())
         outline.back().flags |= PointFlag::ContourEnd;
 }
+
+// Stands in for the outline where only the box of its points is wanted: each
+// point is taken as the decoded outline would keep it (rounded to a font
+// unit, 16 bits), and none is stored.
+class PointBoxOutput {
+public:
+    void push_back(const CGlyphPoint& p) { Add(p.x, p.y); }
+    void push_back(const CDBGlyphPoint& p) { Add(int16_t(RoundToFontUnit(p.x)), int16_t(RoundToFontUnit(p.y))); }
+    OutlinePointBox Box() const { return m_any ? m_box : OutlinePointBox(); }
+
+private:
+    void Add(int16_t x, int16_t y)
+    {
+        if (!m_any) {
+            m_box = {x, y, x, y};
+            m_any = true;
+            return;
+        }
+        m_box.xMin = std::min(m_box.xMin, x);
+        m_box.yMin = std::min(m_box.yMin, y);
+        m_box.xMax = std::max(m_box.xMax, x);
+        m_box.yMax = std::max(m_box.yMax, y);
+    }
+
+    OutlinePointBox m_box;
+    bool m_any = false;
+};
+
+// Contour ends do not move the box.
+void CloseLastContour(PointBoxOutput&) {}
 
 
 // The charstring format allows 48 operands on the stack.
@@ -61,11 +92,13 @@ inline CGlyphPoint MakePoint(int32_t x, int32_t y, uint16_t flags) { return CGly
 inline CDBGlyphPoint MakePoint(double x, double y, uint16_t flags) { return CDBGlyphPoint(CDBPoint(x, y), flags); }
 
 template <typename Num>
+using InterpreterPoint = std::conditional_t<std::is_same_v<Num, double>, CDBGlyphPoint, CGlyphPoint>;
+
+// `Output` takes the points: the outline, or PointBoxOutput.
+template <typename Num, typename Output = std::vector<InterpreterPoint<Num>>>
 class Interpreter {
 public:
-    using Point = std::conditional_t<std::is_same_v<Num, double>, CDBGlyphPoint, CGlyphPoint>;
-
-    Interpreter(const Type2Subroutines& subrs, std::vector<Point>& outline) : m_subrs(subrs), m_outline(outline) {}
+    Interpreter(const Type2Subroutines& subrs, Output& outline) : m_subrs(subrs), m_outline(outline) {}
 
     // False when the glyph is malformed or, for the integer interpreter, when
     // a drawing operand came in the 16.16 form (see NeedsDoublePrecision).
@@ -146,7 +179,7 @@ private:
     Level CallSubr(bool global, int depth);
 
     const Type2Subroutines& m_subrs;
-    std::vector<Point>& m_outline;
+    Output& m_outline;
     Num m_x = 0;
     Num m_y = 0;
     Num m_args[kMaxOperands] = {};
@@ -162,16 +195,16 @@ private:
     long m_budget = kMaxSteps;
 };
 
-template <typename Num>
-void Interpreter<Num>::Push(Num value, bool fixed)
+template <typename Num, typename Output>
+void Interpreter<Num, Output>::Push(Num value, bool fixed)
 {
     if (fixed)
         m_fixedMask |= uint64_t(1) << m_count;
     m_args[m_count++] = value;
 }
 
-template <typename Num>
-bool Interpreter<Num>::PushOperand(std::span<const uint8_t> bytes, size_t& pos)
+template <typename Num, typename Output>
+bool Interpreter<Num, Output>::PushOperand(std::span<const uint8_t> bytes, size_t& pos)
 {
     if (m_count >= kMaxOperands)
         return false;
@@ -203,8 +236,8 @@ bool Interpreter<Num>::PushOperand(std::span<const uint8_t> bytes, size_t& pos)
     return true;
 }
 
-template <typename Num>
-bool Interpreter<Num>::Stem()
+template <typename Num, typename Output>
+bool Interpreter<Num, Output>::Stem()
 {
     if (m_count < 2)
         return false;
@@ -213,8 +246,8 @@ bool Interpreter<Num>::Stem()
     return true;
 }
 
-template <typename Num>
-bool Interpreter<Num>::HintMask(std::span<const uint8_t> bytes, size_t& pos)
+template <typename Num, typename Output>
+bool Interpreter<Num, Output>::HintMask(std::span<const uint8_t> bytes, size_t& pos)
 {
     // Values before the first hintmask are an implicit vstem.
     m_stemValues += m_count;
@@ -226,8 +259,8 @@ bool Interpreter<Num>::HintMask(std::span<const uint8_t> bytes, size_t& pos)
     return true;
 }
 
-template <typename Num>
-bool Interpreter<Num>::MoveTo(int op)
+template <typename Num, typename Output>
+bool Interpreter<Num, Output>::MoveTo(int op)
 {
     CloseContour();
     const int needed = op == Op::rmoveto ? 2 : 1;
@@ -248,8 +281,8 @@ bool Interpreter<Num>::MoveTo(int op)
     return true;
 }
 
-template <typename Num>
-bool Interpreter<Num>::Lines(int op)
+template <typename Num, typename Output>
+bool Interpreter<Num, Output>::Lines(int op)
 {
     const int minimum = op == Op::rlineto ? 2 : 1;
     if (m_count < minimum || !NoteFixedOperands())
@@ -267,8 +300,8 @@ bool Interpreter<Num>::Lines(int op)
     return true;
 }
 
-template <typename Num>
-bool Interpreter<Num>::Curves(int op)
+template <typename Num, typename Output>
+bool Interpreter<Num, Output>::Curves(int op)
 {
     const int n = m_count;
     const int minimum = op == Op::rrcurveto ? 6 : (op == Op::vvcurveto || op == Op::hhcurveto) ? 4 : 8;
@@ -318,8 +351,8 @@ bool Interpreter<Num>::Curves(int op)
     return true;
 }
 
-template <typename Num>
-bool Interpreter<Num>::AlternatingCurves(bool startVertical)
+template <typename Num, typename Output>
+bool Interpreter<Num, Output>::AlternatingCurves(bool startVertical)
 {
     const int n = m_count;
     if (n < 4 || !NoteFixedOperands())
@@ -341,8 +374,8 @@ bool Interpreter<Num>::AlternatingCurves(bool startVertical)
     return true;
 }
 
-template <typename Num>
-bool Interpreter<Num>::Blend()
+template <typename Num, typename Output>
+bool Interpreter<Num, Output>::Blend()
 {
     if (m_count == 0)
         return true;
@@ -359,8 +392,8 @@ bool Interpreter<Num>::Blend()
     return true;
 }
 
-template <typename Num>
-bool Interpreter<Num>::Flex(int e, bool& levelFailed)
+template <typename Num, typename Output>
+bool Interpreter<Num, Output>::Flex(int e, bool& levelFailed)
 {
     const int needed = e == Op::hflex ? 7 : e == Op::flex ? 13 : e == Op::hflex1 ? 9 : 11;
     if (m_count < needed) {
@@ -436,8 +469,8 @@ bool SubroutineBytes(const CFF_Subr& subrs, int64_t index, std::span<const uint8
     return true;
 }
 
-template <typename Num>
-typename Interpreter<Num>::Level Interpreter<Num>::CallSubr(bool global, int depth)
+template <typename Num, typename Output>
+typename Interpreter<Num, Output>::Level Interpreter<Num, Output>::CallSubr(bool global, int depth)
 {
     const CFF_Subr* subrs = global ? m_subrs.global : m_subrs.local;
     if (!subrs || depth >= kMaxSubrNesting)
@@ -455,8 +488,8 @@ typename Interpreter<Num>::Level Interpreter<Num>::CallSubr(bool global, int dep
     return RunLevel(bytes, depth + 1);
 }
 
-template <typename Num>
-typename Interpreter<Num>::Level Interpreter<Num>::RunLevel(std::span<const uint8_t> bytes, int depth)
+template <typename Num, typename Output>
+typename Interpreter<Num, Output>::Level Interpreter<Num, Output>::RunLevel(std::span<const uint8_t> bytes, int depth)
 {
     bool levelFailed = false;
     size_t pos = 0;
@@ -596,5 +629,29 @@ Type2DecodeResult DecodeType2Charstring(std::span<const uint8_t> charstring, con
     if (!ok)
         return Type2DecodeResult::Malformed;
     ::MarkSmoothPoints(outline);
+    return Type2DecodeResult::Ok;
+}
+
+Type2DecodeResult Type2CharstringBounds(std::span<const uint8_t> charstring, const Type2Subroutines& subrs,
+                                        bool& realOperands, OutlinePointBox& box)
+{
+    box = {};
+    if (!realOperands) {
+        PointBoxOutput points;
+        Interpreter<int32_t, PointBoxOutput> interpreter(subrs, points);
+        const bool ok = interpreter.Run(charstring);
+        if (!interpreter.NeedsDoublePrecision()) {
+            if (!ok)
+                return Type2DecodeResult::Malformed;
+            box = points.Box();
+            return Type2DecodeResult::Ok;
+        }
+        realOperands = true;
+    }
+    PointBoxOutput points;
+    Interpreter<double, PointBoxOutput> interpreter(subrs, points);
+    if (!interpreter.Run(charstring))
+        return Type2DecodeResult::Malformed;
+    box = points.Box();
     return Type2DecodeResult::Ok;
 }

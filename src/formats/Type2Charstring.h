@@ -9,6 +9,7 @@
 // operators are dropped: the outline has no use for them.
 
 #include "formats/CffDicts.h"
+#include "formats/OutlinePointBox.h"
 #include "geometry/GlyphPoint.h"
 
 #include <cstdint>
@@ -40,6 +41,12 @@ enum class Type2DecodeResult {
 // On Malformed the outline holds whatever was decoded before the fault.
 Type2DecodeResult DecodeType2Charstring(std::span<const uint8_t> charstring, const Type2Subroutines& subrs,
                                         bool& realOperands, std::vector<CGlyphPoint>& outline);
+
+// The box DecodeType2Charstring's outline would have, found without building
+// the outline; all 0 for a glyph without points or a malformed one.
+// `realOperands` as there.
+Type2DecodeResult Type2CharstringBounds(std::span<const uint8_t> charstring, const Type2Subroutines& subrs,
+                                        bool& realOperands, OutlinePointBox& box);
 
 // The bias added to a subroutine operand for an INDEX of that many
 // subroutines; `global` tells an absent global INDEX from an absent local one.

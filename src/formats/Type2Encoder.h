@@ -4,6 +4,7 @@
 // rrcurveto, then endchar. No hints, subroutine calls, flex or curve
 // shorthands: the simplest charstring that draws the outline.
 
+#include "formats/OutlinePointBox.h"
 #include "geometry/GlyphPoint.h"
 
 #include <cstdint>
@@ -28,13 +29,5 @@ void EncodeType2Outline(const std::vector<CGlyphPoint>& outline, std::optional<i
 // The longest charstring readers accept (OpenType sanitisers refuse longer ones).
 constexpr size_t kMaxCharstringBytes = 65535;
 
-// The box of every point, control points included; all 0 for no points.
-struct OutlinePointBox {
-    int16_t xMin = 0;
-    int16_t yMin = 0;
-    int16_t xMax = 0;
-    int16_t yMax = 0;
-
-    bool operator==(const OutlinePointBox&) const = default;
-};
+// The box of every point of the outline.
 OutlinePointBox OutlinePointBounds(const std::vector<CGlyphPoint>& outline);

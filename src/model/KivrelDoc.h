@@ -23,6 +23,7 @@
 #include "formats/MaxpTable.h"
 #include "formats/NameTable.h"
 #include "formats/Os2Table.h"
+#include "formats/OutlinePointBox.h"
 #include "formats/PostTable.h"
 #include "formats/SfntDirectory.h"
 #include "formats/Type1File.h"
@@ -307,6 +308,9 @@ public:
     // untouched) or a malformed charstring (outline left empty): the caller
     // reports it.
     int ReadCharString(const ByteReader& file, uint16_t glyph, CCharData& record);
+    // The box ReadCharString would give the glyph, without its outline; false
+    // where ReadCharString fails (the box then all 0).
+    bool ReadCharStringBox(const ByteReader& file, uint16_t glyph, OutlinePointBox& box);
     // The FD index of a glyph of a CID-keyed font; -1 without FDSelect ranges.
     int GetFDIndex(uint16_t glyph) const;
     // The open leaves font DICTs' local subroutines in the font file. These
@@ -393,9 +397,12 @@ public:
     // ---- CFF table building and name records on save ----
     // (KivrelDoc_CffWrite.cpp, KivrelDoc_NameWrite.cpp)
     // The CharStrings data of the font file, as the CharStrings offsets read
-    // with the CFF table describe it, becomes m_CharStringsData; false (and
-    // nothing kept) when it does not lie inside the file.
-    bool LoadCharStringsForSave(const ByteReader& file);
+    // with the CFF table describe it, becomes m_CharStringsData, left where
+    // it lies in `file` (which stays alive with it) rather than copied; false
+    // (and nothing kept) when it does not lie inside the file.
+    bool LoadCharStringsForSave(const QByteArray& file);
+    // Lets go of the CharStrings data and the encoded glyphs.
+    void ClearCharStringsForSave();
     // Cleans the glyph's outline in place and encodes it as the glyph's new
     // charstring, with a width operand (advance - nominalWidthX of the
     // glyph's Private DICT) when hasWidth is set. The box of the cleaned
@@ -444,12 +451,16 @@ public:
     // INDEX, String INDEX, Global Subr INDEX, charset, FDSelect, FDArray INDEX,
     // Private DICTs with their Subrs, CharStrings INDEX without data).
     std::array<QByteArray, 10> m_CFFBlocks;
-    // The CharStrings data being saved: the source's bytes, described by
-    // m_CFF.charStringOffsets once the encoded glyphs are merged in.
+    // The CharStrings data being saved: the source's bytes, with the encoded
+    // glyphs merged in as the table is written.
     QByteArray m_CharStringsData;
-    // Charstrings encoded since the data was loaded, sorted by glyph; merged
-    // into m_CharStringsData in one pass when the blocks are built.
+    // The font file m_CharStringsData lies in, kept alive while it is used.
+    QByteArray m_CharStringsFile;
+    // Charstrings encoded since the data was loaded, sorted by glyph.
     std::vector<std::pair<uint16_t, QByteArray>> m_EncodedCharStrings;
+    // The offsets of m_CharStringsData once the blocks are built, when
+    // m_CFF.charStringOffsets describe the data with the encoded glyphs in.
+    std::vector<uint32_t> m_CharStringsDataOffsets;
     // The base file's charset, filled by the save before PrepareCFFForSave;
     // empty when unknown, and then the fixed charsets of the font kinds are
     // written.
@@ -552,7 +563,11 @@ public:
     void FinishFontSave(const QByteArray& image);
     // Reads the base image's directory and CharStrings offsets and its charset.
     bool LoadSaveBase(const QByteArray& image);
-    bool LoadAllGlyphsForSave(const QByteArray& image);
+    // The boxes of the glyphs whose outlines are not loaded, read from their
+    // charstrings in the base image without loading them: one per glyph, all
+    // 0 for a loaded glyph (its record holds its box). False after the
+    // message when a charstring cannot be read.
+    bool ReadUnloadedGlyphBoxes(const QByteArray& image, std::vector<OutlinePointBox>& boxes);
     // False after the message when a modified glyph lies outside the outline
     // range of a gaiji font.
     bool CheckGaijiBounds() const;
@@ -694,7 +709,8 @@ public:
     uint16_t CalcAvgCharWidth() const;
     // (KivrelDoc_FontExtents.cpp) The hhea, vhea and head extents, the
     // CFF FontBBox and head.macStyle from the glyph records; run before a save.
-    void UpdateFontExtents();
+    // Given boxes stand for the glyphs whose outlines are not loaded.
+    void UpdateFontExtents(const std::vector<OutlinePointBox>& unloadedBoxes = {});
     // Deletes one point and repairs its contour (model/PointDeletion.h).
     static void DeleteSelectedPoint(std::vector<CGlyphPoint>& outline, int point);
 

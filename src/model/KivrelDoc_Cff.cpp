@@ -1,5 +1,6 @@
 // Reading the CFF table and decoding glyph charstrings for the font document.
 
+#include "formats/CffGlyphBoxes.h"
 #include "formats/CffReader.h"
 #include "formats/FontFileView.h"
 #include "formats/Type2Charstring.h"
@@ -26,11 +27,7 @@ namespace {
 // null for a glyph whose FD lies beyond the font DICTs.
 CFF_Subr* GlyphLocalSubrs(CffTable& cff, int fd)
 {
-    if (cff.fdArray.empty())
-        return &cff.localSubrs;
-    if (fd < 0 || static_cast<size_t>(fd) >= cff.fdArray.size())
-        return nullptr;
-    return &CffPrivateOwner(cff, size_t(fd)).subrs;
+    return const_cast<CFF_Subr*>(CffGlyphLocalSubrs(cff, fd));
 }
 
 } // namespace
@@ -86,6 +83,21 @@ int CKivrelDoc::ReadCharString(const ByteReader& file, uint16_t glyph, CCharData
         return 0;
     }
     return DecodeCharString(bytes, glyph, record);
+}
+
+bool CKivrelDoc::ReadCharStringBox(const ByteReader& file, uint16_t glyph, OutlinePointBox& box)
+{
+    box = {};
+    uint64_t start = 0, length = 0;
+    if (!GetCharStringRange(glyph, start, length) || !ReadGlyphSubrs(file, glyph))
+        return false;
+    try {
+        const Type2Subroutines subrs{&m_CFF.globalSubrs, GlyphLocalSubrs(m_CFF, GetFDIndex(glyph))};
+        return Type2CharstringBounds(file.sub(start, length).data(), subrs, m_bCffRealOperand, box)
+            == Type2DecodeResult::Ok;
+    } catch (const ByteReadError&) {
+        return false;
+    }
 }
 
 bool CKivrelDoc::GetCharStringRange(uint16_t glyph, uint64_t& start, uint64_t& length) const

@@ -49,20 +49,22 @@ bool KeepGlyphNames(const CffSourceCharset& source, int numGlyphs,
 
 } // namespace
 
-bool CKivrelDoc::LoadCharStringsForSave(const ByteReader& file)
+bool CKivrelDoc::LoadCharStringsForSave(const QByteArray& file)
 {
     m_CharStringsData.clear();
+    m_CharStringsFile.clear();
+    m_CharStringsDataOffsets.clear();
     m_EncodedCharStrings.clear();
     const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
     if (offsets.empty())
         return true;
     try {
-        const auto bytes = file.sub(m_CFF.charStringDataStart, offsets.back() - 1).data();
-        m_CharStringsData = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        const auto bytes = ByteReader(file).sub(m_CFF.charStringDataStart, offsets.back() - 1).data();
+        // Tens of megabytes of a large font: they are copied once, straight
+        // into the saved image, and never on the way there.
+        m_CharStringsFile = file;
+        m_CharStringsData = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     } catch (const ByteReadError&) {
-        return false;
-    } catch (const std::bad_alloc&) {
-        ErrorMessageBox(kIdsOutOfMemory);
         return false;
     }
     return true;
@@ -281,8 +283,8 @@ bool CKivrelDoc::PrepareCFFForSave()
     // Pre-rotated glyphs go after the others, as their own pass.
     for (const bool preRotatedPass : {false, true}) {
         for (size_t g = 0; g < m_CharData.size(); ++g) {
-            const CCharData& record = m_CharData[g];
-            if (!record.m_bModified || ((record.m_Flags & CharFlag::PreRotated) != 0) != preRotatedPass)
+            const CCharData* record = m_CharData.IfMade(g);
+            if (!record || !record->m_bModified || ((record->m_Flags & CharFlag::PreRotated) != 0) != preRotatedPass)
                 continue;
             const uint16_t glyph = uint16_t(g);
             bool hasWidth = false;
@@ -379,10 +381,12 @@ bool StoreCffBlocks(CKivrelDoc& doc, const CffBuildSource& source)
     const int index = doc.TableIndex(SfntTag::CFF);
     uint64_t length = 0;
     try {
-        ReplaceCharStrings(doc.m_CharStringsData, doc.m_CFF.charStringOffsets, doc.m_EncodedCharStrings);
-        doc.m_EncodedCharStrings.clear();
+        std::vector<uint32_t> merged = MergedCharStringOffsets(doc.m_CFF.charStringOffsets, doc.m_EncodedCharStrings);
+        doc.m_CharStringsDataOffsets = std::exchange(doc.m_CFF.charStringOffsets, std::move(merged));
         doc.m_CFFBlocks = BuildCffBlocks(source);
-        length = CffBlocksLength(doc.m_CFFBlocks) + uint64_t(doc.m_CharStringsData.size());
+        const std::vector<uint32_t>& offsets = doc.m_CFF.charStringOffsets;
+        const uint64_t dataLength = offsets.empty() ? uint64_t(doc.m_CharStringsData.size()) : offsets.back() - 1;
+        length = CffBlocksLength(doc.m_CFFBlocks) + dataLength;
         if (length > 0xFFFFFFFFu)
             throw std::length_error("CFF table beyond 32-bit lengths");
     } catch (const std::length_error&) {
@@ -435,18 +439,26 @@ bool CKivrelDoc::BuildCIDKeyedCFFBlocks(int fontKind)
     return StoreCffBlocks(*this, source);
 }
 
+void CKivrelDoc::ClearCharStringsForSave()
+{
+    m_CharStringsData = QByteArray();
+    m_CharStringsFile = QByteArray();
+    m_CharStringsDataOffsets.clear();
+    m_EncodedCharStrings.clear();
+}
+
 void CKivrelDoc::WriteCFFTable(QByteArray& image)
 {
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
     if (!entry)
         return;
     image.resize(qsizetype(entry->offset), '\0');
+    image.reserve(qsizetype(entry->offset + entry->length + 3));
     for (QByteArray& block : m_CFFBlocks) {
         image += block;
         block = QByteArray();
     }
-    image += m_CharStringsData;
+    AppendMergedCharStrings(image, m_CharStringsData, m_CharStringsDataOffsets, m_EncodedCharStrings);
     image.append(qsizetype((4 - entry->length % 4) % 4), '\0');
-    m_CharStringsData = QByteArray();
-    m_EncodedCharStrings.clear();
+    ClearCharStringsForSave();
 }

@@ -59,25 +59,38 @@ uint16_t MacStyleOf(const QString& subfamily)
     return 0;
 }
 
+// The glyph's box: its record's, or the given one for a glyph whose outline
+// is not loaded. A record never made has the empty box of a new one.
+OutlinePointBox GlyphBox(const LazyRecordArray<CCharData>& records, size_t g,
+                         const std::vector<OutlinePointBox>& unloadedBoxes)
+{
+    const CCharData* record = records.IfMade(g);
+    if (g < unloadedBoxes.size() && (!record || !record->m_bOutlineLoaded))
+        return unloadedBoxes[g];
+    if (!record)
+        return {};
+    return {record->m_xMin, record->m_yMin, record->m_xMax, record->m_yMax};
+}
+
 } // namespace
 
-void CKivrelDoc::UpdateFontExtents()
+void CKivrelDoc::UpdateFontExtents(const std::vector<OutlinePointBox>& unloadedBoxes)
 {
     const bool hasVhea = FindTable(SfntTag::vhea) != nullptr;
     const size_t numGlyphs = std::min<size_t>(m_maxp.numGlyphs, m_CharData.size());
     FontExtents e;
     for (size_t g = 0; g < numGlyphs; ++g) {
-        const CCharData& record = m_CharData[g];
-        if (record.m_xMin == 0 && record.m_yMin == 0 && record.m_xMax == 0 && record.m_yMax == 0)
+        const OutlinePointBox box = GlyphBox(m_CharData, g, unloadedBoxes);
+        if (box == OutlinePointBox())
             continue;
         const uint16_t glyph = static_cast<uint16_t>(g);
-        e.horizontal.Offer(GetAdvanceWidth(glyph), GetLeftSideBearing(glyph), record.m_xMax - record.m_xMin);
+        e.horizontal.Offer(GetAdvanceWidth(glyph), GetLeftSideBearing(glyph), box.xMax - box.xMin);
         if (hasVhea)
-            e.vertical.Offer(GetAdvanceHeight(glyph), GetTopSideBearing(glyph), record.m_yMax - record.m_yMin);
-        e.xMin.Offer(record.m_xMin);
-        e.yMin.Offer(record.m_yMin);
-        e.xMax.Offer(record.m_xMax);
-        e.yMax.Offer(record.m_yMax);
+            e.vertical.Offer(GetAdvanceHeight(glyph), GetTopSideBearing(glyph), box.yMax - box.yMin);
+        e.xMin.Offer(box.xMin);
+        e.yMin.Offer(box.yMin);
+        e.xMax.Offer(box.xMax);
+        e.yMax.Offer(box.yMax);
     }
 
     const int em = m_head.unitsPerEm;

@@ -1,10 +1,13 @@
 // Saving the font: the base file (the document's own file, or the template of
-// its kind for a new font) is read into memory, every glyph is loaded, the
-// changed glyphs are re-encoded, the tables the program owns are rebuilt, the
-// file is laid out again and written through the safe-save file. The target
+// its kind for a new font) is read into memory, the changed glyphs are
+// re-encoded while every other glyph keeps its charstring bytes (only the
+// boxes of those never loaded are read, for the font's extents), the tables
+// the program owns are rebuilt, the file is laid out again in one image and
+// written through the safe-save file. The target
 // is replaced only by a complete file; on any failure it stays as it was and
 // the document keeps its changes.
 
+#include "formats/CffGlyphBoxes.h"
 #include "formats/CffReader.h"
 #include "formats/FontNumbers.h"
 #include "formats/SfntRelayout.h"
@@ -19,7 +22,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +42,9 @@ const char* const kOutlineOutOfRange =
     "\n輪郭点が有効範囲をはみ出しています。\n外字ファイルの輪郭点は、X=%1～%2、Y=%3～%4の範囲になければなりません。";
 
 constexpr double kCreatedDateVersion = 0x7FFFF / 65536.0;
+// Reading a glyph's box takes about a microsecond: events are let through
+// every few milliseconds.
+constexpr size_t kGlyphsPerPump = 8192;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -121,8 +129,7 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
         m_sfnt = std::move(saved.sfnt);
         m_CFF = std::move(saved.cff);
         m_ttc = std::move(saved.ttc);
-        m_CharStringsData = QByteArray();
-        m_EncodedCharStrings.clear();
+        ClearCharStringsForSave();
         m_bSavingFont = false;
         emit loadProgress(-1, 0, QString());
     };
@@ -186,24 +193,37 @@ bool CKivrelDoc::LoadSaveBase(const QByteArray& image)
     return true;
 }
 
-bool CKivrelDoc::LoadAllGlyphsForSave(const QByteArray& image)
+bool CKivrelDoc::ReadUnloadedGlyphBoxes(const QByteArray& image, std::vector<OutlinePointBox>& boxes)
 {
+    // Glyphs the user never opened are copied as they are; only their boxes
+    // count, for the font's extents, so their outlines are never built.
     const ByteReader file(image);
     const size_t count = m_CharData.size();
-    for (size_t j = 0; j < count; ++j) {
-        if (j % 100 == 0) {
-            emit loadProgress(1, int(j * 50 / count), QString());
-            if (j > 0)
-                PumpPendingMessages();
-        }
-        CCharData& record = m_CharData[j];
-        if (record.m_bOutlineLoaded)
-            continue;
-        if (!ReadCharString(file, uint16_t(j), record)) {
+    boxes.assign(count, OutlinePointBox());
+    std::vector<uint16_t> unloaded;
+    for (size_t g = 0; g < count; ++g) {
+        const CCharData* record = m_CharData.IfMade(g);
+        if (!record || !record->m_bOutlineLoaded)
+            unloaded.push_back(uint16_t(g));
+    }
+    // Subroutines the open left in the file are read glyph by glyph, on
+    // this thread; the base's own are all read already.
+    const bool subrsRead = std::none_of(m_CFF.fdArray.begin(), m_CFF.fdArray.end(),
+                                        [](const CFF_FD& fd) { return fd.subrs.Deferred(); });
+    const std::span<const uint16_t> glyphs(unloaded);
+    for (size_t first = 0; first < glyphs.size(); first += kGlyphsPerPump) {
+        emit loadProgress(1, int(first * 50 / glyphs.size()), QString());
+        if (first > 0)
+            PumpPendingMessages();
+        const auto part = glyphs.subspan(first, std::min(kGlyphsPerPump, glyphs.size() - first));
+        uint16_t failed = 0;
+        const bool ok = subrsRead ? ReadCffGlyphBoxes(m_CFF, file, part, m_bCffRealOperand, boxes, failed)
+                                  : std::all_of(part.begin(), part.end(),
+                                                [&](uint16_t g) { return ReadCharStringBox(file, g, boxes[g]); });
+        if (!ok) {
             KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
             return false;
         }
-        record.m_bOutlineLoaded = 1;
     }
     return true;
 }
@@ -215,7 +235,8 @@ bool CKivrelDoc::CheckGaijiBounds() const
     const int minY = (-512 * em) / 1000;
     const int maxXY = (1124 * em) / 1000;
     for (size_t g = 0; g < m_CharData.size(); ++g) {
-        if (!m_CharData[g].m_bModified)
+        const CCharData* record = m_CharData.IfMade(g);
+        if (!record || !record->m_bModified)
             continue;
         int16_t xMin, yMin, xMax, yMax;
         GetGlyphBBox(uint16_t(g), xMin, yMin, xMax, yMax);
@@ -283,9 +304,10 @@ bool CKivrelDoc::WriteFontImage(QByteArray& image)
         KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
         return false;
     }
-    if (!LoadAllGlyphsForSave(image))
+    std::vector<OutlinePointBox> unloadedBoxes;
+    if (!ReadUnloadedGlyphBoxes(image, unloadedBoxes))
         return false;
-    if (!LoadCharStringsForSave(ByteReader(image))) {
+    if (!LoadCharStringsForSave(image)) {
         KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
         return false;
     }
@@ -306,7 +328,7 @@ bool CKivrelDoc::WriteFontImage(QByteArray& image)
     if (!PrepareCFFForSave())
         return false;
     emit loadProgress(1, 70, QString());
-    UpdateFontExtents();
+    UpdateFontExtents(unloadedBoxes);
     UpdateOs2StyleFields();
     ApplyFormatUpgrades();
     if (!BuildCFFBlocksForSave())
@@ -354,8 +376,10 @@ void CKivrelDoc::FinishFontSave(const QByteArray& image)
     KeepSavedGpos();
     // The file now holds the fields as they are.
     RecordFieldsAsRead();
-    for (CCharData& record : m_CharData)
-        record.m_bModified = 0;
+    for (size_t g = 0; g < m_CharData.size(); ++g) {
+        if (CCharData* record = m_CharData.IfMade(g))
+            record->m_bModified = 0;
+    }
     const sfnt_TableDirectoryEntry* cff = FindTable(SfntTag::CFF);
     if (cff)
         ReadCFFTable(ByteReader(image), cff->offset, cff->length);

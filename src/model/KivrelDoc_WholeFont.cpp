@@ -255,8 +255,7 @@ bool CKivrelDoc::WriteFontFile(QByteArray& image, bool glyphsLoaded)
     auto fail = [&] {
         m_sfnt = savedDirectory;
         m_CFF = savedCff;
-        m_CharStringsData = QByteArray();
-        m_EncodedCharStrings.clear();
+        ClearCharStringsForSave();
         emit loadProgress(-1, 0, QString());
         return false;
     };
@@ -300,7 +299,7 @@ bool CKivrelDoc::ReadGlyphsForWrite(const QByteArray& image)
 bool CKivrelDoc::WriteWholeFontTables(QByteArray& image)
 {
     emit loadProgress(1, 35, QString());
-    if (!LoadCharStringsForSave(ByteReader(image)) || !PrepareNamesForSave())
+    if (!LoadCharStringsForSave(image) || !PrepareNamesForSave())
         return false;
     if (!PrepareCFFForSave())
         return false;

@@ -76,6 +76,19 @@ public:
     Record& at(size_t index) { return (*this)[CheckedIndex(index)]; }
     const Record& at(size_t index) const { return (*this)[CheckedIndex(index)]; }
 
+    // The record when its page has been made, else null without making it:
+    // a record of a page never made is as new. For passes over every glyph
+    // that only care about records someone has used.
+    const Record* IfMade(size_t index) const
+    {
+        const std::unique_ptr<Record[]>& records = m_pages[CheckedIndex(index) / kPageSize];
+        return records ? &records[index % kPageSize] : nullptr;
+    }
+    Record* IfMade(size_t index)
+    {
+        return const_cast<Record*>(static_cast<const LazyRecordArray&>(*this).IfMade(index));
+    }
+
     iterator begin() { return {this, 0}; }
     iterator end() { return {this, m_size}; }
     const_iterator begin() const { return {this, 0}; }

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Checks a font written by the program against the font it was saved from.
 
-compare_saved_font.py SOURCE SAVED [--moved GLYPH DX | --tables-only]
+compare_saved_font.py SOURCE SAVED [--moved GLYPH DX] [--tables-only]
 
 - SAVED passes ots-sanitize (when SOURCE does) and loads in fontTools;
 - every glyph draws the same as in SOURCE (the moved glyph shifted by DX);
   with --tables-only this is left to the caller, which compares the glyphs
   of large fonts through FreeType in a fraction of the time;
-- with --moved, every other charstring is byte-identical;
+- with --moved, every other charstring is byte-identical, and so are the
+  global and local subroutines they call (with the FDSelect compared below,
+  every call finds the same subroutine body);
 - every table the save does not rewrite is byte-identical;
 - hb-shape gives the same output for a few texts.
 Prints one line per difference; exit status 1 when there is any.
@@ -59,6 +61,17 @@ def raw_charstrings(path):
         pos += off_size
     base = pos - 1
     return [data[base + offsets[i]:base + offsets[i + 1]] for i in range(count)]
+
+
+def raw_subrs(path):
+    # The bytes of every global and local subroutine, undecoded: the global
+    # INDEX, then each font DICT's (or the Top DICT's) Private Subrs.
+    font = TTFont(path, lazy=True)
+    cff = font["CFF "].cff
+    top = cff.topDictIndex[0]
+    privates = [fd.Private for fd in top.FDArray] if hasattr(top, "FDArray") else [top.Private]
+    indexes = [cff.GlobalSubrs] + [getattr(p, "Subrs", []) for p in privates]
+    return [[subrs[i].bytecode for i in range(len(subrs))] for subrs in indexes]
 
 
 # Values the save sets itself or that are offsets.
@@ -113,9 +126,10 @@ def shape(path, args):
 def main():
     source, saved = sys.argv[1], sys.argv[2]
     moved = None
-    if len(sys.argv) > 3 and sys.argv[3] == "--moved":
-        moved = (int(sys.argv[4]), int(sys.argv[5]))
-    tables_only = sys.argv[3:4] == ["--tables-only"]
+    if "--moved" in sys.argv:
+        at = sys.argv.index("--moved")
+        moved = (int(sys.argv[at + 1]), int(sys.argv[at + 2]))
+    tables_only = "--tables-only" in sys.argv
     problems = []
     if ots_ok(source) and not ots_ok(saved):
         problems.append("ots-sanitize refuses the saved font")
@@ -139,6 +153,8 @@ def main():
             if glyph != moved[0] and a != b:
                 problems.append(f"charstring {glyph} changed")
                 break
+        if raw_subrs(source) != raw_subrs(saved):
+            problems.append("subroutines changed")
     compare_cff(src_font, out_font, problems)
     src_tables = set(src_font.reader.keys())
     if src_tables != set(out_font.reader.keys()):

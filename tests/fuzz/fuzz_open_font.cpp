@@ -1,6 +1,7 @@
-// A font file as a user meets it: open it, load every glyph, save it. The
-// structure-aware mutator (SfntMutator.h) keeps most inputs parseable far
-// enough to reach the table readers.
+// A font file as a user meets it: open it and save it (the glyphs never
+// loaded are read for their boxes alone), then load every glyph and save it
+// again. The structure-aware mutator (SfntMutator.h) keeps most inputs
+// parseable far enough to reach the table readers.
 
 #include "FuzzSupport.h"
 #include "SfntMutator.h"
@@ -21,6 +22,7 @@ void OpenLoadAllSave(const QString& source, const QString& target)
     doc.m_LoadContext.byAutomation = true;
     if (!doc.LoadFontFile(source))
         return;
+    doc.WriteFontFile(target);
     FontFileView view;
     if (view.Open(source))
         doc.LoadAllGlyphs(view);

@@ -72,7 +72,7 @@ SavedFont SaveWithMovedGlyphs(const QByteArray& source, int fontKind, const std:
     doc.AllocateGlyphRecords(doc.m_maxp.numGlyphs);
     doc.m_FontKind = fontKind;
     doc.ReadNameStrings();
-    EXPECT_TRUE(doc.LoadCharStringsForSave(reader));
+    EXPECT_TRUE(doc.LoadCharStringsForSave(source));
     for (int glyph : moved) {
         CCharData& record = doc.m_CharData[size_t(glyph)];
         EXPECT_EQ(doc.ReadCharString(reader, uint16_t(glyph), record), 1);
@@ -297,6 +297,31 @@ TEST(CffBlocks, TableIsCutAtItsOffsetAndPaddedToFourBytes)
     EXPECT_EQ(image, QByteArray("12345678abcdefghi\0\0\0", 20));
     EXPECT_TRUE(doc.m_CFFBlocks[kCffHeader].isEmpty());
     EXPECT_TRUE(doc.m_CharStringsData.isEmpty());
+}
+
+TEST(CffBlocks, MergedCharStringsTakeTheNewBytesAndKeepEveryOtherGlyphs)
+{
+    // Glyphs "aa", "b", "ccc", "d".
+    const QByteArray data = "aabcccd";
+    const std::vector<uint32_t> offsets{1, 3, 4, 7, 8};
+    const struct {
+        const char* name;
+        CharStringReplacements replacements;
+        QByteArray merged;
+        std::vector<uint32_t> offsets;
+    } cases[] = {
+        {"none", {}, "aabcccd", {1, 3, 4, 7, 8}},
+        {"first glyph", {{0, "X"}}, "Xbcccd", {1, 2, 3, 6, 7}},
+        {"emptied and grown, last glyph", {{1, ""}, {3, "YYY"}}, "aacccYYY", {1, 3, 3, 6, 9}},
+        {"every glyph", {{0, "1"}, {1, "2"}, {2, "3"}, {3, "4"}}, "1234", {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MergedCharStringOffsets(offsets, c.replacements), c.offsets);
+        QByteArray out = "head";
+        AppendMergedCharStrings(out, data, offsets, c.replacements);
+        EXPECT_EQ(out, "head" + c.merged);
+    }
 }
 
 TEST(CffBlocks, MonospacedFontsAreMarkedFixedPitch)

@@ -88,8 +88,9 @@ bool SamePoints(const std::vector<CGlyphPoint>& a, const std::vector<CGlyphPoint
 }
 
 // FreeType's reading of every glyph of the saved font against the source's:
-// the same points, contours and advance. One line per difference, at most a few.
-std::vector<std::string> GlyphDifferences(const QString& source, const QString& saved)
+// the same points (the moved glyph's shifted by dx), contours and advance.
+// One line per difference, at most a few.
+std::vector<std::string> GlyphDifferences(const QString& source, const QString& saved, int movedGlyph = -1, int dx = 0)
 {
     const FreeTypeOutlineFace before = FreeTypeOutlineFace::FromFile(source);
     const FreeTypeOutlineFace after = FreeTypeOutlineFace::FromFile(saved);
@@ -102,6 +103,10 @@ std::vector<std::string> GlyphDifferences(const QString& source, const QString& 
     std::vector<int> endsBefore, endsAfter;
     for (int glyph = 0; glyph < before.NumGlyphs() && differences.size() < 10; ++glyph) {
         const bool loaded = before.RawPoints(glyph, pointsBefore, endsBefore);
+        if (glyph == movedGlyph) {
+            for (CGlyphPoint& point : pointsBefore)
+                point.x = int16_t(point.x + dx);
+        }
         if (loaded != after.RawPoints(glyph, pointsAfter, endsAfter) || endsBefore != endsAfter ||
             !SamePoints(pointsBefore, pointsAfter) || before.Advance(glyph) != after.Advance(glyph))
             differences.push_back("glyph " + std::to_string(glyph) + " draws differently");
@@ -168,6 +173,27 @@ TEST_F(FontSave, NotoFaceSavesEquivalent)
     const ProgramRun result = CompareSaved(face, target, {QStringLiteral("--tables-only")});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
     EXPECT_EQ(GlyphDifferences(face, target), std::vector<std::string>{});
+}
+
+TEST_F(FontSave, MovedGlyphOfTheNotoFaceIsTheOnlyChangedCharstring)
+{
+    // Every other glyph keeps its charstring bytes, and every subroutine they
+    // call keeps its body, in a CID-keyed font with a local Subrs per font DICT.
+    const QString face = Target(QStringLiteral("noto-jp.otf"));
+    const ProgramRun split = SplitNotoFace(face);
+    ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, face));
+    doc.m_bEditable = true;
+    const uint16_t glyph = 1000;
+    MoveGlyph(doc, glyph, 10);
+    const QString target = Target(QStringLiteral("noto-moved.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+    const ProgramRun result = CompareSaved(face, target, {QStringLiteral("--moved"), QString::number(glyph),
+                                                          QStringLiteral("10"), QStringLiteral("--tables-only")});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_EQ(GlyphDifferences(face, target, glyph, 10), std::vector<std::string>{});
 }
 
 TEST_F(FontSave, MovedGlyphIsTheOnlyChangedCharstring)

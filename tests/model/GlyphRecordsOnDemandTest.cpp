@@ -39,6 +39,11 @@ TEST(LazyRecordArray, RecordsAreMadeOncePerPageFilledAndNeverMove)
     array[6].value = 60;
     EXPECT_EQ(constView[6].value, 60);
     EXPECT_EQ(filledPages, (std::vector<size_t>{2 * LazyRecordArray<Numbered>::kPageSize, 0}));
+    // Asking whether a record is made makes nothing.
+    EXPECT_EQ(array.IfMade(6), &array[6]);
+    EXPECT_EQ(array.IfMade(LazyRecordArray<Numbered>::kPageSize), nullptr);
+    EXPECT_THROW(array.IfMade(kCount), std::out_of_range);
+    EXPECT_EQ(filledPages.size(), 2u);
 
     // A walk makes the rest and sees each record once, in order.
     const int sum = std::accumulate(array.begin(), array.end(), 0,

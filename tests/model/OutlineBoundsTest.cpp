@@ -4,6 +4,7 @@
 #include "model/KivrelDoc.h"
 
 #include "common/FreeTypeOutline.h"
+#include "common/TestSupport.h"
 #include "geometry/OutlineBuilder.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,35 @@ TEST(CharDataBounds, BoxOfAllPointsControlsIncluded)
     EXPECT_EQ(glyph.m_xMax, 0);
     EXPECT_EQ(glyph.m_yMin, 0);
     EXPECT_EQ(glyph.m_yMax, 0);
+}
+
+// The box the save reads for a glyph whose outline it never builds is the box
+// of the outline the glyph decodes to, for every glyph of real fonts: global
+// and per-font-DICT local subroutines, hint masks, flex, widths.
+class GlyphBoxes : public RecordedMessagesTest {};
+
+TEST_F(GlyphBoxes, BoxReadWithoutTheOutlineIsTheDecodedOutlinesBox)
+{
+    const QString fonts[] = {QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"),
+                             FixturePath("subrs.otf"), FixturePath("aj1-small.otf"), FixturePath("latin-256.otf"),
+                             FixturePath("kana.otf")};
+    for (const QString& font : fonts) {
+        SCOPED_TRACE(font.toStdString());
+        CKivrelDoc doc;
+        doc.m_LoadContext.byAutomation = true;
+        doc.m_LoadContext.automationFace = 0;
+        ASSERT_TRUE(doc.LoadFontFile(font));
+        FontFileView file;
+        ASSERT_TRUE(file.Open(font));
+        for (size_t g = 0; g < doc.m_CharData.size(); ++g) {
+            OutlinePointBox box;
+            const bool read = doc.ReadCharStringBox(file.Reader(), uint16_t(g), box);
+            CCharData record;
+            const bool decoded = doc.ReadCharString(file.Reader(), uint16_t(g), record) == 1;
+            ASSERT_EQ(read, decoded) << "glyph " << g;
+            ASSERT_EQ(box, (OutlinePointBox{record.m_xMin, record.m_yMin, record.m_xMax, record.m_yMax})) << "glyph " << g;
+        }
+    }
 }
 
 TEST(ContourArea, SquareOfSide100EitherDirection)

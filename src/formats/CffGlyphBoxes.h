@@ -1,0 +1,27 @@
+#pragma once
+// The boxes of many glyphs read straight from their charstrings, without
+// building their outlines, spread over several threads: a save reads one for
+// every glyph of a font of tens of thousands that the user never opened.
+
+#include "formats/ByteReader.h"
+#include "formats/CffTable.h"
+#include "formats/OutlinePointBox.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The local subroutines a glyph of font DICT `fd` calls: that DICT's (through
+// the DICT it shares them with), or the Top DICT's in a name-keyed font; null
+// for an FD beyond the font DICTs.
+const CFF_Subr* CffGlyphLocalSubrs(const CffTable& cff, int fd);
+
+// Sets boxes[g], for each glyph g of `glyphs`, to the box of the outline its
+// charstring in `file` decodes to (the CharStrings data at
+// cff.charStringDataStart); boxes must hold every such g. No local Subrs of
+// `cff` may be left in the file. `realOperands` as for
+// Type2CharstringBounds, set when any glyph needed it. False when a
+// charstring lies outside the file or is malformed; `failed` is then one
+// such glyph.
+bool ReadCffGlyphBoxes(const CffTable& cff, const ByteReader& file, std::span<const uint16_t> glyphs,
+                       bool& realOperands, std::vector<OutlinePointBox>& boxes, uint16_t& failed);
