@@ -4,6 +4,7 @@
 // FreeType's unscaled load of the same glyphs from a freshly opened face. The
 // memory the document holds afterwards is reported against the file's size.
 
+#include "FreshProcess.h"
 #include "formats/FontFileView.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
@@ -134,5 +135,35 @@ void BM_FreeTypeLoadEveryNotoGlyph(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * glyphs);
 }
 BENCHMARK(BM_FreeTypeLoadEveryNotoGlyph)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+
+// The same in fresh processes, where the heap starts empty as a user's
+// does: the document's load after the open beside FreeType's load of every
+// glyph after its open, each program in turn.
+void BM_LoadEveryNotoGlyphInFreshProcessBesideFreeType(benchmark::State& state)
+{
+    const QString font = QString::fromUtf8(kNoto);
+    std::vector<double> ours, theirs, held;
+    for (auto _ : state) {
+        const FreshProcessRun kivrel = RunFreshProcess(QStringLiteral(KIVREL_BENCH_DIR "/kivrel_first_open"),
+                                                       {font, QStringLiteral("0"), QStringLiteral("all")});
+        const FreshProcessRun freetype =
+            RunFreshProcess(QStringLiteral(KIVREL_BENCH_DIR "/freetype_first_open"),
+                            {font, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("all")});
+        if (kivrel.fields.size() != 4 || freetype.fields.size() != 3) {
+            state.SkipWithError("a load program failed");
+            return;
+        }
+        ours.push_back(kivrel.fields[2].toDouble());
+        held.push_back(kivrel.fields[3].toDouble());
+        theirs.push_back(freetype.fields[2].toDouble());
+    }
+    const double fileBytes = double(QFileInfo(QString::fromUtf8(kNoto)).size());
+    state.counters["ours_load_ms"] = Median(ours) / 1000;
+    state.counters["freetype_load_ms"] = Median(theirs) / 1000;
+    state.counters["ours_per_freetype"] = Median(ours) / Median(theirs);
+    state.counters["held_bytes"] = Median(held);
+    state.counters["held_per_file"] = Median(held) / fileBytes;
+}
+BENCHMARK(BM_LoadEveryNotoGlyphInFreshProcessBesideFreeType)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
