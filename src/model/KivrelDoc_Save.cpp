@@ -283,6 +283,8 @@ bool CKivrelDoc::WriteFontImage(QByteArray& image)
         KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
         return false;
     }
+    // The metrics left in the file are read before the file is written over.
+    BuildMetricsLeftInFile();
     if (!LoadAllGlyphsForSave(image))
         return false;
     if (!LoadCharStringsForSave(ByteReader(image))) {
