@@ -88,6 +88,21 @@ const QString& SplitFontPath()
     return path;
 }
 
+// The converted file checked once, outside the timing: ots-sanitize accepts
+// it and woff2sfnt gives back the input byte for byte.
+void CheckOurWoff(benchmark::State& state, const QString& font, const QString& woff)
+{
+    QProcess ots;
+    ots.start(QStringLiteral("ots-sanitize"), {woff, QStringLiteral("/dev/null")});
+    state.counters["ots_accepts"] = ots.waitForFinished(300000) && ots.exitCode() == 0 ? 1 : 0;
+    QProcess back;
+    back.start(QStringLiteral("woff2sfnt"), {woff});
+    QFile original(font);
+    const bool same = back.waitForFinished(300000) && back.exitCode() == 0
+        && original.open(QIODevice::ReadOnly) && back.readAllStandardOutput() == original.readAll();
+    state.counters["woff2sfnt_gives_input"] = same ? 1 : 0;
+}
+
 void BM_WoffConverter(benchmark::State& state)
 {
     const QString path = SplitFontPath();
@@ -105,21 +120,6 @@ void BM_WoffConverter(benchmark::State& state)
         state.counters["woffBytes"] = double(woff.size());
     }
     CheckOurWoff(state, path, path + QStringLiteral(".ours.woff"));
-}
-
-// The converted file checked once, outside the timing: ots-sanitize accepts
-// it and woff2sfnt gives back the input byte for byte.
-void CheckOurWoff(benchmark::State& state, const QString& font, const QString& woff)
-{
-    QProcess ots;
-    ots.start(QStringLiteral("ots-sanitize"), {woff, QStringLiteral("/dev/null")});
-    state.counters["ots_accepts"] = ots.waitForFinished(300000) && ots.exitCode() == 0 ? 1 : 0;
-    QProcess back;
-    back.start(QStringLiteral("woff2sfnt"), {woff});
-    QFile original(font);
-    const bool same = back.waitForFinished(300000) && back.exitCode() == 0
-        && original.open(QIODevice::ReadOnly) && back.readAllStandardOutput() == original.readAll();
-    state.counters["woff2sfnt_gives_input"] = same ? 1 : 0;
 }
 
 void BM_Sfnt2Woff(benchmark::State& state)
