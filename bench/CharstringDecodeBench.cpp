@@ -1,98 +1,169 @@
-// Decoding every glyph of a 65,535-glyph CID-keyed font, beside FreeType's
-// unscaled load of the same glyphs as the yardstick.
+// Loading every glyph of a 65,535-glyph CID-keyed font (Noto Sans CJK JP)
+// the way the editor does: a freshly opened document decodes each glyph into
+// its own fresh record, as when every glyph is asked for. The yardstick is
+// FreeType's unscaled load of the same glyphs from a freshly opened face. The
+// memory the document holds afterwards is reported against the file's size.
 
+#include "FreshProcess.h"
+#include "formats/FontFileView.h"
 #include "model/KivrelDoc.h"
+#include "platform/AppFolders.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
+
+#include <malloc.h>
+
+#include <memory>
 
 namespace {
 
 const char* const kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr int kJapaneseFace = 0;
 
-struct NotoFace {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    QByteArray file;
-    QByteArray cff;
-
-    NotoFace()
-    {
-        QFile input(kNoto);
-        if (!input.open(QIODevice::ReadOnly))
-            return;
-        file = input.readAll();
-        FT_Init_FreeType(&library);
-        const auto* data = reinterpret_cast<const FT_Byte*>(file.constData());
-        if (FT_New_Memory_Face(library, data, file.size(), 0, &face) != 0) {
-            face = nullptr;
-            return;
-        }
-        FT_ULong length = 0;
-        const FT_ULong tag = FT_MAKE_TAG('C', 'F', 'F', ' ');
-        if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0) {
-            cff.resize(static_cast<qsizetype>(length));
-            FT_Load_Sfnt_Table(face, tag, 0, reinterpret_cast<FT_Byte*>(cff.data()), &length);
-        }
-    }
-    ~NotoFace()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-};
-
-NotoFace& Noto()
+std::unique_ptr<CKivrelDoc> OpenNoto()
 {
-    static NotoFace noto;
-    return noto;
+    static QTemporaryDir settings;
+    AppFolders::setUserRootOverride(settings.path()); // never the user's settings
+    auto doc = std::make_unique<CKivrelDoc>();
+    doc->m_LoadContext.byAutomation = true; // the face is given: no face dialog
+    doc->m_LoadContext.automationFace = kJapaneseFace;
+    if (!doc->LoadFontFile(QString::fromUtf8(kNoto)))
+        return nullptr;
+    return doc;
 }
 
-void BM_DecodeEveryNotoGlyph(benchmark::State& state)
+// The heap given back to the system, as at the end of a process: the next
+// document's outlines fault their pages in as a fresh process's would,
+// instead of reusing the warm pages the last one freed.
+void ReturnFreedHeap()
 {
-    NotoFace& noto = Noto();
-    if (noto.cff.isEmpty()) {
-        state.SkipWithError("NotoSansCJK-Regular.ttc not readable");
+    malloc_trim(0);
+}
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks + mallinfo2().hblkhd;
+}
+
+void BM_LoadEveryNotoGlyphIntoDocument(benchmark::State& state)
+{
+    double heldBytes = 0;
+    size_t glyphs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const size_t before = HeapInUse();
+        std::unique_ptr<CKivrelDoc> doc = OpenNoto();
+        if (!doc) {
+            state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
+            return;
+        }
+        FontFileView file;
+        state.ResumeTiming();
+        doc->LoadAllGlyphs(file);
+        state.PauseTiming();
+        glyphs = doc->m_CharData.size();
+        benchmark::DoNotOptimize(doc->m_CharData[glyphs - 1].m_Outline.data());
+        file.Close();
+        heldBytes = double(HeapInUse()) - double(before);
+        doc.reset();
+        ReturnFreedHeap();
+        state.ResumeTiming();
+    }
+    const double fileBytes = double(QFileInfo(QString::fromUtf8(kNoto)).size());
+    state.counters["held_bytes"] = heldBytes;
+    state.counters["file_bytes"] = fileBytes;
+    state.counters["held_per_file"] = heldBytes / fileBytes;
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(glyphs));
+}
+BENCHMARK(BM_LoadEveryNotoGlyphIntoDocument)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+
+// The decoder alone, outside the document's load path: the charstrings
+// straight from the mapped file into fresh records made beforehand.
+void BM_DecodeEveryNotoGlyphIntoFreshRecords(benchmark::State& state)
+{
+    std::unique_ptr<CKivrelDoc> doc = OpenNoto();
+    FontFileView file;
+    if (!doc || !file.Open(QString::fromUtf8(kNoto))) {
+        state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
         return;
     }
-    // The table's bytes stand for the file: its charstrings lie inside it.
-    const ByteReader table(noto.cff);
-    CKivrelDoc doc;
-    doc.ReadCFFTable(table, 0, table.size());
-    const auto numGlyphs = static_cast<int>(doc.m_CFF.charStringOffsets.size()) - 1;
-    CCharData record;
+    const size_t glyphs = doc->m_CharData.size();
     for (auto _ : state) {
-        for (int glyph = 0; glyph < numGlyphs; ++glyph) {
-            doc.ReadCharString(table, static_cast<uint16_t>(glyph), record);
-            benchmark::DoNotOptimize(record.m_Outline.data());
-        }
+        state.PauseTiming();
+        auto records = std::make_unique<CCharData[]>(glyphs);
+        state.ResumeTiming();
+        for (size_t glyph = 0; glyph < glyphs; ++glyph)
+            doc->ReadCharString(file.Reader(), uint16_t(glyph), records[glyph]);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(records[glyphs - 1].m_Outline.data());
+        records.reset();
+        ReturnFreedHeap();
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * numGlyphs);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(glyphs));
 }
-BENCHMARK(BM_DecodeEveryNotoGlyph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeEveryNotoGlyphIntoFreshRecords)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 
 void BM_FreeTypeLoadEveryNotoGlyph(benchmark::State& state)
 {
-    NotoFace& noto = Noto();
-    if (!noto.face) {
-        state.SkipWithError("NotoSansCJK-Regular.ttc not readable");
-        return;
-    }
-    const auto numGlyphs = static_cast<int>(noto.face->num_glyphs);
+    FT_Library library = nullptr;
+    FT_Init_FreeType(&library);
+    int64_t glyphs = 0;
     for (auto _ : state) {
-        for (int glyph = 0; glyph < numGlyphs; ++glyph) {
-            FT_Load_Glyph(noto.face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
-            benchmark::DoNotOptimize(noto.face->glyph->outline.points);
+        state.PauseTiming();
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, kNoto, kJapaneseFace, &face) != 0) {
+            state.SkipWithError("NotoSansCJK-Regular.ttc not readable");
+            break;
         }
+        state.ResumeTiming();
+        for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) {
+            FT_Load_Glyph(face, FT_UInt(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+            benchmark::DoNotOptimize(face->glyph->outline.points);
+        }
+        state.PauseTiming();
+        glyphs = face->num_glyphs;
+        FT_Done_Face(face);
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * numGlyphs);
+    FT_Done_FreeType(library);
+    state.SetItemsProcessed(int64_t(state.iterations()) * glyphs);
 }
-BENCHMARK(BM_FreeTypeLoadEveryNotoGlyph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeTypeLoadEveryNotoGlyph)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+
+// The same in fresh processes, where the heap starts empty as a user's
+// does: the document's load after the open beside FreeType's load of every
+// glyph after its open, each program in turn.
+void BM_LoadEveryNotoGlyphInFreshProcessBesideFreeType(benchmark::State& state)
+{
+    const QString font = QString::fromUtf8(kNoto);
+    std::vector<double> ours, theirs, held;
+    for (auto _ : state) {
+        const FreshProcessRun kivrel = RunFreshProcess(QStringLiteral(KIVREL_BENCH_DIR "/kivrel_first_open"),
+                                                       {font, QStringLiteral("0"), QStringLiteral("all")});
+        const FreshProcessRun freetype =
+            RunFreshProcess(QStringLiteral(KIVREL_BENCH_DIR "/freetype_first_open"),
+                            {font, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("all")});
+        if (kivrel.fields.size() != 4 || freetype.fields.size() != 3) {
+            state.SkipWithError("a load program failed");
+            return;
+        }
+        ours.push_back(kivrel.fields[2].toDouble());
+        held.push_back(kivrel.fields[3].toDouble());
+        theirs.push_back(freetype.fields[2].toDouble());
+    }
+    const double fileBytes = double(QFileInfo(QString::fromUtf8(kNoto)).size());
+    state.counters["ours_load_ms"] = Median(ours) / 1000;
+    state.counters["freetype_load_ms"] = Median(theirs) / 1000;
+    state.counters["ours_per_freetype"] = Median(ours) / Median(theirs);
+    state.counters["held_bytes"] = Median(held);
+    state.counters["held_per_file"] = Median(held) / fileBytes;
+}
+BENCHMARK(BM_LoadEveryNotoGlyphInFreshProcessBesideFreeType)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace

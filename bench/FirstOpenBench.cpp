@@ -4,14 +4,9 @@
 // time of the open itself; the medians and their ratio are reported, together
 // with the whole run of each program.
 
-#include <QProcess>
-#include <QStringList>
+#include "FreshProcess.h"
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <vector>
 
 namespace {
 
@@ -26,25 +21,13 @@ struct Run {
 Run RunFirstOpen(const char* program, const QStringList& arguments)
 {
     Run run;
-    QProcess process;
-    const auto start = std::chrono::steady_clock::now();
-    process.start(QString::fromUtf8(program), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    const FreshProcessRun process = RunFreshProcess(QString::fromUtf8(program), arguments);
+    if (process.fields.size() != 2)
         return run;
-    const std::chrono::duration<double, std::micro> whole = std::chrono::steady_clock::now() - start;
-    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 2)
-        return run;
-    run.openMicros = fields[0].toDouble();
-    run.wholeMicros = whole.count();
-    run.glyph = fields[1];
+    run.openMicros = process.fields[0].toDouble();
+    run.wholeMicros = process.wholeMicros;
+    run.glyph = process.fields[1];
     return run;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void BM_FirstOpenInFreshProcessBesideFreeType(benchmark::State& state)

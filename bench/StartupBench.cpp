@@ -1,19 +1,80 @@
-// Benchmarks of the work users wait for. Run by hand: build/bench/kivrel_bench.
+// Start-up as the user waits for it: the editor started as a fresh process,
+// offscreen, until its main window has painted (KIVREL_QUIT_WHEN_SHOWN makes
+// it quit there), in turn with a bare Qt program that shows a main window the
+// same way. Both runs include the process start and the quit; the medians and
+// their ratio are reported.
 
-#include "platform/Cp932.h"
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 namespace {
 
-void BM_Cp932RoundTrip(benchmark::State& state)
+// Settings, data, the running-copy record and temporary files in a private
+// folder, never the user's; kept for the whole run, so that every start but
+// the first finds the folders a user's start finds.
+QProcessEnvironment PrivateEnvironment()
 {
-    const QString text = QString::fromUtf16(u"あいうえおアイウエオ漢字ｱｲｳ").repeated(100);
-    for (auto _ : state) {
-        auto bytes = Cp932::encode(text);
-        benchmark::DoNotOptimize(bytes);
-    }
+    static QTemporaryDir root;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), root.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("TMPDIR"), root.path());
+    environment.insert(QStringLiteral("KIVREL_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    return environment;
 }
-BENCHMARK(BM_Cp932RoundTrip);
+
+// Milliseconds from the start of the process to its exit; negative on failure.
+double TimeStart(const QString& program)
+{
+    QProcess process;
+    process.setProcessEnvironment(PrivateEnvironment());
+    const auto start = std::chrono::steady_clock::now();
+    process.start(program, {});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_StartupToMainWindowBesideBareQt(benchmark::State& state)
+{
+    const QString kivrel = QStringLiteral(KIVREL_APP_BINARY);
+    const QString bare = QStringLiteral(KIVREL_BENCH_DIR "/bare_qt_window");
+    // The first start of each makes the private folders and warms the caches.
+    if (TimeStart(kivrel) < 0 || TimeStart(bare) < 0) {
+        state.SkipWithError("a program did not start and quit");
+        return;
+    }
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        const double kivrelMs = TimeStart(kivrel);
+        const double bareMs = TimeStart(bare);
+        if (kivrelMs < 0 || bareMs < 0) {
+            state.SkipWithError("a program did not start and quit");
+            return;
+        }
+        ours.push_back(kivrelMs);
+        theirs.push_back(bareMs);
+    }
+    state.counters["ours_ms"] = Median(ours);
+    state.counters["bare_qt_ms"] = Median(theirs);
+    state.counters["ours_per_bare_qt"] = Median(ours) / Median(theirs);
+}
+BENCHMARK(BM_StartupToMainWindowBesideBareQt)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace

@@ -1,23 +1,31 @@
-// Tracing 1-bit scans into pixel contours, beside libpotrace's tracer at its
-// defaults on the same bitmaps in the same run: a complex kanji drawn at
-// 2048 px from Noto Serif CJK JP and an A4 page of Japanese text at 300 dpi
-// (both drawn by the test-image script). Besides the time, each reports how
-// many pixels its contours enclose against the black pixel count: ours by the
-// lattice relation (points at pixel centres: |sum of signed areas| + points /
-// 2), potrace's by the signed areas of its paths.
+// Tracing 1-bit scans into outlines, the whole pipeline on both sides:
+// our tracer finds the pixel contours and fits them into outlines with the
+// default settings; libpotrace traces and fits the same bitmap with every
+// contour kept and ambiguous corners joined to black, as ours. The scans: a
+// complex kanji drawn at 2048 px from Noto Serif CJK JP and an A4 page of
+// Japanese text at 300 dpi (both drawn by the test-image script), and an A4
+// page drawn 1-bit at 600 dpi by FreeType from Noto Sans CJK JP (10.5 pt,
+// 4,960 x 7,016 pixels). Besides the time, each reports how many pixels its
+// contours enclose against the black pixel count: ours by the lattice
+// relation (points at pixel centres: |sum of signed areas| + points / 2),
+// potrace's by the signed areas of its paths.
 
 #include "bitmap/Dib.h"
 #include "bitmap/FontBmpInfo.h"
+#include "bitmap/TracedContourFit.h"
 #include "platform/MemoryFile.h"
 
 #include <QFile>
 
 #include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <potracelib.h>
 
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -38,8 +46,9 @@ int64_t CountBlack(const CDib& image)
     return count;
 }
 
-// potrace's bitmap: rows from the bottom, as ours, set bits for ink.
-void FillPotraceBitmap(Scan& scan)
+// potrace's bitmap: rows from the bottom, as ours, set bits for ink; and the
+// black pixel count.
+void PrepareScan(Scan& scan)
 {
     constexpr int bitsPerWord = 8 * sizeof(potrace_word);
     const CDib& image = scan.image;
@@ -54,25 +63,83 @@ void FillPotraceBitmap(Scan& scan)
     scan.bitmap.h = image.Height();
     scan.bitmap.dy = dy;
     scan.bitmap.map = scan.words.data();
+    scan.black = CountBlack(image);
 }
 
-const Scan* LoadScan(const char* name)
+std::unique_ptr<Scan> ReadScan(const std::string& name)
 {
-    static std::map<std::string, std::unique_ptr<Scan>> scans;
-    auto& slot = scans[name];
-    if (slot)
-        return slot->image.IsEmpty() ? nullptr : slot.get();
-    slot = std::make_unique<Scan>();
-    QFile file(QStringLiteral(KIVREL_FIXTURE_DIR "/../images/") + QString::fromLatin1(name));
+    QFile file(QStringLiteral(KIVREL_FIXTURE_DIR "/../images/") + QString::fromStdString(name));
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
+    auto scan = std::make_unique<Scan>();
     MemoryFile bytes(file.readAll());
     QString error;
-    if (!slot->image.ReadBmp(bytes, error, false) || slot->image.BitCount() != 1)
+    if (!scan->image.ReadBmp(bytes, error, false) || scan->image.BitCount() != 1)
         return nullptr;
-    slot->black = CountBlack(slot->image);
-    FillPotraceBitmap(*slot);
-    return slot.get();
+    PrepareScan(*scan);
+    return scan;
+}
+
+constexpr int kPageWidth = 4960;
+constexpr int kPageHeight = 7016;
+constexpr int kMargin = 600;
+constexpr int kPixelSize = 88;
+constexpr int kLinePitch = 150;
+
+void DrawGlyph(CDib& image, const FT_Bitmap& bitmap, int left, int top)
+{
+    for (int y = 0; y < int(bitmap.rows); ++y)
+        for (int x = 0; x < int(bitmap.width); ++x)
+            if (bitmap.buffer[y * bitmap.pitch + (x >> 3)] & (0x80 >> (x & 7))) {
+                const int px = left + x;
+                const int row = kPageHeight - 1 - (top + y);
+                if (px >= 0 && px < kPageWidth && row >= 0 && row < kPageHeight)
+                    image.SetBlack(px, row, true);
+            }
+}
+
+std::unique_ptr<Scan> DrawPage()
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 ||
+        FT_New_Face(library, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0, &face) != 0)
+        return nullptr;
+    FT_Set_Pixel_Sizes(face, 0, kPixelSize);
+    auto page = std::make_unique<Scan>();
+    page->image = CDib(kPageWidth, kPageHeight, 1);
+    page->image.GetColorTable()[0] = RGBQUAD{0, 0, 0, 0};
+    page->image.GetColorTable()[1] = RGBQUAD{255, 255, 255, 0};
+    page->image.CreateImagePalette();
+    page->image.ClearAll();
+    const std::u32string text = U"吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗い"
+                                U"じめじめした所でニャーニャー泣いていた事だけは記憶している。吾輩はここで始めて"
+                                U"人間というものを見た。しかもあとで聞くとそれは書生という人間中で一番獰悪な種族"
+                                U"であったそうだ。";
+    size_t next = 0;
+    for (int top = kMargin; top + kLinePitch < kPageHeight - kMargin; top += kLinePitch)
+        for (int left = kMargin; left + kPixelSize < kPageWidth - kMargin; left += kPixelSize) {
+            if (FT_Load_Char(face, text[next++ % text.size()], FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+                continue;
+            const FT_GlyphSlot slot = face->glyph;
+            DrawGlyph(page->image, slot->bitmap, left + slot->bitmap_left, top + kPixelSize - slot->bitmap_top);
+        }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    PrepareScan(*page);
+    return page;
+}
+
+constexpr const char* kDrawnPage = "";
+
+// Each scan made once per run; null when it cannot be made.
+const Scan* SharedScan(const std::string& name)
+{
+    static std::map<std::string, std::unique_ptr<Scan>> scans;
+    const auto found = scans.find(name);
+    if (found != scans.end())
+        return found->second.get();
+    return (scans[name] = name == kDrawnPage ? DrawPage() : ReadScan(name)).get();
 }
 
 double LatticePixels(const std::vector<CGlyphPoint>& outline)
@@ -90,28 +157,36 @@ double LatticePixels(const std::vector<CGlyphPoint>& outline)
     return std::abs(double(twiceArea)) / 2 + double(outline.size()) / 2;
 }
 
-void BM_TraceContours(benchmark::State& state, const char* name)
+void BM_TraceAndFit(benchmark::State& state, const char* name)
 {
-    const Scan* scan = LoadScan(name);
+    const Scan* scan = SharedScan(name);
     if (!scan) {
-        state.SkipWithError("test image not read");
+        state.SkipWithError("scan not made");
         return;
     }
     CFontBmpInfo tracer;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tracer.Trace(scan->image, false));
-    state.counters["points"] = double(tracer.GetContours().size());
+    size_t points = 0;
+    for (auto _ : state) {
+        tracer.Trace(scan->image, false);
+        const std::vector<CBmpPoint> fitted =
+            FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+        points = fitted.size();
+        benchmark::DoNotOptimize(fitted.data());
+    }
+    state.counters["points"] = double(points);
     state.counters["enclosed_per_black"] = LatticePixels(tracer.GetContours()) / double(scan->black);
 }
 
-void BM_PotraceTrace(benchmark::State& state, const char* name)
+void BM_Potrace(benchmark::State& state, const char* name)
 {
-    const Scan* scan = LoadScan(name);
+    const Scan* scan = SharedScan(name);
     if (!scan) {
-        state.SkipWithError("test image not read");
+        state.SkipWithError("scan not made");
         return;
     }
     potrace_param_t* param = potrace_param_default();
+    param->turdsize = 0;
+    param->turnpolicy = POTRACE_TURNPOLICY_BLACK;
     for (auto _ : state)
         potrace_state_free(potrace_trace(param, &scan->bitmap));
     potrace_state_t* traced = potrace_trace(param, &scan->bitmap);
@@ -123,9 +198,11 @@ void BM_PotraceTrace(benchmark::State& state, const char* name)
     state.counters["enclosed_per_black"] = double(area) / double(scan->black);
 }
 
-BENCHMARK_CAPTURE(BM_TraceContours, kanji_2048, "trace-kanji.bmp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PotraceTrace, kanji_2048, "trace-kanji.bmp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TraceContours, a4_page_300dpi, "trace-page.bmp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PotraceTrace, a4_page_300dpi, "trace-page.bmp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TraceAndFit, kanji_2048, "trace-kanji.bmp")->Name("trace_fit/kanji_2048")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Potrace, kanji_2048, "trace-kanji.bmp")->Name("potrace/kanji_2048")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TraceAndFit, a4_page_300dpi, "trace-page.bmp")->Name("trace_fit/a4_page_300dpi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Potrace, a4_page_300dpi, "trace-page.bmp")->Name("potrace/a4_page_300dpi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TraceAndFit, a4_page_600dpi, kDrawnPage)->Name("trace_fit/a4_page_600dpi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Potrace, a4_page_600dpi, kDrawnPage)->Name("potrace/a4_page_600dpi")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,12 +1,13 @@
 // The WOFF of the web-font export on the largest font it is likely to meet:
-// the 16 MB Noto Sans CJK JP face, split from its collection into a font
-// file of its own. Our converter (read the font, convert, write the .woff)
+// the 16 MB Noto Sans CJK JP face, split from its collection into a valid
+// font file of its own. Our converter (read the font, convert, write the .woff)
 // runs beside sfnt2woff on the same file in the same run; the goal is to be
 // no slower.
 
 #include "exchange/WoffConverter.h"
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
+#include "formats/FontNumbers.h"
 #include "formats/SfntDirectory.h"
 
 #include <QFile>
@@ -15,13 +16,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr int kJapaneseFace = 0;
 
-// The face as a font file of its own: its tables copied one after another,
-// each 4-aligned, the directory pointing at the copies.
+// Sets head.checkSumAdjustment so that the whole file sums to the magic
+// number: a file split from a collection carries the collection's value,
+// which a converter would warn about and check the slow way.
+void FixChecksumAdjustment(QByteArray& font, uint32_t headOffset)
+{
+    constexpr uint32_t kChecksumMagic = 0xB1B0AFBA;
+    constexpr uint32_t kAdjustmentField = 8;
+    auto* bytes = reinterpret_cast<uint8_t*>(font.data());
+    std::fill_n(bytes + headOffset + kAdjustmentField, 4, uint8_t(0));
+    const uint32_t adjustment = kChecksumMagic - CalcTableChecksum(bytes, uint32_t(font.size()));
+    for (int i = 0; i < 4; ++i)
+        bytes[headOffset + kAdjustmentField + uint32_t(i)] = uint8_t(adjustment >> (24 - 8 * i));
+}
+
+// The face as a valid font file of its own: its tables copied one after
+// another, each 4-aligned, the directory pointing at the copies.
 QByteArray SplitFace(const QByteArray& collectionBytes, int face)
 {
     const ByteReader file(collectionBytes);
@@ -35,9 +52,12 @@ QByteArray SplitFace(const QByteArray& collectionBytes, int face)
     for (uint16_t value : {directory.numTables, directory.searchRange, directory.entrySelector, directory.rangeShift})
         header.u16(value);
     QByteArray tables;
+    uint32_t headOffset = 0;
     uint32_t offset = uint32_t(SfntDirectory::kOffsetTableSize + directory.numTables * SfntDirectory::kRecordSize);
     for (int i = 0; i < directory.numTables; ++i) {
         const sfnt_TableDirectoryEntry& entry = directory.entries[size_t(i)];
+        if (entry.tag == MakeSfntTag("head"))
+            headOffset = offset;
         header.u32(entry.tag);
         header.u32(entry.checkSum);
         header.u32(offset);
@@ -47,7 +67,9 @@ QByteArray SplitFace(const QByteArray& collectionBytes, int face)
         offset = uint32_t(SfntDirectory::kOffsetTableSize + directory.numTables * SfntDirectory::kRecordSize)
             + uint32_t(tables.size());
     }
-    return header.take() + tables;
+    QByteArray font = header.take() + tables;
+    FixChecksumAdjustment(font, headOffset);
+    return font;
 }
 
 // The split face in a private folder, made once per run.
@@ -66,6 +88,21 @@ const QString& SplitFontPath()
     return path;
 }
 
+// The converted file checked once, outside the timing: ots-sanitize accepts
+// it and woff2sfnt gives back the input byte for byte.
+void CheckOurWoff(benchmark::State& state, const QString& font, const QString& woff)
+{
+    QProcess ots;
+    ots.start(QStringLiteral("ots-sanitize"), {woff, QStringLiteral("/dev/null")});
+    state.counters["ots_accepts"] = ots.waitForFinished(300000) && ots.exitCode() == 0 ? 1 : 0;
+    QProcess back;
+    back.start(QStringLiteral("woff2sfnt"), {woff});
+    QFile original(font);
+    const bool same = back.waitForFinished(300000) && back.exitCode() == 0
+        && original.open(QIODevice::ReadOnly) && back.readAllStandardOutput() == original.readAll();
+    state.counters["woff2sfnt_gives_input"] = same ? 1 : 0;
+}
+
 void BM_WoffConverter(benchmark::State& state)
 {
     const QString path = SplitFontPath();
@@ -82,6 +119,7 @@ void BM_WoffConverter(benchmark::State& state)
         out.write(woff);
         state.counters["woffBytes"] = double(woff.size());
     }
+    CheckOurWoff(state, path, path + QStringLiteral(".ours.woff"));
 }
 
 void BM_Sfnt2Woff(benchmark::State& state)
@@ -92,6 +130,11 @@ void BM_Sfnt2Woff(benchmark::State& state)
         process.start(QStringLiteral("sfnt2woff"), {path});
         if (!process.waitForFinished(300000) || process.exitCode() != 0) {
             state.SkipWithError("sfnt2woff failed");
+            return;
+        }
+        // A warning means it took another path than on a valid font.
+        if (!process.readAllStandardError().isEmpty()) {
+            state.SkipWithError("sfnt2woff warned about the input");
             return;
         }
     }

@@ -1,12 +1,15 @@
 /* FreeType's counterpart of kivrel_first_open: the library started, the face
    opened and one glyph loaded unscaled, in a fresh process; prints the
-   microseconds. Usage: freetype_first_open <font> [face] [glyph]. */
+   microseconds and the glyph. With "all" it then loads every glyph of the
+   face unscaled and prints the microseconds of that too.
+   Usage: freetype_first_open <font> [face] [glyph] [all]. */
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 static double now_us(void)
@@ -19,11 +22,12 @@ static double now_us(void)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s <font> [face] [glyph]\n", argv[0]);
+        fprintf(stderr, "usage: %s <font> [face] [glyph] [all]\n", argv[0]);
         return 2;
     }
     const long face_index = argc > 2 ? atol(argv[2]) : 0;
     const unsigned glyph = argc > 3 ? (unsigned)atol(argv[3]) : 0;
+    const int load_all = argc > 4 && strcmp(argv[4], "all") == 0;
     const double start = now_us();
     FT_Library library = NULL;
     FT_Face face = NULL;
@@ -33,7 +37,14 @@ int main(int argc, char** argv)
     }
     FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
     const double spent = now_us() - start;
-    printf("%.1f %u\n", spent, glyph);
+    if (!load_all) {
+        printf("%.1f %u\n", spent, glyph);
+    } else {
+        const double load_start = now_us();
+        for (FT_Long g = 0; g < face->num_glyphs; ++g)
+            FT_Load_Glyph(face, (FT_UInt)g, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+        printf("%.1f %u %.1f\n", spent, glyph, now_us() - load_start);
+    }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return 0;

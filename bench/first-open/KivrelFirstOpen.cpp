@@ -1,22 +1,45 @@
 // Opens one face of a font as the editor does, to its first glyph, in a fresh
-// process, and prints the microseconds the open took; the process then quits.
-// Usage: kivrel_first_open <font> [face]. The first open of a process pays
-// for everything built on first use.
+// process, and prints the microseconds the open took and the glyph shown;
+// the process then quits. With "all" it then loads every glyph into the
+// document and prints also the microseconds of that and the heap bytes the
+// document holds. Usage: kivrel_first_open <font> [face] [all]. The first
+// open of a process pays for everything built on first use.
 
+#include "formats/FontFileView.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 
 #include <QString>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MicrosSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <font> [face]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <font> [face] [all]\n", argv[0]);
         return 2;
     }
     // The settings are read from a private folder, never the user's.
@@ -24,17 +47,28 @@ int main(int argc, char** argv)
     AppFolders::setUserRootOverride(root.path());
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int face = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool loadAll = argc > 3 && std::strcmp(argv[3], "all") == 0;
 
-    const auto start = std::chrono::steady_clock::now();
+    const size_t heapBefore = HeapInUse();
+    const auto start = Clock::now();
     CKivrelDoc doc;
     doc.m_LoadContext.byAutomation = true; // the face is given: no face dialog
     doc.m_LoadContext.automationFace = face;
     const bool opened = doc.LoadFontFile(path);
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    const double spent = MicrosSince(start);
     if (!opened) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
-    std::printf("%.1f %d\n", spent.count(), doc.m_CurrentGlyph);
+    if (!loadAll) {
+        std::printf("%.1f %d\n", spent, doc.m_CurrentGlyph);
+        return 0;
+    }
+    const auto loadStart = Clock::now();
+    FontFileView file;
+    doc.LoadAllGlyphs(file);
+    const double loading = MicrosSince(loadStart);
+    file.Close();
+    std::printf("%.1f %d %.1f %zu\n", spent, doc.m_CurrentGlyph, loading, HeapInUse() - heapBefore);
     return 0;
 }

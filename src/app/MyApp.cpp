@@ -29,6 +29,7 @@
 #include "platform/FontCatalog.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MessageService.h"
+#include "platform/QuitWhenShown.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -174,6 +175,7 @@ bool CMyApp::InitInstance()
     for (const RunningCopy& copy : CRunningCopyRecord::ListCopies())
         otherCopyRunning = otherCopyRunning || copy.number != m_record.GetNumber();
     GetMainFrame()->ShowMainWindow(otherCopyRunning);
+    QuitAfterFirstPaintIfAsked(*GetMainFrame());
     PostSwitchCommand();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <numeric>
 #include <vector>
@@ -31,28 +32,52 @@ WOFFHeader MakeHeader(const SfntDirectory& sfnt)
     return header;
 }
 
-// Appends the table, compressed when that is shorter, and its padding;
-// false after the compression message.
-bool AppendTable(const char* table, uint32_t length, WOFFTableDirectoryEntry& entry, QByteArray& woff)
-{
-    entry.offset = uint32_t(woff.size());
-    uLongf compressedLength = compressBound(length);
-    QByteArray compressed(qsizetype(compressedLength), '\0');
-    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &compressedLength,
-                  reinterpret_cast<const Bytef*>(table), length, 9) != Z_OK) {
-        KvMessageBox(QStringLiteral("圧縮に失敗しました。"));
-        return false;
+// The tables' data as it goes into the output: compressed straight from the
+// font's bytes into the output buffer, sized once for the worst case.
+class TableDataWriter {
+public:
+    TableDataWriter(QByteArray& woff, uint64_t capacity) : m_woff(woff), m_end(uint64_t(woff.size()))
+    {
+        // Qt leaves the bytes added by resize uninitialised: every byte up to
+        // the final size is written below, and the rest is cut off.
+        woff.resize(qsizetype(capacity));
     }
-    if (compressedLength < length) {
-        woff.append(compressed.constData(), qsizetype(compressedLength));
-        entry.compLength = uint32_t(compressedLength);
-    } else {
-        woff.append(table, qsizetype(length));
-        entry.compLength = length;
+
+    // Writes the table, compressed when that is shorter, and its padding;
+    // false after the compression message.
+    bool Append(const char* table, uint32_t length, WOFFTableDirectoryEntry& entry)
+    {
+        entry.offset = uint32_t(m_end);
+        auto* target = reinterpret_cast<Bytef*>(m_woff.data() + m_end);
+        uLongf compressedLength = compressBound(length);
+        if (compress2(target, &compressedLength, reinterpret_cast<const Bytef*>(table), length, 9) != Z_OK) {
+            KvMessageBox(QStringLiteral("圧縮に失敗しました。"));
+            return false;
+        }
+        if (compressedLength < length) {
+            entry.compLength = uint32_t(compressedLength);
+        } else {
+            std::memcpy(target, table, length);
+            entry.compLength = length;
+        }
+        m_end += entry.compLength;
+        const uint32_t padding = (4 - entry.compLength % 4) % 4;
+        std::memset(m_woff.data() + m_end, 0, padding);
+        m_end += padding;
+        return true;
     }
-    woff.append(qsizetype((4 - entry.compLength % 4) % 4), '\0');
-    return true;
-}
+
+    // Cuts the buffer to what was written.
+    void Finish() { m_woff.resize(qsizetype(m_end)); }
+
+    // The room one table may take: zlib's worst case, or the table itself,
+    // and the padding.
+    static uint64_t Room(uint32_t length) { return std::max<uint64_t>(compressBound(length), length) + 3; }
+
+private:
+    QByteArray& m_woff;
+    uint64_t m_end;
+};
 
 bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
 {
@@ -80,15 +105,22 @@ bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
     std::stable_sort(dataOrder.begin(), dataOrder.end(), [&directory](size_t a, size_t b) {
         return directory.entries[a].offset < directory.entries[b].offset;
     });
+    uint64_t capacity = uint64_t(woff.size());
     for (const size_t i : dataOrder) {
         const sfnt_TableDirectoryEntry& table = directory.entries[i];
         if (uint64_t(table.offset) + table.length > uint64_t(sfnt.size())) {
             KvMessageBox(QStringLiteral("作成した1文字フォントファイルが壊れています。"));
             return false;
         }
-        if (!AppendTable(sfnt.constData() + table.offset, table.length, entries[i], woff))
+        capacity += TableDataWriter::Room(table.length);
+    }
+    TableDataWriter data(woff, capacity);
+    for (const size_t i : dataOrder) {
+        const sfnt_TableDirectoryEntry& table = directory.entries[i];
+        if (!data.Append(sfnt.constData() + table.offset, table.length, entries[i]))
             return false;
     }
+    data.Finish();
     header.length = uint32_t(woff.size());
     WriteWOFFHeader(woff, header, true);
     WriteWOFFTableDirectory(woff, entries, true);

@@ -82,8 +82,10 @@ CffIndexHeader ReadCffIndexHeader(ByteReader& reader)
     const RawOffsets raw = ReadRawOffsets(reader);
     if (raw.n == 0)
         return index;
-    index.offsets.resize(raw.n);
-    DecodeRawOffsets(raw, [&index](size_t i, uint32_t offset) { index.offsets[i] = offset; });
+    // Appended in order into reserved storage: a CharStrings INDEX of a large
+    // CJK font would otherwise be zero-filled first and then written over.
+    index.offsets.reserve(raw.n);
+    DecodeRawOffsets(raw, [&index](size_t, uint32_t offset) { index.offsets.push_back(offset); });
     index.dataStart = reader.pos();
     reader.skip(index.DataLength());
     return index;

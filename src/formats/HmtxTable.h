@@ -4,6 +4,7 @@
 
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
+#include "formats/LongMetrics.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,12 +18,18 @@ struct sfnt_longHorMetric {
 
 struct HmtxTable {
     // hhea.numberOfHMetrics entries.
-    std::vector<sfnt_longHorMetric> hMetrics;
+    LazyVector<sfnt_longHorMetric> hMetrics;
     // numGlyphs - numberOfHMetrics entries, empty when every glyph has a long metric.
-    std::vector<int16_t> leftSideBearing;
+    LazyVector<int16_t> leftSideBearing;
+    // Where the arrays are read from while they wait in the font file.
+    LongMetricsSource fileSource;
 
     // Counts from hhea and maxp; the writer writes the arrays as they stand.
     void Read(ByteReader& in, uint16_t numberOfHMetrics, uint16_t numGlyphs);
+    // Leaves the arrays in the font file until they are first asked for;
+    // single glyphs' metrics are read from there meanwhile.
+    void ReadOnFirstUse(const TableSource& source, uint64_t tableLength, uint16_t numberOfHMetrics,
+        uint16_t numGlyphs);
     void Write(ByteWriter& out) const;
 
     // One glyph's metrics. Setting an advance changes that glyph alone: a

@@ -5,12 +5,23 @@
 #include "formats/BigEndianRecords.h"
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
+#include "formats/LazyVector.h"
+#include "formats/TableSource.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
+
+// A table left in its font file: where to read it, and its counts for reads
+// of single glyphs before the arrays are built.
+struct LongMetricsSource {
+    TableSource source;
+    uint16_t numLong = 0;
+    size_t numBearings = 0;
+};
 
 template <typename Metric, uint16_t Metric::*Advance, int16_t Metric::*Bearing>
 struct LongMetricsCodec {
@@ -30,6 +41,60 @@ struct LongMetricsCodec {
         const std::span<const uint8_t> bearingBytes = in.bytes(numBearings * 2);
         AssignRecords<4, DecodeMetric>(metrics, longBytes);
         AssignWords(bearings, bearingBytes);
+    }
+
+    // The arrays left in the file until they are first asked for; a table
+    // too short for the counts is refused now, as Read refuses it.
+    static LongMetricsSource ReadOnFirstUse(const TableSource& source, uint64_t tableLength, uint16_t numLong,
+        uint16_t numGlyphs, LazyVector<Metric>& metrics, LazyVector<int16_t>& bearings)
+    {
+        const size_t numBearings = numLong < numGlyphs ? size_t(numGlyphs - numLong) : 0;
+        if (size_t(numLong) * 4 + numBearings * 2 > tableLength)
+            throw ByteReadError();
+        metrics.BuildOnFirstUse([source, numLong](std::vector<Metric>& out) {
+            const QByteArray bytes = source(0, uint64_t(numLong) * 4);
+            if (bytes.size() == qsizetype(numLong) * 4)
+                AssignRecords<4, DecodeMetric>(out, Span(bytes));
+        });
+        bearings.BuildOnFirstUse([source, numLong, numBearings](std::vector<int16_t>& out) {
+            const QByteArray bytes = source(uint64_t(numLong) * 4, uint64_t(numBearings) * 2);
+            if (bytes.size() == qsizetype(numBearings) * 2)
+                AssignWords(out, Span(bytes));
+        });
+        return {source, numLong, numBearings};
+    }
+
+    // One glyph's values read straight from the file while the arrays wait,
+    // as the built arrays give them (see LongMetricsAccess); nullopt when the
+    // bytes cannot be read.
+    static std::optional<uint16_t> PeekAdvance(const LongMetricsSource& from, size_t glyph)
+    {
+        if (from.numLong == 0)
+            return uint16_t(0);
+        const QByteArray bytes = from.source(uint64_t(std::min<size_t>(glyph, from.numLong - 1u)) * 4, 2);
+        if (bytes.size() != 2)
+            return std::nullopt;
+        return BigEndianU16(reinterpret_cast<const uint8_t*>(bytes.constData()));
+    }
+
+    static std::optional<int16_t> PeekBearing(const LongMetricsSource& from, size_t glyph)
+    {
+        uint64_t offset = 0;
+        if (glyph < from.numLong)
+            offset = uint64_t(glyph) * 4 + 2;
+        else if (glyph - from.numLong < from.numBearings)
+            offset = uint64_t(from.numLong) * 4 + uint64_t(glyph - from.numLong) * 2;
+        else
+            return int16_t(0);
+        const QByteArray bytes = from.source(offset, 2);
+        if (bytes.size() != 2)
+            return std::nullopt;
+        return int16_t(BigEndianU16(reinterpret_cast<const uint8_t*>(bytes.constData())));
+    }
+
+    static std::span<const uint8_t> Span(const QByteArray& bytes)
+    {
+        return {reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
     }
 
     struct DecodeMetric {

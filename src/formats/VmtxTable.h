@@ -4,6 +4,7 @@
 
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
+#include "formats/LongMetrics.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,11 +18,17 @@ struct sfnt_longVerMetric {
 
 struct VmtxTable {
     // vhea.numOfLongVerMetrics entries.
-    std::vector<sfnt_longVerMetric> vMetrics;
+    LazyVector<sfnt_longVerMetric> vMetrics;
     // numGlyphs - numOfLongVerMetrics entries.
-    std::vector<int16_t> topSideBearing;
+    LazyVector<int16_t> topSideBearing;
+    // Where the arrays are read from while they wait in the font file.
+    LongMetricsSource fileSource;
 
     void Read(ByteReader& in, uint16_t numOfLongVerMetrics, uint16_t numGlyphs);
+    // Leaves the arrays in the font file until they are first asked for;
+    // single glyphs' metrics are read from there meanwhile.
+    void ReadOnFirstUse(const TableSource& source, uint64_t tableLength, uint16_t numOfLongVerMetrics,
+        uint16_t numGlyphs);
     void Write(ByteWriter& out) const;
 
     // One glyph's metrics, as in HmtxTable: setting an advance changes that

@@ -49,7 +49,7 @@
 #include "model/GposSaveState.h"
 #include "model/KerningStores.h"
 #include "model/LazyRecordArray.h"
-#include "model/LazyVector.h"
+#include "formats/LazyVector.h"
 #include "model/TemplateFont.h"
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
@@ -157,6 +157,13 @@ public:
     void ReadHmtxTable(const ByteReader& file); // after hhea and maxp
     void ReadVheaTable(const ByteReader& file);
     void ReadVmtxTable(const ByteReader& file); // after vhea and maxp
+    // As the two above, but the arrays stay in the file at path until they
+    // are first asked for.
+    void ReadHmtxTableOnFirstUse(const ByteReader& file, const QString& path);
+    void ReadVmtxTableOnFirstUse(const ByteReader& file, const QString& path);
+    // Reads the metrics still left in the font file, before anything may
+    // write over it.
+    void BuildMetricsLeftInFile() const;
     void ReadVORGTable(const ByteReader& file);
     void ReadOS2Table(const ByteReader& file); // after hhea
     void ReadPostTable(const ByteReader& file);
@@ -217,6 +224,7 @@ public:
     // the map of this moment (nothing changes them after the open).
     void BuildGlyphUnicodeMapDeferringVariations();
     void BuildPendingGlyphVariations() const;
+    void FillGlyphUnicodeMap(std::vector<uint32_t>& map) const;
     mutable bool m_bGlyphVariationsPending = false;
     // Appends every (glyph, code) of the cmap and sorts; call on an empty list.
     void BuildGlyphCodeList();
@@ -928,8 +936,8 @@ public:
     bool m_bType1Mode = false;
     std::vector<uint16_t> m_Type1CodeTable;
     // Preferred Unicode code of each glyph (0 = none); empty when the font has
-    // no usable subtable.
-    std::vector<uint32_t> m_pGlyphToUnicode;
+    // no usable subtable. An open builds it when it is first asked for.
+    LazyVector<uint32_t> m_pGlyphToUnicode;
     // Empty, or one (code, selector) per glyph when the font has IVS; an
     // open builds it when it is first asked for.
     mutable std::vector<IVSUnicodeVariationSelector> m_aGlyphVariation;

@@ -122,14 +122,20 @@ int CKivrelDoc::DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph,
             ReadGlyphSubrs(file.Reader(), glyph);
     }
     const Type2Subroutines subrs{&m_CFF.globalSubrs, local};
+    // The points are decoded into storage that is kept from glyph to glyph
+    // and grows only to the largest glyph; the record then gets one block of
+    // the exact size instead of a list grown point by point, which for a
+    // whole font is most of the time and far more memory than the points.
+    thread_local std::vector<CGlyphPoint> decoded;
     Type2DecodeResult result = Type2DecodeResult::Malformed;
     try {
-        result = DecodeType2Charstring(bytes, subrs, m_bCffRealOperand, record.m_Outline);
+        result = DecodeType2Charstring(bytes, subrs, m_bCffRealOperand, decoded);
     } catch (const ByteReadError&) {
     }
     // A glyph that cannot be decoded shows empty rather than half drawn.
     if (result != Type2DecodeResult::Ok)
-        record.m_Outline.clear();
+        decoded.clear();
+    record.m_Outline = std::vector<CGlyphPoint>(decoded.begin(), decoded.end());
     ::CalcCharDataBounds(record);
     return result == Type2DecodeResult::Ok ? 1 : 0;
 }

@@ -171,9 +171,18 @@ void CKivrelDoc::BuildGlyphUnicodeMap()
 
 void CKivrelDoc::BuildGlyphUnicodeMapDeferringVariations()
 {
-    m_pGlyphToUnicode.clear();
     m_aGlyphVariation.clear();
-    m_bGlyphVariationsPending = false;
+    // The map is made when a glyph's code is first asked for: the first
+    // glyph an open shows is found through the cmap and does not need it.
+    m_pGlyphToUnicode.BuildOnFirstUse([this](std::vector<uint32_t>& map) { FillGlyphUnicodeMap(map); });
+    // An index still to be made may hold variations: it is made, and the
+    // records with it, only when a glyph's selector is first asked for.
+    m_bGlyphVariationsPending = m_UnicodeIVS.Pending() || !m_UnicodeIVS.empty();
+}
+
+void CKivrelDoc::FillGlyphUnicodeMap(std::vector<uint32_t>& result) const
+{
+    result.clear();
     const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     std::vector<uint32_t> map(numGlyphs, 0);
     const RotatedForms rotatedForms(MakeVrt2Pairs(), numGlyphs);
@@ -184,10 +193,7 @@ void CKivrelDoc::BuildGlyphUnicodeMapDeferringVariations()
         return;
     // A glyph's own code displaces one inherited from its horizontal form.
     InheritRotatedCodes(fill.inherited, map, m_FontKind);
-    m_pGlyphToUnicode = std::move(map);
-    // An index still to be made may hold variations: it is made, and the
-    // records with it, only when a glyph's selector is first asked for.
-    m_bGlyphVariationsPending = m_UnicodeIVS.Pending() || !m_UnicodeIVS.empty();
+    result = std::move(map);
 }
 
 void CKivrelDoc::BuildPendingGlyphVariations() const
@@ -195,7 +201,8 @@ void CKivrelDoc::BuildPendingGlyphVariations() const
     if (!m_bGlyphVariationsPending)
         return;
     m_bGlyphVariationsPending = false;
-    if (m_UnicodeIVS.empty())
+    // Without a code map there is no code for the variations to stand beside.
+    if (m_UnicodeIVS.empty() || m_pGlyphToUnicode.empty())
         return;
     const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     m_aGlyphVariation.reserve(numGlyphs);

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -105,7 +106,7 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
     return false;
 }
 
-bool ReadFontTables(CKivrelDoc& doc, const ByteReader& file)
+bool ReadFontTables(CKivrelDoc& doc, const ByteReader& file, const QString& path)
 {
     try {
         const sfnt_TableDirectoryEntry* cmap = doc.FindTable(SfntTag::cmap);
@@ -114,13 +115,21 @@ bool ReadFontTables(CKivrelDoc& doc, const ByteReader& file)
             doc.ReadCmapTable(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
         }
         emit doc.loadProgress(1, 10, QString());
-        const std::pair<void (CKivrelDoc::*)(const ByteReader&), int> fixedTables[] = {
-            {&CKivrelDoc::ReadHeadTable, 15}, {&CKivrelDoc::ReadMaxpTable, 20}, {&CKivrelDoc::ReadHheaTable, 25},
-            {&CKivrelDoc::ReadHmtxTable, 33}, {&CKivrelDoc::ReadOS2Table, 35}, {&CKivrelDoc::ReadNameTable, 40},
-            {&CKivrelDoc::ReadPostTable, 45}, {&CKivrelDoc::ReadVheaTable, 50}, {&CKivrelDoc::ReadVmtxTable, 53},
+        // The metrics of every glyph stay in the file until they are first
+        // asked for: the first glyph shown needs its own alone.
+        const std::pair<std::function<void()>, int> fixedTables[] = {
+            {[&] { doc.ReadHeadTable(file); }, 15},
+            {[&] { doc.ReadMaxpTable(file); }, 20},
+            {[&] { doc.ReadHheaTable(file); }, 25},
+            {[&] { doc.ReadHmtxTableOnFirstUse(file, path); }, 33},
+            {[&] { doc.ReadOS2Table(file); }, 35},
+            {[&] { doc.ReadNameTable(file); }, 40},
+            {[&] { doc.ReadPostTable(file); }, 45},
+            {[&] { doc.ReadVheaTable(file); }, 50},
+            {[&] { doc.ReadVmtxTableOnFirstUse(file, path); }, 53},
         };
         for (const auto& [read, progress] : fixedTables) {
-            (doc.*read)(file);
+            read();
             emit doc.loadProgress(1, progress, QString());
         }
 
@@ -397,7 +406,7 @@ bool CKivrelDoc::ReadOpenTypeFile(const FontFileView& view)
     emit loadProgress(0, 0, initialising ? QStringLiteral("初期化中...") : QStringLiteral("読み込み中..."));
     emit loadProgress(1, 5, QString());
     std::optional<uint32_t> firstCode;
-    if (ReadFontTables(*this, file) && DeriveFontState(*this))
+    if (ReadFontTables(*this, file, view.GetFilePath()) && DeriveFontState(*this))
         firstCode = ReadFirstGlyph(*this, file);
     emit loadProgress(-1, 0, QString());
     if (!firstCode)

@@ -304,6 +304,8 @@ bool CKivrelDoc::WriteFontImage(QByteArray& image)
         KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
         return false;
     }
+    // The metrics left in the file are read before the file is written over.
+    BuildMetricsLeftInFile();
     std::vector<OutlinePointBox> unloadedBoxes;
     if (!ReadUnloadedGlyphBoxes(image, unloadedBoxes))
         return false;

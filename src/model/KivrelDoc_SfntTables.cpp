@@ -3,6 +3,7 @@
 
 #include "formats/ByteWriter.h"
 #include "formats/SfntImage.h"
+#include "formats/TableSource.h"
 #include "model/KivrelDoc.h"
 
 #include <cstdlib>
@@ -74,6 +75,34 @@ void CKivrelDoc::ReadHmtxTable(const ByteReader& file)
 {
     ReadTable(*this, SfntTag::hmtx, file,
         [this](ByteReader& in) { m_hmtx.Read(in, m_hhea.numberOfHMetrics, m_maxp.numGlyphs); });
+}
+
+void CKivrelDoc::ReadHmtxTableOnFirstUse(const ByteReader& file, const QString& path)
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::hmtx);
+    if (!entry)
+        return;
+    (void)file.sub(entry->offset, entry->length); // the table lies within the file
+    m_hmtx.ReadOnFirstUse(FileTableSource(path, entry->offset, entry->length), entry->length,
+        m_hhea.numberOfHMetrics, m_maxp.numGlyphs);
+}
+
+void CKivrelDoc::ReadVmtxTableOnFirstUse(const ByteReader& file, const QString& path)
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::vmtx);
+    if (!entry || !FindTable(SfntTag::vhea))
+        return;
+    (void)file.sub(entry->offset, entry->length);
+    m_vmtx.ReadOnFirstUse(FileTableSource(path, entry->offset, entry->length), entry->length,
+        m_vhea.numOfLongVerMetrics, m_maxp.numGlyphs);
+}
+
+void CKivrelDoc::BuildMetricsLeftInFile() const
+{
+    m_hmtx.hMetrics.Built();
+    m_hmtx.leftSideBearing.Built();
+    m_vmtx.vMetrics.Built();
+    m_vmtx.topSideBearing.Built();
 }
 
 void CKivrelDoc::ReadVheaTable(const ByteReader& file)

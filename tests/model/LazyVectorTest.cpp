@@ -1,4 +1,4 @@
-#include "model/LazyVector.h"
+#include "formats/LazyVector.h"
 
 #include <gtest/gtest.h>
 

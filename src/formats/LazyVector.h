@@ -10,6 +10,7 @@
 // must read only state that stays as it was when it was set (or capture it).
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -111,12 +112,26 @@ public:
     {
         return Built().emplace_back(std::forward<Args>(args)...);
     }
-    template <typename Value>
-    void push_back(Value&& value)
-    {
-        Built().push_back(std::forward<Value>(value));
-    }
+    void push_back(const T& value) { Built().push_back(value); }
+    void push_back(T&& value) { Built().push_back(std::move(value)); }
     void pop_back() { Built().pop_back(); }
+    // Replace the contents: the builder is dropped unused.
+    void assign(size_t count, const T& value)
+    {
+        m_builder = nullptr;
+        Base::assign(count, value);
+    }
+    template <typename Iterator>
+    void assign(Iterator first, Iterator last)
+    {
+        m_builder = nullptr;
+        Base::assign(first, last);
+    }
+    void assign(std::initializer_list<T> values)
+    {
+        m_builder = nullptr;
+        Base::assign(values);
+    }
     void reserve(size_t count) { Built().reserve(count); }
     void resize(size_t count) { Built().resize(count); }
     void clear()
