@@ -154,7 +154,7 @@ TEST(RemoveClosingDuplicatePointDB, PointsWithinHalfAUnitAreEqual)
 TEST(RemoveDuplicatePoints, AContourOfManyRepeatedPointsKeepsOneOfEach)
 {
     // A pasted or imported glyph may hold tens of thousands of points; each
-    // square corner here stands twice in a row.
+    // point here stands twice in a row.
     const int corners = 30000;
     std::vector<CGlyphPoint> outline;
     for (int i = 0; i < corners; ++i) {
