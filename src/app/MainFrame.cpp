@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMdiArea>
+#include <QScopedValueRollback>
 #include <QMenuBar>
 #include <QSlider>
 
@@ -191,10 +192,28 @@ void CMainFrame::PaintBackground()
 
 void CMainFrame::SetMdiTabs(bool on)
 {
+    const QScopedValueRollback switching(m_bSwitchingTabs, true);
     if (!::SetMdiTabs(*mdiArea(), on))
         return;
     m_bTabs = MdiTabsOn(*mdiArea());
     PostKvMessage(this, kRecalcAllMessage);
+}
+
+void CMainFrame::RequestMdiTabs(bool on)
+{
+    if (m_bSwitchingTabs)
+        return;
+    m_bTabsWished = on;
+    if (m_bTabDecisionQueued)
+        return;
+    m_bTabDecisionQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bTabDecisionQueued = false;
+            SetMdiTabs(m_bTabsWished);
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::CheckTabsOnChildClose()

@@ -73,6 +73,13 @@ public:
     // Switches the child windows between tabs and free windows; tabs go on
     // only with at least two child windows.
     void SetMdiTabs(bool on);
+    // A child frame asks for tabs (opened over a maximised window, maximised
+    // by the user) or free windows. The wish is decided once the event that
+    // raised it is over, one decision for all wishes raised meanwhile (the
+    // last one counts); wishes raised by a switch itself, whose rearranging
+    // changes the windows' states, are dropped, so that a switch never asks
+    // for the next one.
+    void RequestMdiTabs(bool on);
     // A child window closed: tabs go off when fewer than two are left.
     void CheckTabsOnChildClose();
 
@@ -232,6 +239,10 @@ private:
     std::unique_ptr<FrameMenus> m_menus;
     std::map<unsigned, QList<QAction*>> m_barActionsByCommand;
     CMainBackWnd* m_pBackWnd = nullptr;
+    // A tab switch runs; a decision on a child frame's wish is queued.
+    bool m_bSwitchingTabs = false;
+    bool m_bTabDecisionQueued = false;
+    bool m_bTabsWished = false;
 
     // ---- Printing: the print settings dialog and the default printer ----
 public:

@@ -20,7 +20,11 @@ CTabbedChildFrame::CTabbedChildFrame(QWidget* parent) : CMDIChildWnd(parent)
         const Qt::WindowStates sizeStates = Qt::WindowMinimized | Qt::WindowMaximized;
         if (!m_bShown || (before & sizeStates) == (now & sizeStates))
             return;
-        RequestTabs(now.testFlag(Qt::WindowMaximized));
+        // Among tabs the area sets every window's state itself, and a tab
+        // has no buttons of its own: only a free window's state is a wish.
+        CMainFrame* main = mainFrame();
+        if (main && !main->m_bTabs)
+            main->RequestMdiTabs(now.testFlag(Qt::WindowMaximized));
     });
 }
 
@@ -30,16 +34,8 @@ void CTabbedChildFrame::showEvent(QShowEvent* event)
     if (m_bShown)
         return;
     m_bShown = true;
-    if (m_bOpenTabbed)
-        RequestTabs(true);
-}
-
-// The tabs are switched once the frame's own showing or state change is
-// over: the area rearranges every window when they go on or off.
-void CTabbedChildFrame::RequestTabs(bool on)
-{
-    if (CMainFrame* main = mainFrame())
-        QMetaObject::invokeMethod(main, [main, on] { main->SetMdiTabs(on); }, Qt::QueuedConnection);
+    if (CMainFrame* main = mainFrame(); main && m_bOpenTabbed)
+        main->RequestMdiTabs(true);
 }
 
 void CTabbedChildFrame::resizeEvent(QResizeEvent* event)

@@ -1,9 +1,11 @@
 #pragma once
 // Base of the bitmap and embedded-bitmap child frames: what they share with
 // the main frame's tabs. A frame opened while the active child window is
-// maximised brings the tabs on; minimising or restoring a frame asks for
-// free windows, maximising it for tabs (the main frame decides by the number
-// of windows); moving or resizing repaints the main window's background text.
+// maximised brings the tabs on; minimising or restoring a free frame asks
+// for free windows, maximising it for tabs (the main frame decides, by the
+// number of windows, once the change is over); the states the tabs
+// themselves give their windows ask nothing. Moving or resizing repaints the
+// main window's background text.
 
 #include "platform/MDIChildWnd.h"
 
@@ -20,8 +22,6 @@ protected:
     bool WasShown() const { return m_bShown; }
 
 private:
-    void RequestTabs(bool on);
-
     bool m_bShown = false;
     // The active child window was maximised when this frame was made.
     bool m_bOpenTabbed = false;

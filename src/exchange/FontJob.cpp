@@ -1,14 +1,17 @@
 #include "exchange/FontJob.h"
 
 #include "formats/FontNumbers.h"
+#include "formats/WrittenFontCheck.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/DiskFile.h"
 #include "platform/FileErrors.h"
 #include "platform/KvMirrorFile.h"
+#include "platform/MessageService.h"
 #include "platform/TempFiles.h"
 
 #include <QDateTime>
+#include <QDir>
 
 #include <limits>
 #include <new>
@@ -104,6 +107,12 @@ bool BuildOutputImage(CKivrelDoc& output, QByteArray& image)
 
 bool WriteFontReplacing(const QString& path, const QByteArray& image)
 {
+    if (const WrittenFontFault fault = CheckWrittenSfnt(image); fault != WrittenFontFault::None) {
+        KvMessageBox(QStringLiteral("%1 を作成できませんでした。既存のファイルは変更されていません。\n%2")
+                         .arg(QDir::toNativeSeparators(path), WrittenFontFaultText(fault)),
+                     MB_ICONERROR);
+        return false;
+    }
     CKvMirrorFile file;
     FileException error;
     try {

@@ -72,6 +72,8 @@ void StampDates(CKivrelDoc& output, bool setCreated);
 bool BuildOutputImage(CKivrelDoc& output, QByteArray& image);
 
 // Puts `image` at `path` through a new file beside it that replaces the
-// target with one rename (a symbolic link is followed to its file). False
-// after ShowFileWriteError; the target is then as it was (or still absent).
+// target with one rename (a symbolic link is followed to its file). An image
+// whose table directory does not describe its bytes is refused before
+// anything is written. False after a message (ShowFileWriteError for the
+// disk's failures); the target is then as it was (or still absent).
 bool WriteFontReplacing(const QString& path, const QByteArray& image);

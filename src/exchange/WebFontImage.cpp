@@ -4,6 +4,7 @@
 #include "formats/CffNumbers.h"
 #include "formats/FontNumbers.h"
 #include "formats/SfntImage.h"
+#include "formats/WrittenFontCheck.h"
 #include "geometry/OutlineCleanup.h"
 #include "model/KivrelDoc.h"
 #include "platform/Cp932.h"
@@ -23,6 +24,7 @@ constexpr unsigned kProgramTitleId = 128;
 constexpr uint16_t kWebFontEm = 1000;
 constexpr uint16_t kNumGlyphs = 3;
 const char kFontName[] = "KivrelWebFont";
+const char kBrokenWebFont[] = "作成した1文字フォントファイルが壊れています。";
 
 // The tables in the order they lie in the file, with their index in the
 // document's directory.
@@ -423,5 +425,10 @@ bool BuildWebFont(CKivrelDoc& doc, const CKivrelDoc& source, uint16_t glyph, uin
         return false;
     }
     RewriteFinishedTables(doc, image);
+    if (const WrittenFontFault fault = CheckWrittenSfnt(image); fault != WrittenFontFault::None) {
+        KvMessageBox(QString::fromUtf8(kBrokenWebFont) + u'\n' + WrittenFontFaultText(fault), MB_ICONERROR);
+        image.clear();
+        return false;
+    }
     return true;
 }

@@ -46,7 +46,8 @@ bool IsExportableCodePoint(uint32_t code);
 // source's metrics scaled to 1000 units per em, the glyph's outline scaled,
 // cleaned and encoded, the extents and style fields recomputed. False after
 // a message when a scaled value leaves 16 bits, the glyph cannot be
-// encoded or the image cannot be built; `image` then holds nothing usable.
+// encoded, the image cannot be built or its table directory does not
+// describe its bytes; `image` then holds nothing usable.
 // The source glyph's outline must already be loaded.
 bool BuildWebFont(CKivrelDoc& doc, const CKivrelDoc& source, uint16_t glyph, uint32_t code,
                   const QString& notice, QByteArray& image);

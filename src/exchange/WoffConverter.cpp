@@ -3,6 +3,7 @@
 #include "formats/ByteReader.h"
 #include "formats/SfntDirectory.h"
 #include "formats/WoffHeader.h"
+#include "formats/WrittenFontCheck.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
 
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr unsigned kIdsOutOfMemory = 61235;
+const char kBrokenWebFont[] = "作成した1文字フォントファイルが壊れています。";
 
 WOFFHeader MakeHeader(const SfntDirectory& sfnt)
 {
@@ -87,7 +89,7 @@ bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
         ReadSfntOffsetTable(file, 0, directory);
         ReadSfntTableDirectory(file, 0, directory);
     } catch (const ByteReadError&) {
-        KvMessageBox(QStringLiteral("作成した1文字フォントファイルが壊れています。"));
+        KvMessageBox(QString::fromUtf8(kBrokenWebFont));
         return false;
     }
     WOFFHeader header = MakeHeader(directory);
@@ -109,7 +111,7 @@ bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
     for (const size_t i : dataOrder) {
         const sfnt_TableDirectoryEntry& table = directory.entries[i];
         if (uint64_t(table.offset) + table.length > uint64_t(sfnt.size())) {
-            KvMessageBox(QStringLiteral("作成した1文字フォントファイルが壊れています。"));
+            KvMessageBox(QString::fromUtf8(kBrokenWebFont));
             return false;
         }
         capacity += TableDataWriter::Room(table.length);
@@ -124,6 +126,10 @@ bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
     header.length = uint32_t(woff.size());
     WriteWOFFHeader(woff, header, true);
     WriteWOFFTableDirectory(woff, entries, true);
+    if (const WrittenFontFault fault = CheckWrittenWoff(woff); fault != WrittenFontFault::None) {
+        KvMessageBox(QString::fromUtf8(kBrokenWebFont) + u'\n' + WrittenFontFaultText(fault), MB_ICONERROR);
+        return false;
+    }
     return true;
 }
 

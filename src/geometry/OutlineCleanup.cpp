@@ -22,35 +22,50 @@ void EraseRange(std::vector<CGlyphPoint>& outline, int first, int last)
 
 // Points of one contour marked for deletion while it is examined; deleted
 // together afterwards so that the indexes used during the examination hold.
+// A flag per point and one compacting pass keep a contour of many thousand
+// points linear: a list searched on every mark and points erased one by one
+// made it quadratic.
 class MarkedPoints {
 public:
+    MarkedPoints(int start, size_t outlineSize) : m_start(start), m_marks(outlineSize - size_t(start), false) {}
     void Mark(int i)
     {
-        if (!IsMarked(i))
-            m_Indexes.push_back(i);
+        if (m_marks[size_t(i - m_start)])
+            return;
+        m_marks[size_t(i - m_start)] = true;
+        ++m_count;
+        m_last = std::max(m_last, i);
     }
-    bool IsMarked(int i) const { return std::find(m_Indexes.begin(), m_Indexes.end(), i) != m_Indexes.end(); }
+    bool IsMarked(int i) const { return m_marks[size_t(i - m_start)]; }
 
-    // Deletes the marked points from the highest index down, or the whole
-    // contour when it would keep fewer than three points.
+    // Deletes the marked points, or the whole contour when it would keep
+    // fewer than three points.
     void DeleteFrom(std::vector<CGlyphPoint>& outline, int start, int end)
     {
-        if (end - start + 1 - static_cast<int>(m_Indexes.size()) < 3) {
+        if (end - start + 1 - m_count < 3) {
             EraseRange(outline, start, end);
             return;
         }
-        std::sort(m_Indexes.begin(), m_Indexes.end(), std::greater<>());
-        for (int i : m_Indexes)
-            outline.erase(outline.begin() + i);
+        if (m_count == 0)
+            return;
+        auto kept = outline.begin() + start;
+        for (int i = start; i <= m_last; ++i) {
+            if (!m_marks[size_t(i - m_start)])
+                *kept++ = outline[size_t(i)];
+        }
+        outline.erase(kept, outline.begin() + m_last + 1);
     }
 
 private:
-    std::vector<int> m_Indexes;
+    int m_start;
+    std::vector<bool> m_marks;
+    int m_count = 0;
+    int m_last = -1;
 };
 
 void RemoveDuplicatesInContour(std::vector<CGlyphPoint>& outline, int start, int end)
 {
-    MarkedPoints marked;
+    MarkedPoints marked(start, outline.size());
     for (int p = end; p >= start; --p) {
         CGlyphPoint& point = outline[p];
         if (!point.IsOnCurve())
@@ -86,7 +101,7 @@ bool IsAxisRedundant(const CGlyphPoint& prev, const CGlyphPoint& point, const CG
 
 void RemoveAxisRedundantInContour(std::vector<CGlyphPoint>& outline, int start, int end)
 {
-    MarkedPoints marked;
+    MarkedPoints marked(start, outline.size());
     int currentEnd = end;
     for (int p = end; p >= start; --p) {
         const CGlyphPoint& point = outline[p];

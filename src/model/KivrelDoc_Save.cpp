@@ -11,6 +11,7 @@
 #include "formats/CffReader.h"
 #include "formats/FontNumbers.h"
 #include "formats/SfntRelayout.h"
+#include "formats/WrittenFontCheck.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/FileErrors.h"
@@ -137,6 +138,11 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     try {
         if (!WriteFontImage(image)) {
             restore();
+            return false;
+        }
+        if (const WrittenFontFault fault = CheckWrittenSfnt(image); fault != WrittenFontFault::None) {
+            restore();
+            KvMessageBox(Utf8(kSaveFailed) + u'\n' + WrittenFontFaultText(fault), MB_ICONERROR);
             return false;
         }
         CKvMirrorFile output;

@@ -7,6 +7,7 @@
 #include "app/ChildFrameBmp.h"
 #include "app/ChildFrameEmbeddedBitmap.h"
 #include "bitmap/ImpBmpToolBarSubitem.h"
+#include "platform/Messages.h"
 #include "platform/Settings.h"
 
 #include <QComboBox>
@@ -36,6 +37,22 @@ TEST(BitmapFramePlacementText, SmallSizesAreRaisedAndBadTextGivesNone)
     }
     EXPECT_EQ(FormatBitmapFramePlacement({640, 480}), QStringLiteral("640,480"));
 }
+
+// Counts the main frame's tab switches (each one posts the frame its layout
+// message) and the queued calls that reach it.
+class TabSwitchCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (const KvMessageEvent* message = KvMessageEvent::from(event); message && message->message() == WM_USER + 117)
+            ++switches;
+        if (event->type() == QEvent::MetaCall)
+            ++queuedCalls;
+        return false;
+    }
+    int switches = 0;
+    int queuedCalls = 0;
+};
 
 class BitmapFrames : public MainWindowTest {
 protected:
@@ -169,6 +186,25 @@ TEST_F(BitmapFrames, OpeningOverAMaximisedWindowTurnsTabsOn)
     ASSERT_FALSE(main().m_bTabs);
     ASSERT_NE(openBitmap(), nullptr);
     EXPECT_TRUE(main().m_bTabs);
+}
+
+TEST_F(BitmapFrames, TabsGoOnOnceOverAMaximisedWindowAndTheIdleFrameStaysQuiet)
+{
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    glyphFrame()->showMaximized();
+    settle();
+    TabSwitchCounter counter;
+    main().installEventFilter(&counter);
+    ASSERT_NE(openBitmap(), nullptr);
+    QTest::qWait(2000);
+    EXPECT_TRUE(main().m_bTabs);
+    EXPECT_LE(counter.switches, 1);
+    // Idle means idle: nothing keeps posting to the frame.
+    counter.switches = counter.queuedCalls = 0;
+    QTest::qWait(200);
+    EXPECT_EQ(counter.switches, 0);
+    EXPECT_EQ(counter.queuedCalls, 0);
+    main().removeEventFilter(&counter);
 }
 
 } // namespace

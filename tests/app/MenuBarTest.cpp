@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,22 @@ TEST_F(MenuBars, ABitmapWindowBringsItsTransformMenuWhichLeavesWithIt)
     main().MDIGetActive()->close();
     settle();
     expectBar(kPlainBar);
+}
+
+TEST_F(MenuBars, ABitmapTabOverAMaximisedGlyphWindowTakesItsTransformMenuWhenItCloses)
+{
+    ASSERT_NE(open(FixturePath(QStringLiteral("aj1-small.otf"))), nullptr);
+    glyphFrame()->showMaximized();
+    settle();
+    ASSERT_NE(main().OpenBitmapDocument(scanImage()), nullptr);
+    settle();
+    ASSERT_TRUE(main().m_bTabs);
+    expectBar(kBitmapBar);
+    main().MDIGetActive()->close();
+    QTest::qWait(50);
+    settle();
+    ASSERT_NE(glyphFrame(), nullptr);
+    expectBar(kGlyphBar);
 }
 
 TEST_F(MenuBars, EachBarHasTheKeysItsMenusShow)

@@ -5,6 +5,7 @@
 
 #include "ExternalTools.h"
 #include "JobTestSupport.h"
+#include "common/FileSizeLimit.h"
 #include "common/TestSupport.h"
 #include "exchange/FontJob.h"
 #include "model/KivrelDoc.h"
@@ -23,14 +24,16 @@ class FontJobWrite : public RecordedMessagesTest {
 protected:
     QTemporaryDir dir;
     QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    // A font image as a job builds it.
+    const QByteArray font = ReadBytes(FixturePath("aj1-small.otf"));
 };
 
 TEST_F(FontJobWrite, ReplacesALongerFileWholeWithoutItsTail)
 {
     const QString target = Path("dest.otf");
-    ASSERT_TRUE(WriteBytes(target, QByteArray(4096, 'o')));
-    ASSERT_TRUE(WriteFontReplacing(target, QByteArray("new image")));
-    EXPECT_EQ(ReadBytes(target), QByteArray("new image"));
+    ASSERT_TRUE(WriteBytes(target, QByteArray(font.size() + 4096, 'o')));
+    ASSERT_TRUE(WriteFontReplacing(target, font));
+    EXPECT_EQ(ReadBytes(target), font);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_TRUE(NothingShown());
 }
@@ -41,9 +44,37 @@ TEST_F(FontJobWrite, WritesThroughASymbolicLinkIntoTheLinkedFile)
     const QString link = Path("link.otf");
     ASSERT_TRUE(WriteBytes(real, QByteArray("old")));
     ASSERT_TRUE(QFile::link(real, link));
-    ASSERT_TRUE(WriteFontReplacing(link, QByteArray("new")));
+    ASSERT_TRUE(WriteFontReplacing(link, font));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadBytes(real), QByteArray("new"));
+    EXPECT_EQ(ReadBytes(real), font);
+}
+
+TEST_F(FontJobWrite, AnImageWhoseDirectoryMisstatesItsTablesIsNeverWritten)
+{
+    const QString target = Path("dest.otf");
+    ASSERT_TRUE(WriteBytes(target, QByteArray("old")));
+    QByteArray broken = font;
+    broken.append(QByteArray(64, '\0')); // bytes no table accounts for
+    EXPECT_FALSE(WriteFontReplacing(target, broken));
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("テーブルの長さが書き込んだデータと一致しません。")));
+    EXPECT_EQ(ReadBytes(target), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    recorder().clear();
+}
+
+TEST_F(FontJobWrite, AFullDiskFailsTheWriteAndKeepsTheOldFile)
+{
+    const QString target = Path("dest.otf");
+    ASSERT_TRUE(WriteBytes(target, QByteArray("old")));
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(WriteFontReplacing(target, font));
+    }
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_EQ(ReadBytes(target), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    recorder().clear();
 }
 
 TEST_F(FontJobWrite, AFailedWriteChangesNothingAndLeavesNoFileBehind)
@@ -53,10 +84,10 @@ TEST_F(FontJobWrite, AFailedWriteChangesNothingAndLeavesNoFileBehind)
     const QString blocked = Path("blocked.otf");
     ASSERT_TRUE(QDir().mkpath(blocked));
     ASSERT_TRUE(WriteBytes(blocked + QStringLiteral("/keep"), QByteArray("kept")));
-    EXPECT_FALSE(WriteFontReplacing(blocked, QByteArray(5000, 'n')));
+    EXPECT_FALSE(WriteFontReplacing(blocked, font));
     EXPECT_EQ(ReadBytes(blocked + QStringLiteral("/keep")), QByteArray("kept"));
     // A folder that does not exist: nothing can be created.
-    EXPECT_FALSE(WriteFontReplacing(Path("missing/new.otf"), QByteArray("new")));
+    EXPECT_FALSE(WriteFontReplacing(Path("missing/new.otf"), font));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("blocked.otf")});
     EXPECT_EQ(recorder().messages().size(), 2u);

@@ -4,6 +4,7 @@
 // outputs only.
 
 #include "ExternalTools.h"
+#include "common/FileSizeLimit.h"
 #include "common/TestSupport.h"
 #include "exchange/WebFontExport.h"
 #include "exchange/WebFontFileDialog.h"
@@ -128,6 +129,22 @@ TEST_F(WebFontExport, AFolderThatCannotBeWrittenLeavesNoFile)
     ASSERT_EQ(recorder().messages().size(), 1u);
     EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("missing/font.woff")));
     EXPECT_TRUE(FilesIn(Folder()).isEmpty());
+}
+
+TEST_F(WebFontExport, AFullDiskIsToldAndKeepsTheEarlierFiles)
+{
+    const QString base = m_dir.filePath("font");
+    for (const char* extension : {".woff", ".otf", ".svg", ".html"})
+        ASSERT_TRUE(WriteBytes(base + QLatin1String(extension), "old"));
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(ExportWebFont(m_source, m_glyph, 0x3042, base, WebFontChoices(), QStringLiteral("K")));
+    }
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("font.woff")));
+    for (const char* extension : {".woff", ".otf", ".svg", ".html"})
+        EXPECT_EQ(ReadBytes(base + QLatin1String(extension)), QByteArray("old")) << extension;
+    EXPECT_EQ(FilesIn(Folder()).size(), 4);
 }
 
 // The dialog, shown offscreen in a temporary folder, driven by its widgets.

@@ -17,6 +17,7 @@ class AnswerAtOnce final : public MessageService {
 public:
     int show(const MessageRequest& request) override
     {
+        ++shown;
         switch (request.type & MB_TYPEMASK) {
         case MB_ABORTRETRYIGNORE:
             return IDABORT;
@@ -29,7 +30,10 @@ public:
             return IDOK;
         }
     }
+    int shown = 0;
 };
+
+AnswerAtOnce g_answers;
 
 std::unique_ptr<QTemporaryDir> g_home;
 
@@ -49,8 +53,12 @@ void InitFuzzProcess()
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv); // lives as long as the process
     AppFolders::setUserRootOverride(g_home->path());
-    static AnswerAtOnce answers;
-    MessageService::install(&answers);
+    MessageService::install(&g_answers);
+}
+
+int FuzzMessageCount()
+{
+    return g_answers.shown;
 }
 
 QString FuzzScratchFolder()

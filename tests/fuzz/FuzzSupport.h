@@ -9,6 +9,9 @@
 
 // Sets the process up; safe to call more than once.
 void InitFuzzProcess();
+// How many message boxes the process has answered so far: a driver tells
+// a refusal with a message from a silent failure.
+int FuzzMessageCount();
 // A folder of the process's own for files the drivers write.
 QString FuzzScratchFolder();
 // Writes the input to a file of that name in the scratch folder (the name's

@@ -151,6 +151,29 @@ TEST(RemoveClosingDuplicatePointDB, PointsWithinHalfAUnitAreEqual)
     EXPECT_EQ(apart.size(), 4u);
 }
 
+TEST(RemoveDuplicatePoints, AContourOfManyRepeatedPointsKeepsOneOfEach)
+{
+    // A pasted or imported glyph may hold tens of thousands of points; each
+    // point here stands twice in a row.
+    const int corners = 30000;
+    std::vector<CGlyphPoint> outline;
+    for (int i = 0; i < corners; ++i) {
+        const CGlyphPoint corner(i % 2 ? 100 : 0, i / 2, PointFlag::OnCurve);
+        outline.push_back(corner);
+        outline.push_back(corner);
+    }
+    outline.front().flags |= PointFlag::ContourStart;
+    outline.back().flags |= PointFlag::ContourEnd;
+    RemoveDuplicatePoints(outline);
+    ASSERT_EQ(outline.size(), size_t(corners));
+    for (int i = 0; i < corners; ++i) {
+        EXPECT_EQ(outline[size_t(i)].x, i % 2 ? 100 : 0) << i;
+        EXPECT_EQ(outline[size_t(i)].y, i / 2) << i;
+    }
+    EXPECT_TRUE(outline.front().HasFlag(PointFlag::ContourStart));
+    EXPECT_TRUE(outline.back().HasFlag(PointFlag::ContourEnd));
+}
+
 TEST(RemoveTinyContours, RemovesOnlyTwoPointContours)
 {
     const CGlyphPoint single(9, 9, PointFlag::OnCurveContourStart | PointFlag::ContourEnd);
