@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -145,9 +147,22 @@ int Position(double value)
     return WindowCoordinate(value, -QWIDGETSIZE_MAX);
 }
 
+// A window is held to twice the desktop's larger side, as window systems hold
+// one to about their screens: a macro's size of millions of pixels would
+// otherwise have the window ask for a backing image of many gigabytes.
+int MaxWindowExtent()
+{
+    constexpr int kWithoutScreen = 8192;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return kWithoutScreen;
+    const QSize desktop = screen->virtualGeometry().size();
+    return std::clamp(2 * std::max(desktop.width(), desktop.height()), 1, kWithoutScreen);
+}
+
 int Extent(double value)
 {
-    return WindowCoordinate(value, 0);
+    return std::min(WindowCoordinate(value, 0), MaxWindowExtent());
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -487,6 +489,18 @@ TEST_F(MacroCommands, WindowGeometryFromAMacroIsHeldInsideWhatAWindowCanBe)
     EXPECT_GE(frame.top(), -QWIDGETSIZE_MAX);
     EXPECT_LE(frame.width(), QWIDGETSIZE_MAX);
     EXPECT_GE(frame.height(), 0);
+}
+
+TEST_F(MacroCommands, AWindowSizeBeyondTheDesktopIsHeldToTwiceItsLargerSide)
+{
+    evaluate("Application.Width = 2147483648; Application.Height = 1e9;");
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualGeometry().size();
+    const int limit = 2 * std::max(desktop.width(), desktop.height());
+    EXPECT_LE(main().width(), limit);
+    EXPECT_LE(main().height(), limit);
+    EXPECT_GT(main().height(), desktop.height());
+    // The window still paints: its backing image is of the held size.
+    main().grab();
 }
 
 namespace {
