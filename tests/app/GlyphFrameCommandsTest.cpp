@@ -320,7 +320,7 @@ TEST_F(WallpaperFiles, UnreadableFilesAreReportedAndChangeNothing)
         const char* message;
     } cases[] = {
         {image(QStringLiteral("anim.gif"), "PNG"), "このビットマップ ファイルは無効です。"},
-        {write(QStringLiteral("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20)),
+        {write(QStringLiteral("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not a picture")),
          "JPEGファイルの読み込みに失敗しました。"},
         {write(QStringLiteral("really-bmp.png"), bmp.readAll()), "無効なPNGファイルです。"},
     };
