@@ -39,6 +39,7 @@ const std::vector<HelpTopic>& HelpTopics()
         {kGuideLine, "guide-line.html", "補助線のプロパティ"},
         {kMiddleFont, "middle-font.html", "中間フォントの作成"},
         {kGaijiLink, "gaiji-link.html", "外字のリンク"},
+        {kGaijiCode, "gaiji-code.html", "外字コードの選択"},
         {kNameGlyphs, "name-glyphs.html", "書体名文字へのグリフ取り込み"},
     };
     return topics;

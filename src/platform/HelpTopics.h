@@ -44,6 +44,7 @@ constexpr unsigned kPrintSettings = 0x20102;  // dialog 258
 constexpr unsigned kGuideLine = 0x200C1;      // dialog 193
 constexpr unsigned kMiddleFont = 0x20232;     // dialog 562
 constexpr unsigned kGaijiLink = 0x20153;      // dialog 339
+constexpr unsigned kGaijiCode = 0x20154;      // dialog 340
 constexpr unsigned kNameGlyphs = 0x20157;     // dialog 343
 
 } // namespace HelpContext

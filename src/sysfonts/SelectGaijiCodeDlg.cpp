@@ -4,6 +4,8 @@
 #include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
 #include "platform/GaijiLinks.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 #include "platform/SimpleFrameStatic.h"
@@ -156,6 +158,8 @@ void CSelectGaijiCodeDlg::buildWidgets()
     info->addWidget(framedField(m_kindCombo, 1196, this), 3, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    AddHelpButton(*buttons, HelpContext::kGaijiCode);
+    SetWindowHelpContext(this, HelpContext::kGaijiCode);
     layout->addWidget(m_gridView, 0, 0, 1, 2);
     layout->addWidget(m_scrollBar, 0, 2);
     layout->addWidget(m_preview, 1, 0);

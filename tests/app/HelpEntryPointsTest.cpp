@@ -34,6 +34,7 @@
 #include "sysfonts/GlyphPreviewPropertyDlg.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 #include "sysfonts/PreviewSetupDlg.h"
+#include "sysfonts/SelectGaijiCodeDlg.h"
 #include "sysfonts/SelectLinkGaijiFileDlg.h"
 
 #include "common/MainWindowFixture.h"
@@ -159,6 +160,7 @@ const DialogCase kDialogs[] = {
     {"intermediate font",
      [](CMainFrame&) { return std::make_unique<CMakeMiddleFileDlg>(MiddleFileSettings{}, nullptr); }, "middle-font.html"},
     {"gaiji links", [](CMainFrame&) { return std::make_unique<CSelectLinkGaijiFileDlg>(); }, "gaiji-link.html"},
+    {"gaiji code picker", [](CMainFrame&) { return std::make_unique<CSelectGaijiCodeDlg>(); }, "gaiji-code.html"},
     {"glyphs of the family name",
      [](CMainFrame&) { return std::make_unique<CImportNameGlyphDlg>(QStringLiteral("書体名"), QString()); },
      "name-glyphs.html"},
