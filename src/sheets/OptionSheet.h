@@ -1,7 +1,7 @@
 #pragma once
 // The editing-options sheet, "編集オプション": five pages (general, grid,
-// data range, real body, view) over the option values, each number kept in
-// its page's range. Apply and OK hand the values to the document and post
+// data range, real body, view), each its own class over the option values,
+// each number kept in its page's range. Apply and OK hand the values to the document and post
 // WM_USER+107 to the main window, whose handler applies them; the sheet's
 // own result is not used. Cancel and the close box post WM_USER+118, on
 // which the main window checks the tool-bar button size. The sheet opens on
@@ -10,16 +10,18 @@
 
 #include "model/EditOptionValues.h"
 #include "sheets/CBPropertySheet.h"
-#include "sheets/PageLeaveGuard.h"
+#include "sheets/GridPage.h"
+#include "sheets/OptionBoundingBoxPage.h"
+#include "sheets/OptionGeneralPage.h"
+#include "sheets/OptionLimtDataPage.h"
+#include "sheets/OptionViewPage.h"
 
-#include <functional>
-#include <vector>
+#include <array>
 
 class CKivrelDoc;
 class QCheckBox;
 class QLabel;
 class QComboBox;
-class QFormLayout;
 class QPushButton;
 class QSpinBox;
 
@@ -48,8 +50,8 @@ public:
     QComboBox* comboBox(const char* name) const;
     // The button size the screen's DPI gives (0..3), shown next to the size
     // choice while it follows the DPI.
-    void SetDpiButtonSizeKind(int kind);
-    QLabel* dpiHint() const { return m_dpiHint; }
+    void SetDpiButtonSizeKind(int kind) { m_generalPage.SetDpiButtonSizeKind(kind); }
+    QLabel* dpiHint() const { return m_generalPage.DpiHint(); }
     QPushButton* applyButton() const;
 
 protected:
@@ -57,32 +59,15 @@ protected:
     void OnApplyNow() override;
 
 private:
-    QFormLayout* StartPage(CCheckedPage& page);
-    QFormLayout* AddGroup(QFormLayout* page, const QString& title);
-    // Each control shows its value on Fill, writes it into the values the
-    // sheet hands over, and marks its page modified when changed.
-    using Field = std::function<int&(EditOptionValues&)>;
-    void AddCheck(QFormLayout* form, const char* name, const QString& caption, Field field);
-    void AddNumber(QFormLayout* form, const char* name, const QString& caption, OptionRange range, Field field,
-                   const QString& unit = QString());
-    void AddCombo(QFormLayout* form, const char* name, const QString& caption, const QStringList& items,
-                  Field field);
-    void BuildGeneralPage();
-    void BuildGridPage();
-    void BuildRangePages();
-    void BuildViewPage();
     void HandOver();
-    void UpdateDpiHint();
 
     CKivrelDoc& m_document;
     EditOptionValues m_filled;
-    CCheckedPage m_generalPage {QStringLiteral("全般")};
-    CCheckedPage m_gridPage {QStringLiteral("グリッド")};
-    CCheckedPage m_rangePage {QStringLiteral("データ範囲")};
-    CCheckedPage m_bodyPage {QStringLiteral("実ボディ")};
-    CCheckedPage m_viewPage {QStringLiteral("表示")};
-    QLabel* m_dpiHint = nullptr;
-    int m_dpiButtonSizeKind = 0;
-    std::vector<std::function<void(EditOptionValues&)>> m_writers;
-    std::vector<std::function<void(EditOptionValues&)>> m_readers;
+    COptionGeneralPage m_generalPage;
+    CGridPage m_gridPage;
+    COptionLimtDataPage m_limitPage;
+    COptionBoundingBoxPage m_bodyPage;
+    COptionViewPage m_viewPage;
+    // In the order the sheet shows them.
+    const std::array<COptionPage*, 5> m_pages {&m_generalPage, &m_gridPage, &m_limitPage, &m_bodyPage, &m_viewPage};
 };
