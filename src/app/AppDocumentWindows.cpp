@@ -388,6 +388,7 @@ void CAppDocumentWindows::RefreshActivePointTable(bool commitEdit)
 
 void CAppDocumentWindows::RunOptionSheet(CKivrelDoc& document, const EditOptionValues& values)
 {
+    CSheetPage::SetDpiClass(DpiKindFromDpi(ScreenHorizontalDpi()));
     COptionSheet& sheet = COptionSheet::KeptBy(document, AfxGetMainWnd());
     sheet.Fill(values);
     sheet.SetDpiButtonSizeKind(DpiToButtonSizeKind(ScreenHorizontalDpi()));

@@ -1,5 +1,8 @@
 #include "sheets/OptionBoundingBoxPage.h"
 
+#include "platform/BitmapStatic.h"
+#include "sheets/SheetPage.h"
+
 #include <QFormLayout>
 
 COptionBoundingBoxPage::COptionBoundingBoxPage()
@@ -13,4 +16,14 @@ COptionBoundingBoxPage::COptionBoundingBoxPage()
                      {"offsetBottom", "下(&B)：", 3}}});
     AddCheck(Form(), "bSaveRegBoundingBoxOffset", QStringLiteral("レジストリに保存する(&G)"),
              Member(&EditOptionValues::bSaveRegBoundingBoxOffset));
+    m_picture = new CBitmapStatic(this);
+    m_picture->setObjectName(QStringLiteral("1081"));
+    Form()->addRow(m_picture);
+}
+
+void COptionBoundingBoxPage::OnInitDialog()
+{
+    const QString resource = CSheetPage::PictureResource(PagePicture::RealBody, CSheetPage::DpiClass());
+    if (m_picture->SetBitmap(resource, 1))
+        m_picture->setFixedSize(QPixmap(resource).size());
 }

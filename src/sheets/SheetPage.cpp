@@ -23,6 +23,7 @@ const char* PictureName(PagePicture picture)
     case PagePicture::Metrics: return "page-metrics";
     case PagePicture::Weight: return "page-weight";
     case PagePicture::FontKind: return "page-font-kind";
+    case PagePicture::RealBody: return "page-real-body";
     }
     return "page-names";
 }
@@ -60,6 +61,11 @@ CSheetPage::CSheetPage(const QString& title, PagePicture picture, QWidget* paren
 void CSheetPage::SetDpiClass(int dpiClass)
 {
     g_dpiClass = dpiClass;
+}
+
+int CSheetPage::DpiClass()
+{
+    return g_dpiClass;
 }
 
 QString CSheetPage::PictureResource(PagePicture picture, int dpiClass)

@@ -15,7 +15,9 @@ class QLabel;
 class QLineEdit;
 
 // The pictures of the strip; each is drawn in three sizes.
-enum class PagePicture { Names, Metrics, Weight, FontKind };
+// RealBody is the editing options' real-body page, which shows the picture
+// alone, without the strip.
+enum class PagePicture { Names, Metrics, Weight, FontKind, RealBody };
 
 class CSheetPage : public CPropertyPage {
     Q_OBJECT
@@ -24,6 +26,7 @@ public:
 
     // The DPI class of the main window (0-3); classes 2 and 3 get larger pictures.
     static void SetDpiClass(int dpiClass);
+    static int DpiClass();
     static QString PictureResource(PagePicture picture, int dpiClass);
 
     QString Description() const;

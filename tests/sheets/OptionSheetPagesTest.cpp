@@ -1,10 +1,12 @@
 // The editing-options pages as the user meets them: the grid spacing that
-// follows its switch, a data range whose minimum passes its maximum, and the
-// tool-bar size hint from the screen's DPI.
+// follows its switch, a data range whose minimum passes its maximum, the
+// tool-bar size hint from the screen's DPI, and the real-body picture.
 
 #include "common/TestSupport.h"
 #include "model/KivrelDoc.h"
+#include "platform/BitmapStatic.h"
 #include "sheets/OptionSheet.h"
+#include "sheets/SheetPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +67,24 @@ TEST_F(OptionSheetPages, DpiHintShowsWhileTheSizeFollowsTheScreen)
     }
     sheet.comboBox("toolbarSizeIndex")->setCurrentIndex(2);
     EXPECT_TRUE(sheet.dpiHint()->text().isEmpty());
+}
+
+TEST_F(OptionSheetPages, TheRealBodyPageShowsItsPictureLargerForTheLargerDpiClasses)
+{
+    int previousWidth = 0;
+    for (int dpiClass : {0, 2, 3}) {
+        SCOPED_TRACE(dpiClass);
+        CSheetPage::SetDpiClass(dpiClass);
+        COptionSheet sheet(doc, values);
+        auto* picture = sheet.findChild<CBitmapStatic*>(QStringLiteral("1081"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->IsLoaded()) << "loaded when the page is first shown";
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        EXPECT_TRUE(picture->IsLoaded());
+        EXPECT_GT(picture->width(), previousWidth);
+        previousWidth = picture->width();
+    }
+    CSheetPage::SetDpiClass(0);
 }
 
 } // namespace
