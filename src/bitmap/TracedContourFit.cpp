@@ -133,7 +133,7 @@ void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
 // The control points of the curved stretch from i to c (none when it is too
 // short for a curve or the fit has no unique answer): the inner control
 // points of the fitted B-spline, the outer ones pinned to the stretch's ends.
-std::vector<BSplinePoint> FitStretchControls(const std::vector<CBmpPoint>& in, int i, int c, int k)
+std::vector<CDBPoint> FitStretchControls(const std::vector<CBmpPoint>& in, int i, int c, int k)
 {
     const int e = c - i + 1;
     if (k >= e)
@@ -146,10 +146,10 @@ std::vector<BSplinePoint> FitStretchControls(const std::vector<CBmpPoint>& in, i
     const long long qx = in[size_t(i)].x - in[size_t(c)].x;
     const long long qy = in[size_t(i)].y - in[size_t(c)].y;
     k = ReducedControlCount(k, qx * qx + qy * qy);
-    std::vector<BSplinePoint> controls;
+    std::vector<CDBPoint> controls;
     if (!FitBSplineLeastSquares(samples, k, controls))
         return {};
-    return std::vector<BSplinePoint>(controls.begin() + 1, controls.end() - 1);
+    return std::vector<CDBPoint>(controls.begin() + 1, controls.end() - 1);
 }
 
 struct PointF {
@@ -159,19 +159,19 @@ struct PointF {
 
 // The stretch as the outline will draw it: from its start through the
 // quadratic pieces of its control points to its end, flattened.
-const std::vector<PointF>& FlattenStretch(const CBmpPoint& start, const std::vector<BSplinePoint>& controls,
+const std::vector<PointF>& FlattenStretch(const CBmpPoint& start, const std::vector<CDBPoint>& controls,
                                           const CBmpPoint& end)
 {
     // One buffer for every stretch: this runs for each stretch of a page.
     thread_local std::vector<PointF> line;
-    line.assign(1, PointF{double(start.x), double(start.y)});
+    line.assign(1, PointF{start.ExactX(), start.ExactY()});
     PointF from = line.front();
     for (size_t m = 0; m < controls.size(); ++m) {
-        const PointF control{double(controls[m].x), double(controls[m].y)};
+        const PointF control{controls[m].x, controls[m].y};
         // Two control points in a row imply the on-curve point midway.
         const PointF to = m + 1 < controls.size()
                               ? PointF{(control.x + controls[m + 1].x) / 2.0, (control.y + controls[m + 1].y) / 2.0}
-                              : PointF{double(end.x), double(end.y)};
+                              : PointF{end.ExactX(), end.ExactY()};
         constexpr int kPieces = 8;
         for (int step = 1; step <= kPieces; ++step) {
             const double t = double(step) / kPieces;
@@ -183,7 +183,7 @@ const std::vector<PointF>& FlattenStretch(const CBmpPoint& start, const std::vec
         from = to;
     }
     if (controls.empty())
-        line.push_back({double(end.x), double(end.y)});
+        line.push_back({end.ExactX(), end.ExactY()});
     return line;
 }
 
@@ -247,7 +247,7 @@ int StrayPoint(const std::vector<CBmpPoint>& in, int i, int c, const std::vector
 // it is split at the farthest point and each part fitted again.
 void FitStretch(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CBmpPoint>& out)
 {
-    const std::vector<BSplinePoint> controls = FitStretchControls(in, i, c, k);
+    const std::vector<CDBPoint> controls = FitStretchControls(in, i, c, k);
     const int split = StrayPoint(in, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
     if (split >= 0) {
         FitStretch(in, i, split, k, out);
@@ -257,8 +257,9 @@ void FitStretch(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vect
     CBmpPoint start = in[size_t(i)];
     start.mark |= BmpMark::CurveStart;
     out.push_back(start);
-    for (const BSplinePoint& control : controls) {
-        CBmpPoint point(control.x, control.y, 0);
+    for (const CDBPoint& control : controls) {
+        CBmpPoint point(0, 0, 0);
+        point.SetExact(control.x, control.y);
         point.mark = BmpMark::FittedControl;
         out.push_back(point);
     }
@@ -312,6 +313,55 @@ void MergeShortStretches(std::vector<CBmpPoint>& points)
         if (points[size_t(from)].mark & BmpMark::Fixed)
             ChordTest(points, from, to);
     }
+}
+
+// Turns below this, in degrees, are smooth: the outline goes on without a
+// corner there. Corners of strokes turn by far more; the pixel steps of a
+// curve's chain turn by about this much at a few pixels' distance.
+constexpr double kSmoothTurn = 35.0;
+
+double TurnDegrees(double ax, double ay, double bx, double by)
+{
+    return AngleBetweenVectors(ax, ay, bx, by) * 180.0 / 3.14159265358979323846;
+}
+
+// Key points lie on pixel centres of the traced chain, up to half a pixel
+// off the edge that chain follows in steps. A key point where the chain runs
+// on smoothly moves to the mean of the chain about it, which lies on that
+// edge; corners stay where the chain turns. The closing copy of point 0
+// follows point 0.
+void PlaceKeyPointsBetweenPixels(std::vector<CBmpPoint>& points)
+{
+    const int n = static_cast<int>(points.size()) - 1; // without the closing copy
+    if (n < 8)
+        return;
+    auto at = [&](int j) -> const CBmpPoint& { return points[size_t(((j % n) + n) % n)]; };
+    constexpr int reach = 4;  // chain points that give the directions in and out
+    constexpr int window = 3; // chain points either side in the mean
+    std::vector<std::pair<int, CDBPoint>> moved;
+    for (int p = 0; p < n; ++p) {
+        const CBmpPoint& point = points[size_t(p)];
+        if (!(point.mark & (BmpMark::Fixed | BmpMark::CurveStart)))
+            continue;
+        const CBmpPoint& in = at(p - reach);
+        const CBmpPoint& out = at(p + reach);
+        if (TurnDegrees(point.x - in.x, point.y - in.y, out.x - point.x, out.y - point.y) >= kSmoothTurn)
+            continue;
+        double x = 0;
+        double y = 0;
+        for (int j = p - window; j <= p + window; ++j) {
+            x += at(j).x;
+            y += at(j).y;
+        }
+        moved.emplace_back(p, CDBPoint(x / (2 * window + 1), y / (2 * window + 1)));
+    }
+    for (const auto& [p, place] : moved)
+        points[size_t(p)].SetExact(place.x, place.y);
+    CBmpPoint& closing = points.back();
+    closing.x = points.front().x;
+    closing.y = points.front().y;
+    closing.subX = points.front().subX;
+    closing.subY = points.front().subY;
 }
 
 // The third smallest of five values, by a fixed network of comparisons: the
@@ -535,12 +585,22 @@ void KeepMarkedPoints(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& 
 
 void ConvertBmpPointsToCubic(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out)
 {
-    std::vector<CGlyphPoint> quadratic(in.begin(), in.end());
-    std::vector<CGlyphPoint> cubic;
+    // Fitted points lie between pixels: the conversion keeps them there.
+    struct ExactPoint {
+        ExactPoint(double px, double py, int pflags) : x(px), y(py), flags(pflags) { }
+        double x;
+        double y;
+        int flags;
+    };
+    std::vector<ExactPoint> quadratic;
+    quadratic.reserve(in.size());
+    for (const CBmpPoint& p : in)
+        quadratic.emplace_back(p.ExactX(), p.ExactY(), p.flags);
+    std::vector<ExactPoint> cubic;
     QuadraticToCubicOutline(quadratic, cubic);
-    for (const CGlyphPoint& p : cubic) {
-        CBmpPoint point;
-        point.AssignGlyphPoint(p);
+    for (const ExactPoint& p : cubic) {
+        CBmpPoint point(0, 0, p.flags);
+        point.SetExact(p.x, p.y);
         out.push_back(point);
     }
 }
@@ -561,6 +621,7 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     work.push_back(closing);
     MarkKeyPoints(work, lineLimit);
     MergeShortStretches(work);
+    PlaceKeyPointsBetweenPixels(work);
     FitCurveSegments(work, contour, controlSetting);
     work.clear();
     KeepMarkedPoints(contour, work);

@@ -88,7 +88,7 @@ bool invertInPlace(Matrix& a)
 } // namespace
 
 bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCount,
-                            std::vector<BSplinePoint>& controls)
+                            std::vector<CDBPoint>& controls)
 {
     controls.clear();
     samples = samples.first(std::min<size_t>(samples.size(), kBSplineMaxSamples));
@@ -130,7 +130,19 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
             controls.clear();
             return false;
         }
-        controls.push_back({RoundToGlyphCoordinate(x), RoundToGlyphCoordinate(y)});
+        controls.emplace_back(x, y);
     }
+    return true;
+}
+
+bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCount,
+                            std::vector<BSplinePoint>& controls)
+{
+    controls.clear();
+    std::vector<CDBPoint> exact;
+    if (!FitBSplineLeastSquares(samples, controlCount, exact))
+        return false;
+    for (const CDBPoint& p : exact)
+        controls.push_back({RoundToGlyphCoordinate(p.x), RoundToGlyphCoordinate(p.y)});
     return true;
 }

@@ -179,6 +179,25 @@ TEST(TracedFitSteps, StretchReturningToItsKeyPixelIsMeasuredFromThatPixel)
     EXPECT_EQ(contour[0].mark, BmpMark::CurveStart);
 }
 
+TEST(TracedFitSteps, FittedPointsKeepTheirPlaceBetweenPixels)
+{
+    // A control point between pixels: the cubic handles two thirds of the
+    // way towards it, and the font units, lie between pixels as well.
+    CBmpPoint control(0, 0, 0);
+    control.SetExact(5.5, 10.25);
+    std::vector<CBmpPoint> quadratic{CBmpPoint(0, 0, PointFlag::OnCurveContourStart), control,
+                                     CBmpPoint(11, 0, PointFlag::OnCurve | PointFlag::ContourEnd)};
+    std::vector<CBmpPoint> cubic;
+    ConvertBmpPointsToCubic(quadratic, cubic);
+    ASSERT_EQ(cubic.size(), 4u);
+    EXPECT_NEAR(cubic[1].ExactX(), 11.0 / 3, 1e-5);
+    EXPECT_NEAR(cubic[1].ExactY(), 20.5 / 3, 1e-5);
+    EXPECT_NEAR(cubic[2].ExactX(), 22.0 / 3, 1e-5);
+    std::vector<CGlyphPoint> glyph;
+    ASSERT_TRUE(ScaleBmpPointsToGlyph({cubic[1]}, glyph, 10, 0));
+    EXPECT_EQ(glyph[0], CGlyphPoint(37, 68, 0));
+}
+
 TEST(TracedFitSteps, ContoursUnderThreePointsGo)
 {
     std::vector<CGlyphPoint> traced{{0, 0, 0x101}, {1, 0, 0x201}};
