@@ -66,6 +66,21 @@ void ShiftContour(const std::vector<CBmpPoint>& points, size_t first, size_t las
         const double distance = 0.5 / std::max(cosine, 0.5);
         shifted[first + k] = {p.ExactX() + nx * distance, p.ExactY() + ny * distance, true};
     }
+    // A handle moves with the on-curve point it leaves from, so that handles
+    // in line through a smooth point stay in line.
+    std::vector<EdgePoint> own(shifted.begin() + std::ptrdiff_t(first), shifted.begin() + std::ptrdiff_t(last) + 1);
+    for (size_t k = 0; k < n; ++k) {
+        const CBmpPoint& p = points[first + k];
+        if (p.IsOnCurve())
+            continue;
+        const size_t before = (k + n - 1) % n;
+        const size_t after = (k + 1) % n;
+        const size_t anchor = points[first + before].IsOnCurve() ? before
+                              : points[first + after].IsOnCurve() ? after
+                                                                   : k;
+        const CBmpPoint& a = points[first + anchor];
+        shifted[first + k] = {p.ExactX() + own[anchor].x - a.ExactX(), p.ExactY() + own[anchor].y - a.ExactY(), true};
+    }
 }
 
 } // namespace

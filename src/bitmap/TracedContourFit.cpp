@@ -364,6 +364,67 @@ void PlaceKeyPointsBetweenPixels(std::vector<CBmpPoint>& points)
     closing.subY = points.front().subY;
 }
 
+// Joins that turn by less than this, in degrees, are meant smooth: the
+// stretches either side were fitted apart and only meet at an angle.
+constexpr double kSmoothJoin = 25.0;
+// The farthest, in pixels, a handle moves to smooth a join; a join that
+// wants more is left as fitted, a corner the fit may keep.
+constexpr double kSmoothingMove = 1.0;
+
+// Makes the cubic contour smooth where it only kinks: at an on-curve point
+// between two curves both handles turn onto one direction between theirs,
+// the shorter handle the further; between a curve and a straight segment the
+// curve's handle turns onto the segment's direction. The handles keep their
+// lengths, and the on-curve points, which lie on the traced edge, stay.
+void SmoothCubicJoins(std::vector<CBmpPoint>& points)
+{
+    const size_t n = points.size();
+    if (n < 3)
+        return;
+    auto unit = [](double x, double y, double& ux, double& uy) {
+        const double length = std::hypot(x, y);
+        if (length <= 0)
+            return false;
+        ux = x / length;
+        uy = y / length;
+        return true;
+    };
+    for (size_t p = 0; p < n; ++p) {
+        const CBmpPoint& point = points[p];
+        CBmpPoint& before = points[(p + n - 1) % n];
+        CBmpPoint& after = points[(p + 1) % n];
+        if (!point.IsOnCurve() || (before.IsOnCurve() && after.IsOnCurve()))
+            continue;
+        const double qx = point.ExactX();
+        const double qy = point.ExactY();
+        const double ax = qx - before.ExactX();
+        const double ay = qy - before.ExactY();
+        const double bx = after.ExactX() - qx;
+        const double by = after.ExactY() - qy;
+        double inX = 0, inY = 0, outX = 0, outY = 0;
+        if (!unit(ax, ay, inX, inY) || !unit(bx, by, outX, outY) || TurnDegrees(ax, ay, bx, by) >= kSmoothJoin)
+            continue;
+        // The shorter handle turns the most: the curve moves least so.
+        const double la = before.IsOnCurve() ? 1e9 : std::hypot(ax, ay);
+        const double lb = after.IsOnCurve() ? 1e9 : std::hypot(bx, by);
+        const double turn = std::atan2(inX * outY - inY * outX, inX * outX + inY * outY);
+        const double angle = std::atan2(inY, inX) + turn * (lb * lb) / (la * la + lb * lb);
+        const double tx = std::cos(angle);
+        const double ty = std::sin(angle);
+        if ((!before.IsOnCurve() && la * std::hypot(tx - inX, ty - inY) > kSmoothingMove)
+            || (!after.IsOnCurve() && lb * std::hypot(tx - outX, ty - outY) > kSmoothingMove))
+            continue;
+        if (!before.IsOnCurve()) {
+            const double length = std::hypot(ax, ay);
+            before.SetExact(qx - tx * length, qy - ty * length);
+        }
+        if (!after.IsOnCurve()) {
+            const double length = std::hypot(bx, by);
+            after.SetExact(qx + tx * length, qy + ty * length);
+        }
+    }
+}
+
 // The third smallest of five values, by a fixed network of comparisons: the
 // smoothing takes two medians at every point of every contour.
 int16_t MedianOfFive(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e)
@@ -627,6 +688,7 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     KeepMarkedPoints(contour, work);
     contour.clear();
     ConvertBmpPointsToCubic(work, contour);
+    SmoothCubicJoins(contour);
 }
 
 std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit, int controlSetting)

@@ -9,6 +9,7 @@
 #include "geometry/OutlineCleanup.h"
 
 #include <QImage>
+#include <QLineF>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -117,6 +118,38 @@ TEST(TracedFitKanji, FiftyKanjiKeepEveryContourAndFillTheirInk)
     EXPECT_EQ(tested, 50);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+}
+
+TEST(TracedFitSmoothness, CurvesJoinWithoutKinksWhereTheInkRunsOnSmoothly)
+{
+    // An ellipse, a little turned: every join of two curves, or of a curve
+    // and a line, is meant smooth. Measured on the fitted points themselves,
+    // before font units round short handles.
+    CDib image = BlankMono(200, 160);
+    for (int row = 0; row < 160; ++row)
+        for (int x = 0; x < 200; ++x) {
+            const double u = (x - 100) * 0.96 + (row - 80) * 0.28;
+            const double v = (row - 80) * 0.96 - (x - 100) * 0.28;
+            if (u * u / (85.0 * 85.0) + v * v / (55.0 * 55.0) <= 1)
+                image.SetBlack(x, row, true);
+        }
+    CFontBmpInfo tracer;
+    ASSERT_TRUE(tracer.Trace(image, false));
+    const std::vector<CBmpPoint> fitted =
+        FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+    ASSERT_GT(fitted.size(), 8u);
+    const size_t n = fitted.size();
+    for (size_t i = 0; i < n; ++i) {
+        const CBmpPoint& p = fitted[i];
+        const CBmpPoint& a = fitted[(i + n - 1) % n];
+        const CBmpPoint& b = fitted[(i + 1) % n];
+        if (!p.IsOnCurve() || (a.IsOnCurve() && b.IsOnCurve()))
+            continue;
+        const QLineF in(a.ExactX(), a.ExactY(), p.ExactX(), p.ExactY());
+        const QLineF out(p.ExactX(), p.ExactY(), b.ExactX(), b.ExactY());
+        const double turn = std::min(in.angleTo(out), 360 - in.angleTo(out));
+        EXPECT_LT(turn, 1.0) << "at " << p.ExactX() << ", " << p.ExactY();
+    }
 }
 
 TEST(TracedFitSteps, ShortCurvedStretchAtSettingFourGetsOneControlPoint)
