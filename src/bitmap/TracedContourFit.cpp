@@ -13,6 +13,21 @@
 
 namespace {
 
+// Calls `visit` with the index of every inner sample of a curved stretch
+// from point `first` with `count` points: all inner points up to 100 points,
+// else 98 spread evenly.
+template <class Visit>
+void ForEachCurveSample(int first, int count, Visit visit)
+{
+    if (count <= 100) {
+        for (int p = first + 1; p < first + count - 1; ++p)
+            visit(p);
+    } else {
+        for (int m = 1; m <= 98; ++m)
+            visit(first + m * count / 100);
+    }
+}
+
 constexpr uint16_t kEnds = PointFlag::ContourStart | PointFlag::ContourEnd;
 
 bool HasStep(const CBmpPoint& p, int dx, int dy)
@@ -130,26 +145,28 @@ void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
     }
 }
 
-// The control points of the curved stretch from i to c (none when it is too
-// short for a curve or the fit has no unique answer): the inner control
-// points of the fitted B-spline, the outer ones pinned to the stretch's ends.
-std::vector<CDBPoint> FitStretchControls(const std::vector<CBmpPoint>& in, int i, int c, int k)
+// The control points of the curved stretch from i to c, into `controls`
+// (none when it is too short for a curve or the fit has no unique answer):
+// the inner control points of the fitted B-spline, the outer ones pinned to
+// the stretch's ends.
+void FitStretchControls(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CDBPoint>& controls)
 {
+    controls.clear();
     const int e = c - i + 1;
     if (k >= e)
-        return {};
-    std::vector<BSplinePoint> samples;
+        return;
+    thread_local std::vector<BSplinePoint> samples;
+    samples.clear();
     samples.push_back({in[size_t(i)].x, in[size_t(i)].y});
-    for (int index : CurveSampleIndexes(i, e))
-        samples.push_back({in[size_t(index)].x, in[size_t(index)].y});
+    ForEachCurveSample(i, e, [&](int index) { samples.push_back({in[size_t(index)].x, in[size_t(index)].y}); });
     samples.push_back({in[size_t(c)].x, in[size_t(c)].y});
     const long long qx = in[size_t(i)].x - in[size_t(c)].x;
     const long long qy = in[size_t(i)].y - in[size_t(c)].y;
     k = ReducedControlCount(k, qx * qx + qy * qy);
-    std::vector<CDBPoint> controls;
     if (!FitBSplineLeastSquares(samples, k, controls))
-        return {};
-    return std::vector<CDBPoint>(controls.begin() + 1, controls.end() - 1);
+        return;
+    controls.pop_back();
+    controls.erase(controls.begin());
 }
 
 struct PointF {
@@ -247,7 +264,9 @@ int StrayPoint(const std::vector<CBmpPoint>& in, int i, int c, const std::vector
 // it is split at the farthest point and each part fitted again.
 void FitStretch(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CBmpPoint>& out)
 {
-    const std::vector<CDBPoint> controls = FitStretchControls(in, i, c, k);
+    // One buffer for all levels: a split stretch is done with its controls.
+    thread_local std::vector<CDBPoint> controls;
+    FitStretchControls(in, i, c, k, controls);
     const int split = StrayPoint(in, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
     if (split >= 0) {
         FitStretch(in, i, split, k, out);
@@ -471,13 +490,7 @@ int ChordDirectionCode(int dx, int dy)
 std::vector<int> CurveSampleIndexes(int first, int count)
 {
     std::vector<int> indexes;
-    if (count <= 100) {
-        for (int p = first + 1; p < first + count - 1; ++p)
-            indexes.push_back(p);
-    } else {
-        for (int m = 1; m <= 98; ++m)
-            indexes.push_back(first + m * count / 100);
-    }
+    ForEachCurveSample(first, count, [&](int index) { indexes.push_back(index); });
     return indexes;
 }
 
@@ -500,6 +513,7 @@ void SquareTracedCorners(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint
         out = in;
         return;
     }
+    out.reserve(n + n / 4);
     bool lastInserted = false;
     for (size_t c = 0; c < n; ++c) {
         out.push_back(in[c]);
@@ -527,17 +541,18 @@ void MedianSmoothContour(std::vector<CBmpPoint>& contour)
 {
     const size_t n = contour.size();
     if (n > 4) {
-        const std::vector<CBmpPoint> before = contour;
+        thread_local std::vector<CBmpPoint> before;
+        before = contour;
         for (size_t m = 2; m + 3 <= n; ++m) {
             const CBmpPoint* w = &before[m - 2];
             contour[m].x = MedianOfFive(w[0].x, w[1].x, w[2].x, w[3].x, w[4].x);
             contour[m].y = MedianOfFive(w[0].y, w[1].y, w[2].y, w[3].y, w[4].y);
         }
     }
-    for (size_t i = contour.size(); i-- > 1;) {
-        if (contour[i].x == contour[i - 1].x && contour[i].y == contour[i - 1].y)
-            contour.erase(contour.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // Of every run of points at one place the first stays.
+    contour.erase(std::unique(contour.begin(), contour.end(),
+                              [](const CBmpPoint& a, const CBmpPoint& b) { return a.x == b.x && a.y == b.y; }),
+                  contour.end());
 }
 
 void MarkKeyPoints(std::vector<CBmpPoint>& contour, int lineLimit)
@@ -653,12 +668,14 @@ void ConvertBmpPointsToCubic(const std::vector<CBmpPoint>& in, std::vector<CBmpP
         double y;
         int flags;
     };
-    std::vector<ExactPoint> quadratic;
-    quadratic.reserve(in.size());
+    thread_local std::vector<ExactPoint> quadratic;
+    thread_local std::vector<ExactPoint> cubic;
+    quadratic.clear();
+    cubic.clear();
     for (const CBmpPoint& p : in)
         quadratic.emplace_back(p.ExactX(), p.ExactY(), p.flags);
-    std::vector<ExactPoint> cubic;
     QuadraticToCubicOutline(quadratic, cubic);
+    out.reserve(out.size() + cubic.size());
     for (const ExactPoint& p : cubic) {
         CBmpPoint point(0, 0, p.flags);
         point.SetExact(p.x, p.y);
@@ -669,7 +686,7 @@ void ConvertBmpPointsToCubic(const std::vector<CBmpPoint>& in, std::vector<CBmpP
 void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting)
 {
     ComputeStepDeltas(contour);
-    std::vector<CBmpPoint> work;
+    thread_local std::vector<CBmpPoint> work;
     SquareTracedCorners(contour, work);
     contour.clear();
     if (work.size() < 3)

@@ -3,6 +3,7 @@
 #include "geometry/DBGlyphPoint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -15,21 +16,22 @@ double knot(int i, int k)
     return std::clamp(i - 2, 0, k - 2);
 }
 
-// t_s = u_s (k - 2) with u the cumulated chord length over the total.
-std::vector<double> chordParameters(std::span<const BSplinePoint> samples, int k)
+// t_s = u_s (k - 2) with u the cumulated chord length over the total, into
+// `t`; false when the samples all coincide.
+bool chordParameters(std::span<const BSplinePoint> samples, int k, std::vector<double>& t)
 {
-    std::vector<double> t(samples.size(), 0.0);
+    t.assign(samples.size(), 0.0);
     double total = 0;
     for (size_t s = 1; s < samples.size(); ++s) {
         total += std::hypot(samples[s].x - samples[s - 1].x, samples[s].y - samples[s - 1].y);
         t[s] = total;
     }
     if (total == 0)
-        return {};
+        return false;
     for (double& value : t)
         value = value / total * (k - 2);
     t.back() = k - 2;
-    return t;
+    return true;
 }
 
 // N_0..N_(k-1) at t by Cox-de Boor, into `row` (k + 2 long, the first k
@@ -58,7 +60,18 @@ void basisRow(double t, int k, std::vector<double>& row)
     }
 }
 
-using Matrix = std::vector<std::vector<double>>;
+// A square matrix of k rows, row by row.
+struct Matrix {
+    size_t k = 0;
+    std::vector<double> cells;
+    void reset(size_t size)
+    {
+        k = size;
+        cells.assign(k * k, 0.0);
+    }
+    size_t size() const { return k; }
+    double* operator[](size_t row) { return cells.data() + row * k; }
+};
 
 // Gauss-Jordan in place without pivoting. The normal matrix is symmetric and
 // positive definite whenever the fit is determined, so its pivots stay
@@ -95,25 +108,30 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
     const int k = controlCount;
     if (k < kOrder || k > static_cast<int>(samples.size()))
         return false;
-    const std::vector<double> t = chordParameters(samples, k);
-    if (t.empty())
+    // Working storage kept between calls: the tracer fits every stretch of
+    // every contour of a page.
+    thread_local std::vector<double> t;
+    thread_local Matrix normal;
+    thread_local std::vector<double> rx, ry, row;
+    if (!chordParameters(samples, k, t))
         return false;
-
-    Matrix normal(static_cast<size_t>(k), std::vector<double>(static_cast<size_t>(k), 0.0));
-    std::vector<double> rx(static_cast<size_t>(k), 0.0), ry(static_cast<size_t>(k), 0.0);
-    std::vector<double> row(static_cast<size_t>(k + kOrder - 1));
-    std::vector<size_t> nonZero;
+    normal.reset(static_cast<size_t>(k));
+    rx.assign(static_cast<size_t>(k), 0.0);
+    ry.assign(static_cast<size_t>(k), 0.0);
+    row.resize(static_cast<size_t>(k + kOrder - 1));
     for (size_t s = 0; s < samples.size(); ++s) {
         basisRow(t[s], k, row);
         // At most three basis functions are non-zero at any t.
-        nonZero.clear();
-        for (size_t i = 0; i < static_cast<size_t>(k); ++i) {
+        std::array<size_t, kOrder + 1> nonZero{};
+        size_t count = 0;
+        for (size_t i = 0; i < static_cast<size_t>(k) && count < nonZero.size(); ++i) {
             if (row[i] != 0)
-                nonZero.push_back(i);
+                nonZero[count++] = i;
         }
-        for (size_t i : nonZero) {
-            for (size_t j : nonZero)
-                normal[i][j] += row[i] * row[j];
+        for (size_t a = 0; a < count; ++a) {
+            const size_t i = nonZero[a];
+            for (size_t b = 0; b < count; ++b)
+                normal[i][nonZero[b]] += row[i] * row[nonZero[b]];
             rx[i] += row[i] * samples[s].x;
             ry[i] += row[i] * samples[s].y;
         }
