@@ -335,20 +335,69 @@ void MergeShortStretches(std::vector<CBmpPoint>& points)
 }
 
 // Turns below this, in degrees, are smooth: the outline goes on without a
-// corner there. Corners of strokes turn by far more; the pixel steps of a
-// curve's chain turn by about this much at a few pixels' distance.
-constexpr double kSmoothTurn = 35.0;
+// corner there. Corners of strokes turn by far more; the stretches either
+// side of a smooth point, fitted apart, meet at a few degrees.
+constexpr double kSmoothTurn = 30.0;
 
 double TurnDegrees(double ax, double ay, double bx, double by)
 {
     return AngleBetweenVectors(ax, ay, bx, by) * 180.0 / 3.14159265358979323846;
 }
 
+// The line through chain points from..to (by index, either way round):
+// their mean and main direction.
+template <class At>
+bool ChainLine(const At& at, int from, int to, CDBPoint& mean, CDBPoint& direction)
+{
+    const int step = from <= to ? 1 : -1;
+    int count = 0;
+    double sx = 0, sy = 0;
+    for (int j = from;; j += step) {
+        sx += at(j).x;
+        sy += at(j).y;
+        ++count;
+        if (j == to)
+            break;
+    }
+    mean = CDBPoint(sx / count, sy / count);
+    double xx = 0, xy = 0, yy = 0;
+    for (int j = from;; j += step) {
+        const double dx = at(j).x - mean.x;
+        const double dy = at(j).y - mean.y;
+        xx += dx * dx;
+        xy += dx * dy;
+        yy += dy * dy;
+        if (j == to)
+            break;
+    }
+    const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+    direction = CDBPoint(std::cos(angle), std::sin(angle));
+    return xx + yy > 0;
+}
+
+// Where the sides of the chain either side of a corner at p meet, when they
+// meet within a pixel of it: the corner pixel's centre lies up to a pixel
+// inside the corner its steps cut.
+template <class At>
+bool CornerOfSides(const At& at, int p, CDBPoint& corner)
+{
+    constexpr int side = 3; // chain points on either side
+    CDBPoint m1, d1, m2, d2;
+    if (!ChainLine(at, p - 1, p - side, m1, d1) || !ChainLine(at, p + 1, p + side, m2, d2))
+        return false;
+    const double cross = d1.x * d2.y - d1.y * d2.x;
+    if (std::fabs(cross) < 0.5)
+        return false;
+    const double t = ((m2.x - m1.x) * d2.y - (m2.y - m1.y) * d2.x) / cross;
+    corner = CDBPoint(m1.x + t * d1.x, m1.y + t * d1.y);
+    return std::hypot(corner.x - at(p).x, corner.y - at(p).y) <= 1.0;
+}
+
 // Key points lie on pixel centres of the traced chain, up to half a pixel
 // off the edge that chain follows in steps. A key point where the chain runs
 // on smoothly moves to the mean of the chain about it, which lies on that
-// edge; corners stay where the chain turns. The closing copy of point 0
-// follows point 0.
+// edge; a corner moves to where the chain's sides meet. The closing copy of
+// point 0 follows point 0.
 void PlaceKeyPointsBetweenPixels(std::vector<CBmpPoint>& points)
 {
     const int n = static_cast<int>(points.size()) - 1; // without the closing copy
@@ -364,8 +413,12 @@ void PlaceKeyPointsBetweenPixels(std::vector<CBmpPoint>& points)
             continue;
         const CBmpPoint& in = at(p - reach);
         const CBmpPoint& out = at(p + reach);
-        if (TurnDegrees(point.x - in.x, point.y - in.y, out.x - point.x, out.y - point.y) >= kSmoothTurn)
+        if (TurnDegrees(point.x - in.x, point.y - in.y, out.x - point.x, out.y - point.y) >= kSmoothTurn) {
+            CDBPoint corner;
+            if (CornerOfSides(at, p, corner))
+                moved.emplace_back(p, corner);
             continue;
+        }
         double x = 0;
         double y = 0;
         for (int j = p - window; j <= p + window; ++j) {
@@ -383,9 +436,6 @@ void PlaceKeyPointsBetweenPixels(std::vector<CBmpPoint>& points)
     closing.subY = points.front().subY;
 }
 
-// Joins that turn by less than this, in degrees, are meant smooth: the
-// stretches either side were fitted apart and only meet at an angle.
-constexpr double kSmoothJoin = 25.0;
 // The farthest, in pixels, a handle moves to smooth a join; a join that
 // wants more is left as fitted, a corner the fit may keep.
 constexpr double kSmoothingMove = 1.0;
@@ -421,7 +471,7 @@ void SmoothCubicJoins(std::vector<CBmpPoint>& points)
         const double bx = after.ExactX() - qx;
         const double by = after.ExactY() - qy;
         double inX = 0, inY = 0, outX = 0, outY = 0;
-        if (!unit(ax, ay, inX, inY) || !unit(bx, by, outX, outY) || TurnDegrees(ax, ay, bx, by) >= kSmoothJoin)
+        if (!unit(ax, ay, inX, inY) || !unit(bx, by, outX, outY) || TurnDegrees(ax, ay, bx, by) >= kSmoothTurn)
             continue;
         // The shorter handle turns the most: the curve moves least so.
         const double la = before.IsOnCurve() ? 1e9 : std::hypot(ax, ay);

@@ -53,8 +53,9 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         // Key points on whole pixels and a fit that let whole runs of edge
         // pixels fall on the wrong side differed in over 1.5 times potrace's
         // count; the outline that followed the edge pixels' centres in more
-        // than twice as many. Smoothing the joins costs a few pixels.
-        EXPECT_LE(InkMismatches(image, fill), potrace * 29 / 20) << name;
+        // than twice as many. The rest is mostly pixel noise that the
+        // median smooths away and potrace's polygon follows.
+        EXPECT_LE(InkMismatches(image, fill), potrace * 27 / 20) << name;
         EXPECT_EQ(DeepMismatches(image, fill), 0) << name;
         EXPECT_GE(ShortestSegment(glyph), 3.0) << name;
     }
