@@ -23,7 +23,9 @@ bool chordParameters(std::span<const BSplinePoint> samples, int k, std::vector<d
     t.assign(samples.size(), 0.0);
     double total = 0;
     for (size_t s = 1; s < samples.size(); ++s) {
-        total += std::hypot(samples[s].x - samples[s - 1].x, samples[s].y - samples[s - 1].y);
+        const double dx = samples[s].x - samples[s - 1].x;
+        const double dy = samples[s].y - samples[s - 1].y;
+        total += std::sqrt(dx * dx + dy * dy);
         t[s] = total;
     }
     if (total == 0)
@@ -34,30 +36,36 @@ bool chordParameters(std::span<const BSplinePoint> samples, int k, std::vector<d
     return true;
 }
 
-// N_0..N_(k-1) at t by Cox-de Boor, into `row` (k + 2 long, the first k
-// kept); a term whose lower-order factor is 0 counts as 0, so no zero-width
-// knot span is ever divided by.
-void basisRow(double t, int k, std::vector<double>& row)
+// The basis functions at t by Cox-de Boor: only N_(f)..N_(f+2) can be
+// non-zero, f the answer, and `n` gets their values. A term whose
+// lower-order factor is 0 counts as 0, so no zero-width knot span is ever
+// divided by.
+int basisWindow(double t, int k, std::array<double, kOrder>& n)
 {
-    std::fill(row.begin(), row.end(), 0.0);
     if (t >= knot(k + kOrder - 1, k)) {
-        row[static_cast<size_t>(k - 1)] = 1;
-        return;
+        n = {0, 0, 1};
+        return k - kOrder;
     }
-    for (int i = 0; i + 1 < k + kOrder; ++i)
-        row[static_cast<size_t>(i)] = knot(i, k) <= t && t < knot(i + 1, k) ? 1 : 0;
+    // knot(span) <= t < knot(span + 1): the one first-order function that is 1.
+    const int span = std::clamp(static_cast<int>(std::floor(t)) + 2, 2, k - 1);
+    const int first = span - 2;
+    std::array<double, kOrder + 1> row{}; // N_(first + j)
+    row[2] = 1;
     for (int r = 2; r <= kOrder; ++r) {
-        for (int i = 0; i + r < k + kOrder; ++i) {
+        for (int j = 0; j < kOrder; ++j) {
+            const int i = first + j;
             double value = 0;
-            const double left = row[static_cast<size_t>(i)];
-            const double right = row[static_cast<size_t>(i + 1)];
+            const double left = row[size_t(j)];
+            const double right = row[size_t(j + 1)];
             if (left != 0)
                 value += (t - knot(i, k)) / (knot(i + r - 1, k) - knot(i, k)) * left;
             if (right != 0)
                 value += (knot(i + r, k) - t) / (knot(i + r, k) - knot(i + 1, k)) * right;
-            row[static_cast<size_t>(i)] = value;
+            row[size_t(j)] = value;
         }
     }
+    n = {row[0], row[1], row[2]};
+    return first;
 }
 
 // A square matrix of k rows, row by row.
@@ -112,28 +120,25 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
     // every contour of a page.
     thread_local std::vector<double> t;
     thread_local Matrix normal;
-    thread_local std::vector<double> rx, ry, row;
+    thread_local std::vector<double> rx, ry;
     if (!chordParameters(samples, k, t))
         return false;
     normal.reset(static_cast<size_t>(k));
     rx.assign(static_cast<size_t>(k), 0.0);
     ry.assign(static_cast<size_t>(k), 0.0);
-    row.resize(static_cast<size_t>(k + kOrder - 1));
+    std::array<double, kOrder> n{};
     for (size_t s = 0; s < samples.size(); ++s) {
-        basisRow(t[s], k, row);
-        // At most three basis functions are non-zero at any t.
-        std::array<size_t, kOrder + 1> nonZero{};
-        size_t count = 0;
-        for (size_t i = 0; i < static_cast<size_t>(k) && count < nonZero.size(); ++i) {
-            if (row[i] != 0)
-                nonZero[count++] = i;
-        }
-        for (size_t a = 0; a < count; ++a) {
-            const size_t i = nonZero[a];
-            for (size_t b = 0; b < count; ++b)
-                normal[i][nonZero[b]] += row[i] * row[nonZero[b]];
-            rx[i] += row[i] * samples[s].x;
-            ry[i] += row[i] * samples[s].y;
+        const size_t first = static_cast<size_t>(basisWindow(t[s], k, n));
+        for (size_t a = 0; a < n.size(); ++a) {
+            if (n[a] == 0)
+                continue;
+            const size_t i = first + a;
+            for (size_t b = 0; b < n.size(); ++b) {
+                if (n[b] != 0)
+                    normal[i][first + b] += n[a] * n[b];
+            }
+            rx[i] += n[a] * samples[s].x;
+            ry[i] += n[a] * samples[s].y;
         }
     }
     if (!invertInPlace(normal))
