@@ -338,6 +338,8 @@ void MergeShortStretches(std::vector<CBmpPoint>& points)
 // corner there. Corners of strokes turn by far more; the stretches either
 // side of a smooth point, fitted apart, meet at a few degrees.
 constexpr double kSmoothTurn = 30.0;
+// Corners that turn by this much or more are sharp.
+constexpr double kSharpTurn = 60.0;
 
 double TurnDegrees(double ax, double ay, double bx, double by)
 {
@@ -376,21 +378,27 @@ bool ChainLine(const At& at, int from, int to, CDBPoint& mean, CDBPoint& directi
 }
 
 // Where the sides of the chain either side of a corner at p meet, when they
-// meet within a pixel of it: the corner pixel's centre lies up to a pixel
-// inside the corner its steps cut.
+// meet near it: the corner pixel's centre lies up to a pixel inside the
+// corner its steps cut, and the median cuts a sharp corner's tip by up to
+// two, so the sides of a sharp corner are taken further out, past the
+// points the median moved.
 template <class At>
-bool CornerOfSides(const At& at, int p, CDBPoint& corner)
+bool CornerOfSides(const At& at, int n, int p, CDBPoint& corner, bool sharp)
 {
-    constexpr int side = 3; // chain points on either side
+    const int skip = sharp ? 3 : 1;      // chain points next to p left out
+    const int side = sharp ? 9 : 3;      // the last chain point of each side
+    const double reach = sharp ? 2 : 1; // the farthest the corner moves
+    if (n <= 2 * side)
+        return false; // the sides would meet round the back
     CDBPoint m1, d1, m2, d2;
-    if (!ChainLine(at, p - 1, p - side, m1, d1) || !ChainLine(at, p + 1, p + side, m2, d2))
+    if (!ChainLine(at, p - skip, p - side, m1, d1) || !ChainLine(at, p + skip, p + side, m2, d2))
         return false;
     const double cross = d1.x * d2.y - d1.y * d2.x;
     if (std::fabs(cross) < 0.5)
         return false;
     const double t = ((m2.x - m1.x) * d2.y - (m2.y - m1.y) * d2.x) / cross;
     corner = CDBPoint(m1.x + t * d1.x, m1.y + t * d1.y);
-    return std::hypot(corner.x - at(p).x, corner.y - at(p).y) <= 1.0;
+    return std::hypot(corner.x - at(p).x, corner.y - at(p).y) <= reach;
 }
 
 // Key points lie on pixel centres of the traced chain, up to half a pixel
@@ -413,9 +421,11 @@ void PlaceKeyPointsBetweenPixels(std::vector<CBmpPoint>& points)
             continue;
         const CBmpPoint& in = at(p - reach);
         const CBmpPoint& out = at(p + reach);
-        if (TurnDegrees(point.x - in.x, point.y - in.y, out.x - point.x, out.y - point.y) >= kSmoothTurn) {
+        const double turn = TurnDegrees(point.x - in.x, point.y - in.y, out.x - point.x, out.y - point.y);
+        if (turn >= kSmoothTurn) {
             CDBPoint corner;
-            if (CornerOfSides(at, p, corner))
+            const bool sharp = turn >= kSharpTurn;
+            if (CornerOfSides(at, n, p, corner, sharp))
                 moved.emplace_back(p, corner);
             continue;
         }

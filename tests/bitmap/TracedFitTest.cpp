@@ -152,6 +152,50 @@ TEST(TracedFitSmoothness, CurvesJoinWithoutKinksWhereTheInkRunsOnSmoothly)
     }
 }
 
+TEST(TracedFitCorners, CornersOfATurnedSquareLieWhereItsSidesMeet)
+{
+    // The pixels whose centres lie inside a square turned by 20 degrees: its
+    // corners fall between pixels, and the traced outline should put its
+    // corners there. The median cut the tips of such corners by nearly two
+    // pixels, and corners on whole pixels missed by more than one.
+    constexpr double kPi = 3.14159265358979323846;
+    const double c = std::cos(20 * kPi / 180);
+    const double s = std::sin(20 * kPi / 180);
+    const double cx = 50.3;
+    const double cy = 49.6;
+    const double half = 30;
+    CDib image = BlankMono(100, 100);
+    for (int row = 0; row < 100; ++row)
+        for (int x = 0; x < 100; ++x) {
+            const double u = (x - cx) * c + (row - cy) * s;
+            const double v = (row - cy) * c - (x - cx) * s;
+            if (std::fabs(u) <= half && std::fabs(v) <= half)
+                image.SetBlack(x, row, true);
+        }
+    CFontBmpInfo tracer;
+    ASSERT_TRUE(tracer.Trace(image, false));
+    const std::vector<CBmpPoint> fitted =
+        FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+    // Ten units a pixel, so that the glyph keeps tenths of a pixel; the
+    // pixel centres sit half a pixel inside the edge, so the corner a fill
+    // of the glyph should show is that of a square half a pixel larger.
+    std::vector<CGlyphPoint> glyph;
+    ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, 10, 0));
+    for (int corner = 0; corner < 4; ++corner) {
+        const double su = corner == 0 || corner == 3 ? 1 : -1;
+        const double sv = corner < 2 ? 1 : -1;
+        const double u = su * (half + 0.5);
+        const double v = sv * (half + 0.5);
+        const double x = cx + u * c - v * s;
+        const double y = cy + u * s + v * c;
+        double nearest = 1e9;
+        for (const CGlyphPoint& p : glyph)
+            if (p.IsOnCurve())
+                nearest = std::min(nearest, std::hypot(p.x / 10.0 - x, p.y / 10.0 - y));
+        EXPECT_LT(nearest, 0.8) << "corner " << corner << " at " << x << ", " << y;
+    }
+}
+
 TEST(TracedFitSteps, ShortCurvedStretchAtSettingFourGetsOneControlPoint)
 {
     // A bulge from (0,0) to (10,0): q = 100 < 144, so k drops from 6 to 3.

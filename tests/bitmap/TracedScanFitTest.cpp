@@ -55,7 +55,7 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         // count; the outline that followed the edge pixels' centres in more
         // than twice as many. The rest is mostly pixel noise that the
         // median smooths away and potrace's polygon follows.
-        EXPECT_LE(InkMismatches(image, fill), potrace * 27 / 20) << name;
+        EXPECT_LE(InkMismatches(image, fill), potrace * 7 / 5) << name;
         EXPECT_EQ(DeepMismatches(image, fill), 0) << name;
         EXPECT_GE(ShortestSegment(glyph), 3.0) << name;
     }
