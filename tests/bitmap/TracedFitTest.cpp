@@ -84,6 +84,16 @@ int CountMarked(const std::vector<CBmpPoint>& points, uint16_t mark)
     return int(std::count_if(points.begin(), points.end(), [&](const CBmpPoint& p) { return p.mark & mark; }));
 }
 
+// The image traced and fitted with the default settings; empty when the
+// trace fails.
+std::vector<CBmpPoint> TraceAndFit(const CDib& image)
+{
+    CFontBmpInfo tracer;
+    if (!tracer.Trace(image, false))
+        return {};
+    return FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+}
+
 } // namespace
 
 TEST(TracedFitKanji, FiftyKanjiKeepEveryContourAndFillTheirInk)
@@ -102,10 +112,8 @@ TEST(TracedFitKanji, FiftyKanjiKeepEveryContourAndFillTheirInk)
         ++tested;
         const CDib image = RenderKanji(face, code);
         ASSERT_FALSE(image.IsEmpty());
-        CFontBmpInfo tracer;
-        ASSERT_TRUE(tracer.Trace(image, false));
-        const std::vector<CBmpPoint> fitted =
-            FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+        const std::vector<CBmpPoint> fitted = TraceAndFit(image);
+        ASSERT_FALSE(fitted.empty());
         std::vector<CGlyphPoint> glyph;
         ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, 1.0, 0));
         const std::string label = "U+" + std::to_string(uint32_t(code));
@@ -133,10 +141,7 @@ TEST(TracedFitSmoothness, CurvesJoinWithoutKinksWhereTheInkRunsOnSmoothly)
             if (u * u / (85.0 * 85.0) + v * v / (55.0 * 55.0) <= 1)
                 image.SetBlack(x, row, true);
         }
-    CFontBmpInfo tracer;
-    ASSERT_TRUE(tracer.Trace(image, false));
-    const std::vector<CBmpPoint> fitted =
-        FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+    const std::vector<CBmpPoint> fitted = TraceAndFit(image);
     ASSERT_GT(fitted.size(), 8u);
     const size_t n = fitted.size();
     for (size_t i = 0; i < n; ++i) {
@@ -172,10 +177,8 @@ TEST(TracedFitCorners, CornersOfATurnedSquareLieWhereItsSidesMeet)
             if (std::fabs(u) <= half && std::fabs(v) <= half)
                 image.SetBlack(x, row, true);
         }
-    CFontBmpInfo tracer;
-    ASSERT_TRUE(tracer.Trace(image, false));
-    const std::vector<CBmpPoint> fitted =
-        FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+    const std::vector<CBmpPoint> fitted = TraceAndFit(image);
+    ASSERT_FALSE(fitted.empty());
     // Ten units a pixel, so that the glyph keeps tenths of a pixel; the
     // pixel centres sit half a pixel inside the edge, so the corner a fill
     // of the glyph should show is that of a square half a pixel larger.
