@@ -804,6 +804,76 @@ int TraceNoiseLimit(int unitsPerEm, int threshold, double scale)
     return RoundToFontUnit(static_cast<double>(area) / (scale * scale));
 }
 
+namespace {
+
+bool WithinTraceLimit(const CGlyphPoint& p)
+{
+    return std::abs(p.x) <= kTraceCoordinateLimit && std::abs(p.y) <= kTraceCoordinateLimit;
+}
+
+// The turn at q, in degrees, from the direction a->q to q->b.
+double TurnAt(double ax, double ay, double qx, double qy, double bx, double by)
+{
+    return TurnDegrees(qx - ax, qy - ay, bx - qx, by - qy);
+}
+
+// Rounding to font units turns short handles by up to a few degrees each,
+// so smooth joins kink again. At every join that is smooth before rounding,
+// the handles move to the whole units next to their rounded places that
+// line up best with each other (or with the straight segment beside), a
+// unit of movement weighed as two degrees of kink.
+void KeepSmoothJoinsInFontUnits(std::vector<CGlyphPoint>& points, const std::vector<CDBPoint>& exact)
+{
+    constexpr double smooth = 1.0;       // degrees: a join smooth before rounding
+    constexpr double unitWeight = 2.0;   // degrees a unit of movement counts as
+    size_t first = 0;
+    for (size_t last = 0; last < points.size(); ++last) {
+        if (points[last].HasFlag(PointFlag::ContourStart))
+            first = last;
+        if (!points[last].HasFlag(PointFlag::ContourEnd))
+            continue;
+        const size_t n = last - first + 1;
+        if (n < 3)
+            continue;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t p = first + k;
+            const size_t a = first + (k + n - 1) % n;
+            const size_t b = first + (k + 1) % n;
+            if (!points[p].IsOnCurve() || (points[a].IsOnCurve() && points[b].IsOnCurve()))
+                continue;
+            if (TurnAt(exact[a].x, exact[a].y, exact[p].x, exact[p].y, exact[b].x, exact[b].y) >= smooth)
+                continue;
+            const CGlyphPoint q = points[p];
+            CGlyphPoint bestA = points[a];
+            CGlyphPoint bestB = points[b];
+            double best = std::numeric_limits<double>::max();
+            const int spanA = points[a].IsOnCurve() ? 0 : 1;
+            const int spanB = points[b].IsOnCurve() ? 0 : 1;
+            for (int ax = -spanA; ax <= spanA; ++ax)
+                for (int ay = -spanA; ay <= spanA; ++ay)
+                    for (int bx = -spanB; bx <= spanB; ++bx)
+                        for (int by = -spanB; by <= spanB; ++by) {
+                            const CGlyphPoint ca(points[a].x + ax, points[a].y + ay, points[a].flags);
+                            const CGlyphPoint cb(points[b].x + bx, points[b].y + by, points[b].flags);
+                            if ((ca.x == q.x && ca.y == q.y) || (cb.x == q.x && cb.y == q.y)
+                                || !WithinTraceLimit(ca) || !WithinTraceLimit(cb))
+                                continue;
+                            const double cost = TurnAt(ca.x, ca.y, q.x, q.y, cb.x, cb.y)
+                                                + unitWeight * (std::hypot(ax, ay) + std::hypot(bx, by));
+                            if (cost < best) {
+                                best = cost;
+                                bestA = ca;
+                                bestB = cb;
+                            }
+                        }
+            points[a] = bestA;
+            points[b] = bestB;
+        }
+    }
+}
+
+} // namespace
+
 bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,
                            int descent)
 {
@@ -813,7 +883,9 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
     // the same way, keeping its width.
     auto round = [](double v, bool edge) { return edge ? std::floor(v + 0.5) : std::round(v); };
     std::vector<CGlyphPoint> scaled;
+    std::vector<CDBPoint> exact;
     scaled.reserve(fitted.size());
+    exact.reserve(fitted.size());
     for (size_t i = 0; i < fitted.size(); ++i) {
         const CBmpPoint& p = fitted[i];
         const double x = round(onEdge[i].x * scale, onEdge[i].onEdge);
@@ -821,7 +893,9 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
         if (!(std::fabs(x) <= kTraceCoordinateLimit && std::fabs(y) <= kTraceCoordinateLimit))
             return false;
         scaled.emplace_back(static_cast<int>(x), static_cast<int>(y), p.flags);
+        exact.emplace_back(onEdge[i].x * scale, onEdge[i].y * scale - descent);
     }
+    KeepSmoothJoinsInFontUnits(scaled, exact);
     glyph.insert(glyph.end(), scaled.begin(), scaled.end());
     return true;
 }

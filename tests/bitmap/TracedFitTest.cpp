@@ -84,6 +84,24 @@ int CountMarked(const std::vector<CBmpPoint>& points, uint16_t mark)
     return int(std::count_if(points.begin(), points.end(), [&](const CBmpPoint& p) { return p.mark & mark; }));
 }
 
+// The turn in degrees at every on-curve point of a closed contour next to an
+// off-curve one, at the given places of its points.
+template <class Point>
+std::vector<std::pair<size_t, double>> JoinTurns(const std::vector<Point>& contour, const std::vector<QPointF>& at)
+{
+    std::vector<std::pair<size_t, double>> turns;
+    const size_t n = contour.size();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t a = (i + n - 1) % n;
+        const size_t b = (i + 1) % n;
+        if (!contour[i].IsOnCurve() || (contour[a].IsOnCurve() && contour[b].IsOnCurve()))
+            continue;
+        const double turn = QLineF(at[a], at[i]).angleTo(QLineF(at[i], at[b]));
+        turns.emplace_back(i, std::min(turn, 360 - turn));
+    }
+    return turns;
+}
+
 // The image traced and fitted with the default settings; empty when the
 // trace fails.
 std::vector<CBmpPoint> TraceAndFit(const CDib& image)
@@ -143,18 +161,21 @@ TEST(TracedFitSmoothness, CurvesJoinWithoutKinksWhereTheInkRunsOnSmoothly)
         }
     const std::vector<CBmpPoint> fitted = TraceAndFit(image);
     ASSERT_GT(fitted.size(), 8u);
-    const size_t n = fitted.size();
-    for (size_t i = 0; i < n; ++i) {
-        const CBmpPoint& p = fitted[i];
-        const CBmpPoint& a = fitted[(i + n - 1) % n];
-        const CBmpPoint& b = fitted[(i + 1) % n];
-        if (!p.IsOnCurve() || (a.IsOnCurve() && b.IsOnCurve()))
-            continue;
-        const QLineF in(a.ExactX(), a.ExactY(), p.ExactX(), p.ExactY());
-        const QLineF out(p.ExactX(), p.ExactY(), b.ExactX(), b.ExactY());
-        const double turn = std::min(in.angleTo(out), 360 - in.angleTo(out));
-        EXPECT_LT(turn, 1.0) << "at " << p.ExactX() << ", " << p.ExactY();
-    }
+    std::vector<QPointF> exact;
+    for (const CBmpPoint& p : fitted)
+        exact.emplace_back(p.ExactX(), p.ExactY());
+    for (const auto& [i, turn] : JoinTurns(fitted, exact))
+        EXPECT_LT(turn, 1.0) << "at " << exact[i].x() << ", " << exact[i].y();
+    // Rounded into font units, at one unit a pixel, short handles keep in
+    // line as well as whole units let them: rounded apart they kinked by
+    // over six degrees.
+    std::vector<CGlyphPoint> glyph;
+    ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, 1.0, 0));
+    std::vector<QPointF> units;
+    for (const CGlyphPoint& p : glyph)
+        units.emplace_back(p.x, p.y);
+    for (const auto& [i, turn] : JoinTurns(glyph, units))
+        EXPECT_LT(turn, 4.0) << "at " << units[i].x() << ", " << units[i].y();
 }
 
 TEST(TracedFitCorners, CornersOfATurnedSquareLieWhereItsSidesMeet)
