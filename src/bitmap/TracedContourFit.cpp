@@ -811,10 +811,12 @@ bool WithinTraceLimit(const CGlyphPoint& p)
     return std::abs(p.x) <= kTraceCoordinateLimit && std::abs(p.y) <= kTraceCoordinateLimit;
 }
 
-// The turn at q, in degrees, from the direction a->q to q->b.
+// The turn at q, in degrees, from the direction a->q to q->b; 0 where
+// either direction has no length.
 double TurnAt(double ax, double ay, double qx, double qy, double bx, double by)
 {
-    return TurnDegrees(qx - ax, qy - ay, bx - qx, by - qy);
+    const double ux = qx - ax, uy = qy - ay, vx = bx - qx, vy = by - qy;
+    return std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy) * 180.0 / 3.14159265358979323846;
 }
 
 // Rounding to font units turns short handles by up to a few degrees each,
@@ -844,6 +846,8 @@ void KeepSmoothJoinsInFontUnits(std::vector<CGlyphPoint>& points, const std::vec
             if (TurnAt(exact[a].x, exact[a].y, exact[p].x, exact[p].y, exact[b].x, exact[b].y) >= smooth)
                 continue;
             const CGlyphPoint q = points[p];
+            if (TurnAt(points[a].x, points[a].y, q.x, q.y, points[b].x, points[b].y) < smooth)
+                continue; // rounding left it smooth
             CGlyphPoint bestA = points[a];
             CGlyphPoint bestB = points[b];
             double best = std::numeric_limits<double>::max();
