@@ -12,7 +12,7 @@ double TwiceArea(const std::vector<CBmpPoint>& points, size_t first, size_t last
     for (size_t i = first; i <= last; ++i) {
         const CBmpPoint& a = points[i];
         const CBmpPoint& b = points[i == last ? first : i + 1];
-        area += double(a.x) * b.y - double(b.x) * a.y;
+        area += a.ExactX() * b.ExactY() - b.ExactX() * a.ExactY();
     }
     return area;
 }
@@ -20,8 +20,8 @@ double TwiceArea(const std::vector<CBmpPoint>& points, size_t first, size_t last
 // The unit normal of the step from a to b on the side `side` (+1 right).
 bool StepNormal(const CBmpPoint& a, const CBmpPoint& b, double side, double& nx, double& ny)
 {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
+    const double dx = b.ExactX() - a.ExactX();
+    const double dy = b.ExactY() - a.ExactY();
     const double length = std::hypot(dx, dy);
     if (length == 0)
         return false;
@@ -54,7 +54,7 @@ void ShiftContour(const std::vector<CBmpPoint>& points, size_t first, size_t las
         double ny = (hasIn ? ay : 0) + (hasOut ? by : 0);
         const double length = std::hypot(nx, ny);
         if (length < 1e-9) {
-            shifted[first + k] = {double(p.x), double(p.y), true};
+            shifted[first + k] = {p.ExactX(), p.ExactY(), true};
             continue;
         }
         nx /= length;
@@ -64,7 +64,22 @@ void ShiftContour(const std::vector<CBmpPoint>& points, size_t first, size_t las
         // to a pixel.
         const double cosine = hasIn ? nx * ax + ny * ay : 1.0;
         const double distance = 0.5 / std::max(cosine, 0.5);
-        shifted[first + k] = {p.x + nx * distance, p.y + ny * distance, true};
+        shifted[first + k] = {p.ExactX() + nx * distance, p.ExactY() + ny * distance, true};
+    }
+    // A handle moves with the on-curve point it leaves from, so that handles
+    // in line through a smooth point stay in line.
+    std::vector<EdgePoint> own(shifted.begin() + std::ptrdiff_t(first), shifted.begin() + std::ptrdiff_t(last) + 1);
+    for (size_t k = 0; k < n; ++k) {
+        const CBmpPoint& p = points[first + k];
+        if (p.IsOnCurve())
+            continue;
+        const size_t before = (k + n - 1) % n;
+        const size_t after = (k + 1) % n;
+        const size_t anchor = points[first + before].IsOnCurve() ? before
+                              : points[first + after].IsOnCurve() ? after
+                                                                   : k;
+        const CBmpPoint& a = points[first + anchor];
+        shifted[first + k] = {p.ExactX() + own[anchor].x - a.ExactX(), p.ExactY() + own[anchor].y - a.ExactY(), true};
     }
 }
 
@@ -74,7 +89,7 @@ std::vector<EdgePoint> PointsOnInkEdge(const std::vector<CBmpPoint>& points)
 {
     std::vector<EdgePoint> shifted(points.size());
     for (size_t i = 0; i < points.size(); ++i)
-        shifted[i] = {double(points[i].x), double(points[i].y), false};
+        shifted[i] = {points[i].ExactX(), points[i].ExactY(), false};
     std::vector<std::pair<size_t, size_t>> contours;
     double area = 0;
     for (size_t i = 0; i < points.size(); ++i) {

@@ -13,6 +13,21 @@
 
 namespace {
 
+// Calls `visit` with the index of every inner sample of a curved stretch
+// from point `first` with `count` points: all inner points up to 100 points,
+// else 98 spread evenly.
+template <class Visit>
+void ForEachCurveSample(int first, int count, Visit visit)
+{
+    if (count <= 100) {
+        for (int p = first + 1; p < first + count - 1; ++p)
+            visit(p);
+    } else {
+        for (int m = 1; m <= 98; ++m)
+            visit(first + m * count / 100);
+    }
+}
+
 constexpr uint16_t kEnds = PointFlag::ContourStart | PointFlag::ContourEnd;
 
 bool HasStep(const CBmpPoint& p, int dx, int dy)
@@ -130,26 +145,28 @@ void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
     }
 }
 
-// The control points of the curved stretch from i to c (none when it is too
-// short for a curve or the fit has no unique answer): the inner control
-// points of the fitted B-spline, the outer ones pinned to the stretch's ends.
-std::vector<BSplinePoint> FitStretchControls(const std::vector<CBmpPoint>& in, int i, int c, int k)
+// The control points of the curved stretch from i to c, into `controls`
+// (none when it is too short for a curve or the fit has no unique answer):
+// the inner control points of the fitted B-spline, the outer ones pinned to
+// the stretch's ends.
+void FitStretchControls(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CDBPoint>& controls)
 {
+    controls.clear();
     const int e = c - i + 1;
     if (k >= e)
-        return {};
-    std::vector<BSplinePoint> samples;
+        return;
+    thread_local std::vector<BSplinePoint> samples;
+    samples.clear();
     samples.push_back({in[size_t(i)].x, in[size_t(i)].y});
-    for (int index : CurveSampleIndexes(i, e))
-        samples.push_back({in[size_t(index)].x, in[size_t(index)].y});
+    ForEachCurveSample(i, e, [&](int index) { samples.push_back({in[size_t(index)].x, in[size_t(index)].y}); });
     samples.push_back({in[size_t(c)].x, in[size_t(c)].y});
     const long long qx = in[size_t(i)].x - in[size_t(c)].x;
     const long long qy = in[size_t(i)].y - in[size_t(c)].y;
     k = ReducedControlCount(k, qx * qx + qy * qy);
-    std::vector<BSplinePoint> controls;
     if (!FitBSplineLeastSquares(samples, k, controls))
-        return {};
-    return std::vector<BSplinePoint>(controls.begin() + 1, controls.end() - 1);
+        return;
+    controls.pop_back();
+    controls.erase(controls.begin());
 }
 
 struct PointF {
@@ -159,19 +176,19 @@ struct PointF {
 
 // The stretch as the outline will draw it: from its start through the
 // quadratic pieces of its control points to its end, flattened.
-const std::vector<PointF>& FlattenStretch(const CBmpPoint& start, const std::vector<BSplinePoint>& controls,
+const std::vector<PointF>& FlattenStretch(const CBmpPoint& start, const std::vector<CDBPoint>& controls,
                                           const CBmpPoint& end)
 {
     // One buffer for every stretch: this runs for each stretch of a page.
     thread_local std::vector<PointF> line;
-    line.assign(1, PointF{double(start.x), double(start.y)});
+    line.assign(1, PointF{start.ExactX(), start.ExactY()});
     PointF from = line.front();
     for (size_t m = 0; m < controls.size(); ++m) {
-        const PointF control{double(controls[m].x), double(controls[m].y)};
+        const PointF control{controls[m].x, controls[m].y};
         // Two control points in a row imply the on-curve point midway.
         const PointF to = m + 1 < controls.size()
                               ? PointF{(control.x + controls[m + 1].x) / 2.0, (control.y + controls[m + 1].y) / 2.0}
-                              : PointF{double(end.x), double(end.y)};
+                              : PointF{end.ExactX(), end.ExactY()};
         constexpr int kPieces = 8;
         for (int step = 1; step <= kPieces; ++step) {
             const double t = double(step) / kPieces;
@@ -183,7 +200,7 @@ const std::vector<PointF>& FlattenStretch(const CBmpPoint& start, const std::vec
         from = to;
     }
     if (controls.empty())
-        line.push_back({double(end.x), double(end.y)});
+        line.push_back({end.ExactX(), end.ExactY()});
     return line;
 }
 
@@ -247,7 +264,9 @@ int StrayPoint(const std::vector<CBmpPoint>& in, int i, int c, const std::vector
 // it is split at the farthest point and each part fitted again.
 void FitStretch(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CBmpPoint>& out)
 {
-    const std::vector<BSplinePoint> controls = FitStretchControls(in, i, c, k);
+    // One buffer for all levels: a split stretch is done with its controls.
+    thread_local std::vector<CDBPoint> controls;
+    FitStretchControls(in, i, c, k, controls);
     const int split = StrayPoint(in, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
     if (split >= 0) {
         FitStretch(in, i, split, k, out);
@@ -257,8 +276,9 @@ void FitStretch(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vect
     CBmpPoint start = in[size_t(i)];
     start.mark |= BmpMark::CurveStart;
     out.push_back(start);
-    for (const BSplinePoint& control : controls) {
-        CBmpPoint point(control.x, control.y, 0);
+    for (const CDBPoint& control : controls) {
+        CBmpPoint point(0, 0, 0);
+        point.SetExact(control.x, control.y);
         point.mark = BmpMark::FittedControl;
         out.push_back(point);
     }
@@ -314,6 +334,176 @@ void MergeShortStretches(std::vector<CBmpPoint>& points)
     }
 }
 
+// Turns below this, in degrees, are smooth: the outline goes on without a
+// corner there. Corners of strokes turn by far more; the stretches either
+// side of a smooth point, fitted apart, meet at a few degrees.
+constexpr double kSmoothTurn = 30.0;
+// Corners that turn by this much or more are sharp.
+constexpr double kSharpTurn = 60.0;
+
+double TurnDegrees(double ax, double ay, double bx, double by)
+{
+    return AngleBetweenVectors(ax, ay, bx, by) * 180.0 / 3.14159265358979323846;
+}
+
+// The line through chain points from..to (by index, either way round):
+// their mean and main direction.
+template <class At>
+bool ChainLine(const At& at, int from, int to, CDBPoint& mean, CDBPoint& direction)
+{
+    const int step = from <= to ? 1 : -1;
+    int count = 0;
+    double sx = 0, sy = 0;
+    for (int j = from;; j += step) {
+        sx += at(j).x;
+        sy += at(j).y;
+        ++count;
+        if (j == to)
+            break;
+    }
+    mean = CDBPoint(sx / count, sy / count);
+    double xx = 0, xy = 0, yy = 0;
+    for (int j = from;; j += step) {
+        const double dx = at(j).x - mean.x;
+        const double dy = at(j).y - mean.y;
+        xx += dx * dx;
+        xy += dx * dy;
+        yy += dy * dy;
+        if (j == to)
+            break;
+    }
+    const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+    direction = CDBPoint(std::cos(angle), std::sin(angle));
+    return xx + yy > 0;
+}
+
+// Where the sides of the chain either side of a corner at p meet, when they
+// meet near it: the corner pixel's centre lies up to a pixel inside the
+// corner its steps cut, and the median cuts a sharp corner's tip by up to
+// two, so the sides of a sharp corner are taken further out, past the
+// points the median moved.
+template <class At>
+bool CornerOfSides(const At& at, int n, int p, CDBPoint& corner, bool sharp)
+{
+    const int skip = sharp ? 3 : 1;      // chain points next to p left out
+    const int side = sharp ? 9 : 3;      // the last chain point of each side
+    const double reach = sharp ? 2 : 1; // the farthest the corner moves
+    if (n <= 2 * side)
+        return false; // the sides would meet round the back
+    CDBPoint m1, d1, m2, d2;
+    if (!ChainLine(at, p - skip, p - side, m1, d1) || !ChainLine(at, p + skip, p + side, m2, d2))
+        return false;
+    const double cross = d1.x * d2.y - d1.y * d2.x;
+    if (std::fabs(cross) < 0.5)
+        return false;
+    const double t = ((m2.x - m1.x) * d2.y - (m2.y - m1.y) * d2.x) / cross;
+    corner = CDBPoint(m1.x + t * d1.x, m1.y + t * d1.y);
+    return std::hypot(corner.x - at(p).x, corner.y - at(p).y) <= reach;
+}
+
+// Key points lie on pixel centres of the traced chain, up to half a pixel
+// off the edge that chain follows in steps. A key point where the chain runs
+// on smoothly moves to the mean of the chain about it, which lies on that
+// edge; a corner moves to where the chain's sides meet. The closing copy of
+// point 0 follows point 0.
+void PlaceKeyPointsBetweenPixels(std::vector<CBmpPoint>& points)
+{
+    const int n = static_cast<int>(points.size()) - 1; // without the closing copy
+    if (n < 8)
+        return;
+    auto at = [&](int j) -> const CBmpPoint& { return points[size_t(((j % n) + n) % n)]; };
+    constexpr int reach = 4;  // chain points that give the directions in and out
+    constexpr int window = 3; // chain points either side in the mean
+    std::vector<std::pair<int, CDBPoint>> moved;
+    for (int p = 0; p < n; ++p) {
+        const CBmpPoint& point = points[size_t(p)];
+        if (!(point.mark & (BmpMark::Fixed | BmpMark::CurveStart)))
+            continue;
+        const CBmpPoint& in = at(p - reach);
+        const CBmpPoint& out = at(p + reach);
+        const double turn = TurnDegrees(point.x - in.x, point.y - in.y, out.x - point.x, out.y - point.y);
+        if (turn >= kSmoothTurn) {
+            CDBPoint corner;
+            const bool sharp = turn >= kSharpTurn;
+            if (CornerOfSides(at, n, p, corner, sharp))
+                moved.emplace_back(p, corner);
+            continue;
+        }
+        double x = 0;
+        double y = 0;
+        for (int j = p - window; j <= p + window; ++j) {
+            x += at(j).x;
+            y += at(j).y;
+        }
+        moved.emplace_back(p, CDBPoint(x / (2 * window + 1), y / (2 * window + 1)));
+    }
+    for (const auto& [p, place] : moved)
+        points[size_t(p)].SetExact(place.x, place.y);
+    CBmpPoint& closing = points.back();
+    closing.x = points.front().x;
+    closing.y = points.front().y;
+    closing.subX = points.front().subX;
+    closing.subY = points.front().subY;
+}
+
+// The farthest, in pixels, a handle moves to smooth a join; a join that
+// wants more is left as fitted, a corner the fit may keep.
+constexpr double kSmoothingMove = 1.0;
+
+// Makes the cubic contour smooth where it only kinks: at an on-curve point
+// between two curves both handles turn onto one direction between theirs,
+// the shorter handle the further; between a curve and a straight segment the
+// curve's handle turns onto the segment's direction. The handles keep their
+// lengths, and the on-curve points, which lie on the traced edge, stay.
+void SmoothCubicJoins(std::vector<CBmpPoint>& points)
+{
+    const size_t n = points.size();
+    if (n < 3)
+        return;
+    auto unit = [](double x, double y, double& ux, double& uy) {
+        const double length = std::hypot(x, y);
+        if (length <= 0)
+            return false;
+        ux = x / length;
+        uy = y / length;
+        return true;
+    };
+    for (size_t p = 0; p < n; ++p) {
+        const CBmpPoint& point = points[p];
+        CBmpPoint& before = points[(p + n - 1) % n];
+        CBmpPoint& after = points[(p + 1) % n];
+        if (!point.IsOnCurve() || (before.IsOnCurve() && after.IsOnCurve()))
+            continue;
+        const double qx = point.ExactX();
+        const double qy = point.ExactY();
+        const double ax = qx - before.ExactX();
+        const double ay = qy - before.ExactY();
+        const double bx = after.ExactX() - qx;
+        const double by = after.ExactY() - qy;
+        double inX = 0, inY = 0, outX = 0, outY = 0;
+        if (!unit(ax, ay, inX, inY) || !unit(bx, by, outX, outY) || TurnDegrees(ax, ay, bx, by) >= kSmoothTurn)
+            continue;
+        // The shorter handle turns the most: the curve moves least so.
+        const double la = before.IsOnCurve() ? 1e9 : std::hypot(ax, ay);
+        const double lb = after.IsOnCurve() ? 1e9 : std::hypot(bx, by);
+        const double turn = std::atan2(inX * outY - inY * outX, inX * outX + inY * outY);
+        const double angle = std::atan2(inY, inX) + turn * (lb * lb) / (la * la + lb * lb);
+        const double tx = std::cos(angle);
+        const double ty = std::sin(angle);
+        if ((!before.IsOnCurve() && la * std::hypot(tx - inX, ty - inY) > kSmoothingMove)
+            || (!after.IsOnCurve() && lb * std::hypot(tx - outX, ty - outY) > kSmoothingMove))
+            continue;
+        if (!before.IsOnCurve()) {
+            const double length = std::hypot(ax, ay);
+            before.SetExact(qx - tx * length, qy - ty * length);
+        }
+        if (!after.IsOnCurve()) {
+            const double length = std::hypot(bx, by);
+            after.SetExact(qx + tx * length, qy + ty * length);
+        }
+    }
+}
+
 // The third smallest of five values, by a fixed network of comparisons: the
 // smoothing takes two medians at every point of every contour.
 int16_t MedianOfFive(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e)
@@ -360,13 +550,7 @@ int ChordDirectionCode(int dx, int dy)
 std::vector<int> CurveSampleIndexes(int first, int count)
 {
     std::vector<int> indexes;
-    if (count <= 100) {
-        for (int p = first + 1; p < first + count - 1; ++p)
-            indexes.push_back(p);
-    } else {
-        for (int m = 1; m <= 98; ++m)
-            indexes.push_back(first + m * count / 100);
-    }
+    ForEachCurveSample(first, count, [&](int index) { indexes.push_back(index); });
     return indexes;
 }
 
@@ -389,6 +573,7 @@ void SquareTracedCorners(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint
         out = in;
         return;
     }
+    out.reserve(n + n / 4);
     bool lastInserted = false;
     for (size_t c = 0; c < n; ++c) {
         out.push_back(in[c]);
@@ -416,17 +601,18 @@ void MedianSmoothContour(std::vector<CBmpPoint>& contour)
 {
     const size_t n = contour.size();
     if (n > 4) {
-        const std::vector<CBmpPoint> before = contour;
+        thread_local std::vector<CBmpPoint> before;
+        before = contour;
         for (size_t m = 2; m + 3 <= n; ++m) {
             const CBmpPoint* w = &before[m - 2];
             contour[m].x = MedianOfFive(w[0].x, w[1].x, w[2].x, w[3].x, w[4].x);
             contour[m].y = MedianOfFive(w[0].y, w[1].y, w[2].y, w[3].y, w[4].y);
         }
     }
-    for (size_t i = contour.size(); i-- > 1;) {
-        if (contour[i].x == contour[i - 1].x && contour[i].y == contour[i - 1].y)
-            contour.erase(contour.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // Of every run of points at one place the first stays.
+    contour.erase(std::unique(contour.begin(), contour.end(),
+                              [](const CBmpPoint& a, const CBmpPoint& b) { return a.x == b.x && a.y == b.y; }),
+                  contour.end());
 }
 
 void MarkKeyPoints(std::vector<CBmpPoint>& contour, int lineLimit)
@@ -535,12 +721,24 @@ void KeepMarkedPoints(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& 
 
 void ConvertBmpPointsToCubic(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out)
 {
-    std::vector<CGlyphPoint> quadratic(in.begin(), in.end());
-    std::vector<CGlyphPoint> cubic;
+    // Fitted points lie between pixels: the conversion keeps them there.
+    struct ExactPoint {
+        ExactPoint(double px, double py, int pflags) : x(px), y(py), flags(pflags) { }
+        double x;
+        double y;
+        int flags;
+    };
+    thread_local std::vector<ExactPoint> quadratic;
+    thread_local std::vector<ExactPoint> cubic;
+    quadratic.clear();
+    cubic.clear();
+    for (const CBmpPoint& p : in)
+        quadratic.emplace_back(p.ExactX(), p.ExactY(), p.flags);
     QuadraticToCubicOutline(quadratic, cubic);
-    for (const CGlyphPoint& p : cubic) {
-        CBmpPoint point;
-        point.AssignGlyphPoint(p);
+    out.reserve(out.size() + cubic.size());
+    for (const ExactPoint& p : cubic) {
+        CBmpPoint point(0, 0, p.flags);
+        point.SetExact(p.x, p.y);
         out.push_back(point);
     }
 }
@@ -548,7 +746,7 @@ void ConvertBmpPointsToCubic(const std::vector<CBmpPoint>& in, std::vector<CBmpP
 void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting)
 {
     ComputeStepDeltas(contour);
-    std::vector<CBmpPoint> work;
+    thread_local std::vector<CBmpPoint> work;
     SquareTracedCorners(contour, work);
     contour.clear();
     if (work.size() < 3)
@@ -561,11 +759,13 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     work.push_back(closing);
     MarkKeyPoints(work, lineLimit);
     MergeShortStretches(work);
+    PlaceKeyPointsBetweenPixels(work);
     FitCurveSegments(work, contour, controlSetting);
     work.clear();
     KeepMarkedPoints(contour, work);
     contour.clear();
     ConvertBmpPointsToCubic(work, contour);
+    SmoothCubicJoins(contour);
 }
 
 std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit, int controlSetting)
@@ -604,6 +804,80 @@ int TraceNoiseLimit(int unitsPerEm, int threshold, double scale)
     return RoundToFontUnit(static_cast<double>(area) / (scale * scale));
 }
 
+namespace {
+
+bool WithinTraceLimit(const CGlyphPoint& p)
+{
+    return std::abs(p.x) <= kTraceCoordinateLimit && std::abs(p.y) <= kTraceCoordinateLimit;
+}
+
+// The turn at q, in degrees, from the direction a->q to q->b; 0 where
+// either direction has no length.
+double TurnAt(double ax, double ay, double qx, double qy, double bx, double by)
+{
+    const double ux = qx - ax, uy = qy - ay, vx = bx - qx, vy = by - qy;
+    return std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy) * 180.0 / 3.14159265358979323846;
+}
+
+// Rounding to font units turns short handles by up to a few degrees each,
+// so smooth joins kink again. At every join that is smooth before rounding,
+// the handles move to the whole units next to their rounded places that
+// line up best with each other (or with the straight segment beside), a
+// unit of movement weighed as two degrees of kink.
+void KeepSmoothJoinsInFontUnits(std::vector<CGlyphPoint>& points, const std::vector<CDBPoint>& exact)
+{
+    constexpr double smooth = 1.0;       // degrees: a join smooth before rounding
+    constexpr double unitWeight = 2.0;   // degrees a unit of movement counts as
+    size_t first = 0;
+    for (size_t last = 0; last < points.size(); ++last) {
+        if (points[last].HasFlag(PointFlag::ContourStart))
+            first = last;
+        if (!points[last].HasFlag(PointFlag::ContourEnd))
+            continue;
+        const size_t n = last - first + 1;
+        if (n < 3)
+            continue;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t p = first + k;
+            const size_t a = first + (k + n - 1) % n;
+            const size_t b = first + (k + 1) % n;
+            if (!points[p].IsOnCurve() || (points[a].IsOnCurve() && points[b].IsOnCurve()))
+                continue;
+            if (TurnAt(exact[a].x, exact[a].y, exact[p].x, exact[p].y, exact[b].x, exact[b].y) >= smooth)
+                continue;
+            const CGlyphPoint q = points[p];
+            if (TurnAt(points[a].x, points[a].y, q.x, q.y, points[b].x, points[b].y) < smooth)
+                continue; // rounding left it smooth
+            CGlyphPoint bestA = points[a];
+            CGlyphPoint bestB = points[b];
+            double best = std::numeric_limits<double>::max();
+            const int spanA = points[a].IsOnCurve() ? 0 : 1;
+            const int spanB = points[b].IsOnCurve() ? 0 : 1;
+            for (int ax = -spanA; ax <= spanA; ++ax)
+                for (int ay = -spanA; ay <= spanA; ++ay)
+                    for (int bx = -spanB; bx <= spanB; ++bx)
+                        for (int by = -spanB; by <= spanB; ++by) {
+                            const CGlyphPoint ca(points[a].x + ax, points[a].y + ay, points[a].flags);
+                            const CGlyphPoint cb(points[b].x + bx, points[b].y + by, points[b].flags);
+                            if ((ca.x == q.x && ca.y == q.y) || (cb.x == q.x && cb.y == q.y)
+                                || !WithinTraceLimit(ca) || !WithinTraceLimit(cb))
+                                continue;
+                            const double cost = TurnAt(ca.x, ca.y, q.x, q.y, cb.x, cb.y)
+                                                + unitWeight * (std::hypot(ax, ay) + std::hypot(bx, by));
+                            if (cost < best) {
+                                best = cost;
+                                bestA = ca;
+                                bestB = cb;
+                            }
+                        }
+            points[a] = bestA;
+            points[b] = bestB;
+        }
+    }
+}
+
+} // namespace
+
 bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,
                            int descent)
 {
@@ -613,7 +887,9 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
     // the same way, keeping its width.
     auto round = [](double v, bool edge) { return edge ? std::floor(v + 0.5) : std::round(v); };
     std::vector<CGlyphPoint> scaled;
+    std::vector<CDBPoint> exact;
     scaled.reserve(fitted.size());
+    exact.reserve(fitted.size());
     for (size_t i = 0; i < fitted.size(); ++i) {
         const CBmpPoint& p = fitted[i];
         const double x = round(onEdge[i].x * scale, onEdge[i].onEdge);
@@ -621,7 +897,9 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
         if (!(std::fabs(x) <= kTraceCoordinateLimit && std::fabs(y) <= kTraceCoordinateLimit))
             return false;
         scaled.emplace_back(static_cast<int>(x), static_cast<int>(y), p.flags);
+        exact.emplace_back(onEdge[i].x * scale, onEdge[i].y * scale - descent);
     }
+    KeepSmoothJoinsInFontUnits(scaled, exact);
     glyph.insert(glyph.end(), scaled.begin(), scaled.end());
     return true;
 }

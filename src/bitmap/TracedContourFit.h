@@ -16,9 +16,10 @@ inline constexpr int kDefaultBSplineNumPoint = 2;   // 1..4
 inline constexpr int kDefaultBSplineLineLimit = 40; // 10..100
 
 // How far, in pixels, a fitted stretch may stray from the traced points:
-// a pixel, inside what the key-point pass lets a point stray from a straight
+// well inside what the key-point pass lets a point stray from a straight
 // stretch, so that the glyph fills the scan's pixels but its pixel noise.
-inline constexpr double kTraceFitTolerance = 1.0;
+// At a whole pixel whole runs of edge pixels fell on the wrong side.
+inline constexpr double kTraceFitTolerance = 0.7;
 // The shortest segment, in pixels, that the fit leaves between key points.
 inline constexpr double kTraceMinSegment = 3.0;
 
@@ -66,7 +67,8 @@ inline constexpr int kTraceCoordinateLimit = 20000;
 
 // Appends every point scaled into font units (y lowered by the descent),
 // the points of whole contours first moved half a pixel outward from the
-// centres of the edge pixels onto the ink's edge.
+// centres of the edge pixels onto the ink's edge; the handles of smooth
+// joins take the whole units that keep them in line.
 // False, appending nothing, when a point would leave
 // -kTraceCoordinateLimit..kTraceCoordinateLimit.
 bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,

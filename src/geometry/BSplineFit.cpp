@@ -3,6 +3,7 @@
 #include "geometry/DBGlyphPoint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -15,50 +16,70 @@ double knot(int i, int k)
     return std::clamp(i - 2, 0, k - 2);
 }
 
-// t_s = u_s (k - 2) with u the cumulated chord length over the total.
-std::vector<double> chordParameters(std::span<const BSplinePoint> samples, int k)
+// t_s = u_s (k - 2) with u the cumulated chord length over the total, into
+// `t`; false when the samples all coincide.
+bool chordParameters(std::span<const BSplinePoint> samples, int k, std::vector<double>& t)
 {
-    std::vector<double> t(samples.size(), 0.0);
+    t.assign(samples.size(), 0.0);
     double total = 0;
     for (size_t s = 1; s < samples.size(); ++s) {
-        total += std::hypot(samples[s].x - samples[s - 1].x, samples[s].y - samples[s - 1].y);
+        const double dx = samples[s].x - samples[s - 1].x;
+        const double dy = samples[s].y - samples[s - 1].y;
+        total += std::sqrt(dx * dx + dy * dy);
         t[s] = total;
     }
     if (total == 0)
-        return {};
+        return false;
     for (double& value : t)
         value = value / total * (k - 2);
     t.back() = k - 2;
-    return t;
+    return true;
 }
 
-// N_0..N_(k-1) at t by Cox-de Boor, into `row` (k + 2 long, the first k
-// kept); a term whose lower-order factor is 0 counts as 0, so no zero-width
-// knot span is ever divided by.
-void basisRow(double t, int k, std::vector<double>& row)
+// The basis functions at t by Cox-de Boor: only N_(f)..N_(f+2) can be
+// non-zero, f the answer, and `n` gets their values. A term whose
+// lower-order factor is 0 counts as 0, so no zero-width knot span is ever
+// divided by.
+int basisWindow(double t, int k, std::array<double, kOrder>& n)
 {
-    std::fill(row.begin(), row.end(), 0.0);
     if (t >= knot(k + kOrder - 1, k)) {
-        row[static_cast<size_t>(k - 1)] = 1;
-        return;
+        n = {0, 0, 1};
+        return k - kOrder;
     }
-    for (int i = 0; i + 1 < k + kOrder; ++i)
-        row[static_cast<size_t>(i)] = knot(i, k) <= t && t < knot(i + 1, k) ? 1 : 0;
+    // knot(span) <= t < knot(span + 1): the one first-order function that is 1.
+    const int span = std::clamp(static_cast<int>(std::floor(t)) + 2, 2, k - 1);
+    const int first = span - 2;
+    std::array<double, kOrder + 1> row{}; // N_(first + j)
+    row[2] = 1;
     for (int r = 2; r <= kOrder; ++r) {
-        for (int i = 0; i + r < k + kOrder; ++i) {
+        for (int j = 0; j < kOrder; ++j) {
+            const int i = first + j;
             double value = 0;
-            const double left = row[static_cast<size_t>(i)];
-            const double right = row[static_cast<size_t>(i + 1)];
+            const double left = row[size_t(j)];
+            const double right = row[size_t(j + 1)];
             if (left != 0)
                 value += (t - knot(i, k)) / (knot(i + r - 1, k) - knot(i, k)) * left;
             if (right != 0)
                 value += (knot(i + r, k) - t) / (knot(i + r, k) - knot(i + 1, k)) * right;
-            row[static_cast<size_t>(i)] = value;
+            row[size_t(j)] = value;
         }
     }
+    n = {row[0], row[1], row[2]};
+    return first;
 }
 
-using Matrix = std::vector<std::vector<double>>;
+// A square matrix of k rows, row by row.
+struct Matrix {
+    size_t k = 0;
+    std::vector<double> cells;
+    void reset(size_t size)
+    {
+        k = size;
+        cells.assign(k * k, 0.0);
+    }
+    size_t size() const { return k; }
+    double* operator[](size_t row) { return cells.data() + row * k; }
+};
 
 // Gauss-Jordan in place without pivoting. The normal matrix is symmetric and
 // positive definite whenever the fit is determined, so its pivots stay
@@ -88,34 +109,36 @@ bool invertInPlace(Matrix& a)
 } // namespace
 
 bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCount,
-                            std::vector<BSplinePoint>& controls)
+                            std::vector<CDBPoint>& controls)
 {
     controls.clear();
     samples = samples.first(std::min<size_t>(samples.size(), kBSplineMaxSamples));
     const int k = controlCount;
     if (k < kOrder || k > static_cast<int>(samples.size()))
         return false;
-    const std::vector<double> t = chordParameters(samples, k);
-    if (t.empty())
+    // Working storage kept between calls: the tracer fits every stretch of
+    // every contour of a page.
+    thread_local std::vector<double> t;
+    thread_local Matrix normal;
+    thread_local std::vector<double> rx, ry;
+    if (!chordParameters(samples, k, t))
         return false;
-
-    Matrix normal(static_cast<size_t>(k), std::vector<double>(static_cast<size_t>(k), 0.0));
-    std::vector<double> rx(static_cast<size_t>(k), 0.0), ry(static_cast<size_t>(k), 0.0);
-    std::vector<double> row(static_cast<size_t>(k + kOrder - 1));
-    std::vector<size_t> nonZero;
+    normal.reset(static_cast<size_t>(k));
+    rx.assign(static_cast<size_t>(k), 0.0);
+    ry.assign(static_cast<size_t>(k), 0.0);
+    std::array<double, kOrder> n{};
     for (size_t s = 0; s < samples.size(); ++s) {
-        basisRow(t[s], k, row);
-        // At most three basis functions are non-zero at any t.
-        nonZero.clear();
-        for (size_t i = 0; i < static_cast<size_t>(k); ++i) {
-            if (row[i] != 0)
-                nonZero.push_back(i);
-        }
-        for (size_t i : nonZero) {
-            for (size_t j : nonZero)
-                normal[i][j] += row[i] * row[j];
-            rx[i] += row[i] * samples[s].x;
-            ry[i] += row[i] * samples[s].y;
+        const size_t first = static_cast<size_t>(basisWindow(t[s], k, n));
+        for (size_t a = 0; a < n.size(); ++a) {
+            if (n[a] == 0)
+                continue;
+            const size_t i = first + a;
+            for (size_t b = 0; b < n.size(); ++b) {
+                if (n[b] != 0)
+                    normal[i][first + b] += n[a] * n[b];
+            }
+            rx[i] += n[a] * samples[s].x;
+            ry[i] += n[a] * samples[s].y;
         }
     }
     if (!invertInPlace(normal))
@@ -130,7 +153,19 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
             controls.clear();
             return false;
         }
-        controls.push_back({RoundToGlyphCoordinate(x), RoundToGlyphCoordinate(y)});
+        controls.emplace_back(x, y);
     }
+    return true;
+}
+
+bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCount,
+                            std::vector<BSplinePoint>& controls)
+{
+    controls.clear();
+    std::vector<CDBPoint> exact;
+    if (!FitBSplineLeastSquares(samples, controlCount, exact))
+        return false;
+    for (const CDBPoint& p : exact)
+        controls.push_back({RoundToGlyphCoordinate(p.x), RoundToGlyphCoordinate(p.y)});
     return true;
 }

@@ -2,6 +2,8 @@
 // Least-squares fit of a quadratic B-spline to a run of integer samples: the
 // curve behind the tracer's curved stretches and the freehand pencil.
 
+#include "geometry/DBPoint.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,3 +24,6 @@ inline constexpr int kBSplineMaxSamples = 100;
 // coincide, or samples bunched so that some control point is left free.
 bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCount,
                             std::vector<BSplinePoint>& controls);
+// The same fit with the control points as computed, between whole units.
+bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCount,
+                            std::vector<CDBPoint>& controls);

@@ -1,6 +1,7 @@
 #include "geometry/BmpPoint.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,4 +19,15 @@ void ComputeStepDeltas(std::vector<CBmpPoint>& points)
         points[i].dx = step(previous.x, points[i].x);
         points[i].dy = step(previous.y, points[i].y);
     }
+}
+
+void CBmpPoint::SetExact(double px, double py)
+{
+    constexpr double limit = 32767;
+    px = std::isfinite(px) ? std::clamp(px, -limit, limit) : 0.0;
+    py = std::isfinite(py) ? std::clamp(py, -limit, limit) : 0.0;
+    x = static_cast<int16_t>(std::lround(px));
+    y = static_cast<int16_t>(std::lround(py));
+    subX = static_cast<float>(px - x);
+    subY = static_cast<float>(py - y);
 }

@@ -29,6 +29,16 @@ public:
     int16_t horizontalRun = 0;
     int16_t verticalRun = 0;
     uint16_t mark = 0;
+    // Where a fitted point lies between pixels: its offset from (x, y), at
+    // most half a pixel. Zero for traced points, which lie on whole pixels.
+    float subX = 0;
+    float subY = 0;
+
+    double ExactX() const { return x + double(subX); }
+    double ExactY() const { return y + double(subY); }
+    // Puts the point at (px, py): x and y the nearest pixel, the rest kept
+    // as the offset.
+    void SetExact(double px, double py);
 };
 
 // Sets dx and dy of every point to its step from the point before; the first

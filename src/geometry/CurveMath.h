@@ -6,6 +6,7 @@
 
 #include "geometry/DBPoint.h"
 
+#include <type_traits>
 #include <vector>
 
 // Doubles closer than this count as equal in the equation helpers.
@@ -55,7 +56,8 @@ concept OutlinePointLike = requires(const Point& p) {
 // target: each quadratic segment's control point Q becomes the two cubic
 // control points two thirds of the way from its ends toward Q, and two
 // consecutive control points imply an on-curve point midway between them.
-// Source contours are expected to start with an on-curve point.
+// Source contours are expected to start with an on-curve point. Points with
+// integer coordinates are rounded to font units; real ones stay as computed.
 template <OutlinePointLike Point>
 void QuadraticToCubicOutline(const std::vector<Point>& source, std::vector<Point>& target)
 {
@@ -73,8 +75,14 @@ void QuadraticToCubicOutline(const std::vector<Point>& source, std::vector<Point
     bool pending = false;
     CDBPoint contourStart;
 
-    auto appendPoint = [&target](const CDBPoint& p, unsigned flags) {
-        target.push_back(Point(RoundToFontUnit(p.x), RoundToFontUnit(p.y), static_cast<int>(flags)));
+    auto coordinate = [](double v) {
+        if constexpr (std::is_floating_point_v<decltype(Point(0, 0, 0).x)>)
+            return v;
+        else
+            return RoundToFontUnit(v);
+    };
+    auto appendPoint = [&target, &coordinate](const CDBPoint& p, unsigned flags) {
+        target.push_back(Point(coordinate(p.x), coordinate(p.y), static_cast<int>(flags)));
     };
     auto towardControl = [&control](const CDBPoint& end) {
         return CDBPoint((2 * control.x + end.x) / 3, (2 * control.y + end.y) / 3);

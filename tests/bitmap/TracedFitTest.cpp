@@ -9,6 +9,7 @@
 #include "geometry/OutlineCleanup.h"
 
 #include <QImage>
+#include <QLineF>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -83,6 +84,34 @@ int CountMarked(const std::vector<CBmpPoint>& points, uint16_t mark)
     return int(std::count_if(points.begin(), points.end(), [&](const CBmpPoint& p) { return p.mark & mark; }));
 }
 
+// The turn in degrees at every on-curve point of a closed contour next to an
+// off-curve one, at the given places of its points.
+template <class Point>
+std::vector<std::pair<size_t, double>> JoinTurns(const std::vector<Point>& contour, const std::vector<QPointF>& at)
+{
+    std::vector<std::pair<size_t, double>> turns;
+    const size_t n = contour.size();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t a = (i + n - 1) % n;
+        const size_t b = (i + 1) % n;
+        if (!contour[i].IsOnCurve() || (contour[a].IsOnCurve() && contour[b].IsOnCurve()))
+            continue;
+        const double turn = QLineF(at[a], at[i]).angleTo(QLineF(at[i], at[b]));
+        turns.emplace_back(i, std::min(turn, 360 - turn));
+    }
+    return turns;
+}
+
+// The image traced and fitted with the default settings; empty when the
+// trace fails.
+std::vector<CBmpPoint> TraceAndFit(const CDib& image)
+{
+    CFontBmpInfo tracer;
+    if (!tracer.Trace(image, false))
+        return {};
+    return FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+}
+
 } // namespace
 
 TEST(TracedFitKanji, FiftyKanjiKeepEveryContourAndFillTheirInk)
@@ -101,10 +130,8 @@ TEST(TracedFitKanji, FiftyKanjiKeepEveryContourAndFillTheirInk)
         ++tested;
         const CDib image = RenderKanji(face, code);
         ASSERT_FALSE(image.IsEmpty());
-        CFontBmpInfo tracer;
-        ASSERT_TRUE(tracer.Trace(image, false));
-        const std::vector<CBmpPoint> fitted =
-            FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+        const std::vector<CBmpPoint> fitted = TraceAndFit(image);
+        ASSERT_FALSE(fitted.empty());
         std::vector<CGlyphPoint> glyph;
         ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, 1.0, 0));
         const std::string label = "U+" + std::to_string(uint32_t(code));
@@ -117,6 +144,80 @@ TEST(TracedFitKanji, FiftyKanjiKeepEveryContourAndFillTheirInk)
     EXPECT_EQ(tested, 50);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+}
+
+TEST(TracedFitSmoothness, CurvesJoinWithoutKinksWhereTheInkRunsOnSmoothly)
+{
+    // An ellipse, a little turned: every join of two curves, or of a curve
+    // and a line, is meant smooth. Measured on the fitted points themselves,
+    // before font units round short handles.
+    CDib image = BlankMono(200, 160);
+    for (int row = 0; row < 160; ++row)
+        for (int x = 0; x < 200; ++x) {
+            const double u = (x - 100) * 0.96 + (row - 80) * 0.28;
+            const double v = (row - 80) * 0.96 - (x - 100) * 0.28;
+            if (u * u / (85.0 * 85.0) + v * v / (55.0 * 55.0) <= 1)
+                image.SetBlack(x, row, true);
+        }
+    const std::vector<CBmpPoint> fitted = TraceAndFit(image);
+    ASSERT_GT(fitted.size(), 8u);
+    std::vector<QPointF> exact;
+    for (const CBmpPoint& p : fitted)
+        exact.emplace_back(p.ExactX(), p.ExactY());
+    for (const auto& [i, turn] : JoinTurns(fitted, exact))
+        EXPECT_LT(turn, 1.0) << "at " << exact[i].x() << ", " << exact[i].y();
+    // Rounded into font units, at one unit a pixel, short handles keep in
+    // line as well as whole units let them: rounded apart they kinked by
+    // over six degrees.
+    std::vector<CGlyphPoint> glyph;
+    ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, 1.0, 0));
+    std::vector<QPointF> units;
+    for (const CGlyphPoint& p : glyph)
+        units.emplace_back(p.x, p.y);
+    for (const auto& [i, turn] : JoinTurns(glyph, units))
+        EXPECT_LT(turn, 4.0) << "at " << units[i].x() << ", " << units[i].y();
+}
+
+TEST(TracedFitCorners, CornersOfATurnedSquareLieWhereItsSidesMeet)
+{
+    // The pixels whose centres lie inside a square turned by 20 degrees: its
+    // corners fall between pixels, and the traced outline should put its
+    // corners there. The median cut the tips of such corners by nearly two
+    // pixels, and corners on whole pixels missed by more than one.
+    constexpr double kPi = 3.14159265358979323846;
+    const double c = std::cos(20 * kPi / 180);
+    const double s = std::sin(20 * kPi / 180);
+    const double cx = 50.3;
+    const double cy = 49.6;
+    const double half = 30;
+    CDib image = BlankMono(100, 100);
+    for (int row = 0; row < 100; ++row)
+        for (int x = 0; x < 100; ++x) {
+            const double u = (x - cx) * c + (row - cy) * s;
+            const double v = (row - cy) * c - (x - cx) * s;
+            if (std::fabs(u) <= half && std::fabs(v) <= half)
+                image.SetBlack(x, row, true);
+        }
+    const std::vector<CBmpPoint> fitted = TraceAndFit(image);
+    ASSERT_FALSE(fitted.empty());
+    // Ten units a pixel, so that the glyph keeps tenths of a pixel; the
+    // pixel centres sit half a pixel inside the edge, so the corner a fill
+    // of the glyph should show is that of a square half a pixel larger.
+    std::vector<CGlyphPoint> glyph;
+    ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, 10, 0));
+    for (int corner = 0; corner < 4; ++corner) {
+        const double su = corner == 0 || corner == 3 ? 1 : -1;
+        const double sv = corner < 2 ? 1 : -1;
+        const double u = su * (half + 0.5);
+        const double v = sv * (half + 0.5);
+        const double x = cx + u * c - v * s;
+        const double y = cy + u * s + v * c;
+        double nearest = 1e9;
+        for (const CGlyphPoint& p : glyph)
+            if (p.IsOnCurve())
+                nearest = std::min(nearest, std::hypot(p.x / 10.0 - x, p.y / 10.0 - y));
+        EXPECT_LT(nearest, 0.8) << "corner " << corner << " at " << x << ", " << y;
+    }
 }
 
 TEST(TracedFitSteps, ShortCurvedStretchAtSettingFourGetsOneControlPoint)
@@ -177,6 +278,25 @@ TEST(TracedFitSteps, StretchReturningToItsKeyPixelIsMeasuredFromThatPixel)
     std::vector<CBmpPoint> contour{Point(0, 0), Point(1, 1), Point(2, 2), Point(0, 0)};
     MarkKeyPoints(contour, kDefaultBSplineLineLimit);
     EXPECT_EQ(contour[0].mark, BmpMark::CurveStart);
+}
+
+TEST(TracedFitSteps, FittedPointsKeepTheirPlaceBetweenPixels)
+{
+    // A control point between pixels: the cubic handles two thirds of the
+    // way towards it, and the font units, lie between pixels as well.
+    CBmpPoint control(0, 0, 0);
+    control.SetExact(5.5, 10.25);
+    std::vector<CBmpPoint> quadratic{CBmpPoint(0, 0, PointFlag::OnCurveContourStart), control,
+                                     CBmpPoint(11, 0, PointFlag::OnCurve | PointFlag::ContourEnd)};
+    std::vector<CBmpPoint> cubic;
+    ConvertBmpPointsToCubic(quadratic, cubic);
+    ASSERT_EQ(cubic.size(), 4u);
+    EXPECT_NEAR(cubic[1].ExactX(), 11.0 / 3, 1e-5);
+    EXPECT_NEAR(cubic[1].ExactY(), 20.5 / 3, 1e-5);
+    EXPECT_NEAR(cubic[2].ExactX(), 22.0 / 3, 1e-5);
+    std::vector<CGlyphPoint> glyph;
+    ASSERT_TRUE(ScaleBmpPointsToGlyph({cubic[1]}, glyph, 10, 0));
+    EXPECT_EQ(glyph[0], CGlyphPoint(37, 68, 0));
 }
 
 TEST(TracedFitSteps, ContoursUnderThreePointsGo)

@@ -50,10 +50,12 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         const double scale = ImageTraceScale(TraceSettings(), QSize(width, height), target);
         const QImage fill = FillPath(TracedOutlinePath(glyph, height, scale, target.descent), width, height);
         const int potrace = InkMismatches(image, FillPath(PotraceOutlinePath(image), width, height));
-        // Potrace places its points between pixels and ours lie on whole
-        // pixels, so it keeps ahead; the outline that followed the edge
-        // pixels' centres differed in more than twice as many pixels.
-        EXPECT_LE(InkMismatches(image, fill), potrace * 8 / 5) << name;
+        // Key points on whole pixels and a fit that let whole runs of edge
+        // pixels fall on the wrong side differed in over 1.5 times potrace's
+        // count; the outline that followed the edge pixels' centres in more
+        // than twice as many. The rest is mostly pixel noise that the
+        // median smooths away and potrace's polygon follows.
+        EXPECT_LE(InkMismatches(image, fill), potrace * 7 / 5) << name;
         EXPECT_EQ(DeepMismatches(image, fill), 0) << name;
         EXPECT_GE(ShortestSegment(glyph), 3.0) << name;
     }
