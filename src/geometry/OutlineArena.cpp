@@ -30,7 +30,8 @@ constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
 // Blocks can then be told from heap blocks by their address alone.
 constexpr std::size_t kChunkCount = 2048;
 constexpr std::size_t kReservedBytes = kChunkBytes * kChunkCount;
-constexpr std::size_t kBlockAlign = 8;
+// Points are pairs of 16-bit numbers and flags.
+constexpr std::size_t kBlockAlign = 2;
 // Larger blocks are rare and gain nothing here.
 constexpr std::size_t kLargestBlock = kChunkBytes / 8;
 
@@ -184,10 +185,11 @@ void* AllocateOrNew(std::size_t count, std::size_t size)
     return ::operator new(bytes);
 }
 
-void ReleaseOrDelete(void* block, std::size_t bytes) noexcept
+// The size is not passed on: not every compiler declares the sized delete.
+void ReleaseOrDelete(void* block, std::size_t) noexcept
 {
     if (!Release(block))
-        ::operator delete(block, bytes);
+        ::operator delete(block);
 }
 
 std::size_t BytesHeld() noexcept
