@@ -6,6 +6,7 @@
 
 #include "FreshProcess.h"
 #include "formats/FontFileView.h"
+#include "geometry/OutlineArena.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 
@@ -45,9 +46,10 @@ void ReturnFreedHeap()
     malloc_trim(0);
 }
 
+// The heap's blocks and the outline arena's chunks.
 size_t HeapInUse()
 {
-    return mallinfo2().uordblks + mallinfo2().hblkhd;
+    return mallinfo2().uordblks + mallinfo2().hblkhd + OutlineArena::BytesHeld();
 }
 
 void BM_LoadEveryNotoGlyphIntoDocument(benchmark::State& state)

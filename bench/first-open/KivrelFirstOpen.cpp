@@ -6,6 +6,7 @@
 // open of a process pays for everything built on first use.
 
 #include "formats/FontFileView.h"
+#include "geometry/OutlineArena.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 
@@ -28,10 +29,11 @@ double MicrosSince(Clock::time_point start)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+// The heap's blocks and the outline arena's chunks.
 size_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + OutlineArena::BytesHeld();
 }
 
 } // namespace

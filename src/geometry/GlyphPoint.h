@@ -4,7 +4,12 @@
 // flagged ContourStart to a point flagged ContourEnd. Between two on-curve
 // points stand either no control points (a line) or exactly two (a cubic).
 
+#include "geometry/OutlineArena.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 namespace PointFlag {
 inline constexpr uint16_t OnCurve = 0x0001;
@@ -44,4 +49,41 @@ public:
     int16_t x = 0;
     int16_t y = 0;
     uint16_t flags = 0;
+};
+
+// Outline storage: a block comes from the outline arena while a bulk load
+// runs on the thread (see OutlineArena.h), otherwise from the heap, and each
+// block goes back where it came from. Outlines stay plain
+// std::vector<CGlyphPoint>, copied, moved and edited as before; only where
+// their points live changes. Every translation unit that names a
+// CGlyphPoint sees this before any vector of points is made.
+template <>
+class std::allocator<CGlyphPoint> {
+public:
+    using value_type = CGlyphPoint;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using propagate_on_container_move_assignment = std::true_type;
+    using is_always_equal = std::true_type;
+
+    constexpr allocator() noexcept = default;
+    constexpr allocator(const allocator&) noexcept = default;
+    template <typename Other>
+    constexpr allocator(const std::allocator<Other>&) noexcept
+    {
+    }
+    constexpr allocator& operator=(const allocator&) noexcept = default;
+
+    // Out of line, so that code growing an outline point by point keeps
+    // its fast path small.
+    [[nodiscard]] CGlyphPoint* allocate(std::size_t count)
+    {
+        return static_cast<CGlyphPoint*>(OutlineArena::AllocateOrNew(count, sizeof(CGlyphPoint)));
+    }
+    void deallocate(CGlyphPoint* points, std::size_t count) noexcept
+    {
+        OutlineArena::ReleaseOrDelete(points, count * sizeof(CGlyphPoint));
+    }
+
+    friend constexpr bool operator==(const allocator&, const allocator&) noexcept { return true; }
 };

@@ -7,6 +7,7 @@
 // redo and the document's copy operations rely on that.
 
 #include "geometry/GlyphPoint.h"
+#include "model/BoxedVector.h"
 #include "model/GlyphTool.h"
 
 #include <cstdint>
@@ -97,10 +98,12 @@ public:
 
     // --- Arrays
     std::vector<CGlyphPoint> m_Outline;
+    // The arrays below are empty in nearly every record; boxed, they cost a
+    // pointer each.
     // Glyph ids of the GSUB single substitutions and 'aalt' alternates.
-    std::vector<uint16_t> m_Alternates;
+    BoxedVector<uint16_t> m_Alternates;
     // A pending cut-out selection: while the piece is not empty the view draws
     // the remainder and the piece in place of the outline.
-    std::vector<CGlyphPoint> m_CutPiece;
-    std::vector<CGlyphPoint> m_CutRemainder;
+    BoxedVector<CGlyphPoint> m_CutPiece;
+    BoxedVector<CGlyphPoint> m_CutRemainder;
 };

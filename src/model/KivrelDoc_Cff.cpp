@@ -4,6 +4,7 @@
 #include "formats/CffReader.h"
 #include "formats/FontFileView.h"
 #include "formats/Type2Charstring.h"
+#include "geometry/OutlineArena.h"
 #include "model/CharDataBounds.h"
 #include "model/KivrelDoc.h"
 #include "platform/MessageService.h"
@@ -135,7 +136,12 @@ int CKivrelDoc::DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph,
     // A glyph that cannot be decoded shows empty rather than half drawn.
     if (result != Type2DecodeResult::Ok)
         decoded.clear();
-    record.m_Outline = std::vector<CGlyphPoint>(decoded.begin(), decoded.end());
+    {
+        // Outlines read from the file live as long as the document, most
+        // of them never edited: their blocks are carved from the arena.
+        const OutlineArena::BulkScope fromArena;
+        record.m_Outline = std::vector<CGlyphPoint>(decoded.begin(), decoded.end());
+    }
     ::CalcCharDataBounds(record);
     return result == Type2DecodeResult::Ok ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/TestSupport.h"
+#include "geometry/OutlineArena.h"
 #include "model/CffTestFont.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
@@ -95,6 +96,31 @@ TEST_F(LazyLoadTest, ALoadedGlyphIsNeverReadAgain)
     doc.LoadGlyphRange(file, glyph, 1);
     doc.LoadAllGlyphs(file);
     EXPECT_EQ(doc.m_CharData[glyph].m_Outline.size(), 1u);
+}
+
+TEST_F(LazyLoadTest, EveryGlyphLoadedStaysEditableAndClosingGivesItsMemoryBack)
+{
+    const size_t before = OutlineArena::BytesHeld();
+    {
+        CKivrelDoc doc;
+        doc.m_LoadContext.byAutomation = true;
+        doc.m_LoadContext.automationFace = 0;
+        ASSERT_TRUE(doc.LoadFontFile(kNoto));
+        FontFileView file;
+        doc.LoadAllGlyphs(file);
+        CCharData& record = doc.m_CharData[GlyphOf(doc, 0x6F22)]; // 漢
+        ASSERT_GT(record.m_Outline.size(), 20u);
+        const CCharData kept = record; // as undo keeps it
+        record.m_Outline[0].x = int16_t(record.m_Outline[0].x + 10);
+        record.m_Outline.push_back(CGlyphPoint(1, 1, PointFlag::OnCurveContourStart | PointFlag::ContourEnd));
+        EXPECT_NE(record.m_Outline, kept.m_Outline);
+        record = kept; // as undo puts it back
+        EXPECT_EQ(record.m_Outline, kept.m_Outline);
+        const CCharData& last = doc.m_CharData[doc.m_CharData.size() - 1];
+        EXPECT_TRUE(last.m_bOutlineLoaded);
+    }
+    // Only the chunk being filled may stay.
+    EXPECT_LE(OutlineArena::BytesHeld(), before + (size_t(2) << 20));
 }
 
 TEST_F(LazyLoadTest, CodeRangeLoadsTheCodesUpToFirstPlusCountAndTheirSequences)

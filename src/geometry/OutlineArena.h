@@ -1,0 +1,48 @@
+#pragma once
+// Storage for outlines decoded in bulk. Loading every glyph of a large font
+// makes tens of thousands of point blocks that live as long as the document;
+// carved one after the other from shared 2 MB chunks backed by huge pages,
+// they cost no allocator header each and one page fault per chunk instead of
+// one per 4 KB page.
+//
+// The outline's type does not change: std::allocator<CGlyphPoint> (see
+// GlyphPoint.h) asks here first and falls back to the heap. A block is
+// carved only while a BulkScope lives on the allocating thread; blocks are
+// freed one by one from any thread, and a chunk goes back to the system once
+// its last block is freed. Memory freed inside a chunk is not reused: an
+// edited outline that grows moves to the heap, as any vector would.
+
+#include <cstddef>
+
+namespace OutlineArena {
+
+// While one lives on this thread, new outline blocks are carved from the
+// arena. Scopes nest.
+class BulkScope {
+public:
+    BulkScope();
+    ~BulkScope();
+    BulkScope(const BulkScope&) = delete;
+    BulkScope& operator=(const BulkScope&) = delete;
+};
+
+// A block of `bytes`, or null where the heap must serve: no BulkScope on
+// this thread, a block too large for a chunk, no address space left, or a
+// build whose sanitizers must see every block.
+void* Allocate(std::size_t bytes) noexcept;
+
+// Frees a block Allocate gave and returns true; false for any other pointer,
+// which the caller then frees itself.
+bool Release(void* block) noexcept;
+
+// What an allocator of outline points calls: a block of count * size bytes
+// from the arena where Allocate gives one, else from operator new (which
+// throws as usual); and its counterpart.
+void* AllocateOrNew(std::size_t count, std::size_t size);
+void ReleaseOrDelete(void* block, std::size_t bytes) noexcept;
+
+// The bytes of the chunks held: every chunk that has a live block, and the
+// one being filled, counted whole.
+std::size_t BytesHeld() noexcept;
+
+} // namespace OutlineArena
