@@ -98,6 +98,26 @@ uint32_t DiskFile::Read(void* buffer, uint32_t count)
     return done;
 }
 
+uint32_t DiskFile::ReadAt(uint64_t offset, void* buffer, uint32_t count) const
+{
+    if (m_fd < 0)
+        ThrowErrno(EBADF);
+    auto* out = static_cast<char*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno(errno);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<uint32_t>(got);
+    }
+    return done;
+}
+
 void DiskFile::Write(const void* buffer, uint32_t count)
 {
     if (m_fd < 0)
