@@ -11,7 +11,7 @@ namespace {
 
 // Below this many glyphs a thread costs more than it saves.
 constexpr size_t kGlyphsPerThread = 2048;
-constexpr unsigned kMaxThreads = 4;
+constexpr unsigned kMaxThreads = 8;
 
 // One thread's share: its own precision switch, its first failure.
 struct Share {

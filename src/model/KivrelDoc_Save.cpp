@@ -266,8 +266,12 @@ bool CKivrelDoc::TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryE
     const ByteReader table = file.sub(entry.offset, entry.length);
     if (ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), m_SourceCharset.cidKeyed,
                         m_SourceCharset.ids)) {
-        for (uint16_t sid : m_SourceCharset.ids)
-            m_SourceCharset.customNames.push_back(m_SourceCharset.cidKeyed ? QByteArray() : CffCustomString(base, sid));
+        // A CID-keyed font's glyphs have no names: one empty name each.
+        m_SourceCharset.customNames.resize(m_SourceCharset.ids.size());
+        if (!m_SourceCharset.cidKeyed) {
+            for (size_t g = 0; g < m_SourceCharset.ids.size(); ++g)
+                m_SourceCharset.customNames[g] = CffCustomString(base, m_SourceCharset.ids[g]);
+        }
     }
     return true;
 }
