@@ -35,14 +35,20 @@ struct Fixture {
     QByteArray Data() const { return file.mid(qsizetype(dataStart)); }
 };
 
-QString WriteFile(const QTemporaryDir& dir, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(QStringLiteral("font.bin"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return {};
-    return path;
-}
+// The fixture written to a file of its own and opened.
+struct FixtureFile {
+    Fixture font;
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("font.bin"));
+    DiskFile disk;
+
+    bool Open()
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(font.file) == font.file.size() && file.flush()
+            && disk.Open(path, DiskFile::modeRead);
+    }
+};
 
 std::span<const uint8_t> Span(const QByteArray& bytes)
 {
@@ -51,15 +57,12 @@ std::span<const uint8_t> Span(const QByteArray& bytes)
 
 TEST(CharStringData, MergedFromTheFileIsWhatTheImageMergeWrites)
 {
-    const Fixture font;
-    QTemporaryDir dir;
-    const QString path = WriteFile(dir, font.file);
-    ASSERT_FALSE(path.isEmpty());
-    DiskFile disk;
-    ASSERT_TRUE(disk.Open(path, DiskFile::modeRead));
+    FixtureFile file;
+    ASSERT_TRUE(file.Open());
+    const Fixture& font = file.font;
     const QByteArray data = font.Data();
     const CharStringData inMemory(Span(data));
-    const CharStringData inFile(disk, font.dataStart, uint64_t(data.size()));
+    const CharStringData inFile(file.disk, font.dataStart, uint64_t(data.size()));
 
     const CharStringReplacements cases[] = {
         {},
@@ -84,18 +87,15 @@ TEST(CharStringData, MergedFromTheFileIsWhatTheImageMergeWrites)
 
 TEST(CharStringData, FileCutShortFailsTheRead)
 {
-    const Fixture font;
-    QTemporaryDir dir;
-    const QString path = WriteFile(dir, font.file);
-    ASSERT_FALSE(path.isEmpty());
-    DiskFile disk;
-    ASSERT_TRUE(disk.Open(path, DiskFile::modeRead));
-    const CharStringData data(disk, font.dataStart, uint64_t(font.file.size()) - font.dataStart);
+    FixtureFile file;
+    ASSERT_TRUE(file.Open());
+    const Fixture& font = file.font;
+    const CharStringData data(file.disk, font.dataStart, uint64_t(font.file.size()) - font.dataStart);
     CharStringWindow window;
     const std::span<const uint8_t> tail = data.Get(data.Size() - 300, 300, window);
     EXPECT_EQ(tail.front(), uint8_t(299 % 256));
 
-    ASSERT_TRUE(QFile::resize(path, font.file.size() - 100));
+    ASSERT_TRUE(QFile::resize(file.path, font.file.size() - 100));
     EXPECT_THROW(data.Get(data.Size() - 300, 300, window), ByteReadError);
     EXPECT_THROW(data.Get(0, size_t(data.Size()) + 1, window), ByteReadError);
 }
