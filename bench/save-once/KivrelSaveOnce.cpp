@@ -34,6 +34,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
+    // As the editor's open does: a save tells a file changed since by it.
+    doc.RecordFileStamp(path);
     // A font whose format version makes it read-only for users: the save's
     // work is the same.
     doc.m_bEditable = true;

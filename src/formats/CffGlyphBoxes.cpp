@@ -1,5 +1,6 @@
 #include "formats/CffGlyphBoxes.h"
 
+#include "formats/ByteReader.h"
 #include "formats/CffReader.h"
 #include "formats/Type2Charstring.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 // Below this many glyphs a thread costs more than it saves.
 constexpr size_t kGlyphsPerThread = 2048;
-constexpr unsigned kMaxThreads = 4;
+constexpr unsigned kMaxThreads = 8;
 
 // One thread's share: its own precision switch, its first failure.
 struct Share {
@@ -18,31 +19,90 @@ struct Share {
     bool realOperands = false;
     bool ok = true;
     uint16_t failed = 0;
-};
 
-void ReadShare(const CffTable& cff, const ByteReader& file, Share& share, std::vector<OutlinePointBox>& boxes)
-{
-    const std::vector<uint32_t>& offsets = cff.charStringOffsets;
-    for (uint16_t glyph : share.glyphs) {
-        OutlinePointBox& box = boxes[glyph];
-        box = {};
-        bool ok = size_t(glyph) + 1 < offsets.size();
+    void Fail(uint16_t glyph)
+    {
         if (ok) {
-            try {
-                const auto bytes = file.sub(cff.charStringDataStart + offsets[glyph] - 1,
-                                            offsets[glyph + 1] - offsets[glyph]).data();
-                const Type2Subroutines subrs{&cff.globalSubrs,
-                                            CffGlyphLocalSubrs(cff, CffFDIndex(cff.fdSelect, glyph))};
-                ok = Type2CharstringBounds(bytes, subrs, share.realOperands, box) == Type2DecodeResult::Ok;
-            } catch (const ByteReadError&) {
-                ok = false;
-            }
-        }
-        if (!ok && share.ok) {
-            share.ok = false;
-            share.failed = glyph;
+            ok = false;
+            failed = glyph;
         }
     }
+};
+
+// Where glyph g's charstring lies in the data, for g below the glyph count.
+uint64_t Start(const std::vector<uint32_t>& offsets, uint16_t g) { return offsets[g] - 1; }
+uint64_t End(const std::vector<uint32_t>& offsets, uint16_t g) { return offsets[size_t(g) + 1] - 1; }
+
+// How many of the glyphs, from the first, lie in one window: as many as fit
+// in kCharStringWindowBytes, and at least one.
+size_t GlyphsInWindow(const std::vector<uint32_t>& offsets, std::span<const uint16_t> glyphs)
+{
+    const uint64_t start = Start(offsets, glyphs[0]);
+    size_t count = 1;
+    while (count < glyphs.size() && End(offsets, glyphs[count]) - start <= kCharStringWindowBytes)
+        ++count;
+    return count;
+}
+
+void ReadShare(const CffTable& cff, const CharStringData& data, Share& share, std::vector<OutlinePointBox>& boxes,
+               const std::function<void(size_t)>& progress)
+{
+    const std::vector<uint32_t>& offsets = cff.charStringOffsets;
+    CharStringWindow window;
+    std::span<const uint16_t> left = share.glyphs;
+    // Glyphs beyond the CharStrings have no bytes to read.
+    while (!left.empty() && size_t(left.back()) + 1 >= offsets.size()) {
+        boxes[left.back()] = {};
+        share.Fail(left.back());
+        left = left.first(left.size() - 1);
+    }
+    while (!left.empty()) {
+        const std::span<const uint16_t> part = left.first(GlyphsInWindow(offsets, left));
+        left = left.subspan(part.size());
+        const uint64_t start = Start(offsets, part.front());
+        std::span<const uint8_t> bytes;
+        try {
+            bytes = data.Get(start, size_t(End(offsets, part.back()) - start), window);
+        } catch (const std::exception&) {
+            for (uint16_t glyph : part)
+                boxes[glyph] = {};
+            share.Fail(part.front());
+            continue;
+        }
+        for (uint16_t glyph : part) {
+            OutlinePointBox& box = boxes[glyph];
+            box = {};
+            const Type2Subroutines subrs{&cff.globalSubrs, CffGlyphLocalSubrs(cff, CffFDIndex(cff.fdSelect, glyph))};
+            const auto charstring = bytes.subspan(size_t(Start(offsets, glyph) - start),
+                                                  size_t(End(offsets, glyph) - Start(offsets, glyph)));
+            if (Type2CharstringBounds(charstring, subrs, share.realOperands, box) != Type2DecodeResult::Ok)
+                share.Fail(glyph);
+        }
+        if (progress)
+            progress(size_t(share.glyphs.size() - left.size()));
+    }
+}
+
+// Splits the glyphs into `count` runs of about as many charstring bytes each.
+std::vector<std::span<const uint16_t>> SplitByBytes(const std::vector<uint32_t>& offsets,
+                                                    std::span<const uint16_t> glyphs, unsigned count)
+{
+    auto length = [&](uint16_t g) { return size_t(g) + 1 < offsets.size() ? End(offsets, g) - Start(offsets, g) : 0; };
+    uint64_t total = 0;
+    for (uint16_t g : glyphs)
+        total += length(g);
+    std::vector<std::span<const uint16_t>> runs;
+    size_t first = 0;
+    uint64_t sum = 0;
+    for (size_t i = 0; i < glyphs.size() && runs.size() + 1 < count; ++i) {
+        sum += length(glyphs[i]);
+        if (sum * count >= total * (runs.size() + 1)) {
+            runs.push_back(glyphs.subspan(first, i + 1 - first));
+            first = i + 1;
+        }
+    }
+    runs.push_back(glyphs.subspan(first));
+    return runs;
 }
 
 } // namespace
@@ -56,25 +116,25 @@ const CFF_Subr* CffGlyphLocalSubrs(const CffTable& cff, int fd)
     return &CffPrivateOwner(cff, size_t(fd)).subrs;
 }
 
-bool ReadCffGlyphBoxes(const CffTable& cff, const ByteReader& file, std::span<const uint16_t> glyphs,
-                       bool& realOperands, std::vector<OutlinePointBox>& boxes, uint16_t& failed)
+bool ReadCffGlyphBoxes(const CffTable& cff, const CharStringData& data, std::span<const uint16_t> glyphs,
+                       bool& realOperands, std::vector<OutlinePointBox>& boxes, uint16_t& failed,
+                       const std::function<void(size_t)>& progress)
 {
     const unsigned threads = std::clamp<unsigned>(
         unsigned(std::min<size_t>(glyphs.size() / kGlyphsPerThread, std::thread::hardware_concurrency())), 1,
         kMaxThreads);
-    std::vector<Share> shares(threads);
-    const size_t step = (glyphs.size() + threads - 1) / threads;
-    for (unsigned i = 0; i < threads; ++i) {
-        const size_t first = std::min(glyphs.size(), i * step);
-        shares[i].glyphs = glyphs.subspan(first, std::min(step, glyphs.size() - first));
+    const std::vector<std::span<const uint16_t>> runs = SplitByBytes(cff.charStringOffsets, glyphs, threads);
+    std::vector<Share> shares(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        shares[i].glyphs = runs[i];
         shares[i].realOperands = realOperands;
     }
     {
         // Each thread writes only its own glyphs' boxes and its own share.
         std::vector<std::jthread> workers;
-        for (unsigned i = 1; i < threads; ++i)
-            workers.emplace_back([&, i] { ReadShare(cff, file, shares[i], boxes); });
-        ReadShare(cff, file, shares[0], boxes);
+        for (size_t i = 1; i < shares.size(); ++i)
+            workers.emplace_back([&, i] { ReadShare(cff, data, shares[i], boxes, {}); });
+        ReadShare(cff, data, shares[0], boxes, progress);
     }
     bool ok = true;
     for (const Share& share : shares) {

@@ -3,11 +3,12 @@
 // building their outlines, spread over several threads: a save reads one for
 // every glyph of a font of tens of thousands that the user never opened.
 
-#include "formats/ByteReader.h"
 #include "formats/CffTable.h"
+#include "formats/CharStringData.h"
 #include "formats/OutlinePointBox.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,12 +17,15 @@
 // for an FD beyond the font DICTs.
 const CFF_Subr* CffGlyphLocalSubrs(const CffTable& cff, int fd);
 
-// Sets boxes[g], for each glyph g of `glyphs`, to the box of the outline its
-// charstring in `file` decodes to (the CharStrings data at
-// cff.charStringDataStart); boxes must hold every such g. No local Subrs of
-// `cff` may be left in the file. `realOperands` as for
+// Sets boxes[g], for each glyph g of `glyphs` (ascending), to the box of the
+// outline its charstring in `data` decodes to (the CharStrings data that
+// cff.charStringOffsets describe); boxes must hold every such g. No local
+// Subrs of `cff` may be left in the file. `realOperands` as for
 // Type2CharstringBounds, set when any glyph needed it. False when a
-// charstring lies outside the file or is malformed; `failed` is then one
-// such glyph.
-bool ReadCffGlyphBoxes(const CffTable& cff, const ByteReader& file, std::span<const uint16_t> glyphs,
-                       bool& realOperands, std::vector<OutlinePointBox>& boxes, uint16_t& failed);
+// charstring lies outside the data, cannot be read or is malformed; `failed`
+// is then one such glyph. `progress`, when given, is called on the calling
+// thread now and then with the number of glyphs done by it, so that it can
+// let events through.
+bool ReadCffGlyphBoxes(const CffTable& cff, const CharStringData& data, std::span<const uint16_t> glyphs,
+                       bool& realOperands, std::vector<OutlinePointBox>& boxes, uint16_t& failed,
+                       const std::function<void(size_t)>& progress = {});

@@ -1,6 +1,8 @@
 #include "formats/FontNumbers.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 
@@ -31,18 +33,51 @@ QString formatDouble(const char* format, double value)
 
 } // namespace
 
+namespace {
+
+// The sum of `count` big-endian words from `data`.
+uint32_t SumWords(const uint8_t* data, size_t count)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t word;
+        std::memcpy(&word, data + 4 * i, 4);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap32(word);
+        sum += word;
+    }
+    return sum;
+}
+
+} // namespace
+
 uint32_t CalcTableChecksum(const uint8_t* data, uint32_t length)
 {
     if (!data)
         return 0;
-    uint32_t sum = 0;
-    uint64_t i = 0;
-    for (; i + 4 <= length; i += 4)
-        sum += ReadU32BE(data + i);
-    uint32_t last = 0;
-    for (int shift = 24; i < length; ++i, shift -= 8)
-        last |= static_cast<uint32_t>(data[i]) << shift;
-    return sum + last;
+    TableChecksum sum;
+    sum.Add(data, length);
+    return sum.Sum();
+}
+
+void TableChecksum::Add(const uint8_t* data, size_t length)
+{
+    size_t i = 0;
+    // First the word the last piece left unfinished.
+    while (i < length && m_filled != 0) {
+        m_partial |= uint32_t(data[i++]) << (24 - 8 * m_filled);
+        if (++m_filled == 4) {
+            m_sum += m_partial;
+            m_partial = 0;
+            m_filled = 0;
+        }
+    }
+    if (m_filled != 0)
+        return;
+    const size_t words = (length - i) / 4;
+    m_sum += SumWords(data + i, words);
+    for (i += 4 * words; i < length; ++i)
+        m_partial |= uint32_t(data[i]) << (24 - 8 * m_filled++);
 }
 
 int64_t TimeToLongDateTime(int64_t time, int64_t& longDateTime)

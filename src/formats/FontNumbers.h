@@ -12,6 +12,20 @@
 // of 1 to 3 bytes counts as a word padded with zero bytes.
 uint32_t CalcTableChecksum(const uint8_t* data, uint32_t length);
 
+// The same sum over bytes handed in piece by piece, pieces of any length:
+// each byte counts at its place in the whole.
+class TableChecksum {
+public:
+    void Add(const uint8_t* data, size_t length);
+    uint32_t Sum() const { return m_sum + m_partial; }
+
+private:
+    uint32_t m_sum = 0;
+    // The word being filled and how many of its bytes are in.
+    uint32_t m_partial = 0;
+    unsigned m_filled = 0;
+};
+
 // Seconds since 1970-01-01 to seconds since 1904-01-01 (the head table's
 // created and modified fields); also stored in longDateTime.
 int64_t TimeToLongDateTime(int64_t time, int64_t& longDateTime);

@@ -66,6 +66,8 @@
 #include <vector>
 
 class FolderImportReport; // model/FolderImportNames.h
+class SaveBaseFile;       // model/SaveBaseFile.h
+class DiskFile;           // platform/DiskFile.h
 class Type1OperatorBudget; // formats/Type1Charstring.h
 
 class CKivrelDoc : public CDocument {
@@ -142,11 +144,13 @@ public:
     // The checksum of the table at that directory position as the image holds
     // it; head's counts its checkSumAdjustment as 0.
     uint32_t CalcStoredTableChecksum(const ByteReader& file, int position) const;
-    void ComputeTableChecksums(const ByteReader& file);
+    // `cffChecksum`, when given, is the CFF table's, whose bytes the image
+    // does not all hold.
+    void ComputeTableChecksums(const ByteReader& file, std::optional<uint32_t> cffChecksum = std::nullopt);
     uint32_t SumTableChecksums() const;
     // The last step of every font write: table checksums, the directory and
     // head.checkSumAdjustment.
-    void WriteChecksums(QByteArray& image);
+    void WriteChecksums(QByteArray& image, std::optional<uint32_t> cffChecksum = std::nullopt);
     // The checksum verification of the font file check: one line per wrong
     // table checksum, then the verdict on checkSumAdjustment. Changes nothing.
     QStringList ReportChecksums(const ByteReader& file) const;
@@ -447,6 +451,9 @@ public:
     // and the CharStrings data there, padded to a multiple of 4; the CFF
     // table must be the file's last. Empties the blocks and the data.
     void WriteCFFTable(QByteArray& image);
+    // The same but for the CharStrings data, whose place is left unwritten
+    // at the end of the table; returns where that place starts.
+    uint64_t WriteCFFTableHead(QByteArray& image);
     // Cleans the PostScript name, makes it the English full name, drops the
     // licence description and rebuilds the name records. False, after a
     // message and with nothing changed, when a name string is too long.
@@ -561,21 +568,38 @@ public:
     // The file the save starts from: the document's path, or the template
     // font of its kind for a font never saved.
     QString SaveBasePath() const;
-    // Builds the saved font in `image`, which holds the base file's bytes on
-    // entry. False after a message; m_bSaveAborted tells a refusal of the
-    // save itself (gaiji bounds, GPOS overflow). Throws on a failure of a
-    // table writer; the caller puts the document's file structures back.
-    bool WriteFontImage(QByteArray& image);
+    // Builds the saved font in `image` from the base file, all but the
+    // CharStrings data, whose place starts at `dataAt` (the image is as long
+    // as the font; that place is left unwritten). False after a message;
+    // m_bSaveAborted tells a refusal of the save itself (gaiji bounds, GPOS
+    // overflow). Throws on a failure of a table writer; the caller puts the
+    // document's file structures back. The checksums are left to be written.
+    bool WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t& dataAt);
+    // Whether the save may leave the base file's CharStrings data in the file
+    // rather than read it into memory.
+    bool CharStringsStayInBase(const QString& basePath) const;
+    // Writes the CharStrings data with the encoded glyphs merged in, and the
+    // table's padding, at `output`'s position, which is `dataAt` of `image`;
+    // returns the CFF table's checksum. Lets go of the encoded glyphs.
+    uint32_t WriteCharStringsForSave(const SaveBaseFile& base, DiskFile& output, const QByteArray& image,
+                                     uint64_t dataAt);
     // After the target has been replaced: the glyphs are no longer modified
     // and the CFF is read again from the saved image.
     void FinishFontSave(const QByteArray& image);
     // Reads the base image's directory and CharStrings offsets and its charset.
     bool LoadSaveBase(const QByteArray& image);
+    // The same from a base file read without its CharStrings data; when the
+    // table read does not match the document's, the rest is read too.
+    bool LoadSaveBase(SaveBaseFile& source);
+    bool TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryEntry& entry, CffTable& base);
+    // The CFF table read from the base with the CharStrings data left out is
+    // the one the document read: nothing of it lay in the bytes left out.
+    bool HoleHoldsCharStrings(const SaveBaseFile& source, const CffTable& base) const;
     // The boxes of the glyphs whose outlines are not loaded, read from their
     // charstrings in the base image without loading them: one per glyph, all
     // 0 for a loaded glyph (its record holds its box). False after the
     // message when a charstring cannot be read.
-    bool ReadUnloadedGlyphBoxes(const QByteArray& image, std::vector<OutlinePointBox>& boxes);
+    bool ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<OutlinePointBox>& boxes);
     // False after the message when a modified glyph lies outside the outline
     // range of a gaiji font.
     bool CheckGaijiBounds() const;

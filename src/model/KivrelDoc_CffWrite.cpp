@@ -462,3 +462,22 @@ void CKivrelDoc::WriteCFFTable(QByteArray& image)
     image.append(qsizetype((4 - entry->length % 4) % 4), '\0');
     ClearCharStringsForSave();
 }
+
+uint64_t CKivrelDoc::WriteCFFTableHead(QByteArray& image)
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
+    if (!entry)
+        return uint64_t(image.size());
+    const uint64_t end = entry->offset + entry->length + (4 - entry->length % 4) % 4;
+    image.resize(qsizetype(entry->offset), '\0');
+    image.reserve(qsizetype(end));
+    for (QByteArray& block : m_CFFBlocks) {
+        image += block;
+        block = QByteArray();
+    }
+    const uint64_t dataAt = uint64_t(image.size());
+    // Never filled: the data goes to the file from where it lies, and the
+    // pages of this place are never touched.
+    image.resize(qsizetype(end));
+    return dataAt;
+}

@@ -8,11 +8,13 @@
 // the document keeps its changes.
 
 #include "formats/CffGlyphBoxes.h"
+#include "formats/CharStringData.h"
 #include "formats/CffReader.h"
 #include "formats/FontNumbers.h"
 #include "formats/SfntRelayout.h"
 #include "formats/WrittenFontCheck.h"
 #include "model/KivrelDoc.h"
+#include "model/SaveBaseFile.h"
 #include "platform/CodeConversion.h"
 #include "platform/FileErrors.h"
 #include "platform/KvMirrorFile.h"
@@ -45,7 +47,7 @@ const char* const kOutlineOutOfRange =
 constexpr double kCreatedDateVersion = 0x7FFFF / 65536.0;
 // Reading a glyph's box takes about a microsecond: events are let through
 // every few milliseconds.
-constexpr size_t kGlyphsPerPump = 8192;
+constexpr size_t kGlyphsPerPump = 4096;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -57,23 +59,6 @@ struct SavedFileState {
     CffTable cff;
     SfntCollection ttc;
 };
-
-QByteArray ReadWholeFile(const QString& path)
-{
-    DiskFile file(path, DiskFile::modeRead | DiskFile::shareDenyNone);
-    const uint64_t length = file.GetLength();
-    if (length > uint64_t(std::numeric_limits<qsizetype>::max()) || length > 0xFFFFFFFFu)
-        throw FileException(FileException::invalidFile, path);
-    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-    uint64_t done = 0;
-    while (done < length) {
-        const uint32_t got = file.Read(bytes.data() + done, uint32_t(length - done));
-        if (got == 0)
-            throw FileException(FileException::endOfFile, path);
-        done += got;
-    }
-    return bytes;
-}
 
 // Both name the same file (an unnamed document names none).
 bool SamePath(const QString& a, const QString& b)
@@ -104,9 +89,14 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     }
 
     const QString basePath = SaveBasePath();
-    QByteArray image;
+    SaveBaseFile base;
+    const bool dataLeftInFile = CharStringsStayInBase(basePath);
     try {
-        image = ReadWholeFile(basePath);
+        const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
+        if (dataLeftInFile)
+            base.Read(basePath, m_CFF.charStringDataStart, offsets.back() - 1);
+        else
+            base.Read(basePath, 0, 0);
     } catch (const FileException& error) {
         ShowFileOpenError(error);
         return false;
@@ -135,8 +125,10 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
         emit loadProgress(-1, 0, QString());
     };
 
+    QByteArray image;
     try {
-        if (!WriteFontImage(image)) {
+        uint64_t dataAt = 0;
+        if (!WriteFontImage(base, image, dataAt)) {
             restore();
             return false;
         }
@@ -150,7 +142,20 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
         if (!output.Open(targetPath, DiskFile::modeCreate | DiskFile::modeWrite, &error))
             throw error;
         try {
-            output.Write(image.constData(), uint32_t(image.size()));
+            // The CharStrings data goes first, after the place of the rest:
+            // the checksums the rest holds count it.
+            output.Seek(int64_t(dataAt), DiskFile::begin);
+            const uint32_t cffChecksum = WriteCharStringsForSave(base, output, image, dataAt);
+            if (base.HasHole() && FileChangedOnDisk(basePath)) {
+                // What was read of it for the boxes may not be what was written.
+                output.Abort();
+                restore();
+                KvMessageBoxId(kIdsChangedOnDisk);
+                return false;
+            }
+            WriteChecksums(image, cffChecksum);
+            output.Seek(0, DiskFile::begin);
+            output.Write(image.constData(), uint32_t(dataAt));
             output.Close();
         } catch (...) {
             output.Abort();
@@ -170,9 +175,50 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
         return false;
     }
 
+    emit loadProgress(1, 100, QString());
     FinishFontSave(image);
     RecordFileStamp(targetPath);
     return true;
+}
+
+bool CKivrelDoc::CharStringsStayInBase(const QString& basePath) const
+{
+    // Only the document's own file, unchanged since it was read, holds the
+    // data where the document's CFF table says.
+    return !GetPathName().isEmpty() && SamePath(GetPathName(), basePath) && m_FileSize > 0
+        && !FileChangedOnDisk(basePath) && m_CFF.charStringOffsets.size() > 1
+        && m_CFF.charStringOffsets.back() > 1;
+}
+
+uint32_t CKivrelDoc::WriteCharStringsForSave(const SaveBaseFile& base, DiskFile& output, const QByteArray& image,
+                                             uint64_t dataAt)
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
+    TableChecksum checksum;
+    if (entry) {
+        const ByteReader file(image);
+        const auto blocks = file.sub(entry->offset, dataAt - entry->offset).data();
+        checksum.Add(blocks.data(), blocks.size());
+    }
+    uint64_t written = 0;
+    auto write = [&](std::span<const uint8_t> bytes) {
+        output.Write(bytes.data(), uint32_t(bytes.size()));
+        checksum.Add(bytes.data(), bytes.size());
+        written += bytes.size();
+    };
+    const std::vector<uint32_t>& sourceOffsets = m_CharStringsDataOffsets;
+    if (sourceOffsets.size() > 1) {
+        const CharStringData data = base.CharStrings(m_CFF.charStringDataStart, sourceOffsets.back() - 1);
+        ForEachMergedCharStringPiece(data, sourceOffsets, m_EncodedCharStrings, write);
+    }
+    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
+    if (written != (offsets.empty() ? 0 : offsets.back() - 1))
+        throw std::length_error("CharStrings data of another length than its offsets");
+    const uint8_t padding[4] = {};
+    if (const uint64_t rest = uint64_t(image.size()) - dataAt - written; rest > 0 && rest < 4)
+        output.Write(padding, uint32_t(rest));
+    ClearCharStringsForSave();
+    return checksum.Sum();
 }
 
 bool CKivrelDoc::LoadSaveBase(const QByteArray& image)
@@ -182,28 +228,89 @@ bool CKivrelDoc::LoadSaveBase(const QByteArray& image)
     ReadTableDirectory(file);
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
     CffTable base;
-    if (!entry || !CheckTableBounds(file) || !ReadCffTable(file, entry->offset, entry->length, base)
-        || base.charStringOffsets.size() != m_CharData.size() + 1 || !TakeDeferredSubrs(base))
+    return entry && CheckTableBounds(file) && ReadCffTable(file, entry->offset, entry->length, base)
+        && TakeSaveBase(file, *entry, base);
+}
+
+bool CKivrelDoc::LoadSaveBase(SaveBaseFile& source)
+{
+    const ByteReader file(source.Image());
+    ReadOffsetTable(file);
+    ReadTableDirectory(file);
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
+    if (!entry || !CheckTableBounds(file))
+        return false;
+    CffTable base;
+    if (!ReadCffTable(file, entry->offset, entry->length, base)
+        || (source.HasHole() && !HoleHoldsCharStrings(source, base))) {
+        if (!source.HasHole())
+            return false;
+        // The file is not laid out as the document read it: all of it counts.
+        source.FillHole();
+        base = CffTable();
+        if (!ReadCffTable(file, entry->offset, entry->length, base))
+            return false;
+    }
+    return TakeSaveBase(file, *entry, base);
+}
+
+bool CKivrelDoc::TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryEntry& entry, CffTable& base)
+{
+    if (base.charStringOffsets.size() != m_CharData.size() + 1 || !TakeDeferredSubrs(base))
         return false;
     m_CFF.charStringOffsets = std::move(base.charStringOffsets);
     m_CFF.charStringDataStart = base.charStringDataStart;
 
     m_SourceCharset = CffSourceCharset();
     m_SourceCharset.cidKeyed = base.topDict.ROSRegistry != 0 || !base.fdArray.empty();
-    const ByteReader table = file.sub(entry->offset, entry->length);
+    const ByteReader table = file.sub(entry.offset, entry.length);
     if (ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), m_SourceCharset.cidKeyed,
                         m_SourceCharset.ids)) {
-        for (uint16_t sid : m_SourceCharset.ids)
-            m_SourceCharset.customNames.push_back(m_SourceCharset.cidKeyed ? QByteArray() : CffCustomString(base, sid));
+        // A CID-keyed font's glyphs have no names: one empty name each.
+        m_SourceCharset.customNames.resize(m_SourceCharset.ids.size());
+        if (!m_SourceCharset.cidKeyed) {
+            for (size_t g = 0; g < m_SourceCharset.ids.size(); ++g)
+                m_SourceCharset.customNames[g] = CffCustomString(base, m_SourceCharset.ids[g]);
+        }
     }
     return true;
 }
 
-bool CKivrelDoc::ReadUnloadedGlyphBoxes(const QByteArray& image, std::vector<OutlinePointBox>& boxes)
+bool CKivrelDoc::HoleHoldsCharStrings(const SaveBaseFile& source, const CffTable& base) const
+{
+    // The table read with the data left out must be the one the document
+    // read from the whole file: the data where it was, and the subroutines
+    // and font DICT choice, which a malformed table could have placed in the
+    // bytes left out, the same.
+    const std::vector<uint32_t>& offsets = base.charStringOffsets;
+    if (offsets.size() < 2 || base.charStringDataStart != source.HoleStart() || offsets.back() - 1 != source.HoleLength())
+        return false;
+    if (base.globalSubrs != m_CFF.globalSubrs || base.localSubrs != m_CFF.localSubrs || base.fdSelect != m_CFF.fdSelect
+        || base.fdArray.size() != m_CFF.fdArray.size())
+        return false;
+    const uint64_t holeEnd = source.HoleStart() + source.HoleLength();
+    for (size_t fd = 0; fd < base.fdArray.size(); ++fd) {
+        const CFF_Subr& held = m_CFF.fdArray[fd].subrs;
+        const CFF_Subr& read = base.fdArray[fd].subrs;
+        if (!held.Deferred()) {
+            if (held != read)
+                return false;
+            continue;
+        }
+        // An INDEX of count (2 bytes), offset size, offsets of at most 4
+        // bytes, then the data.
+        const uint64_t dataLength = read.offsets.empty() ? 0 : read.offsets.back() - 1;
+        const uint64_t indexEnd = held.deferredAt + 3 + 4 * (uint64_t(read.Count()) + 1) + dataLength;
+        if (held.deferredAt < holeEnd && indexEnd > source.HoleStart())
+            return false;
+    }
+    return true;
+}
+
+bool CKivrelDoc::ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<OutlinePointBox>& boxes)
 {
     // Glyphs the user never opened are copied as they are; only their boxes
     // count, for the font's extents, so their outlines are never built.
-    const ByteReader file(image);
     const size_t count = m_CharData.size();
     boxes.assign(count, OutlinePointBox());
     std::vector<uint16_t> unloaded;
@@ -212,26 +319,35 @@ bool CKivrelDoc::ReadUnloadedGlyphBoxes(const QByteArray& image, std::vector<Out
         if (!record || !record->m_bOutlineLoaded)
             unloaded.push_back(uint16_t(g));
     }
-    // Subroutines the open left in the file are read glyph by glyph, on
-    // this thread; the base's own are all read already.
-    const bool subrsRead = std::none_of(m_CFF.fdArray.begin(), m_CFF.fdArray.end(),
-                                        [](const CFF_FD& fd) { return fd.subrs.Deferred(); });
-    const std::span<const uint16_t> glyphs(unloaded);
-    for (size_t first = 0; first < glyphs.size(); first += kGlyphsPerPump) {
-        emit loadProgress(1, int(first * 50 / glyphs.size()), QString());
-        if (first > 0)
-            PumpPendingMessages();
-        const auto part = glyphs.subspan(first, std::min(kGlyphsPerPump, glyphs.size() - first));
-        uint16_t failed = 0;
-        const bool ok = subrsRead ? ReadCffGlyphBoxes(m_CFF, file, part, m_bCffRealOperand, boxes, failed)
-                                  : std::all_of(part.begin(), part.end(),
-                                                [&](uint16_t g) { return ReadCharStringBox(file, g, boxes[g]); });
-        if (!ok) {
-            KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
-            return false;
+    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
+    bool ok = !offsets.empty() || unloaded.empty();
+    try {
+        // Subroutines the open left in the file are read now; they lie
+        // outside the part of the file left out.
+        const ByteReader file(source.Image());
+        for (CFF_FD& fd : m_CFF.fdArray) {
+            if (fd.subrs.Deferred())
+                ReadDeferredSubrs(file, fd.subrs);
         }
+        if (ok && !unloaded.empty()) {
+            const CharStringData data = source.CharStrings(m_CFF.charStringDataStart, offsets.back() - 1);
+            size_t pumped = 0;
+            auto progress = [&](size_t done) {
+                if (done - pumped < kGlyphsPerPump)
+                    return;
+                pumped = done;
+                emit loadProgress(1, int(done * 50 / unloaded.size()), QString());
+                PumpPendingMessages();
+            };
+            uint16_t failed = 0;
+            ok = ReadCffGlyphBoxes(m_CFF, data, unloaded, m_bCffRealOperand, boxes, failed, progress);
+        }
+    } catch (const ByteReadError&) {
+        ok = false;
     }
-    return true;
+    if (!ok)
+        KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
+    return ok;
 }
 
 bool CKivrelDoc::CheckGaijiBounds() const
@@ -299,26 +415,23 @@ void CKivrelDoc::SetMetricsTableLengths()
         m_sfnt.entries[size_t(vmtx)].length = uint32_t(m_vmtx.ByteSize());
 }
 
-bool CKivrelDoc::WriteFontImage(QByteArray& image)
+bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t& dataAt)
 {
     m_bSaveAborted = false;
     m_bSavingFont = true;
     emit loadProgress(0, 0, Utf8(kSaving));
 
     const bool hasPath = !GetPathName().isEmpty();
-    if (!LoadSaveBase(image)) {
+    if (!LoadSaveBase(base)) {
         KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
         return false;
     }
     // The metrics left in the file are read before the file is written over.
     BuildMetricsLeftInFile();
     std::vector<OutlinePointBox> unloadedBoxes;
-    if (!ReadUnloadedGlyphBoxes(image, unloadedBoxes))
+    if (!ReadUnloadedGlyphBoxes(base, unloadedBoxes))
         return false;
-    if (!LoadCharStringsForSave(image)) {
-        KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
-        return false;
-    }
+    ClearCharStringsForSave();
 
     int64_t now = 0;
     TimeToLongDateTime(QDateTime::currentSecsSinceEpoch(), now);
@@ -348,14 +461,14 @@ bool CKivrelDoc::WriteFontImage(QByteArray& image)
     emit loadProgress(1, 55, Utf8(kSaving));
 
     SetMetricsTableLengths();
-    image = RelayoutSfntImage(image, OffsetTableOffset(), m_sfnt, SfntTagValue(SfntTag::CFF));
+    image = RelayoutSfntImage(base.Image(), OffsetTableOffset(), m_sfnt, SfntTagValue(SfntTag::CFF));
     // The new image is one font at offset 0, also when the base was a face
     // of a collection; the document describes the file it is saved to.
     BecomeSingleFont();
     WriteOffsetTable(image, true);
     WriteNameTable(image);
     emit loadProgress(1, 58, QString());
-    WriteCFFTable(image);
+    dataAt = WriteCFFTableHead(image);
     emit loadProgress(1, 60, QString());
     const std::pair<void (CKivrelDoc::*)(QByteArray&) const, int> writers[] = {
         {&CKivrelDoc::WriteMaxpTable, 63}, {&CKivrelDoc::WriteHheaTable, 65}, {&CKivrelDoc::WriteVheaTable, 68},
@@ -366,8 +479,9 @@ bool CKivrelDoc::WriteFontImage(QByteArray& image)
         (this->*write)(image);
         emit loadProgress(1, progress, QString());
     }
-    WriteChecksums(image);
-    emit loadProgress(1, 100, QString());
+    // The directory as it stands, checked before the file is written; the
+    // checksums follow once the CharStrings data has been.
+    WriteTableDirectory(image, true);
     return true;
 }
 

@@ -130,11 +130,13 @@ uint32_t CKivrelDoc::CalcStoredTableChecksum(const ByteReader& file, int positio
     return entry.tag == SfntTagValue(SfntTag::head) ? sum - m_head.checkSumAdjustment : sum;
 }
 
-void CKivrelDoc::ComputeTableChecksums(const ByteReader& file)
+void CKivrelDoc::ComputeTableChecksums(const ByteReader& file, std::optional<uint32_t> cffChecksum)
 {
     for (int i = 0; i < m_sfnt.numTables; ++i) {
         sfnt_TableDirectoryEntry& entry = m_sfnt.entries[size_t(i)];
-        if (!KeepsStoredChecksum(entry.tag))
+        if (cffChecksum && entry.tag == SfntTagValue(SfntTag::CFF))
+            entry.checkSum = *cffChecksum;
+        else if (!KeepsStoredChecksum(entry.tag))
             entry.checkSum = CalcStoredTableChecksum(file, i);
     }
 }
@@ -148,9 +150,9 @@ uint32_t CKivrelDoc::SumTableChecksums() const
     return sum;
 }
 
-void CKivrelDoc::WriteChecksums(QByteArray& image)
+void CKivrelDoc::WriteChecksums(QByteArray& image, std::optional<uint32_t> cffChecksum)
 {
-    ComputeTableChecksums(ByteReader(image));
+    ComputeTableChecksums(ByteReader(image), cffChecksum);
     WriteTableDirectory(image, true);
     const uint64_t directorySize = SfntDirectory::kOffsetTableSize + uint64_t(m_sfnt.numTables) * SfntDirectory::kRecordSize;
     const uint32_t directorySum = ChecksumOf(ByteReader(image).sub(OffsetTableOffset(), directorySize).data());

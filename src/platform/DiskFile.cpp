@@ -78,24 +78,53 @@ void DiskFile::ThrowErrno(int osError) const
     throw FileException::fromErrno(osError, m_strFileName);
 }
 
-uint32_t DiskFile::Read(void* buffer, uint32_t count)
+namespace {
+
+// Calls readSome(done), one system call reading the bytes from `done` on,
+// until `count` bytes are in or the file ends; an interrupted call is made
+// again. The bytes read, or -1 with errno set on a failure.
+template <typename ReadSome>
+int64_t ReadFully(uint32_t count, ReadSome readSome)
 {
-    if (m_fd < 0)
-        ThrowErrno(EBADF);
-    auto* out = static_cast<char*>(buffer);
     uint32_t done = 0;
     while (done < count) {
-        const ssize_t got = ::read(m_fd, out + done, count - done);
+        const ssize_t got = readSome(done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowErrno(errno);
+            return -1;
         }
         if (got == 0)
             break;
         done += static_cast<uint32_t>(got);
     }
     return done;
+}
+
+} // namespace
+
+uint32_t DiskFile::Read(void* buffer, uint32_t count)
+{
+    if (m_fd < 0)
+        ThrowErrno(EBADF);
+    auto* out = static_cast<char*>(buffer);
+    const int64_t done = ReadFully(count, [&](uint32_t from) { return ::read(m_fd, out + from, count - from); });
+    if (done < 0)
+        ThrowErrno(errno);
+    return static_cast<uint32_t>(done);
+}
+
+uint32_t DiskFile::ReadAt(uint64_t offset, void* buffer, uint32_t count) const
+{
+    if (m_fd < 0)
+        ThrowErrno(EBADF);
+    auto* out = static_cast<char*>(buffer);
+    const int64_t done = ReadFully(count, [&](uint32_t from) {
+        return ::pread(m_fd, out + from, count - from, static_cast<off_t>(offset + from));
+    });
+    if (done < 0)
+        ThrowErrno(errno);
+    return static_cast<uint32_t>(done);
 }
 
 void DiskFile::Write(const void* buffer, uint32_t count)

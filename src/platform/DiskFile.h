@@ -31,6 +31,9 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
 
     uint32_t Read(void* buffer, uint32_t count) override;
+    // Reads up to count bytes at `offset` without moving the file position;
+    // fewer only at the end of the file. Several threads may call it at once.
+    uint32_t ReadAt(uint64_t offset, void* buffer, uint32_t count) const;
     void Write(const void* buffer, uint32_t count) override;
     uint64_t Seek(int64_t offset, SeekPosition from) override;
     uint64_t GetPosition() const override;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,27 @@ TEST(TableChecksum, WrapsModulo32Bits)
 {
     const uint8_t words[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x02};
     EXPECT_EQ(CalcTableChecksum(words, 8), 1u);
+}
+
+// A table handed over in pieces sums as the whole would, wherever the pieces
+// cut its words: the save sums the CharStrings data as it writes it.
+TEST(TableChecksum, PiecesSumAsTheWhole)
+{
+    uint8_t bytes[23];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = uint8_t(0x91 * (i + 1));
+    const uint32_t whole = CalcTableChecksum(bytes, sizeof bytes);
+    const std::vector<std::vector<size_t>> cuts = {{}, {1}, {3, 4}, {1, 2, 3}, {5, 6, 13}, {0, 0, 22}, {2, 9, 10, 11, 19}};
+    for (const std::vector<size_t>& cut : cuts) {
+        TableChecksum sum;
+        size_t from = 0;
+        for (size_t to : cut) {
+            sum.Add(bytes + from, to - from);
+            from = to;
+        }
+        sum.Add(bytes + from, sizeof bytes - from);
+        EXPECT_EQ(sum.Sum(), whole) << "cut into " << cut.size() + 1;
+    }
 }
 
 // The checksums stored in a real font's table directory (head excepted, whose

@@ -1,5 +1,5 @@
 // A font file as a user meets it: open it and save it (the glyphs never
-// loaded are read for their boxes alone), then load every glyph and save it
+// loaded are read for their boxes alone, from the file a window at a time), then load every glyph and save it
 // again. The structure-aware mutator (SfntMutator.h) keeps most inputs
 // parseable far enough to reach the table readers.
 
@@ -22,6 +22,9 @@ void OpenLoadAllSave(const QString& source, const QString& target)
     doc.m_LoadContext.byAutomation = true;
     if (!doc.LoadFontFile(source))
         return;
+    // As the editor's open: the first save leaves the CharStrings data in
+    // the source and reads it from there.
+    doc.RecordFileStamp(source);
     doc.WriteFontFile(target);
     FontFileView view;
     if (view.Open(source))

@@ -29,10 +29,17 @@ const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK
 const QString kOverflowMessage =
     QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。");
 
-bool OpenFont(CKivrelDoc& doc, const QString& path)
+// Opens the font as the editor does, which keeps the file's size and time:
+// a save then leaves the CharStrings data in the file until it writes it.
+// Without that stamp the save reads the whole file first.
+bool OpenFont(CKivrelDoc& doc, const QString& path, bool keepStamp = true)
 {
     doc.m_LoadContext.byAutomation = true;
-    return doc.LoadFontFile(path);
+    if (!doc.LoadFontFile(path))
+        return false;
+    if (keepStamp)
+        doc.RecordFileStamp(path);
+    return true;
 }
 
 // Checking a whole CJK font takes longer than RunProgram's usual wait.
@@ -201,12 +208,14 @@ TEST_F(FontSave, MovedGlyphIsTheOnlyChangedCharstring)
     const struct {
         const char* font;
         uint16_t glyph;
-    } cases[] = {{"aj1-small.otf", 843}, {"subrs.otf", 5}, {"latin-256.otf", 34}};
+        bool wholeFileRead;
+    } cases[] = {{"aj1-small.otf", 843, false}, {"subrs.otf", 5, false}, {"latin-256.otf", 34, false},
+                 {"aj1-small.otf", 843, true},  {"subrs.otf", 5, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.font);
+        SCOPED_TRACE(std::string(c.font) + (c.wholeFileRead ? ", whole file read" : ""));
         const QString source = FixturePath(c.font);
         CKivrelDoc doc;
-        ASSERT_TRUE(OpenFont(doc, source));
+        ASSERT_TRUE(OpenFont(doc, source, !c.wholeFileRead));
         MoveGlyph(doc, c.glyph, 10);
         const QString target = Target(QStringLiteral("moved-") + QString::fromLatin1(c.font));
         ASSERT_TRUE(doc.WriteFontFile(target));
@@ -220,6 +229,39 @@ TEST_F(FontSave, MovedGlyphIsTheOnlyChangedCharstring)
         ASSERT_TRUE(before && after);
         EXPECT_EQ(Points(*after), Points(*before, 10));
     }
+}
+
+TEST_F(FontSave, FontWrittenAnewSinceTheOpenIsSavedFromItsOwnLayout)
+{
+    // Another program wrote the font again with a longer Notice, which moves
+    // its CharStrings data; the stamp taken again stands for a program that
+    // kept the file's size and time. The save finds the data elsewhere than
+    // the document read it and reads the whole file.
+    const QString path = Target(QStringLiteral("rewritten.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, path));
+    const uint16_t glyph = 843;
+    MoveGlyph(doc, glyph, 10);
+    doc.BuildMetricsLeftInFile();
+    const QString rewritten = Target(QStringLiteral("rewritten-new.otf"));
+    const ProgramRun rewrite = RunPythonToEnd(
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                        "f['CFF '].cff.topDictIndex[0].Notice = 'N' * 300\nf.save(sys.argv[2])\n"),
+         path, rewritten});
+    ASSERT_EQ(rewrite.exitCode, 0) << rewrite.output.toStdString();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(rewritten, path));
+    doc.RecordFileStamp(path);
+
+    const QString target = Target(QStringLiteral("rewritten-saved.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+    const ProgramRun result = CompareSaved(path, target, {QStringLiteral("--moved"), QString::number(glyph),
+                                                          QStringLiteral("10")});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_EQ(GlyphDifferences(path, target, glyph, 10), std::vector<std::string>{});
 }
 
 TEST_F(FontSave, CidFontWithoutKanaStaysCidKeyed)

@@ -2,6 +2,9 @@
 #include "model/CharData.h"
 #include "model/CharDataBounds.h"
 #include "model/KivrelDoc.h"
+#include "formats/CffGlyphBoxes.h"
+#include "formats/CffReader.h"
+#include "platform/DiskFile.h"
 
 #include "common/FreeTypeOutline.h"
 #include "common/TestSupport.h"
@@ -13,6 +16,7 @@
 
 #include <array>
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -159,7 +163,9 @@ TEST(CharDataBounds, BoxOfAllPointsControlsIncluded)
 
 // The box the save reads for a glyph whose outline it never builds is the box
 // of the outline the glyph decodes to, for every glyph of real fonts: global
-// and per-font-DICT local subroutines, hint masks, flex, widths.
+// and per-font-DICT local subroutines, hint masks, flex, widths. So is the
+// box the save reads for all glyphs at once, on several threads, from the
+// file a window at a time.
 class GlyphBoxes : public RecordedMessagesTest {};
 
 TEST_F(GlyphBoxes, BoxReadWithoutTheOutlineIsTheDecodedOutlinesBox)
@@ -175,14 +181,33 @@ TEST_F(GlyphBoxes, BoxReadWithoutTheOutlineIsTheDecodedOutlinesBox)
         ASSERT_TRUE(doc.LoadFontFile(font));
         FontFileView file;
         ASSERT_TRUE(file.Open(font));
+        for (CFF_FD& fd : doc.m_CFF.fdArray) {
+            if (fd.subrs.Deferred())
+                ReadDeferredSubrs(file.Reader(), fd.subrs);
+        }
+        DiskFile disk;
+        ASSERT_TRUE(disk.Open(font, DiskFile::modeRead));
+        const std::vector<uint32_t>& offsets = doc.m_CFF.charStringOffsets;
+        const CharStringData data(disk, doc.m_CFF.charStringDataStart, offsets.back() - 1);
+        std::vector<uint16_t> glyphs(doc.m_CharData.size());
+        std::iota(glyphs.begin(), glyphs.end(), uint16_t(0));
+        std::vector<OutlinePointBox> boxes(glyphs.size());
+        bool realOperands = doc.m_bCffRealOperand;
+        uint16_t failed = 0;
+        const bool allRead = ReadCffGlyphBoxes(doc.m_CFF, data, glyphs, realOperands, boxes, failed);
+        bool allDecoded = true;
         for (size_t g = 0; g < doc.m_CharData.size(); ++g) {
             OutlinePointBox box;
             const bool read = doc.ReadCharStringBox(file.Reader(), uint16_t(g), box);
             CCharData record;
             const bool decoded = doc.ReadCharString(file.Reader(), uint16_t(g), record) == 1;
+            allDecoded = allDecoded && decoded;
             ASSERT_EQ(read, decoded) << "glyph " << g;
-            ASSERT_EQ(box, (OutlinePointBox{record.m_xMin, record.m_yMin, record.m_xMax, record.m_yMax})) << "glyph " << g;
+            const OutlinePointBox decodedBox{record.m_xMin, record.m_yMin, record.m_xMax, record.m_yMax};
+            ASSERT_EQ(box, decodedBox) << "glyph " << g;
+            ASSERT_EQ(boxes[g], decodedBox) << "glyph " << g << ", read with the others";
         }
+        EXPECT_EQ(allRead, allDecoded);
     }
 }
 

@@ -1,0 +1,59 @@
+#include "model/SaveBaseFile.h"
+
+#include "formats/ByteReader.h"
+
+#include <limits>
+#include <new>
+
+namespace {
+
+void ReadRange(const DiskFile& file, char* to, uint64_t offset, uint64_t length)
+{
+    while (length > 0) {
+        const uint32_t part = uint32_t(std::min<uint64_t>(length, 1u << 30));
+        if (file.ReadAt(offset, to, part) != part)
+            throw FileException(FileException::endOfFile, file.GetFilePath());
+        to += part;
+        offset += part;
+        length -= part;
+    }
+}
+
+} // namespace
+
+void SaveBaseFile::Read(const QString& path, uint64_t holeStart, uint64_t holeLength)
+{
+    FileException error;
+    if (!m_file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, &error))
+        throw error;
+    const uint64_t length = m_file.GetLength();
+    if (length > uint64_t(std::numeric_limits<qsizetype>::max()) || length > 0xFFFFFFFFu)
+        throw FileException(FileException::invalidFile, path);
+    // Zeroed memory the system hands out untouched: the pages of the part
+    // left out are never made.
+    m_bytes.reset(static_cast<char*>(std::calloc(size_t(length) + 1, 1)));
+    if (!m_bytes)
+        throw std::bad_alloc();
+    if (holeStart > length || holeLength > length - holeStart)
+        holeLength = 0;
+    m_holeStart = holeLength ? holeStart : 0;
+    m_holeLength = holeLength;
+    ReadRange(m_file, m_bytes.get(), 0, m_holeStart);
+    const uint64_t after = m_holeStart + m_holeLength;
+    ReadRange(m_file, m_bytes.get() + after, after, length - after);
+    m_image = QByteArray::fromRawData(m_bytes.get(), qsizetype(length));
+}
+
+void SaveBaseFile::FillHole()
+{
+    ReadRange(m_file, m_bytes.get() + m_holeStart, m_holeStart, m_holeLength);
+    m_holeStart = 0;
+    m_holeLength = 0;
+}
+
+CharStringData SaveBaseFile::CharStrings(uint64_t start, uint64_t length) const
+{
+    if (HasHole() && start == m_holeStart && length == m_holeLength)
+        return CharStringData(m_file, start, length);
+    return CharStringData(ByteReader(m_image).sub(start, length).data());
+}

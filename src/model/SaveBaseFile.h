@@ -1,0 +1,44 @@
+#pragma once
+// The file a save starts from, read into memory but for its CharStrings data
+// when that may stay in the file: the file is kept open and the data read
+// from it a window at a time, first for the glyphs' boxes, then straight into
+// the saved file. A large CJK font's data is most of its file, and fresh
+// memory for it would cost more than everything else the save does.
+
+#include "formats/CharStringData.h"
+#include "platform/DiskFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+class SaveBaseFile {
+public:
+    // Opens the file and reads it all but [holeStart, holeStart + holeLength)
+    // (nothing left out for a length of 0, or a range beyond the file). The
+    // bytes left out read as 0 until FillHole. Throws FileException.
+    void Read(const QString& path, uint64_t holeStart, uint64_t holeLength);
+    // Reads the bytes left out too.
+    void FillHole();
+
+    // The whole file; the bytes left out read as 0.
+    const QByteArray& Image() const { return m_image; }
+    bool HasHole() const { return m_holeLength != 0; }
+    uint64_t HoleStart() const { return m_holeStart; }
+    uint64_t HoleLength() const { return m_holeLength; }
+
+    // The CharStrings data at [start, start + length) of the file: read from
+    // the file when it is what was left out, a view of the image otherwise.
+    // Throws ByteReadError for a range outside the file.
+    CharStringData CharStrings(uint64_t start, uint64_t length) const;
+
+private:
+    DiskFile m_file;
+    std::unique_ptr<char, decltype(&std::free)> m_bytes{nullptr, &std::free};
+    QByteArray m_image;
+    uint64_t m_holeStart = 0;
+    uint64_t m_holeLength = 0;
+};
