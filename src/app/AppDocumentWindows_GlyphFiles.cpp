@@ -14,7 +14,7 @@
 
 namespace {
 
-CMainFrame* MainFrame()
+CMainFrame* glyphFilesMainFrame()
 {
     return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
 }
@@ -60,13 +60,13 @@ bool CAppDocumentWindows::ReadGlyphCsv(const QString& path, std::vector<CGlyphPo
 
 bool CAppDocumentWindows::TraceBitmapFile(const QString& path)
 {
-    CMainFrame* main = MainFrame();
+    CMainFrame* main = glyphFilesMainFrame();
     return main && main->TraceBitmapFile(path, true);
 }
 
 bool CAppDocumentWindows::OpenBitmapFile(const QString& path)
 {
-    CMainFrame* main = MainFrame();
+    CMainFrame* main = glyphFilesMainFrame();
     return main && main->OpenBitmapDocument(path) != nullptr;
 }
 

@@ -86,7 +86,7 @@ QIcon DrawToolIcon(size_t tool, int pixels)
     return QIcon(pixmap);
 }
 
-CMainFrame* mainFrame()
+CMainFrame* bitmapFrameMainFrame()
 {
     return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
 }
@@ -106,7 +106,7 @@ CChildFrameBmp::~CChildFrameBmp() = default;
 
 void CChildFrameBmp::OnCreateClient(CView* view)
 {
-    const CMainFrame* main = mainFrame();
+    const CMainFrame* main = bitmapFrameMainFrame();
     const int buttonPixels = ButtonPixelSize(main ? main->bars().kinds.buttonSizeKind : 0);
     // The tool bars dock inside the frame, so the frame hosts a window of its own.
     m_dockHost = new QMainWindow(this);

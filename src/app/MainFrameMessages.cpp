@@ -8,6 +8,7 @@
 #include "app/ChildFrameCodeBar.h"
 #include "app/MeterStatusBar.h"
 #include "editor/KivrelView.h"
+#include "formats/CmapLookup.h"
 #include "model/GlyphShowRequest.h"
 #include "model/KivrelDoc.h"
 #include "platform/DocumentShell.h"
@@ -33,7 +34,6 @@ constexpr unsigned kToolbarSizeChangedMessage = WM_USER + 118;
 
 // More points than this may keep the font from being recognised.
 constexpr size_t kTracedPointLimit = 10000;
-constexpr uint16_t kNoGlyph = 0xFFFF;
 constexpr int kGlyphCodeKind = 4;
 constexpr int kUnicodeCodeKind = 3;
 

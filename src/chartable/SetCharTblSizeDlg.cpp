@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr unsigned kHelpContext = 0x2008F;
+constexpr unsigned kSizeDlgHelpContext = 0x2008F;
 
 enum Swatch { Char, Back, OpenBack, GsubMark, IvsMark, SampleOther, Sample, OpenSample };
 
@@ -71,8 +71,8 @@ void CSetCharTblSizeDlg::BuildControls()
     m_help->setEnabled(TableHelpAvailable());
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_help, &QPushButton::clicked, this, [] { ShowTableHelp(kHelpContext); });
-    SetWindowHelpContext(this, kHelpContext);
+    connect(m_help, &QPushButton::clicked, this, [] { ShowTableHelp(kSizeDlgHelpContext); });
+    SetWindowHelpContext(this, kSizeDlgHelpContext);
     layout->addWidget(buttons);
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 const QColor kMaroon = ColorFromRef(ViewColour::kMaroonStroke);
 const QColor kGrey = ColorFromRef(ViewColour::kGrey);
-const QColor kBlue = ColorFromRef(ViewColour::kBlue);
-const QColor kAzure = ColorFromRef(ViewColour::kAzure);
+const QColor kOutlineBlue = ColorFromRef(ViewColour::kBlue);
+const QColor kOutlineAzure = ColorFromRef(ViewColour::kAzure);
 
 // The outline without its contours whose every point is selected: those are
 // drawn once, in bold, by the selected segments.
@@ -176,7 +176,7 @@ void CKivrelView::DrawHandleLine(QPainter& painter, int x1, int y1, int x2, int 
 {
     painter.save();
     SetYUpMapping(painter);
-    painter.setPen(onePixel(IsFillShown() ? kAzure : kBlue));
+    painter.setPen(onePixel(IsFillShown() ? kOutlineAzure : kOutlineBlue));
     painter.drawLine(Logical(x1), Logical(y1), Logical(x2), Logical(y2));
     painter.restore();
 }

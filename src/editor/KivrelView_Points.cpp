@@ -20,8 +20,8 @@
 namespace {
 
 const QColor kRed = ColorFromRef(ViewColour::kRed);
-const QColor kBlue = ColorFromRef(ViewColour::kBlue);
-const QColor kAzure = ColorFromRef(ViewColour::kAzure);
+const QColor kPointBlue = ColorFromRef(ViewColour::kBlue);
+const QColor kPointAzure = ColorFromRef(ViewColour::kAzure);
 const QString kMonospaceFace = QStringLiteral("Noto Sans Mono CJK JP");
 
 bool samePlace(const CGlyphPoint& a, const CGlyphPoint& b)
@@ -103,7 +103,7 @@ void CKivrelView::DrawSmoothMark(QPainter& painter, int x, int y, bool selected)
 void CKivrelView::DrawControlMark(QPainter& painter, int x, int y, bool selected)
 {
     const bool bold = selected && GetKivrelDoc()->m_Settings.bDispSelectPointBold;
-    const QColor colour = IsFillShown() ? kAzure : kBlue;
+    const QColor colour = IsFillShown() ? kPointAzure : kPointBlue;
     drawMark(painter, LogicalToClient(Logical(x), Logical(y)), bold ? m_Px.selectedControlMark : m_Px.controlMark,
              bold ? m_Px.selectedControlMarkY : m_Px.controlMarkY, MarkShape::Round, colour, selected);
 }

@@ -60,7 +60,7 @@ struct Writer {
 };
 
 // The C library's conversion: leading digits only, 0 when there are none.
-long leadingNumber(const QString& text, int base)
+long leadingSettingNumber(const QString& text, int base)
 {
     const QByteArray bytes = text.toLatin1();
     return std::strtol(bytes.constData(), nullptr, base);
@@ -95,15 +95,15 @@ PrintSettingsProblem ValidatePrintSettings(PrintSettings& settings, bool gaijiMo
     if (settings.charKind == 1) {
         if (!completeRange(settings.staCode, settings.endCode))
             return {QStringLiteral("印刷文字範囲を指定してください。"), kPrintFirstCodeControl};
-        if (leadingNumber(settings.endCode, 16) < leadingNumber(settings.staCode, 16))
+        if (leadingSettingNumber(settings.endCode, 16) < leadingSettingNumber(settings.staCode, 16))
             return {QStringLiteral("印刷範囲 文字 範囲指定の開始コードが終了コードより大きいです。"),
                     kPrintFirstCodeControl};
     }
     if (settings.pageKind == 1) {
         if (!completeRange(settings.staPage, settings.endPage))
             return {QStringLiteral("印刷ページ範囲を指定してください。"), kPrintFirstPageControl};
-        const long first = leadingNumber(settings.staPage, 10);
-        if (leadingNumber(settings.endPage, 10) < first)
+        const long first = leadingSettingNumber(settings.staPage, 10);
+        if (leadingSettingNumber(settings.endPage, 10) < first)
             return {QStringLiteral("印刷範囲 ページ指定の開始番号が終了番号より大きいです。"), kPrintFirstPageControl};
         if (first <= 0)
             return {QStringLiteral("印刷範囲 ページは0より大きな値を設定してください。"), kPrintFirstPageControl};

@@ -1,6 +1,7 @@
 #include "exchange/BatchCopyJob.h"
 
 #include "exchange/FontJob.h"
+#include "formats/CmapLookup.h"
 #include "formats/FontNumbers.h"
 #include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr unsigned kIdsOutOfMemory = 61235;
-constexpr uint16_t kNoGlyph = 0xFFFF;
 
 const char* const kSameFile = "コピー元とコピー先が同じです。";
 const char* const kTrueTypeCid = "コピー元ファイルがTrueTypeフォントのため、コード種別=CIDではコピーできません。";

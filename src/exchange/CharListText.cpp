@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("MakeTableText");
-constexpr uint16_t kNoGlyph = 0xFFFF;
+const QString kCharListSection = QStringLiteral("MakeTableText");
+constexpr uint16_t kNoGlyphInList = 0xFFFF;
 
 class CharListWriter {
 public:
@@ -43,7 +43,7 @@ private:
     void WriteCode(uint32_t c)
     {
         const uint16_t glyph = m_doc.GetGlyphIndex(c, 0, m_choices.codeKind, 0);
-        if (glyph == kNoGlyph)
+        if (glyph == kNoGlyphInList)
             return;
         if (m_choices.codeKind != CodeKind::Unicode) {
             if (Shows(glyph)) {
@@ -69,7 +69,7 @@ private:
             if (variant.isDefault)
                 continue;
             const uint16_t glyph = m_doc.GetIVSGlyph(base, variant.selector);
-            if (glyph != kNoGlyph && Shows(glyph))
+            if (glyph != kNoGlyphInList && Shows(glyph))
                 WriteUnits(CodePointsToUtf16(base, variant.selector));
         }
     }
@@ -84,7 +84,7 @@ private:
             const uint64_t end = std::min<uint64_t>(group.endCharCode, 0x10FFFF);
             for (uint64_t j = std::max<uint64_t>(group.startCharCode, 0x10000); j <= end; ++j) {
                 const uint16_t glyph = m_doc.GetGlyphIndex(uint32_t(j), 0, CodeKind::Unicode, 0);
-                if (glyph == kNoGlyph)
+                if (glyph == kNoGlyphInList)
                     continue;
                 if (Shows(glyph))
                     WriteUnits(CodePointsToUtf16(uint32_t(j), 0));
@@ -117,9 +117,9 @@ CharListTextChoices ReadCharListTextChoices()
 {
     CharListTextChoices choices;
     uint32_t exist = 0, kind = 1, ivs = 0;
-    ReadSettingDword(kSection, QStringLiteral("ExistGlyphOnly"), exist);
-    ReadSettingDword(kSection, QStringLiteral("CodeKind"), kind);
-    ReadSettingDword(kSection, QStringLiteral("WrireIVS"), ivs);
+    ReadSettingDword(kCharListSection, QStringLiteral("ExistGlyphOnly"), exist);
+    ReadSettingDword(kCharListSection, QStringLiteral("CodeKind"), kind);
+    ReadSettingDword(kCharListSection, QStringLiteral("WrireIVS"), ivs);
     choices.existGlyphOnly = exist != 0;
     choices.codeKind = kind == uint32_t(CodeKind::Unicode) ? CodeKind::Unicode : CodeKind::ShiftJis;
     choices.writeIvs = ivs != 0;
@@ -128,9 +128,9 @@ CharListTextChoices ReadCharListTextChoices()
 
 void WriteCharListTextChoices(const CharListTextChoices& choices)
 {
-    WriteSettingDword(kSection, QStringLiteral("ExistGlyphOnly"), choices.existGlyphOnly ? 1 : 0);
-    WriteSettingDword(kSection, QStringLiteral("CodeKind"), uint32_t(choices.codeKind));
-    WriteSettingDword(kSection, QStringLiteral("WrireIVS"), choices.writeIvs ? 1 : 0);
+    WriteSettingDword(kCharListSection, QStringLiteral("ExistGlyphOnly"), choices.existGlyphOnly ? 1 : 0);
+    WriteSettingDword(kCharListSection, QStringLiteral("CodeKind"), uint32_t(choices.codeKind));
+    WriteSettingDword(kCharListSection, QStringLiteral("WrireIVS"), choices.writeIvs ? 1 : 0);
 }
 
 bool CanTestSavedOutlines(const CKivrelDoc& doc)

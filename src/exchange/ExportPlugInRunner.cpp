@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr unsigned kProgramTitleId = 128;
+constexpr unsigned kPlugInProgramTitleId = 128;
 const char* const kVersion = "14.0.0";
 
 // A zero-terminated UTF-16 copy that lives as long as the call.
@@ -72,7 +72,7 @@ ExportPlugInRun RunExportPlugInLibrary(const QString& libraryPath, const ExportP
         const CGlyphPoint& p = glyph.outline[i];
         points[i] = {p.x, p.y, ExportPlugInFlags(p.flags)};
     }
-    const std::vector<uint16_t> name = Utf16z(LoadKvString(kProgramTitleId));
+    const std::vector<uint16_t> name = Utf16z(LoadKvString(kPlugInProgramTitleId));
     const std::vector<uint16_t> empty = Utf16z(QString());
     const std::vector<uint16_t> version = Utf16z(QString::fromLatin1(kVersion));
     const KvExportPlugInInfo info {name.data(), empty.data(), 0, version.data()};

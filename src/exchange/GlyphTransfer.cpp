@@ -1,5 +1,6 @@
 #include "exchange/GlyphTransfer.h"
 
+#include "formats/CmapLookup.h"
 #include "geometry/ContourDirection.h"
 #include "geometry/OutlineFilters.h"
 #include "model/KivrelDoc.h"
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint16_t kNoGlyph = 0xFFFF;
 
 bool HasVerticalMetrics(const CKivrelDoc& doc)
 {

@@ -15,13 +15,13 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("WebFontFileDialog");
+const QString kWebFontDialogSection = QStringLiteral("WebFontFileDialog");
 const char* const kChoiceNames[] = {"WOFF", "SVG", "OpenType", "SampleHTML"};
 bool WebFontChoices::*const kChoiceFields[] = {&WebFontChoices::woff, &WebFontChoices::svg,
                                                &WebFontChoices::openType, &WebFontChoices::sampleHtml};
 const char* const kChoiceLabels[] = {"WOFF(&W)", "SVG(&V)", "OpenType(&O)", "サンプルHTML(&L)"};
 const char* const kChoiceObjects[] = {"woffBox", "svgBox", "openTypeBox", "sampleHtmlBox"};
-const char* const kOutputExtensions[] = {".woff", ".svg", ".otf", ".html"};
+const char* const kDialogOutputExtensions[] = {".woff", ".svg", ".otf", ".html"};
 
 int HexDigitValue(QChar c)
 {
@@ -65,7 +65,7 @@ QStringList ExistingWebFontOutputs(const QString& basePath, const WebFontChoices
 {
     QStringList existing;
     for (size_t i = 0; i < 4; ++i) {
-        const QString path = basePath + QLatin1String(kOutputExtensions[i]);
+        const QString path = basePath + QLatin1String(kDialogOutputExtensions[i]);
         if (choices.*kChoiceFields[i] && QFileInfo::exists(path))
             existing << path;
     }
@@ -77,7 +77,7 @@ WebFontChoices ReadWebFontChoices()
     WebFontChoices choices;
     for (size_t i = 0; i < 4; ++i) {
         uint32_t value = 1;
-        ReadSettingDword(kSection, QLatin1String(kChoiceNames[i]), value);
+        ReadSettingDword(kWebFontDialogSection, QLatin1String(kChoiceNames[i]), value);
         choices.*kChoiceFields[i] = value != 0;
     }
     return choices;
@@ -86,7 +86,7 @@ WebFontChoices ReadWebFontChoices()
 void WriteWebFontChoices(const WebFontChoices& choices)
 {
     for (size_t i = 0; i < 4; ++i)
-        WriteSettingDword(kSection, QLatin1String(kChoiceNames[i]), choices.*kChoiceFields[i] ? 1 : 0);
+        WriteSettingDword(kWebFontDialogSection, QLatin1String(kChoiceNames[i]), choices.*kChoiceFields[i] ? 1 : 0);
 }
 
 CWebFontFileDialog::CWebFontFileDialog(const QString& fileName, const WebFontChoices& choices, uint32_t code,

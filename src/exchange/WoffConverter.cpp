@@ -18,7 +18,7 @@
 namespace {
 
 constexpr unsigned kIdsOutOfMemory = 61235;
-const char kBrokenWebFont[] = "作成した1文字フォントファイルが壊れています。";
+const char kBrokenWoffFont[] = "作成した1文字フォントファイルが壊れています。";
 
 WOFFHeader MakeHeader(const SfntDirectory& sfnt)
 {
@@ -89,7 +89,7 @@ bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
         ReadSfntOffsetTable(file, 0, directory);
         ReadSfntTableDirectory(file, 0, directory);
     } catch (const ByteReadError&) {
-        KvMessageBox(QString::fromUtf8(kBrokenWebFont));
+        KvMessageBox(QString::fromUtf8(kBrokenWoffFont));
         return false;
     }
     WOFFHeader header = MakeHeader(directory);
@@ -111,7 +111,7 @@ bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
     for (const size_t i : dataOrder) {
         const sfnt_TableDirectoryEntry& table = directory.entries[i];
         if (uint64_t(table.offset) + table.length > uint64_t(sfnt.size())) {
-            KvMessageBox(QString::fromUtf8(kBrokenWebFont));
+            KvMessageBox(QString::fromUtf8(kBrokenWoffFont));
             return false;
         }
         capacity += TableDataWriter::Room(table.length);
@@ -127,7 +127,7 @@ bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
     WriteWOFFHeader(woff, header, true);
     WriteWOFFTableDirectory(woff, entries, true);
     if (const WrittenFontFault fault = CheckWrittenWoff(woff); fault != WrittenFontFault::None) {
-        KvMessageBox(QString::fromUtf8(kBrokenWebFont) + u'\n' + WrittenFontFaultText(fault), MB_ICONERROR);
+        KvMessageBox(QString::fromUtf8(kBrokenWoffFont) + u'\n' + WrittenFontFaultText(fault), MB_ICONERROR);
         return false;
     }
     return true;

@@ -15,7 +15,7 @@ constexpr uint32_t kBlackPen = 0x80000007;
 constexpr int kExtent = 0x7FFF;
 // The em box is shown 4 inches high, in hundredths of a millimetre.
 constexpr double kEmFrame = 10160;
-constexpr int kHeaderSize = 108;
+constexpr int kEmfHeaderSize = 108;
 // A reference screen of 96 dots per inch.
 constexpr int kDevicePixelsX = 1920;
 constexpr int kDevicePixelsY = 1080;
@@ -112,7 +112,7 @@ void WriteHeader(LittleEndianWriter& out, const Box& bounds, int emHeight)
     const std::u16string description(kText, sizeof kText / sizeof kText[0]);
     const uint32_t descriptionChars = uint32_t(description.size());
     out.u32(EmfRecord::Header);
-    out.u32(kHeaderSize + ((descriptionChars * 2 + 3) & ~3u));
+    out.u32(kEmfHeaderSize + ((descriptionChars * 2 + 3) & ~3u));
     // Device units: y runs downwards there.
     WriteBox(out, {bounds.left, -bounds.bottom, bounds.right, -bounds.top});
     WriteBox(out, frame);
@@ -123,7 +123,7 @@ void WriteHeader(LittleEndianWriter& out, const Box& bounds, int emHeight)
     out.u16(1); // handle table: the reserved entry only
     out.u16(0);
     out.u32(descriptionChars);
-    out.u32(kHeaderSize);
+    out.u32(kEmfHeaderSize);
     out.u32(0); // palette entries
     out.s32(kDevicePixelsX);
     out.s32(kDevicePixelsY);

@@ -9,10 +9,10 @@ namespace {
 
 using namespace PointFlag;
 
-constexpr qsizetype kHeaderSize = 12;
+constexpr qsizetype kClipboardHeaderSize = 12;
 constexpr qsizetype kRecordSize = 6;
 
-void WriteRecord(LittleEndianWriter& out, const CGlyphPoint& p)
+void WriteClipboardPoint(LittleEndianWriter& out, const CGlyphPoint& p)
 {
     out.s16(p.x);
     out.s16(p.y);
@@ -74,7 +74,7 @@ QByteArray WriteKivrelClipboard(const std::vector<CGlyphPoint>& points, uint16_t
             whole = points[k].HasFlag(Selected);
         if (whole && count + (end - start + 1) <= INT16_MAX) {
             for (size_t k = start; k <= size_t(end); ++k)
-                WriteRecord(out, points[k]);
+                WriteClipboardPoint(out, points[k]);
             count = uint16_t(count + (end - start + 1));
         }
         i = size_t(end);
@@ -93,11 +93,11 @@ std::optional<ClipboardOutlineBlock> ReadClipboardOutline(std::span<const uint8_
     if (!in.u16(0, block.ascent) || !in.u16(2, block.descent) || !in.u16(4, block.unitsPerEm) ||
         !in.s16(10, count))
         return std::nullopt;
-    if (count < 0 || !in.fits(kHeaderSize, uint64_t(count) * kRecordSize))
+    if (count < 0 || !in.fits(kClipboardHeaderSize, uint64_t(count) * kRecordSize))
         return std::nullopt;
     block.points.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        const uint64_t at = kHeaderSize + uint64_t(i) * kRecordSize;
+        const uint64_t at = kClipboardHeaderSize + uint64_t(i) * kRecordSize;
         int16_t x = 0, y = 0;
         uint16_t flags = 0;
         in.s16(at, x);

@@ -3,12 +3,12 @@
 // variation sequence (a base character and a variation selector), read from
 // the font's own cmap, since the text engines do not resolve the sequences.
 
+#include "formats/CmapLookup.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
-
-inline constexpr uint16_t kNoGlyph = 0xFFFF;
 
 // The glyph of base + selector in the installed font of that face name; with
 // selector 0 the base's own glyph, its vertical form for a vertical face name

@@ -24,7 +24,7 @@ constexpr int kCubicCapacity = 12;
 constexpr int kMostSplineControls = 5;
 constexpr int kSampleSlots = 100;
 
-int squaredDistance(const CBmpPoint& a, const CBmpPoint& b)
+int squaredPixelDistance(const CBmpPoint& a, const CBmpPoint& b)
 {
     const int dx = a.x - b.x;
     const int dy = a.y - b.y;
@@ -163,7 +163,7 @@ void thinCurveStarts(std::vector<CBmpPoint>& stroke)
     for (size_t i = 1; i < stroke.size(); ++i) {
         if (!(stroke[i].mark & BmpMark::CurveStart))
             continue;
-        if (squaredDistance(stroke[i], stroke[kept]) <= kCurveStartSpacing)
+        if (squaredPixelDistance(stroke[i], stroke[kept]) <= kCurveStartSpacing)
             stroke[i].mark &= static_cast<uint16_t>(~BmpMark::CurveStart);
         else
             kept = i;
@@ -321,7 +321,7 @@ void FitStrokeSegments(const std::vector<CBmpPoint>& stroke, std::vector<CBmpPoi
         while (end + 1 < n && !(stroke[end].mark & (BmpMark::Fixed | BmpMark::CurveStart)))
             ++end;
         const bool endsStroke = end + 1 == n;
-        const int chord = squaredDistance(start, stroke[end]);
+        const int chord = squaredPixelDistance(start, stroke[end]);
         const auto controls = fitSegmentSpline(segmentSamples(stroke, i, end), chord);
         if (!controls) {
             output.push_back(fixedPoint(start, BmpMark::Fixed));

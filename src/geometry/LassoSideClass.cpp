@@ -17,9 +17,9 @@ namespace {
 
 constexpr double kOutlineRayEnd = -30000;
 constexpr double kLassoRayEnd = -32768;
-constexpr double kCurveEndMargin = 1e-6;
+constexpr double kSideCurveEndMargin = 1e-6;
 // Room around a segment's box for the crossing tests' own tolerances.
-constexpr double kBoxMargin = 1e-4;
+constexpr double kSideBoxMargin = 1e-4;
 
 struct Counts {
     int inside = 0, outside = 0, undecided = 0;
@@ -85,7 +85,7 @@ int lassoCrossingParity(const CutList& lasso, const CDBPoint& p, const CDBPoint&
     for (size_t i = 0; i < n; ++i) {
         const CDBPoint& a = lasso[i];
         const CDBPoint& b = lasso[(i + 1) % n];
-        if ((side(i) == 0 && side(i + 1) == 0) || !ray.Meets(DBBox::Around({a, b}), kBoxMargin))
+        if ((side(i) == 0 && side(i + 1) == 0) || !ray.Meets(DBBox::Around({a, b}), kSideBoxMargin))
             continue;
         CDBPoint first, second;
         if (!IntersectSegmentsOverlap(p, end, a, b, first, second, true))
@@ -136,7 +136,7 @@ int OutlinePointTest::Winding(const CDBPoint& from, const CDBPoint& to, bool hor
     for (const Segment& s : m_segments) {
         const auto& p = s.points;
         const bool onRay = onLevel(p[0]) && onLevel(p[1]) && onLevel(p[2]) && onLevel(p[3]);
-        if (onRay || !s.box.Meets(ray, kBoxMargin))
+        if (onRay || !s.box.Meets(ray, kSideBoxMargin))
             continue;
         if (!s.curve) {
             CDBPoint hit;
@@ -149,7 +149,7 @@ int OutlinePointTest::Winding(const CDBPoint& from, const CDBPoint& to, bool hor
         if (count != 1 && count != 3)
             continue;
         const bool atAnEnd = std::any_of(hits.begin(), hits.begin() + count, [&](const CurveLineHit& h) {
-            return PointsNear(h.point, p[3], kCurveEndMargin) || PointsNear(h.point, to, kCurveEndMargin);
+            return PointsNear(h.point, p[3], kSideCurveEndMargin) || PointsNear(h.point, to, kSideCurveEndMargin);
         });
         if (!atAnEnd)
             sum += sign(p[0], p[3]);

@@ -10,7 +10,7 @@ namespace {
 
 // Wider than every tolerance of the crossing tests: segments whose boxes stay
 // this far apart cannot cross, and skipping them spares the equation solving.
-constexpr double kBoxMargin = 1e-4;
+constexpr double kCrossingBoxMargin = 1e-4;
 
 size_t contourStartOf(const DBOutline& outline, size_t index)
 {
@@ -41,7 +41,7 @@ void walkLaterSegments(const OutlineCrossingSearch& search, const DBOutline& out
         const CDBGlyphPoint& p = outline[m];
         if (p.HasFlag(PointFlag::ContourStart)) {
             const OutlineCrossingSearch::ContourSpan* span = search.SpanAt(m);
-            if (span && span->passable && !reach.Meets(span->box, kBoxMargin)) {
+            if (span && span->passable && !reach.Meets(span->box, kCrossingBoxMargin)) {
                 m = span->next;
                 continue;
             }
@@ -73,7 +73,7 @@ void walkLaterSegments(const OutlineCrossingSearch& search, const DBOutline& out
     }
 }
 
-CIntersectPoint crossingRecord(const CDBPoint& point, int32_t link, uint32_t marks)
+CIntersectPoint makeCrossingRecord(const CDBPoint& point, int32_t link, uint32_t marks)
 {
     CIntersectPoint record(CDBGlyphPoint(point, PointFlag::OnCurve));
     record.linkIndex = link;
@@ -82,7 +82,7 @@ CIntersectPoint crossingRecord(const CDBPoint& point, int32_t link, uint32_t mar
     return record;
 }
 
-constexpr double kEndTolerance = 1e-6;
+constexpr double kCrossingEndTolerance = 1e-6;
 
 } // namespace
 
@@ -101,26 +101,26 @@ void OutlineCrossingSearch::IntersectLine(const CDBPoint& a, const CDBPoint& b, 
     const size_t firstNew = records.size();
     const DBBox box = DBBox::Around({a, b});
     auto onLine = [&](const CDBPoint& from, const CDBPoint& to, int32_t link) {
-        if (!box.Meets(DBBox::Around({from, to}), kBoxMargin))
+        if (!box.Meets(DBBox::Around({from, to}), kCrossingBoxMargin))
             return;
         CDBPoint first, second;
         if (!IntersectSegmentsOverlap(a, b, from, to, first, second, true))
             return;
-        records.push_back(crossingRecord(first, link, 0));
+        records.push_back(makeCrossingRecord(first, link, 0));
         if (second.x != kNoSecondCrossing)
-            records.push_back(crossingRecord(second, link, 0));
+            records.push_back(makeCrossingRecord(second, link, 0));
     };
     auto onCurve = [&](const CubicCurve& c, int32_t link) {
-        if (!box.Meets(DBBox::Around({c.p0, c.p1, c.p2, c.p3}), kBoxMargin))
+        if (!box.Meets(DBBox::Around({c.p0, c.p1, c.p2, c.p3}), kCrossingBoxMargin))
             return;
         std::array<CurveLineHit, 3> hits;
         const int count = IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, a, b, hits);
         for (int i = 0; i < count; ++i) {
             const CurveLineHit& hit = hits[i];
             // A crossing at the curve's end or at b is found from the segment that follows.
-            if ((PointsNear(hit.point, c.p3, kEndTolerance) && hit.t > 0.9) || PointsNear(hit.point, b, kEndTolerance))
+            if ((PointsNear(hit.point, c.p3, kCrossingEndTolerance) && hit.t > 0.9) || PointsNear(hit.point, b, kCrossingEndTolerance))
                 continue;
-            CIntersectPoint record = crossingRecord(hit.point, link, IntersectMark::OtherCurve);
+            CIntersectPoint record = makeCrossingRecord(hit.point, link, IntersectMark::OtherCurve);
             record.otherParam = hit.t;
             records.push_back(record);
         }
@@ -184,7 +184,7 @@ void OutlineCrossingSearch::IntersectCurve(const CubicCurve& curve, size_t end, 
     double t1 = 0, t2 = 0;
     CDBPoint loop;
     if (FindCubicBezierSelfCrossing(curve, t1, t2, loop)) {
-        CIntersectPoint record = crossingRecord(loop, static_cast<int32_t>(end) - 1, IntersectMark::OwnCurve);
+        CIntersectPoint record = makeCrossingRecord(loop, static_cast<int32_t>(end) - 1, IntersectMark::OwnCurve);
         record.ownParam = t1;
         record.otherParam = t2;
         records.push_back(record);
@@ -192,23 +192,23 @@ void OutlineCrossingSearch::IntersectCurve(const CubicCurve& curve, size_t end, 
     if (end < outline.size()) {
         const DBBox box = DBBox::Around({curve.p0, curve.p1, curve.p2, curve.p3});
         auto onLine = [&](const CDBPoint& from, const CDBPoint& to, int32_t link) {
-            if (!box.Meets(DBBox::Around({from, to}), kBoxMargin))
+            if (!box.Meets(DBBox::Around({from, to}), kCrossingBoxMargin))
                 return;
             std::array<CurveLineHit, 3> hits;
             const int count = IntersectCubicBezierLine(curve.p0, curve.p1, curve.p2, curve.p3, from, to, hits);
             for (int i = 0; i < count; ++i) {
                 const CurveLineHit& hit = hits[i];
-                if ((PointsNear(hit.point, curve.p3, kEndTolerance) && hit.t > 0.9)
-                    || PointsNear(hit.point, to, kEndTolerance))
+                if ((PointsNear(hit.point, curve.p3, kCrossingEndTolerance) && hit.t > 0.9)
+                    || PointsNear(hit.point, to, kCrossingEndTolerance))
                     continue;
-                CIntersectPoint record = crossingRecord(hit.point, link, IntersectMark::OwnCurve);
+                CIntersectPoint record = makeCrossingRecord(hit.point, link, IntersectMark::OwnCurve);
                 record.ownParam = hit.t;
                 records.push_back(record);
             }
         };
         const PreparedCurve* prepared = nullptr; // once a curve comes near
         auto onCurve = [&](const CubicCurve& other, int32_t link) {
-            if (!box.Meets(DBBox::Around({other.p0, other.p1, other.p2, other.p3}), kBoxMargin))
+            if (!box.Meets(DBBox::Around({other.p0, other.p1, other.p2, other.p3}), kCrossingBoxMargin))
                 return;
             if (!prepared)
                 prepared = &curves.Get(curve, end - 1);
@@ -218,7 +218,7 @@ void OutlineCrossingSearch::IntersectCurve(const CubicCurve& curve, size_t end, 
                 if (isSharedEndHit(curve, other, hit))
                     continue;
                 CIntersectPoint record =
-                    crossingRecord(hit.point, link, IntersectMark::OwnCurve | IntersectMark::OtherCurve);
+                    makeCrossingRecord(hit.point, link, IntersectMark::OwnCurve | IntersectMark::OtherCurve);
                 record.ownParam = hit.first;
                 record.otherParam = hit.second;
                 records.push_back(record);

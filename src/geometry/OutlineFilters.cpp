@@ -18,7 +18,7 @@ bool InRange(double v)
     return v >= kFilterRangeMin && v <= kFilterRangeMax;
 }
 
-bool SamePosition(const CGlyphPoint& a, const CGlyphPoint& b)
+bool SameFilteredPosition(const CGlyphPoint& a, const CGlyphPoint& b)
 {
     return a.x == b.x && a.y == b.y;
 }
@@ -31,7 +31,7 @@ size_t DistinctNeighbour(const Outline& outline, size_t first, size_t last, size
     size_t j = i;
     for (size_t n = 0; n < count; ++n) {
         j = step > 0 ? (j == last ? first : j + 1) : (j == first ? last : j - 1);
-        if (!SamePosition(outline[j], outline[i]))
+        if (!SameFilteredPosition(outline[j], outline[i]))
             return j;
     }
     return i;

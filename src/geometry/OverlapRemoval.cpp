@@ -11,7 +11,7 @@ namespace {
 
 using Outline = std::vector<CGlyphPoint>;
 
-bool SamePosition(const CGlyphPoint& a, const CGlyphPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SameOverlapPosition(const CGlyphPoint& a, const CGlyphPoint& b) { return a.x == b.x && a.y == b.y; }
 
 void RemoveDegenerateCurvesOfContour(Outline& contour)
 {
@@ -25,9 +25,9 @@ void RemoveDegenerateCurvesOfContour(Outline& contour)
         const CGlyphPoint& b2 = contour[i];
         const bool closes = b2.HasFlag(PointFlag::ContourEnd) || i == last;
         const CGlyphPoint& n = closes ? contour[0] : contour[i + 1];
-        const bool atStart = SamePosition(b1, a) && SamePosition(b2, a);
-        const bool atEnd = SamePosition(b1, n) && SamePosition(b2, n);
-        const bool onEnds = SamePosition(b1, a) && SamePosition(b2, n);
+        const bool atStart = SameOverlapPosition(b1, a) && SameOverlapPosition(b2, a);
+        const bool atEnd = SameOverlapPosition(b1, n) && SameOverlapPosition(b2, n);
+        const bool onEnds = SameOverlapPosition(b1, a) && SameOverlapPosition(b2, n);
         if (atStart || atEnd || onEnds) {
             drop[i - 1] = drop[i] = true;
             if (b2.HasFlag(PointFlag::ContourEnd))
@@ -42,7 +42,7 @@ void RemoveDuplicatePointsOfContour(Outline& contour)
 {
     std::vector<bool> drop(contour.size(), false);
     const size_t last = contour.size() - 1;
-    if (last > 0 && contour[last].IsOnCurve() && SamePosition(contour[last], contour[0])) {
+    if (last > 0 && contour[last].IsOnCurve() && SameOverlapPosition(contour[last], contour[0])) {
         drop[last] = true;
         if (last - 1 != 0)
             contour[last - 1].flags |= PointFlag::ContourEnd;
@@ -50,7 +50,7 @@ void RemoveDuplicatePointsOfContour(Outline& contour)
     for (size_t i = last; i-- > 0;) {
         CGlyphPoint& point = contour[i];
         const CGlyphPoint& following = contour[i + 1];
-        if (!point.IsOnCurve() || !following.IsOnCurve() || !SamePosition(point, following))
+        if (!point.IsOnCurve() || !following.IsOnCurve() || !SameOverlapPosition(point, following))
             continue;
         drop[i + 1] = true;
         if (following.HasFlag(PointFlag::ContourEnd))
@@ -59,7 +59,7 @@ void RemoveDuplicatePointsOfContour(Outline& contour)
     KeepUnmarkedPoints(contour, drop);
 }
 
-const double kPi = std::acos(-1.0);
+const double kOverlapPi = std::acos(-1.0);
 
 // One pass of RemoveCollinearPoints: the points the first applicable rule
 // deletes, nothing when no rule applies.
@@ -114,10 +114,10 @@ bool IsNearlyCollinear(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c, 
     if (a == b || b == c || a == c)
         return true;
     double d = std::fabs(std::atan2(a.y - b.y, a.x - b.x) - std::atan2(c.y - b.y, c.x - b.x));
-    if (d > kPi)
-        d -= kPi;
-    const double tolerance = kPi / 180.0 * degrees;
-    return d < tolerance || (kPi - tolerance < d && d < kPi + tolerance);
+    if (d > kOverlapPi)
+        d -= kOverlapPi;
+    const double tolerance = kOverlapPi / 180.0 * degrees;
+    return d < tolerance || (kOverlapPi - tolerance < d && d < kOverlapPi + tolerance);
 }
 
 bool IsCollinearWithinTenthDegree(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c)

@@ -338,19 +338,19 @@ void LinkCrossingPartners(IntersectPointList& records)
         if (!IsCrossingRecord(records[i]))
             continue;
         auto [entry, added] = firstTwo.try_emplace(records[i].crossingNumber, std::array<int32_t, 2>{-1, -1});
-        std::array<int32_t, 2>& slots = entry->second;
-        if (slots[0] < 0)
-            slots[0] = static_cast<int32_t>(i);
-        else if (slots[1] < 0)
-            slots[1] = static_cast<int32_t>(i);
+        std::array<int32_t, 2>& partnerSlots = entry->second;
+        if (partnerSlots[0] < 0)
+            partnerSlots[0] = static_cast<int32_t>(i);
+        else if (partnerSlots[1] < 0)
+            partnerSlots[1] = static_cast<int32_t>(i);
     }
     for (size_t i = 0; i < records.size(); ++i) {
         if (!IsCrossingRecord(records[i]))
             continue;
-        const std::array<int32_t, 2>& slots = firstTwo[records[i].crossingNumber];
+        const std::array<int32_t, 2>& partnerSlots = firstTwo[records[i].crossingNumber];
         // A crossing whose twin was cleaned away has none; an index left over
         // from before would name an unrelated record.
-        records[i].linkIndex = slots[0] == static_cast<int32_t>(i) ? slots[1] : slots[0];
+        records[i].linkIndex = partnerSlots[0] == static_cast<int32_t>(i) ? partnerSlots[1] : partnerSlots[0];
     }
 }
 

@@ -18,7 +18,7 @@ bool ValidIndex(const Outline& outline, int i)
     return i >= 0 && i < int(outline.size());
 }
 
-bool IsControl(const Outline& outline, int i)
+bool IsControlPoint(const Outline& outline, int i)
 {
     return ValidIndex(outline, i) && !outline[size_t(i)].IsOnCurve();
 }
@@ -28,7 +28,7 @@ bool IsCurveJoint(const Outline& outline, int i)
 {
     if (!ValidIndex(outline, i) || !outline[size_t(i)].IsOnCurve())
         return false;
-    return IsControl(outline, PrevContourPoint(outline, i)) && IsControl(outline, NextContourPoint(outline, i));
+    return IsControlPoint(outline, PrevContourPoint(outline, i)) && IsControlPoint(outline, NextContourPoint(outline, i));
 }
 
 } // namespace

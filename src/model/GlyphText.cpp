@@ -1,10 +1,10 @@
 #include "model/GlyphText.h"
 
+#include "formats/CmapLookup.h"
+
 #include <algorithm>
 
 namespace {
-
-constexpr uint16_t kNoGlyph = 0xFFFF;
 
 bool IsVariationSelector(uint32_t code)
 {

@@ -4,6 +4,7 @@
 #include "model/KivrelDoc.h"
 
 #include "formats/CidAttribute.h"
+#include "formats/CmapLookup.h"
 #include "geometry/PointDeletion.h"
 #include "platform/CodeConversion.h"
 
@@ -11,8 +12,6 @@
 #include <array>
 
 namespace {
-
-constexpr uint16_t kNoGlyph = 0xFFFF;
 
 // The weights of the space and a..z for OS/2 versions 0 to 2, per thousand.
 constexpr uint32_t kSpaceWeight = 166;

@@ -8,10 +8,10 @@
 
 namespace {
 
-struct PatternDeleter {
+struct SubstitutionPatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+using Pattern = std::unique_ptr<FcPattern, SubstitutionPatternDeleter>;
 
 } // namespace
 

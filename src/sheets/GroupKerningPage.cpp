@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("GroupKerningPage");
+const QString kGroupKerningSection = QStringLiteral("GroupKerningPage");
 
 template <class W>
 W* Named(W* widget, int id)
@@ -147,12 +147,12 @@ void CGroupKerningPage::OnInitDialog()
     uint32_t vertical = 0;
     if (m_bHorizontalOnly)
         m_verticalRadio->setEnabled(false);
-    else if (ReadSettingDword(kSection, QStringLiteral("Vertical"), vertical))
+    else if (ReadSettingDword(kGroupKerningSection, QStringLiteral("Vertical"), vertical))
         m_bVertical = vertical != 0;
     (m_bVertical ? m_verticalRadio : m_horizontalRadio)->setChecked(true);
     SetOrientationTexts();
     uint32_t enableSets = 0;
-    ReadSettingDword(kSection, QStringLiteral("EnableSetButton"), enableSets);
+    ReadSettingDword(kGroupKerningSection, QStringLiteral("EnableSetButton"), enableSets);
     for (QPushButton* button : m_setButtons)
         button->setVisible(enableSets == 1);
     m_preview->SetDocument(m_pDoc);
@@ -505,6 +505,6 @@ bool CGroupKerningPage::OnApply()
     PrepareClassSetsForStore(m_vertical, count);
     m_pDoc->m_kernClasses = m_horizontal;
     m_pDoc->m_vkrnClasses = m_vertical;
-    WriteSettingDword(kSection, QStringLiteral("Vertical"), m_bVertical ? 1 : 0);
+    WriteSettingDword(kGroupKerningSection, QStringLiteral("Vertical"), m_bVertical ? 1 : 0);
     return CPropertyPage::OnApply();
 }

@@ -26,7 +26,7 @@ struct Row {
 
 #define KV_FIELD(member) [](FontNameStrings& n) -> QString* { return &n.member; }
 
-const Row kRows[] = {
+const Row kNameRows[] = {
     {u"ﾌｧﾐﾘｰﾈｰﾑ(&A)：", TableFamilyJ, TableFamilyE, 30, 31, KV_FIELD(family.japanese), KV_FIELD(family.english)},
     {u"ｻﾌﾞﾌｧﾐﾘｰﾈｰﾑ(&S)：", TableSubfamily, 0, 31, 0, KV_FIELD(subfamily), nullptr},
     {u"拡張ﾌｧﾐﾘｰﾈｰﾑ(&M)：", TableTypoFamilyJ, TableTypoFamilyE, 30, 31, KV_FIELD(typoFamily.japanese), KV_FIELD(typoFamily.english)},
@@ -68,7 +68,7 @@ void CNameTableDlg::Build()
     grid->addWidget(new QLabel(QStringLiteral("日本語用"), this), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("英語用"), this), 0, 2);
     int line = 1;
-    for (const Row& row : kRows) {
+    for (const Row& row : kNameRows) {
         grid->addWidget(new QLabel(QString::fromUtf16(row.label), this), line, 0);
         for (const auto& [control, limit, column] : {std::tuple{row.japanese, row.japaneseLimit, 1},
                                                     std::tuple{row.english, row.englishLimit, 2}}) {
@@ -100,7 +100,7 @@ void CNameTableDlg::Build()
 
 void CNameTableDlg::LoadControls()
 {
-    for (const Row& row : kRows) {
+    for (const Row& row : kNameRows) {
         Edit(row.japanese)->setText(*row.japaneseText(m_names));
         if (row.english != 0)
             Edit(row.english)->setText(*row.englishText(m_names));
@@ -109,7 +109,7 @@ void CNameTableDlg::LoadControls()
 
 void CNameTableDlg::ReadControls(FontNameStrings& names) const
 {
-    for (const Row& row : kRows) {
+    for (const Row& row : kNameRows) {
         *row.japaneseText(names) = Edit(row.japanese)->text();
         if (row.english != 0)
             *row.englishText(names) = Edit(row.english)->text();
@@ -138,7 +138,7 @@ void CNameTableDlg::accept()
         m_sheet.weightClass = 700;
     }
     // Fields the user could not change keep their text exactly as given.
-    for (const Row& row : kRows)
+    for (const Row& row : kNameRows)
         for (const auto& [control, text] : {std::pair{row.japanese, row.japaneseText}, std::pair{row.english, row.englishText}})
             if (control != 0 && m_states.IsUnderTest(control))
                 *text(m_names) = *text(names);

@@ -24,18 +24,18 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("InstalledDlg");
+const QString kInstalledDlgSection = QStringLiteral("InstalledDlg");
 
 uint32_t ReadValue(const char* name, uint32_t fallback)
 {
     uint32_t value = fallback;
-    ReadSettingDword(kSection, QString::fromLatin1(name), value);
+    ReadSettingDword(kInstalledDlgSection, QString::fromLatin1(name), value);
     return value;
 }
 
 void WriteValue(const char* name, uint32_t value)
 {
-    WriteSettingDword(kSection, QString::fromLatin1(name), value);
+    WriteSettingDword(kInstalledDlgSection, QString::fromLatin1(name), value);
 }
 
 const char* const kWidthNames[] = {"ColumnWidth1", "ColumnWidth2", "ColumnWidth3", "ColumnWidth4", "ColumnWidth5"};

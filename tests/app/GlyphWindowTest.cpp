@@ -43,7 +43,7 @@
 namespace {
 
 // Counts the paints a widget receives.
-class PaintCounter : public QObject {
+class WindowPaintCounter : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -417,7 +417,7 @@ TEST_F(GlyphWindow, EscapeReturnsThePenToSelectWithoutRepainting)
     ASSERT_TRUE(view()->UpdateToolCursor());
     EXPECT_EQ(view()->m_nLoadedCursor, 185);
     QCoreApplication::processEvents();
-    PaintCounter counter;
+    WindowPaintCounter counter;
     view()->viewport()->installEventFilter(&counter);
     QTest::keyClick(view(), Qt::Key_Escape);
     QCoreApplication::processEvents();

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("FrameWindow");
+const QString kFrameWindowSection = QStringLiteral("FrameWindow");
 const QString kValue = QStringLiteral("WindowPos");
 
 WindowPlacement normalAt(const QRect& rect)
@@ -32,7 +32,7 @@ TEST(WindowPlacement, TenNumbersRoundTrip)
     p.maxY = -8;
     ASSERT_TRUE(SaveWindowPlacement(p));
     QString stored;
-    ASSERT_TRUE(ReadSettingString(kSection, kValue, stored));
+    ASSERT_TRUE(ReadSettingString(kFrameWindowSection, kValue, stored));
     EXPECT_EQ(stored, QStringLiteral("2,3,-1,-32000,-8,-8,10,20,810,620"));
     EXPECT_EQ(LoadWindowPlacement(), p);
 }
@@ -46,11 +46,11 @@ TEST(WindowPlacement, OnlyExactlyTenNumbersAreRead)
         QStringLiteral(""),
     };
     for (const QString& text : refused) {
-        WriteSettingString(kSection, kValue, text);
+        WriteSettingString(kFrameWindowSection, kValue, text);
         EXPECT_FALSE(LoadWindowPlacement().has_value()) << text.toStdString();
         EXPECT_FALSE(SavedInitialSize().has_value()) << text.toStdString();
     }
-    WriteSettingString(kSection, kValue, QStringLiteral(" 0, 1,-1,-1,-1,-1,10,20,810,620"));
+    WriteSettingString(kFrameWindowSection, kValue, QStringLiteral(" 0, 1,-1,-1,-1,-1,10,20,810,620"));
     ASSERT_TRUE(LoadWindowPlacement().has_value());
     EXPECT_EQ(SavedInitialSize(), QSize(800, 600));
 }

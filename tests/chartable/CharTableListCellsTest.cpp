@@ -13,7 +13,7 @@
 
 namespace {
 
-std::unique_ptr<CKivrelDoc> OpenFont(const QString& name)
+std::unique_ptr<CKivrelDoc> OpenListCellsFont(const QString& name)
 {
     auto doc = std::make_unique<CKivrelDoc>();
     doc->m_LoadContext.byAutomation = true;
@@ -30,7 +30,7 @@ struct ListFixture {
 
     ListFixture(const QString& font, int codeKind, std::vector<CCharCode> rows, bool textFile = false,
                 bool vert = false)
-        : doc(OpenFont(font)), items(std::move(rows))
+        : doc(OpenListCellsFont(font)), items(std::move(rows))
     {
         cells.m_pDoc = doc.get();
         cells.m_pItems = &items;

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr unsigned kShowCharTable = 32814;
+constexpr unsigned kShowCharTableMenuId = 32814;
 
 class CharTableListMode : public MainWindowTest {
 protected:
@@ -41,7 +41,7 @@ protected:
         m_doc = open(fixture);
         if (!m_doc)
             return nullptr;
-        main().RunCommand(kShowCharTable);
+        main().RunCommand(kShowCharTableMenuId);
         settle();
         if (table()) {
             table()->resize(700, 600);
@@ -235,7 +235,7 @@ TEST_F(CharTableListMode, TheBarMenuOfTheTableKeepsItsLiveScrollSwitch)
     WriteCharTableFlag(QStringLiteral("bListMode"), false);
     m_doc = open(FixturePath("aj1-small.otf"));
     ASSERT_NE(m_doc, nullptr);
-    main().RunCommand(kShowCharTable);
+    main().RunCommand(kShowCharTableMenuId);
     settle();
     ASSERT_NE(table(), nullptr);
     const std::vector<std::pair<QString, bool>> shown = PopUpBarMenu(*table());

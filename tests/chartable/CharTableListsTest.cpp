@@ -18,7 +18,7 @@
 
 namespace {
 
-std::unique_ptr<CKivrelDoc> OpenFont(const QString& name)
+std::unique_ptr<CKivrelDoc> OpenListsFont(const QString& name)
 {
     auto doc = std::make_unique<CKivrelDoc>();
     doc->m_LoadContext.byAutomation = true;
@@ -143,7 +143,7 @@ TEST(TextLineLayout, FilteringKeepsBlankLinesAndDropsEmptiedOnes)
 
 TEST_F(TextFileLoading, ScrollingToACodeInTextModeGoesToItsLastLine)
 {
-    auto doc = OpenFont("aj1-small.otf");
+    auto doc = OpenListsFont("aj1-small.otf");
     ASSERT_TRUE(doc);
     CCharTableLayout layout(doc.get());
     layout.m_bDrawTextFileChar = true;
@@ -167,7 +167,7 @@ TEST_F(TextFileLoading, ScrollingToACodeInTextModeGoesToItsLastLine)
 
 TEST(VerticalFormLists, ShiftJisHidesFormsWithoutACodeAndSortsByIt)
 {
-    auto doc = OpenFont("aj1-small.otf");
+    auto doc = OpenListsFont("aj1-small.otf");
     ASSERT_TRUE(doc);
     CCharTableLayout layout(doc.get());
     layout.m_nCodeKind = CodeKind::ShiftJis;
@@ -183,7 +183,7 @@ TEST(VerticalFormLists, ShiftJisHidesFormsWithoutACodeAndSortsByIt)
 
 TEST(VerticalFormLists, CidListsEveryVerticalGlyphOnce)
 {
-    auto doc = OpenFont("identity.otf");
+    auto doc = OpenListsFont("identity.otf");
     ASSERT_TRUE(doc);
     CCharTableLayout layout(doc.get());
     layout.m_nCodeKind = CodeKind::Cid;
@@ -204,7 +204,7 @@ protected:
     void SetUp() override
     {
         RecordedMessagesTest::SetUp();
-        m_doc = OpenFont("aj1-small.otf");
+        m_doc = OpenListsFont("aj1-small.otf");
         ASSERT_TRUE(m_doc);
         m_layout.SetDocument(m_doc.get());
         m_layout.m_bDispOnlyCreatedChar = true;
@@ -279,7 +279,7 @@ namespace {
 
 TEST(CharTableListRows, RowsFollowTheCodeKindAndTheCreatedFilter)
 {
-    auto doc = OpenFont("aj1-small.otf");
+    auto doc = OpenListsFont("aj1-small.otf");
     ASSERT_TRUE(doc);
     CCharTableLayout layout(doc.get());
     layout.m_nCodeKind = CodeKind::Cid;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr unsigned kShowCharTable = 32814;
+constexpr unsigned kShowCharTableCommand = 32814;
 const QRgb kBack = qRgb(0xF0, 0xF0, 0xF0);
 
 class CharTablePixels : public MainWindowTest {
@@ -34,7 +34,7 @@ protected:
         m_doc = open(fixture);
         if (!m_doc)
             return nullptr;
-        main().RunCommand(kShowCharTable);
+        main().RunCommand(kShowCharTableCommand);
         settle();
         auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
         if (!table)

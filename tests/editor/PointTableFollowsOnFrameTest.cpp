@@ -13,8 +13,8 @@ namespace {
 
 using namespace view_tools;
 
-constexpr unsigned kUndo = 57643;
-constexpr unsigned kRedo = 57644;
+constexpr unsigned kUndoCommand = 57643;
+constexpr unsigned kRedoCommand = 57644;
 
 // Counts the paints a widget receives.
 class PaintCounter : public QObject {
@@ -80,11 +80,11 @@ TEST_F(PointTableFollows, ADraggedPointUndoAndRedoShowInTheTable)
     ASSERT_NE(shown().m_Outline[2].x, 500);
     EXPECT_TRUE(repainted()) << "after the drag";
 
-    click(kUndo);
+    click(kUndoCommand);
     ASSERT_EQ(shown().m_Outline[2].x, 500);
     EXPECT_TRUE(repainted()) << "after Undo";
 
-    click(kRedo);
+    click(kRedoCommand);
     ASSERT_NE(shown().m_Outline[2].x, 500);
     EXPECT_TRUE(repainted()) << "after Redo";
 }
@@ -97,7 +97,7 @@ TEST_F(PointTableFollows, TheScrollRangeFollowsThePointCountThroughUndo)
     m_doc->SaveUndo(glyph());
     table()->UpdateScrollRange();
     ASSERT_GT(table()->scrollBar()->maximum(), 0);
-    click(kUndo);
+    click(kUndoCommand);
     ASSERT_EQ(shown().m_Outline.size(), 4u);
     EXPECT_EQ(table()->scrollBar()->maximum(), 0);
 }

@@ -154,7 +154,7 @@ TEST_F(FontImport, ChosenCharacterIsAppendedAndTheFontRemembered)
 // and IPAex Gothic): the lists, the redrawn character box, the checks as
 // the user meets them, and the imported outline against FreeType's reading.
 
-const QString kIpaex = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
+const QString kIpaexGothicPath = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
 const QString kSmallFamily = QStringLiteral("キブレル試験小");
 const QString kIpaexFamily = QStringLiteral("IPAexゴシック");
 
@@ -162,7 +162,7 @@ class InstalledFontDialog : public PrivateFontConfigTest {
 protected:
     static void SetUpTestSuite()
     {
-        InstallFontConfig({FixturePath(QStringLiteral("aj1-small.otf")), kIpaex});
+        InstallFontConfig({FixturePath(QStringLiteral("aj1-small.otf")), kIpaexGothicPath});
     }
     void SetUp() override { recorder().clear(); }
     MessageRecorder& recorder() { return MessageRecorder::instance(); }

@@ -61,7 +61,7 @@ std::vector<CGlyphPoint> Shape(std::vector<CGlyphPoint> outline)
     return outline;
 }
 
-const QByteArray kRectSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">"
+const QByteArray kImportRectSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">"
                             "<rect x=\"100\" y=\"100\" width=\"800\" height=\"800\"/></svg>";
 
 TEST_F(SvgGlyphImport, TheRectangleIsAppendedSelectedWithTheDrawingsAdvanceAndOneUndoStep)
@@ -77,7 +77,7 @@ TEST_F(SvgGlyphImport, TheRectangleIsAppendedSelectedWithTheDrawingsAdvanceAndOn
     shown().m_Tool = GlyphTool::Pen;
     const size_t steps = undoSteps();
 
-    EXPECT_TRUE(m_doc->ImportSvgFile(write("rect.svg", kRectSvg), true));
+    EXPECT_TRUE(m_doc->ImportSvgFile(write("rect.svg", kImportRectSvg), true));
     EXPECT_TRUE(NothingShown());
     const std::vector<CGlyphPoint>& outline = shown().m_Outline;
     ASSERT_EQ(outline.size(), before.size() + 4);
@@ -167,7 +167,7 @@ TEST_F(SvgGlyphImport, BadFilesAreRefusedWithOneMessageAndChangeNothing)
 TEST_F(SvgGlyphImport, WithoutAnEditingViewTheImportAnswersFalseSilently)
 {
     CKivrelDoc detached;
-    EXPECT_FALSE(detached.ImportSvgFile(write("rect.svg", kRectSvg), true));
+    EXPECT_FALSE(detached.ImportSvgFile(write("rect.svg", kImportRectSvg), true));
     EXPECT_FALSE(detached.ExportSvgFile(m_dir.filePath(QStringLiteral("out.svg")), true));
     EXPECT_TRUE(NothingShown());
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("out.svg"))));

@@ -5,23 +5,23 @@
 
 namespace {
 
-const QByteArray kBytes = QByteArray::fromHex("0102030405060708090a");
+const QByteArray kReaderBytes = QByteArray::fromHex("0102030405060708090a");
 
 TEST(ByteReader, ReadsEveryWidthBigEndian)
 {
-    ByteReader r(kBytes);
+    ByteReader r(kReaderBytes);
     EXPECT_EQ(r.u8(), 0x01);
     EXPECT_EQ(r.u16(), 0x0203);
     EXPECT_EQ(r.u24(), 0x040506u);
     EXPECT_EQ(r.u32(), 0x0708090Au);
     EXPECT_TRUE(r.atEnd());
-    EXPECT_EQ(ByteReader(kBytes).u64(), 0x0102030405060708ull);
+    EXPECT_EQ(ByteReader(kReaderBytes).u64(), 0x0102030405060708ull);
     EXPECT_EQ(ByteReader(QByteArray::fromHex("fffe")).s16(), -2);
 }
 
 TEST(ByteReader, ReadPastTheEndThrowsAndDoesNotMove)
 {
-    ByteReader r(kBytes);
+    ByteReader r(kReaderBytes);
     r.skip(8);
     EXPECT_THROW(r.u32(), ByteReadError);
     EXPECT_EQ(r.pos(), 8u);
@@ -32,7 +32,7 @@ TEST(ByteReader, ReadPastTheEndThrowsAndDoesNotMove)
 
 TEST(ByteReader, SubRangesAreCheckedWithoutWrapping)
 {
-    const ByteReader r(kBytes);
+    const ByteReader r(kReaderBytes);
     EXPECT_EQ(r.sub(2, 3).u24(), 0x030405u);
     EXPECT_EQ(r.sub(10, 0).size(), 0u);
     EXPECT_THROW(r.sub(8, 3), ByteReadError);

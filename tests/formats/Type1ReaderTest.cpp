@@ -17,7 +17,7 @@ Type1Text Span(const QByteArray& bytes)
     return {reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
 }
 
-CType1File ReadFixture(const char* name, bool pfb = false)
+CType1File ReadType1Fixture(const char* name, bool pfb = false)
 {
     CType1File file;
     EXPECT_EQ(file.Read(Span(ReadWholeFile(FixturePath(QString::fromLatin1(name)))), pfb), CType1File::ReadResult::ok);
@@ -28,7 +28,7 @@ struct Pt {
     int x, y, flags;
 };
 
-std::vector<Pt> Points(const std::vector<CGlyphPoint>& outline)
+std::vector<Pt> Type1Points(const std::vector<CGlyphPoint>& outline)
 {
     std::vector<Pt> points;
     for (const CGlyphPoint& p : outline)
@@ -137,7 +137,7 @@ TEST(Type1Reader, TheCaseFontMatchesFreeTypeGlyphByGlyph)
         }
         ASSERT_TRUE(expected);
         const Type1Glyph glyph = ReadType1GlyphByName(file.Font(), name);
-        EXPECT_EQ(Points(glyph.outline), Points(*expected));
+        EXPECT_EQ(Type1Points(glyph.outline), Type1Points(*expected));
         EXPECT_EQ(glyph.advance, face.Advance(g));
         ++compared;
     }
@@ -146,7 +146,7 @@ TEST(Type1Reader, TheCaseFontMatchesFreeTypeGlyphByGlyph)
 
 TEST(Type1Reader, TheCaseGlyphsDrawWhatTheirOperatorsSay)
 {
-    const CType1File file = ReadFixture("type1-cases.pfa");
+    const CType1File file = ReadType1Fixture("type1-cases.pfa");
     const CType1Font& font = file.Font();
     EXPECT_EQ(font.privateDict.lenIV, -1);
     struct Case {
@@ -174,13 +174,13 @@ TEST(Type1Reader, TheCaseGlyphsDrawWhatTheirOperatorsSay)
         SCOPED_TRACE(c.name);
         const Type1Glyph glyph = ReadType1GlyphByName(font, c.name);
         EXPECT_EQ(glyph.advance, c.advance);
-        EXPECT_EQ(Points(glyph.outline), c.points);
+        EXPECT_EQ(Type1Points(glyph.outline), c.points);
     }
 }
 
 TEST(Type1Reader, TheFirstEncodingCountsAndACodeAbove255EndsIt)
 {
-    const CType1File cases = ReadFixture("type1-cases.pfa");
+    const CType1File cases = ReadType1Fixture("type1-cases.pfa");
     EXPECT_FALSE(cases.Font().standardEncoding);
     EXPECT_EQ(cases.GetGlyphCode("A"), 65);
     EXPECT_EQ(cases.GetGlyphCode("Aacute"), 66);
@@ -188,7 +188,7 @@ TEST(Type1Reader, TheFirstEncodingCountsAndACodeAbove255EndsIt)
     EXPECT_EQ(cases.Font().FontName, QByteArray("/KivrelT1Cases"));
     EXPECT_EQ(cases.Font().fontInfo.FullName, QByteArray("Kivrel T1 Cases"));
 
-    const CType1File bigCode = ReadFixture("type1-bigcode.pfa");
+    const CType1File bigCode = ReadType1Fixture("type1-bigcode.pfa");
     EXPECT_EQ(bigCode.GetGlyphCode("acute"), 67);
     EXPECT_EQ(bigCode.GetGlyphCode("D"), -1);
     EXPECT_EQ(bigCode.GetGlyphCode("F"), -1);
@@ -197,8 +197,8 @@ TEST(Type1Reader, TheFirstEncodingCountsAndACodeAbove255EndsIt)
 
 TEST(Type1Reader, ASplitPfbYieldsTheGlyphsOfItsFirstBinarySegment)
 {
-    const CType1File whole = ReadFixture("type1-cases.pfa");
-    const CType1File split = ReadFixture("type1-split.pfb", true);
+    const CType1File whole = ReadType1Fixture("type1-cases.pfa");
+    const CType1File split = ReadType1Fixture("type1-split.pfb", true);
     const auto& first = split.Font().charStrings;
     ASSERT_GT(first.size(), 0u);
     ASSERT_LT(first.size(), whole.Font().charStrings.size());

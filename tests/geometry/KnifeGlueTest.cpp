@@ -34,7 +34,7 @@ bool NoWorkingFlags(const std::vector<CGlyphPoint>& outline)
 }
 
 // A circle of radius 100 about the origin from four cubics, counter-clockwise.
-std::vector<CGlyphPoint> Circle()
+std::vector<CGlyphPoint> GlueCircle()
 {
     const int k = 55;
     return {CGlyphPoint(100, 0, 0x0101),  CGlyphPoint(100, k, 0),   CGlyphPoint(k, 100, 0),
@@ -67,7 +67,7 @@ TEST(Knife, CutsARingIntoTwoPieces)
 
 TEST(Knife, CutsCurvesAndKeepsTheArea)
 {
-    std::vector<CGlyphPoint> outline = Circle();
+    std::vector<CGlyphPoint> outline = GlueCircle();
     const double area = TotalArea(outline);
     ASSERT_TRUE(CutContoursAlongLine(-200, 30, 200, 30, outline, kView));
     EXPECT_EQ(CountContours(outline), 2);
@@ -106,7 +106,7 @@ TEST(Knife, SingleCrossingCutsNothingButTheFallbackOpensTheContour)
 
 TEST(Knife, OpeningAtAPointDropsItAndItsSegments)
 {
-    const std::vector<CGlyphPoint> circle = Circle();
+    const std::vector<CGlyphPoint> circle = GlueCircle();
     std::vector<CGlyphPoint> opened;
     OpenContourAtPoint(circle, 3, opened);
     ASSERT_EQ(opened.size(), 7u);
@@ -164,7 +164,7 @@ TEST(Crossings, RulerReportsEveryCrossingUnsnapped)
     EXPECT_EQ(crossings[0].position, CDBPoint(100, 2));
     EXPECT_EQ(crossings[1].position, CDBPoint(0, 2));
     crossings.clear();
-    CollectLineOutlineCrossings(-200, 30, 200, 30, Circle(), crossings);
+    CollectLineOutlineCrossings(-200, 30, 200, 30, GlueCircle(), crossings);
     EXPECT_EQ(crossings.size(), 2u);
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 using Outline = std::vector<CGlyphPoint>;
 
-constexpr uint16_t kSmoothOn = PointFlag::OnCurve | PointFlag::Smooth;
+constexpr uint16_t kSmoothOnCurve = PointFlag::OnCurve | PointFlag::Smooth;
 
 
 // One case: deleting point `index` of `input` gives `expected`.
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeletionCase("between_lines", ThenSquare(MakeOutline({{{0, 0}, {100, 0}, {200, 0}, {200, 100}, {0, 100}}})), 1,
                      ThenSquare(MakeOutline({{{0, 0}, {200, 0}, {200, 100}, {0, 100}}}))),
         DeletionCase("between_curves_with_free_outer_handles",
-                     MakeOutline({{{0, 0}, {100, 0}, {150, 0, kControl}, {200, 50, kControl}, {200, 100, kSmoothOn},
+                     MakeOutline({{{0, 0}, {100, 0}, {150, 0, kControl}, {200, 50, kControl}, {200, 100, kSmoothOnCurve},
                                    {200, 150, kControl}, {150, 200, kControl}, {100, 200}, {0, 200}}}),
                      4,
                      MakeOutline({{{0, 0}, {100, 0}, {150, 0, kControl}, {150, 200, kControl}, {100, 200}, {0, 200}}})),
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeletionCase("triangle_loses_the_contour", ThenSquare(MakeOutline({{{0, 0}, {100, 0}, {0, 100}}})), 1,
                      ThenSquare({})),
         DeletionCase("square_becomes_triangle_with_corner_start",
-                     MakeOutline({{{0, 0, kSmoothOn}, {100, 0}, {100, 100}, {0, 100}}}), 3,
+                     MakeOutline({{{0, 0, kSmoothOnCurve}, {100, 0}, {100, 100}, {0, 100}}}), 3,
                      MakeOutline({{{0, 0}, {100, 0}, {100, 100}}})),
         DeletionCase("repeated_points_count_once", MakeOutline({{{0, 0}, {100, 0}, {100, 0}, {0, 100}}}), 3, {}),
         DeletionCase("index_outside", MakeOutline({{{0, 0}, {100, 0}, {0, 100}}}), 3,
@@ -78,22 +78,22 @@ INSTANTIATE_TEST_SUITE_P(
     ControlPoints, OutlineEdit,
     ::testing::Values(
         DeletionCase("first_handle_with_free_partner_moves_onto_its_point",
-                     MakeOutline({{{0, 0}, {100, 0, kSmoothOn}, {150, 0, kControl}, {200, 50, kControl}, {200, 100}}}),
+                     MakeOutline({{{0, 0}, {100, 0, kSmoothOnCurve}, {150, 0, kControl}, {200, 50, kControl}, {200, 100}}}),
                      2, MakeOutline({{{0, 0}, {100, 0}, {100, 0, kControl}, {200, 50, kControl}, {200, 100}}})),
         DeletionCase("second_handle_with_free_partner_moves_onto_its_point",
-                     MakeOutline({{{0, 0}, {100, 0}, {150, 0, kControl}, {200, 50, kControl}, {200, 100, kSmoothOn}}}),
+                     MakeOutline({{{0, 0}, {100, 0}, {150, 0, kControl}, {200, 50, kControl}, {200, 100, kSmoothOnCurve}}}),
                      3, MakeOutline({{{0, 0}, {100, 0}, {150, 0, kControl}, {200, 100, kControl}, {200, 100}}})),
         DeletionCase("first_handle_with_partner_on_its_point_makes_a_line",
-                     MakeOutline({{{0, 0}, {100, 0, kSmoothOn}, {150, 0, kControl}, {200, 100, kControl}, {200, 100}}}),
+                     MakeOutline({{{0, 0}, {100, 0, kSmoothOnCurve}, {150, 0, kControl}, {200, 100, kControl}, {200, 100}}}),
                      2, MakeOutline({{{0, 0}, {100, 0}, {200, 100}}})),
         DeletionCase("second_handle_with_partner_on_its_point_makes_a_line",
-                     MakeOutline({{{0, 0}, {100, 0}, {100, 0, kControl}, {200, 50, kControl}, {200, 100, kSmoothOn}}}),
+                     MakeOutline({{{0, 0}, {100, 0}, {100, 0, kControl}, {200, 50, kControl}, {200, 100, kSmoothOnCurve}}}),
                      3, MakeOutline({{{0, 0}, {100, 0}, {200, 100}}})),
         // A contour of one control point has no curve to repair.
         DeletionCase("lone_control_point_contour", {CGlyphPoint(5, 5, PointFlag::ContourStart | PointFlag::ContourEnd)},
                      0, {CGlyphPoint(5, 5, PointFlag::ContourStart | PointFlag::ContourEnd)}),
         DeletionCase("closing_handle_wraps_to_the_start",
-                     MakeOutline({{{0, 0, kSmoothOn}, {100, 0}, {100, 100}, {50, 100, kControl}, {0, 50, kControl}}}),
+                     MakeOutline({{{0, 0, kSmoothOnCurve}, {100, 0}, {100, 100}, {50, 100, kControl}, {0, 50, kControl}}}),
                      4, MakeOutline({{{0, 0}, {100, 0}, {100, 100}, {50, 100, kControl}, {0, 0, kControl}}}))),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,21 +11,21 @@ namespace {
 
 using Outline = std::vector<CGlyphPoint>;
 
-constexpr uint16_t kSel = PointFlag::OnCurve | PointFlag::Selected;
+constexpr uint16_t kSelectedFlag = PointFlag::OnCurve | PointFlag::Selected;
 constexpr uint16_t kSmooth = PointFlag::OnCurve | PointFlag::Smooth;
 
 TEST(DeleteSelectedContours, RemovesEveryContourHoldingASelectedPoint)
 {
-    Outline outline = MakeOutline({{{0, 0}, {100, 0}, {100, 100, kSel}},
+    Outline outline = MakeOutline({{{0, 0}, {100, 0}, {100, 100, kSelectedFlag}},
                                    {{200, 0}, {300, 0}, {300, 100}},
-                                   {{400, 0, kSel}, {500, 0}, {500, 100, kSel}}});
+                                   {{400, 0, kSelectedFlag}, {500, 0}, {500, 100, kSelectedFlag}}});
     DeleteSelectedContours(outline);
     EXPECT_EQ(outline, MakeOutline({{{200, 0}, {300, 0}, {300, 100}}}));
 }
 
 TEST(DeleteSelectedContours, AFirstContourWithoutItsStartFlagIsTakenFromTheFirstPoint)
 {
-    Outline outline = MakeOutline({{{0, 0}, {100, 0}, {100, 100, kSel}}, {{200, 0}, {300, 0}, {300, 100}}});
+    Outline outline = MakeOutline({{{0, 0}, {100, 0}, {100, 100, kSelectedFlag}}, {{200, 0}, {300, 0}, {300, 100}}});
     outline[0].flags &= ~PointFlag::ContourStart;
     DeleteSelectedContours(outline);
     EXPECT_EQ(outline, MakeOutline({{{200, 0}, {300, 0}, {300, 100}}}));
@@ -35,7 +35,7 @@ TEST(DeleteSelectedContours, AnOpenLastContourRunsToTheLastPoint)
 {
     Outline outline = MakeOutline({{{0, 0}, {100, 0}, {100, 100}}});
     outline.push_back(CGlyphPoint(200, 0, 0x0101));
-    outline.push_back(CGlyphPoint(300, 0, kSel));
+    outline.push_back(CGlyphPoint(300, 0, kSelectedFlag));
     outline.push_back(CGlyphPoint(300, 100, 1));
     DeleteSelectedContours(outline);
     EXPECT_EQ(outline, MakeOutline({{{0, 0}, {100, 0}, {100, 100}}}));
@@ -44,7 +44,7 @@ TEST(DeleteSelectedContours, AnOpenLastContourRunsToTheLastPoint)
 TEST(DeleteSelectedPoints, TakesEverySelectedPointAndLeavesNoneSelected)
 {
     Outline outline =
-        MakeOutline({{{0, 0}, {100, 0, kSel}, {100, 100}, {50, 150, kSel}, {0, 100}}, {{200, 0, kSel}, {300, 0, kSel}, {300, 100, kSel}}});
+        MakeOutline({{{0, 0}, {100, 0, kSelectedFlag}, {100, 100}, {50, 150, kSelectedFlag}, {0, 100}}, {{200, 0, kSelectedFlag}, {300, 0, kSelectedFlag}, {300, 100, kSelectedFlag}}});
     DeleteSelectedPoints(outline);
     EXPECT_EQ(outline, MakeOutline({{{0, 0}, {100, 100}, {0, 100}}}));
     EXPECT_FALSE(HasSelectedPoint(outline));

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kNotoCjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 const QString kUrwFolder = QStringLiteral("/usr/share/fonts/opentype/urw-base35");
 
 QString Describe(const std::vector<ComparedPoint>& points)
@@ -63,7 +63,7 @@ QString Describe(const std::vector<ComparedPoint>& points)
 
 TEST(CharstringsMatchFreeType, EveryGlyphOfNotoSansCjk)
 {
-    EXPECT_TRUE(MatchesFreeType(kNoto, 0));
+    EXPECT_TRUE(MatchesFreeType(kNotoCjk, 0));
 }
 
 TEST(CharstringsMatchFreeType, EveryUrwOpenTypeFont)

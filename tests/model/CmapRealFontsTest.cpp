@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kNotoCjkTtc = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 
 // Every mapping of the font's cmap subtables of formats 4, 12 and 14: a line
 // "S format platform encoding" opens each subtable, then "code glyph" lines,
@@ -128,9 +128,9 @@ class NotoSansCjkJp : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        font = LoadFontFile(kNoto, 0);
+        font = LoadFontFile(kNotoCjkTtc, 0);
         ASSERT_TRUE(font) << "fonts-noto-cjk is not installed";
-        expected = DumpWithFontTools(kNoto, 0);
+        expected = DumpWithFontTools(kNotoCjkTtc, 0);
         ASSERT_TRUE(expected) << "fontTools could not read the font";
     }
     static void TearDownTestSuite()

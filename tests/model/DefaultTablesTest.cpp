@@ -36,7 +36,7 @@ void LayOut(CKivrelDoc& doc)
     }
 }
 
-sfnt_TableDirectoryEntry& Entry(CKivrelDoc& doc, SfntTag tag)
+sfnt_TableDirectoryEntry& DirectoryEntry(CKivrelDoc& doc, SfntTag tag)
 {
     return doc.m_sfnt.entries[size_t(doc.TableIndex(tag))];
 }
@@ -94,11 +94,11 @@ TEST(DefaultTables, FontAssembledAroundARealCffPassesTheSanitizer)
     const std::map<SfntTag, QByteArray> copied = {{SfntTag::CFF, sourceTable(SfntTag::CFF)},
         {SfntTag::cmap, sourceTable(SfntTag::cmap)}};
     for (const auto& [tag, bytes] : copied)
-        Entry(doc, tag).length = uint32_t(bytes.size());
-    Entry(doc, SfntTag::head).length = HeadTable::kSize;
-    Entry(doc, SfntTag::hmtx).length = uint32_t(4 * doc.m_hmtx.hMetrics.size());
-    Entry(doc, SfntTag::maxp).length = 6;
-    Entry(doc, SfntTag::name).length = urw.FindTable(SfntTag::name)->length;
+        DirectoryEntry(doc, tag).length = uint32_t(bytes.size());
+    DirectoryEntry(doc, SfntTag::head).length = HeadTable::kSize;
+    DirectoryEntry(doc, SfntTag::hmtx).length = uint32_t(4 * doc.m_hmtx.hMetrics.size());
+    DirectoryEntry(doc, SfntTag::maxp).length = 6;
+    DirectoryEntry(doc, SfntTag::name).length = urw.FindTable(SfntTag::name)->length;
     doc.m_sfnt.searchRange = 8 * 16;
     doc.m_sfnt.entrySelector = 3;
     doc.m_sfnt.rangeShift = 9 * 16 - 8 * 16;
@@ -108,7 +108,7 @@ TEST(DefaultTables, FontAssembledAroundARealCffPassesTheSanitizer)
     doc.WriteOffsetTable(image, false);
     doc.WriteTableDirectory(image, false);
     for (const auto& [tag, bytes] : copied)
-        WriteBytesAt(image, Entry(doc, tag).offset, bytes);
+        WriteBytesAt(image, DirectoryEntry(doc, tag).offset, bytes);
     WriteFontTables(doc, image);
     doc.WriteMaxpTable(image);
     doc.WriteChecksums(image);

@@ -12,14 +12,14 @@ namespace {
 
 using Groups = std::vector<sfnt_cmap_Format12_Group>;
 
-constexpr uint32_t kNumGlyphs = 100;
+constexpr uint32_t kIvsFontGlyphs = 100;
 
 // Selectors E0100 to E0102 over bases U+4E00 to U+4E20 and beyond: default ranges
 // (some not mapped by the cmap, one onto a glyph beyond the font), and
 // non-default mappings listed out of base order.
 void FillIvsDoc(CKivrelDoc& doc, const Groups& groups)
 {
-    doc.m_FontFacts.numGlyphs = kNumGlyphs;
+    doc.m_FontFacts.numGlyphs = kIvsFontGlyphs;
     doc.m_cmap.slot12.present = true;
     doc.m_cmap.format12.groups = groups;
     doc.m_cmap.slot14.present = true;

@@ -16,7 +16,7 @@ struct Record {
     QByteArray string;
 };
 
-QByteArray Utf16BE(const QString& text)
+QByteArray NameUtf16BE(const QString& text)
 {
     QByteArray bytes;
     for (QChar c : text) {
@@ -28,7 +28,7 @@ QByteArray Utf16BE(const QString& text)
 
 Record Win(uint16_t language, uint16_t nameID, const QString& text)
 {
-    return {3, language, nameID, Utf16BE(text)};
+    return {3, language, nameID, NameUtf16BE(text)};
 }
 
 Record Mac(uint16_t language, uint16_t nameID, const QByteArray& bytes)

@@ -11,13 +11,13 @@
 
 namespace {
 
-QByteArray contentOf(const QString& path)
+QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -35,7 +35,7 @@ TEST(KvMirrorFile, TargetIsReplacedOnlyWhenClosed)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("font.otf"));
-    writeFile(target, "old content that is longer");
+    writeBytes(target, "old content that is longer");
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 
     CKvMirrorFile file;
@@ -43,10 +43,10 @@ TEST(KvMirrorFile, TargetIsReplacedOnlyWhenClosed)
     EXPECT_FALSE(file.GetMirrorName().isEmpty());
     EXPECT_NE(file.GetMirrorName(), target);
     file.Write("new", 3);
-    EXPECT_EQ(contentOf(target), QByteArray("old content that is longer"));
+    EXPECT_EQ(readBytes(target), QByteArray("old content that is longer"));
     file.Close();
 
-    EXPECT_EQ(contentOf(target), QByteArray("new"));
+    EXPECT_EQ(readBytes(target), QByteArray("new"));
     EXPECT_EQ(QFile::permissions(target),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
     EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("font.otf")});
@@ -61,7 +61,7 @@ TEST(KvMirrorFile, ANewPathAppearsOnlyWhenComplete)
     file.Write("abc", 3);
     EXPECT_FALSE(QFile::exists(target));
     file.Close();
-    EXPECT_EQ(contentOf(target), QByteArray("abc"));
+    EXPECT_EQ(readBytes(target), QByteArray("abc"));
 }
 
 TEST(KvMirrorFile, AWriteFailureLeavesTheTargetAndReportsIt)
@@ -69,7 +69,7 @@ TEST(KvMirrorFile, AWriteFailureLeavesTheTargetAndReportsIt)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("font.otf"));
     const QByteArray old(1000, 'o');
-    writeFile(target, old);
+    writeBytes(target, old);
 
     CKvMirrorFile file;
     ASSERT_TRUE(file.Open(target, kCreate));
@@ -87,7 +87,7 @@ TEST(KvMirrorFile, AWriteFailureLeavesTheTargetAndReportsIt)
     }
     EXPECT_TRUE(failed);
     file.Abort();
-    EXPECT_EQ(contentOf(target), old);
+    EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("font.otf")});
 }
 
@@ -95,7 +95,7 @@ TEST(KvMirrorFile, AFailureToReplaceRaisesAndKeepsTheTarget)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("font.otf"));
-    writeFile(target, "old");
+    writeBytes(target, "old");
     CKvMirrorFile file;
     ASSERT_TRUE(file.Open(target, kCreate));
     file.Write("new", 3);
@@ -112,13 +112,13 @@ TEST(KvMirrorFile, DestroyingWithoutClosingDiscardsTheNewContent)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("font.otf"));
-    writeFile(target, "old");
+    writeBytes(target, "old");
     {
         CKvMirrorFile file;
         ASSERT_TRUE(file.Open(target, kCreate));
         file.Write("half", 4);
     }
-    EXPECT_EQ(contentOf(target), QByteArray("old"));
+    EXPECT_EQ(readBytes(target), QByteArray("old"));
     EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("font.otf")});
 }
 
@@ -127,14 +127,14 @@ TEST(KvMirrorFile, SavingThroughALinkUpdatesTheLinkedFile)
     QTemporaryDir dir;
     const QString real = dir.filePath(QStringLiteral("real.otf"));
     const QString link = dir.filePath(QStringLiteral("link.otf"));
-    writeFile(real, "old");
+    writeBytes(real, "old");
     ASSERT_TRUE(QFile::link(real, link));
     CKvMirrorFile file;
     ASSERT_TRUE(file.Open(link, kCreate));
     file.Write("new", 3);
     file.Close();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(contentOf(real), QByteArray("new"));
+    EXPECT_EQ(readBytes(real), QByteArray("new"));
 }
 
 TEST(KvMirrorFile, OpeningInAMissingFolderFailsWithTheCause)

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr const char* kNotoCjkPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr const char* kIpaex = "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf";
 
 TEST(InstalledFontRows, FaceNamesSizesAndIcons)
@@ -53,7 +53,7 @@ TEST(InstalledFontRows, FirstStartWidthsAndAWidenedSampleColumn)
 
 TEST(InstalledFontRows, CollectionRowsLookUpTheirSampleFamily)
 {
-    ASSERT_TRUE(FontCatalog::AddApplicationFont(QString::fromLatin1(kNoto)));
+    ASSERT_TRUE(FontCatalog::AddApplicationFont(QString::fromLatin1(kNotoCjkPath)));
     const QString noto = QStringLiteral("Noto Sans CJK JP");
     const QString both = QStringLiteral("Noto Sans CJK JP & Noto Sans CJK KR");
     // The batch copy's picker cuts at the '&'; the open command tries the
@@ -62,7 +62,7 @@ TEST(InstalledFontRows, CollectionRowsLookUpTheirSampleFamily)
     EXPECT_EQ(StripSampleFamily(both, QStringLiteral("/f/x.TTC"), false), QString());
     EXPECT_EQ(StripSampleFamily(QStringLiteral("Noto Sans CJK JP Bold"), QStringLiteral("/f/x.otf"), false), noto);
     EXPECT_TRUE(StripSampleText(noto).startsWith(QStringLiteral("abcABC123あいうえお")));
-    FontCatalog::RemoveApplicationFont(QString::fromLatin1(kNoto));
+    FontCatalog::RemoveApplicationFont(QString::fromLatin1(kNotoCjkPath));
 }
 
 class SelectInstalledDlgTest : public FontFoldersTest {
@@ -71,7 +71,7 @@ protected:
     {
         SetUpFolders({{FixturePath("aj1-small.otf"), "aj1-small.otf", false, false},
                       {QString::fromLatin1(kIpaex), "ipaexg.ttf"},
-                      {QString::fromLatin1(kNoto), "NotoSansCJK-Regular.ttc"},
+                      {QString::fromLatin1(kNotoCjkPath), "NotoSansCJK-Regular.ttc"},
                       {FixturePath("latin-253.otf"), "latin.otf", false, false}});
     }
     void SetUp() override
