@@ -31,9 +31,11 @@ std::vector<CharsetRange> Ranges(const std::vector<uint16_t>& ids, uint32_t maxL
 } // namespace
 
 bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, bool cidKeyed,
-                     std::vector<uint16_t>& ids)
+                     std::vector<uint16_t>& ids, size_t* end)
 {
     ids.clear();
+    if (end)
+        *end = 0;
     if (numGlyphs <= 0)
         return false;
     if (offset == 0) {
@@ -54,6 +56,8 @@ bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, 
         if (format == 0) {
             while (int(ids.size()) < numGlyphs)
                 ids.push_back(in.u16());
+            if (end)
+                *end = in.pos();
             return true;
         }
         if (format != 1 && format != 2)
@@ -67,6 +71,8 @@ bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, 
                 ids.push_back(uint16_t(first + i));
             }
         }
+        if (end)
+            *end = in.pos();
         return true;
     } catch (const ByteReadError&) {
         ids.clear();

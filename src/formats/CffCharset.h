@@ -20,9 +20,11 @@ struct CffSourceCharset {
 
 // Reads the charset at `offset` inside the CFF table's bytes. Offset 0 is the
 // predefined ISOAdobe charset (glyph g has SID g, name-keyed fonts only); the
-// other predefined charsets and malformed ones give false.
+// other predefined charsets and malformed ones give false. Where `end` is
+// given it receives the offset just past the last byte read (0 for a
+// predefined charset).
 bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, bool cidKeyed,
-                     std::vector<uint16_t>& ids);
+                     std::vector<uint16_t>& ids, size_t* end = nullptr);
 
 // Glyph g has id g.
 bool IsIdentityCharset(const std::vector<uint16_t>& ids);

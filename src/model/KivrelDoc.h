@@ -594,7 +594,8 @@ public:
     bool TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryEntry& entry, CffTable& base);
     // The CFF table read from the base with the CharStrings data left out is
     // the one the document read: nothing of it lay in the bytes left out.
-    bool HoleHoldsCharStrings(const SaveBaseFile& source, const CffTable& base) const;
+    bool HoleHoldsCharStrings(const SaveBaseFile& source, const ByteReader& table, uint64_t tableStart,
+                              const CffTable& base) const;
     // The boxes of the glyphs whose outlines are not loaded, read from their
     // charstrings in the base image without loading them: one per glyph, all
     // 0 for a loaded glyph (its record holds its box). False after the

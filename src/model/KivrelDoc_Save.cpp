@@ -242,7 +242,7 @@ bool CKivrelDoc::LoadSaveBase(SaveBaseFile& source)
         return false;
     CffTable base;
     if (!ReadCffTable(file, entry->offset, entry->length, base)
-        || (source.HasHole() && !HoleHoldsCharStrings(source, base))) {
+        || (source.HasHole() && !HoleHoldsCharStrings(source, file.sub(entry->offset, entry->length), entry->offset, base))) {
         if (!source.HasHole())
             return false;
         // The file is not laid out as the document read it: all of it counts.
@@ -276,19 +276,42 @@ bool CKivrelDoc::TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryE
     return true;
 }
 
-bool CKivrelDoc::HoleHoldsCharStrings(const SaveBaseFile& source, const CffTable& base) const
+namespace {
+
+bool SameStrings(const CStringAArray& a, const CStringAArray& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (qsizetype i = 0; i < a.GetSize(); ++i) {
+        if (a.ElementAt(i) != b.ElementAt(i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CKivrelDoc::HoleHoldsCharStrings(const SaveBaseFile& source, const ByteReader& table, uint64_t tableStart,
+                                       const CffTable& base) const
 {
     // The table read with the data left out must be the one the document
-    // read from the whole file: the data where it was, and the subroutines
-    // and font DICT choice, which a malformed table could have placed in the
-    // bytes left out, the same.
+    // read from the whole file: the data where it was, and the subroutines,
+    // font DICT choice, strings and charset, which a malformed table could
+    // have placed in the bytes left out, the same or clear of them.
     const std::vector<uint32_t>& offsets = base.charStringOffsets;
     if (offsets.size() < 2 || base.charStringDataStart != source.HoleStart() || offsets.back() - 1 != source.HoleLength())
         return false;
     if (base.globalSubrs != m_CFF.globalSubrs || base.localSubrs != m_CFF.localSubrs || base.fdSelect != m_CFF.fdSelect
-        || base.fdArray.size() != m_CFF.fdArray.size())
+        || base.fdArray.size() != m_CFF.fdArray.size() || !SameStrings(base.strings, m_CFF.strings))
         return false;
     const uint64_t holeEnd = source.HoleStart() + source.HoleLength();
+    std::vector<uint16_t> ids;
+    size_t charsetEnd = 0;
+    const bool cidKeyed = base.topDict.ROSRegistry != 0 || !base.fdArray.empty();
+    if (ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), cidKeyed, ids, &charsetEnd)
+        && charsetEnd > 0 && tableStart + uint64_t(base.topDict.charset) < holeEnd
+        && tableStart + charsetEnd > source.HoleStart())
+        return false;
     for (size_t fd = 0; fd < base.fdArray.size(); ++fd) {
         const CFF_Subr& held = m_CFF.fdArray[fd].subrs;
         const CFF_Subr& read = base.fdArray[fd].subrs;

@@ -264,6 +264,78 @@ TEST_F(FontSave, FontWrittenAnewSinceTheOpenIsSavedFromItsOwnLayout)
     EXPECT_EQ(GlyphDifferences(path, target, glyph, 10), std::vector<std::string>{});
 }
 
+// Points a CID font's charset into its CharStrings data, at a zero byte (a
+// format 0 charset) far enough from the end for every glyph's CID.
+const char* const kCharsetIntoCharStrings = R"(import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+tables = {bytes(data[12 + 16 * i:16 + 16 * i]): struct.unpack('>II', data[20 + 16 * i:28 + 16 * i])
+          for i in range(struct.unpack('>H', data[4:6])[0])}
+cff = tables[b'CFF '][0]
+def index_end(at):
+    count = struct.unpack('>H', data[at:at + 2])[0]
+    if count == 0:
+        return at + 2, at + 2, count
+    size = data[at + 2]
+    offset = lambda k: int.from_bytes(data[at + 3 + k * size:at + 3 + (k + 1) * size], 'big')
+    start = at + 3 + (count + 1) * size - 1
+    return start + 1, start + offset(count), count
+at = index_end(cff + data[cff + 2])[1]
+top_start, top_end, _ = index_end(at)
+pos, operands, found = top_start, [], {}
+while pos < top_end:
+    b = data[pos]
+    if b == 29:
+        operands.append((pos, struct.unpack('>i', data[pos + 1:pos + 5])[0])); pos += 5
+    elif b == 28:
+        operands.append((pos, struct.unpack('>h', data[pos + 1:pos + 3])[0])); pos += 3
+    elif 32 <= b <= 246:
+        operands.append((pos, b - 139)); pos += 1
+    elif 247 <= b <= 254:
+        operands.append((pos, 0)); pos += 2
+    elif b == 30:
+        pos += 1
+        while not (data[pos] & 0x0F == 0x0F or data[pos] >> 4 == 0x0F): pos += 1
+        pos += 1; operands.append((pos, 0))
+    else:
+        op = (1200 + data[pos + 1]) if b == 12 else b
+        pos += 2 if b == 12 else 1
+        found[op] = operands; operands = []
+charset_at = found[15][-1][0]
+assert data[charset_at] == 29, 'charset offset not a 5-byte number'
+data_start, data_end, glyphs = index_end(cff + found[17][-1][1])
+for p in range(data_start, data_end - 2 * glyphs):
+    if data[p] == 0:
+        data[charset_at + 1:charset_at + 5] = struct.pack('>i', p - cff)
+        open(sys.argv[2], 'wb').write(data)
+        sys.exit(0)
+sys.exit('no zero byte')
+)";
+
+TEST_F(FontSave, CharsetInsideTheCharStringsDataIsSavedAsTheFileHoldsIt)
+{
+    // A malformed table whose charset lies in the CharStrings data: leaving
+    // that data in the file must not turn the glyphs' CIDs into zeros.
+    const QString source = Target(QStringLiteral("charset-in-data.otf"));
+    const ProgramRun patch = RunPythonToEnd({QStringLiteral("-c"), QString::fromUtf8(kCharsetIntoCharStrings),
+                                             FixturePath("aj1-small.otf"), source});
+    ASSERT_EQ(patch.exitCode, 0) << patch.output.toStdString();
+    QStringList saved;
+    for (const bool keepStamp : {true, false}) {
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, source, keepStamp));
+        MoveGlyph(doc, 843, 10);
+        saved << Target(keepStamp ? QStringLiteral("left-in-file.otf") : QStringLiteral("read-whole.otf"));
+        ASSERT_TRUE(doc.WriteFontFile(saved.back()));
+    }
+    const ProgramRun order = RunPythonToEnd(
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                        "a, b = (TTFont(p).getGlyphOrder() for p in sys.argv[1:])\n"
+                        "sys.exit(0 if a == b and len(set(a)) > 2 else 'glyph orders differ')\n"),
+         saved[0], saved[1]});
+    EXPECT_EQ(order.exitCode, 0) << order.output.toStdString();
+}
+
 TEST_F(FontSave, CidFontWithoutKanaStaysCidKeyed)
 {
     // Nine glyphs of Noto Sans CJK (A, B, C and ideographs): no kana, so the
