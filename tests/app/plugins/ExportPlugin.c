@@ -12,9 +12,14 @@
 #if PLUGIN_KIND == 5
 const char* GetName = "Variable";
 #elif PLUGIN_KIND == 6
+/* The number is fixed and below the lowest address a process may map, so
+   that reading it as text fails every time; a number made from the argument
+   would depend on what the caller left in the register, and under the
+   address sanitizer it sometimes lands in readable shadow memory. */
 int GetName(int value)
 {
-    return value + 0x1234;
+    (void)value;
+    return 0x7B;
 }
 #elif PLUGIN_KIND != 0
 const char* GetName(void)
