@@ -26,7 +26,7 @@
 namespace {
 
 const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
-const QString kOverflowMessage =
+const QString kGposFullMessage =
     QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。");
 
 // Opens the font as the editor does, which keeps the file's size and time:
@@ -583,7 +583,7 @@ TEST_F(FailedSave, GposOverflowIsRefused)
     doc.SetModifiedFlag(true);
 
     EXPECT_FALSE(doc.WriteFontFile(target));
-    EXPECT_TRUE(ShownOnce(0, kOverflowMessage));
+    EXPECT_TRUE(ShownOnce(0, kGposFullMessage));
     EXPECT_TRUE(doc.m_bSaveAborted);
     ExpectUntouched(doc);
 }
