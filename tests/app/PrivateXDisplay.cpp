@@ -1,5 +1,6 @@
 #include "PrivateXDisplay.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -35,26 +36,44 @@ QStringList PrivateXDisplay::MissingTools()
 
 bool PrivateXDisplay::Start(QSize screen)
 {
-    // The server picks a free display number itself and writes it to stdout.
+    // Each test process starts from display numbers of its own. Left to pick
+    // the lowest free number, two test programs running side by side take
+    // turns on :0, and a server shutting down can remove the socket of the
+    // next one on that number, so that its clients cannot connect.
+    const int first = 100 + int(QCoreApplication::applicationPid() % 400) * 4;
+    for (int number = first; number < first + 64; ++number) {
+        if (StartOn(number, screen))
+            return true;
+    }
+    return false;
+}
+
+bool PrivateXDisplay::StartOn(int number, QSize screen)
+{
+    // The server writes the number to stdout once it accepts connections, or
+    // ends when the number is taken.
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.setStandardErrorFile(QProcess::nullDevice());
     m_server.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                    QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
                     QStringLiteral("tcp")});
     if (!m_server.waitForStarted(kToolMs))
         return false;
-    QByteArray number;
-    const bool announced = QTest::qWaitFor([&] {
+    QByteArray announced;
+    QTest::qWaitFor([&] {
         m_server.waitForReadyRead(50);
-        number += m_server.readAllStandardOutput();
-        return number.contains('\n') || m_server.state() == QProcess::NotRunning;
+        announced += m_server.readAllStandardOutput();
+        return announced.contains('\n') || m_server.state() == QProcess::NotRunning;
     }, kToolMs);
     bool ok = false;
-    number.trimmed().toInt(&ok);
-    if (!announced || !ok)
+    if (announced.trimmed().toInt(&ok) != number || !ok || m_server.state() != QProcess::Running) {
+        m_server.kill();
+        m_server.waitForFinished(5000);
         return false;
-    m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
+    m_name = QLatin1Char(':') + QString::number(number);
     return true;
 }
 

@@ -55,6 +55,7 @@ public:
     bool Screenshot(const QString& pngPath) const;
 
 private:
+    bool StartOn(int number, QSize screen);
     // Runs an X tool on this display; its output, or nothing when it failed.
     std::optional<QString> Run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
 
