@@ -276,21 +276,6 @@ bool CKivrelDoc::TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryE
     return true;
 }
 
-namespace {
-
-bool SameStrings(const CStringAArray& a, const CStringAArray& b)
-{
-    if (a.GetSize() != b.GetSize())
-        return false;
-    for (qsizetype i = 0; i < a.GetSize(); ++i) {
-        if (a.ElementAt(i) != b.ElementAt(i))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool CKivrelDoc::HoleHoldsCharStrings(const SaveBaseFile& source, const ByteReader& table, uint64_t tableStart,
                                        const CffTable& base) const
 {
@@ -302,7 +287,7 @@ bool CKivrelDoc::HoleHoldsCharStrings(const SaveBaseFile& source, const ByteRead
     if (offsets.size() < 2 || base.charStringDataStart != source.HoleStart() || offsets.back() - 1 != source.HoleLength())
         return false;
     if (base.globalSubrs != m_CFF.globalSubrs || base.localSubrs != m_CFF.localSubrs || base.fdSelect != m_CFF.fdSelect
-        || base.fdArray.size() != m_CFF.fdArray.size() || !SameStrings(base.strings, m_CFF.strings))
+        || base.fdArray.size() != m_CFF.fdArray.size() || base.strings != m_CFF.strings)
         return false;
     const uint64_t holeEnd = source.HoleStart() + source.HoleLength();
     std::vector<uint16_t> ids;

@@ -24,6 +24,9 @@ public:
     // Appends and returns the new string's index.
     qsizetype Add(const QByteArray& value);
 
+    // Equal strings in the same order; the growth step is not compared.
+    bool operator==(const CStringAArray& other) const { return m_strings == other.m_strings; }
+
     QByteArray& ElementAt(qsizetype index);
     const QByteArray& ElementAt(qsizetype index) const;
 
