@@ -120,4 +120,6 @@ void CMDIFrameWnd::closeEvent(QCloseEvent* event)
     if (app)
         app->CloseAllDocuments(false);
     QMainWindow::closeEvent(event);
+    if (app && event->isAccepted() && app->GetMainWnd() == this)
+        app->OnMainWindowClosed();
 }

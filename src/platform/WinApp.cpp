@@ -53,6 +53,7 @@ CWinApp::~CWinApp()
 
 int CWinApp::RunApplication()
 {
+    m_running = true;
     if (!InitInstance()) {
         ExitInstance();
         return 1;
@@ -165,6 +166,15 @@ void CWinApp::OnAppExit()
 {
     if (m_pMainWnd)
         m_pMainWnd->close();
+}
+
+void CWinApp::OnMainWindowClosed()
+{
+    // Leaving it to Qt's last-window rule loses the exit when another
+    // top-level window is still shown, or when the close comes before the
+    // event loop runs; queued, the quit also waits for that loop.
+    if (m_running)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool CWinApp::eventFilter(QObject* watched, QEvent* event)

@@ -37,6 +37,9 @@ public:
     virtual bool OnIdle(long count);
     // True once the application has been asked to quit.
     bool IsQuitting() const { return m_quitting; }
+    // The main window has closed: the application ends, as it does when its
+    // main window goes, whatever other top-level windows are still shown.
+    void OnMainWindowClosed();
 
     // ---- Documents ----
     void AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
@@ -76,6 +79,9 @@ private:
     std::unique_ptr<CMDIFrameWnd> m_mainFrame;
     QTimer m_idleTimer;
     bool m_quitting = false;
+    // Set from the start of RunApplication; frames made by tests without it
+    // close without ending anything.
+    bool m_running = false;
 };
 
 // The application object of the process, or null before it exists.
