@@ -51,14 +51,16 @@ bool PrivateXDisplay::Start(QSize screen)
 bool PrivateXDisplay::StartOn(int number, QSize screen)
 {
     // The server writes the number to stdout once it accepts connections, or
-    // ends when the number is taken.
+    // ends when the number is taken. Without -noreset it starts over each
+    // time its last client leaves, and a copy connecting just then (while a
+    // tool's query has just ended) is refused.
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.setStandardErrorFile(QProcess::nullDevice());
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
                     QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!m_server.waitForStarted(kToolMs))
         return false;
     QByteArray announced;
