@@ -30,8 +30,6 @@ constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
 // Blocks can then be told from heap blocks by their address alone.
 constexpr std::size_t kChunkCount = 2048;
 constexpr std::size_t kReservedBytes = kChunkBytes * kChunkCount;
-// Points are pairs of 16-bit numbers and flags.
-constexpr std::size_t kBlockAlign = 2;
 // Larger blocks are rare and gain nothing here.
 constexpr std::size_t kLargestBlock = kChunkBytes / 8;
 
@@ -47,12 +45,12 @@ public:
 
     void* Carve(std::size_t bytes)
     {
-        const std::size_t size = (bytes + kBlockAlign - 1) & ~(kBlockAlign - 1);
+        // Points are packed bytes: blocks follow each other unaligned.
         std::lock_guard<std::mutex> guard(m_lock);
-        if ((m_filling < 0 || m_filled + size > kChunkBytes) && !StartChunk())
+        if ((m_filling < 0 || m_filled + bytes > kChunkBytes) && !StartChunk())
             return nullptr;
         uint8_t* block = Start(size_t(m_filling)) + m_filled;
-        m_filled += size;
+        m_filled += bytes;
         m_live[m_filling].fetch_add(1, std::memory_order_relaxed);
         return block;
     }
