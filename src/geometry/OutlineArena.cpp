@@ -60,10 +60,14 @@ public:
         const std::size_t chunk = std::size_t(static_cast<const uint8_t*>(block) - m_base) / kChunkBytes;
         // The chunk being filled holds one count of its own, so it never
         // reaches zero here while blocks may still be carved from it.
-        if (m_live[chunk].fetch_sub(1, std::memory_order_acq_rel) != 1)
+        const uint32_t left = m_live[chunk].fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left > 1)
             return;
         std::lock_guard<std::mutex> guard(m_lock);
-        GiveBack(chunk);
+        if (left == 0)
+            GiveBack(chunk);
+        else if (long(chunk) == m_filling && m_live[chunk].load(std::memory_order_acquire) == 1)
+            m_filled = 0; // none of its blocks is left: the next document fills it from the start
     }
 
     std::size_t Held() const { return m_held.load(std::memory_order_relaxed) * kChunkBytes; }
