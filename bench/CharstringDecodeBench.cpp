@@ -46,10 +46,9 @@ void ReturnFreedHeap()
     malloc_trim(0);
 }
 
-// The heap's blocks and the outline arena's chunks.
-size_t HeapInUse()
+size_t HeapBlocksInUse()
 {
-    return mallinfo2().uordblks + mallinfo2().hblkhd + OutlineArena::BytesHeld();
+    return mallinfo2().uordblks + mallinfo2().hblkhd;
 }
 
 void BM_LoadEveryNotoGlyphIntoDocument(benchmark::State& state)
@@ -58,7 +57,7 @@ void BM_LoadEveryNotoGlyphIntoDocument(benchmark::State& state)
     size_t glyphs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const size_t before = HeapInUse();
+        const size_t before = HeapBlocksInUse();
         std::unique_ptr<CKivrelDoc> doc = OpenNoto();
         if (!doc) {
             state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
@@ -71,7 +70,12 @@ void BM_LoadEveryNotoGlyphIntoDocument(benchmark::State& state)
         glyphs = doc->m_CharData.size();
         benchmark::DoNotOptimize(doc->m_CharData[glyphs - 1].m_Outline.data());
         file.Close();
-        heldBytes = double(HeapInUse()) - double(before);
+        // The heap's growth and every chunk of the arena: the last
+        // document's outlines are all freed, so each chunk now holds this
+        // one's. (The chunk a document was filling stays held after it is
+        // freed, and the next one fills it on: taken as a difference it would
+        // count two megabytes less every other time.)
+        heldBytes = double(HeapBlocksInUse()) - double(before) + double(OutlineArena::BytesHeld());
         doc.reset();
         ReturnFreedHeap();
         state.ResumeTiming();

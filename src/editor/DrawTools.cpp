@@ -130,7 +130,7 @@ void AppendPencilStroke(std::vector<CGlyphPoint>& outline, std::vector<CGlyphPoi
     } else {
         const size_t n = outline.size();
         if (n >= 2 && !outline[n - 1].IsOnCurve() && outline[n - 2].IsOnCurve())
-            outline.emplace_back(fitted.front().x, fitted.front().y, 0);
+            outline.push_back(CGlyphPoint(fitted.front().x, fitted.front().y, 0));
         if (skipFirst)
             fitted.erase(fitted.begin());
     }

@@ -89,7 +89,7 @@ void CMouseController::PenPress(CCharData& glyph, int index, const MouseInput& i
         if (in.shift)
             press = SnapLineTo45Degrees(lastOn.x, lastOn.y, press.x(), press.y());
         if (outline.back().IsOnCurve())
-            outline.emplace_back(outline.back().x, outline.back().y, PointFlag::HandleLine);
+            outline.push_back(CGlyphPoint(outline.back().x, outline.back().y, PointFlag::HandleLine));
         const size_t m = outline.size();
         if (!outline[m - 1].IsOnCurve() && m >= 2 && outline[m - 2].IsOnCurve())
             outline.emplace_back(press.x(), press.y(), PointFlag::HandleLine);

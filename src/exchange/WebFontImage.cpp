@@ -355,8 +355,11 @@ bool PlaceGlyph(CKivrelDoc& doc, const CKivrelDoc& source, uint16_t glyph, uint1
     record.m_Outline = source.m_CharData[glyph].m_Outline;
     record.m_bOutlineLoaded = 1;
     for (CGlyphPoint& point : record.m_Outline) {
-        if (!ScaleInto(point.x, em, point.x) || !ScaleInto(point.y, em, point.y))
+        int16_t x = 0, y = 0;
+        if (!ScaleInto(point.x, em, x) || !ScaleInto(point.y, em, y))
             return false;
+        point.x = x;
+        point.y = y;
     }
     RemoveOpenLastContour(record.m_Outline);
     if (!ScaleInto(source.GetAdvanceWidth(glyph), em, advance))

@@ -22,7 +22,7 @@ struct ClipboardOutlineBlock {
     uint16_t ascent = 0;
     uint16_t descent = 0;
     uint16_t unitsPerEm = 0;
-    // The records as stored, flags untouched.
+    // The records as stored; of the flags, a point keeps those PointFlag names.
     std::vector<CGlyphPoint> points;
 
     // The em of the source: unitsPerEm, or when 0 ascent + descent (16-bit).

@@ -50,8 +50,11 @@ bool MirrorSelectedContours(std::vector<CGlyphPoint>& outline, bool horizontal, 
     }
     for (const ContourRange& contour : chosen) {
         for (size_t i = contour.first; i <= contour.last; ++i) {
-            int16_t& coordinate = horizontal ? outline[i].x : outline[i].y;
-            coordinate = static_cast<int16_t>(mirrored(outline[i]));
+            const auto mirror = static_cast<int16_t>(mirrored(outline[i]));
+            if (horizontal)
+                outline[i].x = mirror;
+            else
+                outline[i].y = mirror;
         }
         ReverseContour(outline, contour);
     }

@@ -258,7 +258,7 @@ CutResult CCutGlyphFreeSelect::CutAlongLoops(const std::vector<CGlyphPoint>& out
             continue;
         std::vector<QPoint> loop;
         for (size_t i = c.first; i <= c.last; ++i)
-            loop.emplace_back(loops[i].x, loops[i].y);
+            loop.push_back(QPoint(loops[i].x, loops[i].y));
         std::vector<CGlyphPoint> piece, left;
         const CutResult step = CutAlongLoop(rest, loop, piece, left);
         if (step == CutResult::Failed)

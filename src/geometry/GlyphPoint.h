@@ -30,26 +30,74 @@ inline constexpr uint16_t OnCurveContourStart = OnCurve | ContourStart;
 inline constexpr uint16_t ClearContourBits = 0xFCFF;
 } // namespace PointFlag
 
+// The flags of a point in one byte. Reads and writes see the flag words of
+// PointFlag, so every value that code, files, the clipboard and macros deal
+// in keeps its meaning; only the byte is stored, which holds OnCurve and the
+// seven flags 0x0100 to 0x4000 (other bits of a word are dropped). A font of
+// 65,535 glyphs holds millions of points, and this byte is a sixth of each.
+class PointFlagByte {
+public:
+    constexpr PointFlagByte() = default;
+    constexpr explicit PointFlagByte(unsigned word) : m_bits(Narrow(word)) {}
+
+    constexpr operator uint16_t() const { return Widen(m_bits); }
+
+    constexpr PointFlagByte& operator=(unsigned word)
+    {
+        m_bits = Narrow(word);
+        return *this;
+    }
+    constexpr PointFlagByte& operator|=(unsigned word)
+    {
+        m_bits = uint8_t(m_bits | Narrow(word));
+        return *this;
+    }
+    constexpr PointFlagByte& operator&=(unsigned word)
+    {
+        m_bits = uint8_t(m_bits & Narrow(word));
+        return *this;
+    }
+    constexpr PointFlagByte& operator^=(unsigned word)
+    {
+        m_bits = uint8_t(m_bits ^ Narrow(word));
+        return *this;
+    }
+
+private:
+    // OnCurve stays bit 0; 0x0100..0x4000 become bits 1..7.
+    static constexpr uint8_t Narrow(unsigned word) { return uint8_t((word & 0x01u) | ((word >> 7) & 0xFEu)); }
+    static constexpr uint16_t Widen(uint8_t bits) { return uint16_t((bits & 0x01u) | (unsigned(bits & 0xFEu) << 7)); }
+
+    uint8_t m_bits = 0;
+};
+
+// Five bytes, packed: the coordinates are read and written as before, but a
+// non-const reference cannot be bound to them (copy the value instead).
 class CGlyphPoint {
 public:
     // Zeroed rather than left undefined, so that a point read before it is
     // assigned gives a defined value.
     CGlyphPoint() = default;
-    // Keeps the low 16 bits of each argument (two's complement for x and y).
+    // Keeps the low 16 bits of x and y (two's complement) and the flags
+    // PointFlag names.
     CGlyphPoint(int px, int py, int pflags)
-        : x(static_cast<int16_t>(px)), y(static_cast<int16_t>(py)), flags(static_cast<uint16_t>(pflags))
+        : x(static_cast<int16_t>(px)), y(static_cast<int16_t>(py)), flags(static_cast<unsigned>(pflags))
     {
     }
 
     bool IsOnCurve() const { return (flags & PointFlag::OnCurve) != 0; }
     bool HasFlag(uint16_t flag) const { return (flags & flag) != 0; }
 
-    bool operator==(const CGlyphPoint&) const = default;
+    bool operator==(const CGlyphPoint& other) const
+    {
+        return x == other.x && y == other.y && uint16_t(flags) == uint16_t(other.flags);
+    }
 
-    int16_t x = 0;
-    int16_t y = 0;
-    uint16_t flags = 0;
+    int16_t x [[gnu::packed]] = 0;
+    int16_t y [[gnu::packed]] = 0;
+    PointFlagByte flags;
 };
+static_assert(sizeof(CGlyphPoint) == 5 && alignof(CGlyphPoint) == 1);
 
 // Outline storage: a block comes from the outline arena while a bulk load
 // runs on the thread (see OutlineArena.h), otherwise from the heap, and each

@@ -30,8 +30,6 @@ constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
 // Blocks can then be told from heap blocks by their address alone.
 constexpr std::size_t kChunkCount = 2048;
 constexpr std::size_t kReservedBytes = kChunkBytes * kChunkCount;
-// Points are pairs of 16-bit numbers and flags.
-constexpr std::size_t kBlockAlign = 2;
 // Larger blocks are rare and gain nothing here.
 constexpr std::size_t kLargestBlock = kChunkBytes / 8;
 
@@ -47,12 +45,12 @@ public:
 
     void* Carve(std::size_t bytes)
     {
-        const std::size_t size = (bytes + kBlockAlign - 1) & ~(kBlockAlign - 1);
+        // Points are packed bytes: blocks follow each other unaligned.
         std::lock_guard<std::mutex> guard(m_lock);
-        if ((m_filling < 0 || m_filled + size > kChunkBytes) && !StartChunk())
+        if ((m_filling < 0 || m_filled + bytes > kChunkBytes) && !StartChunk())
             return nullptr;
         uint8_t* block = Start(size_t(m_filling)) + m_filled;
-        m_filled += size;
+        m_filled += bytes;
         m_live[m_filling].fetch_add(1, std::memory_order_relaxed);
         return block;
     }
@@ -62,10 +60,14 @@ public:
         const std::size_t chunk = std::size_t(static_cast<const uint8_t*>(block) - m_base) / kChunkBytes;
         // The chunk being filled holds one count of its own, so it never
         // reaches zero here while blocks may still be carved from it.
-        if (m_live[chunk].fetch_sub(1, std::memory_order_acq_rel) != 1)
+        const uint32_t left = m_live[chunk].fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left > 1)
             return;
         std::lock_guard<std::mutex> guard(m_lock);
-        GiveBack(chunk);
+        if (left == 0)
+            GiveBack(chunk);
+        else if (long(chunk) == m_filling && m_live[chunk].load(std::memory_order_acquire) == 1)
+            m_filled = 0; // none of its blocks is left: the next document fills it from the start
     }
 
     std::size_t Held() const { return m_held.load(std::memory_order_relaxed) * kChunkBytes; }

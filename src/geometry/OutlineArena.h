@@ -9,8 +9,10 @@
 // GlyphPoint.h) asks here first and falls back to the heap. A block is
 // carved only while a BulkScope lives on the allocating thread; blocks are
 // freed one by one from any thread, and a chunk goes back to the system once
-// its last block is freed. Memory freed inside a chunk is not reused: an
-// edited outline that grows moves to the heap, as any vector would.
+// its last block is freed. Memory freed inside a chunk is not reused, except
+// that the chunk being filled starts again from its beginning once all its
+// blocks are freed: an edited outline that grows moves to the heap, as any
+// vector would.
 
 #include <cstddef>
 

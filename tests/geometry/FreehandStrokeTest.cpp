@@ -238,7 +238,7 @@ TEST(FreehandStroke, SegmentKeepsAtMostFourCubicPiecesThenItsEnd)
     ASSERT_EQ(output.size(), 13u);
     for (size_t i = 0; i < 12; ++i)
         EXPECT_EQ(output[i].flags, i % 3 == 0 ? PointFlag::OnCurve : 0) << i;
-    EXPECT_EQ(Coordinates(output).back(), (std::pair<int, int>{wave.back().x, wave.back().y}));
+    EXPECT_EQ(Coordinates(output).back(), (std::pair<int, int>{int(wave.back().x), int(wave.back().y)}));
 }
 
 TEST(CubicFit, WritesPieceStartsAndControlsUpToItsCapacity)

@@ -84,6 +84,28 @@ TEST(OutlineArena, ChunksGoBackOnceTheirOutlinesAreFreed)
     EXPECT_LE(OutlineArena::BytesHeld(), kChunkBytes);
 }
 
+// Documents opened one after another in a process: each one's outlines go
+// where the last one's were, instead of past them into a further chunk.
+TEST(OutlineArena, TheChunkBeingFilledIsFilledFromItsStartOnceItsOutlinesAreFreed)
+{
+    if (!ArenaInUse())
+        GTEST_SKIP() << "outlines stay on the heap in this build";
+    const Outline glyph = Numbered(1000);
+    auto fillThreeQuartersOfAChunk = [&glyph] {
+        std::vector<Outline> outlines;
+        while (outlines.size() * glyph.size() * sizeof(CGlyphPoint) < kChunkBytes * 3 / 4)
+            outlines.push_back(Carved(glyph));
+        return outlines;
+    };
+    fillThreeQuartersOfAChunk(); // freed at once, the chunk it filled kept
+    const std::size_t held = OutlineArena::BytesHeld();
+    for (int document = 0; document < 3; ++document) {
+        const std::vector<Outline> outlines = fillThreeQuartersOfAChunk();
+        EXPECT_EQ(OutlineArena::BytesHeld(), held) << document;
+        EXPECT_EQ(outlines.back(), glyph);
+    }
+}
+
 TEST(OutlineArena, OnlyAScopeCarvesAndOnlyArenaBlocksAreTaken)
 {
     EXPECT_EQ(OutlineArena::Allocate(64), nullptr);
