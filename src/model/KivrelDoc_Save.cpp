@@ -1,7 +1,9 @@
 // Saving the font: the base file (the document's own file, or the template of
 // its kind for a new font) is read into memory, the changed glyphs are
-// re-encoded while every other glyph keeps its charstring bytes (only the
-// boxes of those never loaded are read, for the font's extents), the tables
+// re-encoded while every other glyph keeps its charstring bytes (the font's
+// extents are the file's own, moved by the changed glyphs, where that gives
+// what every glyph's box would; else the boxes of those never loaded are
+// read), the tables
 // the program owns are rebuilt, the file is laid out again in one image and
 // written through the safe-save file. The target
 // is replaced only by a complete file; on any failure it stays as it was and
@@ -315,6 +317,34 @@ bool CKivrelDoc::HoleHoldsCharStrings(const SaveBaseFile& source, const ByteRead
     return true;
 }
 
+bool CKivrelDoc::ReadDeferredSubrsForSave(const SaveBaseFile& source)
+{
+    // Subroutines the open left in the file are read now; they lie outside
+    // the part of the file left out.
+    try {
+        const ByteReader file(source.Image());
+        for (CFF_FD& fd : m_CFF.fdArray) {
+            if (fd.subrs.Deferred())
+                ReadDeferredSubrs(file, fd.subrs);
+        }
+    } catch (const ByteReadError&) {
+        KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
+        return false;
+    }
+    return true;
+}
+
+bool CKivrelDoc::UpdateFontExtentsForSave(const SaveBaseFile& source)
+{
+    if (TakeExtentsFromSource(source))
+        return true;
+    std::vector<OutlinePointBox> unloadedBoxes;
+    if (!ReadUnloadedGlyphBoxes(source, unloadedBoxes))
+        return false;
+    UpdateFontExtents(unloadedBoxes);
+    return true;
+}
+
 bool CKivrelDoc::ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<OutlinePointBox>& boxes)
 {
     // Glyphs the user never opened are copied as they are; only their boxes
@@ -330,13 +360,6 @@ bool CKivrelDoc::ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<
     const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
     bool ok = !offsets.empty() || unloaded.empty();
     try {
-        // Subroutines the open left in the file are read now; they lie
-        // outside the part of the file left out.
-        const ByteReader file(source.Image());
-        for (CFF_FD& fd : m_CFF.fdArray) {
-            if (fd.subrs.Deferred())
-                ReadDeferredSubrs(file, fd.subrs);
-        }
         if (ok && !unloaded.empty()) {
             const CharStringData data = source.CharStrings(m_CFF.charStringDataStart, offsets.back() - 1);
             size_t pumped = 0;
@@ -436,8 +459,7 @@ bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t&
     }
     // The metrics left in the file are read before the file is written over.
     BuildMetricsLeftInFile();
-    std::vector<OutlinePointBox> unloadedBoxes;
-    if (!ReadUnloadedGlyphBoxes(base, unloadedBoxes))
+    if (!ReadDeferredSubrsForSave(base))
         return false;
     ClearCharStringsForSave();
 
@@ -456,8 +478,9 @@ bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t&
         return false;
     if (!PrepareCFFForSave())
         return false;
+    if (!UpdateFontExtentsForSave(base))
+        return false;
     emit loadProgress(1, 70, QString());
-    UpdateFontExtents(unloadedBoxes);
     UpdateOs2StyleFields();
     ApplyFormatUpgrades();
     if (!BuildCFFBlocksForSave())
