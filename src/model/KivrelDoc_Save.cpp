@@ -148,6 +148,9 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
             // the checksums the rest holds count it.
             output.Seek(int64_t(dataAt), DiskFile::begin);
             const uint32_t cffChecksum = WriteCharStringsForSave(base, output, image, dataAt);
+            // Most of the file is written: the disk starts on it while the
+            // rest is.
+            output.StartWriteBack();
             if (base.HasHole() && FileChangedOnDisk(basePath)) {
                 // What was read of it for the boxes may not be what was written.
                 output.Abort();
@@ -268,9 +271,9 @@ bool CKivrelDoc::TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryE
     const ByteReader table = file.sub(entry.offset, entry.length);
     if (ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), m_SourceCharset.cidKeyed,
                         m_SourceCharset.ids)) {
-        // A CID-keyed font's glyphs have no names: one empty name each.
-        m_SourceCharset.customNames.resize(m_SourceCharset.ids.size());
+        // A CID-keyed font's glyphs have no names.
         if (!m_SourceCharset.cidKeyed) {
+            m_SourceCharset.customNames.resize(m_SourceCharset.ids.size());
             for (size_t g = 0; g < m_SourceCharset.ids.size(); ++g)
                 m_SourceCharset.customNames[g] = CffCustomString(base, m_SourceCharset.ids[g]);
         }
