@@ -236,9 +236,31 @@ QByteArray TopDict(const CffBuildSource& source, const CffOffsets& at, const std
     return dict.bytes();
 }
 
-// A Private DICT followed by its local Subrs INDEX; the Subrs offset counts
-// from the DICT's start, so it is the DICT's own length.
-QByteArray PrivateBlock(const CffPrivateSource& source, bool cidKeyed, uint32_t& dictSize)
+// Room for a Private DICT's values beside its subroutines, when sizing.
+constexpr uint64_t kPrivateDictRoom = 256;
+
+// Appends the INDEX of the subroutines (an empty one for none).
+void AppendSubrIndex(QByteArray& to, const CFF_Subr* subrs)
+{
+    // Subroutines still in the font file cannot be written: offsets without
+    // their bytes would break every glyph that calls them.
+    if (subrs && subrs->Deferred())
+        throw std::logic_error("subroutines still in the font file");
+    ByteWriter header;
+    if (!subrs || subrs->Count() == 0) {
+        header.u16(0);
+        to += header.data();
+        return;
+    }
+    WriteIndexHeader(header, subrs->offsets);
+    to += header.data();
+    to.append(reinterpret_cast<const char*>(subrs->data.data()), qsizetype(subrs->data.size()));
+}
+
+// Appends a Private DICT followed by its local Subrs INDEX and returns the
+// DICT's length; the Subrs offset counts from the DICT's start, so it is
+// that length.
+uint32_t AppendPrivateBlock(QByteArray& to, const CffPrivateSource& source, bool cidKeyed)
 {
     const bool hasSubrs = source.subrs && source.subrs->Count() > 0;
     auto build = [&](uint32_t subrsOffset) {
@@ -252,11 +274,11 @@ QByteArray PrivateBlock(const CffPrivateSource& source, bool cidKeyed, uint32_t&
             dict.Offset(subrsOffset).Op(19);
         return dict;
     };
-    dictSize = uint32_t(build(0).size());
-    QByteArray bytes = build(dictSize).bytes();
+    const uint32_t dictSize = uint32_t(build(0).size());
+    to += build(dictSize).bytes();
     if (hasSubrs)
-        bytes += BuildSubrIndex(source.subrs);
-    return bytes;
+        AppendSubrIndex(to, source.subrs);
+    return dictSize;
 }
 
 QByteArray FDArray(const CffBuildSource& source, uint32_t privatesStart, const std::vector<uint32_t>& privateStarts,
@@ -333,18 +355,9 @@ QByteArray BuildCffIndex(const std::vector<QByteArray>& objects)
 
 QByteArray BuildSubrIndex(const CFF_Subr* subrs)
 {
-    // Subroutines still in the font file cannot be written: offsets without
-    // their bytes would break every glyph that calls them.
-    if (subrs && subrs->Deferred())
-        throw std::logic_error("subroutines still in the font file");
-    ByteWriter out;
-    if (!subrs || subrs->Count() == 0) {
-        out.u16(0);
-        return out.take();
-    }
-    WriteIndexHeader(out, subrs->offsets);
-    out.bytes(std::span<const uint8_t>(subrs->data));
-    return out.take();
+    QByteArray index;
+    AppendSubrIndex(index, subrs);
+    return index;
 }
 
 CffBlocks BuildCffBlocks(const CffBuildSource& source)
@@ -363,6 +376,14 @@ CffBlocks BuildCffBlocks(const CffBuildSource& source)
 
     std::vector<uint32_t> privateStarts;
     std::vector<uint32_t> privateSizes;
+    // The Private DICTs with their subroutines are most of the block: it is
+    // sized once instead of growing by copies.
+    uint64_t subrBytes = 0;
+    for (const CffPrivateSource& priv : source.privates) {
+        if (priv.subrs)
+            subrBytes += priv.subrs->data.size() + 4 * priv.subrs->offsets.size() + kPrivateDictRoom;
+    }
+    blocks[kCffPrivateDicts].reserve(qsizetype(std::min<uint64_t>(subrBytes, 0x7FFFFFFF)));
     for (const CffPrivateSource& priv : source.privates) {
         if (priv.sharesWith >= 0 && size_t(priv.sharesWith) < privateStarts.size()) {
             privateStarts.push_back(privateStarts[size_t(priv.sharesWith)]);
@@ -370,9 +391,7 @@ CffBlocks BuildCffBlocks(const CffBuildSource& source)
             continue;
         }
         privateStarts.push_back(uint32_t(blocks[kCffPrivateDicts].size()));
-        uint32_t dictSize = 0;
-        blocks[kCffPrivateDicts] += PrivateBlock(priv, source.cidKeyed, dictSize);
-        privateSizes.push_back(dictSize);
+        privateSizes.push_back(AppendPrivateBlock(blocks[kCffPrivateDicts], priv, source.cidKeyed));
         if (!source.cidKeyed)
             break;
     }

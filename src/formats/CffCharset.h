@@ -13,7 +13,8 @@
 // of a name-keyed font resolved, because the save replaces the strings.
 struct CffSourceCharset {
     std::vector<uint16_t> ids;
-    // Per glyph: the name of a custom SID (391 onwards), empty for a standard one.
+    // Per glyph of a name-keyed font: the name of a custom SID (391
+    // onwards), empty for a standard one. None for a CID-keyed font.
     std::vector<QByteArray> customNames;
     bool cidKeyed = false;
 };

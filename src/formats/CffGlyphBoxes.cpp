@@ -44,6 +44,13 @@ size_t GlyphsInWindow(const std::vector<uint32_t>& offsets, std::span<const uint
     return count;
 }
 
+bool CharstringBox(const CffTable& cff, uint16_t glyph, std::span<const uint8_t> charstring, bool& realOperands,
+                   OutlinePointBox& box)
+{
+    const Type2Subroutines subrs{&cff.globalSubrs, CffGlyphLocalSubrs(cff, CffFDIndex(cff.fdSelect, glyph))};
+    return Type2CharstringBounds(charstring, subrs, realOperands, box) == Type2DecodeResult::Ok;
+}
+
 void ReadShare(const CffTable& cff, const CharStringData& data, Share& share, std::vector<OutlinePointBox>& boxes,
                const std::function<void(size_t)>& progress)
 {
@@ -70,12 +77,9 @@ void ReadShare(const CffTable& cff, const CharStringData& data, Share& share, st
             continue;
         }
         for (uint16_t glyph : part) {
-            OutlinePointBox& box = boxes[glyph];
-            box = {};
-            const Type2Subroutines subrs{&cff.globalSubrs, CffGlyphLocalSubrs(cff, CffFDIndex(cff.fdSelect, glyph))};
             const auto charstring = bytes.subspan(size_t(Start(offsets, glyph) - start),
                                                   size_t(End(offsets, glyph) - Start(offsets, glyph)));
-            if (Type2CharstringBounds(charstring, subrs, share.realOperands, box) != Type2DecodeResult::Ok)
+            if (!CharstringBox(cff, glyph, charstring, share.realOperands, boxes[glyph]))
                 share.Fail(glyph);
         }
         if (progress)
@@ -145,4 +149,20 @@ bool ReadCffGlyphBoxes(const CffTable& cff, const CharStringData& data, std::spa
         }
     }
     return ok;
+}
+
+bool ReadCffGlyphBox(const CffTable& cff, const CharStringData& data, uint16_t glyph, CharStringWindow& window,
+                     bool& realOperands, OutlinePointBox& box)
+{
+    box = {};
+    const std::vector<uint32_t>& offsets = cff.charStringOffsets;
+    if (size_t(glyph) + 1 >= offsets.size())
+        return false;
+    try {
+        const uint64_t start = Start(offsets, glyph);
+        const auto bytes = data.Get(start, size_t(End(offsets, glyph) - start), window);
+        return CharstringBox(cff, glyph, bytes, realOperands, box);
+    } catch (const std::exception&) {
+        return false;
+    }
 }

@@ -29,3 +29,8 @@ const CFF_Subr* CffGlyphLocalSubrs(const CffTable& cff, int fd);
 bool ReadCffGlyphBoxes(const CffTable& cff, const CharStringData& data, std::span<const uint16_t> glyphs,
                        bool& realOperands, std::vector<OutlinePointBox>& boxes, uint16_t& failed,
                        const std::function<void(size_t)>& progress = {});
+
+// One glyph's box, read as ReadCffGlyphBoxes reads it (its bytes through
+// `window`); false, with an empty box, where that would fail for it.
+bool ReadCffGlyphBox(const CffTable& cff, const CharStringData& data, uint16_t glyph, CharStringWindow& window,
+                     bool& realOperands, OutlinePointBox& box);

@@ -28,6 +28,7 @@
 #include "formats/SfntDirectory.h"
 #include "formats/Type1File.h"
 #include "formats/VheaTable.h"
+#include "model/FontExtentTotals.h"
 #include "formats/VmtxTable.h"
 #include "formats/VorgTable.h"
 #include "formats/WoffHeader.h"
@@ -601,6 +602,19 @@ public:
     // 0 for a loaded glyph (its record holds its box). False after the
     // message when a charstring cannot be read.
     bool ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<OutlinePointBox>& boxes);
+    // The font DICTs' subroutines the open left in the file, read from the
+    // base image. False after the message when they cannot be.
+    bool ReadDeferredSubrsForSave(const SaveBaseFile& source);
+    // The extents the saved font will have, after the changed glyphs were
+    // encoded: taken over from the base file where that gives what reading
+    // every glyph would, else from every glyph's box. False after the
+    // message when a charstring cannot be read.
+    bool UpdateFontExtentsForSave(const SaveBaseFile& source);
+    // (KivrelDoc_SourceExtents.cpp) The extents from the base file's own hhea,
+    // vhea and head, with the shares of the glyphs whose outline or metrics may
+    // have changed put in place of theirs; false, changing nothing, where that
+    // may differ from reading every glyph's box.
+    bool TakeExtentsFromSource(const SaveBaseFile& source);
     // False after the message when a modified glyph lies outside the outline
     // range of a gaiji font.
     bool CheckGaijiBounds() const;
@@ -744,6 +758,12 @@ public:
     // CFF FontBBox and head.macStyle from the glyph records; run before a save.
     // Given boxes stand for the glyphs whose outlines are not loaded.
     void UpdateFontExtents(const std::vector<OutlinePointBox>& unloadedBoxes = {});
+    // One glyph's share in them, with that box and its metrics as they stand.
+    ExtentValues GlyphExtentShare(uint16_t glyph, const OutlinePointBox& box, bool vertical) const;
+    // Stores the extents gathered over the glyphs with points.
+    void ApplyFontExtents(const FontExtentTotals& totals);
+    // The font's box holds the whole em (full-width kinds).
+    bool KeepsEmInBox() const;
     // Deletes one point and repairs its contour (model/PointDeletion.h).
     static void DeleteSelectedPoint(std::vector<CGlyphPoint>& outline, int point);
 

@@ -1,7 +1,9 @@
 // Saving the font: the base file (the document's own file, or the template of
 // its kind for a new font) is read into memory, the changed glyphs are
-// re-encoded while every other glyph keeps its charstring bytes (only the
-// boxes of those never loaded are read, for the font's extents), the tables
+// re-encoded while every other glyph keeps its charstring bytes (the font's
+// extents are the file's own, moved by the changed glyphs, where that gives
+// what every glyph's box would; else the boxes of those never loaded are
+// read), the tables
 // the program owns are rebuilt, the file is laid out again in one image and
 // written through the safe-save file. The target
 // is replaced only by a complete file; on any failure it stays as it was and
@@ -146,6 +148,9 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
             // the checksums the rest holds count it.
             output.Seek(int64_t(dataAt), DiskFile::begin);
             const uint32_t cffChecksum = WriteCharStringsForSave(base, output, image, dataAt);
+            // Most of the file is written: the disk starts on it while the
+            // rest is.
+            output.StartWriteBack();
             if (base.HasHole() && FileChangedOnDisk(basePath)) {
                 // What was read of it for the boxes may not be what was written.
                 output.Abort();
@@ -266,9 +271,9 @@ bool CKivrelDoc::TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryE
     const ByteReader table = file.sub(entry.offset, entry.length);
     if (ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), m_SourceCharset.cidKeyed,
                         m_SourceCharset.ids)) {
-        // A CID-keyed font's glyphs have no names: one empty name each.
-        m_SourceCharset.customNames.resize(m_SourceCharset.ids.size());
+        // A CID-keyed font's glyphs have no names.
         if (!m_SourceCharset.cidKeyed) {
+            m_SourceCharset.customNames.resize(m_SourceCharset.ids.size());
             for (size_t g = 0; g < m_SourceCharset.ids.size(); ++g)
                 m_SourceCharset.customNames[g] = CffCustomString(base, m_SourceCharset.ids[g]);
         }
@@ -315,6 +320,34 @@ bool CKivrelDoc::HoleHoldsCharStrings(const SaveBaseFile& source, const ByteRead
     return true;
 }
 
+bool CKivrelDoc::ReadDeferredSubrsForSave(const SaveBaseFile& source)
+{
+    // Subroutines the open left in the file are read now; they lie outside
+    // the part of the file left out.
+    try {
+        const ByteReader file(source.Image());
+        for (CFF_FD& fd : m_CFF.fdArray) {
+            if (fd.subrs.Deferred())
+                ReadDeferredSubrs(file, fd.subrs);
+        }
+    } catch (const ByteReadError&) {
+        KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
+        return false;
+    }
+    return true;
+}
+
+bool CKivrelDoc::UpdateFontExtentsForSave(const SaveBaseFile& source)
+{
+    if (TakeExtentsFromSource(source))
+        return true;
+    std::vector<OutlinePointBox> unloadedBoxes;
+    if (!ReadUnloadedGlyphBoxes(source, unloadedBoxes))
+        return false;
+    UpdateFontExtents(unloadedBoxes);
+    return true;
+}
+
 bool CKivrelDoc::ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<OutlinePointBox>& boxes)
 {
     // Glyphs the user never opened are copied as they are; only their boxes
@@ -330,13 +363,6 @@ bool CKivrelDoc::ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<
     const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
     bool ok = !offsets.empty() || unloaded.empty();
     try {
-        // Subroutines the open left in the file are read now; they lie
-        // outside the part of the file left out.
-        const ByteReader file(source.Image());
-        for (CFF_FD& fd : m_CFF.fdArray) {
-            if (fd.subrs.Deferred())
-                ReadDeferredSubrs(file, fd.subrs);
-        }
         if (ok && !unloaded.empty()) {
             const CharStringData data = source.CharStrings(m_CFF.charStringDataStart, offsets.back() - 1);
             size_t pumped = 0;
@@ -436,8 +462,7 @@ bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t&
     }
     // The metrics left in the file are read before the file is written over.
     BuildMetricsLeftInFile();
-    std::vector<OutlinePointBox> unloadedBoxes;
-    if (!ReadUnloadedGlyphBoxes(base, unloadedBoxes))
+    if (!ReadDeferredSubrsForSave(base))
         return false;
     ClearCharStringsForSave();
 
@@ -456,8 +481,9 @@ bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t&
         return false;
     if (!PrepareCFFForSave())
         return false;
+    if (!UpdateFontExtentsForSave(base))
+        return false;
     emit loadProgress(1, 70, QString());
-    UpdateFontExtents(unloadedBoxes);
     UpdateOs2StyleFields();
     ApplyFormatUpgrades();
     if (!BuildCFFBlocksForSave())

@@ -191,6 +191,12 @@ void DiskFile::Flush()
         ThrowErrno(errno);
 }
 
+void DiskFile::StartWriteBack() const
+{
+    if (m_fd >= 0)
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void DiskFile::Close()
 {
     if (m_fd < 0)

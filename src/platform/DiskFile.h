@@ -41,6 +41,10 @@ public:
     void SetLength(uint64_t length) override;
     // Pushes the written bytes to the disk (fsync).
     void Flush() override;
+    // Lets the disk start on the bytes written so far while more are being
+    // made, so that the Flush after them waits for less. A hint: it makes
+    // nothing durable and fails silently.
+    void StartWriteBack() const;
     void Close() override;
     void Abort() override;
     QString GetFilePath() const override { return m_strFileName; }

@@ -1,6 +1,7 @@
 // Saving whole fonts: unchanged fonts come out equivalent (checked with
 // fontTools, ots-sanitize and HarfBuzz by tests/data/compare_saved_font.py),
-// one moved glyph is the only changed charstring, new fonts from the templates
+// one moved glyph is the only changed charstring, the extents are those of
+// every glyph however the save came by them, new fonts from the templates
 // save to valid fonts, and refusals and write failures leave the target as it
 // was and the document modified.
 
@@ -644,6 +645,123 @@ TEST_F(FontSave, GlyphBeyondTheLongMetricsKeepsItsOwnWidth)
     EXPECT_EQ(again.GetAdvanceWidth(other), otherWidth);
     const ProgramRun result = CheckValidFont(target);
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+// The extents a saved font holds: hhea's and vhea's extremes, head's box and
+// the CFF FontBBox.
+std::vector<int> SavedExtents(const QString& path)
+{
+    CKivrelDoc doc;
+    if (!OpenFont(doc, path))
+        return {};
+    const auto& box = doc.m_CFF.topDict.FontBBox;
+    return {doc.m_hhea.advanceWidthMax, doc.m_hhea.minLeftSideBearing, doc.m_hhea.minRightSideBearing,
+            doc.m_hhea.xMaxExtent,      doc.m_vhea.advanceHeightMax,   doc.m_vhea.minTopSideBearing,
+            doc.m_vhea.minBottomSideBearing, doc.m_vhea.yMaxExtent,   doc.m_head.xMin,
+            doc.m_head.yMin,            doc.m_head.xMax,               doc.m_head.yMax,
+            box[0],                     box[1],                        box[2],
+            box[3]};
+}
+
+enum class ExtentEdit {
+    MoveInside,     // the given glyph moved by 10
+    LeaveLeftEdge,  // the glyph with the smallest left side bearing moved right by 300
+    PushPastRight,  // the given glyph moved right by 3000
+    WidenUnloaded,  // the given glyph's advance widened by 4000 without loading it
+};
+
+void EditForExtents(CKivrelDoc& doc, ExtentEdit edit, uint16_t glyph)
+{
+    switch (edit) {
+    case ExtentEdit::MoveInside:
+        MoveGlyph(doc, glyph, 10);
+        break;
+    case ExtentEdit::PushPastRight:
+        MoveGlyph(doc, glyph, 3000);
+        break;
+    case ExtentEdit::WidenUnloaded:
+        doc.SetAdvanceWidth(glyph, uint16_t(doc.GetAdvanceWidth(glyph) + 4000));
+        doc.SetModifiedFlag(true);
+        break;
+    case ExtentEdit::LeaveLeftEdge: {
+        uint16_t leftmost = 0;
+        for (uint16_t g = 0; g < doc.m_CharData.size(); ++g) {
+            if (doc.GetLeftSideBearing(g) < doc.GetLeftSideBearing(leftmost) && doc.LoadGlyph(g)
+                && !doc.m_CharData[g].m_Outline.empty())
+                leftmost = g;
+        }
+        MoveGlyph(doc, leftmost, 300);
+        break;
+    }
+    }
+}
+
+// A save that leaves the CharStrings data in the file takes the extents over
+// from the file where it can; the saved extents must be those of a save that
+// reads every glyph (a document opened without the file's stamp).
+void ExpectExtentsOfAWholeRead(const QString& source, ExtentEdit edit, uint16_t glyph, const QString& target)
+{
+    std::vector<int> saved[2];
+    for (const bool keepStamp : {true, false}) {
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, source, keepStamp));
+        doc.m_bEditable = true;
+        EditForExtents(doc, edit, glyph);
+        ASSERT_TRUE(doc.WriteFontFile(target));
+        saved[keepStamp] = SavedExtents(target);
+    }
+    ASSERT_EQ(saved[1].size(), 16u);
+    EXPECT_EQ(saved[1], saved[0]);
+    if (edit == ExtentEdit::PushPastRight || edit == ExtentEdit::WidenUnloaded)
+        EXPECT_NE(saved[1], SavedExtents(source));
+}
+
+TEST_F(FontSave, ExtentsTakenFromTheFileAreThoseOfEveryGlyph)
+{
+    const struct {
+        const char* font;
+        uint16_t glyph;
+    } fonts[] = {{"aj1-small.otf", 34}, {"latin-256.otf", 34}, {"subrs.otf", 5}};
+    const ExtentEdit edits[] = {ExtentEdit::MoveInside, ExtentEdit::LeaveLeftEdge, ExtentEdit::PushPastRight,
+                                ExtentEdit::WidenUnloaded};
+    for (const auto& font : fonts) {
+        // The fixture as it is, and as this program saved it: a file whose
+        // extents are exactly its glyphs'.
+        const QString resaved = Target(QStringLiteral("resaved-") + QString::fromLatin1(font.font));
+        {
+            CKivrelDoc doc;
+            ASSERT_TRUE(OpenFont(doc, FixturePath(font.font), false));
+            doc.m_bEditable = true;
+            ASSERT_TRUE(doc.WriteFontFile(resaved));
+        }
+        for (const QString& source : {FixturePath(font.font), resaved}) {
+            for (const ExtentEdit edit : edits) {
+                SCOPED_TRACE(source.toStdString() + ", edit " + std::to_string(int(edit)));
+                ExpectExtentsOfAWholeRead(source, edit, font.glyph, Target(QStringLiteral("extents.otf")));
+            }
+        }
+    }
+}
+
+TEST_F(FontSave, ExtentsOfLargeCjkFontsAreThoseOfEveryGlyph)
+{
+    // Noto's extents are its glyphs'; HaranoAji's box and maxima are those of
+    // the whole character collection, not of its glyphs, and are replaced.
+    const QString noto = Target(QStringLiteral("noto-jp.otf"));
+    const ProgramRun split = SplitNotoFace(noto);
+    ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
+    const QString haranoAji =
+        QStringLiteral("/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf");
+    ASSERT_TRUE(QFileInfo::exists(haranoAji));
+    const struct {
+        QString font;
+        ExtentEdit edit;
+    } cases[] = {{noto, ExtentEdit::MoveInside}, {noto, ExtentEdit::LeaveLeftEdge}, {noto, ExtentEdit::WidenUnloaded},
+                 {haranoAji, ExtentEdit::MoveInside}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font.toStdString() + ", edit " + std::to_string(int(c.edit)));
+        ExpectExtentsOfAWholeRead(c.font, c.edit, 1000, Target(QStringLiteral("large-extents.otf")));
+    }
 }
 
 TEST_F(FontSave, ReadOnlyFontIsRefused)
