@@ -51,6 +51,9 @@ struct SourceTables {
     VmtxTable vmtx;
     bool vertical = false;
 
+    // Whether the field has glyphs' values behind it: vertical ones only in
+    // a font with vertical metrics.
+    bool Counts(size_t field) const { return vertical || !IsVerticalField(field); }
     // Each extent as the file holds it.
     ExtentValues Extents() const
     {
@@ -72,25 +75,22 @@ bool Reaches(size_t field, int value, int extreme)
     return TakesLargest(field) ? value >= extreme : value <= extreme;
 }
 
-} // namespace
-
-bool CKivrelDoc::TakeExtentsFromSource(const SaveBaseFile& source)
+bool AnyOpen(const std::array<bool, kExtentFieldCount>& fields)
 {
-    // Only the document's own file, read as the document read it, holds the
-    // glyphs the document describes.
-    const size_t count = m_CharData.size();
-    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
-    if (!source.HasHole() || count == 0 || m_maxp.numGlyphs != count || offsets.size() != count + 1)
-        return false;
+    return std::any_of(fields.begin(), fields.end(), [](bool open) { return open; });
+}
 
-    SourceTables file;
-    file.vertical = FindTable(SfntTag::vhea) != nullptr;
-    const sfnt_TableDirectoryEntry* head = FindTable(SfntTag::head);
-    const sfnt_TableDirectoryEntry* hhea = FindTable(SfntTag::hhea);
-    const sfnt_TableDirectoryEntry* maxp = FindTable(SfntTag::maxp);
-    const sfnt_TableDirectoryEntry* hmtx = FindTable(SfntTag::hmtx);
-    const sfnt_TableDirectoryEntry* vhea = FindTable(SfntTag::vhea);
-    const sfnt_TableDirectoryEntry* vmtx = FindTable(SfntTag::vmtx);
+// Reads the file's extents and glyph metrics; false when a table is missing
+// or cut short, or the file holds another number of glyphs than the document.
+bool ReadSourceTables(const CKivrelDoc& doc, const SaveBaseFile& source, SourceTables& file)
+{
+    file.vertical = doc.FindTable(SfntTag::vhea) != nullptr;
+    const sfnt_TableDirectoryEntry* head = doc.FindTable(SfntTag::head);
+    const sfnt_TableDirectoryEntry* hhea = doc.FindTable(SfntTag::hhea);
+    const sfnt_TableDirectoryEntry* maxp = doc.FindTable(SfntTag::maxp);
+    const sfnt_TableDirectoryEntry* hmtx = doc.FindTable(SfntTag::hmtx);
+    const sfnt_TableDirectoryEntry* vhea = doc.FindTable(SfntTag::vhea);
+    const sfnt_TableDirectoryEntry* vmtx = doc.FindTable(SfntTag::vmtx);
     if (!head || !hhea || !maxp || !hmtx || (file.vertical && !vmtx))
         return false;
     try {
@@ -101,7 +101,7 @@ bool CKivrelDoc::TakeExtentsFromSource(const SaveBaseFile& source)
         file.hhea.Read(in);
         in = image.sub(maxp->offset, maxp->length);
         file.maxp.Read(in);
-        if (file.maxp.numGlyphs != count)
+        if (file.maxp.numGlyphs != doc.m_CharData.size())
             return false;
         in = image.sub(hmtx->offset, hmtx->length);
         file.hmtx.Read(in, file.hhea.numberOfHMetrics, file.maxp.numGlyphs);
@@ -114,60 +114,92 @@ bool CKivrelDoc::TakeExtentsFromSource(const SaveBaseFile& source)
     } catch (const ByteReadError&) {
         return false;
     }
+    return true;
+}
 
-    // The glyphs whose share may differ from the file's: loaded ones (their
-    // records' boxes count) and those whose metrics differ. Past half the
-    // font, reading the others' boxes is the smaller job.
+// The glyphs whose share may differ from the file's: loaded ones (their
+// records' boxes count) and those whose metrics differ; in glyph order.
+std::vector<uint16_t> GlyphsThatMayDiffer(const CKivrelDoc& doc, const SourceTables& file)
+{
     std::vector<uint16_t> changed;
-    for (size_t g = 0; g < count; ++g) {
+    for (size_t g = 0; g < doc.m_CharData.size(); ++g) {
         const uint16_t glyph = uint16_t(g);
-        const CCharData* record = m_CharData.IfMade(g);
-        const bool metricsChanged = GetAdvanceWidth(glyph) != file.hmtx.AdvanceWidth(glyph)
-            || GetLeftSideBearing(glyph) != file.hmtx.LeftSideBearing(glyph)
+        const CCharData* record = doc.m_CharData.IfMade(g);
+        const bool metricsChanged = doc.GetAdvanceWidth(glyph) != file.hmtx.AdvanceWidth(glyph)
+            || doc.GetLeftSideBearing(glyph) != file.hmtx.LeftSideBearing(glyph)
             || (file.vertical
-                && (GetAdvanceHeight(glyph) != file.vmtx.AdvanceHeight(glyph)
-                    || GetTopSideBearing(glyph) != file.vmtx.TopSideBearing(glyph)));
+                && (doc.GetAdvanceHeight(glyph) != file.vmtx.AdvanceHeight(glyph)
+                    || doc.GetTopSideBearing(glyph) != file.vmtx.TopSideBearing(glyph)));
         if ((record && record->m_bOutlineLoaded) || metricsChanged)
             changed.push_back(glyph);
     }
-    if (changed.size() > count / 2)
-        return false;
+    return changed;
+}
 
-    // The boxes the glyphs had in the file.
-    const CharStringData data = source.CharStrings(m_CFF.charStringDataStart, offsets.back() - 1);
-    CharStringWindow window;
-    std::map<uint16_t, OutlinePointBox> boxes;
-    auto sourceBox = [&](uint16_t glyph, OutlinePointBox& box) {
-        if (const auto known = boxes.find(glyph); known != boxes.end()) {
+// The boxes the glyphs had in the file, each read once. Reading a box may
+// find that the font's charstrings use real-number operands, which the
+// document notes.
+class SourceGlyphBoxes {
+public:
+    SourceGlyphBoxes(CKivrelDoc& doc, const SaveBaseFile& source)
+        : m_doc(doc), m_data(source.CharStrings(doc.m_CFF.charStringDataStart, doc.m_CFF.charStringOffsets.back() - 1))
+    {
+    }
+
+    bool Box(uint16_t glyph, OutlinePointBox& box)
+    {
+        if (const auto known = m_boxes.find(glyph); known != m_boxes.end()) {
             box = known->second;
             return true;
         }
-        if (!ReadCffGlyphBox(m_CFF, data, glyph, window, m_bCffRealOperand, box))
+        if (!ReadCffGlyphBox(m_doc.m_CFF, m_data, glyph, m_window, m_doc.m_bCffRealOperand, box))
             return false;
-        boxes.emplace(glyph, box);
+        m_boxes.emplace(glyph, box);
         return true;
-    };
+    }
     // Spaces and other glyphs without points have short charstrings: those
     // found so are left out of the metrics extremes, as the extents leave them.
-    auto withoutPoints = [&](uint16_t glyph) {
+    bool WithoutPoints(uint16_t glyph)
+    {
+        const std::vector<uint32_t>& offsets = m_doc.m_CFF.charStringOffsets;
         OutlinePointBox box;
-        return offsets[size_t(glyph) + 1] - offsets[glyph] <= kShortCharstring && sourceBox(glyph, box)
+        return offsets[size_t(glyph) + 1] - offsets[glyph] <= kShortCharstring && Box(glyph, box)
             && box == OutlinePointBox();
-    };
+    }
+    // A glyph of the file with points.
+    bool HasPoints(uint16_t glyph)
+    {
+        OutlinePointBox box;
+        return Box(glyph, box) && box != OutlinePointBox();
+    }
 
-    // The metrics extremes over the other glyphs of the file, and the first
-    // few glyphs that reach each.
-    std::vector<uint16_t> others;
-    others.reserve(count);
+private:
+    CKivrelDoc& m_doc;
+    const CharStringData m_data;
+    CharStringWindow m_window;
+    std::map<uint16_t, OutlinePointBox> m_boxes;
+};
+
+// Whether the file's metrics extremes are those of its glyphs with points,
+// each reached by one of them, and the left and right edges of its box are
+// the smallest side bearing and the largest extent: a file whose box was not
+// made from its glyphs fails here. `withPoints` gets the glyphs that may have
+// points (all but those known to have none).
+bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file, SourceGlyphBoxes& boxes,
+                                 std::vector<uint16_t>& withPoints)
+{
+    const size_t count = doc.m_CharData.size();
+    withPoints.reserve(count);
     FontExtentTotals all;
     for (size_t g = 0; g < count; ++g) {
-        if (withoutPoints(uint16_t(g)))
+        if (boxes.WithoutPoints(uint16_t(g)))
             continue;
-        others.push_back(uint16_t(g));
+        withPoints.push_back(uint16_t(g));
         all.Offer(file.Share(uint16_t(g), {}));
     }
+    // The first few glyphs that reach each extreme, read until one has points.
     std::array<std::vector<uint16_t>, kExtentFieldCount> witnesses;
-    for (uint16_t glyph : others) {
+    for (uint16_t glyph : withPoints) {
         const ExtentValues share = file.Share(glyph, {});
         for (size_t field : kMetricsFields) {
             std::vector<uint16_t>& found = witnesses[field];
@@ -175,78 +207,82 @@ bool CKivrelDoc::TakeExtentsFromSource(const SaveBaseFile& source)
                 found.push_back(glyph);
         }
     }
-
     const ExtentValues held = file.Extents();
     for (size_t field : kMetricsFields) {
-        if (IsVerticalField(field) && !file.vertical)
+        if (!file.Counts(field))
             continue;
-        // The file's value is the extreme over all glyphs, and a glyph with
-        // points reaches it, so it is also the extreme over those.
         if (held[field] != all.Extreme(field))
             return false;
-        const bool reached = std::any_of(witnesses[field].begin(), witnesses[field].end(), [&](uint16_t glyph) {
-            OutlinePointBox box;
-            return sourceBox(glyph, box) && box != OutlinePointBox();
-        });
-        if (!reached)
+        const std::vector<uint16_t>& found = witnesses[field];
+        if (std::none_of(found.begin(), found.end(), [&](uint16_t glyph) { return boxes.HasPoints(glyph); }))
             return false;
     }
-    // The left edge of the font's box is the smallest left side bearing, and
-    // its right edge the largest extent, where bearings are the boxes' left
-    // edges: a file whose box was not made from its glyphs fails here.
-    const int em = m_head.unitsPerEm;
-    auto clampLow = [&](int value) { return KeepsEmInBox() ? std::min(value, 0) : value; };
-    auto clampHigh = [&](int value) { return KeepsEmInBox() ? std::max(value, em) : value; };
-    if (clampLow(held[kBoxXMin]) != clampLow(held[kMinLeftSideBearing])
-        || clampHigh(held[kBoxXMax]) != clampHigh(held[kXMaxExtent]))
-        return false;
+    const int em = doc.m_head.unitsPerEm;
+    auto clampLow = [&](int value) { return doc.KeepsEmInBox() ? std::min(value, 0) : value; };
+    auto clampHigh = [&](int value) { return doc.KeepsEmInBox() ? std::max(value, em) : value; };
+    return clampLow(held[kBoxXMin]) == clampLow(held[kMinLeftSideBearing])
+        && clampHigh(held[kBoxXMax]) == clampHigh(held[kXMaxExtent]);
+}
 
-    // A changed glyph that reached an extreme may have been the only one
-    // there: another glyph must be found that reaches it, unless a changed
-    // glyph still does (then the changed glyphs alone settle the field).
-    auto counts = [&](size_t field) { return file.vertical || !IsVerticalField(field); };
+// The changed glyphs' shares as they are now, and the file's extremes that
+// one of them reached in the file and none reaches now.
+struct ChangedShares {
+    std::vector<ExtentValues> now;
     std::array<bool, kExtentFieldCount> unsettled{};
-    FontExtentTotals totals;
-    for (size_t field = 0; field < kExtentFieldCount; ++field)
-        totals.Offer(field, held[field]);
-    std::vector<ExtentValues> shares;
+};
+
+// False when a changed glyph lay beyond the file's value in the file: the
+// file's extents are not its glyphs'.
+bool ShareOfChangedGlyphs(const CKivrelDoc& doc, const SourceTables& file, SourceGlyphBoxes& boxes,
+                          const std::vector<uint16_t>& changed, ChangedShares& shares)
+{
+    const ExtentValues held = file.Extents();
     for (uint16_t glyph : changed) {
         OutlinePointBox before;
-        if (!sourceBox(glyph, before))
+        if (!boxes.Box(glyph, before))
             return false;
         if (before != OutlinePointBox()) {
             const ExtentValues share = file.Share(glyph, before);
             for (size_t field = 0; field < kExtentFieldCount; ++field) {
-                if (!counts(field) || !Reaches(field, share[field], held[field]))
+                if (!file.Counts(field) || !Reaches(field, share[field], held[field]))
                     continue;
-                // Beyond the file's value: the file's extents are not its glyphs'.
                 if (share[field] != held[field])
                     return false;
-                unsettled[field] = true;
+                shares.unsettled[field] = true;
             }
         }
-        const CCharData* record = m_CharData.IfMade(glyph);
+        const CCharData* record = doc.m_CharData.IfMade(glyph);
         const OutlinePointBox now = record && record->m_bOutlineLoaded
             ? OutlinePointBox{record->m_xMin, record->m_yMin, record->m_xMax, record->m_yMax}
             : before;
         if (now != OutlinePointBox())
-            shares.push_back(GlyphExtentShare(glyph, now, file.vertical));
+            shares.now.push_back(doc.GlyphExtentShare(glyph, now, file.vertical));
     }
-    for (const ExtentValues& share : shares) {
-        totals.Offer(share);
+    // A changed glyph that still reaches an extreme settles it.
+    for (const ExtentValues& share : shares.now) {
         for (size_t field = 0; field < kExtentFieldCount; ++field) {
             if (Reaches(field, share[field], held[field]))
-                unsettled[field] = false;
+                shares.unsettled[field] = false;
         }
     }
+    return true;
+}
+
+// A changed glyph that reached an extreme may have been the only one there:
+// reads other glyphs, up to a limit, until each such extreme is reached by
+// one of them.
+bool OthersReachTheExtremes(const SourceTables& file, SourceGlyphBoxes& boxes, const std::vector<uint16_t>& changed,
+                            const std::vector<uint16_t>& withPoints, std::array<bool, kExtentFieldCount> unsettled)
+{
+    const ExtentValues held = file.Extents();
     size_t scanned = 0;
-    for (uint16_t glyph : others) {
-        if (std::none_of(unsettled.begin(), unsettled.end(), [](bool open) { return open; }))
-            break;
+    for (uint16_t glyph : withPoints) {
+        if (!AnyOpen(unsettled))
+            return true;
         if (std::binary_search(changed.begin(), changed.end(), glyph))
             continue;
         OutlinePointBox box;
-        if (++scanned > kWitnessScan || !sourceBox(glyph, box))
+        if (++scanned > kWitnessScan || !boxes.Box(glyph, box))
             return false;
         if (box == OutlinePointBox())
             continue;
@@ -256,8 +292,40 @@ bool CKivrelDoc::TakeExtentsFromSource(const SaveBaseFile& source)
                 unsettled[field] = false;
         }
     }
-    if (std::any_of(unsettled.begin(), unsettled.end(), [](bool open) { return open; }))
+    return !AnyOpen(unsettled);
+}
+
+} // namespace
+
+bool CKivrelDoc::TakeExtentsFromSource(const SaveBaseFile& source)
+{
+    // Only the document's own file, read as the document read it, holds the
+    // glyphs the document describes.
+    const size_t count = m_CharData.size();
+    if (!source.HasHole() || count == 0 || m_maxp.numGlyphs != count || m_CFF.charStringOffsets.size() != count + 1)
         return false;
+    SourceTables file;
+    if (!ReadSourceTables(*this, source, file))
+        return false;
+    const std::vector<uint16_t> changed = GlyphsThatMayDiffer(*this, file);
+    // Past half the font, reading the others' boxes is the smaller job.
+    if (changed.size() > count / 2)
+        return false;
+
+    SourceGlyphBoxes boxes(*this, source);
+    std::vector<uint16_t> withPoints;
+    ChangedShares shares;
+    if (!MetricsExtremesAreTheGlyphs(*this, file, boxes, withPoints)
+        || !ShareOfChangedGlyphs(*this, file, boxes, changed, shares)
+        || !OthersReachTheExtremes(file, boxes, changed, withPoints, shares.unsettled))
+        return false;
+
+    FontExtentTotals totals;
+    const ExtentValues held = file.Extents();
+    for (size_t field = 0; field < kExtentFieldCount; ++field)
+        totals.Offer(field, held[field]);
+    for (const ExtentValues& share : shares.now)
+        totals.Offer(share);
     ApplyFontExtents(totals);
     return true;
 }
