@@ -455,6 +455,9 @@ public:
     // The same but for the CharStrings data, whose place is left unwritten
     // at the end of the table; returns where that place starts.
     uint64_t WriteCFFTableHead(QByteArray& image);
+    // Puts the table's blocks before its CharStrings data at the table's
+    // place, the image cut there first; returns where the data starts.
+    uint64_t PlaceCFFBlocks(QByteArray& image, const sfnt_TableDirectoryEntry& entry);
     // Cleans the PostScript name, makes it the English full name, drops the
     // licence description and rebuilds the name records. False, after a
     // message and with nothing changed, when a name string is too long.
@@ -587,6 +590,9 @@ public:
     // After the target has been replaced: the glyphs are no longer modified
     // and the CFF is read again from the saved image.
     void FinishFontSave(const QByteArray& image);
+    // Reads the base's table directory; its CFF entry, or null when it has
+    // none or a table lies outside the file.
+    const sfnt_TableDirectoryEntry* ReadSaveBaseDirectory(const ByteReader& file);
     // Reads the base image's directory and CharStrings offsets and its charset.
     bool LoadSaveBase(const QByteArray& image);
     // The same from a base file read without its CharStrings data; when the

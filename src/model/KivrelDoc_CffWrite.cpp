@@ -47,6 +47,12 @@ bool KeepGlyphNames(const CffSourceCharset& source, int numGlyphs,
     return true;
 }
 
+// The end of a table's place, its padding to four bytes included.
+uint64_t PaddedTableEnd(const sfnt_TableDirectoryEntry& entry)
+{
+    return uint64_t(entry.offset) + entry.length + (4 - entry.length % 4) % 4;
+}
+
 } // namespace
 
 bool CKivrelDoc::LoadCharStringsForSave(const QByteArray& file)
@@ -447,17 +453,23 @@ void CKivrelDoc::ClearCharStringsForSave()
     m_EncodedCharStrings.clear();
 }
 
+uint64_t CKivrelDoc::PlaceCFFBlocks(QByteArray& image, const sfnt_TableDirectoryEntry& entry)
+{
+    image.resize(qsizetype(entry.offset), '\0');
+    image.reserve(qsizetype(PaddedTableEnd(entry)));
+    for (QByteArray& block : m_CFFBlocks) {
+        image += block;
+        block = QByteArray();
+    }
+    return uint64_t(image.size());
+}
+
 void CKivrelDoc::WriteCFFTable(QByteArray& image)
 {
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
     if (!entry)
         return;
-    image.resize(qsizetype(entry->offset), '\0');
-    image.reserve(qsizetype(entry->offset + entry->length + 3));
-    for (QByteArray& block : m_CFFBlocks) {
-        image += block;
-        block = QByteArray();
-    }
+    PlaceCFFBlocks(image, *entry);
     AppendMergedCharStrings(image, m_CharStringsData, m_CharStringsDataOffsets, m_EncodedCharStrings);
     image.append(qsizetype((4 - entry->length % 4) % 4), '\0');
     ClearCharStringsForSave();
@@ -468,14 +480,8 @@ uint64_t CKivrelDoc::WriteCFFTableHead(QByteArray& image)
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
     if (!entry)
         return uint64_t(image.size());
-    const uint64_t end = entry->offset + entry->length + (4 - entry->length % 4) % 4;
-    image.resize(qsizetype(entry->offset), '\0');
-    image.reserve(qsizetype(end));
-    for (QByteArray& block : m_CFFBlocks) {
-        image += block;
-        block = QByteArray();
-    }
-    const uint64_t dataAt = uint64_t(image.size());
+    const uint64_t end = PaddedTableEnd(*entry);
+    const uint64_t dataAt = PlaceCFFBlocks(image, *entry);
     // Never filled: the data goes to the file from where it lies, and the
     // pages of this place are never touched.
     image.resize(qsizetype(end));

@@ -94,11 +94,8 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     SaveBaseFile base;
     const bool dataLeftInFile = CharStringsStayInBase(basePath);
     try {
-        const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
-        if (dataLeftInFile)
-            base.Read(basePath, m_CFF.charStringDataStart, offsets.back() - 1);
-        else
-            base.Read(basePath, 0, 0);
+        // A length of 0 reads the whole file.
+        base.Read(basePath, m_CFF.charStringDataStart, dataLeftInFile ? m_CFF.charStringOffsets.back() - 1 : 0);
     } catch (const FileException& error) {
         ShowFileOpenError(error);
         return false;
@@ -226,24 +223,27 @@ uint32_t CKivrelDoc::WriteCharStringsForSave(const SaveBaseFile& base, DiskFile&
     return checksum.Sum();
 }
 
-bool CKivrelDoc::LoadSaveBase(const QByteArray& image)
+const sfnt_TableDirectoryEntry* CKivrelDoc::ReadSaveBaseDirectory(const ByteReader& file)
 {
-    const ByteReader file(image);
     ReadOffsetTable(file);
     ReadTableDirectory(file);
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
+    return entry && CheckTableBounds(file) ? entry : nullptr;
+}
+
+bool CKivrelDoc::LoadSaveBase(const QByteArray& image)
+{
+    const ByteReader file(image);
+    const sfnt_TableDirectoryEntry* entry = ReadSaveBaseDirectory(file);
     CffTable base;
-    return entry && CheckTableBounds(file) && ReadCffTable(file, entry->offset, entry->length, base)
-        && TakeSaveBase(file, *entry, base);
+    return entry && ReadCffTable(file, entry->offset, entry->length, base) && TakeSaveBase(file, *entry, base);
 }
 
 bool CKivrelDoc::LoadSaveBase(SaveBaseFile& source)
 {
     const ByteReader file(source.Image());
-    ReadOffsetTable(file);
-    ReadTableDirectory(file);
-    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::CFF);
-    if (!entry || !CheckTableBounds(file))
+    const sfnt_TableDirectoryEntry* entry = ReadSaveBaseDirectory(file);
+    if (!entry)
         return false;
     CffTable base;
     if (!ReadCffTable(file, entry->offset, entry->length, base)
