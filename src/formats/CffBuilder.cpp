@@ -1,6 +1,7 @@
 #include "formats/CffBuilder.h"
 
 #include "formats/ByteWriter.h"
+#include "formats/CharStringData.h"
 #include "formats/CffNumbers.h"
 
 #include <algorithm>
@@ -533,21 +534,8 @@ std::vector<uint32_t> MergedCharStringOffsets(const std::vector<uint32_t>& offse
 void AppendMergedCharStrings(QByteArray& out, const QByteArray& data, const std::vector<uint32_t>& offsets,
                              const CharStringReplacements& replacements)
 {
-    if (replacements.empty()) {
-        out += data;
-        return;
-    }
-    size_t glyph = 0;
-    // One copy for the whole run of other glyphs before `upTo`.
-    auto copyRun = [&](size_t upTo) {
-        if (upTo > glyph)
-            out.append(data.constData() + offsets[glyph] - 1, qsizetype(offsets[upTo] - offsets[glyph]));
-        glyph = upTo;
-    };
-    for (const auto& [replaced, bytes] : replacements) {
-        copyRun(replaced);
-        out += bytes;
-        glyph = size_t(replaced) + 1;
-    }
-    copyRun(offsets.size() - 1);
+    const CharStringData source(std::span(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())));
+    ForEachMergedCharStringPiece(source, offsets, replacements, [&](std::span<const uint8_t> piece) {
+        out.append(reinterpret_cast<const char*>(piece.data()), qsizetype(piece.size()));
+    });
 }

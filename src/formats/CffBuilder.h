@@ -89,7 +89,8 @@ using CharStringReplacements = std::vector<std::pair<uint16_t, QByteArray>>;
 std::vector<uint32_t> MergedCharStringOffsets(const std::vector<uint32_t>& offsets,
                                               const CharStringReplacements& replacements);
 // Appends that data to `out`: the replacements, and between them each run of
-// other glyphs copied from `data` in one piece. With no replacements, all of
-// `data` as it is (`offsets` then unused).
+// other glyphs copied from `data`. With no replacements, all of `data` as it
+// is (`offsets` then unused). Throws ByteReadError where `offsets` point
+// beyond `data`.
 void AppendMergedCharStrings(QByteArray& out, const QByteArray& data, const std::vector<uint32_t>& offsets,
                              const CharStringReplacements& replacements);
