@@ -1,5 +1,6 @@
 #include "exchange/CharListText.h"
 
+#include "formats/CmapLookup.h"
 #include "formats/FontFileView.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
@@ -12,7 +13,6 @@
 namespace {
 
 const QString kCharListSection = QStringLiteral("MakeTableText");
-constexpr uint16_t kNoGlyphInList = 0xFFFF;
 
 class CharListWriter {
 public:
@@ -43,7 +43,7 @@ private:
     void WriteCode(uint32_t c)
     {
         const uint16_t glyph = m_doc.GetGlyphIndex(c, 0, m_choices.codeKind, 0);
-        if (glyph == kNoGlyphInList)
+        if (glyph == kNoGlyph)
             return;
         if (m_choices.codeKind != CodeKind::Unicode) {
             if (Shows(glyph)) {
@@ -69,7 +69,7 @@ private:
             if (variant.isDefault)
                 continue;
             const uint16_t glyph = m_doc.GetIVSGlyph(base, variant.selector);
-            if (glyph != kNoGlyphInList && Shows(glyph))
+            if (glyph != kNoGlyph && Shows(glyph))
                 WriteUnits(CodePointsToUtf16(base, variant.selector));
         }
     }
@@ -84,7 +84,7 @@ private:
             const uint64_t end = std::min<uint64_t>(group.endCharCode, 0x10FFFF);
             for (uint64_t j = std::max<uint64_t>(group.startCharCode, 0x10000); j <= end; ++j) {
                 const uint16_t glyph = m_doc.GetGlyphIndex(uint32_t(j), 0, CodeKind::Unicode, 0);
-                if (glyph == kNoGlyphInList)
+                if (glyph == kNoGlyph)
                     continue;
                 if (Shows(glyph))
                     WriteUnits(CodePointsToUtf16(uint32_t(j), 0));
