@@ -82,7 +82,7 @@ CMainFrame* mainFrameOf()
 // the drawing tool bar (the bar was opened from that button).
 void hideSubToolBar(CSubToolBar* bar, const CCharData& glyph, uint8_t tool)
 {
-    if (bar && bar->isVisible() && !(glyph.m_Tool == tool && !glyph.m_bVariantFromMenu))
+    if (bar && bar->isVisible() && !(glyph.m_Edit->m_Tool == tool && !glyph.m_Edit->m_bVariantFromMenu))
         bar->hide();
 }
 
@@ -130,7 +130,7 @@ void CChildFrame::AddViewCommands()
         const CKivrelView* view = GetEditView();
         const CCharData* glyph = ShownGlyph();
         cmdUI->Enable(view && view->m_geom.zoom < view->m_zoomLimits.Highest());
-        cmdUI->SetCheck(glyph && glyph->m_Tool == GlyphTool::Zoom ? 1 : 0);
+        cmdUI->SetCheck(glyph && glyph->m_Edit->m_Tool == GlyphTool::Zoom ? 1 : 0);
     });
     OnUpdateCommandUI(FrameCmd::ZoomOut, [this](CCmdUI* cmdUI) {
         const CKivrelView* view = GetEditView();
@@ -175,12 +175,12 @@ void CChildFrame::ClearGlyphSelection()
         return;
     if (view->HasSelectedPoint()) {
         view->ClearPointSelection();
-        glyph->m_bSelection = 0;
+        glyph->m_Edit.Set(&CharEditState::m_bSelection, 0);
         if (m_bPointTable && m_pointTable)
             m_pointTable->update();
     }
-    glyph->m_CutPiece.clear();
-    glyph->m_CutRemainder.clear();
+    glyph->m_Edit.Set(&CharEditState::m_CutPiece, {});
+    glyph->m_Edit.Set(&CharEditState::m_CutRemainder, {});
 }
 
 void CChildFrame::ApplyToolEffects(const ToolChoiceEffects& effects)
@@ -196,7 +196,7 @@ void CChildFrame::ApplyToolEffects(const ToolChoiceEffects& effects)
     if (effects.clearSelection)
         ClearGlyphSelection();
     if (effects.clearCutPiece)
-        glyph->m_CutPiece.clear();
+        glyph->m_Edit.Set(&CharEditState::m_CutPiece, {});
     if (effects.repaint || effects.clearSelection || effects.clearCutPiece)
         view->viewport()->update();
     if (effects.showThickPencilWindow)
@@ -296,7 +296,7 @@ void CChildFrame::OnZoomIn()
     if (!view || !glyph)
         return;
     const double scale = view->m_geom.zoom;
-    if (scale < view->m_zoomLimits.Highest() && glyph->m_Tool != GlyphTool::Zoom) {
+    if (scale < view->m_zoomLimits.Highest() && glyph->m_Edit->m_Tool != GlyphTool::Zoom) {
         if (shiftHeld()) {
             view->m_ZoomHistory.push_back(scale);
             view->SetZoom(scale * 2, true, 0, 0);

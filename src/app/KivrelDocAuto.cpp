@@ -151,8 +151,8 @@ void CKivrelDocAuto::AddPoint(int x, int y, int flags)
         Raise(result.error);
         return;
     }
-    record.m_Tool = result.endsContour ? GlyphTool::Select : GlyphTool::Pen;
-    record.m_bStartNewContour = result.endsContour ? 1 : 0;
+    record.m_Edit.Write().m_Tool = result.endsContour ? GlyphTool::Select : GlyphTool::Pen;
+    record.m_Edit.Write().m_bStartNewContour = result.endsContour ? 1 : 0;
     FinishPointChange(active);
 }
 

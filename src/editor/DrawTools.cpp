@@ -191,14 +191,14 @@ void DropCutPiece(CCharData& glyph, bool moved)
     std::vector<CGlyphPoint> tail(outline.begin() + std::ptrdiff_t(tailStart), outline.end());
     std::vector<CGlyphPoint> result;
     if (moved) {
-        result = glyph.m_CutPiece;
-        result.insert(result.end(), glyph.m_CutRemainder.begin(), glyph.m_CutRemainder.end());
+        result = glyph.m_Edit->m_CutPiece;
+        result.insert(result.end(), glyph.m_Edit->m_CutRemainder.begin(), glyph.m_Edit->m_CutRemainder.end());
     } else {
         result.assign(outline.begin(), outline.begin() + std::ptrdiff_t(tailStart));
-        result.insert(result.end(), glyph.m_CutPiece.begin(), glyph.m_CutPiece.end());
+        result.insert(result.end(), glyph.m_Edit->m_CutPiece.begin(), glyph.m_Edit->m_CutPiece.end());
     }
     result.insert(result.end(), tail.begin(), tail.end());
     outline = std::move(result);
-    glyph.m_CutPiece.clear();
-    glyph.m_CutRemainder.clear();
+    glyph.m_Edit.Set(&CharEditState::m_CutPiece, {});
+    glyph.m_Edit.Set(&CharEditState::m_CutRemainder, {});
 }

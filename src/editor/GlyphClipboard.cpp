@@ -94,7 +94,7 @@ bool CopyGlyphToClipboard(const CKivrelDoc& doc, int glyph)
     if (!doc.IsValidGlyph(glyph))
         return false;
     const CCharData& record = doc.m_CharData[size_t(glyph)];
-    const std::vector<CGlyphPoint>& source = record.m_CutPiece.empty() ? record.m_Outline : record.m_CutPiece;
+    const std::vector<CGlyphPoint>& source = record.m_Edit->m_CutPiece.empty() ? record.m_Outline : record.m_Edit->m_CutPiece;
     if (source.empty())
         return false;
     std::unique_ptr<QMimeData> data = CreateOutlineDataSource(doc, source);
@@ -156,8 +156,8 @@ bool PastePrivateOutline(CKivrelDoc& doc, const QMimeData& data, int glyph)
         p.flags &= ~Selected;
     const int step = std::max(1, doc.m_Settings.nGridSize);
     OffsetRepeatedPaste(points, record.m_Outline, step);
-    if (!record.m_CutPiece.empty())
-        OffsetRepeatedPaste(points, record.m_CutPiece, step);
+    if (!record.m_Edit->m_CutPiece.empty())
+        OffsetRepeatedPaste(points, record.m_Edit->m_CutPiece, step);
     for (CGlyphPoint& p : points)
         record.m_Outline.push_back(CGlyphPoint(p.x, p.y, p.flags | Selected));
     CalcCharDataBounds(record);

@@ -215,8 +215,8 @@ bool CGridView::CommitValue(CCharData& glyph, int value)
     const int x = m_bEditX ? value : point.x;
     const int y = m_bEditX ? point.y : value;
     MovePointWithHandles(glyph, m_nEditRow, x, y, m_bEditX, !m_bEditX);
-    glyph.m_CutPiece.clear();
-    glyph.m_CutRemainder.clear();
+    glyph.m_Edit.Set(&CharEditState::m_CutPiece, {});
+    glyph.m_Edit.Set(&CharEditState::m_CutRemainder, {});
     glyph.m_bModified = 1;
     doc->SetModifiedFlag(true);
     doc->SaveUndo(view->m_nGlyph);
@@ -259,8 +259,8 @@ void CGridView::SelectRow(int row)
     CGlyphPoint& chosen = glyph->m_Outline[size_t(row)];
     chosen.flags |= PointFlag::Selected;
     view->InvalidatePointArea(chosen.x, chosen.y);
-    if (glyph->m_bSelection) {
-        glyph->m_bSelection = 0;
+    if (glyph->m_Edit->m_bSelection) {
+        glyph->m_Edit.Set(&CharEditState::m_bSelection, 0);
         view->viewport()->update();
     }
 }

@@ -203,5 +203,5 @@ bool HitTestGlyphSegment(const CCharData& glyph, int cursorX, int cursorY, const
 bool HitTestCutPieceSegment(const CCharData& glyph, int cursorX, int cursorY, const ViewScale& view,
                             SegmentHit* hit)
 {
-    return HitTestSegment(glyph.m_CutPiece, 6, cursorX, cursorY, view, hit);
+    return HitTestSegment(glyph.m_Edit->m_CutPiece, 6, cursorX, cursorY, view, hit);
 }

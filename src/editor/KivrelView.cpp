@@ -450,7 +450,7 @@ bool CKivrelView::RealizeWallpaperPalette(bool)
 bool CKivrelView::UpdateToolCursor()
 {
     const CCharData* record = ShownRecord();
-    const std::optional<int> id = ToolCursorId(record ? record->m_Tool : GlyphTool::Select, m_nHoverCursor);
+    const std::optional<int> id = ToolCursorId(record ? record->m_Edit->m_Tool : GlyphTool::Select, m_nHoverCursor);
     if (!id)
         return false;
     SetViewCursor(*id);

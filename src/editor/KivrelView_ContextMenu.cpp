@@ -75,9 +75,9 @@ void CKivrelView::OnContextMenuAt(QPoint client, QPoint global)
     if (std::exchange(m_bRightPressTaken, false) || MouseController().OnRButtonDown(in))
         return;
     ContextMenuInput menu;
-    menu.tool = record->m_Tool;
-    menu.selection = record->m_bSelection != 0;
-    menu.cutPiece = !record->m_CutPiece.empty();
+    menu.tool = record->m_Edit->m_Tool;
+    menu.selection = record->m_Edit->m_bSelection != 0;
+    menu.cutPiece = !record->m_Edit->m_CutPiece.empty();
     if (menu.tool == GlyphTool::Select && !menu.selection && !menu.cutPiece) {
         const ViewScale scale = ViewScale::OnScreen(m_geom.zoom);
         menu.point = PreferCoincidentAnchor(record->m_Outline, PointAt(record->m_Outline, in.logical, 3, scale));

@@ -73,11 +73,11 @@ ViewDrawState CKivrelView::CurrentDrawState() const
         s.cHeld = m_HeldKeys.contains(Qt::Key_C);
         s.vHeld = m_HeldKeys.contains(Qt::Key_V);
     }
-    s.tool = record->m_Tool;
+    s.tool = record->m_Edit->m_Tool;
     s.outlineEmpty = record->m_Outline.empty();
-    s.cutPieceEmpty = record->m_CutPiece.empty();
+    s.cutPieceEmpty = record->m_Edit->m_CutPiece.empty();
     s.showCutRemainder = m_bShowCutRemainder;
-    s.selection = record->m_bSelection != 0;
+    s.selection = record->m_Edit->m_bSelection != 0;
     s.dragging = IsDragInProgress();
     s.strokeEmpty = m_Stroke.empty();
 
@@ -123,10 +123,10 @@ void CKivrelView::RunLayerStep(QPainter& painter, const ViewLayerStep& step, con
     case ViewLayer::BoundsDimensions: return DrawBoundsDimensions(painter);
     case ViewLayer::StrokePoints: return DrawStrokePoints(painter, m_Stroke);
     case ViewLayer::Outline: return DrawOutline(painter, record.m_Outline);
-    case ViewLayer::CutRemainderOutline: return DrawOutline(painter, record.m_CutRemainder);
+    case ViewLayer::CutRemainderOutline: return DrawOutline(painter, record.m_Edit->m_CutRemainder);
     case ViewLayer::GuideLineDimensions: return DrawGuideLineDimensions(painter);
-    case ViewLayer::CutPieceOutline: return DrawOutline(painter, record.m_CutPiece);
-    case ViewLayer::CutPieceMarks: return DrawPointMarks(painter, record.m_CutPiece, false);
+    case ViewLayer::CutPieceOutline: return DrawOutline(painter, record.m_Edit->m_CutPiece);
+    case ViewLayer::CutPieceMarks: return DrawPointMarks(painter, record.m_Edit->m_CutPiece, false);
     case ViewLayer::ControlPolygon: return DrawControlPolygon(painter);
     case ViewLayer::DragHandles: return DrawDragHandles(painter);
     case ViewLayer::PointMarks: return DrawPointMarks(painter, record.m_Outline, step.value != 0);

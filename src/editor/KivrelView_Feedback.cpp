@@ -81,7 +81,7 @@ void CKivrelView::DrawSelectionRubberBand(QPainter& painter, int x, int y)
     if (!record)
         return;
     // The band starts at the selection rectangle's first corner, where the press was.
-    const GlyphRect& band = record->m_rcSelection;
+    const GlyphRect& band = record->m_Edit->m_rcSelection;
     DrawXorRect(painter, band.left, band.bottom, x, y, Qt::DotLine);
 }
 

@@ -136,9 +136,9 @@ void CKivrelView::OnEscape()
     CCharData* record = ShownRecord();
     if (m_bDragging || !record)
         return;
-    if (record->m_Tool != GlyphTool::Select) {
-        record->m_Tool = GlyphTool::Select;
-        record->m_bToolChosenAgain = 0;
+    if (record->m_Edit->m_Tool != GlyphTool::Select) {
+        record->m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
+        record->m_Edit.Set(&CharEditState::m_bToolChosenAgain, 0);
         SetViewCursor(ViewCursor::Select);
         if (CGlyphFrameLink* frame = GetFrameLink())
             frame->HideFloatingPane();
@@ -146,10 +146,10 @@ void CKivrelView::OnEscape()
     bool changed = false;
     if (HasSelectedPoint()) {
         ClearPointSelection();
-        record->m_bSelection = 0;
+        record->m_Edit.Set(&CharEditState::m_bSelection, 0);
         changed = true;
     }
-    if (!record->m_CutPiece.empty()) {
+    if (!record->m_Edit->m_CutPiece.empty()) {
         GetKivrelDoc()->ClearCutOutline(m_nGlyph);
         changed = true;
     }

@@ -43,8 +43,8 @@ void CKivrelView::OnTransformCenter()
     CCharData* record = ShownRecord();
     if (!record)
         return;
-    const std::array<QPoint, 9> anchors = GetSelectionAnchorPoints(record->m_rcSelection);
-    const QPoint centre(record->m_TransformCenterX, record->m_TransformCenterY);
+    const std::array<QPoint, 9> anchors = GetSelectionAnchorPoints(record->m_Edit->m_rcSelection);
+    const QPoint centre(record->m_Edit->m_TransformCenterX, record->m_Edit->m_TransformCenterY);
     CSelectRangeCenterDlg dialog;
     dialog.m_X = centre.x();
     dialog.m_Y = centre.y();
@@ -53,8 +53,8 @@ void CKivrelView::OnTransformCenter()
         return;
     const QPoint chosen = dialog.m_nChoice >= 0 && dialog.m_nChoice < 9 ? anchors[size_t(dialog.m_nChoice)]
                                                                         : QPoint(dialog.m_X, dialog.m_Y);
-    record->m_TransformCenterX = chosen.x();
-    record->m_TransformCenterY = chosen.y();
+    record->m_Edit.Write().m_TransformCenterX = chosen.x();
+    record->m_Edit.Write().m_TransformCenterY = chosen.y();
     viewport()->update();
 }
 

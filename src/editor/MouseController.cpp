@@ -30,7 +30,7 @@ int clampToRange(int v)
 
 HandleHit CMouseController::HandleAt(const CCharData& glyph, QPoint cursor) const
 {
-    return HitTestSelectionHandle(glyph, cursor, m_host.Scale(), glyph.m_Tool == GlyphTool::RotateSkewBox,
+    return HitTestSelectionHandle(glyph, cursor, m_host.Scale(), glyph.m_Edit->m_Tool == GlyphTool::RotateSkewBox,
                                   m_host.Settings().bEnableInternalClickSelRect != 0);
 }
 
@@ -85,11 +85,11 @@ void CMouseController::OnLButtonDown(const MouseInput& in)
     }
     m_bCtrlSelectPending = m_bCtrlDeselectPending = false;
     m_bTracking = false;
-    if (!IsPointInRange(p.raw.x(), p.raw.y()) || !isSelectTool(glyph->m_Tool))
+    if (!IsPointInRange(p.raw.x(), p.raw.y()) || !isSelectTool(glyph->m_Edit->m_Tool))
         return;
     m_LogicalPress = in.logical;
     m_PressRaw = p.raw;
-    if (glyph->m_bSelection) {
+    if (glyph->m_Edit->m_bSelection) {
         if (in.ctrl && CtrlPressOnSelection(*glyph, in))
             return;
         const HandleHit hit = HandleAt(*glyph, in.logical);
@@ -126,9 +126,9 @@ bool CMouseController::DropSelectionForPress(CCharData& glyph)
         ClearSelectedFlags(glyph.m_Outline);
         cleared = true;
     }
-    glyph.m_bSelection = 0;
-    if (glyph.m_Tool == GlyphTool::RotateSkewBox)
-        glyph.m_Tool = GlyphTool::Select;
+    glyph.m_Edit.Set(&CharEditState::m_bSelection, 0);
+    if (glyph.m_Edit->m_Tool == GlyphTool::RotateSkewBox)
+        glyph.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
     return cleared;
 }
 
@@ -281,7 +281,7 @@ void CMouseController::EmptySpacePress(CCharData& glyph, const MouseInput& in, c
     m_host.SetCapture(true);
     m_bTracking = true;
     m_BandCorner = m_BandEnd = p.raw;
-    glyph.m_rcSelection = RubberBand();
+    glyph.m_Edit.Write().m_rcSelection = RubberBand();
     m_bRubberBand = true;
     if (in.shift)
         m_host.Repaint();
@@ -300,7 +300,7 @@ void CMouseController::OnMouseMove(const MouseInput& in)
         return;
     const FontPoint p = ToFont(in, true);
     m_host.ShowCursorPosition(p.raw.x(), p.raw.y());
-    if (!isSelectTool(glyph->m_Tool) && !m_bTracking)
+    if (!isSelectTool(glyph->m_Edit->m_Tool) && !m_bTracking)
         return;
     if (!m_bTracking) {
         Hover(*glyph, in);
@@ -308,7 +308,7 @@ void CMouseController::OnMouseMove(const MouseInput& in)
     }
     if (m_bRubberBand) {
         m_BandEnd = p.raw;
-        glyph->m_rcSelection = RubberBand();
+        glyph->m_Edit.Write().m_rcSelection = RubberBand();
         m_host.Repaint();
     } else if (m_bSegmentDrag) {
         if (!m_bMoveWhole &&
@@ -327,7 +327,7 @@ void CMouseController::OnMouseMove(const MouseInput& in)
 void CMouseController::Hover(CCharData& glyph, const MouseInput& in)
 {
     int code = HandleCode::None;
-    if (glyph.m_bSelection)
+    if (glyph.m_Edit->m_bSelection)
         code = HandleAt(glyph, in.logical).code;
     else if (PointAt(glyph.m_Outline, in.logical, 4, m_host.Scale()) >= 0)
         code = HandleCode::Point;
@@ -394,7 +394,7 @@ void CMouseController::PointRelease(CCharData& glyph, const MouseInput& in)
         if (CalcSelectionRect(glyph))
             ResetTransformCenter(glyph);
         if (CanTransformSelection(glyph.m_Outline))
-            glyph.m_bSelection = 1;
+            glyph.m_Edit.Write().m_bSelection = 1;
     }
     m_host.Repaint();
 }
@@ -419,7 +419,7 @@ void CMouseController::SegmentRelease(CCharData& glyph)
 void CMouseController::BandRelease(CCharData& glyph, const MouseInput& in)
 {
     const GlyphRect r = NormalizedSelection(RubberBand());
-    glyph.m_rcSelection = r;
+    glyph.m_Edit.Write().m_rcSelection = r;
     if (r.left != r.right && r.bottom != r.top) {
         const BandRule rule = in.ctrl ? BandRule::ContoursTouching
                               : in.alt ? BandRule::ContoursInside
@@ -449,10 +449,10 @@ void CMouseController::OnLButtonDblClk(const MouseInput& in)
         return;
     m_LastDblClk = in.time;
     CCharData* glyph = m_host.Glyph();
-    if (!glyph || !isSelectTool(glyph->m_Tool))
+    if (!glyph || !isSelectTool(glyph->m_Edit->m_Tool))
         return;
     const ViewScale scale = m_host.Scale();
-    if (glyph->m_bSelection) {
+    if (glyph->m_Edit->m_bSelection) {
         const int code = HandleAt(*glyph, in.logical).code;
         if (code == HandleCode::Centre) {
             m_host.RunCommand(MouseCommand::TransformCentre);

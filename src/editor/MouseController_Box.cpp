@@ -101,8 +101,8 @@ void CMouseController::BoxPress(CCharData& glyph, const MouseInput& in, const Fo
 {
     m_GrabPoint = p.snapped;
     m_GlyphCopy = glyph;
-    m_GlyphCopy.m_rcSelection = NormalizedSelection(glyph.m_rcSelection);
-    SetPreview(m_GlyphCopy.m_rcSelection);
+    m_GlyphCopy.m_Edit.Write().m_rcSelection = NormalizedSelection(glyph.m_Edit->m_rcSelection);
+    SetPreview(m_GlyphCopy.m_Edit->m_rcSelection);
     m_StrokeWidths = QPoint(-1, -1);
     if (IsScaleHandle(m_nHandle) && in.ctrl)
         MeasureSelectedStrokeWidths(&m_StrokeWidths, glyph.m_Outline);
@@ -115,7 +115,7 @@ void CMouseController::BoxStep(CCharData& glyph, const MouseInput& in, const Fon
 {
     const QPoint grab = m_GrabPoint;
     const auto previewBy = [&](auto calc) {
-        const GlyphRect& r = m_GlyphCopy.m_rcSelection;
+        const GlyphRect& r = m_GlyphCopy.m_Edit->m_rcSelection;
         const QPoint c[4] = {QPoint(r.left, r.top), QPoint(r.right, r.top), QPoint(r.right, r.bottom),
                              QPoint(r.left, r.bottom)};
         for (int i = 0; i < 4; ++i)
@@ -138,8 +138,8 @@ void CMouseController::BoxStep(CCharData& glyph, const MouseInput& in, const Fon
         previewBy(CalcHorizontalSkewPoint);
         break;
     case HandleCode::Centre:
-        glyph.m_TransformCenterX = m_GlyphCopy.m_TransformCenterX + p.raw.x() - m_PressRaw.x();
-        glyph.m_TransformCenterY = m_GlyphCopy.m_TransformCenterY + p.raw.y() - m_PressRaw.y();
+        glyph.m_Edit.Write().m_TransformCenterX = m_GlyphCopy.m_Edit->m_TransformCenterX + p.raw.x() - m_PressRaw.x();
+        glyph.m_Edit.Write().m_TransformCenterY = m_GlyphCopy.m_Edit->m_TransformCenterY + p.raw.y() - m_PressRaw.y();
         break;
     default:
         if (IsScaleHandle(m_nHandle))
@@ -154,7 +154,7 @@ void CMouseController::BoxMove(CCharData& glyph, const MouseInput& in, const Fon
     QPoint at = p.snapped;
     if (in.shift)
         at = SnapLineTo45Degrees(m_GrabPoint.x(), m_GrabPoint.y(), at.x(), at.y());
-    const GlyphRect next = shifted(m_GlyphCopy.m_rcSelection, at - m_GrabPoint);
+    const GlyphRect next = shifted(m_GlyphCopy.m_Edit->m_rcSelection, at - m_GrabPoint);
     const int dx = next.left - m_Preview.left, dy = next.bottom - m_Preview.bottom;
     if (dx == 0 && dy == 0)
         return;
@@ -167,7 +167,7 @@ void CMouseController::BoxMove(CCharData& glyph, const MouseInput& in, const Fon
 
 void CMouseController::BoxScale(CCharData& glyph, const MouseInput& in, const FontPoint& p)
 {
-    const GlyphRect old = m_GlyphCopy.m_rcSelection;
+    const GlyphRect old = m_GlyphCopy.m_Edit->m_rcSelection;
     const std::optional<GlyphRect> scaled =
         ScaledSelectionRect(old, m_nHandleType, p.raw - m_GrabPoint, in.alt, in.shift);
     // Empty or turned inside out: the last valid size stays.
@@ -192,8 +192,8 @@ void CMouseController::BoxScale(CCharData& glyph, const MouseInput& in, const Fo
             ChangeSelectedContourThickness(trial.m_Outline, changeX, changeY, true, true, true, true);
     }
     glyph.m_Outline = trial.m_Outline;
-    glyph.m_TransformCenterX = trial.m_TransformCenterX;
-    glyph.m_TransformCenterY = trial.m_TransformCenterY;
+    glyph.m_Edit.Write().m_TransformCenterX = trial.m_Edit->m_TransformCenterX;
+    glyph.m_Edit.Write().m_TransformCenterY = trial.m_Edit->m_TransformCenterY;
     SetPreview(r);
 }
 

@@ -44,7 +44,7 @@ void CMouseController::TracePress(const MouseInput& in)
     const std::vector<CGlyphPoint>& outline = glyph->m_Outline;
     m_bPressOnLastPoint = IsLastContourOpen(outline) && IsNear(outline.back(), in.logical, 3);
     m_Trace.assign(1, in.logical);
-    StartDrawDrag(glyph->m_Tool);
+    StartDrawDrag(glyph->m_Edit->m_Tool);
 }
 
 void CMouseController::TraceMove(const MouseInput& in)
@@ -79,9 +79,9 @@ void CMouseController::PencilRelease(CCharData& glyph, const MouseInput& in)
     const bool continues = IsLastContourOpen(outline);
     AppendPencilStroke(outline, FitTraceToFontUnits(m_Trace, m_host.Scale().zoom), closing,
                        continues && m_bPressOnLastPoint);
-    glyph.m_bStartNewContour = 0;
+    glyph.m_Edit.Write().m_bStartNewContour = 0;
     if (closing) {
-        glyph.m_bStartNewContour = 1;
+        glyph.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
         ApplyToolReset(glyph);
     }
     m_host.CompleteEdit();
@@ -128,10 +128,10 @@ void CMouseController::LassoRelease(CCharData& glyph, const MouseInput& in)
         if (CalcSelectionRect(glyph))
             ResetTransformCenter(glyph);
         if (CanTransformSelection(glyph.m_Outline))
-            glyph.m_bSelection = 1;
+            glyph.m_Edit.Write().m_bSelection = 1;
     }
     m_Trace.clear();
-    glyph.m_Tool = GlyphTool::Select;
+    glyph.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
     m_host.ToolChanged();
     AutoRotate();
     m_host.Repaint();
@@ -143,8 +143,8 @@ void CMouseController::CutOutRelease(CCharData& glyph, const MouseInput& in)
     if (IsPointInRange(p.raw.x(), p.raw.y()) && !m_Trace.empty()) {
         if (in.logical != m_Trace.back())
             m_Trace.push_back(in.logical);
-        glyph.m_CutPiece.clear();
-        glyph.m_CutRemainder.clear();
+        glyph.m_Edit.Set(&CharEditState::m_CutPiece, {});
+        glyph.m_Edit.Set(&CharEditState::m_CutRemainder, {});
         std::vector<CGlyphPoint> piece, remainder;
         CCutGlyphFreeSelect cutter;
         const CutResult result =
@@ -155,12 +155,12 @@ void CMouseController::CutOutRelease(CCharData& glyph, const MouseInput& in)
         } else if (result == CutResult::Cut && !piece.empty()) {
             for (CGlyphPoint& q : piece)
                 q.flags |= PointFlag::Selected;
-            glyph.m_CutPiece = std::move(piece);
-            glyph.m_CutRemainder = std::move(remainder);
+            glyph.m_Edit.Write().m_CutPiece = std::move(piece);
+            glyph.m_Edit.Write().m_CutRemainder = std::move(remainder);
         }
     }
     m_Trace.clear();
-    glyph.m_Tool = GlyphTool::Select;
+    glyph.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
     m_host.ToolChanged();
     m_host.Repaint();
 }
@@ -170,7 +170,7 @@ void CMouseController::CutOutRelease(CCharData& glyph, const MouseInput& in)
 bool CMouseController::IsOnCutPiece(const CCharData& glyph, QPoint cursor) const
 {
     const ViewScale scale = m_host.Scale();
-    return PointAt(glyph.m_CutPiece, cursor, 3, scale) >= 0 ||
+    return PointAt(glyph.m_Edit->m_CutPiece, cursor, 3, scale) >= 0 ||
            HitTestCutPieceSegment(glyph, cursor.x(), cursor.y(), scale);
 }
 

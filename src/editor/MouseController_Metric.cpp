@@ -275,12 +275,12 @@ bool CMouseController::ToolDoubleClick(const MouseInput& in)
 {
     CCharData* glyph = m_host.Glyph();
     GuideLineLists* lists = m_host.GuideLines();
-    if (!glyph || !lists || !m_host.GuidesShown() || glyph->m_Tool != GlyphTool::Select)
+    if (!glyph || !lists || !m_host.GuidesShown() || glyph->m_Edit->m_Tool != GlyphTool::Select)
         return false;
     const ViewScale scale = m_host.Scale();
     SegmentHit hit;
     if (PointAt(glyph->m_Outline, in.logical, 3, scale) >= 0 || SegmentAt(*glyph, in.logical, hit, 3.0) ||
-        (glyph->m_bSelection && HandleAt(*glyph, in.logical).code != HandleCode::None))
+        (glyph->m_Edit->m_bSelection && HandleAt(*glyph, in.logical).code != HandleCode::None))
         return false;
     const GuideTarget under = guidesUnder(*lists, scale, in, m_host.ClientSize());
     if (under.vertical < 0 && under.horizontal < 0)

@@ -80,8 +80,8 @@ void CMouseController::PenPress(CCharData& glyph, int index, const MouseInput& i
         index >= 0 && index == FindLastContourStart(outline) && LastContourSize(outline) >= 3;
     QPoint press = p.snapped;
     uint16_t anchorFlags = PointFlag::OnCurve;
-    if (glyph.m_bStartNewContour || !IsLastContourOpen(outline)) {
-        glyph.m_bStartNewContour = 0;
+    if (glyph.m_Edit->m_bStartNewContour || !IsLastContourOpen(outline)) {
+        glyph.m_Edit.Write().m_bStartNewContour = 0;
         anchorFlags = PointFlag::OnCurveContourStart;
     } else {
         const size_t n = outline.size();
@@ -216,7 +216,7 @@ void CMouseController::PenRelease(CCharData& glyph)
     };
     if (m_bPenClosing) {
         m_bPenClosing = false;
-        glyph.m_bStartNewContour = 1;
+        glyph.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
         ApplyToolReset(glyph);
         const size_t n = outline.size();
         const size_t start = size_t(FindLastContourStart(outline));
@@ -294,7 +294,7 @@ void CMouseController::EraserPress(CCharData& glyph, int index)
         DeleteSelectedPoint(glyph.m_Outline, index);
         m_bErased = true;
         if (!IsLastContourOpen(glyph.m_Outline))
-            glyph.m_bStartNewContour = 1;
+            glyph.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
         m_host.Repaint();
     }
     StartDrawDrag(GlyphTool::Eraser);
@@ -317,7 +317,7 @@ void CMouseController::EraserMove(CCharData& glyph, const MouseInput& in)
     if (!erased)
         return;
     if (!IsLastContourOpen(outline))
-        glyph.m_bStartNewContour = 1;
+        glyph.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
     m_bErased = true;
     m_host.Repaint();
 }
@@ -329,8 +329,8 @@ void CMouseController::EraserRelease(CCharData& glyph)
         m_host.CompleteEdit();
         m_host.SyncPointTable();
     }
-    if (glyph.m_Tool == GlyphTool::Eraser && glyph.m_Outline.empty()) {
-        glyph.m_Tool = GlyphTool::Select;
+    if (glyph.m_Edit->m_Tool == GlyphTool::Eraser && glyph.m_Outline.empty()) {
+        glyph.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
         m_host.ToolChanged();
     }
     m_bErased = false;

@@ -69,10 +69,10 @@ void CMouseController::StartDrawDrag(uint8_t tool)
 
 void CMouseController::ApplyToolReset(CCharData& glyph)
 {
-    if (glyph.m_Tool == GlyphTool::Select ||
-        !ToolReturnsToSelect(m_host.PaletteToolContinue(), glyph.m_bToolChosenAgain != 0))
+    if (glyph.m_Edit->m_Tool == GlyphTool::Select ||
+        !ToolReturnsToSelect(m_host.PaletteToolContinue(), glyph.m_Edit->m_bToolChosenAgain != 0))
         return;
-    glyph.m_Tool = GlyphTool::Select;
+    glyph.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
     m_host.ToolChanged();
 }
 
@@ -83,7 +83,7 @@ bool CMouseController::CloseDrawnContour(CCharData& glyph, bool openOnly)
         return false;
     OnCaptureLost();
     CloseLastContour(outline);
-    glyph.m_bStartNewContour = 1;
+    glyph.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
     ApplyToolReset(glyph);
     m_host.CompleteEdit();
     m_host.SyncPointTable();
@@ -109,10 +109,10 @@ bool CMouseController::DrawToolDown(const MouseInput& in)
     if (!glyph)
         return false;
     // Another tool was chosen while a polygon was being drawn: it lets go.
-    if (glyph->m_Tool != GlyphTool::Polygon)
+    if (glyph->m_Edit->m_Tool != GlyphTool::Polygon)
         OnCaptureLost();
-    const bool pieceWithSelect = isSelectOrBox(glyph->m_Tool) && !glyph->m_CutPiece.empty();
-    if (!isDrawTool(glyph->m_Tool) && !pieceWithSelect)
+    const bool pieceWithSelect = isSelectOrBox(glyph->m_Edit->m_Tool) && !glyph->m_Edit->m_CutPiece.empty();
+    if (!isDrawTool(glyph->m_Edit->m_Tool) && !pieceWithSelect)
         return false;
     // A triple click is the select tool's whatever the tool.
     if (m_LastDblClk && in.time - *m_LastDblClk < kTripleClickWindowMs)
@@ -126,7 +126,7 @@ bool CMouseController::DrawToolDown(const MouseInput& in)
     if (DrawPressPrologue(*glyph, in, p))
         return true;
     const int index = FindPressedPoint(glyph->m_Outline, in.logical, m_host.Scale());
-    const uint8_t tool = glyph->m_Tool;
+    const uint8_t tool = glyph->m_Edit->m_Tool;
     bool repaint = false;
     const bool clear = !isSelectOrBox(tool) || index < 0 || in.alt ||
                        !glyph->m_Outline[size_t(index)].HasFlag(PointFlag::Selected);
@@ -149,31 +149,31 @@ bool CMouseController::DrawPressPrologue(CCharData& glyph, const MouseInput& in,
 {
     m_LogicalPress = in.logical;
     m_PressRaw = p.raw;
-    if (glyph.m_bSelection) {
+    if (glyph.m_Edit->m_bSelection) {
         if (in.ctrl && CtrlPressOnSelection(glyph, in))
             return true;
         const HandleHit hit = HandleAt(glyph, in.logical);
         m_nHandle = hit.code;
         m_nHandleType = hit.type;
-        if (isSelectOrBox(glyph.m_Tool) && m_nHandle != HandleCode::None) {
+        if (isSelectOrBox(glyph.m_Edit->m_Tool) && m_nHandle != HandleCode::None) {
             BoxPress(glyph, in, p);
             return true;
         }
     }
     m_nHandle = HandleCode::None;
-    if (glyph.m_Tool == GlyphTool::InsertPoint) {
+    if (glyph.m_Edit->m_Tool == GlyphTool::InsertPoint) {
         InsertPointPress(glyph, in, p);
         if (in.shift)
             return true;
     }
     m_PressPoint = m_LastPoint = m_AnchorPoint = p.snapped;
     m_AuxPoint.reset();
-    if (!glyph.m_CutPiece.empty()) {
-        if (isSelectOrBox(glyph.m_Tool) && CutPiecePress(glyph, in, p))
+    if (!glyph.m_Edit->m_CutPiece.empty()) {
+        if (isSelectOrBox(glyph.m_Edit->m_Tool) && CutPiecePress(glyph, in, p))
             return true;
         // Anywhere else the piece is dropped and the outline stays as it was.
-        glyph.m_CutPiece.clear();
-        glyph.m_CutRemainder.clear();
+        glyph.m_Edit.Set(&CharEditState::m_CutPiece, {});
+        glyph.m_Edit.Set(&CharEditState::m_CutRemainder, {});
         m_host.Repaint();
     }
     return false;
@@ -181,7 +181,7 @@ bool CMouseController::DrawPressPrologue(CCharData& glyph, const MouseInput& in,
 
 void CMouseController::DrawToolPress(CCharData& glyph, int index, const MouseInput& in, const FontPoint& p)
 {
-    const uint8_t tool = glyph.m_Tool;
+    const uint8_t tool = glyph.m_Edit->m_Tool;
     if (tool == GlyphTool::Rectangle || tool == GlyphTool::Ellipse) {
         ShapePress(glyph);
         return;
@@ -219,7 +219,7 @@ bool CMouseController::DrawToolMove(const MouseInput& in)
     if (!glyph)
         return false;
     const FontPoint p = ToFont(in, true);
-    if (m_bPolygonCapture && glyph->m_Tool == GlyphTool::Polygon) {
+    if (m_bPolygonCapture && glyph->m_Edit->m_Tool == GlyphTool::Polygon) {
         m_host.ShowCursorPosition(p.raw.x(), p.raw.y());
         m_LastPoint = in.shift ? SnapLineTo45Degrees(m_PressPoint.x(), m_PressPoint.y(), p.snapped.x(), p.snapped.y())
                                : p.snapped;
@@ -232,7 +232,7 @@ bool CMouseController::DrawToolMove(const MouseInput& in)
         return true;
     }
     if (!m_bTracking) {
-        if (!isSelectOrBox(glyph->m_Tool) || glyph->m_CutPiece.empty() || glyph->m_bSelection)
+        if (!isSelectOrBox(glyph->m_Edit->m_Tool) || glyph->m_Edit->m_CutPiece.empty() || glyph->m_Edit->m_bSelection)
             return false;
         m_host.ShowCursorPosition(p.raw.x(), p.raw.y());
         m_nHandle = IsOnCutPiece(*glyph, in.logical) ? HandleCode::Move : HandleCode::None;
@@ -294,12 +294,12 @@ bool CMouseController::DrawToolUp(const MouseInput& in)
 bool CMouseController::DrawToolDblClk(const MouseInput& in)
 {
     CCharData* glyph = m_host.Glyph();
-    if (!glyph || !closesByClick(glyph->m_Tool))
+    if (!glyph || !closesByClick(glyph->m_Edit->m_Tool))
         return false;
     m_LastDblClk = in.time;
     CloseDrawnContour(*glyph, false);
     // Back at the select tool, the double click is the select tool's too.
-    return !isSelectOrBox(glyph->m_Tool);
+    return !isSelectOrBox(glyph->m_Edit->m_Tool);
 }
 
 bool CMouseController::OnRButtonDown(const MouseInput& in)
@@ -307,7 +307,7 @@ bool CMouseController::OnRButtonDown(const MouseInput& in)
     (void)in;
     CCharData* glyph = m_host.Glyph();
     // Only a contour still being drawn is closed; otherwise the menu opens.
-    if (!glyph || !closesByClick(glyph->m_Tool) || LastContourSize(glyph->m_Outline) < 3
+    if (!glyph || !closesByClick(glyph->m_Edit->m_Tool) || LastContourSize(glyph->m_Outline) < 3
         || !IsLastContourOpen(glyph->m_Outline))
         return false;
     OnCaptureLost();
@@ -343,13 +343,13 @@ void CMouseController::ShapePress(CCharData& glyph)
 {
     m_AuxPoint = m_PressPoint;
     m_bShapeCentred = false;
-    StartDrawDrag(glyph.m_Tool);
+    StartDrawDrag(glyph.m_Edit->m_Tool);
 }
 
 void CMouseController::ShapeMove(const MouseInput& in, const FontPoint& p)
 {
     const CCharData* glyph = m_host.Glyph();
-    const uint8_t variant = m_DrawTool == GlyphTool::Rectangle ? glyph->m_RectVariant : glyph->m_EllipseVariant;
+    const uint8_t variant = m_DrawTool == GlyphTool::Rectangle ? glyph->m_Edit->m_RectVariant : glyph->m_Edit->m_EllipseVariant;
     m_host.ShowCursorPosition(p.snapped.x(), p.snapped.y());
     const bool equal = in.shift || (variant & ShapeVariant::EqualSides);
     m_bShapeCentred = in.alt || (variant & ShapeVariant::FromCentre);
@@ -361,8 +361,8 @@ void CMouseController::ShapeMove(const MouseInput& in, const FontPoint& p)
 
 void CMouseController::ShapeRelease(CCharData& glyph, const MouseInput& in)
 {
-    const bool ellipse = glyph.m_Tool == GlyphTool::Ellipse;
-    const uint8_t variant = ellipse ? glyph.m_EllipseVariant : glyph.m_RectVariant;
+    const bool ellipse = glyph.m_Edit->m_Tool == GlyphTool::Ellipse;
+    const uint8_t variant = ellipse ? glyph.m_Edit->m_EllipseVariant : glyph.m_Edit->m_RectVariant;
     std::optional<std::pair<QPoint, QPoint>> corners;
     if (m_LastPoint != m_PressPoint) {
         const bool centred = in.alt || (variant & ShapeVariant::FromCentre);
@@ -380,7 +380,7 @@ void CMouseController::ShapeRelease(CCharData& glyph, const MouseInput& in)
             AddRectangleContour(glyph, a.x(), a.y(), b.x(), b.y());
     }
     ApplyToolReset(glyph);
-    glyph.m_bStartNewContour = 1;
+    glyph.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
     if (fits) {
         m_host.CompleteEdit();
         m_host.SyncPointTable();
@@ -395,9 +395,9 @@ void CMouseController::LinePress(CCharData& glyph, int index, const FontPoint& p
     StartDrawDrag(GlyphTool::Line);
     std::vector<CGlyphPoint>& outline = glyph.m_Outline;
     const QPoint at = p.snapped;
-    if (glyph.m_bStartNewContour || !IsLastContourOpen(outline)) {
+    if (glyph.m_Edit->m_bStartNewContour || !IsLastContourOpen(outline)) {
         outline.emplace_back(at.x(), at.y(), PointFlag::OnCurveContourStart);
-        glyph.m_bStartNewContour = 0;
+        glyph.m_Edit.Write().m_bStartNewContour = 0;
     } else if (!outline.back().IsOnCurve()) {
         outline.emplace_back(at.x(), at.y(), 0);
         outline.emplace_back(at.x(), at.y(), PointFlag::OnCurve);
@@ -422,7 +422,7 @@ void CMouseController::LineRelease(CCharData& glyph, const MouseInput& in)
                         IsNear(outline[size_t(FindLastContourStart(outline))], in.logical, 3);
     if (closes) {
         outline.back().flags |= PointFlag::ContourEnd;
-        glyph.m_bStartNewContour = 1;
+        glyph.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
         ApplyToolReset(glyph);
     } else if (m_LastPoint != m_PressPoint) {
         outline.emplace_back(m_LastPoint.x(), m_LastPoint.y(), PointFlag::OnCurve);
@@ -439,9 +439,9 @@ void CMouseController::PolygonPress(CCharData& glyph, const MouseInput& in, cons
     }
     std::vector<CGlyphPoint>& outline = glyph.m_Outline;
     QPoint at = p.snapped;
-    if (glyph.m_bStartNewContour || !IsLastContourOpen(outline)) {
+    if (glyph.m_Edit->m_bStartNewContour || !IsLastContourOpen(outline)) {
         outline.emplace_back(at.x(), at.y(), PointFlag::OnCurveContourStart);
-        glyph.m_bStartNewContour = 0;
+        glyph.m_Edit.Write().m_bStartNewContour = 0;
     } else {
         if (in.shift)
             at = SnapLineTo45Degrees(outline.back().x, outline.back().y, at.x(), at.y());

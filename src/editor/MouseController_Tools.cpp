@@ -45,14 +45,14 @@ int countContours(const std::vector<CGlyphPoint>& outline)
 bool CMouseController::ToolPress(const MouseInput& in)
 {
     CCharData* glyph = m_host.Glyph();
-    if (!glyph || !isViewTool(glyph->m_Tool) || m_Tool.drag != ToolDrag::None)
+    if (!glyph || !isViewTool(glyph->m_Edit->m_Tool) || m_Tool.drag != ToolDrag::None)
         return false;
     const FontPoint p = ToFont(in, false);
     m_bTracking = false;
     if (!IsPointInRange(p.raw.x(), p.raw.y()))
         return true;
     m_Tool = ToolState();
-    switch (glyph->m_Tool) {
+    switch (glyph->m_Edit->m_Tool) {
     case GlyphTool::AlignVertical:
     case GlyphTool::AlignHorizontal: AlignPress(*glyph, in); return true;
     case GlyphTool::Zoom:
@@ -96,12 +96,12 @@ void CMouseController::ClearSelectionForTool(CCharData& glyph)
         m_host.Repaint();
         m_host.SyncPointTable();
     }
-    glyph.m_bSelection = 0;
+    glyph.m_Edit.Set(&CharEditState::m_bSelection, 0);
 }
 
 void CMouseController::AlignPress(CCharData& glyph, const MouseInput& in)
 {
-    const bool alongX = glyph.m_Tool == GlyphTool::AlignVertical;
+    const bool alongX = glyph.m_Edit->m_Tool == GlyphTool::AlignVertical;
     const int index = PointAt(glyph.m_Outline, in.logical, 3, m_host.Scale());
     const QPoint at = index >= 0 ? QPoint(glyph.m_Outline[size_t(index)].x, glyph.m_Outline[size_t(index)].y)
                                  : ToFont(in, false).snapped;
@@ -112,7 +112,7 @@ void CMouseController::AlignPress(CCharData& glyph, const MouseInput& in)
         (alongX ? point.x : point.y) = int16_t(alongX ? at.x() : at.y());
         changed = true;
     }
-    glyph.m_Tool = GlyphTool::Select;
+    glyph.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
     m_host.ShowViewCursor(0);
     if (changed) {
         CalcSelectionRect(glyph);
@@ -196,14 +196,14 @@ bool CMouseController::ToolRelease(const MouseInput& in)
 
 bool CMouseController::ToolReturns(const CCharData& glyph) const
 {
-    return ToolReturnsToSelect(m_host.PaletteToolContinue(), glyph.m_bToolChosenAgain != 0);
+    return ToolReturnsToSelect(m_host.PaletteToolContinue(), glyph.m_Edit->m_bToolChosenAgain != 0);
 }
 
 void CMouseController::BackToPreviousTool(CCharData& glyph)
 {
-    const uint8_t previous = glyph.m_PrevTool;
+    const uint8_t previous = glyph.m_Edit->m_PrevTool;
     // Back to itself, or to the rotate/skew box, means back to select.
-    glyph.m_Tool = previous == glyph.m_Tool || previous == GlyphTool::RotateSkewBox ? GlyphTool::Select : previous;
+    glyph.m_Edit.Write().m_Tool = previous == glyph.m_Edit->m_Tool || previous == GlyphTool::RotateSkewBox ? GlyphTool::Select : previous;
     m_host.ShowViewCursor(0);
 }
 
@@ -251,22 +251,22 @@ void CMouseController::KnifeGlueRelease(CCharData& glyph, const MouseInput& in)
         end = SnapLineTo45Degrees(m_Tool.press.x(), m_Tool.press.y(), end.x(), end.y());
     const QPoint start = m_Tool.press;
     const ViewScale scale = m_host.Scale();
-    const bool knife = glyph.m_Tool == GlyphTool::Knife;
+    const bool knife = glyph.m_Edit->m_Tool == GlyphTool::Knife;
     const bool returns = ToolReturns(glyph);
     bool changed = false;
     if (knife) {
         if (returns)
-            glyph.m_Tool = GlyphTool::Select;
+            glyph.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
         changed = CutContoursAlongLine(start.x(), start.y(), end.x(), end.y(), glyph.m_Outline, scale);
         if (!changed && KnifeOpenContour(start.x(), start.y(), end.x(), end.y(), glyph.m_Outline, scale)) {
             changed = true;
-            glyph.m_bStartNewContour = 0;
-            glyph.m_Tool = GlyphTool::Pen;
+            glyph.m_Edit.Write().m_bStartNewContour = 0;
+            glyph.m_Edit.Write().m_Tool = GlyphTool::Pen;
         }
     } else {
         changed = GlueContoursAlongLine(start.x(), start.y(), end.x(), end.y(), glyph.m_Outline, scale);
         if (returns || countContours(glyph.m_Outline) < 2)
-            glyph.m_Tool = GlyphTool::Select;
+            glyph.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
     }
     m_host.ShowViewCursor(0);
     if (changed) {

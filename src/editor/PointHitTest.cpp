@@ -172,10 +172,10 @@ SelectToolCursor GetSelectToolCursor(const CCharData& glyph, const ViewScale& sc
 {
     const HandleSizes z = HandleSizes::At(scale);
     const double zoom = scale.zoom;
-    const SelectionBox s = selectionBox(glyph.m_rcSelection, zoom);
+    const SelectionBox s = selectionBox(glyph.m_Edit->m_rcSelection, zoom);
     if (rotateBox) {
-        const int cx = RoundToFontUnit(glyph.m_TransformCenterX * zoom - z.iconSize.a / 8);
-        const int cy = RoundToFontUnit(glyph.m_TransformCenterY * zoom + z.iconSize.b / 8);
+        const int cx = RoundToFontUnit(glyph.m_Edit->m_TransformCenterX * zoom - z.iconSize.a / 8);
+        const int cy = RoundToFontUnit(glyph.m_Edit->m_TransformCenterY * zoom + z.iconSize.b / 8);
         if (PtInHandleRect(cx, cy, z.iconSize.a / 4, z.iconSize.b / 4, cursor))
             return {HandleCode::Centre, std::nullopt};
     }

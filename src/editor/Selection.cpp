@@ -24,7 +24,7 @@ bool CalcSelectionRect(CCharData& glyph)
         rect.top = std::max<int32_t>(rect.top, p.y);
     }
     if (found)
-        glyph.m_rcSelection = rect;
+        glyph.m_Edit.Write().m_rcSelection = rect;
     return found;
 }
 
@@ -44,19 +44,20 @@ bool CanTransformSelection(const std::vector<CGlyphPoint>& outline)
 
 void ResetTransformCenter(CCharData& glyph)
 {
-    const GlyphRect& r = glyph.m_rcSelection;
-    glyph.m_TransformCenterX = static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2);
-    glyph.m_TransformCenterY = static_cast<int32_t>((static_cast<int64_t>(r.bottom) + r.top) / 2);
+    const GlyphRect r = glyph.m_Edit->m_rcSelection;
+    CharEditState& edit = glyph.m_Edit.Write();
+    edit.m_TransformCenterX = static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2);
+    edit.m_TransformCenterY = static_cast<int32_t>((static_cast<int64_t>(r.bottom) + r.top) / 2);
 }
 
 int UpdateSelection(CCharData& glyph, int resetCenter)
 {
-    glyph.m_bSelection = 0;
+    glyph.m_Edit.Set(&CharEditState::m_bSelection, 0);
     if (!CalcSelectionRect(glyph) || !CanTransformSelection(glyph.m_Outline))
         return 0;
     if (resetCenter)
         ResetTransformCenter(glyph);
-    glyph.m_bSelection = 1;
+    glyph.m_Edit.Write().m_bSelection = 1;
     return 1;
 }
 

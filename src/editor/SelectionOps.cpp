@@ -165,17 +165,17 @@ bool SelectByRect(CCharData& glyph, const GlyphRect& rect, BandRule rule)
 
 bool SelectPointsInRect(CCharData& glyph)
 {
-    return SelectByRect(glyph, glyph.m_rcSelection, BandRule::Points);
+    return SelectByRect(glyph, glyph.m_Edit->m_rcSelection, BandRule::Points);
 }
 
 bool SelectContoursTouchingRect(CCharData& glyph)
 {
-    return SelectByRect(glyph, glyph.m_rcSelection, BandRule::ContoursTouching);
+    return SelectByRect(glyph, glyph.m_Edit->m_rcSelection, BandRule::ContoursTouching);
 }
 
 bool SelectContoursInsideRect(CCharData& glyph)
 {
-    return SelectByRect(glyph, glyph.m_rcSelection, BandRule::ContoursInside);
+    return SelectByRect(glyph, glyph.m_Edit->m_rcSelection, BandRule::ContoursInside);
 }
 
 void ExtendSelectionAlongContour(std::vector<CGlyphPoint>& outline, int index, bool otherWay)

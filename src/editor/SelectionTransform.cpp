@@ -74,7 +74,7 @@ struct Centre {
 
 Centre centreOf(const CCharData& glyph)
 {
-    return {static_cast<double>(glyph.m_TransformCenterX), static_cast<double>(glyph.m_TransformCenterY)};
+    return {static_cast<double>(glyph.m_Edit->m_TransformCenterX), static_cast<double>(glyph.m_Edit->m_TransformCenterY)};
 }
 
 PointMap rotation(const Centre& o, double radians)
@@ -210,8 +210,8 @@ bool MoveSelection(CCharData& glyph, int dx, int dy)
 
 void MoveTransformCenter(CCharData& glyph, int dx, int dy)
 {
-    glyph.m_TransformCenterX += dx;
-    glyph.m_TransformCenterY += dy;
+    glyph.m_Edit.Write().m_TransformCenterX += dx;
+    glyph.m_Edit.Write().m_TransformCenterY += dy;
 }
 
 bool ScaleSelection(CCharData& glyph, int cx, int cy, int numX, int denX, int numY, int denY)
@@ -224,9 +224,9 @@ bool ScaleSelection(CCharData& glyph, int cx, int cy, int numX, int denX, int nu
     if (!transformMovingPoints(glyph.m_Outline, source, true,
                                [&](const CGlyphPoint& p) { return CDBPoint(scaleX(p.x), scaleY(p.y)); }))
         return false;
-    const QPoint centre = roundedPoint(scaleX(glyph.m_TransformCenterX), scaleY(glyph.m_TransformCenterY));
-    glyph.m_TransformCenterX = centre.x();
-    glyph.m_TransformCenterY = centre.y();
+    const QPoint centre = roundedPoint(scaleX(glyph.m_Edit->m_TransformCenterX), scaleY(glyph.m_Edit->m_TransformCenterY));
+    glyph.m_Edit.Write().m_TransformCenterX = centre.x();
+    glyph.m_Edit.Write().m_TransformCenterY = centre.y();
     return true;
 }
 
@@ -347,7 +347,7 @@ bool MovePointWithHandles(CCharData& glyph, int index, int x, int y, bool setX, 
 
 bool MoveSelectedCutPoints(CCharData& glyph, int dx, int dy)
 {
-    std::vector<CGlyphPoint> piece = glyph.m_CutPiece;
+    std::vector<CGlyphPoint> piece = glyph.m_Edit->m_CutPiece;
     for (CGlyphPoint& p : piece) {
         if (!p.HasFlag(PointFlag::Selected))
             continue;
@@ -357,6 +357,6 @@ bool MoveSelectedCutPoints(CCharData& glyph, int dx, int dy)
         p.x = static_cast<int16_t>(x);
         p.y = static_cast<int16_t>(y);
     }
-    glyph.m_CutPiece = std::move(piece);
+    glyph.m_Edit.Write().m_CutPiece = std::move(piece);
     return true;
 }

@@ -29,7 +29,7 @@ void append(CCharData& glyph, std::initializer_list<CGlyphPoint> points)
 
 bool ShapeRunsCounterClockwise(const CCharData& glyph, uint8_t variant, const int (&probes)[4][2])
 {
-    if (glyph.m_bVariantFromMenu)
+    if (glyph.m_Edit->m_bVariantFromMenu)
         return (variant & ShapeVariant::CounterClockwise) != 0;
     int enclosing = 0;
     for (const ContourRange& contour : FindContours(glyph.m_Outline)) {
@@ -45,7 +45,7 @@ void AddRectangleContour(CCharData& glyph, int x1, int y1, int x2, int y2)
 {
     const Corners c = normalised(x1, y1, x2, y2);
     const int probes[4][2] = {{c.x0, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}};
-    if (ShapeRunsCounterClockwise(glyph, glyph.m_RectVariant, probes)) {
+    if (ShapeRunsCounterClockwise(glyph, glyph.m_Edit->m_RectVariant, probes)) {
         append(glyph, {{c.x0, c.y0, 0x0101}, {c.x1, c.y0, 0x0001}, {c.x1, c.y1, 0x0001}, {c.x0, c.y1, 0x0201}});
     } else {
         append(glyph, {{c.x0, c.y0, 0x0101}, {c.x0, c.y1, 0x0001}, {c.x1, c.y1, 0x0001}, {c.x1, c.y0, 0x0201}});
@@ -59,7 +59,7 @@ void AddEllipseContour(CCharData& glyph, int x1, int y1, int x2, int y2)
     const int kx = RoundToFontUnit((c.x1 - c.x0) * kEllipseHandle * 0.5);
     const int ky = RoundToFontUnit((c.y1 - c.y0) * kEllipseHandle * 0.5);
     const int probes[4][2] = {{c.x0, cy}, {cx, c.y0}, {c.x1, cy}, {cx, c.y1}};
-    if (ShapeRunsCounterClockwise(glyph, glyph.m_EllipseVariant, probes)) {
+    if (ShapeRunsCounterClockwise(glyph, glyph.m_Edit->m_EllipseVariant, probes)) {
         append(glyph, {{c.x0, cy, 0x2101}, {c.x0, cy - ky, 0}, {cx - kx, c.y0, 0}, {cx, c.y0, 0x2001},
                        {cx + kx, c.y0, 0}, {c.x1, cy - ky, 0}, {c.x1, cy, 0x2001}, {c.x1, cy + ky, 0},
                        {cx + kx, c.y1, 0}, {cx, c.y1, 0x2001}, {cx - kx, c.y1, 0}, {c.x0, cy + ky, 0x0200}});

@@ -30,8 +30,8 @@ bool RunMoveSelectionCommand(CKivrelDoc& doc, int glyph)
     return runTransform(doc, glyph, [&values](CCharData& record) {
         int dx = values.moveX, dy = values.moveY;
         if (values.moveAbsolute) {
-            dx -= record.m_TransformCenterX;
-            dy -= record.m_TransformCenterY;
+            dx -= record.m_Edit->m_TransformCenterX;
+            dy -= record.m_Edit->m_TransformCenterY;
         }
         if (!MoveSelection(record, dx, dy))
             return false;
@@ -46,7 +46,7 @@ bool RunScaleSelectionCommand(CKivrelDoc& doc, int glyph)
     if (!values.scaleSeparateAxes)
         values.scaleXPercent = values.scaleYPercent = values.scalePercent;
     return runTransform(doc, glyph, [&values](CCharData& record) {
-        return ScaleSelection(record, record.m_TransformCenterX, record.m_TransformCenterY, values.scaleXPercent, 100,
+        return ScaleSelection(record, record.m_Edit->m_TransformCenterX, record.m_Edit->m_TransformCenterY, values.scaleXPercent, 100,
                               values.scaleYPercent, 100);
     });
 }

@@ -7,6 +7,7 @@
 // redo and the document's copy operations rely on that.
 
 #include "geometry/GlyphPoint.h"
+#include "model/BoxedState.h"
 #include "model/BoxedVector.h"
 #include "model/GlyphTool.h"
 
@@ -32,6 +33,38 @@ struct GlyphRect {
     int32_t top = 0;
 
     bool operator==(const GlyphRect&) const = default;
+};
+
+// The editing state of the windows that show a glyph. Nearly every glyph of a
+// large font is only loaded and shown, never edited, so the record keeps
+// this behind one pointer (CCharData::m_Edit), made on the first change.
+struct CharEditState {
+    bool operator==(const CharEditState&) const = default;
+
+    // The next point a drawing tool places begins a new contour.
+    uint8_t m_bStartNewContour = 1;
+    // The last tool command chose the tool that was already current.
+    uint8_t m_bToolChosenAgain = 0;
+    uint8_t m_Tool = GlyphTool::Select;
+    // The tool to return to after a temporary tool.
+    uint8_t m_PrevTool = GlyphTool::Select;
+    // The rectangle or ellipse variant was picked from its own command, so its
+    // direction bit holds; otherwise the direction follows the existing contours.
+    uint8_t m_bVariantFromMenu = 0;
+    uint8_t m_RectVariant = 0;    // ShapeVariant bits
+    uint8_t m_EllipseVariant = 0; // ShapeVariant bits
+
+    uint8_t m_bSelection = 0;
+    // Bounds of the selected points while m_bSelection is set.
+    GlyphRect m_rcSelection;
+    // Centre of rotate, skew and mirror.
+    int32_t m_TransformCenterX = 0;
+    int32_t m_TransformCenterY = 0;
+
+    // A pending cut-out selection: while the piece is not empty the view draws
+    // the remainder and the piece in place of the outline.
+    BoxedVector<CGlyphPoint> m_CutPiece;
+    BoxedVector<CGlyphPoint> m_CutRemainder;
 };
 
 class CCharData {
@@ -69,41 +102,21 @@ public:
     // CharFlag bits.
     uint16_t m_Flags = 0;
 
-    // --- Editing state
-    // The next point a drawing tool places begins a new contour.
-    uint8_t m_bStartNewContour = 1;
-    // The last tool command chose the tool that was already current.
-    uint8_t m_bToolChosenAgain = 0;
-    uint8_t m_Tool = GlyphTool::Select;
-    // The tool to return to after a temporary tool.
-    uint8_t m_PrevTool = GlyphTool::Select;
-    // The rectangle or ellipse variant was picked from its own command, so its
-    // direction bit holds; otherwise the direction follows the existing contours.
-    uint8_t m_bVariantFromMenu = 0;
-    uint8_t m_RectVariant = 0;    // ShapeVariant bits
-    uint8_t m_EllipseVariant = 0; // ShapeVariant bits
-
     // Bounds of all outline points, control points included; 0 when empty.
     int16_t m_xMin = 0;
     int16_t m_xMax = 0;
     int16_t m_yMin = 0;
     int16_t m_yMax = 0;
 
-    uint8_t m_bSelection = 0;
-    // Bounds of the selected points while m_bSelection is set.
-    GlyphRect m_rcSelection;
-    // Centre of rotate, skew and mirror.
-    int32_t m_TransformCenterX = 0;
-    int32_t m_TransformCenterY = 0;
-
     // --- Arrays
     std::vector<CGlyphPoint> m_Outline;
-    // The arrays below are empty in nearly every record; boxed, they cost a
-    // pointer each.
+    // Empty in nearly every record; boxed, it costs a pointer.
     // Glyph ids of the GSUB single substitutions and 'aalt' alternates.
     BoxedVector<uint16_t> m_Alternates;
-    // A pending cut-out selection: while the piece is not empty the view draws
-    // the remainder and the piece in place of the outline.
-    BoxedVector<CGlyphPoint> m_CutPiece;
-    BoxedVector<CGlyphPoint> m_CutRemainder;
+
+    // Tools, selection, transform centre and pending cut; see CharEditState.
+    BoxedState<CharEditState> m_Edit;
 };
+
+// 65,535 of them are held for a large font: keep the record from growing.
+static_assert(sizeof(CCharData) <= 72);

@@ -61,12 +61,12 @@ namespace {
 // Choosing the tool again marks the choice; choosing another switches to it.
 void standardChoice(CCharData& glyph, uint8_t tool, ToolChoiceEffects& effects)
 {
-    if (glyph.m_Tool == tool) {
-        glyph.m_bToolChosenAgain = 1;
+    if (glyph.m_Edit->m_Tool == tool) {
+        glyph.m_Edit.Write().m_bToolChosenAgain = 1;
         return;
     }
-    glyph.m_bToolChosenAgain = 0;
-    glyph.m_Tool = tool;
+    glyph.m_Edit.Set(&CharEditState::m_bToolChosenAgain, 0);
+    glyph.m_Edit.Write().m_Tool = tool;
     effects.updateCursor = true;
 }
 
@@ -75,23 +75,23 @@ void standardChoice(CCharData& glyph, uint8_t tool, ToolChoiceEffects& effects)
 void rememberTool(CCharData& glyph, std::initializer_list<uint8_t> keepFor)
 {
     for (uint8_t tool : keepFor) {
-        if (glyph.m_Tool == tool)
+        if (glyph.m_Edit->m_Tool == tool)
             return;
     }
-    glyph.m_PrevTool = glyph.m_Tool;
+    glyph.m_Edit.Write().m_PrevTool = glyph.m_Edit->m_Tool;
 }
 
 // A temporary tool: chosen again, or entered remembering the tool before.
 void temporaryChoice(CCharData& glyph, uint8_t tool, std::initializer_list<uint8_t> keepFor,
                      ToolChoiceEffects& effects)
 {
-    if (glyph.m_Tool == tool) {
-        glyph.m_bToolChosenAgain = 1;
+    if (glyph.m_Edit->m_Tool == tool) {
+        glyph.m_Edit.Write().m_bToolChosenAgain = 1;
         return;
     }
-    glyph.m_bToolChosenAgain = 0;
+    glyph.m_Edit.Set(&CharEditState::m_bToolChosenAgain, 0);
     rememberTool(glyph, keepFor);
-    glyph.m_Tool = tool;
+    glyph.m_Edit.Write().m_Tool = tool;
     effects.updateCursor = true;
 }
 
@@ -110,29 +110,31 @@ bool lastContourClosed(const CCharData& glyph)
 void chooseSelectOrLasso(CCharData& glyph, uint8_t tool, const ToolChoiceContext& context,
                          ToolChoiceEffects& effects)
 {
-    const uint8_t was = glyph.m_Tool;
+    const uint8_t was = glyph.m_Edit->m_Tool;
     const bool emptyRepaint = emptyWithoutTemplate(glyph, context) && (tool == GlyphTool::Select || was == 0);
     effects.repaint = (was == GlyphTool::Ruler && context.drawCoordinateValue) || was == GlyphTool::RotateSkewBox
         || emptyRepaint;
     if (tool == GlyphTool::Lasso)
-        glyph.m_bToolChosenAgain = 0;
-    glyph.m_Tool = tool;
+        glyph.m_Edit.Set(&CharEditState::m_bToolChosenAgain, 0);
+    glyph.m_Edit.Write().m_Tool = tool;
     effects.updateCursor = true;
 }
 
 void chooseShape(CCharData& glyph, uint8_t tool, ToolChoiceEffects& effects)
 {
     standardChoice(glyph, tool, effects);
-    glyph.m_bVariantFromMenu = 0;
-    (tool == GlyphTool::Rectangle ? glyph.m_RectVariant : glyph.m_EllipseVariant) = ShapeVariant::CounterClockwise;
+    CharEditState& edit = glyph.m_Edit.Write();
+    edit.m_bVariantFromMenu = 0;
+    (tool == GlyphTool::Rectangle ? edit.m_RectVariant : edit.m_EllipseVariant) = ShapeVariant::CounterClockwise;
     effects.clearSelection = true;
 }
 
 void chooseVariant(CCharData& glyph, unsigned commandId, uint8_t variant, ToolChoiceEffects& effects)
 {
-    glyph.m_bVariantFromMenu = 1;
-    (commandId < FirstEllipseVariantCommand ? glyph.m_RectVariant : glyph.m_EllipseVariant) = variant;
-    glyph.m_bToolChosenAgain = 0;
+    CharEditState& edit = glyph.m_Edit.Write();
+    edit.m_bVariantFromMenu = 1;
+    (commandId < FirstEllipseVariantCommand ? edit.m_RectVariant : edit.m_EllipseVariant) = variant;
+    edit.m_bToolChosenAgain = 0;
     effects.clearSelection = true;
 }
 
@@ -154,15 +156,15 @@ std::optional<ToolChoiceEffects> ChooseTool(CCharData& glyph, unsigned commandId
         chooseSelectOrLasso(glyph, *tool, context, effects);
         break;
     case GlyphTool::CutOut:
-        if (glyph.m_Tool != GlyphTool::CutOut) {
-            glyph.m_bToolChosenAgain = 0;
+        if (glyph.m_Edit->m_Tool != GlyphTool::CutOut) {
+            glyph.m_Edit.Set(&CharEditState::m_bToolChosenAgain, 0);
             effects.clearSelection = true;
         }
-        glyph.m_Tool = GlyphTool::CutOut;
+        glyph.m_Edit.Write().m_Tool = GlyphTool::CutOut;
         effects.updateCursor = true;
         break;
     case GlyphTool::Scroll:
-        effects.repaint = emptyWithoutTemplate(glyph, context) && glyph.m_Tool == GlyphTool::Select;
+        effects.repaint = emptyWithoutTemplate(glyph, context) && glyph.m_Edit->m_Tool == GlyphTool::Select;
         temporaryChoice(glyph, GlyphTool::Scroll, {GlyphTool::GuideLine, GlyphTool::Ruler, GlyphTool::Zoom}, effects);
         effects.endTemporaryScroll = true;
         break;
@@ -183,8 +185,8 @@ std::optional<ToolChoiceEffects> ChooseTool(CCharData& glyph, unsigned commandId
         chooseShape(glyph, *tool, effects);
         break;
     case GlyphTool::ThickPencil:
-        glyph.m_bToolChosenAgain = glyph.m_Tool == GlyphTool::ThickPencil ? 1 : 0;
-        glyph.m_Tool = GlyphTool::ThickPencil;
+        glyph.m_Edit.Write().m_bToolChosenAgain = glyph.m_Edit->m_Tool == GlyphTool::ThickPencil ? 1 : 0;
+        glyph.m_Edit.Write().m_Tool = GlyphTool::ThickPencil;
         effects.updateCursor = effects.clearSelection = effects.showThickPencilWindow = true;
         break;
     case GlyphTool::GuideLine:
@@ -203,12 +205,12 @@ std::optional<ToolChoiceEffects> ChooseTool(CCharData& glyph, unsigned commandId
 
 std::optional<ToolChoiceEffects> EnterTemporaryScroll(CCharData& glyph, const ToolChoiceContext& context)
 {
-    if (glyph.m_Tool == GlyphTool::Scroll)
+    if (glyph.m_Edit->m_Tool == GlyphTool::Scroll)
         return std::nullopt;
     ToolChoiceEffects effects;
-    effects.repaint = emptyWithoutTemplate(glyph, context) && glyph.m_Tool == GlyphTool::Select;
+    effects.repaint = emptyWithoutTemplate(glyph, context) && glyph.m_Edit->m_Tool == GlyphTool::Select;
     rememberTool(glyph, {GlyphTool::GuideLine, GlyphTool::Ruler, GlyphTool::Zoom});
-    glyph.m_Tool = GlyphTool::Scroll;
+    glyph.m_Edit.Write().m_Tool = GlyphTool::Scroll;
     effects.updateCursor = true;
     return effects;
 }
@@ -216,14 +218,14 @@ std::optional<ToolChoiceEffects> EnterTemporaryScroll(CCharData& glyph, const To
 void ChooseZoomTool(CCharData& glyph)
 {
     rememberTool(glyph, {GlyphTool::GuideLine, GlyphTool::Ruler, GlyphTool::Zoom, GlyphTool::Scroll});
-    glyph.m_Tool = GlyphTool::Zoom;
+    glyph.m_Edit.Write().m_Tool = GlyphTool::Zoom;
 }
 
 bool LeaveZoomTool(CCharData& glyph)
 {
-    if (glyph.m_Tool != GlyphTool::Zoom)
+    if (glyph.m_Edit->m_Tool != GlyphTool::Zoom)
         return false;
-    glyph.m_Tool = glyph.m_PrevTool;
+    glyph.m_Edit.Write().m_Tool = glyph.m_Edit->m_PrevTool;
     return true;
 }
 
@@ -232,7 +234,7 @@ std::optional<ToolCommandState> ToolCommandUI(const CCharData& glyph, unsigned c
     const std::optional<uint8_t> tool = ToolOfCommand(commandId);
     if (!tool)
         return std::nullopt;
-    ToolCommandState state{true, glyph.m_Tool == *tool};
+    ToolCommandState state{true, glyph.m_Edit->m_Tool == *tool};
     switch (*tool) {
     case GlyphTool::Rectangle:
     case GlyphTool::Ellipse:

@@ -90,7 +90,7 @@ void CKivrelDoc::OnDeletePopupContour(CGlyphViewLink& view)
     record.m_Outline.erase(first, end < 0 ? record.m_Outline.end() : record.m_Outline.begin() + end + 1);
     // The contour being drawn is gone: the next click starts a new one.
     if (end < 0)
-        record.m_bStartNewContour = 1;
+        record.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
     FinishViewEdit(view);
 }
 
@@ -130,7 +130,7 @@ bool CKivrelDoc::CanSelectContourAtPoint(CGlyphViewLink& view)
 {
     const CCharData* record = ViewRecord(view);
     int x = 0, y = 0;
-    return record && record->m_CutPiece.empty() && PopupFontPosition(view, x, y)
+    return record && record->m_Edit->m_CutPiece.empty() && PopupFontPosition(view, x, y)
         && FindContourAtPosition(record->m_Outline, x, y).has_value();
 }
 

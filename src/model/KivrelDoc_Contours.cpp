@@ -141,6 +141,6 @@ void CKivrelDoc::ClearCutOutline(int glyph)
     // active view there is nothing to clear.
     if (!IsValidGlyph(glyph))
         return;
-    m_CharData[glyph].m_CutPiece.clear();
-    m_CharData[glyph].m_CutRemainder.clear();
+    m_CharData[glyph].m_Edit.Set(&CharEditState::m_CutPiece, {});
+    m_CharData[glyph].m_Edit.Set(&CharEditState::m_CutRemainder, {});
 }

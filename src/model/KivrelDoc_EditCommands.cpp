@@ -42,14 +42,14 @@ const QString kBoldThinValue = QStringLiteral("EditSetBoldThinValu");
 
 bool HasCutPiece(const CCharData& record)
 {
-    return !record.m_CutPiece.empty();
+    return !record.m_Edit->m_CutPiece.empty();
 }
 
 // The tools that work on points that a deletion may have taken away.
 void LeavePointTools(CCharData& record)
 {
-    if (record.m_Tool == GlyphTool::RotateSkewBox || record.m_Tool == GlyphTool::InsertPoint)
-        record.m_Tool = GlyphTool::Select;
+    if (record.m_Edit->m_Tool == GlyphTool::RotateSkewBox || record.m_Edit->m_Tool == GlyphTool::InsertPoint)
+        record.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
 }
 
 } // namespace
@@ -185,16 +185,16 @@ void CKivrelDoc::OnEditDelete()
     CCharData& record = m_CharData[size_t(glyph)];
     if (HasCutPiece(record)) {
         // The piece is what gets deleted: the remainder becomes the outline.
-        record.m_Outline = record.m_CutRemainder;
+        record.m_Outline = record.m_Edit->m_CutRemainder;
         ClearCutOutline(glyph);
     } else {
         if (!HasSelectedPoint(record.m_Outline))
             return;
         DeleteSelectedPoints(record.m_Outline);
         if (EndsWithFinishedContour(record.m_Outline))
-            record.m_bStartNewContour = 1;
+            record.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
     }
-    record.m_bSelection = 0;
+    record.m_Edit.Set(&CharEditState::m_bSelection, 0);
     LeavePointTools(record);
     FinishGlyphEdit(glyph, true);
 }
@@ -210,8 +210,8 @@ void CKivrelDoc::OnEditDeleteContour()
     GetActiveEditView()->CommitPointTable();
     DeleteSelectedContours(record.m_Outline);
     if (EndsWithFinishedContour(record.m_Outline))
-        record.m_bStartNewContour = 1;
-    record.m_bSelection = 0;
+        record.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
+    record.m_Edit.Set(&CharEditState::m_bSelection, 0);
     LeavePointTools(record);
     FinishGlyphEdit(glyph, true);
 }
@@ -228,9 +228,9 @@ void CKivrelDoc::OnEditSelectAll()
     view->UpdatePointSelection(true);
     if (m_Settings.bAutoOnRetouchRotate && !OnCmdMsg(ID_ROTATE_SLANT, CmdCode::Command, nullptr)) {
         // The rotate-and-skew command's own rule, for when no handler of it is routed.
-        const GlyphRect& r = record.m_rcSelection;
-        if (record.m_bSelection && r.left != r.right && r.top != r.bottom)
-            record.m_Tool = GlyphTool::RotateSkewBox;
+        const GlyphRect& r = record.m_Edit->m_rcSelection;
+        if (record.m_Edit->m_bSelection && r.left != r.right && r.top != r.bottom)
+            record.m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     }
     ClearCutOutline(glyph);
     view->RefreshGlyphView();
@@ -249,7 +249,7 @@ void CKivrelDoc::ClearPointSelection()
     }
     if (!cleared)
         return;
-    record.m_bSelection = 0;
+    record.m_Edit.Set(&CharEditState::m_bSelection, 0);
     GetActiveEditView()->RefreshGlyphView();
 }
 
@@ -264,8 +264,8 @@ void CKivrelDoc::OnEditDeselect()
         GetActiveEditView()->RefreshGlyphView();
     }
     ClearPointSelection();
-    if (record.m_Tool == GlyphTool::RotateSkewBox)
-        record.m_Tool = GlyphTool::Select;
+    if (record.m_Edit->m_Tool == GlyphTool::RotateSkewBox)
+        record.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
 }
 
 bool CKivrelDoc::HasSelectedWholeContour() const

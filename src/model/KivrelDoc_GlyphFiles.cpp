@@ -187,8 +187,8 @@ void CKivrelDoc::AppendImportedContours(CGlyphViewLink& view, const std::vector<
     view.UpdatePointSelection(true);
     ClearCutOutline(glyph);
     if (resetTool) {
-        record.m_Tool = GlyphTool::Select;
-        record.m_bStartNewContour = 1;
+        record.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
+        record.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
     }
     record.m_bModified = 1;
     SetModifiedFlag(true);

@@ -89,7 +89,7 @@ void CKivrelDoc::OnPointDelete()
     }
     DeleteSelectedPoint(record.m_Outline, m_nCurrentPoint);
     if (EndsWithFinishedContour(record.m_Outline))
-        record.m_bStartNewContour = 1;
+        record.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
     FinishGlyphEdit(glyph, true);
 }
 

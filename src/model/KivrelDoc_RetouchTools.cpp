@@ -81,7 +81,7 @@ void CKivrelDoc::AddRetouchCommands()
             CGlyphViewLink* view = GetActiveEditView();
             const CCharData* record = view ? ViewRecord(*view) : nullptr;
             cmdUI->Enable(view && CanUseCutTool(*view, tool));
-            cmdUI->SetCheck(record && record->m_Tool == tool ? 1 : 0);
+            cmdUI->SetCheck(record && record->m_Edit->m_Tool == tool ? 1 : 0);
         });
     }
     auto hasSelection = [this](CGlyphViewLink& view) {
@@ -101,7 +101,7 @@ void CKivrelDoc::AddRetouchCommands()
         CGlyphViewLink* view = GetActiveEditView();
         const CCharData* record = view ? ViewRecord(*view) : nullptr;
         cmdUI->Enable(view && CanRotateSlant(*view));
-        cmdUI->SetCheck(record && record->m_Tool == GlyphTool::RotateSkewBox ? 1 : 0);
+        cmdUI->SetCheck(record && record->m_Edit->m_Tool == GlyphTool::RotateSkewBox ? 1 : 0);
     });
     AddContourPopupCommands();
     AddGuideLineCommands();
@@ -114,8 +114,8 @@ void CKivrelDoc::OnAlignTool(CGlyphViewLink& view, uint8_t tool)
     CCharData* record = ViewRecord(view);
     if (!record || !HasSelectedPoint(record->m_Outline))
         return;
-    record->m_Tool = tool;
-    record->m_bSelection = 0;
+    record->m_Edit.Write().m_Tool = tool;
+    record->m_Edit.Set(&CharEditState::m_bSelection, 0);
     view.UpdateToolCursor();
     view.RefreshGlyphView();
 }
@@ -128,17 +128,17 @@ void CKivrelDoc::OnUpdateAlignTool(CGlyphViewLink& view, uint8_t tool, CCmdUI* c
         return;
     }
     const bool selected = HasSelectedPoint(record->m_Outline);
-    if (record->m_Tool == tool) {
+    if (record->m_Edit->m_Tool == tool) {
         cmdUI->Enable(selected);
         cmdUI->SetCheck(selected ? 1 : 0);
         // The selection went while the tool waited for its click: back to selecting.
         if (!selected)
-            record->m_Tool = GlyphTool::Select;
+            record->m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
         return;
     }
     static constexpr uint8_t kFrom[] = {GlyphTool::Select, GlyphTool::AlignVertical, GlyphTool::AlignHorizontal,
                                         GlyphTool::Scroll, GlyphTool::Lasso, GlyphTool::RotateSkewBox};
-    cmdUI->Enable(selected && std::find(std::begin(kFrom), std::end(kFrom), record->m_Tool) != std::end(kFrom));
+    cmdUI->Enable(selected && std::find(std::begin(kFrom), std::end(kFrom), record->m_Edit->m_Tool) != std::end(kFrom));
     cmdUI->SetCheck(0);
 }
 
@@ -147,8 +147,8 @@ void CKivrelDoc::OnCutTool(CGlyphViewLink& view, uint8_t tool)
     CCharData* record = ViewRecord(view);
     if (!record)
         return;
-    record->m_bToolChosenAgain = record->m_Tool == tool ? 1 : 0;
-    record->m_Tool = tool;
+    record->m_Edit.Write().m_bToolChosenAgain = record->m_Edit->m_Tool == tool ? 1 : 0;
+    record->m_Edit.Write().m_Tool = tool;
     view.UpdateToolCursor();
     bool cleared = false;
     for (CGlyphPoint& p : record->m_Outline) {
@@ -156,7 +156,7 @@ void CKivrelDoc::OnCutTool(CGlyphViewLink& view, uint8_t tool)
         p.flags &= static_cast<uint16_t>(~PointFlag::Selected);
     }
     if (cleared)
-        record->m_bSelection = 0;
+        record->m_Edit.Set(&CharEditState::m_bSelection, 0);
     ClearCutOutline(view.GetShownGlyph());
     view.RefreshGlyphView();
 }
@@ -172,7 +172,7 @@ bool CKivrelDoc::CanUseCutTool(CGlyphViewLink& view, uint8_t tool)
 bool CKivrelDoc::CanMirror(CGlyphViewLink& view)
 {
     const CCharData* record = ViewRecord(view);
-    return record && record->m_bSelection && ::HasSelectedWholeContour(record->m_Outline);
+    return record && record->m_Edit->m_bSelection && ::HasSelectedWholeContour(record->m_Outline);
 }
 
 void CKivrelDoc::OnMirror(CGlyphViewLink& view, bool horizontal)
@@ -180,7 +180,7 @@ void CKivrelDoc::OnMirror(CGlyphViewLink& view, bool horizontal)
     CCharData* record = ViewRecord(view);
     if (!record)
         return;
-    const int centre = horizontal ? record->m_TransformCenterX : record->m_TransformCenterY;
+    const int centre = horizontal ? record->m_Edit->m_TransformCenterX : record->m_Edit->m_TransformCenterY;
     if (!MirrorSelectedContours(record->m_Outline, horizontal, centre, kEditRangeLimit))
         return;
     ClearCutOutline(view.GetShownGlyph());
@@ -191,15 +191,15 @@ void CKivrelDoc::OnMirror(CGlyphViewLink& view, bool horizontal)
 bool CKivrelDoc::CanRotateSlant(CGlyphViewLink& view)
 {
     const CCharData* record = ViewRecord(view);
-    return record && record->m_bSelection && record->m_rcSelection.left != record->m_rcSelection.right
-        && record->m_rcSelection.top != record->m_rcSelection.bottom;
+    return record && record->m_Edit->m_bSelection && record->m_Edit->m_rcSelection.left != record->m_Edit->m_rcSelection.right
+        && record->m_Edit->m_rcSelection.top != record->m_Edit->m_rcSelection.bottom;
 }
 
 void CKivrelDoc::OnRotateSlant(CGlyphViewLink& view)
 {
     if (!CanRotateSlant(view))
         return;
-    ViewRecord(view)->m_Tool = GlyphTool::RotateSkewBox;
+    ViewRecord(view)->m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     view.RefreshGlyphView();
 }
 

@@ -63,8 +63,8 @@ bool CKivrelDoc::ImportSvgFile(const QString& path, bool showMessages)
     }
     view->UpdatePointSelection(true);
     ClearCutOutline(glyph);
-    record.m_Tool = GlyphTool::Select;
-    record.m_bStartNewContour = 1;
+    record.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
+    record.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
     record.m_bModified = 1;
     SetModifiedFlag(true);
     SaveUndo(glyph);

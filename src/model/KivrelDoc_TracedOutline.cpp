@@ -23,8 +23,8 @@ void DropUnfinishedContour(CCharData& record)
     while (start > 0 && !outline[start].HasFlag(PointFlag::ContourStart))
         --start;
     outline.erase(outline.begin() + std::ptrdiff_t(start), outline.end());
-    record.m_bStartNewContour = 1;
-    record.m_Tool = GlyphTool::Select;
+    record.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
+    record.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
 }
 
 } // namespace
@@ -51,8 +51,8 @@ bool CKivrelDoc::InsertTracedOutline(const std::vector<CGlyphPoint>& traced, int
 
     CalcCharDataBounds(record);
     view->UpdatePointSelection(true);
-    record.m_CutPiece.clear();
-    record.m_CutRemainder.clear();
+    record.m_Edit.Set(&CharEditState::m_CutPiece, {});
+    record.m_Edit.Set(&CharEditState::m_CutRemainder, {});
     record.m_bModified = 1;
     SetModifiedFlag(true);
     SaveUndo(glyph);

@@ -87,6 +87,6 @@ void CKivrelDoc::RestoreUndoSnapshot(int glyph, int position)
     // disk may hold a later state saved in between.
     record.m_bModified = 1;
     SetModifiedFlag(true);
-    record.m_CutPiece.clear();
-    record.m_CutRemainder.clear();
+    record.m_Edit.Set(&CharEditState::m_CutPiece, {});
+    record.m_Edit.Set(&CharEditState::m_CutRemainder, {});
 }

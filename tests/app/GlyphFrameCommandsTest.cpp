@@ -67,16 +67,16 @@ constexpr unsigned kSelect = 32772, kPencil = 32809, kRuler = 33076, kScroll = 3
 TEST_F(GlyphFrameCommands, ChoosingAToolAgainMarksItSelectNeverDoes)
 {
     run(kPencil);
-    EXPECT_EQ(glyph().m_Tool, GlyphTool::Pencil);
-    EXPECT_EQ(glyph().m_bToolChosenAgain, 0);
+    EXPECT_EQ(glyph().m_Edit->m_Tool, GlyphTool::Pencil);
+    EXPECT_EQ(glyph().m_Edit->m_bToolChosenAgain, 0);
     run(kPencil);
-    EXPECT_EQ(glyph().m_bToolChosenAgain, 1);
+    EXPECT_EQ(glyph().m_Edit->m_bToolChosenAgain, 1);
     run(kSelect);
-    EXPECT_EQ(glyph().m_Tool, GlyphTool::Select);
-    EXPECT_EQ(glyph().m_bToolChosenAgain, 1);
+    EXPECT_EQ(glyph().m_Edit->m_Tool, GlyphTool::Select);
+    EXPECT_EQ(glyph().m_Edit->m_bToolChosenAgain, 1);
     run(kLine);
     run(kSelect);
-    EXPECT_EQ(glyph().m_bToolChosenAgain, 0);
+    EXPECT_EQ(glyph().m_Edit->m_bToolChosenAgain, 0);
     EXPECT_TRUE(item(kSelect)->isChecked());
     EXPECT_FALSE(item(kLine)->isChecked());
 }
@@ -85,47 +85,47 @@ TEST_F(GlyphFrameCommands, ScrollRemembersTheToolToReturnTo)
 {
     run(kPencil);
     run(kRuler);
-    EXPECT_EQ(glyph().m_PrevTool, GlyphTool::Pencil);
+    EXPECT_EQ(glyph().m_Edit->m_PrevTool, GlyphTool::Pencil);
     run(kScroll);
-    EXPECT_EQ(glyph().m_Tool, GlyphTool::Scroll);
-    EXPECT_EQ(glyph().m_PrevTool, GlyphTool::Pencil);
+    EXPECT_EQ(glyph().m_Edit->m_Tool, GlyphTool::Scroll);
+    EXPECT_EQ(glyph().m_Edit->m_PrevTool, GlyphTool::Pencil);
     run(kScroll);
-    EXPECT_EQ(glyph().m_bToolChosenAgain, 1);
+    EXPECT_EQ(glyph().m_Edit->m_bToolChosenAgain, 1);
     run(kSelect);
     run(kScroll);
-    EXPECT_EQ(glyph().m_PrevTool, GlyphTool::Select);
-    EXPECT_EQ(glyph().m_bToolChosenAgain, 0);
+    EXPECT_EQ(glyph().m_Edit->m_PrevTool, GlyphTool::Select);
+    EXPECT_EQ(glyph().m_Edit->m_bToolChosenAgain, 0);
 }
 
 TEST_F(GlyphFrameCommands, RectangleButtonResetsTheVariantASubToolBarVariantKeepsTheTool)
 {
     run(kRectangle);
-    EXPECT_EQ(glyph().m_Tool, GlyphTool::Rectangle);
-    EXPECT_EQ(glyph().m_RectVariant, 1);
-    EXPECT_EQ(glyph().m_bVariantFromMenu, 0);
+    EXPECT_EQ(glyph().m_Edit->m_Tool, GlyphTool::Rectangle);
+    EXPECT_EQ(glyph().m_Edit->m_RectVariant, 1);
+    EXPECT_EQ(glyph().m_Edit->m_bVariantFromMenu, 0);
     run(32835); // clockwise square from the centre
-    EXPECT_EQ(glyph().m_Tool, GlyphTool::Rectangle);
-    EXPECT_EQ(glyph().m_RectVariant, 6);
-    EXPECT_EQ(glyph().m_bVariantFromMenu, 1);
+    EXPECT_EQ(glyph().m_Edit->m_Tool, GlyphTool::Rectangle);
+    EXPECT_EQ(glyph().m_Edit->m_RectVariant, 6);
+    EXPECT_EQ(glyph().m_Edit->m_bVariantFromMenu, 1);
     run(32845); // counter-clockwise circle
-    EXPECT_EQ(glyph().m_EllipseVariant, 3);
-    EXPECT_EQ(glyph().m_Tool, GlyphTool::Rectangle);
+    EXPECT_EQ(glyph().m_Edit->m_EllipseVariant, 3);
+    EXPECT_EQ(glyph().m_Edit->m_Tool, GlyphTool::Rectangle);
     run(kRectangle);
-    EXPECT_EQ(glyph().m_RectVariant, 1);
-    EXPECT_EQ(glyph().m_bVariantFromMenu, 0);
-    EXPECT_EQ(glyph().m_bToolChosenAgain, 1);
+    EXPECT_EQ(glyph().m_Edit->m_RectVariant, 1);
+    EXPECT_EQ(glyph().m_Edit->m_bVariantFromMenu, 0);
+    EXPECT_EQ(glyph().m_Edit->m_bToolChosenAgain, 1);
 }
 
 TEST_F(GlyphFrameCommands, DrawingToolsClearTheSelection)
 {
     glyph().m_Outline = Rect(0, 0, 100, 100);
     glyph().m_Outline[1].flags |= PointFlag::Selected;
-    glyph().m_bSelection = 1;
-    glyph().m_CutPiece = Rect(0, 0, 10, 10);
+    glyph().m_Edit.Write().m_bSelection = 1;
+    glyph().m_Edit.Write().m_CutPiece = Rect(0, 0, 10, 10);
     run(kLine);
     EXPECT_FALSE(glyph().m_Outline[1].HasFlag(PointFlag::Selected));
-    EXPECT_EQ(glyph().m_bSelection, 0);
-    EXPECT_TRUE(glyph().m_CutPiece.empty());
+    EXPECT_EQ(glyph().m_Edit->m_bSelection, 0);
+    EXPECT_TRUE(glyph().m_Edit->m_CutPiece.empty());
 }
 
 TEST_F(GlyphFrameCommands, InsertPointNeedsAClosedLastContour)
@@ -227,12 +227,12 @@ TEST_F(GlyphFrameCommands, ShiftDoublesAndHalvesPlainZoomInTakesTheZoomTool)
     run(kPencil);
     run(FrameCmd::ZoomIn);
     EXPECT_DOUBLE_EQ(zoom(), 0.5);
-    EXPECT_EQ(glyph().m_Tool, GlyphTool::Zoom);
-    EXPECT_EQ(glyph().m_PrevTool, GlyphTool::Pencil);
+    EXPECT_EQ(glyph().m_Edit->m_Tool, GlyphTool::Zoom);
+    EXPECT_EQ(glyph().m_Edit->m_PrevTool, GlyphTool::Pencil);
     EXPECT_TRUE(item(FrameCmd::ZoomIn)->isChecked());
     // Zooming out hands the previous tool back.
     run(FrameCmd::ZoomOut);
-    EXPECT_EQ(glyph().m_Tool, GlyphTool::Pencil);
+    EXPECT_EQ(glyph().m_Edit->m_Tool, GlyphTool::Pencil);
 }
 
 TEST_F(GlyphFrameCommands, F4FitsThenZooms)
@@ -242,7 +242,7 @@ TEST_F(GlyphFrameCommands, F4FitsThenZooms)
     run(FrameCmd::FitThenZoom);
     EXPECT_FALSE(view()->m_bFitToWindow);
     EXPECT_LT(zoom(), 3.0);
-    EXPECT_EQ(glyph().m_Tool, GlyphTool::Zoom);
+    EXPECT_EQ(glyph().m_Edit->m_Tool, GlyphTool::Zoom);
     // The history keeps only what lies below the fitted scale.
     for (double kept : view()->m_ZoomHistory)
         EXPECT_LT(kept, zoom());

@@ -412,8 +412,8 @@ TEST_F(GlyphWindow, EscapeReturnsThePenToSelectWithoutRepainting)
 {
     CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
     ASSERT_NE(doc, nullptr);
-    shown(doc).m_Tool = GlyphTool::Pen;
-    shown(doc).m_bToolChosenAgain = 1;
+    shown(doc).m_Edit.Write().m_Tool = GlyphTool::Pen;
+    shown(doc).m_Edit.Write().m_bToolChosenAgain = 1;
     ASSERT_TRUE(view()->UpdateToolCursor());
     EXPECT_EQ(view()->m_nLoadedCursor, 185);
     QCoreApplication::processEvents();
@@ -421,8 +421,8 @@ TEST_F(GlyphWindow, EscapeReturnsThePenToSelectWithoutRepainting)
     view()->viewport()->installEventFilter(&counter);
     QTest::keyClick(view(), Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown(doc).m_Tool, GlyphTool::Select);
-    EXPECT_EQ(shown(doc).m_bToolChosenAgain, 0);
+    EXPECT_EQ(shown(doc).m_Edit->m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown(doc).m_Edit->m_bToolChosenAgain, 0);
     EXPECT_EQ(view()->m_nLoadedCursor, 333);
     EXPECT_EQ(counter.paints, 0);
 }
@@ -511,8 +511,8 @@ TEST_F(TransformCommands, TheCentreCommandMovesOnlyTheCentre)
     });
     run(32865);
     EXPECT_EQ(offered, 4) << "the centre of the square is the middle anchor";
-    EXPECT_EQ(shown(doc).m_TransformCenterX, 100);
-    EXPECT_EQ(shown(doc).m_TransformCenterY, 0);
+    EXPECT_EQ(shown(doc).m_Edit->m_TransformCenterX, 100);
+    EXPECT_EQ(shown(doc).m_Edit->m_TransformCenterY, 0);
     EXPECT_EQ(shown(doc).m_Outline, before);
     EXPECT_EQ(undoSteps(doc), steps);
     EXPECT_FALSE(shown(doc).m_bModified);
@@ -541,8 +541,8 @@ TEST_F(TransformCommands, KeptValuesComeBackAndARefusedTransformIsExplained)
     CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
     ASSERT_NE(doc, nullptr);
     SetSquare(shown(doc), {0, 1, 2, 3}, 1000);
-    shown(doc).m_TransformCenterX = 500;
-    shown(doc).m_TransformCenterY = 500;
+    shown(doc).m_Edit.Write().m_TransformCenterX = 500;
+    shown(doc).m_Edit.Write().m_TransformCenterY = 500;
     const std::vector<CGlyphPoint> before = shown(doc).m_Outline;
     ModalRunner<CSelectRangeMove>::Install([](CSelectRangeMove& dialog) {
         dialog.m_X = 500;

@@ -240,8 +240,8 @@ TEST_F(TracedOutline, TheOutlineJoinsTheFirstFontWindowsGlyphSelectedAsOneUndoSt
     // An open contour being drawn, after a closed one.
     record.m_Outline = {CGlyphPoint(0, 0, 0x0501), CGlyphPoint(10, 0, 0x0401), CGlyphPoint(10, 10, 0x0601),
                         CGlyphPoint(50, 50, 0x0101), CGlyphPoint(60, 50, 0x0001)};
-    record.m_bStartNewContour = 0;
-    record.m_Tool = GlyphTool::RotateSkewBox;
+    record.m_Edit.Write().m_bStartNewContour = 0;
+    record.m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     record.m_Flags &= ~CharFlag::FixedWidth;
     const size_t undoBefore = doc->m_CharDataUndoRedo[size_t(glyph)].m_Snapshots.size();
     // A bitmap window in front: the trace still lands in the font's window.
@@ -257,12 +257,12 @@ TEST_F(TracedOutline, TheOutlineJoinsTheFirstFontWindowsGlyphSelectedAsOneUndoSt
     ASSERT_EQ(record.m_Outline.size(), 3u + 8u) << "the unfinished contour went first";
     for (size_t i = 0; i < record.m_Outline.size(); ++i)
         EXPECT_EQ(record.m_Outline[i].HasFlag(PointFlag::Selected), i >= 3) << i;
-    EXPECT_EQ(record.m_bStartNewContour, 1);
-    EXPECT_EQ(record.m_Tool, GlyphTool::Select);
+    EXPECT_EQ(record.m_Edit->m_bStartNewContour, 1);
+    EXPECT_EQ(record.m_Edit->m_Tool, GlyphTool::Select);
     EXPECT_EQ(record.m_AdvanceWidth, 777);
     EXPECT_EQ(doc->GetAdvanceWidth(uint16_t(glyph)), 777);
-    EXPECT_EQ(record.m_bSelection, 1);
-    EXPECT_EQ(record.m_rcSelection, (GlyphRect{100, 100, 500, 500}));
+    EXPECT_EQ(record.m_Edit->m_bSelection, 1);
+    EXPECT_EQ(record.m_Edit->m_rcSelection, (GlyphRect{100, 100, 500, 500}));
     EXPECT_EQ(record.m_bModified, 1);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->m_CharDataUndoRedo[size_t(glyph)].m_Snapshots.size(), undoBefore + 1);

@@ -232,12 +232,12 @@ TEST_F(MenuCommandRoute, AMissingRecentFileIsReportedAndLeavesTheList)
 TEST_F(MenuCommandRoute, EscapeChoosesSelectionAndHidesTheShapeBar)
 {
     press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(shown().m_Tool, GlyphTool::Rectangle);
+    ASSERT_EQ(shown().m_Edit->m_Tool, GlyphTool::Rectangle);
     CSubToolBar* shapes = main().bars().rectangleBar;
     shapes->popUpAt(main().mapToGlobal(QPoint(40, 40)));
     ASSERT_TRUE(shapes->isVisible());
     press(Qt::Key_Escape);
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
     EXPECT_FALSE(shapes->isVisible());
 }
 

@@ -206,11 +206,11 @@ TEST_F(PointTable, APaneWiderThanItsContentIsNarrowed)
 TEST_F(PointTable, AClickSelectsOnlyThatRowsPoint)
 {
     glyph().m_Outline[0].flags |= PointFlag::Selected;
-    glyph().m_bSelection = 1;
+    glyph().m_Edit.Write().m_bSelection = 1;
     QTest::mouseClick(table(), Qt::LeftButton, {}, table()->CellRect(4, 0).center());
     for (size_t i = 0; i < glyph().m_Outline.size(); ++i)
         EXPECT_EQ(glyph().m_Outline[i].HasFlag(PointFlag::Selected), i == 4) << i;
-    EXPECT_EQ(glyph().m_bSelection, 0);
+    EXPECT_EQ(glyph().m_Edit->m_bSelection, 0);
 }
 
 TEST_F(PointTable, OutlineCommandsRefreshTheActiveTable)

@@ -128,6 +128,28 @@ TEST_F(CharTablePixels, AnOpenGlyphHasAWhiteBand)
     EXPECT_EQ(image.pixel(closed.left() + 3, closed.top() + 3), kBack);
 }
 
+// A glyph record holds editing state only once it is edited: the table loads
+// and draws the glyphs of every page it shows without making any.
+TEST_F(CharTablePixels, PaintingPagesOfGlyphsMakesNoEditingState)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    for (uint32_t code : {0x41u, 0x3042u, 0x845Bu}) {
+        const QRect band = GlyphBand(*table, code);
+        ASSERT_FALSE(band.isEmpty()) << code;
+        EXPECT_GT(Ink(Shot(*table), band), 20) << code;
+    }
+    size_t loaded = 0, edited = 0;
+    for (size_t glyph = 0; glyph < m_doc->m_CharData.size(); ++glyph) {
+        const CCharData& record = m_doc->m_CharData[glyph];
+        loaded += record.m_bOutlineLoaded ? 1 : 0;
+        // The glyph window open on the font may have set its glyph up.
+        edited += record.m_Edit.Made() && int(glyph) != m_doc->m_CurrentGlyph ? 1 : 0;
+    }
+    EXPECT_GT(loaded, 100u);
+    EXPECT_EQ(edited, 0u);
+}
+
 TEST_F(CharTablePixels, AGlyphReachingPastItsBoxPaintsNothingInItsNeighboursCell)
 {
     CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);

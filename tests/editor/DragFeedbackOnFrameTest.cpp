@@ -43,7 +43,7 @@ protected:
     {
         ViewToolsOnFrame::SetUp();
         shown().m_Outline = TwoCurves();
-        shown().m_Tool = GlyphTool::Select;
+        shown().m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
         settle();
     }
 
@@ -119,15 +119,15 @@ TEST_F(DragFeedbackOnFrame, RotatingTheSelectionHidesItsFrameAndIconsButNotTheCe
     for (CGlyphPoint& p : shown().m_Outline)
         p.flags |= PointFlag::Selected;
     view()->UpdatePointSelection(true);
-    shown().m_Tool = GlyphTool::RotateSkewBox;
+    shown().m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     settle();
-    const GlyphRect box = NormalizedSelection(shown().m_rcSelection);
+    const GlyphRect box = NormalizedSelection(shown().m_Edit->m_rcSelection);
     const int size = 32; // at 96 dpi
     // The icon squares beside the box's top-right and bottom-left corners,
     // kept a few pixels clear of the dragged quad's corners.
     const QRect topRight = QRect(at(box.right, box.top) - QPoint(0, size), QSize(size, size)).adjusted(4, 4, -4, -4);
     const QRect bottomLeft = QRect(at(box.left, box.bottom) - QPoint(size, 0), QSize(size, size)).adjusted(4, 4, -4, -4);
-    const QRect centre = Around(at(shown().m_TransformCenterX, shown().m_TransformCenterY), 10);
+    const QRect centre = Around(at(shown().m_Edit->m_TransformCenterX, shown().m_Edit->m_TransformCenterY), 10);
     const QImage still = screen();
     EXPECT_GT(CountColour(still, port()->rect(), kFrameBlue), 0);
     const int iconInk = CountInk(still, topRight) + CountInk(still, bottomLeft);
@@ -147,8 +147,8 @@ TEST_F(DragFeedbackOnFrame, RotatingTheSelectionHidesItsFrameAndIconsButNotTheCe
 
 TEST_F(DragFeedbackOnFrame, ARulerAcrossNoContourShowsItsEndsTotalStartAndAngle)
 {
-    shown().m_Tool = GlyphTool::Ruler;
-    shown().m_PrevTool = GlyphTool::Select;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Ruler;
+    shown().m_Edit.Set(&CharEditState::m_PrevTool, GlyphTool::Select);
     const QColor labelGrey(120, 120, 120);
     // Bottom to top, right of the contour: it crosses nothing.
     const QPoint from = at(900, -100), to = at(900, 500);
@@ -177,7 +177,7 @@ TEST_F(DragFeedbackOnFrame, ToolPreviewsDrawInTheColoursOfTheirTools)
     view()->m_Display.fill = false;
     const QImage before = screen();
     const auto drag = [&](uint8_t tool, QPoint from, QPoint to, const std::function<void(const QImage&)>& check) {
-        shown().m_Tool = tool;
+        shown().m_Edit.Write().m_Tool = tool;
         QTest::mousePress(port(), Qt::LeftButton, {}, from);
         QTest::mouseMove(port(), (from + to) / 2);
         QTest::mouseMove(port(), to);
@@ -185,7 +185,7 @@ TEST_F(DragFeedbackOnFrame, ToolPreviewsDrawInTheColoursOfTheirTools)
         // Escape-free end: release where the drag began, which adds nothing.
         QTest::mouseMove(port(), from);
         QTest::mouseRelease(port(), Qt::LeftButton, {}, from);
-        shown().m_Tool = GlyphTool::Select;
+        shown().m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
         settle();
     };
     // The guide tool's dotted line is blue (the design's 0xFF0000), never red.

@@ -13,7 +13,7 @@ TEST_F(DragFeedback, DrawingTwiceRestoresThePicture)
     m_view->m_Display.scale = false;
     Place(0.25, QPoint(60, 300));
     // The select tool's band starts at the selection rectangle's first corner.
-    Record().m_rcSelection = {-60, -80, 0, 0};
+    Record().m_Edit.Write().m_rcSelection = {-60, -80, 0, 0};
     const QImage before = Frame();
     QImage image = before;
     {

@@ -75,7 +75,7 @@ protected:
         const int middle = (at(300, -60).y() + at(300, 660).y()) / 2;
         view()->SetVScrollPos(view()->m_geom.scrollY + middle - (port()->height() + view()->m_RulerSize.height()) / 2);
         shown().m_Outline.clear();
-        shown().m_bStartNewContour = 1;
+        shown().m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
         settle();
         // The tests draw between font units -60 and 660, clear of the rulers.
         const QRect drawing = port()->rect().adjusted(view()->m_RulerSize.width(), view()->m_RulerSize.height(), 0, 0);
@@ -98,9 +98,9 @@ protected:
     void plant(const Outline& o)
     {
         outline() = o;
-        shown().m_bStartNewContour = IsLastContourOpen(o) ? 0 : 1;
+        shown().m_Edit.Write().m_bStartNewContour = IsLastContourOpen(o) ? 0 : 1;
         // A tool chosen afresh, not twice.
-        shown().m_Tool = GlyphTool::Select;
+        shown().m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
     }
 
     void send(QEvent::Type type, QPoint client, Qt::MouseButton button = Qt::LeftButton,
@@ -176,8 +176,8 @@ TEST_F(DrawOnView, ShapeDragsGiveTheirCorners)
         EXPECT_EQ(Bounds(outline()), c.expected);
         EXPECT_TRUE(IsOutlineWellFormed(outline()));
         EXPECT_EQ(steps(), before + 1);
-        EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
-        EXPECT_EQ(shown().m_bStartNewContour, 1);
+        EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
+        EXPECT_EQ(shown().m_Edit->m_bStartNewContour, 1);
     }
 }
 
@@ -228,7 +228,7 @@ TEST_F(DrawOnView, VariantCommandsTakeEffect)
         run(ellipse ? kEllipseTool : kRectangleTool);
         run(command);
         const uint8_t variant = *ShapeVariantOfCommand(command);
-        EXPECT_EQ(ellipse ? shown().m_EllipseVariant : shown().m_RectVariant, variant);
+        EXPECT_EQ(ellipse ? shown().m_Edit->m_EllipseVariant : shown().m_Edit->m_RectVariant, variant);
         drag({300, 300}, {360, 320});
         const int side = (variant & ShapeVariant::EqualSides) ? 60 : 20;
         const GlyphRect expected = (variant & ShapeVariant::FromCentre)
@@ -293,8 +293,8 @@ TEST_F(DrawOnView, OpenPathsCloseByEveryClosingAction)
         EXPECT_EQ(outline()[4].flags, S);
         EXPECT_TRUE(outline().back().HasFlag(PointFlag::ContourEnd));
         EXPECT_TRUE(IsOutlineWellFormed(outline()));
-        EXPECT_EQ(shown().m_bStartNewContour, 1);
-        EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+        EXPECT_EQ(shown().m_Edit->m_bStartNewContour, 1);
+        EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         if (c.tool == kPolygonTool)
             EXPECT_EQ(steps(), before + 1);
@@ -325,7 +325,7 @@ TEST_F(DrawOnView, ALineDragDrawsOneSegmentAndFurtherPressesContinueIt)
     drag({100, 100}, {300, 100});
     drag({300, 100}, {300, 300});
     EXPECT_EQ(outline(), (Outline{CGlyphPoint(100, 100, S), CGlyphPoint(300, 100, On), CGlyphPoint(300, 300, On)}));
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Line);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Line);
 }
 
 // ---- Pen ----
@@ -355,7 +355,7 @@ TEST_F(DrawOnView, PenClicksGiveLinesAndDragsGiveCurves)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.keys));
         plant(base);
-        shown().m_Tool = GlyphTool::Pen;
+        shown().m_Edit.Write().m_Tool = GlyphTool::Pen;
         press(300, 300);
         moveTo(300, 320, c.keys);
         moveTo(300, 340, c.keys);
@@ -375,8 +375,8 @@ TEST_F(DrawOnView, PenClosesOnItsStartPoint)
     // A click: the closing segment is straight.
     click(100, 100);
     EXPECT_EQ(outline(), (Outline{CGlyphPoint(100, 100, S), CGlyphPoint(300, 100, On), CGlyphPoint(300, 300, E)}));
-    EXPECT_EQ(shown().m_bStartNewContour, 1);
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown().m_Edit->m_bStartNewContour, 1);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
     // A drag: the start point gets handles, the incoming one mirrored.
     plant(open);
     tool(GlyphTool::Pen);
@@ -467,7 +467,7 @@ TEST_F(DrawOnView, ErasingTheLastOpenPointStartsANewContourNext)
         tool(GlyphTool::Eraser);
         click(500, 500);
         EXPECT_EQ(outline().size(), 4u);
-        EXPECT_EQ(shown().m_bStartNewContour, 1);
+        EXPECT_EQ(shown().m_Edit->m_bStartNewContour, 1);
         tool(next);
         click(600, 600);
         ASSERT_EQ(outline().size(), 5u);
@@ -511,8 +511,8 @@ TEST_F(DrawOnView, ATinyPencilLoopClosesFromTenPixels)
         if (!c.closed)
             ASSERT_GT(outline().size(), 4u);
         EXPECT_EQ(outline().back().HasFlag(PointFlag::ContourEnd), c.closed);
-        EXPECT_EQ(shown().m_bStartNewContour, c.closed ? 1 : 0);
-        EXPECT_EQ(shown().m_Tool, c.closed ? GlyphTool::Select : GlyphTool::Pencil);
+        EXPECT_EQ(shown().m_Edit->m_bStartNewContour, c.closed ? 1 : 0);
+        EXPECT_EQ(shown().m_Edit->m_Tool, c.closed ? GlyphTool::Select : GlyphTool::Pencil);
     }
 }
 
@@ -544,7 +544,7 @@ TEST_F(DrawOnView, TheThickPencilDrawsTheChosenWidth)
     for (int entry = 0; entry < 7; ++entry) {
         SCOPED_TRACE(entry);
         plant({});
-        shown().m_Tool = GlyphTool::ThickPencil;
+        shown().m_Edit.Write().m_Tool = GlyphTool::ThickPencil;
         window->comboBox()->setCurrentIndex(entry);
         const size_t before = steps();
         trace({{100, 300}, {200, 300}, {300, 300}, {400, 300}, {500, 300}});
@@ -557,7 +557,7 @@ TEST_F(DrawOnView, TheThickPencilDrawsTheChosenWidth)
     }
     // A contour being drawn is left alone.
     plant({CGlyphPoint(100, 100, S), CGlyphPoint(300, 100, On)});
-    shown().m_Tool = GlyphTool::ThickPencil;
+    shown().m_Edit.Write().m_Tool = GlyphTool::ThickPencil;
     const size_t before = steps();
     trace({{100, 300}, {200, 300}, {300, 300}, {400, 300}});
     EXPECT_EQ(outline().size(), 2u);
@@ -584,8 +584,8 @@ TEST_F(DrawOnView, TheLassoSelectsByItsRuleAndGoesBackToSelect)
             (i < 4 ? first : second) += outline()[i].HasFlag(PointFlag::Selected) ? 1 : 0;
         EXPECT_EQ(first, 4);
         EXPECT_EQ(second, c.selected);
-        EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
-        EXPECT_EQ(shown().m_bSelection, 1);
+        EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
+        EXPECT_EQ(shown().m_Edit->m_bSelection, 1);
     }
 }
 
@@ -600,17 +600,17 @@ TEST_F(DrawOnView, ACutPieceIsMovedCopiedOrDropped)
         tool(GlyphTool::CutOut);
         const size_t before = steps();
         trace(lasso);
-        EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
-        ASSERT_FALSE(shown().m_CutPiece.empty());
-        EXPECT_EQ(Bounds(shown().m_CutPiece), (GlyphRect{300, 100, 500, 500}));
-        EXPECT_EQ(Bounds(shown().m_CutRemainder), (GlyphRect{100, 100, 300, 500}));
-        for (const CGlyphPoint& p : shown().m_CutPiece)
+        EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
+        ASSERT_FALSE(shown().m_Edit->m_CutPiece.empty());
+        EXPECT_EQ(Bounds(shown().m_Edit->m_CutPiece), (GlyphRect{300, 100, 500, 500}));
+        EXPECT_EQ(Bounds(shown().m_Edit->m_CutRemainder), (GlyphRect{100, 100, 300, 500}));
+        for (const CGlyphPoint& p : shown().m_Edit->m_CutPiece)
             EXPECT_TRUE(p.HasFlag(PointFlag::Selected));
         EXPECT_EQ(outline(), square);
         EXPECT_EQ(steps(), before);
         if (then == PressElsewhere) {
             click(650, 650);
-            EXPECT_TRUE(shown().m_CutPiece.empty());
+            EXPECT_TRUE(shown().m_Edit->m_CutPiece.empty());
             EXPECT_EQ(outline(), square);
             EXPECT_EQ(steps(), before);
             continue;
@@ -624,7 +624,7 @@ TEST_F(DrawOnView, ACutPieceIsMovedCopiedOrDropped)
         const QImage dragging = port()->grab().toImage();
         EXPECT_EQ(dragging.pixelColor(at(500, 250)) == dragging.pixelColor(at(520, 250)), then == Move);
         release(600, 300, keys);
-        EXPECT_TRUE(shown().m_CutPiece.empty());
+        EXPECT_TRUE(shown().m_Edit->m_CutPiece.empty());
         EXPECT_EQ(steps(), before + 1);
         EXPECT_TRUE(IsOutlineWellFormed(outline()));
         if (then == Move) {
@@ -644,9 +644,9 @@ TEST_F(DrawOnView, AFailedCutTellsTheUser)
     // A lasso that crosses itself and encloses nothing.
     trace({{0, 300}, {600, 300}, {300, 300}, {300, 0}, {300, 600}, {300, 300}});
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("グリフの切り出しに失敗しました。再度選択し直してください。")));
-    EXPECT_TRUE(shown().m_CutPiece.empty());
+    EXPECT_TRUE(shown().m_Edit->m_CutPiece.empty());
     EXPECT_EQ(outline(), Square(100, 100, 400));
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
 }
 
 } // namespace

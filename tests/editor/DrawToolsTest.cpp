@@ -111,7 +111,7 @@ TEST(ShapeCorners, DragAndSizeArithmetic)
 TEST_F(Tools, AShapeWithACornerBeyondTheEditRangeAddsNothing)
 {
     host.zoom = 0.01;
-    host.glyph.m_Tool = GlyphTool::Rectangle;
+    host.glyph.m_Edit.Write().m_Tool = GlyphTool::Rectangle;
     struct Case {
         QPoint click;
         int size;
@@ -126,14 +126,14 @@ TEST_F(Tools, AShapeWithACornerBeyondTheEditRangeAddsNothing)
     };
     for (const Case& c : cases) {
         host.glyph.m_Outline.clear();
-        host.glyph.m_Tool = GlyphTool::Rectangle;
+        host.glyph.m_Edit.Write().m_Tool = GlyphTool::Rectangle;
         host.edits = 0;
         host.answer = ShapeSizeAnswer{c.size, c.size, c.centred};
         mouse.OnLButtonDown(At(c.click));
         mouse.OnLButtonUp(At(c.click));
         EXPECT_EQ(host.glyph.m_Outline.size(), c.added ? 4u : 0u) << c.click.x() << "," << c.click.y();
         EXPECT_EQ(host.edits, c.added ? 1 : 0);
-        EXPECT_EQ(host.glyph.m_Tool, GlyphTool::Select);
+        EXPECT_EQ(host.glyph.m_Edit->m_Tool, GlyphTool::Select);
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(Tools, ThickPenStrokeIsAsThickAsThePensWidth)
     for (const auto& [em, entry, width] : std::vector<std::tuple<int, int, int>>{
              {1000, 0, 8}, {1000, 3, 32}, {1000, 6, 96}, {256, 0, 2}, {256, 1, 3}, {256, 3, 8}, {256, 9, 8}}) {
         host.glyph.m_Outline.clear();
-        host.glyph.m_Tool = GlyphTool::ThickPencil;
+        host.glyph.m_Edit.Write().m_Tool = GlyphTool::ThickPencil;
         host.unitsPerEm = em;
         host.entry = entry;
         EXPECT_EQ(ThickPenWidth(em, entry), width);
@@ -162,8 +162,8 @@ TEST_F(Tools, ThickPenStrokeIsAsThickAsThePensWidth)
 TEST_F(Tools, OverACutPieceTheSelectToolOffersToMoveIt)
 {
     host.glyph.m_Outline = Square(0, 0, 300);
-    host.glyph.m_CutPiece = Square(200, 0, 100);
-    host.glyph.m_CutRemainder = Square(0, 0, 200);
+    host.glyph.m_Edit.Write().m_CutPiece = Square(200, 0, 100);
+    host.glyph.m_Edit.Write().m_CutRemainder = Square(0, 0, 200);
     for (const auto& [at, code] : std::vector<std::pair<QPoint, int>>{
              {{300, 100}, HandleCode::Move}, {{300, 50}, HandleCode::Move}, {{100, 150}, HandleCode::None}}) {
         mouse.OnMouseMove(At(at));
@@ -195,15 +195,15 @@ TEST(CutPieceDrop, AContourBeingDrawnStaysLast)
     const Outline piece = Square(200, 0, 50), remainder = Square(0, 0, 40);
     for (bool moved : {true, false}) {
         CCharData g = glyph;
-        g.m_CutPiece = piece;
-        g.m_CutRemainder = remainder;
+        g.m_Edit.Write().m_CutPiece = piece;
+        g.m_Edit.Write().m_CutRemainder = remainder;
         DropCutPiece(g, moved);
         Outline expected = moved ? piece : Square(0, 0, 100);
         expected.insert(expected.end(), (moved ? remainder : piece).begin(), (moved ? remainder : piece).end());
         expected.insert(expected.end(), drawing.begin(), drawing.end());
         EXPECT_EQ(g.m_Outline, expected) << (moved ? "moved" : "copied");
-        EXPECT_TRUE(g.m_CutPiece.empty());
-        EXPECT_TRUE(g.m_CutRemainder.empty());
+        EXPECT_TRUE(g.m_Edit->m_CutPiece.empty());
+        EXPECT_TRUE(g.m_Edit->m_CutRemainder.empty());
     }
 }
 

@@ -195,10 +195,10 @@ TEST_F(EditCommands, EveryItemIsEnabledByTheStateOfTheShownGlyph)
     const unsigned ids[10] = {kUndo, kRedo, kCopy, kDelete, kSelectAll, kDeselect, kBold, kReverse, kFixDirection, kOverlap};
     for (const Case& c : cases) {
         plant(c.outline);
-        shown().m_CutPiece.clear();
+        shown().m_Edit.Set(&CharEditState::m_CutPiece, {});
         if (c.cutPiece) {
-            shown().m_CutPiece = Square(10, 10, 20);
-            shown().m_CutRemainder = c.outline;
+            shown().m_Edit.Write().m_CutPiece = Square(10, 10, 20);
+            shown().m_Edit.Write().m_CutRemainder = c.outline;
         }
         for (size_t i = 0; i < 10; ++i)
             EXPECT_EQ(enabled(ids[i]), c.expected[i]) << c.state << ", command " << ids[i];
@@ -264,36 +264,36 @@ TEST_F(EditCommands, WithoutAnActiveGlyphWindowTheCommandsDoNothingAndTheirItems
 TEST_F(EditCommands, DeleteWithALassoPieceLeavesTheRemainder)
 {
     plant(Square(0, 0, 300));
-    shown().m_CutPiece = Square(0, 0, 100);
-    shown().m_CutRemainder = Square(100, 0, 200);
+    shown().m_Edit.Write().m_CutPiece = Square(0, 0, 100);
+    shown().m_Edit.Write().m_CutRemainder = Square(100, 0, 200);
     run(kDelete);
     EXPECT_EQ(shown().m_Outline, Square(100, 0, 200));
-    EXPECT_TRUE(shown().m_CutPiece.empty());
-    EXPECT_TRUE(shown().m_CutRemainder.empty());
+    EXPECT_TRUE(shown().m_Edit->m_CutPiece.empty());
+    EXPECT_TRUE(shown().m_Edit->m_CutRemainder.empty());
     EXPECT_EQ(steps(), 2u);
 }
 
 TEST_F(EditCommands, DeletingEveryPointStartsANewContourButAnOpenLastContourKeepsTheFlag)
 {
     plant(Square(0, 0, 100, Sel));
-    shown().m_bStartNewContour = 0;
-    shown().m_Tool = GlyphTool::RotateSkewBox;
+    shown().m_Edit.Write().m_bStartNewContour = 0;
+    shown().m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     run(kDelete);
     EXPECT_TRUE(shown().m_Outline.empty());
-    EXPECT_EQ(shown().m_bStartNewContour, 1);
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown().m_Edit->m_bStartNewContour, 1);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
     EXPECT_EQ(steps(), 2u);
 
     Outline withOpen = Square(0, 0, 100);
     withOpen.insert(withOpen.end(), {CGlyphPoint(300, 0, S), CGlyphPoint(400, 0, On | Sel), CGlyphPoint(400, 100, On),
                                      CGlyphPoint(300, 150, On)});
     plant(withOpen);
-    shown().m_bStartNewContour = 0;
-    shown().m_Tool = GlyphTool::InsertPoint;
+    shown().m_Edit.Write().m_bStartNewContour = 0;
+    shown().m_Edit.Write().m_Tool = GlyphTool::InsertPoint;
     run(kDelete);
     EXPECT_EQ(shown().m_Outline.size(), 7u);
-    EXPECT_EQ(shown().m_bStartNewContour, 0);
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown().m_Edit->m_bStartNewContour, 0);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
 }
 
 TEST_F(EditCommands, AltDeleteRemovesEveryContourHoldingASelectedPoint)
@@ -308,7 +308,7 @@ TEST_F(EditCommands, AltDeleteRemovesEveryContourHoldingASelectedPoint)
     // With a lasso piece nothing happens.
     outline = Square(0, 0, 100, Sel);
     plant(outline);
-    shown().m_CutPiece = Square(0, 0, 10);
+    shown().m_Edit.Write().m_CutPiece = Square(0, 0, 10);
     run(kDelContour);
     EXPECT_EQ(shown().m_Outline, outline);
     EXPECT_EQ(steps(), 1u);
@@ -319,11 +319,11 @@ TEST_F(EditCommands, DeselectLeavesTheRotateBoxButNotTheInsertPointTool)
     for (auto [tool, after] : {std::pair{GlyphTool::RotateSkewBox, GlyphTool::Select},
                                std::pair{GlyphTool::InsertPoint, GlyphTool::InsertPoint}}) {
         plant(Square(0, 0, 100, Sel));
-        shown().m_Tool = tool;
+        shown().m_Edit.Write().m_Tool = tool;
         run(kDeselect);
         EXPECT_FALSE(std::any_of(shown().m_Outline.begin(), shown().m_Outline.end(),
                                  [](const CGlyphPoint& p) { return p.HasFlag(Sel); }));
-        EXPECT_EQ(shown().m_Tool, after);
+        EXPECT_EQ(shown().m_Edit->m_Tool, after);
         EXPECT_EQ(steps(), 1u);
     }
 }
@@ -333,11 +333,11 @@ TEST_F(EditCommands, SelectAllTurnsOnTheRotateBoxWhenTheSettingAsksForIt)
     plant(Square(0, 0, 100));
     run(kSelectAll);
     EXPECT_EQ(shown().m_Outline, Square(0, 0, 100, Sel));
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
     m_doc->m_Settings.bAutoOnRetouchRotate = 1;
     plant(Square(0, 0, 100));
     run(kSelectAll);
-    EXPECT_EQ(shown().m_Tool, GlyphTool::RotateSkewBox);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::RotateSkewBox);
     EXPECT_EQ(steps(), 1u);
 }
 

@@ -175,7 +175,7 @@ TEST_F(ViewPoints, NumbersStartAtOneAndRunAcrossContours)
 TEST_F(ViewPoints, CoordinatesAreFontUnitsAtAnyZoomAndReplaceNumbersInTheRulerTool)
 {
     Record().m_Outline = Square(40, 0, 400);
-    Record().m_Tool = GlyphTool::Ruler;
+    Record().m_Edit.Write().m_Tool = GlyphTool::Ruler;
     m_doc->m_Settings.bDrawCoordinateValue = 1;
     m_view->m_Display.pointText = true;
     for (double zoom : {0.25, 0.5}) {
@@ -265,7 +265,7 @@ TEST_F(ViewLayers, ALassoCutPieceSuppressesPolygonHandlesAndLabels)
     const QImage before = Frame();
     EXPECT_GT(CountColour(before, before.rect(), kGrey), 0);
     EXPECT_GT(CountColour(before, before.rect(), kBlue), 0);
-    Record().m_CutPiece = Square(600, 0, 200);
+    Record().m_Edit.Write().m_CutPiece = Square(600, 0, 200);
     const QImage after = Frame();
     EXPECT_EQ(CountColour(after, after.rect(), kGrey), 0);
     EXPECT_EQ(CountColour(after, after.rect(), kBlue), 0);
@@ -284,10 +284,10 @@ TEST_F(ViewLayers, TheRealViewPlansTheTemplateGlyphAndTheSelectionFromItsState)
     EXPECT_FALSE(has(ViewLayer::TemplateGlyph));
     Record().m_Outline.clear();
     EXPECT_TRUE(has(ViewLayer::TemplateGlyph));
-    Record().m_Tool = GlyphTool::Pen;
+    Record().m_Edit.Write().m_Tool = GlyphTool::Pen;
     EXPECT_FALSE(has(ViewLayer::TemplateGlyph));
 
-    Record().m_bSelection = 1;
+    Record().m_Edit.Write().m_bSelection = 1;
     EXPECT_TRUE(has(ViewLayer::SelectionRect));
     m_view->m_bDragging = true;
     EXPECT_FALSE(has(ViewLayer::SelectionRect));

@@ -64,9 +64,9 @@ public:
     {
         commands.push_back(id);
         // The document's rotate/skew command: the box needs width and height.
-        const GlyphRect& r = glyph.m_rcSelection;
-        if (id == MouseCommand::RotateSlant && glyph.m_bSelection && r.left != r.right && r.top != r.bottom)
-            glyph.m_Tool = GlyphTool::RotateSkewBox;
+        const GlyphRect& r = glyph.m_Edit->m_rcSelection;
+        if (id == MouseCommand::RotateSlant && glyph.m_Edit->m_bSelection && r.left != r.right && r.top != r.bottom)
+            glyph.m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     }
     void SetCurrentPoint(int index) override { current = index; }
     void SetCursorCode(int code) override { cursor = code; }
@@ -381,7 +381,7 @@ protected:
         for (CGlyphPoint& p : o)
             p.flags |= Sel;
         Plant(o);
-        ASSERT_EQ(host.glyph.m_bSelection, 1);
+        ASSERT_EQ(host.glyph.m_Edit->m_bSelection, 1);
     }
     GlyphRect Bounds()
     {
@@ -398,8 +398,8 @@ TEST_F(SelectionBox, AMoveDragMovesTheSelectionAndCentre)
     SelectAll(Square(0, 0, 100));
     Drag({50, 50}, {70, 80});
     EXPECT_EQ(Bounds(), (GlyphRect {20, 30, 120, 130}));
-    EXPECT_EQ(QPoint(host.glyph.m_TransformCenterX, host.glyph.m_TransformCenterY), QPoint(70, 80));
-    EXPECT_EQ(host.glyph.m_rcSelection, (GlyphRect {20, 30, 120, 130}));
+    EXPECT_EQ(QPoint(host.glyph.m_Edit->m_TransformCenterX, host.glyph.m_Edit->m_TransformCenterY), QPoint(70, 80));
+    EXPECT_EQ(host.glyph.m_Edit->m_rcSelection, (GlyphRect {20, 30, 120, 130}));
     EXPECT_EQ(host.edits, 1);
 
     // Several selected points move together when one of them is dragged.
@@ -461,13 +461,13 @@ TEST_F(SelectionBox, CtrlKeepsTheStemsOfARingWhereAPlainScaleDoublesThem)
 TEST_F(SelectionBox, TheBoxToolRotatesSkewsAndMovesTheCentre)
 {
     SelectAll(Square(0, 0, 100));
-    host.glyph.m_Tool = GlyphTool::RotateSkewBox;
+    host.glyph.m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     // The centre mark at (50, 50).
     Drag({50, 50}, {70, 60});
-    EXPECT_EQ(QPoint(host.glyph.m_TransformCenterX, host.glyph.m_TransformCenterY), QPoint(70, 60));
+    EXPECT_EQ(QPoint(host.glyph.m_Edit->m_TransformCenterX, host.glyph.m_Edit->m_TransformCenterY), QPoint(70, 60));
     EXPECT_EQ(Bounds(), (GlyphRect {0, 0, 100, 100}));
     EXPECT_EQ(host.edits, 0);
-    host.glyph.m_TransformCenterX = host.glyph.m_TransformCenterY = 50;
+    host.glyph.m_Edit.Write().m_TransformCenterX = host.glyph.m_Edit.Write().m_TransformCenterY = 50;
 
     // The rotate mark beyond the top-right corner, turned a quarter round.
     Drag({124, 124}, {-24, 124});
@@ -478,7 +478,7 @@ TEST_F(SelectionBox, TheBoxToolRotatesSkewsAndMovesTheCentre)
 
     // The skew mark over the top edge: the top slides, the bottom the other way.
     SelectAll(Square(0, 0, 100));
-    host.glyph.m_Tool = GlyphTool::RotateSkewBox;
+    host.glyph.m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     Drag({50, 124}, {90, 124});
     EXPECT_EQ(outline()[0].y, 0);
     EXPECT_EQ(outline()[3].y, 100);
@@ -499,14 +499,14 @@ TEST_F(SelectionBox, HoverShowsTheHandleCodes)
         Move(c.at.x(), c.at.y());
         EXPECT_EQ(host.cursor, c.code) << c.at.x() << "," << c.at.y();
     }
-    host.glyph.m_Tool = GlyphTool::RotateSkewBox;
+    host.glyph.m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     const Case box[] = {{{50, 50}, 144}, {{124, 124}, 157}, {{-24, -24}, 157}, {{50, 124}, 156}, {{124, 50}, 158}};
     for (const Case& c : box) {
         Move(c.at.x(), c.at.y());
         EXPECT_EQ(host.cursor, c.code) << c.at.x() << "," << c.at.y();
     }
     Plant(Square(0, 0, 100));
-    host.glyph.m_Tool = GlyphTool::Select;
+    host.glyph.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
     Move(102, 98);
     EXPECT_EQ(host.cursor, 303);
     Move(300, 300);
@@ -525,18 +525,18 @@ TEST_F(Mouse, TripleClickSelectsAnOuterContourWithItsCounters)
     mouse.OnLButtonDown(third);
     EXPECT_EQ(SelectedFlags(outline()),
               (std::vector<bool> {true, true, true, true, true, true, true, true, false, false, false, false}));
-    EXPECT_EQ(host.glyph.m_Tool, GlyphTool::RotateSkewBox);
+    EXPECT_EQ(host.glyph.m_Edit->m_Tool, GlyphTool::RotateSkewBox);
 
     // 500 ms later it is an ordinary press: on the contour the double click
     // selected, it grabs the selection.
     Plant(shapes);
-    host.glyph.m_Tool = GlyphTool::Select;
+    host.glyph.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
     mouse.OnLButtonDblClk(At(200, 1));
     MouseInput late = At(200, 1);
     late.time = clock - 1000 + 500;
     mouse.OnLButtonDown(late);
     mouse.OnLButtonUp(late);
-    EXPECT_EQ(host.glyph.m_Tool, GlyphTool::Select);
+    EXPECT_EQ(host.glyph.m_Edit->m_Tool, GlyphTool::Select);
     EXPECT_EQ(CountSelected(outline()), 4);
     EXPECT_EQ(host.edits, 0);
 }
@@ -598,7 +598,7 @@ TEST_F(SelectionBox, DoubleClickOnTheCentreMarkOpensItsDialogAndOnAScaleHandleTh
     SelectAll(Square(0, 0, 100));
     mouse.OnLButtonDblClk(At(110, 50));
     EXPECT_EQ(host.commands, std::vector<unsigned> {33176});
-    EXPECT_EQ(host.glyph.m_Tool, GlyphTool::RotateSkewBox);
+    EXPECT_EQ(host.glyph.m_Edit->m_Tool, GlyphTool::RotateSkewBox);
     mouse.OnLButtonDblClk(At(50, 50));
     EXPECT_EQ(host.commands, (std::vector<unsigned> {33176, 32865}));
 }

@@ -141,9 +141,9 @@ TEST_F(MouseOnFrame, ARubberBandSelectsAndTheHoverCursorFollowsTheBox)
     EXPECT_GT(kept, (to.x() - from.x()) / 4);
     QTest::mouseRelease(port(), Qt::LeftButton, {}, to);
     EXPECT_EQ(CountSelected(shown().m_Outline), int(shown().m_Outline.size()));
-    EXPECT_EQ(shown().m_bSelection, 1);
+    EXPECT_EQ(shown().m_Edit->m_bSelection, 1);
 
-    const GlyphRect r = shown().m_rcSelection;
+    const GlyphRect r = shown().m_Edit->m_rcSelection;
     const QPoint inside = view()->GlyphToClient((r.left + r.right) / 2, (r.bottom + r.top) / 2);
     QTest::mouseMove(port(), inside);
     EXPECT_EQ(view()->m_nLoadedCursor, 152);
@@ -163,7 +163,7 @@ TEST_F(MouseOnFrame, ShiftDragOfTheSelectionHoldsTo45Degrees)
         p.flags |= PointFlag::Selected;
     view()->UpdatePointSelection(true);
     const std::vector<CGlyphPoint> before = shown().m_Outline;
-    const GlyphRect r = shown().m_rcSelection;
+    const GlyphRect r = shown().m_Edit->m_rcSelection;
     const QPoint from = view()->GlyphToClient((r.left + r.right) / 2, (r.bottom + r.top) / 2);
     QTest::mousePress(port(), Qt::LeftButton, Qt::ShiftModifier, from);
     moveWith(from + QPoint(40, -35), Qt::LeftButton, Qt::ShiftModifier);
@@ -214,9 +214,9 @@ TEST_F(MouseOnFrame, TheTripleClickSelectsAContourAndShowsTheRotateBox)
     QTest::mousePress(port(), Qt::LeftButton, {}, at, 100);
     QTest::mouseRelease(port(), Qt::LeftButton, {}, at);
     EXPECT_TRUE(shown().m_Outline[size_t(start)].HasFlag(PointFlag::Selected));
-    EXPECT_EQ(shown().m_bSelection, 1);
+    EXPECT_EQ(shown().m_Edit->m_bSelection, 1);
     // The box comes from the document's rotate/skew command.
-    EXPECT_EQ(shown().m_Tool, GlyphTool::RotateSkewBox);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::RotateSkewBox);
 }
 
 } // namespace

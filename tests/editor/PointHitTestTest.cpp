@@ -69,10 +69,10 @@ CCharData selectedSquare(int left, int bottom, int right, int top)
     glyph.m_Outline = Rect(left, bottom, right, top);
     for (CGlyphPoint& p : glyph.m_Outline)
         p.flags |= PointFlag::Selected;
-    glyph.m_bSelection = 1;
-    glyph.m_rcSelection = {left, bottom, right, top};
-    glyph.m_TransformCenterX = (left + right) / 2;
-    glyph.m_TransformCenterY = (bottom + top) / 2;
+    glyph.m_Edit.Write().m_bSelection = 1;
+    glyph.m_Edit.Write().m_rcSelection = {left, bottom, right, top};
+    glyph.m_Edit.Write().m_TransformCenterX = (left + right) / 2;
+    glyph.m_Edit.Write().m_TransformCenterY = (bottom + top) / 2;
     return glyph;
 }
 
@@ -102,7 +102,7 @@ TEST(SelectToolCursor, HandlesAroundTheSelection)
 TEST(SelectToolCursor, ZeroHeightSelectionOffersOnlyLeftAndRight)
 {
     CCharData glyph = selectedSquare(0, 0, 100, 100);
-    glyph.m_rcSelection = {0, 50, 100, 50};
+    glyph.m_Edit.Write().m_rcSelection = {0, 50, 100, 50};
     const ViewScale scale{1.0, 96, 96};
     for (QPoint corner : {QPoint(-10, 40), QPoint(110, 60), QPoint(50, 40), QPoint(50, 60)})
         EXPECT_FALSE(GetSelectToolCursor(glyph, scale, corner, false, false).handleType.has_value());

@@ -45,8 +45,8 @@ protected:
         Place(0.25, QPoint(60, 300));
         CCharData& record = Record();
         record.m_Outline.clear();
-        record.m_bSelection = 1;
-        record.m_rcSelection = {400, 600, 400, 200};
+        record.m_Edit.Write().m_bSelection = 1;
+        record.m_Edit.Write().m_rcSelection = {400, 600, 400, 200};
     }
 };
 
@@ -56,11 +56,11 @@ TEST_F(ViewSelectionBox, FrameAndIconsVanishDuringADragButTheCentreStays)
     m_view->m_Display.scale = false;
     Place(0.25, QPoint(60, 300));
     CCharData& record = Record();
-    record.m_bSelection = 1;
-    record.m_rcSelection = {200, 200, 800, 600};
-    record.m_TransformCenterX = 500;
-    record.m_TransformCenterY = 400;
-    record.m_Tool = GlyphTool::RotateSkewBox;
+    record.m_Edit.Write().m_bSelection = 1;
+    record.m_Edit.Write().m_rcSelection = {200, 200, 800, 600};
+    record.m_Edit.Write().m_TransformCenterX = 500;
+    record.m_Edit.Write().m_TransformCenterY = 400;
+    record.m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     const QColor frameBlue(144, 144, 255);
     const QRect topEdge = Around(Client(500, 600), 0).adjusted(-40, 0, 40, 0);
     QImage frame = Frame();
@@ -79,9 +79,9 @@ TEST_F(ViewSelectionBox, AOneColumnSelectionShowsOnlyItsTopAndBottomHandles)
 {
     SelectColumn();
     CCharData& record = Record();
-    record.m_TransformCenterX = 400;
-    record.m_TransformCenterY = 400;
-    record.m_Tool = GlyphTool::RotateSkewBox;
+    record.m_Edit.Write().m_TransformCenterX = 400;
+    record.m_Edit.Write().m_TransformCenterY = 400;
+    record.m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     const QImage frame = Frame();
     // The handles sit 10 px beyond the column's ends.
     const QRect top = Around(Client(400, 600) + QPoint(0, -10), 6);

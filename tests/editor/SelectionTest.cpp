@@ -19,21 +19,21 @@ TEST(SelectionState, UpdateSelectionSetsRectangleAndCentre)
     glyph.m_Outline = Rect(-3, -3, 4, 4);
     Select(glyph.m_Outline, {0, 2});
     ASSERT_NE(UpdateSelection(glyph, 1), 0);
-    EXPECT_EQ(glyph.m_bSelection, 1);
-    EXPECT_EQ(glyph.m_rcSelection, (GlyphRect{-3, -3, 4, 4}));
+    EXPECT_EQ(glyph.m_Edit->m_bSelection, 1);
+    EXPECT_EQ(glyph.m_Edit->m_rcSelection, (GlyphRect{-3, -3, 4, 4}));
     // (-3 + 4) / 2 truncates to 0, not 1.
-    EXPECT_EQ(glyph.m_TransformCenterX, 0);
-    EXPECT_EQ(glyph.m_TransformCenterY, 0);
+    EXPECT_EQ(glyph.m_Edit->m_TransformCenterX, 0);
+    EXPECT_EQ(glyph.m_Edit->m_TransformCenterY, 0);
 }
 
 TEST(SelectionState, PointsAtOnePlaceAreNotTransformable)
 {
     CCharData glyph;
     glyph.m_Outline = {CGlyphPoint(5, 5, 0x0501), CGlyphPoint(5, 5, 0x0401), CGlyphPoint(9, 0, 0x0201)};
-    glyph.m_TransformCenterX = 77;
+    glyph.m_Edit.Write().m_TransformCenterX = 77;
     EXPECT_EQ(UpdateSelection(glyph, 1), 0);
-    EXPECT_EQ(glyph.m_bSelection, 0);
-    EXPECT_EQ(glyph.m_TransformCenterX, 77);
+    EXPECT_EQ(glyph.m_Edit->m_bSelection, 0);
+    EXPECT_EQ(glyph.m_Edit->m_TransformCenterX, 77);
     EXPECT_TRUE(HasMultiplePointsSelected(glyph.m_Outline));
 
     glyph.m_Outline[1].flags &= ~PointFlag::Selected;
@@ -45,9 +45,9 @@ TEST(SelectionState, NoSelectionKeepsTheOldRectangle)
 {
     CCharData glyph;
     glyph.m_Outline = Rect(0, 0, 10, 10);
-    glyph.m_rcSelection = {1, 2, 3, 4};
+    glyph.m_Edit.Write().m_rcSelection = {1, 2, 3, 4};
     EXPECT_FALSE(CalcSelectionRect(glyph));
-    EXPECT_EQ(glyph.m_rcSelection, (GlyphRect{1, 2, 3, 4}));
+    EXPECT_EQ(glyph.m_Edit->m_rcSelection, (GlyphRect{1, 2, 3, 4}));
 }
 
 TEST(ContourInside, CounterInsideOuterButNotTheOtherWay)
@@ -168,7 +168,7 @@ TEST(HitTests, GlyphAndCutPieceUseTheirOwnWidths)
 {
     CCharData glyph;
     glyph.m_Outline = Rect(0, 0, 100, 100);
-    glyph.m_CutPiece = Rect(0, 0, 100, 100);
+    glyph.m_Edit.Write().m_CutPiece = Rect(0, 0, 100, 100);
     EXPECT_FALSE(HitTestGlyphSegment(glyph, 50, 5, ViewScale{}));
     EXPECT_TRUE(HitTestCutPieceSegment(glyph, 50, 5, ViewScale{}));
 }

@@ -23,8 +23,8 @@ CCharData GlyphWith(std::vector<CGlyphPoint> outline, int cx = 0, int cy = 0)
 {
     CCharData glyph;
     glyph.m_Outline = std::move(outline);
-    glyph.m_TransformCenterX = cx;
-    glyph.m_TransformCenterY = cy;
+    glyph.m_Edit.Write().m_TransformCenterX = cx;
+    glyph.m_Edit.Write().m_TransformCenterY = cy;
     return glyph;
 }
 
@@ -202,10 +202,10 @@ TEST(MovePointWithHandles, SmoothHandleKeepsGrabbedLengthOrMirrors)
 TEST(MovePointWithHandles, CutPieceMovesOnlySelectedPoints)
 {
     CCharData glyph;
-    glyph.m_CutPiece = {CGlyphPoint(0, 0, 0x0501), CGlyphPoint(10, 0, 0x0001), CGlyphPoint(0, 10, 0x0201)};
+    glyph.m_Edit.Write().m_CutPiece = {CGlyphPoint(0, 0, 0x0501), CGlyphPoint(10, 0, 0x0001), CGlyphPoint(0, 10, 0x0201)};
     ASSERT_TRUE(MoveSelectedCutPoints(glyph, 5, 5));
-    EXPECT_EQ(glyph.m_CutPiece[0], CGlyphPoint(5, 5, 0x0501));
-    EXPECT_EQ(glyph.m_CutPiece[1], CGlyphPoint(10, 0, 0x0001));
+    EXPECT_EQ(glyph.m_Edit->m_CutPiece[0], CGlyphPoint(5, 5, 0x0501));
+    EXPECT_EQ(glyph.m_Edit->m_CutPiece[1], CGlyphPoint(10, 0, 0x0001));
 }
 
 class TransformCommands : public ::testing::Test {
@@ -217,8 +217,8 @@ protected:
         glyph.m_Outline = Rect(100, 100, 300, 200);
         for (CGlyphPoint& p : glyph.m_Outline)
             p.flags |= PointFlag::Selected;
-        glyph.m_TransformCenterX = 200;
-        glyph.m_TransformCenterY = 150;
+        glyph.m_Edit.Write().m_TransformCenterX = 200;
+        glyph.m_Edit.Write().m_TransformCenterY = 150;
         doc.ResetUndoHistory(kGlyph);
     }
     CCharData& glyph() { return doc.m_CharData[kGlyph]; }
@@ -232,9 +232,9 @@ TEST_F(TransformCommands, ScaleHalvesAboutTheCentreAndRecordsUndo)
 {
     doc.m_TransformDialogs.scalePercent = 50;
     ASSERT_TRUE(RunScaleSelectionCommand(doc, kGlyph));
-    EXPECT_EQ(glyph().m_rcSelection, (GlyphRect{150, 125, 250, 175}));
-    EXPECT_EQ(glyph().m_TransformCenterX, 200);
-    EXPECT_EQ(glyph().m_TransformCenterY, 150);
+    EXPECT_EQ(glyph().m_Edit->m_rcSelection, (GlyphRect{150, 125, 250, 175}));
+    EXPECT_EQ(glyph().m_Edit->m_TransformCenterX, 200);
+    EXPECT_EQ(glyph().m_Edit->m_TransformCenterY, 150);
     EXPECT_EQ(glyph().m_bModified, 1);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(undoSteps(), 2);
@@ -248,9 +248,9 @@ TEST_F(TransformCommands, AbsoluteMovePutsTheCentreThere)
     doc.m_TransformDialogs.moveX = 0;
     doc.m_TransformDialogs.moveY = 0;
     ASSERT_TRUE(RunMoveSelectionCommand(doc, kGlyph));
-    EXPECT_EQ(glyph().m_TransformCenterX, 0);
-    EXPECT_EQ(glyph().m_TransformCenterY, 0);
-    EXPECT_EQ(glyph().m_rcSelection, (GlyphRect{-100, -50, 100, 50}));
+    EXPECT_EQ(glyph().m_Edit->m_TransformCenterX, 0);
+    EXPECT_EQ(glyph().m_Edit->m_TransformCenterY, 0);
+    EXPECT_EQ(glyph().m_Edit->m_rcSelection, (GlyphRect{-100, -50, 100, 50}));
 }
 
 TEST_F(TransformCommands, RefusedOrEmptyTransformsRecordNothing)
@@ -266,7 +266,7 @@ TEST_F(TransformCommands, RefusedOrEmptyTransformsRecordNothing)
     doc.m_TransformDialogs.moveX = 25000;
     EXPECT_FALSE(RunMoveSelectionCommand(doc, kGlyph));
     EXPECT_EQ(glyph().m_Outline, before);
-    EXPECT_EQ(glyph().m_TransformCenterX, 200);
+    EXPECT_EQ(glyph().m_Edit->m_TransformCenterX, 200);
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_FALSE(doc.IsModified());
 

@@ -27,8 +27,8 @@ TEST(ShapeContours, EllipseHasTwelvePointsAroundItsCentre)
     EXPECT_TRUE(lastRunsCounterClockwise(glyph));
 
     CCharData clockwise;
-    clockwise.m_bVariantFromMenu = 1;
-    clockwise.m_EllipseVariant = 0;
+    clockwise.m_Edit.Write().m_bVariantFromMenu = 1;
+    clockwise.m_Edit.Set(&CharEditState::m_EllipseVariant, 0);
     AddEllipseContour(clockwise, 0, 0, 100, 60);
     const std::vector<CGlyphPoint> reversed{
         {0, 30, 0x2101}, {0, 47, 0},      {22, 60, 0},      {50, 60, 0x2001}, {78, 60, 0}, {100, 47, 0},
@@ -78,14 +78,14 @@ TEST(ShapeContours, ChosenVariantDecidesTheDirection)
     } cases[] = {{0, false}, {2, false}, {1, true}, {7, true}};
     for (const Case& c : cases) {
         CCharData empty;
-        empty.m_bVariantFromMenu = 1;
-        empty.m_RectVariant = c.variant;
+        empty.m_Edit.Write().m_bVariantFromMenu = 1;
+        empty.m_Edit.Write().m_RectVariant = c.variant;
         AddRectangleContour(empty, 0, 0, 10, 10);
         EXPECT_EQ(lastRunsCounterClockwise(empty), c.counterClockwise) << int(c.variant);
     }
     // Without the chosen flag the variant's bit does not count.
     CCharData automatic;
-    automatic.m_RectVariant = 0;
+    automatic.m_Edit.Set(&CharEditState::m_RectVariant, 0);
     AddRectangleContour(automatic, 0, 0, 10, 10);
     EXPECT_TRUE(lastRunsCounterClockwise(automatic));
 }

@@ -72,9 +72,9 @@ TEST_F(ViewLink, ContourSelectTakesThePopupPositionInLogicalUnitsAndUpdatesTheSe
     m_view->m_geom.zoom = 2.0;
     m_view->m_PopupPos = QPoint(1000, 1000);
     m_doc->OnSelectContourAtPoint(*m_view);
-    EXPECT_TRUE(Record().m_bSelection);
-    EXPECT_EQ(Record().m_rcSelection, (GlyphRect{400, 400, 600, 600}));
-    EXPECT_EQ(Record().m_TransformCenterX, 500);
+    EXPECT_TRUE(Record().m_Edit->m_bSelection);
+    EXPECT_EQ(Record().m_Edit->m_rcSelection, (GlyphRect{400, 400, 600, 600}));
+    EXPECT_EQ(Record().m_Edit->m_TransformCenterX, 500);
 }
 
 } // namespace

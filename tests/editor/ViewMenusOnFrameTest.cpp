@@ -85,20 +85,20 @@ TEST_F(ViewMenusOnFrame, TheToolAndWhatLiesUnderTheClickChooseTheMenu)
     EXPECT_EQ(menuAt(at(300, 200)), ViewPopupMenu::Default);
     EXPECT_EQ(view()->m_pPopupMenu->title(), QStringLiteral("デフォルトのポップアップメニュー"));
 
-    shown().m_CutPiece = Bar(600, 100, 700, 200);
+    shown().m_Edit.Write().m_CutPiece = Bar(600, 100, 700, 200);
     EXPECT_EQ(menuAt(at(500, 300)), ViewPopupMenu::Default);
-    shown().m_CutPiece.clear();
+    shown().m_Edit.Set(&CharEditState::m_CutPiece, {});
 
     for (CGlyphPoint& p : shown().m_Outline)
         p.flags |= PointFlag::Selected;
-    shown().m_bSelection = 1;
+    shown().m_Edit.Write().m_bSelection = 1;
     EXPECT_EQ(menuAt(at(500, 300)), ViewPopupMenu::Selection);
-    shown().m_Tool = GlyphTool::RotateSkewBox;
+    shown().m_Edit.Write().m_Tool = GlyphTool::RotateSkewBox;
     EXPECT_EQ(menuAt(at(300, 200)), ViewPopupMenu::RotateSkew);
     ASSERT_NE(item(32865), nullptr);
-    shown().m_bSelection = 0;
+    shown().m_Edit.Set(&CharEditState::m_bSelection, 0);
     EXPECT_EQ(menuAt(at(300, 200)), ViewPopupMenu::None);
-    shown().m_Tool = GlyphTool::Pen;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Pen;
     EXPECT_EQ(menuAt(at(500, 300)), ViewPopupMenu::None);
 }
 
@@ -121,7 +121,7 @@ TEST_F(ViewMenusOnFrame, AHandleOnItsAnchorGivesTheAnchorAndTheMenuKeyUsesTheLas
 TEST_F(ViewMenusOnFrame, ARightClickWithThePolygonToolOnTwoPointsDoesNothing)
 {
     shown().m_Outline = {CGlyphPoint(100, 100, S), CGlyphPoint(400, 300, On)};
-    shown().m_Tool = GlyphTool::Polygon;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Polygon;
     const std::vector<CGlyphPoint> before = shown().m_Outline;
     const size_t stepsBefore = steps();
     EXPECT_EQ(menuAt(at(600, 500)), ViewPopupMenu::None);

@@ -210,8 +210,8 @@ TEST_F(ViewToolsOnFrame, AGuideMovedOnePixelKeepsItsOffsetAndLockedGuidesStay)
 
 TEST_F(ViewToolsOnFrame, TheGuideToolMakesAGuideFromALineAndNothingFromAClick)
 {
-    shown().m_Tool = GlyphTool::GuideLine;
-    shown().m_PrevTool = GlyphTool::Select;
+    shown().m_Edit.Write().m_Tool = GlyphTool::GuideLine;
+    shown().m_Edit.Set(&CharEditState::m_PrevTool, GlyphTool::Select);
     view()->m_bPaletteToolContinue = true;
     QTest::mouseClick(port(), Qt::LeftButton, {}, at(100, 100));
     EXPECT_TRUE(view()->m_GuideLines.empty());
@@ -220,13 +220,13 @@ TEST_F(ViewToolsOnFrame, TheGuideToolMakesAGuideFromALineAndNothingFromAClick)
     EXPECT_EQ(view()->m_GuideLines.horizontal[0].angle, 45);
     EXPECT_EQ(view()->m_GuideLines.horizontal[0].offset, 0);
     // With the continue setting on, the tool stays until it is chosen twice.
-    EXPECT_EQ(shown().m_Tool, GlyphTool::GuideLine);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::GuideLine);
     drag(at(200, 0), at(250, 500));
     ASSERT_EQ(view()->m_GuideLines.vertical.size(), 1u);
     EXPECT_NEAR(view()->m_GuideLines.vertical[0].angle, -5.71, 0.01);
     view()->m_bPaletteToolContinue = false;
     drag(at(300, 0), at(300, 500));
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
 }
 
 // ---- Zoom, scroll and panning ----
@@ -234,16 +234,16 @@ TEST_F(ViewToolsOnFrame, TheGuideToolMakesAGuideFromALineAndNothingFromAClick)
 TEST_F(ViewToolsOnFrame, AZoomClickDoublesUpToTheMaximumAndEntersTheHistory)
 {
     view()->m_ZoomHistory.clear();
-    shown().m_Tool = GlyphTool::Zoom;
-    shown().m_PrevTool = GlyphTool::Select;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Zoom;
+    shown().m_Edit.Set(&CharEditState::m_PrevTool, GlyphTool::Select);
     QTest::mouseClick(port(), Qt::LeftButton, {}, at(500, 400));
     EXPECT_DOUBLE_EQ(view()->m_geom.zoom, 0.8);
     EXPECT_EQ(view()->m_ZoomHistory, (std::vector<double> {0.4}));
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
 
     const double highest = view()->m_zoomLimits.Highest();
     view()->SetZoom(highest * 0.75, true, 0, 0);
-    shown().m_Tool = GlyphTool::Zoom;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Zoom;
     QTest::mouseClick(port(), Qt::LeftButton, {}, port()->rect().center());
     EXPECT_DOUBLE_EQ(view()->m_geom.zoom, highest);
 }
@@ -266,13 +266,13 @@ TEST_F(ViewToolsOnFrame, AZoomRectangleZoomsByItsTighterRatioAndAFlatOneIsAClick
     const QSize usable = view()->UsableClientSize();
     ASSERT_EQ(usable.width(), usable.height());
     view()->SetZoom(0.4, true, 0, 0);
-    shown().m_Tool = GlyphTool::Zoom;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Zoom;
     const QPoint from = port()->rect().center() - QPoint(100, 50);
     drag(from, from + QPoint(200, 0));
     EXPECT_DOUBLE_EQ(view()->m_geom.zoom, 0.8);
 
     view()->SetZoom(0.4, true, 0, 0);
-    shown().m_Tool = GlyphTool::Zoom;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Zoom;
     // Twice as wide as high: the width ratio.
     const int h = 60, w = 120;
     drag(from, from + QPoint(w, h));
@@ -281,8 +281,8 @@ TEST_F(ViewToolsOnFrame, AZoomRectangleZoomsByItsTighterRatioAndAFlatOneIsAClick
 
 TEST_F(ViewToolsOnFrame, TheScrollToolAndTheMiddleButtonMoveTheViewWithTheHand)
 {
-    shown().m_Tool = GlyphTool::Scroll;
-    shown().m_PrevTool = GlyphTool::Select;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Scroll;
+    shown().m_Edit.Set(&CharEditState::m_PrevTool, GlyphTool::Select);
     const QPoint from = port()->rect().center();
     const QPoint scroll(view()->m_geom.scrollX, view()->m_geom.scrollY);
     QTest::mousePress(port(), Qt::LeftButton, {}, from);
@@ -291,7 +291,7 @@ TEST_F(ViewToolsOnFrame, TheScrollToolAndTheMiddleButtonMoveTheViewWithTheHand)
     QTest::mouseRelease(port(), Qt::LeftButton, {}, from + QPoint(-30, 20));
     EXPECT_EQ(QPoint(view()->m_geom.scrollX, view()->m_geom.scrollY), scroll + QPoint(30, -20));
 
-    shown().m_Tool = GlyphTool::Select;
+    shown().m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
     QTest::mousePress(port(), Qt::MiddleButton, {}, from);
     moveWith(from + QPoint(100000, 100000), Qt::MiddleButton);
     QTest::mouseRelease(port(), Qt::MiddleButton, {}, from);
@@ -316,12 +316,12 @@ TEST_F(ViewToolsOnFrame, TemporaryToolsGoBackToTheToolBeforeThem)
         {Scroll, Knife, true, true, Knife},                // taken with the key: back when released
     };
     for (const Case& c : cases) {
-        shown().m_Tool = c.tool;
-        shown().m_PrevTool = c.previous;
+        shown().m_Edit.Write().m_Tool = c.tool;
+        shown().m_Edit.Write().m_PrevTool = c.previous;
         view()->m_bPaletteToolContinue = c.continueSetting;
         view()->m_bTemporaryScroll = c.takenWithKey;
         drag(at(100, 100), at(300, 200));
-        EXPECT_EQ(shown().m_Tool, c.after) << int(c.tool) << " " << c.continueSetting << c.takenWithKey;
+        EXPECT_EQ(shown().m_Edit->m_Tool, c.after) << int(c.tool) << " " << c.continueSetting << c.takenWithKey;
         EXPECT_FALSE(view()->m_bTemporaryScroll);
         place();
     }
@@ -335,11 +335,11 @@ TEST_F(ViewToolsOnFrame, AlignmentToolsSetTheSelectedPointsInOneStep)
     for (int i : {1, 2})
         shown().m_Outline[size_t(i)].flags |= PointFlag::Selected;
     for (const auto& [tool, vertical] : {std::pair {GlyphTool::AlignVertical, true}, {GlyphTool::AlignHorizontal, false}}) {
-        shown().m_Tool = tool;
+        shown().m_Edit.Write().m_Tool = tool;
         const size_t before = steps();
         QTest::mouseClick(port(), Qt::LeftButton, {}, at(700, 600));
         EXPECT_EQ(steps(), before + 1);
-        EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+        EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
         for (int i : {1, 2})
             EXPECT_EQ(vertical ? shown().m_Outline[size_t(i)].x : shown().m_Outline[size_t(i)].y,
                       vertical ? fontX(700) : fontX(600));
@@ -350,13 +350,13 @@ TEST_F(ViewToolsOnFrame, AlignmentToolsSetTheSelectedPointsInOneStep)
 TEST_F(ViewToolsOnFrame, TheKnifeCutsOrOpensAndTheGlueJoins)
 {
     shown().m_Outline = Bar(100, 300, 900, 400);
-    shown().m_Tool = GlyphTool::Knife;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Knife;
     size_t before = steps();
     drag(at(1100, 600), at(1100, 100));
     EXPECT_EQ(steps(), before);
     // The knife goes back to select after each line (the continue setting is off).
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
-    shown().m_Tool = GlyphTool::Knife;
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
+    shown().m_Edit.Write().m_Tool = GlyphTool::Knife;
     drag(at(500, 600), at(500, 100));
     const auto contours = [&] {
         return std::count_if(shown().m_Outline.begin(), shown().m_Outline.end(),
@@ -366,22 +366,22 @@ TEST_F(ViewToolsOnFrame, TheKnifeCutsOrOpensAndTheGlueJoins)
     EXPECT_EQ(steps(), before + 1);
 
     shown().m_Outline = Bar(100, 300, 900, 400);
-    shown().m_Tool = GlyphTool::Knife;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Knife;
     drag(at(500, 350), at(500, 600));
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Pen);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Pen);
     EXPECT_EQ(contours(), 0);
-    EXPECT_EQ(shown().m_bStartNewContour, 0);
+    EXPECT_EQ(shown().m_Edit->m_bStartNewContour, 0);
 
     std::vector<CGlyphPoint> two = Bar(100, 300, 400, 400);
     const std::vector<CGlyphPoint> right = Bar(600, 300, 900, 400);
     two.insert(two.end(), right.begin(), right.end());
     shown().m_Outline = two;
-    shown().m_Tool = GlyphTool::Glue;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Glue;
     before = steps();
     drag(at(300, 350), at(700, 350));
     EXPECT_EQ(contours(), 1);
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
 }
 
 } // namespace

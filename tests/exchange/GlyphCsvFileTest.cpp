@@ -125,7 +125,7 @@ TEST_F(GlyphCsvImport, TheFileIsAppendedSelectedWithItsAdvanceAsOneUndoStep)
         EXPECT_EQ(record.m_Outline[i].HasFlag(PointFlag::Selected), i >= before.size()) << i;
     EXPECT_EQ(record.m_AdvanceWidth, 640);
     EXPECT_EQ(m_doc->GetAdvanceWidth(uint16_t(view()->m_nGlyph)), 640);
-    EXPECT_EQ(record.m_Tool, GlyphTool::Select);
+    EXPECT_EQ(record.m_Edit->m_Tool, GlyphTool::Select);
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(undoSteps(), steps + 1);
 }

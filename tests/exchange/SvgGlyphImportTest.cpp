@@ -74,7 +74,7 @@ TEST_F(SvgGlyphImport, TheRectangleIsAppendedSelectedWithTheDrawingsAdvanceAndOn
     const uint16_t advanceBefore = m_doc->GetAdvanceWidth(uint16_t(glyph()));
     before.front().flags |= PointFlag::Selected;
     shown().m_Outline.front().flags |= PointFlag::Selected;
-    shown().m_Tool = GlyphTool::Pen;
+    shown().m_Edit.Write().m_Tool = GlyphTool::Pen;
     const size_t steps = undoSteps();
 
     EXPECT_TRUE(m_doc->ImportSvgFile(write("rect.svg", kImportRectSvg), true));
@@ -92,10 +92,10 @@ TEST_F(SvgGlyphImport, TheRectangleIsAppendedSelectedWithTheDrawingsAdvanceAndOn
     EXPECT_EQ(corners, (std::vector<std::pair<int, int>> {{100, -20}, {100, 780}, {900, -20}, {900, 780}}));
     EXPECT_EQ(m_doc->GetAdvanceWidth(uint16_t(glyph())), 1000);
     EXPECT_EQ(shown().m_AdvanceWidth, 1000);
-    EXPECT_EQ(shown().m_Tool, GlyphTool::Select);
-    EXPECT_EQ(shown().m_bStartNewContour, 1);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
+    EXPECT_EQ(shown().m_Edit->m_bStartNewContour, 1);
     EXPECT_EQ(shown().m_bModified, 1);
-    EXPECT_NE(shown().m_bSelection, 0);
+    EXPECT_NE(shown().m_Edit->m_bSelection, 0);
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(undoSteps(), steps + 1);
 
@@ -120,7 +120,7 @@ TEST_F(SvgGlyphImport, TheImportCommandAndTheSettingsShapeTheResult)
     // With "bAutoOnRetouchRotate" the import ends with the rotate box.
     m_doc->m_Settings.bAutoOnRetouchRotate = 1;
     ASSERT_TRUE(m_doc->ImportSvgFile(wide, true));
-    EXPECT_EQ(shown().m_Tool, GlyphTool::RotateSkewBox);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::RotateSkewBox);
     EXPECT_EQ(m_doc->GetAdvanceWidth(uint16_t(glyph())), 500);
     m_doc->m_Settings.bAutoOnRetouchRotate = 0;
 

@@ -225,19 +225,19 @@ TEST(ClearCutOutline, EmptiesPieceAndRemainderOfThatGlyphOnly)
     CKivrelDoc doc;
     doc.AllocateGlyphRecords(2);
     for (CCharData& glyph : doc.m_CharData) {
-        glyph.m_CutPiece = Circle();
-        glyph.m_CutRemainder = Bump();
+        glyph.m_Edit.Write().m_CutPiece = Circle();
+        glyph.m_Edit.Write().m_CutRemainder = Bump();
         glyph.m_Outline = Bump();
     }
     doc.ClearCutOutline(1);
-    EXPECT_TRUE(doc.m_CharData[1].m_CutPiece.empty());
-    EXPECT_TRUE(doc.m_CharData[1].m_CutRemainder.empty());
+    EXPECT_TRUE(doc.m_CharData[1].m_Edit->m_CutPiece.empty());
+    EXPECT_TRUE(doc.m_CharData[1].m_Edit->m_CutRemainder.empty());
     EXPECT_EQ(doc.m_CharData[1].m_Outline, Bump());
-    EXPECT_EQ(doc.m_CharData[0].m_CutPiece, Circle());
+    EXPECT_EQ(doc.m_CharData[0].m_Edit->m_CutPiece, Circle());
 
     doc.ClearCutOutline(-1);
     doc.ClearCutOutline(2);
-    EXPECT_EQ(doc.m_CharData[0].m_CutRemainder, Bump());
+    EXPECT_EQ(doc.m_CharData[0].m_Edit->m_CutRemainder, Bump());
 }
 
 } // namespace

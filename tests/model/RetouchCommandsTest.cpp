@@ -89,20 +89,20 @@ TEST_F(RetouchCommands, AContourStillBeingDrawnCannotBeReversed)
 TEST_F(RetouchCommands, DeletingTheContourBeingDrawnLetsTheNextClickStartANewOne)
 {
     SetOutline(Join({Square(0, 0, 100), {{200, 0, kStart}, {300, 0, kOn}, {300, 100, kOn}}}));
-    Record().m_bStartNewContour = 0;
+    Record().m_Edit.Write().m_bStartNewContour = 0;
     m_doc->m_nPopupPoint = 5;
     m_doc->OnDeletePopupContour(m_view);
     EXPECT_EQ(Record().m_Outline, Square(0, 0, 100));
-    EXPECT_EQ(Record().m_bStartNewContour, 1);
+    EXPECT_EQ(Record().m_Edit->m_bStartNewContour, 1);
     EXPECT_TRUE(Recorded());
 
     // A finished contour leaves the drawing state alone.
     SetOutline(Join({Square(0, 0, 100), Square(200, 0, 100)}));
-    Record().m_bStartNewContour = 0;
+    Record().m_Edit.Write().m_bStartNewContour = 0;
     m_doc->m_nPopupPoint = 1;
     m_doc->OnDeletePopupContour(m_view);
     EXPECT_EQ(Record().m_Outline, Square(200, 0, 100));
-    EXPECT_EQ(Record().m_bStartNewContour, 0);
+    EXPECT_EQ(Record().m_Edit->m_bStartNewContour, 0);
 }
 
 TEST_F(RetouchCommands, APopupPointBeyondTheOutlineDoesNothing)
@@ -138,8 +138,8 @@ TEST_F(RetouchCommands, MirroringChangesOnlyTheWhollySelectedContourAndKeepsItsW
     Outline partly = Square(300, 0, 100);
     partly[1].flags |= kSel;
     SetOutline(Join({Square(0, 0, 100, kSel), partly}));
-    Record().m_bSelection = 1;
-    Record().m_TransformCenterX = 150;
+    Record().m_Edit.Write().m_bSelection = 1;
+    Record().m_Edit.Write().m_TransformCenterX = 150;
     ASSERT_TRUE(m_doc->CanMirror(m_view));
     m_doc->OnMirror(m_view, true);
     const Outline& result = Record().m_Outline;
@@ -161,8 +161,8 @@ TEST_F(RetouchCommands, MirroringOutOfTheEditableRangeIsRefused)
     const Outline square = Square(0, 0, 100, kSel);
     for (int centre : {15000, -10100}) {
         SetOutline(square);
-        Record().m_bSelection = 1;
-        Record().m_TransformCenterY = centre;
+        Record().m_Edit.Write().m_bSelection = 1;
+        Record().m_Edit.Write().m_TransformCenterY = centre;
         m_doc->OnMirror(m_view, false);
         EXPECT_EQ(Record().m_Outline, square) << centre;
         EXPECT_FALSE(Recorded()) << centre;
@@ -189,7 +189,7 @@ TEST_F(RetouchCommands, ContourSelectInsideACounterPicksTheNearerContour)
     }
     m_view.popup = {3000, 3000};
     EXPECT_FALSE(m_doc->CanSelectContourAtPoint(m_view));
-    Record().m_CutPiece = Square(0, 0, 10);
+    Record().m_Edit.Write().m_CutPiece = Square(0, 0, 10);
     m_view.popup = {1000, 1000};
     EXPECT_FALSE(m_doc->CanSelectContourAtPoint(m_view)); // a lasso cut is pending
 }
@@ -216,24 +216,24 @@ TEST_F(RetouchCommands, GlueNeedsTwoContoursAndTheKnifeAnOutline)
 TEST_F(RetouchCommands, CutToolsClearTheSelectionAndNoteAToolChosenAgain)
 {
     SetOutline(Square(0, 0, 100, kSel));
-    Record().m_bSelection = 1;
-    Record().m_CutPiece = Square(0, 0, 10);
+    Record().m_Edit.Write().m_bSelection = 1;
+    Record().m_Edit.Write().m_CutPiece = Square(0, 0, 10);
     m_doc->OnCutTool(m_view, GlyphTool::Knife);
-    EXPECT_EQ(Record().m_Tool, GlyphTool::Knife);
-    EXPECT_EQ(Record().m_bToolChosenAgain, 0);
+    EXPECT_EQ(Record().m_Edit->m_Tool, GlyphTool::Knife);
+    EXPECT_EQ(Record().m_Edit->m_bToolChosenAgain, 0);
     EXPECT_EQ(Record().m_Outline, Square(0, 0, 100));
-    EXPECT_TRUE(Record().m_CutPiece.empty());
+    EXPECT_TRUE(Record().m_Edit->m_CutPiece.empty());
     EXPECT_EQ(m_view.cursorUpdates, 1);
     m_doc->OnCutTool(m_view, GlyphTool::Knife);
-    EXPECT_EQ(Record().m_bToolChosenAgain, 1);
+    EXPECT_EQ(Record().m_Edit->m_bToolChosenAgain, 1);
 }
 
 TEST_F(RetouchCommands, AlignmentToolsShowTheirCheckAndFallBackWhenTheSelectionGoes)
 {
     SetOutline(Square(0, 0, 100, kSel));
     m_doc->OnAlignTool(m_view, GlyphTool::AlignHorizontal);
-    EXPECT_EQ(Record().m_Tool, GlyphTool::AlignHorizontal);
-    EXPECT_EQ(Record().m_bSelection, 0);
+    EXPECT_EQ(Record().m_Edit->m_Tool, GlyphTool::AlignHorizontal);
+    EXPECT_EQ(Record().m_Edit->m_bSelection, 0);
 
     CCmdUI own(32789), other(32790);
     m_doc->OnUpdateAlignTool(m_view, GlyphTool::AlignHorizontal, &own);
@@ -248,14 +248,14 @@ TEST_F(RetouchCommands, AlignmentToolsShowTheirCheckAndFallBackWhenTheSelectionG
     m_doc->OnUpdateAlignTool(m_view, GlyphTool::AlignHorizontal, &gone);
     EXPECT_FALSE(gone.enabled());
     EXPECT_EQ(gone.check(), 0);
-    EXPECT_EQ(Record().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(Record().m_Edit->m_Tool, GlyphTool::Select);
 
     // Without a selection the command chooses nothing.
     m_doc->OnAlignTool(m_view, GlyphTool::AlignVertical);
-    EXPECT_EQ(Record().m_Tool, GlyphTool::Select);
+    EXPECT_EQ(Record().m_Edit->m_Tool, GlyphTool::Select);
     // Drawing tools keep the alignment tools disabled.
     SetOutline(Square(0, 0, 100, kSel));
-    Record().m_Tool = GlyphTool::Rectangle;
+    Record().m_Edit.Write().m_Tool = GlyphTool::Rectangle;
     CCmdUI fromDrawing(32790);
     m_doc->OnUpdateAlignTool(m_view, GlyphTool::AlignVertical, &fromDrawing);
     EXPECT_FALSE(fromDrawing.enabled());
@@ -264,13 +264,13 @@ TEST_F(RetouchCommands, AlignmentToolsShowTheirCheckAndFallBackWhenTheSelectionG
 TEST_F(RetouchCommands, RotateAndSkewNeedsASelectionWithAnArea)
 {
     SetOutline(Square(0, 0, 100, kSel));
-    Record().m_bSelection = 1;
-    Record().m_rcSelection = {0, 0, 100, 0}; // flat
+    Record().m_Edit.Write().m_bSelection = 1;
+    Record().m_Edit.Write().m_rcSelection = {0, 0, 100, 0}; // flat
     m_doc->OnRotateSlant(m_view);
-    EXPECT_EQ(Record().m_Tool, GlyphTool::Select);
-    Record().m_rcSelection = {0, 0, 100, 100};
+    EXPECT_EQ(Record().m_Edit->m_Tool, GlyphTool::Select);
+    Record().m_Edit.Write().m_rcSelection = {0, 0, 100, 100};
     m_doc->OnRotateSlant(m_view);
-    EXPECT_EQ(Record().m_Tool, GlyphTool::RotateSkewBox);
+    EXPECT_EQ(Record().m_Edit->m_Tool, GlyphTool::RotateSkewBox);
 }
 
 TEST_F(RetouchCommands, PopupExtremumPointsAreOneUndoStepAndARepeatChangesNothing)

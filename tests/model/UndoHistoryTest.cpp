@@ -97,27 +97,27 @@ TEST_F(UndoHistory, UndoBackToTheLoadedStateStillCountsAsModified)
 
 TEST_F(UndoHistory, UndoRestoresTheEditingStateOfTheSnapshot)
 {
-    glyph().m_Tool = GlyphTool::Lasso;
-    glyph().m_bSelection = 1;
-    glyph().m_rcSelection = GlyphRect{100, 100, 900, 100};
-    glyph().m_TransformCenterX = 500;
+    glyph().m_Edit.Write().m_Tool = GlyphTool::Lasso;
+    glyph().m_Edit.Write().m_bSelection = 1;
+    glyph().m_Edit.Write().m_rcSelection = GlyphRect{100, 100, 900, 100};
+    glyph().m_Edit.Write().m_TransformCenterX = 500;
     glyph().m_Outline[0].flags |= PointFlag::Selected;
     FinishEdit();
     const CCharData recorded = glyph();
 
-    glyph().m_Tool = GlyphTool::Pen;
-    glyph().m_rcSelection = GlyphRect{};
-    glyph().m_bSelection = 0;
-    glyph().m_TransformCenterX = 0;
-    glyph().m_RectVariant = 7;
-    glyph().m_bStartNewContour = 0;
+    glyph().m_Edit.Write().m_Tool = GlyphTool::Pen;
+    glyph().m_Edit.Write().m_rcSelection = GlyphRect{};
+    glyph().m_Edit.Set(&CharEditState::m_bSelection, 0);
+    glyph().m_Edit.Set(&CharEditState::m_TransformCenterX, 0);
+    glyph().m_Edit.Write().m_RectVariant = 7;
+    glyph().m_Edit.Write().m_bStartNewContour = 0;
     glyph().m_Outline.push_back(CGlyphPoint(300, 300, 0x0101));
     FinishEdit();
 
     ASSERT_TRUE(doc.UndoGlyph(kGlyph));
     EXPECT_EQ(glyph(), recorded);
-    EXPECT_EQ(glyph().m_Tool, GlyphTool::Lasso);
-    EXPECT_EQ(glyph().m_rcSelection, (GlyphRect{100, 100, 900, 100}));
+    EXPECT_EQ(glyph().m_Edit->m_Tool, GlyphTool::Lasso);
+    EXPECT_EQ(glyph().m_Edit->m_rcSelection, (GlyphRect{100, 100, 900, 100}));
 }
 
 TEST_F(UndoHistory, UndoWritesTheAdvanceBackAndDropsAPendingCut)
@@ -125,13 +125,13 @@ TEST_F(UndoHistory, UndoWritesTheAdvanceBackAndDropsAPendingCut)
     glyph().m_AdvanceWidth = 600;
     doc.SetAdvanceWidth(kGlyph, 600);
     FinishEdit();
-    glyph().m_CutPiece = {CGlyphPoint(1, 1, 0x0301)};
-    glyph().m_CutRemainder = glyph().m_Outline;
+    glyph().m_Edit.Write().m_CutPiece = {CGlyphPoint(1, 1, 0x0301)};
+    glyph().m_Edit.Write().m_CutRemainder = glyph().m_Outline;
 
     ASSERT_TRUE(doc.UndoGlyph(kGlyph));
     EXPECT_EQ(doc.GetAdvanceWidth(kGlyph), 1000);
-    EXPECT_TRUE(glyph().m_CutPiece.empty());
-    EXPECT_TRUE(glyph().m_CutRemainder.empty());
+    EXPECT_TRUE(glyph().m_Edit->m_CutPiece.empty());
+    EXPECT_TRUE(glyph().m_Edit->m_CutRemainder.empty());
     // Undo restores only the horizontal metrics, and only of this glyph.
     EXPECT_EQ(doc.GetAdvanceWidth(kGlyph - 1), 1000);
 
@@ -169,7 +169,7 @@ TEST_F(UndoHistory, AllocatingGlyphRecordsStartsEveryGlyphAfresh)
     ASSERT_EQ(doc.m_CharData.size(), 2u);
     ASSERT_EQ(doc.m_CharDataUndoRedo.size(), 2u);
     EXPECT_EQ(doc.m_CharData[1], CCharData{});
-    EXPECT_EQ(doc.m_CharData[1].m_bStartNewContour, 1);
+    EXPECT_EQ(doc.m_CharData[1].m_Edit->m_bStartNewContour, 1);
     EXPECT_FALSE(doc.HasUndoHistory(1));
 
     doc.AllocateGlyphRecords(-4);
