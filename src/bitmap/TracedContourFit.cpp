@@ -145,6 +145,11 @@ void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
     }
 }
 
+struct PointF {
+    double x = 0;
+    double y = 0;
+};
+
 // The control points of the curved stretch from i to c, into `controls`
 // (none when it is too short for a curve or the fit has no unique answer):
 // the inner control points of the fitted B-spline, the outer ones pinned to
@@ -168,11 +173,6 @@ void FitStretchControls(const std::vector<CBmpPoint>& in, int i, int c, int k, s
     controls.pop_back();
     controls.erase(controls.begin());
 }
-
-struct PointF {
-    double x = 0;
-    double y = 0;
-};
 
 // The stretch as the outline will draw it: from its start through the
 // quadratic pieces of its control points to its end, flattened.
@@ -236,21 +236,66 @@ double SquaredLength(const CBmpPoint& a, const CBmpPoint& b)
     return dx * dx + dy * dy;
 }
 
-// The point of the stretch i..c that lies farthest from the drawn stretch
-// when it lies further than the fit's tolerance, and where splitting leaves
-// both parts at least the shortest segment long; -1 when the stretch is
-// close enough or cannot be split.
-int StrayPoint(const std::vector<CBmpPoint>& in, int i, int c, const std::vector<PointF>& drawn)
+double SquaredLength(const CBmpPoint& a, const PointF& b)
+{
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+double SquaredLength(const PointF& a, const CBmpPoint& b)
+{
+    return SquaredLength(b, a);
+}
+
+// Turns below this, in degrees, are smooth: the outline goes on without a
+// corner there. Corners of strokes turn by far more; the stretches either
+// side of a smooth point, fitted apart, meet at a few degrees.
+constexpr double kSmoothTurn = 30.0;
+// Corners that turn by this much or more are sharp.
+constexpr double kSharpTurn = 60.0;
+
+double TurnDegrees(double ax, double ay, double bx, double by)
+{
+    return AngleBetweenVectors(ax, ay, bx, by) * 180.0 / 3.14159265358979323846;
+}
+
+// The traced chain as the fit sees it: the smoothed points that give its
+// samples and key points, and, index for index, the pixel centres the chain
+// ran through before the median moved them. The outline must pass within
+// half a pixel of those centres: a pixel is ink when its centre is inside,
+// so an outline further off fills a white pixel or leaves an ink one.
+struct FitChain {
+    std::vector<CBmpPoint>& points;
+    const std::vector<PointF>& pixels;
+};
+
+// The point of the stretch i..c whose pixel lies farthest from the drawn
+// stretch when it lies further than the fit's tolerance, and where splitting
+// leaves both parts at least the shortest segment long; -1 when the stretch
+// is close enough or cannot be split.
+int StrayPoint(const FitChain& chain, int i, int c, const std::vector<PointF>& drawn)
 {
     int worst = -1;
-    double worstDistance = kTraceFitTolerance * kTraceFitTolerance;
+    double worstDistance = 0;
     constexpr double shortest = kTraceMinSegment * kTraceMinSegment;
+    const std::vector<CBmpPoint>& in = chain.points;
+    const int n = static_cast<int>(in.size());
+    constexpr double tight = kTraceFitTolerance;
+    constexpr double loose = kTraceSmoothFitTolerance;
+    constexpr int reach = 4; // chain points either side that give the turn
     size_t hint = 1;
     for (int m = i + 1; m < c; ++m) {
-        const CBmpPoint& p = in[size_t(m)];
+        const PointF& p = chain.pixels[size_t(m)];
         const double distance = SquaredDistanceToLine(drawn, p.x, p.y, hint);
-        if (distance <= worstDistance)
+        if (distance <= tight * tight || distance <= worstDistance)
             continue;
+        if (distance <= loose * loose) {
+            const PointF& a = chain.pixels[size_t(std::max(m - reach, 0))];
+            const PointF& b = chain.pixels[size_t(std::min(m + reach, n - 1))];
+            if (TurnDegrees(p.x - a.x, p.y - a.y, b.x - p.x, b.y - p.y) < kSmoothTurn)
+                continue;
+        }
         if (SquaredLength(in[size_t(i)], p) < shortest || SquaredLength(p, in[size_t(c)]) < shortest)
             continue;
         worst = m;
@@ -260,17 +305,19 @@ int StrayPoint(const std::vector<CBmpPoint>& in, int i, int c, const std::vector
 }
 
 // Fits the curved stretch from i to c and appends point i and the inner
-// control points; where the drawn stretch strays from the traced points,
-// it is split at the farthest point and each part fitted again.
-void FitStretch(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CBmpPoint>& out)
+// control points; where the drawn stretch strays from the traced pixels,
+// it is split at the farthest one, which the outline then passes through,
+// and each part is fitted again.
+void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoint>& out)
 {
+    std::vector<CBmpPoint>& in = chain.points;
     // One buffer for all levels: a split stretch is done with its controls.
     thread_local std::vector<CDBPoint> controls;
     FitStretchControls(in, i, c, k, controls);
-    const int split = StrayPoint(in, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
+    const int split = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
     if (split >= 0) {
-        FitStretch(in, i, split, k, out);
-        FitStretch(in, split, c, k, out);
+        FitStretch(chain, i, split, k, out);
+        FitStretch(chain, split, c, k, out);
         return;
     }
     CBmpPoint start = in[size_t(i)];
@@ -332,18 +379,6 @@ void MergeShortStretches(std::vector<CBmpPoint>& points)
         if (points[size_t(from)].mark & BmpMark::Fixed)
             ChordTest(points, from, to);
     }
-}
-
-// Turns below this, in degrees, are smooth: the outline goes on without a
-// corner there. Corners of strokes turn by far more; the stretches either
-// side of a smooth point, fitted apart, meet at a few degrees.
-constexpr double kSmoothTurn = 30.0;
-// Corners that turn by this much or more are sharp.
-constexpr double kSharpTurn = 60.0;
-
-double TurnDegrees(double ax, double ay, double bx, double by)
-{
-    return AngleBetweenVectors(ax, ay, bx, by) * 180.0 / 3.14159265358979323846;
 }
 
 // The line through chain points from..to (by index, either way round):
@@ -526,6 +561,36 @@ int16_t MedianOfFive(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e)
     return std::min(b, d);
 }
 
+// The median of every five points, as MedianSmoothContour, with the pixel
+// each remaining point stood on before, index for index, into `pixels`.
+void MedianSmoothKeepingPixels(std::vector<CBmpPoint>& contour, std::vector<PointF>& pixels)
+{
+    const size_t n = contour.size();
+    pixels.resize(n);
+    for (size_t m = 0; m < n; ++m)
+        pixels[m] = {double(contour[m].x), double(contour[m].y)};
+    if (n > 4) {
+        thread_local std::vector<CBmpPoint> before;
+        before = contour;
+        for (size_t m = 2; m + 3 <= n; ++m) {
+            const CBmpPoint* w = &before[m - 2];
+            contour[m].x = MedianOfFive(w[0].x, w[1].x, w[2].x, w[3].x, w[4].x);
+            contour[m].y = MedianOfFive(w[0].y, w[1].y, w[2].y, w[3].y, w[4].y);
+        }
+    }
+    // Of every run of points at one place the first stays.
+    size_t kept = 0;
+    for (size_t m = 0; m < n; ++m) {
+        if (kept > 0 && contour[m].x == contour[kept - 1].x && contour[m].y == contour[kept - 1].y)
+            continue;
+        contour[kept] = contour[m];
+        pixels[kept] = pixels[m];
+        ++kept;
+    }
+    contour.resize(kept);
+    pixels.resize(kept);
+}
+
 } // namespace
 
 int ChordDirectionCode(int dx, int dy)
@@ -599,20 +664,8 @@ void SquareTracedCorners(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint
 
 void MedianSmoothContour(std::vector<CBmpPoint>& contour)
 {
-    const size_t n = contour.size();
-    if (n > 4) {
-        thread_local std::vector<CBmpPoint> before;
-        before = contour;
-        for (size_t m = 2; m + 3 <= n; ++m) {
-            const CBmpPoint* w = &before[m - 2];
-            contour[m].x = MedianOfFive(w[0].x, w[1].x, w[2].x, w[3].x, w[4].x);
-            contour[m].y = MedianOfFive(w[0].y, w[1].y, w[2].y, w[3].y, w[4].y);
-        }
-    }
-    // Of every run of points at one place the first stays.
-    contour.erase(std::unique(contour.begin(), contour.end(),
-                              [](const CBmpPoint& a, const CBmpPoint& b) { return a.x == b.x && a.y == b.y; }),
-                  contour.end());
+    thread_local std::vector<PointF> pixels;
+    MedianSmoothKeepingPixels(contour, pixels);
 }
 
 void MarkKeyPoints(std::vector<CBmpPoint>& contour, int lineLimit)
@@ -672,20 +725,23 @@ void MarkKeyPoints(std::vector<CBmpPoint>& contour, int lineLimit)
     ChordTest(contour);
 }
 
-void FitCurveSegments(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out, int controlSetting)
+namespace {
+
+void FitChainSegments(const FitChain& chain, std::vector<CBmpPoint>& out, int controlSetting)
 {
+    const std::vector<CBmpPoint>& in = chain.points;
     const int n = static_cast<int>(in.size());
     const int k = controlSetting + 2;
     int i = 0;
     while (i < n) {
         const uint16_t mark = in[size_t(i)].mark;
         if (mark & BmpMark::Fixed) {
-            // A straight stretch that strays from its points is fitted instead.
+            // A straight stretch that strays from its pixels is fitted instead.
             int c = i + 1;
             while (c < n - 1 && !(in[size_t(c)].mark & (BmpMark::Fixed | BmpMark::CurveStart)))
                 ++c;
-            if (c < n && StrayPoint(in, i, c, FlattenStretch(in[size_t(i)], {}, in[size_t(c)])) >= 0) {
-                FitStretch(in, i, c, k, out);
+            if (c < n && StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], {}, in[size_t(c)])) >= 0) {
+                FitStretch(chain, i, c, k, out);
                 i = c;
                 continue;
             }
@@ -700,9 +756,22 @@ void FitCurveSegments(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& 
         int c = i + 1;
         while (c < n - 1 && !(in[size_t(c)].mark & (BmpMark::Fixed | BmpMark::CurveStart)))
             ++c;
-        FitStretch(in, i, c, k, out);
+        FitStretch(chain, i, c, k, out);
         i = c;
     }
+}
+
+} // namespace
+
+void FitCurveSegments(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out, int controlSetting)
+{
+    thread_local std::vector<CBmpPoint> points;
+    thread_local std::vector<PointF> pixels;
+    points = in;
+    pixels.resize(in.size());
+    for (size_t m = 0; m < in.size(); ++m)
+        pixels[m] = {double(in[m].x), double(in[m].y)};
+    FitChainSegments(FitChain{points, pixels}, out, controlSetting);
 }
 
 void KeepMarkedPoints(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out)
@@ -751,16 +820,18 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     contour.clear();
     if (work.size() < 3)
         return;
-    MedianSmoothContour(work);
+    thread_local std::vector<PointF> pixels;
+    MedianSmoothKeepingPixels(work, pixels);
     ComputeStepDeltas(work);
     work.back().flags &= ~PointFlag::ContourEnd;
     CBmpPoint closing = work.front();
     closing.flags = static_cast<uint16_t>((closing.flags & ~PointFlag::ContourStart) | PointFlag::ContourEnd);
     work.push_back(closing);
+    pixels.push_back(pixels.front());
     MarkKeyPoints(work, lineLimit);
     MergeShortStretches(work);
     PlaceKeyPointsBetweenPixels(work);
-    FitCurveSegments(work, contour, controlSetting);
+    FitChainSegments(FitChain{work, pixels}, contour, controlSetting);
     work.clear();
     KeepMarkedPoints(contour, work);
     contour.clear();
@@ -882,18 +953,23 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
                            int descent)
 {
     const std::vector<EdgePoint> onEdge = PointsOnInkEdge(fitted);
-    // Points on the ink's edge round halves up, not away from zero: at one
-    // unit a pixel they lie on halves, and both edges of a stroke then move
-    // the same way, keeping its width.
-    auto round = [](double v, bool edge) { return edge ? std::floor(v + 0.5) : std::round(v); };
+    // Points on the ink's edge lie on halves at one unit a pixel. They round
+    // all one way on each axis, so both edges of a stroke move alike and it
+    // keeps its width, and the way is the one that fills just the ink: a
+    // pixel whose centre lies on the outline is filled where the outline is
+    // the right or the lower edge of the ink (in font units), not where it
+    // is the left or the upper one. Rounding x halves up as well put a
+    // column of white beside every stroke's right edge.
+    auto roundX = [](double v, bool edge) { return edge ? std::ceil(v - 0.5) : std::round(v); };
+    auto roundY = [](double v, bool edge) { return edge ? std::floor(v + 0.5) : std::round(v); };
     std::vector<CGlyphPoint> scaled;
     std::vector<CDBPoint> exact;
     scaled.reserve(fitted.size());
     exact.reserve(fitted.size());
     for (size_t i = 0; i < fitted.size(); ++i) {
         const CBmpPoint& p = fitted[i];
-        const double x = round(onEdge[i].x * scale, onEdge[i].onEdge);
-        const double y = round(onEdge[i].y * scale, onEdge[i].onEdge) - descent;
+        const double x = roundX(onEdge[i].x * scale, onEdge[i].onEdge);
+        const double y = roundY(onEdge[i].y * scale, onEdge[i].onEdge) - descent;
         if (!(std::fabs(x) <= kTraceCoordinateLimit && std::fabs(y) <= kTraceCoordinateLimit))
             return false;
         scaled.emplace_back(static_cast<int>(x), static_cast<int>(y), p.flags);

@@ -37,26 +37,43 @@ double ShortestSegment(const std::vector<CGlyphPoint>& outline)
 
 TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
 {
+    // The dirty scans and a clean one, and a 501 x 1001 page traced at one
+    // font unit a pixel, where every point on the ink's edge rounds.
     const ImageOutlineTarget target{880, 120, 1000, 1000};
-    for (const char* name : {"scan-dirty-ei.png", "scan-dirty-a.png", "scan.png"}) {
-        const QString path = ImagePath(QString::fromLatin1(name));
+    struct Case {
+        const char* name;
+        int potracePercent; // our mismatches at most this share of potrace's
+        bool unitPerPixel;
+    };
+    for (const Case& c : {Case{"scan-dirty-ei.png", 120, false}, Case{"scan-dirty-a.png", 122, false},
+                          Case{"scan.png", 100, false}, Case{"scan-501x1001.png", 175, true}}) {
+        const QString path = ImagePath(QString::fromLatin1(c.name));
         CDib image;
         QString error;
-        ASSERT_TRUE(LoadImageAsMonochrome(path, image, error, true)) << name;
+        ASSERT_TRUE(LoadImageAsMonochrome(path, image, error, true)) << c.name;
         const int width = image.Width();
         const int height = image.Height();
         std::vector<CGlyphPoint> glyph;
-        ASSERT_TRUE(TraceImageToOutline(QImage(path), TraceSettings(), target, glyph)) << name;
+        ASSERT_TRUE(TraceImageToOutline(QImage(path), TraceSettings(), target, glyph)) << c.name;
         const double scale = ImageTraceScale(TraceSettings(), QSize(width, height), target);
         const QImage fill = FillPath(TracedOutlinePath(glyph, height, scale, target.descent), width, height);
-        const int potrace = InkMismatches(image, FillPath(PotraceOutlinePath(image), width, height));
+        // Both sides drop the same dirt: potrace the specks and holes up to
+        // the area our default noise removal drops (our tracer makes no
+        // contour at all for specks of one or two pixels).
+        const int turdSize = TraceNoiseLimit(target.unitsPerEm, TraceSettings().noiseThreshold, scale);
+        const int potrace = InkMismatches(image, FillPath(PotraceOutlinePath(image, nullptr, turdSize), width, height));
         // Key points on whole pixels and a fit that let whole runs of edge
         // pixels fall on the wrong side differed in over 1.5 times potrace's
         // count; the outline that followed the edge pixels' centres in more
-        // than twice as many. The rest is mostly pixel noise that the
-        // median smooths away and potrace's polygon follows.
-        EXPECT_LE(InkMismatches(image, fill), potrace * 7 / 5) << name;
-        EXPECT_EQ(DeepMismatches(image, fill), 0) << name;
-        EXPECT_GE(ShortestSegment(glyph), 3.0) << name;
+        // than twice as many; rounding every right edge at one unit a pixel
+        // onto the white beside it in over three times as many. The rest is
+        // mostly pixel noise that the median smooths away and potrace's
+        // polygon follows.
+        EXPECT_LE(InkMismatches(image, fill), potrace * c.potracePercent / 100) << c.name;
+        EXPECT_EQ(DeepMismatches(image, fill), 0) << c.name;
+        // At one unit a pixel the move onto the ink's edge and the rounding
+        // still shorten one tiny curve at a junction of 木 to 2.8 units.
+        if (!c.unitPerPixel)
+            EXPECT_GE(ShortestSegment(glyph), 3.0) << c.name;
     }
 }
