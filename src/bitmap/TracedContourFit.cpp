@@ -150,24 +150,43 @@ struct PointF {
     double y = 0;
 };
 
+// The traced chain as the fit sees it: the smoothed points that give its
+// key points, and, index for index, the pixel centres the chain ran through
+// before the median moved them. The outline must pass within half a pixel
+// of those centres: a pixel is ink when its centre is inside, so an outline
+// further off fills a white pixel or leaves an ink one.
+struct FitChain {
+    std::vector<CBmpPoint>& points;
+    const std::vector<PointF>& pixels;
+};
+
 // The control points of the curved stretch from i to c, into `controls`
 // (none when it is too short for a curve or the fit has no unique answer):
-// the inner control points of the fitted B-spline, the outer ones pinned to
-// the stretch's ends.
-void FitStretchControls(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CDBPoint>& controls)
+// the inner control points of the B-spline fitted to the chain's pixels,
+// the outer ones pinned to the stretch's ends. With `reduce`, k is cut for
+// short stretches as the control-point setting asks; else it stands.
+void FitStretchControls(const FitChain& chain, int i, int c, int k, std::vector<CDBPoint>& controls,
+                        bool reduce = true)
 {
     controls.clear();
     const int e = c - i + 1;
     if (k >= e)
         return;
+    const std::vector<CBmpPoint>& in = chain.points;
     thread_local std::vector<BSplinePoint> samples;
     samples.clear();
     samples.push_back({in[size_t(i)].x, in[size_t(i)].y});
-    ForEachCurveSample(i, e, [&](int index) { samples.push_back({in[size_t(index)].x, in[size_t(index)].y}); });
+    // The pixels, not the median: the median cuts every sharp corner and
+    // the least squares evens the pixel noise out anyway.
+    ForEachCurveSample(i, e, [&](int index) {
+        const PointF& pixel = chain.pixels[size_t(index)];
+        samples.push_back({static_cast<int16_t>(pixel.x), static_cast<int16_t>(pixel.y)});
+    });
     samples.push_back({in[size_t(c)].x, in[size_t(c)].y});
     const long long qx = in[size_t(i)].x - in[size_t(c)].x;
     const long long qy = in[size_t(i)].y - in[size_t(c)].y;
-    k = ReducedControlCount(k, qx * qx + qy * qy);
+    if (reduce)
+        k = ReducedControlCount(k, qx * qx + qy * qy);
     if (!FitBSplineLeastSquares(samples, k, controls))
         return;
     controls.pop_back();
@@ -260,64 +279,73 @@ double TurnDegrees(double ax, double ay, double bx, double by)
     return AngleBetweenVectors(ax, ay, bx, by) * 180.0 / 3.14159265358979323846;
 }
 
-// The traced chain as the fit sees it: the smoothed points that give its
-// samples and key points, and, index for index, the pixel centres the chain
-// ran through before the median moved them. The outline must pass within
-// half a pixel of those centres: a pixel is ink when its centre is inside,
-// so an outline further off fills a white pixel or leaves an ink one.
-struct FitChain {
-    std::vector<CBmpPoint>& points;
-    const std::vector<PointF>& pixels;
+// Where the stretch i..c strays from the chain's pixels: the point whose
+// pixel lies farthest from the drawn stretch, further than the fit's
+// tolerance, where splitting leaves both parts at least the shortest segment
+// long (-1 when there is none), and its squared distance.
+struct Stray {
+    int point = -1;
+    double squaredDistance = 0;
 };
 
-// The point of the stretch i..c whose pixel lies farthest from the drawn
-// stretch when it lies further than the fit's tolerance, and where splitting
-// leaves both parts at least the shortest segment long; -1 when the stretch
-// is close enough or cannot be split.
-int StrayPoint(const FitChain& chain, int i, int c, const std::vector<PointF>& drawn)
+Stray StrayPoint(const FitChain& chain, int i, int c, const std::vector<PointF>& drawn)
 {
-    int worst = -1;
-    double worstDistance = 0;
+    Stray worst;
+    constexpr double tolerance = kTraceFitTolerance * kTraceFitTolerance;
     constexpr double shortest = kTraceMinSegment * kTraceMinSegment;
     const std::vector<CBmpPoint>& in = chain.points;
-    const int n = static_cast<int>(in.size());
-    constexpr double tight = kTraceFitTolerance;
-    constexpr double loose = kTraceSmoothFitTolerance;
-    constexpr int reach = 4; // chain points either side that give the turn
     size_t hint = 1;
     for (int m = i + 1; m < c; ++m) {
         const PointF& p = chain.pixels[size_t(m)];
         const double distance = SquaredDistanceToLine(drawn, p.x, p.y, hint);
-        if (distance <= tight * tight || distance <= worstDistance)
+        if (distance <= tolerance || distance <= worst.squaredDistance)
             continue;
-        if (distance <= loose * loose) {
-            const PointF& a = chain.pixels[size_t(std::max(m - reach, 0))];
-            const PointF& b = chain.pixels[size_t(std::min(m + reach, n - 1))];
-            if (TurnDegrees(p.x - a.x, p.y - a.y, b.x - p.x, b.y - p.y) < kSmoothTurn)
-                continue;
-        }
         if (SquaredLength(in[size_t(i)], p) < shortest || SquaredLength(p, in[size_t(c)]) < shortest)
             continue;
-        worst = m;
-        worstDistance = distance;
+        worst = {m, distance};
     }
     return worst;
 }
 
+// True where the chain runs on smoothly through point m: no corner there.
+bool ChainSmoothAt(const FitChain& chain, int m)
+{
+    // Measured on the smoothed points: a pixel's noise turns by 45 degrees.
+    constexpr int reach = 4; // chain points either side that give the turn
+    const std::vector<CBmpPoint>& in = chain.points;
+    const int n = static_cast<int>(in.size());
+    const CBmpPoint& a = in[size_t(std::max(m - reach, 0))];
+    const CBmpPoint& p = in[size_t(m)];
+    const CBmpPoint& b = in[size_t(std::min(m + reach, n - 1))];
+    return TurnDegrees(p.ExactX() - a.ExactX(), p.ExactY() - a.ExactY(), b.ExactX() - p.ExactX(),
+                       b.ExactY() - p.ExactY())
+           < kSmoothTurn;
+}
+
 // Fits the curved stretch from i to c and appends point i and the inner
-// control points; where the drawn stretch strays from the traced pixels,
-// it is split at the farthest one, which the outline then passes through,
-// and each part is fitted again.
+// control points. Where the drawn stretch strays from the chain's pixels at
+// a place where the chain runs on smoothly, the stretch takes more control
+// points, whose spline joins stay smooth; split there, the two parts met at
+// kinks of up to 36 degrees. Where it still strays, at a corner or beyond
+// the smooth tolerance, it is split at the farthest pixel and each part
+// fitted again.
 void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoint>& out)
 {
     std::vector<CBmpPoint>& in = chain.points;
     // One buffer for all levels: a split stretch is done with its controls.
     thread_local std::vector<CDBPoint> controls;
-    FitStretchControls(in, i, c, k, controls);
-    const int split = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
-    if (split >= 0) {
-        FitStretch(chain, i, split, k, out);
-        FitStretch(chain, split, c, k, out);
+    FitStretchControls(chain, i, c, k, controls);
+    Stray stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
+    const int most = std::min(kTraceMostControls, c - i);
+    for (int more = static_cast<int>(controls.size()) + 3;
+         stray.point >= 0 && more <= most && ChainSmoothAt(chain, stray.point); ++more) {
+        FitStretchControls(chain, i, c, more, controls, false);
+        stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
+    }
+    constexpr double smoothTolerance = kTraceSmoothFitTolerance * kTraceSmoothFitTolerance;
+    if (stray.point >= 0 && (stray.squaredDistance > smoothTolerance || !ChainSmoothAt(chain, stray.point))) {
+        FitStretch(chain, i, stray.point, k, out);
+        FitStretch(chain, stray.point, c, k, out);
         return;
     }
     CBmpPoint start = in[size_t(i)];
@@ -740,7 +768,7 @@ void FitChainSegments(const FitChain& chain, std::vector<CBmpPoint>& out, int co
             int c = i + 1;
             while (c < n - 1 && !(in[size_t(c)].mark & (BmpMark::Fixed | BmpMark::CurveStart)))
                 ++c;
-            if (c < n && StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], {}, in[size_t(c)])) >= 0) {
+            if (c < n && StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], {}, in[size_t(c)])).point >= 0) {
                 FitStretch(chain, i, c, k, out);
                 i = c;
                 continue;

@@ -16,17 +16,16 @@ inline constexpr int kDefaultBSplineNumPoint = 2;   // 1..4
 inline constexpr int kDefaultBSplineLineLimit = 40; // 10..100
 
 // How far, in pixels, a fitted stretch may stray from the centres of the
-// edge pixels it was traced through (before the median moved them) where
-// the chain turns a corner: half a pixel, so that the outline, put half a
-// pixel out onto the ink's edge, passes between each edge pixel's centre
-// and its white neighbour's there.
+// edge pixels it was traced through (before the median moved them): half a
+// pixel, so that the outline, put half a pixel out onto the ink's edge,
+// passes between each edge pixel's centre and its white neighbour's.
 inline constexpr double kTraceFitTolerance = 0.5;
-// The same where the chain runs on smoothly: split there, the two fitted
-// parts met at kinks of up to 36 degrees, so smooth stretches keep the
-// looser bound, well inside what the key-point pass lets a point stray from
-// a straight stretch. At a whole pixel whole runs of edge pixels fell on
-// the wrong side.
+// Where the chain runs on smoothly and even the most control points leave
+// the fit this far off, it is split all the same, at the cost of a kink;
+// at a whole pixel whole runs of edge pixels fell on the wrong side.
 inline constexpr double kTraceSmoothFitTolerance = 0.7;
+// The most control points a stretch takes where it strays from its pixels.
+inline constexpr int kTraceMostControls = 10;
 // The shortest segment, in pixels, that the fit leaves between key points.
 inline constexpr double kTraceMinSegment = 3.0;
 

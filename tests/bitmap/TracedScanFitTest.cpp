@@ -45,8 +45,8 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         int potracePercent; // our mismatches at most this share of potrace's
         bool unitPerPixel;
     };
-    for (const Case& c : {Case{"scan-dirty-ei.png", 120, false}, Case{"scan-dirty-a.png", 122, false},
-                          Case{"scan.png", 100, false}, Case{"scan-501x1001.png", 175, true}}) {
+    for (const Case& c : {Case{"scan-dirty-ei.png", 106, false}, Case{"scan-dirty-a.png", 102, false},
+                          Case{"scan.png", 100, false}, Case{"scan-501x1001.png", 160, true}}) {
         const QString path = ImagePath(QString::fromLatin1(c.name));
         CDib image;
         QString error;
@@ -65,10 +65,10 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         // Key points on whole pixels and a fit that let whole runs of edge
         // pixels fall on the wrong side differed in over 1.5 times potrace's
         // count; the outline that followed the edge pixels' centres in more
-        // than twice as many; rounding every right edge at one unit a pixel
-        // onto the white beside it in over three times as many. The rest is
-        // mostly pixel noise that the median smooths away and potrace's
-        // polygon follows.
+        // than twice as many; a fit held to the median's points rather than
+        // to the pixels, with a single curve per stretch, in 1.2 times as
+        // many; rounding every right edge at one unit a pixel onto the white
+        // beside it in over three times as many.
         EXPECT_LE(InkMismatches(image, fill), potrace * c.potracePercent / 100) << c.name;
         EXPECT_EQ(DeepMismatches(image, fill), 0) << c.name;
         // At one unit a pixel the move onto the ink's edge and the rounding
