@@ -75,19 +75,31 @@ bool TrendEvent(int& trend, int step)
 struct KeyPass {
     std::vector<CBmpPoint>& points;
     int last = 0;
+    // The direction scan so far from the key point `scanned` on: every scan
+    // from one key point repeats the last one and goes one point further,
+    // so it goes on from where that stopped, with the codes it had met.
+    int scanned = -1;
+    int scanTo = 0;
+    std::array<int, 3> codes{};
+    int known = 0;
+    int previous = 0;
     void Mark(int p)
     {
         points[size_t(p)].mark |= BmpMark::Fixed;
         last = p;
+        scanned = -1; // the next scan starts afresh, even from the same point
     }
     // Marks where the chords since the last key point have turned through
     // a fourth distinct direction.
     void DirectionScan(int i)
     {
-        std::array<int, 3> codes{};
-        int known = 0;
-        int previous = 0;
-        for (int j = last + 2; j < i; ++j) {
+        if (scanned != last) {
+            scanned = last;
+            scanTo = last + 2;
+            known = 0;
+            previous = 0;
+        }
+        for (int j = std::max(scanTo, last + 2); j < i; ++j) {
             const CBmpPoint& a = points[size_t(j - 2)];
             const CBmpPoint& b = points[size_t(j)];
             int code = ChordDirectionCode(b.x - a.x, b.y - a.y);
@@ -102,6 +114,7 @@ struct KeyPass {
             }
             codes[size_t(known++)] = code;
         }
+        scanTo = std::max(scanTo, i);
     }
 };
 
