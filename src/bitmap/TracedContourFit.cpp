@@ -341,7 +341,7 @@ bool ChainSmoothAt(const FitChain& chain, int m)
 // points, whose spline joins stay smooth; split there, the two parts met at
 // kinks of up to 36 degrees. Where it still strays, at a corner or beyond
 // the smooth tolerance, it is split at the farthest pixel and each part
-// fitted again.
+// fitted again; a split at a corner passes through the corner's pixel.
 void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoint>& out)
 {
     std::vector<CBmpPoint>& in = chain.points;
@@ -357,6 +357,11 @@ void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoin
     }
     constexpr double smoothTolerance = kTraceSmoothFitTolerance * kTraceSmoothFitTolerance;
     if (stray.point >= 0 && (stray.squaredDistance > smoothTolerance || !ChainSmoothAt(chain, stray.point))) {
+        // A corner keeps its pixel: the median cut it off by up to two.
+        if (!ChainSmoothAt(chain, stray.point)) {
+            const PointF& pixel = chain.pixels[size_t(stray.point)];
+            in[size_t(stray.point)].SetExact(pixel.x, pixel.y);
+        }
         FitStretch(chain, i, stray.point, k, out);
         FitStretch(chain, stray.point, c, k, out);
         return;

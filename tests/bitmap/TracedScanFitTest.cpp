@@ -45,7 +45,7 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         int potracePercent; // our mismatches at most this share of potrace's
         bool unitPerPixel;
     };
-    for (const Case& c : {Case{"scan-dirty-ei.png", 106, false}, Case{"scan-dirty-a.png", 102, false},
+    for (const Case& c : {Case{"scan-dirty-ei.png", 106, false}, Case{"scan-dirty-a.png", 101, false},
                           Case{"scan.png", 100, false}, Case{"scan-501x1001.png", 160, true}}) {
         const QString path = ImagePath(QString::fromLatin1(c.name));
         CDib image;
