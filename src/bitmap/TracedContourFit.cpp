@@ -993,6 +993,41 @@ void KeepSmoothJoinsInFontUnits(std::vector<CGlyphPoint>& points, const std::vec
     }
 }
 
+// Below this scale a font unit is more than half a pixel, and which whole
+// unit a point of the outline rounds to decides which pixels it fills.
+constexpr double kWholeUnitsAcrossBelowScale = 2.0;
+
+// Rounds a point that the move onto the ink's edge shifted by (sx, sy) to
+// the whole units next to it that lie nearest the outline across its run,
+// the shift's direction; along the run a unit either way fills the same
+// pixels. Rounded each way on its own, the points of a slanting edge fell a
+// whole pixel to one side or the other by turns. Only where the outline
+// runs on smoothly (the shift about half a pixel); corners round by axis.
+// The point is taken a hair left and up so that an outline through pixel
+// centres fills them as the axis rounding does.
+void RoundAcrossOutline(double px, double py, double sx, double sy, double& x, double& y)
+{
+    constexpr double smoothShift = 0.55; // pixels: a turn of about 50 degrees
+    const double length = std::hypot(sx, sy);
+    if (!(length > 1e-9) || length >= smoothShift)
+        return;
+    const double nx = sx / length, ny = sy / length;
+    constexpr double hair = 0.01;
+    px -= hair;
+    py += hair;
+    double best = std::numeric_limits<double>::max();
+    for (const double cx : {std::floor(px), std::ceil(px)})
+        for (const double cy : {std::floor(py), std::ceil(py)}) {
+            // Across first; along the run only to choose between equals.
+            const double cost = std::fabs((cx - px) * nx + (cy - py) * ny) + 1e-3 * std::hypot(cx - px, cy - py);
+            if (cost < best) {
+                best = cost;
+                x = cx;
+                y = cy;
+            }
+        }
+}
+
 } // namespace
 
 bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,
@@ -1014,12 +1049,16 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
     exact.reserve(fitted.size());
     for (size_t i = 0; i < fitted.size(); ++i) {
         const CBmpPoint& p = fitted[i];
-        const double x = roundX(onEdge[i].x * scale, onEdge[i].onEdge);
-        const double y = roundY(onEdge[i].y * scale, onEdge[i].onEdge) - descent;
+        const EdgePoint& e = onEdge[i];
+        double x = roundX(e.x * scale, e.onEdge);
+        double y = roundY(e.y * scale, e.onEdge);
+        if (e.onEdge && scale < kWholeUnitsAcrossBelowScale)
+            RoundAcrossOutline(e.x * scale, e.y * scale, e.x - p.ExactX(), e.y - p.ExactY(), x, y);
+        y -= descent;
         if (!(std::fabs(x) <= kTraceCoordinateLimit && std::fabs(y) <= kTraceCoordinateLimit))
             return false;
         scaled.emplace_back(static_cast<int>(x), static_cast<int>(y), p.flags);
-        exact.emplace_back(onEdge[i].x * scale, onEdge[i].y * scale - descent);
+        exact.emplace_back(e.x * scale, e.y * scale - descent);
     }
     KeepSmoothJoinsInFontUnits(scaled, exact);
     glyph.insert(glyph.end(), scaled.begin(), scaled.end());

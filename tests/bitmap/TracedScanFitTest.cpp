@@ -46,7 +46,7 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         bool unitPerPixel;
     };
     for (const Case& c : {Case{"scan-dirty-ei.png", 106, false}, Case{"scan-dirty-a.png", 101, false},
-                          Case{"scan.png", 100, false}, Case{"scan-501x1001.png", 160, true}}) {
+                          Case{"scan.png", 100, false}, Case{"scan-501x1001.png", 100, true}}) {
         const QString path = ImagePath(QString::fromLatin1(c.name));
         CDib image;
         QString error;
@@ -68,7 +68,8 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         // than twice as many; a fit held to the median's points rather than
         // to the pixels, with a single curve per stretch, in 1.2 times as
         // many; rounding every right edge at one unit a pixel onto the white
-        // beside it in over three times as many.
+        // beside it in over three times as many, and rounding the points of
+        // slanting edges by axis in 1.6 times as many.
         EXPECT_LE(InkMismatches(image, fill), potrace * c.potracePercent / 100) << c.name;
         EXPECT_EQ(DeepMismatches(image, fill), 0) << c.name;
         // At one unit a pixel the move onto the ink's edge and the rounding
