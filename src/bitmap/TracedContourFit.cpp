@@ -1028,6 +1028,77 @@ void RoundAcrossOutline(double px, double py, double sx, double sy, double& x, d
         }
 }
 
+// The on-curve points of one contour, by index into it.
+std::vector<size_t> OnCurveIndexes(const std::vector<CGlyphPoint>& contour)
+{
+    std::vector<size_t> on;
+    for (size_t k = 0; k < contour.size(); ++k)
+        if (contour[k].IsOnCurve())
+            on.push_back(k);
+    return on;
+}
+
+// Removes from one closed contour the first segment (on-curve point to the
+// next) shorter than the shortest segment: its two ends become one point
+// midway, keeping the handles that come in and go out, and the segment's
+// own handles go. False when there is none, or too few points to lose one.
+bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour)
+{
+    const std::vector<size_t> on = OnCurveIndexes(contour);
+    if (on.size() <= 3)
+        return false;
+    for (size_t m = 0; m < on.size(); ++m) {
+        const bool wraps = m + 1 == on.size();
+        const size_t a = on[m];
+        const size_t b = wraps ? on.front() : on[m + 1];
+        const CGlyphPoint& pa = contour[a];
+        const CGlyphPoint& pb = contour[b];
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= kTraceMinSegment)
+            continue;
+        const int mx = static_cast<int>(std::floor((pa.x + pb.x) / 2.0 + 0.5));
+        const int my = static_cast<int>(std::floor((pa.y + pb.y) / 2.0 + 0.5));
+        if (wraps) {
+            // The survivor is the first point; the last one goes with the
+            // handles after it.
+            contour[b].x = static_cast<int16_t>(mx);
+            contour[b].y = static_cast<int16_t>(my);
+            contour.erase(contour.begin() + std::ptrdiff_t(a), contour.end());
+        } else {
+            contour[a].x = static_cast<int16_t>(mx);
+            contour[a].y = static_cast<int16_t>(my);
+            contour.erase(contour.begin() + std::ptrdiff_t(a) + 1, contour.begin() + std::ptrdiff_t(b) + 1);
+        }
+        for (CGlyphPoint& p : contour)
+            p.flags = static_cast<uint16_t>(p.flags & ~kEnds);
+        contour.front().flags |= PointFlag::ContourStart;
+        contour.back().flags |= PointFlag::ContourEnd;
+        return true;
+    }
+    return false;
+}
+
+// Rounding to font units and the move onto the ink's edge can bring the
+// ends of a segment that the fit left long enough closer than the shortest
+// segment at about one unit a pixel; such segments merge into their
+// neighbours.
+void MergeShortSegmentsInFontUnits(std::vector<CGlyphPoint>& points)
+{
+    std::vector<CGlyphPoint> merged;
+    merged.reserve(points.size());
+    std::vector<CGlyphPoint> contour;
+    for (const CGlyphPoint& p : points) {
+        contour.push_back(p);
+        if (!p.HasFlag(PointFlag::ContourEnd))
+            continue;
+        while (MergeOneShortSegment(contour)) {
+        }
+        merged.insert(merged.end(), contour.begin(), contour.end());
+        contour.clear();
+    }
+    merged.insert(merged.end(), contour.begin(), contour.end());
+    points.swap(merged);
+}
+
 } // namespace
 
 bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,
@@ -1061,6 +1132,7 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
         exact.emplace_back(e.x * scale, e.y * scale - descent);
     }
     KeepSmoothJoinsInFontUnits(scaled, exact);
+    MergeShortSegmentsInFontUnits(scaled);
     glyph.insert(glyph.end(), scaled.begin(), scaled.end());
     return true;
 }

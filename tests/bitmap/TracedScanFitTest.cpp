@@ -43,10 +43,9 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
     struct Case {
         const char* name;
         int potracePercent; // our mismatches at most this share of potrace's
-        bool unitPerPixel;
     };
-    for (const Case& c : {Case{"scan-dirty-ei.png", 106, false}, Case{"scan-dirty-a.png", 101, false},
-                          Case{"scan.png", 100, false}, Case{"scan-501x1001.png", 100, true}}) {
+    for (const Case& c : {Case{"scan-dirty-ei.png", 106}, Case{"scan-dirty-a.png", 101}, Case{"scan.png", 100},
+                          Case{"scan-501x1001.png", 100}}) {
         const QString path = ImagePath(QString::fromLatin1(c.name));
         CDib image;
         QString error;
@@ -72,9 +71,6 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         // slanting edges by axis in 1.6 times as many.
         EXPECT_LE(InkMismatches(image, fill), potrace * c.potracePercent / 100) << c.name;
         EXPECT_EQ(DeepMismatches(image, fill), 0) << c.name;
-        // At one unit a pixel the move onto the ink's edge and the rounding
-        // still shorten one tiny curve at a junction of 木 to 2.8 units.
-        if (!c.unitPerPixel)
-            EXPECT_GE(ShortestSegment(glyph), 3.0) << c.name;
+        EXPECT_GE(ShortestSegment(glyph), 3.0) << c.name;
     }
 }
