@@ -171,6 +171,7 @@ struct PointF {
 struct FitChain {
     std::vector<CBmpPoint>& points;
     const std::vector<PointF>& pixels;
+    double splitMin = kTraceMinSegment; // pixels: the shortest part of a split
 };
 
 // The control points of the curved stretch from i to c, into `controls`
@@ -305,7 +306,7 @@ Stray StrayPoint(const FitChain& chain, int i, int c, const std::vector<PointF>&
 {
     Stray worst;
     constexpr double tolerance = kTraceFitTolerance * kTraceFitTolerance;
-    constexpr double shortest = kTraceMinSegment * kTraceMinSegment;
+    const double shortest = chain.splitMin * chain.splitMin;
     const std::vector<CBmpPoint>& in = chain.points;
     size_t hint = 1;
     for (int m = i + 1; m < c; ++m) {
@@ -858,7 +859,12 @@ void ConvertBmpPointsToCubic(const std::vector<CBmpPoint>& in, std::vector<CBmpP
     }
 }
 
-void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting)
+double TraceSplitMinPixels(double scale)
+{
+    return scale > 0 ? std::min(kTraceMinSegment, kTraceMinSegmentUnits / scale) : kTraceMinSegment;
+}
+
+void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting, double splitMinPixels)
 {
     ComputeStepDeltas(contour);
     thread_local std::vector<CBmpPoint> work;
@@ -877,7 +883,7 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     MarkKeyPoints(work, lineLimit);
     MergeShortStretches(work);
     PlaceKeyPointsBetweenPixels(work);
-    FitChainSegments(FitChain{work, pixels}, contour, controlSetting);
+    FitChainSegments(FitChain{work, pixels, splitMinPixels}, contour, controlSetting);
     work.clear();
     KeepMarkedPoints(contour, work);
     contour.clear();
@@ -885,7 +891,8 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     SmoothCubicJoins(contour);
 }
 
-std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit, int controlSetting)
+std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit, int controlSetting,
+                                         double splitMinPixels)
 {
     std::vector<CBmpPoint> fitted;
     std::vector<CBmpPoint> contour;
@@ -895,7 +902,7 @@ std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced,
         contour.push_back(point);
         if (!(p.flags & PointFlag::ContourEnd))
             continue;
-        FitTracedContour(contour, lineLimit, controlSetting);
+        FitTracedContour(contour, lineLimit, controlSetting, splitMinPixels);
         if (contour.size() > 2)
             fitted.insert(fitted.end(), contour.begin(), contour.end());
         contour.clear();
@@ -1053,7 +1060,7 @@ bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour)
         const size_t b = wraps ? on.front() : on[m + 1];
         const CGlyphPoint& pa = contour[a];
         const CGlyphPoint& pb = contour[b];
-        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= kTraceMinSegment)
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= kTraceMinSegmentUnits)
             continue;
         const int mx = static_cast<int>(std::floor((pa.x + pb.x) / 2.0 + 0.5));
         const int my = static_cast<int>(std::floor((pa.y + pb.y) / 2.0 + 0.5));

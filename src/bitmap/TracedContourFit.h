@@ -28,16 +28,26 @@ inline constexpr double kTraceSmoothFitTolerance = 0.7;
 inline constexpr int kTraceMostControls = 10;
 // The shortest segment, in pixels, that the fit leaves between key points.
 inline constexpr double kTraceMinSegment = 3.0;
+// The shortest segment of a traced outline in font units.
+inline constexpr double kTraceMinSegmentUnits = 3.0;
+
+// The shortest part, in pixels, the fit splits a stretch into at a scale of
+// `scale` font units a pixel: three units, but never more than the shortest
+// segment between key points.
+double TraceSplitMinPixels(double scale);
 
 // Replaces one closed pixel contour by its fitted outline (on-curve points
 // and cubic control points, 0x101 on the first point, 0x200 on the last),
 // or empties it when fewer than 3 points remain after corner squaring.
-void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting);
+// Stretches that stray from their pixels are split into parts no shorter
+// than `splitMinPixels`.
+void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting,
+                      double splitMinPixels = kTraceMinSegment);
 
 // Fits every contour of a traced outline (as the tracer delivers it) and
 // answers their concatenation; a fitted contour of 2 points or fewer goes.
-std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit,
-                                         int controlSetting);
+std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit, int controlSetting,
+                                         double splitMinPixels = kTraceMinSegment);
 
 // The steps, open for tests.
 void SquareTracedCorners(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out);

@@ -35,25 +35,20 @@ double ShortestSegment(const std::vector<CGlyphPoint>& outline)
 
 } // namespace
 
-TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
+TEST(TracedScanFit, FillsTheScansPixelsAtLeastAsWellAsPotraceWithoutUndercutsOrTinySegments)
 {
     // The dirty scans and a clean one, and a 501 x 1001 page traced at one
     // font unit a pixel, where every point on the ink's edge rounds.
     const ImageOutlineTarget target{880, 120, 1000, 1000};
-    struct Case {
-        const char* name;
-        int potracePercent; // our mismatches at most this share of potrace's
-    };
-    for (const Case& c : {Case{"scan-dirty-ei.png", 106}, Case{"scan-dirty-a.png", 101}, Case{"scan.png", 100},
-                          Case{"scan-501x1001.png", 100}}) {
-        const QString path = ImagePath(QString::fromLatin1(c.name));
+    for (const char* name : {"scan-dirty-ei.png", "scan-dirty-a.png", "scan.png", "scan-501x1001.png"}) {
+        const QString path = ImagePath(QString::fromLatin1(name));
         CDib image;
         QString error;
-        ASSERT_TRUE(LoadImageAsMonochrome(path, image, error, true)) << c.name;
+        ASSERT_TRUE(LoadImageAsMonochrome(path, image, error, true)) << name;
         const int width = image.Width();
         const int height = image.Height();
         std::vector<CGlyphPoint> glyph;
-        ASSERT_TRUE(TraceImageToOutline(QImage(path), TraceSettings(), target, glyph)) << c.name;
+        ASSERT_TRUE(TraceImageToOutline(QImage(path), TraceSettings(), target, glyph)) << name;
         const double scale = ImageTraceScale(TraceSettings(), QSize(width, height), target);
         const QImage fill = FillPath(TracedOutlinePath(glyph, height, scale, target.descent), width, height);
         // Both sides drop the same dirt: potrace the specks and holes up to
@@ -64,13 +59,13 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         // Key points on whole pixels and a fit that let whole runs of edge
         // pixels fall on the wrong side differed in over 1.5 times potrace's
         // count; the outline that followed the edge pixels' centres in more
-        // than twice as many; a fit held to the median's points rather than
-        // to the pixels, with a single curve per stretch, in 1.2 times as
-        // many; rounding every right edge at one unit a pixel onto the white
-        // beside it in over three times as many, and rounding the points of
-        // slanting edges by axis in 1.6 times as many.
-        EXPECT_LE(InkMismatches(image, fill), potrace * c.potracePercent / 100) << c.name;
-        EXPECT_EQ(DeepMismatches(image, fill), 0) << c.name;
-        EXPECT_GE(ShortestSegment(glyph), 3.0) << c.name;
+        // than twice as many; a fit held to the median's points with one
+        // curve per stretch, splitting into parts of three pixels at least,
+        // in 1.2 times as many; rounding every right edge at one unit a
+        // pixel onto the white beside it in over three times as many, and
+        // rounding the points of slanting edges by axis in 1.6 times as many.
+        EXPECT_LE(InkMismatches(image, fill), potrace) << name;
+        EXPECT_EQ(DeepMismatches(image, fill), 0) << name;
+        EXPECT_GE(ShortestSegment(glyph), kTraceMinSegmentUnits) << name;
     }
 }
