@@ -84,7 +84,8 @@ inline constexpr int kTraceCoordinateLimit = 20000;
 // Appends every point scaled into font units (y lowered by the descent),
 // the points of whole contours first moved half a pixel outward from the
 // centres of the edge pixels onto the ink's edge; the handles of smooth
-// joins take the whole units that keep them in line.
+// joins take the whole units that keep them in line, and segments that end
+// up shorter than kTraceMinSegmentUnits merge into their neighbours.
 // False, appending nothing, when a point would leave
 // -kTraceCoordinateLimit..kTraceCoordinateLimit.
 bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,
