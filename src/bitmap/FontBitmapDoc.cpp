@@ -140,7 +140,8 @@ bool CFontBitmapDoc::TraceImage()
 
 void CFontBitmapDoc::FitAndClean()
 {
-    m_aFitted = FitTracedContours(m_tracer.GetContours(), m_settings.lineLimit, m_settings.controlPoints);
+    m_aFitted = FitTracedContours(m_tracer.GetContours(), m_settings.lineLimit, m_settings.controlPoints,
+                                  TraceSplitMinPixels(FitScale()));
     if (m_settings.deleteNoise && g_host->HasFontDocument())
         RemoveSmallBmpContours(m_aFitted,
                                TraceNoiseLimit(g_host->UnitsPerEm(), m_settings.noiseThreshold, FitScale()));

@@ -36,7 +36,8 @@ bool TraceImageToOutline(const QImage& picture, const TraceSettings& settings, c
     CFontBmpInfo tracer;
     if (!tracer.Trace(image, false))
         return false;
-    std::vector<CBmpPoint> fitted = FitTracedContours(tracer.GetContours(), settings.lineLimit, settings.controlPoints);
+    std::vector<CBmpPoint> fitted =
+        FitTracedContours(tracer.GetContours(), settings.lineLimit, settings.controlPoints, TraceSplitMinPixels(t));
     if (settings.deleteNoise != 0)
         RemoveSmallBmpContours(fitted, TraceNoiseLimit(target.unitsPerEm, settings.noiseThreshold, t));
     std::vector<CGlyphPoint> traced;

@@ -75,19 +75,31 @@ bool TrendEvent(int& trend, int step)
 struct KeyPass {
     std::vector<CBmpPoint>& points;
     int last = 0;
+    // The direction scan so far from the key point `scanned` on: every scan
+    // from one key point repeats the last one and goes one point further,
+    // so it goes on from where that stopped, with the codes it had met.
+    int scanned = -1;
+    int scanTo = 0;
+    std::array<int, 3> codes{};
+    int known = 0;
+    int previous = 0;
     void Mark(int p)
     {
         points[size_t(p)].mark |= BmpMark::Fixed;
         last = p;
+        scanned = -1; // the next scan starts afresh, even from the same point
     }
     // Marks where the chords since the last key point have turned through
     // a fourth distinct direction.
     void DirectionScan(int i)
     {
-        std::array<int, 3> codes{};
-        int known = 0;
-        int previous = 0;
-        for (int j = last + 2; j < i; ++j) {
+        if (scanned != last) {
+            scanned = last;
+            scanTo = last + 2;
+            known = 0;
+            previous = 0;
+        }
+        for (int j = std::max(scanTo, last + 2); j < i; ++j) {
             const CBmpPoint& a = points[size_t(j - 2)];
             const CBmpPoint& b = points[size_t(j)];
             int code = ChordDirectionCode(b.x - a.x, b.y - a.y);
@@ -102,6 +114,7 @@ struct KeyPass {
             }
             codes[size_t(known++)] = code;
         }
+        scanTo = std::max(scanTo, i);
     }
 };
 
@@ -145,34 +158,54 @@ void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
     }
 }
 
+struct PointF {
+    double x = 0;
+    double y = 0;
+};
+
+// The traced chain as the fit sees it: the smoothed points that give its
+// key points, and, index for index, the pixel centres the chain ran through
+// before the median moved them. The outline must pass within half a pixel
+// of those centres: a pixel is ink when its centre is inside, so an outline
+// further off fills a white pixel or leaves an ink one.
+struct FitChain {
+    std::vector<CBmpPoint>& points;
+    const std::vector<PointF>& pixels;
+    double splitMin = kTraceMinSegment; // pixels: the shortest part of a split
+};
+
 // The control points of the curved stretch from i to c, into `controls`
 // (none when it is too short for a curve or the fit has no unique answer):
-// the inner control points of the fitted B-spline, the outer ones pinned to
-// the stretch's ends.
-void FitStretchControls(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CDBPoint>& controls)
+// the inner control points of the B-spline fitted to the chain's pixels,
+// the outer ones pinned to the stretch's ends. With `reduce`, k is cut for
+// short stretches as the control-point setting asks; else it stands.
+void FitStretchControls(const FitChain& chain, int i, int c, int k, std::vector<CDBPoint>& controls,
+                        bool reduce = true)
 {
     controls.clear();
     const int e = c - i + 1;
     if (k >= e)
         return;
+    const std::vector<CBmpPoint>& in = chain.points;
     thread_local std::vector<BSplinePoint> samples;
     samples.clear();
     samples.push_back({in[size_t(i)].x, in[size_t(i)].y});
-    ForEachCurveSample(i, e, [&](int index) { samples.push_back({in[size_t(index)].x, in[size_t(index)].y}); });
+    // The pixels, not the median: the median cuts every sharp corner and
+    // the least squares evens the pixel noise out anyway.
+    ForEachCurveSample(i, e, [&](int index) {
+        const PointF& pixel = chain.pixels[size_t(index)];
+        samples.push_back({static_cast<int16_t>(pixel.x), static_cast<int16_t>(pixel.y)});
+    });
     samples.push_back({in[size_t(c)].x, in[size_t(c)].y});
     const long long qx = in[size_t(i)].x - in[size_t(c)].x;
     const long long qy = in[size_t(i)].y - in[size_t(c)].y;
-    k = ReducedControlCount(k, qx * qx + qy * qy);
+    if (reduce)
+        k = ReducedControlCount(k, qx * qx + qy * qy);
     if (!FitBSplineLeastSquares(samples, k, controls))
         return;
     controls.pop_back();
     controls.erase(controls.begin());
 }
-
-struct PointF {
-    double x = 0;
-    double y = 0;
-};
 
 // The stretch as the outline will draw it: from its start through the
 // quadratic pieces of its control points to its end, flattened.
@@ -236,41 +269,102 @@ double SquaredLength(const CBmpPoint& a, const CBmpPoint& b)
     return dx * dx + dy * dy;
 }
 
-// The point of the stretch i..c that lies farthest from the drawn stretch
-// when it lies further than the fit's tolerance, and where splitting leaves
-// both parts at least the shortest segment long; -1 when the stretch is
-// close enough or cannot be split.
-int StrayPoint(const std::vector<CBmpPoint>& in, int i, int c, const std::vector<PointF>& drawn)
+double SquaredLength(const CBmpPoint& a, const PointF& b)
 {
-    int worst = -1;
-    double worstDistance = kTraceFitTolerance * kTraceFitTolerance;
-    constexpr double shortest = kTraceMinSegment * kTraceMinSegment;
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+double SquaredLength(const PointF& a, const CBmpPoint& b)
+{
+    return SquaredLength(b, a);
+}
+
+// Turns below this, in degrees, are smooth: the outline goes on without a
+// corner there. Corners of strokes turn by far more; the stretches either
+// side of a smooth point, fitted apart, meet at a few degrees.
+constexpr double kSmoothTurn = 30.0;
+// Corners that turn by this much or more are sharp.
+constexpr double kSharpTurn = 60.0;
+
+double TurnDegrees(double ax, double ay, double bx, double by)
+{
+    return AngleBetweenVectors(ax, ay, bx, by) * 180.0 / 3.14159265358979323846;
+}
+
+// Where the stretch i..c strays from the chain's pixels: the point whose
+// pixel lies farthest from the drawn stretch, further than the fit's
+// tolerance, where splitting leaves both parts at least the shortest segment
+// long (-1 when there is none), and its squared distance.
+struct Stray {
+    int point = -1;
+    double squaredDistance = 0;
+};
+
+Stray StrayPoint(const FitChain& chain, int i, int c, const std::vector<PointF>& drawn)
+{
+    Stray worst;
+    constexpr double tolerance = kTraceFitTolerance * kTraceFitTolerance;
+    const double shortest = chain.splitMin * chain.splitMin;
+    const std::vector<CBmpPoint>& in = chain.points;
     size_t hint = 1;
     for (int m = i + 1; m < c; ++m) {
-        const CBmpPoint& p = in[size_t(m)];
+        const PointF& p = chain.pixels[size_t(m)];
         const double distance = SquaredDistanceToLine(drawn, p.x, p.y, hint);
-        if (distance <= worstDistance)
+        if (distance <= tolerance || distance <= worst.squaredDistance)
             continue;
         if (SquaredLength(in[size_t(i)], p) < shortest || SquaredLength(p, in[size_t(c)]) < shortest)
             continue;
-        worst = m;
-        worstDistance = distance;
+        worst = {m, distance};
     }
     return worst;
 }
 
-// Fits the curved stretch from i to c and appends point i and the inner
-// control points; where the drawn stretch strays from the traced points,
-// it is split at the farthest point and each part fitted again.
-void FitStretch(const std::vector<CBmpPoint>& in, int i, int c, int k, std::vector<CBmpPoint>& out)
+// True where the chain runs on smoothly through point m: no corner there.
+bool ChainSmoothAt(const FitChain& chain, int m)
 {
+    // Measured on the smoothed points: a pixel's noise turns by 45 degrees.
+    constexpr int reach = 4; // chain points either side that give the turn
+    const std::vector<CBmpPoint>& in = chain.points;
+    const int n = static_cast<int>(in.size());
+    const CBmpPoint& a = in[size_t(std::max(m - reach, 0))];
+    const CBmpPoint& p = in[size_t(m)];
+    const CBmpPoint& b = in[size_t(std::min(m + reach, n - 1))];
+    return TurnDegrees(p.ExactX() - a.ExactX(), p.ExactY() - a.ExactY(), b.ExactX() - p.ExactX(),
+                       b.ExactY() - p.ExactY())
+           < kSmoothTurn;
+}
+
+// Fits the curved stretch from i to c and appends point i and the inner
+// control points. Where the drawn stretch strays from the chain's pixels at
+// a place where the chain runs on smoothly, the stretch takes more control
+// points, whose spline joins stay smooth; split there, the two parts met at
+// kinks of up to 36 degrees. Where it still strays, at a corner or beyond
+// the smooth tolerance, it is split at the farthest pixel and each part
+// fitted again; a split at a corner passes through the corner's pixel.
+void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoint>& out)
+{
+    std::vector<CBmpPoint>& in = chain.points;
     // One buffer for all levels: a split stretch is done with its controls.
     thread_local std::vector<CDBPoint> controls;
-    FitStretchControls(in, i, c, k, controls);
-    const int split = StrayPoint(in, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
-    if (split >= 0) {
-        FitStretch(in, i, split, k, out);
-        FitStretch(in, split, c, k, out);
+    FitStretchControls(chain, i, c, k, controls);
+    Stray stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
+    const int most = std::min(kTraceMostControls, c - i);
+    for (int more = static_cast<int>(controls.size()) + 3;
+         stray.point >= 0 && more <= most && ChainSmoothAt(chain, stray.point); ++more) {
+        FitStretchControls(chain, i, c, more, controls, false);
+        stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
+    }
+    constexpr double smoothTolerance = kTraceSmoothFitTolerance * kTraceSmoothFitTolerance;
+    if (stray.point >= 0 && (stray.squaredDistance > smoothTolerance || !ChainSmoothAt(chain, stray.point))) {
+        // A corner keeps its pixel: the median cut it off by up to two.
+        if (!ChainSmoothAt(chain, stray.point)) {
+            const PointF& pixel = chain.pixels[size_t(stray.point)];
+            in[size_t(stray.point)].SetExact(pixel.x, pixel.y);
+        }
+        FitStretch(chain, i, stray.point, k, out);
+        FitStretch(chain, stray.point, c, k, out);
         return;
     }
     CBmpPoint start = in[size_t(i)];
@@ -332,18 +426,6 @@ void MergeShortStretches(std::vector<CBmpPoint>& points)
         if (points[size_t(from)].mark & BmpMark::Fixed)
             ChordTest(points, from, to);
     }
-}
-
-// Turns below this, in degrees, are smooth: the outline goes on without a
-// corner there. Corners of strokes turn by far more; the stretches either
-// side of a smooth point, fitted apart, meet at a few degrees.
-constexpr double kSmoothTurn = 30.0;
-// Corners that turn by this much or more are sharp.
-constexpr double kSharpTurn = 60.0;
-
-double TurnDegrees(double ax, double ay, double bx, double by)
-{
-    return AngleBetweenVectors(ax, ay, bx, by) * 180.0 / 3.14159265358979323846;
 }
 
 // The line through chain points from..to (by index, either way round):
@@ -526,6 +608,36 @@ int16_t MedianOfFive(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e)
     return std::min(b, d);
 }
 
+// The median of every five points, as MedianSmoothContour, with the pixel
+// each remaining point stood on before, index for index, into `pixels`.
+void MedianSmoothKeepingPixels(std::vector<CBmpPoint>& contour, std::vector<PointF>& pixels)
+{
+    const size_t n = contour.size();
+    pixels.resize(n);
+    for (size_t m = 0; m < n; ++m)
+        pixels[m] = {double(contour[m].x), double(contour[m].y)};
+    if (n > 4) {
+        thread_local std::vector<CBmpPoint> before;
+        before = contour;
+        for (size_t m = 2; m + 3 <= n; ++m) {
+            const CBmpPoint* w = &before[m - 2];
+            contour[m].x = MedianOfFive(w[0].x, w[1].x, w[2].x, w[3].x, w[4].x);
+            contour[m].y = MedianOfFive(w[0].y, w[1].y, w[2].y, w[3].y, w[4].y);
+        }
+    }
+    // Of every run of points at one place the first stays.
+    size_t kept = 0;
+    for (size_t m = 0; m < n; ++m) {
+        if (kept > 0 && contour[m].x == contour[kept - 1].x && contour[m].y == contour[kept - 1].y)
+            continue;
+        contour[kept] = contour[m];
+        pixels[kept] = pixels[m];
+        ++kept;
+    }
+    contour.resize(kept);
+    pixels.resize(kept);
+}
+
 } // namespace
 
 int ChordDirectionCode(int dx, int dy)
@@ -599,20 +711,8 @@ void SquareTracedCorners(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint
 
 void MedianSmoothContour(std::vector<CBmpPoint>& contour)
 {
-    const size_t n = contour.size();
-    if (n > 4) {
-        thread_local std::vector<CBmpPoint> before;
-        before = contour;
-        for (size_t m = 2; m + 3 <= n; ++m) {
-            const CBmpPoint* w = &before[m - 2];
-            contour[m].x = MedianOfFive(w[0].x, w[1].x, w[2].x, w[3].x, w[4].x);
-            contour[m].y = MedianOfFive(w[0].y, w[1].y, w[2].y, w[3].y, w[4].y);
-        }
-    }
-    // Of every run of points at one place the first stays.
-    contour.erase(std::unique(contour.begin(), contour.end(),
-                              [](const CBmpPoint& a, const CBmpPoint& b) { return a.x == b.x && a.y == b.y; }),
-                  contour.end());
+    thread_local std::vector<PointF> pixels;
+    MedianSmoothKeepingPixels(contour, pixels);
 }
 
 void MarkKeyPoints(std::vector<CBmpPoint>& contour, int lineLimit)
@@ -672,20 +772,23 @@ void MarkKeyPoints(std::vector<CBmpPoint>& contour, int lineLimit)
     ChordTest(contour);
 }
 
-void FitCurveSegments(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out, int controlSetting)
+namespace {
+
+void FitChainSegments(const FitChain& chain, std::vector<CBmpPoint>& out, int controlSetting)
 {
+    const std::vector<CBmpPoint>& in = chain.points;
     const int n = static_cast<int>(in.size());
     const int k = controlSetting + 2;
     int i = 0;
     while (i < n) {
         const uint16_t mark = in[size_t(i)].mark;
         if (mark & BmpMark::Fixed) {
-            // A straight stretch that strays from its points is fitted instead.
+            // A straight stretch that strays from its pixels is fitted instead.
             int c = i + 1;
             while (c < n - 1 && !(in[size_t(c)].mark & (BmpMark::Fixed | BmpMark::CurveStart)))
                 ++c;
-            if (c < n && StrayPoint(in, i, c, FlattenStretch(in[size_t(i)], {}, in[size_t(c)])) >= 0) {
-                FitStretch(in, i, c, k, out);
+            if (c < n && StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], {}, in[size_t(c)])).point >= 0) {
+                FitStretch(chain, i, c, k, out);
                 i = c;
                 continue;
             }
@@ -700,9 +803,22 @@ void FitCurveSegments(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& 
         int c = i + 1;
         while (c < n - 1 && !(in[size_t(c)].mark & (BmpMark::Fixed | BmpMark::CurveStart)))
             ++c;
-        FitStretch(in, i, c, k, out);
+        FitStretch(chain, i, c, k, out);
         i = c;
     }
+}
+
+} // namespace
+
+void FitCurveSegments(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out, int controlSetting)
+{
+    thread_local std::vector<CBmpPoint> points;
+    thread_local std::vector<PointF> pixels;
+    points = in;
+    pixels.resize(in.size());
+    for (size_t m = 0; m < in.size(); ++m)
+        pixels[m] = {double(in[m].x), double(in[m].y)};
+    FitChainSegments(FitChain{points, pixels}, out, controlSetting);
 }
 
 void KeepMarkedPoints(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out)
@@ -743,7 +859,12 @@ void ConvertBmpPointsToCubic(const std::vector<CBmpPoint>& in, std::vector<CBmpP
     }
 }
 
-void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting)
+double TraceSplitMinPixels(double scale)
+{
+    return scale > 0 ? std::min(kTraceMinSegment, kTraceMinSegmentUnits / scale) : kTraceMinSegment;
+}
+
+void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting, double splitMinPixels)
 {
     ComputeStepDeltas(contour);
     thread_local std::vector<CBmpPoint> work;
@@ -751,16 +872,18 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     contour.clear();
     if (work.size() < 3)
         return;
-    MedianSmoothContour(work);
+    thread_local std::vector<PointF> pixels;
+    MedianSmoothKeepingPixels(work, pixels);
     ComputeStepDeltas(work);
     work.back().flags &= ~PointFlag::ContourEnd;
     CBmpPoint closing = work.front();
     closing.flags = static_cast<uint16_t>((closing.flags & ~PointFlag::ContourStart) | PointFlag::ContourEnd);
     work.push_back(closing);
+    pixels.push_back(pixels.front());
     MarkKeyPoints(work, lineLimit);
     MergeShortStretches(work);
     PlaceKeyPointsBetweenPixels(work);
-    FitCurveSegments(work, contour, controlSetting);
+    FitChainSegments(FitChain{work, pixels, splitMinPixels}, contour, controlSetting);
     work.clear();
     KeepMarkedPoints(contour, work);
     contour.clear();
@@ -768,7 +891,8 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     SmoothCubicJoins(contour);
 }
 
-std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit, int controlSetting)
+std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit, int controlSetting,
+                                         double splitMinPixels)
 {
     std::vector<CBmpPoint> fitted;
     std::vector<CBmpPoint> contour;
@@ -778,7 +902,7 @@ std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced,
         contour.push_back(point);
         if (!(p.flags & PointFlag::ContourEnd))
             continue;
-        FitTracedContour(contour, lineLimit, controlSetting);
+        FitTracedContour(contour, lineLimit, controlSetting, splitMinPixels);
         if (contour.size() > 2)
             fitted.insert(fitted.end(), contour.begin(), contour.end());
         contour.clear();
@@ -876,30 +1000,146 @@ void KeepSmoothJoinsInFontUnits(std::vector<CGlyphPoint>& points, const std::vec
     }
 }
 
+// Below this scale a font unit is more than half a pixel, and which whole
+// unit a point of the outline rounds to decides which pixels it fills.
+constexpr double kWholeUnitsAcrossBelowScale = 2.0;
+
+// Rounds a point that the move onto the ink's edge shifted by (sx, sy) to
+// the whole units next to it that lie nearest the outline across its run,
+// the shift's direction; along the run a unit either way fills the same
+// pixels. Rounded each way on its own, the points of a slanting edge fell a
+// whole pixel to one side or the other by turns. Only where the outline
+// runs on smoothly (the shift about half a pixel); corners round by axis.
+// The point is taken a hair left and up so that an outline through pixel
+// centres fills them as the axis rounding does.
+void RoundAcrossOutline(double px, double py, double sx, double sy, double& x, double& y)
+{
+    constexpr double smoothShift = 0.55; // pixels: a turn of about 50 degrees
+    const double length = std::hypot(sx, sy);
+    if (!(length > 1e-9) || length >= smoothShift)
+        return;
+    const double nx = sx / length, ny = sy / length;
+    constexpr double hair = 0.01;
+    px -= hair;
+    py += hair;
+    double best = std::numeric_limits<double>::max();
+    for (const double cx : {std::floor(px), std::ceil(px)})
+        for (const double cy : {std::floor(py), std::ceil(py)}) {
+            // Across first; along the run only to choose between equals.
+            const double cost = std::fabs((cx - px) * nx + (cy - py) * ny) + 1e-3 * std::hypot(cx - px, cy - py);
+            if (cost < best) {
+                best = cost;
+                x = cx;
+                y = cy;
+            }
+        }
+}
+
+// The on-curve points of one contour, by index into it.
+std::vector<size_t> OnCurveIndexes(const std::vector<CGlyphPoint>& contour)
+{
+    std::vector<size_t> on;
+    for (size_t k = 0; k < contour.size(); ++k)
+        if (contour[k].IsOnCurve())
+            on.push_back(k);
+    return on;
+}
+
+// Removes from one closed contour the first segment (on-curve point to the
+// next) shorter than the shortest segment: its two ends become one point
+// midway, keeping the handles that come in and go out, and the segment's
+// own handles go. False when there is none, or too few points to lose one.
+bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour)
+{
+    const std::vector<size_t> on = OnCurveIndexes(contour);
+    if (on.size() <= 3)
+        return false;
+    for (size_t m = 0; m < on.size(); ++m) {
+        const bool wraps = m + 1 == on.size();
+        const size_t a = on[m];
+        const size_t b = wraps ? on.front() : on[m + 1];
+        const CGlyphPoint& pa = contour[a];
+        const CGlyphPoint& pb = contour[b];
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= kTraceMinSegmentUnits)
+            continue;
+        const int mx = static_cast<int>(std::floor((pa.x + pb.x) / 2.0 + 0.5));
+        const int my = static_cast<int>(std::floor((pa.y + pb.y) / 2.0 + 0.5));
+        if (wraps) {
+            // The survivor is the first point; the last one goes with the
+            // handles after it.
+            contour[b].x = static_cast<int16_t>(mx);
+            contour[b].y = static_cast<int16_t>(my);
+            contour.erase(contour.begin() + std::ptrdiff_t(a), contour.end());
+        } else {
+            contour[a].x = static_cast<int16_t>(mx);
+            contour[a].y = static_cast<int16_t>(my);
+            contour.erase(contour.begin() + std::ptrdiff_t(a) + 1, contour.begin() + std::ptrdiff_t(b) + 1);
+        }
+        for (CGlyphPoint& p : contour)
+            p.flags = static_cast<uint16_t>(p.flags & ~kEnds);
+        contour.front().flags |= PointFlag::ContourStart;
+        contour.back().flags |= PointFlag::ContourEnd;
+        return true;
+    }
+    return false;
+}
+
+// Rounding to font units and the move onto the ink's edge can bring the
+// ends of a segment that the fit left long enough closer than the shortest
+// segment at about one unit a pixel; such segments merge into their
+// neighbours.
+void MergeShortSegmentsInFontUnits(std::vector<CGlyphPoint>& points)
+{
+    std::vector<CGlyphPoint> merged;
+    merged.reserve(points.size());
+    std::vector<CGlyphPoint> contour;
+    for (const CGlyphPoint& p : points) {
+        contour.push_back(p);
+        if (!p.HasFlag(PointFlag::ContourEnd))
+            continue;
+        while (MergeOneShortSegment(contour)) {
+        }
+        merged.insert(merged.end(), contour.begin(), contour.end());
+        contour.clear();
+    }
+    merged.insert(merged.end(), contour.begin(), contour.end());
+    points.swap(merged);
+}
+
 } // namespace
 
 bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,
                            int descent)
 {
     const std::vector<EdgePoint> onEdge = PointsOnInkEdge(fitted);
-    // Points on the ink's edge round halves up, not away from zero: at one
-    // unit a pixel they lie on halves, and both edges of a stroke then move
-    // the same way, keeping its width.
-    auto round = [](double v, bool edge) { return edge ? std::floor(v + 0.5) : std::round(v); };
+    // Points on the ink's edge lie on halves at one unit a pixel. They round
+    // all one way on each axis, so both edges of a stroke move alike and it
+    // keeps its width, and the way is the one that fills just the ink: a
+    // pixel whose centre lies on the outline is filled where the outline is
+    // the right or the lower edge of the ink (in font units), not where it
+    // is the left or the upper one. Rounding x halves up as well put a
+    // column of white beside every stroke's right edge.
+    auto roundX = [](double v, bool edge) { return edge ? std::ceil(v - 0.5) : std::round(v); };
+    auto roundY = [](double v, bool edge) { return edge ? std::floor(v + 0.5) : std::round(v); };
     std::vector<CGlyphPoint> scaled;
     std::vector<CDBPoint> exact;
     scaled.reserve(fitted.size());
     exact.reserve(fitted.size());
     for (size_t i = 0; i < fitted.size(); ++i) {
         const CBmpPoint& p = fitted[i];
-        const double x = round(onEdge[i].x * scale, onEdge[i].onEdge);
-        const double y = round(onEdge[i].y * scale, onEdge[i].onEdge) - descent;
+        const EdgePoint& e = onEdge[i];
+        double x = roundX(e.x * scale, e.onEdge);
+        double y = roundY(e.y * scale, e.onEdge);
+        if (e.onEdge && scale < kWholeUnitsAcrossBelowScale)
+            RoundAcrossOutline(e.x * scale, e.y * scale, e.x - p.ExactX(), e.y - p.ExactY(), x, y);
+        y -= descent;
         if (!(std::fabs(x) <= kTraceCoordinateLimit && std::fabs(y) <= kTraceCoordinateLimit))
             return false;
         scaled.emplace_back(static_cast<int>(x), static_cast<int>(y), p.flags);
-        exact.emplace_back(onEdge[i].x * scale, onEdge[i].y * scale - descent);
+        exact.emplace_back(e.x * scale, e.y * scale - descent);
     }
     KeepSmoothJoinsInFontUnits(scaled, exact);
+    MergeShortSegmentsInFontUnits(scaled);
     glyph.insert(glyph.end(), scaled.begin(), scaled.end());
     return true;
 }

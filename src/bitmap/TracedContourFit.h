@@ -15,23 +15,39 @@
 inline constexpr int kDefaultBSplineNumPoint = 2;   // 1..4
 inline constexpr int kDefaultBSplineLineLimit = 40; // 10..100
 
-// How far, in pixels, a fitted stretch may stray from the traced points:
-// well inside what the key-point pass lets a point stray from a straight
-// stretch, so that the glyph fills the scan's pixels but its pixel noise.
-// At a whole pixel whole runs of edge pixels fell on the wrong side.
-inline constexpr double kTraceFitTolerance = 0.7;
+// How far, in pixels, a fitted stretch may stray from the centres of the
+// edge pixels it was traced through (before the median moved them): half a
+// pixel, so that the outline, put half a pixel out onto the ink's edge,
+// passes between each edge pixel's centre and its white neighbour's.
+inline constexpr double kTraceFitTolerance = 0.5;
+// Where the chain runs on smoothly and even the most control points leave
+// the fit this far off, it is split all the same, at the cost of a kink;
+// at a whole pixel whole runs of edge pixels fell on the wrong side.
+inline constexpr double kTraceSmoothFitTolerance = 0.7;
+// The most control points a stretch takes where it strays from its pixels.
+inline constexpr int kTraceMostControls = 10;
 // The shortest segment, in pixels, that the fit leaves between key points.
 inline constexpr double kTraceMinSegment = 3.0;
+// The shortest segment of a traced outline in font units.
+inline constexpr double kTraceMinSegmentUnits = 3.0;
+
+// The shortest part, in pixels, the fit splits a stretch into at a scale of
+// `scale` font units a pixel: three units, but never more than the shortest
+// segment between key points.
+double TraceSplitMinPixels(double scale);
 
 // Replaces one closed pixel contour by its fitted outline (on-curve points
 // and cubic control points, 0x101 on the first point, 0x200 on the last),
 // or empties it when fewer than 3 points remain after corner squaring.
-void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting);
+// Stretches that stray from their pixels are split into parts no shorter
+// than `splitMinPixels`.
+void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int controlSetting,
+                      double splitMinPixels = kTraceMinSegment);
 
 // Fits every contour of a traced outline (as the tracer delivers it) and
 // answers their concatenation; a fitted contour of 2 points or fewer goes.
-std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit,
-                                         int controlSetting);
+std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced, int lineLimit, int controlSetting,
+                                         double splitMinPixels = kTraceMinSegment);
 
 // The steps, open for tests.
 void SquareTracedCorners(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& out);
@@ -68,7 +84,8 @@ inline constexpr int kTraceCoordinateLimit = 20000;
 // Appends every point scaled into font units (y lowered by the descent),
 // the points of whole contours first moved half a pixel outward from the
 // centres of the edge pixels onto the ink's edge; the handles of smooth
-// joins take the whole units that keep them in line.
+// joins take the whole units that keep them in line, and segments that end
+// up shorter than kTraceMinSegmentUnits merge into their neighbours.
 // False, appending nothing, when a point would leave
 // -kTraceCoordinateLimit..kTraceCoordinateLimit.
 bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGlyphPoint>& glyph, double scale,

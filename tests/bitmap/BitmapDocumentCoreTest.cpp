@@ -147,10 +147,12 @@ TEST(TracedImportEnd, EmHeightFitGivesAdvanceFromImageWidth)
     EXPECT_EQ(result.pendingAdvance, 500);
     ASSERT_EQ(result.outline.size(), 4u);
     // Turned round: the second point is the last one of the fitted contour.
-    // The eleven rows of ink are eleven units tall: the outline lies on the
-    // ink's edge, half a pixel beyond the centres of its edge pixels.
-    EXPECT_EQ(result.outline[0], CGlyphPoint(0, -120, 0x101));
-    EXPECT_EQ(result.outline[1].x, 0);
+    // The eleven rows and columns of ink are eleven units tall and wide: the
+    // outline lies on the ink's edge, half a pixel beyond the centres of its
+    // edge pixels, rounded so that a fill takes columns 0..10 and rows
+    // 0..10 (a centre on the left or upper edge stays out).
+    EXPECT_EQ(result.outline[0], CGlyphPoint(-1, -120, 0x101));
+    EXPECT_EQ(result.outline[1].x, -1);
     EXPECT_EQ(result.outline[1].y, 11 - 120);
 }
 

@@ -95,8 +95,10 @@ TEST(FontBitmapDocImport, AdvanceFitWithoutViewScalesByOneAndKeepsTheAdvance)
     int widest = 0;
     for (const CGlyphPoint& p : scope.host.delivered)
         widest = std::max<int>(widest, p.x);
-    // 400 pixels of ink wide, to the ink's edge.
-    EXPECT_EQ(widest, 400);
+    // 400 pixels of ink wide, to the ink's edge: the right edge rounds onto
+    // the last ink column's centre, which a fill takes, not onto the white
+    // column's beside it.
+    EXPECT_EQ(widest, 399);
 }
 
 TEST(FontBitmapDocImport, OutlineOutOfRangeIsRefusedAndNothingChanges)

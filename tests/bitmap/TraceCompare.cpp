@@ -42,7 +42,7 @@ QPainterPath TracedOutlinePath(const std::vector<CGlyphPoint>& outline, int heig
     return path;
 }
 
-QPainterPath PotraceOutlinePath(const CDib& image, int* pathCount)
+QPainterPath PotraceOutlinePath(const CDib& image, int* pathCount, int turdSize)
 {
     const int width = image.Width();
     const int height = image.Height();
@@ -55,7 +55,7 @@ QPainterPath PotraceOutlinePath(const CDib& image, int* pathCount)
                 words[size_t(row) * wordsPerRow + x / bits] |= potrace_word(1) << (bits - 1 - x % bits);
     potrace_bitmap_t bitmap{width, height, wordsPerRow, words.data()};
     std::unique_ptr<potrace_param_t, PotraceDeleter> param(potrace_param_default());
-    param->turdsize = 0;
+    param->turdsize = turdSize;
     param->turnpolicy = POTRACE_TURNPOLICY_BLACK;
     std::unique_ptr<potrace_state_t, PotraceDeleter> state(potrace_trace(param.get(), &bitmap));
     // Potrace's corners of pixel (x, row) are x..x + 1 and row..row + 1.

@@ -16,9 +16,10 @@
 // in font units as the outline was scaled into a glyph.
 QPainterPath TracedOutlinePath(const std::vector<CGlyphPoint>& outline, int height, double scale = 1,
                                int descent = 0);
-// libpotrace's outline of the image (every contour kept, ambiguous corners
-// joined to black, as our tracer joins them), on the same grid.
-QPainterPath PotraceOutlinePath(const CDib& image, int* pathCount = nullptr);
+// libpotrace's outline of the image (ambiguous corners joined to black, as
+// our tracer joins them; every contour kept, or with a speck size, the
+// specks and holes of at most that many pixels dropped), on the same grid.
+QPainterPath PotraceOutlinePath(const CDib& image, int* pathCount = nullptr, int turdSize = 0);
 // The path filled without antialiasing, white background.
 QImage FillPath(const QPainterPath& path, int width, int height);
 // Pixels where the fill disagrees with the image's ink.

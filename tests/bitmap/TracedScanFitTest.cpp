@@ -35,10 +35,12 @@ double ShortestSegment(const std::vector<CGlyphPoint>& outline)
 
 } // namespace
 
-TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
+TEST(TracedScanFit, FillsTheScansPixelsAtLeastAsWellAsPotraceWithoutUndercutsOrTinySegments)
 {
+    // The dirty scans and a clean one, and a 501 x 1001 page traced at one
+    // font unit a pixel, where every point on the ink's edge rounds.
     const ImageOutlineTarget target{880, 120, 1000, 1000};
-    for (const char* name : {"scan-dirty-ei.png", "scan-dirty-a.png", "scan.png"}) {
+    for (const char* name : {"scan-dirty-ei.png", "scan-dirty-a.png", "scan.png", "scan-501x1001.png"}) {
         const QString path = ImagePath(QString::fromLatin1(name));
         CDib image;
         QString error;
@@ -49,14 +51,21 @@ TEST(TracedScanFit, FillsTheScansPixelsWithoutUndercutsOrTinySegments)
         ASSERT_TRUE(TraceImageToOutline(QImage(path), TraceSettings(), target, glyph)) << name;
         const double scale = ImageTraceScale(TraceSettings(), QSize(width, height), target);
         const QImage fill = FillPath(TracedOutlinePath(glyph, height, scale, target.descent), width, height);
-        const int potrace = InkMismatches(image, FillPath(PotraceOutlinePath(image), width, height));
+        // Both sides drop the same dirt: potrace the specks and holes up to
+        // the area our default noise removal drops (our tracer makes no
+        // contour at all for specks of one or two pixels).
+        const int turdSize = TraceNoiseLimit(target.unitsPerEm, TraceSettings().noiseThreshold, scale);
+        const int potrace = InkMismatches(image, FillPath(PotraceOutlinePath(image, nullptr, turdSize), width, height));
         // Key points on whole pixels and a fit that let whole runs of edge
         // pixels fall on the wrong side differed in over 1.5 times potrace's
         // count; the outline that followed the edge pixels' centres in more
-        // than twice as many. The rest is mostly pixel noise that the
-        // median smooths away and potrace's polygon follows.
-        EXPECT_LE(InkMismatches(image, fill), potrace * 7 / 5) << name;
+        // than twice as many; a fit held to the median's points with one
+        // curve per stretch, splitting into parts of three pixels at least,
+        // in 1.2 times as many; rounding every right edge at one unit a
+        // pixel onto the white beside it in over three times as many, and
+        // rounding the points of slanting edges by axis in 1.6 times as many.
+        EXPECT_LE(InkMismatches(image, fill), potrace) << name;
         EXPECT_EQ(DeepMismatches(image, fill), 0) << name;
-        EXPECT_GE(ShortestSegment(glyph), 3.0) << name;
+        EXPECT_GE(ShortestSegment(glyph), kTraceMinSegmentUnits) << name;
     }
 }
