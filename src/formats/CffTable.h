@@ -30,8 +30,6 @@ struct CffOffsetsInFile {
     uint8_t offSize = 0;
     // The last offset less 1: the length of the data.
     uint32_t dataLength = 0;
-
-    bool operator==(const CffOffsetsInFile&) const = default;
 };
 
 struct CffTable {

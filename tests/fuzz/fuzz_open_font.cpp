@@ -1,6 +1,7 @@
 // A font file as a user meets it: open it and load every glyph; open it and
 // save it (the glyphs never loaded are read for their boxes alone, from the
-// file a window at a time), then load every glyph and save it again. The structure-aware mutator (SfntMutator.h) keeps most inputs
+// file a window at a time), then load every glyph and save it again. The
+// structure-aware mutator (SfntMutator.h) keeps most inputs
 // parseable far enough to reach the table readers.
 
 #include "FuzzSupport.h"
