@@ -83,9 +83,10 @@ struct CFF_PrivateDICT {
 struct CFF_Subr {
     std::vector<uint32_t> offsets;
     std::vector<uint8_t> data;
-    // An INDEX still in the font file, read when a glyph first needs it: its
-    // position in the file and its count (offsets and data stay empty until
-    // then). Both 0 once the subroutines are held.
+    // An INDEX left in the font file, read where it lies whenever a glyph
+    // calls into it: its position in the file and its count (offsets and
+    // data stay empty). Both 0 once a save or a whole-font job has read the
+    // subroutines into memory.
     uint64_t deferredAt = 0;
     uint32_t deferredCount = 0;
 

@@ -19,7 +19,7 @@ const CFF_Subr* CffGlyphLocalSubrs(const CffTable& cff, int fd);
 
 // Sets boxes[g], for each glyph g of `glyphs` (ascending), to the box of the
 // outline its charstring in `data` decodes to (the CharStrings data that
-// cff.charStringOffsets describe); boxes must hold every such g. No local
+// cff.charStringOffsets describe, held); boxes must hold every such g. No local
 // Subrs of `cff` may be left in the file. `realOperands` as for
 // Type2CharstringBounds, set when any glyph needed it. False when a
 // charstring lies outside the data, cannot be read or is malformed; `failed`

@@ -111,3 +111,47 @@ std::span<const uint8_t> CffIndexObject(const ByteReader& reader, const CffIndex
     const uint32_t end = index.offsets[i + 1] - 1;
     return reader.sub(index.dataStart + start, end - start).data();
 }
+
+bool CffIndexInPlace::Locate(size_t i, size_t& start, size_t& length) const
+{
+    if (i >= count)
+        return false;
+    const uint8_t* p = offsets.data() + i * offSize;
+    uint32_t first = 0, next = 0;
+    for (size_t b = 0; b < offSize; ++b) {
+        first = first << 8 | p[b];
+        next = next << 8 | p[offSize + b];
+    }
+    if (first < 1 || next < first || next - 1 > data.size())
+        return false;
+    start = first - 1;
+    length = next - first;
+    return true;
+}
+
+bool CffIndexInPlace::Object(size_t i, std::span<const uint8_t>& bytes) const
+{
+    size_t start = 0, length = 0;
+    if (!Locate(i, start, length))
+        return false;
+    bytes = data.subspan(start, length);
+    return true;
+}
+
+CffIndexInPlace ViewCffIndex(ByteReader reader)
+{
+    CffIndexInPlace index;
+    const RawOffsets raw = ReadRawOffsets(reader);
+    if (raw.n == 0)
+        return index;
+    index.offsets = raw.bytes;
+    index.offSize = raw.offSize;
+    index.count = raw.n - 1;
+    uint32_t last = 0;
+    for (const uint8_t byte : raw.bytes.last(raw.offSize))
+        last = last << 8 | byte;
+    if (last < 1)
+        throw ByteReadError();
+    index.data = reader.bytes(last - 1);
+    return index;
+}

@@ -34,5 +34,28 @@ struct CffIndexExtent {
 };
 CffIndexExtent SkipCffIndex(ByteReader& reader);
 
+// An INDEX read where it lies: only the two offsets of the object asked for
+// are decoded, so that a CharStrings INDEX of 65,536 offsets or a font DICT's
+// thousands of subroutines cost nothing until a glyph needs them. Those two
+// offsets are checked then, against each other and the data.
+struct CffIndexInPlace {
+    // count + 1 offsets of offSize bytes, as stored.
+    std::span<const uint8_t> offsets;
+    // From the byte offset 1 points at to the end of the last object.
+    std::span<const uint8_t> data;
+    uint8_t offSize = 0;
+    size_t count = 0;
+
+    // Where object i lies in `data`; false when there is no object i or its
+    // offsets are not in order inside the data.
+    bool Locate(size_t i, size_t& start, size_t& length) const;
+    bool Object(size_t i, std::span<const uint8_t>& bytes) const;
+};
+
+// The INDEX at the reader's position, its offsets left unchecked but the
+// last one, which sizes the data. Throws ByteReadError when the INDEX does
+// not fit the reader.
+CffIndexInPlace ViewCffIndex(ByteReader reader);
+
 // The bytes of object i of an INDEX read from `reader`.
 std::span<const uint8_t> CffIndexObject(const ByteReader& reader, const CffIndexHeader& index, size_t i);

@@ -105,6 +105,32 @@ bool ReadFDSelect(ByteReader reader, size_t numGlyphs, std::vector<CFF_FDSelect>
     return true;
 }
 
+// The CharStrings INDEX at `reader` (file position `indexAt`), offsets and all.
+void ReadCharStrings(ByteReader reader, uint64_t indexAt, CffTable& cff)
+{
+    CffIndexHeader index = ReadCffIndexHeader(reader);
+    cff.charStringOffsets = std::move(index.offsets);
+    cff.charStringsInFile = {};
+    cff.charStringDataStart = indexAt + index.dataStart;
+}
+
+// The CharStrings INDEX checked as ReadCharStrings checks it, its offsets
+// left where they lie.
+void PlaceCharStrings(ByteReader reader, uint64_t indexAt, CffTable& cff)
+{
+    const CffIndexExtent extent = SkipCffIndex(reader);
+    cff.charStringOffsets.clear();
+    cff.charStringsInFile = {};
+    if (extent.count == 0)
+        return;
+    CffOffsetsInFile& place = cff.charStringsInFile;
+    place.at = indexAt + 3;
+    place.count = static_cast<uint32_t>(extent.count);
+    place.offSize = reader.data()[2];
+    place.dataLength = static_cast<uint32_t>(extent.dataLength);
+    cff.charStringDataStart = place.at + uint64_t(extent.count + 1) * place.offSize;
+}
+
 bool ReadFDArray(const ByteReader& table, uint64_t tableOffset, int64_t offset, bool deferSubrs,
                  std::vector<CFF_FD>& fdArray)
 {
@@ -144,7 +170,7 @@ bool ReadFDArray(const ByteReader& table, uint64_t tableOffset, int64_t offset, 
 } // namespace
 
 bool ReadCffTable(const ByteReader& file, uint64_t tableOffset, uint64_t tableLength, CffTable& cff,
-                  bool deferFontDictSubrs)
+                  bool leaveInFile)
 {
     const ByteReader table = file.sub(tableOffset, tableLength);
     ByteReader reader = table;
@@ -183,20 +209,79 @@ bool ReadCffTable(const ByteReader& file, uint64_t tableOffset, uint64_t tableLe
     }
 
     if (top.CharStrings != 0) {
-        ByteReader charStrings = At(table, top.CharStrings);
-        CffIndexHeader index = ReadCffIndexHeader(charStrings);
-        cff.charStringOffsets = std::move(index.offsets);
-        cff.charStringDataStart = tableOffset + index.dataStart + static_cast<uint64_t>(top.CharStrings);
+        const uint64_t indexAt = tableOffset + static_cast<uint64_t>(top.CharStrings);
+        if (leaveInFile)
+            PlaceCharStrings(At(table, top.CharStrings), indexAt, cff);
+        else
+            ReadCharStrings(At(table, top.CharStrings), indexAt, cff);
     }
 
     if (top.FDSelect == 0)
         return true;
-    const size_t numGlyphs = cff.charStringOffsets.empty() ? 0 : cff.charStringOffsets.size() - 1;
-    if (!ReadFDSelect(At(table, top.FDSelect), numGlyphs, cff.fdSelect))
+    if (!ReadFDSelect(At(table, top.FDSelect), CffCharStringCount(cff), cff.fdSelect))
         return false;
     if (top.FDArray == 0)
         return true;
-    return ReadFDArray(table, tableOffset, top.FDArray, deferFontDictSubrs, cff.fdArray);
+    return ReadFDArray(table, tableOffset, top.FDArray, leaveInFile, cff.fdArray);
+}
+
+bool CffCharStringRange(const CffTable& cff, const ByteReader& file, size_t glyph, uint64_t& start,
+                        uint64_t& length)
+{
+    if (!cff.charStringOffsets.empty()) {
+        const std::vector<uint32_t>& offsets = cff.charStringOffsets;
+        if (glyph >= offsets.size() - 1)
+            return false;
+        // The reader checked that the offsets start at 1 and ascend.
+        start = cff.charStringDataStart + offsets[glyph] - 1;
+        length = offsets[glyph + 1] - offsets[glyph];
+        return true;
+    }
+    const CffOffsetsInFile& place = cff.charStringsInFile;
+    if (glyph >= place.count)
+        return false;
+    // Checked at open, but the file is mapped anew for each glyph and may
+    // have changed since: the two offsets are checked again.
+    CffIndexInPlace index;
+    index.offsets = file.sub(place.at + glyph * uint64_t(place.offSize), 2 * uint64_t(place.offSize)).data();
+    index.offSize = place.offSize;
+    index.count = 1;
+    index.data = file.sub(cff.charStringDataStart, place.dataLength).data();
+    size_t at = 0, size = 0;
+    if (!index.Locate(0, at, size))
+        return false;
+    start = cff.charStringDataStart + at;
+    length = size;
+    return true;
+}
+
+void HoldCffCharStringOffsets(CffTable& cff, const ByteReader& file)
+{
+    const CffOffsetsInFile place = cff.charStringsInFile;
+    if (place.count == 0)
+        return;
+    // The INDEX's count and offset size precede its offsets.
+    ByteReader reader = file.from(place.at - 3);
+    CffIndexHeader index = ReadCffIndexHeader(reader);
+    if (index.Count() != place.count || index.DataLength() != place.dataLength)
+        throw ByteReadError();
+    cff.charStringOffsets = std::move(index.offsets);
+    cff.charStringsInFile = {};
+}
+
+void HoldCffGlyphData(CffTable& cff, const ByteReader& file)
+{
+    HoldCffCharStringOffsets(cff, file);
+    for (CFF_FD& fd : cff.fdArray)
+        ReadDeferredSubrs(file, fd.subrs);
+}
+
+CffIndexInPlace ViewDeferredSubrs(const ByteReader& file, const CFF_Subr& subrs)
+{
+    const CffIndexInPlace index = ViewCffIndex(file.from(subrs.deferredAt));
+    if (index.count != subrs.deferredCount)
+        throw ByteReadError();
+    return index;
 }
 
 void ReadDeferredSubrs(const ByteReader& file, CFF_Subr& subrs)

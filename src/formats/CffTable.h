@@ -1,7 +1,7 @@
 #pragma once
 // The CFF table as the document keeps it: everything needed to decode glyphs
 // on demand and to write the table back. The charstrings themselves stay in
-// the font file; only their INDEX offsets are kept.
+// the font file; their INDEX offsets are kept, or only where they lie.
 
 #include "formats/CffDicts.h"
 #include "platform/StringAArray.h"
@@ -19,6 +19,19 @@ struct CFF_Header {
     uint8_t offSize = 0;
 };
 
+// The offsets of the CharStrings INDEX where a reading for glyphs left them
+// in the font file: a CJK font's 65,536 offsets are read two at a time, when
+// a glyph is decoded, instead of all of them at open. The reader checked
+// them once; `count` is 0 when the offsets are held instead.
+struct CffOffsetsInFile {
+    // Absolute file position of the first offset.
+    uint64_t at = 0;
+    uint32_t count = 0;
+    uint8_t offSize = 0;
+    // The last offset less 1: the length of the data.
+    uint32_t dataLength = 0;
+};
+
 struct CffTable {
     CFF_Header header;
     // The single entry of the Name INDEX, up to its first NUL byte.
@@ -32,9 +45,11 @@ struct CffTable {
     CFF_Subr localSubrs;
     // numGlyphs + 1 offsets as stored (1-based); glyph g's charstring is the
     // file bytes [charStringDataStart + offset[g] - 1, charStringDataStart + offset[g + 1] - 1).
+    // Empty while they are left in the file (charStringsInFile).
     std::vector<uint32_t> charStringOffsets;
     // Absolute file position of the CharStrings data area.
     uint64_t charStringDataStart = 0;
+    CffOffsetsInFile charStringsInFile;
     // CID-keyed fonts only; empty otherwise.
     std::vector<CFF_FDSelect> fdSelect;
     std::vector<CFF_FD> fdArray;
@@ -63,4 +78,20 @@ inline QByteArray CffCustomString(const CffTable& cff, uint16_t sid)
     if (sid < kFirstCustomSid || sid - kFirstCustomSid >= cff.strings.GetSize())
         return {};
     return cff.strings.ElementAt(sid - kFirstCustomSid);
+}
+
+// The number of charstrings, whether their offsets are held or in the file.
+inline size_t CffCharStringCount(const CffTable& cff)
+{
+    if (!cff.charStringOffsets.empty())
+        return cff.charStringOffsets.size() - 1;
+    return cff.charStringsInFile.count;
+}
+
+// The length of the CharStrings data.
+inline uint64_t CffCharStringDataLength(const CffTable& cff)
+{
+    if (!cff.charStringOffsets.empty())
+        return cff.charStringOffsets.back() - 1;
+    return cff.charStringsInFile.count == 0 ? 0 : cff.charStringsInFile.dataLength;
 }

@@ -455,25 +455,11 @@ int SubrIndexBias(size_t count)
     return n < 1240 ? 107 : n < 33900 ? 1131 : 32768;
 }
 
-// The bytes of subroutine `index`; false when there is none such or its
-// offsets do not lie inside the data.
-bool SubroutineBytes(const CFF_Subr& subrs, int64_t index, std::span<const uint8_t>& bytes)
-{
-    if (index < 0 || static_cast<uint64_t>(index) + 1 >= subrs.offsets.size())
-        return false;
-    const uint32_t start = subrs.offsets[static_cast<size_t>(index)];
-    const uint32_t end = subrs.offsets[static_cast<size_t>(index) + 1];
-    if (start < 1 || end < start || end - 1 > subrs.data.size())
-        return false;
-    bytes = std::span<const uint8_t>(subrs.data).subspan(start - 1, end - start);
-    return true;
-}
-
 template <typename Num, typename Output>
 typename Interpreter<Num, Output>::Level Interpreter<Num, Output>::CallSubr(bool global, int depth)
 {
-    const CFF_Subr* subrs = global ? m_subrs.global : m_subrs.local;
-    if (!subrs || depth >= kMaxSubrNesting)
+    const Type2SubrIndex& subrs = global ? m_subrs.global : m_subrs.local;
+    if (depth >= kMaxSubrNesting)
         return Level::Abort;
     // The index is the last operand, rounded; the others stay for the subroutine.
     int64_t index = 0;
@@ -483,7 +469,7 @@ typename Interpreter<Num, Output>::Level Interpreter<Num, Output>::CallSubr(bool
         index = RoundToFontUnit(static_cast<double>(m_args[m_count]));
     }
     std::span<const uint8_t> bytes;
-    if (!SubroutineBytes(*subrs, index + Type2SubrBias(subrs, global), bytes))
+    if (!subrs.Bytes(index + Type2SubrBias(subrs, global), bytes))
         return Level::Abort;
     return RunLevel(bytes, depth + 1);
 }
@@ -595,11 +581,36 @@ void FinishOutline(std::vector<Point>& outline)
 
 } // namespace
 
-int Type2SubrBias(const CFF_Subr* subrs, bool global)
+size_t Type2SubrIndex::Count() const
 {
-    if (!subrs || subrs->offsets.empty())
+    if (m_held)
+        return m_held->offsets.empty() ? 0 : m_held->offsets.size() - 1;
+    return m_inFile.count;
+}
+
+bool Type2SubrIndex::Bytes(int64_t index, std::span<const uint8_t>& bytes) const
+{
+    if (index < 0)
+        return false;
+    if (!m_held)
+        return m_inFile.Object(static_cast<uint64_t>(index), bytes);
+    const std::vector<uint32_t>& offsets = m_held->offsets;
+    if (static_cast<uint64_t>(index) + 1 >= offsets.size())
+        return false;
+    const uint32_t start = offsets[static_cast<size_t>(index)];
+    const uint32_t end = offsets[static_cast<size_t>(index) + 1];
+    if (start < 1 || end < start || end - 1 > m_held->data.size())
+        return false;
+    bytes = std::span<const uint8_t>(m_held->data).subspan(start - 1, end - start);
+    return true;
+}
+
+int Type2SubrBias(const Type2SubrIndex& subrs, bool global)
+{
+    const size_t count = subrs.Count();
+    if (count == 0)
         return global ? 32768 : 107;
-    return SubrIndexBias(subrs->offsets.size() - 1);
+    return SubrIndexBias(count);
 }
 
 Type2DecodeResult DecodeType2Charstring(std::span<const uint8_t> charstring, const Type2Subroutines& subrs,

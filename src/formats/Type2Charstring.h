@@ -9,6 +9,7 @@
 // operators are dropped: the outline has no use for them.
 
 #include "formats/CffDicts.h"
+#include "formats/CffIndex.h"
 #include "formats/OutlinePointBox.h"
 #include "geometry/GlyphPoint.h"
 
@@ -19,12 +20,31 @@
 // Subroutine calls nest at most this deep, as the charstring format allows.
 inline constexpr int kMaxSubrNesting = 10;
 
-// The subroutines a glyph may call. Local is null where the glyph has none to
-// call (a CID-keyed font whose FDSelect does not name a font DICT for it):
+// One INDEX of subroutines: held in memory, or read where it lies in the
+// font file. A default one (or one made from null) holds none: a call into
+// it fails the glyph.
+class Type2SubrIndex {
+public:
+    Type2SubrIndex() = default;
+    Type2SubrIndex(const CFF_Subr* held) : m_held(held) {}
+    Type2SubrIndex(const CffIndexInPlace& inFile) : m_inFile(inFile) {}
+
+    size_t Count() const;
+    // The bytes of subroutine `index`; false when there is none such or its
+    // offsets do not lie inside the data.
+    bool Bytes(int64_t index, std::span<const uint8_t>& bytes) const;
+
+private:
+    const CFF_Subr* m_held = nullptr;
+    CffIndexInPlace m_inFile;
+};
+
+// The subroutines a glyph may call. Local holds none where the glyph has none
+// to call (a CID-keyed font whose FDSelect does not name a font DICT for it):
 // callsubr then fails the glyph.
 struct Type2Subroutines {
-    const CFF_Subr* global = nullptr;
-    const CFF_Subr* local = nullptr;
+    Type2SubrIndex global;
+    Type2SubrIndex local;
 };
 
 enum class Type2DecodeResult {
@@ -50,4 +70,4 @@ Type2DecodeResult Type2CharstringBounds(std::span<const uint8_t> charstring, con
 
 // The bias added to a subroutine operand for an INDEX of that many
 // subroutines; `global` tells an absent global INDEX from an absent local one.
-int Type2SubrBias(const CFF_Subr* subrs, bool global);
+int Type2SubrBias(const Type2SubrIndex& subrs, bool global);

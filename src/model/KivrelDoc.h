@@ -326,11 +326,9 @@ public:
     bool ReadCharStringBox(const ByteReader& file, uint16_t glyph, OutlinePointBox& box);
     // The FD index of a glyph of a CID-keyed font; -1 without FDSelect ranges.
     int GetFDIndex(uint16_t glyph) const;
-    // The open leaves font DICTs' local subroutines in the font file. These
-    // read the glyph's from `file`, the document's own font file (true when
-    // there was nothing to read), and take all still left there from a save
-    // base's CFF, whose charstrings call them (false when it lacks them).
-    bool ReadGlyphSubrs(const ByteReader& file, uint16_t glyph);
+    // The open leaves font DICTs' local subroutines in the font file, where
+    // each glyph's decode reads them. This takes all still left there from a
+    // save base's CFF, whose charstrings call them (false when it lacks them).
     bool TakeDeferredSubrs(CffTable& base);
     // Integer operands of a run; with noteReal set, a real or 16.16 operand
     // switches glyph decoding to double precision for the rest of the document.
@@ -819,13 +817,16 @@ public:
     void OnFileCheck();
     // Puts the check's command in the document's message map, always enabled.
     void AddFileCheckCommand();
-    // Where glyph's charstring lies in the font file; false for a glyph
-    // beyond the CharStrings. (KivrelDoc_Cff.cpp)
-    bool GetCharStringRange(uint16_t glyph, uint64_t& start, uint64_t& length) const;
+    // Where glyph's charstring lies in `file`, the document's font file; false
+    // for a glyph beyond the CharStrings or offsets that cannot be read
+    // there. (KivrelDoc_Cff.cpp)
+    bool GetCharStringRange(const ByteReader& file, uint16_t glyph, uint64_t& start, uint64_t& length) const;
     // Decodes the glyph's charstring bytes into the record's outline and
     // bounds; 1 on success, 0 for a malformed charstring (outline empty).
-    // (KivrelDoc_Cff.cpp)
-    int DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph, CCharData& record);
+    // Subroutines left in the font file are read from `file` when given,
+    // else from the document's file opened for the call. (KivrelDoc_Cff.cpp)
+    int DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph, CCharData& record,
+                         const ByteReader* file = nullptr);
 
     // ---- Type 1 fonts (KivrelDoc_Type1.cpp) ----
     // A Type 1 font opens read-only in Type 1 mode: every outline is read

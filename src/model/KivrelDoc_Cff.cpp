@@ -9,6 +9,8 @@
 #include "model/KivrelDoc.h"
 #include "platform/MessageService.h"
 
+#include <algorithm>
+
 int CKivrelDoc::ReadCFFTable(const ByteReader& file, uint64_t offset, uint64_t length)
 {
     try {
@@ -23,28 +25,23 @@ int CKivrelDoc::GetFDIndex(uint16_t glyph) const { return CffFDIndex(m_CFF.fdSel
 
 namespace {
 
-// The local subroutines a glyph's charstring calls: its font DICT's (through
-// the DICT it shares them with), or the Top DICT's in a name-keyed font;
-// null for a glyph whose FD lies beyond the font DICTs.
-CFF_Subr* GlyphLocalSubrs(CffTable& cff, int fd)
+// The local subroutines a glyph's charstring calls (null where it has none to
+// call), read where they lie in `file` when the open left them there. Throws
+// ByteReadError when they cannot be read there.
+Type2SubrIndex GlyphLocalSubrs(const CffTable& cff, int fd, const ByteReader& file)
 {
-    return const_cast<CFF_Subr*>(CffGlyphLocalSubrs(cff, fd));
+    const CFF_Subr* subrs = CffGlyphLocalSubrs(cff, fd);
+    if (subrs && subrs->Deferred())
+        return ViewDeferredSubrs(file, *subrs);
+    return subrs;
+}
+
+bool AnyDeferredSubrs(const CffTable& cff)
+{
+    return std::any_of(cff.fdArray.begin(), cff.fdArray.end(), [](const CFF_FD& fd) { return fd.subrs.Deferred(); });
 }
 
 } // namespace
-
-bool CKivrelDoc::ReadGlyphSubrs(const ByteReader& file, uint16_t glyph)
-{
-    CFF_Subr* subrs = GlyphLocalSubrs(m_CFF, GetFDIndex(glyph));
-    if (!subrs || !subrs->Deferred())
-        return true;
-    try {
-        ReadDeferredSubrs(file, *subrs);
-        return true;
-    } catch (const ByteReadError&) {
-        return false;
-    }
-}
 
 bool CKivrelDoc::TakeDeferredSubrs(CffTable& base)
 {
@@ -67,33 +64,35 @@ void CKivrelDoc::DecodeCffOperands(CffOperandRun run, std::vector<int32_t>& valu
 
 int CKivrelDoc::ReadCharString(const ByteReader& file, uint16_t glyph, CCharData& record)
 {
+    // A glyph beyond the CharStrings has no charstring to read; one whose
+    // bytes cannot be placed or read shows empty.
+    if (glyph >= CffCharStringCount(m_CFF))
+        return 0;
     uint64_t start = 0, length = 0;
-    if (!GetCharStringRange(glyph, start, length))
-        return 0;
     std::span<const uint8_t> bytes;
+    bool placed = GetCharStringRange(file, glyph, start, length);
     try {
-        bytes = file.sub(start, length).data();
+        if (placed)
+            bytes = file.sub(start, length).data();
     } catch (const ByteReadError&) {
+        placed = false;
+    }
+    if (!placed) {
         record.m_Outline.clear();
         ::CalcCharDataBounds(record);
         return 0;
     }
-    if (!ReadGlyphSubrs(file, glyph)) {
-        record.m_Outline.clear();
-        ::CalcCharDataBounds(record);
-        return 0;
-    }
-    return DecodeCharString(bytes, glyph, record);
+    return DecodeCharString(bytes, glyph, record, &file);
 }
 
 bool CKivrelDoc::ReadCharStringBox(const ByteReader& file, uint16_t glyph, OutlinePointBox& box)
 {
     box = {};
     uint64_t start = 0, length = 0;
-    if (!GetCharStringRange(glyph, start, length) || !ReadGlyphSubrs(file, glyph))
+    if (!GetCharStringRange(file, glyph, start, length))
         return false;
     try {
-        const Type2Subroutines subrs{&m_CFF.globalSubrs, GlyphLocalSubrs(m_CFF, GetFDIndex(glyph))};
+        const Type2Subroutines subrs{&m_CFF.globalSubrs, GlyphLocalSubrs(m_CFF, GetFDIndex(glyph), file)};
         return Type2CharstringBounds(file.sub(start, length).data(), subrs, m_bCffRealOperand, box)
             == Type2DecodeResult::Ok;
     } catch (const ByteReadError&) {
@@ -101,28 +100,26 @@ bool CKivrelDoc::ReadCharStringBox(const ByteReader& file, uint16_t glyph, Outli
     }
 }
 
-bool CKivrelDoc::GetCharStringRange(uint16_t glyph, uint64_t& start, uint64_t& length) const
+bool CKivrelDoc::GetCharStringRange(const ByteReader& file, uint16_t glyph, uint64_t& start, uint64_t& length) const
 {
-    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
-    if (offsets.empty() || glyph >= offsets.size() - 1)
+    try {
+        return CffCharStringRange(m_CFF, file, glyph, start, length);
+    } catch (const ByteReadError&) {
         return false;
-    // The reader checked that the offsets start at 1 and ascend.
-    start = m_CFF.charStringDataStart + offsets[glyph] - 1;
-    length = offsets[glyph + 1] - offsets[glyph];
-    return true;
+    }
 }
 
-int CKivrelDoc::DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph, CCharData& record)
+int CKivrelDoc::DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph, CCharData& record,
+                                 const ByteReader* file)
 {
-    const CFF_Subr* local = GlyphLocalSubrs(m_CFF, GetFDIndex(glyph));
-    if (local && local->Deferred()) {
-        // Bytes handed in without their file: the subroutines come from the
-        // document's own font file, where the open left them.
-        FontFileView file;
-        if (file.Open(GetPathName()))
-            ReadGlyphSubrs(file.Reader(), glyph);
+    // Bytes handed in without their file: subroutines left in the file are
+    // read from the document's own font file, where the open left them.
+    FontFileView opened;
+    ByteReader openedBytes;
+    if (!file && AnyDeferredSubrs(m_CFF) && opened.Open(GetPathName())) {
+        openedBytes = opened.Reader();
+        file = &openedBytes;
     }
-    const Type2Subroutines subrs{&m_CFF.globalSubrs, local};
     // The points are decoded into storage that is kept from glyph to glyph
     // and grows only to the largest glyph; the record then gets one block of
     // the exact size instead of a list grown point by point, which for a
@@ -130,6 +127,8 @@ int CKivrelDoc::DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph,
     thread_local std::vector<CGlyphPoint> decoded;
     Type2DecodeResult result = Type2DecodeResult::Malformed;
     try {
+        const Type2Subroutines subrs{&m_CFF.globalSubrs,
+                                     GlyphLocalSubrs(m_CFF, GetFDIndex(glyph), file ? *file : ByteReader())};
         result = DecodeType2Charstring(bytes, subrs, m_bCffRealOperand, decoded);
     } catch (const ByteReadError&) {
     }

@@ -2,6 +2,7 @@
 
 #include "formats/CffBuilder.h"
 #include "formats/CffNumbers.h"
+#include "formats/CffReader.h"
 #include "formats/CidAttribute.h"
 #include "formats/SfntImage.h"
 #include "formats/Type2Encoder.h"
@@ -61,10 +62,12 @@ bool CKivrelDoc::LoadCharStringsForSave(const QByteArray& file)
     m_CharStringsFile.clear();
     m_CharStringsDataOffsets.clear();
     m_EncodedCharStrings.clear();
-    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
-    if (offsets.empty())
-        return true;
     try {
+        // The writers go through every glyph's offsets.
+        HoldCffCharStringOffsets(m_CFF, ByteReader(file));
+        const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
+        if (offsets.empty())
+            return true;
         const auto bytes = ByteReader(file).sub(m_CFF.charStringDataStart, offsets.back() - 1).data();
         // Tens of megabytes of a large font: they are copied once, straight
         // into the saved image, and never on the way there.
@@ -91,8 +94,7 @@ const CFF_PrivateDICT& GlyphPrivateDict(const CffTable& cff, int fd)
 int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int16_t& xMin, int16_t& yMin,
                                  int16_t& xMax, int16_t& yMax)
 {
-    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
-    if (!IsValidGlyph(glyph) || offsets.empty() || size_t(glyph) >= offsets.size() - 1)
+    if (!IsValidGlyph(glyph) || size_t(glyph) >= CffCharStringCount(m_CFF))
         throw std::invalid_argument("glyph outside the CharStrings");
 
     CCharData& record = m_CharData[size_t(glyph)];
@@ -230,7 +232,7 @@ bool CKivrelDoc::PrepareCFFForSave()
     const QByteArray family = AnsiString(m_Names.family.english);
     const QByteArray familyAndStyle = AnsiString(m_Names.family.english + u' ' + m_Names.subfamily);
     const QByteArray fullName = AnsiString(m_Names.fullName.english);
-    const int numGlyphs = int(m_CFF.charStringOffsets.empty() ? 0 : m_CFF.charStringOffsets.size() - 1);
+    const int numGlyphs = int(CffCharStringCount(m_CFF));
     std::vector<QByteArray> strings;
     auto add = [&strings](const QByteArray& text) { strings.push_back(text); return uint16_t(kFirstCustomSid + strings.size() - 1); };
     auto keptOr = [&add](const KeptString& kept, const QByteArray& derived) {
@@ -375,11 +377,6 @@ CffBuildSource NameKeyedSource(const CffTable& cff, QByteArray charset)
     return source;
 }
 
-int CharStringCount(const CffTable& cff)
-{
-    return cff.charStringOffsets.empty() ? 0 : int(cff.charStringOffsets.size() - 1);
-}
-
 // Merges the encoded glyphs into the CharStrings data, builds the blocks and
 // stores the table's new length in its directory entry.
 bool StoreCffBlocks(CKivrelDoc& doc, const CffBuildSource& source)
@@ -411,7 +408,7 @@ bool StoreCffBlocks(CKivrelDoc& doc, const CffBuildSource& source)
 
 bool CKivrelDoc::BuildNameKeyedCFFBlocks()
 {
-    const int numGlyphs = CharStringCount(m_CFF);
+    const int numGlyphs = int(CffCharStringCount(m_CFF));
     QByteArray charset = m_SaveCharset.empty() ? LatinCharset(numGlyphs) : BuildCffCharset(m_SaveCharset);
     return StoreCffBlocks(*this, NameKeyedSource(m_CFF, std::move(charset)));
 }
@@ -423,7 +420,7 @@ bool CKivrelDoc::BuildSingleCharCFFBlocks()
 
 bool CKivrelDoc::BuildCIDKeyedCFFBlocks(int fontKind)
 {
-    const int numGlyphs = CharStringCount(m_CFF);
+    const int numGlyphs = int(CffCharStringCount(m_CFF));
     CffBuildSource source = BaseSource(m_CFF);
     source.cidKeyed = true;
     if (!m_SaveCharset.empty())

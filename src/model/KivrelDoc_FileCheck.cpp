@@ -13,6 +13,7 @@
 
 #include "model/KivrelDoc.h"
 
+#include "formats/CffReader.h"
 #include "model/DocumentWindows.h"
 #include "model/FileCheckReport.h"
 #include "platform/DocumentShell.h"
@@ -35,6 +36,11 @@ constexpr unsigned ID_FILE_CHECK = 32899;
 constexpr qint64 kPumpIntervalMs = 15;
 
 enum class CheckEnd { Completed, Cancelled, FileError };
+
+QString GlyphReadFailed(const CKivrelDoc& doc)
+{
+    return QStringLiteral("%1からの文字データ読み込みに失敗しました").arg(doc.GetPathName());
+}
 
 struct CheckRun {
     FileCheckReport report;
@@ -113,9 +119,9 @@ bool CheckGlyph(CKivrelDoc& doc, QFile& file, uint16_t glyph, CheckRun& run)
 {
     CCharData record;
     uint64_t start = 0, length = 0;
-    const bool located = doc.GetCharStringRange(glyph, start, length);
+    const bool located = doc.GetCharStringRange(ByteReader(), glyph, start, length);
     if (!located || !doc.DecodeCharString(AsBytes(ReadFileRange(file, start, length)), glyph, record)) {
-        KvMessageBox(QStringLiteral("%1からの文字データ読み込みに失敗しました").arg(doc.GetPathName()));
+        KvMessageBox(GlyphReadFailed(doc));
         return false;
     }
     const GlyphExtents extents = ExtentsOf(record);
@@ -128,6 +134,26 @@ bool CheckGlyph(CKivrelDoc& doc, QFile& file, uint16_t glyph, CheckRun& run)
     Check(run.report, run.report.WriteAnomaly(glyph, extents, doc.GetLeftSideBearing(glyph),
                                               doc.GetTopSideBearing(glyph), ComparesTopSideBearing(doc)));
     return true;
+}
+
+// The CharStrings offsets and subroutines the open left in the file are read
+// into memory before the check, which then needs no mapping while it runs.
+// False, the user told, when they cannot be read.
+bool HoldGlyphData(CKivrelDoc& doc)
+{
+    FontFileView font;
+    FileException error;
+    if (!font.Open(doc.GetPathName(), &error)) {
+        ShowFileOpenError(error);
+        return false;
+    }
+    try {
+        HoldCffGlyphData(doc.m_CFF, font.Reader());
+        return true;
+    } catch (const ByteReadError&) {
+        KvMessageBox(GlyphReadFailed(doc));
+        return false;
+    }
 }
 
 CheckEnd RunFileCheck(CKivrelDoc& doc, QFile& file, CheckRun& run, CFileCheckProgressWindow* progress)
@@ -181,6 +207,8 @@ void CKivrelDoc::OnFileCheck()
         ShowFileOpenError(FileException::fromErrno(errno, GetPathName()));
         return;
     }
+    if (!HoldGlyphData(*this))
+        return;
     CheckRun run;
     if (!run.report.Create(FileCheckReport::PathFor(m_Names.fullName.japanese))) {
         ShowFileOpenError(FileException::fromErrno(errno, run.report.Path()));

@@ -93,10 +93,15 @@ void CKivrelDoc::LoadAllGlyphs(FontFileView& file)
 
 bool CKivrelDoc::GlyphHasOutline(uint16_t glyph, FontFileView& file)
 {
-    const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
-    if (offsets.empty() || glyph >= offsets.size() - 1)
+    if (glyph >= CffCharStringCount(m_CFF))
         return false;
-    if (offsets[glyph + 1] - offsets[glyph] > kLongestEmptyCharstring)
+    // Offsets the open left in the file are read there; without the file
+    // the charstring's length is not known.
+    const bool offsetsHeld = !m_CFF.charStringOffsets.empty();
+    uint64_t start = 0, length = 0;
+    const bool located = (offsetsHeld || OpenQuietly(*this, file))
+        && GetCharStringRange(offsetsHeld ? ByteReader() : file.Reader(), glyph, start, length);
+    if (located && length > kLongestEmptyCharstring)
         return true;
     if (m_bEditable)
         return false;

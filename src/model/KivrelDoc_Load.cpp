@@ -94,10 +94,11 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
     try {
         // Fewer charstrings than glyphs could never be saved: refused now,
         // before the user has edited anything.
-        // The font DICTs' subroutines stay in the file until a glyph needs
-        // them: the document reads its glyphs from there as it goes.
-        if (ReadCffTable(file, cff->offset, cff->length, doc.m_CFF, true)
-            && doc.m_CFF.charStringOffsets.size() > doc.m_maxp.numGlyphs)
+        // The CharStrings offsets and the font DICTs' subroutines stay in
+        // the file until a glyph needs them: the document reads its glyphs
+        // from there as it goes.
+        if (ReadCffTable(file, cff->offset, cff->length, doc.m_CFF, true) && CffCharStringCount(doc.m_CFF) > 0
+            && CffCharStringCount(doc.m_CFF) >= doc.m_maxp.numGlyphs)
             return true;
         Refuse(kDamagedFile);
     } catch (const ByteReadError&) {

@@ -95,7 +95,7 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     const bool dataLeftInFile = CharStringsStayInBase(basePath);
     try {
         // A length of 0 reads the whole file.
-        base.Read(basePath, m_CFF.charStringDataStart, dataLeftInFile ? m_CFF.charStringOffsets.back() - 1 : 0);
+        base.Read(basePath, m_CFF.charStringDataStart, dataLeftInFile ? CffCharStringDataLength(m_CFF) : 0);
     } catch (const FileException& error) {
         ShowFileOpenError(error);
         return false;
@@ -188,8 +188,7 @@ bool CKivrelDoc::CharStringsStayInBase(const QString& basePath) const
     // Only the document's own file, unchanged since it was read, holds the
     // data where the document's CFF table says.
     return !GetPathName().isEmpty() && SamePath(GetPathName(), basePath) && m_FileSize > 0
-        && !FileChangedOnDisk(basePath) && m_CFF.charStringOffsets.size() > 1
-        && m_CFF.charStringOffsets.back() > 1;
+        && !FileChangedOnDisk(basePath) && CffCharStringCount(m_CFF) > 0 && CffCharStringDataLength(m_CFF) > 0;
 }
 
 uint32_t CKivrelDoc::WriteCharStringsForSave(const SaveBaseFile& base, DiskFile& output, const QByteArray& image,
@@ -264,6 +263,7 @@ bool CKivrelDoc::TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryE
     if (base.charStringOffsets.size() != m_CharData.size() + 1 || !TakeDeferredSubrs(base))
         return false;
     m_CFF.charStringOffsets = std::move(base.charStringOffsets);
+    m_CFF.charStringsInFile = {};
     m_CFF.charStringDataStart = base.charStringDataStart;
 
     m_SourceCharset = CffSourceCharset();
@@ -325,11 +325,7 @@ bool CKivrelDoc::ReadDeferredSubrsForSave(const SaveBaseFile& source)
     // Subroutines the open left in the file are read now; they lie outside
     // the part of the file left out.
     try {
-        const ByteReader file(source.Image());
-        for (CFF_FD& fd : m_CFF.fdArray) {
-            if (fd.subrs.Deferred())
-                ReadDeferredSubrs(file, fd.subrs);
-        }
+        HoldCffGlyphData(m_CFF, ByteReader(source.Image()));
     } catch (const ByteReadError&) {
         KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
         return false;

@@ -1,6 +1,7 @@
-// A font file as a user meets it: open it and save it (the glyphs never
-// loaded are read for their boxes alone, from the file a window at a time), then load every glyph and save it
-// again. The structure-aware mutator (SfntMutator.h) keeps most inputs
+// A font file as a user meets it: open it and load every glyph; open it and
+// save it (the glyphs never loaded are read for their boxes alone, from the
+// file a window at a time), then load every glyph and save it again. The
+// structure-aware mutator (SfntMutator.h) keeps most inputs
 // parseable far enough to reach the table readers.
 
 #include "FuzzSupport.h"
@@ -14,6 +15,17 @@
 #include <cstdint>
 
 namespace {
+
+// Every glyph decoded as the open leaves the font: offsets and subroutines
+// read where they lie in the file (a save reads them into memory first).
+void OpenLoadAll(const QString& source)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    FontFileView view;
+    if (doc.LoadFontFile(source) && view.Open(source))
+        doc.LoadAllGlyphs(view);
+}
 
 void OpenLoadAllSave(const QString& source, const QString& target)
 {
@@ -58,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
+    OpenLoadAll(source);
     OpenLoadAllSave(source, target);
     return 0;
 }

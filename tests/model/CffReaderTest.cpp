@@ -106,6 +106,13 @@ BuiltCff BuildNameKeyedCff(size_t lead = 8)
 
 class CffTableReading : public RecordedMessagesTest {};
 
+// One byte of a table set to another value.
+struct Damage {
+    const char* name;
+    size_t at; // position inside the table, or the structure damaged
+    uint8_t value;
+};
+
 TEST_F(CffTableReading, ReadsEveryPartOfANameKeyedTable)
 {
     const BuiltCff built = BuildNameKeyedCff();
@@ -170,11 +177,6 @@ TEST_F(CffTableReading, AMalformedCharstringFailsWithAnEmptyOutline)
 
 TEST_F(CffTableReading, OffsetsOutsideTheTableAreAReadError)
 {
-    struct Damage {
-        const char* name;
-        size_t at; // position inside the table
-        uint8_t value;
-    };
     // Positions: the Name INDEX starts at 4 (count 2 bytes, offSize, offsets).
     const Damage cases[] = {
         {"name offset beyond the table", 8, 0xF0},
@@ -194,6 +196,62 @@ TEST_F(CffTableReading, OffsetsOutsideTheTableAreAReadError)
     CKivrelDoc doc;
     EXPECT_EQ(doc.ReadCFFTable(ByteReader(built.file), built.offset, built.length + 1), 0);
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("リードエラーが発生しました")));
+}
+
+// The open leaves the CharStrings offsets in the file; a damaged INDEX must
+// still be refused then, as a reading that keeps the offsets refuses it.
+TEST_F(CffTableReading, ADamagedCharStringsIndexIsRefusedAlsoWhenItsOffsetsStayInTheFile)
+{
+    const BuiltCff intact = BuildNameKeyedCff();
+    CffTable read;
+    ASSERT_TRUE(ReadCffTable(ByteReader(intact.file), intact.offset, intact.length, read));
+    // Count (2 bytes), offSize 3, then the offsets 1, 2 and 10.
+    const size_t index = intact.offset + size_t(read.topDict.CharStrings);
+    const Damage cases[] = {
+        {"first offset 0", 5, 0},
+        {"descending offsets", 8, 11},
+        {"last offset beyond the table", 9, 0xF0},
+        {"offSize 5", 2, 5},
+        {"offSize 0", 2, 0},
+    };
+    for (const Damage& damage : cases) {
+        BuiltCff built = intact;
+        built.file[index + damage.at] = damage.value;
+        for (const bool leftInFile : {false, true}) {
+            CffTable cff;
+            EXPECT_THROW(ReadCffTable(ByteReader(built.file), built.offset, built.length, cff, leftInFile), ByteReadError)
+                << damage.name << (leftInFile ? ", left in the file" : "");
+        }
+    }
+}
+
+// The offsets are checked at open; a file changed since may hold others,
+// which fail the glyphs they place wrongly and no other.
+TEST_F(CffTableReading, OffsetsLeftInTheFileAreCheckedAgainWhenAGlyphIsRead)
+{
+    BuiltCff built = BuildNameKeyedCff();
+    CKivrelDoc doc;
+    ASSERT_TRUE(ReadCffTable(ByteReader(built.file), built.offset, built.length, doc.m_CFF, true));
+    EXPECT_TRUE(doc.m_CFF.charStringOffsets.empty());
+    ASSERT_EQ(CffCharStringCount(doc.m_CFF), 2u);
+    EXPECT_EQ(CffCharStringDataLength(doc.m_CFF), 9u);
+    CCharData record;
+    ASSERT_EQ(doc.ReadCharString(ByteReader(built.file), 1, record), 1);
+    EXPECT_EQ(record.m_xMax, 100);
+
+    // Glyph 1 now ends past the data, glyph 0 still ends where it did.
+    const size_t lastOffset = doc.m_CFF.charStringsInFile.at + 2 * 3;
+    built.file[lastOffset + 2] = 11;
+    EXPECT_EQ(doc.ReadCharString(ByteReader(built.file), 1, record), 0);
+    EXPECT_TRUE(record.m_Outline.empty());
+    EXPECT_EQ(doc.ReadCharString(ByteReader(built.file), 0, record), 1);
+    // Glyph 0 now ends before it starts.
+    built.file[lastOffset - 3 + 2] = 0;
+    EXPECT_EQ(doc.ReadCharString(ByteReader(built.file), 0, record), 0);
+    // A file cut before the offsets.
+    const Bytes cut(built.file.begin(), built.file.begin() + qsizetype(doc.m_CFF.charStringsInFile.at));
+    EXPECT_EQ(doc.ReadCharString(ByteReader(cut), 0, record), 0);
+    EXPECT_TRUE(NothingShown());
 }
 
 TEST(CffDictParsing, TopDictTakesIntegersDoublesAndLists)
@@ -301,6 +359,32 @@ TEST(CffRealFonts, CidKeyedNotoFaceMatchesFontTools)
 }
 
 } // namespace
+
+// Every glyph of a 65,535-glyph face is found where the held offsets place
+// it, and the offsets read for a whole-font job are the ones held.
+TEST(CffRealFonts, CharStringsLeftInTheFilePlaceEveryGlyphAsHeldOffsets)
+{
+    const auto font = LoadCffTestFont("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0);
+    ASSERT_TRUE(font);
+    CffTable held, inFile;
+    ASSERT_TRUE(ReadCffTable(font->file(), font->cffOffset, font->cffLength, held));
+    ASSERT_TRUE(ReadCffTable(font->file(), font->cffOffset, font->cffLength, inFile, true));
+    ASSERT_TRUE(inFile.charStringOffsets.empty());
+    ASSERT_EQ(CffCharStringCount(inFile), 65535u);
+    EXPECT_EQ(CffCharStringDataLength(inFile), CffCharStringDataLength(held));
+    EXPECT_EQ(inFile.charStringDataStart, held.charStringDataStart);
+    size_t differing = 0;
+    for (size_t glyph = 0; glyph <= 65535; ++glyph) {
+        uint64_t heldStart = 0, heldLength = 0, start = 0, length = 0;
+        const bool heldFound = CffCharStringRange(held, font->file(), glyph, heldStart, heldLength);
+        const bool found = CffCharStringRange(inFile, font->file(), glyph, start, length);
+        differing += found != heldFound || start != heldStart || length != heldLength;
+    }
+    EXPECT_EQ(differing, 0u);
+    HoldCffCharStringOffsets(inFile, font->file());
+    EXPECT_EQ(inFile.charStringOffsets, held.charStringOffsets);
+    EXPECT_EQ(CffCharStringCount(inFile), 65535u);
+}
 
 TEST(CffIndexReading, EveryOffsetSizeGivesTheSameObjects)
 {

@@ -4,6 +4,7 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/TestSupport.h"
+#include "formats/CffReader.h"
 #include "model/CffTestFont.h"
 #include "model/KivrelDoc.h"
 
@@ -34,10 +35,12 @@ QString Describe(const std::vector<ComparedPoint>& points)
     if (!freetype.IsOpen())
         return ::testing::AssertionFailure() << "FreeType cannot open " << path.toStdString();
 
+    // Read as the open reads it: the CharStrings offsets and the font DICTs'
+    // subroutines are read from the file for each glyph.
     CKivrelDoc doc;
-    if (doc.ReadCFFTable(font->file(), font->cffOffset, font->cffLength) != 1)
+    if (!ReadCffTable(font->file(), font->cffOffset, font->cffLength, doc.m_CFF, true))
         return ::testing::AssertionFailure() << "CFF table not read: " << path.toStdString();
-    const int numGlyphs = static_cast<int>(doc.m_CFF.charStringOffsets.size()) - 1;
+    const int numGlyphs = static_cast<int>(CffCharStringCount(doc.m_CFF));
     if (numGlyphs != freetype.NumGlyphs())
         return ::testing::AssertionFailure() << numGlyphs << " glyphs here, FreeType " << freetype.NumGlyphs();
 

@@ -164,7 +164,10 @@ TEST_F(FileCheck, DamagedCharstringStopsTheRunAndStillSumsUp)
     CKivrelDoc doc;
     ASSERT_TRUE(Open(doc, path));
     uint64_t start = 0, length = 0;
-    ASSERT_TRUE(doc.GetCharStringRange(900, start, length));
+    FontFileView font;
+    ASSERT_TRUE(font.Open(path));
+    ASSERT_TRUE(doc.GetCharStringRange(font.Reader(), 900, start, length));
+    font.Close();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     // A number whose bytes are missing in place of the final endchar.

@@ -1,6 +1,6 @@
 // Font DICTs' local subroutines left in the font file by the open: checked as
-// if read, read when a glyph of their DICT is first decoded, and taken from
-// the save base before anything is written.
+// if read, read where they lie when a glyph of their DICT is decoded, and
+// taken from the save base before anything is written.
 
 #include "common/TestSupport.h"
 #include "formats/CffBuilder.h"
@@ -118,6 +118,7 @@ TEST(DeferredFontDictSubrs, AFileThatNoLongerHoldsThemIsAReadErrorAndNothingIsWr
 
     const QByteArray blank(font->bytes.size(), '\0');
     EXPECT_THROW(ReadDeferredSubrs(ByteReader(blank), ideographs), ByteReadError);
+    EXPECT_THROW(ViewDeferredSubrs(ByteReader(blank), ideographs), ByteReadError);
     EXPECT_TRUE(ideographs.Deferred());
 }
 
@@ -154,20 +155,19 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(FontDictSubrsInDocument, OnlyTheFirstGlyphsDictIsReadAndEveryOtherLoadsAsReadAtOnce)
+TEST_F(FontDictSubrsInDocument, StayInTheFileWhileEveryGlyphLoadsAsReadAtOnce)
 {
     const QString path = Copy();
     CKivrelDoc doc;
     ASSERT_TRUE(Open(doc, path));
     ASSERT_EQ(doc.m_CurrentGlyph, 1);
-    EXPECT_FALSE(SubrsOf(doc, 1).Deferred());
-    for (const uint16_t glyph : kOtherDictGlyphs)
-        EXPECT_TRUE(SubrsOf(doc, glyph).Deferred()) << glyph;
+    EXPECT_FALSE(doc.m_CharData[1].m_Outline.empty());
+    EXPECT_TRUE(SubrsOf(doc, 1).Deferred());
 
     for (const uint16_t glyph : kOtherDictGlyphs) {
         SCOPED_TRACE(glyph);
         ASSERT_TRUE(doc.LoadGlyph(glyph));
-        EXPECT_FALSE(SubrsOf(doc, glyph).Deferred());
+        EXPECT_TRUE(SubrsOf(doc, glyph).Deferred());
         const std::vector<CGlyphPoint> expected = ReadAtOnce(path, glyph);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(NormalisedOutline(doc.m_CharData[glyph].m_Outline), NormalisedOutline(expected));
@@ -188,7 +188,7 @@ TEST_F(FontDictSubrsInDocument, BytesDecodedWithoutTheirFileStillFindTheSubrouti
         SCOPED_TRACE(glyph);
         ASSERT_TRUE(SubrsOf(doc, glyph).Deferred());
         uint64_t start = 0, length = 0;
-        ASSERT_TRUE(doc.GetCharStringRange(glyph, start, length));
+        ASSERT_TRUE(doc.GetCharStringRange(font->file(), glyph, start, length));
         const auto bytes = font->file().sub(start, length).data();
         CCharData record;
         ASSERT_EQ(doc.DecodeCharString(bytes, glyph, record), 1);

@@ -48,16 +48,18 @@ QString CopyFixture(const QTemporaryDir& dir, const char* name)
 // does not have.
 void DamageCharstring(const CKivrelDoc& doc, const QString& path, uint16_t glyph)
 {
-    const auto& offsets = doc.m_CFF.charStringOffsets;
-    const qint64 start = qint64(doc.m_CFF.charStringDataStart + offsets[glyph] - 1);
-    const qint64 length = offsets[glyph + 1] - offsets[glyph];
+    FontFileView font;
+    ASSERT_TRUE(font.Open(path));
+    uint64_t start = 0, length = 0;
+    ASSERT_TRUE(doc.GetCharStringRange(font.Reader(), glyph, start, length));
+    font.Close();
     QByteArray bytes;
     while (bytes.size() + 2 <= length)
         bytes += QByteArray("\x8B\x1D", 2); // 0 callgsubr
-    bytes = bytes.leftJustified(length, char(0x0E));
+    bytes = bytes.leftJustified(qsizetype(length), char(0x0E));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.seek(start);
+    file.seek(qint64(start));
     file.write(bytes);
 }
 

@@ -181,6 +181,7 @@ TEST_F(GlyphBoxes, BoxReadWithoutTheOutlineIsTheDecodedOutlinesBox)
         ASSERT_TRUE(doc.LoadFontFile(font));
         FontFileView file;
         ASSERT_TRUE(file.Open(font));
+        HoldCffCharStringOffsets(doc.m_CFF, file.Reader());
         for (CFF_FD& fd : doc.m_CFF.fdArray) {
             if (fd.subrs.Deferred())
                 ReadDeferredSubrs(file.Reader(), fd.subrs);
