@@ -1,5 +1,7 @@
 #include "formats/CmapLookup.h"
 
+#include "formats/BigEndianRecords.h"
+
 namespace {
 
 // The first index in [0, count) whose key is not below `key`; count when
@@ -41,12 +43,32 @@ size_t ScanForSegment(const sfnt_cmap_Format4& f, uint32_t code)
 
 } // namespace
 
+Format12Groups::Format12Groups(const sfnt_cmap_Format12& f)
+{
+    if (f.groups.Pending() && !f.mappedGroups.empty()) {
+        m_mapped = f.mappedGroups.data();
+        m_size = f.mappedGroups.size() / 12;
+        return;
+    }
+    m_read = f.groups.data();
+    m_size = f.groups.size();
+}
+
+sfnt_cmap_Format12_Group Format12Groups::operator[](size_t i) const
+{
+    if (m_read)
+        return m_read[i];
+    const uint8_t* at = m_mapped + 12 * i;
+    return {BigEndianU32(at), BigEndianU32(at + 4), BigEndianU32(at + 8)};
+}
+
 uint16_t LookupFormat12(const sfnt_cmap_Format12& f, uint32_t code)
 {
-    const size_t n = f.groups.size();
+    const Format12Groups groups(f);
+    const size_t n = groups.size();
     if (n == 0)
         return kNoGlyph;
-    const size_t lo = std::min(LowerBound(n, code, [&f](size_t i) { return f.groups[i].startCharCode; }), n - 1);
+    const size_t lo = std::min(LowerBound(n, code, [&groups](size_t i) { return groups[i].startCharCode; }), n - 1);
     size_t candidates[3] = {lo, lo, lo};
     size_t count = 1;
     if (lo >= 1)
@@ -54,7 +76,7 @@ uint16_t LookupFormat12(const sfnt_cmap_Format12& f, uint32_t code)
     if (lo + 1 < n)
         candidates[count++] = lo + 1;
     for (size_t i = 0; i < count; ++i) {
-        const uint16_t glyph = GlyphInGroup(f.groups[candidates[i]], code);
+        const uint16_t glyph = GlyphInGroup(groups[candidates[i]], code);
         if (glyph != kNoGlyph)
             return glyph;
     }
@@ -67,7 +89,9 @@ bool Format12GroupsOrdered(const sfnt_cmap_Format12& f)
     // previous group's end carried along.
     bool first = true;
     uint32_t previousEnd = 0;
-    for (const sfnt_cmap_Format12_Group& group : f.groups) {
+    const Format12Groups groups(f);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const sfnt_cmap_Format12_Group group = groups[i];
         if (group.startCharCode > group.endCharCode || (!first && previousEnd >= group.startCharCode))
             return false;
         previousEnd = group.endCharCode;

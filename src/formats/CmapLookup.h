@@ -12,6 +12,25 @@
 
 inline constexpr uint16_t kNoGlyph = 0xFFFF;
 
+// A format-12 subtable's groups as the lookups read them: the groups read
+// into the subtable, or, while an open has left them in its mapped file,
+// straight from there without reading all of them (see
+// sfnt_cmap_Format12::mappedGroups).
+class Format12Groups {
+public:
+    explicit Format12Groups(const sfnt_cmap_Format12& f);
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    sfnt_cmap_Format12_Group operator[](size_t i) const;
+    sfnt_cmap_Format12_Group front() const { return (*this)[0]; }
+    sfnt_cmap_Format12_Group back() const { return (*this)[m_size - 1]; }
+
+private:
+    const sfnt_cmap_Format12_Group* m_read = nullptr;
+    const uint8_t* m_mapped = nullptr;
+    size_t m_size = 0;
+};
+
 uint16_t LookupFormat12(const sfnt_cmap_Format12& f, uint32_t code);
 uint16_t LookupFormat4(const sfnt_cmap_Format4& f, uint32_t code, bool segmentsAfterTerminator);
 uint16_t LookupFormat2(const sfnt_cmap_Format2& f, uint32_t code);
@@ -30,7 +49,7 @@ bool Format12GroupsOrdered(const sfnt_cmap_Format12& f);
 // ordered groups instead of a search per code.
 class Format12Walk {
 public:
-    explicit Format12Walk(const sfnt_cmap_Format12& f) : m_groups(f.groups) {}
+    explicit Format12Walk(const sfnt_cmap_Format12& f) : m_groups(f.groups.Built()) {}
     // `code` must not be below the previous one.
     uint16_t GlyphOf(uint32_t code)
     {

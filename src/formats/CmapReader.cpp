@@ -105,7 +105,9 @@ struct DecodeGroup {
     }
 };
 
-void ReadFormat12(ByteReader sub, sfnt_cmap_Format12& f)
+constexpr uint32_t kFormat12HeaderBytes = 16;
+
+void ReadFormat12(ByteReader sub, uint32_t subtableOffset, CmapGroups mode, sfnt_cmap_Format12& f)
 {
     f.format = sub.u16();
     f.reserved = sub.u16();
@@ -114,7 +116,12 @@ void ReadFormat12(ByteReader sub, sfnt_cmap_Format12& f)
     const uint32_t numGroups = sub.u32();
     if (numGroups > sub.remaining() / 12)
         throw ByteReadError();
-    AssignRecords<12, DecodeGroup>(f.groups, sub.bytes(size_t{numGroups} * 12));
+    f.groupsOffset = subtableOffset + kFormat12HeaderBytes;
+    f.numGroups = numGroups;
+    f.mappedGroups = {};
+    f.groups.clear();
+    if (mode == CmapGroups::Read)
+        DecodeFormat12Groups(sub.bytes(size_t{numGroups} * 12), f.groups.Built());
 }
 
 struct DecodeRange {
@@ -194,7 +201,7 @@ bool HoldsSubtableAt(const CmapTable& cmap, const CmapSlot& slot, uint32_t offse
     return slot.present && held && held->offset == offset;
 }
 
-void ReadSubtable(const ByteReader& table, int index, ReadBudget& budget, CmapTable& cmap)
+void ReadSubtable(const ByteReader& table, int index, ReadBudget& budget, CmapGroups groups, CmapTable& cmap)
 {
     const sfnt_cmap_EncodingRecord& record = cmap.encodingRecords[static_cast<size_t>(index)];
     const ByteReader sub = table.from(record.offset);
@@ -219,7 +226,7 @@ void ReadSubtable(const ByteReader& table, int index, ReadBudget& budget, CmapTa
         break;
     case 12:
         if (!HoldsSubtableAt(cmap, cmap.slot12, record.offset))
-            ReadFormat12(sub, cmap.format12);
+            ReadFormat12(sub, record.offset, groups, cmap.format12);
         Fill(cmap.slot12, index);
         break;
     case 14:
@@ -234,7 +241,12 @@ void ReadSubtable(const ByteReader& table, int index, ReadBudget& budget, CmapTa
 
 } // namespace
 
-void ReadCmap(ByteReader table, CmapTable& cmap)
+void DecodeFormat12Groups(std::span<const uint8_t> bytes, std::vector<sfnt_cmap_Format12_Group>& groups)
+{
+    AssignRecords<12, DecodeGroup>(groups, bytes);
+}
+
+void ReadCmap(ByteReader table, CmapTable& cmap, CmapGroups groups)
 {
     table.seek(0);
     cmap.version = table.u16();
@@ -251,5 +263,5 @@ void ReadCmap(ByteReader table, CmapTable& cmap)
     cmap.segmentsAfterTerminator = false;
     ReadBudget budget(table.size());
     for (int i = 0; i < static_cast<int>(cmap.encodingRecords.size()); ++i)
-        ReadSubtable(table, i, budget, cmap);
+        ReadSubtable(table, i, budget, groups, cmap);
 }

@@ -3,9 +3,12 @@
 // slot per subtable format that the lookups and the writer use. Formats 0 and
 // 6 are kept for the writer only; no lookup consults them.
 
+#include "formats/LazyVector.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct sfnt_cmap_EncodingRecord {
@@ -84,7 +87,18 @@ struct sfnt_cmap_Format12 {
     uint16_t reserved = 0;
     uint32_t length = 0;
     uint32_t language = 0;
-    std::vector<sfnt_cmap_Format12_Group> groups;
+    // A CJK font has fifteen thousand groups, and the first glyph an open
+    // shows needs a handful of lookups: the open may leave them in the file
+    // (CmapGroups::LeaveInTable) to be read on first use.
+    LazyVector<sfnt_cmap_Format12_Group> groups;
+    // Where groups left in the file start, from the start of the cmap table,
+    // and how many there are.
+    uint32_t groupsOffset = 0;
+    uint32_t numGroups = 0;
+    // While the open that left them runs, the same groups in its mapped file:
+    // lookups read them there instead of building `groups`. The open empties
+    // it before the mapping goes (see Format12Groups).
+    std::span<const uint8_t> mappedGroups;
 };
 
 struct sfnt_cmap_Format14_UnicodeValueRange {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+
 FontFileView::~FontFileView()
 {
     Close();
@@ -53,4 +55,17 @@ void FontFileView::Close()
     m_file.reset(); // unmaps
     m_path.clear();
     m_open = false;
+}
+
+std::span<const uint8_t> FontFileView::BytesStillInFile(uint64_t offset, uint64_t length) const
+{
+    if (!m_open || offset > m_bytes.size() || length > m_bytes.size() - offset)
+        return {};
+    // A copy read whole cannot change; a mapping follows the file.
+    if (m_copy.isEmpty()) {
+        struct stat now {};
+        if (!m_file || ::fstat(m_file->handle(), &now) != 0 || uint64_t(now.st_size) < offset + length)
+            return {};
+    }
+    return m_bytes.subspan(size_t(offset), size_t(length));
 }

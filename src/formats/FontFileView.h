@@ -30,6 +30,10 @@ public:
     // The whole file; an empty reader while closed.
     ByteReader Reader() const { return ByteReader(m_bytes); }
     uint64_t GetLength() const { return m_bytes.size(); }
+    // The bytes at [offset, offset + length) while the file on disk still
+    // holds them: a mapping read past the end of a file shortened since it
+    // was mapped would end the program. Empty otherwise.
+    std::span<const uint8_t> BytesStillInFile(uint64_t offset, uint64_t length) const;
     const QString& GetFilePath() const { return m_path; }
 
 private:

@@ -22,6 +22,8 @@ public:
     using Builder = std::function<void(Base&)>;
 
     LazyVector() = default;
+    // Contents given outright, as a vector would be made from them.
+    LazyVector(Base contents) : Base(std::move(contents)) {}
     LazyVector(const LazyVector& other) : Base(other.Built()) {}
     LazyVector(LazyVector&& other) noexcept(false) : Base(std::move(other.Built())) {}
     LazyVector& operator=(const LazyVector& other)

@@ -204,6 +204,10 @@ public:
     // none. Throws ByteReadError, the cmap unchanged, when a subtable lies
     // outside the table.
     void ReadCmapTable(const QByteArray& cmapTable);
+    // The same for the open of the mapped `file` at `path`: the format-12
+    // groups stay in the file until first needed; until the open clears
+    // m_cmap.format12.mappedGroups, lookups read them from `file`.
+    void ReadCmapTableLeavingGroups(const ByteReader& file, const QString& path);
     // The cmap table's bytes from the members, which the caller has filled
     // completely (lengths and counts included).
     QByteArray WriteCmapTable() const;
@@ -496,6 +500,10 @@ public:
     // frame's title and firstGlyphReady has been emitted; on failure
     // m_bLoadFailed is set and the user has been told (or had cancelled).
     bool LoadFontFile(const QString& path);
+    // Keeps the file the open mapped (m_pOpenedFile) until the event loop is
+    // next idle, then reads the code map groups the open left in it and lets
+    // it go.
+    void ReleaseOpenedFileWhenIdle();
     // Chooses the reader by the file's extension.
     bool ReadFontFileByExtension(const FontFileView& file);
     bool ReadOpenTypeFile(const FontFileView& file);
@@ -1050,6 +1058,10 @@ public:
     // Set by the framework before the open.
     FontLoadContext m_LoadContext;
     bool m_bLoadFailed = false;
+    // The file an open mapped, kept until the first glyph is shown:
+    // unmapping a large font is a good part of the open, and nothing the user
+    // waits for needs it done sooner.
+    std::unique_ptr<FontFileView> m_pOpenedFile;
     QString m_strFrameTitle;
     bool m_bFrameTitleShown = false;
 

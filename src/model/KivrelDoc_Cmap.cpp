@@ -6,6 +6,7 @@
 #include "formats/CmapLookup.h"
 #include "formats/CmapReader.h"
 #include "formats/CmapWriter.h"
+#include "formats/TableSource.h"
 #include "platform/CodeConversion.h"
 
 namespace {
@@ -69,6 +70,43 @@ void CKivrelDoc::ReadCmapTable(const QByteArray& cmapTable)
     CmapTable read;
     ReadCmap(ByteReader(cmapTable), read);
     m_cmap = std::move(read);
+}
+
+void CKivrelDoc::ReadCmapTableLeavingGroups(const ByteReader& file, const QString& path)
+{
+    const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::cmap);
+    if (!entry || entry->length == 0)
+        return;
+    const ByteReader table = file.sub(entry->offset, entry->length);
+    CmapTable read;
+    ReadCmap(table, read, CmapGroups::LeaveInTable);
+    m_cmap = std::move(read);
+    sfnt_cmap_Format12& f = m_cmap.format12;
+    if (!m_cmap.slot12.present || f.numGroups == 0)
+        return;
+    const uint64_t groupBytes = uint64_t(f.numGroups) * 12;
+    f.mappedGroups = table.sub(f.groupsOffset, groupBytes).data();
+    // Read from the mapping the open made while the document keeps it (see
+    // ReleaseOpenedFileWhenIdle, which reads them before it lets it go), so
+    // that the code maps never depend on the file staying where it was; from
+    // the file only where the mapping is gone.
+    const TableSource source = FileTableSource(path, entry->offset, entry->length);
+    const uint64_t inFile = entry->offset + uint64_t(f.groupsOffset);
+    const FontFileView* opened = m_pOpenedFile.get();
+    f.groups.BuildOnFirstUse([this, opened, path, source, inFile, offset = f.groupsOffset,
+                              groupBytes](std::vector<sfnt_cmap_Format12_Group>& out) {
+        // Another open's mapping holds other bytes.
+        if (m_pOpenedFile && m_pOpenedFile.get() == opened && m_pOpenedFile->GetFilePath() == path) {
+            const std::span<const uint8_t> mapped = m_pOpenedFile->BytesStillInFile(inFile, groupBytes);
+            if (mapped.size() == groupBytes) {
+                DecodeFormat12Groups(mapped, out);
+                return;
+            }
+        }
+        const QByteArray bytes = source(offset, groupBytes);
+        if (uint64_t(bytes.size()) == groupBytes)
+            DecodeFormat12Groups({reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, out);
+    });
 }
 
 QByteArray CKivrelDoc::WriteCmapTable() const
@@ -136,7 +174,7 @@ void CKivrelDoc::CheckCmap4SegmentOrder()
 
 void CKivrelDoc::UpdateCmapCodeRange()
 {
-    const std::vector<sfnt_cmap_Format12_Group>& groups = m_cmap.format12.groups;
+    const Format12Groups groups(m_cmap.format12);
     const sfnt_cmap_Format4& f4 = m_cmap.format4;
     if (m_cmap.slot12.present && !groups.empty()) {
         m_cmapFirstCode = groups.front().startCharCode;

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -110,11 +111,7 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
 bool ReadFontTables(CKivrelDoc& doc, const ByteReader& file, const QString& path)
 {
     try {
-        const sfnt_TableDirectoryEntry* cmap = doc.FindTable(SfntTag::cmap);
-        if (cmap) {
-            const auto bytes = file.sub(cmap->offset, cmap->length).data();
-            doc.ReadCmapTable(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
-        }
+        doc.ReadCmapTableLeavingGroups(file, path);
         emit doc.loadProgress(1, 10, QString());
         // The metrics of every glyph stay in the file until they are first
         // asked for: the first glyph shown needs its own alone.
@@ -214,10 +211,10 @@ std::optional<uint32_t> ChooseFirstCode(const CKivrelDoc& doc)
     if (const auto code = firstIn(0x21, 0xFFFE))
         return code;
     if (doc.m_cmap.slot12.present) {
-        const auto& groups = doc.m_cmap.format12.groups;
-        for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-            if (it->startCharCode > 0x20)
-                return it->startCharCode;
+        const Format12Groups groups(doc.m_cmap.format12);
+        for (size_t i = groups.size(); i-- > 0;) {
+            if (groups[i].startCharCode > 0x20)
+                return groups[i].startCharCode;
         }
     }
     return std::nullopt;
@@ -309,9 +306,13 @@ void ResolveDefaultSequenceGlyphs(const CKivrelDoc& doc, uint32_t numGlyphs, Seq
 bool CKivrelDoc::LoadFontFile(const QString& path)
 {
     m_bLoadFailed = false;
-    FontFileView file;
+    // Held by the document, so that what the open leaves in the file is read
+    // from this mapping when it is first needed (see ReleaseOpenedFileWhenIdle).
+    m_pOpenedFile = std::make_unique<FontFileView>();
+    FontFileView& file = *m_pOpenedFile;
     FileException error;
     if (!file.Open(path, &error)) {
+        m_pOpenedFile.reset();
         ShowFileOpenError(error);
         m_bLoadFailed = true;
         return false;
@@ -330,10 +331,12 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
         Refuse(kDamagedFile);
     }
     if (!read) {
+        m_pOpenedFile.reset();
         m_bLoadFailed = true;
         return false;
     }
     SetPathName(QFileInfo(path).absoluteFilePath());
+    ReleaseOpenedFileWhenIdle();
 
     if (!m_LoadContext.gaijiMode) {
         uint32_t open = 0;
@@ -344,6 +347,17 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
     emit frameTitleReady(m_strFrameTitle);
     emit firstGlyphReady(m_CurrentGlyph);
     return true;
+}
+
+void CKivrelDoc::ReleaseOpenedFileWhenIdle()
+{
+    // Posted, so that it runs after the first glyph has been drawn; a
+    // document closed sooner releases it itself. What the open left in the
+    // file to read on first use is read from the mapping first.
+    QTimer::singleShot(0, this, [this] {
+        m_cmap.format12.groups.Built();
+        m_pOpenedFile.reset();
+    });
 }
 
 bool CKivrelDoc::ReadFontFileByExtension(const FontFileView& file)
@@ -402,6 +416,11 @@ bool CKivrelDoc::ReadOpenTypeFile(const FontFileView& view)
         return false;
     }
 
+    // The cmap's groups may be read from the mapped file only while it is.
+    struct ForgetMappedGroups {
+        CmapTable& cmap;
+        ~ForgetMappedGroups() { cmap.format12.mappedGroups = {}; }
+    } forgetMappedGroups{m_cmap};
     CWaitCursor waitCursor;
     const bool initialising = m_LoadContext.gaijiMode && m_LoadContext.gaijiFileCreated;
     emit loadProgress(0, 0, initialising ? QStringLiteral("初期化中...") : QStringLiteral("読み込み中..."));

@@ -456,8 +456,10 @@ bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t&
         KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
         return false;
     }
-    // The metrics left in the file are read before the file is written over.
+    // The metrics and the code map groups left in the file are read before
+    // the file is written over.
     BuildMetricsLeftInFile();
+    m_cmap.format12.groups.Built();
     if (!ReadDeferredSubrsForSave(base))
         return false;
     ClearCharStringsForSave();

@@ -121,6 +121,34 @@ TEST(CmapLookup, Format12GroupsAroundTheCode)
     EXPECT_EQ(LookupFormat12(sfnt_cmap_Format12(), 0x41), kNone);
 }
 
+// Groups an open leaves in its mapped file answer lookups from there, as the
+// same groups read would, without being read.
+TEST(CmapLookup, Format12GroupsLeftInTheFileAnswerAsReadOnes)
+{
+    const std::vector<std::vector<sfnt_cmap_Format12_Group>> groupSets = {
+        {{0x10, 0x1F, 100}, {0x30, 0x3F, 200}, {0x50, 0x50, 0xFFFF}},
+        {{0x30, 0x3F, 200}, {0x10, 0x1F, 100}, {0x18, 0x40, 7}},
+        {{0x20, 0x20, 1}},
+    };
+    for (const auto& groups : groupSets) {
+        ByteWriter bytes;
+        for (const sfnt_cmap_Format12_Group& g : groups) {
+            bytes.u32(g.startCharCode);
+            bytes.u32(g.endCharCode);
+            bytes.u32(g.startGlyphID);
+        }
+        const QByteArray mapped = bytes.data();
+        sfnt_cmap_Format12 left;
+        left.groups.BuildOnFirstUse([](auto&) { ADD_FAILURE() << "the groups were read"; });
+        left.mappedGroups = {reinterpret_cast<const uint8_t*>(mapped.constData()), size_t(mapped.size())};
+        sfnt_cmap_Format12 read;
+        read.groups = groups;
+        EXPECT_EQ(Format12GroupsOrdered(left), Format12GroupsOrdered(read));
+        for (uint32_t code = 0; code <= 0x60; ++code)
+            EXPECT_EQ(LookupFormat12(left, code), LookupFormat12(read, code)) << std::hex << code;
+    }
+}
+
 TEST(CmapLookup, Format4EdgesOfTheSegments)
 {
     CKivrelDoc doc;

@@ -173,6 +173,24 @@ TEST_F(NotoSansCjkJp, EveryFormat12CodeMapsAsFontToolsSays)
     EXPECT_EQ(doc.m_cmapLastCode, want.rbegin()->first);
 }
 
+// The open leaves the format-12 groups in the file: the lookups it makes
+// itself (the first glyph) read them from the mapped file, later ones read
+// them from the file on first use, and the cmap it would save is the one
+// read in full.
+TEST_F(NotoSansCjkJp, GroupsLeftInTheFileByTheOpenMapAsFontToolsSays)
+{
+    CKivrelDoc opened;
+    opened.m_LoadContext.byAutomation = true;
+    opened.m_LoadContext.automationFace = 0;
+    ASSERT_TRUE(opened.LoadFontFile(kNotoCjkTtc));
+    const Mappings& want = expected->subtables.at({12, 3, 10});
+    EXPECT_EQ(opened.m_CurrentGlyph, want.at(0x3042));
+    ExpectSameOverAllCodes(want, 0x10FFFF, [&opened](uint32_t c) {
+        return opened.GetGlyphIndex(c, 0, CodeKind::Unicode, 0);
+    }, "format 12 after the open");
+    EXPECT_EQ(opened.WriteCmapTable(), doc.WriteCmapTable());
+}
+
 TEST_F(NotoSansCjkJp, EveryVariationSequenceMapsAsFontToolsSays)
 {
     ASSERT_TRUE(doc.m_cmap.slot14.present);

@@ -76,6 +76,16 @@ TEST_F(DamagedFontsTest, ExpansionBeyondTheTableIsRefusedWithOneMessage)
     }
 }
 
+// A group count that runs past the cmap is damage though the open reads no
+// group beyond the few the first glyph needs.
+TEST_F(DamagedFontsTest, CmapGroupsPastTheTableAreRefusedWithOneMessage)
+{
+    CKivrelDoc doc;
+    EXPECT_FALSE(Open(doc, "short-cmap-groups.otf"));
+    EXPECT_TRUE(doc.m_bLoadFailed);
+    EXPECT_TRUE(ShownOnce(0, kReadError));
+}
+
 // 20,000 font DICTs naming one Private DICT with 20,000 subroutines: one
 // Private DICT in memory, and one in the saved file.
 TEST_F(DamagedFontsTest, FontDictsSharingAPrivateDictHoldOneCopyAndSaveOne)

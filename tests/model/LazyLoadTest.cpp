@@ -4,11 +4,13 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/TestSupport.h"
+#include "formats/CmapLookup.h"
 #include "geometry/OutlineArena.h"
 #include "model/CffTestFont.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -218,6 +220,37 @@ TEST_F(LazyLoadTest, ADamagedCharstringFailsEachTimeThroughLoadGlyphButOnceThrou
     EXPECT_TRUE(NothingShown());
     EXPECT_TRUE(doc.m_CharData[glyph].m_bOutlineLoaded);
     EXPECT_TRUE(doc.m_CharData[glyph].m_Outline.empty());
+}
+
+// The open leaves the code map's groups in the file it mapped and reads them
+// when the document has settled: lookups then no longer need the file. Before
+// that, a removed file still answers through the mapping the open holds.
+TEST_F(LazyLoadTest, CodeLookupsOutliveTheFileTheOpenRead)
+{
+    CKivrelDoc reference;
+    ASSERT_TRUE(reference.LoadFontFile(FixturePath("aj1-small.otf")));
+    const struct {
+        const char* name;
+        bool settled;
+        bool truncate;
+    } cases[] = {
+        {"removed before the document settled", false, false},
+        {"removed after", true, false},
+        {"emptied after", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = CopyFixture(dir, "aj1-small.otf");
+        CKivrelDoc doc;
+        ASSERT_TRUE(doc.LoadFontFile(path));
+        if (c.settled)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(c.truncate ? QFile::resize(path, 0) : QFile::remove(path));
+        for (const uint32_t code : {0x41u, 0x3042u, 0x4E00u, 0x10FFFFu})
+            EXPECT_EQ(GlyphOf(doc, code), GlyphOf(reference, code)) << std::hex << code;
+        EXPECT_NE(GlyphOf(doc, 0x41), kNoGlyph);
+    }
 }
 
 TEST_F(LazyLoadTest, AFileThatCannotBeOpenedIsReportedOnlyByLoadGlyph)
