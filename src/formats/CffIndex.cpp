@@ -4,13 +4,18 @@
 
 namespace {
 
+uint32_t BigEndianOffset(const uint8_t* p, size_t offSize)
+{
+    uint32_t value = 0;
+    for (size_t b = 0; b < offSize; ++b)
+        value = value << 8 | p[b];
+    return value;
+}
+
 template <size_t OffSize>
 uint32_t BigEndianOffset(const uint8_t* p)
 {
-    uint32_t value = 0;
-    for (size_t b = 0; b < OffSize; ++b)
-        value = value << 8 | p[b];
-    return value;
+    return BigEndianOffset(p, OffSize);
 }
 
 // The offsets of one INDEX, taken from their bytes in one pass and handed to
@@ -112,21 +117,22 @@ std::span<const uint8_t> CffIndexObject(const ByteReader& reader, const CffIndex
     return reader.sub(index.dataStart + start, end - start).data();
 }
 
+bool CffObjectPlace(uint32_t offset, uint32_t nextOffset, size_t dataSize, size_t& start, size_t& length)
+{
+    if (offset < 1 || nextOffset < offset || nextOffset - 1 > dataSize)
+        return false;
+    start = offset - 1;
+    length = nextOffset - offset;
+    return true;
+}
+
 bool CffIndexInPlace::Locate(size_t i, size_t& start, size_t& length) const
 {
     if (i >= count)
         return false;
     const uint8_t* p = offsets.data() + i * offSize;
-    uint32_t first = 0, next = 0;
-    for (size_t b = 0; b < offSize; ++b) {
-        first = first << 8 | p[b];
-        next = next << 8 | p[offSize + b];
-    }
-    if (first < 1 || next < first || next - 1 > data.size())
-        return false;
-    start = first - 1;
-    length = next - first;
-    return true;
+    return CffObjectPlace(BigEndianOffset(p, offSize), BigEndianOffset(p + offSize, offSize), data.size(), start,
+                          length);
 }
 
 bool CffIndexInPlace::Object(size_t i, std::span<const uint8_t>& bytes) const
@@ -147,9 +153,7 @@ CffIndexInPlace ViewCffIndex(ByteReader reader)
     index.offsets = raw.bytes;
     index.offSize = raw.offSize;
     index.count = raw.n - 1;
-    uint32_t last = 0;
-    for (const uint8_t byte : raw.bytes.last(raw.offSize))
-        last = last << 8 | byte;
+    const uint32_t last = BigEndianOffset(raw.bytes.last(raw.offSize).data(), raw.offSize);
     if (last < 1)
         throw ByteReadError();
     index.data = reader.bytes(last - 1);

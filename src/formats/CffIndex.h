@@ -34,6 +34,11 @@ struct CffIndexExtent {
 };
 CffIndexExtent SkipCffIndex(ByteReader& reader);
 
+// Where an object whose offset and the next one are these lies in an INDEX's
+// data of `dataSize` bytes; false when the offsets are not in order inside
+// the data (offsets count from 1).
+bool CffObjectPlace(uint32_t offset, uint32_t nextOffset, size_t dataSize, size_t& start, size_t& length);
+
 // An INDEX read where it lies: only the two offsets of the object asked for
 // are decoded, so that a CharStrings INDEX of 65,536 offsets or a font DICT's
 // thousands of subroutines cost nothing until a glyph needs them. Those two

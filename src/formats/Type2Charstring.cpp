@@ -597,11 +597,11 @@ bool Type2SubrIndex::Bytes(int64_t index, std::span<const uint8_t>& bytes) const
     const std::vector<uint32_t>& offsets = m_held->offsets;
     if (static_cast<uint64_t>(index) + 1 >= offsets.size())
         return false;
-    const uint32_t start = offsets[static_cast<size_t>(index)];
-    const uint32_t end = offsets[static_cast<size_t>(index) + 1];
-    if (start < 1 || end < start || end - 1 > m_held->data.size())
+    size_t start = 0, length = 0;
+    if (!CffObjectPlace(offsets[static_cast<size_t>(index)], offsets[static_cast<size_t>(index) + 1],
+                        m_held->data.size(), start, length))
         return false;
-    bytes = std::span<const uint8_t>(m_held->data).subspan(start - 1, end - start);
+    bytes = std::span<const uint8_t>(m_held->data).subspan(start, length);
     return true;
 }
 
