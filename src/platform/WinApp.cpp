@@ -59,7 +59,11 @@ int CWinApp::RunApplication()
         return 1;
     }
     m_idleTimer.start();
-    QApplication::exec();
+    // The main window may have closed while the start-up ran an event loop
+    // of its own (asking another copy where its window is, say), when no
+    // quit can reach the loop that has yet to start.
+    if (!m_quitting)
+        QApplication::exec();
     m_idleTimer.stop();
     m_quitting = true;
     CloseAllDocuments(true);
@@ -173,8 +177,10 @@ void CWinApp::OnMainWindowClosed()
     // Leaving it to Qt's last-window rule loses the exit when another
     // top-level window is still shown, or when the close comes before the
     // event loop runs; queued, the quit also waits for that loop.
-    if (m_running)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    if (!m_running)
+        return;
+    m_quitting = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool CWinApp::eventFilter(QObject* watched, QEvent* event)
