@@ -82,7 +82,7 @@ protected:
                     << "menu " << id << ": " << action->text().toStdString() << " was not asked";
             }
             EXPECT_TRUE(any) << "menu " << id << " has no items";
-            takeShot(id);
+            takeShot(*menu, id);
             for (QAction* action : menu->actions())
                 if (choose && CCmdTarget::CommandIdOf(*action) == choose)
                     action->trigger();
@@ -102,14 +102,25 @@ protected:
 
     // With KIVREL_SHOTS naming a folder (a run under xvfb-run), the screen
     // with the open menu is kept there for a person to look at.
-    static void takeShot(unsigned menu)
+    static void takeShot(QMenu& menu, unsigned id)
     {
         const QString folder = qEnvironmentVariable("KIVREL_SHOTS");
         if (folder.isEmpty())
             return;
-        QCoreApplication::processEvents();
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                     QStringLiteral("%1/popup-%2.png").arg(folder).arg(menu)});
+        auto shoot = [&folder](const QString& name) {
+            QCoreApplication::processEvents();
+            QProcess::execute(QStringLiteral("import"),
+                              {QStringLiteral("-window"), QStringLiteral("root"), folder + u'/' + name});
+        };
+        shoot(QStringLiteral("popup-%1.png").arg(id));
+        for (QAction* action : menu.actions()) {
+            if (QMenu* sub = action->menu()) {
+                menu.setActiveAction(action);
+                sub->popup(menu.mapToGlobal(menu.actionGeometry(action).topRight()));
+                shoot(QStringLiteral("popup-%1-sub.png").arg(id));
+                sub->hide();
+            }
+        }
     }
 
     static void contextMenu(QWidget* widget, QPoint at)
