@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr uint8_t kLengthEscape8 = 0xFF;
-constexpr uint16_t kWideMarker = 0xFFFE;
+constexpr uint8_t kArchiveLengthEscape8 = 0xFF;
+constexpr uint16_t kArchiveWideMarker = 0xFFFE;
 
-QString FileNameOf(const QIODevice& file)
+QString ArchiveFileName(const QIODevice& file)
 {
     const auto* named = qobject_cast<const QFileDevice*>(&file);
     return named ? named->fileName() : QString();
@@ -25,13 +25,13 @@ QString FileNameOf(const QIODevice& file)
 void CArchive::WriteBytes(const void* data, qint64 size)
 {
     if (m_file.write(static_cast<const char*>(data), size) != size)
-        throw FileException(FileException::diskFull, FileNameOf(m_file));
+        throw FileException(FileException::diskFull, ArchiveFileName(m_file));
 }
 
 void CArchive::ReadBytes(void* data, qint64 size)
 {
     if (m_file.read(static_cast<char*>(data), size) != size)
-        throw FileException(FileException::endOfFile, FileNameOf(m_file));
+        throw FileException(FileException::endOfFile, ArchiveFileName(m_file));
 }
 
 template <class Unsigned>
@@ -85,17 +85,17 @@ uint64_t CArchive::ReadCount(uint64_t minElementBytes)
             count = Read<uint64_t>();
     }
     if (minElementBytes > 0 && count > Remaining() / minElementBytes)
-        throw FileException(FileException::endOfFile, FileNameOf(m_file));
+        throw FileException(FileException::endOfFile, ArchiveFileName(m_file));
     return count;
 }
 
 void CArchive::WriteLength(uint64_t length)
 {
-    if (length < kLengthEscape8) {
+    if (length < kArchiveLengthEscape8) {
         Write<uint8_t>(uint8_t(length));
         return;
     }
-    Write<uint8_t>(kLengthEscape8);
+    Write<uint8_t>(kArchiveLengthEscape8);
     if (length < 0xFFFE) {
         Write<uint16_t>(uint16_t(length));
         return;
@@ -114,10 +114,10 @@ uint64_t CArchive::ReadLength(bool& wide)
     wide = false;
     for (;;) {
         const uint8_t short8 = Read<uint8_t>();
-        if (short8 < kLengthEscape8)
+        if (short8 < kArchiveLengthEscape8)
             return short8;
         const uint16_t short16 = Read<uint16_t>();
-        if (short16 == kWideMarker && !wide) {
+        if (short16 == kArchiveWideMarker && !wide) {
             // The marker comes once, before the length proper.
             wide = true;
             continue;
@@ -143,7 +143,7 @@ QByteArray CArchive::ReadStringA()
     const uint64_t length = ReadLength(wide);
     const uint64_t bytes = wide ? length * 2 : length;
     if ((wide && length > std::numeric_limits<uint64_t>::max() / 2) || bytes > Remaining())
-        throw FileException(FileException::endOfFile, FileNameOf(m_file));
+        throw FileException(FileException::endOfFile, ArchiveFileName(m_file));
     QByteArray stored(qsizetype(bytes), Qt::Uninitialized);
     ReadBytes(stored.data(), stored.size());
     if (!wide)
