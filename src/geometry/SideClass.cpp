@@ -74,7 +74,8 @@ struct EdgeSpan {
 // line then meets a run in one stretch of consecutive edges, found by binary
 // search. Runs are grouped by the band of the coordinate across the rays they
 // span. A curve is flattened into 40 edges but has at most three such runs, so
-// the bands hold few entries and are quick to build.
+// the bands hold few entries and are quick to build; an edge's span is worked
+// out only when a ray reaches it.
 class EdgeBands {
 public:
     // A stretch of edges [first, last) of one polyline, monotone across the
@@ -89,10 +90,8 @@ public:
     {
         if (edges.empty())
             return;
-        m_spans.clear();
-        m_spans.reserve(edges.size());
-        for (const PolylineEdge& edge : edges)
-            m_spans.push_back(SpanOf(edge, horizontal));
+        m_edges = &edges;
+        m_horizontal = horizontal;
         CutRuns(edges, horizontal);
         m_low = m_runs.front().acrossLow;
         m_high = m_runs.front().acrossHigh;
@@ -132,24 +131,24 @@ public:
     }
 
     const Run& RunAt(uint32_t run) const { return m_runs[run]; }
-    const EdgeSpan& Span(uint32_t edge) const { return m_spans[edge]; }
 
-    // Calls visit(edge) for every edge of the run whose span across reaches
-    // into [low, high]; the run's other edges lie wholly beside that range.
+    // Calls visit(edge, span) for every edge of the run whose span across
+    // reaches into [low, high]; the run's other edges lie wholly beside that
+    // range. Along a run the edges' ends rise (or fall) across the rays, so
+    // the first such edge is found by binary search on them.
     template <class Visit>
     void ForEdgesMeeting(const Run& run, double low, double high, Visit visit) const
     {
-        const EdgeSpan* const begin = m_spans.data() + run.first;
-        const EdgeSpan* const end = m_spans.data() + run.last;
-        if (run.rising) {
-            const EdgeSpan* e = std::partition_point(begin, end, [low](const EdgeSpan& s) { return s.acrossHigh < low; });
-            for (; e != end && !(e->acrossLow > high); ++e)
-                visit(static_cast<uint32_t>(e - m_spans.data()));
-        } else {
-            const EdgeSpan* e = std::partition_point(begin, end, [high](const EdgeSpan& s) { return s.acrossLow > high; });
-            for (; e != end && !(e->acrossHigh < low); ++e)
-                visit(static_cast<uint32_t>(e - m_spans.data()));
-        }
+        const PolylineEdge* const base = m_edges->data();
+        const PolylineEdge* const begin = base + run.first;
+        const PolylineEdge* const end = base + run.last;
+        const bool horizontal = m_horizontal;
+        auto across = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
+        const PolylineEdge* e = run.rising
+            ? std::partition_point(begin, end, [&](const PolylineEdge& edge) { return across(edge.to) < low; })
+            : std::partition_point(begin, end, [&](const PolylineEdge& edge) { return across(edge.to) > high; });
+        for (; e != end && (run.rising ? !(across(e->from) > high) : !(across(e->from) < low)); ++e)
+            visit(static_cast<uint32_t>(e - base), SpanOf(*e, horizontal));
     }
 
 private:
@@ -177,17 +176,19 @@ private:
         for (uint32_t e = 0; e < edges.size(); ++e) {
             const double a0 = horizontal ? edges[e].from.y : edges[e].from.x;
             const double a1 = horizontal ? edges[e].to.y : edges[e].to.x;
+            const double l0 = horizontal ? edges[e].from.x : edges[e].from.y;
+            const double l1 = horizontal ? edges[e].to.x : edges[e].to.y;
             const int step = a1 > a0 ? 1 : (a1 < a0 ? -1 : 0);
             const bool newPolyline = e == 0 || edges[e].polyline != edges[e - 1].polyline;
             if (newPolyline || (step != 0 && direction != 0 && step != direction)) {
-                m_runs.push_back({e, e, m_spans[e].acrossLow, m_spans[e].acrossHigh, m_spans[e].alongLow, true});
+                m_runs.push_back({e, e, a0, a0, l0, true});
                 direction = 0;
             }
             Run& run = m_runs.back();
             run.last = e + 1;
-            run.acrossLow = std::min(run.acrossLow, m_spans[e].acrossLow);
-            run.acrossHigh = std::max(run.acrossHigh, m_spans[e].acrossHigh);
-            run.alongLow = std::min(run.alongLow, m_spans[e].alongLow);
+            run.acrossLow = std::min({run.acrossLow, a0, a1});
+            run.acrossHigh = std::max({run.acrossHigh, a0, a1});
+            run.alongLow = std::min({run.alongLow, l0, l1});
             if (step != 0) {
                 direction = step;
                 run.rising = step > 0;
@@ -206,7 +207,8 @@ private:
         return static_cast<uint32_t>(std::min(slot, static_cast<double>(m_bandCount - 1)));
     }
 
-    std::vector<EdgeSpan> m_spans; // by edge
+    const std::vector<PolylineEdge>* m_edges = nullptr;
+    bool m_horizontal = true;
     std::vector<Run> m_runs;
     std::vector<std::pair<uint32_t, uint32_t>> m_runBands; // first and last band of each run
     double m_low = 0.0, m_high = 0.0, m_perBand = 1.0;
@@ -382,8 +384,8 @@ int WindingAlong(const InsideRay& ray, const EdgeBands& bands, const std::vector
         const EdgeBands::Run& run = bands.RunAt(r);
         if (!RunMeets(run, ray.bounds))
             continue;
-        bands.ForEdgesMeeting(run, ray.bounds.lineLow, ray.bounds.lineHigh, [&](uint32_t edge) {
-            winding += ray.ShareOf(bands.Span(edge), edges[edge], lines);
+        bands.ForEdgesMeeting(run, ray.bounds.lineLow, ray.bounds.lineHigh, [&](uint32_t edge, const EdgeSpan& span) {
+            winding += ray.ShareOf(span, edges[edge], lines);
         });
     }
     return winding;
@@ -417,8 +419,7 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
             const EdgeBands::Run& run = bands.RunAt(r);
             if (!RunMeets(run, either))
                 continue;
-            bands.ForEdgesMeeting(run, either.lineLow, either.lineHigh, [&](uint32_t e) {
-                const EdgeSpan& span = bands.Span(e);
+            bands.ForEdgesMeeting(run, either.lineLow, either.lineHigh, [&](uint32_t e, const EdgeSpan& span) {
                 const bool clear = either.Clear(span);
                 const bool meets = either.Meets(span);
                 both += clear ? span.share : 0;
