@@ -172,6 +172,7 @@ struct FitChain {
     std::vector<CBmpPoint>& points;
     const std::vector<PointF>& pixels;
     double splitMin = kTraceMinSegment; // pixels: the shortest part of a split
+    int settingControls = kDefaultBSplineNumPoint + 2; // k of the user's control-point setting
 };
 
 // The control points of the curved stretch from i to c, into `controls`
@@ -336,13 +337,50 @@ bool ChainSmoothAt(const FitChain& chain, int m)
            < kSmoothTurn;
 }
 
+// Gives the fit of the stretch i..c more control points while it strays
+// from the chain's pixels where the chain runs on smoothly.
+void GrowWhileStrayingSmoothly(const FitChain& chain, int i, int c, std::vector<CDBPoint>& controls, Stray& stray)
+{
+    const std::vector<CBmpPoint>& in = chain.points;
+    const int most = std::min(kTraceMostControls, c - i);
+    for (int more = static_cast<int>(controls.size()) + 3;
+         stray.point >= 0 && more <= most && ChainSmoothAt(chain, stray.point); ++more) {
+        FitStretchControls(chain, i, c, more, controls, false);
+        stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
+    }
+}
+
+// The controls of a finished part at the user's control-point setting, when
+// it differs from the one the parts were found with: its own fit where that
+// keeps to the pixels at least as well, else the found part's controls. So
+// a lower setting gives fewer points where they suffice and a higher one
+// more, and neither fills the ink worse than the default.
+void FitPartAtSetting(const FitChain& chain, int i, int c, const Stray& found, std::vector<CDBPoint>& controls)
+{
+    const std::vector<CBmpPoint>& in = chain.points;
+    thread_local std::vector<CDBPoint> own;
+    FitStretchControls(chain, i, c, chain.settingControls, own);
+    Stray stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], own, in[size_t(c)]));
+    GrowWhileStrayingSmoothly(chain, i, c, own, stray);
+    // A short part that the default leaves straight would take a curve at a
+    // lower setting (its control count no longer reaches its points): the
+    // setting moves the count one way only.
+    const bool lower = chain.settingControls < kDefaultBSplineNumPoint + 2;
+    if (lower ? own.size() > controls.size() : own.size() < controls.size())
+        return;
+    if (stray.point < 0 || (found.point >= 0 && stray.squaredDistance <= found.squaredDistance))
+        controls = own;
+}
+
 // Fits the curved stretch from i to c and appends point i and the inner
 // control points. Where the drawn stretch strays from the chain's pixels at
 // a place where the chain runs on smoothly, the stretch takes more control
 // points, whose spline joins stay smooth; split there, the two parts met at
 // kinks of up to 36 degrees. Where it still strays, at a corner or beyond
 // the smooth tolerance, it is split at the farthest pixel and each part
-// fitted again; a split at a corner passes through the corner's pixel.
+// fitted again; a split at a corner passes through the corner's pixel. The
+// parts are found with k control points (the default setting's), so that
+// the setting changes how many each part takes, not where it is split.
 void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoint>& out)
 {
     std::vector<CBmpPoint>& in = chain.points;
@@ -350,12 +388,7 @@ void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoin
     thread_local std::vector<CDBPoint> controls;
     FitStretchControls(chain, i, c, k, controls);
     Stray stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
-    const int most = std::min(kTraceMostControls, c - i);
-    for (int more = static_cast<int>(controls.size()) + 3;
-         stray.point >= 0 && more <= most && ChainSmoothAt(chain, stray.point); ++more) {
-        FitStretchControls(chain, i, c, more, controls, false);
-        stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
-    }
+    GrowWhileStrayingSmoothly(chain, i, c, controls, stray);
     constexpr double smoothTolerance = kTraceSmoothFitTolerance * kTraceSmoothFitTolerance;
     if (stray.point >= 0 && (stray.squaredDistance > smoothTolerance || !ChainSmoothAt(chain, stray.point))) {
         // A corner keeps its pixel: the median cut it off by up to two.
@@ -367,6 +400,8 @@ void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoin
         FitStretch(chain, stray.point, c, k, out);
         return;
     }
+    if (chain.settingControls != k)
+        FitPartAtSetting(chain, i, c, stray, controls);
     CBmpPoint start = in[size_t(i)];
     start.mark |= BmpMark::CurveStart;
     out.push_back(start);
@@ -774,11 +809,12 @@ void MarkKeyPoints(std::vector<CBmpPoint>& contour, int lineLimit)
 
 namespace {
 
-void FitChainSegments(const FitChain& chain, std::vector<CBmpPoint>& out, int controlSetting)
+void FitChainSegments(FitChain chain, std::vector<CBmpPoint>& out, int controlSetting)
 {
     const std::vector<CBmpPoint>& in = chain.points;
     const int n = static_cast<int>(in.size());
-    const int k = controlSetting + 2;
+    const int k = kDefaultBSplineNumPoint + 2;
+    chain.settingControls = controlSetting + 2;
     int i = 0;
     while (i < n) {
         const uint16_t mark = in[size_t(i)].mark;
