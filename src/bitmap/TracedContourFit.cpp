@@ -86,8 +86,12 @@ struct KeyPass {
     void Mark(int p)
     {
         points[size_t(p)].mark |= BmpMark::Fixed;
+        // Marking the last key point again (a long straight run marks its
+        // start at every step) leaves the scan from it as far as it went:
+        // scanned afresh it would meet the same codes and no fourth one.
+        if (p != last)
+            scanned = -1;
         last = p;
-        scanned = -1; // the next scan starts afresh, even from the same point
     }
     // Marks where the chords since the last key point have turned through
     // a fourth distinct direction.
@@ -110,6 +114,7 @@ struct KeyPass {
                 continue;
             if (known == 3) {
                 Mark(j - 2);
+                scanned = -1; // the next scan starts afresh, even from the same point
                 return;
             }
             codes[size_t(known++)] = code;
@@ -139,13 +144,28 @@ bool LeavesChord(const CBmpPoint& s, const CBmpPoint& j, const CBmpPoint& k)
 void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
 {
     int s = -1;
+    // Whether every point after s so far lies in s's column or row: then
+    // none leaves a chord from s along that column or row, and the long
+    // straight runs of a large scan are not tested point by point.
+    bool sameX = true;
+    bool sameY = true;
     const int n = last < 0 ? static_cast<int>(points.size()) : last + 1;
     for (int j = first; j < n; ++j) {
         if (points[size_t(j)].mark & BmpMark::Fixed) {
             s = j;
+            sameX = sameY = true;
             continue;
         }
         if (s < 0)
+            continue;
+        const CBmpPoint& from = points[size_t(s)];
+        const CBmpPoint& to = points[size_t(j)];
+        if (j - 1 > s) {
+            sameX = sameX && points[size_t(j - 1)].x == from.x;
+            sameY = sameY && points[size_t(j - 1)].y == from.y;
+        }
+        const bool chord = to.x != from.x || to.y != from.y; // else distances count from s
+        if (chord && ((sameX && to.x == from.x) || (sameY && to.y == from.y)))
             continue;
         for (int k = s + 1; k < j; ++k) {
             if (LeavesChord(points[size_t(s)], points[size_t(j)], points[size_t(k)])) {
