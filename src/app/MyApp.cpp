@@ -13,6 +13,7 @@
 #include "app/ChildFramePlacement.h"
 #include "app/InstanceArranger.h"
 #include "app/MainFrame.h"
+#include "app/TablePopupMenus.h"
 #include "bitmap/FontBitmapView.h"
 #include "editor/KivrelView.h"
 #include "editor/PasteSources.h"
@@ -86,6 +87,7 @@ CMyApp::CMyApp()
                    [this](unsigned id) { OpenRecentFile(int(id - kFirstRecentFileCommand)); });
     InstallDocumentShell(&m_documentShell);
     InstallDocumentWindows(&m_documentWindows);
+    InstallTablePopupMenus();
     // The Edit menu's Copy, Cut and Paste reach the glyph clipboard.
     KvGlyphClipboardHooks() = {CopyActiveGlyph, PasteIntoActiveGlyph, CanPasteIntoGlyph, {}, {}};
     // The character table's cell commands and the glyph picker.

@@ -647,6 +647,7 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const QString& path) override;
     bool OnSaveDocument(const QString& path) override;
+    bool HasWriter() const override { return true; }
     void OnCloseDocument() override;
     bool SaveModified() override;
     bool DoSave(const QString& path, bool replace = true) override;
