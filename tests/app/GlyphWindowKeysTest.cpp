@@ -74,16 +74,16 @@ TEST_F(GlyphWindowKeys, F4FitsTheGlyphToTheWindowAndChoosesTheZoomTool)
 
 TEST_F(GlyphWindowKeys, CtrlPlusAndMinusStepThroughTheZoomSteps)
 {
-    // 1000 units per em: the steps are the percentages themselves.
+    // From 100 %, one step up is 150 %, one step down 75 %.
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         double zoom;
-    } cases[] = {{Qt::Key_Plus, Qt::ControlModifier, 1.32},
-                 {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1.32},
-                 {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1.32},
-                 {Qt::Key_Minus, Qt::ControlModifier, 0.48},
-                 {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 0.48}};
+    } cases[] = {{Qt::Key_Plus, Qt::ControlModifier, 1.5},
+                 {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1.5},
+                 {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1.5},
+                 {Qt::Key_Minus, Qt::ControlModifier, 0.75},
+                 {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 0.75}};
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
         startAtOneToOne();

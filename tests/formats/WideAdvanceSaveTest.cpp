@@ -35,7 +35,6 @@ QString FontToolsReading(const QString& path)
     for (const WideAdvance& wide : kWideAdvances)
         glyphs << QString::number(wide.glyph);
     QProcess python;
-    python.setProcessChannelMode(QProcess::MergedChannels);
     python.start(QStringLiteral("/usr/bin/python3"),
                  QStringList{QStringLiteral("-c"),
                              QStringLiteral("import sys\n"
@@ -55,7 +54,10 @@ QString FontToolsReading(const QString& path)
                      + glyphs);
     if (!python.waitForFinished(300000))
         return QStringLiteral("fontTools did not finish");
-    return QString::fromUtf8(python.readAll()).trimmed();
+    // Standard output only: fontTools warns on its error channel that 65,535
+    // may be a negative advance in disguise.
+    const QString read = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    return read.isEmpty() ? QString::fromUtf8(python.readAllStandardError()) : read;
 }
 
 } // namespace
