@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QIcon>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -77,6 +78,7 @@ CMyApp::CMyApp()
 {
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     m_bLog = held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
+    QApplication::setWindowIcon(QIcon(ProgramPicturePath()));
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_APP_EXIT_ALL, [this] { PostExitToAllCopies(); });
     OnCommand(ID_START_GAIJI, [this] { RunCreateGaijiCommand(*this); });
