@@ -279,8 +279,9 @@ TEST_F(SvgGlyphImport, TheFileCommandsExportAndImportThroughTheirDialogs)
 TEST_F(SvgGlyphImport, EveryGlyphOfTheFontComesBackFromItsExportedFile)
 {
     int compared = 0;
+    FontFileView file; // one mapping for the whole font, not one per glyph
     for (size_t g = 0; g < m_doc->m_CharData.size(); ++g) {
-        if (!m_doc->LoadGlyph(uint16_t(g)) || m_doc->m_CharData[g].m_Outline.empty())
+        if (!m_doc->LoadGlyph(uint16_t(g), &file) || m_doc->m_CharData[g].m_Outline.empty())
             continue;
         const std::vector<CGlyphPoint>& outline = m_doc->m_CharData[g].m_Outline;
         const uint16_t advance = m_doc->GetAdvanceWidth(uint16_t(g));
