@@ -86,8 +86,12 @@ struct KeyPass {
     void Mark(int p)
     {
         points[size_t(p)].mark |= BmpMark::Fixed;
+        // Marking the last key point again (a long straight run marks its
+        // start at every step) leaves the scan from it as far as it went:
+        // scanned afresh it would meet the same codes and no fourth one.
+        if (p != last)
+            scanned = -1;
         last = p;
-        scanned = -1; // the next scan starts afresh, even from the same point
     }
     // Marks where the chords since the last key point have turned through
     // a fourth distinct direction.
@@ -110,6 +114,7 @@ struct KeyPass {
                 continue;
             if (known == 3) {
                 Mark(j - 2);
+                scanned = -1; // the next scan starts afresh, even from the same point
                 return;
             }
             codes[size_t(known++)] = code;
@@ -139,13 +144,28 @@ bool LeavesChord(const CBmpPoint& s, const CBmpPoint& j, const CBmpPoint& k)
 void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
 {
     int s = -1;
+    // Whether every point after s so far lies in s's column or row: then
+    // none leaves a chord from s along that column or row, and the long
+    // straight runs of a large scan are not tested point by point.
+    bool sameX = true;
+    bool sameY = true;
     const int n = last < 0 ? static_cast<int>(points.size()) : last + 1;
     for (int j = first; j < n; ++j) {
         if (points[size_t(j)].mark & BmpMark::Fixed) {
             s = j;
+            sameX = sameY = true;
             continue;
         }
         if (s < 0)
+            continue;
+        const CBmpPoint& from = points[size_t(s)];
+        const CBmpPoint& to = points[size_t(j)];
+        if (j - 1 > s) {
+            sameX = sameX && points[size_t(j - 1)].x == from.x;
+            sameY = sameY && points[size_t(j - 1)].y == from.y;
+        }
+        const bool chord = to.x != from.x || to.y != from.y; // else distances count from s
+        if (chord && ((sameX && to.x == from.x) || (sameY && to.y == from.y)))
             continue;
         for (int k = s + 1; k < j; ++k) {
             if (LeavesChord(points[size_t(s)], points[size_t(j)], points[size_t(k)])) {
@@ -172,6 +192,7 @@ struct FitChain {
     std::vector<CBmpPoint>& points;
     const std::vector<PointF>& pixels;
     double splitMin = kTraceMinSegment; // pixels: the shortest part of a split
+    int settingControls = kDefaultBSplineNumPoint + 2; // k of the user's control-point setting
 };
 
 // The control points of the curved stretch from i to c, into `controls`
@@ -336,13 +357,50 @@ bool ChainSmoothAt(const FitChain& chain, int m)
            < kSmoothTurn;
 }
 
+// Gives the fit of the stretch i..c more control points while it strays
+// from the chain's pixels where the chain runs on smoothly.
+void GrowWhileStrayingSmoothly(const FitChain& chain, int i, int c, std::vector<CDBPoint>& controls, Stray& stray)
+{
+    const std::vector<CBmpPoint>& in = chain.points;
+    const int most = std::min(kTraceMostControls, c - i);
+    for (int more = static_cast<int>(controls.size()) + 3;
+         stray.point >= 0 && more <= most && ChainSmoothAt(chain, stray.point); ++more) {
+        FitStretchControls(chain, i, c, more, controls, false);
+        stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
+    }
+}
+
+// The controls of a finished part at the user's control-point setting, when
+// it differs from the one the parts were found with: its own fit where that
+// keeps to the pixels at least as well, else the found part's controls. So
+// a lower setting gives fewer points where they suffice and a higher one
+// more, and neither fills the ink worse than the default.
+void FitPartAtSetting(const FitChain& chain, int i, int c, const Stray& found, std::vector<CDBPoint>& controls)
+{
+    const std::vector<CBmpPoint>& in = chain.points;
+    thread_local std::vector<CDBPoint> own;
+    FitStretchControls(chain, i, c, chain.settingControls, own);
+    Stray stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], own, in[size_t(c)]));
+    GrowWhileStrayingSmoothly(chain, i, c, own, stray);
+    // A short part that the default leaves straight would take a curve at a
+    // lower setting (its control count no longer reaches its points): the
+    // setting moves the count one way only.
+    const bool lower = chain.settingControls < kDefaultBSplineNumPoint + 2;
+    if (lower ? own.size() > controls.size() : own.size() < controls.size())
+        return;
+    if (stray.point < 0 || (found.point >= 0 && stray.squaredDistance <= found.squaredDistance))
+        controls = own;
+}
+
 // Fits the curved stretch from i to c and appends point i and the inner
 // control points. Where the drawn stretch strays from the chain's pixels at
 // a place where the chain runs on smoothly, the stretch takes more control
 // points, whose spline joins stay smooth; split there, the two parts met at
 // kinks of up to 36 degrees. Where it still strays, at a corner or beyond
 // the smooth tolerance, it is split at the farthest pixel and each part
-// fitted again; a split at a corner passes through the corner's pixel.
+// fitted again; a split at a corner passes through the corner's pixel. The
+// parts are found with k control points (the default setting's), so that
+// the setting changes how many each part takes, not where it is split.
 void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoint>& out)
 {
     std::vector<CBmpPoint>& in = chain.points;
@@ -350,12 +408,7 @@ void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoin
     thread_local std::vector<CDBPoint> controls;
     FitStretchControls(chain, i, c, k, controls);
     Stray stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
-    const int most = std::min(kTraceMostControls, c - i);
-    for (int more = static_cast<int>(controls.size()) + 3;
-         stray.point >= 0 && more <= most && ChainSmoothAt(chain, stray.point); ++more) {
-        FitStretchControls(chain, i, c, more, controls, false);
-        stray = StrayPoint(chain, i, c, FlattenStretch(in[size_t(i)], controls, in[size_t(c)]));
-    }
+    GrowWhileStrayingSmoothly(chain, i, c, controls, stray);
     constexpr double smoothTolerance = kTraceSmoothFitTolerance * kTraceSmoothFitTolerance;
     if (stray.point >= 0 && (stray.squaredDistance > smoothTolerance || !ChainSmoothAt(chain, stray.point))) {
         // A corner keeps its pixel: the median cut it off by up to two.
@@ -367,6 +420,8 @@ void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoin
         FitStretch(chain, stray.point, c, k, out);
         return;
     }
+    if (chain.settingControls != k)
+        FitPartAtSetting(chain, i, c, stray, controls);
     CBmpPoint start = in[size_t(i)];
     start.mark |= BmpMark::CurveStart;
     out.push_back(start);
@@ -774,11 +829,12 @@ void MarkKeyPoints(std::vector<CBmpPoint>& contour, int lineLimit)
 
 namespace {
 
-void FitChainSegments(const FitChain& chain, std::vector<CBmpPoint>& out, int controlSetting)
+void FitChainSegments(FitChain chain, std::vector<CBmpPoint>& out, int controlSetting)
 {
     const std::vector<CBmpPoint>& in = chain.points;
     const int n = static_cast<int>(in.size());
-    const int k = controlSetting + 2;
+    const int k = kDefaultBSplineNumPoint + 2;
+    chain.settingControls = controlSetting + 2;
     int i = 0;
     while (i < n) {
         const uint16_t mark = in[size_t(i)].mark;

@@ -10,10 +10,14 @@ namespace {
 
 constexpr int kOrder = 3;
 
-// Knot i of the clamped vector with k control points.
-double knot(int i, int k)
+// The k + 3 knots of the clamped vector with k control points: 0, 0, 0, 1,
+// ..., k - 2, k - 2, k - 2. Kept as a table: the basis reads them about a
+// dozen times a sample.
+void clampedKnots(int k, std::vector<double>& knots)
 {
-    return std::clamp(i - 2, 0, k - 2);
+    knots.resize(size_t(k + kOrder));
+    for (int i = 0; i < k + kOrder; ++i)
+        knots[size_t(i)] = std::clamp(i - 2, 0, k - 2);
 }
 
 // t_s = u_s (k - 2) with u the cumulated chord length over the total, into
@@ -40,9 +44,10 @@ bool chordParameters(std::span<const BSplinePoint> samples, int k, std::vector<d
 // non-zero, f the answer, and `n` gets their values. A term whose
 // lower-order factor is 0 counts as 0, so no zero-width knot span is ever
 // divided by.
-int basisWindow(double t, int k, std::array<double, kOrder>& n)
+int basisWindow(double t, int k, const std::vector<double>& knots, std::array<double, kOrder>& n)
 {
-    if (t >= knot(k + kOrder - 1, k)) {
+    auto knot = [&knots](int i) { return knots[size_t(i)]; };
+    if (t >= knot(k + kOrder - 1)) {
         n = {0, 0, 1};
         return k - kOrder;
     }
@@ -58,9 +63,9 @@ int basisWindow(double t, int k, std::array<double, kOrder>& n)
             const double left = row[size_t(j)];
             const double right = row[size_t(j + 1)];
             if (left != 0)
-                value += (t - knot(i, k)) / (knot(i + r - 1, k) - knot(i, k)) * left;
+                value += (t - knot(i)) / (knot(i + r - 1) - knot(i)) * left;
             if (right != 0)
-                value += (knot(i + r, k) - t) / (knot(i + r, k) - knot(i + 1, k)) * right;
+                value += (knot(i + r) - t) / (knot(i + r) - knot(i + 1)) * right;
             row[size_t(j)] = value;
         }
     }
@@ -121,14 +126,16 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
     thread_local std::vector<double> t;
     thread_local Matrix normal;
     thread_local std::vector<double> rx, ry;
+    thread_local std::vector<double> knots;
     if (!chordParameters(samples, k, t))
         return false;
+    clampedKnots(k, knots);
     normal.reset(static_cast<size_t>(k));
     rx.assign(static_cast<size_t>(k), 0.0);
     ry.assign(static_cast<size_t>(k), 0.0);
     std::array<double, kOrder> n{};
     for (size_t s = 0; s < samples.size(); ++s) {
-        const size_t first = static_cast<size_t>(basisWindow(t[s], k, n));
+        const size_t first = static_cast<size_t>(basisWindow(t[s], k, knots, n));
         for (size_t a = 0; a < n.size(); ++a) {
             if (n[a] == 0)
                 continue;

@@ -2,13 +2,17 @@
 // through the host, a cancelled trace, opening another file, the clipboard.
 
 #include "bitmap/BitmapTestSupport.h"
+#include "bitmap/BmpOptionDlg.h"
 #include "bitmap/FontBitmapDoc.h"
 #include "common/MessageRecorder.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -135,6 +139,33 @@ TEST(FontBitmapDocTrace, CancelStopsTheTraceAndASecondCancelCloses)
     EXPECT_EQ(scope.host.closes, 0);
     doc.OnCloseImport();
     EXPECT_EQ(scope.host.closes, 1);
+}
+
+TEST(FontBitmapDocTrace, ControlPointSliderRefitsTheTraceWithMorePoints)
+{
+    // The options dialog's 制御点数 slider moved from 1 to 4 on a traced
+    // scan: the document fits the trace again, with more points.
+    HostScope scope;
+    CFontBitmapDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(ImagePath(QStringLiteral("scan.png"))));
+    doc.m_settings.controlPoints = 1;
+    doc.OnTrace();
+    ASSERT_EQ(doc.m_bTraced, 1);
+    const size_t few = doc.m_aFitted.size();
+    bool seen = false;
+    QTimer::singleShot(0, &doc, [&seen] {
+        auto* dialog = qobject_cast<CBmpOptionDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        EXPECT_EQ(qobject_cast<QSlider*>(dialog->control(1106))->value(), 1);
+        qobject_cast<QSlider*>(dialog->control(1106))->setValue(4);
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    doc.OnTraceOptions();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(doc.m_settings.controlPoints, 4);
+    EXPECT_GT(double(doc.m_aFitted.size()), 1.2 * double(few));
 }
 
 TEST(FontBitmapDocFiles, OpeningAnotherFileKeepsEntryZeroDark)

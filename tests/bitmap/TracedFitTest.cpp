@@ -271,13 +271,27 @@ TEST(TracedFitSteps, StretchWithoutUniqueFitStaysStraight)
     EXPECT_EQ(CountMarked(out, BmpMark::FittedControl), 0);
 }
 
-TEST(TracedFitSteps, StretchReturningToItsKeyPixelIsMeasuredFromThatPixel)
+TEST(TracedFitSteps, ChordTestMarksTheStartOfAStretchThatLeavesItsChord)
 {
-    // No steps, so only the chord test sets marks; the closing chord has
-    // length zero and point 1 lies more than a pixel from the start.
-    std::vector<CBmpPoint> contour{Point(0, 0), Point(1, 1), Point(2, 2), Point(0, 0)};
-    MarkKeyPoints(contour, kDefaultBSplineLineLimit);
-    EXPECT_EQ(contour[0].mark, BmpMark::CurveStart);
+    // No steps, so only the chord test sets marks on the start.
+    struct Case {
+        const char* what;
+        std::vector<CBmpPoint> contour;
+        uint16_t startMark;
+    };
+    const std::vector<Case> cases{
+        // The closing chord has length zero: distances count from the start.
+        {"diagonal back to its start", {Point(0, 0), Point(1, 1), Point(2, 2), Point(0, 0)}, BmpMark::CurveStart},
+        {"column back to its start", {Point(0, 0), Point(0, 1), Point(0, 2), Point(0, 0)}, BmpMark::CurveStart},
+        {"straight column", {Point(0, 0), Point(0, 1), Point(0, 2), Point(0, 3), Point(0, 4)}, BmpMark::Fixed},
+        {"straight row", {Point(0, 0), Point(1, 0), Point(2, 0), Point(3, 0)}, BmpMark::Fixed},
+        {"column turning off", {Point(0, 0), Point(0, 1), Point(0, 2), Point(3, 3)}, BmpMark::CurveStart},
+        {"row turning off", {Point(0, 0), Point(1, 0), Point(2, 0), Point(3, 3)}, BmpMark::CurveStart},
+    };
+    for (Case c : cases) {
+        MarkKeyPoints(c.contour, kDefaultBSplineLineLimit);
+        EXPECT_EQ(c.contour[0].mark, c.startMark) << c.what;
+    }
 }
 
 TEST(TracedFitSteps, FittedPointsKeepTheirPlaceBetweenPixels)

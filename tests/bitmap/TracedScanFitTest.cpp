@@ -69,3 +69,36 @@ TEST(TracedScanFit, FillsTheScansPixelsAtLeastAsWellAsPotraceWithoutUndercutsOrT
         EXPECT_GE(ShortestSegment(glyph), kTraceMinSegmentUnits) << name;
     }
 }
+
+TEST(TracedScanFit, ControlPointSettingMovesThePointCountItsWay)
+{
+    // Each step of the setting gives the scan's curves more control points;
+    // a fit that split stretches where the fewest strayed gave the lowest
+    // setting more points than the default, and a dirty scan's count fell
+    // as the setting rose.
+    const ImageOutlineTarget target{880, 120, 1000, 1000};
+    for (const char* name : {"scan.png", "scan-dirty-ei.png"}) {
+        const QImage picture(ImagePath(QString::fromLatin1(name)));
+        std::vector<size_t> counts;
+        for (int setting = 1; setting <= 4; ++setting) {
+            TraceSettings settings;
+            settings.controlPoints = setting;
+            std::vector<CGlyphPoint> glyph;
+            ASSERT_TRUE(TraceImageToOutline(picture, settings, target, glyph)) << name;
+            counts.push_back(glyph.size());
+        }
+        for (size_t s = 1; s < counts.size(); ++s)
+            EXPECT_GE(counts[s], counts[s - 1]) << name << " setting " << s + 1;
+        EXPECT_GT(counts.back(), counts.front()) << name;
+    }
+    // On the clean scan, whose curves run long, the ends of the slider lie
+    // far apart.
+    const QImage clean(ImagePath(QStringLiteral("scan.png")));
+    std::vector<CGlyphPoint> few, many;
+    TraceSettings settings;
+    settings.controlPoints = 1;
+    ASSERT_TRUE(TraceImageToOutline(clean, settings, target, few));
+    settings.controlPoints = 4;
+    ASSERT_TRUE(TraceImageToOutline(clean, settings, target, many));
+    EXPECT_GT(double(many.size()), 1.3 * double(few.size()));
+}
