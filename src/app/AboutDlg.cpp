@@ -2,6 +2,7 @@
 
 #include "formats/FontNumbers.h"
 #include "platform/AppFolders.h"
+#include "platform/BitmapStatic.h"
 #include "platform/StringTable.h"
 
 #include <QClipboard>
@@ -27,6 +28,8 @@ constexpr unsigned IDS_APP_TITLE = 128;
 constexpr unsigned IDS_MAKER = 104;
 const QString kVersion = QStringLiteral("14.0.0");
 const QString kRule = QString(40, u'-');
+// The picture's own size with the two-pixel edge around it.
+constexpr int kPictureSize = 68;
 
 QString systemVersionText()
 {
@@ -58,6 +61,11 @@ QString templateLine(const AboutReportInputs::TemplateFile& file)
 }
 
 } // namespace
+
+QString ProgramPicturePath()
+{
+    return QStringLiteral(":/icons/kivrel.svg");
+}
 
 AboutReportInputs AboutReportInputs::Collect()
 {
@@ -113,13 +121,12 @@ CAboutDlg::CAboutDlg(const AboutReportInputs& inputs, QWidget* parent) : QDialog
 
 void CAboutDlg::BuildLayout(const QString& report)
 {
-    auto* picture = new QLabel(this);
-    picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    picture->setAutoFillBackground(true);
-    picture->setStyleSheet(QStringLiteral("background: white"));
-    picture->setFixedSize(64, 64);
-    picture->setPixmap(QGuiApplication::windowIcon().pixmap(56, 56));
-    picture->setAlignment(Qt::AlignCenter);
+    auto* picture = new CBitmapStatic(this);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->SetBkColor(Qt::white);
+    picture->SetBorder(true);
+    picture->setFixedSize(kPictureSize, kPictureSize);
+    picture->SetBitmap(ProgramPicturePath(), 0);
 
     auto* name = new QLabel(QStringLiteral("Kivrel for Linux"), this);
     name->setObjectName(QStringLiteral("productName"));

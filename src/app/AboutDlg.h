@@ -35,6 +35,10 @@ struct AboutReportInputs {
     static AboutReportInputs Collect();
 };
 
+// The program's own picture (drawn by tools/icons/make_program_icon.py): the
+// icon of its windows and the picture of this dialog.
+QString ProgramPicturePath();
+
 // The report text, one item per line ("\n" ends lines; the last line has none).
 QString BuildAboutReport(const AboutReportInputs& inputs);
 

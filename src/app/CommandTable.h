@@ -46,7 +46,19 @@ struct AcceleratorDef {
     unsigned id;
 };
 
+// One item of a pop-up menu: a menu resource that a right click or a menu
+// button shows, by its number.
+struct PopupItemDef {
+    unsigned menu;
+    // The pop-up's name (its title, not shown), then the titles of sub-menus,
+    // joined by " > ", ending in the item's text; an item text "-" is a
+    // separator.
+    const char* path;
+    unsigned id; // 0 for a separator
+};
+
 std::span<const MenuItemDef> MenuItemTable();
+std::span<const PopupItemDef> PopupItemTable();
 std::span<const AcceleratorDef> AcceleratorOnlyTable();
 
 // Commands with a handler that no menu, key, bar or pop-up carries: reached

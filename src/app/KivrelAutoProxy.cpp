@@ -2,6 +2,7 @@
 
 #include "app/AutomationError.h"
 #include "app/AutomationErrorTexts.h"
+#include "app/MainFrame.h"
 #include "platform/CommandIds.h"
 #include "platform/Document.h"
 #include "platform/DocumentShell.h"
@@ -296,6 +297,13 @@ void CKivrelAutoProxy::PeekAndPumpMessage()
 
 void CKivrelAutoProxy::Quit()
 {
-    if (m_mainWindow)
-        PostKvCommand(m_mainWindow, ID_APP_EXIT);
+    if (!m_mainWindow)
+        return;
+    // The exit waits for the macro that asks for it, which is still running.
+    auto* frame = qobject_cast<CMainFrame*>(m_mainWindow.data());
+    if (frame && KvDocumentShell().state.bMacroRunning) {
+        frame->CloseAfterMacro();
+        return;
+    }
+    PostKvCommand(m_mainWindow, ID_APP_EXIT);
 }

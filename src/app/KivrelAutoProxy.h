@@ -67,7 +67,8 @@ public:
     // Lets the window breathe once. A Stop request raises 3000 here, so that
     // a loop that only pumps can still be stopped.
     Q_INVOKABLE void PeekAndPumpMessage();
-    // Posts the exit command to the main window.
+    // Posts the exit command to the main window; asked by a running macro,
+    // the window closes once that macro has ended.
     Q_INVOKABLE void Quit();
 
     // Supplies the script object of the current document (the document

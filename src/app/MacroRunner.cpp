@@ -168,9 +168,10 @@ void MacroRun::Watch()
 
 bool MacroRun::eventFilter(QObject* watched, QEvent* event)
 {
-    // Escape stops the macro unless it belongs to a dialog the macro opened.
+    // Escape stops the macro unless it belongs to a dialog the macro opened,
+    // or closes an open menu.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        !QApplication::activeModalWidget() && watched->isWidgetType()) {
+        !QApplication::activeModalWidget() && !QApplication::activePopupWidget() && watched->isWidgetType()) {
         Stop(MacroStop::UserRequest);
         return true;
     }

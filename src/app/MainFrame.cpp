@@ -112,8 +112,19 @@ void CMainFrame::CreateMenus()
     m_menus = std::make_unique<FrameMenus>(*this);
     m_menus->Show(kNoDocumentMenu);
     // Each kind of window brings its own menu bar, as it did its menu resource.
-    connect(mdiArea(), &QMdiArea::subWindowActivated, this,
-            [this] { m_menus->Show(FrameMenus::KindOf(MDIGetActive())); });
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this] {
+        m_menus->Show(FrameMenus::KindOf(MDIGetActive()));
+        ShowTitleOfNoFont();
+    });
+}
+
+// The font's name (and its "*") leaves the title with the font, however its
+// last window closed.
+void CMainFrame::ShowTitleOfNoFont()
+{
+    const QString title = LoadKvString(IDS_APP_NAME);
+    if (!KvDocumentShell().state.pCurrentDoc && windowTitle() != title)
+        setWindowTitle(title);
 }
 
 // Bar buttons run their commands along the same route as menu items.

@@ -113,6 +113,11 @@ public:
     bool QueryEndSession();
     // While a macro runs no window closes: the user is asked to wait. True then.
     static bool RefuseCloseForMacro();
+    // The exit command: refused while a macro runs, else the window closes.
+    void OnAppExit();
+    // A running macro asked the program to quit: the window closes once the
+    // run has ended.
+    void CloseAfterMacro() { m_bCloseAfterMacro = true; }
 
     // ---- Dropped files (MainFrameDrop.cpp) ----
     void OpenDroppedFiles(const QStringList& paths);
@@ -191,8 +196,8 @@ public:
                    const QString& scriptText);
     QString m_strLastMacroName;
     QString m_strLastMacroFile;
-    // A close (the close box, a quit on SIGTERM or the session end) came
-    // while a macro ran: the macro is abandoned, then the window closes.
+    // The program's end (SIGTERM) came while a macro ran, or the macro asked
+    // to quit: the window closes once the run has ended.
     bool m_bCloseAfterMacro = false;
     // The program as macros see it; a child of the frame.
     class CKivrelAutoProxy* m_pAutoProxy = nullptr;
@@ -220,6 +225,7 @@ protected:
 private:
     // The menu bar and keys of each kind of window, from the command table.
     void CreateMenus();
+    void ShowTitleOfNoFont();
     void RouteBarCommands();
     void AddMessageHandlers();
     // Floating windows that hide while the application is inactive follow it.

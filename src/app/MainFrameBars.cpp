@@ -68,9 +68,15 @@ void addCustomiseButton(QToolBar* bar, int command, const QList<QAction*>& butto
         item->setCheckable(true);
         QObject::connect(item, &QAction::toggled, button, &QAction::setVisible);
     }
+    // A line closes the list; no command stands behind it.
+    constexpr unsigned kCustomiseListEnd = 33136;
+    QAction* end = menu->addAction(QStringLiteral("___________________________________________________"));
+    end->setData(kCustomiseListEnd);
+    end->setEnabled(false);
+    menu->setMaximumWidth(1000);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, buttons] {
         const QList<QAction*> items = menu->actions();
-        for (qsizetype i = 0; i < items.size(); ++i)
+        for (qsizetype i = 0; i < buttons.size(); ++i)
             items[i]->setChecked(buttons[i]->isVisible());
     });
     auto* customise = new QAction(QIcon(QStringLiteral(":/icons/customise.svg")), LoadKvString(kCustomiseTextId), bar);

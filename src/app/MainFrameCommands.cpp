@@ -76,6 +76,7 @@ void CMainFrame::AddFrameCommands()
         cmdUI->Enable(CurrentDocument() && !state.bGaijiMode);
         cmdUI->SetCheck(state.pCharTableWnd ? 1 : 0);
     });
+    OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     OnCommand(ID_TOOL_FONTS_FOLDER, [] { OpenFontsFolder(); });
     OnCommand(ID_TOOL_CHARACTER_MAP, [] { StartCharacterMap(); });
     OnCommand(ID_TOOL_RESET_SETTINGS, [this] { OnResetSettings(); });

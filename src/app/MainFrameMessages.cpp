@@ -255,12 +255,18 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     // A running job pumps messages and may be here re-entrantly: it is only
     // asked to stop, and ends itself.
     if (state.bMacroRunning) {
-        // The close box, SIGTERM and the session end close the program as
-        // they do without a macro: the macro gives way first, and the window
-        // closes once it has ended (RunScript).
+        event->ignore();
+        // The user's close (the close box from the window system; the exit
+        // command asks before it closes) waits for the macro.
+        if (event->spontaneous()) {
+            RefuseCloseForMacro();
+            return;
+        }
+        // The program's end (SIGTERM) closes as it would without a macro: the
+        // macro gives way first, and the window closes once it has ended
+        // (RunScript).
         m_bCloseAfterMacro = true;
         StopRunningMacro(MacroStop::ProgramEnds);
-        event->ignore();
         return;
     }
     if (IsSaving() || state.bFileCheck || RefuseCloseForJob(2)) {
@@ -271,6 +277,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (isVisible())
         SaveWindowPlacement(CaptureWindowPlacement(*this));
     CMDIFrameWnd::closeEvent(event);
+}
+
+void CMainFrame::OnAppExit()
+{
+    if (RefuseCloseForMacro())
+        return;
+    close();
 }
 
 bool CMainFrame::RefuseCloseForMacro()

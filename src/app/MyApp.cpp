@@ -13,6 +13,7 @@
 #include "app/ChildFramePlacement.h"
 #include "app/InstanceArranger.h"
 #include "app/MainFrame.h"
+#include "app/TablePopupMenus.h"
 #include "bitmap/FontBitmapView.h"
 #include "editor/KivrelView.h"
 #include "editor/PasteSources.h"
@@ -40,6 +41,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QIcon>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -77,6 +79,7 @@ CMyApp::CMyApp()
 {
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     m_bLog = held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
+    QApplication::setWindowIcon(QIcon(ProgramPicturePath()));
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_APP_EXIT_ALL, [this] { PostExitToAllCopies(); });
     OnCommand(ID_START_GAIJI, [this] { RunCreateGaijiCommand(*this); });
@@ -84,6 +87,7 @@ CMyApp::CMyApp()
                    [this](unsigned id) { OpenRecentFile(int(id - kFirstRecentFileCommand)); });
     InstallDocumentShell(&m_documentShell);
     InstallDocumentWindows(&m_documentWindows);
+    InstallTablePopupMenus();
     // The Edit menu's Copy, Cut and Paste reach the glyph clipboard.
     KvGlyphClipboardHooks() = {CopyActiveGlyph, PasteIntoActiveGlyph, CanPasteIntoGlyph, {}, {}};
     // The character table's cell commands and the glyph picker.

@@ -88,22 +88,6 @@ CFontBitmapView::CFontBitmapView()
     m_pointerTimer->setInterval(kPointerTimerMs);
     connect(m_pointerTimer, &QTimer::timeout, this, &CFontBitmapView::OnPointerTimer);
 
-    m_popupMenu = new QMenu(QStringLiteral("BMPポップアップメニュー"), this);
-    const std::pair<unsigned, const char*> items[] = {{57635, "切り取り(&T)"},
-                                                      {57634, "コピー(&C)"},
-                                                      {57637, "貼り付け(&P)"},
-                                                      {32815, "選択範囲のクリア(&D)"},
-                                                      {57642, "すべて選択(&L)"}};
-    for (const auto& [id, text] : items) {
-        QAction* action = m_popupMenu->addAction(QString::fromUtf8(text));
-        action->setData(id);
-        connect(action, &QAction::triggered, this, [this, id = id] {
-            if (CMDIChildWnd* frame = GetParentFrame())
-                frame->OnCmdMsg(id, CmdCode::Command, nullptr);
-            else
-                OnCmdMsg(id, CmdCode::Command, nullptr);
-        });
-    }
     AddToolCommands();
     AddTransformCommands();
     CreateTextEdit();

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 #include <utility>
@@ -85,7 +86,8 @@ public:
     int m_nMarkerX = 3;
     int m_nMarkerY = 3;
     QTimer* m_pointerTimer = nullptr;
-    QMenu* m_popupMenu = nullptr;
+    // The pop-up menu last shown by a selection tool's right click.
+    QPointer<QMenu> m_popupMenu;
 
     // ---- Selection tools and whole-image transforms ----
     bool m_bFreeForm = false;
@@ -133,6 +135,7 @@ private:
     void PaintToolOutline(QPainter& painter) const;
     void PaintTraceOverlay(QPainter& painter) const;
     void PaintFittedOutline(QPainter& painter) const;
+    void ShowPopupMenu(QPoint global);
     bool MousePress(QMouseEvent* event, bool rightButton);
     void MouseRelease(QMouseEvent* event, bool rightButton);
     void MouseMove(QMouseEvent* event);

@@ -5,6 +5,8 @@
 #include "bitmap/FontBitmapView.h"
 
 #include "bitmap/FontBitmapDoc.h"
+#include "platform/MDIChildWnd.h"
+#include "platform/PopupMenus.h"
 
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
@@ -15,6 +17,9 @@
 #include <QTimer>
 
 namespace {
+
+// The selection tools' pop-up menu (cut, copy, paste, clear, select all).
+constexpr unsigned kBitmapPopupMenu = 288;
 
 bool IsSelectionTool(int tool)
 {
@@ -76,10 +81,20 @@ bool CFontBitmapView::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::ContextMenu:
         if (IsSelectionTool(m_nTool) && !IsTraceBusy())
-            m_popupMenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            ShowPopupMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     default: return CView::eventFilter(watched, event);
     }
+}
+
+void CFontBitmapView::ShowPopupMenu(QPoint global)
+{
+    if (m_popupMenu)
+        m_popupMenu->deleteLater();
+    // Through the parent frame, so that the commands reach the document.
+    CCmdTarget* route = GetParentFrame();
+    m_popupMenu = CreatePopupMenu(kBitmapPopupMenu, route ? *route : *this, this);
+    m_popupMenu->popup(global);
 }
 
 bool CFontBitmapView::MousePress(QMouseEvent* event, bool rightButton)

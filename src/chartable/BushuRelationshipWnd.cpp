@@ -13,6 +13,7 @@
 #include "platform/FreeTypeFace.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/ModalRunner.h"
+#include "platform/PopupMenus.h"
 #include "platform/ScreenDpi.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
@@ -29,6 +30,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 
 CBushuRelationshipWnd::CBushuRelationshipWnd() : QWidget(nullptr, Qt::Window)
 {
@@ -42,6 +44,7 @@ CBushuRelationshipWnd::CBushuRelationshipWnd() : QWidget(nullptr, Qt::Window)
     m_hScroll = new QScrollBar(Qt::Horizontal, this);
     m_hScroll->hide();
     ConnectBar();
+    AddMenuCommands();
     connect(m_vScroll, &QScrollBar::valueChanged, this, [this](int value) {
         m_layout.m_nTopRow = value;
         update();
@@ -262,18 +265,22 @@ void CBushuRelationshipWnd::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+void CBushuRelationshipWnd::AddMenuCommands()
+{
+    enum : unsigned { OnlyCreated = 33116, ShowCode = 33117, SaveAsText = 33166, Help = 57670 };
+    OnCommand(OnlyCreated, [this] { OnToggleOnlyCreated(); });
+    OnUpdateCommandUI(OnlyCreated, [this](CCmdUI* ui) { ui->SetCheck(m_settings.bDispOnlyCreatedChar); });
+    OnCommand(ShowCode, [this] { OnToggleCode(); });
+    OnUpdateCommandUI(ShowCode, [this](CCmdUI* ui) { ui->SetCheck(m_settings.bDispCode); });
+    OnCommand(SaveAsText, [this] { OnSaveAsText(); });
+    OnCommand(Help, [] { ShowHelp(HelpContext::kRelatedChars); });
+}
+
 void CBushuRelationshipWnd::ShowMenu()
 {
-    QMenu menu(this);
-    QAction* created = menu.addAction(QStringLiteral("作成済み文字のみ表示"), this, [this] { OnToggleOnlyCreated(); });
-    created->setCheckable(true);
-    created->setChecked(m_settings.bDispOnlyCreatedChar);
-    QAction* codes = menu.addAction(QStringLiteral("文字コードを表示"), this, [this] { OnToggleCode(); });
-    codes->setCheckable(true);
-    codes->setChecked(m_settings.bDispCode);
-    menu.addAction(QStringLiteral("一覧をテキストファイルに保存..."), this, [this] { OnSaveAsText(); });
-    menu.addAction(QStringLiteral("ヘルプ"), this, [] { ShowHelp(HelpContext::kRelatedChars); });
-    menu.exec(m_bar->m_menuButton->mapToGlobal(m_bar->m_menuButton->rect().bottomLeft()));
+    constexpr unsigned kRelatedCharsMenu = 363;
+    std::unique_ptr<QMenu> menu(CreatePopupMenu(kRelatedCharsMenu, *this, this));
+    menu->exec(m_bar->m_menuButton->mapToGlobal(m_bar->m_menuButton->rect().bottomLeft()));
 }
 
 void CBushuRelationshipWnd::OnToggleCode()

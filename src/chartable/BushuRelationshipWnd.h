@@ -7,6 +7,7 @@
 
 #include "chartable/BushuRelationshipLayout.h"
 #include "chartable/BushuRelationshipSettings.h"
+#include "platform/CmdTarget.h"
 
 #include <QFont>
 #include <QImage>
@@ -21,7 +22,7 @@ class FreeTypeFace;
 class QPainter;
 class QScrollBar;
 
-class CBushuRelationshipWnd : public QWidget {
+class CBushuRelationshipWnd : public QWidget, public CCmdTarget {
 public:
     CBushuRelationshipWnd();
     ~CBushuRelationshipWnd() override;
@@ -61,6 +62,8 @@ private:
     void SyncScrollBars();
     QSize GridSize() const;
     void OpenCell(QPoint point);
+    // The bar's menu button: its commands and their update rules.
+    void AddMenuCommands();
     void ShowMenu();
 
     void DrawGrid(QPainter& painter, int width, int height);

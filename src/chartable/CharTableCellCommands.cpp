@@ -11,12 +11,9 @@
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/Encodings.h"
-#include "platform/ScreenDpi.h"
 
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMimeData>
 
 // ---- The chosen character ----
@@ -65,28 +62,6 @@ bool CCharTableWnd::ChooseMenuCell(int x, int y)
     m_nMenuColumn = column;
     m_nMenuRow = row;
     return true;
-}
-
-void CCharTableWnd::contextMenuEvent(QContextMenuEvent* event)
-{
-    const QPoint at = event->pos();
-    if (!m_pDoc)
-        return;
-    if (m_layout.m_bListMode) {
-        const int barHeight = m_dialogBar ? m_dialogBar->height() : 0;
-        if (at.y() < barHeight + std::max(TableRect().height() / 8, CScreenDpi::ScaleY(80)))
-            return;
-    } else if (!ChooseMenuCell(at.x(), at.y())) {
-        return;
-    }
-    QMenu menu(this);
-    if (m_layout.m_bDispVert) {
-        menu.addAction(QStringLiteral("横書き用を表示"), this, [this] { OnShowHorizontal(); });
-        menu.addSeparator();
-    }
-    menu.addAction(QStringLiteral("コピー"), this, [this] { OnCopy(); })->setEnabled(OnUpdateCopy());
-    menu.addAction(QStringLiteral("貼り付け"), this, [this] { OnPaste(); })->setEnabled(OnUpdatePaste());
-    menu.exec(event->globalPos());
 }
 
 // ---- Copy ----

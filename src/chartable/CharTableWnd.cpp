@@ -31,7 +31,6 @@
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPushButton>
 #include <QPainter>
 #include <QScreen>
@@ -42,9 +41,6 @@
 
 namespace {
 
-constexpr unsigned kHelpContext = 0x1802E;
-constexpr unsigned kTextFileCharsCommand = 33167;
-constexpr unsigned kPickerHelpContext = 0x18030;
 // The main frame's command that opens the character table.
 constexpr unsigned kShowCharTableCommand = 32814;
 
@@ -74,6 +70,7 @@ CCharTableWnd::CCharTableWnd(CKivrelDoc* document, QWidget* parent, PickerMode m
         m_bNoVertMode = mode.noVertMode;
     }
     CreateBar();
+    AddMenuCommands();
     m_vBar = new QScrollBar(Qt::Vertical, this);
     m_hBar = new QScrollBar(Qt::Horizontal, this);
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnVerticalAction(action); });
@@ -572,42 +569,6 @@ void CCharTableWnd::OnSpecifyChar()
 {
     if (m_pDoc)
         m_pDoc->GoToCharacter(IsAnotherWndChecked() ? 1 : 0, this);
-}
-
-QMenu* CCharTableWnd::CreateBarMenu()
-{
-    auto* menu = new QMenu(this);
-    QAction* specify = menu->addAction(QStringLiteral("編集文字指定..."), this, [this] { OnSpecifyChar(); });
-    specify->setEnabled(!m_bPickerMode);
-    QAction* created = menu->addAction(QStringLiteral("作成済み文字のみ表示"), this, [this] { OnDispOnlyCreatedChar(); });
-    created->setCheckable(true);
-    created->setChecked(m_layout.m_bDispOnlyCreatedChar);
-    if (m_layout.m_bListMode) {
-        // The list has no text-file view of its own: the item stays disabled.
-        QAction* textFile = menu->addAction(QStringLiteral("テキストファイルの文字を表示"));
-        textFile->setData(kTextFileCharsCommand);
-        textFile->setEnabled(false);
-    } else {
-        QAction* live =
-            menu->addAction(QStringLiteral("スライド中も画面をスクロールする"), this, [this] { OnViewWhenScroll(); });
-        live->setCheckable(true);
-        live->setChecked(m_settings.bViewWhenScroll);
-    }
-    QAction* list = menu->addAction(QStringLiteral("リストで表示"), this, [this] { OnListMode(); });
-    list->setCheckable(true);
-    list->setChecked(m_layout.m_bListMode);
-    list->setEnabled(!m_bPickerMode);
-    const unsigned helpContext = m_bPickerMode ? kPickerHelpContext : kHelpContext;
-    QAction* help = menu->addAction(QStringLiteral("ヘルプ"), this, [helpContext] { ShowTableHelp(helpContext); });
-    help->setEnabled(TableHelpAvailable());
-    return menu;
-}
-
-void CCharTableWnd::ShowBarMenu()
-{
-    std::unique_ptr<QMenu> menu(CreateBarMenu());
-    QToolButton* button = m_dialogBar->menuButton();
-    menu->exec(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 // ---- Settings dialog ----

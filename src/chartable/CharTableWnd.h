@@ -14,6 +14,7 @@
 
 #include "chartable/CharTableLayout.h"
 #include "chartable/CharTableSettings.h"
+#include "platform/CmdTarget.h"
 #include "platform/ColorRef.h"
 
 #include <QFont>
@@ -39,7 +40,7 @@ class QPainter;
 class QScrollBar;
 struct CharTableCell;
 
-class CCharTableWnd : public QWidget {
+class CCharTableWnd : public QWidget, public CCmdTarget {
 public:
     explicit CCharTableWnd(CKivrelDoc* document, QWidget* parent = nullptr);
     ~CCharTableWnd() override;
@@ -131,6 +132,9 @@ private:
     void ScrollRows(int rows);
     void SetTopRow(int row);
     void OnVerticalAction(int action);
+    // The commands of the cell's pop-up menu and of the bar's menu button
+    // (CharTableMenus.cpp).
+    void AddMenuCommands();
     // The bar's menu button: its menu differs in list mode.
     QMenu* CreateBarMenu();
     void ShowBarMenu();

@@ -5,6 +5,7 @@
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/Messages.h"
+#include "platform/PopupMenus.h"
 #include "platform/WinApp.h"
 
 #include <QClipboard>
@@ -35,16 +36,16 @@ CCharTableWnd* OpenCharTable()
 
 } // namespace
 
-CContextMenuStatic::CContextMenuStatic(QWidget* parent) : QLabel(parent) {}
+CContextMenuStatic::CContextMenuStatic(QWidget* parent) : QLabel(parent)
+{
+    OnCommand(ID_COPY, [this] { OnCopy(); });
+    OnCommand(ID_JUMP_TO_CHAR_LIST, [this] { OnJumpToCharList(); });
+}
 
 QMenu* CContextMenuStatic::CreateContextMenu()
 {
-    auto* menu = new QMenu(this);
-    QAction* copy = menu->addAction(QStringLiteral("コピー(&C)"), this, &CContextMenuStatic::OnCopy);
-    copy->setData(ID_COPY);
-    QAction* jump = menu->addAction(QStringLiteral("文字一覧へジャンプ"), this, &CContextMenuStatic::OnJumpToCharList);
-    jump->setData(ID_JUMP_TO_CHAR_LIST);
-    return menu;
+    constexpr unsigned kCodeFieldMenu = 297;
+    return CreatePopupMenu(kCodeFieldMenu, *this, this);
 }
 
 void CContextMenuStatic::contextMenuEvent(QContextMenuEvent* event)

@@ -5,11 +5,13 @@
 // otherwise the character table opens (or comes back) and selects the glyph
 // of the active editing view. Without an editing view the jump does nothing.
 
+#include "platform/CmdTarget.h"
+
 #include <QLabel>
 
 class QMenu;
 
-class CContextMenuStatic : public QLabel {
+class CContextMenuStatic : public QLabel, public CCmdTarget {
     Q_OBJECT
 public:
     static constexpr unsigned ID_COPY = 32968;
@@ -19,7 +21,8 @@ public:
 
     explicit CContextMenuStatic(QWidget* parent = nullptr);
 
-    // The menu the right button opens; the caller owns it.
+    // The menu the right button opens, its commands going to this field; the
+    // caller owns it.
     QMenu* CreateContextMenu();
     void OnCopy();
     void OnJumpToCharList();

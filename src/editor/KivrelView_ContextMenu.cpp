@@ -1,8 +1,9 @@
 // The view's pop-up menus and the commands of the guide-line menu, and the
 // middle button's hand. A right click (or the menu key, at the last mouse
 // position) first lets the path tools close their contour; otherwise the tool
-// and what lies under the mouse choose one menu, whose items go through the
-// normal command route, disabled while nothing handles them.
+// and what lies under the mouse choose one menu of the command table, whose
+// items go through the normal command route, disabled while nothing handles
+// them.
 
 #include "editor/KivrelView.h"
 
@@ -14,6 +15,7 @@
 #include "model/KivrelDoc.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
+#include "platform/PopupMenus.h"
 #include "platform/WinApp.h"
 
 #include <QContextMenuEvent>
@@ -82,11 +84,14 @@ void CKivrelView::OnContextMenuAt(QPoint client, QPoint global)
         const ViewScale scale = ViewScale::OnScreen(m_geom.zoom);
         menu.point = PreferCoincidentAnchor(record->m_Outline, PointAt(record->m_Outline, in.logical, 3, scale));
         SegmentHit hit;
-        if (menu.point >= 0) {
-            doc->m_nCurrentPoint = menu.point;
-        } else if (HitTestGlyphSegment(*record, in.logical.x(), in.logical.y(), scale, &hit)) {
+        if (menu.point < 0 && HitTestGlyphSegment(*record, in.logical.x(), in.logical.y(), scale, &hit))
             menu.segment = hit.index;
-            doc->m_nCurrentPoint = hit.index;
+        // The contour commands of the menu act on the point (or the segment's
+        // first point) that was right-clicked.
+        const int clicked = menu.point >= 0 ? menu.point : menu.segment;
+        doc->m_nPopupPoint = clicked;
+        if (clicked >= 0) {
+            doc->m_nCurrentPoint = clicked;
         } else if (m_bGuideLinesShown) {
             const QRect area = LogicalClientRect(false);
             m_GuideTarget = GuidesAt(m_GuideLines, scale, in.logical, area.left(), area.right(), area.top(),
@@ -102,20 +107,10 @@ void CKivrelView::ShowViewPopupMenu(int menu, QPoint global)
     m_nLastPopupMenu = menu;
     if (menu == ViewPopupMenu::None)
         return;
+    // Owned by the main window, the menu's commands take the whole route.
     CMDIFrameWnd* main = AfxGetMainWnd();
-    auto* popup = new QMenu(PopupMenuTitle(menu), main ? static_cast<QWidget*>(main) : this);
+    QMenu* popup = main ? CreatePopupMenu(unsigned(menu), *main, main) : CreatePopupMenu(unsigned(menu), *this, this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    for (const PopupMenuItem& item : PopupMenuItems(menu)) {
-        if (item.id == 0) {
-            popup->addSeparator();
-        } else if (main) {
-            main->AddCommand(popup, item.id, item.text);
-        } else {
-            QAction* action = popup->addAction(item.text);
-            action->setData(item.id);
-            connect(action, &QAction::triggered, this, [this, id = item.id] { OnCmdMsg(id, CmdCode::Command, nullptr); });
-        }
-    }
     m_pPopupMenu = popup;
     popup->popup(global);
 }

@@ -1,12 +1,9 @@
 #pragma once
-// Which pop-up menu a right click in the editing view opens, and what each
-// menu holds. The choice depends on the tool and on what lies under the
-// mouse; the view looks those up and builds the QMenu from the items.
-
-#include <QString>
+// Which pop-up menu a right click in the editing view opens: the choice
+// depends on the tool and on what lies under the mouse, which the view looks
+// up. The menus' items are the command table's (platform/PopupMenus.h).
 
 #include <cstdint>
-#include <vector>
 
 namespace ViewPopupMenu {
 inline constexpr int None = 0;
@@ -29,15 +26,6 @@ struct ContextMenuInput {
 };
 
 int ChooseContextMenu(const ContextMenuInput& in);
-
-// One item; id 0 is a separator.
-struct PopupMenuItem {
-    unsigned id = 0;
-    QString text;
-};
-
-QString PopupMenuTitle(int menu);
-std::vector<PopupMenuItem> PopupMenuItems(int menu);
 
 // Commands of the guide-line menu, handled by the view.
 namespace GuideCommand {

@@ -2,6 +2,7 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace {
 
@@ -15,15 +16,17 @@ bool IsDialogKey(int key)
 
 bool SwallowsKey(const QKeyEvent& event, const CharacterRule& accepts)
 {
-    if (event.key() == Qt::Key_Backspace || IsDialogKey(event.key()))
+    // Select-all is a key of the field, not a character typed into it.
+    if (event.key() == Qt::Key_Backspace || IsDialogKey(event.key()) || event.matches(QKeySequence::SelectAll))
         return false;
     const bool control = event.modifiers().testFlag(Qt::ControlModifier) ||
                          event.modifiers().testFlag(Qt::MetaModifier);
     const bool typesCharacter = !event.text().isEmpty() || (event.key() >= Qt::Key_Space && event.key() <= 0xFF);
     if (control && typesCharacter)
         return true;
+    // Delete brings the control character DEL as its text: it edits, it types nothing.
     for (QChar c : event.text())
-        if (!accepts(c))
+        if (c.category() != QChar::Other_Control && !accepts(c))
             return true;
     return false;
 }

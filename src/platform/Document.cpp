@@ -184,8 +184,12 @@ bool CDocument::DoSave(const QString& path, bool replace)
     // a failed save leaves any earlier file of that name as it was.
     if (!OnSaveDocument(newName))
         return false;
-    if (replace)
+    if (replace) {
         SetPathName(newName);
+        // The file now saved is the one the user works on: it heads the list.
+        if (CWinApp* app = AfxGetApp())
+            app->AddToRecentFileList(GetPathName());
+    }
     return true;
 }
 

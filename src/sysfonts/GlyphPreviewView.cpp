@@ -10,9 +10,7 @@
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 
-#include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -95,6 +93,7 @@ CGlyphPreviewView::CGlyphPreviewView(CKivrelDoc* doc, QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    AddMenuCommands();
 }
 
 CGlyphPreviewView::~CGlyphPreviewView() = default;
@@ -395,26 +394,6 @@ void CGlyphPreviewView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (m_nMode == 0 && event->button() == Qt::LeftButton && m_page.HitTest(event->position().toPoint()).frame >= 0)
         EditProperties();
-}
-
-void CGlyphPreviewView::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu menu(this);
-    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(m_ptMouse) : event->globalPos();
-    auto add = [&menu](const QString& text, bool enabled, auto slot) {
-        QAction* action = menu.addAction(text, slot);
-        action->setEnabled(enabled);
-    };
-    add(QStringLiteral("切り取り(&T)"), HasSelection(), [this] { CutFrames(); });
-    add(QStringLiteral("コピー(&C)"), HasSelection(), [this] { CopyFrames(); });
-    add(QStringLiteral("貼り付け(&P)"), CanPaste(), [this] { PasteFrames(); });
-    add(QStringLiteral("削除(&D)"), HasSelection(), [this] { DeleteSelectedFrames(); });
-    add(QStringLiteral("すべて選択(&L)"), !m_page.Frames().empty(), [this] { SelectAll(); });
-    add(QStringLiteral("選択解除(&N)"), HasSelection(), [this] { DeselectAll(); });
-    add(QStringLiteral("すべての文字を削除(&F)"), CanClearChars(), [this] { ClearChars(); });
-    menu.addSeparator();
-    add(QStringLiteral("書式設定(&S)..."), CanEditProperties(), [this] { EditProperties(); });
-    menu.exec(at);
 }
 
 void CGlyphPreviewView::keyPressEvent(QKeyEvent* event)

@@ -7,6 +7,7 @@
 
 #include "sysfonts/GlyphPreviewPage.h"
 #include "sysfonts/PreviewGlyphRenderer.h"
+#include "platform/CmdTarget.h"
 
 #include <QHash>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class CKivrelDoc;
+class QMenu;
 
 // The metrics of the edited document, at the widths the page shows them.
 // Asking an installed face is slow (the face is looked up and opened each
@@ -48,7 +50,7 @@ private:
     mutable QHash<QString, int> m_faceEms;
 };
 
-class CGlyphPreviewView : public QWidget {
+class CGlyphPreviewView : public QWidget, public CCmdTarget {
     Q_OBJECT
 public:
     // The MIME type of copied frames.
@@ -92,6 +94,12 @@ public:
     bool CanEditProperties() const { return m_page.SelectedFrames().size() < 2; }
     bool CanPaste() const;
     bool CanClearChars() const;
+
+    // The page's pop-up menu and the bar's save menu: their commands and update
+    // rules (GlyphPreviewViewMenus.cpp).
+    void AddMenuCommands();
+    // The bar's save menu, its commands coming here; the caller owns it.
+    QMenu* CreateSaveMenu(QWidget* parent);
 
     // Files dropped on the page.
     void DropFiles(const QStringList& paths);

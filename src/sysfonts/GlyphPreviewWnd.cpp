@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <memory>
+
 namespace {
 
 const QString kSettingsSection = QStringLiteral("GlyphPreviewWnd");
@@ -163,10 +165,10 @@ void CGlyphPreviewWnd::UpdateCommands()
 
 void CGlyphPreviewWnd::ShowSaveMenu()
 {
-    QMenu menu(this);
-    menu.addAction(m_actions[ID_SAVE_DEFAULT]);
-    menu.addAction(m_actions[ID_SAVE_AS]);
-    menu.exec(mapToGlobal(m_pView ? m_pView->geometry().topLeft() : QPoint()));
+    if (!m_pView)
+        return;
+    std::unique_ptr<QMenu> menu(m_pView->CreateSaveMenu(this));
+    menu->exec(mapToGlobal(m_pView->geometry().topLeft()));
 }
 
 void CGlyphPreviewWnd::RestoreWindowPlacement()

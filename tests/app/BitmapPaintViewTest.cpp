@@ -398,25 +398,41 @@ TEST_F(BitmapPaintView, TheRightButtonOfASelectionToolOpensTheMenuWhoseCommandsR
 {
     ASSERT_TRUE(openBlank());
     tool(32940);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at({10, 10}), view->canvas()->mapToGlobal(at({10, 10})));
-    press({10, 10}, Qt::RightButton);
-    QApplication::sendEvent(view->canvas(), &menu);
-    EXPECT_TRUE(view->m_popupMenu->isVisible());
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QGuiApplication::clipboard()->setImage(picture);
+    auto rightClick = [&] {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at({10, 10}), view->canvas()->mapToGlobal(at({10, 10})));
+        press({10, 10}, Qt::RightButton);
+        QApplication::sendEvent(view->canvas(), &menu);
+        EXPECT_TRUE(view->m_popupMenu && view->m_popupMenu->isVisible());
+    };
+    auto enabled = [&] {
+        QStringList items;
+        for (QAction* action : view->m_popupMenu->actions())
+            if (action->isEnabled())
+                items << action->text();
+        return items;
+    };
+    rightClick();
     QStringList items;
     for (QAction* action : view->m_popupMenu->actions())
         items << action->text();
     EXPECT_EQ(items, (QStringList{QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
                                   QStringLiteral("貼り付け(&P)"), QStringLiteral("選択範囲のクリア(&D)"),
                                   QStringLiteral("すべて選択(&L)")}));
-    view->m_popupMenu->hide();
+    // Nothing is selected: nothing to cut, copy or clear.
+    EXPECT_EQ(enabled(), (QStringList{QStringLiteral("貼り付け(&P)"), QStringLiteral("すべて選択(&L)")}));
     EXPECT_EQ(doc->m_undo.Count(), 1) << "nothing drawn";
     // Its commands reach the document: 貼り付け floats the clipboard's image.
-    QImage picture(8, 6, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    QGuiApplication::clipboard()->setImage(picture);
     view->m_popupMenu->actions()[2]->trigger();
     EXPECT_TRUE(doc->m_bSelection);
     EXPECT_EQ(doc->m_rcSelection, QRect(0, 34, 8, 6));
+    view->m_popupMenu->hide();
+    // With the pasted selection the menu offers its commands.
+    rightClick();
+    EXPECT_EQ(enabled(), items);
+    view->m_popupMenu->hide();
 }
 
 TEST_F(BitmapPaintView, CursorsFollowTheToolInsideTheImage)

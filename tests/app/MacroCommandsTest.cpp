@@ -12,7 +12,10 @@
 #include "platform/Settings.h"
 #include "platform/UnixSignals.h"
 
+#include <QCloseEvent>
+#include <QWindow>
 #include <QComboBox>
+#include <QMenu>
 
 #include <array>
 #include <QDir>
@@ -549,6 +552,89 @@ TEST_F(MacroCommands, ANeverEndingMacroIsStoppedFromTheMenuOrByEscape)
         EXPECT_FALSE(doc->IsModified());
         EXPECT_TRUE(enabled(kMacro));
     }
+}
+
+namespace {
+
+QAction* ExitMenuItem(CMainFrame& frame)
+{
+    for (QAction* action : frame.menuBar()->findChildren<QAction*>())
+        if (action->text().section(u'\t', 0, 0) == QStringLiteral("アプリケーションの終了(&X)"))
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+// The user's ways of closing the main window (the window system's close box,
+// the File menu's exit) wait for a running macro and say so; the macro runs
+// on until it is stopped, and the window stays.
+TEST_F(MacroCommands, ClosingTheMainWindowDuringAMacroAsksToWaitAndKeepsTheWindow)
+{
+    writeMacro("spin.js", "function Main() {\n  while (true) {}\n}\n");
+    ASSERT_NE(ExitMenuItem(main()), nullptr);
+    const auto closers = {
+        std::function<void()>([this] {
+            QCloseEvent closeBox;
+            QCoreApplication::sendEvent(main().windowHandle(), &closeBox);
+        }),
+        std::function<void()>([this] { ExitMenuItem(main())->trigger(); }),
+    };
+    for (const auto& close : closers) {
+        MessageRecorder::instance().clear();
+        m_errors.clear();
+        recordErrors();
+        chooseInDialog("spin");
+        bool runningAfterClose = false;
+        QTimer::singleShot(200, [&] {
+            close();
+            runningAfterClose = state().bMacroRunning && !state().bMacroStopRequest;
+            StopMenuItem(main())->trigger();
+        });
+        main().RunCommand(kMacro);
+        settle();
+        EXPECT_TRUE(runningAfterClose);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("マクロを実行中です。終了するまでお待ちください。")));
+        EXPECT_TRUE(main().isVisible());
+        EXPECT_EQ(m_errors, QStringList{QStringLiteral("ユーザにより中止されました。")});
+    }
+}
+
+// Escape pressed to close an open menu closes the menu and nothing else.
+TEST_F(MacroCommands, EscapeOnAnOpenMenuLeavesTheMacroRunning)
+{
+    writeMacro("spin.js", "function Main() {\n  while (true) {}\n}\n");
+    recordErrors();
+    chooseInDialog("spin");
+    bool menuOpened = false;
+    bool menuClosed = false;
+    bool runningAfterEscape = false;
+    QTimer::singleShot(200, [&] {
+        QAction* fileMenu = main().menuBar()->actions().value(0);
+        main().menuBar()->setActiveAction(fileMenu);
+        QMenu* menu = fileMenu->menu();
+        menuOpened = QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        menuClosed = !menu->isVisible();
+        runningAfterEscape = state().bMacroRunning && !state().bMacroStopRequest;
+        StopMenuItem(main())->trigger();
+    });
+    main().RunCommand(kMacro);
+    EXPECT_TRUE(menuOpened);
+    EXPECT_TRUE(menuClosed);
+    EXPECT_TRUE(runningAfterEscape);
+    EXPECT_EQ(m_errors, QStringList{QStringLiteral("ユーザにより中止されました。")});
+}
+
+// A macro that asks the program to quit ends first; the window then closes.
+TEST_F(MacroCommands, AMacroThatQuitsClosesTheWindowAfterItEnds)
+{
+    writeMacro("quit.js", "function Main() {\n  Application.Quit();\n  for (var i = 0; i < 200000; ++i) {}\n}\n");
+    chooseInDialog("quit");
+    main().RunCommand(kMacro);
+    settle();
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_TRUE(NothingShown());
 }
 
 // SIGTERM during a macro that never yields ends the program as it would

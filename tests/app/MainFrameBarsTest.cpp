@@ -154,7 +154,13 @@ TEST_F(MainFrameBarsTest, ButtonsThatStartHiddenAreHiddenAndCanBeShown)
     QMenu* menu = customise->menu();
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
-    QAction* printItem = menu->actions().last();
+    // A line, which runs nothing, ends the list.
+    QAction* end = menu->actions().last();
+    EXPECT_EQ(end->data().toUInt(), 33136u);
+    EXPECT_EQ(end->text(), QStringLiteral("___________________________________________________"));
+    EXPECT_FALSE(end->isEnabled());
+    EXPECT_EQ(menu->maximumWidth(), 1000);
+    QAction* printItem = menu->actions()[menu->actions().size() - 2];
     EXPECT_EQ(printItem->text(), QStringLiteral("印刷"));
     EXPECT_FALSE(printItem->isChecked());
     printItem->setChecked(true);

@@ -8,6 +8,8 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -94,12 +96,18 @@ TEST_F(Closing, ARunningJobIsOnlyAskedToStopAndTheWindowStays)
     }
 }
 
-// The main window does not close under a running macro; it asks the macro
-// to give way and closes once the run has ended (the macro tests drive that
-// with a real run), without a box to answer.
-TEST_F(Closing, TheMainWindowWaitsForAMacroWithoutAMessage)
+// The main window does not close under a running macro. The user's close
+// (from the window system) is told to wait; a close the program asks for (on
+// SIGTERM) asks the macro to give way and closes once the run has ended,
+// without a box to answer (the macro tests drive both with a real run).
+TEST_F(Closing, TheMainWindowWaitsForAMacro)
 {
     state().bMacroRunning = true;
+    QCloseEvent closeBox;
+    QCoreApplication::sendEvent(main().windowHandle(), &closeBox);
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("マクロを実行中です。終了するまでお待ちください。")));
+    MessageRecorder::instance().clear();
     EXPECT_FALSE(main().close());
     EXPECT_TRUE(main().isVisible());
     EXPECT_TRUE(NothingShown());

@@ -7,7 +7,6 @@
 #include "app/CommandTable.h"
 #include "app/FrameMenus.h"
 #include "platform/CmdTarget.h"
-#include "editor/ViewContextMenu.h"
 #include "platform/DocumentShell.h"
 
 #include "common/MainWindowFixture.h"
@@ -61,10 +60,10 @@ const ExpectedItem kCommonTail[] = {
     {"ウィンドウ(&W) > 左右に並べて表示(&H)", 57652},
     {"ウィンドウ(&W) > アイコンの整列(&A)", 57649},
     {"ウィンドウ(&W) > タブで表示(&T)", 33125},
-    {"ウィンドウ(&W) > 全Kivelを整列して表示(&E) > 重ねて表示(&C)", 33169},
-    {"ウィンドウ(&W) > 全Kivelを整列して表示(&E) > 上下に並べて表示(&V)", 33171},
-    {"ウィンドウ(&W) > 全Kivelを整列して表示(&E) > 左右に並べて表示(&H)", 33172},
-    {"ウィンドウ(&W) > 全Kivelを整列して表示(&E) > タイル状に並べて表示(&T)", 33173},
+    {"ウィンドウ(&W) > 全Kivrelを整列して表示(&E) > 重ねて表示(&C)", 33169},
+    {"ウィンドウ(&W) > 全Kivrelを整列して表示(&E) > 上下に並べて表示(&V)", 33171},
+    {"ウィンドウ(&W) > 全Kivrelを整列して表示(&E) > 左右に並べて表示(&H)", 33172},
+    {"ウィンドウ(&W) > 全Kivrelを整列して表示(&E) > タイル状に並べて表示(&T)", 33173},
     {"ウィンドウ(&W) > ウィンドウ(&W)...", 132},
     {"ヘルプ(&H) > ヘルプ目次(&H)", 57667},
     {"ヘルプ(&H) > 状況依存のヘルプ(&C)", 57669},
@@ -121,7 +120,7 @@ const ExpectedItem kGlyphBar[] = {
     {"表示(&V) > 次の文字(&X) > 別ウィンドウ(&A)", 32782},
     {"表示(&V) > 文字一覧(&H)", 32814},
     {"表示(&V) > 関連文字一覧(&K)", 33119},
-    {"表示(&V) > プレビュー(&E)", 33094},
+    {"表示(&V) > プレビュー(&S)", 33094},
     {"表示(&V) > 数値テーブルを表示(&L)", 1012},
     {"表示(&V) > 拡大(&Z)", 32793},
     {"表示(&V) > 縮小(&O)", 32794},
@@ -167,7 +166,7 @@ const ExpectedItem kGlyphBar[] = {
     {"ツール(&T) > 描画ツールバー(&T) > 回転・斜体変形(&Z)\tCtrl+Shift+Z", 33176},
     {"ツール(&T) > 補助線(&L) > ファイルから読み込む(&O)...", 32937},
     {"ツール(&T) > 補助線(&L) > ファイルに保存(&F)...", 32936},
-    {"ツール(&T) > 補助線(&L) > 初期値として保存(&F)", 32938},
+    {"ツール(&T) > 補助線(&L) > 初期値として保存(&D)", 32938},
     {"ツール(&T) > 補助線(&L) > すべて削除(&A)", 33120},
     {"ツール(&T) > 書体名文字へのグリフ取り込み(&G)...", 33060},
     {"ツール(&T) > GPOSテーブルのプロポーショナルメトリクス一覧を表示(&O)...", 33181},
@@ -191,10 +190,10 @@ const ExpectedItem kGlyphBar[] = {
     {"ウィンドウ(&W) > アイコンの整列(&A)", 57649},
     {"ウィンドウ(&W) > タブで表示(&T)", 33125},
     {"ウィンドウ(&W) > アクティブ タブ（ウィンドウ）以外閉じる(&L)", 33186},
-    {"ウィンドウ(&W) > 全Kivelを整列して表示(&E) > 重ねて表示(&C)", 33169},
-    {"ウィンドウ(&W) > 全Kivelを整列して表示(&E) > 上下に並べて表示(&V)", 33171},
-    {"ウィンドウ(&W) > 全Kivelを整列して表示(&E) > 左右に並べて表示(&H)", 33172},
-    {"ウィンドウ(&W) > 全Kivelを整列して表示(&E) > タイル状に並べて表示(&T)", 33173},
+    {"ウィンドウ(&W) > 全Kivrelを整列して表示(&E) > 重ねて表示(&C)", 33169},
+    {"ウィンドウ(&W) > 全Kivrelを整列して表示(&E) > 上下に並べて表示(&V)", 33171},
+    {"ウィンドウ(&W) > 全Kivrelを整列して表示(&E) > 左右に並べて表示(&H)", 33172},
+    {"ウィンドウ(&W) > 全Kivrelを整列して表示(&E) > タイル状に並べて表示(&T)", 33173},
     {"ウィンドウ(&W) > ウィンドウ(&W)...", 132},
     {"ヘルプ(&H) > ヘルプ目次(&H)", 57667},
     {"ヘルプ(&H) > 状況依存のヘルプ(&C)", 57669},
@@ -475,10 +474,8 @@ TEST_F(MenuBars, EveryHandledCommandCanBeReached)
         if (isId)
             reached.insert(id);
     }
-    for (int menu : {ViewPopupMenu::Selection, ViewPopupMenu::Default, ViewPopupMenu::Point, ViewPopupMenu::Segment,
-                     ViewPopupMenu::GuideLine, ViewPopupMenu::RotateSkew})
-        for (const PopupMenuItem& item : PopupMenuItems(menu))
-            reached.insert(item.id);
+    for (const PopupItemDef& item : PopupItemTable())
+        reached.insert(item.id);
 
     // Items of lists the program fills as they open: recent files, the
     // glyph window's recently shown characters, the remembered characters of
@@ -498,6 +495,32 @@ TEST_F(MenuBars, EveryHandledCommandCanBeReached)
         for (unsigned id = 1; id < 0x10000; ++id) {
             if (main().OnCmdMsg(id, CmdCode::QueryHandler, nullptr) && !inFilledList(id))
                 EXPECT_TRUE(reached.contains(id)) << "command " << id << " cannot be reached";
+        }
+    }
+}
+
+// Within one menu of a bar, no two items share a mnemonic: the letter reaches
+// one item.
+TEST(MenuBarTable, NoTwoItemsOfAMenuShareAMnemonic)
+{
+    for (MenuBarKind kind : {kNoDocumentMenu, kFontMenu, kBitmapMenu, kEmbeddedBitmapMenu}) {
+        std::map<QString, std::map<QChar, QString>> letters; // menu path -> letter -> item
+        for (const MenuItemDef& item : MenuItemTable()) {
+            if (!(item.bars & kind))
+                continue;
+            QStringList path = QString::fromUtf8(item.path).split(QStringLiteral(" > "));
+            for (qsizetype depth = 0; depth < path.size(); ++depth) {
+                const QString& text = path[depth];
+                const qsizetype amp = text.indexOf(QStringLiteral("(&"));
+                if (amp < 0)
+                    continue;
+                const QString menu = path.mid(0, depth).join(QStringLiteral(" > "));
+                const QChar letter = text[amp + 2].toUpper();
+                const QString seen = letters[menu][letter];
+                EXPECT_TRUE(seen.isEmpty() || seen == text)
+                    << menu.toStdString() << ": " << seen.toStdString() << " and " << text.toStdString();
+                letters[menu][letter] = text;
+            }
         }
     }
 }

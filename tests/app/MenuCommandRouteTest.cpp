@@ -1,6 +1,7 @@
 // Commands driven the way a user drives them: keys pressed in the focused
 // glyph view, and items chosen from the menu bar after the menu opened.
 
+#include "app/AppCommandIds.h"
 #include "app/ChildFrameCodeBar.h"
 #include "app/FrameMenus.h"
 #include "app/MainFrameBars.h"
@@ -13,6 +14,7 @@
 #include "platform/FilePrompt.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
+#include "platform/StringTable.h"
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
@@ -25,6 +27,7 @@
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -149,6 +152,78 @@ TEST_F(MenuCommandRoute, SaveAsWritesANewFileWhoseGlyphsReadAsTheOpenedOnes)
     ASSERT_EQ(after.NumGlyphs(), before.NumGlyphs());
     for (int glyph = 0; glyph < before.NumGlyphs(); ++glyph)
         EXPECT_EQ(after.ClosedOutline(glyph), before.ClosedOutline(glyph)) << glyph;
+}
+
+TEST_F(MenuCommandRoute, SaveAsPutsTheNewFileAtTheHeadOfTheRecentFiles)
+{
+    const QString copy = m_dir.filePath(QStringLiteral("saved-as.otf"));
+    answerFilePrompts(copy);
+    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+    const QString saved = m_doc->GetPathName();
+    ASSERT_EQ(QFileInfo(saved).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
+    // The menu shows the list as the user opens it.
+    EXPECT_NE(menuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("&1 ") + QDir::toNativeSeparators(saved)}),
+              nullptr);
+    ASSERT_FALSE(m_app->GetRecentFileList().isEmpty());
+    EXPECT_EQ(m_app->GetRecentFileList().front(), saved);
+}
+
+// The title names the font while it is open, marked "*" when changed, and
+// names neither once the font is closed, changed or not.
+TEST_F(MenuCommandRoute, CloseTakesTheFontsNameOutOfTheTitle)
+{
+    const QString fontName = main().windowTitle();
+    ASSERT_NE(fontName, LoadKvString(IDS_APP_NAME));
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+    ASSERT_TRUE(main().windowTitle().startsWith(u'*'));
+    MessageRecorder::instance().scriptAnswers({IDNO});
+    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
+    ASSERT_EQ(documentCount(0), 0);
+    EXPECT_EQ(main().windowTitle(), LoadKvString(IDS_APP_NAME));
+}
+
+// Ctrl+A in a value field of the kerning dialog selects the field's text, so
+// what is typed next replaces it.
+TEST_F(MenuCommandRoute, CtrlASelectsTheTextOfAKerningField)
+{
+    QString shown;
+    WhenModal([&shown](QWidget* dialog) {
+        TypeInto(dialog, 1385, QStringLiteral("あい"));
+        auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("1372"));
+        if (value && value->isEnabled()) {
+            value->setFocus();
+            QTest::keyClicks(value, QStringLiteral("-32"));
+            QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(value, QStringLiteral("-50"));
+            shown = value->text();
+        }
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    ASSERT_TRUE(choose({QStringLiteral("設定(&S)"), QStringLiteral("カーニング(&K)...")}));
+    EXPECT_EQ(shown, QStringLiteral("-50"));
+}
+
+// A text field of a window docked in the main window keeps its editing keys:
+// the frame's keys for select-all, delete and undo leave the glyph alone.
+TEST_F(MenuCommandRoute, EditingKeysInADockedTextFieldStayInTheField)
+{
+    auto* dock = new QDockWidget(&main());
+    auto* field = new QLineEdit(QStringLiteral("12345"), dock);
+    dock->setWidget(field);
+    main().addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->show();
+    field->setFocus();
+    const std::vector<CGlyphPoint> before = shown().m_Outline;
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_TRUE(field->text().isEmpty());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(field->text(), QStringLiteral("12345"));
+    EXPECT_EQ(shown().m_Outline, before);
+    EXPECT_FALSE(m_doc->IsModified());
+    delete dock;
 }
 
 TEST_F(MenuCommandRoute, TheFilterMenuOpensEachFiltersSettings)

@@ -2,6 +2,7 @@
 // user data, reset before each test, and the message recorder in place of
 // message boxes.
 
+#include "app/TablePopupMenus.h"
 #include "common/FreshState.h"
 #include "platform/HelpViewer.h"
 #include "common/TestSupport.h"
@@ -37,7 +38,9 @@ QString TestUserRoot()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless, unless a screenshot run asks for the display it was given.
+    if (qEnvironmentVariableIsEmpty("KIVREL_SHOTS"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     if (!home.isValid())
         return 2;
@@ -58,6 +61,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     AppFolders::setUserRootOverride(home.path());
     MessageService::install(&MessageRecorder::instance());
+    // The windows' pop-up menus, as the program has them.
+    InstallTablePopupMenus();
     // No test starts a browser: help pages are only recorded where asked.
     SetHelpOpenerForTest([](const QString&) { return true; });
 

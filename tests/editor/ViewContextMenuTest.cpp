@@ -3,6 +3,13 @@
 #include "editor/ViewContextMenu.h"
 
 #include "model/GlyphTool.h"
+#include "platform/CmdTarget.h"
+#include "platform/PopupMenus.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -28,12 +35,15 @@ TEST(ViewContextMenu, TheToolAndWhatLiesUnderTheMouseChooseTheMenu)
         EXPECT_EQ(ChooseContextMenu(c.in), c.menu) << int(c.in.tool);
 }
 
+// The commands of a pop-up menu as the program builds it, sub-menus included.
 std::vector<unsigned> Ids(int menu)
 {
+    CCmdTarget route;
+    std::unique_ptr<QMenu> popup(CreatePopupMenu(unsigned(menu), route, nullptr));
     std::vector<unsigned> ids;
-    for (const PopupMenuItem& item : PopupMenuItems(menu))
-        if (item.id)
-            ids.push_back(item.id);
+    for (QAction* action : popup->findChildren<QAction*>())
+        if (const unsigned id = CCmdTarget::CommandIdOf(*action))
+            ids.push_back(id);
     return ids;
 }
 
@@ -50,7 +60,9 @@ TEST(ViewContextMenu, MenusHoldTheirCommands)
     EXPECT_EQ(Ids(ViewPopupMenu::Segment),
               (std::vector<unsigned> {33187, 33188, 33194, 33189, 33190, 33191, 33192, 33193}));
     EXPECT_EQ(Ids(ViewPopupMenu::GuideLine), (std::vector<unsigned> {32853, 32854, 32935}));
-    EXPECT_EQ(PopupMenuTitle(ViewPopupMenu::GuideLine), QStringLiteral("補助線上右マウスボタンによるポップアップメニュー"));
+    CCmdTarget route;
+    std::unique_ptr<QMenu> guide(CreatePopupMenu(ViewPopupMenu::GuideLine, route, nullptr));
+    EXPECT_EQ(guide->title(), QStringLiteral("補助線上右マウスボタンによるポップアップメニュー"));
 }
 
 } // namespace

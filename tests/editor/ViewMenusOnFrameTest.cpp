@@ -16,6 +16,10 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,7 +54,8 @@ protected:
     {
         if (!view()->m_pPopupMenu)
             return nullptr;
-        for (QAction* action : view()->m_pPopupMenu->actions())
+        // Sub-menus' items too.
+        for (QAction* action : view()->m_pPopupMenu->findChildren<QAction*>())
             if (action->data().toUInt() == id)
                 return action;
         return nullptr;
@@ -100,6 +105,91 @@ TEST_F(ViewMenusOnFrame, TheToolAndWhatLiesUnderTheClickChooseTheMenu)
     EXPECT_EQ(menuAt(at(300, 200)), ViewPopupMenu::None);
     shown().m_Edit.Write().m_Tool = GlyphTool::Pen;
     EXPECT_EQ(menuAt(at(500, 300)), ViewPopupMenu::None);
+}
+
+// A bar (points 0-3) and, right of it, an arch whose curve has a top, a left
+// and a right extremum between its ends (points 4-7).
+std::vector<CGlyphPoint> BarAndArch()
+{
+    std::vector<CGlyphPoint> outline = Bar(100, 100, 500, 300);
+    const std::vector<CGlyphPoint> arch = {CGlyphPoint(600, 100, S), CGlyphPoint(560, 400, 0),
+                                           CGlyphPoint(840, 400, 0), CGlyphPoint(800, 100, E)};
+    outline.insert(outline.end(), arch.begin(), arch.end());
+    return outline;
+}
+
+bool HasOnCurvePointAt(const std::vector<CGlyphPoint>& outline, double x, double y)
+{
+    return std::any_of(outline.begin(), outline.end(), [x, y](const CGlyphPoint& p) {
+        return (p.flags & PointFlag::OnCurve) && std::abs(p.x - x) < 0.5 && std::abs(p.y - y) < 0.5;
+    });
+}
+
+TEST_F(ViewMenusOnFrame, TheSegmentMenuShowsItsItemsWithTheExtremaInASubMenu)
+{
+    ASSERT_EQ(menuAt(at(300, 100)), ViewPopupMenu::Segment);
+    QStringList texts;
+    for (QAction* action : view()->m_pPopupMenu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("選択"), QStringLiteral("削除"), QStringLiteral("逆回り"),
+                                  QStringLiteral("-"), QStringLiteral("極点を追加")}));
+    QMenu* extrema = view()->m_pPopupMenu->actions().last()->menu();
+    ASSERT_NE(extrema, nullptr);
+    QStringList sides;
+    for (QAction* action : extrema->actions())
+        sides << action->text();
+    EXPECT_EQ(sides, (QStringList{QStringLiteral("上"), QStringLiteral("下"), QStringLiteral("左"),
+                                  QStringLiteral("右"), QStringLiteral("上下左右")}));
+}
+
+// Each command of the segment menu is enabled (逆回り by its rule: the
+// contour is closed) and acts on the contour whose segment was right-clicked,
+// and on no other.
+TEST_F(ViewMenusOnFrame, SegmentMenuCommandsActOnTheRightClickedContour)
+{
+    const std::vector<CGlyphPoint> reversedBar = {CGlyphPoint(100, 100, S), CGlyphPoint(100, 300, On),
+                                                  CGlyphPoint(500, 300, On), CGlyphPoint(500, 100, E)};
+    struct Case {
+        const char* name;
+        QPoint click; // in font units, on a segment
+        unsigned id;
+        std::function<void(const std::vector<CGlyphPoint>&)> check;
+    } const cases[] = {
+        {"選択 selects the bar only", {300, 100}, 33187, [](const std::vector<CGlyphPoint>& outline) {
+             for (size_t i = 0; i < outline.size(); ++i)
+                 EXPECT_EQ((outline[i].flags & PointFlag::Selected) != 0, i < 4) << i;
+         }},
+        {"削除 removes the arch", {700, 325}, 33188, [](const std::vector<CGlyphPoint>& outline) {
+             EXPECT_EQ(outline, Bar(100, 100, 500, 300));
+         }},
+        {"逆回り reverses the bar", {100, 200}, 33194, [&](const std::vector<CGlyphPoint>& outline) {
+             ASSERT_EQ(outline.size(), 8u);
+             EXPECT_EQ(std::vector<CGlyphPoint>(outline.begin(), outline.begin() + 4), reversedBar);
+             const std::vector<CGlyphPoint> before = BarAndArch();
+             EXPECT_EQ(std::vector<CGlyphPoint>(outline.begin() + 4, outline.end()),
+                       std::vector<CGlyphPoint>(before.begin() + 4, before.end()));
+         }},
+        {"上 splits the arch at its top", {700, 325}, 33189, [](const std::vector<CGlyphPoint>& outline) {
+             EXPECT_EQ(outline.size(), 11u);
+             EXPECT_TRUE(HasOnCurvePointAt(outline, 700, 325));
+         }},
+        {"下 finds no bottom inside the arch", {700, 325}, 33190, [](const std::vector<CGlyphPoint>& outline) {
+             EXPECT_EQ(outline, BarAndArch());
+         }},
+        {"上下左右 adds the top, left and right", {700, 325}, 33193, [](const std::vector<CGlyphPoint>& outline) {
+             EXPECT_EQ(outline.size(), 17u);
+             EXPECT_TRUE(HasOnCurvePointAt(outline, 700, 325));
+             EXPECT_EQ(std::vector<CGlyphPoint>(outline.begin(), outline.begin() + 4), Bar(100, 100, 500, 300));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(32818); // 選択解除, after the case before
+        shown().m_Outline = BarAndArch();
+        ASSERT_EQ(menuAt(at(c.click.x(), c.click.y())), ViewPopupMenu::Segment);
+        choose(c.id);
+        c.check(shown().m_Outline);
+    }
 }
 
 TEST_F(ViewMenusOnFrame, AHandleOnItsAnchorGivesTheAnchorAndTheMenuKeyUsesTheLastMousePosition)

@@ -15,6 +15,7 @@
 #include "platform/TabEdit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -116,6 +117,24 @@ TEST(NumericFields, ControlKeysDoNothing)
         EXPECT_EQ(field->text(), QStringLiteral("1"));
     }
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("987"));
+}
+
+// Ctrl+A selects the field's text and Delete (whose text is the control
+// character DEL) removes a character: both edit, neither types.
+TEST(NumericFields, SelectAllAndDeleteEdit)
+{
+    CNumericEdit numeric;
+    CFloatEdit decimal;
+    for (QLineEdit* field : {static_cast<QLineEdit*>(&numeric), static_cast<QLineEdit*>(&decimal)}) {
+        field->setText(QStringLiteral("-32"));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("-50"));
+        EXPECT_EQ(field->text(), QStringLiteral("-50"));
+        field->setCursorPosition(0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        QApplication::sendEvent(field, &press);
+        EXPECT_EQ(field->text(), QStringLiteral("50"));
+    }
 }
 
 TEST(TabEdit, CellMovingKeysGoToTheParentAsMessages)

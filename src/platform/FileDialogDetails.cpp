@@ -1,0 +1,107 @@
+#include "platform/FileDialogDetails.h"
+
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+// The columns of the file system model.
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+constexpr int kDateColumn = 3;
+constexpr const char* kFitted = "kivrelDetailsFitted";
+
+class DetailDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    // Painting and measuring both come here, so the column fit measures the
+    // texts that are shown.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString text = FileDialogDetailText(index);
+        if (!text.isNull())
+            option->text = text;
+    }
+};
+
+void FitDetailColumns(QTreeView& tree)
+{
+    for (int column : {kSizeColumn, kTypeColumn, kDateColumn})
+        tree.resizeColumnToContents(column);
+}
+
+void FitDialog(QFileDialog& dialog)
+{
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!tree || !model)
+        return;
+    dialog.setProperty(kFitted, true);
+    auto* delegate = new DetailDelegate(tree);
+    tree->setItemDelegateForColumn(kSizeColumn, delegate);
+    tree->setItemDelegateForColumn(kDateColumn, delegate);
+    const QPointer<QTreeView> guarded(tree);
+    // The folder's entries arrive from a worker after the dialog shows.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, tree, [guarded] {
+        QTimer::singleShot(0, guarded, [guarded] {
+            if (guarded)
+                FitDetailColumns(*guarded);
+        });
+    });
+    FitDetailColumns(*tree);
+}
+
+class FileDialogWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* dialog = qobject_cast<QFileDialog*>(watched);
+            if (dialog && !dialog->property(kFitted).toBool())
+                FitDialog(*dialog);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QString FileDialogDetailText(const QModelIndex& viewIndex)
+{
+    if (viewIndex.column() != kSizeColumn && viewIndex.column() != kDateColumn)
+        return QString();
+    QModelIndex index = viewIndex;
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model()))
+        index = proxy->mapToSource(index);
+    const auto* model = qobject_cast<const QFileSystemModel*>(index.model());
+    if (!model)
+        return QString();
+    const QLocale locale;
+    if (index.column() == kDateColumn)
+        return locale.toString(model->lastModified(index), QLocale::ShortFormat);
+    return model->isDir(index) ? QStringLiteral("") : locale.formattedDataSize(model->size(index));
+}
+
+void InstallFileDialogDetails()
+{
+    static QPointer<FileDialogWatcher> installed;
+    if (installed || !qApp)
+        return;
+    installed = new FileDialogWatcher(qApp);
+    qApp->installEventFilter(installed);
+}
