@@ -13,6 +13,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/CommandIds.h"
 #include "platform/Messages.h"
+#include "platform/Settings.h"
 #include "platform/CmdTarget.h"
 #include "platform/CodeConversion.h"
 #include "platform/TempFiles.h"
@@ -387,6 +388,10 @@ TEST_F(CopiesOnADisplay, ATerminationSignalWhileATraceIsRefusedEndsTheCopy)
     ASSERT_TRUE(QFile::copy(FixturePath("checker-8192.png"), picture));
     const QString font = m_dir.filePath(QStringLiteral("Small.otf"));
     ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), font));
+    // Windows of their first size, not maximised, whatever an earlier test
+    // left: the button is clicked where it then is.
+    WriteSettingString(QStringLiteral("ChildFrame"), QStringLiteral("WindowPos"), QStringLiteral("1,0,0"));
+    WriteSettingString(QStringLiteral("ChildFrameBmp"), QStringLiteral("WindowPos"), QStringLiteral("0,0"));
     KivrelProcess copy({font}, m_display.Name());
     ASSERT_TRUE(copy.started());
     const auto window = WaitForWindow(QStringLiteral("^キブレル試験小"));
