@@ -1,10 +1,11 @@
 // The first open in a process: a small program opens one face of Noto Sans CJK
 // JP to its first glyph and quits, in turn with a FreeType program that starts
 // the library, opens the same face and loads the same glyph. Both print the
-// time of the open itself; the medians and their ratio are reported, together
-// with the whole run of each program.
+// time of the open itself; the per-pair ratio is reported, together with the
+// medians and the whole run of each program.
 
 #include "FreshProcess.h"
+#include "PairedRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,14 +35,22 @@ void BM_FirstOpenInFreshProcessBesideFreeType(benchmark::State& state)
 {
     const QString font = QString::fromUtf8(kNoto);
     std::vector<double> ours, theirs, oursWhole, theirsWhole;
+    QString glyph;
     for (auto _ : state) {
+        // The glyph FreeType loads is the one our open shows, known after
+        // the first pair; the programs then take turns at going first.
+        const bool freeTypeFirst = !glyph.isEmpty() && PeerFirstInPair(ours.size());
+        Run freetype;
+        if (freeTypeFirst)
+            freetype = RunFirstOpen(KIVREL_BENCH_DIR "/freetype_first_open", {font, QStringLiteral("0"), glyph});
         const Run kivrel = RunFirstOpen(KIVREL_BENCH_DIR "/kivrel_first_open", {font, QStringLiteral("0")});
         if (kivrel.openMicros < 0) {
             state.SkipWithError("kivrel_first_open failed");
             return;
         }
-        const Run freetype = RunFirstOpen(KIVREL_BENCH_DIR "/freetype_first_open",
-                                          {font, QStringLiteral("0"), QString::fromUtf8(kivrel.glyph)});
+        glyph = QString::fromUtf8(kivrel.glyph);
+        if (!freeTypeFirst)
+            freetype = RunFirstOpen(KIVREL_BENCH_DIR "/freetype_first_open", {font, QStringLiteral("0"), glyph});
         if (freetype.openMicros < 0) {
             state.SkipWithError("freetype_first_open failed");
             return;
@@ -53,7 +62,7 @@ void BM_FirstOpenInFreshProcessBesideFreeType(benchmark::State& state)
     }
     state.counters["ours_open_ms"] = Median(ours) / 1000;
     state.counters["freetype_open_ms"] = Median(theirs) / 1000;
-    state.counters["ours_per_freetype"] = Median(ours) / Median(theirs);
+    ReportPairedRatio(state, "ours_per_freetype", ours, theirs);
     state.counters["ours_process_ms"] = Median(oursWhole) / 1000;
     state.counters["freetype_process_ms"] = Median(theirsWhole) / 1000;
 }

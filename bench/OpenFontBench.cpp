@@ -1,11 +1,14 @@
 // Opening one face of Noto Sans CJK (65,535 glyphs) to its first glyph, beside
 // FreeType's FT_New_Face plus the load of the same glyph as the yardstick,
-// and the heap the open document holds afterwards against the file's size.
+// the two in turn, and the heap the open document holds afterwards against
+// the face's own bytes. The open counts the work it leaves to the first idle
+// moment (reading the code map's groups and letting the mapped file go).
 
+#include "FaceBytes.h"
+#include "PairedRatio.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +16,8 @@
 #include FT_FREETYPE_H
 
 #include <malloc.h>
+
+#include <chrono>
 
 namespace {
 
@@ -33,6 +38,15 @@ bool OpenNoto(CKivrelDoc& doc)
     return doc.LoadFontFile(QString::fromUtf8(kNoto));
 }
 
+// What the document does at the first idle moment after the open (no event
+// loop runs here): reads the code map's groups from the mapped file and lets
+// the file go.
+void FinishOpenAsWhenIdle(CKivrelDoc& doc)
+{
+    doc.m_cmap.format12.groups.Built();
+    doc.m_pOpenedFile.reset();
+}
+
 // The face opened once, outside the timing: for a benchmark of one step of
 // the open, or to find the glyph the open shows first.
 bool OpenNotoOnce(benchmark::State& state, CKivrelDoc& doc)
@@ -44,50 +58,77 @@ bool OpenNotoOnce(benchmark::State& state, CKivrelDoc& doc)
     return false;
 }
 
-void BM_OpenNotoToFirstGlyph(benchmark::State& state)
+using BenchClock = std::chrono::steady_clock;
+
+double MillisSince(BenchClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+// Our open to the first glyph, with the idle work; milliseconds, negative
+// when it fails. `firstGlyph` gets the glyph shown.
+double TimeOurOpen(int& firstGlyph)
+{
+    const auto start = BenchClock::now();
+    auto doc = std::make_unique<CKivrelDoc>();
+    if (!OpenNoto(*doc))
+        return -1;
+    firstGlyph = doc->m_CurrentGlyph;
+    benchmark::DoNotOptimize(doc->m_CharData[size_t(firstGlyph)]);
+    FinishOpenAsWhenIdle(*doc);
+    const double spent = MillisSince(start);
+    // The user waits for the open, not for the close.
+    doc.reset();
+    return spent;
+}
+
+// FreeType's open of the face and load of the glyph; milliseconds, negative
+// when it fails.
+double TimeFreeTypeOpen(FT_Library library, FT_UInt glyph)
+{
+    const auto start = BenchClock::now();
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, kNoto, kJapaneseFace, &face) != 0)
+        return -1;
+    FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+    benchmark::DoNotOptimize(face->glyph->outline.points);
+    const double spent = MillisSince(start);
+    FT_Done_Face(face);
+    return spent;
+}
+
+// The two opens in turn, each iteration one pair; the ratio per pair.
+void BM_OpenNotoToFirstGlyphBesideFreeType(benchmark::State& state)
 {
     UsePrivateSettings();
     int firstGlyph = -1;
-    for (auto _ : state) {
-        auto doc = std::make_unique<CKivrelDoc>();
-        if (!OpenNoto(*doc)) {
-            state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
-            return;
-        }
-        firstGlyph = doc->m_CurrentGlyph;
-        benchmark::DoNotOptimize(doc->m_CharData[size_t(firstGlyph)]);
-        // The user waits for the open, not for the close.
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
-    state.counters["first_glyph"] = firstGlyph;
-}
-BENCHMARK(BM_OpenNotoToFirstGlyph)->Unit(benchmark::kMillisecond);
-
-void BM_FreeTypeNewFaceAndFirstGlyph(benchmark::State& state)
-{
-    CKivrelDoc probe;
-    if (!OpenNotoOnce(state, probe))
+    if (TimeOurOpen(firstGlyph) < 0) {
+        state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
         return;
-    const auto glyph = FT_UInt(probe.m_CurrentGlyph);
+    }
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
+    std::vector<double> ours, theirs;
     for (auto _ : state) {
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, kNoto, kJapaneseFace, &face) != 0) {
-            state.SkipWithError("FreeType cannot open the face");
+        const bool freeTypeFirst = PeerFirstInPair(ours.size());
+        double theirTime = freeTypeFirst ? TimeFreeTypeOpen(library, FT_UInt(firstGlyph)) : 0;
+        const double ourTime = TimeOurOpen(firstGlyph);
+        if (!freeTypeFirst)
+            theirTime = TimeFreeTypeOpen(library, FT_UInt(firstGlyph));
+        if (ourTime < 0 || theirTime < 0) {
+            state.SkipWithError("an open failed");
             break;
         }
-        FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
-        benchmark::DoNotOptimize(face->glyph->outline.points);
-        state.PauseTiming();
-        FT_Done_Face(face);
-        state.ResumeTiming();
+        ours.push_back(ourTime);
+        theirs.push_back(theirTime);
     }
     FT_Done_FreeType(library);
+    state.counters["first_glyph"] = firstGlyph;
+    state.counters["ours_ms"] = PairedMedian(ours);
+    state.counters["freetype_ms"] = PairedMedian(theirs);
+    ReportPairedRatio(state, "ours_per_freetype", ours, theirs);
 }
-BENCHMARK(BM_FreeTypeNewFaceAndFirstGlyph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenNotoToFirstGlyphBesideFreeType)->Unit(benchmark::kMillisecond)->Iterations(31);
 
 // One step of the open on its own: the IVS index of the face's format-14 subtable.
 void BM_BuildNotoIvsIndex(benchmark::State& state)
@@ -116,11 +157,11 @@ void BM_BuildNotoGlyphUnicodeMap(benchmark::State& state)
 }
 BENCHMARK(BM_BuildNotoGlyphUnicodeMap)->Unit(benchmark::kMicrosecond);
 
-// Heap held by the open document, in MB, beside the file's size.
+// Heap held by the open document, in MB, beside the face's own bytes.
 void BM_MemoryAfterOpen(benchmark::State& state)
 {
     UsePrivateSettings();
-    const double fileMB = QFileInfo(QString::fromUtf8(kNoto)).size() / 1048576.0;
+    const double fileMB = FaceBytes(QString::fromUtf8(kNoto), kJapaneseFace) / 1048576.0;
     double heldMB = 0;
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
@@ -132,8 +173,8 @@ void BM_MemoryAfterOpen(benchmark::State& state)
         heldMB = (double(mallinfo2().uordblks) - double(before)) / 1048576.0;
     }
     state.counters["held_MB"] = heldMB;
-    state.counters["file_MB"] = fileMB;
-    state.counters["held_per_file"] = heldMB / fileMB;
+    state.counters["face_MB"] = fileMB;
+    state.counters["held_per_face"] = heldMB / fileMB;
 }
 BENCHMARK(BM_MemoryAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 

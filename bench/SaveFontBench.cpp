@@ -4,12 +4,16 @@
 // process. Both programs time themselves from the open to the end of the save,
 // so that neither pays for its own start-up. Fonts: Noto Sans CJK JP (65,535
 // glyphs, split from its collection) and HaranoAji Mincho (23,060 glyphs of
-// Adobe-Japan1). The medians of each side and their ratio are reported.
+// Adobe-Japan1). Each fontTools run is paired with the median of the runs of
+// ours beside it, the programs taking turns at going first; the medians of
+// each side and the per-pair ratio are reported.
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include "PairedRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,27 +101,39 @@ void SaveAfterOneEditBesideFontTools(benchmark::State& state, const QString& fon
     const QString glyph = QString::number(kMovedGlyph);
     const QString ourTarget = WorkFolder().filePath(QStringLiteral("kivrel-saved.otf"));
     const QString theirTarget = WorkFolder().filePath(QStringLiteral("fonttools-saved.otf"));
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, oursPerPair;
+    auto runFontTools = [&] {
+        const QByteArray seconds = Run(QStringLiteral("/usr/bin/python3"),
+                                       {QStringLiteral("-c"), QString::fromUtf8(kFontToolsScript), font, theirTarget, glyph});
+        if (!seconds.isEmpty())
+            theirs.push_back(seconds.toDouble() * 1000);
+        return !seconds.isEmpty();
+    };
     for (auto _ : state) {
+        const bool fontToolsFirst = PeerFirstInPair(oursPerPair.size());
+        if (fontToolsFirst && !runFontTools()) {
+            state.SkipWithError("fontTools could not save the font");
+            return;
+        }
+        std::vector<double> group;
         for (int i = 0; i < kOurRunsPerPair; ++i) {
             const QByteArray micros = Run(QStringLiteral(KIVREL_BENCH_DIR "/kivrel_save_once"), {font, glyph, ourTarget});
             if (micros.isEmpty()) {
                 state.SkipWithError("kivrel_save_once failed");
                 return;
             }
-            ours.push_back(micros.toDouble() / 1000);
+            group.push_back(micros.toDouble() / 1000);
         }
-        const QByteArray seconds = Run(QStringLiteral("/usr/bin/python3"),
-                                       {QStringLiteral("-c"), QString::fromUtf8(kFontToolsScript), font, theirTarget, glyph});
-        if (seconds.isEmpty()) {
+        ours.insert(ours.end(), group.begin(), group.end());
+        oursPerPair.push_back(Median(group));
+        if (!fontToolsFirst && !runFontTools()) {
             state.SkipWithError("fontTools could not save the font");
             return;
         }
-        theirs.push_back(seconds.toDouble() * 1000);
     }
     state.counters["ours_ms"] = Median(ours);
     state.counters["fonttools_ms"] = Median(theirs);
-    state.counters["ours_per_fonttools"] = Median(ours) / Median(theirs);
+    ReportPairedRatio(state, "ours_per_fonttools", oursPerPair, theirs);
 }
 
 void BM_SaveNotoAfterOneEditBesideFontTools(benchmark::State& state)

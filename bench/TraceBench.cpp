@@ -8,8 +8,10 @@
 // 4,960 x 7,016 pixels). Besides the time, each reports how many pixels its
 // contours enclose against the black pixel count: ours by the lattice
 // relation (points at pixel centres: |sum of signed areas| + points / 2),
-// potrace's by the signed areas of its paths.
+// potrace's by the signed areas of its paths. The two sides run in turn, each
+// iteration one pair, and the ratio is taken per pair.
 
+#include "PairedRatio.h"
 #include "bitmap/Dib.h"
 #include "bitmap/FontBmpInfo.h"
 #include "bitmap/TracedContourFit.h"
@@ -22,6 +24,7 @@
 #include FT_FREETYPE_H
 #include <potracelib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -157,27 +160,47 @@ double LatticePixels(const std::vector<CGlyphPoint>& outline)
     return std::abs(double(twiceArea)) / 2 + double(outline.size()) / 2;
 }
 
-void BM_TraceAndFit(benchmark::State& state, const char* name)
+using TraceClock = std::chrono::steady_clock;
+
+double MillisSince(TraceClock::time_point start)
 {
-    const Scan* scan = SharedScan(name);
-    if (!scan) {
-        state.SkipWithError("scan not made");
-        return;
-    }
-    CFontBmpInfo tracer;
-    size_t points = 0;
-    for (auto _ : state) {
-        tracer.Trace(scan->image, false);
-        const std::vector<CBmpPoint> fitted =
-            FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
-        points = fitted.size();
-        benchmark::DoNotOptimize(fitted.data());
-    }
-    state.counters["points"] = double(points);
-    state.counters["enclosed_per_black"] = LatticePixels(tracer.GetContours()) / double(scan->black);
+    return std::chrono::duration<double, std::milli>(TraceClock::now() - start).count();
 }
 
-void BM_Potrace(benchmark::State& state, const char* name)
+// Our trace and fit of the scan; milliseconds. `points` gets the fitted
+// points, `tracer` keeps the traced contours.
+double TimeOurTrace(const Scan& scan, CFontBmpInfo& tracer, size_t& points)
+{
+    const auto start = TraceClock::now();
+    tracer.Trace(scan.image, false);
+    const std::vector<CBmpPoint> fitted =
+        FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+    points = fitted.size();
+    benchmark::DoNotOptimize(fitted.data());
+    return MillisSince(start);
+}
+
+// potrace's trace and fit of the scan; milliseconds.
+double TimePotrace(const Scan& scan, const potrace_param_t* param)
+{
+    const auto start = TraceClock::now();
+    potrace_state_free(potrace_trace(param, &scan.bitmap));
+    return MillisSince(start);
+}
+
+// The pixels potrace's paths enclose, by their signed areas.
+double PotraceEnclosed(const Scan& scan, const potrace_param_t* param)
+{
+    potrace_state_t* traced = potrace_trace(param, &scan.bitmap);
+    int64_t area = 0;
+    for (const potrace_path_t* path = traced ? traced->plist : nullptr; path; path = path->next)
+        area += path->sign == '+' ? path->area : -path->area;
+    potrace_state_free(traced);
+    return double(area);
+}
+
+// The two tracers on the same scan in turn, each iteration one pair.
+void BM_TraceBesidePotrace(benchmark::State& state, const char* name)
 {
     const Scan* scan = SharedScan(name);
     if (!scan) {
@@ -187,22 +210,26 @@ void BM_Potrace(benchmark::State& state, const char* name)
     potrace_param_t* param = potrace_param_default();
     param->turdsize = 0;
     param->turnpolicy = POTRACE_TURNPOLICY_BLACK;
-    for (auto _ : state)
-        potrace_state_free(potrace_trace(param, &scan->bitmap));
-    potrace_state_t* traced = potrace_trace(param, &scan->bitmap);
-    int64_t area = 0;
-    for (const potrace_path_t* path = traced ? traced->plist : nullptr; path; path = path->next)
-        area += path->sign == '+' ? path->area : -path->area;
-    potrace_state_free(traced);
+    CFontBmpInfo tracer;
+    size_t points = 0;
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        const bool potraceFirst = PeerFirstInPair(ours.size());
+        const double before = potraceFirst ? TimePotrace(*scan, param) : 0;
+        ours.push_back(TimeOurTrace(*scan, tracer, points));
+        theirs.push_back(potraceFirst ? before : TimePotrace(*scan, param));
+    }
+    state.counters["points"] = double(points);
+    state.counters["ours_ms"] = PairedMedian(ours);
+    state.counters["potrace_ms"] = PairedMedian(theirs);
+    ReportPairedRatio(state, "ours_per_potrace", ours, theirs);
+    state.counters["enclosed_per_black"] = LatticePixels(tracer.GetContours()) / double(scan->black);
+    state.counters["potrace_enclosed_per_black"] = PotraceEnclosed(*scan, param) / double(scan->black);
     potrace_param_free(param);
-    state.counters["enclosed_per_black"] = double(area) / double(scan->black);
 }
 
-BENCHMARK_CAPTURE(BM_TraceAndFit, kanji_2048, "trace-kanji.bmp")->Name("trace_fit/kanji_2048")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Potrace, kanji_2048, "trace-kanji.bmp")->Name("potrace/kanji_2048")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TraceAndFit, a4_page_300dpi, "trace-page.bmp")->Name("trace_fit/a4_page_300dpi")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Potrace, a4_page_300dpi, "trace-page.bmp")->Name("potrace/a4_page_300dpi")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TraceAndFit, a4_page_600dpi, kDrawnPage)->Name("trace_fit/a4_page_600dpi")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Potrace, a4_page_600dpi, kDrawnPage)->Name("potrace/a4_page_600dpi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TraceBesidePotrace, kanji_2048, "trace-kanji.bmp")->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_TraceBesidePotrace, a4_page_300dpi, "trace-page.bmp")->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_TraceBesidePotrace, a4_page_600dpi, kDrawnPage)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace

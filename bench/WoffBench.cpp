@@ -1,9 +1,11 @@
-// The WOFF of the web-font export on the largest font it is likely to meet:
+// The WOFF of the web-font export on the largest fonts it is likely to meet:
 // the 16 MB Noto Sans CJK JP face, split from its collection into a valid
-// font file of its own. Our converter (read the font, convert, write the .woff)
-// runs beside sfnt2woff on the same file in the same run; the goal is to be
-// no slower.
+// font file of its own, and HaranoAji Mincho (23,060 glyphs, when installed).
+// Our converter (read the font, convert, write the .woff) runs beside
+// sfnt2woff on the same file, the two in turn each iteration; the ratio is
+// taken per pair, and the sizes of the two outputs are compared.
 
+#include "PairedRatio.h"
 #include "exchange/WoffConverter.h"
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
@@ -11,12 +13,14 @@
 #include "formats/SfntDirectory.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -72,20 +76,37 @@ QByteArray SplitFace(const QByteArray& collectionBytes, int face)
     return font;
 }
 
-// The split face in a private folder, made once per run.
-const QString& SplitFontPath()
+const char* const kHaranoAji = "/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf";
+
+QTemporaryDir& WoffFolder()
 {
     static QTemporaryDir folder;
+    return folder;
+}
+
+// The split Noto face in a private folder, made once per run.
+const QString& SplitFontPath()
+{
     static const QString path = [] {
         QFile source(QString::fromUtf8(kNoto));
         source.open(QIODevice::ReadOnly);
-        const QString target = folder.filePath(QStringLiteral("NotoSansCJKjp-Regular.otf"));
+        const QString target = WoffFolder().filePath(QStringLiteral("NotoSansCJKjp-Regular.otf"));
         QFile out(target);
         out.open(QIODevice::WriteOnly);
         out.write(SplitFace(source.readAll(), kJapaneseFace));
         return target;
     }();
     return path;
+}
+
+// HaranoAji copied into the private folder, where sfnt2woff may write its
+// output beside it; empty when it is not installed.
+QString HaranoAjiPath()
+{
+    const QString target = WoffFolder().filePath(QStringLiteral("HaranoAjiMincho-Regular.otf"));
+    if (!QFileInfo::exists(target) && !QFile::copy(QString::fromUtf8(kHaranoAji), target))
+        return {};
+    return target;
 }
 
 // The converted file checked once, outside the timing: ots-sanitize accepts
@@ -103,47 +124,76 @@ void CheckOurWoff(benchmark::State& state, const QString& font, const QString& w
     state.counters["woff2sfnt_gives_input"] = same ? 1 : 0;
 }
 
-void BM_WoffConverter(benchmark::State& state)
+using WoffClock = std::chrono::steady_clock;
+
+// Our whole job: read the font, convert, write the .woff; milliseconds,
+// negative when it fails.
+double TimeOurWoff(const QString& font, const QString& woffPath, qint64& bytes)
 {
-    const QString path = SplitFontPath();
-    for (auto _ : state) {
-        QFile in(path);
-        in.open(QIODevice::ReadOnly);
-        QByteArray woff;
-        if (!ConvertToWOFF(in.readAll(), woff)) {
-            state.SkipWithError("conversion failed");
-            return;
-        }
-        QFile out(path + QStringLiteral(".ours.woff"));
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        out.write(woff);
-        state.counters["woffBytes"] = double(woff.size());
-    }
-    CheckOurWoff(state, path, path + QStringLiteral(".ours.woff"));
+    const auto start = WoffClock::now();
+    QFile in(font);
+    in.open(QIODevice::ReadOnly);
+    QByteArray woff;
+    if (!ConvertToWOFF(in.readAll(), woff))
+        return -1;
+    QFile out(woffPath);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(woff);
+    out.close();
+    bytes = woff.size();
+    return std::chrono::duration<double, std::milli>(WoffClock::now() - start).count();
 }
 
-void BM_Sfnt2Woff(benchmark::State& state)
+// sfnt2woff's run to its exit; milliseconds, negative when it fails or warns
+// (a warning means it took another path than on a valid font).
+double TimeSfnt2Woff(const QString& font)
 {
-    const QString path = SplitFontPath();
-    for (auto _ : state) {
-        QProcess process;
-        process.start(QStringLiteral("sfnt2woff"), {path});
-        if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-            state.SkipWithError("sfnt2woff failed");
-            return;
-        }
-        // A warning means it took another path than on a valid font.
-        if (!process.readAllStandardError().isEmpty()) {
-            state.SkipWithError("sfnt2woff warned about the input");
-            return;
-        }
-    }
-    QString woff = path;
-    woff.replace(QStringLiteral(".otf"), QStringLiteral(".woff"));
-    state.counters["woffBytes"] = double(QFile(woff).size());
+    const auto start = WoffClock::now();
+    QProcess process;
+    process.start(QStringLiteral("sfnt2woff"), {font});
+    if (!process.waitForFinished(300000) || process.exitCode() != 0 || !process.readAllStandardError().isEmpty())
+        return -1;
+    return std::chrono::duration<double, std::milli>(WoffClock::now() - start).count();
 }
 
-BENCHMARK(BM_WoffConverter)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Sfnt2Woff)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+void WoffBesideSfnt2Woff(benchmark::State& state, const QString& font)
+{
+    if (font.isEmpty()) {
+        state.SkipWithError("the font is not installed");
+        return;
+    }
+    const QString ourWoff = font + QStringLiteral(".ours.woff");
+    QString theirWoff = font;
+    theirWoff.replace(QStringLiteral(".otf"), QStringLiteral(".woff"));
+    std::vector<double> ours, theirs;
+    qint64 ourBytes = 0;
+    for (auto _ : state) {
+        const bool peerFirst = PeerFirstInPair(ours.size());
+        double theirTime = peerFirst ? TimeSfnt2Woff(font) : 0;
+        const double ourTime = TimeOurWoff(font, ourWoff, ourBytes);
+        if (!peerFirst)
+            theirTime = TimeSfnt2Woff(font);
+        if (ourTime < 0 || theirTime < 0) {
+            state.SkipWithError(ourTime < 0 ? "our conversion failed" : "sfnt2woff failed or warned");
+            return;
+        }
+        ours.push_back(ourTime);
+        theirs.push_back(theirTime);
+    }
+    const double theirBytes = double(QFileInfo(theirWoff).size());
+    state.counters["ours_ms"] = PairedMedian(ours);
+    state.counters["sfnt2woff_ms"] = PairedMedian(theirs);
+    ReportPairedRatio(state, "ours_per_sfnt2woff", ours, theirs);
+    state.counters["ours_bytes"] = double(ourBytes);
+    state.counters["sfnt2woff_bytes"] = theirBytes;
+    state.counters["bytes_per_sfnt2woff"] = theirBytes > 0 ? double(ourBytes) / theirBytes : 0;
+    CheckOurWoff(state, font, ourWoff);
+}
+
+void BM_WoffNotoBesideSfnt2Woff(benchmark::State& state) { WoffBesideSfnt2Woff(state, SplitFontPath()); }
+BENCHMARK(BM_WoffNotoBesideSfnt2Woff)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+void BM_WoffHaranoAjiBesideSfnt2Woff(benchmark::State& state) { WoffBesideSfnt2Woff(state, HaranoAjiPath()); }
+BENCHMARK(BM_WoffHaranoAjiBesideSfnt2Woff)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace

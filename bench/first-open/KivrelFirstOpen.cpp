@@ -1,5 +1,6 @@
 // Opens one face of a font as the editor does, to its first glyph, in a fresh
-// process, and prints the microseconds the open took and the glyph shown;
+// process, and prints the microseconds the open took (with the work it leaves
+// to the first idle moment) and the glyph shown;
 // the process then quits. With "all" it then loads every glyph into the
 // document and prints also the microseconds of that and the heap bytes the
 // document holds. Usage: kivrel_first_open <font> [face] [all]. The first
@@ -57,6 +58,13 @@ int main(int argc, char** argv)
     doc.m_LoadContext.byAutomation = true; // the face is given: no face dialog
     doc.m_LoadContext.automationFace = face;
     const bool opened = doc.LoadFontFile(path);
+    if (opened) {
+        // What the document leaves to the first idle moment after the open
+        // (no event loop runs here): the code map's groups read from the
+        // mapped file, and the file let go.
+        doc.m_cmap.format12.groups.Built();
+        doc.m_pOpenedFile.reset();
+    }
     const double spent = MicrosSince(start);
     if (!opened) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);

@@ -1,57 +1,66 @@
 #!/usr/bin/python3
 """Writes the overlap-removal benchmark's corpus as one CFF-flavoured OpenType
 font, so that a peer which removes overlaps from whole fonts can work on the
-same glyphs: every outlined glyph of the small test font, then 2,000 glyphs
-spread over Noto Sans CJK JP (glyph 1 and every 32nd after it), each drawn
-together with a copy of itself moved by (37, -23).
+same outlines. The benchmark writes them as text: a line "G" begins a glyph,
+"C" a contour, and every other line is a point "x y on" (on is 1 for an
+on-curve point; two control points stand between on-curve points of a curve,
+and a contour closes back to its first point).
 
-    make_corpus_font.py SMALL_TEST_FONT NOTO_CJK_TTC OUTPUT.otf
+    make_corpus_font.py OUTLINES.txt OUTPUT.otf
+
+Prints the number of glyphs written.
 """
 
 import sys
 
 from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.recordingPen import RecordingPen
 from fontTools.pens.t2CharStringPen import T2CharStringPen
-from fontTools.pens.transformPen import TransformPen
-from fontTools.ttLib import TTFont
-
-MOVE = (37, -23)
 
 
-def outlines(font, glyph_ids):
-    glyph_set = font.getGlyphSet()
-    order = font.getGlyphOrder()
-    for gid in glyph_ids:
-        pen = RecordingPen()
-        glyph_set[order[gid]].draw(pen)
-        if any(op in ("lineTo", "curveTo", "qCurveTo") for op, _ in pen.value):
-            yield pen
+def read_glyphs(path):
+    glyphs = []
+    with open(path, encoding="ascii") as lines:
+        for line in lines:
+            fields = line.split()
+            if fields == ["G"]:
+                glyphs.append([])
+            elif fields == ["C"]:
+                glyphs[-1].append([])
+            else:
+                x, y, on = (int(v) for v in fields)
+                glyphs[-1][-1].append(((x, y), on == 1))
+    return glyphs
 
 
-def corpus(small_path, noto_path):
-    small = TTFont(small_path)
-    yield from outlines(small, range(len(small.getGlyphOrder())))
-    noto = TTFont(noto_path, fontNumber=0)
-    total = len(noto.getGlyphOrder())
-    step = max(1, total // 2000)
-    yield from outlines(noto, range(1, min(total, 1 + 2000 * step), step))
+def draw_contour(pen, points):
+    pen.moveTo(points[0][0])
+    i = 1
+    while i < len(points):
+        point, on = points[i]
+        if on:
+            pen.lineTo(point)
+            i += 1
+            continue
+        end = points[i + 2][0] if i + 2 < len(points) else points[0][0]
+        pen.curveTo(point, points[i + 1][0], end)
+        i += 3
+    pen.closePath()
 
 
-def charstring(recording, width):
+def charstring(contours, width):
     pen = T2CharStringPen(width, None)
-    recording.replay(pen)
-    recording.replay(TransformPen(pen, (1, 0, 0, 1) + MOVE))
+    for contour in contours:
+        draw_contour(pen, contour)
     return pen.getCharString()
 
 
-def main(small_path, noto_path, output):
+def main(outlines, output):
     names = [".notdef"]
     charstrings = {".notdef": T2CharStringPen(1000, None).getCharString()}
-    for recording in corpus(small_path, noto_path):
+    for contours in read_glyphs(outlines):
         name = f"g{len(names)}"
         names.append(name)
-        charstrings[name] = charstring(recording, 1000)
+        charstrings[name] = charstring(contours, 1000)
     builder = FontBuilder(1000, isTTF=False)
     builder.setupGlyphOrder(names)
     builder.setupCharacterMap({})
@@ -66,4 +75,4 @@ def main(small_path, noto_path, output):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    main(*sys.argv[1:3])

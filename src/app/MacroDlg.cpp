@@ -3,7 +3,10 @@
 #include "app/MacroText.h"
 #include "app/NewMacroDlg.h"
 #include "app/SetupMacroDlg.h"
+#include "platform/BuddyLabel.h"
 #include "platform/FolderHelpers.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
@@ -52,6 +55,10 @@ CMacroDlg::CMacroDlg(QWidget* parent) : QDialog(parent)
     auto* remove = new QPushButton(QStringLiteral("削除(&D)"), this);
     auto* settings = new QPushButton(QStringLiteral("設定(&S)..."), this);
     auto* folder = new QPushButton(QStringLiteral("..."), this);
+    auto* help = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ(&H)"), this);
+    help->setObjectName(QStringLiteral("IDHELP"));
+    ConnectHelpButton(help, HelpContext::kMacro);
+    SetWindowHelpContext(this, HelpContext::kMacro);
     run->setObjectName(QStringLiteral("run"));
     edit->setObjectName(QStringLiteral("edit"));
     remove->setObjectName(QStringLiteral("delete"));
@@ -64,14 +71,15 @@ CMacroDlg::CMacroDlg(QWidget* parent) : QDialog(parent)
     connect(folder, &QPushButton::clicked, this, &CMacroDlg::OnChooseFolder);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("マクロ名(&M):"), this), 0, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("マクロ名(&M):"), m_pNames, this), 0, 0);
     grid->addWidget(m_pNames, 1, 0, 4, 1);
     grid->addWidget(run, 1, 1);
     grid->addWidget(close, 2, 1);
     grid->addWidget(edit, 3, 1);
     grid->addWidget(remove, 4, 1);
     grid->addWidget(settings, 5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("マクロ保存先フォルダ(&F):"), this), 6, 0);
+    grid->addWidget(help, 6, 1);
+    grid->addWidget(BuddyLabel(QStringLiteral("マクロ保存先フォルダ(&F):"), m_pFolder, this), 6, 0);
     grid->addWidget(m_pFolder, 7, 0);
     grid->addWidget(folder, 7, 1);
 }

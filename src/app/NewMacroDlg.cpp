@@ -1,5 +1,7 @@
 #include "app/NewMacroDlg.h"
 
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
@@ -26,6 +28,7 @@ CNewMacroDlg::CNewMacroDlg(QWidget* parent) : QDialog(parent)
     groupLayout->addWidget(m_pVBScript);
     groupLayout->addWidget(m_pJavaScript);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    AddHelpButton(*buttons, HelpContext::kNewMacro);
     connect(buttons, &QDialogButtonBox::accepted, this, &CNewMacroDlg::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,8 @@
 #include "app/SetupMacroDlg.h"
 
+#include "platform/BuddyLabel.h"
+#include "platform/HelpTopics.h"
+#include "platform/HelpViewer.h"
 #include "platform/ModalRunner.h"
 
 #include <QDialogButtonBox>
@@ -26,10 +29,11 @@ CSetupMacroDlg::CSetupMacroDlg(const QString& editor, const QString& startup, co
     editorRow->addWidget(m_pEditor, 1);
     editorRow->addWidget(choose);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("エディタ(&T):"), editorRow);
+    form->addRow(BuddyLabel(QStringLiteral("エディタ(&T):"), m_pEditor, this), editorRow);
     form->addRow(QStringLiteral("スタートアップ関数(S):"), m_pStartup);
     form->addRow(QStringLiteral("Kivrelアプリケーションオブジェクト名(&O):"), m_pObjectName);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    AddHelpButton(*buttons, HelpContext::kMacroSetup);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

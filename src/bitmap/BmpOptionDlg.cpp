@@ -1,6 +1,7 @@
 #include "bitmap/BmpOptionDlg.h"
 
 #include "bitmap/BmpDialogChecks.h"
+#include "platform/BuddyLabel.h"
 #include "platform/HelpTopics.h"
 #include "bitmap/TraceSettings.h"
 #include "platform/FloatSpinButtonCtrl.h"
@@ -89,8 +90,8 @@ CBmpOptionDlg::CBmpOptionDlg(QWidget* parent) : QDialog(parent)
     m_medianFilter = new QCheckBox(QStringLiteral("メディアンフィルタを通してから輪郭トレースする(&M)"), this);
     m_noiseArea = new QLineEdit(this);
     m_medianSize = new QLineEdit(this);
-    m_noiseLabel = new QLabel(QStringLiteral("ゴミと見なす面積(&A):"), this);
-    m_medianLabel = new QLabel(QStringLiteral("フィルタの口径(&F):"), this);
+    m_noiseLabel = BuddyLabel(QStringLiteral("ゴミと見なす面積(&A):"), m_noiseArea, this);
+    m_medianLabel = BuddyLabel(QStringLiteral("フィルタの口径(&F):"), m_medianSize, this);
     auto* form = new QFormLayout;
     layout->addWidget(m_wallpaper);
     layout->addWidget(m_deleteNoise);

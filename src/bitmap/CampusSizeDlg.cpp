@@ -1,6 +1,7 @@
 #include "bitmap/CampusSizeDlg.h"
 
 #include "bitmap/BmpDialogChecks.h"
+#include "platform/BuddyLabel.h"
 #include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 
@@ -57,7 +58,7 @@ CCampusSizeDlg::CCampusSizeDlg(QWidget* parent) : QDialog(parent)
         });
         row->addWidget(m_fields[i]);
         row->addWidget(m_spins[i]);
-        form->addRow(QString::fromUtf8(kSides[i].label), row);
+        form->addRow(BuddyLabel(QString::fromUtf8(kSides[i].label), m_fields[i], this), row);
     }
     layout->addLayout(form);
     AddDialogButtons(*this, *layout, HelpContext::kCampusSize);

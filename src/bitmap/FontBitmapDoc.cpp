@@ -14,11 +14,19 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace {
 
 BitmapTraceHost g_quietHost;
 BitmapTraceHost* g_host = &g_quietHost;
+
+// Paste floats a picture; text or an outline on the clipboard gives none.
+bool ClipboardHoldsImage()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
 
 } // namespace
 
@@ -53,7 +61,7 @@ void CFontBitmapDoc::AddCommands()
     OnCommand(Copy, [this] { OnEditCopy(); });
     OnUpdateCommandUI(Copy, [this](CCmdUI* ui) { ui->Enable(m_bSelection); });
     OnCommand(Paste, [this] { OnEditPaste(); });
-    OnUpdateCommandUI(Paste, [this](CCmdUI* ui) { ui->Enable(!m_bTraced && !m_bTracing); });
+    OnUpdateCommandUI(Paste, [this](CCmdUI* ui) { ui->Enable(!m_bTraced && !m_bTracing && ClipboardHoldsImage()); });
 }
 
 void CFontBitmapDoc::OnTraceOptions()
@@ -160,6 +168,11 @@ void CFontBitmapDoc::OnTrace()
 {
     if (m_bTracing || m_bTraced)
         return;
+    // The floating selection and unfinished drawing are part of the picture
+    // the user traces: they land in the image first, as before every
+    // whole-image operation.
+    if (CFontBitmapView* view = PaintView())
+        view->FinishPendingOperations();
     m_bTracing = 1;
     g_host->SetMainFrameTracing(true);
     TraceImage();
@@ -185,8 +198,21 @@ void CFontBitmapDoc::OnTrace()
     UpdateAllViews(nullptr);
 }
 
+bool CFontBitmapDoc::RefuseEmptyImport() const
+{
+    // An empty outline would change nothing in the glyph but mark the font
+    // modified.
+    if (!m_aFitted.empty() || !g_host->HasFontDocument())
+        return false;
+    KvMessageBox(TracedImportEmptyMessage(), MB_ICONWARNING);
+    return true;
+}
+
 void CFontBitmapDoc::OnEndImport()
 {
+    // The window stays for editing the image.
+    if (RefuseEmptyImport())
+        return;
     std::vector<CGlyphPoint> outline;
     int pendingAdvance = -1;
     if (g_host->HasFontDocument()) {
@@ -210,8 +236,14 @@ void CFontBitmapDoc::OnEndImport()
 void CFontBitmapDoc::TraceAndImport()
 {
     OnTrace();
-    if (m_bTraced)
-        OnEndImport();
+    if (!m_bTraced)
+        return;
+    // No one edits the image of an automatic import: its window goes.
+    if (RefuseEmptyImport()) {
+        g_host->CloseBitmapWindow(*this);
+        return;
+    }
+    OnEndImport();
 }
 
 void CFontBitmapDoc::OnCloseImport()

@@ -101,6 +101,8 @@ private:
     void AddSelectionCommands();
     bool TraceImage();
     void FitAndClean();
+    // True, with the user told, when the trace found nothing to import into the font.
+    bool RefuseEmptyImport() const;
     void SetDarkEntry(uint8_t level);
     double FitScale() const;
 };

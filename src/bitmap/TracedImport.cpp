@@ -23,3 +23,8 @@ QString TracedImportRangeMessage()
 {
     return QStringLiteral("トレースした輪郭が座標の範囲 (-20000～20000) を超えるため、取り込めません。");
 }
+
+QString TracedImportEmptyMessage()
+{
+    return QStringLiteral("トレースした輪郭がありません。文字は変更されません。");
+}

@@ -32,3 +32,5 @@ bool PrepareTracedImport(const std::vector<CBmpPoint>& fitted, const TracedImpor
 
 // The message shown when the outline does not fit into font units.
 QString TracedImportRangeMessage();
+// The message shown when the trace found no contour: nothing is imported.
+QString TracedImportEmptyMessage();

@@ -2,6 +2,7 @@
 
 #include "chartable/SetCharTblSizeRules.h"
 #include "chartable/TableHelp.h"
+#include "platform/BuddyLabel.h"
 #include "platform/HelpViewer.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MessageService.h"
@@ -85,9 +86,9 @@ QWidget* CSetCharTblSizeDlg::BuildSizeGroup()
     m_sampleSize = new QSpinBox;
     for (QSpinBox* spin : {m_fontSize, m_sampleSize})
         spin->setRange(kCharTblMinSize, kCharTblMaxSize);
-    grid->addWidget(new QLabel(QStringLiteral("文字ｻｲｽﾞ(&Z)：")), 0, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("文字ｻｲｽﾞ(&Z)："), m_fontSize, group), 0, 0);
     grid->addWidget(m_fontSize, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("ｻﾝﾌﾟﾙｻｲｽﾞ(&A)：")), 1, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("ｻﾝﾌﾟﾙｻｲｽﾞ(&A)："), m_sampleSize, group), 1, 0);
     grid->addWidget(m_sampleSize, 1, 1);
     auto* widths = new QGroupBox(QStringLiteral("文字幅(&W)"));
     auto* row = new QHBoxLayout(widths);
@@ -99,8 +100,8 @@ QWidget* CSetCharTblSizeDlg::BuildSizeGroup()
         row->addWidget(radio);
     }
     grid->addWidget(widths, 0, 2, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("サンプルフォント(&F):")), 2, 0);
     m_sampleFont = new QComboBox;
+    grid->addWidget(BuddyLabel(QStringLiteral("サンプルフォント(&F):"), m_sampleFont, group), 2, 0);
     grid->addWidget(m_sampleFont, 2, 1, 1, 2);
     return group;
 }
@@ -151,7 +152,7 @@ QWidget* CSetCharTblSizeDlg::BuildSwitchGroup()
     m_hidesOnDeactivate = Box("プログラムがアクティブでない時は表示しない(&H)", false);
     grid->addWidget(m_dispOnlyCreated, 0, 0, 1, 3);
     grid->addWidget(m_textFile, 1, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("ファイル(&L)：")), 2, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("ファイル(&L)："), m_textFilePath, group), 2, 0);
     grid->addWidget(m_textFilePath, 2, 1);
     grid->addWidget(m_browse, 2, 2);
     int row = 3;

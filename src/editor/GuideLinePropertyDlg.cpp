@@ -3,6 +3,7 @@
 #include "editor/AngleText.h"
 #include "editor/DialogFieldChecks.h"
 #include "editor/DialogPicture.h"
+#include "platform/BuddyLabel.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
 #include "platform/ColorRef.h"
@@ -66,7 +67,7 @@ CGuideLinePropertyDlg::CGuideLinePropertyDlg(QWidget* parent) : QDialog(parent)
     angleRow->addWidget(m_angle);
     angleRow->addWidget(m_angleSpin);
     angleRow->addWidget(new QLabel(QStringLiteral("度"), this));
-    form->addRow(QStringLiteral("角度(&A)："), angleRow);
+    form->addRow(BuddyLabel(QStringLiteral("角度(&A)："), m_angle, this), angleRow);
     m_dimension = new QCheckBox(QStringLiteral("寸法を表示する(&D)"), this);
     form->addRow(m_dimension);
     QPushButton* normalButton = nullptr;

@@ -1,6 +1,7 @@
 #include "editor/PrintDlg.h"
 
 #include "editor/DialogFieldChecks.h"
+#include "platform/BuddyLabel.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageService.h"
@@ -55,7 +56,7 @@ CPrintDlg::CPrintDlg(QWidget* parent) : QDialog(parent)
     m_sizes[1]->setObjectName(QStringLiteral("1254"));
     sizeRow->addWidget(m_sizes[0]);
     sizeRow->addWidget(m_sizes[1]);
-    m_sizeLabel = new QLabel(QStringLiteral("文字サイズ(&S):"), this);
+    m_sizeLabel = BuddyLabel(QStringLiteral("文字サイズ(&S):"), m_sizes[0], this);
     form->addRow(m_sizeLabel, sizeRow);
     m_fill = new QCheckBox(QStringLiteral("未作成文字は詰めて印刷(&F)"), this);
     m_fill->setObjectName(QStringLiteral("1256"));

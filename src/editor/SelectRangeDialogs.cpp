@@ -57,6 +57,8 @@ CNumberField* addNumberField(QFormLayout* form, const QString& label, int contro
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addWidget(field);
     rowLayout->addWidget(new QLabel(unit, row));
+    // The label's mnemonic moves the focus into the number, not the row.
+    row->setFocusProxy(field);
     form->addRow(label, row);
     return field;
 }

@@ -2,6 +2,7 @@
 
 #include "exchange/FileCopySettings.h"
 #include "model/DocumentWindows.h"
+#include "platform/BuddyLabel.h"
 #include "platform/CodeConversion.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
@@ -140,9 +141,9 @@ void CFileCopyDlg::BuildSourceGroups(QVBoxLayout& layout)
     m_ascent = DigitsEdit(metrics);
     m_descent = DigitsEdit(metrics);
     grid->addWidget(m_sameMetrics, 0, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("アセント(&A)："), metrics), 1, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("アセント(&A)："), m_ascent, metrics), 1, 0);
     grid->addWidget(m_ascent, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("ディセント(&D)："), metrics), 2, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("ディセント(&D)："), m_descent, metrics), 2, 0);
     grid->addWidget(m_descent, 2, 1);
     connect(m_sameMetrics, &QCheckBox::clicked, this, &CFileCopyDlg::OnSameMetrics);
     middle->addWidget(metrics);
@@ -181,7 +182,7 @@ void CFileCopyDlg::BuildCodeGroup(QVBoxLayout& layout)
     m_from = CodeEdit(from);
     m_to = CodeEdit(from);
     fromGrid->addWidget(m_allCodes, 0, 0, 1, 4);
-    fromGrid->addWidget(new QLabel(QStringLiteral("コード(&D)："), from), 1, 0);
+    fromGrid->addWidget(BuddyLabel(QStringLiteral("コード(&D)："), m_from, from), 1, 0);
     fromGrid->addWidget(m_from, 1, 1);
     fromGrid->addWidget(new QLabel(QStringLiteral("～"), from), 1, 2);
     fromGrid->addWidget(m_to, 1, 3);
@@ -190,7 +191,7 @@ void CFileCopyDlg::BuildCodeGroup(QVBoxLayout& layout)
     m_sameCode = new QCheckBox(QStringLiteral("コピー元と同じコードにコピーする(&M)"), to);
     m_firstTarget = CodeEdit(to);
     toGrid->addWidget(m_sameCode, 0, 0, 1, 2);
-    toGrid->addWidget(new QLabel(QStringLiteral("先頭コード(&T)："), to), 1, 0);
+    toGrid->addWidget(BuddyLabel(QStringLiteral("先頭コード(&T)："), m_firstTarget, to), 1, 0);
     toGrid->addWidget(m_firstTarget, 1, 1);
     auto* kinds = new QGroupBox(QStringLiteral("コード種別(&C)"), group);
     auto* kindColumn = new QVBoxLayout(kinds);

@@ -7,10 +7,11 @@
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <numeric>
 #include <vector>
@@ -34,29 +35,39 @@ WOFFHeader MakeHeader(const SfntDirectory& sfnt)
     return header;
 }
 
+// The compression of the tables: zlib streams, as every WOFF reader expects,
+// written by libdeflate, which takes a fraction of zlib's time for output no
+// larger than zlib's best. Level 9 is the last of its quick levels; the levels
+// above it search far longer for a few bytes less.
+constexpr int kWoffDeflateLevel = 9;
+
+struct WoffCompressorFree {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+using WoffCompressor = std::unique_ptr<libdeflate_compressor, WoffCompressorFree>;
+
 // The tables' data as it goes into the output: compressed straight from the
 // font's bytes into the output buffer, sized once for the worst case.
 class TableDataWriter {
 public:
-    TableDataWriter(QByteArray& woff, uint64_t capacity) : m_woff(woff), m_end(uint64_t(woff.size()))
+    TableDataWriter(QByteArray& woff, uint64_t capacity, libdeflate_compressor* compressor)
+        : m_woff(woff), m_end(uint64_t(woff.size())), m_compressor(compressor)
     {
         // Qt leaves the bytes added by resize uninitialised: every byte up to
         // the final size is written below, and the rest is cut off.
         woff.resize(qsizetype(capacity));
     }
 
-    // Writes the table, compressed when that is shorter, and its padding;
-    // false after the compression message.
-    bool Append(const char* table, uint32_t length, WOFFTableDirectoryEntry& entry)
+    // Writes the table, compressed when that is shorter, and its padding.
+    void Append(const char* table, uint32_t length, WOFFTableDirectoryEntry& entry)
     {
         entry.offset = uint32_t(m_end);
-        auto* target = reinterpret_cast<Bytef*>(m_woff.data() + m_end);
-        uLongf compressedLength = compressBound(length);
-        if (compress2(target, &compressedLength, reinterpret_cast<const Bytef*>(table), length, 9) != Z_OK) {
-            KvMessageBox(QStringLiteral("圧縮に失敗しました。"));
-            return false;
-        }
-        if (compressedLength < length) {
+        char* const target = m_woff.data() + m_end;
+        // No room for output as long as the table means not shorter: libdeflate
+        // then gives up (0) instead of finishing a stream that would not be used.
+        const size_t compressedLength =
+            length > 1 ? libdeflate_zlib_compress(m_compressor, table, length, target, length - 1) : 0;
+        if (compressedLength > 0) {
             entry.compLength = uint32_t(compressedLength);
         } else {
             std::memcpy(target, table, length);
@@ -66,19 +77,19 @@ public:
         const uint32_t padding = (4 - entry.compLength % 4) % 4;
         std::memset(m_woff.data() + m_end, 0, padding);
         m_end += padding;
-        return true;
     }
 
     // Cuts the buffer to what was written.
     void Finish() { m_woff.resize(qsizetype(m_end)); }
 
-    // The room one table may take: zlib's worst case, or the table itself,
-    // and the padding.
-    static uint64_t Room(uint32_t length) { return std::max<uint64_t>(compressBound(length), length) + 3; }
+    // The room one table may take: the table itself (a table that does not
+    // get shorter is stored as it is) and the padding.
+    static uint64_t Room(uint32_t length) { return uint64_t(length) + 3; }
 
 private:
     QByteArray& m_woff;
     uint64_t m_end;
+    libdeflate_compressor* m_compressor;
 };
 
 bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
@@ -116,11 +127,15 @@ bool ConvertTables(const QByteArray& sfnt, QByteArray& woff)
         }
         capacity += TableDataWriter::Room(table.length);
     }
-    TableDataWriter data(woff, capacity);
+    const WoffCompressor compressor(libdeflate_alloc_compressor(kWoffDeflateLevel));
+    if (!compressor) {
+        KvMessageBox(QStringLiteral("圧縮に失敗しました。"));
+        return false;
+    }
+    TableDataWriter data(woff, capacity, compressor.get());
     for (const size_t i : dataOrder) {
         const sfnt_TableDirectoryEntry& table = directory.entries[i];
-        if (!data.Append(sfnt.constData() + table.offset, table.length, entries[i]))
-            return false;
+        data.Append(sfnt.constData() + table.offset, table.length, entries[i]);
     }
     data.Finish();
     header.length = uint32_t(woff.size());

@@ -69,65 +69,87 @@ struct EdgeSpan {
     int32_t modest; // 1 when every coordinate lies within kModest
 };
 
-// The edges of the polylines seen from one direction, grouped by the band of
-// the coordinate across the rays they span; the bands hold edge indices, one
-// band after another in a single array.
+// The edges of the polylines seen from one direction. A polyline is cut into
+// runs along which the coordinate across the rays never turns back; a ray's
+// line then meets a run in one stretch of consecutive edges, found by binary
+// search. Runs are grouped by the band of the coordinate across the rays they
+// span. A curve is flattened into 40 edges but has at most three such runs, so
+// the bands hold few entries and are quick to build; an edge's span is worked
+// out only when a ray reaches it.
 class EdgeBands {
 public:
-    void Build(const std::vector<PolylineEdge>& edges, size_t pointCount, bool horizontal)
+    // A stretch of edges [first, last) of one polyline, monotone across the
+    // rays (rising when `rising`), with its box.
+    struct Run {
+        uint32_t first, last;
+        double acrossLow, acrossHigh, alongLow;
+        bool rising;
+    };
+
+    void Build(const std::vector<PolylineEdge>& edges, bool horizontal)
     {
         if (edges.empty())
             return;
-        m_spans.resize(edges.size());
-        for (size_t e = 0; e < edges.size(); ++e)
-            m_spans[e] = SpanOf(edges[e], horizontal);
-        m_low = m_spans.front().acrossLow;
-        m_high = m_spans.front().acrossHigh;
-        for (const EdgeSpan& span : m_spans) {
-            m_low = std::min(m_low, span.acrossLow);
-            m_high = std::max(m_high, span.acrossHigh);
+        m_edges = &edges;
+        m_horizontal = horizontal;
+        CutRuns(edges, horizontal);
+        m_low = m_runs.front().acrossLow;
+        m_high = m_runs.front().acrossHigh;
+        for (const Run& run : m_runs) {
+            m_low = std::min(m_low, run.acrossLow);
+            m_high = std::max(m_high, run.acrossHigh);
         }
-        const size_t count = std::clamp<size_t>(pointCount / 8, 1, 4096);
+        const size_t count = std::clamp<size_t>(m_runs.size(), 1, 4096);
         m_perBand = 1.0 / std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
         m_bandCount = count;
-        // The bands of every edge, the size of every band (as the count of
-        // edges starting minus those ended before it), then the edges into
-        // their bands. Plain pointers: the stores would otherwise make every
-        // read of the other arrays wait for them.
-        std::vector<std::pair<uint32_t, uint32_t>> bands(edges.size());
-        std::vector<int32_t> change(count + 1, 0);
-        for (size_t e = 0; e < edges.size(); ++e) {
-            bands[e] = {Band(m_spans[e].acrossLow - kMargin), Band(m_spans[e].acrossHigh + kMargin)};
-            ++change[bands[e].first];
-            --change[bands[e].second + 1];
-        }
+        // The size of every band (as the count of runs starting minus those
+        // ended before it), then the runs into their bands.
+        m_runBands.resize(m_runs.size());
         m_starts.assign(count + 1, 0);
-        int32_t spanning = 0;
-        for (size_t band = 0; band < count; ++band) {
-            spanning += change[band];
-            m_starts[band + 1] = m_starts[band] + static_cast<uint32_t>(spanning);
+        for (size_t r = 0; r < m_runs.size(); ++r) {
+            m_runBands[r] = {Band(m_runs[r].acrossLow - kMargin), Band(m_runs[r].acrossHigh + kMargin)};
+            for (uint32_t band = m_runBands[r].first; band <= m_runBands[r].second; ++band)
+                ++m_starts[band + 1];
         }
-        m_edges.resize(m_starts[count]);
-        std::vector<uint32_t> filled(m_starts.begin(), m_starts.end() - 1);
-        uint32_t* const next = filled.data();
-        uint32_t* const out = m_edges.data();
-        for (uint32_t e = 0; e < edges.size(); ++e) {
-            const auto [first, last] = bands[e];
-            for (uint32_t band = first; band <= last; ++band)
-                out[next[band]++] = e;
+        for (size_t band = 0; band < count; ++band)
+            m_starts[band + 1] += m_starts[band];
+        m_members.resize(m_starts[count]);
+        m_filled.assign(m_starts.begin(), m_starts.end() - 1);
+        for (uint32_t r = 0; r < m_runs.size(); ++r) {
+            for (uint32_t band = m_runBands[r].first; band <= m_runBands[r].second; ++band)
+                m_members[m_filled[band]++] = r;
         }
     }
 
-    // The edges that may span v; nothing when v lies outside every edge.
+    // The runs that may span v; nothing when v lies outside every edge.
     std::span<const uint32_t> At(double v) const
     {
         if (m_bandCount == 0 || v < m_low - 1e-9 || v > m_high + 1e-9)
             return {};
         const size_t band = Band(v);
-        return std::span<const uint32_t>(m_edges.data() + m_starts[band], m_starts[band + 1] - m_starts[band]);
+        return std::span<const uint32_t>(m_members.data() + m_starts[band], m_starts[band + 1] - m_starts[band]);
     }
 
-    const EdgeSpan& Span(uint32_t edge) const { return m_spans[edge]; }
+    const Run& RunAt(uint32_t run) const { return m_runs[run]; }
+
+    // Calls visit(edge, span) for every edge of the run whose span across
+    // reaches into [low, high]; the run's other edges lie wholly beside that
+    // range. Along a run the edges' ends rise (or fall) across the rays, so
+    // the first such edge is found by binary search on them.
+    template <class Visit>
+    void ForEdgesMeeting(const Run& run, double low, double high, Visit visit) const
+    {
+        const PolylineEdge* const base = m_edges->data();
+        const PolylineEdge* const begin = base + run.first;
+        const PolylineEdge* const end = base + run.last;
+        const bool horizontal = m_horizontal;
+        auto across = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
+        const PolylineEdge* e = run.rising
+            ? std::partition_point(begin, end, [&](const PolylineEdge& edge) { return across(edge.to) < low; })
+            : std::partition_point(begin, end, [&](const PolylineEdge& edge) { return across(edge.to) > high; });
+        for (; e != end && (run.rising ? !(across(e->from) > high) : !(across(e->from) < low)); ++e)
+            visit(static_cast<uint32_t>(e - base), SpanOf(*e, horizontal));
+    }
 
 private:
     static constexpr double kMargin = 1e-9;
@@ -145,7 +167,36 @@ private:
         return {std::min(a0, a1), std::max(a0, a1), std::min(l0, l1), std::max(l0, l1), share, modest ? 1 : 0};
     }
 
-    // Non-decreasing in v, so that an edge's bands hold every v it spans.
+    // Cuts the edges of every polyline into runs that never turn back across
+    // the rays; an edge parallel to the rays joins the run it meets.
+    void CutRuns(const std::vector<PolylineEdge>& edges, bool horizontal)
+    {
+        m_runs.clear();
+        int direction = 0;
+        for (uint32_t e = 0; e < edges.size(); ++e) {
+            const double a0 = horizontal ? edges[e].from.y : edges[e].from.x;
+            const double a1 = horizontal ? edges[e].to.y : edges[e].to.x;
+            const double l0 = horizontal ? edges[e].from.x : edges[e].from.y;
+            const double l1 = horizontal ? edges[e].to.x : edges[e].to.y;
+            const int step = a1 > a0 ? 1 : (a1 < a0 ? -1 : 0);
+            const bool newPolyline = e == 0 || edges[e].polyline != edges[e - 1].polyline;
+            if (newPolyline || (step != 0 && direction != 0 && step != direction)) {
+                m_runs.push_back({e, e, a0, a0, l0, true});
+                direction = 0;
+            }
+            Run& run = m_runs.back();
+            run.last = e + 1;
+            run.acrossLow = std::min({run.acrossLow, a0, a1});
+            run.acrossHigh = std::max({run.acrossHigh, a0, a1});
+            run.alongLow = std::min({run.alongLow, l0, l1});
+            if (step != 0) {
+                direction = step;
+                run.rising = step > 0;
+            }
+        }
+    }
+
+    // Non-decreasing in v, so that a run's bands hold every v it spans.
     uint32_t Band(double v) const
     {
         // Truncation is the floor of a positive slot; floor() itself is a
@@ -156,11 +207,15 @@ private:
         return static_cast<uint32_t>(std::min(slot, static_cast<double>(m_bandCount - 1)));
     }
 
-    std::vector<EdgeSpan> m_spans; // by edge
+    const std::vector<PolylineEdge>* m_edges = nullptr;
+    bool m_horizontal = true;
+    std::vector<Run> m_runs;
+    std::vector<std::pair<uint32_t, uint32_t>> m_runBands; // first and last band of each run
     double m_low = 0.0, m_high = 0.0, m_perBand = 1.0;
     size_t m_bandCount = 0;
-    std::vector<uint32_t> m_starts; // band k holds m_edges[m_starts[k] .. m_starts[k + 1])
-    std::vector<uint32_t> m_edges;
+    std::vector<uint32_t> m_starts; // band k holds m_members[m_starts[k] .. m_starts[k + 1])
+    std::vector<uint32_t> m_members;
+    std::vector<uint32_t> m_filled;
 };
 
 std::vector<CDBPoint> ContourPolyline(const IntersectPointList& records, const RecordContours::Range& range)
@@ -212,8 +267,8 @@ CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records) : m_
         for (uint32_t i = 0; i + 1 < polyline.size(); ++i)
             edges.push_back({polyline[i], polyline[i + 1], p, i});
     }
-    m_polylines->byY.Build(edges, points, true);
-    m_polylines->byX.Build(edges, points, false);
+    m_polylines->byY.Build(edges, true);
+    m_polylines->byX.Build(edges, false);
 }
 
 CrossingOutlineArea::~CrossingOutlineArea() = default;
@@ -315,12 +370,24 @@ struct InsideRay {
     RayBounds bounds;
 };
 
+// Whether a run can hold an edge that meets a ray within these bounds.
+bool RunMeets(const EdgeBands::Run& run, const RayBounds& bounds)
+{
+    return !(run.acrossLow > bounds.lineHigh) & !(run.acrossHigh < bounds.lineLow) & !(run.alongLow > bounds.reach);
+}
+
 int WindingAlong(const InsideRay& ray, const EdgeBands& bands, const std::vector<PolylineEdge>& edges,
                  const std::vector<std::vector<CDBPoint>>& lines)
 {
     int winding = 0;
-    for (uint32_t edge : bands.At(ray.across))
-        winding += ray.ShareOf(bands.Span(edge), edges[edge], lines);
+    for (uint32_t r : bands.At(ray.across)) {
+        const EdgeBands::Run& run = bands.RunAt(r);
+        if (!RunMeets(run, ray.bounds))
+            continue;
+        bands.ForEdgesMeeting(run, ray.bounds.lineLow, ray.bounds.lineHigh, [&](uint32_t edge, const EdgeSpan& span) {
+            winding += ray.ShareOf(span, edges[edge], lines);
+        });
+    }
     return winding;
 }
 
@@ -348,16 +415,20 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
         // only the few left are put to each ray on its own.
         const RayBounds either = RayBounds::Either(rightRay.bounds, leftRay.bounds);
         int both = 0;
-        for (uint32_t e : rightBand) {
-            const EdgeSpan& span = bands.Span(e);
-            const bool clear = either.Clear(span);
-            const bool meets = either.Meets(span);
-            both += clear ? span.share : 0;
-            if (meets & !clear) {
-                const PolylineEdge& edge = m_polylines->edges[e];
-                rightWinding += rightRay.ShareOf(span, edge, m_polylines->lines);
-                leftWinding += leftRay.ShareOf(span, edge, m_polylines->lines);
-            }
+        for (uint32_t r : rightBand) {
+            const EdgeBands::Run& run = bands.RunAt(r);
+            if (!RunMeets(run, either))
+                continue;
+            bands.ForEdgesMeeting(run, either.lineLow, either.lineHigh, [&](uint32_t e, const EdgeSpan& span) {
+                const bool clear = either.Clear(span);
+                const bool meets = either.Meets(span);
+                both += clear ? span.share : 0;
+                if (meets & !clear) {
+                    const PolylineEdge& edge = m_polylines->edges[e];
+                    rightWinding += rightRay.ShareOf(span, edge, m_polylines->lines);
+                    leftWinding += leftRay.ShareOf(span, edge, m_polylines->lines);
+                }
+            });
         }
         rightWinding += both;
         leftWinding += both;
@@ -414,7 +485,7 @@ namespace {
 
 constexpr uint32_t kCopied = IntersectMark::SideCopied;
 
-void ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area, size_t start, size_t c1,
+bool ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area, size_t start, size_t c1,
                    size_t c2, size_t end)
 {
     const CDBPoint p0 = records[start], p1 = records[c1], p2 = records[c2], p3 = records[end];
@@ -424,7 +495,7 @@ void ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area,
     };
     if (p0 == p1 && p0 == p2 && p0 == p3) {
         markCopied();
-        return;
+        return false;
     }
     std::array<CDBPoint, kCurvePieces + 1> flat;
     FlattenCubicBezier(p0, p1, p2, p3, flat);
@@ -441,18 +512,82 @@ void ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area,
     }
     if (counted == 0) {
         markCopied();
-        return;
+        return false;
     }
     records[c1].sideClass = records[c2].sideClass = MajorityClass(votes);
+    return true;
 }
 
-void ClassifyStraight(IntersectPointList& records, const CrossingOutlineArea& area, size_t from, size_t to,
+bool ClassifyStraight(IntersectPointList& records, const CrossingOutlineArea& area, size_t from, size_t to,
                       size_t target)
 {
-    if (records[from] == records[to])
+    if (records[from] == records[to]) {
         records[target].marks |= kCopied;
-    else
-        records[target].sideClass = area.ClassifyLineSide(records[from], records[to]);
+        return false;
+    }
+    records[target].sideClass = area.ClassifyLineSide(records[from], records[to]);
+    return true;
+}
+
+// A segment of a contour: a straight one from record `from` to record `end`,
+// or a curve through control records c1 and c2.
+struct ContourSegment {
+    size_t from, end;
+    bool curve;
+    size_t c1, c2;
+};
+
+// Classifies the segment; false when it is degenerate and takes the class
+// of the segment before it instead.
+bool ClassifySegment(IntersectPointList& records, const CrossingOutlineArea& area, const ContourSegment& s)
+{
+    if (s.curve)
+        return ClassifyCurve(records, area, s.from, s.c1, s.c2, s.end);
+    return ClassifyStraight(records, area, s.from, s.end, s.end);
+}
+
+int32_t ClassOfSegment(const IntersectPointList& records, const ContourSegment& s)
+{
+    return records[s.curve ? s.c1 : s.end].sideClass;
+}
+
+void MarkSegmentCopied(IntersectPointList& records, const ContourSegment& s)
+{
+    if (s.curve) {
+        records[s.c1].marks |= kCopied;
+        records[s.c2].marks |= kCopied;
+    } else {
+        records[s.end].marks |= kCopied;
+    }
+}
+
+// Between two crossings a contour crosses no other edge, so the sides of
+// every segment of that stretch are filled alike. The first and the last
+// segment of a stretch are classified; when they agree the segments between
+// take their class, else (an edge of the outline runs so close beside the
+// stretch that the probes tell its segments apart) each is classified.
+void ClassifyStretches(IntersectPointList& records, const CrossingOutlineArea& area,
+                       const std::vector<ContourSegment>& segments)
+{
+    size_t first = 0;
+    while (first < segments.size()) {
+        size_t last = first + 1;
+        while (last < segments.size() && !IsCrossingRecord(records[segments[last].from]))
+            ++last;
+        // segments[first .. last) form one stretch.
+        const bool ends = ClassifySegment(records, area, segments[first])
+            && (last - first == 1 || ClassifySegment(records, area, segments[last - 1]));
+        const bool alike = ends && ClassOfSegment(records, segments[first]) == ClassOfSegment(records, segments[last - 1]);
+        for (size_t k = first + 1; k + 1 < last; ++k) {
+            if (alike)
+                MarkSegmentCopied(records, segments[k]);
+            else
+                ClassifySegment(records, area, segments[k]);
+        }
+        if (!ends && last - first > 1)
+            ClassifySegment(records, area, segments[last - 1]);
+        first = last;
+    }
 }
 
 // Marked records take the class of the nearest earlier unmarked record of
@@ -479,28 +614,31 @@ void ClassifyOutlineSegments(IntersectPointList& records)
 {
     const CrossingOutlineArea area(records);
     const RecordContours contours(records);
+    std::vector<ContourSegment> segments;
     for (const RecordContours::Range& range : contours.Contours()) {
+        segments.clear();
         for (size_t i = range.first; i <= range.last; ++i) {
             const CIntersectPoint& r = records[i];
             if (r.IsOnCurve()) {
                 if (i != range.first) {
                     if (records[i - 1].IsOnCurve())
-                        ClassifyStraight(records, area, i - 1, i, i);
+                        segments.push_back({i - 1, i, false, 0, 0});
                     else
                         records[i].marks |= kCopied;
                 }
                 if (i == range.last && i != range.first)
-                    ClassifyStraight(records, area, i, range.first, range.first);
+                    segments.push_back({i, range.first, false, 0, 0});
                 continue;
             }
             if (i == range.first || i + 1 > range.last)
                 continue;
             const bool closes = records[i + 1].HasFlag(PointFlag::ContourEnd) || i + 1 == range.last;
-            ClassifyCurve(records, area, i - 1, i, i + 1, closes ? range.first : i + 2);
+            segments.push_back({i - 1, closes ? range.first : i + 2, true, i, i + 1});
             if (closes)
                 records[range.first].marks |= kCopied;
             ++i;
         }
+        ClassifyStretches(records, area, segments);
         CopyClassesForward(records, contours, range);
     }
 }

@@ -24,8 +24,8 @@ void ClassifyOutlineSegments(IntersectPointList& records);
 
 // The filled area of a record list, prepared once for the many inside tests of
 // a classification: contours flattened into closed polylines (curves in 40
-// pieces) and their edges sorted into bands, so that a test only looks at the
-// edges its ray can meet.
+// pieces), cut into runs that never turn back across the rays and grouped
+// into bands, so that a test only looks at the few edges its ray can meet.
 class CrossingOutlineArea {
 public:
     explicit CrossingOutlineArea(const IntersectPointList& records);

@@ -4,8 +4,8 @@
 // Fonts place their bearings at the curves' exact extremes, which may lie
 // inside the control points' box, so a bearing counts as wrong only when it
 // matches neither: it differs from the control-point extent and lies 1 unit
-// or more from the exact one. Glyphs without points have no extent to
-// compare. The report keeps the control-point extents.
+// or more from the exact one. A glyph without points has extents of 0, which
+// its bearings must equal. The report keeps the control-point extents.
 //
 // The file is read through the handle the check opened, one bounds-checked
 // read per charstring, never through a mapping: a file cut short while the
@@ -94,13 +94,15 @@ int VerticalOrigin(const CKivrelDoc& doc, uint16_t glyph)
 
 bool HasBearingAnomaly(const CKivrelDoc& doc, uint16_t glyph, const CCharData& record)
 {
-    CDBPoint topLeft, bottomRight;
-    if (!CKivrelDoc::GetExactBounds(record.m_Outline, topLeft, bottomRight))
-        return false;
+    // A glyph without points has extents of 0, and so bearings of 0.
+    CDBPoint topLeft(0, 0), bottomRight(0, 0);
+    CKivrelDoc::GetExactBounds(record.m_Outline, topLeft, bottomRight);
     if (IsBearingWrong(doc.GetLeftSideBearing(glyph), record.m_xMin, topLeft.x))
         return true;
     if (!ComparesTopSideBearing(doc))
         return false;
+    if (record.m_xMin == 0 && record.m_yMin == 0 && record.m_xMax == 0 && record.m_yMax == 0)
+        return doc.GetTopSideBearing(glyph) != 0;
     const int origin = VerticalOrigin(doc, glyph);
     const auto expected = static_cast<int16_t>(origin - record.m_yMax);
     return IsBearingWrong(doc.GetTopSideBearing(glyph), expected, origin - topLeft.y);

@@ -20,7 +20,9 @@
 CDocument::CDocument(QObject* parent) : QObject(parent)
 {
     OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+    OnUpdateCommandUI(ID_FILE_SAVE, [this](CCmdUI* cmdUI) { cmdUI->Enable(HasWriter()); });
     OnCommand(ID_FILE_SAVE_AS, [this] { DoSave(QString(), true); });
+    OnUpdateCommandUI(ID_FILE_SAVE_AS, [this](CCmdUI* cmdUI) { cmdUI->Enable(HasWriter()); });
     OnCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
 }
 
@@ -78,6 +80,8 @@ bool CDocument::OnOpenDocument(const QString& path)
 
 bool CDocument::OnSaveDocument(const QString& path)
 {
+    if (!HasWriter())
+        return false;
     QString error;
     std::unique_ptr<QIODevice> file = GetFile(path, QIODevice::WriteOnly, &error);
     if (!file) {
@@ -143,7 +147,9 @@ bool CDocument::ReleaseFile(QIODevice& file, bool abort)
 
 bool CDocument::SaveModified()
 {
-    if (!IsModified())
+    // Nothing of a document without a writer can be kept by saving: asking
+    // would only offer a save that cannot happen.
+    if (!IsModified() || !HasWriter())
         return true;
     const QString name = m_title.isEmpty() ? m_pathName : m_title;
     switch (KvMessageBoxFromId(IDS_ASK_TO_SAVE, FormatKvString(IDS_ASK_TO_SAVE, {name}),
@@ -164,6 +170,8 @@ bool CDocument::CanCloseFrame(CMDIChildWnd* frame)
 
 bool CDocument::DoSave(const QString& path, bool replace)
 {
+    if (!HasWriter())
+        return false;
     QString newName = path;
     if (newName.isEmpty()) {
         newName = m_pathName;

@@ -48,6 +48,13 @@ public:
     // Also renames the frames that show the document.
     virtual void SetTitle(const QString& title);
 
+    // Whether the document writes its data to a file of its own (its
+    // Serialize stores). A document that only shows or imports something
+    // answers false: its save commands stay disabled, and no save, from any
+    // caller, opens its file for writing, so the file it came from is never
+    // replaced by an empty one.
+    virtual bool HasWriter() const { return false; }
+
     // ---- Lifecycle ----
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const QString& path);

@@ -41,6 +41,9 @@ const std::vector<HelpTopic>& HelpTopics()
         {kGaijiLink, "gaiji-link.html", "外字のリンク"},
         {kGaijiCode, "gaiji-code.html", "外字コードの選択"},
         {kNameGlyphs, "name-glyphs.html", "書体名文字へのグリフ取り込み"},
+        {kMacro, "macro.html", "マクロ"},
+        {kMacroSetup, "macro.html", "マクロ"},
+        {kNewMacro, "macro.html", "マクロ"},
     };
     return topics;
 }

@@ -46,6 +46,9 @@ constexpr unsigned kMiddleFont = 0x20232;     // dialog 562
 constexpr unsigned kGaijiLink = 0x20153;      // dialog 339
 constexpr unsigned kGaijiCode = 0x20154;      // dialog 340
 constexpr unsigned kNameGlyphs = 0x20157;     // dialog 343
+constexpr unsigned kMacro = 0x200F8;          // dialog 248
+constexpr unsigned kMacroSetup = 0x200F9;     // dialog 249
+constexpr unsigned kNewMacro = 0x20101;       // dialog 257
 
 } // namespace HelpContext
 

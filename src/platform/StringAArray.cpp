@@ -1,5 +1,7 @@
 #include "platform/StringAArray.h"
 
+#include "platform/Archive.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -65,4 +67,21 @@ void CStringAArray::reserveFor(qsizetype newSize)
         return;
     const qsizetype step = m_growBy > 0 ? m_growBy : std::clamp<qsizetype>(GetSize() / 8, 4, 1024);
     m_strings.reserve(static_cast<size_t>(std::max(newSize, capacity + step)));
+}
+
+void CStringAArray::Serialize(CArchive& archive)
+{
+    if (archive.IsStoring()) {
+        archive.WriteCount(uint64_t(m_strings.size()));
+        for (const QByteArray& text : m_strings)
+            archive.WriteStringA(text);
+        return;
+    }
+    // Every string takes at least its one length byte, which bounds the count
+    // by what the file holds before anything is allocated.
+    const uint64_t count = archive.ReadCount(1);
+    SetSize(0);
+    SetSize(qsizetype(count));
+    for (QByteArray& text : m_strings)
+        text = archive.ReadStringA();
 }

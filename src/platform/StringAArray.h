@@ -6,6 +6,8 @@
 #include <QByteArray>
 
 #include <cstddef>
+
+class CArchive;
 #include <vector>
 
 class CStringAArray {
@@ -29,6 +31,11 @@ public:
 
     QByteArray& ElementAt(qsizetype index);
     const QByteArray& ElementAt(qsizetype index) const;
+
+    // Storing writes the count, then every string in the archive's narrow
+    // form; loading reads them back into an array of that size. A short or
+    // damaged archive throws FileException.
+    void Serialize(CArchive& archive);
 
 private:
     void checkIndex(qsizetype index) const;

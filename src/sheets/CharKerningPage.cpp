@@ -1,6 +1,7 @@
 #include "sheets/CharKerningPage.h"
 
 #include "model/KivrelDoc.h"
+#include "platform/BuddyLabel.h"
 #include "platform/MessageService.h"
 #include "platform/NumericEdit.h"
 #include "platform/ScreenDpi.h"
@@ -110,15 +111,15 @@ QGridLayout* CCharKerningPage::BuildFields()
 {
     auto* fields = new QGridLayout;
     m_charEdit = Named(new QLineEdit(this), 1385);
-    fields->addWidget(new QLabel(QStringLiteral("文字(&C):"), this), 0, 0);
+    fields->addWidget(BuddyLabel(QStringLiteral("文字(&C):"), m_charEdit, this), 0, 0);
     fields->addWidget(m_charEdit, 0, 1);
     auto* pickButton = Named(new QPushButton(QStringLiteral("文字一覧から追加(&T)..."), this), 1394);
     fields->addWidget(pickButton, 1, 1);
     const QString labels[4] = {QStringLiteral("カーニング値1(&K):"), QStringLiteral("カーニング値2(&E):"),
                                QStringLiteral("カーニング値3(&R):"), QStringLiteral("カーニング値4(&N):")};
     for (int k = 0; k < 4; ++k) {
-        m_valueLabels[k] = Named(new QLabel(labels[k], this), kLabelIds[k]);
         m_valueEdits[k] = Named(new CNumericEdit(this), kValueIds[k]);
+        m_valueLabels[k] = Named(BuddyLabel(labels[k], m_valueEdits[k], this), kLabelIds[k]);
         fields->addWidget(m_valueLabels[k], 2 + k, 0);
         const auto edited = [this, k] { OnValueEdited(k); };
         m_valueFields[k] = FieldWithSpin(
@@ -131,7 +132,7 @@ QGridLayout* CCharKerningPage::BuildFields()
     fields->addWidget(m_proportionalCheck, 6, 0, 1, 2);
     m_sizeEdit = Named(new CNumericEdit(this), 1405);
     m_sizeEdit->m_bUnsigned = true;
-    fields->addWidget(new QLabel(QStringLiteral("プレビューサイズ(&Z):"), this), 7, 0);
+    fields->addWidget(BuddyLabel(QStringLiteral("プレビューサイズ(&Z):"), m_sizeEdit, this), 7, 0);
     fields->addWidget(FieldWithSpin(m_sizeEdit, AttachKerningSpin(m_sizeEdit, 1406, kMinPreviewSize, kMaxPreviewSize,
                                                                   [this] { OnSizeEdited(); })),
                       7, 1);

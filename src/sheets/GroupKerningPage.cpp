@@ -1,6 +1,7 @@
 #include "sheets/GroupKerningPage.h"
 
 #include "model/KivrelDoc.h"
+#include "platform/BuddyLabel.h"
 #include "platform/MessageService.h"
 #include "platform/NumericEdit.h"
 #include "platform/ScreenDpi.h"
@@ -78,7 +79,7 @@ void CGroupKerningPage::BuildLists(QGridLayout* grid)
 {
     m_setList = Named(new QListWidget(this), 1397);
     m_setList->setMaximumWidth(CScreenDpi::ScaleX(80));
-    grid->addWidget(new QLabel(QStringLiteral("セット番号(&S)"), this), 0, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("セット番号(&S)"), m_setList, this), 0, 0);
     grid->addWidget(m_setList, 1, 0, 3, 1);
     m_pairList = Named(new QTreeWidget(this), 1398);
     m_pairList->setRootIsDecorated(false);
@@ -97,7 +98,7 @@ void CGroupKerningPage::BuildLists(QGridLayout* grid)
 
     auto* buttons = new QGridLayout;
     m_valueEdit = Named(new CNumericEdit(this), 1403);
-    buttons->addWidget(new QLabel(QStringLiteral("カーニング値(&K):"), this), 0, 0);
+    buttons->addWidget(BuddyLabel(QStringLiteral("カーニング値(&K):"), m_valueEdit, this), 0, 0);
     buttons->addWidget(FieldWithSpin(m_valueEdit, AttachKerningSpin(m_valueEdit, 1404, kMinKerningValue,
                                                                      kMaxKerningValue, [this] { OnValueEdited(); })),
                        0, 1);

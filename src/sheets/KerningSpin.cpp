@@ -32,5 +32,7 @@ QWidget* FieldWithSpin(QLineEdit* edit, CFloatSpinButtonCtrl* spin)
     spin->setParent(box);
     row->addWidget(edit, 1);
     row->addWidget(spin);
+    // A label's mnemonic naming the pair moves the focus into the edit.
+    box->setFocusProxy(edit);
     return box;
 }

@@ -2,7 +2,10 @@
 // asks the opener for an existing page of the built Help folder: the page of
 // its own window or dialog.
 
+#include "app/MacroDlg.h"
 #include "app/MainFrameBars.h"
+#include "app/NewMacroDlg.h"
+#include "app/SetupMacroDlg.h"
 #include "app/MyWindowsManagerDialog.h"
 #include "app/SelectSynchroDlg.h"
 #include "bitmap/BmpExpandShearDlg.h"
@@ -164,6 +167,11 @@ const DialogCase kDialogs[] = {
     {"glyphs of the family name",
      [](CMainFrame&) { return std::make_unique<CImportNameGlyphDlg>(QStringLiteral("書体名"), QString()); },
      "name-glyphs.html"},
+    {"macros", [](CMainFrame&) { return std::make_unique<CMacroDlg>(); }, "macro.html"},
+    {"macro settings",
+     [](CMainFrame&) { return std::make_unique<CSetupMacroDlg>(QStringLiteral("vi"), QStringLiteral("Main"), QStringLiteral("Application")); },
+     "macro.html"},
+    {"new macro", [](CMainFrame&) { return std::make_unique<CNewMacroDlg>(); }, "macro.html"},
 };
 
 TEST_F(HelpEntryPoints, EveryDialogsHelpButtonOpensItsPage)

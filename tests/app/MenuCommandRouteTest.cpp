@@ -65,27 +65,7 @@ protected:
         QTest::keyClick(view(), Qt::Key(key), modifiers);
         settle();
     }
-    // The menu item under the titles, reached as a user opens the menus; the
-    // shown key after a tab is no part of the title.
-    QAction* menuItem(const QStringList& titles)
-    {
-        QList<QAction*> level = main().menuBar()->actions();
-        QAction* found = nullptr;
-        for (const QString& title : titles) {
-            found = nullptr;
-            for (QAction* action : level) {
-                if (action->text().section(u'\t', 0, 0) == title)
-                    found = action;
-            }
-            if (!found)
-                return nullptr;
-            if (QMenu* menu = found->menu()) {
-                emit menu->aboutToShow();
-                level = menu->actions();
-            }
-        }
-        return found;
-    }
+    QAction* menuItem(const QStringList& titles) { return menuBarItem(titles); }
     // Chooses the item; false when it is missing or disabled.
     bool choose(const QStringList& titles)
     {

@@ -43,8 +43,10 @@ struct LoggingView : LoggingTarget<CView> {
     LoggingView() : LoggingTarget(QStringLiteral("view"), {kAll}) {}
 };
 
+// Stands for a document that saves: closing it modified asks first.
 struct LoggingDocument : LoggingTarget<CDocument> {
     LoggingDocument() : LoggingTarget(QStringLiteral("document"), {kAll, kFromDocument}) {}
+    bool HasWriter() const override { return true; }
 };
 
 struct LoggingChildFrame : LoggingTarget<CMDIChildWnd> {

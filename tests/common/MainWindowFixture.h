@@ -16,9 +16,12 @@
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 class MainWindowTest : public RecordedMessagesTest {
@@ -94,6 +97,28 @@ protected:
         QFile::remove(path);
         QFile::copy(QStringLiteral(KIVREL_FIXTURE_DIR "/../images/") + source, path);
         return path;
+    }
+    // The menu item under the titles of the main window's menu bar (which
+    // shows the active window's menus), each menu opened as a user opens it
+    // so that its items are enabled by their rules; the key shown after a
+    // tab is no part of a title.
+    QAction* menuBarItem(const QStringList& titles)
+    {
+        QList<QAction*> level = main().menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& title : titles) {
+            found = nullptr;
+            for (QAction* action : level)
+                if (action->text().section(u'\t', 0, 0) == title)
+                    found = action;
+            if (!found)
+                return nullptr;
+            if (QMenu* menu = found->menu()) {
+                emit menu->aboutToShow();
+                level = menu->actions();
+            }
+        }
+        return found;
     }
     CChildFrame* glyphFrame() { return dynamic_cast<CChildFrame*>(main().MDIGetActive()); }
     CKivrelView* view() { return glyphFrame() ? glyphFrame()->GetEditView() : nullptr; }

@@ -23,6 +23,9 @@ namespace {
 
 const QString kIpaex = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
 const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+// A real Adobe-Japan1-7 font, from texlive-lang-japanese when installed.
+const QString kHaranoAji =
+    QStringLiteral("/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf");
 const QString kSameFile = QStringLiteral("コピー元とコピー先が同じです。");
 const QString kTrueTypeCid = QStringLiteral("コピー元ファイルがTrueTypeフォントのため、コード種別=CIDではコピーできません。");
 const QString kOpenElsewhere =
@@ -400,6 +403,65 @@ TEST_F(BatchCopyJobTest, OneFaceOfTheCjkCollectionIntoAPr6NFontByUnicode)
         ++compared;
     }
     EXPECT_GT(compared, 13000);
+}
+
+// What fontTools reads in a new Pr6N font where the template decides: the
+// glyphs of U+5026, U+514E and U+53C9 (their JIS2004 forms), the advances of
+// the first quarter- and third-width numerals and the heights of their
+// pre-rotated forms.
+QString Pr6NTemplateData(const QString& path)
+{
+    const ToolRun run = RunTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); "
+                        "c = f.getBestCmap(); h = f['hmtx']; v = f['vmtx']; "
+                        "print(c[0x5026], c[0x514E], c[0x53C9], h['cid09738'][0], h['cid09758'][0], "
+                        "v['cid13254'][0], v['cid13274'][0])"),
+         path});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.output.trimmed();
+}
+
+const QString kPr6NTemplateData = QStringLiteral("cid07674 cid13949 cid20281 250 333 250 333");
+
+TEST_F(BatchCopyJobTest, ANewPr6NFontMapsTheJis2004FormsAndKeepsTheNarrowNumeralsWidths)
+{
+    const QString destination = Path(QStringLiteral("pr6n.otf"));
+    BatchCopyRequest request = Request(FixturePath(QStringLiteral("aj1-small.otf")), destination, CodeKind::Unicode);
+    request.allCodes = true;
+    request.sameCode = true;
+    ASSERT_TRUE(Run(request));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(Pr6NTemplateData(destination), kPr6NTemplateData);
+}
+
+TEST_F(BatchCopyJobTest, EveryCodeOfARealAdobeJapan1FontArrivesAtItsJis2004Glyph)
+{
+    if (!QFileInfo::exists(kHaranoAji))
+        GTEST_SKIP() << kHaranoAji.toStdString() << " is not installed (Debian package texlive-lang-japanese)";
+    const QString destination = Path(QStringLiteral("harano.otf"));
+    BatchCopyRequest request = Request(kHaranoAji, destination, CodeKind::Unicode);
+    request.allCodes = true;
+    request.sameCode = true;
+    ASSERT_TRUE(Run(request));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(Pr6NTemplateData(destination), kPr6NTemplateData);
+
+    // The source maps these codes to the same CIDs: each glyph lands where it was.
+    const FreeTypeOutlineFace source = FreeTypeOutlineFace::FromFile(kHaranoAji);
+    const FreeTypeOutlineFace copied = FreeTypeOutlineFace::FromFile(destination);
+    for (const uint32_t code : {0x5026u, 0x514Eu, 0x53C9u}) {
+        const uint16_t glyph = source.GlyphOf(code);
+        ASSERT_EQ(copied.GlyphOf(code), glyph) << std::hex << code;
+        const auto expected = source.ClosedOutline(glyph);
+        const auto actual = copied.ClosedOutline(glyph);
+        ASSERT_TRUE(expected && actual);
+        ASSERT_FALSE(expected->empty());
+        EXPECT_EQ(ShapeOf(*actual), ShapeOf(*expected)) << std::hex << code;
+    }
+    EXPECT_EQ(copied.Advance(9738), source.Advance(9738));
+    EXPECT_EQ(copied.Advance(9758), source.Advance(9758));
 }
 
 TEST(BatchCopyNames, GaijiSourcesWriteKvlFiles)

@@ -2,12 +2,16 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/TestSupport.h"
+#include "geometry/CubicBezier.h"
 #include "geometry/OutlineRebuild.h"
 #include "geometry/OverlapRemoval.h"
 #include "geometry/OverlapRemovalCrossings.h"
 #include "geometry/SideClass.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <random>
 
 namespace {
 
@@ -53,6 +57,76 @@ TEST(IsPointInsideCrossingOutline, NonZeroWindingAlongEitherRay)
         EXPECT_EQ(IsPointInsideCrossingOutline(c.x, c.y, true, c.records), c.inside);
         EXPECT_EQ(IsPointInsideCrossingOutline(c.x, c.y, false, c.records), c.inside);
     }
+}
+
+// The winding number at (x, y) counted over every edge of the outline
+// flattened as the classification flattens it (curves in 40 pieces), along a
+// ray to the left (horizontal) or downwards: no index, nothing skipped.
+int WindingOverEveryEdge(const Outline& outline, double x, double y, bool horizontal)
+{
+    auto at = [&](size_t i) { return CDBPoint(outline[i].x, outline[i].y); };
+    int winding = 0;
+    size_t first = 0;
+    for (size_t last = 0; last < outline.size(); ++last) {
+        if (!outline[last].HasFlag(PointFlag::ContourEnd))
+            continue;
+        std::vector<CDBPoint> line{at(first)};
+        for (size_t j = first + 1; j <= last;) {
+            if (outline[j].IsOnCurve()) {
+                line.push_back(at(j++));
+                continue;
+            }
+            const bool closes = j + 1 == last;
+            std::array<CDBPoint, 41> flat;
+            FlattenCubicBezier(line.back(), at(j), at(j + 1), closes ? at(first) : at(j + 2), flat);
+            line.insert(line.end(), flat.begin() + 1, flat.end());
+            j += closes ? 2 : 3;
+        }
+        line.push_back(at(first));
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            const CDBPoint& p = line[i];
+            const CDBPoint& q = line[i + 1];
+            const double pa = horizontal ? p.y : p.x, qa = horizontal ? q.y : q.x;
+            const double across = horizontal ? y : x;
+            if ((pa > across) == (qa > across))
+                continue;
+            const double pl = horizontal ? p.x : p.y, ql = horizontal ? q.x : q.y;
+            if (pl + (across - pa) / (qa - pa) * (ql - pl) < (horizontal ? x : y))
+                winding += pa > qa ? 1 : -1;
+        }
+        first = last + 1;
+    }
+    return winding;
+}
+
+// The inside test finds the edges a ray may cross through an index; on real
+// glyphs (two different glyphs laid over each other, curves and long straight
+// stems) it must agree with counting every edge, at points all over the box.
+TEST(IsPointInsideCrossingOutline, AgreesWithCountingEveryEdgeOnOverlaidGlyphs)
+{
+    const auto face = FreeTypeOutlineFace::FromFile(FixturePath("aj1-small.otf"), 0);
+    ASSERT_TRUE(face.IsOpen());
+    std::mt19937 random(79);
+    std::uniform_real_distribution<double> coordinate(-150.0, 1150.0);
+    int compared = 0;
+    for (int g = 1; g + 1 < face.NumGlyphs(); g += 7) {
+        const std::optional<Outline> a = face.ClosedOutline(g);
+        const std::optional<Outline> b = face.ClosedOutline(g + 1);
+        if (!a || !b || a->empty() || b->empty())
+            continue;
+        const Outline both = Join({*a, Moved(*b, 13, -7)});
+        const IntersectPointList records = Records(both);
+        const CrossingOutlineArea area(records);
+        for (int probe = 0; probe < 200; ++probe) {
+            const double x = coordinate(random), y = coordinate(random) - 120.0;
+            for (const bool horizontal : {true, false}) {
+                ASSERT_EQ(area.Contains(x, y, horizontal), WindingOverEveryEdge(both, x, y, horizontal) != 0)
+                    << "glyph " << g << " at " << x << ", " << y << (horizontal ? " horizontal" : " vertical");
+            }
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
 }
 
 TEST(ClassifyOutlineSegments, ClassesFollowTheFilledSides)

@@ -1,7 +1,8 @@
 // The font-file check: the refusal of unsaved changes, the report's lines for
 // wrong bearings and nothing else, the ways a run ends early (a damaged
-// charstring, a file cut short while the check runs, cancel) and no false
-// alarm on sound real fonts, whose bearings follow the curves' exact extremes.
+// charstring, a file cut short while the check runs, cancel), bearings of 0
+// for glyphs without points, and no false alarm on the drawn glyphs of sound
+// real fonts, whose bearings follow the curves' exact extremes.
 
 #include "common/TestSupport.h"
 #include "model/DocumentWindows.h"
@@ -158,6 +159,40 @@ TEST_F(FileCheck, LatinFontIgnoresItsVerticalMetrics)
     EXPECT_TRUE(AnomalyLines(ReadReport(ReportOf(doc))).isEmpty());
 }
 
+struct EmptyGlyphCase {
+    const char* fixture;
+    int16_t leftSideBearing;
+    int16_t topSideBearing;
+    bool anomaly;
+};
+
+TEST_F(FileCheck, AGlyphWithoutPointsMustHaveBearingsOfZero)
+{
+    // Glyph 0 of both fixtures has no points; its extents are all 0.
+    const EmptyGlyphCase cases[] = {
+        {"filecheck-aj1.otf", 0, 0, false},
+        {"filecheck-aj1.otf", 50, 0, true},
+        {"filecheck-aj1.otf", 0, 880, true},
+        {"filecheck-latin.otf", 50, 0, true},
+        {"filecheck-latin.otf", 0, 880, false}, // Latin fonts ignore vertical metrics
+    };
+    for (const EmptyGlyphCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fixture << " LSB=" << c.leftSideBearing << " TSB=" << c.topSideBearing);
+        CKivrelDoc doc;
+        ASSERT_TRUE(Open(doc, FixturePath(QString::fromLatin1(c.fixture))));
+        // As the file's metrics tables would give them.
+        doc.SetLeftSideBearing(0, c.leftSideBearing);
+        doc.SetTopSideBearing(0, c.topSideBearing);
+        ASSERT_FALSE(doc.IsModified());
+        doc.OnFileCheck();
+        const QString text = ReadReport(ReportOf(doc));
+        ASSERT_TRUE(text.contains(QStringLiteral(" 点数=   0 X最小=   0 Y最小=   0 X最大=   0 Y最大=   0"))) << "glyph 0 has no points";
+        const bool reported = !AnomalyLines(text).filter(QRegularExpression(QStringLiteral("^CID=    0 "))).isEmpty();
+        EXPECT_EQ(reported, c.anomaly);
+        recorder().clear();
+    }
+}
+
 TEST_F(FileCheck, DamagedCharstringStopsTheRunAndStillSumsUp)
 {
     const QString path = Copy("aj1-small.otf");
@@ -247,40 +282,67 @@ QString ExtremesText(int xMin, int yMin, int xMax, int yMax)
 struct SoundFont {
     QString path;
     int xMin, yMin, xMax, yMax;
+    // Glyphs without points whose bearings are not 0, as fontTools counts
+    // them: the check reports exactly these.
+    int emptyWithBearings = 0;
 };
+
+// The font-wide extremes over the report's lines of glyphs without anomaly.
+QString ExtremesOfGlyphLines(const QString& report)
+{
+    static const QRegularExpression line(QStringLiteral(
+        "^CID=\\s*\\d+ 点数=\\s*\\d+ X最小=\\s*(-?\\d+) Y最小=\\s*(-?\\d+) X最大=\\s*(-?\\d+) Y最大=\\s*(-?\\d+)$"),
+        QRegularExpression::MultilineOption);
+    FontExtremes extremes;
+    for (QRegularExpressionMatchIterator it = line.globalMatch(report); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        extremes.Widen({0, int16_t(m.captured(1).toInt()), int16_t(m.captured(2).toInt()),
+                        int16_t(m.captured(3).toInt()), int16_t(m.captured(4).toInt())});
+    }
+    return FileCheckReport::ExtremesLine(extremes);
+}
 
 class FileCheckSoundFonts : public FileCheck {
 protected:
-    void ExpectClean(const SoundFont& font)
+    // Sound fonts: no bearing is off but those of glyphs without points that
+    // are not 0, and the glyph lines span the control-point extremes.
+    void ExpectSound(const SoundFont& font)
     {
         SCOPED_TRACE(font.path.toStdString());
         CKivrelDoc doc;
         ASSERT_TRUE(Open(doc, font.path));
         doc.OnFileCheck();
         ASSERT_EQ(recorder().messages().size(), 1u);
-        EXPECT_EQ(recorder().last().text,
-                  Summary(QStringLiteral("終了しました。\n") + ExtremesText(font.xMin, font.yMin, font.xMax, font.yMax),
-                          ReportOf(doc)));
+        const QString extremes = ExtremesText(font.xMin, font.yMin, font.xMax, font.yMax);
+        const QString head = font.emptyWithBearings == 0 ? QStringLiteral("終了しました。\n") + extremes
+                                                         : QStringLiteral("異常が発見されました。\n");
+        EXPECT_EQ(recorder().last().text, Summary(head, ReportOf(doc)));
         recorder().clear();
         const QString text = ReadReport(ReportOf(doc));
-        EXPECT_TRUE(AnomalyLines(text).isEmpty()) << AnomalyLines(text).mid(0, 5).join(u'\n').toStdString();
+        const QStringList anomalies = AnomalyLines(text);
+        EXPECT_EQ(anomalies.size(), font.emptyWithBearings) << anomalies.mid(0, 5).join(u'\n').toStdString();
+        for (const QString& anomaly : anomalies)
+            EXPECT_TRUE(anomaly.contains(QStringLiteral(" 点数=   0 X最小=   0 Y最小=   0 X最大=   0 Y最大=   0 ")))
+                << anomaly.toStdString();
+        EXPECT_EQ(ExtremesOfGlyphLines(text), extremes);
     }
 };
 
-TEST_F(FileCheckSoundFonts, NotoCjkFacesCheckClean)
+TEST_F(FileCheckSoundFonts, NotoCjkFacesReportOnlyTheirEmptyGlyphsBearings)
 {
     // Face 0's control-point extremes as fontTools' ControlBoundsPen gives
     // them (tests/data/control_extremes.py); half a minute each in Python,
-    // so they are kept here rather than computed on every run.
+    // so they are kept here rather than computed on every run. Their empty
+    // glyphs (spaces) carry the top side bearing 880.
     const SoundFont fonts[] = {
-        {QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), -1002, -1048, 2928, 1808},
-        {QStringLiteral("/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc"), -997, -1049, 2929, 1809},
+        {QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), -1002, -1048, 2928, 1808, 11},
+        {QStringLiteral("/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc"), -997, -1049, 2929, 1809, 243},
     };
     for (const SoundFont& font : fonts)
-        ExpectClean(font);
+        ExpectSound(font);
 }
 
-TEST_F(FileCheckSoundFonts, UrwFontsCheckClean)
+TEST_F(FileCheckSoundFonts, UrwFontsReportOnlyTheirEmptyGlyphsBearings)
 {
     const QStringList paths = QDir(QStringLiteral("/usr/share/fonts/opentype/urw-base35"))
                                   .entryList({QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
@@ -294,8 +356,8 @@ TEST_F(FileCheckSoundFonts, UrwFontsCheckClean)
     ASSERT_EQ(lines.size(), paths.size());
     for (int i = 0; i < paths.size(); ++i) {
         const QStringList v = lines[i].split(u' ');
-        ASSERT_EQ(v.size(), 4);
-        ExpectClean({arguments[i + 1], v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()});
+        ASSERT_EQ(v.size(), 5);
+        ExpectSound({arguments[i + 1], v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt(), v[4].toInt()});
     }
 }
 

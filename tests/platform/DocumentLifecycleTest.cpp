@@ -3,6 +3,7 @@
 // a step fails.
 
 #include "platform/Archive.h"
+#include "platform/CommandIds.h"
 #include "platform/FrameStrings.h"
 #include "common/FrameworkTestSupport.h"
 
@@ -118,6 +119,32 @@ TEST_F(DocumentLifecycle, SavingIntoAMissingFolderReportsAndFails)
     EXPECT_FALSE(document.DoSave(path(QStringLiteral("no/such/folder.txt"))));
     EXPECT_TRUE(document.IsModified());
     EXPECT_TRUE(ShownOnce(IDS_FAILED_TO_SAVE_DOC, QStringLiteral("ドキュメントを保存できませんでした。")));
+}
+
+// A document that only shows its file and writes nothing of its own.
+class ViewerDocument : public CDocument {
+};
+
+TEST_F(DocumentLifecycle, ADocumentWithoutAWriterNeverTouchesItsFileAndOffersNoSave)
+{
+    const QString target = path(QStringLiteral("scan.png"));
+    writeAll(target, "picture bytes");
+    ViewerDocument document;
+    document.SetPathName(target);
+    document.SetModifiedFlag();
+    for (unsigned id : {unsigned(ID_FILE_SAVE), unsigned(ID_FILE_SAVE_AS)}) {
+        CCmdUI state(id);
+        ASSERT_TRUE(document.OnCmdMsg(id, CmdCode::UpdateUI, &state));
+        EXPECT_FALSE(state.enabled()) << id;
+    }
+    EXPECT_FALSE(document.DoFileSave());
+    EXPECT_FALSE(document.DoSave(target));
+    EXPECT_FALSE(document.OnSaveDocument(target));
+    document.OnCmdMsg(ID_FILE_SAVE, CmdCode::Command, nullptr);
+    EXPECT_EQ(readAll(target), QByteArray("picture bytes"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("scan.png")}));
+    EXPECT_TRUE(document.SaveModified()) << "nothing to save: closing does not ask";
+    EXPECT_TRUE(NothingShown());
 }
 
 struct AskCase {

@@ -1,7 +1,11 @@
+#include "platform/Archive.h"
+#include "platform/FileException.h"
 #include "platform/StringAArray.h"
 #include "platform/StringSplit.h"
 
 #include "common/TestSupport.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -92,3 +96,65 @@ TEST(StringSplit, LeavesTheTextAndKeepsTheLastPieces)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray StoreStrings(const CStringAArray& strings)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchive archive(buffer, CArchive::store);
+    const_cast<CStringAArray&>(strings).Serialize(archive);
+    return buffer.data();
+}
+
+CStringAArray LoadStrings(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CArchive archive(buffer, CArchive::load);
+    CStringAArray strings;
+    strings.Serialize(archive);
+    return strings;
+}
+
+} // namespace
+
+TEST(StringAArraySerialize, ThreeStringsReadBackAsTheyWere)
+{
+    CStringAArray strings;
+    strings.Add("Ryumin");
+    strings.Add(QByteArray());
+    strings.Add(QByteArray(300, 'x') + QByteArray("\x96\xbe\x92\xa9"));
+    const QByteArray stored = StoreStrings(strings);
+    // The count, then each length before its bytes; a length of 255 or more
+    // escapes to 16 bits.
+    EXPECT_EQ(stored.left(2), QByteArray("\x03\x00", 2));
+    EXPECT_EQ(stored.mid(2, 7), QByteArray("\x06Ryumin"));
+    EXPECT_EQ(stored.mid(9, 1), QByteArray("\x00", 1));
+    EXPECT_EQ(stored.mid(10, 3), QByteArray("\xff\x30\x01"));
+    EXPECT_EQ(stored.size(), 13 + 304);
+    EXPECT_EQ(LoadStrings(stored), strings);
+}
+
+TEST(StringAArraySerialize, AWideStringIsReadAsCodePage932)
+{
+    // One string in the wide form: marker 0xFF 0xFFFE, two UTF-16 units.
+    const QByteArray stored("\x01\x00\xff\xfe\xff\x02\x87\x65\x57\x5b", 10);
+    const CStringAArray strings = LoadStrings(stored);
+    ASSERT_EQ(strings.GetSize(), 1);
+    EXPECT_EQ(strings.ElementAt(0), QByteArray("\x95\xb6\x8e\x9a")); // 文字
+}
+
+TEST(StringAArraySerialize, AnArchiveCutShortThrowsBeforeAllocatingItsCount)
+{
+    const QByteArray cases[] = {
+        QByteArray("\x02\x00\x03" "abc", 6),       // the second string is missing
+        QByteArray("\x01\x00\x09" "abc", 6),       // the string is longer than the file
+        QByteArray("\xff\xff\xff\xff\xff\x7f", 6), // a count no file of this size holds
+        QByteArray("\x01", 1),                     // the count itself is cut
+    };
+    for (const QByteArray& bytes : cases)
+        EXPECT_THROW(LoadStrings(bytes), FileException) << bytes.toHex().toStdString();
+}

@@ -16,6 +16,7 @@
 #include "ModalDriver.h"
 #include "common/TestSupport.h"
 
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -83,6 +84,48 @@ TEST_F(NewFontWizard, FinishWithTheProposalsMakesAValidSupplement3Font)
         {saved});
     ASSERT_EQ(read.exitCode, 0) << read.output.toStdString();
     EXPECT_EQ(read.output, QStringLiteral("880 -120 880 120\n書体名未設定\nKivrelFont\nKivrelFont\nRegular\nVersion 1.00"));
+}
+
+TEST_F(NewFontWizard, EachKindStartsFromTheAdobeJapan1DataOfItsCollection)
+{
+    // Read back from the saved font: glyph count, the glyph of U+5026 (JIS90
+    // form 1863, JIS2004 form 7674), the advance of the first quarter-width
+    // numeral and the height of the pre-rotated first third-width one.
+    struct KindCase {
+        const char* radio;
+        int supplement;
+        const char* templateFile;
+        const char* read;
+    };
+    const KindCase cases[] = {
+        {"1216", 3, "Jap13P_3.bin", "9354 cid01863 - -"},
+        {"1217", 4, "Jap14P_3.bin", "15444 cid01863 250 333"},
+        {"1218", 7, "JapPr6N_2.bin", "23060 cid07674 250 333"},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.radio);
+        CKivrelDoc doc;
+        ASSERT_TRUE(newFont(doc, [&](QWidget* wizard) {
+            auto* kind = wizard->findChild<QRadioButton*>(QString::fromLatin1(c.radio));
+            ASSERT_NE(kind, nullptr);
+            QTest::mouseClick(kind, Qt::LeftButton);
+            Click(wizard, "next");
+            Click(wizard, "next");
+            Click(wizard, "finish");
+        }));
+        EXPECT_EQ(doc.m_nSupplement, c.supplement);
+        EXPECT_TRUE(doc.m_TemplateFontPath.endsWith(QString::fromLatin1(c.templateFile)));
+        const QString saved = m_dir.filePath(QString::fromLatin1(c.radio) + QStringLiteral(".otf"));
+        ASSERT_TRUE(doc.DoSave(saved, true));
+        const CheckerRun read = RunFontTools(
+            QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                           "n = f['maxp'].numGlyphs; h = f['hmtx'].metrics; v = f['vmtx'].metrics\n"
+                           "print(n, f.getBestCmap()[0x5026], h['cid09738'][0] if n > 9738 else '-',\n"
+                           "      v['cid13274'][0] if n > 13274 else '-')"),
+            {saved});
+        ASSERT_EQ(read.exitCode, 0) << read.output.toStdString();
+        EXPECT_EQ(read.output, QString::fromLatin1(c.read));
+    }
 }
 
 TEST_F(NewFontWizard, TheBaseLinePageKeepsAscentsOutsideItsRange)

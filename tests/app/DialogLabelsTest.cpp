@@ -1,0 +1,206 @@
+// The labels of the program's dialogs: a label's mnemonic ("(&A)") moves the
+// focus to its field and shows underlined. A label without a field to go to
+// would show the "&" itself, so every dialog the menus open, and the dialogs
+// those open, is searched for one.
+
+#include "app/ChildFrameBmp.h"
+#include "app/NewMacroDlg.h"
+#include "app/SetupMacroDlg.h"
+#include "bitmap/BmpOptionDlg.h"
+#include "chartable/BushuRelationshipSetupDlg.h"
+#include "chartable/InputCodeDlg.h"
+#include "chartable/InputNumDlg.h"
+#include "chartable/SetCharTblSizeDlg.h"
+#include "editor/GuideLinePropertyDlg.h"
+#include "editor/SelectRangeDialogs.h"
+#include "exchange/CollectionFaceDialog.h"
+#include "exchange/FileCopyDlg.h"
+#include "exchange/KvFontDialog.h"
+#include "exchange/MakeMiddleFileDlg.h"
+#include "model/FontInfoValues.h"
+#include "sheets/AddGlyphDlg.h"
+#include "sheets/AddGroupDlg.h"
+#include "sheets/AddSideBearingDlg.h"
+#include "sheets/EditKerningGroupDlg.h"
+#include "sheets/MetricsDetailDlg.h"
+#include "sheets/NameTableDlg.h"
+#include "sheets/RefSideBearingDlg.h"
+#include "sysfonts/GlyphPreviewPropertyDlg.h"
+#include "sysfonts/PreviewSetupDlg.h"
+#include "sysfonts/SelectGaijiCodeDlg.h"
+#include "sysfonts/SelectLinkGaijiFileDlg.h"
+
+#include "common/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+
+namespace {
+
+// The texts of the labels whose mnemonic fails: without a field to move to
+// the label shows the "&" itself; a field that takes no focus leaves the
+// mnemonic going nowhere.
+QStringList MnemonicFaults(const QWidget& dialog)
+{
+    QStringList found;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        const QString text = label->text();
+        const bool rich = label->textFormat() == Qt::RichText
+                          || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (rich || !QString(text).remove(QStringLiteral("&&")).contains(u'&'))
+            continue;
+        const QWidget* field = label->buddy();
+        if (!field)
+            found << text;
+        else if (field->focusPolicy() == Qt::NoFocus && !field->focusProxy())
+            found << text + QStringLiteral(" (no focus)");
+    }
+    return found;
+}
+
+// Every enabled menu item that opens a dialog ("..."), as the menus show them.
+void CollectDialogItems(QMenu& menu, QList<QAction*>& items)
+{
+    emit menu.aboutToShow();
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu())
+            CollectDialogItems(*sub, items);
+        else if (action->isEnabled() && action->text().section(u'\t', 0, 0).endsWith(QStringLiteral("...")))
+            items << action;
+    }
+}
+
+class DialogLabels : public SmallFontOnFrameTest {
+protected:
+    // Chooses every "..." item of the active window's menus; each dialog that
+    // comes up is searched, then closed.
+    void WalkTheMenus()
+    {
+        QList<QAction*> items;
+        for (QAction* title : main().menuBar()->actions())
+            if (QMenu* menu = title->menu())
+                CollectDialogItems(*menu, items);
+        ASSERT_FALSE(items.isEmpty());
+        for (const QPointer<QAction>& item : items) {
+            if (!item || !item->isEnabled())
+                continue;
+            m_item = item->text();
+            QTimer inspector;
+            inspector.setInterval(2);
+            QObject::connect(&inspector, &QTimer::timeout, [this] { InspectModal(); });
+            inspector.start();
+            item->trigger();
+            inspector.stop();
+            settle();
+        }
+    }
+    void InspectModal()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        m_dialogsSeen << dialog->windowTitle();
+        const QStringList literal = MnemonicFaults(*dialog);
+        if (!literal.isEmpty())
+            m_faults << QStringLiteral("%1 (%2): %3").arg(m_item, dialog->windowTitle(), literal.join(QStringLiteral(", ")));
+        dialog->reject();
+    }
+
+    QString m_item;
+    QStringList m_dialogsSeen;
+    QStringList m_faults;
+};
+
+TEST_F(DialogLabels, EveryLabelMnemonicOfTheDialogsTheMenusOpenReachesAField)
+{
+    WalkTheMenus();
+    ASSERT_TRUE(main().OpenBitmapDocument(scanImage(QStringLiteral("scan.png"))));
+    settle();
+    ASSERT_NE(dynamic_cast<CChildFrameBmp*>(main().MDIGetActive()), nullptr);
+    WalkTheMenus();
+    EXPECT_GT(m_dialogsSeen.size(), 20) << m_dialogsSeen.join(u',').toStdString();
+    if (qEnvironmentVariableIsSet("KIVREL_LIST_DIALOGS"))
+        std::cout << m_dialogsSeen.join(u'\n').toStdString() << std::endl;
+    EXPECT_TRUE(m_faults.isEmpty()) << m_faults.join(u'\n').toStdString();
+}
+
+// Dialogs the menus reach only through another dialog, a window's own bar or
+// menu, or a second running copy (the batch tools while a font is open).
+TEST_F(DialogLabels, EveryLabelMnemonicOfTheDialogsReachedAnotherWayReachesAField)
+{
+    FontInfoValues values;
+    const std::function<std::unique_ptr<QDialog>()> makers[] = {
+        [] { return std::make_unique<CSetupMacroDlg>(QStringLiteral("vi"), QStringLiteral("Main"), QStringLiteral("Application")); },
+        [] { return std::make_unique<CNewMacroDlg>(); },
+        [] { return std::make_unique<CAddGroupDlg>(); },
+        [] { return std::make_unique<CAddSideBearingDlg>(); },
+        [this] { return std::make_unique<CAddGlyphDlg>(*m_doc); },
+        [this] { return std::make_unique<CEditKerningGroupDlg>(*m_doc); },
+        [&values] { return std::make_unique<CNameTableDlg>(values); },
+        [&values] { return std::make_unique<CMetricsDetailDlg>(values); },
+        [] { return std::make_unique<CKvFontDialog>(QString(), KvFontDialogOptions{true, true, QString()}); },
+        [] { return std::make_unique<CFontNumberDlg>(); },
+        [] { return std::make_unique<CSelectRangeCenterDlg>(); },
+        [] { return std::make_unique<CSelectRangeZoom>(); },
+        [] { return std::make_unique<CSelectRangeRotateDlg>(); },
+        [] { return std::make_unique<CSelectRangeUpDownDlg>(); },
+        [] { return std::make_unique<CSelectRangeLeftRightDlg>(); },
+        [] { return std::make_unique<CSelectRangeMove>(); },
+        [] { return std::make_unique<CFileCopyDlg>(); },
+        [] { return std::make_unique<CMakeMiddleFileDlg>(MiddleFileSettings{}, nullptr); },
+        [] { return std::make_unique<CSetCharTblSizeDlg>(); },
+        [] { return std::make_unique<CBmpOptionDlg>(); },
+        [] { return std::make_unique<CBushuRelationshipSetupDlg>(BushuRelationshipSettings{}); },
+        [] { return std::make_unique<CPreviewSetupDlg>(); },
+        [] { return std::make_unique<CGlyphPreview1CodeMultiSizeWakuPropertyDlg>(); },
+        [] { return std::make_unique<CGlyphPreview1SizeMultiCodeWakuPropertyDlg>(); },
+        [] { return std::make_unique<CSelectLinkGaijiFileDlg>(); },
+        [] { return std::make_unique<CSelectGaijiCodeDlg>(); },
+        [] { return std::make_unique<CInputCodeDlg>(); },
+        [] { return std::make_unique<CInputNumDlg>(); },
+        [] { return std::make_unique<CRefSideBearingDlg>(); },
+        [] { return std::make_unique<CGuideLinePropertyDlg>(); },
+    };
+    for (const auto& make : makers) {
+        const std::unique_ptr<QDialog> dialog = make();
+        EXPECT_TRUE(MnemonicFaults(*dialog).isEmpty())
+            << dialog->windowTitle().toStdString() << ": " << MnemonicFaults(*dialog).join(u',').toStdString();
+    }
+}
+
+TEST_F(DialogLabels, ALabelsMnemonicMovesTheFocusToItsField)
+{
+    CBmpOptionDlg dialog;
+    dialog.m_bDeleteNoise = 1;
+    dialog.m_bMedianFilter = 1;
+    dialog.OnInitDialog();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // ゴミと見なす面積(&A) and フィルタの口径(&F) with their edits.
+    const std::pair<Qt::Key, int> cases[] = {{Qt::Key_A, 1250}, {Qt::Key_F, 1311}};
+    for (const auto& [key, control] : cases) {
+        QWidget* field = dialog.control(control);
+        ASSERT_NE(field, nullptr) << control;
+        ASSERT_TRUE(field->isEnabled()) << control;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), field) << control;
+    }
+}
+
+} // namespace
