@@ -13,7 +13,6 @@
 #include "platform/ModalRunner.h"
 #include "platform/CommandIds.h"
 #include "platform/Messages.h"
-#include "platform/Settings.h"
 #include "platform/CmdTarget.h"
 #include "platform/CodeConversion.h"
 #include "platform/TempFiles.h"
@@ -99,6 +98,10 @@ void pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The folder under which the copies of the running test keep their settings,
+// as a user's copies share theirs; empty for the test program's own.
+QString g_copiesConfigHome;
+
 // One process of the program, ended (at worst killed) when it goes. Offscreen,
 // or on the X display named; with a limit on the size of the files it writes.
 class KivrelProcess {
@@ -108,6 +111,8 @@ public:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(display.isEmpty() ? "offscreen" : "xcb"));
+        if (!g_copiesConfigHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), g_copiesConfigHome);
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
         m_process.setProcessEnvironment(environment);
@@ -195,6 +200,10 @@ protected:
         if (!QFile::exists(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel"))))
             FAIL() << "the program is not built";
         ASSERT_TRUE(RunningCopyLeftovers().isEmpty()) << RunningCopyLeftovers().join(u' ').toStdString();
+        // Settings of their own, new for each test: the reset between tests
+        // empties only the test program's folder, and a window placement an
+        // earlier test's copy stored moves what the next one clicks.
+        g_copiesConfigHome = m_dir.filePath(QStringLiteral("config"));
         // A real CFF font, so that the copies open it as users' fonts are opened.
         const QString font = m_dir.filePath(QStringLiteral("Font.otf"));
         ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"), font));
@@ -202,6 +211,7 @@ protected:
     }
     void TearDown() override
     {
+        g_copiesConfigHome.clear();
         CRunningCopyRecord::ListCopies(); // removes records of killed copies
         EXPECT_TRUE(RunningCopyLeftovers().isEmpty()) << RunningCopyLeftovers().join(u' ').toStdString();
     }
@@ -430,10 +440,6 @@ TEST_F(CopiesOnADisplay, ATerminationSignalWhileATraceIsRefusedEndsTheCopy)
     ASSERT_TRUE(QFile::copy(FixturePath("checker-8192.png"), picture));
     const QString font = m_dir.filePath(QStringLiteral("Small.otf"));
     ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), font));
-    // Windows of their first size, not maximised, whatever an earlier test
-    // left: the button is clicked where it then is.
-    WriteSettingString(QStringLiteral("ChildFrame"), QStringLiteral("WindowPos"), QStringLiteral("1,0,0"));
-    WriteSettingString(QStringLiteral("ChildFrameBmp"), QStringLiteral("WindowPos"), QStringLiteral("0,0"));
     KivrelProcess copy({font}, m_display.Name());
     ASSERT_TRUE(copy.started());
     const auto window = WaitForWindow(QStringLiteral("^キブレル試験小"));
@@ -448,7 +454,8 @@ TEST_F(CopiesOnADisplay, ATerminationSignalWhileATraceIsRefusedEndsTheCopy)
     ASSERT_TRUE(m_display.Xdotool(QStringLiteral("key Return")));
     ASSERT_TRUE(waitUntil([&] { return !m_display.Xdotool(QStringLiteral("search --onlyvisible --name ^開く$")); },
                           kStartMs));
-    // 輪郭ﾄﾚｰｽ on the bitmap window's bar, where it opens on this screen;
+    // 輪郭ﾄﾚｰｽ on the bitmap window's bar, where it opens on this screen with
+    // the windows of their first size (the copy's settings folder is new);
     // clicked again until the picture has been read and the refusal shows.
     const bool refused = waitUntil([&] {
         m_display.Xdotool(QStringLiteral("mousemove --window %1 566 277 click 1").arg(*window));
