@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivrel"));
     InstallQuitOnTerminationSignals(&app);
+    IgnoreFileSizeLimitSignal();
     InstallQtTranslations();
 
     CMyApp theApp;

@@ -70,8 +70,8 @@ bool ApplySavedPreviewPlacement(QWidget& window)
     const std::optional<WindowPlacement> saved = ParseWindowPlacement(text);
     if (!saved)
         return false;
-    if (saved->right > saved->left && saved->bottom > saved->top)
-        window.setGeometry(saved->normalRect());
+    if (const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea()))
+        window.setGeometry(*rect);
     if (saved->showCmd == kShowMaximized)
         window.showMaximized();
     else

@@ -3,6 +3,7 @@
 #include "app/AutomationErrorTexts.h"
 #include "app/MacroBridge.h"
 #include "platform/DocumentShell.h"
+#include "platform/UnixSignals.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -99,8 +100,8 @@ MacroRunOutcome MacroRun::Execute()
     qApp->installEventFilter(this);
     s_current = this;
     worker->start();
-    // The window goes on working here; a quit (SIGTERM, the session end)
-    // ends this loop too, and then the macro is abandoned.
+    // The window goes on working here; a quit (the session end) ends this
+    // loop too, and then the macro is abandoned, as it is on SIGTERM.
     m_loop.exec();
     if (!worker->isFinished())
         Interrupt(StopCause::ProgramEnds);
@@ -157,6 +158,9 @@ void MacroRun::Interrupt(StopCause cause)
 
 void MacroRun::Watch()
 {
+    // A termination signal waits for the macro's loop to end.
+    if (TerminationPending())
+        Interrupt(StopCause::ProgramEnds);
     const qint64 resident = ProcessResidentBytes();
     if (resident > 0 && resident - m_baseResident > m_request.memoryLimitBytes)
         Interrupt(StopCause::OutOfMemory);

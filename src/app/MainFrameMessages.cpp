@@ -12,6 +12,7 @@
 #include "model/GlyphShowRequest.h"
 #include "model/KivrelDoc.h"
 #include "platform/DocumentShell.h"
+#include "platform/MessagePump.h"
 #include "platform/MessageService.h"
 #include "platform/WinApp.h"
 
@@ -220,7 +221,10 @@ void CMainFrame::OnSyncShowCode(uint32_t selector, uint32_t codeWord)
 
 bool CMainFrame::PumpPendingMessages()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    {
+        const MessagePumpScope pumping;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     CWinApp* app = AfxGetApp();
     if (app && app->IsQuitting())
         return false;

@@ -6,6 +6,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 const QString kSection = QStringLiteral("FrameWindow");
@@ -31,6 +34,24 @@ QRect onSomeScreen(const QRect& rect)
     QRect moved = rect;
     moved.moveTopLeft(primary->availableGeometry().topLeft());
     return moved;
+}
+
+// One axis of a stored rectangle: its extent from the two stored edges in 64
+// bits, then no longer than the desktop's and starting where it ends inside it.
+struct PlacementSpan {
+    int start = 0;
+    int length = 0;
+};
+
+std::optional<PlacementSpan> SpanOnDesktop(int from, int to, int desktopStart, int desktopLength)
+{
+    const int64_t length = int64_t(to) - int64_t(from);
+    if (length <= 0 || desktopLength <= 0)
+        return std::nullopt;
+    const int64_t kept = std::min<int64_t>(length, desktopLength);
+    const int64_t lastStart = int64_t(desktopStart) + desktopLength - kept;
+    const int64_t start = std::clamp<int64_t>(from, desktopStart, lastStart);
+    return PlacementSpan{int(start), int(kept)};
 }
 
 } // namespace
@@ -110,15 +131,32 @@ WindowPlacement CaptureWindowPlacement(const QWidget& window)
     return p;
 }
 
+QRect DesktopArea()
+{
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        return primary->availableVirtualGeometry();
+    // No screen to ask: the largest window the system draws.
+    return QRect(0, 0, 32767, 32767);
+}
+
+std::optional<QRect> PlacementOnDesktop(const WindowPlacement& placement, const QRect& desktop)
+{
+    const auto x = SpanOnDesktop(placement.left, placement.right, desktop.left(), desktop.width());
+    const auto y = SpanOnDesktop(placement.top, placement.bottom, desktop.top(), desktop.height());
+    if (!x || !y)
+        return std::nullopt;
+    return QRect(x->start, y->start, x->length, y->length);
+}
+
 std::optional<QSize> SavedInitialSize()
 {
     const std::optional<WindowPlacement> saved = LoadWindowPlacement();
     if (!saved)
         return std::nullopt;
-    const QSize size(saved->right - saved->left, saved->bottom - saved->top);
-    if (size.width() <= 0 || size.height() <= 0)
+    const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea());
+    if (!rect)
         return std::nullopt;
-    return size;
+    return rect->size();
 }
 
 FirstShow DecideFirstShow(unsigned showCmd, const std::optional<WindowPlacement>& saved, bool otherCopyWasRunning)
@@ -145,8 +183,10 @@ void ShowMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning)
 {
     const std::optional<WindowPlacement> saved = LoadWindowPlacement();
     const FirstShow decision = DecideFirstShow(showCmd, saved, otherCopyWasRunning);
-    if (decision.applyPlacement && saved->right > saved->left && saved->bottom > saved->top)
-        window.setGeometry(onSomeScreen(saved->normalRect()));
+    if (decision.applyPlacement) {
+        if (const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea()))
+            window.setGeometry(onSomeScreen(*rect));
+    }
     if (decision.showCmd == kShowMaximized)
         window.showMaximized();
     else if (isMinimizedShow(decision.showCmd))

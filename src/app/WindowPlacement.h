@@ -24,7 +24,9 @@ struct WindowPlacement {
     int maxX = -1, maxY = -1;
     int left = 0, top = 0, right = 0, bottom = 0;
 
-    QRect normalRect() const { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
+    // The normal rectangle of a placement this program captured; a stored one
+    // goes through PlacementOnDesktop.
+    QRect normalRect() const { return QRect(left, top, right - left, bottom - top); }
     bool operator==(const WindowPlacement&) const = default;
 };
 
@@ -38,6 +40,13 @@ bool SaveWindowPlacement(const WindowPlacement& placement);
 
 // The placement of a window as it is now, to be saved when it closes.
 WindowPlacement CaptureWindowPlacement(const QWidget& window);
+
+// The area every screen's usable part spans; a stored rectangle is clamped to it.
+QRect DesktopArea();
+// The stored normal rectangle as a window can take it: width and height
+// worked out without overflow, no larger than the desktop, moved inside it.
+// Nothing for an empty or inverted rectangle.
+std::optional<QRect> PlacementOnDesktop(const WindowPlacement& placement, const QRect& desktop);
 
 // The initial size of the main window: the saved normal rectangle's, when a
 // placement can be read.

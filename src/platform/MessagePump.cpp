@@ -4,12 +4,36 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+int g_pumpDepth = 0;
+
+} // namespace
+
+MessagePumpScope::MessagePumpScope()
+{
+    ++g_pumpDepth;
+}
+
+MessagePumpScope::~MessagePumpScope()
+{
+    --g_pumpDepth;
+}
+
+bool InsideMessagePump()
+{
+    return g_pumpDepth > 0;
+}
+
 int PumpPendingMessages()
 {
     CWinApp* app = AfxGetApp();
     if (app && app->IsQuitting())
         return 0;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    {
+        const MessagePumpScope pumping;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     if (app && app->IsQuitting())
         return 0;
     if (app)

@@ -1,11 +1,16 @@
 #include "platform/UnixSignals.h"
 
 #include "platform/MDIFrameWnd.h"
+#include "platform/MessagePump.h"
 #include "platform/WinApp.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -14,6 +19,14 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_terminationPending = false;
+// The exit command started by a signal is asking its questions.
+bool g_terminationClosing = false;
+QPointer<QTimer> g_honourTimer;
+
+// How often a waiting signal looks whether control is back in the
+// application's loop, ending the modal box in front meanwhile.
+constexpr int kHonourPollMs = 20;
 
 void onSignal(int)
 {
@@ -21,20 +34,65 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }
 
+// No command's call is on the stack: no job pumps messages, no modal loop
+// runs, and the start-up has reached the application's own loop.
+bool controlIsInTheApplicationsOwnLoop()
+{
+    if (InsideMessagePump())
+        return false;
+    if (const CWinApp* app = AfxGetApp(); app && !app->OwnLoopIsRunning())
+        return false;
+    return QThread::currentThread()->loopLevel() <= 1;
+}
+
+// Ends what keeps control away from the application's loop as Cancel. The
+// loops unwind one at a time, so each look ends the one now in front.
+void cancelTheModalLoopInFront()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
 // Quitting the event loop outright would drop unsaved changes without a word.
-// A signal that comes while the question of an earlier one is open waits for
-// that answer.
 void endAsTheExitCommandDoes()
 {
-    static bool closing = false;
-    if (closing)
-        return;
-    const QScopedValueRollback<bool> busy(closing, true);
+    g_terminationPending = false;
+    const QScopedValueRollback<bool> busy(g_terminationClosing, true);
     if (CMDIFrameWnd* frame = AfxGetMainWnd()) {
         frame->close();
         return;
     }
     QCoreApplication::quit();
+}
+
+void honourWhenControlIsBack()
+{
+    if (g_terminationPending && !controlIsInTheApplicationsOwnLoop()) {
+        cancelTheModalLoopInFront();
+        if (g_honourTimer && !g_honourTimer->isActive())
+            g_honourTimer->start();
+        return;
+    }
+    if (g_honourTimer)
+        g_honourTimer->stop();
+    if (g_terminationPending)
+        endAsTheExitCommandDoes();
+}
+
+void onTerminationSignal()
+{
+    // A signal that comes while the question of an earlier one is open waits
+    // for that answer.
+    if (g_terminationClosing)
+        return;
+    g_terminationPending = true;
+    honourWhenControlIsBack();
 }
 
 } // namespace
@@ -47,12 +105,25 @@ void InstallQuitOnTerminationSignals(QObject* parent)
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
-        endAsTheExitCommandDoes();
+        onTerminationSignal();
     });
+    g_honourTimer = new QTimer(parent);
+    g_honourTimer->setInterval(kHonourPollMs);
+    QObject::connect(g_honourTimer, &QTimer::timeout, g_honourTimer, [] { honourWhenControlIsBack(); });
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+bool TerminationPending()
+{
+    return g_terminationPending;
+}
+
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }

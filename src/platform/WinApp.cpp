@@ -8,6 +8,7 @@
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
+#include "platform/UnixSignals.h"
 
 #include <QApplication>
 
@@ -56,14 +57,19 @@ int CWinApp::RunApplication()
     m_running = true;
     if (!InitInstance()) {
         ExitInstance();
-        return 1;
+        // A start-up cut short by a termination signal ends as asked, not as
+        // a failure.
+        return TerminationPending() ? 0 : 1;
     }
     m_idleTimer.start();
     // The main window may have closed while the start-up ran an event loop
     // of its own (asking another copy where its window is, say), when no
     // quit can reach the loop that has yet to start.
-    if (!m_quitting)
+    if (!m_quitting) {
+        m_inOwnLoop = true;
         QApplication::exec();
+        m_inOwnLoop = false;
+    }
     m_idleTimer.stop();
     m_quitting = true;
     CloseAllDocuments(true);

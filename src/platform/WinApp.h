@@ -37,6 +37,10 @@ public:
     virtual bool OnIdle(long count);
     // True once the application has been asked to quit.
     bool IsQuitting() const { return m_quitting; }
+    // Whether the event loop at the bottom of the stack is the application's
+    // own: false while the start-up runs a dialog's loop before it; true
+    // when the application was not started through RunApplication (tests).
+    bool OwnLoopIsRunning() const { return !m_running || m_inOwnLoop; }
     // The main window has closed: the application ends, as it does when its
     // main window goes, whatever other top-level windows are still shown.
     void OnMainWindowClosed();
@@ -82,6 +86,7 @@ private:
     // Set from the start of RunApplication; frames made by tests without it
     // close without ending anything.
     bool m_running = false;
+    bool m_inOwnLoop = false;
 };
 
 // The application object of the process, or null before it exists.

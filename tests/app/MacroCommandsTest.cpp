@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -652,4 +653,35 @@ TEST_F(MacroCommands, TerminationSignalDuringANeverEndingMacroEndsTheProgram)
             std::exit(state().bMacroRunning ? 2 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A macro that saves under a file-size limit smaller than the font, with the
+// signal set up as the program sets it up: the write fails as on a full disk,
+// the font on disk stays as it was, its change stays open, and the process
+// goes on.
+TEST_F(MacroCommands, AMacroSaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString font = m_dir.filePath("limited.otf");
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), font));
+    QFile::setPermissions(font, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = ReadAll(font);
+    writeMacro("save.js", QStringLiteral("function Main() {\n"
+                                         "  var doc = Application.OpenFile(\"%1\");\n"
+                                         "  doc.AddPoint(100, 100, 3);\n"
+                                         "  doc.Save();\n"
+                                         "}\n").arg(font).toUtf8());
+    const auto saveUnderTheLimit = [&] {
+        IgnoreFileSizeLimitSignal();
+        const rlimit limit{rlim_t(10 * 1024), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        recordErrors();
+        chooseInDialog("save");
+        main().RunCommand(kMacro);
+        settle();
+        const QList<CDocument*> fonts = m_app->GetDocTemplates()[0]->GetDocuments();
+        return fonts.size() == 1 && fonts.front()->IsModified() && ReadAll(font) == original
+               && QDir(m_dir.path()).entryList({".limited.otf*"}, QDir::Files | QDir::Hidden).isEmpty();
+    };
+    EXPECT_EXIT(std::exit(saveUnderTheLimit() ? 0 : 3), ::testing::ExitedWithCode(0), "");
 }

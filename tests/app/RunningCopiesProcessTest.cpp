@@ -28,6 +28,7 @@
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -38,6 +39,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <functional>
 #include <memory>
 
@@ -96,17 +98,30 @@ void pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The folder under which the copies of the running test keep their settings,
+// as a user's copies share theirs; empty for the test program's own.
+QString g_copiesConfigHome;
+
 // One process of the program, ended (at worst killed) when it goes. Offscreen,
-// or on the X display named.
+// or on the X display named; with a limit on the size of the files it writes.
 class KivrelProcess {
 public:
-    explicit KivrelProcess(const QStringList& arguments, const QString& display = QString())
+    explicit KivrelProcess(const QStringList& arguments, const QString& display = QString(),
+                           rlim_t fileSizeLimit = RLIM_INFINITY)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(display.isEmpty() ? "offscreen" : "xcb"));
+        if (!g_copiesConfigHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), g_copiesConfigHome);
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
         m_process.setProcessEnvironment(environment);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            m_process.setChildProcessModifier([fileSizeLimit] {
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel")), arguments);
     }
@@ -185,6 +200,10 @@ protected:
         if (!QFile::exists(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel"))))
             FAIL() << "the program is not built";
         ASSERT_TRUE(RunningCopyLeftovers().isEmpty()) << RunningCopyLeftovers().join(u' ').toStdString();
+        // Settings of their own, new for each test: the reset between tests
+        // empties only the test program's folder, and a window placement an
+        // earlier test's copy stored moves what the next one clicks.
+        g_copiesConfigHome = m_dir.filePath(QStringLiteral("config"));
         // A real CFF font, so that the copies open it as users' fonts are opened.
         const QString font = m_dir.filePath(QStringLiteral("Font.otf"));
         ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"), font));
@@ -192,6 +211,7 @@ protected:
     }
     void TearDown() override
     {
+        g_copiesConfigHome.clear();
         CRunningCopyRecord::ListCopies(); // removes records of killed copies
         EXPECT_TRUE(RunningCopyLeftovers().isEmpty()) << RunningCopyLeftovers().join(u' ').toStdString();
     }
@@ -365,6 +385,123 @@ TEST_F(RunningCopies, ATerminationSignalAsksAboutUnsavedChangesFirst)
     EXPECT_EQ(copy.exitCode(), 0);
     EXPECT_NE(ReadWholeFile(font), original) << "Yes saves the font";
     EXPECT_TRUE(RunningCopyLeftovers().isEmpty());
+}
+
+// A copy on a private X display, for the tests of signals and limits.
+class CopiesOnADisplay : public RunningCopies {
+protected:
+    void SetUp() override
+    {
+        RunningCopies::SetUp();
+        if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
+            GTEST_SKIP() << "needs " << missing.join(u", ").toStdString();
+        ASSERT_TRUE(m_display.Start(QSize(1280, 1024))) << "Xvfb did not start";
+    }
+    // The visible window of that name (an anchored pattern), once it shows.
+    std::optional<QString> WaitForWindow(const QString& name) const
+    {
+        return m_display.Xdotool(QStringLiteral("search --sync --onlyvisible --name %1").arg(name), 2 * kStartMs);
+    }
+    // SIGTERM; true when the copy then ended normally with status 0.
+    ::testing::AssertionResult TerminateAndExpectACleanEnd(KivrelProcess& copy)
+    {
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ::kill(static_cast<pid_t>(copy.pid()), SIGTERM);
+        if (!copy.waitForExit())
+            return ::testing::AssertionFailure() << "the copy is still running";
+        RecordProperty("milliseconds_from_signal_to_exit", int(sinceSignal.elapsed()));
+        if (copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 0)
+            return ::testing::AssertionFailure() << "the copy ended with status " << copy.exitCode();
+        return ::testing::AssertionSuccess();
+    }
+    PrivateXDisplay m_display;
+};
+
+// The start-up asks which face of a collection to open before the main loop
+// runs: the signal ends that question as Cancel and the copy at once.
+TEST_F(CopiesOnADisplay, ATerminationSignalDuringTheStartUpFaceChoiceEndsTheCopy)
+{
+    const QString collection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    if (!QFile::exists(collection))
+        GTEST_SKIP() << "needs fonts-noto-cjk";
+    KivrelProcess copy({collection}, m_display.Name());
+    ASSERT_TRUE(copy.started());
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("^フォントの指定$"))) << "the face choice did not open";
+    EXPECT_TRUE(TerminateAndExpectACleanEnd(copy));
+    EXPECT_FALSE(QFileInfo::exists(TempFontFolder() + QStringLiteral("/copy-%1").arg(copy.pid())));
+}
+
+// A command waits in its refusal box (a picture too fine to trace) with the
+// bitmap document on the stack: the box ends and the copy after it.
+TEST_F(CopiesOnADisplay, ATerminationSignalWhileATraceIsRefusedEndsTheCopy)
+{
+    const QString picture = m_dir.filePath(QStringLiteral("Fine.png"));
+    ASSERT_TRUE(QFile::copy(FixturePath("checker-8192.png"), picture));
+    const QString font = m_dir.filePath(QStringLiteral("Small.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), font));
+    KivrelProcess copy({font}, m_display.Name());
+    ASSERT_TRUE(copy.started());
+    const auto window = WaitForWindow(QStringLiteral("^キブレル試験小"));
+    ASSERT_TRUE(window) << "the font did not open";
+    // ファイル > インポート > ビットマップファイル, the picture's path typed
+    // into the file dialog.
+    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 sleep 0.3 key --delay 150 alt+f i b").arg(*window)));
+    const auto chooser = WaitForWindow(QStringLiteral("^開く$"));
+    ASSERT_TRUE(chooser) << "no file dialog";
+    ASSERT_TRUE(m_display.Xdotool(
+        QStringLiteral("windowfocus --sync %1 sleep 0.3 type --delay 20 %2").arg(*chooser, picture)));
+    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("key Return")));
+    ASSERT_TRUE(waitUntil([&] { return !m_display.Xdotool(QStringLiteral("search --onlyvisible --name ^開く$")); },
+                          kStartMs));
+    // 輪郭ﾄﾚｰｽ on the bitmap window's bar, where it opens on this screen with
+    // the windows of their first size (the copy's settings folder is new);
+    // clicked again until the picture has been read and the refusal shows.
+    const bool refused = waitUntil([&] {
+        m_display.Xdotool(QStringLiteral("mousemove --window %1 566 277 click 1").arg(*window));
+        return m_display.Xdotool(QStringLiteral("search --sync --onlyvisible --name ^Kivrel$"), 3000).has_value();
+    }, 2 * kStartMs);
+    ASSERT_TRUE(refused) << "the trace was not refused";
+    EXPECT_TRUE(TerminateAndExpectACleanEnd(copy));
+}
+
+// A save under a file-size limit smaller than the new file fails as on a
+// full disk: the message, no temporary file, the font on disk as it was, the
+// change kept in the still running copy (the next signal asks about it).
+TEST_F(CopiesOnADisplay, ASaveBeyondTheFileSizeLimitFailsWithItsMessageAndLosesNothing)
+{
+    const QString font = m_dir.filePath(QStringLiteral("Small.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), font));
+    QFile::setPermissions(font, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = ReadWholeFile(font);
+    KivrelProcess copy({font}, m_display.Name(), rlim_t(original.size() / 2));
+    ASSERT_TRUE(copy.started());
+    const auto window = WaitForWindow(QStringLiteral("^キブレル試験小"));
+    ASSERT_TRUE(window) << "the font did not open";
+    // As in the test of the unsaved-changes question: a point of あ moved,
+    // then Ctrl+S.
+    ASSERT_TRUE(m_display.Xdotool(
+        QStringLiteral("windowfocus --sync %1 sleep 0.3 mousemove --window %1 244 245 click 1 sleep 0.3 key Right "
+                       "sleep 0.3 key ctrl+s")
+            .arg(*window)));
+    const auto message = WaitForWindow(QStringLiteral("^Kivrel$"));
+    ASSERT_TRUE(message) << "no message about the failed save";
+    EXPECT_TRUE(copy.running());
+    EXPECT_EQ(ReadWholeFile(font), original);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral(".Small.otf*")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "a temporary file is left";
+
+    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key Return").arg(*message)));
+    ASSERT_TRUE(waitUntil([&] { return !m_display.Xdotool(QStringLiteral("search --onlyvisible --name ^Kivrel$")); },
+                          kEndMs));
+    ::kill(static_cast<pid_t>(copy.pid()), SIGTERM);
+    const auto question = WaitForWindow(QStringLiteral("^Kivrel$"));
+    ASSERT_TRUE(question) << "the copy did not keep its change";
+    // いいえ(N): the copy ends without saving.
+    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key alt+n").arg(*question)));
+    ASSERT_TRUE(copy.waitForExit());
+    EXPECT_EQ(copy.exitCode(), 0);
+    EXPECT_EQ(ReadWholeFile(font), original);
 }
 
 // This test program as copy A, with its main window published and listening,

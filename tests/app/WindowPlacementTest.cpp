@@ -6,6 +6,9 @@
 
 #include <QMainWindow>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 const QString kFrameWindowSection = QStringLiteral("FrameWindow");
@@ -125,6 +128,59 @@ TEST(WindowPlacement, NormalWindowRoundTripsThroughTheStore)
     ShowMainWindow(next, kShowNormal, false);
     EXPECT_FALSE(next.isMaximized());
     EXPECT_EQ(next.geometry(), QRect(60, 70, 640, 480));
+}
+
+// Stored edges anywhere in the 32-bit range give a rectangle inside the
+// desktop, worked out without overflow; an empty or inverted one gives none.
+TEST(WindowPlacement, ExtremeStoredEdgesGiveARectangleInsideTheDesktop)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const QRect desktop(0, 0, 1280, 800);
+    const QRect leftOfPrimary(-1920, -200, 3200, 1280);
+    struct Case {
+        QRect desktop;
+        int left, top, right, bottom;
+        std::optional<QRect> expected;
+    } cases[] = {
+        {desktop, kMin, kMin, kMax, kMax, QRect(0, 0, 1280, 800)},
+        {leftOfPrimary, kMin, kMin, kMax, kMax, leftOfPrimary},
+        {desktop, kMin, kMin, kMin + 640, kMin + 480, QRect(0, 0, 640, 480)},
+        {desktop, kMax - 640, kMax - 480, kMax, kMax, QRect(640, 320, 640, 480)},
+        {desktop, -100, -50, 540, 430, QRect(0, 0, 640, 480)},
+        {desktop, 10, 20, 810, 620, QRect(10, 20, 800, 600)},
+        {leftOfPrimary, -1800, -100, -1000, 500, QRect(-1800, -100, 800, 600)},
+        {desktop, 0, 0, 5000, 300, QRect(0, 0, 1280, 300)},
+        {desktop, kMax, kMax, kMin, kMin, std::nullopt},
+        {desktop, 10, 20, 10, 620, std::nullopt},
+        {desktop, 10, 20, 810, -620, std::nullopt},
+        {QRect(), 10, 20, 810, 620, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        WindowPlacement p;
+        p.left = c.left;
+        p.top = c.top;
+        p.right = c.right;
+        p.bottom = c.bottom;
+        const std::optional<QRect> placed = PlacementOnDesktop(p, c.desktop);
+        EXPECT_EQ(placed, c.expected) << c.left << ',' << c.top << ',' << c.right << ',' << c.bottom;
+        if (placed)
+            EXPECT_TRUE(c.desktop.contains(*placed));
+    }
+}
+
+// The settings file of the report: the main window opens inside the screen.
+TEST(WindowPlacement, TheWidestStoredRectangleOpensTheWindowOnTheScreen)
+{
+    WriteSettingString(kFrameWindowSection, kValue,
+                       QStringLiteral("0,1,-1,-1,-1,-1,-2147483648,-2147483648,2147483647,2147483647"));
+    const QRect desktop = DesktopArea();
+    EXPECT_EQ(SavedInitialSize(), desktop.size());
+    QMainWindow window;
+    ShowMainWindow(window, kShowNormal, false);
+    EXPECT_TRUE(desktop.contains(window.geometry().topLeft()));
+    EXPECT_LE(window.width(), desktop.width());
+    EXPECT_LE(window.height(), desktop.height());
 }
 
 TEST(WindowPlacement, RectangleOffEveryScreenComesBack)

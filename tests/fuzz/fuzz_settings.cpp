@@ -1,13 +1,16 @@
 // The settings file: the input becomes the store; a few values of each type
-// are read, a new document reads its options, and a value is written.
+// are read, the main window's placement is read and applied, a new document
+// reads its options, and a value is written.
 
 #include "FuzzSupport.h"
+#include "app/WindowPlacement.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 #include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ReadSettingDword(QStringLiteral("Settings"), QString::fromLatin1(name), signedDword);
             ReadSettingString(QStringLiteral("Settings"), QString::fromLatin1(name), text);
         }
+    }
+    {
+        // The main window's placement, as the start-up reads it.
+        const std::optional<WindowPlacement> saved = LoadWindowPlacement();
+        SavedInitialSize();
+        if (saved)
+            PlacementOnDesktop(*saved, QRect(-1920, -1080, 3840, 2160));
+        DecideFirstShow(kShowNormal, saved, false);
+        QWidget window;
+        ShowMainWindow(window, kShowNormal, false);
     }
     {
         // A new document reads its options.
