@@ -40,6 +40,29 @@ void addBackApplicationFonts()
     }
 }
 
+// Qt keeps a list of families and fallbacks of its own, read from fontconfig
+// when first asked and again only after an application font goes. A font file
+// of the current configuration is added and withdrawn, so that text drawn next
+// finds the faces of this configuration, not of the one replaced.
+void refreshQtFontList()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FILE, nullptr));
+    std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        const int id = QFontDatabase::addApplicationFont(QFile::decodeName(reinterpret_cast<const char*>(file)));
+        if (id >= 0) {
+            QFontDatabase::removeApplicationFont(id);
+            return;
+        }
+    }
+}
+
 QString stringOf(FcPattern* pattern, const char* object, int n = 0)
 {
     FcChar8* value = nullptr;
@@ -184,6 +207,7 @@ bool RemoveApplicationFont(const QString& path)
 void Reload()
 {
     FcInitReinitialize();
+    refreshQtFontList();
     addBackApplicationFonts();
 }
 

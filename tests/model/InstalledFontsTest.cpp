@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QSet>
 
 namespace {
@@ -38,6 +39,21 @@ TEST_F(InstalledFonts, FamiliesFollowTheKindSwitches)
     EXPECT_FALSE(cff.contains(QStringLiteral("DejaVu Sans")));
     EXPECT_TRUE(familiesOf(false, false, false).isEmpty());
     EXPECT_EQ(familiesOf(true, true, true).size(), cff.size() + 3);
+}
+
+// Text is drawn with Qt's own list of families: a reloaded configuration
+// must reach it, not leave the faces of the replaced one behind.
+TEST_F(InstalledFonts, QtsFamiliesFollowAReloadedConfiguration)
+{
+    const QString outside = QStringLiteral("DejaVu Sans Mono");
+    RestoreFontConfig();
+    ASSERT_TRUE(QFontDatabase::families().contains(outside)) << "a system family the suite's configuration leaves out";
+    SetUpTestSuite(); // the suite's configuration again
+    EXPECT_FALSE(QFontDatabase::families().contains(outside));
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")));
+    RestoreFontConfig();
+    EXPECT_TRUE(QFontDatabase::families().contains(outside));
+    SetUpTestSuite(); // the suite's configuration again
 }
 
 TEST_F(InstalledFonts, JapaneseFamiliesCarryTheirJapaneseNameAndCharset)
