@@ -2,6 +2,8 @@
 
 #include "geometry/SideClass.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -9,6 +11,12 @@ namespace {
 bool HasMark(const CIntersectPoint& r, uint32_t mark) { return (r.marks & mark) != 0; }
 
 uint64_t MoveKey(size_t a, size_t b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
+
+uint64_t PlaceKey(const CDBPoint& p)
+{
+    // Shared points are the outline's own points, equal to the last bit.
+    return std::hash<double>{}(p.x) * 31 + std::hash<double>{}(p.y);
+}
 
 } // namespace
 
@@ -196,6 +204,25 @@ int OutlineRebuildWalk::ChooseNextTracePoint(size_t current)
     }
     for (size_t candidate : candidates) {
         const int step = StepTraceFromPoint(candidate);
+        if (step >= 0)
+            return step;
+    }
+    // Two contours that meet at a shared point without a crossing found
+    // there: the walk goes on along the other one. Only a dead end needs the
+    // index of places, so it is made at the first.
+    if (m_places.empty()) {
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            if (m_records[i].IsOnCurve())
+                m_places.emplace(PlaceKey(m_records[i]), i);
+        }
+    }
+    const auto [begin, end] = m_places.equal_range(PlaceKey(m_records[current]));
+    for (auto it = begin; it != end; ++it) {
+        const size_t other = it->second;
+        if (m_records[other] != m_records[current]
+            || std::find(candidates.begin(), candidates.end(), other) != candidates.end())
+            continue;
+        const int step = StepTraceFromPoint(other);
         if (step >= 0)
             return step;
     }

@@ -56,5 +56,6 @@ private:
     // The curve pieces walked, by the move from their start to their end:
     // the index of their first control as walked.
     std::unordered_multimap<uint64_t, size_t> m_curvePieces;
+    std::unordered_multimap<uint64_t, size_t> m_places; // on-curve records by their place
     std::vector<size_t> m_candidates; // ChooseNextTracePoint's, kept for its capacity
 };

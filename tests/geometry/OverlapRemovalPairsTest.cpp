@@ -62,10 +62,12 @@ TEST(OverlapRemovalPairs, GlyphOverTheNextOfNotoSansCjkJp)
         double txArea; // of glyph and glyph + 1 together
     };
     // 1041: both glyphs hold the same circle; 23661: two strokes start at one
-    // point with the same curve; the others share curved strokes.
+    // point with the same curve; 63961: two strokes meet at a corner with no
+    // crossing there; the others share curved strokes or corners.
     const PairCase cases[] = {
-        {1041, 197712.552},  {2016, 293403.882},  {2081, 243720.233}, {15991, 348935.216},
-        {23661, 280859.835}, {24701, 349285.079}, {54081, 265567.972},
+        {1041, 197712.552},  {2016, 293403.882},  {2081, 243720.233},  {15991, 348935.216},
+        {23661, 280859.835}, {24701, 349285.079}, {44526, 459812.216},
+        {54081, 265567.972}, {60841, 425869.586}, {63961, 99994.832},
     };
     for (const PairCase& pair : cases) {
         const std::optional<Outline> first = face.ClosedOutline(pair.glyph);
