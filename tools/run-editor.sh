@@ -5,8 +5,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIVREL_BUILD_DIR:-$top/build}
+jobs=${KIVREL_JOBS:-$(nproc)}
 bash "$top/tools/configure.sh"
-cmake --build "$build" -j "$(nproc)" --target kivrel_app
+cmake --build "$build" -j "$jobs" --target kivrel_app
 app="$build/app/kivrel"
 
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then

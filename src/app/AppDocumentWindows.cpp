@@ -284,9 +284,10 @@ QString CAppDocumentWindows::AskSvgExportPath(QWidget* parent)
 }
 
 bool CAppDocumentWindows::ReadSvgOutline(const QString& path, uint16_t ascent, uint16_t descent,
-                                         std::vector<CGlyphPoint>& points, uint16_t& advanceWidth)
+                                         std::vector<CGlyphPoint>& points, uint16_t& advanceWidth,
+                                         QString& refusal)
 {
-    std::optional<SvgImportedOutline> outline = ReadSvgOutlineFile(path, ascent, descent);
+    std::optional<SvgImportedOutline> outline = ReadSvgOutlineFile(path, ascent, descent, &refusal);
     if (!outline)
         return false;
     points = std::move(outline->points);

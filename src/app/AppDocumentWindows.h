@@ -32,7 +32,7 @@ public:
     QString AskSvgImportPath(QWidget* parent) override;
     QString AskSvgExportPath(QWidget* parent) override;
     bool ReadSvgOutline(const QString& path, uint16_t ascent, uint16_t descent, std::vector<CGlyphPoint>& points,
-                        uint16_t& advanceWidth) override;
+                        uint16_t& advanceWidth, QString& refusal) override;
     QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
                            uint16_t descent) override;
 

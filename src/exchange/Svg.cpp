@@ -1,7 +1,5 @@
 #include "exchange/Svg.h"
 
-#include "exchange/SvgPathData.h"
-
 #include <QBuffer>
 #include <QIODevice>
 #include <QXmlStreamReader>
@@ -108,22 +106,21 @@ bool CSVG::ReadDocument(QIODevice& device)
 
 bool CSVG::Read(QXmlStreamReader& reader)
 {
-    // Per open element: whether it added a group transform.
-    std::vector<bool> pushed;
     bool sawRoot = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
-            if (!pushed.empty()) {
-                if (pushed.back())
-                    m_GroupTransforms.pop_back();
-                pushed.pop_back();
-            }
+            if (!m_Open.empty())
+                m_Open.pop_back();
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
         sawRoot = true;
+        if (m_Open.size() >= size_t(kMaxDepth)) {
+            m_bTooDeep = true;
+            return false;
+        }
         const QString name = reader.qualifiedName().toString().toLower();
         const QXmlStreamAttributes attributes = reader.attributes();
         QByteArray value;
@@ -132,7 +129,9 @@ bool CSVG::Read(QXmlStreamReader& reader)
             reader.skipCurrentElement();
             continue;
         }
-        bool addsTransform = false;
+        // The children see the enclosing groups' map, and this group's own
+        // transform applied before it.
+        OpenElement element = m_Open.empty() ? OpenElement() : m_Open.back();
         if (name == QLatin1String("svg"))
             ReadSvgSize(attributes);
         else if (name == QLatin1String("rect"))
@@ -148,10 +147,10 @@ bool CSVG::Read(QXmlStreamReader& reader)
         else if (name == QLatin1String("path"))
             ReadPath(attributes);
         else if (name == QLatin1String("g") && GetAttribute(attributes, "transform", value)) {
-            m_GroupTransforms.push_back(value);
-            addsTransform = true;
+            element.groups = ComposeSvgMatrices(element.groups, SvgTransformMatrix(value));
+            element.transformed = true;
         }
-        pushed.push_back(addsTransform);
+        m_Open.push_back(element);
     }
     return !reader.hasError() && sawRoot;
 }
@@ -194,8 +193,8 @@ void CSVG::AddFigure(CSVGFigure figure, const QXmlStreamAttributes& attributes)
     QByteArray transform;
     if (GetAttribute(attributes, "transform", transform))
         ApplySvgTransform(transform, figure.points);
-    for (auto it = m_GroupTransforms.rbegin(); it != m_GroupTransforms.rend(); ++it)
-        ApplySvgTransform(*it, figure.points);
+    if (!m_Open.empty() && m_Open.back().transformed)
+        MapSvgPoints(m_Open.back().groups, figure.points);
     m_Figures.push_back(std::move(figure));
 }
 

@@ -8,6 +8,7 @@
 // shape contributes its geometry. No DTD or external entity is ever fetched.
 
 #include "exchange/SvgFigure.h"
+#include "exchange/SvgPathData.h"
 #include "geometry/DBPoint.h"
 
 #include <QByteArray>
@@ -23,14 +24,21 @@ class CSVG {
 public:
     virtual ~CSVG() = default;
 
-    // Reads the whole document; false when it is not well-formed XML (the
-    // figures read so far are then of no use).
+    // Elements nest at most this deep, the svg element counted: drawings
+    // need a few dozen levels, and a file nested thousands deep is refused
+    // rather than followed.
+    static constexpr int kMaxDepth = 256;
+
+    // Reads the whole document; false when it is not well-formed XML or is
+    // nested deeper than kMaxDepth (the figures read so far are then of no use).
     bool ReadDocument(QIODevice& device);
     bool ReadDocument(const QByteArray& bytes);
 
     const std::vector<CSVGFigure>& Figures() const { return m_Figures; }
     double Width() const { return m_Width; }
     double Height() const { return m_Height; }
+    // Whether the reading stopped at kMaxDepth.
+    bool TooDeep() const { return m_bTooDeep; }
 
     // The unit letters at the end of a length ('100mm' gives 'mm'); false when none.
     static bool SplitUnit(const QString& length, QString& unit);
@@ -47,8 +55,8 @@ private:
     void ReadPolyline(const QXmlStreamAttributes& attributes, bool polygon);
     void ReadPath(const QXmlStreamAttributes& attributes);
     void ReadRoundEllipse(int kind, double cx, double cy, double rx, double ry, const QXmlStreamAttributes& attributes);
-    // The element's own transform, then the groups' from the innermost out;
-    // then the figure joins the list.
+    // The element's own transform, then the composed transform of the groups
+    // around it; then the figure joins the list.
     void AddFigure(CSVGFigure figure, const QXmlStreamAttributes& attributes);
 
     CDBPoint m_ViewBoxOrigin;
@@ -56,5 +64,12 @@ private:
     double m_Height = 0.0;
     CDBPoint m_Current;
     std::vector<CSVGFigure> m_Figures;
-    std::vector<QByteArray> m_GroupTransforms;
+    // Per open element, the groups' transforms around its children composed
+    // into one map, taken when the element opens; and whether it is not the identity.
+    struct OpenElement {
+        SvgMatrix groups;
+        bool transformed = false;
+    };
+    std::vector<OpenElement> m_Open;
+    bool m_bTooDeep = false;
 };

@@ -206,8 +206,14 @@ std::vector<std::vector<CDBGlyphPoint>> ScaleAndJoinSvgFigures(const std::vector
 }
 
 std::optional<SvgImportedOutline> ConvertSvgDrawing(const std::vector<CSVGFigure>& figures, double width,
-                                                    double height, uint16_t ascent, uint16_t descent)
+                                                    double height, uint16_t ascent, uint16_t descent,
+                                                    QString* refusal)
 {
+    const auto refuse = [refusal](const QString& message) {
+        if (refusal)
+            *refusal = message;
+        return std::nullopt;
+    };
     // A drawing without a height gives no scale at all.
     if (!(std::fabs(height) > 0) || !std::isfinite(height))
         return std::nullopt;
@@ -216,16 +222,17 @@ std::optional<SvgImportedOutline> ConvertSvgDrawing(const std::vector<CSVGFigure
     for (const CSVGFigure& figure : figures)
         drawn += figure.points.size();
     if (drawn > kMaxDrawingPoints)
-        return std::nullopt;
+        return refuse(QStringLiteral("図形の点が多すぎるため、取り込めません。取り込める点は %1 個までです。")
+                          .arg(kMaxDrawingPoints));
     SvgImportedOutline result;
     const double advance = std::trunc(width * scale);
     if (!std::isfinite(advance) || advance < 0 || advance > 65535)
-        return std::nullopt;
+        return refuse(QStringLiteral("図形の幅が文字幅の範囲 (0～65535) を超えるため、取り込めません。"));
     result.advanceWidth = uint16_t(advance);
     for (const Figure& figure : ScaleAndJoinSvgFigures(figures, scale, ascent)) {
         for (const CDBGlyphPoint& point : figure) {
             if (!FitsCoordinate(point.x) || !FitsCoordinate(point.y))
-                return std::nullopt;
+                return refuse(QStringLiteral("図形が座標の範囲 (-32768～32767) を超えるため、取り込めません。"));
             CGlyphPoint converted = ToGlyphPoint(point);
             converted.flags |= PointFlag::Selected;
             result.points.push_back(converted);
@@ -238,13 +245,18 @@ std::optional<SvgImportedOutline> ConvertSvgDrawing(const std::vector<CSVGFigure
     return result;
 }
 
-std::optional<SvgImportedOutline> ReadSvgOutlineFile(const QString& path, uint16_t ascent, uint16_t descent)
+std::optional<SvgImportedOutline> ReadSvgOutlineFile(const QString& path, uint16_t ascent, uint16_t descent,
+                                                     QString* refusal)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     CSVG svg;
-    if (!svg.ReadDocument(file))
+    if (!svg.ReadDocument(file)) {
+        if (svg.TooDeep() && refusal)
+            *refusal = QStringLiteral("SVGファイルの要素の入れ子が深すぎるため、取り込めません。入れ子は %1 段までです。")
+                           .arg(CSVG::kMaxDepth);
         return std::nullopt;
-    return ConvertSvgDrawing(svg.Figures(), svg.Width(), svg.Height(), ascent, descent);
+    }
+    return ConvertSvgDrawing(svg.Figures(), svg.Width(), svg.Height(), ascent, descent, refusal);
 }

@@ -26,11 +26,16 @@ std::vector<std::vector<CDBGlyphPoint>> ScaleAndJoinSvgFigures(const std::vector
                                                                double ascent);
 
 // The whole conversion of a drawing of the given width and height. Nothing
-// when the drawing has no height, or a point or the advance width would not
-// fit its 16-bit field: such a file is refused rather than wrapped.
+// when the drawing has no height, has more points than the import takes, or a
+// point or the advance width would not fit its 16-bit field: such a file is
+// refused rather than wrapped. Where a limit refused it, `refusal` (when
+// given) receives the message naming that limit.
 std::optional<SvgImportedOutline> ConvertSvgDrawing(const std::vector<CSVGFigure>& figures, double width,
-                                                    double height, uint16_t ascent, uint16_t descent);
+                                                    double height, uint16_t ascent, uint16_t descent,
+                                                    QString* refusal = nullptr);
 
 // Reads an SVG file and converts it; nothing when the file can't be read, is
-// not well-formed XML or is refused by the conversion.
-std::optional<SvgImportedOutline> ReadSvgOutlineFile(const QString& path, uint16_t ascent, uint16_t descent);
+// not well-formed XML, is nested too deeply or is refused by the conversion
+// (`refusal` as above).
+std::optional<SvgImportedOutline> ReadSvgOutlineFile(const QString& path, uint16_t ascent, uint16_t descent,
+                                                     QString* refusal = nullptr);

@@ -512,52 +512,39 @@ ScanResult ScanEntry(const QByteArray& text, qsizetype pos, TransformKind kind, 
     return matrix ? ScanResult::Abandoned : ScanResult::NotApplied;
 }
 
-void MapPoints(std::vector<CDBGlyphPoint>& points, double a, double b, double c, double d, double e, double f)
-{
-    for (CDBGlyphPoint& point : points) {
-        const double x = point.x, y = point.y;
-        point.x = a * x + c * y + e;
-        point.y = b * x + d * y + f;
-    }
-}
-
-void ApplyEntry(TransformKind kind, const std::vector<double>& n, std::vector<CDBGlyphPoint>& points)
+SvgMatrix EntryMatrix(TransformKind kind, const std::vector<double>& n)
 {
     const double toRadians = M_PI / 180.0;
     switch (kind) {
     case TransformKind::Matrix:
-        MapPoints(points, n[0], n[1], n[2], n[3], n[4], n[5]);
-        break;
+        return {n[0], n[1], n[2], n[3], n[4], n[5]};
     case TransformKind::Translate:
-        MapPoints(points, 1, 0, 0, 1, n[0], n.size() == 2 ? n[1] : 0.0);
-        break;
+        return {1, 0, 0, 1, n[0], n.size() == 2 ? n[1] : 0.0};
     case TransformKind::Scale:
-        MapPoints(points, n[0], 0, 0, n.size() == 2 ? n[1] : n[0], 0, 0);
-        break;
+        return {n[0], 0, 0, n.size() == 2 ? n[1] : n[0], 0, 0};
     case TransformKind::Rotate: {
         const double a = n[0] * toRadians, co = std::cos(a), si = std::sin(a);
         const double px = n.size() == 3 ? n[1] : 0.0, py = n.size() == 3 ? n[2] : 0.0;
-        MapPoints(points, co, si, -si, co, px - px * co + py * si, py - px * si - py * co);
-        break;
+        return {co, si, -si, co, px - px * co + py * si, py - px * si - py * co};
     }
     case TransformKind::SkewX:
-        MapPoints(points, 1, 0, std::tan(n[0] * toRadians), 1, 0, 0);
-        break;
+        return {1, 0, std::tan(n[0] * toRadians), 1, 0, 0};
     case TransformKind::SkewY:
-        MapPoints(points, 1, std::tan(n[0] * toRadians), 0, 1, 0, 0);
-        break;
+        return {1, std::tan(n[0] * toRadians), 0, 1, 0, 0};
     }
+    return {};
 }
 
-} // namespace
-
-void ApplySvgTransform(const QByteArray& transform, std::vector<CDBGlyphPoint>& points)
+// The complete entries of a transform list in the order they apply: a
+// matrix entry alone when there is one, else the rightmost entry first.
+template <typename Use>
+void ForEachTransformEntry(const QByteArray& transform, Use use)
 {
     std::vector<double> numbers;
     const qsizetype matrixAt = transform.indexOf("matrix(");
     if (matrixAt >= 0) {
         if (ScanEntry(transform, matrixAt + 7, TransformKind::Matrix, numbers) == ScanResult::Complete)
-            ApplyEntry(TransformKind::Matrix, numbers, points);
+            use(EntryMatrix(TransformKind::Matrix, numbers));
         return;
     }
     static const TransformEntry kKeywords[] = {
@@ -571,12 +558,43 @@ void ApplySvgTransform(const QByteArray& transform, std::vector<CDBGlyphPoint>& 
         if (entry.at >= 0)
             found.push_back(entry);
     }
-    // The rightmost entry applies first.
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.at > b.at; });
     for (const TransformEntry& entry : found) {
         numbers.clear();
         const qsizetype open = entry.at + qsizetype(qstrlen(entry.keyword));
         if (ScanEntry(transform, open, entry.kind, numbers) == ScanResult::Complete)
-            ApplyEntry(entry.kind, numbers, points);
+            use(EntryMatrix(entry.kind, numbers));
     }
+}
+
+} // namespace
+
+SvgMatrix ComposeSvgMatrices(const SvgMatrix& then, const SvgMatrix& first)
+{
+    const SvgMatrix& l = then;
+    const SvgMatrix& r = first;
+    return {l.a * r.a + l.c * r.b, l.b * r.a + l.d * r.b, l.a * r.c + l.c * r.d,
+            l.b * r.c + l.d * r.d, l.a * r.e + l.c * r.f + l.e, l.b * r.e + l.d * r.f + l.f};
+}
+
+void MapSvgPoints(const SvgMatrix& m, std::vector<CDBGlyphPoint>& points)
+{
+    for (CDBGlyphPoint& point : points) {
+        const double x = point.x, y = point.y;
+        point.x = m.a * x + m.c * y + m.e;
+        point.y = m.b * x + m.d * y + m.f;
+    }
+}
+
+void ApplySvgTransform(const QByteArray& transform, std::vector<CDBGlyphPoint>& points)
+{
+    ForEachTransformEntry(transform, [&](const SvgMatrix& entry) { MapSvgPoints(entry, points); });
+}
+
+SvgMatrix SvgTransformMatrix(const QByteArray& transform)
+{
+    SvgMatrix composed;
+    ForEachTransformEntry(transform,
+                          [&](const SvgMatrix& entry) { composed = ComposeSvgMatrices(entry, composed); });
+    return composed;
 }

@@ -34,6 +34,17 @@ void ReadSvgPathData(const QByteArray& data, std::vector<CDBGlyphPoint>& points,
 void ArcToBezier(std::vector<CDBGlyphPoint>& points, double x0, double y0, double x1, double y1, double cx, double cy,
                  double rx, double ry, double theta1, double dtheta, double phi);
 
+// An affine map: x' = a·x + c·y + e, y' = b·x + d·y + f.
+struct SvgMatrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+// The map that applies `first`, then `then`.
+SvgMatrix ComposeSvgMatrices(const SvgMatrix& then, const SvgMatrix& first);
+void MapSvgPoints(const SvgMatrix& matrix, std::vector<CDBGlyphPoint>& points);
+
 // Maps every point through a transform list. A list without a complete entry,
 // or a matrix entry abandoned by a stray byte, changes nothing.
 void ApplySvgTransform(const QByteArray& transform, std::vector<CDBGlyphPoint>& points);
+// The same transform list as one map, composed entry by entry in the order
+// ApplySvgTransform applies them; the identity when it changes nothing.
+SvgMatrix SvgTransformMatrix(const QByteArray& transform);

@@ -414,7 +414,9 @@ bool BuildWebFont(CKivrelDoc& doc, const CKivrelDoc& source, uint16_t glyph, uin
     // Writing the placeholder font used up the CharStrings data.
     SetWebFontCharStrings(doc);
     int16_t xMin, yMin, xMax, yMax;
-    if (!doc.EncodeCharString(2, advance != doc.m_CFF.privateDict.defaultWidthX, advance, xMin, yMin, xMax, yMax)) {
+    // The glyph sits at index 2 of the web font; a refusal names it as the user knows it.
+    if (!doc.EncodeCharString(2, advance != doc.m_CFF.privateDict.defaultWidthX, advance, xMin, yMin, xMax, yMax,
+                              glyph)) {
         image.clear();
         return false;
     }

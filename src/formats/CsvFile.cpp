@@ -19,7 +19,7 @@ bool CCSVFile::Open(const QString& path, FileException* error)
     return true;
 }
 
-void CCSVFile::ReadAllRows(std::vector<QStringList>& rows) const
+bool CCSVFile::ReadAllRows(std::vector<QStringList>& rows) const
 {
     QFile file(m_path);
     if (!m_open || !file.open(QIODevice::ReadOnly))
@@ -27,7 +27,7 @@ void CCSVFile::ReadAllRows(std::vector<QStringList>& rows) const
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileException(FileException::hardIO, m_path);
-    ReadAllRowsFromBytes(bytes, rows);
+    return ReadAllRowsFromBytes(bytes, rows);
 }
 
 QString CCSVFile::DecodeText(const QByteArray& bytes)
@@ -40,14 +40,13 @@ QString CCSVFile::DecodeText(const QByteArray& bytes)
     return Cp932::decodeLenient(bytes);
 }
 
-void CCSVFile::ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows) const
+bool CCSVFile::ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows) const
 {
     rows.clear();
     if (bytes.size() < 2)
-        return;
+        return true;
     const QString text = DecodeText(bytes);
     QStringList pending;
-    QStringList fields;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf(u'\n', start);
@@ -58,19 +57,25 @@ void CCSVFile::ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QString
         while (line.endsWith(u'\r') || line.endsWith(u'\n'))
             line.chop(1);
 
+        // Each line gets a list of its own and hands it on: a stored row
+        // never shares its buffer with the next line's fields.
+        QStringList fields;
         const bool complete = SplitLine(line, fields, !pending.isEmpty());
         if (pending.isEmpty()) {
-            pending = fields;
+            pending = std::move(fields);
         } else if (!fields.isEmpty()) {
             // The record spans lines: the line break stays in the field as CR.
             pending.last() += QChar(u'\r') + fields.first();
             pending.append(fields.mid(1));
         }
         if (complete && !pending.isEmpty()) {
-            rows.push_back(pending);
-            pending.clear();
+            if (m_maxRows != 0 && rows.size() == m_maxRows)
+                return false;
+            rows.push_back(std::move(pending));
+            pending = QStringList();
         }
     }
+    return true;
 }
 
 bool CCSVFile::ReadQuotedField(const QString& line, qsizetype& pos, QString& field) const
@@ -96,7 +101,9 @@ bool CCSVFile::ReadQuotedField(const QString& line, qsizetype& pos, QString& fie
 
 bool CCSVFile::SplitLine(const QString& line, QStringList& fields, bool continuing) const
 {
-    fields.clear();
+    // A new list rather than clear(): clearing a list shared with a stored row
+    // would give this one a fresh buffer as large as that row's.
+    fields = QStringList();
     if (line.isEmpty())
         return true;
     qsizetype pos = 0;

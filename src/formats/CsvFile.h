@@ -24,15 +24,20 @@ public:
     // A TAB separates fields as well as a comma.
     void SetTabSeparator(bool tabSeparator) { m_bTabSeparator = tabSeparator; }
 
-    // Replaces `rows` with every record of the file. Throws FileException
+    // At most this many records are read (0, the default: no limit).
+    void SetMaxRows(size_t maxRows) { m_maxRows = maxRows; }
+
+    // Replaces `rows` with every record of the file; false, with the first
+    // records up to the limit, when the file holds more. Throws FileException
     // when the file cannot be read.
-    void ReadAllRows(std::vector<QStringList>& rows) const;
+    bool ReadAllRows(std::vector<QStringList>& rows) const;
     // The same over a file's bytes.
-    void ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows) const;
+    bool ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows) const;
 
     // Splits one line (without its line end) into fields; `continuing` when
     // the line goes on with a quoted field of the previous line. False when
-    // the line ends inside a quoted field.
+    // the line ends inside a quoted field. `fields` gets a new buffer, sized
+    // by this line alone.
     bool SplitLine(const QString& line, QStringList& fields, bool continuing) const;
 
     // The file's text by its byte-order mark.
@@ -47,4 +52,5 @@ private:
     QString m_path;
     bool m_open = false;
     bool m_bTabSeparator = false;
+    size_t m_maxRows = 0;
 };

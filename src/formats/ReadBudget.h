@@ -4,8 +4,8 @@
 // records many times over; read naively, a few kilobytes become gigabytes.
 // Every reader of such a table spends from one budget per table for the
 // records it produces, and a table that needs more than its budget is
-// damaged: spend() throws ByteReadError, which the caller reports as it
-// reports any other read beyond the data.
+// damaged: spend() throws ReadBudgetExceeded, a ByteReadError that a caller
+// may report as any other read beyond the data or tell apart, naming the limit.
 //
 // The budget grows with the table's own length, so an honest table of any
 // size fits, and has a floor, so that a small table with a few legitimate
@@ -17,22 +17,36 @@
 #include <cstddef>
 #include <cstdint>
 
+class ReadBudgetExceeded : public ByteReadError {
+public:
+    explicit ReadBudgetExceeded(uint64_t limit) : m_limit(limit) {}
+    // The budget the table went past.
+    uint64_t limit() const { return m_limit; }
+
+private:
+    uint64_t m_limit;
+};
+
 class ReadBudget {
 public:
     // Records a table may produce for each of its bytes, and at least.
     static constexpr uint64_t kPerByte = 8;
     static constexpr uint64_t kFloor = uint64_t{1} << 20;
 
-    explicit ReadBudget(size_t tableLength) : m_left(std::max(kFloor, kPerByte * uint64_t(tableLength))) {}
+    explicit ReadBudget(size_t tableLength)
+        : m_total(std::max(kFloor, kPerByte * uint64_t(tableLength))), m_left(m_total)
+    {
+    }
 
     void spend(uint64_t records)
     {
         if (records > m_left)
-            throw ByteReadError();
+            throw ReadBudgetExceeded(m_total);
         m_left -= records;
     }
     uint64_t left() const { return m_left; }
 
 private:
+    uint64_t m_total;
     uint64_t m_left;
 };

@@ -103,7 +103,8 @@ QString CDocumentWindows::AskSvgExportPath(QWidget*)
     return QString();
 }
 
-bool CDocumentWindows::ReadSvgOutline(const QString&, uint16_t, uint16_t, std::vector<CGlyphPoint>&, uint16_t&)
+bool CDocumentWindows::ReadSvgOutline(const QString&, uint16_t, uint16_t, std::vector<CGlyphPoint>&, uint16_t&,
+                                      QString&)
 {
     return false;
 }

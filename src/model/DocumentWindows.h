@@ -121,9 +121,10 @@ public:
     // Reads an SVG drawing scaled to the font's ascent plus descent: the
     // contours to append (cleaned, every point selected) and the drawing's
     // width in font units. False (the default) when the file can't be read,
-    // is not well-formed or does not fit the glyph's 16-bit fields.
+    // is not well-formed or does not fit the glyph's 16-bit fields; `refusal`
+    // then names the limit the drawing went past, or stays empty.
     virtual bool ReadSvgOutline(const QString& path, uint16_t ascent, uint16_t descent,
-                                std::vector<CGlyphPoint>& points, uint16_t& advanceWidth);
+                                std::vector<CGlyphPoint>& points, uint16_t& advanceWidth, QString& refusal);
     // The SVG file text of an outline; empty (the default) when none can be made.
     virtual QByteArray MakeSvgText(const std::vector<CGlyphPoint>& outline, uint16_t advanceWidth, uint16_t ascent,
                                    uint16_t descent);

@@ -422,10 +422,12 @@ public:
     // charstring, with a width operand (advance - nominalWidthX of the
     // glyph's Private DICT) when hasWidth is set. The box of the cleaned
     // outline's points goes into the record and the out arguments. 0 after the
-    // out-of-memory message; throws std::invalid_argument for a glyph beyond
-    // the glyph records or the CharStrings.
+    // out-of-memory message, or after the message naming `shownGlyph` (the
+    // glyph number the user knows; -1: `glyph` itself) when the outline is too
+    // large to encode; throws std::invalid_argument for a glyph beyond the
+    // glyph records or the CharStrings.
     int EncodeCharString(int glyph, int hasWidth, uint16_t advance, int16_t& xMin, int16_t& yMin, int16_t& xMax,
-                         int16_t& yMax);
+                         int16_t& yMax, int shownGlyph = -1);
     // Sets the CFF font name, isFixedPitch and the strings from the names, and
     // re-encodes every modified glyph. False when a glyph could not be
     // encoded (the message has been shown): the save must stop.

@@ -92,7 +92,7 @@ const CFF_PrivateDICT& GlyphPrivateDict(const CffTable& cff, int fd)
 } // namespace
 
 int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int16_t& xMin, int16_t& yMin,
-                                 int16_t& xMax, int16_t& yMax)
+                                 int16_t& xMax, int16_t& yMax, int shownGlyph)
 {
     if (!IsValidGlyph(glyph) || size_t(glyph) >= CffCharStringCount(m_CFF))
         throw std::invalid_argument("glyph outside the CharStrings");
@@ -111,7 +111,7 @@ int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int1
             // A glyph of tens of thousands of points: written, it would make
             // a font no reader opens.
             KvMessageBox(QStringLiteral("グリフ番号%1の輪郭は大きすぎるため、フォントに書き込めません。\n点や輪郭の数を減らしてください。")
-                             .arg(glyph),
+                             .arg(shownGlyph < 0 ? glyph : shownGlyph),
                          MB_ICONERROR);
             return 0;
         }

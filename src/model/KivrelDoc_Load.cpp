@@ -4,6 +4,7 @@
 
 #include "formats/CffReader.h"
 #include "formats/CmapLookup.h"
+#include "formats/ReadBudget.h"
 #include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
@@ -22,6 +23,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -44,6 +46,15 @@ constexpr uint32_t kLastGaijiCode = 0xE757;
 void Refuse(const char* text)
 {
     KvMessageBox(QString::fromUtf8(text));
+}
+
+// A table whose shared data would expand past its read budget: the message
+// names the table and the limit, not just a read error.
+void RefuseExpansion(const char* table, const ReadBudgetExceeded& exceeded)
+{
+    KvMessageBox(QStringLiteral("%1テーブルのデータを展開すると読み込みの上限 (%2) を超えるため、フォントを開けません。")
+                     .arg(QString::fromLatin1(table))
+                     .arg(exceeded.limit()));
 }
 
 // head.fontRevision outside 4.2 to 14, allowing one unit of the 16.16 value.
@@ -102,6 +113,8 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
             && CffCharStringCount(doc.m_CFF) >= doc.m_maxp.numGlyphs)
             return true;
         Refuse(kDamagedFile);
+    } catch (const ReadBudgetExceeded& exceeded) {
+        RefuseExpansion("CFF", exceeded);
     } catch (const ByteReadError&) {
         Refuse(kReadError);
     }
@@ -110,36 +123,37 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
 
 bool ReadFontTables(CKivrelDoc& doc, const ByteReader& file, const QString& path)
 {
+    // The table being read, for a message that names it.
+    const char* table = "cmap";
     try {
         doc.ReadCmapTableLeavingGroups(file, path);
         emit doc.loadProgress(1, 10, QString());
         // The metrics of every glyph stay in the file until they are first
-        // asked for: the first glyph shown needs its own alone.
-        const std::pair<std::function<void()>, int> fixedTables[] = {
-            {[&] { doc.ReadHeadTable(file); }, 15},
-            {[&] { doc.ReadMaxpTable(file); }, 20},
-            {[&] { doc.ReadHheaTable(file); }, 25},
-            {[&] { doc.ReadHmtxTableOnFirstUse(file, path); }, 33},
-            {[&] { doc.ReadOS2Table(file); }, 35},
-            {[&] { doc.ReadNameTable(file); }, 40},
-            {[&] { doc.ReadPostTable(file); }, 45},
-            {[&] { doc.ReadVheaTable(file); }, 50},
-            {[&] { doc.ReadVmtxTableOnFirstUse(file, path); }, 53},
+        // asked for: the first glyph shown needs its own alone. GSUB gathers
+        // the 'vert', 'vrt2' and 'aalt' lists that the steps after the
+        // readers use.
+        const std::tuple<const char*, std::function<void()>, int> tables[] = {
+            {"head", [&] { doc.ReadHeadTable(file); }, 15},
+            {"maxp", [&] { doc.ReadMaxpTable(file); }, 20},
+            {"hhea", [&] { doc.ReadHheaTable(file); }, 25},
+            {"hmtx", [&] { doc.ReadHmtxTableOnFirstUse(file, path); }, 33},
+            {"OS/2", [&] { doc.ReadOS2Table(file); }, 35},
+            {"name", [&] { doc.ReadNameTable(file); }, 40},
+            {"post", [&] { doc.ReadPostTable(file); }, 45},
+            {"vhea", [&] { doc.ReadVheaTable(file); }, 50},
+            {"vmtx", [&] { doc.ReadVmtxTableOnFirstUse(file, path); }, 53},
+            {"GPOS", [&] { doc.ReadGPOSTable(file); }, 55},
+            {"GSUB", [&] { doc.ReadGSUBTable(file); }, 60},
+            {"VORG", [&] { doc.ReadVORGTable(file); }, 65},
         };
-        for (const auto& [read, progress] : fixedTables) {
+        for (const auto& [tag, read, progress] : tables) {
+            table = tag;
             read();
             emit doc.loadProgress(1, progress, QString());
         }
-
-        // GSUB gathers the 'vert', 'vrt2' and 'aalt' lists that the steps
-        // after the readers use.
-        doc.ReadGPOSTable(file);
-        emit doc.loadProgress(1, 55, QString());
-        doc.ReadGSUBTable(file);
-        emit doc.loadProgress(1, 60, QString());
-
-        doc.ReadVORGTable(file);
-        emit doc.loadProgress(1, 65, QString());
+    } catch (const ReadBudgetExceeded& exceeded) {
+        RefuseExpansion(table, exceeded);
+        return false;
     } catch (const ByteReadError&) {
         Refuse(kReadError);
         return false;

@@ -43,9 +43,11 @@ bool CKivrelDoc::ImportSvgFile(const QString& path, bool showMessages)
 {
     std::vector<CGlyphPoint> points;
     uint16_t advance = 0;
-    if (!KvDocumentWindows().ReadSvgOutline(path, m_Ascent, m_Descent, points, advance)) {
+    QString refusal;
+    if (!KvDocumentWindows().ReadSvgOutline(path, m_Ascent, m_Descent, points, advance, refusal)) {
+        // A drawing past one of the import's limits is told which.
         if (showMessages)
-            KvMessageBox(QString::fromUtf8(kReadFailed));
+            KvMessageBox(refusal.isEmpty() ? QString::fromUtf8(kReadFailed) : refusal);
         return false;
     }
     CGlyphViewLink* view = GetActiveEditView();

@@ -19,6 +19,11 @@ const QString kHorizontalHeader = QStringLiteral("左側CID\t左側文字\t右�
 const QString kVerticalHeader = QStringLiteral("上側CID\t上側文字\t下側CID\t下側文字\t値\r\n");
 const QString kUnfitFile = QStringLiteral("ファイルが不適当です。");
 
+// One orientation's pairs go into one subtable whose 16-bit offsets hold
+// about 82,000 pairs at most: a list of more rows could never be saved, and
+// reading and listing millions of rows keeps the sheet busy for half a minute.
+constexpr size_t kMaxKerningListRows = 100000;
+
 QString QuotedField(const QString& text)
 {
     // A lone double quote is written doubled, as CSV readers expect.
@@ -93,7 +98,13 @@ bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& r
     }
     CCSVFile reader;
     reader.SetTabSeparator(true);
-    reader.ReadAllRowsFromBytes(text, rows);
+    reader.SetMaxRows(kMaxKerningListRows);
+    if (!reader.ReadAllRowsFromBytes(text, rows)) {
+        rows.clear();
+        KvMessageBox(QStringLiteral("行が多すぎるため、インポートできません。インポートできるのは %1 行までです。")
+                         .arg(kMaxKerningListRows));
+        return false;
+    }
     return true;
 }
 

@@ -390,8 +390,8 @@ TEST_F(BitmapPaintView, TheEraserOutlineCatchesUpWithThePointerAfterTheTimer)
     QCursor::setPos(view->canvas()->mapToGlobal(at({30, 20})));
     ASSERT_EQ(view->canvas()->mapFromGlobal(QCursor::pos()), at({30, 20})) << "the offscreen pointer moved";
     EXPECT_EQ(view->m_ptPointer, QPoint(10, 10));
-    QTest::qWait(150);
-    EXPECT_EQ(view->m_ptPointer, QPoint(30, 20)) << "caught up once the pointer stopped";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->m_ptPointer == QPoint(30, 20); }, 30000))
+        << "waited for the outline to catch up once the pointer stopped";
 }
 
 TEST_F(BitmapPaintView, TheRightButtonOfASelectionToolOpensTheMenuWhoseCommandsReachTheDocument)

@@ -338,7 +338,7 @@ TEST_F(FontDocument, GlyphSynchronisationReachesARunningCopyWithoutWaitingForIt)
     const uint32_t self = uint32_t(QCoreApplication::applicationPid());
     // A window nobody listens on first: it must not hold up the second.
     m_app->m_documentShell.SendToCopies({999999, self}, 0x0400 + 200, 42, 0x04000041);
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(60000);
     while (received.empty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(received.size(), 1u);

@@ -68,9 +68,16 @@ FileDialogTexts ReadFileDialog(QFileDialog& dialog, const QString& folder)
             return font.isValid() && RowOf(*tree, QStringLiteral("sub")).isValid() &&
                    !Shown(*tree, font, 2).isEmpty();
         },
-        10000);
-    // The column fit follows the folder's loading.
-    QTest::qWait(50);
+        60000);
+    // The column fit follows the folder's loading: wait until the type column
+    // is as wide as the font's type (a generous deadline; on failure the
+    // widths are compared below all the same).
+    QTest::qWaitFor(
+        [&] {
+            const QString type = Shown(*tree, RowOf(*tree, QStringLiteral("font.otf")), 2);
+            return tree->header()->sectionSize(2) >= tree->fontMetrics().horizontalAdvance(type);
+        },
+        30000);
     for (int column = 0; column < 4; ++column)
         texts.headers << tree->model()->headerData(column, Qt::Horizontal).toString();
     texts.fileNameLabel = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();

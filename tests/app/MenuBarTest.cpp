@@ -367,9 +367,11 @@ TEST_F(MenuBars, ABitmapTabOverAMaximisedGlyphWindowTakesItsTransformMenuWhenItC
     ASSERT_TRUE(main().m_bTabs);
     expectBar(kBitmapBar);
     main().MDIGetActive()->close();
-    QTest::qWait(50);
-    settle();
-    ASSERT_NE(glyphFrame(), nullptr);
+    // The glyph window comes back to the front once the closed tab is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        settle();
+        return glyphFrame() != nullptr && shown().size() == std::size(kGlyphBar);
+    }, 30000)) << "waited for the glyph window's menus";
     expectBar(kGlyphBar);
 }
 

@@ -84,7 +84,7 @@ TEST_F(Application, AnotherCopysRequestBringsTheMainWindowForward)
     frame().showMinimized();
     ASSERT_TRUE(frame().isMinimized());
     ASSERT_TRUE(CCopyChannel::Send(static_cast<uint32_t>(QCoreApplication::applicationPid()), {COPYMSG_BRING_TO_FRONT, 0, 0}));
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(60000);
     while (frame().isMinimized() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(frame().isMinimized());

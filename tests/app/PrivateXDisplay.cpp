@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kToolMs = 10000;
+constexpr int kToolMs = 60000; // generous: a busy machine starts a server or a tool slowly
 
 const QStringList kTools = {QStringLiteral("Xvfb"), QStringLiteral("xwininfo"), QStringLiteral("xdotool"),
                             QStringLiteral("import")};

@@ -47,7 +47,7 @@ public:
     // them); the first line it prints, or nothing when it failed or did not
     // end in time. Events keep flowing while it runs, so a test that is
     // itself a copy goes on answering the others.
-    std::optional<QString> Xdotool(const QString& command, int timeoutMs = 10000) const;
+    std::optional<QString> Xdotool(const QString& command, int timeoutMs = 30000) const;
 
     bool Focus(const QString& window) const;
     bool Key(const QString& keys) const;
@@ -57,7 +57,7 @@ public:
 private:
     bool StartOn(int number, QSize screen);
     // Runs an X tool on this display; its output, or nothing when it failed.
-    std::optional<QString> Run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
+    std::optional<QString> Run(const QString& program, const QStringList& arguments, int timeoutMs = 30000) const;
 
     QProcess m_server;
     QString m_name;

@@ -43,19 +43,28 @@
 
 namespace {
 
-constexpr int kStartMs = 15000;
-constexpr int kEndMs = 15000;
+// Generous: on a machine busy with builds a copy takes many times its quiet
+// start-up. Every step waits for the state that proves it, so a quiet
+// machine never waits this long.
+constexpr int kStartMs = 90000;
+constexpr int kEndMs = 60000;
+// One try of a step that keys or a click may have missed (a window not yet
+// ready for input); the step is tried again until its own deadline.
+constexpr int kTryMs = 10000;
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+// Waits, answering other copies meanwhile, until the condition holds; a
+// failure names what was waited for.
+::testing::AssertionResult waitUntil(const std::function<bool()>& condition, int timeoutMs,
+                                     const char* what = "the condition")
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
-            return false;
+            return ::testing::AssertionFailure() << "waited " << timeoutMs << " ms for " << what;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(30);
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
 std::optional<RunningCopy> copyOf(qint64 pid)
@@ -112,9 +121,18 @@ public:
         }
     }
     bool started() { return m_process.waitForStarted(kStartMs); }
+    // The title the copy answers a window query with; empty while it does not answer.
+    QString answeredTitle() const
+    {
+        const auto answers = CCopyChannel::QueryWindows({uint32_t(m_pid())}, 2000);
+        return answers.size() == 1 ? answers.front().second.title : QString();
+    }
     qint64 pid() const { return m_process.processId(); }
     // The copy has published its main window: it is up and reachable.
-    bool waitUntilRunning() { return waitUntil([this] { return copyOf(m_pid()).has_value(); }, kStartMs); }
+    ::testing::AssertionResult waitUntilRunning()
+    {
+        return waitUntil([this] { return copyOf(m_pid()).has_value(); }, kStartMs, "the copy's published main window");
+    }
     bool waitForExit() { return m_process.waitForFinished(kEndMs); }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     int exitCode() const { return m_process.exitCode(); }
@@ -136,19 +154,28 @@ private:
 ::testing::AssertionResult FollowEveryOtherCopy(const PrivateXDisplay& display, qint64 pid)
 {
     const QString dialogName = QStringLiteral(" --onlyvisible --name 同期するKivrelの選択");
-    const auto window = display.Xdotool(QStringLiteral("search --sync --onlyvisible --pid %1").arg(pid));
+    const auto window = display.Xdotool(QStringLiteral("search --sync --onlyvisible --pid %1").arg(pid), kStartMs);
     if (!window)
         return ::testing::AssertionFailure() << "the copy's main window did not appear";
-    if (!display.Xdotool(QStringLiteral("windowfocus --sync %1 sleep 0.3 key --delay 150 alt+v q").arg(*window)))
-        return ::testing::AssertionFailure() << "the menu keys could not be typed";
-    const auto dialog = display.Xdotool(QStringLiteral("search --sync") + dialogName);
+    // Keys typed before the window takes them are lost: the menu keys are
+    // typed again (after closing whatever menu they opened) until the choice opens.
+    std::optional<QString> dialog;
+    for (QDeadlineTimer deadline(kStartMs); !dialog && !deadline.hasExpired();) {
+        if (!display.Xdotool(QStringLiteral("windowfocus --sync %1 key --delay 150 alt+v q").arg(*window)))
+            return ::testing::AssertionFailure() << "the menu keys could not be typed";
+        dialog = display.Xdotool(QStringLiteral("search --sync") + dialogName, kTryMs);
+        if (!dialog)
+            display.Xdotool(QStringLiteral("key Escape Escape"));
+    }
     if (!dialog)
-        return ::testing::AssertionFailure() << "the choice did not open";
-    if (!display.Xdotool(QStringLiteral("windowfocus %1 sleep 0.3 key --delay 200 alt+a Return").arg(*dialog)))
-        return ::testing::AssertionFailure() << "the dialog keys could not be typed";
-    if (!waitUntil([&] { return !display.Xdotool(QStringLiteral("search") + dialogName); }, kStartMs))
-        return ::testing::AssertionFailure() << "the choice stayed open";
-    return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "waited " << kStartMs << " ms for the choice to open";
+    const auto dialogOpen = [&] { return display.Xdotool(QStringLiteral("search") + dialogName).has_value(); };
+    for (QDeadlineTimer deadline(kStartMs); dialogOpen() && !deadline.hasExpired();) {
+        if (!display.Xdotool(QStringLiteral("windowfocus --sync %1 key --delay 200 alt+a Return").arg(*dialog)))
+            return ::testing::AssertionFailure() << "the dialog keys could not be typed";
+        waitUntil([&] { return !dialogOpen(); }, kTryMs);
+    }
+    return waitUntil([&] { return !dialogOpen(); }, kEndMs, "the choice to close");
 }
 
 class RunningCopies : public ::testing::Test {
@@ -189,7 +216,8 @@ TEST_F(RunningCopies, ASecondCopyHandsTheOpenFileToTheFirst)
 {
     KivrelProcess first({m_font});
     ASSERT_TRUE(first.started());
-    ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(m_font) != 0; }, kStartMs));
+    ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(m_font) != 0; }, kStartMs,
+                          "the copy's record of the font"));
     EXPECT_EQ(CRunningCopyRecord::FindInstanceByOpenFile(m_font), static_cast<uint32_t>(first.pid()));
 
     // Named another way, it is still the same file.
@@ -205,7 +233,8 @@ TEST_F(RunningCopies, AKilledCopysRecordIsNoLongerFound)
 {
     KivrelProcess first({m_font});
     ASSERT_TRUE(first.started());
-    ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(m_font) != 0; }, kStartMs));
+    ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(m_font) != 0; }, kStartMs,
+                          "the copy's record of the font"));
     first.kill();
     EXPECT_EQ(CRunningCopyRecord::FindInstanceByOpenFile(m_font), 0u);
     EXPECT_TRUE(RunningCopyLeftovers().isEmpty());
@@ -213,7 +242,8 @@ TEST_F(RunningCopies, AKilledCopysRecordIsNoLongerFound)
     // A copy started afterwards opens the file itself.
     KivrelProcess next({m_font});
     ASSERT_TRUE(next.started());
-    ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(m_font) != 0; }, kStartMs));
+    ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(m_font) != 0; }, kStartMs,
+                          "the copy's record of the font"));
     EXPECT_EQ(CRunningCopyRecord::FindInstanceByOpenFile(m_font), static_cast<uint32_t>(next.pid()));
 }
 
@@ -256,7 +286,8 @@ TEST_F(RunningCopies, WaitTerminateStartsOnlyAfterThatProcessEnded)
     // Lower case, and with a file after it: the id is waited for, the file not opened.
     KivrelProcess copy({QStringLiteral("/waitterminate"), QString::number(sleeper.processId()), m_font});
     ASSERT_TRUE(copy.started());
-    ASSERT_TRUE(waitUntil([&] { return HoldsProcessHandle(copy.pid(), sleeper.processId()); }, kStartMs))
+    ASSERT_TRUE(waitUntil([&] { return HoldsProcessHandle(copy.pid(), sleeper.processId()); }, kStartMs,
+                          "a process handle on the process waited for"))
         << "the copy waits on the process";
     EXPECT_FALSE(copyOf(copy.pid())) << "still waiting";
     sleeper.kill();
@@ -296,26 +327,37 @@ TEST_F(RunningCopies, ATerminationSignalAsksAboutUnsavedChangesFirst)
     KivrelProcess copy({font}, display.Name());
     ASSERT_TRUE(copy.started());
     ASSERT_TRUE(copy.waitUntilRunning());
-    const auto window = display.Xdotool(QStringLiteral("search --sync --onlyvisible --pid %1").arg(copy.pid()));
-    ASSERT_TRUE(window);
+    const auto window =
+        display.Xdotool(QStringLiteral("search --sync --onlyvisible --pid %1").arg(copy.pid()), kStartMs);
+    ASSERT_TRUE(window) << "the copy's main window did not appear";
     // A click on the top left corner of the square of あ (the glyph shown, in
-    // the window's first place on this screen) selects it; the arrow key moves it.
-    ASSERT_TRUE(display.Xdotool(
-        QStringLiteral("windowfocus --sync %1 sleep 0.3 mousemove --window %1 244 245 click 1 sleep 0.3 key Right")
-            .arg(*window)));
+    // the window's first place on this screen) selects it; the arrow key moves
+    // it. The edit shows as the "*" before the main window's title; a click
+    // the window was not ready for is tried again.
+    const auto edited = [&] {
+        const auto title = display.Xdotool(QStringLiteral("getwindowname %1").arg(*window));
+        return title && title->startsWith(u'*');
+    };
+    for (QDeadlineTimer deadline(kStartMs); !edited() && !deadline.hasExpired();) {
+        ASSERT_TRUE(display.Xdotool(
+            QStringLiteral("windowfocus --sync %1 mousemove --window %1 244 245 click 1 key Right").arg(*window)));
+        waitUntil(edited, kTryMs);
+    }
+    ASSERT_TRUE(waitUntil(edited, kEndMs, "the edit (\"*\" before the main window's title)"));
 
     const QString question = QStringLiteral("search --sync --onlyvisible --name ^Kivrel$");
     const auto terminate = [&] { ::kill(static_cast<pid_t>(copy.pid()), SIGTERM); };
     terminate();
-    const auto asked = display.Xdotool(question);
+    const auto asked = display.Xdotool(question, kEndMs);
     ASSERT_TRUE(asked) << "no question about the unsaved font";
     ASSERT_TRUE(display.Xdotool(QStringLiteral("windowfocus --sync %1 key Escape").arg(*asked)));
     ASSERT_TRUE(waitUntil([&] { return !display.Xdotool(QStringLiteral("search --onlyvisible --name ^Kivrel$")); },
-                          kEndMs));
+                          kEndMs, "the question to close"));
+    EXPECT_TRUE(edited()) << "Cancel keeps the change";
     EXPECT_EQ(ReadWholeFile(font), original);
 
     terminate();
-    const auto askedAgain = display.Xdotool(question);
+    const auto askedAgain = display.Xdotool(question, kEndMs);
     ASSERT_TRUE(askedAgain) << "the copy did not keep its change";
     ASSERT_TRUE(display.Xdotool(QStringLiteral("windowfocus --sync %1 key Return").arg(*askedAgain)));
     ASSERT_TRUE(copy.waitForExit());
@@ -379,10 +421,17 @@ protected:
             return 0;
         m_copyB = std::make_unique<KivrelProcess>(QStringList{font}, display);
         const QString path = CRunningCopyRecord::CanonicalPath(font);
-        if (!m_copyB->started()
-            || !waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(path) != 0; }, kStartMs))
+        if (!m_copyB->started())
             return 0;
-        return uint32_t(m_copyB->pid());
+        const ::testing::AssertionResult published = waitUntil(
+            [&] { return CRunningCopyRecord::FindInstanceByOpenFile(path) != 0; }, kStartMs, "B's record of its font");
+        EXPECT_TRUE(published);
+        // Listed by its font only once it answers queries with a title naming it.
+        const QString named = QStringLiteral(" [%1] - Kivrel").arg(path);
+        const ::testing::AssertionResult answers = waitUntil(
+            [&] { return m_copyB->answeredTitle().endsWith(named); }, kStartMs, "B's title naming its font");
+        EXPECT_TRUE(answers);
+        return published && answers ? uint32_t(m_copyB->pid()) : 0;
     }
 
     std::vector<SentMessage> m_received;
@@ -444,7 +493,7 @@ TEST_F(SynchronisedCopies, TheSiblingEditorIsToldTheCharacterWithItsVariationSel
                 glyphs.push_back(message);
         return glyphs;
     };
-    ASSERT_TRUE(waitUntil([&] { return !told().empty(); }, kStartMs));
+    ASSERT_TRUE(waitUntil([&] { return !told().empty(); }, kStartMs, "the glyph told to the sibling"));
     pump(300);
     ASSERT_EQ(told().size(), 1u);
     EXPECT_EQ(told().front().wParam, 0xE0101u);
@@ -498,7 +547,7 @@ TEST_F(FollowingCopies, ACharacterShownInOneIsShownInTheOtherAndTheExchangeStops
     const uint32_t word = MakeSyncGlyphParam(0x3046, CodeKind::Unicode, false, false);
     ASSERT_TRUE(doc->ShowGlyph({0, 0x3046, CodeKind::Unicode, 0, 0xFFFF}));
     // B tells the copies it follows only what it has newly shown: this is B showing う.
-    ASSERT_TRUE(waitUntil([&] { return !m_received.empty(); }, kStartMs)) << "B did not show う";
+    ASSERT_TRUE(waitUntil([&] { return !m_received.empty(); }, kStartMs, "B showing う"));
     pump(1000);
     EXPECT_EQ(m_received, (std::vector<SentMessage>{{0, kSyncShowGlyphMessage, u, word}}));
     // A already showed う: it did not answer, and the exchange ended there.
@@ -520,7 +569,7 @@ TEST_F(FollowingCopies, AGlyphShownByIdReachesACopyWithAnotherGlyphOrderAsItsCha
     EXPECT_EQ(m_shell->sent, (std::vector<SentMessage>{{b, kSyncShowGlyphMessage, here,
                                                           MakeSyncGlyphParam(0x3046, CodeKind::Cid, false, false)}}));
     // B shows its own glyph of U+3046, found by the character.
-    ASSERT_TRUE(waitUntil([&] { return !m_received.empty(); }, kStartMs)) << "B did not show う";
+    ASSERT_TRUE(waitUntil([&] { return !m_received.empty(); }, kStartMs, "B showing う"));
     pump(1000);
     const uint32_t asCharacter = MakeSyncGlyphParam(0x3046, CodeKind::Unicode, false, false);
     EXPECT_EQ(m_received, (std::vector<SentMessage>{{0, kSyncShowGlyphMessage, inB, asCharacter}}));

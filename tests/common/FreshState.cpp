@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -48,6 +49,32 @@ QList<QWidget*> VisibleWindows()
     return visible;
 }
 
+// Keys and buttons a test pressed and never released. Events the tests send
+// leave the modifiers and buttons of the last one in the application's input
+// state, which code asking for the held keys then reads: a Shift left held
+// turns the next test's "next glyph" into "next glyph with an outline". A
+// release of each, sent the way the tests send their events, clears them.
+void ReleaseHeldInput()
+{
+    const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+    const Qt::MouseButtons pressed = QGuiApplication::mouseButtons();
+    if (held == Qt::NoModifier && pressed == Qt::NoButton)
+        return;
+    QWidget receiver;
+    for (const auto [modifier, key] : {std::pair{Qt::ShiftModifier, Qt::Key_Shift},
+                                       std::pair{Qt::ControlModifier, Qt::Key_Control},
+                                       std::pair{Qt::AltModifier, Qt::Key_Alt},
+                                       std::pair{Qt::MetaModifier, Qt::Key_Meta}})
+        if (held.testFlag(modifier))
+            QTest::keyRelease(&receiver, key, Qt::NoModifier);
+    if (QGuiApplication::keyboardModifiers() != Qt::NoModifier)
+        QTest::keyRelease(&receiver, Qt::Key_Shift, Qt::NoModifier); // keypad and group switch: the last event counts
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton,
+                                         Qt::ForwardButton})
+        if (pressed.testFlag(button))
+            QTest::mouseRelease(&receiver, button, Qt::NoModifier, QPoint(1, 1));
+}
+
 } // namespace
 
 void ResetUserState()
@@ -65,6 +92,7 @@ void ResetUserState()
     SharedChildFramePlacement() = {};
     SharedBitmapFramePlacement() = {};
     CScreenDpi::SetForTesting(0, 0);
+    ReleaseHeldInput();
 }
 
 QStringList UserStateLeftovers()
@@ -80,6 +108,12 @@ QStringList UserStateLeftovers()
     for (QWidget* widget : VisibleWindows())
         leftovers.append(QStringLiteral("window \"%1\" (%2)")
                              .arg(widget->windowTitle(), QString::fromLatin1(widget->metaObject()->className())));
+    if (QGuiApplication::keyboardModifiers() != Qt::NoModifier)
+        leftovers.append(QStringLiteral("keys held (modifiers 0x%1)")
+                             .arg(uint(QGuiApplication::keyboardModifiers().toInt()), 0, 16));
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        leftovers.append(QStringLiteral("mouse buttons held (0x%1)")
+                             .arg(uint(QGuiApplication::mouseButtons().toInt()), 0, 16));
     return leftovers;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Every test starts as a new user would: an empty settings store, an empty
-// user data folder, no window left open by an earlier test and the screen's
-// own resolution. The test main resets these before each test, so that tests
+// user data folder, no window left open by an earlier test, the screen's own
+// resolution and no key or mouse button held. The test main resets these before each test, so that tests
 // pass in any order and one test's leftovers cannot make another pass.
 
 #include <QStringList>

@@ -16,6 +16,14 @@ QString TestDataPath(const QString& name)
     return QDir(QStringLiteral(KIVREL_TEST_DATA_DIR)).filePath(name);
 }
 
+QString HaranoAjiMinchoPath()
+{
+    const QString chosen = qEnvironmentVariable("KIVREL_TEST_HARANOAJI");
+    return chosen.isEmpty()
+        ? QStringLiteral("/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf")
+        : chosen;
+}
+
 QByteArray ReadWholeFile(const QString& path)
 {
     QFile file(path);

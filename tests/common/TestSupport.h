@@ -10,6 +10,11 @@
 QString FixturePath(const QString& name);
 // Path of a file checked in under tests/data.
 QString TestDataPath(const QString& name);
+// HaranoAji Mincho, a 23,060-glyph Adobe-Japan1 font from Debian's
+// texlive-lang-japanese, which the test command does not install: tests that
+// read it skip when it is absent. KIVREL_TEST_HARANOAJI names another path
+// (a missing one shows the skip on a machine that has the package).
+QString HaranoAjiMinchoPath();
 // The private folder standing in for the user's home in this test run.
 QString TestUserRoot();
 // The bytes of a file; empty when it cannot be read.

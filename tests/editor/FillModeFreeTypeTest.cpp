@@ -81,8 +81,9 @@ protected:
         const FreeTypeRaster raster(path);
         ASSERT_TRUE(raster.IsOpen());
         int compared = 0;
+        FontFileView file; // one mapping for all the glyphs, not one each
         for (int glyph : glyphs) {
-            ASSERT_TRUE(m_doc->LoadGlyph(uint16_t(glyph)));
+            ASSERT_TRUE(m_doc->LoadGlyph(uint16_t(glyph), &file));
             if (m_doc->m_CharData[size_t(glyph)].m_Outline.empty())
                 continue;
             const std::optional<FreeTypeBitmap> reference = raster.Render(glyph, kZoom, true);

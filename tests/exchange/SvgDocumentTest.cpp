@@ -2,9 +2,11 @@
 // elements it reads and leaves out, and the group transforms around a shape.
 
 #include "exchange/Svg.h"
+#include "exchange/SvgPathData.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -153,6 +155,60 @@ TEST(SvgDocument, GroupTransformsApplyInnermostFirstAndOnlyInsideTheirGroup)
     EXPECT_EQ(after[0].y, 6);
     // A transform on other elements than shapes and groups is not applied.
     EXPECT_EQ(svg.Figures()[2].points[1].x, 2);
+}
+
+// The groups' transforms are composed once per group, in the order the
+// shape's points would pass through them one by one.
+TEST(SvgDocument, ComposedGroupTransformsMapLikeTheTransformsOneByOne)
+{
+    const char* const transforms[] = {"translate(10 -4)", "rotate(30 5 5)", "skewX(10)", "scale(2 3)",
+                                      "matrix(1 0.5 -0.25 2 7 8)", "skewY(-15) translate(3)", "rotate(-90)"};
+    QByteArray body;
+    for (const char* transform : transforms)
+        body += QByteArray("<g transform=\"") + transform + "\">";
+    body += "<rect x=\"1\" y=\"2\" width=\"3\" height=\"4\" transform=\"translate(0.5 0)\"/>";
+    for (size_t i = 0; i < std::size(transforms); ++i)
+        body += "</g>";
+    const CSVG svg = Read(Doc("", body.constData()));
+    ASSERT_EQ(svg.Figures().size(), 1u);
+
+    std::vector<CDBGlyphPoint> expected{{1, 6, 0x0101}, {1, 2, 0x0001}, {4, 2, 0x0001}, {4, 6, 0x0201}};
+    ApplySvgTransform("translate(0.5 0)", expected);
+    for (size_t i = std::size(transforms); i-- > 0;)
+        ApplySvgTransform(transforms[i], expected);
+    const auto& points = svg.Figures()[0].points;
+    ASSERT_EQ(points.size(), expected.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(points[i].x, expected[i].x, 1e-9) << i;
+        EXPECT_NEAR(points[i].y, expected[i].y, 1e-9) << i;
+    }
+}
+
+QByteArray NestedGroups(int groups)
+{
+    QByteArray body;
+    for (int i = 0; i < groups; ++i)
+        body += "<g transform=\"translate(1 0)\">";
+    body += "<rect width=\"1\" height=\"1\"/>";
+    for (int i = 0; i < groups; ++i)
+        body += "</g>";
+    return Doc("viewBox=\"0 0 1000 1000\"", body.constData());
+}
+
+// Elements nest up to kMaxDepth levels, the svg element and the shape
+// included; deeper drawings are refused, however deep they go.
+TEST(SvgDocument, NestingPastTheLimitIsRefused)
+{
+    const int deepest = CSVG::kMaxDepth - 2;
+    const CSVG svg = Read(NestedGroups(deepest));
+    ASSERT_EQ(svg.Figures().size(), 1u);
+    EXPECT_EQ(svg.Figures()[0].points[2].x, deepest + 1);
+    EXPECT_FALSE(svg.TooDeep());
+    for (const int groups : {deepest + 1, 10000}) {
+        CSVG refused;
+        EXPECT_FALSE(refused.ReadDocument(NestedGroups(groups))) << groups;
+        EXPECT_TRUE(refused.TooDeep()) << groups;
+    }
 }
 
 TEST(SvgDocument, MalformedXmlIsRefused)

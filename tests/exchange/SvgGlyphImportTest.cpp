@@ -142,20 +142,42 @@ TEST_F(SvgGlyphImport, BadFilesAreRefusedWithOneMessageAndChangeNothing)
                               "<svg viewBox=\"0 0 1000 1000\"><path d=\"M0 0 L5 0 L5 5z &d;\"/></svg>";
     const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \"file://" +
                                 secret.toUtf8() + "\">]><svg viewBox=\"0 0 1000 1000\"><path d=\"&x;\"/></svg>";
-    const QString files[] = {
-        write("malformed.svg", "<svg viewBox=\"0 0 1000 1000\"><rect width=\"5\" height=\"5\"></svg>"),
-        m_dir.filePath(QStringLiteral("missing.svg")),
-        write("flat.svg", "<svg width=\"1000\"><rect width=\"5\" height=\"5\"/></svg>"),
-        write("far.svg", "<svg viewBox=\"0 0 10 10\"><rect width=\"5000\" height=\"5\"/></svg>"),
-        write("laughs.svg", laughs),
-        write("external.svg", external),
+    // Past a limit of the import, the message names the limit.
+    QByteArray deep = "<svg viewBox=\"0 0 1000 1000\">";
+    for (int i = 0; i < 300; ++i)
+        deep += "<g transform=\"translate(1 0)\">";
+    deep += "<rect width=\"5\" height=\"5\"/>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</g>";
+    deep += "</svg>";
+    QByteArray many = "<svg viewBox=\"0 0 1000 1000\"><polyline points=\"";
+    for (int i = 0; i < 270000; ++i)
+        many += QByteArray::number(i % 1000) + " 5 ";
+    many += "\"/></svg>";
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {write("malformed.svg", "<svg viewBox=\"0 0 1000 1000\"><rect width=\"5\" height=\"5\"></svg>"), kReadFailed},
+        {m_dir.filePath(QStringLiteral("missing.svg")), kReadFailed},
+        {write("flat.svg", "<svg width=\"1000\"><rect width=\"5\" height=\"5\"/></svg>"), kReadFailed},
+        {write("laughs.svg", laughs), kReadFailed},
+        {write("external.svg", external), kReadFailed},
+        {write("far.svg", "<svg viewBox=\"0 0 10 10\"><rect width=\"5000\" height=\"5\"/></svg>"),
+         QStringLiteral("図形が座標の範囲 (-32768～32767) を超えるため、取り込めません。")},
+        {write("wide.svg", "<svg viewBox=\"0 0 70000 1000\"><rect width=\"5\" height=\"5\"/></svg>"),
+         QStringLiteral("図形の幅が文字幅の範囲 (0～65535) を超えるため、取り込めません。")},
+        {write("deep.svg", deep),
+         QStringLiteral("SVGファイルの要素の入れ子が深すぎるため、取り込めません。入れ子は 256 段までです。")},
+        {write("many.svg", many),
+         QStringLiteral("図形の点が多すぎるため、取り込めません。取り込める点は 262144 個までです。")},
     };
     const std::vector<CGlyphPoint> before = shown().m_Outline;
     const uint16_t advance = m_doc->GetAdvanceWidth(uint16_t(glyph()));
     const size_t steps = undoSteps();
-    for (const QString& file : files) {
+    for (const auto& [file, message] : cases) {
         EXPECT_FALSE(m_doc->ImportSvgFile(file, true)) << file.toStdString();
-        EXPECT_TRUE(ShownOnce(0, kReadFailed)) << file.toStdString();
+        EXPECT_TRUE(ShownOnce(0, message)) << file.toStdString();
         EXPECT_FALSE(m_doc->ImportSvgFile(file, false)) << file.toStdString();
         EXPECT_TRUE(NothingShown()) << file.toStdString();
     }
@@ -257,8 +279,9 @@ TEST_F(SvgGlyphImport, TheFileCommandsExportAndImportThroughTheirDialogs)
 TEST_F(SvgGlyphImport, EveryGlyphOfTheFontComesBackFromItsExportedFile)
 {
     int compared = 0;
+    FontFileView file; // one mapping for the whole font, not one per glyph
     for (size_t g = 0; g < m_doc->m_CharData.size(); ++g) {
-        if (!m_doc->LoadGlyph(uint16_t(g)) || m_doc->m_CharData[g].m_Outline.empty())
+        if (!m_doc->LoadGlyph(uint16_t(g), &file) || m_doc->m_CharData[g].m_Outline.empty())
             continue;
         const std::vector<CGlyphPoint>& outline = m_doc->m_CharData[g].m_Outline;
         const uint16_t advance = m_doc->GetAdvanceWidth(uint16_t(g));

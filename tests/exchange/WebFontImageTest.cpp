@@ -178,6 +178,27 @@ TEST_F(WebFontImage, ValuesThatLeave16BitsAfterScalingAreRefused)
     EXPECT_TRUE(ShownOnce(0, kRangeRefused));
 }
 
+// The glyph sits at index 2 of the web font, but a refusal names the glyph
+// the user chose, as the save does.
+TEST_F(WebFontImage, AnOutlineTooLargeToEncodeIsRefusedNamingTheUsersGlyph)
+{
+    ASSERT_TRUE(m_source.LoadFontFile(FixturePath(QStringLiteral("aj1-small.otf"))));
+    constexpr uint16_t kGlyph = 12;
+    ASSERT_TRUE(m_source.LoadGlyph(kGlyph));
+    // A zigzag of 40,000 points: far more than one charstring's 65,535 bytes.
+    std::vector<CGlyphPoint>& outline = m_source.m_CharData[kGlyph].m_Outline;
+    outline.clear();
+    for (int i = 0; i < 40000; ++i)
+        outline.emplace_back(i % 2 ? 900 : -900, (i * 37) % 1700 - 850, i == 0 ? 0x0101 : 0x0001);
+    outline.back().flags |= PointFlag::ContourEnd;
+    QByteArray image;
+    EXPECT_FALSE(BuildWebFont(m_doc, m_source, kGlyph, 0x3042, QStringLiteral("Kivrel"), image));
+    EXPECT_TRUE(image.isEmpty());
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("グリフ番号12の輪郭は大きすぎるため")))
+        << recorder().last().text.toStdString();
+}
+
 // Codes the one-character cmap cannot hold are refused with a message, not
 // written as subtables out of order.
 TEST_F(WebFontImage, CodesOutsideTheExportableRangeAreRefused)

@@ -63,17 +63,31 @@ TEST_F(DamagedFontsTest, WideOverlappingCmapGroupsAreWalkedOnlyUpToTheLastGlyph)
     EXPECT_EQ(doc.GlyphToUnicode(uint16_t(last)), 0x1Fu + last);
 }
 
-// Sharing that expands far beyond the table's own size is damage: the
-// read-error message, once, and no document.
-TEST_F(DamagedFontsTest, ExpansionBeyondTheTableIsRefusedWithOneMessage)
+// Sharing that expands far beyond the table's own size is damage: one
+// message naming the table and the limit it went past, and no document.
+TEST_F(DamagedFontsTest, ExpansionBeyondTheTableIsRefusedWithOneMessageNamingTheLimit)
 {
-    for (const char* name : {"amp-scripts.otf", "amp-uvs.otf", "amp-private-sizes.otf"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* file;
+        const char* table;
+    } cases[] = {{"amp-scripts.otf", "GPOS"}, {"amp-uvs.otf", "cmap"}, {"amp-private-sizes.otf", "CFF"},
+                 {"amp-names.otf", "name"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         CKivrelDoc doc;
-        EXPECT_FALSE(Open(doc, name));
+        EXPECT_FALSE(Open(doc, c.file));
         EXPECT_TRUE(doc.m_bLoadFailed);
-        EXPECT_TRUE(ShownOnce(0, kReadError));
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        const QString text = recorder().last().text;
+        EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.table) + QStringLiteral("テーブルのデータを展開すると読み込みの上限 (")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral(") を超えるため、フォントを開けません。"))) << text.toStdString();
+        recorder().clear();
     }
+    // A name table of 64 KB may expand to the floor of 1,048,576 bytes.
+    CKivrelDoc names;
+    EXPECT_FALSE(Open(names, "amp-names.otf"));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("nameテーブルのデータを展開すると読み込みの上限 (1048576) を超えるため、フォントを開けません。")));
 }
 
 // A group count that runs past the cmap is damage though the open reads no

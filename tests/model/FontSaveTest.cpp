@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 
@@ -152,22 +153,36 @@ TEST_F(FontSave, UnchangedFontsSaveEquivalent)
 
 // Face 0 of the Noto Sans CJK collection as a font file of its own; with a
 // revision, that fontRevision (an editable one makes it the user's to edit).
-ProgramRun SplitNotoFace(const QString& face, const QString& revision = QString())
+// Splitting takes fontTools seconds, so each face is made once per test
+// program, in its private temporary folder; the tests only read it. Empty,
+// with a failure added, when fontTools failed.
+QString SharedNotoFace(const QString& revision = QString())
 {
-    return RunPythonToEnd(QStringList{QStringLiteral("-c"),
-                           QStringLiteral("import sys\nfrom fontTools.ttLib import TTCollection\n"
-                                          "f = TTCollection(sys.argv[1], lazy=True).fonts[0]\n"
-                                          "if len(sys.argv) > 3: f['head'].fontRevision = float(sys.argv[3])\n"
-                                          "f.save(sys.argv[2])\n"),
-                           kNoto, face}
-                          + (revision.isEmpty() ? QStringList() : QStringList{revision}));
+    static QTemporaryDir folder;
+    static std::map<QString, QString> made;
+    if (const auto found = made.find(revision); found != made.end())
+        return found->second;
+    const QString face = folder.filePath(QStringLiteral("noto-jp%1.otf").arg(revision));
+    const ProgramRun split = RunPythonToEnd(
+        QStringList{QStringLiteral("-c"),
+                    QStringLiteral("import sys\nfrom fontTools.ttLib import TTCollection\n"
+                                   "f = TTCollection(sys.argv[1], lazy=True).fonts[0]\n"
+                                   "if len(sys.argv) > 3: f['head'].fontRevision = float(sys.argv[3])\n"
+                                   "f.save(sys.argv[2])\n"),
+                    kNoto, face}
+        + (revision.isEmpty() ? QStringList() : QStringList{revision}));
+    if (split.exitCode != 0) {
+        ADD_FAILURE() << "fontTools could not split the Noto face: " << split.output.toStdString();
+        return QString();
+    }
+    made.emplace(revision, face);
+    return face;
 }
 
 TEST_F(FontSave, NotoFaceSavesEquivalent)
 {
-    const QString face = Target(QStringLiteral("noto-jp.otf"));
-    const ProgramRun split = SplitNotoFace(face);
-    ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
+    const QString face = SharedNotoFace();
+    ASSERT_FALSE(face.isEmpty());
 
     CKivrelDoc doc;
     ASSERT_TRUE(OpenFont(doc, face));
@@ -187,9 +202,8 @@ TEST_F(FontSave, MovedGlyphOfTheNotoFaceIsTheOnlyChangedCharstring)
 {
     // Every other glyph keeps its charstring bytes, and every subroutine they
     // call keeps its body, in a CID-keyed font with a local Subrs per font DICT.
-    const QString face = Target(QStringLiteral("noto-jp.otf"));
-    const ProgramRun split = SplitNotoFace(face);
-    ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
+    const QString face = SharedNotoFace();
+    ASSERT_FALSE(face.isEmpty());
     CKivrelDoc doc;
     ASSERT_TRUE(OpenFont(doc, face));
     doc.m_bEditable = true;
@@ -389,9 +403,8 @@ TEST_F(FontSave, OneMovedGlyphLeavesEveryNameAndStyleFieldAsTheFontHadIt)
 
 TEST_F(FontSave, OneMovedGlyphOfANotoFaceLeavesEveryNameAndStyleField)
 {
-    const QString face = Target(QStringLiteral("noto-jp.otf"));
-    const ProgramRun split = SplitNotoFace(face, QStringLiteral("14.0"));
-    ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
+    const QString face = SharedNotoFace(QStringLiteral("14.0"));
+    ASSERT_FALSE(face.isEmpty());
     CKivrelDoc doc;
     ASSERT_TRUE(OpenFont(doc, face));
     ASSERT_TRUE(doc.m_bEditable);
@@ -685,8 +698,9 @@ void EditForExtents(CKivrelDoc& doc, ExtentEdit edit, uint16_t glyph)
         break;
     case ExtentEdit::LeaveLeftEdge: {
         uint16_t leftmost = 0;
+        FontFileView file;
         for (uint16_t g = 0; g < doc.m_CharData.size(); ++g) {
-            if (doc.GetLeftSideBearing(g) < doc.GetLeftSideBearing(leftmost) && doc.LoadGlyph(g)
+            if (doc.GetLeftSideBearing(g) < doc.GetLeftSideBearing(leftmost) && doc.LoadGlyph(g, &file)
                 && !doc.m_CharData[g].m_Outline.empty())
                 leftmost = g;
         }
@@ -747,21 +761,24 @@ TEST_F(FontSave, ExtentsOfLargeCjkFontsAreThoseOfEveryGlyph)
 {
     // Noto's extents are its glyphs'; HaranoAji's box and maxima are those of
     // the whole character collection, not of its glyphs, and are replaced.
-    const QString noto = Target(QStringLiteral("noto-jp.otf"));
-    const ProgramRun split = SplitNotoFace(noto);
-    ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
-    const QString haranoAji =
-        QStringLiteral("/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf");
-    ASSERT_TRUE(QFileInfo::exists(haranoAji));
+    const QString noto = SharedNotoFace();
+    ASSERT_FALSE(noto.isEmpty());
+    const QString haranoAji = HaranoAjiMinchoPath();
+    const bool haveHaranoAji = QFileInfo::exists(haranoAji);
     const struct {
         QString font;
         ExtentEdit edit;
     } cases[] = {{noto, ExtentEdit::MoveInside}, {noto, ExtentEdit::LeaveLeftEdge}, {noto, ExtentEdit::WidenUnloaded},
                  {haranoAji, ExtentEdit::MoveInside}};
     for (const auto& c : cases) {
+        if (c.font == haranoAji && !haveHaranoAji)
+            continue;
         SCOPED_TRACE(c.font.toStdString() + ", edit " + std::to_string(int(c.edit)));
         ExpectExtentsOfAWholeRead(c.font, c.edit, 1000, Target(QStringLiteral("large-extents.otf")));
     }
+    if (!haveHaranoAji)
+        GTEST_SKIP() << "HaranoAji Mincho's case needs " << haranoAji.toStdString()
+                     << " (Debian's texlive-lang-japanese, which the test command does not install)";
 }
 
 TEST_F(FontSave, ReadOnlyFontIsRefused)

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ namespace {
 const QString kSection = QStringLiteral("FreshState");
 const QString kName = QStringLiteral("PlantedValue");
 
-TEST(FreshState, APlantedTestLeavesASettingAFileAWindowAndAResolution)
+TEST(FreshState, APlantedTestLeavesASettingAFileAWindowAResolutionAndHeldInput)
 {
     ASSERT_TRUE(WriteSettingDword(kSection, kName, 7));
     QDir().mkpath(AppFolders::userDataFolder());
@@ -31,7 +33,12 @@ TEST(FreshState, APlantedTestLeavesASettingAFileAWindowAndAResolution)
     window->setWindowTitle(QStringLiteral("planted"));
     window->show();
     CScreenDpi::SetForTesting(144, 144);
-    EXPECT_EQ(UserStateLeftovers().size(), 3) << UserStateLeftovers().join(u'\n').toStdString();
+    // Shift and the left button pressed and never released.
+    QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::mousePress(window, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 2));
+    ASSERT_TRUE(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    ASSERT_TRUE(QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
+    EXPECT_EQ(UserStateLeftovers().size(), 5) << UserStateLeftovers().join(u'\n').toStdString();
 }
 
 TEST(FreshState, TheNextTestStartsWithNoneOfIt)
@@ -40,6 +47,8 @@ TEST(FreshState, TheNextTestStartsWithNoneOfIt)
     EXPECT_FALSE(ReadSettingDword(kSection, kName, value)) << value;
     EXPECT_TRUE(UserStateLeftovers().isEmpty()) << UserStateLeftovers().join(u'\n').toStdString();
     EXPECT_NE(CScreenDpi::DpiX(), 144) << "the screen's own resolution";
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
 }
 
 } // namespace

@@ -110,6 +110,49 @@ TEST_F(KerningListFileTest, EveryEncodingImportsLikeUtf16LittleEndian)
     EXPECT_TRUE(NothingShown());
 }
 
+// A list whose first row is 500,000 columns wide: every later row holds a
+// buffer sized by its own five fields, not by that row.
+TEST_F(KerningListFileTest, AWideRowLeavesNoWideBufferToTheRowsAfterIt)
+{
+    constexpr int kWide = 500000;
+    constexpr int kPairs = 2000;
+    QString text = QStringLiteral("1") + QString(kWide - 1, u'\t') + QStringLiteral("\r\n");
+    for (int i = 0; i < kPairs; ++i)
+        text += QStringLiteral("0\t\"A\"\t0\t\"V\"\t-%1\r\n").arg(i % 100 + 1);
+    const std::vector<QStringList> rows = Rows(Utf16LEBytes(text));
+    ASSERT_EQ(rows.size(), size_t(kPairs + 1));
+    EXPECT_EQ(rows[0].size(), kWide);
+    EXPECT_LE(rows[0].capacity(), 2 * kWide);
+    qsizetype later = 0;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].size(), 5) << r;
+        later += rows[r].capacity();
+    }
+    EXPECT_LE(later, qsizetype(kPairs) * 16);
+
+    KernPairList pairs;
+    ASSERT_TRUE(ImportKerningRows(rows, Context(), false, pairs));
+    EXPECT_EQ(pairs, (KernPairList{{A, V, -100}}));
+}
+
+// More rows than one orientation's subtable could ever hold are refused
+// before they are split into fields, with the limit in the message.
+TEST_F(KerningListFileTest, AListLongerThanTheLimitIsRefusedNamingIt)
+{
+    QString text = QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n");
+    for (int i = 1; i < 100000; ++i)
+        text += QStringLiteral("0\tA\t0\tV\t-80\r\n");
+    std::vector<QStringList> rows;
+    EXPECT_TRUE(DecodeKerningListBytes(Utf16LEBytes(text), rows));
+    EXPECT_EQ(rows.size(), 100000u);
+    EXPECT_TRUE(NothingShown());
+
+    text += QStringLiteral("0\tA\t0\tV\t-80\r\n");
+    EXPECT_FALSE(DecodeKerningListBytes(Utf16LEBytes(text), rows));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("行が多すぎるため、インポートできません。インポートできるのは 100000 行までです。")));
+}
+
 TEST_F(KerningListFileTest, BytesThatCannotBeAListAreRefused)
 {
     const struct {

@@ -3,6 +3,7 @@
 // dialog is the active modal widget, from the dialog's own event loop.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -11,22 +12,25 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Runs action on the next modal dialog other than `outer` once it is shown.
-inline void WhenModal(std::function<void(QWidget*)> action, QWidget* outer = nullptr, int tries = 200)
+// Runs action on the next modal dialog other than `outer` once it is shown;
+// a failure when none is shown before the deadline (generous: a busy machine
+// builds a dialog many times slower than a quiet one).
+inline void WhenModal(std::function<void(QWidget*)> action, QWidget* outer = nullptr,
+                      QDeadlineTimer deadline = QDeadlineTimer(60000))
 {
-    QTimer::singleShot(10, [action = std::move(action), outer, tries]() mutable {
+    QTimer::singleShot(10, [action = std::move(action), outer, deadline]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != outer && modal->isVisible()) {
             // Focus (and the descriptions that follow it) needs an active window.
             modal->activateWindow();
-            QTest::qWaitForWindowActive(modal, 2000);
+            QTest::qWaitForWindowActive(modal, 30000);
             action(modal);
             return;
         }
-        if (tries > 0)
-            WhenModal(std::move(action), outer, tries - 1);
+        if (!deadline.hasExpired())
+            WhenModal(std::move(action), outer, deadline);
         else
-            ADD_FAILURE() << "no modal dialog appeared";
+            ADD_FAILURE() << "waited 60 s for a modal dialog to appear";
     });
 }
 

@@ -1,0 +1,146 @@
+// The shape the tracer gives small drawn shapes and whole scans, held
+// exactly: the corners of a square, a triangle and a circle (none), and the
+// point counts of each and of the fixture scans. A change in where the fit
+// puts corners or how finely it splits curves shows here as a changed point
+// or count, where the ink comparisons elsewhere still pass.
+
+#include "bitmap/BitmapTestSupport.h"
+#include "bitmap/FontBmpInfo.h"
+#include "bitmap/ImageOutlineTrace.h"
+#include "bitmap/TraceSettings.h"
+#include "bitmap/TracedContourFit.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QPoint>
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Where the outline turns by more than this, in degrees, it has a corner.
+constexpr double kShapeCornerTurn = 20.0;
+
+struct ShapeCounts {
+    int points = 0;
+    int onCurve = 0;
+};
+
+CDib DrawnShape(int width, int height, const std::function<bool(double x, double y)>& inside)
+{
+    CDib image = BlankMono(width, height);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x)
+            if (inside(x + 0.5, row + 0.5))
+                image.SetBlack(x, row, true);
+    return image;
+}
+
+// Traced and fitted with the default settings, at one font unit a pixel.
+std::vector<CGlyphPoint> TracedShape(const CDib& image)
+{
+    CFontBmpInfo tracer;
+    if (!tracer.Trace(image, false))
+        return {};
+    const std::vector<CBmpPoint> fitted =
+        FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+    std::vector<CGlyphPoint> glyph;
+    if (!ScaleBmpPointsToGlyph(fitted, glyph, 1.0, 0))
+        return {};
+    return glyph;
+}
+
+// The on-curve points where the outline turns: the direction in (from the
+// point before, on or off the curve) and out (to the point after) differ.
+std::vector<QPoint> ShapeCorners(const std::vector<CGlyphPoint>& outline)
+{
+    std::vector<QPoint> corners;
+    for (const std::vector<CGlyphPoint>& contour : SplitContours(outline)) {
+        const size_t n = contour.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (!contour[i].IsOnCurve())
+                continue;
+            const CGlyphPoint& a = contour[(i + n - 1) % n];
+            const CGlyphPoint& p = contour[i];
+            const CGlyphPoint& b = contour[(i + 1) % n];
+            const double turn = QLineF(a.x, a.y, p.x, p.y).angleTo(QLineF(p.x, p.y, b.x, b.y));
+            if (std::min(turn, 360 - turn) > kShapeCornerTurn)
+                corners.emplace_back(p.x, p.y);
+        }
+    }
+    return corners;
+}
+
+ShapeCounts CountsOf(const std::vector<CGlyphPoint>& outline)
+{
+    ShapeCounts counts;
+    for (const CGlyphPoint& p : outline) {
+        ++counts.points;
+        counts.onCurve += p.IsOnCurve() ? 1 : 0;
+    }
+    return counts;
+}
+
+std::string Listed(const std::vector<QPoint>& points)
+{
+    std::string text;
+    for (const QPoint& p : points)
+        text += "(" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ") ";
+    return text;
+}
+
+} // namespace
+
+TEST(TracedFitShapes, ASquareATriangleAndACircleGiveTheirCornersAndPointCounts)
+{
+    const struct {
+        const char* name;
+        CDib image;
+        std::vector<QPoint> corners;
+        int points;
+        int onCurve;
+    } cases[] = {
+        // Pixels 8 to 31 both ways: four corners and nothing between them.
+        {"square", DrawnShape(40, 40, [](double x, double y) { return x > 8 && x < 32 && y > 8 && y < 32; }),
+         {{7, 8}, {7, 32}, {31, 32}, {31, 8}}, 4, 4},
+        {"triangle",
+         DrawnShape(48, 48, [](double x, double y) { return x > 6 && y > 6 && x < 42 && y < 6 + (42 - x) * 1.0; }),
+         {{5, 6}, {6, 41}, {41, 6}}, 3, 3},
+        // Twelve curves joined smoothly all round.
+        {"circle", DrawnShape(48, 48, [](double x, double y) { return std::hypot(x - 24, y - 24) < 16; }), {}, 36,
+         12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CGlyphPoint> glyph = TracedShape(c.image);
+        ASSERT_FALSE(glyph.empty());
+        EXPECT_EQ(SplitContours(glyph).size(), 1u);
+        const std::vector<QPoint> corners = ShapeCorners(glyph);
+        EXPECT_EQ(corners, c.corners) << Listed(corners);
+        const ShapeCounts counts = CountsOf(glyph);
+        EXPECT_EQ(counts.points, c.points);
+        EXPECT_EQ(counts.onCurve, c.onCurve);
+    }
+}
+
+TEST(TracedFitShapes, TheFixtureScansGiveTheirPointCounts)
+{
+    const ImageOutlineTarget target{880, 120, 1000, 1000};
+    const struct {
+        const char* name;
+        int points;
+        int onCurve;
+        int corners;
+    } scans[] = {{"scan.png", 194, 84, 45}, {"scan-dirty-ei.png", 1359, 655, 251}, {"scan-dirty-a.png", 1031, 553, 241}};
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(scan.name);
+        std::vector<CGlyphPoint> glyph;
+        ASSERT_TRUE(TraceImageToOutline(QImage(ImagePath(QString::fromLatin1(scan.name))), TraceSettings(), target, glyph));
+        const ShapeCounts counts = CountsOf(glyph);
+        EXPECT_EQ(counts.points, scan.points);
+        EXPECT_EQ(counts.onCurve, scan.onCurve);
+        EXPECT_EQ(int(ShapeCorners(glyph).size()), scan.corners);
+    }
+}
