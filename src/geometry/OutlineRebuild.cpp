@@ -2,6 +2,8 @@
 
 #include "geometry/SideClass.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -9,6 +11,12 @@ namespace {
 bool HasMark(const CIntersectPoint& r, uint32_t mark) { return (r.marks & mark) != 0; }
 
 uint64_t MoveKey(size_t a, size_t b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
+
+uint64_t PlaceKey(const CDBPoint& p)
+{
+    // Shared points are the outline's own points, equal to the last bit.
+    return std::hash<double>{}(p.x) * 31 + std::hash<double>{}(p.y);
+}
 
 } // namespace
 
@@ -73,7 +81,56 @@ bool OutlineRebuildWalk::IsTraceMoveNew(size_t a, size_t b) const
 
 bool OutlineRebuildWalk::IsFreeMove(size_t from, size_t to) const
 {
-    return !HasMark(m_records[to], IntersectMark::Visited) && IsTraceMoveNew(from, to);
+    if (HasMark(m_records[to], IntersectMark::Visited) || !IsTraceMoveNew(from, to))
+        return false;
+    return m_records[to].IsOnCurve() || !m_records[from].IsOnCurve() || IsCurvePieceNew(from, to);
+}
+
+OutlineRebuildWalk::CurvePiece OutlineRebuildWalk::CurvePieceFrom(size_t from, size_t to) const
+{
+    if (m_contours.Next(from) == to) {
+        const size_t second = m_contours.Next(to);
+        return {to, second, m_contours.Next(second)};
+    }
+    const size_t second = m_contours.Previous(to);
+    return {to, second, m_contours.Previous(second)};
+}
+
+// Two contours that share a stretch of outline (glyphs drawn from the same
+// parts) hold it twice, between twin crossings. A straight piece walked once
+// is known by its twin ends; a curve piece is the same one only when its
+// controls coincide too, for two different curves may join the same
+// crossings.
+bool OutlineRebuildWalk::IsCurvePieceNew(size_t from, size_t to) const
+{
+    constexpr double kSameControl = 1e-3;
+    const CurvePiece piece = CurvePieceFrom(from, to);
+    const int twinFrom = TwinOf(m_records, from);
+    const int twinEnd = TwinOf(m_records, piece.end);
+    auto walked = [&](int a, int b) {
+        if (a < 0 || b < 0)
+            return false;
+        const auto [begin, end] = m_curvePieces.equal_range(MoveKey(static_cast<size_t>(a), static_cast<size_t>(b)));
+        for (auto it = begin; it != end; ++it) {
+            const CurvePiece other = CurvePieceFrom(static_cast<size_t>(a), it->second);
+            if (PointsNear(m_records[other.first], m_records[piece.first], kSameControl)
+                && PointsNear(m_records[other.second], m_records[piece.second], kSameControl))
+                return true;
+        }
+        return false;
+    };
+    const int f = static_cast<int>(from);
+    const int e = static_cast<int>(piece.end);
+    return !(walked(f, e) || walked(twinFrom, e) || walked(f, twinEnd) || walked(twinFrom, twinEnd));
+}
+
+// Records the curve piece whose first control as walked is `control`.
+void OutlineRebuildWalk::AddCurvePiece(size_t control)
+{
+    const size_t previous = m_contours.Previous(control);
+    const size_t from = m_records[previous].IsOnCurve() ? previous : m_contours.Next(control);
+    const CurvePiece piece = CurvePieceFrom(from, control);
+    m_curvePieces.emplace(MoveKey(from, piece.end), control);
 }
 
 // Whether the walk may step to `to`: a free move, or one that closes the
@@ -150,6 +207,25 @@ int OutlineRebuildWalk::ChooseNextTracePoint(size_t current)
         if (step >= 0)
             return step;
     }
+    // Two contours that meet at a shared point without a crossing found
+    // there: the walk goes on along the other one. Only a dead end needs the
+    // index of places, so it is made at the first.
+    if (m_places.empty()) {
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            if (m_records[i].IsOnCurve())
+                m_places.emplace(PlaceKey(m_records[i]), i);
+        }
+    }
+    const auto [begin, end] = m_places.equal_range(PlaceKey(m_records[current]));
+    for (auto it = begin; it != end; ++it) {
+        const size_t other = it->second;
+        if (m_records[other] != m_records[current]
+            || std::find(candidates.begin(), candidates.end(), other) != candidates.end())
+            continue;
+        const int step = StepTraceFromPoint(other);
+        if (step >= 0)
+            return step;
+    }
     return -1;
 }
 
@@ -161,6 +237,7 @@ void OutlineRebuildWalk::Run(DBOutline& outline)
     m_start = -1;
     m_phase = 1;
     m_moves.clear();
+    m_curvePieces.clear();
     m_moves.reserve(m_records.size()); // a move per record at the most: no rehashing on the way
     for (int start = FindNextTraceStart(); start >= 0; start = FindNextTraceStart()) {
         const size_t contourBegin = outline.size();
@@ -177,7 +254,11 @@ void OutlineRebuildWalk::Run(DBOutline& outline)
                 break;
             }
             const auto c = static_cast<size_t>(next);
-            if (next == start || TwinOf(m_records, c) == start) {
+            // Two contours that meet at a shared point hold a record each
+            // there, linked as twins only where a crossing was found: a walk
+            // back on a point at its start's place is back at its start.
+            const bool atStart = m_records[c].IsOnCurve() && m_records[c] == m_records[s];
+            if (next == start || TwinOf(m_records, c) == start || atStart) {
                 outline.back().flags |= PointFlag::ContourEnd;
                 break;
             }
@@ -195,6 +276,8 @@ void OutlineRebuildWalk::Run(DBOutline& outline)
             }
             if (c != current)
                 AddMove(current, c);
+            if (!record.IsOnCurve() && m_records[current].IsOnCurve())
+                AddCurvePiece(c);
             current = c;
         }
     }

@@ -10,6 +10,7 @@
 #include "geometry/OverlapRemovalRecords.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,11 +40,22 @@ private:
     bool LeadsTo(size_t to, size_t from) const;
     int TwinStep(size_t record, size_t from) const;
     void AddMove(size_t a, size_t b);
+    // A curve piece walked from on-curve record `from` through control `to`.
+    struct CurvePiece {
+        size_t first, second, end; // controls in the order walked, far end
+    };
+    CurvePiece CurvePieceFrom(size_t from, size_t to) const;
+    bool IsCurvePieceNew(size_t from, size_t to) const;
+    void AddCurvePiece(size_t control);
 
     IntersectPointList& m_records;
     const RecordContours m_contours; // the walk changes marks, never the contours
     int m_start = -1;
     int m_phase = 1;
     std::unordered_set<uint64_t> m_moves;
+    // The curve pieces walked, by the move from their start to their end:
+    // the index of their first control as walked.
+    std::unordered_multimap<uint64_t, size_t> m_curvePieces;
+    std::unordered_multimap<uint64_t, size_t> m_places; // on-curve records by their place
     std::vector<size_t> m_candidates; // ChooseNextTracePoint's, kept for its capacity
 };

@@ -1,0 +1,89 @@
+// Overlap removal of two different glyphs laid over each other, where glyphs
+// drawn from the same parts share stretches of outline: identical curves, and
+// contours that meet at a common point. The union's area is afdko's tx
+// (tx -cff +V, measured with fontTools' AreaPen); the result must fill it with
+// simple contours, so that their signed areas add up to the filled area.
+
+#include "OverlapTestShapes.h"
+
+#include "common/FreeTypeOutline.h"
+#include "geometry/OverlapRemoval.h"
+
+#include <QFileInfo>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace OverlapShapes;
+
+const QString kOverlapPairsNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+
+// The area the outline fills under the non-zero rule, curves flattened by Qt.
+double FilledArea(const Outline& outline)
+{
+    double twice = 0;
+    for (const QPolygonF& polygon : OutlinePath(outline).simplified().toFillPolygons()) {
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF& a = polygon[i];
+            const QPointF& b = polygon[(i + 1) % polygon.size()];
+            twice += a.x() * b.y() - b.x() * a.y();
+        }
+    }
+    return std::fabs(twice) / 2;
+}
+
+// The union fills `area`, and its contours are simple and turn the right way.
+::testing::AssertionResult FillsUnion(const Outline& input, double area)
+{
+    Outline output;
+    RemoveOutlineOverlaps(input, output);
+    const ::testing::AssertionResult formed = IsWellFormed(output);
+    if (!formed)
+        return formed;
+    const double enclosed = SignedArea(output);
+    const double filled = FilledArea(output);
+    constexpr double kTolerance = 0.001;
+    if (std::fabs(enclosed - area) > kTolerance * area || std::fabs(filled - area) > kTolerance * area)
+        return ::testing::AssertionFailure() << "contours enclose " << enclosed << " and fill " << filled
+                                             << " for a union of " << area;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(OverlapRemovalPairs, GlyphOverTheNextOfNotoSansCjkJp)
+{
+    if (!QFileInfo::exists(kOverlapPairsNoto))
+        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    const auto face = FreeTypeOutlineFace::FromFile(kOverlapPairsNoto, 0);
+    ASSERT_TRUE(face.IsOpen());
+    struct PairCase {
+        int glyph;
+        double txArea; // of glyph and glyph + 1 together
+    };
+    // 1041: both glyphs hold the same circle; 23661: two strokes start at one
+    // point with the same curve; 63961: two strokes meet at a corner with no
+    // crossing there; the others share curved strokes or corners.
+    const PairCase cases[] = {
+        {1041, 197712.552},  {2016, 293403.882},  {2081, 243720.233},  {15991, 348935.216},
+        {23661, 280859.835}, {24701, 349285.079}, {44526, 459812.216},
+        {54081, 265567.972}, {60841, 425869.586}, {63961, 99994.832},
+    };
+    for (const PairCase& pair : cases) {
+        const std::optional<Outline> first = face.ClosedOutline(pair.glyph);
+        const std::optional<Outline> second = face.ClosedOutline(pair.glyph + 1);
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(FillsUnion(Join({*first, *second}), pair.txArea)) << "glyphs " << pair.glyph << " and next";
+    }
+}
+
+TEST(OverlapRemovalPairs, ACurvedContourOverItsOwnCopyIsKeptOnce)
+{
+    const Outline circle = Circle(500, 380, 300);
+    Outline output;
+    RemoveOutlineOverlaps(Join({circle, circle}), output);
+    EXPECT_EQ(ContourCount(output), 1u);
+    EXPECT_NEAR(SignedArea(output), SignedArea(circle), 1e-6 * SignedArea(circle));
+}
+
+} // namespace
