@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -325,29 +327,48 @@ void CrossingsOfPieces(const PreparedCurve& shape, const PreparedCurve& other, C
     }
 }
 
-bool firstLaterCrossing(const Flattened& f, size_t j, size_t& partner, CDBPoint& crossing)
+// The pairs j < k of pieces whose boxes meet (within the margin a crossing
+// may lie outside them): the only pairs that can cross. Found by a sweep over
+// the pieces in the order of their left edges instead of testing every pair,
+// which on a fine flattening costs half a million box tests per curve.
+void PiecePairsWhoseBoxesMeet(const Flattened& f, std::vector<std::pair<uint32_t, uint32_t>>& pairs)
 {
-    CDBPoint unused;
-    const DBBox& piece = f.box(j);
-    for (size_t k = j + 1; k < f.pieces(); ++k) {
-        // A crossing lies within 1e-6 of both pieces' boxes.
-        if (!piece.Meets(f.box(k), kSegmentMargin))
-            continue;
-        if (IntersectSegmentsOverlap(f[j], f[j + 1], f[k], f[k + 1], crossing, unused, false)) {
-            partner = k;
-            return true;
+    thread_local std::vector<uint32_t> byLeft;
+    byLeft.resize(f.pieces());
+    for (uint32_t j = 0; j < f.pieces(); ++j)
+        byLeft[j] = j;
+    std::sort(byLeft.begin(), byLeft.end(), [&f](uint32_t a, uint32_t b) { return f.box(a).left < f.box(b).left; });
+    pairs.clear();
+    for (size_t u = 0; u < byLeft.size(); ++u) {
+        const DBBox& box = f.box(byLeft[u]);
+        // Every later piece starts at or right of this one: it meets the box
+        // only while its left edge stays within the box's right edge.
+        for (size_t w = u + 1; w < byLeft.size() && f.box(byLeft[w]).left <= box.right + kSegmentMargin; ++w) {
+            const uint32_t a = std::min(byLeft[u], byLeft[w]);
+            const uint32_t b = std::max(byLeft[u], byLeft[w]);
+            if (f.box(a).Meets(f.box(b), kSegmentMargin))
+                pairs.emplace_back(a, b);
         }
     }
-    return false;
 }
 
-bool anyPiecesCross(const Flattened& f)
+// The crossing of the last piece j that crosses a later piece, with the first
+// such piece k: what a walk over every j, each looking for its first later
+// crossing, would leave behind.
+bool LastSelfCrossing(const Flattened& f, size_t& j, size_t& k, CDBPoint& crossing)
 {
-    size_t partner = 0;
-    CDBPoint crossing;
-    for (size_t j = 0; j < f.pieces(); ++j) {
-        if (firstLaterCrossing(f, j, partner, crossing))
+    thread_local std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    PiecePairsWhoseBoxesMeet(f, pairs);
+    std::sort(pairs.begin(), pairs.end(), [](const auto& l, const auto& r) {
+        return l.first != r.first ? l.first > r.first : l.second < r.second;
+    });
+    CDBPoint unused;
+    for (const auto& [first, second] : pairs) {
+        if (IntersectSegmentsOverlap(f[first], f[first + 1], f[second], f[second + 1], crossing, unused, false)) {
+            j = first;
+            k = second;
             return true;
+        }
     }
     return false;
 }
@@ -367,21 +388,17 @@ void dropEndHits(CurveCrossingList& hits, const CubicCurve& s, const CubicCurve&
 
 bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2, CDBPoint& crossing)
 {
-    if (!anyPiecesCross(Flattened(curve, kCoarsePieces)))
+    size_t j = 0, k = 0;
+    CDBPoint x;
+    if (!LastSelfCrossing(Flattened(curve, kCoarsePieces), j, k, x))
         return false;
     const Flattened fine(curve, kFinePieces);
-    bool found = false;
-    for (size_t j = 0; j < fine.pieces(); ++j) {
-        size_t partner = 0;
-        CDBPoint x;
-        if (!firstLaterCrossing(fine, j, partner, x))
-            continue;
-        t1 = fine.paramAt(j, x);
-        t2 = fine.paramAt(partner, x);
-        crossing = x;
-        found = true;
-    }
-    return found;
+    if (!LastSelfCrossing(fine, j, k, x))
+        return false;
+    t1 = fine.paramAt(j, x);
+    t2 = fine.paramAt(k, x);
+    crossing = x;
+    return true;
 }
 
 PreparedCurve::PreparedCurve(const CubicCurve& c) : curve(c), control(ControlBox(c))
