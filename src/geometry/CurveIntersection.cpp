@@ -132,15 +132,16 @@ constexpr double kLineHitMargin = 1e-5;
 // meet; MayMeet tells whether a piece may meet the curve at all.
 class NearParts {
 public:
-    NearParts(const PreparedCurve& shape, const DBBox& stretch) : m_shape(shape)
+    NearParts(const PreparedCurve& shape, const DBBox& stretch) : m_parts(shape.Parts())
     {
         // A stretch clear of a group's box is clear of each of its parts.
         constexpr size_t kPerGroup = kParts / PreparedCurve::kGroups;
+        const std::array<DBBox, PreparedCurve::kGroups>& groups = shape.Groups();
         for (size_t group = 0; group < PreparedCurve::kGroups; ++group) {
-            if (!shape.groups[group].Meets(stretch, kLineHitMargin))
+            if (!groups[group].Meets(stretch, kLineHitMargin))
                 continue;
             for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
-                if (shape.parts[k].Meets(stretch, kLineHitMargin))
+                if (m_parts[k].Meets(stretch, kLineHitMargin))
                     m_near[m_count++] = static_cast<uint8_t>(k);
             }
         }
@@ -149,7 +150,7 @@ public:
     bool MayMeet(const DBBox& piece) const
     {
         for (size_t i = 0; i < m_count; ++i) {
-            if (m_shape.parts[m_near[i]].Meets(piece, kLineHitMargin))
+            if (m_parts[m_near[i]].Meets(piece, kLineHitMargin))
                 return true;
         }
         return false;
@@ -159,14 +160,14 @@ public:
     bool MayMeet(const DBBox& piece, Fine& fine) const
     {
         for (size_t i = 0; i < m_count; ++i) {
-            if (m_shape.parts[m_near[i]].Meets(piece, kLineHitMargin) && fine.MayMeet(m_near[i], piece))
+            if (m_parts[m_near[i]].Meets(piece, kLineHitMargin) && fine.MayMeet(m_near[i], piece))
                 return true;
         }
         return false;
     }
 
 private:
-    const PreparedCurve& m_shape;
+    const std::array<DBBox, kParts>& m_parts;
     std::array<uint8_t, kParts> m_near{};
     size_t m_count = 0;
 };
@@ -177,8 +178,9 @@ bool PartsMeet(const PreparedCurve& s, const PreparedCurve& o)
 {
     if (!s.control.Meets(o.control, kLineHitMargin))
         return false;
+    const std::array<DBBox, kParts>& parts = s.Parts();
     for (size_t k = 0; k < kParts; ++k) {
-        if (s.parts[k].Meets(o.control, kLineHitMargin) && NearParts(o, s.parts[k]).Any())
+        if (parts[k].Meets(o.control, kLineHitMargin) && NearParts(o, parts[k]).Any())
             return true;
     }
     return false;
@@ -404,22 +406,28 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
 PreparedCurve::PreparedCurve(const CubicCurve& c) : curve(c), control(ControlBox(c))
 {
     FillPartBoxes(c, quarters);
-    FillPartBoxes(c, parts);
+}
+
+void PreparedCurve::PrepareParts() const
+{
+    std::array<DBBox, kParts>& parts = m_parts.boxes;
+    FillPartBoxes(curve, parts);
     constexpr size_t kPerGroup = kParts / kGroups;
     for (size_t group = 0; group < kGroups; ++group) {
-        DBBox& box = groups[group] = parts[group * kPerGroup];
+        DBBox& box = m_groups.boxes[group] = parts[group * kPerGroup];
         for (size_t k = group * kPerGroup + 1; k < (group + 1) * kPerGroup; ++k)
             box.Add(parts[k]);
     }
+    m_partsReady = true;
 }
 
 const std::array<DBBox, PreparedCurve::kBlocks>& PreparedCurve::Blocks() const
 {
-    if (!m_blocks) {
-        m_blocks.emplace();
-        FillPartBoxes(curve, *m_blocks);
+    if (!m_blocksReady) {
+        FillPartBoxes(curve, m_blocks.boxes);
+        m_blocksReady = true;
     }
-    return *m_blocks;
+    return m_blocks.boxes;
 }
 
 const PreparedCurve& PreparedCurves::Get(const CubicCurve& c, size_t key)

@@ -84,6 +84,7 @@ public:
         uint32_t first, last;
         double acrossLow, acrossHigh, alongLow;
         bool rising;
+        double startKey; // the key of the first edge's start
     };
 
     void Build(const std::vector<PolylineEdge>& edges, bool horizontal)
@@ -93,6 +94,7 @@ public:
         m_edges = &edges;
         m_horizontal = horizontal;
         CutRuns(edges, horizontal);
+        FillEndKeys(edges, horizontal);
         m_low = m_runs.front().acrossLow;
         m_high = m_runs.front().acrossHigh;
         for (const Run& run : m_runs) {
@@ -135,20 +137,28 @@ public:
     // Calls visit(edge, span) for every edge of the run whose span across
     // reaches into [low, high]; the run's other edges lie wholly beside that
     // range. Along a run the edges' ends rise (or fall) across the rays, so
-    // the first such edge is found by binary search on them.
+    // the first such edge is found by binary search on their keys.
     template <class Visit>
     void ForEdgesMeeting(const Run& run, double low, double high, Visit visit) const
     {
-        const PolylineEdge* const base = m_edges->data();
-        const PolylineEdge* const begin = base + run.first;
-        const PolylineEdge* const end = base + run.last;
-        const bool horizontal = m_horizontal;
-        auto across = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
-        const PolylineEdge* e = run.rising
-            ? std::partition_point(begin, end, [&](const PolylineEdge& edge) { return across(edge.to) < low; })
-            : std::partition_point(begin, end, [&](const PolylineEdge& edge) { return across(edge.to) > high; });
-        for (; e != end && (run.rising ? !(across(e->from) > high) : !(across(e->from) < low)); ++e)
-            visit(static_cast<uint32_t>(e - base), SpanOf(*e, horizontal));
+        // On the keys (negated on a falling run) the test is that of a rising
+        // run: the first edge whose end does not lie below the range, then
+        // every edge whose start does not lie above it.
+        const double below = run.rising ? low : -high;
+        const double above = run.rising ? high : -low;
+        const double* const keys = m_endKeys.data();
+        const double* base = keys + run.first;
+        size_t count = run.last - run.first;
+        // Without branches: the outcome of each halving is unpredictable.
+        while (count > 1) {
+            const size_t half = count / 2;
+            base = base[half] < below ? base + half : base;
+            count -= half;
+        }
+        size_t e = static_cast<size_t>(base - keys) + (*base < below ? 1 : 0);
+        const PolylineEdge* const edges = m_edges->data();
+        for (; e < run.last && !((e == run.first ? run.startKey : keys[e - 1]) > above); ++e)
+            visit(static_cast<uint32_t>(e), SpanOf(edges[e], m_horizontal));
     }
 
 private:
@@ -181,7 +191,7 @@ private:
             const int step = a1 > a0 ? 1 : (a1 < a0 ? -1 : 0);
             const bool newPolyline = e == 0 || edges[e].polyline != edges[e - 1].polyline;
             if (newPolyline || (step != 0 && direction != 0 && step != direction)) {
-                m_runs.push_back({e, e, a0, a0, l0, true});
+                m_runs.push_back({e, e, a0, a0, l0, true, a0});
                 direction = 0;
             }
             Run& run = m_runs.back();
@@ -193,6 +203,20 @@ private:
                 direction = step;
                 run.rising = step > 0;
             }
+        }
+    }
+
+    // Each edge's key: where its end lies across the rays, negated on a
+    // falling run so that the keys rise along every run. Kept apart from the
+    // edges, the binary searches read a few cache lines instead of many.
+    void FillEndKeys(const std::vector<PolylineEdge>& edges, bool horizontal)
+    {
+        m_endKeys.resize(edges.size());
+        for (Run& run : m_runs) {
+            const double sign = run.rising ? 1.0 : -1.0;
+            run.startKey *= sign;
+            for (uint32_t e = run.first; e < run.last; ++e)
+                m_endKeys[e] = sign * (horizontal ? edges[e].to.y : edges[e].to.x);
         }
     }
 
@@ -210,6 +234,7 @@ private:
     const std::vector<PolylineEdge>* m_edges = nullptr;
     bool m_horizontal = true;
     std::vector<Run> m_runs;
+    std::vector<double> m_endKeys;
     std::vector<std::pair<uint32_t, uint32_t>> m_runBands; // first and last band of each run
     double m_low = 0.0, m_high = 0.0, m_perBand = 1.0;
     size_t m_bandCount = 0;
