@@ -102,7 +102,8 @@ public:
             m_high = std::max(m_high, run.acrossHigh);
         }
         const size_t count = std::clamp<size_t>(m_runs.size(), 1, 4096);
-        m_perBand = 1.0 / std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
+        m_bandWidth = std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
+        m_perBand = 1.0 / m_bandWidth;
         m_bandCount = count;
         // The size of every band (as the count of runs starting minus those
         // ended before it), then the runs into their bands.
@@ -117,19 +118,37 @@ public:
             m_starts[band + 1] += m_starts[band];
         m_members.resize(m_starts[count]);
         m_filled.assign(m_starts.begin(), m_starts.end() - 1);
-        for (uint32_t r = 0; r < m_runs.size(); ++r) {
-            for (uint32_t band = m_runBands[r].first; band <= m_runBands[r].second; ++band)
-                m_members[m_filled[band]++] = r;
-        }
+        for (uint32_t r = 0; r < m_runs.size(); ++r)
+            AddRunToBands(r);
     }
 
+    // A run in a band, with the first of its edges whose end key reaches the
+    // band's floor for the run's direction: a search for a ray in the band
+    // starts there instead of at the run's first edge.
+    struct Member {
+        uint32_t run;
+        uint32_t start;
+    };
+
+    // The runs of one band, and the floors of their keys there (rising and
+    // falling runs).
+    struct BandMembers {
+        const Member* first = nullptr;
+        const Member* last = nullptr;
+        double risingFloor = 0.0, fallingFloor = 0.0;
+        const Member* begin() const { return first; }
+        const Member* end() const { return last; }
+        double Floor(const Run& run) const { return run.rising ? risingFloor : fallingFloor; }
+    };
+
     // The runs that may span v; nothing when v lies outside every edge.
-    std::span<const uint32_t> At(double v) const
+    BandMembers At(double v) const
     {
         if (m_bandCount == 0 || v < m_low - 1e-9 || v > m_high + 1e-9)
             return {};
-        const size_t band = Band(v);
-        return std::span<const uint32_t>(m_members.data() + m_starts[band], m_starts[band + 1] - m_starts[band]);
+        const uint32_t band = Band(v);
+        const Member* members = m_members.data();
+        return {members + m_starts[band], members + m_starts[band + 1], RisingFloor(band), FallingFloor(band)};
     }
 
     const Run& RunAt(uint32_t run) const { return m_runs[run]; }
@@ -137,25 +156,30 @@ public:
     // Calls visit(edge, span) for every edge of the run whose span across
     // reaches into [low, high]; the run's other edges lie wholly beside that
     // range. Along a run the edges' ends rise (or fall) across the rays, so
-    // the first such edge is found by binary search on their keys.
+    // the first such edge is found on their keys: stepping on from the
+    // member's start (a ray within its band rarely passes more than a few
+    // edges), or by binary search.
     template <class Visit>
-    void ForEdgesMeeting(const Run& run, double low, double high, Visit visit) const
+    void ForEdgesMeeting(const Member& member, double floor, double low, double high, Visit visit) const
     {
+        const Run& run = m_runs[member.run];
         // On the keys (negated on a falling run) the test is that of a rising
         // run: the first edge whose end does not lie below the range, then
         // every edge whose start does not lie above it.
         const double below = run.rising ? low : -high;
         const double above = run.rising ? high : -low;
         const double* const keys = m_endKeys.data();
-        const double* base = keys + run.first;
-        size_t count = run.last - run.first;
-        // Without branches: the outcome of each halving is unpredictable.
-        while (count > 1) {
-            const size_t half = count / 2;
-            base = base[half] < below ? base + half : base;
-            count -= half;
+        size_t e = member.start;
+        constexpr size_t kSteps = 4;
+        if (below >= floor) {
+            const size_t stop = std::min<size_t>(run.last, e + kSteps);
+            while (e < stop && keys[e] < below)
+                ++e;
+            if (e == stop && e < run.last)
+                e = FirstKeyNotBelow(e, run.last, below);
+        } else {
+            e = FirstKeyNotBelow(run.first, run.last, below);
         }
-        size_t e = static_cast<size_t>(base - keys) + (*base < below ? 1 : 0);
         const PolylineEdge* const edges = m_edges->data();
         for (; e < run.last && !((e == run.first ? run.startKey : keys[e - 1]) > above); ++e)
             visit(static_cast<uint32_t>(e), SpanOf(edges[e], m_horizontal));
@@ -206,6 +230,50 @@ private:
         }
     }
 
+    // The first edge in [first, last) whose end key is not below `below`
+    // (last when none): a binary search, without branches, as the outcome of
+    // each halving is unpredictable.
+    size_t FirstKeyNotBelow(size_t first, size_t last, double below) const
+    {
+        const double* const keys = m_endKeys.data();
+        const double* base = keys + first;
+        size_t count = last - first;
+        while (count > 1) {
+            const size_t half = count / 2;
+            base = base[half] < below ? base + half : base;
+            count -= half;
+        }
+        return static_cast<size_t>(base - keys) + (*base < below ? 1 : 0);
+    }
+
+    // How far below (above) a band a ray within it may look: its line's
+    // tolerance, the two probes' distance and the rounding of Band().
+    static constexpr double kFloorSlack = 1e-3;
+    double RisingFloor(uint32_t band) const { return m_low + band * m_bandWidth - kFloorSlack; }
+    double FallingFloor(uint32_t band) const { return -(m_low + (band + 1) * m_bandWidth + kFloorSlack); }
+
+    // Enters the run in the bands it spans, each with its start edge. Along
+    // a rising run the floors rise with the band, along a falling one they
+    // fall: one pass over the run's edges serves all its bands.
+    void AddRunToBands(uint32_t r)
+    {
+        const Run& run = m_runs[r];
+        const auto [lowBand, highBand] = m_runBands[r];
+        uint32_t e = run.first;
+        auto startAt = [&](double floor) {
+            while (e < run.last && m_endKeys[e] < floor)
+                ++e;
+            return e;
+        };
+        if (run.rising) {
+            for (uint32_t band = lowBand; band <= highBand; ++band)
+                m_members[m_filled[band]++] = {r, startAt(RisingFloor(band))};
+        } else {
+            for (uint32_t band = highBand + 1; band-- > lowBand;)
+                m_members[m_filled[band]++] = {r, startAt(FallingFloor(band))};
+        }
+    }
+
     // Each edge's key: where its end lies across the rays, negated on a
     // falling run so that the keys rise along every run. Kept apart from the
     // edges, the binary searches read a few cache lines instead of many.
@@ -236,10 +304,10 @@ private:
     std::vector<Run> m_runs;
     std::vector<double> m_endKeys;
     std::vector<std::pair<uint32_t, uint32_t>> m_runBands; // first and last band of each run
-    double m_low = 0.0, m_high = 0.0, m_perBand = 1.0;
+    double m_low = 0.0, m_high = 0.0, m_perBand = 1.0, m_bandWidth = 1.0;
     size_t m_bandCount = 0;
     std::vector<uint32_t> m_starts; // band k holds m_members[m_starts[k] .. m_starts[k + 1])
-    std::vector<uint32_t> m_members;
+    std::vector<Member> m_members;
     std::vector<uint32_t> m_filled;
 };
 
@@ -405,11 +473,13 @@ int WindingAlong(const InsideRay& ray, const EdgeBands& bands, const std::vector
                  const std::vector<std::vector<CDBPoint>>& lines)
 {
     int winding = 0;
-    for (uint32_t r : bands.At(ray.across)) {
-        const EdgeBands::Run& run = bands.RunAt(r);
+    const EdgeBands::BandMembers band = bands.At(ray.across);
+    for (const EdgeBands::Member& member : band) {
+        const EdgeBands::Run& run = bands.RunAt(member.run);
         if (!RunMeets(run, ray.bounds))
             continue;
-        bands.ForEdgesMeeting(run, ray.bounds.lineLow, ray.bounds.lineHigh, [&](uint32_t edge, const EdgeSpan& span) {
+        bands.ForEdgesMeeting(member, band.Floor(run), ray.bounds.lineLow, ray.bounds.lineHigh,
+                              [&](uint32_t edge, const EdgeSpan& span) {
             winding += ray.ShareOf(span, edges[edge], lines);
         });
     }
@@ -432,19 +502,20 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
     const EdgeBands& bands = horizontal ? m_polylines->byY : m_polylines->byX;
     const InsideRay rightRay(right.x, right.y, horizontal);
     const InsideRay leftRay(left.x, left.y, horizontal);
-    const std::span<const uint32_t> rightBand = bands.At(rightRay.across);
-    const std::span<const uint32_t> leftBand = bands.At(leftRay.across);
+    const EdgeBands::BandMembers rightBand = bands.At(rightRay.across);
+    const EdgeBands::BandMembers leftBand = bands.At(leftRay.across);
     int rightWinding = 0, leftWinding = 0;
-    if (rightBand.data() == leftBand.data() && rightBand.size() == leftBand.size()) {
+    if (rightBand.begin() == leftBand.begin() && rightBand.end() == leftBand.end()) {
         // Edges the bounds of both rays settle are counted once for both;
         // only the few left are put to each ray on its own.
         const RayBounds either = RayBounds::Either(rightRay.bounds, leftRay.bounds);
         int both = 0;
-        for (uint32_t r : rightBand) {
-            const EdgeBands::Run& run = bands.RunAt(r);
+        for (const EdgeBands::Member& member : rightBand) {
+            const EdgeBands::Run& run = bands.RunAt(member.run);
             if (!RunMeets(run, either))
                 continue;
-            bands.ForEdgesMeeting(run, either.lineLow, either.lineHigh, [&](uint32_t e, const EdgeSpan& span) {
+            bands.ForEdgesMeeting(member, rightBand.Floor(run), either.lineLow, either.lineHigh,
+                                  [&](uint32_t e, const EdgeSpan& span) {
                 const bool clear = either.Clear(span);
                 const bool meets = either.Meets(span);
                 both += clear ? span.share : 0;
