@@ -354,6 +354,27 @@ void PiecePairsWhoseBoxesMeet(const Flattened& f, std::vector<std::pair<uint32_t
     }
 }
 
+// Whether the points of the flattened curve advance in x, or in y, in one
+// direction by steps wider than the tolerance of a piece crossing: then no
+// two pieces cross. Two pieces apart lie apart by more than the tolerance;
+// two neighbours meet only at their shared point, which never counts. Most
+// curves of an outline pass this test, and spare the search for crossings.
+bool StridesOneWay(const Flattened& f)
+{
+    // Twice the 1e-6 a crossing may lie outside each piece's box, and more.
+    constexpr double kStride = 4e-6;
+    auto strides = [&f](auto along) {
+        bool rising = true, falling = true;
+        for (size_t i = 0; i < f.pieces(); ++i) {
+            const double step = along(f[i + 1]) - along(f[i]);
+            rising = rising && step > kStride;
+            falling = falling && step < -kStride;
+        }
+        return rising || falling;
+    };
+    return strides([](const CDBPoint& p) { return p.x; }) || strides([](const CDBPoint& p) { return p.y; });
+}
+
 // The crossing of the last piece j that crosses a later piece, with the first
 // such piece k: what a walk over every j, each looking for its first later
 // crossing, would leave behind.
@@ -392,7 +413,8 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
 {
     size_t j = 0, k = 0;
     CDBPoint x;
-    if (!LastSelfCrossing(Flattened(curve, kCoarsePieces), j, k, x))
+    const Flattened coarse(curve, kCoarsePieces);
+    if (StridesOneWay(coarse) || !LastSelfCrossing(coarse, j, k, x))
         return false;
     const Flattened fine(curve, kFinePieces);
     if (!LastSelfCrossing(fine, j, k, x))
