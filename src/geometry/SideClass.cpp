@@ -94,6 +94,10 @@ public:
         m_edges = &edges;
         m_horizontal = horizontal;
         CutRuns(edges, horizontal);
+        // Runs nearest the rays' far end first: every band then lists its
+        // runs in that order, and a ray stops at the first run that starts
+        // beyond its reach.
+        std::sort(m_runs.begin(), m_runs.end(), [](const Run& a, const Run& b) { return a.alongLow < b.alongLow; });
         FillEndKeys(edges, horizontal);
         m_low = m_runs.front().acrossLow;
         m_high = m_runs.front().acrossHigh;
@@ -476,6 +480,8 @@ int WindingAlong(const InsideRay& ray, const EdgeBands& bands, const std::vector
     const EdgeBands::BandMembers band = bands.At(ray.across);
     for (const EdgeBands::Member& member : band) {
         const EdgeBands::Run& run = bands.RunAt(member.run);
+        if (run.alongLow > ray.bounds.reach)
+            break; // so do the runs after it in the band
         if (!RunMeets(run, ray.bounds))
             continue;
         bands.ForEdgesMeeting(member, band.Floor(run), ray.bounds.lineLow, ray.bounds.lineHigh,
@@ -512,6 +518,8 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
         int both = 0;
         for (const EdgeBands::Member& member : rightBand) {
             const EdgeBands::Run& run = bands.RunAt(member.run);
+            if (run.alongLow > either.reach)
+                break; // so do the runs after it in the band
             if (!RunMeets(run, either))
                 continue;
             bands.ForEdgesMeeting(member, rightBand.Floor(run), either.lineLow, either.lineHigh,
