@@ -604,17 +604,21 @@ bool ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area,
         markCopied();
         return false;
     }
-    std::array<CDBPoint, kCurvePieces + 1> flat;
-    FlattenCubicBezier(p0, p1, p2, p3, flat);
+    // The probes stand at points of the curve flattened into 40 pieces, as
+    // the area holds it; only the points around the probes taken are worked
+    // out, each as the flattening would.
+    const CubicPowerForm curve(p0, p1, p2, p3);
+    auto flat = [&curve](size_t i) { return curve.At(static_cast<double>(i) / static_cast<double>(kCurvePieces)); };
     std::array<int, 4> votes{};
     int counted = 0;
     constexpr std::array<size_t, 5> kProbes{4, 12, 20, 28, 36};
     for (size_t i = 0; i < kProbes.size() && !MajoritySettled(votes, int(kProbes.size() - i)); ++i) {
         const size_t k = kProbes[i];
-        if (std::fabs(flat[k].x - flat[k + 1].x) <= 1e-6 && std::fabs(flat[k].y - flat[k + 1].y) <= 1e-6)
+        const CDBPoint before = flat(k - 1), at = flat(k), after = flat(k + 1);
+        if (std::fabs(at.x - after.x) <= 1e-6 && std::fabs(at.y - after.y) <= 1e-6)
             continue;
-        const CDBPoint direction(flat[k + 1].x - flat[k - 1].x, flat[k + 1].y - flat[k - 1].y);
-        ++votes[static_cast<size_t>(area.ClassifyCurveSide(flat[k], direction))];
+        const CDBPoint direction(after.x - before.x, after.y - before.y);
+        ++votes[static_cast<size_t>(area.ClassifyCurveSide(at, direction))];
         ++counted;
     }
     if (counted == 0) {
