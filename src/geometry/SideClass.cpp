@@ -87,13 +87,14 @@ public:
         double startKey; // the key of the first edge's start
     };
 
-    void Build(const std::vector<PolylineEdge>& edges, bool horizontal)
+    void Build(const std::vector<std::vector<CDBPoint>>& lines, const std::vector<PolylineEdge>& edges,
+               bool horizontal)
     {
         if (edges.empty())
             return;
         m_edges = &edges;
         m_horizontal = horizontal;
-        CutRuns(edges, horizontal);
+        CutRuns(lines, horizontal);
         // Runs nearest the rays' far end first: every band then lists its
         // runs in that order, and a ray stops at the first run that starts
         // beyond its reach.
@@ -207,32 +208,47 @@ private:
     }
 
     // Cuts the edges of every polyline into runs that never turn back across
-    // the rays; an edge parallel to the rays joins the run it meets.
-    void CutRuns(const std::vector<PolylineEdge>& edges, bool horizontal)
+    // the rays; an edge parallel to the rays joins the run it meets. Walks
+    // the polylines' points, in the order their edges were listed.
+    void CutRuns(const std::vector<std::vector<CDBPoint>>& lines, bool horizontal)
     {
         m_runs.clear();
-        int direction = 0;
-        for (uint32_t e = 0; e < edges.size(); ++e) {
-            const double a0 = horizontal ? edges[e].from.y : edges[e].from.x;
-            const double a1 = horizontal ? edges[e].to.y : edges[e].to.x;
-            const double l0 = horizontal ? edges[e].from.x : edges[e].from.y;
-            const double l1 = horizontal ? edges[e].to.x : edges[e].to.y;
-            const int step = a1 > a0 ? 1 : (a1 < a0 ? -1 : 0);
-            const bool newPolyline = e == 0 || edges[e].polyline != edges[e - 1].polyline;
-            if (newPolyline || (step != 0 && direction != 0 && step != direction)) {
-                m_runs.push_back({e, e, a0, a0, l0, true, a0});
-                direction = 0;
-            }
-            Run& run = m_runs.back();
-            run.last = e + 1;
-            // Nested rather than over a list: a loop per edge here cost a
-            // seventh of the build.
-            run.acrossLow = std::min(run.acrossLow, std::min(a0, a1));
-            run.acrossHigh = std::max(run.acrossHigh, std::max(a0, a1));
-            run.alongLow = std::min(run.alongLow, std::min(l0, l1));
-            if (step != 0) {
-                direction = step;
-                run.rising = step > 0;
+        if (horizontal)
+            CutRunsAlong(lines, [](const CDBPoint& p) { return p.y; }, [](const CDBPoint& p) { return p.x; });
+        else
+            CutRunsAlong(lines, [](const CDBPoint& p) { return p.x; }, [](const CDBPoint& p) { return p.y; });
+    }
+
+    template <class Across, class Along>
+    void CutRunsAlong(const std::vector<std::vector<CDBPoint>>& lines, Across across, Along along)
+    {
+        uint32_t e = 0;
+        for (const std::vector<CDBPoint>& line : lines) {
+            if (line.size() < 2)
+                continue;
+            double a0 = across(line[0]), l0 = along(line[0]);
+            m_runs.push_back({e, e, a0, a0, l0, true, a0});
+            int direction = 0;
+            for (size_t i = 1; i < line.size(); ++i, ++e) {
+                const double a1 = across(line[i]), l1 = along(line[i]);
+                const int step = a1 > a0 ? 1 : (a1 < a0 ? -1 : 0);
+                if (step != 0 && direction != 0 && step != direction) {
+                    m_runs.push_back({e, e, a0, a0, l0, true, a0});
+                    direction = 0;
+                }
+                // An edge's start is the end of the edge before it, or the
+                // point its run began with: only its end widens the run.
+                Run& run = m_runs.back();
+                run.last = e + 1;
+                run.acrossLow = std::min(run.acrossLow, a1);
+                run.acrossHigh = std::max(run.acrossHigh, a1);
+                run.alongLow = std::min(run.alongLow, l1);
+                if (step != 0) {
+                    direction = step;
+                    run.rising = step > 0;
+                }
+                a0 = a1;
+                l0 = l1;
             }
         }
     }
@@ -367,8 +383,8 @@ CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records) : m_
         for (uint32_t i = 0; i + 1 < polyline.size(); ++i)
             edges.push_back({polyline[i], polyline[i + 1], p, i});
     }
-    m_polylines->byY.Build(edges, true);
-    m_polylines->byX.Build(edges, false);
+    m_polylines->byY.Build(m_polylines->lines, edges, true);
+    m_polylines->byX.Build(m_polylines->lines, edges, false);
 }
 
 CrossingOutlineArea::~CrossingOutlineArea() = default;
