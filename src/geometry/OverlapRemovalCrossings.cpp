@@ -229,26 +229,26 @@ private:
 };
 
 // The control polygon of the curve split at every parameter, in ascending
-// order: always 3k + 4 points for k parameters, so that every crossing keeps
+// order (into `polygon`): always 3k + 4 points for k parameters, so that every crossing keeps
 // its place even when two share a parameter (the piece between them is
 // empty).
-std::vector<CDBPoint> SplitAtEveryParameter(const CubicCurve& curve, const std::vector<double>& params)
+void SplitAtEveryParameter(const CubicCurve& curve, const std::vector<double>& params, std::vector<CDBPoint>& polygon)
 {
-    std::vector<CDBPoint> polygon{curve.p0};
+    polygon.assign(1, curve.p0);
     CubicCurve rest = curve;
     double done = 0.0;
+    std::vector<tagDBPOINT> halves;
     for (double t : params) {
         t = std::clamp(t, done, 1.0);
         const double remaining = 1.0 - done;
         const double local = remaining > 1e-12 ? std::clamp((t - done) / remaining, 0.0, 1.0) : 0.0;
-        std::vector<tagDBPOINT> halves;
+        halves.clear();
         SplitCubicBezier(rest.p0, rest.p1, rest.p2, rest.p3, local, halves);
         polygon.insert(polygon.end(), {CDBPoint(halves[1]), CDBPoint(halves[2]), CDBPoint(halves[3])});
         rest = {halves[3], halves[4], halves[5], halves[6]};
         done = t;
     }
     polygon.insert(polygon.end(), {rest.p1, rest.p2, rest.p3});
-    return polygon;
 }
 
 bool SpansSomething(const std::vector<CDBPoint>& polygon, size_t from)
@@ -276,6 +276,9 @@ void SplitCurvesAtCrossings(const IntersectPointList& contour, IntersectPointLis
     const size_t firstOut = out.size();
     const size_t n = contour.size();
     CDBPoint start = contour.front();
+    // Made once for all the contour's split curves.
+    std::vector<double> params;
+    std::vector<CDBPoint> polygon;
     size_t i = 0;
     while (i < n) {
         const CIntersectPoint& record = contour[i];
@@ -301,10 +304,10 @@ void SplitCurvesAtCrossings(const IntersectPointList& contour, IntersectPointLis
         if (!closes && c2 + 1 >= n)
             break;
         const CIntersectPoint& end = closes ? contour.front() : contour[c2 + 1];
-        std::vector<double> params;
+        params.clear();
         for (size_t k = i + 1; k < c2; ++k)
             params.push_back(contour[k].ownParam);
-        const std::vector<CDBPoint> polygon = SplitAtEveryParameter({start, record, contour[c2], end}, params);
+        SplitAtEveryParameter({start, record, contour[c2], end}, params, polygon);
         size_t nextCrossing = i + 1;
         const size_t last = polygon.size() - 1;
         for (size_t q = 1; q <= last; ++q) {
@@ -341,9 +344,10 @@ IntersectPointList InsertCrossingsIntoContours(const IntersectPointList& merged)
     IntersectPointList records;
     records.reserve(merged.size() * 2);
     const RecordContours contours(merged);
+    IntersectPointList contour; // one buffer serves every contour
     for (const RecordContours::Range& range : contours.Contours()) {
-        const IntersectPointList contour(merged.begin() + static_cast<std::ptrdiff_t>(range.first),
-                                         merged.begin() + static_cast<std::ptrdiff_t>(range.last) + 1);
+        contour.assign(merged.begin() + static_cast<std::ptrdiff_t>(range.first),
+                       merged.begin() + static_cast<std::ptrdiff_t>(range.last) + 1);
         SplitCurvesAtCrossings(contour, records);
     }
     return records;
