@@ -162,8 +162,8 @@ public:
     // reaches into [low, high]; the run's other edges lie wholly beside that
     // range. Along a run the edges' ends rise (or fall) across the rays, so
     // the first such edge is found on their keys: stepping on from the
-    // member's start (a ray within its band rarely passes more than a few
-    // edges), or by binary search.
+    // member's start (a ray within its band seldom passes more than a dozen
+    // edges, and the steps read neighbouring keys), else by binary search.
     template <class Visit>
     void ForEdgesMeeting(const Member& member, double floor, double low, double high, Visit visit) const
     {
@@ -175,7 +175,7 @@ public:
         const double above = run.rising ? high : -low;
         const double* const keys = m_endKeys.data();
         size_t e = member.start;
-        constexpr size_t kSteps = 4;
+        constexpr size_t kSteps = 16;
         if (below >= floor) {
             const size_t stop = std::min<size_t>(run.last, e + kSteps);
             while (e < stop && keys[e] < below)
