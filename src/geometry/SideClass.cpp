@@ -90,6 +90,7 @@ public:
     void Build(const std::vector<std::vector<CDBPoint>>& lines, const std::vector<PolylineEdge>& edges,
                bool horizontal)
     {
+        m_bandCount = 0; // no band until there are edges, whatever a former outline left
         if (edges.empty())
             return;
         m_edges = &edges;
@@ -334,9 +335,10 @@ private:
     std::vector<uint32_t> m_filled;
 };
 
-std::vector<CDBPoint> ContourPolyline(const IntersectPointList& records, const RecordContours::Range& range)
+void ContourPolyline(const IntersectPointList& records, const RecordContours::Range& range,
+                     std::vector<CDBPoint>& polyline)
 {
-    std::vector<CDBPoint> polyline{records[range.first]};
+    polyline.assign(1, records[range.first]);
     std::array<CDBPoint, kCurvePieces + 1> flat;
     size_t i = range.first + 1;
     while (i <= range.last) {
@@ -354,7 +356,6 @@ std::vector<CDBPoint> ContourPolyline(const IntersectPointList& records, const R
         i = closes ? range.last + 1 : i + 3;
     }
     polyline.push_back(records[range.first]);
-    return polyline;
 }
 
 } // namespace
@@ -366,28 +367,51 @@ struct CrossingOutlineArea::Polylines {
     EdgeBands byX; // for vertical rays
 };
 
-CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records) : m_polylines(std::make_unique<Polylines>())
+// The next area takes over the storage of the last one given up on this
+// thread, and its vectors' room with it, instead of allocating anew for every
+// outline a removal classifies.
+std::unique_ptr<CrossingOutlineArea::Polylines>& CrossingOutlineArea::Spare()
+{
+    thread_local std::unique_ptr<Polylines> spare;
+    return spare;
+}
+
+CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records)
+    : m_polylines(Spare() ? std::move(Spare()) : std::make_unique<Polylines>())
 {
     const RecordContours contours(records);
+    std::vector<std::vector<CDBPoint>>& lines = m_polylines->lines;
+    // Lines beyond this outline's contours stay, empty: no edge comes from
+    // them.
+    for (std::vector<CDBPoint>& line : lines)
+        line.clear();
     size_t points = 0;
+    size_t used = 0;
     for (const RecordContours::Range& range : contours.Contours()) {
         if (records.empty())
             break;
-        m_polylines->lines.push_back(ContourPolyline(records, range));
-        points += m_polylines->lines.back().size();
+        if (used == lines.size())
+            lines.emplace_back();
+        ContourPolyline(records, range, lines[used]);
+        points += lines[used++].size();
     }
     std::vector<PolylineEdge>& edges = m_polylines->edges;
+    edges.clear();
     edges.reserve(points);
-    for (uint32_t p = 0; p < m_polylines->lines.size(); ++p) {
-        const std::vector<CDBPoint>& polyline = m_polylines->lines[p];
+    for (uint32_t p = 0; p < used; ++p) {
+        const std::vector<CDBPoint>& polyline = lines[p];
         for (uint32_t i = 0; i + 1 < polyline.size(); ++i)
             edges.push_back({polyline[i], polyline[i + 1], p, i});
     }
-    m_polylines->byY.Build(m_polylines->lines, edges, true);
-    m_polylines->byX.Build(m_polylines->lines, edges, false);
+    m_polylines->byY.Build(lines, edges, true);
+    m_polylines->byX.Build(lines, edges, false);
 }
 
-CrossingOutlineArea::~CrossingOutlineArea() = default;
+CrossingOutlineArea::~CrossingOutlineArea()
+{
+    if (!Spare())
+        Spare() = std::move(m_polylines);
+}
 
 namespace {
 
