@@ -3,9 +3,11 @@
 // spread over the face as the benchmark spreads them (or the glyphs named on
 // the command line, alone or with the next). Two files in the corpus text form
 // of make_corpus_font.py: the pairs as they are, and the outlines our overlap
-// removal makes of them. Each glyph line is "G <g>".
+// removal makes of them. Each glyph line is "G <g>". "pairs@DX,DY" moves the
+// second glyph by (DX, DY): strokes the two glyphs share then run a unit or
+// so apart.
 //
-//     overlap_pairs_outlines FONT FACE COUNT INPUT.txt OURS.txt [alone|pairs G...]
+//     overlap_pairs_outlines FONT FACE COUNT INPUT.txt OURS.txt [alone|pairs[@DX,DY] G...]
 
 #include "common/FreeTypeOutline.h"
 #include "geometry/OverlapRemoval.h"
@@ -36,7 +38,7 @@ void WriteOutline(std::FILE* file, int glyph, const Outline& outline)
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: %s FONT FACE COUNT INPUT.txt OURS.txt [alone|pairs G...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FONT FACE COUNT INPUT.txt OURS.txt [alone|pairs[@DX,DY] G...]\n", argv[0]);
         return 2;
     }
     const auto face = FreeTypeOutlineFace::FromFile(QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]));
@@ -47,9 +49,12 @@ int main(int argc, char** argv)
     const int total = face.NumGlyphs();
     const int count = std::atoi(argv[3]);
     bool alone = false;
+    int dx = 0, dy = 0;
     std::vector<int> glyphs;
     if (argc > 6) {
         alone = std::strcmp(argv[6], "alone") == 0;
+        if (const char* shift = std::strchr(argv[6], '@'))
+            std::sscanf(shift + 1, "%d,%d", &dx, &dy);
         for (int i = 7; i < argc; ++i)
             glyphs.push_back(std::atoi(argv[i]));
     } else {
@@ -67,7 +72,8 @@ int main(int argc, char** argv)
         if (!first || first->empty() || !second || (!alone && second->empty()))
             continue;
         Outline both = *first;
-        both.insert(both.end(), second->begin(), second->end());
+        for (const CGlyphPoint& p : *second)
+            both.emplace_back(p.x + dx, p.y + dy, p.flags);
         Outline output;
         RemoveOutlineOverlaps(both, output);
         WriteOutline(input, g, both);
