@@ -130,11 +130,10 @@ bool OutlineRebuildWalk::WalkedPieces::Has(const CDBPoint& from, const CDBPoint&
 {
     if (m_pieces.empty())
         return false;
-    // A start within kSamePlace lies in this cell or a neighbouring one.
-    const int64_t cx = CellOf(from.x), cy = CellOf(from.y);
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-        for (int64_t dy = -1; dy <= 1; ++dy) {
-            const auto [begin, end] = m_byCell.equal_range(Cell(cx + dx, cy + dy));
+    // The cells a start within kSamePlace may lie in: nearly always one.
+    for (int64_t cx = CellOf(from.x - kSamePlace), lastX = CellOf(from.x + kSamePlace); cx <= lastX; ++cx) {
+        for (int64_t cy = CellOf(from.y - kSamePlace), lastY = CellOf(from.y + kSamePlace); cy <= lastY; ++cy) {
+            const auto [begin, end] = m_byCell.equal_range(Cell(cx, cy));
             for (auto it = begin; it != end; ++it) {
                 const Piece& p = m_pieces[it->second];
                 if (PointsNear(p.from, from, kSamePlace) && PointsNear(p.to, to, kSamePlace)
@@ -146,10 +145,12 @@ bool OutlineRebuildWalk::WalkedPieces::Has(const CDBPoint& from, const CDBPoint&
     return false;
 }
 
-void OutlineRebuildWalk::WalkedPieces::Clear()
+void OutlineRebuildWalk::WalkedPieces::Clear(size_t expected)
 {
     m_pieces.clear();
     m_byCell.clear();
+    m_pieces.reserve(expected);
+    m_byCell.reserve(expected);
 }
 
 // A curve piece is the same one as a walked piece only when its controls
@@ -273,7 +274,7 @@ void OutlineRebuildWalk::Run(DBOutline& outline)
     m_start = -1;
     m_phase = 1;
     m_moves.clear();
-    m_walked.Clear();
+    m_walked.Clear(m_records.size()); // a piece per record at the most
     m_moves.reserve(m_records.size()); // a move per record at the most: no rehashing on the way
     for (int start = FindNextTraceStart(); start >= 0; start = FindNextTraceStart()) {
         const size_t contourBegin = outline.size();

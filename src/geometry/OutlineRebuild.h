@@ -58,7 +58,8 @@ private:
     public:
         void Add(const CDBPoint& from, const CDBPoint& c1, const CDBPoint& c2, const CDBPoint& to);
         bool Has(const CDBPoint& from, const CDBPoint& c1, const CDBPoint& c2, const CDBPoint& to) const;
-        void Clear();
+        // Forgets every piece; room for `expected` pieces.
+        void Clear(size_t expected);
 
     private:
         struct Piece {
