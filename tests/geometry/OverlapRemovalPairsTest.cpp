@@ -119,6 +119,18 @@ TEST_F(OverlapRemovalHaranoAji, ContoursTurningEitherWayEachFillTheirArea)
     EXPECT_TRUE(FillsUnion(*glyph, 135483.7));
 }
 
+// A stem whose top edge lies on the square's bottom edge from the square's
+// corner, the two edges running opposite ways: the stem's corner on that edge
+// is where the shared stretch ends, and the union holds the stem, whichever
+// contour comes first.
+TEST(OverlapRemovalPairs, AStemHangingFromACornerAlongTheEdgeIsKept)
+{
+    const Outline square = Rect(0, 0, 100, 100);
+    const Outline stem = Rect(0, -50, 40, 0);
+    EXPECT_TRUE(FillsUnion(Join({square, stem}), 12000));
+    EXPECT_TRUE(FillsUnion(Join({stem, square}), 12000));
+}
+
 TEST(OverlapRemovalPairs, ACurvedContourOverItsOwnCopyIsKeptOnce)
 {
     const Outline circle = Circle(500, 380, 300);
