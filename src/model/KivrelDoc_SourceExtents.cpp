@@ -52,6 +52,16 @@ struct SourceTables {
     HmtxTable hmtx;
     VmtxTable vmtx;
     bool vertical = false;
+    // Each glyph's advances and side bearings, read from the tables once.
+    struct GlyphMetrics {
+        uint16_t advance = 0;
+        int16_t bearing = 0;
+        uint16_t vAdvance = 0;
+        int16_t vBearing = 0;
+
+        bool operator==(const GlyphMetrics&) const = default;
+    };
+    std::vector<GlyphMetrics> metrics;
 
     // Whether the field has glyphs' values behind it: vertical ones only in
     // a font with vertical metrics.
@@ -66,11 +76,25 @@ struct SourceTables {
     // A glyph's share with the file's metrics.
     ExtentValues Share(uint16_t glyph, const OutlinePointBox& box) const
     {
-        return GlyphExtentValues(hmtx.AdvanceWidth(glyph), hmtx.LeftSideBearing(glyph),
-                                 vertical ? vmtx.AdvanceHeight(glyph) : 0, vertical ? vmtx.TopSideBearing(glyph) : 0,
-                                 box);
+        const GlyphMetrics& m = metrics[glyph];
+        return GlyphExtentValues(m.advance, m.bearing, m.vAdvance, m.vBearing, box);
     }
 };
+
+// A glyph's value for one of kMetricsFields.
+int MetricsValue(const SourceTables::GlyphMetrics& m, size_t field)
+{
+    switch (field) {
+    case kAdvanceWidthMax:
+        return m.advance;
+    case kMinLeftSideBearing:
+        return m.bearing;
+    case kAdvanceHeightMax:
+        return m.vAdvance;
+    default:
+        return m.vBearing;
+    }
+}
 
 bool Reaches(size_t field, int value, int extreme)
 {
@@ -113,6 +137,16 @@ bool ReadSourceTables(const CKivrelDoc& doc, const SaveBaseFile& source, SourceT
             in = image.sub(vmtx->offset, vmtx->length);
             file.vmtx.Read(in, file.vhea.numOfLongVerMetrics, file.maxp.numGlyphs);
         }
+        file.metrics.resize(file.maxp.numGlyphs);
+        for (uint16_t g = 0; g < file.maxp.numGlyphs; ++g) {
+            SourceTables::GlyphMetrics& m = file.metrics[g];
+            m.advance = file.hmtx.AdvanceWidth(g);
+            m.bearing = file.hmtx.LeftSideBearing(g);
+            if (file.vertical) {
+                m.vAdvance = file.vmtx.AdvanceHeight(g);
+                m.vBearing = file.vmtx.TopSideBearing(g);
+            }
+        }
     } catch (const ByteReadError&) {
         return false;
     }
@@ -132,12 +166,10 @@ std::vector<uint16_t> GlyphsThatMayDiffer(const CKivrelDoc& doc, const SourceTab
     std::vector<uint16_t> changed;
     for (size_t g = 0; g < doc.m_CharData.size(); ++g) {
         const uint16_t glyph = uint16_t(g);
-        const bool metricsChanged = doc.GetAdvanceWidth(glyph) != file.hmtx.AdvanceWidth(glyph)
-            || doc.GetLeftSideBearing(glyph) != file.hmtx.LeftSideBearing(glyph)
-            || (file.vertical
-                && (doc.GetAdvanceHeight(glyph) != file.vmtx.AdvanceHeight(glyph)
-                    || doc.GetTopSideBearing(glyph) != file.vmtx.TopSideBearing(glyph)));
-        if (encoded[g] || metricsChanged)
+        const SourceTables::GlyphMetrics now{doc.GetAdvanceWidth(glyph), doc.GetLeftSideBearing(glyph),
+                                             file.vertical ? doc.GetAdvanceHeight(glyph) : uint16_t(0),
+                                             file.vertical ? doc.GetTopSideBearing(glyph) : int16_t(0)};
+        if (encoded[g] || now != file.metrics[g])
             changed.push_back(glyph);
     }
     return changed;
@@ -225,9 +257,11 @@ bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file
     const size_t count = doc.m_CharData.size();
     // Glyphs without points are left out, as the extents leave them.
     FontExtentTotals all;
-    for (size_t g = 0; g < count; ++g) {
-        if (!boxes.DrawsNothing(uint16_t(g)))
-            all.Offer(file.Share(uint16_t(g), {}));
+    for (size_t field : kMetricsFields) {
+        for (size_t g = 0; g < count; ++g) {
+            if (!boxes.DrawsNothing(uint16_t(g)))
+                all.Offer(field, MetricsValue(file.metrics[g], field));
+        }
     }
     const ExtentValues held = file.Extents();
     for (size_t field : kMetricsFields) {
@@ -237,7 +271,7 @@ bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file
             return false;
         std::vector<uint16_t> atExtreme;
         for (size_t g = 0; g < count; ++g) {
-            if (!boxes.DrawsNothing(uint16_t(g)) && file.Share(uint16_t(g), {})[field] == held[field])
+            if (!boxes.DrawsNothing(uint16_t(g)) && MetricsValue(file.metrics[g], field) == held[field])
                 atExtreme.push_back(uint16_t(g));
         }
         std::stable_partition(atExtreme.begin(), atExtreme.end(), [&](uint16_t g) { return boxes.Known(g); });
