@@ -1,6 +1,7 @@
 // Loading every glyph of a 65,535-glyph CID-keyed font (Noto Sans CJK JP)
-// the way the editor does: a freshly opened document decodes each glyph into
-// its own fresh record, as when every glyph is asked for. The yardstick is
+// and of HaranoAji Mincho (23,060 Adobe-Japan1 glyphs, when installed) the
+// way the editor does: a freshly opened document decodes each glyph into its
+// own fresh record, as when every glyph is asked for. The yardstick is
 // FreeType's unscaled load of the same glyphs from a freshly opened face, the
 // two in turn, with the ratio taken per pair. The memory the document holds
 // afterwards is reported against the face's own bytes.
@@ -13,6 +14,7 @@
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,19 +29,29 @@
 namespace {
 
 const char* const kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+const char* const kHaranoAji = "/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf";
 constexpr int kJapaneseFace = 0;
 
-std::unique_ptr<CKivrelDoc> OpenNoto()
+struct LoadedFont {
+    const char* path;
+    int face;
+};
+constexpr LoadedFont kNotoFace{kNoto, kJapaneseFace};
+constexpr LoadedFont kHaranoAjiFace{kHaranoAji, 0};
+
+std::unique_ptr<CKivrelDoc> OpenFont(const LoadedFont& font)
 {
     static QTemporaryDir settings;
     AppFolders::setUserRootOverride(settings.path()); // never the user's settings
     auto doc = std::make_unique<CKivrelDoc>();
     doc->m_LoadContext.byAutomation = true; // the face is given: no face dialog
-    doc->m_LoadContext.automationFace = kJapaneseFace;
-    if (!doc->LoadFontFile(QString::fromUtf8(kNoto)))
+    doc->m_LoadContext.automationFace = font.face;
+    if (!doc->LoadFontFile(QString::fromUtf8(font.path)))
         return nullptr;
     return doc;
 }
+
+std::unique_ptr<CKivrelDoc> OpenNoto() { return OpenFont(kNotoFace); }
 
 // The heap given back to the system, as at the end of a process: the next
 // document's outlines fault their pages in as a fresh process's would,
@@ -56,27 +68,37 @@ size_t HeapBlocksInUse()
 
 using LoadClock = std::chrono::steady_clock;
 
+// What one load of every glyph leaves in the document.
+struct LoadedGlyphs {
+    double heldBytes = 0; // the heap the document holds, the arena's chunks included
+    size_t glyphs = 0;
+    size_t points = 0;
+};
+
 // Our load of every glyph into a freshly opened document; milliseconds,
-// negative when the open fails. `heldBytes` gets the heap the document holds.
-double TimeOurLoad(double& heldBytes, size_t& glyphs)
+// negative when the open fails.
+double TimeOurLoad(const LoadedFont& font, LoadedGlyphs& loaded)
 {
     const size_t before = HeapBlocksInUse();
-    std::unique_ptr<CKivrelDoc> doc = OpenNoto();
+    std::unique_ptr<CKivrelDoc> doc = OpenFont(font);
     if (!doc)
         return -1;
     FontFileView file;
     const auto start = LoadClock::now();
     doc->LoadAllGlyphs(file);
     const double spent = std::chrono::duration<double, std::milli>(LoadClock::now() - start).count();
-    glyphs = doc->m_CharData.size();
-    benchmark::DoNotOptimize(doc->m_CharData[glyphs - 1].m_Outline.data());
+    const size_t glyphs = doc->m_CharData.size();
+    loaded.glyphs = glyphs;
+    loaded.points = 0;
+    for (size_t glyph = 0; glyph < glyphs; ++glyph)
+        loaded.points += doc->m_CharData[glyph].m_Outline.size();
     file.Close();
     // The heap's growth and every chunk of the arena: the last document's
     // outlines are all freed, so each chunk now holds this one's. (The chunk
     // a document was filling stays held after it is freed, and the next one
     // fills it on: taken as a difference it would count two megabytes less
     // every other time.)
-    heldBytes = double(HeapBlocksInUse()) - double(before) + double(OutlineArena::BytesHeld());
+    loaded.heldBytes = double(HeapBlocksInUse()) - double(before) + double(OutlineArena::BytesHeld());
     doc.reset();
     ReturnFreedHeap();
     return spent;
@@ -84,10 +106,10 @@ double TimeOurLoad(double& heldBytes, size_t& glyphs)
 
 // FreeType's load of every glyph from a freshly opened face; milliseconds,
 // negative when the face does not open.
-double TimeFreeTypeLoad(FT_Library library)
+double TimeFreeTypeLoad(FT_Library library, const LoadedFont& font)
 {
     FT_Face face = nullptr;
-    if (FT_New_Face(library, kNoto, kJapaneseFace, &face) != 0)
+    if (FT_New_Face(library, font.path, font.face, &face) != 0)
         return -1;
     const auto start = LoadClock::now();
     for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) {
@@ -99,37 +121,50 @@ double TimeFreeTypeLoad(FT_Library library)
     return spent;
 }
 
-void BM_LoadEveryNotoGlyphBesideFreeType(benchmark::State& state)
+void LoadEveryGlyphBesideFreeType(benchmark::State& state, const LoadedFont& font)
 {
+    if (!QFileInfo::exists(QString::fromUtf8(font.path))) {
+        state.SkipWithError("the font is not installed");
+        return;
+    }
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
-    double heldBytes = 0;
-    size_t glyphs = 0;
+    LoadedGlyphs loaded;
     std::vector<double> ours, theirs;
     for (auto _ : state) {
         const bool freeTypeFirst = PeerFirstInPair(ours.size());
-        double theirTime = freeTypeFirst ? TimeFreeTypeLoad(library) : 0;
-        const double ourTime = TimeOurLoad(heldBytes, glyphs);
+        double theirTime = freeTypeFirst ? TimeFreeTypeLoad(library, font) : 0;
+        const double ourTime = TimeOurLoad(font, loaded);
         if (!freeTypeFirst)
-            theirTime = TimeFreeTypeLoad(library);
+            theirTime = TimeFreeTypeLoad(library, font);
         if (ourTime < 0 || theirTime < 0) {
-            state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
+            state.SkipWithError("the font did not open");
             break;
         }
         ours.push_back(ourTime);
         theirs.push_back(theirTime);
     }
     FT_Done_FreeType(library);
-    const double faceBytes = FaceBytes(QString::fromUtf8(kNoto), kJapaneseFace);
+    const double faceBytes = FaceBytes(QString::fromUtf8(font.path), font.face);
     state.counters["ours_ms"] = PairedMedian(ours);
     state.counters["freetype_ms"] = PairedMedian(theirs);
     ReportPairedRatio(state, "ours_per_freetype", ours, theirs);
-    state.counters["held_bytes"] = heldBytes;
+    state.counters["held_bytes"] = loaded.heldBytes;
     state.counters["face_bytes"] = faceBytes;
-    state.counters["held_per_face"] = heldBytes / faceBytes;
-    state.counters["glyphs"] = double(glyphs);
+    state.counters["held_per_face"] = loaded.heldBytes / faceBytes;
+    state.counters["glyphs"] = double(loaded.glyphs);
+    state.counters["points"] = double(loaded.points);
+    state.counters["held_per_point"] = loaded.points ? loaded.heldBytes / double(loaded.points) : 0;
 }
+
+void BM_LoadEveryNotoGlyphBesideFreeType(benchmark::State& state) { LoadEveryGlyphBesideFreeType(state, kNotoFace); }
 BENCHMARK(BM_LoadEveryNotoGlyphBesideFreeType)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+void BM_LoadEveryHaranoAjiGlyphBesideFreeType(benchmark::State& state)
+{
+    LoadEveryGlyphBesideFreeType(state, kHaranoAjiFace);
+}
+BENCHMARK(BM_LoadEveryHaranoAjiGlyphBesideFreeType)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The decoder alone, outside the document's load path: the charstrings
 // straight from the mapped file into fresh records made beforehand.

@@ -6,18 +6,32 @@
 // glyphs, split from its collection) and HaranoAji Mincho (23,060 glyphs of
 // Adobe-Japan1). Each fontTools run is paired with the median of the runs of
 // ours beside it, the programs taking turns at going first; the medians of
-// each side and the per-pair ratio are reported.
+// each side and the per-pair ratio are reported, with the median time of our
+// save alone and how many glyph boxes it read from charstrings of glyphs it
+// keeps as they are.
+//
+// The one-glyph save of HaranoAji is also measured in this process, the save
+// alone: the first save after the open and a second save onto the file the
+// first wrote, each with the boxes it read. The font as shipped holds the box
+// and maxima of its whole character collection, not its glyphs': its first
+// save reads every glyph's box to replace them; the font as once saved by
+// this program holds its glyphs' extents, which the first save checks and
+// takes over.
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "PairedRatio.h"
+#include "model/KivrelDoc.h"
+#include "platform/AppFolders.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -101,7 +115,7 @@ void SaveAfterOneEditBesideFontTools(benchmark::State& state, const QString& fon
     const QString glyph = QString::number(kMovedGlyph);
     const QString ourTarget = WorkFolder().filePath(QStringLiteral("kivrel-saved.otf"));
     const QString theirTarget = WorkFolder().filePath(QStringLiteral("fonttools-saved.otf"));
-    std::vector<double> ours, theirs, oursPerPair;
+    std::vector<double> ours, theirs, oursPerPair, ourSaves, keptReads;
     auto runFontTools = [&] {
         const QByteArray seconds = Run(QStringLiteral("/usr/bin/python3"),
                                        {QStringLiteral("-c"), QString::fromUtf8(kFontToolsScript), font, theirTarget, glyph});
@@ -117,12 +131,16 @@ void SaveAfterOneEditBesideFontTools(benchmark::State& state, const QString& fon
         }
         std::vector<double> group;
         for (int i = 0; i < kOurRunsPerPair; ++i) {
-            const QByteArray micros = Run(QStringLiteral(KIVREL_BENCH_DIR "/kivrel_save_once"), {font, glyph, ourTarget});
-            if (micros.isEmpty()) {
+            // Open to the end of the save, the save alone, the boxes read.
+            const QList<QByteArray> fields =
+                Run(QStringLiteral(KIVREL_BENCH_DIR "/kivrel_save_once"), {font, glyph, ourTarget}).split(' ');
+            if (fields.size() < 3) {
                 state.SkipWithError("kivrel_save_once failed");
                 return;
             }
-            group.push_back(micros.toDouble() / 1000);
+            group.push_back(fields[0].toDouble() / 1000);
+            ourSaves.push_back(fields[1].toDouble() / 1000);
+            keptReads.push_back(fields[2].toDouble());
         }
         ours.insert(ours.end(), group.begin(), group.end());
         oursPerPair.push_back(Median(group));
@@ -132,6 +150,8 @@ void SaveAfterOneEditBesideFontTools(benchmark::State& state, const QString& fon
         }
     }
     state.counters["ours_ms"] = Median(ours);
+    state.counters["our_save_alone_ms"] = Median(ourSaves);
+    state.counters["boxes_read_of_kept_glyphs"] = Median(keptReads);
     state.counters["fonttools_ms"] = Median(theirs);
     ReportPairedRatio(state, "ours_per_fonttools", oursPerPair, theirs);
 }
@@ -147,5 +167,96 @@ void BM_SaveHaranoAjiAfterOneEditBesideFontTools(benchmark::State& state)
     SaveAfterOneEditBesideFontTools(state, QString::fromUtf8(kHaranoAji));
 }
 BENCHMARK(BM_SaveHaranoAjiAfterOneEditBesideFontTools)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The settings are read from a private folder, never the user's.
+void UseSaveBenchSettings()
+{
+    static QTemporaryDir root;
+    AppFolders::setUserRootOverride(root.path());
+}
+
+bool OpenForSaveBench(CKivrelDoc& doc, const QString& path)
+{
+    doc.m_LoadContext.byAutomation = true;
+    if (!doc.LoadFontFile(path))
+        return false;
+    // As the editor's open does; and a font whose format version makes it
+    // read-only for users saves with the same work.
+    doc.RecordFileStamp(path);
+    doc.m_bEditable = true;
+    return true;
+}
+
+// HaranoAji once saved by this program, made once per run.
+QString HaranoAjiSavedOnce()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    const QString saved = WorkFolder().filePath(QStringLiteral("haranoaji-saved-once.otf"));
+    CKivrelDoc doc;
+    if (OpenForSaveBench(doc, QString::fromUtf8(kHaranoAji))) {
+        doc.SetModifiedFlag(true);
+        if (doc.WriteFontFile(saved))
+            path = saved;
+    }
+    return path;
+}
+
+struct TimedSave {
+    double ms = 0;
+    double keptReads = 0;
+};
+
+// Moves the glyph by 10 as an edit does and saves the document onto its own
+// file; the save alone is timed.
+bool MoveAndSave(CKivrelDoc& doc, int glyph, const QString& path, TimedSave& result)
+{
+    if (!doc.LoadGlyph(uint16_t(glyph)))
+        return false;
+    for (CGlyphPoint& point : doc.m_CharData[size_t(glyph)].m_Outline)
+        point.x = int16_t(point.x + 10);
+    doc.FinishGlyphEdit(glyph, false);
+    const auto start = std::chrono::steady_clock::now();
+    if (!doc.WriteFontFile(path))
+        return false;
+    result.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    result.keptReads = double(doc.m_ExtentBoxReads.kept);
+    return true;
+}
+
+// Arg 0: HaranoAji as shipped; 1: as once saved by this program. The time
+// reported is the first save's.
+void BM_SaveHaranoAjiOneGlyphInProcess(benchmark::State& state)
+{
+    UseSaveBenchSettings();
+    const QString source = state.range(0) == 0 ? QString::fromUtf8(kHaranoAji) : HaranoAjiSavedOnce();
+    if (source.isEmpty() || !QFileInfo::exists(source)) {
+        state.SkipWithError("the font is missing");
+        return;
+    }
+    const QString work = WorkFolder().filePath(QStringLiteral("haranoaji-work.otf"));
+    std::vector<double> first, second, firstReads, secondReads;
+    for (auto _ : state) {
+        QFile::remove(work);
+        CKivrelDoc doc;
+        TimedSave one, two;
+        if (!QFile::copy(source, work) || !OpenForSaveBench(doc, work) || !MoveAndSave(doc, kMovedGlyph, work, one)
+            || !MoveAndSave(doc, kMovedGlyph + 1, work, two)) {
+            state.SkipWithError("the font could not be saved");
+            return;
+        }
+        state.SetIterationTime(one.ms / 1000);
+        first.push_back(one.ms);
+        second.push_back(two.ms);
+        firstReads.push_back(one.keptReads);
+        secondReads.push_back(two.keptReads);
+    }
+    state.counters["first_save_ms"] = Median(first);
+    state.counters["first_save_boxes_read_of_kept_glyphs"] = Median(firstReads);
+    state.counters["second_save_ms"] = Median(second);
+    state.counters["second_save_boxes_read_of_kept_glyphs"] = Median(secondReads);
+}
+BENCHMARK(BM_SaveHaranoAjiOneGlyphInProcess)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -1,7 +1,10 @@
 // Opens a font as the editor does, moves one glyph 10 units to the right the
 // way an edit does (record changed, glyph and document marked modified, undo
 // step taken) and saves it under another name, in a fresh process; prints the
-// microseconds from the start of the open to the end of the save, then quits.
+// microseconds from the start of the open to the end of the save, the
+// microseconds of the save alone, and how many glyph boxes the save read from
+// charstrings for the font's extents (of glyphs it keeps, of glyphs it
+// re-encodes), on one line, then quits. A glyph of -1 saves without an edit.
 // Usage: kivrel_save_once <font> <glyph> <target>.
 
 #include "model/KivrelDoc.h"
@@ -30,7 +33,8 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     CKivrelDoc doc;
     doc.m_LoadContext.byAutomation = true;
-    if (!doc.LoadFontFile(path) || !doc.IsValidGlyph(glyph) || !doc.LoadGlyph(uint16_t(glyph))) {
+    const bool edit = glyph >= 0;
+    if (!doc.LoadFontFile(path) || (edit && (!doc.IsValidGlyph(glyph) || !doc.LoadGlyph(uint16_t(glyph))))) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
@@ -39,15 +43,23 @@ int main(int argc, char** argv)
     // A font whose format version makes it read-only for users: the save's
     // work is the same.
     doc.m_bEditable = true;
-    CCharData& record = doc.m_CharData[size_t(glyph)];
-    for (CGlyphPoint& point : record.m_Outline)
-        point.x = int16_t(point.x + 10);
-    doc.FinishGlyphEdit(glyph, false);
+    if (edit) {
+        CCharData& record = doc.m_CharData[size_t(glyph)];
+        for (CGlyphPoint& point : record.m_Outline)
+            point.x = int16_t(point.x + 10);
+        doc.FinishGlyphEdit(glyph, false);
+    } else {
+        doc.SetModifiedFlag(true);
+    }
+    const auto saveStart = std::chrono::steady_clock::now();
     if (!doc.WriteFontFile(target)) {
         std::fprintf(stderr, "cannot save %s\n", argv[3]);
         return 1;
     }
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    std::printf("%.1f\n", spent.count());
+    const auto end = std::chrono::steady_clock::now();
+    const std::chrono::duration<double, std::micro> spent = end - start;
+    const std::chrono::duration<double, std::micro> saving = end - saveStart;
+    std::printf("%.1f %.1f %zu %zu\n", spent.count(), saving.count(), doc.m_ExtentBoxReads.kept,
+                doc.m_ExtentBoxReads.reencoded);
     return 0;
 }

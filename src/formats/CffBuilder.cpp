@@ -114,10 +114,15 @@ void WriteIndexHeader(ByteWriter& out, const std::vector<uint32_t>& offsets)
     const uint8_t offSize = OffSizeFor(offsets.back());
     out.u16(uint32_t(offsets.size() - 1));
     out.u8(offSize);
+    // The offsets of a font's CharStrings run to tens of thousands: they are
+    // laid out in one buffer and appended at once.
+    std::vector<uint8_t> bytes(offsets.size() * offSize);
+    uint8_t* to = bytes.data();
     for (uint32_t offset : offsets) {
         for (int shift = (offSize - 1) * 8; shift >= 0; shift -= 8)
-            out.u8((offset >> shift) & 0xFF);
+            *to++ = uint8_t((offset >> shift) & 0xFF);
     }
+    out.bytes(bytes);
 }
 
 template <typename T>

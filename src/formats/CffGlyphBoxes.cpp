@@ -166,3 +166,64 @@ bool ReadCffGlyphBox(const CffTable& cff, const CharStringData& data, uint16_t g
         return false;
     }
 }
+
+namespace {
+
+// The longest charstring that can be a width and endchar: a 5-byte number
+// and the operator.
+constexpr uint64_t kWidthAndEndcharBytes = 6;
+
+// At most one number (the width; four or five make endchar an accented
+// character), then endchar.
+bool CharStringIsWidthAndEndchar(std::span<const uint8_t> bytes)
+{
+    size_t operands = 0;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const uint8_t b = bytes[i];
+        if (b == 14)
+            return operands <= 1;
+        if (b == 28)
+            i += 3;
+        else if (b >= 32 && b <= 246)
+            i += 1;
+        else if (b >= 247 && b <= 254)
+            i += 2;
+        else if (b == 255)
+            i += 5;
+        else
+            return false;
+        ++operands;
+    }
+    return false;
+}
+
+} // namespace
+
+void FindCffGlyphsDrawingNothing(const CffTable& cff, const CharStringData& data, CharStringWindow& window,
+                                 std::vector<bool>& drawsNothing)
+{
+    const std::vector<uint32_t>& offsets = cff.charStringOffsets;
+    const size_t count = offsets.empty() ? 0 : offsets.size() - 1;
+    drawsNothing.assign(count, false);
+    auto isShort = [&](size_t g) {
+        return offsets[g + 1] > offsets[g] && offsets[g + 1] - offsets[g] <= kWidthAndEndcharBytes;
+    };
+    size_t g = 0;
+    while (g < count) {
+        if (!isShort(g)) {
+            ++g;
+            continue;
+        }
+        size_t end = g + 1;
+        while (end < count && isShort(end) && offsets[end + 1] - offsets[g] <= kCharStringWindowBytes)
+            ++end;
+        const uint64_t start = Start(offsets, uint16_t(g));
+        const auto bytes = data.Get(start, size_t(offsets[end] - offsets[g]), window);
+        for (; g < end; ++g) {
+            const auto charstring = bytes.subspan(size_t(Start(offsets, uint16_t(g)) - start),
+                                                  size_t(offsets[g + 1] - offsets[g]));
+            drawsNothing[g] = CharStringIsWidthAndEndchar(charstring);
+        }
+    }
+}

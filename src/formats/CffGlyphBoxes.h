@@ -34,3 +34,11 @@ bool ReadCffGlyphBoxes(const CffTable& cff, const CharStringData& data, std::spa
 // `window`); false, with an empty box, where that would fail for it.
 bool ReadCffGlyphBox(const CffTable& cff, const CharStringData& data, uint16_t glyph, CharStringWindow& window,
                      bool& realOperands, OutlinePointBox& box);
+
+// Marks, in `drawsNothing` (one flag per glyph), each glyph whose charstring
+// is at most a width and endchar: a glyph without points, told from its few
+// bytes without decoding it. Any other charstring is left unmarked, whether
+// it draws or not. Adjacent short charstrings are read together. Throws
+// ByteReadError or FileException as CharStringData::Get does.
+void FindCffGlyphsDrawingNothing(const CffTable& cff, const CharStringData& data, CharStringWindow& window,
+                                 std::vector<bool>& drawsNothing);

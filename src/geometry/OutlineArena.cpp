@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -51,6 +52,7 @@ public:
             return nullptr;
         uint8_t* block = Start(size_t(m_filling)) + m_filled;
         m_filled += bytes;
+        m_reached = std::max(m_reached, m_filled);
         m_live[m_filling].fetch_add(1, std::memory_order_relaxed);
         return block;
     }
@@ -70,10 +72,34 @@ public:
             m_filled = 0; // none of its blocks is left: the next document fills it from the start
     }
 
-    std::size_t Held() const { return m_held.load(std::memory_order_relaxed) * kChunkBytes; }
+    void TrimFilling() noexcept
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_filling < 0 || m_trimmedAt < kChunkBytes)
+            return; // trimmed once: the pages past the blocks were never faulted in again
+        const std::size_t keep = PageEnd(m_reached);
+        if (keep >= kChunkBytes)
+            return;
+        if (madvise(Start(size_t(m_filling)) + keep, kChunkBytes - keep, MADV_DONTNEED) == 0)
+            m_trimmedAt = keep;
+    }
+
+    std::size_t Held() noexcept
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const std::size_t chunks = m_held.load(std::memory_order_relaxed);
+        if (m_filling < 0 || m_trimmedAt >= kChunkBytes)
+            return chunks * kChunkBytes;
+        return (chunks - 1) * kChunkBytes + std::max(m_trimmedAt, PageEnd(m_reached));
+    }
 
 private:
     uint8_t* Start(std::size_t chunk) const { return m_base + chunk * kChunkBytes; }
+    static std::size_t PageEnd(std::size_t offset)
+    {
+        constexpr std::size_t kPage = 4096;
+        return (offset + kPage - 1) & ~(kPage - 1);
+    }
 
     // With the lock held: the next chunk to fill, its memory committed.
     bool StartChunk()
@@ -97,6 +123,8 @@ private:
         const long previous = m_filling;
         m_filling = long(chunk);
         m_filled = 0;
+        m_reached = 0;
+        m_trimmedAt = kChunkBytes;
         if (previous >= 0 && m_live[previous].fetch_sub(1, std::memory_order_acq_rel) == 1)
             GiveBack(size_t(previous));
         return true;
@@ -120,6 +148,10 @@ private:
     std::size_t m_neverUsed = 0;
     long m_filling = -1;
     std::size_t m_filled = 0;
+    // The furthest any block of the chunk being filled has reached.
+    std::size_t m_reached = 0;
+    // Where its untouched pages were given back; kChunkBytes while they were not.
+    std::size_t m_trimmedAt = kChunkBytes;
 };
 
 // Set once the address space is reserved; never freed, so that blocks freed
@@ -192,6 +224,12 @@ void ReleaseOrDelete(void* block, std::size_t) noexcept
 {
     if (!Release(block))
         ::operator delete(block);
+}
+
+void TrimFilling() noexcept
+{
+    if (Chunks* chunks = g_chunks.load(std::memory_order_acquire))
+        chunks->TrimFilling();
 }
 
 std::size_t BytesHeld() noexcept

@@ -43,8 +43,16 @@ bool Release(void* block) noexcept;
 void* AllocateOrNew(std::size_t count, std::size_t size);
 void ReleaseOrDelete(void* block, std::size_t bytes) noexcept;
 
-// The bytes of the chunks held: every chunk that has a live block, and the
-// one being filled, counted whole.
+// Gives back to the system the pages of the chunk being filled that no block
+// has reached yet, once a bulk load is over: with huge pages the whole chunk
+// is faulted in at its first block, and after the last glyph of a font up to
+// a chunk would sit unused for as long as the document lives. Blocks carved
+// there later fault their pages in again, one by one.
+void TrimFilling() noexcept;
+
+// The bytes of the chunks held: every chunk that has a live block counted
+// whole, and the one being filled whole too, or only up to the pages its
+// blocks reached once it has been trimmed.
 std::size_t BytesHeld() noexcept;
 
 } // namespace OutlineArena

@@ -3,12 +3,20 @@
 #include "geometry/SideClass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
 namespace {
 
 bool HasMark(const CIntersectPoint& r, uint32_t mark) { return (r.marks & mark) != 0; }
+
+// Records standing for one place of the outline: an outline point held by two
+// contours, or crossings found from different pairs of segments there.
+constexpr double kSamePlace = 1e-4;
+// Controls of one curve, split at the same crossings of two copies.
+constexpr double kSameControl = 1e-3;
+constexpr double kWalkedCell = 1.0 / 16;
 
 uint64_t MoveKey(size_t a, size_t b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
 
@@ -83,7 +91,14 @@ bool OutlineRebuildWalk::IsFreeMove(size_t from, size_t to) const
 {
     if (HasMark(m_records[to], IntersectMark::Visited) || !IsTraceMoveNew(from, to))
         return false;
-    return m_records[to].IsOnCurve() || !m_records[from].IsOnCurve() || IsCurvePieceNew(from, to);
+    const CIntersectPoint& a = m_records[from];
+    const CIntersectPoint& b = m_records[to];
+    if (!a.IsOnCurve())
+        return true;
+    if (!b.IsOnCurve())
+        return IsCurvePieceNew(from, to);
+    // A straight piece: its ends stand for both controls.
+    return PointsNear(a, b, kSamePlace) || !m_walked.Has(a, a, b, b);
 }
 
 OutlineRebuildWalk::CurvePiece OutlineRebuildWalk::CurvePieceFrom(size_t from, size_t to) const
@@ -96,32 +111,54 @@ OutlineRebuildWalk::CurvePiece OutlineRebuildWalk::CurvePieceFrom(size_t from, s
     return {to, second, m_contours.Previous(second)};
 }
 
-// Two contours that share a stretch of outline (glyphs drawn from the same
-// parts) hold it twice, between twin crossings. A straight piece walked once
-// is known by its twin ends; a curve piece is the same one only when its
-// controls coincide too, for two different curves may join the same
-// crossings.
+int64_t OutlineRebuildWalk::WalkedPieces::CellOf(double v) { return static_cast<int64_t>(std::floor(v / kWalkedCell)); }
+
+uint64_t OutlineRebuildWalk::WalkedPieces::Cell(int64_t cx, int64_t cy)
+{
+    return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy);
+}
+
+void OutlineRebuildWalk::WalkedPieces::Add(const CDBPoint& from, const CDBPoint& c1, const CDBPoint& c2,
+                                           const CDBPoint& to)
+{
+    m_byCell.emplace(Cell(CellOf(from.x), CellOf(from.y)), static_cast<uint32_t>(m_pieces.size()));
+    m_pieces.push_back({from, c1, c2, to});
+}
+
+bool OutlineRebuildWalk::WalkedPieces::Has(const CDBPoint& from, const CDBPoint& c1, const CDBPoint& c2,
+                                           const CDBPoint& to) const
+{
+    if (m_pieces.empty())
+        return false;
+    // The cells a start within kSamePlace may lie in: nearly always one.
+    for (int64_t cx = CellOf(from.x - kSamePlace), lastX = CellOf(from.x + kSamePlace); cx <= lastX; ++cx) {
+        for (int64_t cy = CellOf(from.y - kSamePlace), lastY = CellOf(from.y + kSamePlace); cy <= lastY; ++cy) {
+            const auto [begin, end] = m_byCell.equal_range(Cell(cx, cy));
+            for (auto it = begin; it != end; ++it) {
+                const Piece& p = m_pieces[it->second];
+                if (PointsNear(p.from, from, kSamePlace) && PointsNear(p.to, to, kSamePlace)
+                    && PointsNear(p.c1, c1, kSameControl) && PointsNear(p.c2, c2, kSameControl))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+void OutlineRebuildWalk::WalkedPieces::Clear(size_t expected)
+{
+    m_pieces.clear();
+    m_byCell.clear();
+    m_pieces.reserve(expected);
+    m_byCell.reserve(expected);
+}
+
+// A curve piece is the same one as a walked piece only when its controls
+// coincide too, for two different curves may join the same places.
 bool OutlineRebuildWalk::IsCurvePieceNew(size_t from, size_t to) const
 {
-    constexpr double kSameControl = 1e-3;
     const CurvePiece piece = CurvePieceFrom(from, to);
-    const int twinFrom = TwinOf(m_records, from);
-    const int twinEnd = TwinOf(m_records, piece.end);
-    auto walked = [&](int a, int b) {
-        if (a < 0 || b < 0)
-            return false;
-        const auto [begin, end] = m_curvePieces.equal_range(MoveKey(static_cast<size_t>(a), static_cast<size_t>(b)));
-        for (auto it = begin; it != end; ++it) {
-            const CurvePiece other = CurvePieceFrom(static_cast<size_t>(a), it->second);
-            if (PointsNear(m_records[other.first], m_records[piece.first], kSameControl)
-                && PointsNear(m_records[other.second], m_records[piece.second], kSameControl))
-                return true;
-        }
-        return false;
-    };
-    const int f = static_cast<int>(from);
-    const int e = static_cast<int>(piece.end);
-    return !(walked(f, e) || walked(twinFrom, e) || walked(f, twinEnd) || walked(twinFrom, twinEnd));
+    return !m_walked.Has(m_records[from], m_records[piece.first], m_records[piece.second], m_records[piece.end]);
 }
 
 // Records the curve piece whose first control as walked is `control`.
@@ -130,7 +167,7 @@ void OutlineRebuildWalk::AddCurvePiece(size_t control)
     const size_t previous = m_contours.Previous(control);
     const size_t from = m_records[previous].IsOnCurve() ? previous : m_contours.Next(control);
     const CurvePiece piece = CurvePieceFrom(from, control);
-    m_curvePieces.emplace(MoveKey(from, piece.end), control);
+    m_walked.Add(m_records[from], m_records[piece.first], m_records[piece.second], m_records[piece.end]);
 }
 
 // Whether the walk may step to `to`: a free move, or one that closes the
@@ -237,7 +274,7 @@ void OutlineRebuildWalk::Run(DBOutline& outline)
     m_start = -1;
     m_phase = 1;
     m_moves.clear();
-    m_curvePieces.clear();
+    m_walked.Clear(m_records.size()); // a piece per record at the most
     m_moves.reserve(m_records.size()); // a move per record at the most: no rehashing on the way
     for (int start = FindNextTraceStart(); start >= 0; start = FindNextTraceStart()) {
         const size_t contourBegin = outline.size();
@@ -276,8 +313,11 @@ void OutlineRebuildWalk::Run(DBOutline& outline)
             }
             if (c != current)
                 AddMove(current, c);
-            if (!record.IsOnCurve() && m_records[current].IsOnCurve())
+            const CIntersectPoint& from = m_records[current];
+            if (!record.IsOnCurve() && from.IsOnCurve())
                 AddCurvePiece(c);
+            else if (record.IsOnCurve() && from.IsOnCurve() && !PointsNear(from, record, kSamePlace))
+                m_walked.Add(from, from, record, record);
             current = c;
         }
     }

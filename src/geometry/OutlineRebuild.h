@@ -48,14 +48,35 @@ private:
     bool IsCurvePieceNew(size_t from, size_t to) const;
     void AddCurvePiece(size_t control);
 
+    // The pieces walked, by where they run (ends and, for a curve, controls,
+    // in the order walked). Two contours that share a stretch of outline hold
+    // it twice; where a third contour meets them at a point of that stretch,
+    // the crossings there pair up with the third contour's records rather
+    // than with each other, so twin links alone do not tell that the other
+    // copy was walked.
+    class WalkedPieces {
+    public:
+        void Add(const CDBPoint& from, const CDBPoint& c1, const CDBPoint& c2, const CDBPoint& to);
+        bool Has(const CDBPoint& from, const CDBPoint& c1, const CDBPoint& c2, const CDBPoint& to) const;
+        // Forgets every piece; room for `expected` pieces.
+        void Clear(size_t expected);
+
+    private:
+        struct Piece {
+            CDBPoint from, c1, c2, to;
+        };
+        static uint64_t Cell(int64_t cx, int64_t cy);
+        static int64_t CellOf(double v);
+        std::vector<Piece> m_pieces;
+        std::unordered_multimap<uint64_t, uint32_t> m_byCell; // by the cell of their start
+    };
+
     IntersectPointList& m_records;
     const RecordContours m_contours; // the walk changes marks, never the contours
     int m_start = -1;
     int m_phase = 1;
     std::unordered_set<uint64_t> m_moves;
-    // The curve pieces walked, by the move from their start to their end:
-    // the index of their first control as walked.
-    std::unordered_multimap<uint64_t, size_t> m_curvePieces;
+    WalkedPieces m_walked;
     std::unordered_multimap<uint64_t, size_t> m_places; // on-curve records by their place
     std::vector<size_t> m_candidates; // ChooseNextTracePoint's, kept for its capacity
 };

@@ -48,8 +48,17 @@ bool collinearOverlap(Collinear kind, const CDBPoint& a, const CDBPoint& b, cons
     auto near = [](const CDBPoint& p, const CDBPoint& q) { return PointsNear(p, q, kLoose); };
 
     if (within(a, c, d)) {
-        if (near(a, b) || near(a, d))
+        if (near(a, b))
             return false;
+        if (near(a, d)) {
+            // The two run opposite ways from a shared end: where the shorter
+            // stops inside the longer, the stretch they share ends and the
+            // outlines part. Only a segment and its exact reverse part nowhere.
+            if (!within(c, a, b) || near(c, b))
+                return false;
+            first = c;
+            return true;
+        }
         first = a;
         if (within(c, a, b) && !near(c, b) && !near(c, d))
             second = c;

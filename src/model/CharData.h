@@ -82,20 +82,23 @@ public:
     uint16_t m_AdvanceWidth = 0;
     int16_t m_VertOriginY = 0;
 
-    // --- Status
+    // --- Status, each 0 or 1. They share one byte: with the outline's
+    // vector the record then fits 64 bytes, and a font of 65,535 glyphs holds
+    // half a megabyte less.
     // Changed since the file was opened or last saved; only such glyphs are
     // re-encoded on save.
-    uint8_t m_bModified = 0;
-    uint8_t m_bOutlineLoaded = 0;
-    uint8_t m_bMetricsRefreshed = 0;
+    uint8_t m_bModified : 1 = 0;
+    uint8_t m_bOutlineLoaded : 1 = 0;
+    uint8_t m_bMetricsRefreshed : 1 = 0;
     // The glyph does not use the font's default vertical origin.
-    uint8_t m_bOwnVertOrigin = 0;
+    uint8_t m_bOwnVertOrigin : 1 = 0;
+    // Whether the proportional-metrics stores hold an entry for the glyph.
+    uint8_t m_bHasPalt : 1 = 0;
+    uint8_t m_bHasVpal : 1 = 0;
 
     // --- Copies of the glyph's proportional-metrics entries
-    uint8_t m_bHasPalt = 0;
     int16_t m_PaltPlacement = 0;
     int16_t m_PaltAdvance = 0;
-    uint8_t m_bHasVpal = 0;
     int16_t m_VpalPlacement = 0;
     int16_t m_VpalAdvance = 0;
 
@@ -119,4 +122,4 @@ public:
 };
 
 // 65,535 of them are held for a large font: keep the record from growing.
-static_assert(sizeof(CCharData) <= 72);
+static_assert(sizeof(CCharData) <= 64);

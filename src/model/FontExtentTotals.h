@@ -47,6 +47,14 @@ inline ExtentValues GlyphExtentValues(int advance, int bearing, int vAdvance, in
             box.xMin, box.yMin, box.xMax, box.yMax};
 }
 
+// How many glyph boxes a save read from charstrings for the extents: of
+// glyphs whose charstrings it keeps, and of those it re-encodes (their boxes
+// before the change).
+struct ExtentBoxReads {
+    size_t kept = 0;
+    size_t reencoded = 0;
+};
+
 class FontExtentTotals {
 public:
     void Offer(size_t field, int value)

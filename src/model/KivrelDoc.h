@@ -629,6 +629,8 @@ public:
     // have changed put in place of theirs; false, changing nothing, where that
     // may differ from reading every glyph's box.
     bool TakeExtentsFromSource(const SaveBaseFile& source);
+    // The base file is the one the last save of this document wrote.
+    bool BaseHasExactExtents() const;
     // False after the message when a modified glyph lies outside the outline
     // range of a gaiji font.
     bool CheckGaijiBounds() const;
@@ -943,6 +945,14 @@ public:
     int64_t m_FileTime = 0; // modification time recorded at open and after each save
     bool m_bSaved = false;
     bool m_bSaveAborted = false;
+    // The glyphs whose charstrings the save under way re-encodes: the
+    // modified ones and the rotated forms made from them.
+    std::vector<uint16_t> m_SaveEncodedGlyphs;
+    // The glyph boxes the last save read for the font's extents.
+    ExtentBoxReads m_ExtentBoxReads;
+    // The file the last save of this document wrote, with extents that are
+    // its glyphs': a save from it takes them over unchecked.
+    QString m_ExactExtentsPath;
     bool m_bInstalledFont = false;
     bool m_bSystemFolder = false;
     bool m_bTempInstalled = false;

@@ -289,6 +289,7 @@ bool CKivrelDoc::PrepareCFFForSave()
         m_CFF.strings.Add(text);
 
     // Pre-rotated glyphs go after the others, as their own pass.
+    m_SaveEncodedGlyphs.clear();
     for (const bool preRotatedPass : {false, true}) {
         for (size_t g = 0; g < m_CharData.size(); ++g) {
             const CCharData* record = m_CharData.IfMade(g);
@@ -322,6 +323,7 @@ bool CKivrelDoc::EncodeForSave(uint16_t glyph, bool hasWidth, uint16_t advance)
     int16_t xMin, yMin, xMax, yMax;
     if (!EncodeCharString(glyph, hasWidth, advance, xMin, yMin, xMax, yMax))
         return false;
+    m_SaveEncodedGlyphs.push_back(glyph);
     CheckOutlineRange(glyph, xMin, yMin, xMax, yMax);
     SetLeftSideBearing(glyph, xMin);
     if (FindTable(SfntTag::vhea) && FindTable(SfntTag::vmtx)) {

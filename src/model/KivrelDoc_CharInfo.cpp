@@ -216,14 +216,16 @@ bool CKivrelDoc::ApplyCharInfoProportional(uint16_t glyph, const CharInfoValues&
         if (!flagChanged && !(on && valuesChanged))
             return;
         const GPOS_SingleAdjustment entry {glyph, int16_t(on ? placement : 0), int16_t(on ? advance : 0)};
-        uint8_t& has = vertical ? record.m_bHasVpal : record.m_bHasPalt;
         int16_t& recordPlacement = vertical ? record.m_VpalPlacement : record.m_PaltPlacement;
         int16_t& recordAdvance = vertical ? record.m_VpalAdvance : record.m_PaltAdvance;
         if (on)
             vertical ? SetVpal(entry) : SetPalt(entry);
         else
             vertical ? RemoveVpal(glyph) : RemovePalt(glyph);
-        has = on ? 1 : 0;
+        if (vertical)
+            record.m_bHasVpal = on ? 1 : 0;
+        else
+            record.m_bHasPalt = on ? 1 : 0;
         recordPlacement = entry.placement;
         recordAdvance = entry.advance;
         keptOn = on;

@@ -3,6 +3,7 @@
 // read again, so an edited outline is never overwritten.
 
 #include "formats/InstalledFontIvs.h"
+#include "geometry/OutlineArena.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/FileErrors.h"
@@ -65,6 +66,7 @@ void CKivrelDoc::LoadGlyphRange(FontFileView& file, uint32_t first, uint32_t cou
     const uint64_t end = std::min<uint64_t>({uint64_t(first) + count, kGlyphLimit, m_CharData.size()});
     for (uint64_t glyph = first; glyph < end; ++glyph)
         LoadIfNeeded(*this, file, uint32_t(glyph));
+    OutlineArena::TrimFilling();
 }
 
 void CKivrelDoc::LoadCodeRange(FontFileView& file, int codeKind, uint32_t first, uint32_t count, int vertical)
@@ -84,6 +86,7 @@ void CKivrelDoc::LoadCodeRange(FontFileView& file, int codeKind, uint32_t first,
         for (const CIVSVariationSelectorInfo& variant : selectors)
             LoadIfNeeded(*this, file, GetIVSGlyph(unicode, variant.selector));
     }
+    OutlineArena::TrimFilling();
 }
 
 void CKivrelDoc::LoadAllGlyphs(FontFileView& file)

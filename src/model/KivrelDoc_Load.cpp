@@ -320,6 +320,7 @@ void ResolveDefaultSequenceGlyphs(const CKivrelDoc& doc, uint32_t numGlyphs, Seq
 bool CKivrelDoc::LoadFontFile(const QString& path)
 {
     m_bLoadFailed = false;
+    m_ExactExtentsPath.clear();
     // Held by the document, so that what the open leaves in the file is read
     // from this mapping when it is first needed (see ReleaseOpenedFileWhenIdle).
     m_pOpenedFile = std::make_unique<FontFileView>();

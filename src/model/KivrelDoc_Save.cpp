@@ -180,7 +180,13 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     emit loadProgress(1, 100, QString());
     FinishFontSave(image);
     RecordFileStamp(targetPath);
+    m_ExactExtentsPath = targetPath;
     return true;
+}
+
+bool CKivrelDoc::BaseHasExactExtents() const
+{
+    return SamePath(m_ExactExtentsPath, SaveBasePath());
 }
 
 bool CKivrelDoc::CharStringsStayInBase(const QString& basePath) const
@@ -335,6 +341,7 @@ bool CKivrelDoc::ReadDeferredSubrsForSave(const SaveBaseFile& source)
 
 bool CKivrelDoc::UpdateFontExtentsForSave(const SaveBaseFile& source)
 {
+    m_ExtentBoxReads = {};
     if (TakeExtentsFromSource(source))
         return true;
     std::vector<OutlinePointBox> unloadedBoxes;
@@ -371,6 +378,8 @@ bool CKivrelDoc::ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<
             };
             uint16_t failed = 0;
             ok = ReadCffGlyphBoxes(m_CFF, data, unloaded, m_bCffRealOperand, boxes, failed, progress);
+            // A glyph the save re-encodes is loaded: these all keep theirs.
+            m_ExtentBoxReads.kept += unloaded.size();
         }
     } catch (const ByteReadError&) {
         ok = false;

@@ -3,13 +3,16 @@
 //
 // Each extent is the smallest or the largest of one value over the glyphs
 // with points. When the file's own value is that extreme, and no glyph whose
-// outline or metrics may have changed reached it, the glyphs left alone still
-// reach it: the saved value is the file's, moved only by the changed glyphs'
-// new shares. Whether the file's values are the extremes cannot be known
-// without every box; the ones the metrics tables settle (the largest
-// advances, the smallest side bearings, and through those the left edge of
-// the font's box) are checked, and a file that fails any check has every
-// glyph's box read, as does a save where a changed glyph reached an extreme.
+// outline or metrics changed reached it, the glyphs left alone still reach
+// it: the saved value is the file's, moved only by the changed glyphs' new
+// shares. The changed glyphs are those this save re-encodes and those whose
+// metrics differ from the file's; no other glyph is read for its box unless
+// a changed one reached an extreme. Whether the file's values are the
+// extremes cannot be known without every box; the ones the metrics tables
+// settle (the largest advances, the smallest side bearings, and through those
+// the left edge of the font's box) are checked, and a file that fails any
+// check has every glyph's box read, as does a save where a changed glyph
+// reached an extreme that no other glyph is found to reach.
 
 #include "formats/ByteReader.h"
 #include "formats/CffGlyphBoxes.h"
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <map>
 
 namespace {
@@ -26,8 +30,6 @@ namespace {
 // How many glyphs reaching a metrics extreme are read, looking for one with
 // points, before the file's values are left aside.
 constexpr size_t kWitnessTries = 16;
-// Charstrings up to this long are read to tell glyphs without points.
-constexpr uint32_t kShortCharstring = 16;
 // How many other glyphs are read, looking for ones that reach the extremes a
 // changed glyph reached, before every glyph's box is read instead.
 constexpr size_t kWitnessScan = 4096;
@@ -50,6 +52,16 @@ struct SourceTables {
     HmtxTable hmtx;
     VmtxTable vmtx;
     bool vertical = false;
+    // Each glyph's advances and side bearings, read from the tables once.
+    struct GlyphMetrics {
+        uint16_t advance = 0;
+        int16_t bearing = 0;
+        uint16_t vAdvance = 0;
+        int16_t vBearing = 0;
+
+        bool operator==(const GlyphMetrics&) const = default;
+    };
+    std::vector<GlyphMetrics> metrics;
 
     // Whether the field has glyphs' values behind it: vertical ones only in
     // a font with vertical metrics.
@@ -64,11 +76,25 @@ struct SourceTables {
     // A glyph's share with the file's metrics.
     ExtentValues Share(uint16_t glyph, const OutlinePointBox& box) const
     {
-        return GlyphExtentValues(hmtx.AdvanceWidth(glyph), hmtx.LeftSideBearing(glyph),
-                                 vertical ? vmtx.AdvanceHeight(glyph) : 0, vertical ? vmtx.TopSideBearing(glyph) : 0,
-                                 box);
+        const GlyphMetrics& m = metrics[glyph];
+        return GlyphExtentValues(m.advance, m.bearing, m.vAdvance, m.vBearing, box);
     }
 };
+
+// A glyph's value for one of kMetricsFields.
+int MetricsValue(const SourceTables::GlyphMetrics& m, size_t field)
+{
+    switch (field) {
+    case kAdvanceWidthMax:
+        return m.advance;
+    case kMinLeftSideBearing:
+        return m.bearing;
+    case kAdvanceHeightMax:
+        return m.vAdvance;
+    default:
+        return m.vBearing;
+    }
+}
 
 bool Reaches(size_t field, int value, int extreme)
 {
@@ -111,100 +137,130 @@ bool ReadSourceTables(const CKivrelDoc& doc, const SaveBaseFile& source, SourceT
             in = image.sub(vmtx->offset, vmtx->length);
             file.vmtx.Read(in, file.vhea.numOfLongVerMetrics, file.maxp.numGlyphs);
         }
+        file.metrics.resize(file.maxp.numGlyphs);
+        for (uint16_t g = 0; g < file.maxp.numGlyphs; ++g) {
+            SourceTables::GlyphMetrics& m = file.metrics[g];
+            m.advance = file.hmtx.AdvanceWidth(g);
+            m.bearing = file.hmtx.LeftSideBearing(g);
+            if (file.vertical) {
+                m.vAdvance = file.vmtx.AdvanceHeight(g);
+                m.vBearing = file.vmtx.TopSideBearing(g);
+            }
+        }
     } catch (const ByteReadError&) {
         return false;
     }
     return true;
 }
 
-// The glyphs whose share may differ from the file's: loaded ones (their
-// records' boxes count) and those whose metrics differ; in glyph order.
-std::vector<uint16_t> GlyphsThatMayDiffer(const CKivrelDoc& doc, const SourceTables& file)
+// The glyphs whose share may differ from the file's, in glyph order: those
+// this save re-encodes and those whose metrics differ. `encoded` gets a flag
+// per glyph for the first.
+std::vector<uint16_t> GlyphsThatMayDiffer(const CKivrelDoc& doc, const SourceTables& file, std::vector<bool>& encoded)
 {
+    encoded.assign(doc.m_CharData.size(), false);
+    for (uint16_t glyph : doc.m_SaveEncodedGlyphs) {
+        if (glyph < encoded.size())
+            encoded[glyph] = true;
+    }
     std::vector<uint16_t> changed;
     for (size_t g = 0; g < doc.m_CharData.size(); ++g) {
         const uint16_t glyph = uint16_t(g);
-        const CCharData* record = doc.m_CharData.IfMade(g);
-        const bool metricsChanged = doc.GetAdvanceWidth(glyph) != file.hmtx.AdvanceWidth(glyph)
-            || doc.GetLeftSideBearing(glyph) != file.hmtx.LeftSideBearing(glyph)
-            || (file.vertical
-                && (doc.GetAdvanceHeight(glyph) != file.vmtx.AdvanceHeight(glyph)
-                    || doc.GetTopSideBearing(glyph) != file.vmtx.TopSideBearing(glyph)));
-        if ((record && record->m_bOutlineLoaded) || metricsChanged)
+        const SourceTables::GlyphMetrics now{doc.GetAdvanceWidth(glyph), doc.GetLeftSideBearing(glyph),
+                                             file.vertical ? doc.GetAdvanceHeight(glyph) : uint16_t(0),
+                                             file.vertical ? doc.GetTopSideBearing(glyph) : int16_t(0)};
+        if (encoded[g] || now != file.metrics[g])
             changed.push_back(glyph);
     }
     return changed;
 }
 
-// The boxes the glyphs had in the file, each read once. Reading a box may
-// find that the font's charstrings use real-number operands, which the
-// document notes.
+// The boxes the glyphs had in the file, each read once and counted. A loaded
+// record that this save does not re-encode holds the file's outline, and its
+// box is taken from it. Reading a box may find that the font's charstrings
+// use real-number operands, which the document notes.
 class SourceGlyphBoxes {
 public:
-    SourceGlyphBoxes(CKivrelDoc& doc, const SaveBaseFile& source)
-        : m_doc(doc), m_data(source.CharStrings(doc.m_CFF.charStringDataStart, doc.m_CFF.charStringOffsets.back() - 1))
+    SourceGlyphBoxes(CKivrelDoc& doc, const SaveBaseFile& source, const std::vector<bool>& encoded)
+        : m_doc(doc), m_encoded(encoded),
+          m_data(source.CharStrings(doc.m_CFF.charStringDataStart, doc.m_CFF.charStringOffsets.back() - 1))
     {
     }
 
     bool Box(uint16_t glyph, OutlinePointBox& box)
     {
+        if (RecordBox(glyph, box))
+            return true;
         if (const auto known = m_boxes.find(glyph); known != m_boxes.end()) {
             box = known->second;
             return true;
         }
         if (!ReadCffGlyphBox(m_doc.m_CFF, m_data, glyph, m_window, m_doc.m_bCffRealOperand, box))
             return false;
+        ++(m_encoded[glyph] ? m_doc.m_ExtentBoxReads.reencoded : m_doc.m_ExtentBoxReads.kept);
         m_boxes.emplace(glyph, box);
         return true;
     }
-    // Spaces and other glyphs without points have short charstrings: those
-    // found so are left out of the metrics extremes, as the extents leave them.
-    bool WithoutPoints(uint16_t glyph)
+    // Finds the glyphs whose charstrings are a width and endchar at most;
+    // false when the data cannot be read.
+    bool FindGlyphsDrawingNothing()
     {
-        const std::vector<uint32_t>& offsets = m_doc.m_CFF.charStringOffsets;
-        OutlinePointBox box;
-        return offsets[size_t(glyph) + 1] - offsets[glyph] <= kShortCharstring && Box(glyph, box)
-            && box == OutlinePointBox();
+        try {
+            FindCffGlyphsDrawingNothing(m_doc.m_CFF, m_data, m_window, m_drawsNothing);
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
     }
+    // A glyph known to have no points in the file, without reading its box.
+    bool DrawsNothing(uint16_t glyph) const { return glyph < m_drawsNothing.size() && m_drawsNothing[glyph]; }
     // A glyph of the file with points.
     bool HasPoints(uint16_t glyph)
     {
         OutlinePointBox box;
         return Box(glyph, box) && box != OutlinePointBox();
     }
+    // The glyph's box in the file is known without reading its charstring.
+    bool Known(uint16_t glyph) const
+    {
+        OutlinePointBox box;
+        return RecordBox(glyph, box) || m_boxes.count(glyph) != 0;
+    }
 
 private:
+    bool RecordBox(uint16_t glyph, OutlinePointBox& box) const
+    {
+        const CCharData* record = m_doc.m_CharData.IfMade(glyph);
+        if (!record || !record->m_bOutlineLoaded || m_encoded[glyph])
+            return false;
+        box = {record->m_xMin, record->m_yMin, record->m_xMax, record->m_yMax};
+        return true;
+    }
+
     CKivrelDoc& m_doc;
+    const std::vector<bool>& m_encoded;
     const CharStringData m_data;
     CharStringWindow m_window;
     std::map<uint16_t, OutlinePointBox> m_boxes;
+    std::vector<bool> m_drawsNothing;
 };
 
 // Whether the file's metrics extremes are those of its glyphs with points,
-// each reached by one of them, and the left and right edges of its box are
-// the smallest side bearing and the largest extent: a file whose box was not
-// made from its glyphs fails here. `withPoints` gets the glyphs that may have
-// points (all but those known to have none).
-bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file, SourceGlyphBoxes& boxes,
-                                 std::vector<uint16_t>& withPoints)
+// each reached by one of them, the left edge of its box is the smallest side
+// bearing and its right edge lies within the largest extent (a side bearing
+// measured to the curves, as font tools do, is never left of the points'
+// box): a file whose box was not made from its glyphs fails here. The glyphs at an extreme whose boxes are
+// known are looked at first, so that a save reads a charstring for this only
+// where none of them is.
+bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file, SourceGlyphBoxes& boxes)
 {
     const size_t count = doc.m_CharData.size();
-    withPoints.reserve(count);
+    // Glyphs without points are left out, as the extents leave them.
     FontExtentTotals all;
-    for (size_t g = 0; g < count; ++g) {
-        if (boxes.WithoutPoints(uint16_t(g)))
-            continue;
-        withPoints.push_back(uint16_t(g));
-        all.Offer(file.Share(uint16_t(g), {}));
-    }
-    // The first few glyphs that reach each extreme, read until one has points.
-    std::array<std::vector<uint16_t>, kExtentFieldCount> witnesses;
-    for (uint16_t glyph : withPoints) {
-        const ExtentValues share = file.Share(glyph, {});
-        for (size_t field : kMetricsFields) {
-            std::vector<uint16_t>& found = witnesses[field];
-            if (found.size() < kWitnessTries && share[field] == all.Extreme(field))
-                found.push_back(glyph);
+    for (size_t field : kMetricsFields) {
+        for (size_t g = 0; g < count; ++g) {
+            if (!boxes.DrawsNothing(uint16_t(g)))
+                all.Offer(field, MetricsValue(file.metrics[g], field));
         }
     }
     const ExtentValues held = file.Extents();
@@ -213,15 +269,22 @@ bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file
             continue;
         if (held[field] != all.Extreme(field))
             return false;
-        const std::vector<uint16_t>& found = witnesses[field];
-        if (std::none_of(found.begin(), found.end(), [&](uint16_t glyph) { return boxes.HasPoints(glyph); }))
+        std::vector<uint16_t> atExtreme;
+        for (size_t g = 0; g < count; ++g) {
+            if (!boxes.DrawsNothing(uint16_t(g)) && MetricsValue(file.metrics[g], field) == held[field])
+                atExtreme.push_back(uint16_t(g));
+        }
+        std::stable_partition(atExtreme.begin(), atExtreme.end(), [&](uint16_t g) { return boxes.Known(g); });
+        if (atExtreme.size() > kWitnessTries)
+            atExtreme.resize(kWitnessTries);
+        if (std::none_of(atExtreme.begin(), atExtreme.end(), [&](uint16_t g) { return boxes.HasPoints(g); }))
             return false;
     }
     const int em = doc.m_head.unitsPerEm;
     auto clampLow = [&](int value) { return doc.KeepsEmInBox() ? std::min(value, 0) : value; };
     auto clampHigh = [&](int value) { return doc.KeepsEmInBox() ? std::max(value, em) : value; };
     return clampLow(held[kBoxXMin]) == clampLow(held[kMinLeftSideBearing])
-        && clampHigh(held[kBoxXMax]) == clampHigh(held[kXMaxExtent]);
+        && clampHigh(held[kBoxXMax]) <= clampHigh(held[kXMaxExtent]);
 }
 
 // The changed glyphs' shares as they are now, and the file's extremes that
@@ -234,7 +297,8 @@ struct ChangedShares {
 // False when a changed glyph lay beyond the file's value in the file: the
 // file's extents are not its glyphs'.
 bool ShareOfChangedGlyphs(const CKivrelDoc& doc, const SourceTables& file, SourceGlyphBoxes& boxes,
-                          const std::vector<uint16_t>& changed, ChangedShares& shares)
+                          const std::vector<uint16_t>& changed, const std::vector<bool>& encoded,
+                          ChangedShares& shares)
 {
     const ExtentValues held = file.Extents();
     for (uint16_t glyph : changed) {
@@ -251,8 +315,10 @@ bool ShareOfChangedGlyphs(const CKivrelDoc& doc, const SourceTables& file, Sourc
                 shares.unsettled[field] = true;
             }
         }
+        // A re-encoded glyph's record holds its new outline; any other
+        // keeps the outline it had in the file.
         const CCharData* record = doc.m_CharData.IfMade(glyph);
-        const OutlinePointBox now = record && record->m_bOutlineLoaded
+        const OutlinePointBox now = encoded[glyph] && record
             ? OutlinePointBox{record->m_xMin, record->m_yMin, record->m_xMax, record->m_yMax}
             : before;
         if (now != OutlinePointBox())
@@ -272,14 +338,15 @@ bool ShareOfChangedGlyphs(const CKivrelDoc& doc, const SourceTables& file, Sourc
 // reads other glyphs, up to a limit, until each such extreme is reached by
 // one of them.
 bool OthersReachTheExtremes(const SourceTables& file, SourceGlyphBoxes& boxes, const std::vector<uint16_t>& changed,
-                            const std::vector<uint16_t>& withPoints, std::array<bool, kExtentFieldCount> unsettled)
+                            std::array<bool, kExtentFieldCount> unsettled)
 {
     const ExtentValues held = file.Extents();
     size_t scanned = 0;
-    for (uint16_t glyph : withPoints) {
+    for (size_t g = 0; g < file.maxp.numGlyphs; ++g) {
         if (!AnyOpen(unsettled))
             return true;
-        if (std::binary_search(changed.begin(), changed.end(), glyph))
+        const uint16_t glyph = uint16_t(g);
+        if (std::binary_search(changed.begin(), changed.end(), glyph) || boxes.DrawsNothing(glyph))
             continue;
         OutlinePointBox box;
         if (++scanned > kWitnessScan || !boxes.Box(glyph, box))
@@ -307,17 +374,21 @@ bool CKivrelDoc::TakeExtentsFromSource(const SaveBaseFile& source)
     SourceTables file;
     if (!ReadSourceTables(*this, source, file))
         return false;
-    const std::vector<uint16_t> changed = GlyphsThatMayDiffer(*this, file);
+    std::vector<bool> encoded;
+    const std::vector<uint16_t> changed = GlyphsThatMayDiffer(*this, file, encoded);
     // Past half the font, reading the others' boxes is the smaller job.
     if (changed.size() > count / 2)
         return false;
 
-    SourceGlyphBoxes boxes(*this, source);
-    std::vector<uint16_t> withPoints;
+    SourceGlyphBoxes boxes(*this, source, encoded);
+    if (!boxes.FindGlyphsDrawingNothing())
+        return false;
     ChangedShares shares;
-    if (!MetricsExtremesAreTheGlyphs(*this, file, boxes, withPoints)
-        || !ShareOfChangedGlyphs(*this, file, boxes, changed, shares)
-        || !OthersReachTheExtremes(file, boxes, changed, withPoints, shares.unsettled))
+    // The changed glyphs' boxes are read first: they may show the metrics
+    // extremes reached without reading another glyph.
+    if (!ShareOfChangedGlyphs(*this, file, boxes, changed, encoded, shares)
+        || (!BaseHasExactExtents() && !MetricsExtremesAreTheGlyphs(*this, file, boxes))
+        || !OthersReachTheExtremes(file, boxes, changed, shares.unsettled))
         return false;
 
     FontExtentTotals totals;

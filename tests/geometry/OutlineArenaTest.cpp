@@ -106,6 +106,41 @@ TEST(OutlineArena, TheChunkBeingFilledIsFilledFromItsStartOnceItsOutlinesAreFree
     }
 }
 
+// After a bulk load the chunk being filled keeps only the pages its blocks
+// reached; outlines carved later land past them and read back whole.
+TEST(OutlineArena, TrimmingGivesBackTheUnreachedPagesOfTheChunkBeingFilled)
+{
+    if (!ArenaInUse())
+        GTEST_SKIP() << "outlines stay on the heap in this build";
+    const Outline glyph = Numbered(1000);
+    std::vector<Outline> outlines;
+    // Carve until a fresh chunk starts, counted whole as it is begun.
+    std::size_t held = OutlineArena::BytesHeld();
+    for (int i = 0; i < 1000; ++i) {
+        outlines.push_back(Carved(glyph));
+        const std::size_t now = OutlineArena::BytesHeld();
+        const bool freshChunk = now >= held + kChunkBytes / 2;
+        held = now;
+        if (freshChunk)
+            break;
+    }
+    ASSERT_EQ(held % kChunkBytes, 0u);
+
+    OutlineArena::TrimFilling();
+    const std::size_t trimmed = OutlineArena::BytesHeld();
+    EXPECT_LE(trimmed, held - kChunkBytes / 2);
+    EXPECT_EQ(outlines.back(), glyph);
+
+    // Past the trimmed end: the pages come back as the blocks reach them.
+    for (int i = 0; i < 20; ++i)
+        outlines.push_back(Carved(glyph));
+    for (size_t i = outlines.size() - 21; i < outlines.size(); ++i)
+        EXPECT_EQ(outlines[i], glyph) << i;
+    const std::size_t grown = OutlineArena::BytesHeld();
+    EXPECT_GT(grown, trimmed);
+    EXPECT_LT(grown, held);
+}
+
 TEST(OutlineArena, OnlyAScopeCarvesAndOnlyArenaBlocksAreTaken)
 {
     EXPECT_EQ(OutlineArena::Allocate(64), nullptr);

@@ -1,12 +1,15 @@
 // Overlap removal of two different glyphs laid over each other, where glyphs
 // drawn from the same parts share stretches of outline: identical curves, and
 // contours that meet at a common point. The union's area is afdko's tx
-// (tx -cff +V, measured with fontTools' AreaPen); the result must fill it with
-// simple contours, so that their signed areas add up to the filled area.
+// (tx -cff +V, measured with fontTools' AreaPen) or the area the pair fills
+// under the non-zero rule, measured by scanlines (bench/overlap-peer); the
+// result must fill it with simple contours, so that their signed areas add up
+// to the filled area.
 
 #include "OverlapTestShapes.h"
 
 #include "common/FreeTypeOutline.h"
+#include "common/TestSupport.h"
 #include "geometry/OverlapRemoval.h"
 
 #include <QFileInfo>
@@ -51,30 +54,81 @@ double FilledArea(const Outline& outline)
     return ::testing::AssertionSuccess();
 }
 
+struct PairCase {
+    int glyph;
+    double area; // that glyph and glyph + 1 fill together
+};
+
+template <size_t N>
+void ExpectPairsFillTheirUnion(const FreeTypeOutlineFace& face, const PairCase (&cases)[N])
+{
+    for (const PairCase& pair : cases) {
+        const std::optional<Outline> first = face.ClosedOutline(pair.glyph);
+        const std::optional<Outline> second = face.ClosedOutline(pair.glyph + 1);
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(FillsUnion(Join({*first, *second}), pair.area)) << "glyphs " << pair.glyph << " and next";
+    }
+}
+
 TEST(OverlapRemovalPairs, GlyphOverTheNextOfNotoSansCjkJp)
 {
     if (!QFileInfo::exists(kOverlapPairsNoto))
         GTEST_SKIP() << "fonts-noto-cjk is not installed";
     const auto face = FreeTypeOutlineFace::FromFile(kOverlapPairsNoto, 0);
     ASSERT_TRUE(face.IsOpen());
-    struct PairCase {
-        int glyph;
-        double txArea; // of glyph and glyph + 1 together
-    };
     // 1041: both glyphs hold the same circle; 23661: two strokes start at one
     // point with the same curve; 63961: two strokes meet at a corner with no
-    // crossing there; the others share curved strokes or corners.
+    // crossing there; 34724: two copies of a bar, each with a stroke hanging
+    // from one point of its lower edge, where the crossings of the four
+    // contours pair the bars' corners with the strokes' records instead of
+    // with each other; the others share curved strokes or corners.
     const PairCase cases[] = {
         {1041, 197712.552},  {2016, 293403.882},  {2081, 243720.233},  {15991, 348935.216},
-        {23661, 280859.835}, {24701, 349285.079}, {44526, 459812.216},
-        {54081, 265567.972}, {60841, 425869.586}, {63961, 99994.832},
+        {23661, 280859.835}, {24701, 349285.079}, {44526, 459812.216}, {54081, 265567.972},
+        {60841, 425869.586}, {63961, 99994.832},  {1301, 460437.0},    {46866, 473552.0},
+        {34724, 340942.4},
     };
-    for (const PairCase& pair : cases) {
-        const std::optional<Outline> first = face.ClosedOutline(pair.glyph);
-        const std::optional<Outline> second = face.ClosedOutline(pair.glyph + 1);
-        ASSERT_TRUE(first && second);
-        EXPECT_TRUE(FillsUnion(Join({*first, *second}), pair.txArea)) << "glyphs " << pair.glyph << " and next";
+    ExpectPairsFillTheirUnion(face, cases);
+}
+
+// The glyphs of HaranoAji Mincho, which the test command does not install.
+class OverlapRemovalHaranoAji : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(HaranoAjiMinchoPath()))
+            GTEST_SKIP() << "HaranoAji Mincho (texlive-lang-japanese) is not installed";
+        ASSERT_TRUE(m_face.IsOpen());
     }
+    FreeTypeOutlineFace m_face = FreeTypeOutlineFace::FromFile(HaranoAjiMinchoPath(), 0);
+};
+
+TEST_F(OverlapRemovalHaranoAji, GlyphOverTheNext)
+{
+    const PairCase cases[] = {{8718, 307869.3}, {12306, 164942.9}, {12536, 193293.7}};
+    ExpectPairsFillTheirUnion(m_face, cases);
+}
+
+// A glyph whose stroke contour runs clockwise and whose two dots run
+// counter-clockwise: under the non-zero rule each fills its own area, so the
+// dots are no holes (their signed areas do not add up to the filled area).
+TEST_F(OverlapRemovalHaranoAji, ContoursTurningEitherWayEachFillTheirArea)
+{
+    const std::optional<Outline> glyph = m_face.ClosedOutline(12490);
+    ASSERT_TRUE(glyph);
+    EXPECT_TRUE(FillsUnion(*glyph, 135483.7));
+}
+
+// A stem whose top edge lies on the square's bottom edge from the square's
+// corner, the two edges running opposite ways: the stem's corner on that edge
+// is where the shared stretch ends, and the union holds the stem, whichever
+// contour comes first.
+TEST(OverlapRemovalPairs, AStemHangingFromACornerAlongTheEdgeIsKept)
+{
+    const Outline square = Rect(0, 0, 100, 100);
+    const Outline stem = Rect(0, -50, 40, 0);
+    EXPECT_TRUE(FillsUnion(Join({square, stem}), 12000));
+    EXPECT_TRUE(FillsUnion(Join({stem, square}), 12000));
 }
 
 TEST(OverlapRemovalPairs, ACurvedContourOverItsOwnCopyIsKeptOnce)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -779,6 +780,142 @@ TEST_F(FontSave, ExtentsOfLargeCjkFontsAreThoseOfEveryGlyph)
     if (!haveHaranoAji)
         GTEST_SKIP() << "HaranoAji Mincho's case needs " << haranoAji.toStdString()
                      << " (Debian's texlive-lang-japanese, which the test command does not install)";
+}
+
+// The extents a saved font holds, in the order font_extents.py prints them:
+// hhea's, vhea's when the font has vhea, head's box and the CFF FontBBox.
+QString ExtentsHeld(const QString& path)
+{
+    CKivrelDoc doc;
+    if (!OpenFont(doc, path))
+        return {};
+    std::vector<int> values = {doc.m_hhea.advanceWidthMax, doc.m_hhea.minLeftSideBearing,
+                               doc.m_hhea.minRightSideBearing, doc.m_hhea.xMaxExtent};
+    if (doc.FindTable(SfntTag::vhea))
+        values.insert(values.end(), {doc.m_vhea.advanceHeightMax, doc.m_vhea.minTopSideBearing,
+                                     doc.m_vhea.minBottomSideBearing, doc.m_vhea.yMaxExtent});
+    values.insert(values.end(), {doc.m_head.xMin, doc.m_head.yMin, doc.m_head.xMax, doc.m_head.yMax});
+    values.insert(values.end(), doc.m_CFF.topDict.FontBBox.begin(), doc.m_CFF.topDict.FontBBox.end());
+    QStringList texts;
+    for (int value : values)
+        texts << QString::number(value);
+    return texts.join(u' ');
+}
+
+// The same recomputed by fontTools from the saved charstrings and metrics.
+QString ExtentsFromFontTools(const QString& path, bool fullWidth)
+{
+    QStringList args{TestDataPath(QStringLiteral("font_extents.py")), path};
+    if (fullWidth)
+        args << QStringLiteral("--full-width");
+    const ProgramRun run = RunPythonToEnd(args);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.output;
+}
+
+// A copy of the fixture whose extents are exactly its glyphs' (saved once
+// after reading every glyph), with `dx` added to `glyph` first when not 0.
+QString ExactCopy(const QString& fixture, const QString& copy, uint16_t glyph = 0, int dx = 0)
+{
+    CKivrelDoc doc;
+    if (!OpenFont(doc, fixture, false))
+        return {};
+    doc.m_bEditable = true;
+    if (dx != 0)
+        MoveGlyph(doc, glyph, dx);
+    doc.SetModifiedFlag(true);
+    return doc.WriteFontFile(copy) ? copy : QString();
+}
+
+TEST_F(FontSave, SavedExtentsAreTheGlyphsAsFontToolsRecomputesThem)
+{
+    // glyph 34 alone reaches past the em once moved by 3000.
+    const QString fixture = FixturePath("aj1-small.otf");
+    const QString exact = ExactCopy(fixture, Target(QStringLiteral("exact.otf")));
+    const QString farRight = ExactCopy(fixture, Target(QStringLiteral("far-right.otf")), 34, 3000);
+    ASSERT_FALSE(exact.isEmpty());
+    ASSERT_FALSE(farRight.isEmpty());
+    // A file whose maxima and box are wider than any glyph's, as some fonts
+    // ship with the box of their whole character collection.
+    const QString loose = Target(QStringLiteral("loose.otf"));
+    RunPython(QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                             "f = TTFont(sys.argv[1], recalcBBoxes=False)\n"
+                             "f['hhea'].advanceWidthMax = 3000; f['vhea'].advanceHeightMax = 3000\n"
+                             "h = f['head']; h.xMin, h.yMin, h.xMax, h.yMax = -997, -1049, 2929, 1809\n"
+                             "f['CFF '].cff.topDictIndex[0].FontBBox = [-997, -1049, 2929, 1809]\n"
+                             "f.save(sys.argv[2])\n"),
+              {exact, loose});
+
+    // Which glyphs the save reads for their boxes, beyond the changed ones:
+    // at most one glyph per extreme of the metrics, to check that glyphs
+    // with points reach the file's; others to find a new extreme; every glyph.
+    enum class Reads { MetricsCheckOnly, Some, Every };
+    const struct {
+        const char* what;
+        QString source;
+        std::function<void(CKivrelDoc&)> edit;
+        Reads reads;
+    } cases[] = {
+        {"nothing changed", exact, [](CKivrelDoc& doc) { doc.SetModifiedFlag(true); }, Reads::MetricsCheckOnly},
+        {"a glyph moved inside the extremes", exact, [](CKivrelDoc& doc) { MoveGlyph(doc, 843, 10); },
+         Reads::MetricsCheckOnly},
+        {"a glyph grown past the right edge", exact, [](CKivrelDoc& doc) { MoveGlyph(doc, 34, 3000); },
+         Reads::MetricsCheckOnly},
+        {"the only glyph at the right edge moved back", farRight,
+         [](CKivrelDoc& doc) { MoveGlyph(doc, 34, -3000); }, Reads::Some},
+        {"every advance widened, no glyph loaded", exact,
+         [](CKivrelDoc& doc) {
+             for (uint16_t g = 0; g < doc.m_CharData.size(); ++g)
+                 doc.SetAdvanceWidth(g, uint16_t(doc.GetAdvanceWidth(g) + 5));
+             doc.SetModifiedFlag(true);
+         },
+         Reads::Every},
+        {"a glyph moved in a file with a loose box", loose, [](CKivrelDoc& doc) { MoveGlyph(doc, 843, 10); },
+         Reads::Every},
+    };
+    const QString target = Target(QStringLiteral("extents-saved.otf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, c.source));
+        doc.m_bEditable = true;
+        c.edit(doc);
+        ASSERT_TRUE(doc.WriteFontFile(target));
+        EXPECT_EQ(ExtentsHeld(target), ExtentsFromFontTools(target, true));
+        const size_t reads = doc.m_ExtentBoxReads.kept;
+        switch (c.reads) {
+        case Reads::MetricsCheckOnly:
+            EXPECT_LE(reads, 4u);
+            break;
+        case Reads::Some:
+            EXPECT_GT(reads, 4u);
+            break;
+        case Reads::Every:
+            EXPECT_GT(reads, doc.m_CharData.size() / 2);
+            break;
+        }
+    }
+}
+
+TEST_F(FontSave, LaterSavesOfASessionReadNoUnchangedGlyph)
+{
+    // The file a save wrote holds its glyphs' extents: the next save onto it
+    // takes them over without looking at any other glyph.
+    const QString path = Target(QStringLiteral("session.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, path));
+    doc.m_bEditable = true;
+    MoveGlyph(doc, 34, 10);
+    ASSERT_TRUE(doc.WriteFontFile(path));
+    for (const int dx : {20, 3000, -3000}) {
+        SCOPED_TRACE(dx);
+        MoveGlyph(doc, 843, dx);
+        ASSERT_TRUE(doc.WriteFontFile(path));
+        EXPECT_EQ(ExtentsHeld(path), ExtentsFromFontTools(path, true));
+        if (dx != -3000)
+            EXPECT_EQ(doc.m_ExtentBoxReads.kept, 0u);
+    }
 }
 
 TEST_F(FontSave, ReadOnlyFontIsRefused)

@@ -212,6 +212,41 @@ TEST_F(GlyphBoxes, BoxReadWithoutTheOutlineIsTheDecodedOutlinesBox)
     }
 }
 
+TEST(GlyphsDrawingNothing, AreThoseWithAtMostAWidthBeforeEndchar)
+{
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool drawsNothing;
+    } cases[] = {
+        {"endchar", {14}, true},
+        {"a two-byte width", {0xF7, 0x00, 14}, true},
+        {"a shortint width", {28, 0x03, 0xE8, 14}, true},
+        {"a 16.16 width", {255, 0, 0x01, 0, 0, 14}, true},
+        {"an accented character", {139, 139, 150, 160, 14}, false},
+        {"a subroutine call", {139, 10, 14}, false},
+        {"a move", {139, 139, 21, 14}, false},
+        {"stems alone", {139, 149, 1, 14}, false},
+        {"no endchar", {139, 139}, false},
+        {"nothing", {}, false},
+        {"longer than a width", {28, 0, 1, 28, 0, 2, 14}, false},
+    };
+    // All the glyphs side by side, so that they are read together.
+    std::vector<uint8_t> data;
+    CffTable cff;
+    cff.charStringOffsets = {1};
+    for (const auto& c : cases) {
+        data.insert(data.end(), c.bytes.begin(), c.bytes.end());
+        cff.charStringOffsets.push_back(uint32_t(data.size() + 1));
+    }
+    CharStringWindow window;
+    std::vector<bool> drawsNothing;
+    FindCffGlyphsDrawingNothing(cff, CharStringData(data), window, drawsNothing);
+    ASSERT_EQ(drawsNothing.size(), std::size(cases));
+    for (size_t g = 0; g < std::size(cases); ++g)
+        EXPECT_EQ(drawsNothing[g], cases[g].drawsNothing) << cases[g].what;
+}
+
 TEST(ContourArea, SquareOfSide100EitherDirection)
 {
     const Outline square = MakeOutline({{{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {{0, 0}, {0, 100}, {100, 100}, {100, 0}}});
