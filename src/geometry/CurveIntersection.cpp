@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,15 +132,16 @@ constexpr double kLineHitMargin = 1e-5;
 // meet; MayMeet tells whether a piece may meet the curve at all.
 class NearParts {
 public:
-    NearParts(const PreparedCurve& shape, const DBBox& stretch) : m_shape(shape)
+    NearParts(const PreparedCurve& shape, const DBBox& stretch) : m_parts(shape.Parts())
     {
         // A stretch clear of a group's box is clear of each of its parts.
         constexpr size_t kPerGroup = kParts / PreparedCurve::kGroups;
+        const std::array<DBBox, PreparedCurve::kGroups>& groups = shape.Groups();
         for (size_t group = 0; group < PreparedCurve::kGroups; ++group) {
-            if (!shape.groups[group].Meets(stretch, kLineHitMargin))
+            if (!groups[group].Meets(stretch, kLineHitMargin))
                 continue;
             for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
-                if (shape.parts[k].Meets(stretch, kLineHitMargin))
+                if (m_parts[k].Meets(stretch, kLineHitMargin))
                     m_near[m_count++] = static_cast<uint8_t>(k);
             }
         }
@@ -147,7 +150,7 @@ public:
     bool MayMeet(const DBBox& piece) const
     {
         for (size_t i = 0; i < m_count; ++i) {
-            if (m_shape.parts[m_near[i]].Meets(piece, kLineHitMargin))
+            if (m_parts[m_near[i]].Meets(piece, kLineHitMargin))
                 return true;
         }
         return false;
@@ -157,14 +160,14 @@ public:
     bool MayMeet(const DBBox& piece, Fine& fine) const
     {
         for (size_t i = 0; i < m_count; ++i) {
-            if (m_shape.parts[m_near[i]].Meets(piece, kLineHitMargin) && fine.MayMeet(m_near[i], piece))
+            if (m_parts[m_near[i]].Meets(piece, kLineHitMargin) && fine.MayMeet(m_near[i], piece))
                 return true;
         }
         return false;
     }
 
 private:
-    const PreparedCurve& m_shape;
+    const std::array<DBBox, kParts>& m_parts;
     std::array<uint8_t, kParts> m_near{};
     size_t m_count = 0;
 };
@@ -175,8 +178,9 @@ bool PartsMeet(const PreparedCurve& s, const PreparedCurve& o)
 {
     if (!s.control.Meets(o.control, kLineHitMargin))
         return false;
+    const std::array<DBBox, kParts>& parts = s.Parts();
     for (size_t k = 0; k < kParts; ++k) {
-        if (s.parts[k].Meets(o.control, kLineHitMargin) && NearParts(o, s.parts[k]).Any())
+        if (parts[k].Meets(o.control, kLineHitMargin) && NearParts(o, parts[k]).Any())
             return true;
     }
     return false;
@@ -325,29 +329,69 @@ void CrossingsOfPieces(const PreparedCurve& shape, const PreparedCurve& other, C
     }
 }
 
-bool firstLaterCrossing(const Flattened& f, size_t j, size_t& partner, CDBPoint& crossing)
+// The pairs j < k of pieces whose boxes meet (within the margin a crossing
+// may lie outside them): the only pairs that can cross. Found by a sweep over
+// the pieces in the order of their left edges instead of testing every pair,
+// which on a fine flattening costs half a million box tests per curve.
+void PiecePairsWhoseBoxesMeet(const Flattened& f, std::vector<std::pair<uint32_t, uint32_t>>& pairs)
 {
-    CDBPoint unused;
-    const DBBox& piece = f.box(j);
-    for (size_t k = j + 1; k < f.pieces(); ++k) {
-        // A crossing lies within 1e-6 of both pieces' boxes.
-        if (!piece.Meets(f.box(k), kSegmentMargin))
-            continue;
-        if (IntersectSegmentsOverlap(f[j], f[j + 1], f[k], f[k + 1], crossing, unused, false)) {
-            partner = k;
-            return true;
+    thread_local std::vector<uint32_t> byLeft;
+    byLeft.resize(f.pieces());
+    for (uint32_t j = 0; j < f.pieces(); ++j)
+        byLeft[j] = j;
+    std::sort(byLeft.begin(), byLeft.end(), [&f](uint32_t a, uint32_t b) { return f.box(a).left < f.box(b).left; });
+    pairs.clear();
+    for (size_t u = 0; u < byLeft.size(); ++u) {
+        const DBBox& box = f.box(byLeft[u]);
+        // Every later piece starts at or right of this one: it meets the box
+        // only while its left edge stays within the box's right edge.
+        for (size_t w = u + 1; w < byLeft.size() && f.box(byLeft[w]).left <= box.right + kSegmentMargin; ++w) {
+            const uint32_t a = std::min(byLeft[u], byLeft[w]);
+            const uint32_t b = std::max(byLeft[u], byLeft[w]);
+            if (f.box(a).Meets(f.box(b), kSegmentMargin))
+                pairs.emplace_back(a, b);
         }
     }
-    return false;
 }
 
-bool anyPiecesCross(const Flattened& f)
+// Whether the points of the flattened curve advance in x, or in y, in one
+// direction by steps wider than the tolerance of a piece crossing: then no
+// two pieces cross. Two pieces apart lie apart by more than the tolerance;
+// two neighbours meet only at their shared point, which never counts. Most
+// curves of an outline pass this test, and spare the search for crossings.
+bool StridesOneWay(const Flattened& f)
 {
-    size_t partner = 0;
-    CDBPoint crossing;
-    for (size_t j = 0; j < f.pieces(); ++j) {
-        if (firstLaterCrossing(f, j, partner, crossing))
+    // Twice the 1e-6 a crossing may lie outside each piece's box, and more.
+    constexpr double kStride = 4e-6;
+    auto strides = [&f](auto along) {
+        bool rising = true, falling = true;
+        for (size_t i = 0; i < f.pieces(); ++i) {
+            const double step = along(f[i + 1]) - along(f[i]);
+            rising = rising && step > kStride;
+            falling = falling && step < -kStride;
+        }
+        return rising || falling;
+    };
+    return strides([](const CDBPoint& p) { return p.x; }) || strides([](const CDBPoint& p) { return p.y; });
+}
+
+// The crossing of the last piece j that crosses a later piece, with the first
+// such piece k: what a walk over every j, each looking for its first later
+// crossing, would leave behind.
+bool LastSelfCrossing(const Flattened& f, size_t& j, size_t& k, CDBPoint& crossing)
+{
+    thread_local std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    PiecePairsWhoseBoxesMeet(f, pairs);
+    std::sort(pairs.begin(), pairs.end(), [](const auto& l, const auto& r) {
+        return l.first != r.first ? l.first > r.first : l.second < r.second;
+    });
+    CDBPoint unused;
+    for (const auto& [first, second] : pairs) {
+        if (IntersectSegmentsOverlap(f[first], f[first + 1], f[second], f[second + 1], crossing, unused, false)) {
+            j = first;
+            k = second;
             return true;
+        }
     }
     return false;
 }
@@ -367,42 +411,45 @@ void dropEndHits(CurveCrossingList& hits, const CubicCurve& s, const CubicCurve&
 
 bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2, CDBPoint& crossing)
 {
-    if (!anyPiecesCross(Flattened(curve, kCoarsePieces)))
+    size_t j = 0, k = 0;
+    CDBPoint x;
+    const Flattened coarse(curve, kCoarsePieces);
+    if (StridesOneWay(coarse) || !LastSelfCrossing(coarse, j, k, x))
         return false;
     const Flattened fine(curve, kFinePieces);
-    bool found = false;
-    for (size_t j = 0; j < fine.pieces(); ++j) {
-        size_t partner = 0;
-        CDBPoint x;
-        if (!firstLaterCrossing(fine, j, partner, x))
-            continue;
-        t1 = fine.paramAt(j, x);
-        t2 = fine.paramAt(partner, x);
-        crossing = x;
-        found = true;
-    }
-    return found;
+    if (!LastSelfCrossing(fine, j, k, x))
+        return false;
+    t1 = fine.paramAt(j, x);
+    t2 = fine.paramAt(k, x);
+    crossing = x;
+    return true;
 }
 
 PreparedCurve::PreparedCurve(const CubicCurve& c) : curve(c), control(ControlBox(c))
 {
     FillPartBoxes(c, quarters);
-    FillPartBoxes(c, parts);
+}
+
+void PreparedCurve::PrepareParts() const
+{
+    std::array<DBBox, kParts>& parts = m_parts.boxes;
+    FillPartBoxes(curve, parts);
     constexpr size_t kPerGroup = kParts / kGroups;
     for (size_t group = 0; group < kGroups; ++group) {
-        DBBox& box = groups[group] = parts[group * kPerGroup];
+        DBBox& box = m_groups.boxes[group] = parts[group * kPerGroup];
         for (size_t k = group * kPerGroup + 1; k < (group + 1) * kPerGroup; ++k)
             box.Add(parts[k]);
     }
+    m_partsReady = true;
 }
 
 const std::array<DBBox, PreparedCurve::kBlocks>& PreparedCurve::Blocks() const
 {
-    if (!m_blocks) {
-        m_blocks.emplace();
-        FillPartBoxes(curve, *m_blocks);
+    if (!m_blocksReady) {
+        FillPartBoxes(curve, m_blocks.boxes);
+        m_blocksReady = true;
     }
-    return *m_blocks;
+    return m_blocks.boxes;
 }
 
 const PreparedCurve& PreparedCurves::Get(const CubicCurve& c, size_t key)

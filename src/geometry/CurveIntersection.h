@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <deque>
-#include <optional>
 #include <vector>
 
 struct CubicCurve {
@@ -30,7 +29,19 @@ using CurveCrossingList = std::vector<CurveCrossing>;
 // the pairs it takes part in: its control box, and the control boxes of 4 and
 // of 32 equal parts, each widened by a slack that every point of the curve the
 // searches compute stays within; the 32 also gathered in groups of 8 under
-// the box around them.
+// the box around them. Most pairs are told apart by the control box and the
+// 4 parts; the finer boxes are made the first time a search asks for them.
+// Boxes left unset until filled: a prepared curve is made for every curve a
+// search comes near, and clearing boxes it may never use cost more than
+// filling the few it does.
+template <size_t N>
+struct UnsetBoxes {
+    UnsetBoxes() {}
+    union {
+        std::array<DBBox, N> boxes;
+    };
+};
+
 struct PreparedCurve {
     static constexpr size_t kQuarters = 4;
     static constexpr size_t kParts = 32;
@@ -39,18 +50,33 @@ struct PreparedCurve {
 
     explicit PreparedCurve(const CubicCurve& c);
 
-    // The boxes of 40 equal parts, made the first time a fine search over the
-    // curve's pieces asks for them.
+    const std::array<DBBox, kParts>& Parts() const
+    {
+        if (!m_partsReady)
+            PrepareParts();
+        return m_parts.boxes;
+    }
+    const std::array<DBBox, kGroups>& Groups() const
+    {
+        if (!m_partsReady)
+            PrepareParts();
+        return m_groups.boxes;
+    }
+    // The boxes of 40 equal parts, for a fine search over the curve's pieces.
     const std::array<DBBox, kBlocks>& Blocks() const;
 
     CubicCurve curve;
     DBBox control;
     std::array<DBBox, kQuarters> quarters;
-    std::array<DBBox, kParts> parts;
-    std::array<DBBox, kGroups> groups;
 
 private:
-    mutable std::optional<std::array<DBBox, kBlocks>> m_blocks;
+    void PrepareParts() const;
+
+    mutable bool m_partsReady = false;
+    mutable bool m_blocksReady = false;
+    mutable UnsetBoxes<kParts> m_parts;
+    mutable UnsetBoxes<kGroups> m_groups;
+    mutable UnsetBoxes<kBlocks> m_blocks;
 };
 
 // The prepared curves of one outline, keyed by an index of the caller's (the

@@ -28,8 +28,8 @@ size_t contourStartOf(const DBOutline& outline, size_t index)
 // Contours whose box stays clear of `reach` are passed over: every segment in
 // them would fail the visitors' box test.
 template <class LineVisitor, class CurveVisitor>
-void walkLaterSegments(const OutlineCrossingSearch& search, const DBOutline& outline, size_t end,
-                       const DBBox& reach, const LineVisitor& line, const CurveVisitor& curve)
+void walkLaterPoints(const OutlineCrossingSearch& search, const DBOutline& outline, size_t end, const DBBox& reach,
+                     const LineVisitor& line, const CurveVisitor& curve)
 {
     const size_t count = outline.size();
     size_t contourFirst = contourStartOf(outline, end);
@@ -70,6 +70,38 @@ void walkLaterSegments(const OutlineCrossingSearch& search, const DBOutline& out
             closeContour(curveEnd);
         previous = curveEnd;
         m = closes ? m + 2 : m + 3;
+    }
+}
+
+// The same walk over the search's list of segments, visiting only those
+// whose box meets `reach` (the visitors would pass over the others); the walk
+// over the points where the list does not know `end`.
+template <class LineVisitor, class CurveVisitor>
+void walkLaterSegments(const OutlineCrossingSearch& search, const DBOutline& outline, size_t end,
+                       const DBBox& reach, const LineVisitor& line, const CurveVisitor& curve)
+{
+    const OutlineCrossingSearch::WalkStart start = search.StartAt(end);
+    if (start.segment < 0) {
+        walkLaterPoints(search, outline, end, reach, line, curve);
+        return;
+    }
+    const std::vector<OutlineCrossingSearch::LaterSegment>& segments = search.Segments();
+    const std::vector<OutlineCrossingSearch::SegmentBlock>& blocks = search.Blocks();
+    for (size_t b = start.block; b < blocks.size(); ++b) {
+        const OutlineCrossingSearch::SegmentBlock& block = blocks[b];
+        const bool entered = b != start.block || start.atContourStart;
+        if (entered && block.span && block.span->passable && !reach.Meets(block.span->box, kCrossingBoxMargin))
+            continue;
+        for (size_t i = b == start.block ? static_cast<size_t>(start.segment) : block.first; i < block.end; ++i) {
+            const OutlineCrossingSearch::LaterSegment& segment = segments[i];
+            if (!reach.Meets(segment.box, kCrossingBoxMargin))
+                continue;
+            const uint32_t* p = segment.points;
+            if (segment.curve)
+                curve({outline[p[0]], outline[p[1]], outline[p[2]], outline[p[3]]}, segment.link);
+            else
+                line(outline[p[0]], outline[p[1]], segment.link);
+        }
     }
 }
 
@@ -271,6 +303,69 @@ OutlineCrossingSearch::OutlineCrossingSearch(const DBOutline& outline)
         m_spans.push_back(span);
         first = next;
     }
+    ListSegments();
+}
+
+void OutlineCrossingSearch::ListSegments()
+{
+    const DBOutline& outline = m_outline;
+    const size_t count = outline.size();
+    m_walkStarts.assign(count, WalkStart{});
+    auto startHere = [&](size_t point, bool contourStart) {
+        m_walkStarts[point] = {static_cast<int32_t>(m_segments.size()), static_cast<uint32_t>(m_blocks.size() - 1),
+                               contourStart};
+    };
+    auto addLine = [&](size_t from, size_t to, size_t link) {
+        const DBBox box = DBBox::Around({outline[from], outline[to]});
+        m_segments.push_back({box, {uint32_t(from), uint32_t(to), 0, 0}, static_cast<int32_t>(link), false});
+    };
+    // The walk of walkLaterPoints from the outline's first point, noting
+    // where a walk from each point would go on.
+    m_blocks.push_back({0, 0, nullptr});
+    size_t contourFirst = 0;
+    size_t previous = 0;
+    for (size_t m = 0; m < count;) {
+        const CDBGlyphPoint& p = outline[m];
+        if (p.HasFlag(PointFlag::ContourStart)) {
+            m_blocks.back().end = m_segments.size();
+            m_blocks.push_back({m_segments.size(), m_segments.size(), SpanAt(m)});
+            startHere(m, true);
+            contourFirst = m;
+            previous = m;
+            ++m;
+            continue;
+        }
+        if (p.IsOnCurve()) {
+            if (m != 0)
+                addLine(previous, m, m);
+            startHere(m, false);
+            if (p.HasFlag(PointFlag::ContourEnd))
+                addLine(m, contourFirst, contourFirst);
+            previous = m;
+            ++m;
+            continue;
+        }
+        if (m + 1 >= count)
+            break;
+        const bool closes = outline[m + 1].HasFlag(PointFlag::ContourEnd);
+        const size_t curveEnd = closes ? contourFirst : m + 2;
+        if (curveEnd >= count)
+            break;
+        const DBBox box = DBBox::Around({outline[previous], outline[m], outline[m + 1], outline[curveEnd]});
+        m_segments.push_back({box, {uint32_t(previous), uint32_t(m), uint32_t(m + 1), uint32_t(curveEnd)},
+                              static_cast<int32_t>(m + 1), true});
+        if (!closes) {
+            // A walk from the curve's end goes on as this one does, when the
+            // end is a plain on-curve point.
+            if (outline[curveEnd].IsOnCurve() && !outline[curveEnd].HasFlag(PointFlag::ContourStart))
+                startHere(curveEnd, false);
+            if (outline[curveEnd].HasFlag(PointFlag::ContourEnd))
+                addLine(curveEnd, contourFirst, contourFirst);
+        }
+        previous = curveEnd;
+        m = closes ? m + 2 : m + 3;
+    }
+    m_blocks.back().end = m_segments.size();
 }
 
 const OutlineCrossingSearch::ContourSpan* OutlineCrossingSearch::SpanAt(size_t index) const

@@ -45,9 +45,39 @@ public:
     // The span starting at point `index`; nullptr where none starts.
     const ContourSpan* SpanAt(size_t index) const;
 
+    // Every segment in the order a walk over the whole outline meets it,
+    // with its box; the walks of the searches pass over the segments their
+    // box misses without looking at the outline's points again.
+    struct LaterSegment {
+        DBBox box;
+        uint32_t points[4]; // a line uses the first two
+        int32_t link;
+        bool curve;
+    };
+    // The segments met while the walk is within one contour (from a point
+    // with 0x0100 up to the next such point), and the contour's span.
+    struct SegmentBlock {
+        size_t first = 0, end = 0;
+        const ContourSpan* span = nullptr;
+    };
+    // Where a walk that starts at a point goes on in the list.
+    struct WalkStart {
+        int32_t segment = -1; // -1: the list does not know the point
+        uint32_t block = 0;
+        bool atContourStart = false;
+    };
+    const std::vector<LaterSegment>& Segments() const { return m_segments; }
+    const std::vector<SegmentBlock>& Blocks() const { return m_blocks; }
+    WalkStart StartAt(size_t index) const { return index < m_walkStarts.size() ? m_walkStarts[index] : WalkStart{}; }
+
 private:
+    void ListSegments();
+
     const DBOutline& m_outline;
     PreparedCurves m_curves;
     std::vector<ContourSpan> m_spans;
     std::vector<int32_t> m_spanAt;
+    std::vector<LaterSegment> m_segments;
+    std::vector<SegmentBlock> m_blocks;
+    std::vector<WalkStart> m_walkStarts;
 };

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -113,9 +115,21 @@ class CrossingMerger {
 public:
     CrossingMerger(const DBOutline& contours, const IntersectPointList& found) : m_contours(contours), m_found(found)
     {
+        // The crossings found from other segments, grouped by the outline
+        // point that ends the segment they stand on, in the order found.
+        const size_t keys = contours.size() + 1;
+        m_linkStarts.assign(keys + 1, 0);
+        for (const CIntersectPoint& record : found) {
+            if (IsCrossingRecord(record) && IsLinkKey(record.linkIndex))
+                ++m_linkStarts[static_cast<size_t>(record.linkIndex) + 1];
+        }
+        for (size_t k = 0; k < keys; ++k)
+            m_linkStarts[k + 1] += m_linkStarts[k];
+        m_byLink.resize(m_linkStarts[keys]);
+        std::vector<size_t> filled(m_linkStarts.begin(), m_linkStarts.end() - 1);
         for (size_t i = 0; i < found.size(); ++i) {
-            if (IsCrossingRecord(found[i]))
-                m_byLink[found[i].linkIndex].push_back(i);
+            if (IsCrossingRecord(found[i]) && IsLinkKey(found[i].linkIndex))
+                m_byLink[filled[static_cast<size_t>(found[i].linkIndex)]++] = i;
         }
     }
 
@@ -159,15 +173,18 @@ private:
     // those found from the other segment get their twins here.
     void FlushSegment(int32_t end, bool curve)
     {
-        const auto partners = m_byLink.find(end);
-        if (partners != m_byLink.end()) {
-            for (size_t index : partners->second)
-                m_pending.push_back(Twin(m_found[index]));
+        if (IsLinkKey(end) && m_linkStarts[static_cast<size_t>(end)] != m_linkStarts[static_cast<size_t>(end) + 1]) {
+            for (size_t k = m_linkStarts[static_cast<size_t>(end)]; k < m_linkStarts[static_cast<size_t>(end) + 1]; ++k)
+                m_pending.push_back(Twin(m_found[m_byLink[k]]));
             Order(end, curve);
         }
         m_merged.insert(m_merged.end(), m_pending.begin(), m_pending.end());
         m_pending.clear();
     }
+
+    // Links name outline points, or the index after the last for a segment
+    // that closes the outline's last contour.
+    bool IsLinkKey(int32_t link) const { return link >= 0 && static_cast<size_t>(link) <= m_contours.size(); }
 
     static CIntersectPoint Twin(const CIntersectPoint& record)
     {
@@ -204,33 +221,34 @@ private:
 
     const DBOutline& m_contours;
     const IntersectPointList& m_found;
-    std::unordered_map<int32_t, std::vector<size_t>> m_byLink;
+    std::vector<size_t> m_linkStarts; // key k holds m_byLink[m_linkStarts[k] .. m_linkStarts[k + 1])
+    std::vector<size_t> m_byLink;
     IntersectPointList m_merged;
     IntersectPointList m_pending;
     int32_t m_contourFirst = 0;
 };
 
 // The control polygon of the curve split at every parameter, in ascending
-// order: always 3k + 4 points for k parameters, so that every crossing keeps
+// order (into `polygon`): always 3k + 4 points for k parameters, so that every crossing keeps
 // its place even when two share a parameter (the piece between them is
 // empty).
-std::vector<CDBPoint> SplitAtEveryParameter(const CubicCurve& curve, const std::vector<double>& params)
+void SplitAtEveryParameter(const CubicCurve& curve, const std::vector<double>& params, std::vector<CDBPoint>& polygon)
 {
-    std::vector<CDBPoint> polygon{curve.p0};
+    polygon.assign(1, curve.p0);
     CubicCurve rest = curve;
     double done = 0.0;
+    std::vector<tagDBPOINT> halves;
     for (double t : params) {
         t = std::clamp(t, done, 1.0);
         const double remaining = 1.0 - done;
         const double local = remaining > 1e-12 ? std::clamp((t - done) / remaining, 0.0, 1.0) : 0.0;
-        std::vector<tagDBPOINT> halves;
+        halves.clear();
         SplitCubicBezier(rest.p0, rest.p1, rest.p2, rest.p3, local, halves);
         polygon.insert(polygon.end(), {CDBPoint(halves[1]), CDBPoint(halves[2]), CDBPoint(halves[3])});
         rest = {halves[3], halves[4], halves[5], halves[6]};
         done = t;
     }
     polygon.insert(polygon.end(), {rest.p1, rest.p2, rest.p3});
-    return polygon;
 }
 
 bool SpansSomething(const std::vector<CDBPoint>& polygon, size_t from)
@@ -258,6 +276,9 @@ void SplitCurvesAtCrossings(const IntersectPointList& contour, IntersectPointLis
     const size_t firstOut = out.size();
     const size_t n = contour.size();
     CDBPoint start = contour.front();
+    // Made once for all the contour's split curves.
+    std::vector<double> params;
+    std::vector<CDBPoint> polygon;
     size_t i = 0;
     while (i < n) {
         const CIntersectPoint& record = contour[i];
@@ -283,10 +304,10 @@ void SplitCurvesAtCrossings(const IntersectPointList& contour, IntersectPointLis
         if (!closes && c2 + 1 >= n)
             break;
         const CIntersectPoint& end = closes ? contour.front() : contour[c2 + 1];
-        std::vector<double> params;
+        params.clear();
         for (size_t k = i + 1; k < c2; ++k)
             params.push_back(contour[k].ownParam);
-        const std::vector<CDBPoint> polygon = SplitAtEveryParameter({start, record, contour[c2], end}, params);
+        SplitAtEveryParameter({start, record, contour[c2], end}, params, polygon);
         size_t nextCrossing = i + 1;
         const size_t last = polygon.size() - 1;
         for (size_t q = 1; q <= last; ++q) {
@@ -323,22 +344,27 @@ IntersectPointList InsertCrossingsIntoContours(const IntersectPointList& merged)
     IntersectPointList records;
     records.reserve(merged.size() * 2);
     const RecordContours contours(merged);
+    IntersectPointList contour; // one buffer serves every contour
     for (const RecordContours::Range& range : contours.Contours()) {
-        const IntersectPointList contour(merged.begin() + static_cast<std::ptrdiff_t>(range.first),
-                                         merged.begin() + static_cast<std::ptrdiff_t>(range.last) + 1);
+        contour.assign(merged.begin() + static_cast<std::ptrdiff_t>(range.first),
+                       merged.begin() + static_cast<std::ptrdiff_t>(range.last) + 1);
         SplitCurvesAtCrossings(contour, records);
     }
     return records;
 }
 
-void LinkCrossingPartners(IntersectPointList& records)
+namespace {
+
+// The first two records of every crossing number, found through `slotOf`:
+// a table over the numbers' range where that is small (the numbers of one
+// outline are drawn in a row), else a hash map.
+template <class Slots>
+void LinkThroughSlots(IntersectPointList& records, Slots slotOf)
 {
-    std::unordered_map<int32_t, std::array<int32_t, 2>> firstTwo;
     for (size_t i = 0; i < records.size(); ++i) {
         if (!IsCrossingRecord(records[i]))
             continue;
-        auto [entry, added] = firstTwo.try_emplace(records[i].crossingNumber, std::array<int32_t, 2>{-1, -1});
-        std::array<int32_t, 2>& partnerSlots = entry->second;
+        std::array<int32_t, 2>& partnerSlots = slotOf(records[i].crossingNumber);
         if (partnerSlots[0] < 0)
             partnerSlots[0] = static_cast<int32_t>(i);
         else if (partnerSlots[1] < 0)
@@ -347,11 +373,38 @@ void LinkCrossingPartners(IntersectPointList& records)
     for (size_t i = 0; i < records.size(); ++i) {
         if (!IsCrossingRecord(records[i]))
             continue;
-        const std::array<int32_t, 2>& partnerSlots = firstTwo[records[i].crossingNumber];
+        const std::array<int32_t, 2>& partnerSlots = slotOf(records[i].crossingNumber);
         // A crossing whose twin was cleaned away has none; an index left over
         // from before would name an unrelated record.
         records[i].linkIndex = partnerSlots[0] == static_cast<int32_t>(i) ? partnerSlots[1] : partnerSlots[0];
     }
+}
+
+} // namespace
+
+void LinkCrossingPartners(IntersectPointList& records)
+{
+    int64_t lowest = INT64_MAX, highest = INT64_MIN;
+    for (const CIntersectPoint& record : records) {
+        if (IsCrossingRecord(record)) {
+            lowest = std::min<int64_t>(lowest, record.crossingNumber);
+            highest = std::max<int64_t>(highest, record.crossingNumber);
+        }
+    }
+    if (lowest > highest)
+        return;
+    const auto range = static_cast<uint64_t>(highest - lowest) + 1;
+    if (range <= 4 * records.size() + 64) {
+        std::vector<std::array<int32_t, 2>> table(range, std::array<int32_t, 2>{-1, -1});
+        LinkThroughSlots(records, [&](int32_t number) -> std::array<int32_t, 2>& {
+            return table[static_cast<size_t>(number - lowest)];
+        });
+        return;
+    }
+    std::unordered_map<int32_t, std::array<int32_t, 2>> firstTwo;
+    LinkThroughSlots(records, [&](int32_t number) -> std::array<int32_t, 2>& {
+        return firstTwo.try_emplace(number, std::array<int32_t, 2>{-1, -1}).first->second;
+    });
 }
 
 namespace {

@@ -84,15 +84,23 @@ public:
         uint32_t first, last;
         double acrossLow, acrossHigh, alongLow;
         bool rising;
+        double startKey; // the key of the first edge's start
     };
 
-    void Build(const std::vector<PolylineEdge>& edges, bool horizontal)
+    void Build(const std::vector<std::vector<CDBPoint>>& lines, const std::vector<PolylineEdge>& edges,
+               bool horizontal)
     {
+        m_bandCount = 0; // no band until there are edges, whatever a former outline left
         if (edges.empty())
             return;
         m_edges = &edges;
         m_horizontal = horizontal;
-        CutRuns(edges, horizontal);
+        CutRuns(lines, horizontal);
+        // Runs nearest the rays' far end first: every band then lists its
+        // runs in that order, and a ray stops at the first run that starts
+        // beyond its reach.
+        std::sort(m_runs.begin(), m_runs.end(), [](const Run& a, const Run& b) { return a.alongLow < b.alongLow; });
+        FillEndKeys(edges, horizontal);
         m_low = m_runs.front().acrossLow;
         m_high = m_runs.front().acrossHigh;
         for (const Run& run : m_runs) {
@@ -100,7 +108,8 @@ public:
             m_high = std::max(m_high, run.acrossHigh);
         }
         const size_t count = std::clamp<size_t>(m_runs.size(), 1, 4096);
-        m_perBand = 1.0 / std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
+        m_bandWidth = std::max((m_high - m_low) / static_cast<double>(count), 1e-9);
+        m_perBand = 1.0 / m_bandWidth;
         m_bandCount = count;
         // The size of every band (as the count of runs starting minus those
         // ended before it), then the runs into their bands.
@@ -115,19 +124,37 @@ public:
             m_starts[band + 1] += m_starts[band];
         m_members.resize(m_starts[count]);
         m_filled.assign(m_starts.begin(), m_starts.end() - 1);
-        for (uint32_t r = 0; r < m_runs.size(); ++r) {
-            for (uint32_t band = m_runBands[r].first; band <= m_runBands[r].second; ++band)
-                m_members[m_filled[band]++] = r;
-        }
+        for (uint32_t r = 0; r < m_runs.size(); ++r)
+            AddRunToBands(r);
     }
 
+    // A run in a band, with the first of its edges whose end key reaches the
+    // band's floor for the run's direction: a search for a ray in the band
+    // starts there instead of at the run's first edge.
+    struct Member {
+        uint32_t run;
+        uint32_t start;
+    };
+
+    // The runs of one band, and the floors of their keys there (rising and
+    // falling runs).
+    struct BandMembers {
+        const Member* first = nullptr;
+        const Member* last = nullptr;
+        double risingFloor = 0.0, fallingFloor = 0.0;
+        const Member* begin() const { return first; }
+        const Member* end() const { return last; }
+        double Floor(const Run& run) const { return run.rising ? risingFloor : fallingFloor; }
+    };
+
     // The runs that may span v; nothing when v lies outside every edge.
-    std::span<const uint32_t> At(double v) const
+    BandMembers At(double v) const
     {
         if (m_bandCount == 0 || v < m_low - 1e-9 || v > m_high + 1e-9)
             return {};
-        const size_t band = Band(v);
-        return std::span<const uint32_t>(m_members.data() + m_starts[band], m_starts[band + 1] - m_starts[band]);
+        const uint32_t band = Band(v);
+        const Member* members = m_members.data();
+        return {members + m_starts[band], members + m_starts[band + 1], RisingFloor(band), FallingFloor(band)};
     }
 
     const Run& RunAt(uint32_t run) const { return m_runs[run]; }
@@ -135,20 +162,33 @@ public:
     // Calls visit(edge, span) for every edge of the run whose span across
     // reaches into [low, high]; the run's other edges lie wholly beside that
     // range. Along a run the edges' ends rise (or fall) across the rays, so
-    // the first such edge is found by binary search on them.
+    // the first such edge is found on their keys: stepping on from the
+    // member's start (a ray within its band seldom passes more than a dozen
+    // edges, and the steps read neighbouring keys), else by binary search.
     template <class Visit>
-    void ForEdgesMeeting(const Run& run, double low, double high, Visit visit) const
+    void ForEdgesMeeting(const Member& member, double floor, double low, double high, Visit visit) const
     {
-        const PolylineEdge* const base = m_edges->data();
-        const PolylineEdge* const begin = base + run.first;
-        const PolylineEdge* const end = base + run.last;
-        const bool horizontal = m_horizontal;
-        auto across = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
-        const PolylineEdge* e = run.rising
-            ? std::partition_point(begin, end, [&](const PolylineEdge& edge) { return across(edge.to) < low; })
-            : std::partition_point(begin, end, [&](const PolylineEdge& edge) { return across(edge.to) > high; });
-        for (; e != end && (run.rising ? !(across(e->from) > high) : !(across(e->from) < low)); ++e)
-            visit(static_cast<uint32_t>(e - base), SpanOf(*e, horizontal));
+        const Run& run = m_runs[member.run];
+        // On the keys (negated on a falling run) the test is that of a rising
+        // run: the first edge whose end does not lie below the range, then
+        // every edge whose start does not lie above it.
+        const double below = run.rising ? low : -high;
+        const double above = run.rising ? high : -low;
+        const double* const keys = m_endKeys.data();
+        size_t e = member.start;
+        constexpr size_t kSteps = 16;
+        if (below >= floor) {
+            const size_t stop = std::min<size_t>(run.last, e + kSteps);
+            while (e < stop && keys[e] < below)
+                ++e;
+            if (e == stop && e < run.last)
+                e = FirstKeyNotBelow(e, run.last, below);
+        } else {
+            e = FirstKeyNotBelow(run.first, run.last, below);
+        }
+        const PolylineEdge* const edges = m_edges->data();
+        for (; e < run.last && !((e == run.first ? run.startKey : keys[e - 1]) > above); ++e)
+            visit(static_cast<uint32_t>(e), SpanOf(edges[e], m_horizontal));
     }
 
 private:
@@ -163,36 +203,112 @@ private:
         // A horizontal ray counts edges running down, a vertical one edges
         // running right; only edges that span the ray's line use it.
         const int32_t share = horizontal ? (p.y > q.y ? 1 : -1) : (p.x < q.x ? 1 : -1);
-        const bool modest = std::max({std::fabs(a0), std::fabs(a1), std::fabs(l0), std::fabs(l1)}) <= kModest;
+        const bool modest = (std::fabs(a0) <= kModest) & (std::fabs(a1) <= kModest) & (std::fabs(l0) <= kModest)
+                          & (std::fabs(l1) <= kModest);
         return {std::min(a0, a1), std::max(a0, a1), std::min(l0, l1), std::max(l0, l1), share, modest ? 1 : 0};
     }
 
     // Cuts the edges of every polyline into runs that never turn back across
-    // the rays; an edge parallel to the rays joins the run it meets.
-    void CutRuns(const std::vector<PolylineEdge>& edges, bool horizontal)
+    // the rays; an edge parallel to the rays joins the run it meets. Walks
+    // the polylines' points, in the order their edges were listed.
+    void CutRuns(const std::vector<std::vector<CDBPoint>>& lines, bool horizontal)
     {
         m_runs.clear();
-        int direction = 0;
-        for (uint32_t e = 0; e < edges.size(); ++e) {
-            const double a0 = horizontal ? edges[e].from.y : edges[e].from.x;
-            const double a1 = horizontal ? edges[e].to.y : edges[e].to.x;
-            const double l0 = horizontal ? edges[e].from.x : edges[e].from.y;
-            const double l1 = horizontal ? edges[e].to.x : edges[e].to.y;
-            const int step = a1 > a0 ? 1 : (a1 < a0 ? -1 : 0);
-            const bool newPolyline = e == 0 || edges[e].polyline != edges[e - 1].polyline;
-            if (newPolyline || (step != 0 && direction != 0 && step != direction)) {
-                m_runs.push_back({e, e, a0, a0, l0, true});
-                direction = 0;
+        if (horizontal)
+            CutRunsAlong(lines, [](const CDBPoint& p) { return p.y; }, [](const CDBPoint& p) { return p.x; });
+        else
+            CutRunsAlong(lines, [](const CDBPoint& p) { return p.x; }, [](const CDBPoint& p) { return p.y; });
+    }
+
+    template <class Across, class Along>
+    void CutRunsAlong(const std::vector<std::vector<CDBPoint>>& lines, Across across, Along along)
+    {
+        uint32_t e = 0;
+        for (const std::vector<CDBPoint>& line : lines) {
+            if (line.size() < 2)
+                continue;
+            double a0 = across(line[0]), l0 = along(line[0]);
+            m_runs.push_back({e, e, a0, a0, l0, true, a0});
+            int direction = 0;
+            for (size_t i = 1; i < line.size(); ++i, ++e) {
+                const double a1 = across(line[i]), l1 = along(line[i]);
+                const int step = a1 > a0 ? 1 : (a1 < a0 ? -1 : 0);
+                if (step != 0 && direction != 0 && step != direction) {
+                    m_runs.push_back({e, e, a0, a0, l0, true, a0});
+                    direction = 0;
+                }
+                // An edge's start is the end of the edge before it, or the
+                // point its run began with: only its end widens the run.
+                Run& run = m_runs.back();
+                run.last = e + 1;
+                run.acrossLow = std::min(run.acrossLow, a1);
+                run.acrossHigh = std::max(run.acrossHigh, a1);
+                run.alongLow = std::min(run.alongLow, l1);
+                if (step != 0) {
+                    direction = step;
+                    run.rising = step > 0;
+                }
+                a0 = a1;
+                l0 = l1;
             }
-            Run& run = m_runs.back();
-            run.last = e + 1;
-            run.acrossLow = std::min({run.acrossLow, a0, a1});
-            run.acrossHigh = std::max({run.acrossHigh, a0, a1});
-            run.alongLow = std::min({run.alongLow, l0, l1});
-            if (step != 0) {
-                direction = step;
-                run.rising = step > 0;
-            }
+        }
+    }
+
+    // The first edge in [first, last) whose end key is not below `below`
+    // (last when none): a binary search, without branches, as the outcome of
+    // each halving is unpredictable.
+    size_t FirstKeyNotBelow(size_t first, size_t last, double below) const
+    {
+        const double* const keys = m_endKeys.data();
+        const double* base = keys + first;
+        size_t count = last - first;
+        while (count > 1) {
+            const size_t half = count / 2;
+            base = base[half] < below ? base + half : base;
+            count -= half;
+        }
+        return static_cast<size_t>(base - keys) + (*base < below ? 1 : 0);
+    }
+
+    // How far below (above) a band a ray within it may look: its line's
+    // tolerance, the two probes' distance and the rounding of Band().
+    static constexpr double kFloorSlack = 1e-3;
+    double RisingFloor(uint32_t band) const { return m_low + band * m_bandWidth - kFloorSlack; }
+    double FallingFloor(uint32_t band) const { return -(m_low + (band + 1) * m_bandWidth + kFloorSlack); }
+
+    // Enters the run in the bands it spans, each with its start edge. Along
+    // a rising run the floors rise with the band, along a falling one they
+    // fall: one pass over the run's edges serves all its bands.
+    void AddRunToBands(uint32_t r)
+    {
+        const Run& run = m_runs[r];
+        const auto [lowBand, highBand] = m_runBands[r];
+        uint32_t e = run.first;
+        auto startAt = [&](double floor) {
+            while (e < run.last && m_endKeys[e] < floor)
+                ++e;
+            return e;
+        };
+        if (run.rising) {
+            for (uint32_t band = lowBand; band <= highBand; ++band)
+                m_members[m_filled[band]++] = {r, startAt(RisingFloor(band))};
+        } else {
+            for (uint32_t band = highBand + 1; band-- > lowBand;)
+                m_members[m_filled[band]++] = {r, startAt(FallingFloor(band))};
+        }
+    }
+
+    // Each edge's key: where its end lies across the rays, negated on a
+    // falling run so that the keys rise along every run. Kept apart from the
+    // edges, the binary searches read a few cache lines instead of many.
+    void FillEndKeys(const std::vector<PolylineEdge>& edges, bool horizontal)
+    {
+        m_endKeys.resize(edges.size());
+        for (Run& run : m_runs) {
+            const double sign = run.rising ? 1.0 : -1.0;
+            run.startKey *= sign;
+            for (uint32_t e = run.first; e < run.last; ++e)
+                m_endKeys[e] = sign * (horizontal ? edges[e].to.y : edges[e].to.x);
         }
     }
 
@@ -210,17 +326,19 @@ private:
     const std::vector<PolylineEdge>* m_edges = nullptr;
     bool m_horizontal = true;
     std::vector<Run> m_runs;
+    std::vector<double> m_endKeys;
     std::vector<std::pair<uint32_t, uint32_t>> m_runBands; // first and last band of each run
-    double m_low = 0.0, m_high = 0.0, m_perBand = 1.0;
+    double m_low = 0.0, m_high = 0.0, m_perBand = 1.0, m_bandWidth = 1.0;
     size_t m_bandCount = 0;
     std::vector<uint32_t> m_starts; // band k holds m_members[m_starts[k] .. m_starts[k + 1])
-    std::vector<uint32_t> m_members;
+    std::vector<Member> m_members;
     std::vector<uint32_t> m_filled;
 };
 
-std::vector<CDBPoint> ContourPolyline(const IntersectPointList& records, const RecordContours::Range& range)
+void ContourPolyline(const IntersectPointList& records, const RecordContours::Range& range,
+                     std::vector<CDBPoint>& polyline)
 {
-    std::vector<CDBPoint> polyline{records[range.first]};
+    polyline.assign(1, records[range.first]);
     std::array<CDBPoint, kCurvePieces + 1> flat;
     size_t i = range.first + 1;
     while (i <= range.last) {
@@ -238,7 +356,6 @@ std::vector<CDBPoint> ContourPolyline(const IntersectPointList& records, const R
         i = closes ? range.last + 1 : i + 3;
     }
     polyline.push_back(records[range.first]);
-    return polyline;
 }
 
 } // namespace
@@ -250,28 +367,51 @@ struct CrossingOutlineArea::Polylines {
     EdgeBands byX; // for vertical rays
 };
 
-CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records) : m_polylines(std::make_unique<Polylines>())
+// The next area takes over the storage of the last one given up on this
+// thread, and its vectors' room with it, instead of allocating anew for every
+// outline a removal classifies.
+std::unique_ptr<CrossingOutlineArea::Polylines>& CrossingOutlineArea::Spare()
+{
+    thread_local std::unique_ptr<Polylines> spare;
+    return spare;
+}
+
+CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records)
+    : m_polylines(Spare() ? std::move(Spare()) : std::make_unique<Polylines>())
 {
     const RecordContours contours(records);
+    std::vector<std::vector<CDBPoint>>& lines = m_polylines->lines;
+    // Lines beyond this outline's contours stay, empty: no edge comes from
+    // them.
+    for (std::vector<CDBPoint>& line : lines)
+        line.clear();
     size_t points = 0;
+    size_t used = 0;
     for (const RecordContours::Range& range : contours.Contours()) {
         if (records.empty())
             break;
-        m_polylines->lines.push_back(ContourPolyline(records, range));
-        points += m_polylines->lines.back().size();
+        if (used == lines.size())
+            lines.emplace_back();
+        ContourPolyline(records, range, lines[used]);
+        points += lines[used++].size();
     }
     std::vector<PolylineEdge>& edges = m_polylines->edges;
+    edges.clear();
     edges.reserve(points);
-    for (uint32_t p = 0; p < m_polylines->lines.size(); ++p) {
-        const std::vector<CDBPoint>& polyline = m_polylines->lines[p];
+    for (uint32_t p = 0; p < used; ++p) {
+        const std::vector<CDBPoint>& polyline = lines[p];
         for (uint32_t i = 0; i + 1 < polyline.size(); ++i)
             edges.push_back({polyline[i], polyline[i + 1], p, i});
     }
-    m_polylines->byY.Build(edges, true);
-    m_polylines->byX.Build(edges, false);
+    m_polylines->byY.Build(lines, edges, true);
+    m_polylines->byX.Build(lines, edges, false);
 }
 
-CrossingOutlineArea::~CrossingOutlineArea() = default;
+CrossingOutlineArea::~CrossingOutlineArea()
+{
+    if (!Spare())
+        Spare() = std::move(m_polylines);
+}
 
 namespace {
 
@@ -380,11 +520,15 @@ int WindingAlong(const InsideRay& ray, const EdgeBands& bands, const std::vector
                  const std::vector<std::vector<CDBPoint>>& lines)
 {
     int winding = 0;
-    for (uint32_t r : bands.At(ray.across)) {
-        const EdgeBands::Run& run = bands.RunAt(r);
+    const EdgeBands::BandMembers band = bands.At(ray.across);
+    for (const EdgeBands::Member& member : band) {
+        const EdgeBands::Run& run = bands.RunAt(member.run);
+        if (run.alongLow > ray.bounds.reach)
+            break; // so do the runs after it in the band
         if (!RunMeets(run, ray.bounds))
             continue;
-        bands.ForEdgesMeeting(run, ray.bounds.lineLow, ray.bounds.lineHigh, [&](uint32_t edge, const EdgeSpan& span) {
+        bands.ForEdgesMeeting(member, band.Floor(run), ray.bounds.lineLow, ray.bounds.lineHigh,
+                              [&](uint32_t edge, const EdgeSpan& span) {
             winding += ray.ShareOf(span, edges[edge], lines);
         });
     }
@@ -407,19 +551,22 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
     const EdgeBands& bands = horizontal ? m_polylines->byY : m_polylines->byX;
     const InsideRay rightRay(right.x, right.y, horizontal);
     const InsideRay leftRay(left.x, left.y, horizontal);
-    const std::span<const uint32_t> rightBand = bands.At(rightRay.across);
-    const std::span<const uint32_t> leftBand = bands.At(leftRay.across);
+    const EdgeBands::BandMembers rightBand = bands.At(rightRay.across);
+    const EdgeBands::BandMembers leftBand = bands.At(leftRay.across);
     int rightWinding = 0, leftWinding = 0;
-    if (rightBand.data() == leftBand.data() && rightBand.size() == leftBand.size()) {
+    if (rightBand.begin() == leftBand.begin() && rightBand.end() == leftBand.end()) {
         // Edges the bounds of both rays settle are counted once for both;
         // only the few left are put to each ray on its own.
         const RayBounds either = RayBounds::Either(rightRay.bounds, leftRay.bounds);
         int both = 0;
-        for (uint32_t r : rightBand) {
-            const EdgeBands::Run& run = bands.RunAt(r);
+        for (const EdgeBands::Member& member : rightBand) {
+            const EdgeBands::Run& run = bands.RunAt(member.run);
+            if (run.alongLow > either.reach)
+                break; // so do the runs after it in the band
             if (!RunMeets(run, either))
                 continue;
-            bands.ForEdgesMeeting(run, either.lineLow, either.lineHigh, [&](uint32_t e, const EdgeSpan& span) {
+            bands.ForEdgesMeeting(member, rightBand.Floor(run), either.lineLow, either.lineHigh,
+                                  [&](uint32_t e, const EdgeSpan& span) {
                 const bool clear = either.Clear(span);
                 const bool meets = either.Meets(span);
                 both += clear ? span.share : 0;
@@ -497,17 +644,21 @@ bool ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area,
         markCopied();
         return false;
     }
-    std::array<CDBPoint, kCurvePieces + 1> flat;
-    FlattenCubicBezier(p0, p1, p2, p3, flat);
+    // The probes stand at points of the curve flattened into 40 pieces, as
+    // the area holds it; only the points around the probes taken are worked
+    // out, each as the flattening would.
+    const CubicPowerForm curve(p0, p1, p2, p3);
+    auto flat = [&curve](size_t i) { return curve.At(static_cast<double>(i) / static_cast<double>(kCurvePieces)); };
     std::array<int, 4> votes{};
     int counted = 0;
     constexpr std::array<size_t, 5> kProbes{4, 12, 20, 28, 36};
     for (size_t i = 0; i < kProbes.size() && !MajoritySettled(votes, int(kProbes.size() - i)); ++i) {
         const size_t k = kProbes[i];
-        if (std::fabs(flat[k].x - flat[k + 1].x) <= 1e-6 && std::fabs(flat[k].y - flat[k + 1].y) <= 1e-6)
+        const CDBPoint before = flat(k - 1), at = flat(k), after = flat(k + 1);
+        if (std::fabs(at.x - after.x) <= 1e-6 && std::fabs(at.y - after.y) <= 1e-6)
             continue;
-        const CDBPoint direction(flat[k + 1].x - flat[k - 1].x, flat[k + 1].y - flat[k - 1].y);
-        ++votes[static_cast<size_t>(area.ClassifyCurveSide(flat[k], direction))];
+        const CDBPoint direction(after.x - before.x, after.y - before.y);
+        ++votes[static_cast<size_t>(area.ClassifyCurveSide(at, direction))];
         ++counted;
     }
     if (counted == 0) {

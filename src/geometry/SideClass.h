@@ -44,6 +44,8 @@ private:
     int32_t ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal) const;
 
     struct Polylines;
+    // The storage the last area on this thread gave up, for the next to take.
+    static std::unique_ptr<Polylines>& Spare();
     std::unique_ptr<Polylines> m_polylines;
 };
 

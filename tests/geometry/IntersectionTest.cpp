@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct Segments {
@@ -80,6 +82,50 @@ TEST(FindCubicBezierSelfCrossing, FindsTheLoopOnBothBranches)
     }
     EXPECT_NEAR(x.x, 10, 0.01); // the loop is symmetric about x = 10
     EXPECT_FALSE(FindCubicBezierSelfCrossing(arch, t1, t2, x));
+}
+
+// The search the sweep stands in for: every pair of the curve's pieces, the
+// last piece j that crosses a later one, with the first such piece.
+bool LastCrossingOfEveryPair(const CubicCurve& c, size_t pieces, CDBPoint& crossing)
+{
+    std::vector<CDBPoint> p(pieces + 1);
+    FlattenCubicBezier(c.p0, c.p1, c.p2, c.p3, p);
+    CDBPoint unused;
+    for (size_t j = pieces; j-- > 0;) {
+        for (size_t k = j + 1; k < pieces; ++k) {
+            if (IntersectSegmentsOverlap(p[j], p[j + 1], p[k], p[k + 1], crossing, unused, false))
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(FindCubicBezierSelfCrossing, FindsWhatTestingEveryPairOfPiecesFinds)
+{
+    const struct {
+        const char* name;
+        CubicCurve curve;
+    } cases[] = {
+        {"loop", loop},
+        {"arch", arch},
+        {"tight loop", {{0, 0}, {100, 100}, {-100, 100}, {1, 0}}},
+        {"wide loop", {{0, 0}, {400, 300}, {-380, 300}, {20, -5}}},
+        {"cusp", {{0, 0}, {40, 30}, {0, 30}, {40, 0}}},
+        {"s-bend", {{0, 0}, {50, 80}, {-20, -60}, {30, 20}}},
+        {"straight", {{0, 0}, {10, 10}, {20, 20}, {30, 30}}},
+        {"point", {{5, 5}, {5, 5}, {5, 5}, {5, 5}}},
+    };
+    for (const auto& c : cases) {
+        CDBPoint expected, unused;
+        const bool loops = LastCrossingOfEveryPair(c.curve, 20, unused) && LastCrossingOfEveryPair(c.curve, 1000, expected);
+        double t1 = 0, t2 = 0;
+        CDBPoint x;
+        ASSERT_EQ(FindCubicBezierSelfCrossing(c.curve, t1, t2, x), loops) << c.name;
+        if (loops) {
+            EXPECT_EQ(x.x, expected.x) << c.name;
+            EXPECT_EQ(x.y, expected.y) << c.name;
+        }
+    }
 }
 
 TEST(IntersectCubicBeziers, IdenticalAndReversedCurves)

@@ -1,4 +1,5 @@
 #include "geometry/OutlineCrossings.h"
+#include "geometry/OverlapRemovalCrossings.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,39 @@ TEST(OutlineCrossingSearch, AContourWhoseCurveReadsIntoTheNextIsWalkedThrough)
     ASSERT_NE(search.SpanAt(4), nullptr);
     EXPECT_FALSE(search.SpanAt(4)->passable);
     EXPECT_TRUE(search.SpanAt(8)->passable);
+}
+
+// Twins are found by their shared number however far apart the numbers of
+// one outline lie; a crossing left without its twin links to none.
+TEST(LinkCrossingPartners, TwinsLinkWhateverTheirNumbers)
+{
+    const struct {
+        const char* name;
+        int32_t first, second, orphan;
+    } cases[] = {
+        {"numbers in a row", 7, 8, 9},
+        {"numbers far apart", 7, 2000000000, -5},
+    };
+    for (const auto& c : cases) {
+        auto crossing = [](int32_t number) {
+            CIntersectPoint r(CDBGlyphPoint(0, 0, On));
+            r.marks = IntersectMark::Crossing;
+            r.crossingNumber = number;
+            r.linkIndex = 99; // left over from before
+            return r;
+        };
+        CIntersectPoint plain(CDBGlyphPoint(1, 1, On));
+        plain.crossingNumber = c.first;
+        IntersectPointList records{crossing(c.first), plain, crossing(c.second), crossing(c.orphan),
+                                   crossing(c.first), crossing(c.second)};
+        LinkCrossingPartners(records);
+        EXPECT_EQ(records[0].linkIndex, 4) << c.name;
+        EXPECT_EQ(records[4].linkIndex, 0) << c.name;
+        EXPECT_EQ(records[2].linkIndex, 5) << c.name;
+        EXPECT_EQ(records[5].linkIndex, 2) << c.name;
+        EXPECT_EQ(records[3].linkIndex, -1) << c.name;
+        EXPECT_EQ(records[1].linkIndex, -1) << c.name; // not a crossing: untouched
+    }
 }
 
 } // namespace
