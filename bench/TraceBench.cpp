@@ -210,9 +210,8 @@ FillMismatch FillMismatchAt(const Scan& scan, int unitsPerPixel)
     return result;
 }
 
-void ReportFillMismatch(benchmark::State& state, const Scan& scan, int unitsPerPixel)
+void ReportFillMismatch(benchmark::State& state, const FillMismatch& mismatch, int unitsPerPixel)
 {
-    const FillMismatch mismatch = FillMismatchAt(scan, unitsPerPixel);
     const std::string suffix = "_" + std::to_string(unitsPerPixel) + "u";
     state.counters["ours_mismatch" + suffix] = mismatch.ours;
     state.counters["potrace_mismatch" + suffix] = mismatch.potrace;
@@ -228,31 +227,38 @@ void BM_TraceBesidePotrace(benchmark::State& state, const char* name)
         state.SkipWithError("scan not made");
         return;
     }
+    if (!scan->image.IsIndexZeroDark()) {
+        state.SkipWithError("fill mismatch needs index 0 as ink");
+        return;
+    }
+    // Measured before the timed pairs, so that the images this frees leave
+    // the heap as every input finds it rather than warming it for the next.
+    const FillMismatch atOneUnit = FillMismatchAt(*scan, 1);
+    const FillMismatch atTwoUnits = FillMismatchAt(*scan, 2);
     potrace_param_t* param = potrace_param_default();
     param->turdsize = 0;
     param->turnpolicy = POTRACE_TURNPOLICY_BLACK;
-    CFontBmpInfo tracer;
     size_t points = 0;
     std::vector<double> ours, theirs;
+    std::unique_ptr<CFontBmpInfo> tracer;
     for (auto _ : state) {
+        // A fresh tracer each time, as each trace command of the program
+        // has: neither side starts with buffers the last pair left it.
+        tracer = std::make_unique<CFontBmpInfo>();
         const bool potraceFirst = PeerFirstInPair(ours.size());
         const double before = potraceFirst ? TimePotrace(*scan, param) : 0;
-        ours.push_back(TimeOurTrace(*scan, tracer, points));
+        ours.push_back(TimeOurTrace(*scan, *tracer, points));
         theirs.push_back(potraceFirst ? before : TimePotrace(*scan, param));
     }
     state.counters["points"] = double(points);
     state.counters["ours_ms"] = PairedMedian(ours);
     state.counters["potrace_ms"] = PairedMedian(theirs);
     ReportPairedRatio(state, "ours_per_potrace", ours, theirs);
-    state.counters["enclosed_per_black"] = LatticePixelCount(tracer.GetContours()) / double(scan->black);
+    state.counters["enclosed_per_black"] = LatticePixelCount(tracer->GetContours()) / double(scan->black);
     state.counters["potrace_enclosed_per_black"] = PotraceEnclosed(*scan, param) / double(scan->black);
     potrace_param_free(param);
-    if (!scan->image.IsIndexZeroDark()) {
-        state.SkipWithError("fill mismatch needs index 0 as ink");
-        return;
-    }
-    ReportFillMismatch(state, *scan, 1);
-    ReportFillMismatch(state, *scan, 2);
+    ReportFillMismatch(state, atOneUnit, 1);
+    ReportFillMismatch(state, atTwoUnits, 2);
 }
 
 BENCHMARK_CAPTURE(BM_TraceBesidePotrace, kanji_2048, "trace-kanji.bmp")->Unit(benchmark::kMillisecond)->Iterations(15);
