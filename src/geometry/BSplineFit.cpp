@@ -43,34 +43,36 @@ bool chordParameters(std::span<const BSplinePoint> samples, int k, std::vector<d
 // The basis functions at t by Cox-de Boor: only N_(f)..N_(f+2) can be
 // non-zero, f the answer, and `n` gets their values. A term whose
 // lower-order factor is 0 counts as 0, so no zero-width knot span is ever
-// divided by.
-int basisWindow(double t, int k, const std::vector<double>& knots, std::array<double, kOrder>& n)
+// divided by. The recursion is written out for order 3: it runs for every
+// sample of every stretch a page's trace fits.
+int basisWindow(double t, int k, const double* knot, std::array<double, kOrder>& n)
 {
-    auto knot = [&knots](int i) { return knots[size_t(i)]; };
-    if (t >= knot(k + kOrder - 1)) {
+    if (t >= knot[k + kOrder - 1]) {
         n = {0, 0, 1};
         return k - kOrder;
     }
     // knot(span) <= t < knot(span + 1): the one first-order function that is 1.
     const int span = std::clamp(static_cast<int>(std::floor(t)) + 2, 2, k - 1);
-    const int first = span - 2;
-    std::array<double, kOrder + 1> row{}; // N_(first + j)
-    row[2] = 1;
-    for (int r = 2; r <= kOrder; ++r) {
-        for (int j = 0; j < kOrder; ++j) {
-            const int i = first + j;
-            double value = 0;
-            const double left = row[size_t(j)];
-            const double right = row[size_t(j + 1)];
-            if (left != 0)
-                value += (t - knot(i)) / (knot(i + r - 1) - knot(i)) * left;
-            if (right != 0)
-                value += (knot(i + r) - t) / (knot(i + r) - knot(i + 1)) * right;
-            row[size_t(j)] = value;
-        }
-    }
-    n = {row[0], row[1], row[2]};
-    return first;
+    const int f = span - 2;
+    // Second order: N_(f+1) and N_(f+2), from the first-order N_(f+2) = 1.
+    double a1 = 0;
+    a1 += (knot[f + 3] - t) / (knot[f + 3] - knot[f + 2]) * 1.0;
+    double a2 = 0;
+    a2 += (t - knot[f + 2]) / (knot[f + 3] - knot[f + 2]) * 1.0;
+    // Third order.
+    double n0 = 0;
+    if (a1 != 0)
+        n0 += (knot[f + 3] - t) / (knot[f + 3] - knot[f + 1]) * a1;
+    double n1 = 0;
+    if (a1 != 0)
+        n1 += (t - knot[f + 1]) / (knot[f + 3] - knot[f + 1]) * a1;
+    if (a2 != 0)
+        n1 += (knot[f + 4] - t) / (knot[f + 4] - knot[f + 2]) * a2;
+    double n2 = 0;
+    if (a2 != 0)
+        n2 += (t - knot[f + 2]) / (knot[f + 4] - knot[f + 2]) * a2;
+    n = {n0, n1, n2};
+    return f;
 }
 
 // A square matrix of k rows, row by row.
@@ -134,18 +136,24 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
     rx.assign(static_cast<size_t>(k), 0.0);
     ry.assign(static_cast<size_t>(k), 0.0);
     std::array<double, kOrder> n{};
+    const double* knot = knots.data();
+    double* sumX = rx.data();
+    double* sumY = ry.data();
     for (size_t s = 0; s < samples.size(); ++s) {
-        const size_t first = static_cast<size_t>(basisWindow(t[s], k, knots, n));
+        const size_t first = static_cast<size_t>(basisWindow(t[s], k, knot, n));
+        const double sx = samples[s].x;
+        const double sy = samples[s].y;
         for (size_t a = 0; a < n.size(); ++a) {
             if (n[a] == 0)
                 continue;
             const size_t i = first + a;
+            double* row = normal[i] + first;
             for (size_t b = 0; b < n.size(); ++b) {
                 if (n[b] != 0)
-                    normal[i][first + b] += n[a] * n[b];
+                    row[b] += n[a] * n[b];
             }
-            rx[i] += n[a] * samples[s].x;
-            ry[i] += n[a] * samples[s].y;
+            sumX[i] += n[a] * sx;
+            sumY[i] += n[a] * sy;
         }
     }
     if (!invertInPlace(normal))
