@@ -125,12 +125,49 @@ uint64_t CFontBmpInfo::CountBoundaryPixels() const
     return count;
 }
 
+namespace {
+
+// Pixels x - 1, x and x + 1 of one plane row as bits 0, 1 and 2; outside the
+// row is white (the plane keeps the bits past the width white). Read a word
+// at a time: every step of every contour reads three rows.
+uint32_t PlaneRowTriple(const uint64_t* words, int64_t wordCount, int x)
+{
+    const int64_t k = x >> 6;
+    const int b = x & 63;
+    const uint64_t w = words[k];
+    if (b >= 1 && b <= 62)
+        return uint32_t(w >> (b - 1)) & 7;
+    uint32_t v = uint32_t(w >> b & 1) << 1;
+    if (b == 0) {
+        if (k > 0)
+            v |= uint32_t(words[k - 1] >> 63);
+        v |= uint32_t(w >> 1 & 1) << 2;
+    } else {
+        v |= uint32_t(w >> 62 & 1);
+        if (k + 1 < wordCount)
+            v |= uint32_t(words[k + 1] & 1) << 2;
+    }
+    return v;
+}
+
+} // namespace
+
 uint16_t CFontBmpInfo::NeighbourWord(int x, int row) const
 {
-    return uint16_t(Black(x, row) | Black(x, row - 1) << 1 | Black(x + 1, row - 1) << 2 | Black(x + 1, row) << 3
-                    | Black(x + 1, row + 1) << 4 | Black(x, row + 1) << 5 | Black(x - 1, row + 1) << 6
-                    | Black(x - 1, row) << 7 | Black(x - 1, row - 1) << 8
-                    | PlaneBit(m_visited, m_nWords, x, row) << 9 | PlaneBit(m_startUsed, m_nWords, x, row) << 10);
+    if (x < 0 || row < 0 || x >= m_nWidth || row >= m_nHeight)
+        return uint16_t(Black(x, row) | Black(x, row - 1) << 1 | Black(x + 1, row - 1) << 2 | Black(x + 1, row) << 3
+                        | Black(x + 1, row + 1) << 4 | Black(x, row + 1) << 5 | Black(x - 1, row + 1) << 6
+                        | Black(x - 1, row) << 7 | Black(x - 1, row - 1) << 8);
+    const size_t at = size_t(row) * size_t(m_nWords);
+    const uint64_t* ink = m_ink.data() + at;
+    const uint32_t above = row > 0 ? PlaneRowTriple(ink - m_nWords, m_nWords, x) : 0;
+    const uint32_t middle = PlaneRowTriple(ink, m_nWords, x);
+    const uint32_t below = row + 1 < m_nHeight ? PlaneRowTriple(ink + m_nWords, m_nWords, x) : 0;
+    const uint32_t own = uint32_t(m_visited[at + size_t(x >> 6)] >> (x & 63) & 1) << 9
+                         | uint32_t(m_startUsed[at + size_t(x >> 6)] >> (x & 63) & 1) << 10;
+    return uint16_t((middle >> 1 & 1) | (above >> 1 & 1) << 1 | (above >> 2 & 1) << 2 | (middle >> 2 & 1) << 3
+                    | (below >> 2 & 1) << 4 | (below >> 1 & 1) << 5 | (below & 1) << 6 | (middle & 1) << 7
+                    | (above & 1) << 8 | own);
 }
 
 // Continues where the previous call stopped, so every pixel is scanned once;
