@@ -137,7 +137,8 @@ bool LeavesChord(const CBmpPoint& s, const CBmpPoint& j, const CBmpPoint& k)
     }
     const long long c = static_cast<long long>(j.y) * s.x - static_cast<long long>(j.x) * s.y;
     const long long t = a * k.x + b * k.y + c;
-    return t * t / norm > 1;
+    // t * t / norm > 1 in whole numbers, without the division.
+    return t * t >= 2 * norm;
 }
 
 // Over the points first..last (all when last is -1).
@@ -258,23 +259,46 @@ const std::vector<PointF>& FlattenStretch(const CBmpPoint& start, const std::vec
     return line;
 }
 
+// A piece of the flattened line: where it starts, its step and the step's
+// squared length, worked out once for all the points measured against it.
+struct LinePiece {
+    double x = 0;
+    double y = 0;
+    double vx = 0;
+    double vy = 0;
+    double length = 0;
+};
+
+// The pieces of a flattened line; piece n - 1 runs from point n - 1 to n.
+const std::vector<LinePiece>& LinePieces(const std::vector<PointF>& line)
+{
+    thread_local std::vector<LinePiece> pieces;
+    pieces.resize(line.empty() ? 0 : line.size() - 1);
+    for (size_t n = 1; n < line.size(); ++n) {
+        const double vx = line[n].x - line[n - 1].x;
+        const double vy = line[n].y - line[n - 1].y;
+        pieces[n - 1] = {line[n - 1].x, line[n - 1].y, vx, vy, vx * vx + vy * vy};
+    }
+    return pieces;
+}
+
 // The squared distance from a point to the flattened line, looking at the
 // pieces about `hint`, the piece nearest to the point before: the traced
 // points run along the line, so the nearest piece only moves forward.
-double SquaredDistanceToLine(const std::vector<PointF>& line, double px, double py, size_t& hint)
+// `hint` counts line points: piece n - 1 ends at point n.
+double SquaredDistanceToLine(const std::vector<LinePiece>& pieces, double px, double py, size_t& hint)
 {
     double best = std::numeric_limits<double>::max();
     const size_t first = std::max<size_t>(hint, 2) - 1;
-    const size_t last = std::min(line.size(), hint + 4);
+    const size_t last = std::min(pieces.size() + 1, hint + 4);
     for (size_t n = first; n < last; ++n) {
-        const double vx = line[n].x - line[n - 1].x;
-        const double vy = line[n].y - line[n - 1].y;
-        const double wx = px - line[n - 1].x;
-        const double wy = py - line[n - 1].y;
-        const double length = vx * vx + vy * vy;
-        const double t = length > 0 ? std::clamp((wx * vx + wy * vy) / length, 0.0, 1.0) : 0.0;
-        const double dx = wx - t * vx;
-        const double dy = wy - t * vy;
+        const LinePiece& piece = pieces[n - 1];
+        const double wx = px - piece.x;
+        const double wy = py - piece.y;
+        const double t =
+            piece.length > 0 ? std::clamp((wx * piece.vx + wy * piece.vy) / piece.length, 0.0, 1.0) : 0.0;
+        const double dx = wx - t * piece.vx;
+        const double dy = wy - t * piece.vy;
         if (dx * dx + dy * dy < best) {
             best = dx * dx + dy * dy;
             hint = n;
@@ -329,10 +353,11 @@ Stray StrayPoint(const FitChain& chain, int i, int c, const std::vector<PointF>&
     constexpr double tolerance = kTraceFitTolerance * kTraceFitTolerance;
     const double shortest = chain.splitMin * chain.splitMin;
     const std::vector<CBmpPoint>& in = chain.points;
+    const std::vector<LinePiece>& pieces = LinePieces(drawn);
     size_t hint = 1;
     for (int m = i + 1; m < c; ++m) {
         const PointF& p = chain.pixels[size_t(m)];
-        const double distance = SquaredDistanceToLine(drawn, p.x, p.y, hint);
+        const double distance = SquaredDistanceToLine(pieces, p.x, p.y, hint);
         if (distance <= tolerance || distance <= worst.squaredDistance)
             continue;
         if (SquaredLength(in[size_t(i)], p) < shortest || SquaredLength(p, in[size_t(c)]) < shortest)
