@@ -52,7 +52,8 @@ int basisWindow(double t, int k, const double* knot, std::array<double, kOrder>&
         return k - kOrder;
     }
     // knot(span) <= t < knot(span + 1): the one first-order function that is 1.
-    const int span = std::clamp(static_cast<int>(std::floor(t)) + 2, 2, k - 1);
+    // t is never negative (chord lengths only add up): truncation floors it.
+    const int span = std::clamp(static_cast<int>(t) + 2, 2, k - 1);
     const int f = span - 2;
     // Second order: N_(f+1) and N_(f+2), from the first-order N_(f+2) = 1.
     double a1 = 0;
@@ -143,11 +144,13 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
         const size_t first = static_cast<size_t>(basisWindow(t[s], k, knot, n));
         const double sx = samples[s].x;
         const double sy = samples[s].y;
+#pragma GCC unroll 3
         for (size_t a = 0; a < n.size(); ++a) {
             if (n[a] == 0)
                 continue;
             const size_t i = first + a;
             double* row = normal[i] + first;
+#pragma GCC unroll 3
             for (size_t b = 0; b < n.size(); ++b) {
                 if (n[b] != 0)
                     row[b] += n[a] * n[b];
