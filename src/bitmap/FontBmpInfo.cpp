@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -91,13 +93,27 @@ bool CFontBmpInfo::BuildNeighbourMap(const CDib& image)
         return false;
     }
     const uint8_t flip = image.IsIndexZeroDark() ? 0xFF : 0x00;
+    const uint64_t flipWord = flip ? ~uint64_t(0) : 0;
     const int rowBytes = (m_nWidth + 7) / 8;
     // Bits past the width stay white.
     const uint64_t lastMask = m_nWidth % 64 ? (uint64_t(1) << (m_nWidth % 64)) - 1 : ~uint64_t(0);
     for (int r = 0; r < m_nHeight; ++r) {
         const uint8_t* bits = image.GetBits() + size_t(r) * image.GetStride();
         uint64_t* out = m_ink.data() + size_t(r) * size_t(m_nWords);
-        for (int b = 0; b < rowBytes; ++b)
+        int b = 0;
+        // Eight bytes at a time: the bits of each byte reversed in place, the
+        // first byte the lowest as on a little-endian machine.
+        static_assert(std::endian::native == std::endian::little);
+        for (; b + 8 <= rowBytes; b += 8) {
+            uint64_t w;
+            std::memcpy(&w, bits + b, 8);
+            w ^= flipWord;
+            w = (w >> 4 & 0x0F0F0F0F0F0F0F0FULL) | (w & 0x0F0F0F0F0F0F0F0FULL) << 4;
+            w = (w >> 2 & 0x3333333333333333ULL) | (w & 0x3333333333333333ULL) << 2;
+            w = (w >> 1 & 0x5555555555555555ULL) | (w & 0x5555555555555555ULL) << 1;
+            out[b >> 3] = w;
+        }
+        for (; b < rowBytes; ++b)
             out[b >> 3] |= uint64_t(kReversed[uint8_t(bits[b] ^ flip)]) << (8 * (b & 7));
         out[m_nWords - 1] &= lastMask;
     }

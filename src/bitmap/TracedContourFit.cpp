@@ -977,16 +977,17 @@ std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced,
 {
     std::vector<CBmpPoint> fitted;
     std::vector<CBmpPoint> contour;
-    for (const CGlyphPoint& p : traced) {
-        CBmpPoint point;
-        point.AssignGlyphPoint(p);
-        contour.push_back(point);
-        if (!(p.flags & PointFlag::ContourEnd))
+    size_t begin = 0;
+    for (size_t end = 0; end < traced.size(); ++end) {
+        if (!(traced[end].flags & PointFlag::ContourEnd))
             continue;
+        contour.resize(end + 1 - begin);
+        for (size_t m = begin; m <= end; ++m)
+            contour[m - begin] = CBmpPoint(traced[m].x, traced[m].y, traced[m].flags);
+        begin = end + 1;
         FitTracedContour(contour, lineLimit, controlSetting, splitMinPixels);
         if (contour.size() > 2)
             fitted.insert(fitted.end(), contour.begin(), contour.end());
-        contour.clear();
     }
     return fitted;
 }
