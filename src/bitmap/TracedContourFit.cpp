@@ -295,8 +295,13 @@ double SquaredDistanceToLine(const std::vector<LinePiece>& pieces, double px, do
         const LinePiece& piece = pieces[n - 1];
         const double wx = px - piece.x;
         const double wy = py - piece.y;
-        const double t =
-            piece.length > 0 ? std::clamp((wx * piece.vx + wy * piece.vy) / piece.length, 0.0, 1.0) : 0.0;
+        // Where the point lies along the piece, 0 to 1; the division only
+        // where it falls inside, as most of the pieces looked at end short
+        // of the point or start past it.
+        const double along = wx * piece.vx + wy * piece.vy;
+        const double t = !(piece.length > 0) || along <= 0 ? 0.0
+                         : along >= piece.length          ? 1.0
+                                                          : along / piece.length;
         const double dx = wx - t * piece.vx;
         const double dy = wy - t * piece.vy;
         if (dx * dx + dy * dy < best) {

@@ -55,23 +55,28 @@ int basisWindow(double t, int k, const double* knot, std::array<double, kOrder>&
     // t is never negative (chord lengths only add up): truncation floors it.
     const int span = std::clamp(static_cast<int>(t) + 2, 2, k - 1);
     const int f = span - 2;
+    // The knots are whole numbers at most two apart where the terms below
+    // divide by them (a zero gap goes with a zero factor and is never
+    // reached), so each division is an exact multiplication by 1 or 1/2.
+    constexpr std::array<double, 3> inverse{0.0, 1.0, 0.5};
+    auto over = [&](int from, int to) { return inverse[size_t(knot[to] - knot[from])]; };
     // Second order: N_(f+1) and N_(f+2), from the first-order N_(f+2) = 1.
     double a1 = 0;
-    a1 += (knot[f + 3] - t) / (knot[f + 3] - knot[f + 2]) * 1.0;
+    a1 += (knot[f + 3] - t) * over(f + 2, f + 3) * 1.0;
     double a2 = 0;
-    a2 += (t - knot[f + 2]) / (knot[f + 3] - knot[f + 2]) * 1.0;
+    a2 += (t - knot[f + 2]) * over(f + 2, f + 3) * 1.0;
     // Third order.
     double n0 = 0;
     if (a1 != 0)
-        n0 += (knot[f + 3] - t) / (knot[f + 3] - knot[f + 1]) * a1;
+        n0 += (knot[f + 3] - t) * over(f + 1, f + 3) * a1;
     double n1 = 0;
     if (a1 != 0)
-        n1 += (t - knot[f + 1]) / (knot[f + 3] - knot[f + 1]) * a1;
+        n1 += (t - knot[f + 1]) * over(f + 1, f + 3) * a1;
     if (a2 != 0)
-        n1 += (knot[f + 4] - t) / (knot[f + 4] - knot[f + 2]) * a2;
+        n1 += (knot[f + 4] - t) * over(f + 2, f + 4) * a2;
     double n2 = 0;
     if (a2 != 0)
-        n2 += (t - knot[f + 2]) / (knot[f + 4] - knot[f + 2]) * a2;
+        n2 += (t - knot[f + 2]) * over(f + 2, f + 4) * a2;
     n = {n0, n1, n2};
     return f;
 }
