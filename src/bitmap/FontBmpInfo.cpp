@@ -217,27 +217,47 @@ int64_t CFontBmpInfo::FindStartPixel(int& x, int& row)
     return -1;
 }
 
+namespace {
+
+// The direction a contour goes on in from each state (0 at a start, else the
+// last move) and pattern of the eight neighbours (the neighbour word's bits
+// 0x002 to 0x100, shifted down by one): the leftmost black neighbour,
+// turning from two steps left to three right, else back. 0 where a start
+// has no continuation. Worked out once, as the walk asks it at every step.
+constexpr std::array<std::array<uint8_t, 256>, 9> kNextDirection = [] {
+    std::array<std::array<uint8_t, 256>, 9> table{};
+    for (int state = 0; state <= 8; ++state)
+        for (int bits = 0; bits < 256; ++bits) {
+            const int w = bits << 1;
+            int next = 0;
+            if (state == 0) {
+                for (int direction : {2, 1, 8})
+                    if (next == 0 && (w & kDirections[size_t(direction)].bit))
+                        next = direction;
+            } else {
+                for (int turn = 2; turn >= -3 && next == 0; --turn)
+                    if (w & kDirections[size_t(Wrap(state + turn))].bit)
+                        next = Wrap(state + turn);
+                if (next == 0)
+                    next = Wrap(state + 4);
+            }
+            table[size_t(state)][size_t(bits)] = uint8_t(next);
+        }
+    return table;
+}();
+
+} // namespace
+
 int64_t CFontBmpInfo::StepAlongContour(int& x, int& row, int& state) const
 {
     const uint16_t w = NeighbourWord(x, row);
-    auto move = [&](int direction) {
-        x += kDirections[direction].dx;
-        row += kDirections[direction].drow;
-        state = direction;
-        return int64_t(row) * m_nWidth + x;
-    };
-    if (state == 0) {
-        for (int direction : {2, 1, 8})
-            if (w & kDirections[direction].bit)
-                return move(direction);
+    const int direction = kNextDirection[size_t(state)][size_t(w >> 1 & 0xFF)];
+    if (direction == 0)
         return -1;
-    }
-    for (int turn = 2; turn >= -3; --turn) {
-        const int direction = Wrap(state + turn);
-        if (w & kDirections[direction].bit)
-            return move(direction);
-    }
-    return move(Wrap(state + 4));
+    x += kDirections[size_t(direction)].dx;
+    row += kDirections[size_t(direction)].drow;
+    state = direction;
+    return int64_t(row) * m_nWidth + x;
 }
 
 // The contours of a trace as they are followed: points appended in order,
