@@ -166,6 +166,28 @@ uint32_t PlaneRowTriple(const uint64_t* words, int64_t wordCount, int x)
     return v;
 }
 
+// The triples of the rows above, at and below pixel (x, row) of the ink
+// plane, as bits 0-2, 3-5 and 6-8; the pixel inside the image.
+uint32_t NeighbourTriples(const uint64_t* ink, int64_t wordCount, int height, int x, int row)
+{
+    const uint64_t* words = ink + size_t(row) * size_t(wordCount);
+    const uint32_t above = row > 0 ? PlaneRowTriple(words - wordCount, wordCount, x) : 0;
+    const uint32_t middle = PlaneRowTriple(words, wordCount, x);
+    const uint32_t below = row + 1 < height ? PlaneRowTriple(words + wordCount, wordCount, x) : 0;
+    return above | middle << 3 | below << 6;
+}
+
+// The neighbour word's colour bits from the row triples.
+constexpr uint16_t WordFromTriples(uint32_t triples)
+{
+    const uint32_t above = triples & 7;
+    const uint32_t middle = triples >> 3 & 7;
+    const uint32_t below = triples >> 6 & 7;
+    return uint16_t((middle >> 1 & 1) | (above >> 1 & 1) << 1 | (above >> 2 & 1) << 2 | (middle >> 2 & 1) << 3
+                    | (below >> 2 & 1) << 4 | (below >> 1 & 1) << 5 | (below & 1) << 6 | (middle & 1) << 7
+                    | (above & 1) << 8);
+}
+
 } // namespace
 
 uint16_t CFontBmpInfo::NeighbourWord(int x, int row) const
@@ -174,16 +196,9 @@ uint16_t CFontBmpInfo::NeighbourWord(int x, int row) const
         return uint16_t(Black(x, row) | Black(x, row - 1) << 1 | Black(x + 1, row - 1) << 2 | Black(x + 1, row) << 3
                         | Black(x + 1, row + 1) << 4 | Black(x, row + 1) << 5 | Black(x - 1, row + 1) << 6
                         | Black(x - 1, row) << 7 | Black(x - 1, row - 1) << 8);
-    const size_t at = size_t(row) * size_t(m_nWords);
-    const uint64_t* ink = m_ink.data() + at;
-    const uint32_t above = row > 0 ? PlaneRowTriple(ink - m_nWords, m_nWords, x) : 0;
-    const uint32_t middle = PlaneRowTriple(ink, m_nWords, x);
-    const uint32_t below = row + 1 < m_nHeight ? PlaneRowTriple(ink + m_nWords, m_nWords, x) : 0;
-    const uint32_t own = uint32_t(m_visited[at + size_t(x >> 6)] >> (x & 63) & 1) << 9
-                         | uint32_t(m_startUsed[at + size_t(x >> 6)] >> (x & 63) & 1) << 10;
-    return uint16_t((middle >> 1 & 1) | (above >> 1 & 1) << 1 | (above >> 2 & 1) << 2 | (middle >> 2 & 1) << 3
-                    | (below >> 2 & 1) << 4 | (below >> 1 & 1) << 5 | (below & 1) << 6 | (middle & 1) << 7
-                    | (above & 1) << 8 | own);
+    const size_t at = size_t(row) * size_t(m_nWords) + size_t(x >> 6);
+    const uint32_t own = uint32_t(m_visited[at] >> (x & 63) & 1) << 9 | uint32_t(m_startUsed[at] >> (x & 63) & 1) << 10;
+    return uint16_t(WordFromTriples(NeighbourTriples(m_ink.data(), m_nWords, m_nHeight, x, row)) | own);
 }
 
 // Continues where the previous call stopped, so every pixel is scanned once;
@@ -220,15 +235,15 @@ int64_t CFontBmpInfo::FindStartPixel(int& x, int& row)
 namespace {
 
 // The direction a contour goes on in from each state (0 at a start, else the
-// last move) and pattern of the eight neighbours (the neighbour word's bits
-// 0x002 to 0x100, shifted down by one): the leftmost black neighbour,
-// turning from two steps left to three right, else back. 0 where a start
-// has no continuation. Worked out once, as the walk asks it at every step.
-constexpr std::array<std::array<uint8_t, 256>, 9> kNextDirection = [] {
-    std::array<std::array<uint8_t, 256>, 9> table{};
+// last move) and pattern of the neighbours (the row triples): the leftmost
+// black neighbour, turning from two steps left to three right, else back.
+// 0 where a start has no continuation. Worked out once, as the walk asks it
+// at every step.
+constexpr std::array<std::array<uint8_t, 512>, 9> kNextDirection = [] {
+    std::array<std::array<uint8_t, 512>, 9> table{};
     for (int state = 0; state <= 8; ++state)
-        for (int bits = 0; bits < 256; ++bits) {
-            const int w = bits << 1;
+        for (uint32_t triples = 0; triples < 512; ++triples) {
+            const int w = WordFromTriples(triples);
             int next = 0;
             if (state == 0) {
                 for (int direction : {2, 1, 8})
@@ -241,7 +256,7 @@ constexpr std::array<std::array<uint8_t, 256>, 9> kNextDirection = [] {
                 if (next == 0)
                     next = Wrap(state + 4);
             }
-            table[size_t(state)][size_t(bits)] = uint8_t(next);
+            table[size_t(state)][triples] = uint8_t(next);
         }
     return table;
 }();
@@ -250,8 +265,8 @@ constexpr std::array<std::array<uint8_t, 256>, 9> kNextDirection = [] {
 
 int64_t CFontBmpInfo::StepAlongContour(int& x, int& row, int& state) const
 {
-    const uint16_t w = NeighbourWord(x, row);
-    const int direction = kNextDirection[size_t(state)][size_t(w >> 1 & 0xFF)];
+    const int direction =
+        kNextDirection[size_t(state)][NeighbourTriples(m_ink.data(), m_nWords, m_nHeight, x, row)];
     if (direction == 0)
         return -1;
     x += kDirections[size_t(direction)].dx;

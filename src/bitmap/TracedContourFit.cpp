@@ -123,23 +123,28 @@ struct KeyPass {
     }
 };
 
-// True when point k lies more than one pixel off the chord from s to j; a
-// chord of length zero measures from s.
-bool LeavesChord(const CBmpPoint& s, const CBmpPoint& j, const CBmpPoint& k)
-{
-    const long long a = s.y - j.y;
-    const long long b = j.x - s.x;
-    const long long norm = a * a + b * b;
-    if (norm == 0) {
-        const long long ex = k.x - s.x;
-        const long long ey = k.y - s.y;
-        return ex * ex + ey * ey > 1;
+// The chord from s to j, set up once for the points between them.
+struct ChordLine {
+    ChordLine(const CBmpPoint& s, const CBmpPoint& j)
+        : sx(s.x), sy(s.y), a(s.y - j.y), b(j.x - s.x), norm(a * a + b * b),
+          c(static_cast<long long>(j.y) * s.x - static_cast<long long>(j.x) * s.y)
+    {
     }
-    const long long c = static_cast<long long>(j.y) * s.x - static_cast<long long>(j.x) * s.y;
-    const long long t = a * k.x + b * k.y + c;
-    // t * t / norm > 1 in whole numbers, without the division.
-    return t * t >= 2 * norm;
-}
+    // True when point k lies more than one pixel off the chord; a chord of
+    // length zero measures from s.
+    bool Leaves(const CBmpPoint& k) const
+    {
+        if (norm == 0) {
+            const long long ex = k.x - sx;
+            const long long ey = k.y - sy;
+            return ex * ex + ey * ey > 1;
+        }
+        const long long t = a * k.x + b * k.y + c;
+        // t * t / norm > 1 in whole numbers, without the division.
+        return t * t >= 2 * norm;
+    }
+    long long sx, sy, a, b, norm, c;
+};
 
 // Over the points first..last (all when last is -1).
 void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
@@ -168,8 +173,9 @@ void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
         const bool chord = to.x != from.x || to.y != from.y; // else distances count from s
         if (chord && ((sameX && to.x == from.x) || (sameY && to.y == from.y)))
             continue;
+        const ChordLine line(from, to);
         for (int k = s + 1; k < j; ++k) {
-            if (LeavesChord(points[size_t(s)], points[size_t(j)], points[size_t(k)])) {
+            if (line.Leaves(points[size_t(k)])) {
                 CBmpPoint& start = points[size_t(s)];
                 start.mark = static_cast<uint16_t>((start.mark & ~BmpMark::Fixed) | BmpMark::CurveStart);
                 s = -1;
