@@ -58,8 +58,14 @@ int basisWindow(double t, int k, const double* knot, std::array<double, kOrder>&
     // The knots are whole numbers at most two apart where the terms below
     // divide by them (a zero gap goes with a zero factor and is never
     // reached), so each division is an exact multiplication by 1 or 1/2.
-    constexpr std::array<double, 3> inverse{0.0, 1.0, 0.5};
-    auto over = [&](int from, int to) { return inverse[size_t(knot[to] - knot[from])]; };
+    // knot[f + 2] to knot[f + 3] is always 1; knot[f + 1] to knot[f + 3]
+    // is 2 but at the first span, knot[f + 2] to knot[f + 4] 2 but at the last.
+    const double over12 = 1.0;
+    const double over13 = f >= 1 ? 0.5 : 1.0;
+    const double over24 = f + 4 <= k ? 0.5 : 1.0;
+    auto over = [&](int from, int to) {
+        return to - from == 1 ? over12 : from == f + 1 ? over13 : over24;
+    };
     // Second order: N_(f+1) and N_(f+2), from the first-order N_(f+2) = 1.
     double a1 = 0;
     a1 += (knot[f + 3] - t) * over(f + 2, f + 3) * 1.0;
@@ -155,8 +161,10 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
                 continue;
             const size_t i = first + a;
             double* row = normal[i] + first;
+            // The upper half only: the matrix is symmetric, its lower half
+            // copied below, term for term the same sums.
 #pragma GCC unroll 3
-            for (size_t b = 0; b < n.size(); ++b) {
+            for (size_t b = a; b < n.size(); ++b) {
                 if (n[b] != 0)
                     row[b] += n[a] * n[b];
             }
@@ -164,6 +172,9 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
             sumY[i] += n[a] * sy;
         }
     }
+    for (size_t i = 1; i < normal.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            normal[i][j] = normal[j][i];
     if (!invertInPlace(normal))
         return false;
     for (size_t i = 0; i < normal.size(); ++i) {
