@@ -87,14 +87,14 @@ TEST(OverlapRemovalPairs, GlyphOverTheNextOfNotoSansCjkJp)
     // contours pair the bars' corners with the strokes' records instead of
     // with each other; 50059 moved: a curve passes 7.7e-7 above the other
     // contour's corner, crossing the edge that ends there but not the one
-    // that starts there; 25451 moved: two strokes that run a hair apart
-    // cross at an angle of about 1e-7; the others share curved strokes or
-    // corners.
+    // that starts there; 30096 and 30161 moved: a curve leaves the other
+    // contour's straight edge from a point inside it, at a tangent; the
+    // others share curved strokes or corners.
     const PairCase cases[] = {
         {1041, 197712.552},  {2016, 293403.882},  {2081, 243720.233},  {15991, 348935.216},
         {23661, 280859.835}, {24701, 349285.079}, {44526, 459812.216}, {54081, 265567.972},
         {60841, 425869.586}, {63961, 99994.832},  {1301, 460437.0},    {46866, 473552.0},
-        {34724, 340942.4},   {50059, 356289.4, 1}, {25451, 302777.9, 1},
+        {34724, 340942.4},   {50059, 356289.4, 1}, {30096, 379042.7, 1}, {30161, 385531.9, 1},
     };
     ExpectPairsFillTheirUnion(face, cases);
 }
