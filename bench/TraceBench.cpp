@@ -9,11 +9,20 @@
 // contours enclose against the black pixel count: ours by the lattice
 // relation (points at pixel centres: |sum of signed areas| + points / 2),
 // potrace's by the signed areas of its paths. The two sides run in turn, each
-// iteration one pair, and the ratio is taken per pair.
+// iteration one pair, and the ratio is taken per pair. After the timed pairs,
+// each side's fill mismatch: the scan traced into a glyph as the program does
+// (default settings, the picture spanning ascent + descent of a 1,000-unit
+// em at one and at two font units a pixel), filled back on the scan's pixel
+// grid and the pixels counted where the fill and the ink disagree; potrace's
+// outline of the same bitmap likewise, dropping the specks up to the size our
+// noise removal drops at that scale.
 
 #include "PairedRatio.h"
+#include "bitmap/BitmapTestSupport.h"
 #include "bitmap/Dib.h"
 #include "bitmap/FontBmpInfo.h"
+#include "bitmap/ImageOutlineTrace.h"
+#include "bitmap/TraceCompare.h"
 #include "bitmap/TracedContourFit.h"
 #include "platform/MemoryFile.h"
 
@@ -38,16 +47,6 @@ struct Scan {
     std::vector<potrace_word> words;
     potrace_bitmap_t bitmap{};
 };
-
-int64_t CountBlack(const CDib& image)
-{
-    const bool zeroDark = image.IsIndexZeroDark();
-    int64_t count = 0;
-    for (int r = 0; r < image.Height(); ++r)
-        for (int x = 0; x < image.Width(); ++x)
-            count += image.IsBlack(x, r, zeroDark);
-    return count;
-}
 
 // potrace's bitmap: rows from the bottom, as ours, set bits for ink; and the
 // black pixel count.
@@ -145,21 +144,6 @@ const Scan* SharedScan(const std::string& name)
     return (scans[name] = name == kDrawnPage ? DrawPage() : ReadScan(name)).get();
 }
 
-double LatticePixels(const std::vector<CGlyphPoint>& outline)
-{
-    int64_t twiceArea = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < outline.size(); ++i) {
-        if (outline[i].HasFlag(PointFlag::ContourStart))
-            start = i;
-        const bool last = i + 1 == outline.size() || outline[i + 1].HasFlag(PointFlag::ContourStart);
-        const CGlyphPoint& p = outline[i];
-        const CGlyphPoint& q = last ? outline[start] : outline[i + 1];
-        twiceArea += int64_t(p.x) * q.y - int64_t(q.x) * p.y;
-    }
-    return std::abs(double(twiceArea)) / 2 + double(outline.size()) / 2;
-}
-
 using TraceClock = std::chrono::steady_clock;
 
 double MillisSince(TraceClock::time_point start)
@@ -199,6 +183,42 @@ double PotraceEnclosed(const Scan& scan, const potrace_param_t* param)
     return double(area);
 }
 
+struct FillMismatch {
+    int ours = -1;
+    int potrace = -1;
+};
+
+// Both sides' fill mismatch at `unitsPerPixel` font units a pixel; -1 on a
+// side that could not trace. The compared pixels read index 0 as ink.
+FillMismatch FillMismatchAt(const Scan& scan, int unitsPerPixel)
+{
+    const CDib& image = scan.image;
+    const int width = image.Width();
+    const int height = image.Height();
+    const int span = unitsPerPixel * (height - 1);
+    const int descent = span * 12 / 100;
+    const ImageOutlineTarget target{span - descent, descent, 1000, 1000};
+    const TraceSettings settings;
+    FillMismatch result;
+    std::vector<CGlyphPoint> glyph;
+    const double scale = ImageTraceScale(settings, QSize(width, height), target);
+    if (TraceImageToOutline(image.ToImage(), settings, target, glyph))
+        result.ours =
+            InkMismatches(image, FillPath(TracedOutlinePath(glyph, height, scale, descent), width, height));
+    const int turdSize = TraceNoiseLimit(target.unitsPerEm, settings.noiseThreshold, scale);
+    result.potrace = InkMismatches(image, FillPath(PotraceOutlinePath(image, nullptr, turdSize), width, height));
+    return result;
+}
+
+void ReportFillMismatch(benchmark::State& state, const FillMismatch& mismatch, int unitsPerPixel)
+{
+    const std::string suffix = "_" + std::to_string(unitsPerPixel) + "u";
+    state.counters["ours_mismatch" + suffix] = mismatch.ours;
+    state.counters["potrace_mismatch" + suffix] = mismatch.potrace;
+    state.counters["mismatch_ratio" + suffix] =
+        mismatch.ours >= 0 && mismatch.potrace > 0 ? double(mismatch.ours) / mismatch.potrace : -1;
+}
+
 // The two tracers on the same scan in turn, each iteration one pair.
 void BM_TraceBesidePotrace(benchmark::State& state, const char* name)
 {
@@ -207,25 +227,38 @@ void BM_TraceBesidePotrace(benchmark::State& state, const char* name)
         state.SkipWithError("scan not made");
         return;
     }
+    if (!scan->image.IsIndexZeroDark()) {
+        state.SkipWithError("fill mismatch needs index 0 as ink");
+        return;
+    }
+    // Measured before the timed pairs, so that the images this frees leave
+    // the heap as every input finds it rather than warming it for the next.
+    const FillMismatch atOneUnit = FillMismatchAt(*scan, 1);
+    const FillMismatch atTwoUnits = FillMismatchAt(*scan, 2);
     potrace_param_t* param = potrace_param_default();
     param->turdsize = 0;
     param->turnpolicy = POTRACE_TURNPOLICY_BLACK;
-    CFontBmpInfo tracer;
     size_t points = 0;
     std::vector<double> ours, theirs;
+    std::unique_ptr<CFontBmpInfo> tracer;
     for (auto _ : state) {
+        // A fresh tracer each time, as each trace command of the program
+        // has: neither side starts with buffers the last pair left it.
+        tracer = std::make_unique<CFontBmpInfo>();
         const bool potraceFirst = PeerFirstInPair(ours.size());
         const double before = potraceFirst ? TimePotrace(*scan, param) : 0;
-        ours.push_back(TimeOurTrace(*scan, tracer, points));
+        ours.push_back(TimeOurTrace(*scan, *tracer, points));
         theirs.push_back(potraceFirst ? before : TimePotrace(*scan, param));
     }
     state.counters["points"] = double(points);
     state.counters["ours_ms"] = PairedMedian(ours);
     state.counters["potrace_ms"] = PairedMedian(theirs);
     ReportPairedRatio(state, "ours_per_potrace", ours, theirs);
-    state.counters["enclosed_per_black"] = LatticePixels(tracer.GetContours()) / double(scan->black);
+    state.counters["enclosed_per_black"] = LatticePixelCount(tracer->GetContours()) / double(scan->black);
     state.counters["potrace_enclosed_per_black"] = PotraceEnclosed(*scan, param) / double(scan->black);
     potrace_param_free(param);
+    ReportFillMismatch(state, atOneUnit, 1);
+    ReportFillMismatch(state, atTwoUnits, 2);
 }
 
 BENCHMARK_CAPTURE(BM_TraceBesidePotrace, kanji_2048, "trace-kanji.bmp")->Unit(benchmark::kMillisecond)->Iterations(15);
