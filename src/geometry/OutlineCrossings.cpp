@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -23,7 +24,8 @@ size_t contourStartOf(const DBOutline& outline, size_t index)
 
 // Visits the segments that follow point `end`: straight and closing segments
 // with the index of their end point (the contour's first point for a closing
-// one), curves with the index of their second control point. The visitors are
+// one), curves with the index of their second control point and of their end
+// point. The visitors are
 // template parameters: the walk runs once per segment over every later one.
 // Contours whose box stays clear of `reach` are passed over: every segment in
 // them would fail the visitors' box test.
@@ -65,7 +67,7 @@ void walkLaterPoints(const OutlineCrossingSearch& search, const DBOutline& outli
         const size_t curveEnd = closes ? contourFirst : m + 2;
         if (curveEnd >= count)
             return;
-        curve({outline[previous], outline[m], outline[m + 1], outline[curveEnd]}, static_cast<int32_t>(m + 1));
+        curve({outline[previous], outline[m], outline[m + 1], outline[curveEnd]}, static_cast<int32_t>(m + 1), curveEnd);
         if (!closes && outline[curveEnd].HasFlag(PointFlag::ContourEnd))
             closeContour(curveEnd);
         previous = curveEnd;
@@ -98,7 +100,7 @@ void walkLaterSegments(const OutlineCrossingSearch& search, const DBOutline& out
                 continue;
             const uint32_t* p = segment.points;
             if (segment.curve)
-                curve({outline[p[0]], outline[p[1]], outline[p[2]], outline[p[3]]}, segment.link);
+                curve({outline[p[0]], outline[p[1]], outline[p[2]], outline[p[3]]}, segment.link, p[3]);
             else
                 line(outline[p[0]], outline[p[1]], segment.link);
         }
@@ -115,6 +117,18 @@ CIntersectPoint makeCrossingRecord(const CDBPoint& point, int32_t link, uint32_t
 }
 
 constexpr double kCrossingEndTolerance = 1e-6;
+// How near the crossing found by the segment that follows must lie to one
+// found at the end of the segment before it for the two to be the same.
+constexpr double kSameCornerCrossing = 1e-5;
+
+bool anyLineHitNear(const std::array<CurveLineHit, 3>& hits, int count, const CDBPoint& point)
+{
+    for (int i = 0; i < count; ++i) {
+        if (PointsNear(hits[i].point, point, kSameCornerCrossing))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -142,15 +156,20 @@ void OutlineCrossingSearch::IntersectLine(const CDBPoint& a, const CDBPoint& b, 
         if (second.x != kNoSecondCrossing)
             records.push_back(makeCrossingRecord(second, link, 0));
     };
-    auto onCurve = [&](const CubicCurve& c, int32_t link) {
+    auto onCurve = [&](const CubicCurve& c, int32_t link, size_t curveEnd) {
         if (!box.Meets(DBBox::Around({c.p0, c.p1, c.p2, c.p3}), kCrossingBoxMargin))
             return;
         std::array<CurveLineHit, 3> hits;
         const int count = IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, a, b, hits);
         for (int i = 0; i < count; ++i) {
             const CurveLineHit& hit = hits[i];
-            // A crossing at the curve's end or at b is found from the segment that follows.
-            if ((PointsNear(hit.point, c.p3, kCrossingEndTolerance) && hit.t > 0.9) || PointsNear(hit.point, b, kCrossingEndTolerance))
+            // A crossing at b is found from the segment that follows; one at
+            // the curve's end from the segment that follows the curve, unless
+            // the line passes the end on the curve's side only.
+            if (PointsNear(hit.point, b, kCrossingEndTolerance))
+                continue;
+            if (PointsNear(hit.point, c.p3, kCrossingEndTolerance) && hit.t > 0.9
+                && (PointsNear(hit.point, a, kCrossingEndTolerance) || NextSegmentMeetsLine(curveEnd, a, b, hit.point)))
                 continue;
             CIntersectPoint record = makeCrossingRecord(hit.point, link, IntersectMark::OtherCurve);
             record.otherParam = hit.t;
@@ -230,8 +249,14 @@ void OutlineCrossingSearch::IntersectCurve(const CubicCurve& curve, size_t end, 
             const int count = IntersectCubicBezierLine(curve.p0, curve.p1, curve.p2, curve.p3, from, to, hits);
             for (int i = 0; i < count; ++i) {
                 const CurveLineHit& hit = hits[i];
-                if ((PointsNear(hit.point, curve.p3, kCrossingEndTolerance) && hit.t > 0.9)
-                    || PointsNear(hit.point, to, kCrossingEndTolerance))
+                // As for a line: the segment that follows the line finds a
+                // crossing at its end, unless the curve passes the end on
+                // the line's side only.
+                if (PointsNear(hit.point, curve.p3, kCrossingEndTolerance) && hit.t > 0.9)
+                    continue;
+                if (PointsNear(hit.point, to, kCrossingEndTolerance)
+                    && (PointsNear(hit.point, curve.p0, kCrossingEndTolerance)
+                        || NextSegmentMeetsCurve(static_cast<size_t>(link), curve, hit.point)))
                     continue;
                 CIntersectPoint record = makeCrossingRecord(hit.point, link, IntersectMark::OwnCurve);
                 record.ownParam = hit.t;
@@ -239,7 +264,7 @@ void OutlineCrossingSearch::IntersectCurve(const CubicCurve& curve, size_t end, 
             }
         };
         const PreparedCurve* prepared = nullptr; // once a curve comes near
-        auto onCurve = [&](const CubicCurve& other, int32_t link) {
+        auto onCurve = [&](const CubicCurve& other, int32_t link, size_t) {
             if (!box.Meets(DBBox::Around({other.p0, other.p1, other.p2, other.p3}), kCrossingBoxMargin))
                 return;
             if (!prepared)
@@ -372,4 +397,57 @@ const OutlineCrossingSearch::ContourSpan* OutlineCrossingSearch::SpanAt(size_t i
 {
     const int32_t span = index < m_spanAt.size() ? m_spanAt[index] : -1;
     return span >= 0 ? &m_spans[static_cast<size_t>(span)] : nullptr;
+}
+
+std::optional<OutlineCrossingSearch::FollowingSegment> OutlineCrossingSearch::SegmentFrom(size_t point) const
+{
+    const WalkStart start = StartAt(point);
+    if (start.segment < 0 || static_cast<size_t>(start.segment) >= m_segments.size())
+        return std::nullopt;
+    const LaterSegment& segment = m_segments[static_cast<size_t>(start.segment)];
+    if (segment.points[0] != point)
+        return std::nullopt;
+    const uint32_t* p = segment.points;
+    const DBOutline& outline = m_outline;
+    if (!segment.curve)
+        return FollowingSegment{false, {outline[p[0]], outline[p[1]], {}, {}}};
+    return FollowingSegment{true, {outline[p[0]], outline[p[1]], outline[p[2]], outline[p[3]]}};
+}
+
+// A segment that does not know what follows it leaves the crossing to it, as
+// every search did before it could ask.
+bool OutlineCrossingSearch::NextSegmentMeetsLine(size_t point, const CDBPoint& a, const CDBPoint& b,
+                                                 const CDBPoint& near) const
+{
+    const std::optional<FollowingSegment> next = SegmentFrom(point);
+    if (!next)
+        return true;
+    const CubicCurve& c = next->points;
+    if (!next->curve) {
+        CDBPoint first, second;
+        if (!IntersectSegmentsOverlap(a, b, c.p0, c.p1, first, second, true))
+            return false;
+        return PointsNear(first, near, kSameCornerCrossing)
+            || (second.x != kNoSecondCrossing && PointsNear(second, near, kSameCornerCrossing));
+    }
+    std::array<CurveLineHit, 3> hits;
+    const int count = IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, a, b, hits);
+    return anyLineHitNear(hits, count, near);
+}
+
+bool OutlineCrossingSearch::NextSegmentMeetsCurve(size_t point, const CubicCurve& curve, const CDBPoint& near) const
+{
+    const std::optional<FollowingSegment> next = SegmentFrom(point);
+    if (!next)
+        return true;
+    if (!next->curve) {
+        std::array<CurveLineHit, 3> hits;
+        const int count =
+            IntersectCubicBezierLine(curve.p0, curve.p1, curve.p2, curve.p3, next->points.p0, next->points.p1, hits);
+        return anyLineHitNear(hits, count, near);
+    }
+    CurveCrossingList hits;
+    IntersectCubicBeziers(curve, next->points, hits);
+    return std::any_of(hits.begin(), hits.end(),
+                       [&](const CurveCrossing& hit) { return PointsNear(hit.point, near, kSameCornerCrossing); });
 }

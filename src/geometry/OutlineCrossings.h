@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Appends the records of the straight segment a-b, which ends at outline point
@@ -72,6 +73,18 @@ public:
 
 private:
     void ListSegments();
+    // The segment that starts at outline point `point` (a line uses the
+    // first two points); nothing where the list does not know it.
+    struct FollowingSegment {
+        bool curve;
+        CubicCurve points;
+    };
+    std::optional<FollowingSegment> SegmentFrom(size_t point) const;
+    // Whether the segment that starts at outline point `point` crosses the
+    // line a-b (or the curve) near `near`: a crossing found within a hair of
+    // the end of the segment before it is then left to it.
+    bool NextSegmentMeetsLine(size_t point, const CDBPoint& a, const CDBPoint& b, const CDBPoint& near) const;
+    bool NextSegmentMeetsCurve(size_t point, const CubicCurve& curve, const CDBPoint& near) const;
 
     const DBOutline& m_outline;
     PreparedCurves m_curves;

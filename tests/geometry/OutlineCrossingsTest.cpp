@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr uint16_t S = PointFlag::OnCurveContourStart;
@@ -78,6 +80,39 @@ TEST(IntersectCurveWithOutline, CrossingsWithLinesInCurveOrder)
     EXPECT_EQ(records[1].linkIndex, 6);
     EXPECT_LT(records[0].ownParam, records[1].ownParam);
     EXPECT_EQ(records[0].marks, IntersectMark::Crossing | IntersectMark::OwnCurve);
+}
+
+// A box whose lower left corner is (1, 0), and curves that come to it from
+// the left. One passes 7.8e-7 above the corner (x = 300 t, y = 21 t^3): it crosses the edge that ends
+// there, and not the edge that starts there, so the crossing is its own.
+// One passes through the corner: the edge from it finds the crossing, once.
+TEST(IntersectCurveWithOutline, CurveNearAnotherContoursCornerCrossesItOnce)
+{
+    struct CornerCase {
+        const char* name;
+        CubicCurve curve;
+        std::vector<CDBPoint> crossings; // in the curve's order
+        std::vector<int32_t> links;
+    };
+    const CornerCase cases[] = {
+        {"grazing above the corner", {{0, 0}, {100, 0}, {200, 0}, {300, 21}}, {{1, 21 / 27e6}, {10, 21 / 27e3}}, {5, 7}},
+        {"through the corner", {{0, -1}, {1, 0}, {2, 1}, {3, 2}}, {{1, 0}}, {6}},
+    };
+    for (const CornerCase& c : cases) {
+        const DBOutline outline = {
+            {c.curve.p0.x, c.curve.p0.y, S}, {c.curve.p1.x, c.curve.p1.y, Off}, {c.curve.p2.x, c.curve.p2.y, Off},
+            {c.curve.p3.x, c.curve.p3.y, E},
+            {1, 10, S}, {1, 0, On}, {10, 0, On}, {10, 10, E},
+        };
+        IntersectPointList records;
+        IntersectCurveWithOutline(c.curve, 3, outline, records);
+        ASSERT_EQ(records.size(), c.crossings.size()) << c.name;
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_NEAR(records[i].x, c.crossings[i].x, 1e-6) << c.name;
+            EXPECT_NEAR(records[i].y, c.crossings[i].y, 1e-8) << c.name;
+            EXPECT_EQ(records[i].linkIndex, c.links[i]) << c.name;
+        }
+    }
 }
 
 TEST(IntersectCurveWithOutline, CurvesSharingOnlyEndsGiveNoRecord)

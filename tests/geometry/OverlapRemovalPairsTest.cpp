@@ -57,6 +57,7 @@ double FilledArea(const Outline& outline)
 struct PairCase {
     int glyph;
     double area; // that glyph and glyph + 1 fill together
+    int dx = 0;  // glyph + 1 moved right by this many units
 };
 
 template <size_t N>
@@ -64,9 +65,12 @@ void ExpectPairsFillTheirUnion(const FreeTypeOutlineFace& face, const PairCase (
 {
     for (const PairCase& pair : cases) {
         const std::optional<Outline> first = face.ClosedOutline(pair.glyph);
-        const std::optional<Outline> second = face.ClosedOutline(pair.glyph + 1);
+        std::optional<Outline> second = face.ClosedOutline(pair.glyph + 1);
         ASSERT_TRUE(first && second);
-        EXPECT_TRUE(FillsUnion(Join({*first, *second}), pair.area)) << "glyphs " << pair.glyph << " and next";
+        for (CGlyphPoint& p : *second)
+            p.x += pair.dx;
+        EXPECT_TRUE(FillsUnion(Join({*first, *second}), pair.area))
+            << "glyphs " << pair.glyph << " and next moved by " << pair.dx;
     }
 }
 
@@ -81,12 +85,16 @@ TEST(OverlapRemovalPairs, GlyphOverTheNextOfNotoSansCjkJp)
     // crossing there; 34724: two copies of a bar, each with a stroke hanging
     // from one point of its lower edge, where the crossings of the four
     // contours pair the bars' corners with the strokes' records instead of
-    // with each other; the others share curved strokes or corners.
+    // with each other; 50059 moved: a curve passes 7.7e-7 above the other
+    // contour's corner, crossing the edge that ends there but not the one
+    // that starts there; 30096 and 30161 moved: a curve leaves the other
+    // contour's straight edge from a point inside it, at a tangent; the
+    // others share curved strokes or corners.
     const PairCase cases[] = {
         {1041, 197712.552},  {2016, 293403.882},  {2081, 243720.233},  {15991, 348935.216},
         {23661, 280859.835}, {24701, 349285.079}, {44526, 459812.216}, {54081, 265567.972},
         {60841, 425869.586}, {63961, 99994.832},  {1301, 460437.0},    {46866, 473552.0},
-        {34724, 340942.4},
+        {34724, 340942.4},   {50059, 356289.4, 1}, {30096, 379042.7, 1}, {30161, 385531.9, 1},
     };
     ExpectPairsFillTheirUnion(face, cases);
 }
