@@ -679,7 +679,7 @@ void SmoothCubicJoins(std::vector<CBmpPoint>& points)
 
 // The third smallest of five values, by a fixed network of comparisons: the
 // smoothing takes two medians at every point of every contour.
-int16_t MedianOfFive(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e)
+[[gnu::always_inline]] inline int16_t MedianOfFive(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e)
 {
     if (a > b)
         std::swap(a, b);
