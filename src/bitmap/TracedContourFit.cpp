@@ -47,6 +47,9 @@ bool CornerOffset(const CBmpPoint& d0, const CBmpPoint& d1, const CBmpPoint& d2,
         {0, 1, -1, 1, -1, 0, 0, 1},
         {0, -1, 1, -1, 1, 0, 0, -1},
     }};
+    // Every cut corner's middle step is diagonal; most steps are not.
+    if (d1.dx == 0 || d1.dy == 0)
+        return false;
     for (const Pattern& p : patterns) {
         if (HasStep(d0, p.d0x, p.d0y) && HasStep(d1, p.d1x, p.d1y) && HasStep(d2, p.d2x, p.d2y)) {
             ox = p.ox;
