@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -91,13 +93,27 @@ bool CFontBmpInfo::BuildNeighbourMap(const CDib& image)
         return false;
     }
     const uint8_t flip = image.IsIndexZeroDark() ? 0xFF : 0x00;
+    const uint64_t flipWord = flip ? ~uint64_t(0) : 0;
     const int rowBytes = (m_nWidth + 7) / 8;
     // Bits past the width stay white.
     const uint64_t lastMask = m_nWidth % 64 ? (uint64_t(1) << (m_nWidth % 64)) - 1 : ~uint64_t(0);
     for (int r = 0; r < m_nHeight; ++r) {
         const uint8_t* bits = image.GetBits() + size_t(r) * image.GetStride();
         uint64_t* out = m_ink.data() + size_t(r) * size_t(m_nWords);
-        for (int b = 0; b < rowBytes; ++b)
+        int b = 0;
+        // Eight bytes at a time: the bits of each byte reversed in place, the
+        // first byte the lowest as on a little-endian machine.
+        static_assert(std::endian::native == std::endian::little);
+        for (; b + 8 <= rowBytes; b += 8) {
+            uint64_t w;
+            std::memcpy(&w, bits + b, 8);
+            w ^= flipWord;
+            w = (w >> 4 & 0x0F0F0F0F0F0F0F0FULL) | (w & 0x0F0F0F0F0F0F0F0FULL) << 4;
+            w = (w >> 2 & 0x3333333333333333ULL) | (w & 0x3333333333333333ULL) << 2;
+            w = (w >> 1 & 0x5555555555555555ULL) | (w & 0x5555555555555555ULL) << 1;
+            out[b >> 3] = w;
+        }
+        for (; b < rowBytes; ++b)
             out[b >> 3] |= uint64_t(kReversed[uint8_t(bits[b] ^ flip)]) << (8 * (b & 7));
         out[m_nWords - 1] &= lastMask;
     }
@@ -125,12 +141,64 @@ uint64_t CFontBmpInfo::CountBoundaryPixels() const
     return count;
 }
 
+namespace {
+
+// Pixels x - 1, x and x + 1 of one plane row as bits 0, 1 and 2; outside the
+// row is white (the plane keeps the bits past the width white). Read a word
+// at a time: every step of every contour reads three rows.
+uint32_t PlaneRowTriple(const uint64_t* words, int64_t wordCount, int x)
+{
+    const int64_t k = x >> 6;
+    const int b = x & 63;
+    const uint64_t w = words[k];
+    if (b >= 1 && b <= 62)
+        return uint32_t(w >> (b - 1)) & 7;
+    uint32_t v = uint32_t(w >> b & 1) << 1;
+    if (b == 0) {
+        if (k > 0)
+            v |= uint32_t(words[k - 1] >> 63);
+        v |= uint32_t(w >> 1 & 1) << 2;
+    } else {
+        v |= uint32_t(w >> 62 & 1);
+        if (k + 1 < wordCount)
+            v |= uint32_t(words[k + 1] & 1) << 2;
+    }
+    return v;
+}
+
+// The triples of the rows above, at and below pixel (x, row) of the ink
+// plane, as bits 0-2, 3-5 and 6-8; the pixel inside the image.
+uint32_t NeighbourTriples(const uint64_t* ink, int64_t wordCount, int height, int x, int row)
+{
+    const uint64_t* words = ink + size_t(row) * size_t(wordCount);
+    const uint32_t above = row > 0 ? PlaneRowTriple(words - wordCount, wordCount, x) : 0;
+    const uint32_t middle = PlaneRowTriple(words, wordCount, x);
+    const uint32_t below = row + 1 < height ? PlaneRowTriple(words + wordCount, wordCount, x) : 0;
+    return above | middle << 3 | below << 6;
+}
+
+// The neighbour word's colour bits from the row triples.
+constexpr uint16_t WordFromTriples(uint32_t triples)
+{
+    const uint32_t above = triples & 7;
+    const uint32_t middle = triples >> 3 & 7;
+    const uint32_t below = triples >> 6 & 7;
+    return uint16_t((middle >> 1 & 1) | (above >> 1 & 1) << 1 | (above >> 2 & 1) << 2 | (middle >> 2 & 1) << 3
+                    | (below >> 2 & 1) << 4 | (below >> 1 & 1) << 5 | (below & 1) << 6 | (middle & 1) << 7
+                    | (above & 1) << 8);
+}
+
+} // namespace
+
 uint16_t CFontBmpInfo::NeighbourWord(int x, int row) const
 {
-    return uint16_t(Black(x, row) | Black(x, row - 1) << 1 | Black(x + 1, row - 1) << 2 | Black(x + 1, row) << 3
-                    | Black(x + 1, row + 1) << 4 | Black(x, row + 1) << 5 | Black(x - 1, row + 1) << 6
-                    | Black(x - 1, row) << 7 | Black(x - 1, row - 1) << 8
-                    | PlaneBit(m_visited, m_nWords, x, row) << 9 | PlaneBit(m_startUsed, m_nWords, x, row) << 10);
+    if (x < 0 || row < 0 || x >= m_nWidth || row >= m_nHeight)
+        return uint16_t(Black(x, row) | Black(x, row - 1) << 1 | Black(x + 1, row - 1) << 2 | Black(x + 1, row) << 3
+                        | Black(x + 1, row + 1) << 4 | Black(x, row + 1) << 5 | Black(x - 1, row + 1) << 6
+                        | Black(x - 1, row) << 7 | Black(x - 1, row - 1) << 8);
+    const size_t at = size_t(row) * size_t(m_nWords) + size_t(x >> 6);
+    const uint32_t own = uint32_t(m_visited[at] >> (x & 63) & 1) << 9 | uint32_t(m_startUsed[at] >> (x & 63) & 1) << 10;
+    return uint16_t(WordFromTriples(NeighbourTriples(m_ink.data(), m_nWords, m_nHeight, x, row)) | own);
 }
 
 // Continues where the previous call stopped, so every pixel is scanned once;
@@ -164,27 +232,47 @@ int64_t CFontBmpInfo::FindStartPixel(int& x, int& row)
     return -1;
 }
 
+namespace {
+
+// The direction a contour goes on in from each state (0 at a start, else the
+// last move) and pattern of the neighbours (the row triples): the leftmost
+// black neighbour, turning from two steps left to three right, else back.
+// 0 where a start has no continuation. Worked out once, as the walk asks it
+// at every step.
+constexpr std::array<std::array<uint8_t, 512>, 9> kNextDirection = [] {
+    std::array<std::array<uint8_t, 512>, 9> table{};
+    for (int state = 0; state <= 8; ++state)
+        for (uint32_t triples = 0; triples < 512; ++triples) {
+            const int w = WordFromTriples(triples);
+            int next = 0;
+            if (state == 0) {
+                for (int direction : {2, 1, 8})
+                    if (next == 0 && (w & kDirections[size_t(direction)].bit))
+                        next = direction;
+            } else {
+                for (int turn = 2; turn >= -3 && next == 0; --turn)
+                    if (w & kDirections[size_t(Wrap(state + turn))].bit)
+                        next = Wrap(state + turn);
+                if (next == 0)
+                    next = Wrap(state + 4);
+            }
+            table[size_t(state)][triples] = uint8_t(next);
+        }
+    return table;
+}();
+
+} // namespace
+
 int64_t CFontBmpInfo::StepAlongContour(int& x, int& row, int& state) const
 {
-    const uint16_t w = NeighbourWord(x, row);
-    auto move = [&](int direction) {
-        x += kDirections[direction].dx;
-        row += kDirections[direction].drow;
-        state = direction;
-        return int64_t(row) * m_nWidth + x;
-    };
-    if (state == 0) {
-        for (int direction : {2, 1, 8})
-            if (w & kDirections[direction].bit)
-                return move(direction);
+    const int direction =
+        kNextDirection[size_t(state)][NeighbourTriples(m_ink.data(), m_nWords, m_nHeight, x, row)];
+    if (direction == 0)
         return -1;
-    }
-    for (int turn = 2; turn >= -3; --turn) {
-        const int direction = Wrap(state + turn);
-        if (w & kDirections[direction].bit)
-            return move(direction);
-    }
-    return move(Wrap(state + 4));
+    x += kDirections[size_t(direction)].dx;
+    row += kDirections[size_t(direction)].drow;
+    state = direction;
+    return int64_t(row) * m_nWidth + x;
 }
 
 // The contours of a trace as they are followed: points appended in order,

@@ -47,6 +47,9 @@ bool CornerOffset(const CBmpPoint& d0, const CBmpPoint& d1, const CBmpPoint& d2,
         {0, 1, -1, 1, -1, 0, 0, 1},
         {0, -1, 1, -1, 1, 0, 0, -1},
     }};
+    // Every cut corner's middle step is diagonal; most steps are not.
+    if (d1.dx == 0 || d1.dy == 0)
+        return false;
     for (const Pattern& p : patterns) {
         if (HasStep(d0, p.d0x, p.d0y) && HasStep(d1, p.d1x, p.d1y) && HasStep(d2, p.d2x, p.d2y)) {
             ox = p.ox;
@@ -123,22 +126,28 @@ struct KeyPass {
     }
 };
 
-// True when point k lies more than one pixel off the chord from s to j; a
-// chord of length zero measures from s.
-bool LeavesChord(const CBmpPoint& s, const CBmpPoint& j, const CBmpPoint& k)
-{
-    const long long a = s.y - j.y;
-    const long long b = j.x - s.x;
-    const long long norm = a * a + b * b;
-    if (norm == 0) {
-        const long long ex = k.x - s.x;
-        const long long ey = k.y - s.y;
-        return ex * ex + ey * ey > 1;
+// The chord from s to j, set up once for the points between them.
+struct ChordLine {
+    ChordLine(const CBmpPoint& s, const CBmpPoint& j)
+        : sx(s.x), sy(s.y), a(s.y - j.y), b(j.x - s.x), norm(a * a + b * b),
+          c(static_cast<long long>(j.y) * s.x - static_cast<long long>(j.x) * s.y)
+    {
     }
-    const long long c = static_cast<long long>(j.y) * s.x - static_cast<long long>(j.x) * s.y;
-    const long long t = a * k.x + b * k.y + c;
-    return t * t / norm > 1;
-}
+    // True when point k lies more than one pixel off the chord; a chord of
+    // length zero measures from s.
+    bool Leaves(const CBmpPoint& k) const
+    {
+        if (norm == 0) {
+            const long long ex = k.x - sx;
+            const long long ey = k.y - sy;
+            return ex * ex + ey * ey > 1;
+        }
+        const long long t = a * k.x + b * k.y + c;
+        // t * t / norm > 1 in whole numbers, without the division.
+        return t * t >= 2 * norm;
+    }
+    long long sx, sy, a, b, norm, c;
+};
 
 // Over the points first..last (all when last is -1).
 void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
@@ -167,8 +176,9 @@ void ChordTest(std::vector<CBmpPoint>& points, int first = 0, int last = -1)
         const bool chord = to.x != from.x || to.y != from.y; // else distances count from s
         if (chord && ((sameX && to.x == from.x) || (sameY && to.y == from.y)))
             continue;
+        const ChordLine line(from, to);
         for (int k = s + 1; k < j; ++k) {
-            if (LeavesChord(points[size_t(s)], points[size_t(j)], points[size_t(k)])) {
+            if (line.Leaves(points[size_t(k)])) {
                 CBmpPoint& start = points[size_t(s)];
                 start.mark = static_cast<uint16_t>((start.mark & ~BmpMark::Fixed) | BmpMark::CurveStart);
                 s = -1;
@@ -258,23 +268,51 @@ const std::vector<PointF>& FlattenStretch(const CBmpPoint& start, const std::vec
     return line;
 }
 
+// A piece of the flattened line: where it starts, its step and the step's
+// squared length, worked out once for all the points measured against it.
+struct LinePiece {
+    double x = 0;
+    double y = 0;
+    double vx = 0;
+    double vy = 0;
+    double length = 0;
+};
+
+// The pieces of a flattened line; piece n - 1 runs from point n - 1 to n.
+const std::vector<LinePiece>& LinePieces(const std::vector<PointF>& line)
+{
+    thread_local std::vector<LinePiece> pieces;
+    pieces.resize(line.empty() ? 0 : line.size() - 1);
+    for (size_t n = 1; n < line.size(); ++n) {
+        const double vx = line[n].x - line[n - 1].x;
+        const double vy = line[n].y - line[n - 1].y;
+        pieces[n - 1] = {line[n - 1].x, line[n - 1].y, vx, vy, vx * vx + vy * vy};
+    }
+    return pieces;
+}
+
 // The squared distance from a point to the flattened line, looking at the
 // pieces about `hint`, the piece nearest to the point before: the traced
 // points run along the line, so the nearest piece only moves forward.
-double SquaredDistanceToLine(const std::vector<PointF>& line, double px, double py, size_t& hint)
+// `hint` counts line points: piece n - 1 ends at point n.
+double SquaredDistanceToLine(const std::vector<LinePiece>& pieces, double px, double py, size_t& hint)
 {
     double best = std::numeric_limits<double>::max();
     const size_t first = std::max<size_t>(hint, 2) - 1;
-    const size_t last = std::min(line.size(), hint + 4);
+    const size_t last = std::min(pieces.size() + 1, hint + 4);
     for (size_t n = first; n < last; ++n) {
-        const double vx = line[n].x - line[n - 1].x;
-        const double vy = line[n].y - line[n - 1].y;
-        const double wx = px - line[n - 1].x;
-        const double wy = py - line[n - 1].y;
-        const double length = vx * vx + vy * vy;
-        const double t = length > 0 ? std::clamp((wx * vx + wy * vy) / length, 0.0, 1.0) : 0.0;
-        const double dx = wx - t * vx;
-        const double dy = wy - t * vy;
+        const LinePiece& piece = pieces[n - 1];
+        const double wx = px - piece.x;
+        const double wy = py - piece.y;
+        // Where the point lies along the piece, 0 to 1; the division only
+        // where it falls inside, as most of the pieces looked at end short
+        // of the point or start past it.
+        const double along = wx * piece.vx + wy * piece.vy;
+        const double t = !(piece.length > 0) || along <= 0 ? 0.0
+                         : along >= piece.length          ? 1.0
+                                                          : along / piece.length;
+        const double dx = wx - t * piece.vx;
+        const double dy = wy - t * piece.vy;
         if (dx * dx + dy * dy < best) {
             best = dx * dx + dy * dy;
             hint = n;
@@ -329,10 +367,11 @@ Stray StrayPoint(const FitChain& chain, int i, int c, const std::vector<PointF>&
     constexpr double tolerance = kTraceFitTolerance * kTraceFitTolerance;
     const double shortest = chain.splitMin * chain.splitMin;
     const std::vector<CBmpPoint>& in = chain.points;
+    const std::vector<LinePiece>& pieces = LinePieces(drawn);
     size_t hint = 1;
     for (int m = i + 1; m < c; ++m) {
         const PointF& p = chain.pixels[size_t(m)];
-        const double distance = SquaredDistanceToLine(drawn, p.x, p.y, hint);
+        const double distance = SquaredDistanceToLine(pieces, p.x, p.y, hint);
         if (distance <= tolerance || distance <= worst.squaredDistance)
             continue;
         if (SquaredLength(in[size_t(i)], p) < shortest || SquaredLength(p, in[size_t(c)]) < shortest)
@@ -643,7 +682,7 @@ void SmoothCubicJoins(std::vector<CBmpPoint>& points)
 
 // The third smallest of five values, by a fixed network of comparisons: the
 // smoothing takes two medians at every point of every contour.
-int16_t MedianOfFive(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e)
+[[gnu::always_inline]] inline int16_t MedianOfFive(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e)
 {
     if (a > b)
         std::swap(a, b);
@@ -952,16 +991,17 @@ std::vector<CBmpPoint> FitTracedContours(const std::vector<CGlyphPoint>& traced,
 {
     std::vector<CBmpPoint> fitted;
     std::vector<CBmpPoint> contour;
-    for (const CGlyphPoint& p : traced) {
-        CBmpPoint point;
-        point.AssignGlyphPoint(p);
-        contour.push_back(point);
-        if (!(p.flags & PointFlag::ContourEnd))
+    size_t begin = 0;
+    for (size_t end = 0; end < traced.size(); ++end) {
+        if (!(traced[end].flags & PointFlag::ContourEnd))
             continue;
+        contour.resize(end + 1 - begin);
+        for (size_t m = begin; m <= end; ++m)
+            contour[m - begin] = CBmpPoint(traced[m].x, traced[m].y, traced[m].flags);
+        begin = end + 1;
         FitTracedContour(contour, lineLimit, controlSetting, splitMinPixels);
         if (contour.size() > 2)
             fitted.insert(fitted.end(), contour.begin(), contour.end());
-        contour.clear();
     }
     return fitted;
 }

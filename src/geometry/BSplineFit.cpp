@@ -43,34 +43,48 @@ bool chordParameters(std::span<const BSplinePoint> samples, int k, std::vector<d
 // The basis functions at t by Cox-de Boor: only N_(f)..N_(f+2) can be
 // non-zero, f the answer, and `n` gets their values. A term whose
 // lower-order factor is 0 counts as 0, so no zero-width knot span is ever
-// divided by.
-int basisWindow(double t, int k, const std::vector<double>& knots, std::array<double, kOrder>& n)
+// divided by. The recursion is written out for order 3: it runs for every
+// sample of every stretch a page's trace fits.
+int basisWindow(double t, int k, const double* knot, std::array<double, kOrder>& n)
 {
-    auto knot = [&knots](int i) { return knots[size_t(i)]; };
-    if (t >= knot(k + kOrder - 1)) {
+    if (t >= knot[k + kOrder - 1]) {
         n = {0, 0, 1};
         return k - kOrder;
     }
     // knot(span) <= t < knot(span + 1): the one first-order function that is 1.
-    const int span = std::clamp(static_cast<int>(std::floor(t)) + 2, 2, k - 1);
-    const int first = span - 2;
-    std::array<double, kOrder + 1> row{}; // N_(first + j)
-    row[2] = 1;
-    for (int r = 2; r <= kOrder; ++r) {
-        for (int j = 0; j < kOrder; ++j) {
-            const int i = first + j;
-            double value = 0;
-            const double left = row[size_t(j)];
-            const double right = row[size_t(j + 1)];
-            if (left != 0)
-                value += (t - knot(i)) / (knot(i + r - 1) - knot(i)) * left;
-            if (right != 0)
-                value += (knot(i + r) - t) / (knot(i + r) - knot(i + 1)) * right;
-            row[size_t(j)] = value;
-        }
-    }
-    n = {row[0], row[1], row[2]};
-    return first;
+    // t is never negative (chord lengths only add up): truncation floors it.
+    const int span = std::clamp(static_cast<int>(t) + 2, 2, k - 1);
+    const int f = span - 2;
+    // The knots are whole numbers at most two apart where the terms below
+    // divide by them (a zero gap goes with a zero factor and is never
+    // reached), so each division is an exact multiplication by 1 or 1/2.
+    // knot[f + 2] to knot[f + 3] is always 1; knot[f + 1] to knot[f + 3]
+    // is 2 but at the first span, knot[f + 2] to knot[f + 4] 2 but at the last.
+    const double over12 = 1.0;
+    const double over13 = f >= 1 ? 0.5 : 1.0;
+    const double over24 = f + 4 <= k ? 0.5 : 1.0;
+    auto over = [&](int from, int to) {
+        return to - from == 1 ? over12 : from == f + 1 ? over13 : over24;
+    };
+    // Second order: N_(f+1) and N_(f+2), from the first-order N_(f+2) = 1.
+    double a1 = 0;
+    a1 += (knot[f + 3] - t) * over(f + 2, f + 3) * 1.0;
+    double a2 = 0;
+    a2 += (t - knot[f + 2]) * over(f + 2, f + 3) * 1.0;
+    // Third order.
+    double n0 = 0;
+    if (a1 != 0)
+        n0 += (knot[f + 3] - t) * over(f + 1, f + 3) * a1;
+    double n1 = 0;
+    if (a1 != 0)
+        n1 += (t - knot[f + 1]) * over(f + 1, f + 3) * a1;
+    if (a2 != 0)
+        n1 += (knot[f + 4] - t) * over(f + 2, f + 4) * a2;
+    double n2 = 0;
+    if (a2 != 0)
+        n2 += (t - knot[f + 2]) * over(f + 2, f + 4) * a2;
+    n = {n0, n1, n2};
+    return f;
 }
 
 // A square matrix of k rows, row by row.
@@ -134,20 +148,33 @@ bool FitBSplineLeastSquares(std::span<const BSplinePoint> samples, int controlCo
     rx.assign(static_cast<size_t>(k), 0.0);
     ry.assign(static_cast<size_t>(k), 0.0);
     std::array<double, kOrder> n{};
+    const double* knot = knots.data();
+    double* sumX = rx.data();
+    double* sumY = ry.data();
     for (size_t s = 0; s < samples.size(); ++s) {
-        const size_t first = static_cast<size_t>(basisWindow(t[s], k, knots, n));
+        const size_t first = static_cast<size_t>(basisWindow(t[s], k, knot, n));
+        const double sx = samples[s].x;
+        const double sy = samples[s].y;
+#pragma GCC unroll 3
         for (size_t a = 0; a < n.size(); ++a) {
             if (n[a] == 0)
                 continue;
             const size_t i = first + a;
-            for (size_t b = 0; b < n.size(); ++b) {
+            double* row = normal[i] + first;
+            // The upper half only: the matrix is symmetric, its lower half
+            // copied below, term for term the same sums.
+#pragma GCC unroll 3
+            for (size_t b = a; b < n.size(); ++b) {
                 if (n[b] != 0)
-                    normal[i][first + b] += n[a] * n[b];
+                    row[b] += n[a] * n[b];
             }
-            rx[i] += n[a] * samples[s].x;
-            ry[i] += n[a] * samples[s].y;
+            sumX[i] += n[a] * sx;
+            sumY[i] += n[a] * sy;
         }
     }
+    for (size_t i = 1; i < normal.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            normal[i][j] = normal[j][i];
     if (!invertInPlace(normal))
         return false;
     for (size_t i = 0; i < normal.size(); ++i) {

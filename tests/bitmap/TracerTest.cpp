@@ -1,6 +1,7 @@
 // The pixel-contour tracer: contours of small shapes point by point, the
 // lattice relation between contours and black pixels, progress drawing and a
-// stop from a command run while the trace pumps events.
+// stop from a command run while the trace pumps events, and the neighbour
+// words read across word boundaries.
 
 #include "bitmap/BitmapTestSupport.h"
 #include "bitmap/FontBmpInfo.h"
@@ -263,6 +264,47 @@ TEST(TracerLimitsMessage, BoundaryPixelsAreCountedAcrossWordsAndEdges)
         CFontBmpInfo tracer;
         ASSERT_TRUE(tracer.BuildNeighbourMap(c.image));
         EXPECT_EQ(tracer.CountBoundaryPixels(), c.boundary);
+    }
+}
+
+// The neighbour word read a row's word at a time: every pixel of noisy
+// images whose widths end on, before and after a word boundary and a row
+// byte group, in both palettes, against the pixels one by one.
+TEST(TracerNeighbours, WordsMatchThePixelsAcrossWordBoundariesAndEdges)
+{
+    uint32_t seed = 12345;
+    auto coin = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16 & 3) != 0;
+    };
+    for (const int width : {1, 63, 64, 65, 127, 128, 130, 200}) {
+        for (const bool zeroDark : {true, false}) {
+            CDib image = BlankMono(width, 5);
+            if (!zeroDark) {
+                image.GetColorTable()[0] = RGBQUAD{255, 255, 255, 0};
+                image.GetColorTable()[1] = RGBQUAD{0, 0, 0, 0};
+                image.CreateImagePalette();
+            }
+            ASSERT_EQ(image.IsIndexZeroDark(), zeroDark);
+            // Three pixels in four black, the rest white, whatever the palette.
+            for (int row = 0; row < 5; ++row)
+                for (int x = 0; x < width; ++x)
+                    image.SetBit(x, row, coin() != zeroDark);
+            CFontBmpInfo tracer;
+            ASSERT_TRUE(tracer.BuildNeighbourMap(image));
+            auto black = [&](int px, int prow) {
+                return px >= 0 && prow >= 0 && px < width && prow < 5 && image.IsBlack(px, prow, zeroDark);
+            };
+            for (int row = 0; row < 5; ++row)
+                for (int x = 0; x < width; ++x) {
+                    const int expected = black(x, row) | black(x, row - 1) << 1 | black(x + 1, row - 1) << 2
+                                         | black(x + 1, row) << 3 | black(x + 1, row + 1) << 4
+                                         | black(x, row + 1) << 5 | black(x - 1, row + 1) << 6
+                                         | black(x - 1, row) << 7 | black(x - 1, row - 1) << 8;
+                    ASSERT_EQ(tracer.NeighbourWord(x, row) & 0x1FF, expected)
+                        << "width " << width << " x " << x << " row " << row << " zeroDark " << zeroDark;
+                }
+        }
     }
 }
 
