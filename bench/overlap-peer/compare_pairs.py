@@ -33,21 +33,6 @@ CURVE_PIECES = 32
 SCANLINE_STEP = 0.5
 
 
-def read_glyphs(path):
-    glyphs = []
-    with open(path, encoding="ascii") as lines:
-        for line in lines:
-            fields = line.split()
-            if fields[0] == "G":
-                glyphs.append((int(fields[1]), []))
-            elif fields == ["C"]:
-                glyphs[-1][1].append([])
-            else:
-                x, y, on = (int(v) for v in fields)
-                glyphs[-1][1][-1].append(((x, y), on == 1))
-    return glyphs
-
-
 def polylines(contours):
     """Each contour flattened into a closed polyline (an array of points)."""
     pen = RecordingPen()
@@ -144,8 +129,8 @@ def areas(job):
 
 def main(inputs, ours, tolerance=0.001):
     tolerance = float(tolerance)
-    pairs = read_glyphs(inputs)
-    results = read_glyphs(ours)
+    pairs = make_corpus_font.read_numbered_glyphs(inputs)
+    results = make_corpus_font.read_numbered_glyphs(ours)
     theirs = tx_outlines(pairs)
     jobs = [(pair[1], result[1], tx) for pair, result, tx in zip(pairs, results, theirs)]
     with multiprocessing.Pool(3) as pool:

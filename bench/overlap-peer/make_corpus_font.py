@@ -17,19 +17,25 @@ from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 
 
-def read_glyphs(path):
+def read_numbered_glyphs(path):
+    """The glyphs of the text as (number, contours); a "G" line may carry the
+    glyph's number after it (None when it does not)."""
     glyphs = []
     with open(path, encoding="ascii") as lines:
         for line in lines:
             fields = line.split()
-            if fields == ["G"]:
-                glyphs.append([])
+            if fields[0] == "G":
+                glyphs.append((int(fields[1]) if len(fields) > 1 else None, []))
             elif fields == ["C"]:
-                glyphs[-1].append([])
+                glyphs[-1][1].append([])
             else:
                 x, y, on = (int(v) for v in fields)
-                glyphs[-1][-1].append(((x, y), on == 1))
+                glyphs[-1][1][-1].append(((x, y), on == 1))
     return glyphs
+
+
+def read_glyphs(path):
+    return [contours for _, contours in read_numbered_glyphs(path)]
 
 
 def draw_contour(pen, points):

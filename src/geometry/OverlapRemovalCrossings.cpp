@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -173,9 +174,10 @@ private:
     // those found from the other segment get their twins here.
     void FlushSegment(int32_t end, bool curve)
     {
-        if (IsLinkKey(end) && m_linkStarts[static_cast<size_t>(end)] != m_linkStarts[static_cast<size_t>(end) + 1]) {
-            for (size_t k = m_linkStarts[static_cast<size_t>(end)]; k < m_linkStarts[static_cast<size_t>(end) + 1]; ++k)
-                m_pending.push_back(Twin(m_found[m_byLink[k]]));
+        const std::span<const size_t> partners = FoundFromOthersAt(end);
+        if (!partners.empty()) {
+            for (size_t index : partners)
+                m_pending.push_back(Twin(m_found[index]));
             Order(end, curve);
         }
         m_merged.insert(m_merged.end(), m_pending.begin(), m_pending.end());
@@ -185,6 +187,16 @@ private:
     // Links name outline points, or the index after the last for a segment
     // that closes the outline's last contour.
     bool IsLinkKey(int32_t link) const { return link >= 0 && static_cast<size_t>(link) <= m_contours.size(); }
+
+    // The indices of the crossings found from other segments on the segment
+    // ending at `end`, in the order found.
+    std::span<const size_t> FoundFromOthersAt(int32_t end) const
+    {
+        if (!IsLinkKey(end))
+            return {};
+        const auto key = static_cast<size_t>(end);
+        return std::span<const size_t>(m_byLink).subspan(m_linkStarts[key], m_linkStarts[key + 1] - m_linkStarts[key]);
+    }
 
     static CIntersectPoint Twin(const CIntersectPoint& record)
     {
