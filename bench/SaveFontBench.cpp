@@ -30,7 +30,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -100,12 +99,6 @@ const char* const kFontToolsScript =
     "font.save(sys.argv[2])\n"
     "print(time.perf_counter() - start)\n";
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void SaveAfterOneEditBesideFontTools(benchmark::State& state, const QString& font)
 {
     if (font.isEmpty() || !QFileInfo::exists(font)) {
@@ -143,16 +136,16 @@ void SaveAfterOneEditBesideFontTools(benchmark::State& state, const QString& fon
             keptReads.push_back(fields[2].toDouble());
         }
         ours.insert(ours.end(), group.begin(), group.end());
-        oursPerPair.push_back(Median(group));
+        oursPerPair.push_back(PairedMedian(group));
         if (!fontToolsFirst && !runFontTools()) {
             state.SkipWithError("fontTools could not save the font");
             return;
         }
     }
-    state.counters["ours_ms"] = Median(ours);
-    state.counters["our_save_alone_ms"] = Median(ourSaves);
-    state.counters["boxes_read_of_kept_glyphs"] = Median(keptReads);
-    state.counters["fonttools_ms"] = Median(theirs);
+    state.counters["ours_ms"] = PairedMedian(ours);
+    state.counters["our_save_alone_ms"] = PairedMedian(ourSaves);
+    state.counters["boxes_read_of_kept_glyphs"] = PairedMedian(keptReads);
+    state.counters["fonttools_ms"] = PairedMedian(theirs);
     ReportPairedRatio(state, "ours_per_fonttools", oursPerPair, theirs);
 }
 
@@ -252,10 +245,10 @@ void BM_SaveHaranoAjiOneGlyphInProcess(benchmark::State& state)
         firstReads.push_back(one.keptReads);
         secondReads.push_back(two.keptReads);
     }
-    state.counters["first_save_ms"] = Median(first);
-    state.counters["first_save_boxes_read_of_kept_glyphs"] = Median(firstReads);
-    state.counters["second_save_ms"] = Median(second);
-    state.counters["second_save_boxes_read_of_kept_glyphs"] = Median(secondReads);
+    state.counters["first_save_ms"] = PairedMedian(first);
+    state.counters["first_save_boxes_read_of_kept_glyphs"] = PairedMedian(firstReads);
+    state.counters["second_save_ms"] = PairedMedian(second);
+    state.counters["second_save_boxes_read_of_kept_glyphs"] = PairedMedian(secondReads);
 }
 BENCHMARK(BM_SaveHaranoAjiOneGlyphInProcess)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -255,18 +255,16 @@ private:
 bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file, SourceGlyphBoxes& boxes)
 {
     const size_t count = doc.m_CharData.size();
-    // Glyphs without points are left out, as the extents leave them.
-    FontExtentTotals all;
-    for (size_t field : kMetricsFields) {
-        for (size_t g = 0; g < count; ++g) {
-            if (!boxes.DrawsNothing(uint16_t(g)))
-                all.Offer(field, MetricsValue(file.metrics[g], field));
-        }
-    }
     const ExtentValues held = file.Extents();
     for (size_t field : kMetricsFields) {
         if (!file.Counts(field))
             continue;
+        // Glyphs without points are left out, as the extents leave them.
+        FontExtentTotals all;
+        for (size_t g = 0; g < count; ++g) {
+            if (!boxes.DrawsNothing(uint16_t(g)))
+                all.Offer(field, MetricsValue(file.metrics[g], field));
+        }
         if (held[field] != all.Extreme(field))
             return false;
         std::vector<uint16_t> atExtreme;
