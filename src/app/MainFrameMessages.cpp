@@ -17,7 +17,6 @@
 #include "platform/WinApp.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
@@ -221,16 +220,7 @@ void CMainFrame::OnSyncShowCode(uint32_t selector, uint32_t codeWord)
 
 bool CMainFrame::PumpPendingMessages()
 {
-    {
-        const MessagePumpScope pumping;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    CWinApp* app = AfxGetApp();
-    if (app && app->IsQuitting())
-        return false;
-    for (long count = 0; app && app->OnIdle(count); ++count) {
-    }
-    return true;
+    return ::PumpPendingMessages() != 0;
 }
 
 bool CMainFrame::RefuseCloseForJob(int abortValue)

@@ -7,8 +7,9 @@
 
 #include "chartable/CharTableDialogBar.h"
 #include "chartable/TableHelp.h"
-#include "platform/ScreenDpi.h"
+#include "platform/HelpTopics.h"
 #include "platform/PopupMenus.h"
+#include "platform/ScreenDpi.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -31,9 +32,6 @@ enum CharTableMenuCommand : unsigned {
     kListModeCommand = 33185,
     kTableHelpCommand = 57670,
 };
-
-constexpr unsigned kCharTableHelpContext = 0x1802E;
-constexpr unsigned kCharPickerHelpContext = 0x18030;
 
 } // namespace
 
@@ -58,7 +56,7 @@ void CCharTableWnd::AddMenuCommands()
         ui->SetCheck(m_layout.m_bListMode);
     });
     OnCommand(kTableHelpCommand,
-              [this] { ShowTableHelp(m_bPickerMode ? kCharPickerHelpContext : kCharTableHelpContext); });
+              [this] { ShowTableHelp(m_bPickerMode ? HelpContext::kCharPicker : HelpContext::kCharTable); });
     OnUpdateCommandUI(kTableHelpCommand, [](CCmdUI* ui) { ui->Enable(TableHelpAvailable()); });
     // The list's "テキストファイルの文字を表示" has no handler here and stays disabled.
 }

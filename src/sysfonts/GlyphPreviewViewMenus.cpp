@@ -5,6 +5,7 @@
 #include "sysfonts/GlyphPreviewView.h"
 
 #include "platform/PopupMenus.h"
+#include "sysfonts/GlyphPreviewWnd.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -15,42 +16,29 @@ namespace {
 
 enum PreviewMenu : unsigned { kPreviewPageMenu = 352, kPreviewSaveMenu = 353 };
 
-enum PreviewMenuCommand : unsigned {
-    kPreviewDelete = 33091,
-    kPreviewProperties = 33092,
-    kPreviewCut = 33095,
-    kPreviewCopy = 33096,
-    kPreviewPaste = 33097,
-    kPreviewSelectAll = 33098,
-    kPreviewDeselect = 33099,
-    kPreviewClearChars = 33100,
-    kPreviewSaveDefault = 33101,
-    kPreviewSaveAs = 33102,
-};
-
 } // namespace
 
 void CGlyphPreviewView::AddMenuCommands()
 {
     const auto selected = [this](CCmdUI* ui) { ui->Enable(HasSelection()); };
-    OnCommand(kPreviewCut, [this] { CutFrames(); });
-    OnUpdateCommandUI(kPreviewCut, selected);
-    OnCommand(kPreviewCopy, [this] { CopyFrames(); });
-    OnUpdateCommandUI(kPreviewCopy, selected);
-    OnCommand(kPreviewPaste, [this] { PasteFrames(); });
-    OnUpdateCommandUI(kPreviewPaste, [this](CCmdUI* ui) { ui->Enable(CanPaste()); });
-    OnCommand(kPreviewDelete, [this] { DeleteSelectedFrames(); });
-    OnUpdateCommandUI(kPreviewDelete, selected);
-    OnCommand(kPreviewSelectAll, [this] { SelectAll(); });
-    OnUpdateCommandUI(kPreviewSelectAll, [this](CCmdUI* ui) { ui->Enable(!m_page.Frames().empty()); });
-    OnCommand(kPreviewDeselect, [this] { DeselectAll(); });
-    OnUpdateCommandUI(kPreviewDeselect, selected);
-    OnCommand(kPreviewClearChars, [this] { ClearChars(); });
-    OnUpdateCommandUI(kPreviewClearChars, [this](CCmdUI* ui) { ui->Enable(CanClearChars()); });
-    OnCommand(kPreviewProperties, [this] { EditProperties(); });
-    OnUpdateCommandUI(kPreviewProperties, [this](CCmdUI* ui) { ui->Enable(CanEditProperties()); });
-    OnCommand(kPreviewSaveDefault, [this] { SaveLayoutAsDefault(); });
-    OnCommand(kPreviewSaveAs, [this] { SaveLayoutAs(); });
+    OnCommand(CGlyphPreviewWnd::ID_CUT, [this] { CutFrames(); });
+    OnUpdateCommandUI(CGlyphPreviewWnd::ID_CUT, selected);
+    OnCommand(CGlyphPreviewWnd::ID_COPY, [this] { CopyFrames(); });
+    OnUpdateCommandUI(CGlyphPreviewWnd::ID_COPY, selected);
+    OnCommand(CGlyphPreviewWnd::ID_PASTE, [this] { PasteFrames(); });
+    OnUpdateCommandUI(CGlyphPreviewWnd::ID_PASTE, [this](CCmdUI* ui) { ui->Enable(CanPaste()); });
+    OnCommand(CGlyphPreviewWnd::ID_DELETE, [this] { DeleteSelectedFrames(); });
+    OnUpdateCommandUI(CGlyphPreviewWnd::ID_DELETE, selected);
+    OnCommand(CGlyphPreviewWnd::ID_SELECT_ALL, [this] { SelectAll(); });
+    OnUpdateCommandUI(CGlyphPreviewWnd::ID_SELECT_ALL, [this](CCmdUI* ui) { ui->Enable(!m_page.Frames().empty()); });
+    OnCommand(CGlyphPreviewWnd::ID_DESELECT, [this] { DeselectAll(); });
+    OnUpdateCommandUI(CGlyphPreviewWnd::ID_DESELECT, selected);
+    OnCommand(CGlyphPreviewWnd::ID_CLEAR_CHARS, [this] { ClearChars(); });
+    OnUpdateCommandUI(CGlyphPreviewWnd::ID_CLEAR_CHARS, [this](CCmdUI* ui) { ui->Enable(CanClearChars()); });
+    OnCommand(CGlyphPreviewWnd::ID_PROPERTIES, [this] { EditProperties(); });
+    OnUpdateCommandUI(CGlyphPreviewWnd::ID_PROPERTIES, [this](CCmdUI* ui) { ui->Enable(CanEditProperties()); });
+    OnCommand(CGlyphPreviewWnd::ID_SAVE_DEFAULT, [this] { SaveLayoutAsDefault(); });
+    OnCommand(CGlyphPreviewWnd::ID_SAVE_AS, [this] { SaveLayoutAs(); });
 }
 
 QMenu* CGlyphPreviewView::CreateSaveMenu(QWidget* parent)

@@ -152,15 +152,11 @@ void CGlyphPreviewWnd::UpdateCommands()
 {
     if (!m_pView)
         return;
-    const bool selected = m_pView->HasSelection();
     for (int mode = 0; mode <= 4; ++mode)
         m_actions[ID_MODE_SELECT + mode]->setChecked(m_pView->Mode() == mode);
-    for (int id : {ID_DELETE, ID_CUT, ID_COPY, ID_DESELECT})
-        m_actions[id]->setEnabled(selected);
-    m_actions[ID_PROPERTIES]->setEnabled(m_pView->CanEditProperties());
-    m_actions[ID_PASTE]->setEnabled(m_pView->CanPaste());
-    m_actions[ID_SELECT_ALL]->setEnabled(!m_pView->Page().Frames().empty());
-    m_actions[ID_CLEAR_CHARS]->setEnabled(m_pView->CanClearChars());
+    // The page's own update rules, as its pop-up menu asks them.
+    for (int id : {ID_DELETE, ID_CUT, ID_COPY, ID_DESELECT, ID_PROPERTIES, ID_PASTE, ID_SELECT_ALL, ID_CLEAR_CHARS})
+        CCmdUI::UpdateActions(unsigned(id), {m_actions[id]}, *m_pView);
 }
 
 void CGlyphPreviewWnd::ShowSaveMenu()

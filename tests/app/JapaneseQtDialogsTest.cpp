@@ -13,8 +13,6 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -123,13 +121,7 @@ TEST_F(JapaneseQtDialogs, TheOpenFileDialogShowsJapaneseTextsNamesDatesAndSizes)
             static_cast<QDialog*>(modal)->reject();
         }
     });
-    QAction* file = main().menuBar()->actions().value(0);
-    ASSERT_NE(file, nullptr);
-    QAction* openItem = nullptr;
-    emit file->menu()->aboutToShow();
-    for (QAction* action : file->menu()->actions())
-        if (action->text().section(u'\t', 0, 0) == QStringLiteral("開く(&O)..."))
-            openItem = action;
+    QAction* openItem = menuBarItem({QStringLiteral("ファイル(&F)"), QStringLiteral("開く(&O)...")});
     ASSERT_NE(openItem, nullptr);
     openItem->trigger();
 
