@@ -151,25 +151,41 @@ TEST(OverlapRemovalPairs, ACurvedContourOverItsOwnCopyIsKeptOnce)
     EXPECT_NEAR(SignedArea(output), SignedArea(circle), 1e-6 * SignedArea(circle));
 }
 
-// The foot of a stroke over its own copy moved a unit right. The foot's
-// bottom curve starts flat; the copy's side comes down onto it 9e-7 from its
-// start and crosses it within a hair of the side's own end, and the copy's
-// bottom curve, which follows, leaves along the foot's at a tangent without
-// crossing it. The crossing then stays with the side, curved or straight,
-// whichever contour comes first.
+// A contour whose segment ends on another contour's edge, where the segment
+// after it leaves along that edge at a tangent: the crossing must stand there
+// whichever contour comes first. Three cases, each with its two contours:
+// - the foot of a stroke over its own copy moved a unit right, the foot's
+//   bottom curve starting flat: the copy's side, curved or straight, comes
+//   down onto it 9e-7 from its start and crosses it within a hair of the
+//   side's own end, and the copy's bottom curve, which follows, leaves along
+//   the foot's without crossing it;
+// - a slab's slanted straight bottom edge, from a point inside which a curve
+//   leaves along the edge and bends away below it.
 TEST(OverlapRemovalPairs, ASegmentEndingWhereTheNextLeavesAtATangentKeepsItsCrossing)
 {
     const Outline bottom = {{771, -78, Off}, {816, -78, Off}, {844, -69, On}, {871, -59, Off}, {879, -42, Off},
                             {879, 100, E}};
-    const Outline curvedSide = {{620, 100, S}, {677, -22, On}, {687, -39, Off}, {696, -61, Off}, {700, -78, On}};
-    const Outline straightSide = {{620, 100, S}, {690, -22, On}, {700, -78, On}};
-    for (const Outline& side : {curvedSide, straightSide}) {
-        Outline foot = side;
-        foot.insert(foot.end(), bottom.begin(), bottom.end());
-        const Outline copy = Moved(foot, 1, 0);
-        const double area = FilledArea(Join({foot, copy}));
-        EXPECT_TRUE(FillsUnion(Join({foot, copy}), area)) << "side of " << side.size() << " points, foot first";
-        EXPECT_TRUE(FillsUnion(Join({copy, foot}), area)) << "side of " << side.size() << " points, copy first";
+    auto foot = [&bottom](Outline side) {
+        side.insert(side.end(), bottom.begin(), bottom.end());
+        return side;
+    };
+    const Outline curvedFoot = foot({{620, 100, S}, {677, -22, On}, {687, -39, Off}, {696, -61, Off}, {700, -78, On}});
+    const Outline straightFoot = foot({{620, 100, S}, {690, -22, On}, {700, -78, On}});
+    const Outline slab = {{0, 0, S}, {300, 100, On}, {300, 300, On}, {0, 300, E}};
+    const Outline leavingSlab = {{150, 50, S}, {120, 40, Off}, {100, 20, Off}, {90, -20, On},
+                                 {210, -60, On}, {240, 120, On}, {200, 130, Off}, {160, 90, OffE}};
+    const struct {
+        const char* name;
+        Outline first, second;
+    } cases[] = {
+        {"curved side", curvedFoot, Moved(curvedFoot, 1, 0)},
+        {"straight side", straightFoot, Moved(straightFoot, 1, 0)},
+        {"slab", slab, leavingSlab},
+    };
+    for (const auto& c : cases) {
+        const double area = FilledArea(Join({c.first, c.second}));
+        EXPECT_TRUE(FillsUnion(Join({c.first, c.second}), area)) << c.name;
+        EXPECT_TRUE(FillsUnion(Join({c.second, c.first}), area)) << c.name << ", the other contour first";
     }
 }
 
