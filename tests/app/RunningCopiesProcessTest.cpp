@@ -688,8 +688,9 @@ protected:
         m_copyB.reset(); // before its display goes
         SynchronisedCopies::TearDown();
     }
-    // B, holding a copy of that fixture, follows A; then A follows B, and
-    // whatever B said while its dialog closed is forgotten.
+    // B, holding a copy of that fixture, follows A; then A follows B.
+    // Choosing tells no copy anything: what the copies say afterwards is all
+    // the test's own exchange.
     uint32_t StartCopyBFollowingEachOther(const QString& fixture)
     {
         const uint32_t b = StartCopyB(fixture, m_display.Name());
@@ -702,9 +703,6 @@ protected:
         const QStringList listed = ChooseAllListed(ID_SYNC_COPIES);
         EXPECT_EQ(listed.size(), 2) << listed.join(u'|').toStdString();
         EXPECT_EQ(KvDocumentShell().state.syncCopies, (std::vector<uint32_t>{b}));
-        pump(500);
-        m_received.clear();
-        m_shell->sent.clear();
         return b;
     }
 
