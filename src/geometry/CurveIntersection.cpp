@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -14,10 +15,9 @@ namespace {
 
 constexpr size_t kCoarsePieces = 20;
 constexpr size_t kFinePieces = 1000;
-// The fine pieces of a curve pair search go in blocks of this many.
-constexpr size_t kBlockPieces = 25;
-constexpr size_t kBlocks = kFinePieces / kBlockPieces;
-static_assert(kBlocks == PreparedCurve::kBlocks);
+// The fine search cuts a curve into stretches of no fewer pieces than this
+// before it looks at the pieces themselves.
+constexpr size_t kLeafPieces = 4;
 // Pieces whose box stays this far from the other curve's control polygon
 // cannot meet the curve; skipping them spares the equation solving.
 constexpr double kBoxMargin = 1e-4;
@@ -186,59 +186,6 @@ bool PartsMeet(const PreparedCurve& s, const PreparedCurve& o)
     return false;
 }
 
-// Each part of the other curve cut into kSubParts smaller parts, their boxes
-// computed the first time a block of pieces comes near the part: the fine
-// search then solves the curve-line equation only for pieces that come near
-// a small stretch of the other curve.
-constexpr size_t kSubParts = 8;
-
-class FinePartBoxes {
-public:
-    explicit FinePartBoxes(const CubicCurve& c) : m_curve(c.p0, c.p1, c.p2, c.p3), m_slack(CurveSlack(c)) {}
-
-    // Whether the piece may meet part k of the curve.
-    bool MayMeet(size_t k, const DBBox& piece)
-    {
-        if (!m_ready[k])
-            Prepare(k);
-        for (size_t i = k * kSubParts; i < (k + 1) * kSubParts; ++i) {
-            if (m_boxes[i].Meets(piece, kLineHitMargin))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    void Prepare(size_t k)
-    {
-        constexpr double kSteps = static_cast<double>(kParts * kSubParts);
-        size_t step = k * kSubParts;
-        const double a = static_cast<double>(step) / kSteps;
-        CurveStation from{m_curve.At(a), m_curve.Slope(a)};
-        for (; step < (k + 1) * kSubParts; ++step) {
-            const double b = static_cast<double>(step + 1) / kSteps;
-            const CurveStation to{m_curve.At(b), m_curve.Slope(b)};
-            m_boxes[step] = PartBox(from, to, 1.0 / kSteps, m_slack);
-            from = to;
-        }
-        m_ready[k] = true;
-    }
-
-    CubicPowerForm m_curve;
-    double m_slack;
-    std::array<bool, kParts> m_ready{};
-    // Left unset until Prepare fills a part's share: clearing all of them for
-    // every curve pair cost more than the few parts a search looks at.
-    struct Boxes {
-        Boxes() {}
-        DBBox& operator[](size_t i) { return boxes[i]; }
-        union {
-            DBBox boxes[kParts * kSubParts];
-        };
-    };
-    Boxes m_boxes;
-};
-
 // The same question on four parts of each curve: most pairs whose control
 // boxes meet are told apart here, before the finer parts are computed.
 bool CoarsePartsMeet(const PreparedCurve& s, const PreparedCurve& o)
@@ -268,9 +215,145 @@ bool MayCross(const PreparedCurve& s, const PreparedCurve& o)
     return false;
 }
 
-void CrossingsOfPieces(const PreparedCurve& shape, const PreparedCurve& other, CurveCrossingList& hits)
+// The stretches of fine pieces of two curves that may meet, found by cutting
+// both curves in halves, again and again, and keeping only the pairs of
+// stretches whose boxes come within the hit margin of each other; the wider
+// of the two is cut, down to stretches of kLeafPieces pieces. Halves fall on
+// piece ends, and each curve is always halved at the same places, so every
+// piece lies in one stretch of the last cut. A piece with a crossing lies in
+// a kept stretch, beside a kept stretch of the other curve that holds the
+// crossing: each stretch's box holds its pieces and every point of it that
+// the searches compute. One halving serves the searches both ways.
+class StretchPairs {
+public:
+    void Find(const PreparedCurve& first, const PreparedCurve& second)
+    {
+        m_pairs.clear();
+        m_stack.clear();
+        m_sides[0].Start(first);
+        m_sides[1].Start(second);
+        if (!m_sides[0].nodes[0].box.Meets(m_sides[1].nodes[0].box, kLineHitMargin))
+            return;
+        m_stack.push_back({0, 0});
+        while (!m_stack.empty()) {
+            const std::array<uint32_t, 2> pair = m_stack.back();
+            m_stack.pop_back();
+            const Node& a = m_sides[0].nodes[pair[0]];
+            const Node& b = m_sides[1].nodes[pair[1]];
+            const bool cutA = a.last - a.first > kLeafPieces;
+            const bool cutB = b.last - b.first > kLeafPieces;
+            if (!cutA && !cutB) {
+                m_pairs.push_back(pair);
+                continue;
+            }
+            const int side = cutA && (!cutB || Extent(a.box) >= Extent(b.box)) ? 0 : 1;
+            const uint32_t halves = m_sides[side].Halves(pair[side]);
+            const DBBox& facing = m_sides[1 - side].nodes[pair[1 - side]].box;
+            for (uint32_t h = halves; h < halves + 2; ++h) {
+                if (!m_sides[side].nodes[h].box.Meets(facing, kLineHitMargin))
+                    continue;
+                std::array<uint32_t, 2> next = pair;
+                next[side] = h;
+                m_stack.push_back(next);
+            }
+        }
+    }
+
+    // Calls visit(j, near) for every fine piece j of curve `side` (0 the
+    // first) that lies in a kept stretch, in ascending order; near(box) tells
+    // whether a box meets one of the other curve's stretches kept beside it.
+    template <class Visit>
+    void EachPiece(int side, Visit visit)
+    {
+        std::sort(m_pairs.begin(), m_pairs.end(), [this, side](const auto& l, const auto& r) {
+            return m_sides[side].nodes[l[side]].first < m_sides[side].nodes[r[side]].first;
+        });
+        const std::vector<Node>& own = m_sides[side].nodes;
+        const std::vector<Node>& others = m_sides[1 - side].nodes;
+        for (size_t i = 0; i < m_pairs.size();) {
+            const Node& stretch = own[m_pairs[i][side]];
+            size_t end = i + 1;
+            while (end < m_pairs.size() && m_pairs[end][side] == m_pairs[i][side])
+                ++end;
+            auto near = [&](const DBBox& piece) {
+                for (size_t k = i; k < end; ++k) {
+                    if (others[m_pairs[k][1 - side]].box.Meets(piece, kLineHitMargin))
+                        return true;
+                }
+                return false;
+            };
+            for (uint32_t j = stretch.first; j < stretch.last; ++j)
+                visit(j, near);
+            i = end;
+        }
+    }
+
+private:
+    struct Node {
+        uint32_t first, last; // pieces [first, last)
+        uint32_t start, end;  // their stations
+        DBBox box;
+        uint32_t halves = 0; // index of the first half once cut, 0 before
+    };
+    struct Side {
+        const PreparedCurve* curve = nullptr;
+        std::vector<CurveStation> stations;
+        std::vector<Node> nodes;
+
+        void Start(const PreparedCurve& c)
+        {
+            curve = &c;
+            stations.clear();
+            nodes.clear();
+            stations.push_back({c.curve.p0, c.form.Slope(0.0)});
+            stations.push_back({c.curve.p3, c.form.Slope(1.0)});
+            nodes.push_back({0, static_cast<uint32_t>(kFinePieces), 0, 1, Box(0, 1, 1.0)});
+        }
+        DBBox Box(uint32_t from, uint32_t to, double step) const
+        {
+            return PartBox(stations[from], stations[to], step, curve->slack);
+        }
+        uint32_t Halves(uint32_t index)
+        {
+            if (nodes[index].halves != 0)
+                return nodes[index].halves;
+            const Node node = nodes[index];
+            const uint32_t mid = (node.first + node.last) / 2;
+            const double t = static_cast<double>(mid) / static_cast<double>(kFinePieces);
+            const auto at = static_cast<uint32_t>(stations.size());
+            stations.push_back({curve->form.At(t), curve->form.Slope(t)});
+            const double n = static_cast<double>(kFinePieces);
+            const auto halves = static_cast<uint32_t>(nodes.size());
+            nodes.push_back({node.first, mid, node.start, at, Box(node.start, at, (mid - node.first) / n)});
+            nodes.push_back({mid, node.last, at, node.end, Box(at, node.end, (node.last - mid) / n)});
+            nodes[index].halves = halves;
+            return halves;
+        }
+    };
+
+    static double Extent(const DBBox& box) { return std::max(box.right - box.left, box.top - box.bottom); }
+
+    std::array<Side, 2> m_sides;
+    std::vector<std::array<uint32_t, 2>> m_stack;
+    std::vector<std::array<uint32_t, 2>> m_pairs;
+};
+
+// Point i of the curve flattened into kFinePieces pieces, exactly as
+// FlattenCubicBezier gives it.
+inline CDBPoint FinePoint(const PreparedCurve& c, size_t i)
 {
-    const CubicCurve& s = shape.curve;
+    if (i == 0)
+        return c.curve.p0;
+    if (i == kFinePieces)
+        return c.curve.p3;
+    return c.form.At(static_cast<double>(i) / static_cast<double>(kFinePieces));
+}
+
+// The crossings of the other curve with the fine pieces of curve `side` of
+// the pairs, parameters on that curve first.
+void CrossingsOfPieces(StretchPairs& pairs, int side, const PreparedCurve& shape, const PreparedCurve& other,
+                       CurveCrossingList& hits)
+{
     const CubicCurve& o = other.curve;
     // The hits of the last piece that had any, to recognise the same crossing
     // seen again at the shared end of the next piece.
@@ -280,53 +363,38 @@ void CrossingsOfPieces(const PreparedCurve& shape, const PreparedCurve& other, C
     size_t previousPiece = 0;
     bool anyPrevious = false;
 
-    // The pieces go in blocks; a block whose part of the curve stays clear of
-    // the other curve is skipped without computing its points. Its pieces
-    // would all have failed the tests below.
-    const std::array<DBBox, kBlocks>& blocks = shape.Blocks();
-    const CubicPowerForm curve(s.p0, s.p1, s.p2, s.p3);
-    FinePartBoxes fine(o);
-    std::array<CDBPoint, kBlockPieces + 1> points;
-    for (size_t block = 0; block < kBlocks; ++block) {
-        if (!blocks[block].Meets(other.control, kBoxMargin))
-            continue;
-        const NearParts near(other, blocks[block]);
-        if (!near.Any())
-            continue;
-        const size_t first = block * kBlockPieces;
-        // The points FlattenCubicBezier gives for kFinePieces pieces.
-        for (size_t i = 0; i <= kBlockPieces; ++i) {
-            const size_t index = first + i;
-            points[i] = index == 0             ? s.p0
-                      : index == kFinePieces ? s.p3
-                                             : curve.At(static_cast<double>(index) / static_cast<double>(kFinePieces));
-        }
-        for (size_t i = 0; i < kBlockPieces; ++i) {
-            const size_t j = first + i;
-            const DBBox piece = DBBox::Around({points[i], points[i + 1]});
-            if (!other.control.Meets(piece, kBoxMargin) || !near.MayMeet(piece, fine))
-                continue;
-            std::array<CurveLineHit, 3> found;
-            const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, points[i], points[i + 1], found);
-            if (count == 0)
-                continue;
-            const bool follows = anyPrevious && j == previousPiece + 1;
-            for (int h = 0; h < count; ++h) {
-                const bool seen = follows && std::any_of(previous.begin(), previous.begin() + previousCount,
-                                                         [&](const CurveLineHit& earlier) {
-                                                             return PointsNear(earlier.point, found[h].point, 1e-5);
-                                                         });
-                if (!seen) {
-                    const double param = Flattened::PieceParam(points[i], points[i + 1], j, kFinePieces, found[h].point);
-                    hits.push_back({found[h].point, param, found[h].t});
-                }
+    CDBPoint from;
+    size_t fromIndex = SIZE_MAX;
+    pairs.EachPiece(side, [&](uint32_t j, const auto& near) {
+        if (fromIndex != j)
+            from = FinePoint(shape, j);
+        const CDBPoint start = from;
+        const CDBPoint to = FinePoint(shape, j + 1);
+        from = to;
+        fromIndex = j + 1;
+        const DBBox piece = DBBox::Around({start, to});
+        if (!other.control.Meets(piece, kBoxMargin) || !near(piece))
+            return;
+        std::array<CurveLineHit, 3> found;
+        const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, start, to, found);
+        if (count == 0)
+            return;
+        const bool follows = anyPrevious && j == previousPiece + 1;
+        for (int h = 0; h < count; ++h) {
+            const bool seen = follows && std::any_of(previous.begin(), previous.begin() + previousCount,
+                                                     [&](const CurveLineHit& earlier) {
+                                                         return PointsNear(earlier.point, found[h].point, 1e-5);
+                                                     });
+            if (!seen) {
+                const double param = Flattened::PieceParam(start, to, j, kFinePieces, found[h].point);
+                hits.push_back({found[h].point, param, found[h].t});
             }
-            previous = found;
-            previousCount = count;
-            previousPiece = j;
-            anyPrevious = true;
         }
-    }
+        previous = found;
+        previousCount = count;
+        previousPiece = j;
+        anyPrevious = true;
+    });
 }
 
 // The pairs j < k of pieces whose boxes meet (within the margin a crossing
@@ -425,7 +493,8 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
     return true;
 }
 
-PreparedCurve::PreparedCurve(const CubicCurve& c) : curve(c), control(ControlBox(c))
+PreparedCurve::PreparedCurve(const CubicCurve& c)
+    : curve(c), form(c.p0, c.p1, c.p2, c.p3), slack(CurveSlack(c)), control(ControlBox(c))
 {
     FillPartBoxes(c, quarters);
 }
@@ -441,15 +510,6 @@ void PreparedCurve::PrepareParts() const
             box.Add(parts[k]);
     }
     m_partsReady = true;
-}
-
-const std::array<DBBox, PreparedCurve::kBlocks>& PreparedCurve::Blocks() const
-{
-    if (!m_blocksReady) {
-        FillPartBoxes(curve, m_blocks.boxes);
-        m_blocksReady = true;
-    }
-    return m_blocks.boxes;
 }
 
 const PreparedCurve& PreparedCurves::Get(const CubicCurve& c, size_t key)
@@ -476,7 +536,10 @@ bool CubicBeziersMayCross(const CubicCurve& s, const CubicCurve& o)
 
 void IntersectCubicBezierPieces(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits)
 {
-    CrossingsOfPieces(PreparedCurve(s), PreparedCurve(o), hits);
+    const PreparedCurve first(s), second(o);
+    StretchPairs pairs;
+    pairs.Find(first, second);
+    CrossingsOfPieces(pairs, 0, first, second, hits);
 }
 
 void IntersectCubicBeziers(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits)
@@ -498,10 +561,12 @@ void IntersectCubicBeziers(const PreparedCurve& first, const PreparedCurve& seco
         || (!MayCross(first, second) && !MayCross(second, first)))
         return;
 
+    thread_local StretchPairs pairs;
+    pairs.Find(first, second);
     CurveCrossingList a;
-    CrossingsOfPieces(first, second, a);
+    CrossingsOfPieces(pairs, 0, first, second, a);
     CurveCrossingList b;
-    CrossingsOfPieces(second, first, b);
+    CrossingsOfPieces(pairs, 1, second, first, b);
     for (CurveCrossing& h : b)
         std::swap(h.first, h.second);
 

@@ -2,6 +2,7 @@
 // Crossings that involve cubic curves: a curve with itself and two curves with
 // each other, found on flattened pieces.
 
+#include "geometry/CubicBezier.h"
 #include "geometry/DBPoint.h"
 
 #include <array>
@@ -46,7 +47,6 @@ struct PreparedCurve {
     static constexpr size_t kQuarters = 4;
     static constexpr size_t kParts = 32;
     static constexpr size_t kGroups = 4;
-    static constexpr size_t kBlocks = 40;
 
     explicit PreparedCurve(const CubicCurve& c);
 
@@ -62,10 +62,10 @@ struct PreparedCurve {
             PrepareParts();
         return m_groups.boxes;
     }
-    // The boxes of 40 equal parts, for a fine search over the curve's pieces.
-    const std::array<DBBox, kBlocks>& Blocks() const;
-
     CubicCurve curve;
+    CubicPowerForm form;
+    // How far a computed point of the curve may stray from its parts' boxes.
+    double slack;
     DBBox control;
     std::array<DBBox, kQuarters> quarters;
 
@@ -73,10 +73,8 @@ private:
     void PrepareParts() const;
 
     mutable bool m_partsReady = false;
-    mutable bool m_blocksReady = false;
     mutable UnsetBoxes<kParts> m_parts;
     mutable UnsetBoxes<kGroups> m_groups;
-    mutable UnsetBoxes<kBlocks> m_blocks;
 };
 
 // The prepared curves of one outline, keyed by an index of the caller's (the
