@@ -129,47 +129,46 @@ constexpr size_t kParts = PreparedCurve::kParts;
 constexpr double kLineHitMargin = 1e-5;
 
 // The parts of a curve that the pieces of a stretch of the other curve may
-// meet; MayMeet tells whether a piece may meet the curve at all.
+// meet; MayMeet tells whether a piece may meet the curve at all. A box clear
+// of a group's box is clear of each of its parts (the group's box is the
+// least box around theirs), so groups are asked first.
 class NearParts {
 public:
-    NearParts(const PreparedCurve& shape, const DBBox& stretch) : m_parts(shape.Parts())
+    NearParts(const PreparedCurve& shape, const DBBox& stretch) : m_parts(shape.Parts()), m_groups(shape.Groups())
     {
-        // A stretch clear of a group's box is clear of each of its parts.
-        constexpr size_t kPerGroup = kParts / PreparedCurve::kGroups;
-        const std::array<DBBox, PreparedCurve::kGroups>& groups = shape.Groups();
-        for (size_t group = 0; group < PreparedCurve::kGroups; ++group) {
-            if (!groups[group].Meets(stretch, kLineHitMargin))
+        for (size_t group = 0; group < kGroups; ++group) {
+            if (!m_groups[group].Meets(stretch, kLineHitMargin))
                 continue;
             for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
                 if (m_parts[k].Meets(stretch, kLineHitMargin))
-                    m_near[m_count++] = static_cast<uint8_t>(k);
+                    m_near |= uint32_t{1} << k;
             }
         }
     }
-    bool Any() const { return m_count > 0; }
+    bool Any() const { return m_near != 0; }
     bool MayMeet(const DBBox& piece) const
     {
-        for (size_t i = 0; i < m_count; ++i) {
-            if (m_parts[m_near[i]].Meets(piece, kLineHitMargin))
-                return true;
-        }
-        return false;
-    }
-    // The same, looking at the finer parts of the near parts.
-    template <class Fine>
-    bool MayMeet(const DBBox& piece, Fine& fine) const
-    {
-        for (size_t i = 0; i < m_count; ++i) {
-            if (m_parts[m_near[i]].Meets(piece, kLineHitMargin) && fine.MayMeet(m_near[i], piece))
-                return true;
+        for (size_t group = 0; group < kGroups; ++group) {
+            uint32_t near = (m_near >> (group * kPerGroup)) & kGroupMask;
+            if (near == 0 || !m_groups[group].Meets(piece, kLineHitMargin))
+                continue;
+            for (size_t k = group * kPerGroup; near != 0; ++k, near >>= 1) {
+                if ((near & 1) != 0 && m_parts[k].Meets(piece, kLineHitMargin))
+                    return true;
+            }
         }
         return false;
     }
 
 private:
+    static constexpr size_t kGroups = PreparedCurve::kGroups;
+    static constexpr size_t kPerGroup = kParts / kGroups;
+    static constexpr uint32_t kGroupMask = (uint32_t{1} << kPerGroup) - 1;
+    static_assert(kParts <= 32);
+
     const std::array<DBBox, kParts>& m_parts;
-    std::array<uint8_t, kParts> m_near{};
-    size_t m_count = 0;
+    const std::array<DBBox, kGroups>& m_groups;
+    uint32_t m_near = 0; // bit k: part k meets the stretch
 };
 
 // Whether any part of one curve comes near any part of the other: when none
