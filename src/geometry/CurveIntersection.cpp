@@ -93,16 +93,13 @@ inline DBBox PartBox(const CurveStation& start, const CurveStation& end, double 
 {
     const double third = step / 3.0;
     const CDBPoint& from = start.point;
-    const CDBPoint& fromSlope = start.slope;
     const CDBPoint& to = end.point;
-    const CDBPoint& toSlope = end.slope;
-    DBBox box = DBBox::Around({from, CDBPoint(from.x + fromSlope.x * third, from.y + fromSlope.y * third),
-                               CDBPoint(to.x - toSlope.x * third, to.y - toSlope.y * third), to});
-    box.left -= slack;
-    box.bottom -= slack;
-    box.right += slack;
-    box.top += slack;
-    return box;
+    const double x1 = from.x + start.slope.x * third, y1 = from.y + start.slope.y * third;
+    const double x2 = to.x - end.slope.x * third, y2 = to.y - end.slope.y * third;
+    return {std::min(std::min(from.x, x1), std::min(x2, to.x)) - slack,
+            std::min(std::min(from.y, y1), std::min(y2, to.y)) - slack,
+            std::max(std::max(from.x, x1), std::max(x2, to.x)) + slack,
+            std::max(std::max(from.y, y1), std::max(y2, to.y)) + slack};
 }
 
 // The boxes of `Parts` consecutive equal parts of a curve, each widened by
@@ -562,9 +559,11 @@ void IntersectCubicBeziers(const PreparedCurve& first, const PreparedCurve& seco
 
     thread_local StretchPairs pairs;
     pairs.Find(first, second);
-    CurveCrossingList a;
+    // Buffers kept for the next pair.
+    thread_local CurveCrossingList a, b;
+    a.clear();
+    b.clear();
     CrossingsOfPieces(pairs, 0, first, second, a);
-    CurveCrossingList b;
     CrossingsOfPieces(pairs, 1, second, first, b);
     for (CurveCrossing& h : b)
         std::swap(h.first, h.second);
