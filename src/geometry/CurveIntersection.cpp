@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -226,16 +227,18 @@ public:
     {
         m_pairs.clear();
         m_stack.clear();
-        m_sides[0].Start(first);
-        m_sides[1].Start(second);
-        if (!m_sides[0].nodes[0].box.Meets(m_sides[1].nodes[0].box, kLineHitMargin))
+        if (m_halvings.nodes.size() > kMostNodes)
+            Forget();
+        m_sides = {Root(first), Root(second)};
+        const std::vector<Node>& nodes = m_halvings.nodes;
+        if (!nodes[m_sides[0].root].box.Meets(nodes[m_sides[1].root].box, kLineHitMargin))
             return;
-        m_stack.push_back({0, 0});
+        m_stack.push_back({m_sides[0].root, m_sides[1].root});
         while (!m_stack.empty()) {
             const std::array<uint32_t, 2> pair = m_stack.back();
             m_stack.pop_back();
-            const Node& a = m_sides[0].nodes[pair[0]];
-            const Node& b = m_sides[1].nodes[pair[1]];
+            const Node& a = nodes[pair[0]];
+            const Node& b = nodes[pair[1]];
             const bool cutA = a.last - a.first > kLeafPieces;
             const bool cutB = b.last - b.first > kLeafPieces;
             if (!cutA && !cutB) {
@@ -243,10 +246,10 @@ public:
                 continue;
             }
             const int side = cutA && (!cutB || Extent(a.box) >= Extent(b.box)) ? 0 : 1;
-            const uint32_t halves = m_sides[side].Halves(pair[side]);
-            const DBBox& facing = m_sides[1 - side].nodes[pair[1 - side]].box;
+            const uint32_t halves = Halves(*m_sides[side].curve, pair[side]);
+            const DBBox& facing = nodes[pair[1 - side]].box;
             for (uint32_t h = halves; h < halves + 2; ++h) {
-                if (!m_sides[side].nodes[h].box.Meets(facing, kLineHitMargin))
+                if (!nodes[h].box.Meets(facing, kLineHitMargin))
                     continue;
                 std::array<uint32_t, 2> next = pair;
                 next[side] = h;
@@ -261,19 +264,17 @@ public:
     template <class Visit>
     void EachPiece(int side, Visit visit)
     {
-        std::sort(m_pairs.begin(), m_pairs.end(), [this, side](const auto& l, const auto& r) {
-            return m_sides[side].nodes[l[side]].first < m_sides[side].nodes[r[side]].first;
-        });
-        const std::vector<Node>& own = m_sides[side].nodes;
-        const std::vector<Node>& others = m_sides[1 - side].nodes;
+        const std::vector<Node>& nodes = m_halvings.nodes;
+        std::sort(m_pairs.begin(), m_pairs.end(),
+                  [&nodes, side](const auto& l, const auto& r) { return nodes[l[side]].first < nodes[r[side]].first; });
         for (size_t i = 0; i < m_pairs.size();) {
-            const Node& stretch = own[m_pairs[i][side]];
+            const Node& stretch = nodes[m_pairs[i][side]];
             size_t end = i + 1;
             while (end < m_pairs.size() && m_pairs[end][side] == m_pairs[i][side])
                 ++end;
             auto near = [&](const DBBox& piece) {
                 for (size_t k = i; k < end; ++k) {
-                    if (others[m_pairs[k][1 - side]].box.Meets(piece, kLineHitMargin))
+                    if (nodes[m_pairs[k][1 - side]].box.Meets(piece, kLineHitMargin))
                         return true;
                 }
                 return false;
@@ -282,6 +283,16 @@ public:
                 visit(j, near);
             i = end;
         }
+    }
+
+    // Every curve's halvings are kept for the pairs to come until this is
+    // called (or until there are very many): a curve met again is not cut
+    // again where it was cut before.
+    void Forget()
+    {
+        m_halvings.generation = NewGeneration();
+        m_halvings.nodes.clear();
+        m_halvings.stations.clear();
     }
 
 private:
@@ -293,42 +304,64 @@ private:
     };
     struct Side {
         const PreparedCurve* curve = nullptr;
+        uint32_t root = 0;
+    };
+    // The nodes of every curve's halving, and the stations they start and
+    // end at; a curve's nodes belong to the generation it was cut in.
+    struct Halvings {
         std::vector<CurveStation> stations;
         std::vector<Node> nodes;
+        uint64_t generation = NewGeneration();
+    };
+    // Some tens of glyphs' worth of nodes.
+    static constexpr size_t kMostNodes = size_t{1} << 15;
 
-        void Start(const PreparedCurve& c)
-        {
-            curve = &c;
-            stations.clear();
-            nodes.clear();
+    // Unique among all searches: a curve cut by one search is never taken
+    // for one cut by another.
+    static uint64_t NewGeneration()
+    {
+        static std::atomic<uint64_t> last{0};
+        return ++last;
+    }
+
+    Side Root(const PreparedCurve& c)
+    {
+        if (c.halvingGeneration != m_halvings.generation) {
+            std::vector<CurveStation>& stations = m_halvings.stations;
+            const auto start = static_cast<uint32_t>(stations.size());
             stations.push_back({c.curve.p0, c.form.Slope(0.0)});
             stations.push_back({c.curve.p3, c.form.Slope(1.0)});
-            nodes.push_back({0, static_cast<uint32_t>(kFinePieces), 0, 1, Box(0, 1, 1.0)});
+            c.halvingRoot = static_cast<uint32_t>(m_halvings.nodes.size());
+            c.halvingGeneration = m_halvings.generation;
+            m_halvings.nodes.push_back({0, static_cast<uint32_t>(kFinePieces), start, start + 1, Box(c, start, start + 1, 1.0)});
         }
-        DBBox Box(uint32_t from, uint32_t to, double step) const
-        {
-            return PartBox(stations[from], stations[to], step, curve->slack);
-        }
-        uint32_t Halves(uint32_t index)
-        {
-            if (nodes[index].halves != 0)
-                return nodes[index].halves;
-            const Node node = nodes[index];
-            const uint32_t mid = (node.first + node.last) / 2;
-            const double t = static_cast<double>(mid) / static_cast<double>(kFinePieces);
-            const auto at = static_cast<uint32_t>(stations.size());
-            stations.push_back({curve->form.At(t), curve->form.Slope(t)});
-            const double n = static_cast<double>(kFinePieces);
-            const auto halves = static_cast<uint32_t>(nodes.size());
-            nodes.push_back({node.first, mid, node.start, at, Box(node.start, at, (mid - node.first) / n)});
-            nodes.push_back({mid, node.last, at, node.end, Box(at, node.end, (node.last - mid) / n)});
-            nodes[index].halves = halves;
-            return halves;
-        }
-    };
+        return {&c, c.halvingRoot};
+    }
+    DBBox Box(const PreparedCurve& c, uint32_t from, uint32_t to, double step) const
+    {
+        return PartBox(m_halvings.stations[from], m_halvings.stations[to], step, c.slack);
+    }
+    uint32_t Halves(const PreparedCurve& c, uint32_t index)
+    {
+        std::vector<Node>& nodes = m_halvings.nodes;
+        if (nodes[index].halves != 0)
+            return nodes[index].halves;
+        const Node node = nodes[index];
+        const uint32_t mid = (node.first + node.last) / 2;
+        const double t = static_cast<double>(mid) / static_cast<double>(kFinePieces);
+        const auto at = static_cast<uint32_t>(m_halvings.stations.size());
+        m_halvings.stations.push_back({c.form.At(t), c.form.Slope(t)});
+        const double n = static_cast<double>(kFinePieces);
+        const auto halves = static_cast<uint32_t>(nodes.size());
+        nodes.push_back({node.first, mid, node.start, at, Box(c, node.start, at, (mid - node.first) / n)});
+        nodes.push_back({mid, node.last, at, node.end, Box(c, at, node.end, (node.last - mid) / n)});
+        nodes[index].halves = halves;
+        return halves;
+    }
 
     static double Extent(const DBBox& box) { return std::max(box.right - box.left, box.top - box.bottom); }
 
+    Halvings m_halvings;
     std::array<Side, 2> m_sides;
     std::vector<std::array<uint32_t, 2>> m_stack;
     std::vector<std::array<uint32_t, 2>> m_pairs;

@@ -68,6 +68,10 @@ struct PreparedCurve {
     double slack;
     DBBox control;
     std::array<DBBox, kQuarters> quarters;
+    // Where the pair search keeps the curve's halving, and which of its
+    // generations that is (0: none).
+    mutable uint32_t halvingRoot = 0;
+    mutable uint64_t halvingGeneration = 0;
 
 private:
     void PrepareParts() const;
