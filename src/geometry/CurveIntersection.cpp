@@ -126,48 +126,24 @@ void FillPartBoxes(const CubicCurve& c, std::array<DBBox, Parts>& boxes)
 constexpr size_t kParts = PreparedCurve::kParts;
 constexpr double kLineHitMargin = 1e-5;
 
-// The parts of a curve that the pieces of a stretch of the other curve may
-// meet; MayMeet tells whether a piece may meet the curve at all. A box clear
-// of a group's box is clear of each of its parts (the group's box is the
-// least box around theirs), so groups are asked first.
-class NearParts {
-public:
-    NearParts(const PreparedCurve& shape, const DBBox& stretch) : m_parts(shape.Parts()), m_groups(shape.Groups())
-    {
-        for (size_t group = 0; group < kGroups; ++group) {
-            if (!m_groups[group].Meets(stretch, kLineHitMargin))
-                continue;
-            for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
-                if (m_parts[k].Meets(stretch, kLineHitMargin))
-                    m_near |= uint32_t{1} << k;
-            }
+// Whether a box comes near one of the parts of a curve. A box clear of a
+// group's box is clear of each of its parts (the group's box is the least box
+// around theirs), so groups are asked first.
+bool AnyPartMeets(const PreparedCurve& shape, const DBBox& box)
+{
+    constexpr size_t kPerGroup = kParts / PreparedCurve::kGroups;
+    const std::array<DBBox, kParts>& parts = shape.Parts();
+    const std::array<DBBox, PreparedCurve::kGroups>& groups = shape.Groups();
+    for (size_t group = 0; group < PreparedCurve::kGroups; ++group) {
+        if (!groups[group].Meets(box, kLineHitMargin))
+            continue;
+        for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
+            if (parts[k].Meets(box, kLineHitMargin))
+                return true;
         }
     }
-    bool Any() const { return m_near != 0; }
-    bool MayMeet(const DBBox& piece) const
-    {
-        for (size_t group = 0; group < kGroups; ++group) {
-            uint32_t near = (m_near >> (group * kPerGroup)) & kGroupMask;
-            if (near == 0 || !m_groups[group].Meets(piece, kLineHitMargin))
-                continue;
-            for (size_t k = group * kPerGroup; near != 0; ++k, near >>= 1) {
-                if ((near & 1) != 0 && m_parts[k].Meets(piece, kLineHitMargin))
-                    return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    static constexpr size_t kGroups = PreparedCurve::kGroups;
-    static constexpr size_t kPerGroup = kParts / kGroups;
-    static constexpr uint32_t kGroupMask = (uint32_t{1} << kPerGroup) - 1;
-    static_assert(kParts <= 32);
-
-    const std::array<DBBox, kParts>& m_parts;
-    const std::array<DBBox, kGroups>& m_groups;
-    uint32_t m_near = 0; // bit k: part k meets the stretch
-};
+    return false;
+}
 
 // Whether any part of one curve comes near any part of the other: when none
 // does, no piece of either can meet the other curve.
@@ -177,7 +153,7 @@ bool PartsMeet(const PreparedCurve& s, const PreparedCurve& o)
         return false;
     const std::array<DBBox, kParts>& parts = s.Parts();
     for (size_t k = 0; k < kParts; ++k) {
-        if (parts[k].Meets(o.control, kLineHitMargin) && NearParts(o, parts[k]).Any())
+        if (parts[k].Meets(o.control, kLineHitMargin) && AnyPartMeets(o, parts[k]))
             return true;
     }
     return false;
@@ -196,20 +172,15 @@ bool CoarsePartsMeet(const PreparedCurve& s, const PreparedCurve& o)
     return false;
 }
 
-bool MayCross(const PreparedCurve& s, const PreparedCurve& o)
+// Point i of the curve flattened into `pieces` pieces, exactly as
+// FlattenCubicBezier gives it.
+inline CDBPoint FlatPoint(const PreparedCurve& c, size_t i, size_t pieces)
 {
-    const Flattened f(s.curve, kCoarsePieces);
-    const NearParts near(o, o.control);
-    std::array<CurveLineHit, 3> hits;
-    const CubicCurve& c = o.curve;
-    for (size_t j = 0; j < f.pieces(); ++j) {
-        const DBBox& piece = f.box(j);
-        if (!o.control.Meets(piece, kBoxMargin) || !near.MayMeet(piece))
-            continue;
-        if (IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, f[j], f[j + 1], hits) > 0)
-            return true;
-    }
-    return false;
+    if (i == 0)
+        return c.curve.p0;
+    if (i == pieces)
+        return c.curve.p3;
+    return c.form.At(static_cast<double>(i) / static_cast<double>(pieces));
 }
 
 // The stretches of fine pieces of two curves that may meet, found by cutting
@@ -227,6 +198,8 @@ public:
     {
         m_pairs.clear();
         m_stack.clear();
+        m_coarse[0].clear();
+        m_coarse[1].clear();
         if (m_halvings.nodes.size() > kMostNodes)
             Forget();
         m_sides = {Root(first), Root(second)};
@@ -254,6 +227,8 @@ public:
                 std::array<uint32_t, 2> next = pair;
                 next[side] = h;
                 m_stack.push_back(next);
+                if (nodes[h].last - nodes[h].first == kCoarseSpan)
+                    m_coarse[side].push_back({nodes[h].first / kCoarseSpan, pair[1 - side]});
             }
         }
     }
@@ -283,6 +258,38 @@ public:
                 visit(j, near);
             i = end;
         }
+    }
+
+    // Whether one of the coarse pieces of curve `side` meets the other curve.
+    // A coarse piece spans one stretch of the halving, and its box lies in
+    // the boxes of that stretch and of every stretch around it; the stretches
+    // of the other curve kept beside it hold every crossing it may have.
+    bool CoarsePieceMeets(int side)
+    {
+        const PreparedCurve& shape = *m_sides[side].curve;
+        const PreparedCurve& other = *m_sides[1 - side].curve;
+        const CubicCurve& o = other.curve;
+        std::vector<CoarseStretch>& coarse = m_coarse[side];
+        std::sort(coarse.begin(), coarse.end(),
+                  [](const CoarseStretch& l, const CoarseStretch& r) { return l.piece < r.piece; });
+        for (size_t i = 0; i < coarse.size();) {
+            size_t end = i + 1;
+            while (end < coarse.size() && coarse[end].piece == coarse[i].piece)
+                ++end;
+            const CDBPoint from = FlatPoint(shape, coarse[i].piece, kCoarsePieces);
+            const CDBPoint to = FlatPoint(shape, coarse[i].piece + 1, kCoarsePieces);
+            const DBBox piece = DBBox::Around({from, to});
+            const bool near = std::any_of(coarse.begin() + static_cast<std::ptrdiff_t>(i),
+                                          coarse.begin() + static_cast<std::ptrdiff_t>(end), [&](const CoarseStretch& c) {
+                                              return m_halvings.nodes[c.other].box.Meets(piece, kLineHitMargin);
+                                          });
+            std::array<CurveLineHit, 3> hits;
+            if (near && other.control.Meets(piece, kBoxMargin)
+                && IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, from, to, hits) > 0)
+                return true;
+            i = end;
+        }
+        return false;
     }
 
     // Every curve's halvings are kept for the pairs to come until this is
@@ -315,6 +322,24 @@ private:
     };
     // Some tens of glyphs' worth of nodes.
     static constexpr size_t kMostNodes = size_t{1} << 15;
+    // The fine pieces of one coarse piece: stretches this long and longer
+    // are halved on coarse piece ends.
+    static constexpr uint32_t kCoarseSpan = kFinePieces / kCoarsePieces;
+    static_assert(kCoarseSpan * kCoarsePieces == kFinePieces && kCoarseSpan > kLeafPieces);
+
+    static uint32_t MidPiece(uint32_t first, uint32_t last)
+    {
+        if (last - first > kCoarseSpan)
+            return first + (last - first) / kCoarseSpan / 2 * kCoarseSpan;
+        return (first + last) / 2;
+    }
+
+    // A coarse piece of a curve and a stretch of the other curve kept beside
+    // the stretch it spans.
+    struct CoarseStretch {
+        uint32_t piece;
+        uint32_t other;
+    };
 
     // Unique among all searches: a curve cut by one search is never taken
     // for one cut by another.
@@ -347,7 +372,7 @@ private:
         if (nodes[index].halves != 0)
             return nodes[index].halves;
         const Node node = nodes[index];
-        const uint32_t mid = (node.first + node.last) / 2;
+        const uint32_t mid = MidPiece(node.first, node.last);
         const double t = static_cast<double>(mid) / static_cast<double>(kFinePieces);
         const auto at = static_cast<uint32_t>(m_halvings.stations.size());
         m_halvings.stations.push_back({c.form.At(t), c.form.Slope(t)});
@@ -365,18 +390,9 @@ private:
     std::array<Side, 2> m_sides;
     std::vector<std::array<uint32_t, 2>> m_stack;
     std::vector<std::array<uint32_t, 2>> m_pairs;
+    std::array<std::vector<CoarseStretch>, 2> m_coarse;
 };
 
-// Point i of the curve flattened into kFinePieces pieces, exactly as
-// FlattenCubicBezier gives it.
-inline CDBPoint FinePoint(const PreparedCurve& c, size_t i)
-{
-    if (i == 0)
-        return c.curve.p0;
-    if (i == kFinePieces)
-        return c.curve.p3;
-    return c.form.At(static_cast<double>(i) / static_cast<double>(kFinePieces));
-}
 
 // The crossings of the other curve with the fine pieces of curve `side` of
 // the pairs, parameters on that curve first.
@@ -396,9 +412,9 @@ void CrossingsOfPieces(StretchPairs& pairs, int side, const PreparedCurve& shape
     size_t fromIndex = SIZE_MAX;
     pairs.EachPiece(side, [&](uint32_t j, const auto& near) {
         if (fromIndex != j)
-            from = FinePoint(shape, j);
+            from = FlatPoint(shape, j, kFinePieces);
         const CDBPoint start = from;
-        const CDBPoint to = FinePoint(shape, j + 1);
+        const CDBPoint to = FlatPoint(shape, j + 1, kFinePieces);
         from = to;
         fromIndex = j + 1;
         const DBBox piece = DBBox::Around({start, to});
@@ -560,7 +576,10 @@ const PreparedCurve& PreparedCurves::Get(const CubicCurve& c, size_t key)
 
 bool CubicBeziersMayCross(const CubicCurve& s, const CubicCurve& o)
 {
-    return MayCross(PreparedCurve(s), PreparedCurve(o));
+    const PreparedCurve first(s), second(o);
+    StretchPairs pairs;
+    pairs.Find(first, second);
+    return pairs.CoarsePieceMeets(0);
 }
 
 void IntersectCubicBezierPieces(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits)
@@ -586,12 +605,13 @@ void IntersectCubicBeziers(const PreparedCurve& first, const PreparedCurve& seco
     }
     if (s == o.Reversed())
         return;
-    if (!CoarsePartsMeet(first, second) || !PartsMeet(first, second)
-        || (!MayCross(first, second) && !MayCross(second, first)))
+    if (!CoarsePartsMeet(first, second) || !PartsMeet(first, second))
         return;
-
     thread_local StretchPairs pairs;
     pairs.Find(first, second);
+    if (!pairs.CoarsePieceMeets(0) && !pairs.CoarsePieceMeets(1))
+        return;
+
     // Buffers kept for the next pair.
     thread_local CurveCrossingList a, b;
     a.clear();
