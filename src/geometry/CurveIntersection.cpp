@@ -103,19 +103,19 @@ inline DBBox PartBox(const CurveStation& start, const CurveStation& end, double 
             std::max(std::max(from.y, y1), std::max(y2, to.y)) + slack};
 }
 
-// The boxes of `Parts` consecutive equal parts of a curve, each widened by
-// the curve's slack: no point of the curve the searches compute lies outside
-// them.
-template <size_t Parts>
-void FillPartBoxes(const CubicCurve& c, std::array<DBBox, Parts>& boxes)
+// The boxes of parts [first, last) of `parts` consecutive equal parts of a
+// curve, each widened by the curve's slack: no point of the curve the
+// searches compute lies outside them. A part's box is the same whichever
+// range it is made in.
+void FillPartBoxes(const CubicCurve& c, const CubicPowerForm& curve, double slack, size_t parts, size_t first,
+                   size_t last, DBBox* boxes)
 {
-    const double slack = CurveSlack(c);
-    const CubicPowerForm curve(c.p0, c.p1, c.p2, c.p3);
-    CurveStation from{c.p0, curve.Slope(0.0)};
-    for (size_t k = 0; k < Parts; ++k) {
-        const double b = static_cast<double>(k + 1) / static_cast<double>(Parts);
-        const CurveStation to{k + 1 == Parts ? c.p3 : curve.At(b), curve.Slope(b)};
-        boxes[k] = PartBox(from, to, 1.0 / static_cast<double>(Parts), slack);
+    const double a = static_cast<double>(first) / static_cast<double>(parts);
+    CurveStation from{first == 0 ? c.p0 : curve.At(a), curve.Slope(a)};
+    for (size_t k = first; k < last; ++k) {
+        const double b = static_cast<double>(k + 1) / static_cast<double>(parts);
+        const CurveStation to{k + 1 == parts ? c.p3 : curve.At(b), curve.Slope(b)};
+        boxes[k - first] = PartBox(from, to, 1.0 / static_cast<double>(parts), slack);
         from = to;
     }
 }
@@ -131,14 +131,12 @@ constexpr double kLineHitMargin = 1e-5;
 // around theirs), so groups are asked first.
 bool AnyPartMeets(const PreparedCurve& shape, const DBBox& box)
 {
-    constexpr size_t kPerGroup = kParts / PreparedCurve::kGroups;
-    const std::array<DBBox, kParts>& parts = shape.Parts();
-    const std::array<DBBox, PreparedCurve::kGroups>& groups = shape.Groups();
+    constexpr size_t kPerGroup = PreparedCurve::kPerGroup;
     for (size_t group = 0; group < PreparedCurve::kGroups; ++group) {
-        if (!groups[group].Meets(box, kLineHitMargin))
+        if (!shape.Group(group).Meets(box, kLineHitMargin))
             continue;
         for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
-            if (parts[k].Meets(box, kLineHitMargin))
+            if (shape.Part(k).Meets(box, kLineHitMargin))
                 return true;
         }
     }
@@ -151,10 +149,14 @@ bool PartsMeet(const PreparedCurve& s, const PreparedCurve& o)
 {
     if (!s.control.Meets(o.control, kLineHitMargin))
         return false;
-    const std::array<DBBox, kParts>& parts = s.Parts();
-    for (size_t k = 0; k < kParts; ++k) {
-        if (parts[k].Meets(o.control, kLineHitMargin) && AnyPartMeets(o, parts[k]))
-            return true;
+    constexpr size_t kPerGroup = PreparedCurve::kPerGroup;
+    for (size_t group = 0; group < PreparedCurve::kGroups; ++group) {
+        if (!s.Group(group).Meets(o.control, kLineHitMargin))
+            continue;
+        for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
+            if (s.Part(k).Meets(o.control, kLineHitMargin) && AnyPartMeets(o, s.Part(k)))
+                return true;
+        }
     }
     return false;
 }
@@ -541,20 +543,23 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
 PreparedCurve::PreparedCurve(const CubicCurve& c)
     : curve(c), form(c.p0, c.p1, c.p2, c.p3), slack(CurveSlack(c)), control(ControlBox(c))
 {
-    FillPartBoxes(c, quarters);
+    FillPartBoxes(c, form, slack, kQuarters, 0, kQuarters, quarters.data());
+    // A part's true control box lies within its quarter's; the two are
+    // computed with roundings some 1e-13 of the coordinates' size.
+    double reach = 0.0;
+    for (const CDBPoint& p : {c.p0, c.p1, c.p2, c.p3})
+        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+    const double rounding = 1e-12 + reach * 1e-9;
+    for (size_t g = 0; g < kGroups; ++g) {
+        const DBBox& q = quarters[g];
+        m_groups[g] = {q.left - rounding, q.bottom - rounding, q.right + rounding, q.top + rounding};
+    }
 }
 
-void PreparedCurve::PrepareParts() const
+void PreparedCurve::PrepareGroup(size_t g) const
 {
-    std::array<DBBox, kParts>& parts = m_parts.boxes;
-    FillPartBoxes(curve, parts);
-    constexpr size_t kPerGroup = kParts / kGroups;
-    for (size_t group = 0; group < kGroups; ++group) {
-        DBBox& box = m_groups.boxes[group] = parts[group * kPerGroup];
-        for (size_t k = group * kPerGroup + 1; k < (group + 1) * kPerGroup; ++k)
-            box.Add(parts[k]);
-    }
-    m_partsReady = true;
+    FillPartBoxes(curve, form, slack, kParts, g * kPerGroup, (g + 1) * kPerGroup, &m_parts.boxes[g * kPerGroup]);
+    m_groupsReady |= 1u << g;
 }
 
 const PreparedCurve& PreparedCurves::Get(const CubicCurve& c, size_t key)
