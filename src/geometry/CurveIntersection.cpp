@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kCoarsePieces = 20;
 constexpr size_t kFinePieces = 1000;
-// The fine search cuts a curve into stretches of no fewer pieces than this
+// The fine search cuts each curve into stretches of at most this many pieces
 // before it looks at the pieces themselves.
 constexpr size_t kLeafPieces = 4;
 // Pieces whose box stays this far from the other curve's control polygon
@@ -188,12 +188,14 @@ inline CDBPoint FlatPoint(const PreparedCurve& c, size_t i, size_t pieces)
 // The stretches of fine pieces of two curves that may meet, found by cutting
 // both curves in halves, again and again, and keeping only the pairs of
 // stretches whose boxes come within the hit margin of each other; the wider
-// of the two is cut, down to stretches of kLeafPieces pieces. Halves fall on
-// piece ends, and each curve is always halved at the same places, so every
-// piece lies in one stretch of the last cut. A piece with a crossing lies in
-// a kept stretch, beside a kept stretch of the other curve that holds the
-// crossing: each stretch's box holds its pieces and every point of it that
-// the searches compute. One halving serves the searches both ways.
+// of the two is cut, down to stretches of at most kLeafPieces pieces. Halves
+// fall on piece ends, and each curve is always halved at the same places, so
+// every piece lies in one stretch of the last cut. A piece with a crossing
+// lies in a kept stretch, beside a kept stretch of the other curve that holds
+// the crossing: the box of every stretch, at every cut, holds its pieces and
+// every point of it that the searches compute (its slack takes in all the
+// rounding), so no pair on the way to them is dropped. One halving serves
+// the searches both ways.
 class StretchPairs {
 public:
     void Find(const PreparedCurve& first, const PreparedCurve& second)
