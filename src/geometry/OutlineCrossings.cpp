@@ -273,7 +273,9 @@ void OutlineCrossingSearch::IntersectCurve(const CubicCurve& curve, size_t end, 
                 return;
             if (!prepared)
                 prepared = &curves.Get(curve, end - 1);
-            CurveCrossingList hits, endHits;
+            CurveCrossingList& hits = m_curveHits;
+            hits.clear();
+            CurveCrossingList endHits;
             IntersectCubicBeziers(*prepared, curves.Get(other, static_cast<size_t>(link)), hits, &endHits);
             for (const CurveCrossing& hit : endHits) {
                 if (!LeftToFollowingSegment(curve, end, other, otherEnd, hit))
