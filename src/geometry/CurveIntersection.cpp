@@ -126,6 +126,13 @@ void FillPartBoxes(const CubicCurve& c, const CubicPowerForm& curve, double slac
 constexpr size_t kParts = PreparedCurve::kParts;
 constexpr double kLineHitMargin = 1e-5;
 
+// The line through a piece a-b as a x + b y + c = 0, with the coefficients
+// the curve-line solver gives it.
+struct PieceLineEquation {
+    PieceLineEquation(const CDBPoint& a, const CDBPoint& b) : fa(a.y - b.y), fb(b.x - a.x), fc(b.y * a.x - a.y * b.x) {}
+    double fa, fb, fc;
+};
+
 // Whether a box comes near one of the parts of a curve. A box clear of a
 // group's box is clear of each of its parts (the group's box is the least box
 // around theirs), so groups are asked first.
@@ -238,8 +245,8 @@ public:
     }
 
     // Calls visit(j, near) for every fine piece j of curve `side` (0 the
-    // first) that lies in a kept stretch, in ascending order; near(box) tells
-    // whether a box meets one of the other curve's stretches kept beside it.
+    // first) that lies in a kept stretch, in ascending order, with the other
+    // curve's stretches kept beside it.
     template <class Visit>
     void EachPiece(int side, Visit visit)
     {
@@ -251,18 +258,14 @@ public:
             size_t end = i + 1;
             while (end < m_pairs.size() && m_pairs[end][side] == m_pairs[i][side])
                 ++end;
-            auto near = [&](const DBBox& piece) {
-                for (size_t k = i; k < end; ++k) {
-                    if (nodes[m_pairs[k][1 - side]].box.Meets(piece, kLineHitMargin))
-                        return true;
-                }
-                return false;
-            };
+            const Beside beside{*this, i, end, 1 - side};
             for (uint32_t j = stretch.first; j < stretch.last; ++j)
-                visit(j, near);
+                visit(j, beside);
             i = end;
         }
     }
+
+    class Beside;
 
     // Whether one of the coarse pieces of curve `side` meets the other curve.
     // A coarse piece spans one stretch of the halving, and its box lies in
@@ -395,6 +398,86 @@ private:
     std::vector<std::array<uint32_t, 2>> m_stack;
     std::vector<std::array<uint32_t, 2>> m_pairs;
     std::array<std::vector<CoarseStretch>, 2> m_coarse;
+
+public:
+    // The stretches of one curve kept beside a stretch of the other.
+    class Beside {
+    public:
+        Beside(const StretchPairs& pairs, size_t first, size_t last, int side)
+            : m_pairs(pairs), m_first(first), m_last(last), m_side(side)
+        {
+        }
+
+        // Whether a box meets one of the stretches.
+        bool Near(const DBBox& piece) const
+        {
+            for (size_t k = m_first; k < m_last; ++k) {
+                if (Stretch(k).box.Meets(piece, kLineHitMargin))
+                    return true;
+            }
+            return false;
+        }
+
+        // Whether every stretch that meets the box of the piece a-b lies
+        // wholly on one side of the line through it: then the curve-line
+        // solver finds no root whose point comes near the piece, and need
+        // not be asked. Every point of the curve near the piece lies in such
+        // a stretch, and each stretch within the control polygon of its part
+        // of the curve. The polygon must clear the line by more than its own
+        // rounding and the solver's residue; the solver drops a cubic term
+        // below 1e-8, and its quadratic then may leave a larger residue, so
+        // such equations are left to it.
+        bool ClearOfLine(const DBBox& piece, const CDBPoint& a, const CDBPoint& b, const CubicCurve& curve) const
+        {
+            const PieceLineEquation line(a, b);
+            const double lead = line.fa * (3 * curve.p1.x - curve.p0.x - 3 * curve.p2.x + curve.p3.x)
+                              + line.fb * (3 * curve.p1.y - curve.p0.y - 3 * curve.p2.y + curve.p3.y);
+            if (!(std::fabs(lead) > 2e-8))
+                return false;
+            const double length = std::fabs(line.fa) + std::fabs(line.fb);
+            for (size_t k = m_first; k < m_last; ++k) {
+                const Node& node = Stretch(k);
+                if (node.box.Meets(piece, kLineHitMargin) && !StretchClearOf(node, line, length))
+                    return false;
+            }
+            return true;
+        }
+
+    private:
+        const Node& Stretch(size_t k) const { return m_pairs.m_halvings.nodes[m_pairs.m_pairs[k][m_side]]; }
+
+        static bool StretchClearOf(const StretchPairs& pairs, const Node& node, const PieceLineEquation& line,
+                                   double length)
+        {
+            const CurveStation& start = pairs.m_halvings.stations[node.start];
+            const CurveStation& end = pairs.m_halvings.stations[node.end];
+            const double third = (node.last - node.first) / static_cast<double>(kFinePieces) / 3.0;
+            const std::array<CDBPoint, 4> control = {
+                start.point,
+                CDBPoint(start.point.x + start.slope.x * third, start.point.y + start.slope.y * third),
+                CDBPoint(end.point.x - end.slope.x * third, end.point.y - end.slope.y * third), end.point};
+            bool above = true, below = true;
+            for (const CDBPoint& p : control) {
+                const double value = line.fa * p.x + line.fb * p.y + line.fc;
+                // The polygon's points are good to far better than 1e-9 of
+                // their size; the residue and the equation's rounding come on
+                // top.
+                const double margin =
+                    2e-8 + 1e-9 * length * (1 + std::fabs(p.x) + std::fabs(p.y)) + 1e-12 * std::fabs(line.fc);
+                above = above && value > margin;
+                below = below && value < -margin;
+            }
+            return above || below;
+        }
+        bool StretchClearOf(const Node& node, const PieceLineEquation& line, double length) const
+        {
+            return StretchClearOf(m_pairs, node, line, length);
+        }
+
+        const StretchPairs& m_pairs;
+        size_t m_first, m_last;
+        int m_side;
+    };
 };
 
 
@@ -414,7 +497,7 @@ void CrossingsOfPieces(StretchPairs& pairs, int side, const PreparedCurve& shape
 
     CDBPoint from;
     size_t fromIndex = SIZE_MAX;
-    pairs.EachPiece(side, [&](uint32_t j, const auto& near) {
+    pairs.EachPiece(side, [&](uint32_t j, const auto& beside) {
         if (fromIndex != j)
             from = FlatPoint(shape, j, kFinePieces);
         const CDBPoint start = from;
@@ -422,8 +505,9 @@ void CrossingsOfPieces(StretchPairs& pairs, int side, const PreparedCurve& shape
         from = to;
         fromIndex = j + 1;
         const DBBox piece = DBBox::Around({start, to});
-        if (!other.control.Meets(piece, kBoxMargin) || !near(piece))
+        if (!other.control.Meets(piece, kBoxMargin) || !beside.Near(piece) || beside.ClearOfLine(piece, start, to, o))
             return;
+
         std::array<CurveLineHit, 3> found;
         const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, start, to, found);
         if (count == 0)
