@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -418,15 +419,15 @@ public:
             return false;
         }
 
-        // Whether every stretch that meets the box of the piece a-b lies
-        // wholly on one side of the line through it: then the curve-line
-        // solver finds no root whose point comes near the piece, and need
-        // not be asked. Every point of the curve near the piece lies in such
-        // a stretch, and each stretch within the control polygon of its part
-        // of the curve. The polygon must clear the line by more than its own
-        // rounding and the solver's residue; the solver drops a cubic term
-        // below 1e-8, and its quadratic then may leave a larger residue, so
-        // such equations are left to it.
+        // Whether no stretch that meets the box of the piece a-b comes near
+        // the piece on its line: then the curve-line solver finds no root
+        // whose point lies near the piece, and need not be asked. Every point
+        // of the curve near the piece lies in such a stretch, and each
+        // stretch within the control polygon of its part of the curve; the
+        // roots lie on the line give or take the solver's residue and the
+        // rounding of the equation, a band about the line far wider than
+        // both. The solver drops a cubic term below 1e-8, and its quadratic
+        // then may leave a larger residue, so such equations are left to it.
         bool ClearOfLine(const DBBox& piece, const CDBPoint& a, const CDBPoint& b, const CubicCurve& curve) const
         {
             const PieceLineEquation line(a, b);
@@ -434,10 +435,17 @@ public:
                               + line.fb * (3 * curve.p1.y - curve.p0.y - 3 * curve.p2.y + curve.p3.y);
             if (!(std::fabs(lead) > 2e-8))
                 return false;
+            double reach = 0.0;
+            for (const CDBPoint& p : {curve.p0, curve.p1, curve.p2, curve.p3})
+                reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
             const double length = std::fabs(line.fa) + std::fabs(line.fb);
+            const double band = 2e-8 + 1e-7 * length * (1 + reach) + 1e-12 * std::fabs(line.fc);
+            // How far a computed point of the curve may stray from the
+            // polygon, on top of the solver's margin around the piece.
+            const double stray = kLineHitMargin + 1e-9 * (1 + reach);
             for (size_t k = m_first; k < m_last; ++k) {
                 const Node& node = Stretch(k);
-                if (node.box.Meets(piece, kLineHitMargin) && !StretchClearOf(node, line, length))
+                if (node.box.Meets(piece, kLineHitMargin) && BandMeets(node, line, band, piece, stray))
                     return false;
             }
             return true;
@@ -446,32 +454,48 @@ public:
     private:
         const Node& Stretch(size_t k) const { return m_pairs.m_halvings.nodes[m_pairs.m_pairs[k][m_side]]; }
 
-        static bool StretchClearOf(const StretchPairs& pairs, const Node& node, const PieceLineEquation& line,
-                                   double length)
+        // Whether the part of a stretch's control polygon within `band` of
+        // the line (in the line equation's units) comes within `margin` of
+        // the piece's box. That part is a convex polygon whose corners are
+        // the control points inside the band and the points where the
+        // polygon's sides cross the band's edges; the box is taken around
+        // those, and around where the diagonals cross, which lie inside it.
+        bool BandMeets(const Node& node, const PieceLineEquation& line, double band, const DBBox& piece,
+                       double margin) const
         {
-            const CurveStation& start = pairs.m_halvings.stations[node.start];
-            const CurveStation& end = pairs.m_halvings.stations[node.end];
+            const CurveStation& start = m_pairs.m_halvings.stations[node.start];
+            const CurveStation& end = m_pairs.m_halvings.stations[node.end];
             const double third = (node.last - node.first) / static_cast<double>(kFinePieces) / 3.0;
             const std::array<CDBPoint, 4> control = {
                 start.point,
                 CDBPoint(start.point.x + start.slope.x * third, start.point.y + start.slope.y * third),
                 CDBPoint(end.point.x - end.slope.x * third, end.point.y - end.slope.y * third), end.point};
-            bool above = true, below = true;
-            for (const CDBPoint& p : control) {
-                const double value = line.fa * p.x + line.fb * p.y + line.fc;
-                // The polygon's points are good to far better than 1e-9 of
-                // their size; the residue and the equation's rounding come on
-                // top.
-                const double margin =
-                    2e-8 + 1e-9 * length * (1 + std::fabs(p.x) + std::fabs(p.y)) + 1e-12 * std::fabs(line.fc);
-                above = above && value > margin;
-                below = below && value < -margin;
+            std::array<double, 4> value;
+            for (size_t i = 0; i < 4; ++i) {
+                value[i] = line.fa * control[i].x + line.fb * control[i].y + line.fc;
+                if (std::isnan(value[i]))
+                    return true;
             }
-            return above || below;
-        }
-        bool StretchClearOf(const Node& node, const PieceLineEquation& line, double length) const
-        {
-            return StretchClearOf(m_pairs, node, line, length);
+            constexpr double kInf = std::numeric_limits<double>::infinity();
+            DBBox inBand{kInf, kInf, -kInf, -kInf};
+            auto take = [&inBand](const CDBPoint& p) {
+                inBand = {std::min(inBand.left, p.x), std::min(inBand.bottom, p.y), std::max(inBand.right, p.x),
+                          std::max(inBand.top, p.y)};
+            };
+            for (size_t i = 0; i < 4; ++i) {
+                if (std::fabs(value[i]) <= band)
+                    take(control[i]);
+                for (size_t j = i + 1; j < 4; ++j) {
+                    for (const double edge : {band, -band}) {
+                        if ((value[i] - edge) * (value[j] - edge) >= 0)
+                            continue;
+                        const double f = (value[i] - edge) / (value[i] - value[j]);
+                        take(CDBPoint(control[i].x + (control[j].x - control[i].x) * f,
+                                      control[i].y + (control[j].y - control[i].y) * f));
+                    }
+                }
+            }
+            return inBand.left <= inBand.right && inBand.Meets(piece, margin);
         }
 
         const StretchPairs& m_pairs;
@@ -507,6 +531,7 @@ void CrossingsOfPieces(StretchPairs& pairs, int side, const PreparedCurve& shape
         const DBBox piece = DBBox::Around({start, to});
         if (!other.control.Meets(piece, kBoxMargin) || !beside.Near(piece) || beside.ClearOfLine(piece, start, to, o))
             return;
+
 
         std::array<CurveLineHit, 3> found;
         const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, start, to, found);
