@@ -107,14 +107,21 @@ int SolveQuadratic(double a, double b, double c, double& x1, double& x2)
 
 namespace {
 
-// A root of the three-root case: 2 g cos(angle) - shift, the cosine left
-// uncomputed (NaN given) when the range of the cosine, low..high, puts the
-// root surely outside lo..hi.
-double trigonometricRoot(double g, double shift, double angle, double low, double high, double lo, double hi)
+// Whether 2 g cos(angle) - shift lies surely outside lo..hi for every angle
+// whose cosine lies in low..high.
+bool surelyOutside(double g, double shift, double low, double high, double lo, double hi)
 {
     // Far more than the rounding of the terms.
     const double rounding = 1e-12 * (2 * g + std::fabs(shift));
-    if (2 * g * high - shift + rounding < lo || 2 * g * low - shift - rounding > hi)
+    return 2 * g * high - shift + rounding < lo || 2 * g * low - shift - rounding > hi;
+}
+
+// A root of the three-root case: 2 g cos(angle) - shift, or NaN, the cosine
+// left uncomputed, when the bounds low..high of the cosine put it surely
+// outside lo..hi.
+double trigonometricRoot(double g, double shift, double angle, double low, double high, double lo, double hi)
+{
+    if (surelyOutside(g, shift, low, high, lo, hi))
         return std::numeric_limits<double>::quiet_NaN();
     return 2 * g * std::cos(angle) - shift;
 }
@@ -150,6 +157,9 @@ int solveCubicWithin(double a, double b, double c, double d, double lo, double h
     // h lies in 0..pi, so the three angles lie in 0..pi/3, 2pi/3..pi and
     // 4pi/3..5pi/3, where the cosine stays within these bounds.
     const double g = std::sqrt(f);
+    // All three lie within 2g of -shift: none inside means no angle to find.
+    if (surelyOutside(g, shift, -1.0, 1.0, lo, hi))
+        return 0;
     const double h = safeAcos(e / (f * g));
     const double t1 = trigonometricRoot(g, shift, h / 3, 0.5, 1.0, lo, hi);
     const double t2 = trigonometricRoot(g, shift, (h + 2 * kPi) / 3, -1.0, -0.5, lo, hi);

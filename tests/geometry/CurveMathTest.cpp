@@ -187,9 +187,11 @@ TEST(SolveCubicWithin, KeepsTheRootsInsideTheRange)
     struct Case {
         double a, b, c, d;
     };
-    // Roots 3, 1, 2; 0.5 and two far off either way; 0.2, 0.4, 0.9; a
-    // double root with one inside; one real root; a tiny leading term.
+    // Roots 3, 1, 2; 0.5 and two far off either way; 0.2, 0.4, 0.9; 5, 6
+    // and 7; a double root with one inside; one real root; a tiny leading
+    // term.
     for (const Case& k : {Case{1, -6, 11, -6}, Case{1, 99.5, -10050.5, 5000}, Case{1, -1.5, 0.62, -0.072},
+                          Case{1, -18, 107, -210},
                           Case{1, 0, -3, 2}, Case{1, 0, 1, -2}, Case{1e-9, 1, -3, 2}}) {
         ExpectSameRootsWithin(k.a, k.b, k.c, k.d, -1e-6, 1 + 1e-6);
         ExpectSameRootsWithin(k.a, k.b, k.c, k.d, 0.5, 2.5);
@@ -198,6 +200,7 @@ TEST(SolveCubicWithin, KeepsTheRootsInsideTheRange)
     // Roots 0.5, 100 and -100: only the one inside needs its cosine.
     ASSERT_EQ(SolveCubicWithin(1, -0.5, -10000, 5000, -1e-6, 1 + 1e-6, x[0], x[1], x[2]), 1);
     EXPECT_NEAR(x[0], 0.5, 1e-12);
+    EXPECT_EQ(SolveCubicWithin(1, -18, 107, -210, -1e-6, 1 + 1e-6, x[0], x[1], x[2]), 0);
 }
 
 // The equations of curves against lines, as the crossing searches pose
