@@ -292,7 +292,7 @@ public:
                                               return m_halvings.nodes[c.other].box.Meets(piece, kLineHitMargin);
                                           });
             std::array<CurveLineHit, 3> hits;
-            if (near && other.control.Meets(piece, kBoxMargin)
+            if (near && other.control.Meets(piece, kBoxMargin) && !ClearOfLine(coarse, i, end, piece, from, to, o)
                 && IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, from, to, hits) > 0)
                 return true;
             i = end;
@@ -335,6 +335,84 @@ private:
     static constexpr uint32_t kCoarseSpan = kFinePieces / kCoarsePieces;
     static_assert(kCoarseSpan * kCoarsePieces == kFinePieces && kCoarseSpan > kLeafPieces);
 
+    // The band about the line of a piece a-b, in the line equation's units,
+    // in which the curve-line solver's roots on a curve lie: its residue
+    // and the rounding of the equation are far smaller. Every point of the
+    // curve near the piece lies in a stretch kept beside it whose box meets
+    // the piece's, and each stretch within the control polygon of its part
+    // of the curve: when no such polygon's part in the band comes near the
+    // piece, the solver finds nothing there. The solver drops a cubic term
+    // below 1e-8, and its quadratic then may leave a larger residue, so
+    // such equations are left to it.
+    class LineBand {
+    public:
+        LineBand(const DBBox& piece, const CDBPoint& a, const CDBPoint& b, const CubicCurve& curve)
+            : m_piece(piece), m_line(a, b)
+        {
+            const double lead = m_line.fa * (3 * curve.p1.x - curve.p0.x - 3 * curve.p2.x + curve.p3.x)
+                              + m_line.fb * (3 * curve.p1.y - curve.p0.y - 3 * curve.p2.y + curve.p3.y);
+            m_usable = std::fabs(lead) > 2e-8;
+            double reach = 0.0;
+            for (const CDBPoint& p : {curve.p0, curve.p1, curve.p2, curve.p3})
+                reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+            const double length = std::fabs(m_line.fa) + std::fabs(m_line.fb);
+            m_band = 2e-8 + 1e-7 * length * (1 + reach) + 1e-12 * std::fabs(m_line.fc);
+            // How far a computed point of the curve may stray from the
+            // polygon, on top of the solver's margin around the piece.
+            m_stray = kLineHitMargin + 1e-9 * (1 + reach);
+        }
+
+        bool Usable() const { return m_usable; }
+
+        // Whether the part of a stretch's control polygon within the band
+        // comes near the piece. That part is a convex polygon whose corners
+        // are the control points inside the band and the points where the
+        // polygon's sides cross the band's edges; its box is taken around
+        // those, and around where the diagonals cross, which lie inside it.
+        bool Meets(const Halvings& halvings, const Node& node) const
+        {
+            const CurveStation& start = halvings.stations[node.start];
+            const CurveStation& end = halvings.stations[node.end];
+            const double third = (node.last - node.first) / static_cast<double>(kFinePieces) / 3.0;
+            const std::array<CDBPoint, 4> control = {
+                start.point,
+                CDBPoint(start.point.x + start.slope.x * third, start.point.y + start.slope.y * third),
+                CDBPoint(end.point.x - end.slope.x * third, end.point.y - end.slope.y * third), end.point};
+            std::array<double, 4> value;
+            for (size_t i = 0; i < 4; ++i) {
+                value[i] = m_line.fa * control[i].x + m_line.fb * control[i].y + m_line.fc;
+                if (std::isnan(value[i]))
+                    return true;
+            }
+            constexpr double kInf = std::numeric_limits<double>::infinity();
+            DBBox inBand{kInf, kInf, -kInf, -kInf};
+            auto take = [&inBand](const CDBPoint& p) {
+                inBand = {std::min(inBand.left, p.x), std::min(inBand.bottom, p.y), std::max(inBand.right, p.x),
+                          std::max(inBand.top, p.y)};
+            };
+            for (size_t i = 0; i < 4; ++i) {
+                if (std::fabs(value[i]) <= m_band)
+                    take(control[i]);
+                for (size_t j = i + 1; j < 4; ++j) {
+                    for (const double edge : {m_band, -m_band}) {
+                        if ((value[i] - edge) * (value[j] - edge) >= 0)
+                            continue;
+                        const double f = (value[i] - edge) / (value[i] - value[j]);
+                        take(CDBPoint(control[i].x + (control[j].x - control[i].x) * f,
+                                      control[i].y + (control[j].y - control[i].y) * f));
+                    }
+                }
+            }
+            return inBand.left <= inBand.right && inBand.Meets(m_piece, m_stray);
+        }
+
+    private:
+        DBBox m_piece;
+        PieceLineEquation m_line;
+        bool m_usable;
+        double m_band, m_stray;
+    };
+
     static uint32_t MidPiece(uint32_t first, uint32_t last)
     {
         if (last - first > kCoarseSpan)
@@ -348,6 +426,22 @@ private:
         uint32_t piece;
         uint32_t other;
     };
+
+    // The same test for a coarse piece and the stretches [first, last) of
+    // `coarse` kept beside it.
+    bool ClearOfLine(const std::vector<CoarseStretch>& coarse, size_t first, size_t last, const DBBox& piece,
+                     const CDBPoint& a, const CDBPoint& b, const CubicCurve& curve) const
+    {
+        const LineBand band(piece, a, b, curve);
+        if (!band.Usable())
+            return false;
+        for (size_t k = first; k < last; ++k) {
+            const Node& node = m_halvings.nodes[coarse[k].other];
+            if (node.box.Meets(piece, kLineHitMargin) && band.Meets(m_halvings, node))
+                return false;
+        }
+        return true;
+    }
 
     // Unique among all searches: a curve cut by one search is never taken
     // for one cut by another.
@@ -419,33 +513,17 @@ public:
             return false;
         }
 
-        // Whether no stretch that meets the box of the piece a-b comes near
-        // the piece on its line: then the curve-line solver finds no root
-        // whose point lies near the piece, and need not be asked. Every point
-        // of the curve near the piece lies in such a stretch, and each
-        // stretch within the control polygon of its part of the curve; the
-        // roots lie on the line give or take the solver's residue and the
-        // rounding of the equation, a band about the line far wider than
-        // both. The solver drops a cubic term below 1e-8, and its quadratic
-        // then may leave a larger residue, so such equations are left to it.
+        // Whether none of the stretches that meet the piece's box comes
+        // near the piece on its line: then the curve-line solver finds no
+        // root whose point lies near the piece, and need not be asked.
         bool ClearOfLine(const DBBox& piece, const CDBPoint& a, const CDBPoint& b, const CubicCurve& curve) const
         {
-            const PieceLineEquation line(a, b);
-            const double lead = line.fa * (3 * curve.p1.x - curve.p0.x - 3 * curve.p2.x + curve.p3.x)
-                              + line.fb * (3 * curve.p1.y - curve.p0.y - 3 * curve.p2.y + curve.p3.y);
-            if (!(std::fabs(lead) > 2e-8))
+            const LineBand band(piece, a, b, curve);
+            if (!band.Usable())
                 return false;
-            double reach = 0.0;
-            for (const CDBPoint& p : {curve.p0, curve.p1, curve.p2, curve.p3})
-                reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
-            const double length = std::fabs(line.fa) + std::fabs(line.fb);
-            const double band = 2e-8 + 1e-7 * length * (1 + reach) + 1e-12 * std::fabs(line.fc);
-            // How far a computed point of the curve may stray from the
-            // polygon, on top of the solver's margin around the piece.
-            const double stray = kLineHitMargin + 1e-9 * (1 + reach);
             for (size_t k = m_first; k < m_last; ++k) {
                 const Node& node = Stretch(k);
-                if (node.box.Meets(piece, kLineHitMargin) && BandMeets(node, line, band, piece, stray))
+                if (node.box.Meets(piece, kLineHitMargin) && band.Meets(m_pairs.m_halvings, node))
                     return false;
             }
             return true;
@@ -453,50 +531,6 @@ public:
 
     private:
         const Node& Stretch(size_t k) const { return m_pairs.m_halvings.nodes[m_pairs.m_pairs[k][m_side]]; }
-
-        // Whether the part of a stretch's control polygon within `band` of
-        // the line (in the line equation's units) comes within `margin` of
-        // the piece's box. That part is a convex polygon whose corners are
-        // the control points inside the band and the points where the
-        // polygon's sides cross the band's edges; the box is taken around
-        // those, and around where the diagonals cross, which lie inside it.
-        bool BandMeets(const Node& node, const PieceLineEquation& line, double band, const DBBox& piece,
-                       double margin) const
-        {
-            const CurveStation& start = m_pairs.m_halvings.stations[node.start];
-            const CurveStation& end = m_pairs.m_halvings.stations[node.end];
-            const double third = (node.last - node.first) / static_cast<double>(kFinePieces) / 3.0;
-            const std::array<CDBPoint, 4> control = {
-                start.point,
-                CDBPoint(start.point.x + start.slope.x * third, start.point.y + start.slope.y * third),
-                CDBPoint(end.point.x - end.slope.x * third, end.point.y - end.slope.y * third), end.point};
-            std::array<double, 4> value;
-            for (size_t i = 0; i < 4; ++i) {
-                value[i] = line.fa * control[i].x + line.fb * control[i].y + line.fc;
-                if (std::isnan(value[i]))
-                    return true;
-            }
-            constexpr double kInf = std::numeric_limits<double>::infinity();
-            DBBox inBand{kInf, kInf, -kInf, -kInf};
-            auto take = [&inBand](const CDBPoint& p) {
-                inBand = {std::min(inBand.left, p.x), std::min(inBand.bottom, p.y), std::max(inBand.right, p.x),
-                          std::max(inBand.top, p.y)};
-            };
-            for (size_t i = 0; i < 4; ++i) {
-                if (std::fabs(value[i]) <= band)
-                    take(control[i]);
-                for (size_t j = i + 1; j < 4; ++j) {
-                    for (const double edge : {band, -band}) {
-                        if ((value[i] - edge) * (value[j] - edge) >= 0)
-                            continue;
-                        const double f = (value[i] - edge) / (value[i] - value[j]);
-                        take(CDBPoint(control[i].x + (control[j].x - control[i].x) * f,
-                                      control[i].y + (control[j].y - control[i].y) * f));
-                    }
-                }
-            }
-            return inBand.left <= inBand.right && inBand.Meets(piece, margin);
-        }
 
         const StretchPairs& m_pairs;
         size_t m_first, m_last;
