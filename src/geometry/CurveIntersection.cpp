@@ -75,12 +75,17 @@ private:
 // How far a computed point of the curve may stray from the control boxes of
 // its parts: rounding of the evaluation, and the equation solver's roots up to
 // 1e-11 outside 0..1. Far more than either, and far less than a font unit.
-double CurveSlack(const CubicCurve& c)
+double CurveReach(const CubicCurve& c)
 {
     double reach = 0.0;
     for (const CDBPoint& p : {c.p0, c.p1, c.p2, c.p3})
         reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
-    return 1e-3 + reach * 1e-9;
+    return reach;
+}
+
+double CurveSlack(const CubicCurve& c)
+{
+    return 1e-3 + CurveReach(c) * 1e-9;
 }
 
 // A point of a curve and the curve's slope B'(t) there.
@@ -292,7 +297,7 @@ public:
                                               return m_halvings.nodes[c.other].box.Meets(piece, kLineHitMargin);
                                           });
             std::array<CurveLineHit, 3> hits;
-            if (near && other.control.Meets(piece, kBoxMargin) && !ClearOfLine(coarse, i, end, piece, from, to, o)
+            if (near && other.control.Meets(piece, kBoxMargin) && !ClearOfLine(coarse, i, end, piece, from, to, other)
                 && IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, from, to, hits) > 0)
                 return true;
             i = end;
@@ -340,77 +345,47 @@ private:
     // and the rounding of the equation are far smaller. Every point of the
     // curve near the piece lies in a stretch kept beside it whose box meets
     // the piece's, and each stretch within the control polygon of its part
-    // of the curve: when no such polygon's part in the band comes near the
-    // piece, the solver finds nothing there. The solver drops a cubic term
-    // below 1e-8, and its quadratic then may leave a larger residue, so
-    // such equations are left to it.
+    // of the curve: when each such polygon lies wholly on one side of the
+    // band, the solver finds nothing near the piece. The solver drops a
+    // cubic term below 1e-8, and its quadratic then may leave a larger
+    // residue, so such equations are left to it.
     class LineBand {
     public:
-        LineBand(const DBBox& piece, const CDBPoint& a, const CDBPoint& b, const CubicCurve& curve)
-            : m_piece(piece), m_line(a, b)
+        LineBand(const CDBPoint& a, const CDBPoint& b, const PreparedCurve& curve) : m_line(a, b)
         {
-            const double lead = m_line.fa * (3 * curve.p1.x - curve.p0.x - 3 * curve.p2.x + curve.p3.x)
-                              + m_line.fb * (3 * curve.p1.y - curve.p0.y - 3 * curve.p2.y + curve.p3.y);
+            const CubicCurve& c = curve.curve;
+            const double lead = m_line.fa * (3 * c.p1.x - c.p0.x - 3 * c.p2.x + c.p3.x)
+                              + m_line.fb * (3 * c.p1.y - c.p0.y - 3 * c.p2.y + c.p3.y);
             m_usable = std::fabs(lead) > 2e-8;
-            double reach = 0.0;
-            for (const CDBPoint& p : {curve.p0, curve.p1, curve.p2, curve.p3})
-                reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
             const double length = std::fabs(m_line.fa) + std::fabs(m_line.fb);
-            m_band = 2e-8 + 1e-7 * length * (1 + reach) + 1e-12 * std::fabs(m_line.fc);
-            // How far a computed point of the curve may stray from the
-            // polygon, on top of the solver's margin around the piece.
-            m_stray = kLineHitMargin + 1e-9 * (1 + reach);
+            m_band = 2e-8 + 1e-7 * length * (1 + curve.reach) + 1e-12 * std::fabs(m_line.fc);
         }
 
         bool Usable() const { return m_usable; }
 
-        // Whether the part of a stretch's control polygon within the band
-        // comes near the piece. That part is a convex polygon whose corners
-        // are the control points inside the band and the points where the
-        // polygon's sides cross the band's edges; its box is taken around
-        // those, and around where the diagonals cross, which lie inside it.
+        // Whether a stretch's control polygon reaches into the band.
         bool Meets(const Halvings& halvings, const Node& node) const
         {
             const CurveStation& start = halvings.stations[node.start];
             const CurveStation& end = halvings.stations[node.end];
             const double third = (node.last - node.first) / static_cast<double>(kFinePieces) / 3.0;
-            const std::array<CDBPoint, 4> control = {
-                start.point,
-                CDBPoint(start.point.x + start.slope.x * third, start.point.y + start.slope.y * third),
-                CDBPoint(end.point.x - end.slope.x * third, end.point.y - end.slope.y * third), end.point};
-            std::array<double, 4> value;
-            for (size_t i = 0; i < 4; ++i) {
-                value[i] = m_line.fa * control[i].x + m_line.fb * control[i].y + m_line.fc;
-                if (std::isnan(value[i]))
-                    return true;
-            }
-            constexpr double kInf = std::numeric_limits<double>::infinity();
-            DBBox inBand{kInf, kInf, -kInf, -kInf};
-            auto take = [&inBand](const CDBPoint& p) {
-                inBand = {std::min(inBand.left, p.x), std::min(inBand.bottom, p.y), std::max(inBand.right, p.x),
-                          std::max(inBand.top, p.y)};
-            };
-            for (size_t i = 0; i < 4; ++i) {
-                if (std::fabs(value[i]) <= m_band)
-                    take(control[i]);
-                for (size_t j = i + 1; j < 4; ++j) {
-                    for (const double edge : {m_band, -m_band}) {
-                        if ((value[i] - edge) * (value[j] - edge) >= 0)
-                            continue;
-                        const double f = (value[i] - edge) / (value[i] - value[j]);
-                        take(CDBPoint(control[i].x + (control[j].x - control[i].x) * f,
-                                      control[i].y + (control[j].y - control[i].y) * f));
-                    }
-                }
-            }
-            return inBand.left <= inBand.right && inBand.Meets(m_piece, m_stray);
+            // The ends first: most stretches that reach in cross the line.
+            const double v0 = Value(start.point);
+            const double v3 = Value(end.point);
+            const bool above = v0 > m_band;
+            if (above ? !(v3 > m_band) : !(v0 < -m_band && v3 < -m_band))
+                return true;
+            const double v1 = v0 + third * (m_line.fa * start.slope.x + m_line.fb * start.slope.y);
+            const double v2 = v3 - third * (m_line.fa * end.slope.x + m_line.fb * end.slope.y);
+            return above ? !(v1 > m_band && v2 > m_band) : !(v1 < -m_band && v2 < -m_band);
         }
 
     private:
-        DBBox m_piece;
+        double Value(const CDBPoint& p) const { return m_line.fa * p.x + m_line.fb * p.y + m_line.fc; }
+
         PieceLineEquation m_line;
         bool m_usable;
-        double m_band, m_stray;
+        double m_band;
     };
 
     static uint32_t MidPiece(uint32_t first, uint32_t last)
@@ -430,9 +405,9 @@ private:
     // The same test for a coarse piece and the stretches [first, last) of
     // `coarse` kept beside it.
     bool ClearOfLine(const std::vector<CoarseStretch>& coarse, size_t first, size_t last, const DBBox& piece,
-                     const CDBPoint& a, const CDBPoint& b, const CubicCurve& curve) const
+                     const CDBPoint& a, const CDBPoint& b, const PreparedCurve& curve) const
     {
-        const LineBand band(piece, a, b, curve);
+        const LineBand band(a, b, curve);
         if (!band.Usable())
             return false;
         for (size_t k = first; k < last; ++k) {
@@ -516,9 +491,9 @@ public:
         // Whether none of the stretches that meet the piece's box comes
         // near the piece on its line: then the curve-line solver finds no
         // root whose point lies near the piece, and need not be asked.
-        bool ClearOfLine(const DBBox& piece, const CDBPoint& a, const CDBPoint& b, const CubicCurve& curve) const
+        bool ClearOfLine(const DBBox& piece, const CDBPoint& a, const CDBPoint& b, const PreparedCurve& curve) const
         {
-            const LineBand band(piece, a, b, curve);
+            const LineBand band(a, b, curve);
             if (!band.Usable())
                 return false;
             for (size_t k = m_first; k < m_last; ++k) {
@@ -563,7 +538,7 @@ void CrossingsOfPieces(StretchPairs& pairs, int side, const PreparedCurve& shape
         from = to;
         fromIndex = j + 1;
         const DBBox piece = DBBox::Around({start, to});
-        if (!other.control.Meets(piece, kBoxMargin) || !beside.Near(piece) || beside.ClearOfLine(piece, start, to, o))
+        if (!other.control.Meets(piece, kBoxMargin) || !beside.Near(piece) || beside.ClearOfLine(piece, start, to, other))
             return;
 
 
@@ -690,14 +665,11 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
 }
 
 PreparedCurve::PreparedCurve(const CubicCurve& c)
-    : curve(c), form(c.p0, c.p1, c.p2, c.p3), slack(CurveSlack(c)), control(ControlBox(c))
+    : curve(c), form(c.p0, c.p1, c.p2, c.p3), reach(CurveReach(c)), slack(CurveSlack(c)), control(ControlBox(c))
 {
     FillPartBoxes(c, form, slack, kQuarters, 0, kQuarters, quarters.data());
     // A part's true control box lies within its quarter's; the two are
     // computed with roundings some 1e-13 of the coordinates' size.
-    double reach = 0.0;
-    for (const CDBPoint& p : {c.p0, c.p1, c.p2, c.p3})
-        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
     const double rounding = 1e-12 + reach * 1e-9;
     for (size_t g = 0; g < kGroups; ++g) {
         const DBBox& q = quarters[g];
