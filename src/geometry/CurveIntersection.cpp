@@ -610,6 +610,24 @@ bool StridesOneWay(const Flattened& f)
     return strides([](const CDBPoint& p) { return p.x; }) || strides([](const CDBPoint& p) { return p.y; });
 }
 
+// Whether the curve's x, or its y, grows (or shrinks) all along it so fast
+// that its flattening into coarse pieces surely strides one way: the control
+// polygon's steps bound the slope from below, and a coarse piece spans a
+// twentieth of the parameter. Most curves pass, without being flattened.
+bool AdvancesOneWay(const CubicCurve& c)
+{
+    auto advances = [&c](auto along) {
+        const double d1 = along(c.p1) - along(c.p0), d2 = along(c.p2) - along(c.p1), d3 = along(c.p3) - along(c.p2);
+        // A coarse step then exceeds 3 * 1e-3 / 20, far beyond the stride
+        // asked for and the rounding of the points.
+        const double step = 1e-3
+                          + 1e-9 * std::max({std::fabs(along(c.p0)), std::fabs(along(c.p1)), std::fabs(along(c.p2)),
+                                             std::fabs(along(c.p3))});
+        return (d1 > step && d2 > step && d3 > step) || (d1 < -step && d2 < -step && d3 < -step);
+    };
+    return advances([](const CDBPoint& p) { return p.x; }) || advances([](const CDBPoint& p) { return p.y; });
+}
+
 // The crossing of the last piece j that crosses a later piece, with the first
 // such piece k: what a walk over every j, each looking for its first later
 // crossing, would leave behind.
@@ -650,6 +668,8 @@ void dropEndHits(CurveCrossingList& hits, const CubicCurve& s, const CubicCurve&
 
 bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2, CDBPoint& crossing)
 {
+    if (AdvancesOneWay(curve))
+        return false;
     size_t j = 0, k = 0;
     CDBPoint x;
     const Flattened coarse(curve, kCoarsePieces);
