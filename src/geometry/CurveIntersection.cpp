@@ -72,9 +72,7 @@ private:
     Buffer m_buffer;
 };
 
-// How far a computed point of the curve may stray from the control boxes of
-// its parts: rounding of the evaluation, and the equation solver's roots up to
-// 1e-11 outside 0..1. Far more than either, and far less than a font unit.
+// The largest magnitude of a coordinate of the curve's control points.
 double CurveReach(const CubicCurve& c)
 {
     double reach = 0.0;
@@ -83,6 +81,9 @@ double CurveReach(const CubicCurve& c)
     return reach;
 }
 
+// How far a computed point of the curve may stray from the control boxes of
+// its parts: rounding of the evaluation, and the equation solver's roots up to
+// 1e-11 outside 0..1. Far more than either, and far less than a font unit.
 double CurveSlack(const CubicCurve& c)
 {
     return 1e-3 + CurveReach(c) * 1e-9;
@@ -540,8 +541,6 @@ void CrossingsOfPieces(StretchPairs& pairs, int side, const PreparedCurve& shape
         const DBBox piece = DBBox::Around({start, to});
         if (!other.control.Meets(piece, kBoxMargin) || !beside.Near(piece) || beside.ClearOfLine(piece, start, to, other))
             return;
-
-
         std::array<CurveLineHit, 3> found;
         const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, start, to, found);
         if (count == 0)
