@@ -610,19 +610,26 @@ bool StridesOneWay(const Flattened& f)
 }
 
 // Whether the curve's x, or its y, grows (or shrinks) all along it so fast
-// that its flattening into coarse pieces surely strides one way: the control
-// polygon's steps bound the slope from below, and a coarse piece spans a
-// twentieth of the parameter. Most curves pass, without being flattened.
+// that its flattening into coarse pieces surely strides one way. With d1,
+// d2, d3 the control polygon's steps, the slope is at least
+// 3 ((1-t)^2 d1 + 2t(1-t) d2 + t^2 d3): with the outer steps past a
+// thousandth and the middle one not backwards, a coarse piece (a twentieth
+// of the parameter) advances at least 7.5e-5 times a thousandth's worth;
+// with the outer steps not backwards (a handle drawn in) and the middle one
+// past a hundredth, at least 7.25e-5. Both are far beyond the stride asked
+// for and the rounding of the points. Most curves pass, without being
+// flattened.
 bool AdvancesOneWay(const CubicCurve& c)
 {
     auto advances = [&c](auto along) {
         const double d1 = along(c.p1) - along(c.p0), d2 = along(c.p2) - along(c.p1), d3 = along(c.p3) - along(c.p2);
-        // A coarse step then exceeds 3 * 1e-3 / 20, far beyond the stride
-        // asked for and the rounding of the points.
         const double step = 1e-3
                           + 1e-9 * std::max({std::fabs(along(c.p0)), std::fabs(along(c.p1)), std::fabs(along(c.p2)),
                                              std::fabs(along(c.p3))});
-        return (d1 > step && d2 > step && d3 > step) || (d1 < -step && d2 < -step && d3 < -step);
+        auto rising = [step](double first, double middle, double last) {
+            return (first > step && last > step && middle >= 0) || (first >= 0 && last >= 0 && middle > 10 * step);
+        };
+        return rising(d1, d2, d3) || rising(-d1, -d2, -d3);
     };
     return advances([](const CDBPoint& p) { return p.x; }) || advances([](const CDBPoint& p) { return p.y; });
 }
