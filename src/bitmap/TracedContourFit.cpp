@@ -715,6 +715,14 @@ void MedianSmoothKeepingPixels(std::vector<CBmpPoint>& contour, std::vector<Poin
         before = contour;
         for (size_t m = 2; m + 3 <= n; ++m) {
             const CBmpPoint* w = &before[m - 2];
+            // Where the chain turns back on itself within the window, at the
+            // tip of a stroke one or two pixels wide, the median would cut the
+            // tip's last pixel off: every thin stroke came out a pixel short
+            // at each end. Noise on an edge runs on past its bump.
+            const int foldX = w[4].x - w[0].x;
+            const int foldY = w[4].y - w[0].y;
+            if (foldX * foldX + foldY * foldY <= 2)
+                continue;
             contour[m].x = MedianOfFive(w[0].x, w[1].x, w[2].x, w[3].x, w[4].x);
             contour[m].y = MedianOfFive(w[0].y, w[1].y, w[2].y, w[3].y, w[4].y);
         }
@@ -1022,6 +1030,37 @@ int TraceNoiseLimit(int unitsPerEm, int threshold, double scale)
         scale = 1;
     const long long area = static_cast<long long>(unitsPerEm) * threshold / 1000;
     return RoundToFontUnit(static_cast<double>(area) / (scale * scale));
+}
+
+bool RemoveSmallTracedContours(std::vector<CBmpPoint>& fitted, int areaLimit)
+{
+    const std::vector<EdgePoint> onEdge = PointsOnInkEdge(fitted);
+    std::vector<CBmpPoint> kept;
+    kept.reserve(fitted.size());
+    bool removed = false;
+    size_t first = 0;
+    size_t done = 0; // the points before it are kept or gone
+    for (size_t last = 0; last < fitted.size(); ++last) {
+        if (fitted[last].HasFlag(PointFlag::ContourStart))
+            first = last;
+        if (!fitted[last].HasFlag(PointFlag::ContourEnd) || first < done)
+            continue;
+        kept.insert(kept.end(), fitted.begin() + std::ptrdiff_t(done), fitted.begin() + std::ptrdiff_t(first));
+        double twiceArea = 0;
+        for (size_t i = first; i <= last; ++i) {
+            const EdgePoint& a = onEdge[i];
+            const EdgePoint& b = onEdge[i == last ? first : i + 1];
+            twiceArea += a.x * b.y - b.x * a.y;
+        }
+        if (std::fabs(twiceArea) / 2 <= areaLimit)
+            removed = true;
+        else
+            kept.insert(kept.end(), fitted.begin() + std::ptrdiff_t(first), fitted.begin() + std::ptrdiff_t(last) + 1);
+        done = last + 1;
+    }
+    kept.insert(kept.end(), fitted.begin() + std::ptrdiff_t(done), fitted.end());
+    fitted.swap(kept);
+    return removed;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "bitmap/BitmapTestSupport.h"
 #include "bitmap/FontBmpInfo.h"
 #include "bitmap/ImageOutlineTrace.h"
+#include "bitmap/TraceCompare.h"
 #include "bitmap/TraceSettings.h"
 #include "bitmap/TracedContourFit.h"
 
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,7 +135,7 @@ TEST(TracedFitShapes, TheFixtureScansGiveTheirPointCounts)
         int points;
         int onCurve;
         int corners;
-    } scans[] = {{"scan.png", 194, 84, 45}, {"scan-dirty-ei.png", 1359, 655, 251}, {"scan-dirty-a.png", 1031, 553, 241}};
+    } scans[] = {{"scan.png", 191, 83, 45}, {"scan-dirty-ei.png", 1376, 658, 255}, {"scan-dirty-a.png", 1026, 552, 236}};
     for (const auto& scan : scans) {
         SCOPED_TRACE(scan.name);
         std::vector<CGlyphPoint> glyph;
@@ -142,5 +144,29 @@ TEST(TracedFitShapes, TheFixtureScansGiveTheirPointCounts)
         EXPECT_EQ(counts.points, scan.points);
         EXPECT_EQ(counts.onCurve, scan.onCurve);
         EXPECT_EQ(int(ShapeCorners(glyph).size()), scan.corners);
+    }
+}
+
+TEST(TracedFitShapes, StrokesTwoOrThreePixelsWideKeepTheirEnds)
+{
+    // Filled back at two font units a pixel, a bar covers its own pixels
+    // and no others. The five-point median cut the last pixel off each tip
+    // of a stroke two pixels wide.
+    const struct {
+        int width;
+        int height;
+    } bars[] = {{25, 2}, {2, 25}, {25, 3}, {3, 25}};
+    for (const auto& bar : bars) {
+        SCOPED_TRACE(std::to_string(bar.width) + "x" + std::to_string(bar.height));
+        const CDib image = DrawnShape(40, 40, [&](double x, double y) {
+            return x > 6 && x < 6 + bar.width && y > 7 && y < 7 + bar.height;
+        });
+        CFontBmpInfo tracer;
+        ASSERT_TRUE(tracer.Trace(image, false));
+        const std::vector<CBmpPoint> fitted =
+            FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+        std::vector<CGlyphPoint> glyph;
+        ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, 2.0, 0));
+        EXPECT_EQ(InkMismatches(image, FillPath(TracedOutlinePath(glyph, 40, 2.0, 0), 40, 40)), 0);
     }
 }
