@@ -135,7 +135,7 @@ TEST(TracedFitShapes, TheFixtureScansGiveTheirPointCounts)
         int points;
         int onCurve;
         int corners;
-    } scans[] = {{"scan.png", 191, 83, 45}, {"scan-dirty-ei.png", 1376, 658, 255}, {"scan-dirty-a.png", 1026, 552, 236}};
+    } scans[] = {{"scan.png", 190, 84, 46}, {"scan-dirty-ei.png", 1376, 658, 255}, {"scan-dirty-a.png", 1026, 552, 236}};
     for (const auto& scan : scans) {
         SCOPED_TRACE(scan.name);
         std::vector<CGlyphPoint> glyph;
@@ -149,18 +149,29 @@ TEST(TracedFitShapes, TheFixtureScansGiveTheirPointCounts)
 
 TEST(TracedFitShapes, StrokesTwoOrThreePixelsWideKeepTheirEnds)
 {
-    // Filled back at two font units a pixel, a bar covers its own pixels
-    // and no others. The five-point median cut the last pixel off each tip
-    // of a stroke two pixels wide.
+    // Filled back at two font units a pixel, each shape covers its own
+    // pixels and no others. The five-point median cut the last pixel off
+    // each tip of a stroke two pixels wide; the end of a stroke three pixels
+    // wide, two pixels between its corners' centres, went as too short a
+    // stretch and its corners were rounded off where a branch left the
+    // stroke other key points to keep.
+    auto bar = [](int width, int height) {
+        return [=](double x, double y) { return x > 6 && x < 6 + width && y > 7 && y < 7 + height; };
+    };
     const struct {
-        int width;
-        int height;
-    } bars[] = {{25, 2}, {2, 25}, {25, 3}, {3, 25}};
-    for (const auto& bar : bars) {
-        SCOPED_TRACE(std::to_string(bar.width) + "x" + std::to_string(bar.height));
-        const CDib image = DrawnShape(40, 40, [&](double x, double y) {
-            return x > 6 && x < 6 + bar.width && y > 7 && y < 7 + bar.height;
-        });
+        const char* name;
+        std::function<bool(double, double)> inside;
+    } shapes[] = {
+        {"25x2", bar(25, 2)},
+        {"2x25", bar(2, 25)},
+        {"25x3", bar(25, 3)},
+        {"3x25", bar(3, 25)},
+        {"3x30 with a branch",
+         [](double x, double y) { return (x > 5 && x < 8 && y > 5 && y < 35) || (x > 8 && x < 25 && y > 20 && y < 21); }},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const CDib image = DrawnShape(40, 40, shape.inside);
         CFontBmpInfo tracer;
         ASSERT_TRUE(tracer.Trace(image, false));
         const std::vector<CBmpPoint> fitted =
