@@ -209,6 +209,7 @@ TEST(TracedFitShapes, StrokesOnePixelWideAreKeptAsThinContoursAroundTheirInk)
         const char* name;
         std::function<bool(double, double)> inside;
         int mostMismatches; // a slanting stroke's end pixel may fall either way
+        size_t contours = 1;
     } shapes[] = {
         {"horizontal", [](double x, double y) { return x > 4 && x < 36 && y > 20 && y < 21; }, 0},
         {"vertical", [](double x, double y) { return x > 20 && x < 21 && y > 4 && y < 36; }, 0},
@@ -218,6 +219,13 @@ TEST(TracedFitShapes, StrokesOnePixelWideAreKeptAsThinContoursAroundTheirInk)
         {"hanging off a square",
          [](double x, double y) { return (x > 6 && x < 18 && y > 6 && y < 18) || (x > 12 && x < 13 && y > 6 && y < 36); },
          0},
+        // Off the hole's edge, where the contour runs the other way.
+        {"hanging into a hole",
+         [](double x, double y) {
+             const bool frame = x > 4 && x < 36 && y > 4 && y < 36 && !(x > 8 && x < 32 && y > 8 && y < 32);
+             return frame || (x > 20 && x < 21 && y > 8 && y < 26);
+         },
+         0, 2},
     };
     const CDib square = DrawnShape(40, 40, [](double x, double y) { return x > 8 && x < 32 && y > 8 && y < 32; });
     for (const double scale : {1.0, 2.0}) {
@@ -241,16 +249,16 @@ TEST(TracedFitShapes, StrokesOnePixelWideAreKeptAsThinContoursAroundTheirInk)
             std::vector<CGlyphPoint> glyph;
             ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, scale, 0));
             const std::vector<std::vector<CGlyphPoint>> contours = SplitContours(glyph);
-            EXPECT_EQ(contours.size(), 1u);
-            if (contours.size() != 1)
+            EXPECT_EQ(contours.size(), shape.contours);
+            if (contours.empty())
                 continue;
             EXPECT_EQ(TwiceSignedArea(contours.front()) > 0, outerPositive);
-            const std::vector<CGlyphPoint>& contour = contours.front();
-            for (size_t i = 0; i < contour.size(); ++i) {
-                const CGlyphPoint& a = contour[i];
-                const CGlyphPoint& b = contour[(i + 1) % contour.size()];
-                EXPECT_FALSE(a.x == b.x && a.y == b.y) << "point " << i << " twice at " << a.x << "," << a.y;
-            }
+            for (const std::vector<CGlyphPoint>& contour : contours)
+                for (size_t i = 0; i < contour.size(); ++i) {
+                    const CGlyphPoint& a = contour[i];
+                    const CGlyphPoint& b = contour[(i + 1) % contour.size()];
+                    EXPECT_FALSE(a.x == b.x && a.y == b.y) << "point " << i << " twice at " << a.x << "," << a.y;
+                }
             EXPECT_LE(InkMismatches(image, FillPath(TracedOutlinePath(glyph, 40, scale, 0), 40, 40)),
                       shape.mostMismatches);
         }
