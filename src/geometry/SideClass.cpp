@@ -544,7 +544,8 @@ bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
     return WindingAlong(ray, bands, m_polylines->edges, m_polylines->lines) != 0;
 }
 
-int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal) const
+int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal,
+                                           SideWindings* windings) const
 {
     // The two probes lie a hair apart and nearly always in one band: one pass
     // over it serves both.
@@ -583,6 +584,8 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
         rightWinding = WindingAlong(rightRay, bands, m_polylines->edges, m_polylines->lines);
         leftWinding = WindingAlong(leftRay, bands, m_polylines->edges, m_polylines->lines);
     }
+    if (windings)
+        *windings = {rightWinding, leftWinding};
     const bool rightIn = rightWinding != 0;
     const bool leftIn = leftWinding != 0;
     if (rightIn && leftIn)
@@ -593,7 +596,7 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
 }
 
 int32_t CrossingOutlineArea::ProbeSegmentSides(const CDBPoint& p0, const CDBPoint& p1, double length,
-                                               double distance) const
+                                               double distance, SideWindings* windings) const
 {
     const double dx = p1.x - p0.x;
     const double dy = p1.y - p0.y;
@@ -601,22 +604,36 @@ int32_t CrossingOutlineArea::ProbeSegmentSides(const CDBPoint& p0, const CDBPoin
     const double g = std::min(1e-6, length / 20.0);
     const CDBPoint right(q.x + g * dy / length, q.y - g * dx / length);
     const CDBPoint left(q.x - g * dy / length, q.y + g * dx / length);
-    return ClassOfProbes(right, left, std::fabs(dx) <= std::fabs(dy));
+    return ClassOfProbes(right, left, std::fabs(dx) <= std::fabs(dy), windings);
 }
 
-int32_t CrossingOutlineArea::ClassifyLineSide(const CDBPoint& p0, const CDBPoint& p1) const
+int32_t CrossingOutlineArea::ClassifyLineSide(const CDBPoint& p0, const CDBPoint& p1, SideWindings* windings,
+                                              bool* found) const
 {
+    if (found)
+        *found = false;
     const double length = std::hypot(p1.x - p0.x, p1.y - p0.y);
     if (length < 1e-11)
         return SideClassValue::BothFilled;
     std::array<int, 4> votes{};
+    std::array<SideWindings, 4> byClass{};
     constexpr std::array<double, 3> kShares{0.25, 0.5, 0.75};
-    for (size_t i = 0; i < kShares.size() && !MajoritySettled(votes, int(kShares.size() - i)); ++i)
-        ++votes[static_cast<size_t>(ProbeSegmentSides(p0, p1, length, length * kShares[i]))];
-    return MajorityClass(votes);
+    for (size_t i = 0; i < kShares.size() && !MajoritySettled(votes, int(kShares.size() - i)); ++i) {
+        SideWindings probed;
+        const auto sideClass = static_cast<size_t>(ProbeSegmentSides(p0, p1, length, length * kShares[i], &probed));
+        if (votes[sideClass]++ == 0)
+            byClass[sideClass] = probed;
+    }
+    const int32_t majority = MajorityClass(votes);
+    if (windings && found && votes[static_cast<size_t>(majority)] > 0) {
+        *windings = byClass[static_cast<size_t>(majority)];
+        *found = true;
+    }
+    return majority;
 }
 
-int32_t CrossingOutlineArea::ClassifyCurveSide(const CDBPoint& point, const CDBPoint& direction) const
+int32_t CrossingOutlineArea::ClassifyCurveSide(const CDBPoint& point, const CDBPoint& direction,
+                                               SideWindings* windings) const
 {
     const double length = std::hypot(direction.x, direction.y);
     if (length == 0.0)
@@ -625,59 +642,124 @@ int32_t CrossingOutlineArea::ClassifyCurveSide(const CDBPoint& point, const CDBP
     const double nx = -direction.y / length * kOffset;
     const double ny = direction.x / length * kOffset;
     return ClassOfProbes(CDBPoint(point.x - nx, point.y - ny), CDBPoint(point.x + nx, point.y + ny),
-                         std::fabs(direction.x) <= std::fabs(direction.y));
+                         std::fabs(direction.x) <= std::fabs(direction.y), windings);
 }
 
 namespace {
 
 constexpr uint32_t kCopied = IntersectMark::SideCopied;
 
-bool ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area, size_t start, size_t c1,
-                   size_t c2, size_t end)
+// What classifying a segment gave: false when the segment is degenerate and
+// takes the class of the segment before it; the winding numbers one of the
+// probes behind its class found, when there was such a probe.
+struct SegmentOutcome {
+    bool classified = false;
+    bool hasWindings = false;
+    SideWindings windings;
+};
+
+// The flattened curve's points the probes of a curve stand at, and the
+// directions there; worked out as the flattening of the area would.
+class CurveProbePoints {
+public:
+    CurveProbePoints(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3)
+        : m_curve(p0, p1, p2, p3)
+    {
+    }
+    static constexpr std::array<size_t, 5> kProbes{4, 12, 20, 28, 36};
+
+    // False when the flattened curve barely moves at probe i: it is skipped.
+    bool At(size_t i, CDBPoint& at, CDBPoint& direction) const
+    {
+        const size_t k = kProbes[i];
+        const CDBPoint after = Flat(k + 1);
+        at = Flat(k);
+        if (std::fabs(at.x - after.x) <= 1e-6 && std::fabs(at.y - after.y) <= 1e-6)
+            return false;
+        const CDBPoint before = Flat(k - 1);
+        direction = CDBPoint(after.x - before.x, after.y - before.y);
+        return true;
+    }
+
+private:
+    CDBPoint Flat(size_t i) const { return m_curve.At(static_cast<double>(i) / static_cast<double>(kCurvePieces)); }
+    CubicPowerForm m_curve;
+};
+
+bool AllAtOnePlace(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3)
+{
+    return p0 == p1 && p0 == p2 && p0 == p3;
+}
+
+// A curve no probe can stand on: it takes the class of the segment before it.
+bool CurveIsDegenerate(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3)
+{
+    if (AllAtOnePlace(p0, p1, p2, p3))
+        return true;
+    const CurveProbePoints points(p0, p1, p2, p3);
+    CDBPoint at, direction;
+    for (size_t i = 0; i < CurveProbePoints::kProbes.size(); ++i) {
+        if (points.At(i, at, direction))
+            return false;
+    }
+    return true;
+}
+
+SegmentOutcome ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area, size_t start, size_t c1,
+                             size_t c2, size_t end)
 {
     const CDBPoint p0 = records[start], p1 = records[c1], p2 = records[c2], p3 = records[end];
     auto markCopied = [&] {
         records[c1].marks |= kCopied;
         records[c2].marks |= kCopied;
     };
-    if (p0 == p1 && p0 == p2 && p0 == p3) {
+    if (AllAtOnePlace(p0, p1, p2, p3)) {
         markCopied();
-        return false;
+        return {};
     }
     // The probes stand at points of the curve flattened into 40 pieces, as
-    // the area holds it; only the points around the probes taken are worked
-    // out, each as the flattening would.
-    const CubicPowerForm curve(p0, p1, p2, p3);
-    auto flat = [&curve](size_t i) { return curve.At(static_cast<double>(i) / static_cast<double>(kCurvePieces)); };
+    // the area holds it.
+    const CurveProbePoints points(p0, p1, p2, p3);
     std::array<int, 4> votes{};
+    std::array<SideWindings, 4> byClass{};
+    std::array<bool, 4> wound{};
     int counted = 0;
-    constexpr std::array<size_t, 5> kProbes{4, 12, 20, 28, 36};
-    for (size_t i = 0; i < kProbes.size() && !MajoritySettled(votes, int(kProbes.size() - i)); ++i) {
-        const size_t k = kProbes[i];
-        const CDBPoint before = flat(k - 1), at = flat(k), after = flat(k + 1);
-        if (std::fabs(at.x - after.x) <= 1e-6 && std::fabs(at.y - after.y) <= 1e-6)
+    const size_t probes = CurveProbePoints::kProbes.size();
+    for (size_t i = 0; i < probes && !MajoritySettled(votes, int(probes - i)); ++i) {
+        CDBPoint at, direction;
+        if (!points.At(i, at, direction))
             continue;
-        const CDBPoint direction(after.x - before.x, after.y - before.y);
-        ++votes[static_cast<size_t>(area.ClassifyCurveSide(at, direction))];
+        SideWindings probed;
+        const bool moving = direction.x != 0.0 || direction.y != 0.0;
+        const auto sideClass = static_cast<size_t>(area.ClassifyCurveSide(at, direction, &probed));
+        if (votes[sideClass]++ == 0 && moving) {
+            byClass[sideClass] = probed;
+            wound[sideClass] = true;
+        }
         ++counted;
     }
     if (counted == 0) {
         markCopied();
-        return false;
+        return {};
     }
-    records[c1].sideClass = records[c2].sideClass = MajorityClass(votes);
-    return true;
+    const int32_t majority = MajorityClass(votes);
+    records[c1].sideClass = records[c2].sideClass = majority;
+    const auto m = static_cast<size_t>(majority);
+    return {true, votes[m] > 0 && wound[m], byClass[m]};
 }
 
-bool ClassifyStraight(IntersectPointList& records, const CrossingOutlineArea& area, size_t from, size_t to,
-                      size_t target)
+SegmentOutcome ClassifyStraight(IntersectPointList& records, const CrossingOutlineArea& area, size_t from, size_t to,
+                                size_t target)
 {
     if (records[from] == records[to]) {
         records[target].marks |= kCopied;
-        return false;
+        return {};
     }
-    records[target].sideClass = area.ClassifyLineSide(records[from], records[to]);
-    return true;
+    SegmentOutcome outcome;
+    outcome.classified = true;
+    records[target].sideClass = area.ClassifyLineSide(records[from], records[to], &outcome.windings,
+                                                      &outcome.hasWindings);
+    return outcome;
 }
 
 // A segment of a contour: a straight one from record `from` to record `end`,
@@ -688,9 +770,8 @@ struct ContourSegment {
     size_t c1, c2;
 };
 
-// Classifies the segment; false when it is degenerate and takes the class
-// of the segment before it instead.
-bool ClassifySegment(IntersectPointList& records, const CrossingOutlineArea& area, const ContourSegment& s)
+// Classifies the segment (see SegmentOutcome).
+SegmentOutcome ClassifySegment(IntersectPointList& records, const CrossingOutlineArea& area, const ContourSegment& s)
 {
     if (s.curve)
         return ClassifyCurve(records, area, s.from, s.c1, s.c2, s.end);
@@ -712,31 +793,170 @@ void MarkSegmentCopied(IntersectPointList& records, const ContourSegment& s)
     }
 }
 
-// Between two crossings a contour crosses no other edge, so the sides of
-// every segment of that stretch are filled alike. The first and the last
-// segment of a stretch are classified; when they agree the segments between
-// take their class, else (an edge of the outline runs so close beside the
-// stretch that the probes tell its segments apart) each is classified.
+int32_t ClassOfWindings(const SideWindings& w)
+{
+    const bool rightIn = w.right != 0;
+    const bool leftIn = w.left != 0;
+    if (rightIn && leftIn)
+        return SideClassValue::BothFilled;
+    if (leftIn)
+        return SideClassValue::LeftFilled;
+    return rightIn ? SideClassValue::RightFilled : SideClassValue::Neither;
+}
+
+// Records nearer than this to a crossing leave its neighbourhood to the
+// probes: several crossings at one place, a crossing at a corner.
+constexpr double kCrossingClearance = 0.05;
+// The sine of the angle below which two pieces cross too flatly for the
+// probes beside them to be sure of the side of the other piece.
+constexpr double kCrossingSine = 0.01;
+
+// The direction a contour reaches record `at` in (from the record before it)
+// and leaves it in (to the record after it): a piece's tangent at its end.
+// False when either neighbour lies close to `at`.
+bool DirectionsAt(const IntersectPointList& records, const RecordContours& contours, size_t at, CDBPoint& in,
+                  CDBPoint& out)
+{
+    const CDBPoint& p = records[at];
+    const CDBPoint& before = records[contours.Previous(at)];
+    const CDBPoint& after = records[contours.Next(at)];
+    in = CDBPoint(p.x - before.x, p.y - before.y);
+    out = CDBPoint(after.x - p.x, after.y - p.y);
+    return std::hypot(in.x, in.y) > kCrossingClearance && std::hypot(out.x, out.y) > kCrossingClearance;
+}
+
+double SineBetween(const CDBPoint& a, const CDBPoint& b)
+{
+    return (a.x * b.y - a.y * b.x) / (std::hypot(a.x, a.y) * std::hypot(b.x, b.y));
+}
+
+// The twin of every crossing record: the other record of its crossing
+// number, -1 when it has none or several. Found by number, as the links may
+// be out of date after the clean-ups before the classification.
+void FindCrossingTwins(const IntersectPointList& records, std::vector<std::pair<int32_t, uint32_t>>& byNumber,
+                       std::vector<int32_t>& twins)
+{
+    byNumber.clear();
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (IsCrossingRecord(records[i]))
+            byNumber.emplace_back(records[i].crossingNumber, static_cast<uint32_t>(i));
+    }
+    std::sort(byNumber.begin(), byNumber.end());
+    twins.assign(records.size(), -1);
+    for (size_t k = 0; k < byNumber.size();) {
+        size_t end = k + 1;
+        while (end < byNumber.size() && byNumber[end].first == byNumber[k].first)
+            ++end;
+        if (end - k == 2) {
+            twins[byNumber[k].second] = static_cast<int32_t>(byNumber[k + 1].second);
+            twins[byNumber[k + 1].second] = static_cast<int32_t>(byNumber[k].second);
+        }
+        k = end;
+    }
+}
+
+// How the winding numbers beside a contour change as it passes crossing
+// record `at`: the other piece's winding drops by one from its left to its
+// right. False when the crossing is not a plain one of two pieces, far from
+// every other record and at a clear angle: there only the probes can tell.
+bool WindingStepAt(const IntersectPointList& records, const RecordContours& contours,
+                   const std::vector<int32_t>& twins, size_t at, int& step)
+{
+    const int twin = twins[at];
+    if (twin < 0 || !PointsNear(records[at], records[static_cast<size_t>(twin)], 1e-6))
+        return false;
+    CDBPoint ownIn, ownOut, otherIn, otherOut;
+    if (!DirectionsAt(records, contours, at, ownIn, ownOut)
+        || !DirectionsAt(records, contours, static_cast<size_t>(twin), otherIn, otherOut))
+        return false;
+    const std::array<double, 4> sines{SineBetween(ownIn, otherIn), SineBetween(ownIn, otherOut),
+                                      SineBetween(ownOut, otherIn), SineBetween(ownOut, otherOut)};
+    const bool leftward = std::all_of(sines.begin(), sines.end(), [](double s) { return s > kCrossingSine; });
+    const bool rightward = std::all_of(sines.begin(), sines.end(), [](double s) { return s < -kCrossingSine; });
+    if (!leftward && !rightward)
+        return false;
+    // The other piece runs across from right to left: the part of the
+    // contour after the crossing lies on its right.
+    step = leftward ? -1 : 1;
+    return true;
+}
+
+// Gives every segment of a stretch the class the winding numbers beside it
+// make; a degenerate segment takes the class before it, as a probed one would.
+void SetStretchClass(IntersectPointList& records, const std::vector<ContourSegment>& segments, size_t first,
+                     size_t last, int32_t sideClass)
+{
+    for (size_t k = first; k < last; ++k) {
+        const ContourSegment& s = segments[k];
+        const bool degenerate = s.curve ? CurveIsDegenerate(records[s.from], records[s.c1], records[s.c2],
+                                                            records[s.end])
+                                        : records[s.from] == records[s.end];
+        if (degenerate)
+            MarkSegmentCopied(records, s);
+        else if (s.curve)
+            records[s.c1].sideClass = records[s.c2].sideClass = sideClass;
+        else
+            records[s.end].sideClass = sideClass;
+    }
+}
+
+// Classifies a stretch by its probes. Between two crossings a contour crosses
+// no other edge, so the sides of every segment of that stretch are filled
+// alike. The first and the last segment of a stretch are classified; when
+// they agree the segments between take their class, else (an edge of the
+// outline runs so close beside the stretch that the probes tell its segments
+// apart) each is classified. Gives the outcome of the last segment.
+SegmentOutcome ProbeStretch(IntersectPointList& records, const CrossingOutlineArea& area,
+                            const std::vector<ContourSegment>& segments, size_t first, size_t last)
+{
+    const SegmentOutcome head = ClassifySegment(records, area, segments[first]);
+    SegmentOutcome tail = head;
+    if (head.classified && last - first > 1)
+        tail = ClassifySegment(records, area, segments[last - 1]);
+    const bool ends = head.classified && tail.classified;
+    const bool alike = ends && ClassOfSegment(records, segments[first]) == ClassOfSegment(records, segments[last - 1]);
+    for (size_t k = first + 1; k + 1 < last; ++k) {
+        if (alike)
+            MarkSegmentCopied(records, segments[k]);
+        else
+            ClassifySegment(records, area, segments[k]);
+    }
+    if (!head.classified && last - first > 1)
+        tail = ClassifySegment(records, area, segments[last - 1]);
+    return tail;
+}
+
+// Probing every stretch is what a classification costs. Once the winding
+// numbers beside one stretch are known, those beside the next follow from
+// the crossing between them, so a stretch is probed only where that chain
+// breaks: the contour's first stretch, and after a crossing of several
+// pieces, at a corner or at a flat angle.
 void ClassifyStretches(IntersectPointList& records, const CrossingOutlineArea& area,
+                       const RecordContours& contours, const std::vector<int32_t>& twins,
                        const std::vector<ContourSegment>& segments)
 {
+    bool known = false;
+    SideWindings windings;
     size_t first = 0;
     while (first < segments.size()) {
         size_t last = first + 1;
         while (last < segments.size() && !IsCrossingRecord(records[segments[last].from]))
             ++last;
         // segments[first .. last) form one stretch.
-        const bool ends = ClassifySegment(records, area, segments[first])
-            && (last - first == 1 || ClassifySegment(records, area, segments[last - 1]));
-        const bool alike = ends && ClassOfSegment(records, segments[first]) == ClassOfSegment(records, segments[last - 1]);
-        for (size_t k = first + 1; k + 1 < last; ++k) {
-            if (alike)
-                MarkSegmentCopied(records, segments[k]);
-            else
-                ClassifySegment(records, area, segments[k]);
+        int step = 0;
+        const size_t end = last < segments.size() ? segments[last].from : segments[0].from;
+        int endStep = 0;
+        const bool predict = known && first > 0 && WindingStepAt(records, contours, twins, segments[first].from, step)
+            && (!IsCrossingRecord(records[end]) || WindingStepAt(records, contours, twins, end, endStep));
+        if (predict) {
+            windings.right += step;
+            windings.left += step;
+            SetStretchClass(records, segments, first, last, ClassOfWindings(windings));
+        } else {
+            const SegmentOutcome tail = ProbeStretch(records, area, segments, first, last);
+            known = tail.classified && tail.hasWindings;
+            windings = tail.windings;
         }
-        if (!ends && last - first > 1)
-            ClassifySegment(records, area, segments[last - 1]);
         first = last;
     }
 }
@@ -766,6 +986,9 @@ void ClassifyOutlineSegments(IntersectPointList& records)
     const CrossingOutlineArea area(records);
     const RecordContours contours(records);
     std::vector<ContourSegment> segments;
+    std::vector<std::pair<int32_t, uint32_t>> byNumber;
+    std::vector<int32_t> twins;
+    FindCrossingTwins(records, byNumber, twins);
     for (const RecordContours::Range& range : contours.Contours()) {
         segments.clear();
         for (size_t i = range.first; i <= range.last; ++i) {
@@ -789,7 +1012,7 @@ void ClassifyOutlineSegments(IntersectPointList& records)
                 records[range.first].marks |= kCopied;
             ++i;
         }
-        ClassifyStretches(records, area, segments);
+        ClassifyStretches(records, area, contours, twins, segments);
         CopyClassesForward(records, contours, range);
     }
 }

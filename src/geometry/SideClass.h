@@ -19,6 +19,12 @@ inline constexpr int32_t LeftFilled = 2;
 inline constexpr int32_t BothFilled = 3;
 } // namespace SideClassValue
 
+// The winding numbers of the filled area just right and just left of a piece.
+struct SideWindings {
+    int32_t right = 0;
+    int32_t left = 0;
+};
+
 // Sets every record's side class.
 void ClassifyOutlineSegments(IntersectPointList& records);
 
@@ -36,12 +42,18 @@ public:
     // Non-zero winding along a ray to x = -30000 (horizontal) or y = -30000.
     bool Contains(double x, double y, bool horizontal) const;
 
-    int32_t ClassifyLineSide(const CDBPoint& p0, const CDBPoint& p1) const;
-    int32_t ProbeSegmentSides(const CDBPoint& p0, const CDBPoint& p1, double length, double distance) const;
-    int32_t ClassifyCurveSide(const CDBPoint& point, const CDBPoint& direction) const;
+    // Each also gives the winding numbers its class came from, when asked
+    // (`windings`) and when the class has any (`found`).
+    int32_t ClassifyLineSide(const CDBPoint& p0, const CDBPoint& p1, SideWindings* windings = nullptr,
+                             bool* found = nullptr) const;
+    int32_t ProbeSegmentSides(const CDBPoint& p0, const CDBPoint& p1, double length, double distance,
+                              SideWindings* windings = nullptr) const;
+    int32_t ClassifyCurveSide(const CDBPoint& point, const CDBPoint& direction,
+                              SideWindings* windings = nullptr) const;
 
 private:
-    int32_t ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal) const;
+    int32_t ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal,
+                          SideWindings* windings) const;
 
     struct Polylines;
     // The storage the last area on this thread gave up, for the next to take.
