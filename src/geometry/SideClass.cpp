@@ -804,6 +804,24 @@ int32_t ClassOfWindings(const SideWindings& w)
     return rightIn ? SideClassValue::RightFilled : SideClassValue::Neither;
 }
 
+// Marked records take the class of the nearest earlier unmarked record of
+// their contour, searching backwards round the contour.
+void CopyClassesForward(IntersectPointList& records, const RecordContours& contours, const RecordContours::Range& range)
+{
+    for (size_t i = range.first; i <= range.last; ++i) {
+        if (!(records[i].marks & kCopied))
+            continue;
+        size_t k = i;
+        for (size_t step = 1; step < range.size(); ++step) {
+            k = contours.Previous(k);
+            if (!(records[k].marks & kCopied)) {
+                records[i].sideClass = records[k].sideClass;
+                break;
+            }
+        }
+    }
+}
+
 // Records nearer than this to a crossing leave its neighbourhood to the
 // probes: several crossings at one place, a crossing at a corner.
 constexpr double kCrossingClearance = 0.05;
@@ -822,12 +840,19 @@ bool DirectionsAt(const IntersectPointList& records, const RecordContours& conto
     const CDBPoint& after = records[contours.Next(at)];
     in = CDBPoint(p.x - before.x, p.y - before.y);
     out = CDBPoint(after.x - p.x, after.y - p.y);
-    return std::hypot(in.x, in.y) > kCrossingClearance && std::hypot(out.x, out.y) > kCrossingClearance;
+    constexpr double kClearance2 = kCrossingClearance * kCrossingClearance;
+    return in.x * in.x + in.y * in.y > kClearance2 && out.x * out.x + out.y * out.y > kClearance2;
 }
 
-double SineBetween(const CDBPoint& a, const CDBPoint& b)
+// 1 when b turns left from a by more than kCrossingSine, -1 when it turns
+// right by more, else 0. Squared, so that no root is taken.
+int TurnBetween(const CDBPoint& a, const CDBPoint& b)
 {
-    return (a.x * b.y - a.y * b.x) / (std::hypot(a.x, a.y) * std::hypot(b.x, b.y));
+    const double cross = a.x * b.y - a.y * b.x;
+    const double bound = kCrossingSine * kCrossingSine * (a.x * a.x + a.y * a.y) * (b.x * b.x + b.y * b.y);
+    if (!(cross * cross > bound))
+        return 0;
+    return cross > 0 ? 1 : -1;
 }
 
 // The twin of every crossing record: the other record of its crossing
@@ -857,28 +882,25 @@ void FindCrossingTwins(const IntersectPointList& records, std::vector<std::pair<
 
 // How the winding numbers beside a contour change as it passes crossing
 // record `at`: the other piece's winding drops by one from its left to its
-// right. False when the crossing is not a plain one of two pieces, far from
-// every other record and at a clear angle: there only the probes can tell.
-bool WindingStepAt(const IntersectPointList& records, const RecordContours& contours,
-                   const std::vector<int32_t>& twins, size_t at, int& step)
+// right, so -1 where the other piece runs across from the contour's right to
+// its left (the part after the crossing lies on its right), +1 the other
+// way. 0 when the crossing is not a plain one of two pieces, far from every
+// other record and at a clear angle: there only the probes can tell.
+int WindingStepAt(const IntersectPointList& records, const RecordContours& contours, const std::vector<int32_t>& twins,
+                  size_t at)
 {
     const int twin = twins[at];
     if (twin < 0 || !PointsNear(records[at], records[static_cast<size_t>(twin)], 1e-6))
-        return false;
+        return 0;
     CDBPoint ownIn, ownOut, otherIn, otherOut;
     if (!DirectionsAt(records, contours, at, ownIn, ownOut)
         || !DirectionsAt(records, contours, static_cast<size_t>(twin), otherIn, otherOut))
-        return false;
-    const std::array<double, 4> sines{SineBetween(ownIn, otherIn), SineBetween(ownIn, otherOut),
-                                      SineBetween(ownOut, otherIn), SineBetween(ownOut, otherOut)};
-    const bool leftward = std::all_of(sines.begin(), sines.end(), [](double s) { return s > kCrossingSine; });
-    const bool rightward = std::all_of(sines.begin(), sines.end(), [](double s) { return s < -kCrossingSine; });
-    if (!leftward && !rightward)
-        return false;
-    // The other piece runs across from right to left: the part of the
-    // contour after the crossing lies on its right.
-    step = leftward ? -1 : 1;
-    return true;
+        return 0;
+    const int turn = TurnBetween(ownIn, otherIn);
+    if (turn == 0 || TurnBetween(ownIn, otherOut) != turn || TurnBetween(ownOut, otherIn) != turn
+        || TurnBetween(ownOut, otherOut) != turn)
+        return 0;
+    return -turn;
 }
 
 // Gives every segment of a stretch the class the winding numbers beside it
@@ -928,55 +950,204 @@ SegmentOutcome ProbeStretch(IntersectPointList& records, const CrossingOutlineAr
 
 // Probing every stretch is what a classification costs. Once the winding
 // numbers beside one stretch are known, those beside the next follow from
-// the crossing between them, so a stretch is probed only where that chain
-// breaks: the contour's first stretch, and after a crossing of several
-// pieces, at a corner or at a flat angle.
-void ClassifyStretches(IntersectPointList& records, const CrossingOutlineArea& area,
-                       const RecordContours& contours, const std::vector<int32_t>& twins,
-                       const std::vector<ContourSegment>& segments)
-{
-    bool known = false;
-    SideWindings windings;
-    size_t first = 0;
-    while (first < segments.size()) {
-        size_t last = first + 1;
-        while (last < segments.size() && !IsCrossingRecord(records[segments[last].from]))
-            ++last;
-        // segments[first .. last) form one stretch.
-        int step = 0;
-        const size_t end = last < segments.size() ? segments[last].from : segments[0].from;
-        int endStep = 0;
-        const bool predict = known && first > 0 && WindingStepAt(records, contours, twins, segments[first].from, step)
-            && (!IsCrossingRecord(records[end]) || WindingStepAt(records, contours, twins, end, endStep));
-        if (predict) {
-            windings.right += step;
-            windings.left += step;
-            SetStretchClass(records, segments, first, last, ClassOfWindings(windings));
-        } else {
-            const SegmentOutcome tail = ProbeStretch(records, area, segments, first, last);
-            known = tail.classified && tail.hasWindings;
-            windings = tail.windings;
-        }
-        first = last;
+// the crossing between them, and those beside a stretch that starts at a
+// crossing follow from the stretch of the other contour that starts there.
+// So a stretch is probed only where those chains break: one stretch of a
+// contour no crossing leads into, and the stretches after a crossing of
+// several pieces, at a corner or at a flat angle.
+class StretchClassifier {
+public:
+    StretchClassifier(IntersectPointList& records, const CrossingOutlineArea& area)
+        : m_records(records), m_area(area), m_contours(records)
+    {
+        std::vector<std::pair<int32_t, uint32_t>> byNumber;
+        FindCrossingTwins(records, byNumber, m_twins);
+        m_steps.assign(records.size(), kStepUnknown);
+        m_after.resize(records.size());
+        m_afterKnown.assign(records.size(), 0);
+        for (const RecordContours::Range& range : m_contours.Contours())
+            AddContour(range);
     }
-}
 
-// Marked records take the class of the nearest earlier unmarked record of
-// their contour, searching backwards round the contour.
-void CopyClassesForward(IntersectPointList& records, const RecordContours& contours, const RecordContours::Range& range)
-{
-    for (size_t i = range.first; i <= range.last; ++i) {
-        if (!(records[i].marks & kCopied))
-            continue;
-        size_t k = i;
-        for (size_t step = 1; step < range.size(); ++step) {
-            k = contours.Previous(k);
-            if (!(records[k].marks & kCopied)) {
-                records[i].sideClass = records[k].sideClass;
-                break;
+    void Run()
+    {
+        const size_t count = m_contourStretches.size();
+        std::vector<bool> done(count, false);
+        size_t left = count;
+        while (left > 0) {
+            bool entered = false;
+            for (size_t c = 0; c < count; ++c) {
+                size_t stretch = 0;
+                SideWindings entry;
+                if (!done[c] && FindEntry(c, stretch, entry)) {
+                    ClassifyContour(c, stretch, &entry);
+                    done[c] = true;
+                    --left;
+                    entered = true;
+                }
+            }
+            if (entered)
+                continue;
+            const size_t c = static_cast<size_t>(std::find(done.begin(), done.end(), false) - done.begin());
+            ClassifyContour(c, 0, nullptr);
+            done[c] = true;
+            --left;
+        }
+        for (const RecordContours::Range& range : m_contours.Contours())
+            CopyClassesForward(m_records, m_contours, range);
+    }
+
+private:
+    static constexpr int8_t kStepUnknown = 2;
+
+    struct Stretch {
+        size_t first, last; // segments [first, last)
+    };
+    struct Span {
+        size_t begin, end;
+    };
+
+    void AddContour(const RecordContours::Range& range);
+
+    int Step(size_t record)
+    {
+        if (m_steps[record] == kStepUnknown)
+            m_steps[record] = static_cast<int8_t>(WindingStepAt(m_records, m_contours, m_twins, record));
+        return m_steps[record];
+    }
+
+    size_t StartOf(const Stretch& s) const { return m_segments[s.first].from; }
+
+    // The record the stretch ends at: the start of the next one.
+    size_t EndOf(size_t contour, const Stretch& s) const
+    {
+        const Span& segments = m_contourSegments[contour];
+        return m_segments[s.last == segments.end ? segments.begin : s.last].from;
+    }
+
+    // A stretch whose far end is a crossing is handed a class only when that
+    // crossing is a plain one too: else its last probes may stand too close
+    // to the other piece.
+    bool EndIsPlain(size_t contour, const Stretch& s)
+    {
+        const size_t end = EndOf(contour, s);
+        return !IsCrossingRecord(m_records[end]) || Step(end) != 0;
+    }
+
+    // A stretch of contour `c` starting at a plain crossing whose other
+    // stretch there has known winding numbers, and the winding numbers
+    // beside it: the four corners around the crossing share them.
+    bool FindEntry(size_t c, size_t& stretch, SideWindings& entry)
+    {
+        const Span& stretches = m_contourStretches[c];
+        for (size_t k = stretches.begin; k < stretches.end; ++k) {
+            const size_t start = StartOf(m_stretches[k]);
+            if (!IsCrossingRecord(m_records[start]) || m_twins[start] < 0)
+                continue;
+            const auto twin = static_cast<size_t>(m_twins[start]);
+            if (!m_afterKnown[twin])
+                continue;
+            const int step = Step(start);
+            if (step == 0 || !EndIsPlain(c, m_stretches[k]))
+                continue;
+            // Only beside a piece no other edge runs along: there the sides
+            // differ by the piece's own turn alone.
+            const SideWindings& other = m_after[twin];
+            if (other.left - other.right != 1)
+                continue;
+            // The other contour runs to this one's left (step -1): beyond the
+            // crossing, this one's left is the other's right; else this one's
+            // right is the other's left.
+            entry = step < 0 ? SideWindings{other.right - 1, other.right} : SideWindings{other.left, other.left + 1};
+            stretch = k - stretches.begin;
+            return true;
+        }
+        return false;
+    }
+
+    // Classifies the stretches of contour `c` in turn from stretch `from`,
+    // that one with the winding numbers `entry` when given, else by probes.
+    void ClassifyContour(size_t c, size_t from, const SideWindings* entry)
+    {
+        const Span& stretches = m_contourStretches[c];
+        const size_t count = stretches.end - stretches.begin;
+        bool known = entry != nullptr;
+        SideWindings windings = entry ? *entry : SideWindings{};
+        for (size_t n = 0; n < count; ++n) {
+            const Stretch& s = m_stretches[stretches.begin + (from + n) % count];
+            const size_t start = StartOf(s);
+            const bool crossing = IsCrossingRecord(m_records[start]);
+            bool handOn = known && EndIsPlain(c, s);
+            if (handOn && !(n == 0 && entry)) {
+                // Past the contour's start the stretch goes on unchanged.
+                const int step = crossing ? Step(start) : 0;
+                handOn = !crossing || step != 0;
+                windings.right += step;
+                windings.left += step;
+            }
+            if (handOn) {
+                SetStretchClass(m_records, m_segments, s.first, s.last, ClassOfWindings(windings));
+            } else {
+                const SegmentOutcome tail = ProbeStretch(m_records, m_area, m_segments, s.first, s.last);
+                known = tail.classified && tail.hasWindings;
+                windings = tail.windings;
+            }
+            if (crossing && known) {
+                m_after[start] = windings;
+                m_afterKnown[start] = 1;
             }
         }
     }
+
+    IntersectPointList& m_records;
+    const CrossingOutlineArea& m_area;
+    const RecordContours m_contours;
+    std::vector<int32_t> m_twins;
+    std::vector<int8_t> m_steps;           // WindingStepAt of each record, once worked out
+    std::vector<SideWindings> m_after;     // beside the stretch starting at a crossing record
+    std::vector<uint8_t> m_afterKnown;
+    std::vector<ContourSegment> m_segments;
+    std::vector<Span> m_contourSegments;   // of each contour
+    std::vector<Stretch> m_stretches;
+    std::vector<Span> m_contourStretches;  // of each contour
+};
+
+// The segments of a contour, marking the records that hold no class of their
+// own, and its stretches: runs of segments from one crossing to the next.
+void StretchClassifier::AddContour(const RecordContours::Range& range)
+{
+    const size_t begin = m_segments.size();
+    for (size_t i = range.first; i <= range.last; ++i) {
+        const CIntersectPoint& r = m_records[i];
+        if (r.IsOnCurve()) {
+            if (i != range.first) {
+                if (m_records[i - 1].IsOnCurve())
+                    m_segments.push_back({i - 1, i, false, 0, 0});
+                else
+                    m_records[i].marks |= kCopied;
+            }
+            if (i == range.last && i != range.first)
+                m_segments.push_back({i, range.first, false, 0, 0});
+            continue;
+        }
+        if (i == range.first || i + 1 > range.last)
+            continue;
+        const bool closes = m_records[i + 1].HasFlag(PointFlag::ContourEnd) || i + 1 == range.last;
+        m_segments.push_back({i - 1, closes ? range.first : i + 2, true, i, i + 1});
+        if (closes)
+            m_records[range.first].marks |= kCopied;
+        ++i;
+    }
+    const size_t end = m_segments.size();
+    m_contourSegments.push_back({begin, end});
+    const size_t firstStretch = m_stretches.size();
+    for (size_t k = begin; k < end; ++k) {
+        if (k == begin || IsCrossingRecord(m_records[m_segments[k].from]))
+            m_stretches.push_back({k, k + 1});
+        else
+            m_stretches.back().last = k + 1;
+    }
+    m_contourStretches.push_back({firstStretch, m_stretches.size()});
 }
 
 } // namespace
@@ -984,37 +1155,7 @@ void CopyClassesForward(IntersectPointList& records, const RecordContours& conto
 void ClassifyOutlineSegments(IntersectPointList& records)
 {
     const CrossingOutlineArea area(records);
-    const RecordContours contours(records);
-    std::vector<ContourSegment> segments;
-    std::vector<std::pair<int32_t, uint32_t>> byNumber;
-    std::vector<int32_t> twins;
-    FindCrossingTwins(records, byNumber, twins);
-    for (const RecordContours::Range& range : contours.Contours()) {
-        segments.clear();
-        for (size_t i = range.first; i <= range.last; ++i) {
-            const CIntersectPoint& r = records[i];
-            if (r.IsOnCurve()) {
-                if (i != range.first) {
-                    if (records[i - 1].IsOnCurve())
-                        segments.push_back({i - 1, i, false, 0, 0});
-                    else
-                        records[i].marks |= kCopied;
-                }
-                if (i == range.last && i != range.first)
-                    segments.push_back({i, range.first, false, 0, 0});
-                continue;
-            }
-            if (i == range.first || i + 1 > range.last)
-                continue;
-            const bool closes = records[i + 1].HasFlag(PointFlag::ContourEnd) || i + 1 == range.last;
-            segments.push_back({i - 1, closes ? range.first : i + 2, true, i, i + 1});
-            if (closes)
-                records[range.first].marks |= kCopied;
-            ++i;
-        }
-        ClassifyStretches(records, area, contours, twins, segments);
-        CopyClassesForward(records, contours, range);
-    }
+    StretchClassifier(records, area).Run();
 }
 
 bool IsPointInsideCrossingOutline(double x, double y, bool horizontal, const IntersectPointList& records)

@@ -266,6 +266,25 @@ TEST(ClassifyOutlineSegments, CrossingsHandOnTheClassesOnOverlaidGlyphs)
     EXPECT_GT(compared, 5000);
 }
 
+// Glyphs of Noto Sans CJK JP with a contour that another edge runs along
+// all the way: beside it the winding numbers differ by two, and what its
+// crossings with the moved copy hand on to the copy's contours must not take
+// them to differ by one.
+TEST(ClassifyOutlineSegments, DoubledContourHandsOnNoWrongClasses)
+{
+    const auto face = FreeTypeOutlineFace::FromFile(
+        QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), 0);
+    ASSERT_TRUE(face.IsOpen());
+    for (const int g : {50369, 55969}) {
+        const std::optional<Outline> glyph = face.ClosedOutline(g);
+        ASSERT_TRUE(glyph && !glyph->empty());
+        const PieceCheck check =
+            CheckPiecesAgainstProbes(ClassifiedCrossingRecords(Join({*glyph, Moved(*glyph, 37, -23)})), 0.5);
+        EXPECT_GT(check.compared, 50);
+        EXPECT_TRUE(check.wrong.empty()) << "glyph " << g << ": " << ::testing::PrintToString(check.wrong);
+    }
+}
+
 TEST(RebuildOutlineFromIntersections, WalksOnlyPiecesFilledOnOneSide)
 {
     // A clockwise square alone is walked backwards, so that it comes out
