@@ -16,6 +16,21 @@ constexpr size_t kCurvePieces = 40;
 constexpr double kOnLine = 1e-11;
 constexpr double kRayEnd = -30000.0;
 
+// The class of a piece from the winding numbers on its right and left,
+// handing them on when asked.
+int32_t ClassOfWindingPair(int rightWinding, int leftWinding, SideWindings* windings)
+{
+    if (windings)
+        *windings = {rightWinding, leftWinding};
+    const bool rightIn = rightWinding != 0;
+    const bool leftIn = leftWinding != 0;
+    if (rightIn && leftIn)
+        return SideClassValue::BothFilled;
+    if (leftIn)
+        return SideClassValue::LeftFilled;
+    return rightIn ? SideClassValue::RightFilled : SideClassValue::Neither;
+}
+
 // The class most probes gave; 0 when no class has more than every other.
 int32_t MajorityClass(const std::array<int, 4>& votes)
 {
@@ -191,9 +206,6 @@ public:
             visit(static_cast<uint32_t>(e), SpanOf(edges[e], m_horizontal));
     }
 
-private:
-    static constexpr double kMargin = 1e-9;
-
     static EdgeSpan SpanOf(const PolylineEdge& edge, bool horizontal)
     {
         const CDBPoint& p = edge.from;
@@ -207,6 +219,9 @@ private:
                           & (std::fabs(l1) <= kModest);
         return {std::min(a0, a1), std::max(a0, a1), std::min(l0, l1), std::max(l0, l1), share, modest ? 1 : 0};
     }
+
+private:
+    static constexpr double kMargin = 1e-9;
 
     // Cuts the edges of every polyline into runs that never turn back across
     // the rays; an edge parallel to the rays joins the run it meets. Walks
@@ -360,12 +375,87 @@ void ContourPolyline(const IntersectPointList& records, const RecordContours::Ra
 
 } // namespace
 
+// A box around consecutive edges [first, last) of one polyline: a ray whose
+// line or reach misses it meets none of them. A polyline's box holds the
+// range of its chunks' boxes instead.
+struct EdgeBox {
+    double lowX, highX, lowY, highY;
+    uint32_t first, last;
+
+    // Whether no edge inside lies within [lineLow, lineHigh] across the rays
+    // of this direction and before `reach` along them.
+    bool Misses(double lineLow, double lineHigh, double reach, bool horizontal) const
+    {
+        const double acrossLow = horizontal ? lowY : lowX;
+        const double acrossHigh = horizontal ? highY : highX;
+        const double alongLow = horizontal ? lowX : lowY;
+        return (acrossLow > lineHigh) | (acrossHigh < lineLow) | (alongLow > reach);
+    }
+    void Take(const CDBPoint& p)
+    {
+        lowX = std::min(lowX, p.x);
+        highX = std::max(highX, p.x);
+        lowY = std::min(lowY, p.y);
+        highY = std::max(highY, p.y);
+    }
+};
+constexpr uint32_t kChunkEdges = 16;
+
+// Bands cost about as much to build as some dozens of inside tests cost
+// without them, each looking into the boxes of the polylines its rays meet.
+// As the winding numbers handed on across crossings leave most outlines
+// with fewer tests than that, the first tests of a direction go without.
+constexpr uint32_t kProbesBeforeBands = 64;
+
 struct CrossingOutlineArea::Polylines {
     std::vector<std::vector<CDBPoint>> lines;
     std::vector<PolylineEdge> edges;
-    EdgeBands byY; // for horizontal rays
-    EdgeBands byX; // for vertical rays
+    std::vector<EdgeBox> lineBoxes;  // chunks [first, last) of each polyline
+    std::vector<EdgeBox> chunkBoxes; // edges [first, last), kChunkEdges at most
+    EdgeBands byY; // for horizontal rays, once built
+    EdgeBands byX; // for vertical rays, once built
+    bool builtY = false, builtX = false;
+    uint32_t probesY = 0, probesX = 0;
+
+    // The bands for rays of this direction once they pay, else nothing.
+    const EdgeBands* BandsFor(bool horizontal)
+    {
+        bool& built = horizontal ? builtY : builtX;
+        uint32_t& probes = horizontal ? probesY : probesX;
+        if (!built && ++probes > kProbesBeforeBands) {
+            (horizontal ? byY : byX).Build(lines, edges, horizontal);
+            built = true;
+        }
+        return built ? (horizontal ? &byY : &byX) : nullptr;
+    }
+
+    void BuildBoxes();
 };
+
+void CrossingOutlineArea::Polylines::BuildBoxes()
+{
+    lineBoxes.clear();
+    chunkBoxes.clear();
+    uint32_t e = 0; // the first edge of the polyline, as the edges list them
+    for (const std::vector<CDBPoint>& line : lines) {
+        if (line.size() < 2)
+            continue;
+        const auto edgeCount = static_cast<uint32_t>(line.size() - 1);
+        EdgeBox whole{line[0].x, line[0].x, line[0].y, line[0].y, static_cast<uint32_t>(chunkBoxes.size()), 0};
+        for (uint32_t first = 0; first < edgeCount; first += kChunkEdges) {
+            const uint32_t last = std::min(edgeCount, first + kChunkEdges);
+            EdgeBox chunk{line[first].x, line[first].x, line[first].y, line[first].y, e + first, e + last};
+            for (uint32_t i = first + 1; i <= last; ++i)
+                chunk.Take(line[i]);
+            whole.Take(CDBPoint(chunk.lowX, chunk.lowY));
+            whole.Take(CDBPoint(chunk.highX, chunk.highY));
+            chunkBoxes.push_back(chunk);
+        }
+        whole.last = static_cast<uint32_t>(chunkBoxes.size());
+        lineBoxes.push_back(whole);
+        e += edgeCount;
+    }
+}
 
 // The next area takes over the storage of the last one given up on this
 // thread, and its vectors' room with it, instead of allocating anew for every
@@ -403,8 +493,9 @@ CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records)
         for (uint32_t i = 0; i + 1 < polyline.size(); ++i)
             edges.push_back({polyline[i], polyline[i + 1], p, i});
     }
-    m_polylines->byY.Build(lines, edges, true);
-    m_polylines->byX.Build(lines, edges, false);
+    m_polylines->BuildBoxes();
+    m_polylines->builtY = m_polylines->builtX = false;
+    m_polylines->probesY = m_polylines->probesX = 0;
 }
 
 CrossingOutlineArea::~CrossingOutlineArea()
@@ -537,21 +628,57 @@ int WindingAlong(const InsideRay& ray, const EdgeBands& bands, const std::vector
 
 } // namespace
 
+namespace {
+
+// WindingAlong without bands: every edge of the chunks of the polylines whose
+// boxes the ray's line and reach meet. Edges outside them cannot count.
+template <class Polylines>
+int WindingOverBoxes(const InsideRay& ray, const Polylines& p)
+{
+    const RayBounds& b = ray.bounds;
+    int winding = 0;
+    for (const EdgeBox& line : p.lineBoxes) {
+        if (line.Misses(b.lineLow, b.lineHigh, b.reach, ray.horizontal))
+            continue;
+        for (uint32_t c = line.first; c < line.last; ++c) {
+            const EdgeBox& chunk = p.chunkBoxes[c];
+            if (chunk.Misses(b.lineLow, b.lineHigh, b.reach, ray.horizontal))
+                continue;
+            for (uint32_t e = chunk.first; e < chunk.last; ++e) {
+                const PolylineEdge& edge = p.edges[e];
+                const double a0 = ray.horizontal ? edge.from.y : edge.from.x;
+                const double a1 = ray.horizontal ? edge.to.y : edge.to.x;
+                if ((a0 > b.lineHigh && a1 > b.lineHigh) || (a0 < b.lineLow && a1 < b.lineLow))
+                    continue; // wholly beside the ray's line: it cannot count
+                winding += ray.ShareOf(EdgeBands::SpanOf(edge, ray.horizontal), edge, p.lines);
+            }
+        }
+    }
+    return winding;
+}
+
+} // namespace
+
 bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
 {
     const InsideRay ray(x, y, horizontal);
-    const EdgeBands& bands = horizontal ? m_polylines->byY : m_polylines->byX;
-    return WindingAlong(ray, bands, m_polylines->edges, m_polylines->lines) != 0;
+    const EdgeBands* bands = m_polylines->BandsFor(horizontal);
+    if (bands)
+        return WindingAlong(ray, *bands, m_polylines->edges, m_polylines->lines) != 0;
+    return WindingOverBoxes(ray, *m_polylines) != 0;
 }
 
 int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal,
                                            SideWindings* windings) const
 {
-    // The two probes lie a hair apart and nearly always in one band: one pass
-    // over it serves both.
-    const EdgeBands& bands = horizontal ? m_polylines->byY : m_polylines->byX;
     const InsideRay rightRay(right.x, right.y, horizontal);
     const InsideRay leftRay(left.x, left.y, horizontal);
+    const EdgeBands* built = m_polylines->BandsFor(horizontal);
+    if (!built)
+        return ClassOfWindingPair(WindingOverBoxes(rightRay, *m_polylines), WindingOverBoxes(leftRay, *m_polylines), windings);
+    // The two probes lie a hair apart and nearly always in one band: one pass
+    // over it serves both.
+    const EdgeBands& bands = *built;
     const EdgeBands::BandMembers rightBand = bands.At(rightRay.across);
     const EdgeBands::BandMembers leftBand = bands.At(leftRay.across);
     int rightWinding = 0, leftWinding = 0;
@@ -584,15 +711,7 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
         rightWinding = WindingAlong(rightRay, bands, m_polylines->edges, m_polylines->lines);
         leftWinding = WindingAlong(leftRay, bands, m_polylines->edges, m_polylines->lines);
     }
-    if (windings)
-        *windings = {rightWinding, leftWinding};
-    const bool rightIn = rightWinding != 0;
-    const bool leftIn = leftWinding != 0;
-    if (rightIn && leftIn)
-        return SideClassValue::BothFilled;
-    if (leftIn)
-        return SideClassValue::LeftFilled;
-    return rightIn ? SideClassValue::RightFilled : SideClassValue::Neither;
+    return ClassOfWindingPair(rightWinding, leftWinding, windings);
 }
 
 int32_t CrossingOutlineArea::ProbeSegmentSides(const CDBPoint& p0, const CDBPoint& p1, double length,
@@ -791,17 +910,6 @@ void MarkSegmentCopied(IntersectPointList& records, const ContourSegment& s)
     } else {
         records[s.end].marks |= kCopied;
     }
-}
-
-int32_t ClassOfWindings(const SideWindings& w)
-{
-    const bool rightIn = w.right != 0;
-    const bool leftIn = w.left != 0;
-    if (rightIn && leftIn)
-        return SideClassValue::BothFilled;
-    if (leftIn)
-        return SideClassValue::LeftFilled;
-    return rightIn ? SideClassValue::RightFilled : SideClassValue::Neither;
 }
 
 // Marked records take the class of the nearest earlier unmarked record of
@@ -1086,7 +1194,7 @@ private:
                 windings.left += step;
             }
             if (handOn) {
-                SetStretchClass(m_records, m_segments, s.first, s.last, ClassOfWindings(windings));
+                SetStretchClass(m_records, m_segments, s.first, s.last, ClassOfWindingPair(windings.right, windings.left, nullptr));
             } else {
                 const SegmentOutcome tail = ProbeStretch(m_records, m_area, m_segments, s.first, s.last);
                 known = tail.classified && tail.hasWindings;

@@ -28,10 +28,13 @@ struct SideWindings {
 // Sets every record's side class.
 void ClassifyOutlineSegments(IntersectPointList& records);
 
-// The filled area of a record list, prepared once for the many inside tests of
-// a classification: contours flattened into closed polylines (curves in 40
-// pieces), cut into runs that never turn back across the rays and grouped
-// into bands, so that a test only looks at the few edges its ray can meet.
+// The filled area of a record list, prepared once for the inside tests of a
+// classification: contours flattened into closed polylines (curves in 40
+// pieces) with boxes around them and around runs of their edges, so that a
+// test only looks into the boxes its ray meets. Once a direction's tests are
+// many, its edges are also cut into runs that never turn back across the
+// rays and grouped into bands, so that a test only looks at the few edges
+// its ray can meet.
 class CrossingOutlineArea {
 public:
     explicit CrossingOutlineArea(const IntersectPointList& records);

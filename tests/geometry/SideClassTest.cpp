@@ -100,9 +100,10 @@ int WindingOverEveryEdge(const Outline& outline, double x, double y, bool horizo
     return winding;
 }
 
-// The inside test finds the edges a ray may cross through an index; on real
-// glyphs (two different glyphs laid over each other, curves and long straight
-// stems) it must agree with counting every edge, at points all over the box.
+// The inside test finds the edges a ray may cross through boxes (the first
+// tests of a direction) and then through bands; on real glyphs (two
+// different glyphs laid over each other, curves and long straight stems)
+// both must agree with counting every edge, at points all over the box.
 TEST(IsPointInsideCrossingOutline, AgreesWithCountingEveryEdgeOnOverlaidGlyphs)
 {
     const auto face = FreeTypeOutlineFace::FromFile(FixturePath("aj1-small.otf"), 0);
