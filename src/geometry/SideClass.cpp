@@ -630,31 +630,41 @@ int WindingAlong(const InsideRay& ray, const EdgeBands& bands, const std::vector
 
 namespace {
 
-// WindingAlong without bands: every edge of the chunks of the polylines whose
-// boxes the ray's line and reach meet. Edges outside them cannot count.
-template <class Polylines>
-int WindingOverBoxes(const InsideRay& ray, const Polylines& p)
+// WindingAlong without bands, for one ray or two of one direction at once
+// (the probes beside a piece, a hair apart, meet nearly the same boxes):
+// every edge of the chunks of the polylines whose boxes a ray's line and
+// reach meet. Edges outside them cannot count.
+template <class Polylines, size_t N>
+std::array<int, N> WindingsOverBoxes(const std::array<const InsideRay*, N>& rays, const Polylines& p)
 {
-    const RayBounds& b = ray.bounds;
-    int winding = 0;
+    const bool horizontal = rays[0]->horizontal;
+    double lineLow = rays[0]->bounds.lineLow, lineHigh = rays[0]->bounds.lineHigh, reach = rays[0]->bounds.reach;
+    for (const InsideRay* ray : rays) {
+        lineLow = std::min(lineLow, ray->bounds.lineLow);
+        lineHigh = std::max(lineHigh, ray->bounds.lineHigh);
+        reach = std::max(reach, ray->bounds.reach);
+    }
+    std::array<int, N> windings{};
     for (const EdgeBox& line : p.lineBoxes) {
-        if (line.Misses(b.lineLow, b.lineHigh, b.reach, ray.horizontal))
+        if (line.Misses(lineLow, lineHigh, reach, horizontal))
             continue;
         for (uint32_t c = line.first; c < line.last; ++c) {
             const EdgeBox& chunk = p.chunkBoxes[c];
-            if (chunk.Misses(b.lineLow, b.lineHigh, b.reach, ray.horizontal))
+            if (chunk.Misses(lineLow, lineHigh, reach, horizontal))
                 continue;
             for (uint32_t e = chunk.first; e < chunk.last; ++e) {
                 const PolylineEdge& edge = p.edges[e];
-                const double a0 = ray.horizontal ? edge.from.y : edge.from.x;
-                const double a1 = ray.horizontal ? edge.to.y : edge.to.x;
-                if ((a0 > b.lineHigh && a1 > b.lineHigh) || (a0 < b.lineLow && a1 < b.lineLow))
-                    continue; // wholly beside the ray's line: it cannot count
-                winding += ray.ShareOf(EdgeBands::SpanOf(edge, ray.horizontal), edge, p.lines);
+                const double a0 = horizontal ? edge.from.y : edge.from.x;
+                const double a1 = horizontal ? edge.to.y : edge.to.x;
+                if ((a0 > lineHigh && a1 > lineHigh) || (a0 < lineLow && a1 < lineLow))
+                    continue; // wholly beside the rays' lines: it cannot count
+                const EdgeSpan span = EdgeBands::SpanOf(edge, horizontal);
+                for (size_t r = 0; r < N; ++r)
+                    windings[r] += rays[r]->ShareOf(span, edge, p.lines);
             }
         }
     }
-    return winding;
+    return windings;
 }
 
 } // namespace
@@ -665,7 +675,7 @@ bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
     const EdgeBands* bands = m_polylines->BandsFor(horizontal);
     if (bands)
         return WindingAlong(ray, *bands, m_polylines->edges, m_polylines->lines) != 0;
-    return WindingOverBoxes(ray, *m_polylines) != 0;
+    return WindingsOverBoxes(std::array<const InsideRay*, 1>{&ray}, *m_polylines)[0] != 0;
 }
 
 int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal,
@@ -674,8 +684,10 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
     const InsideRay rightRay(right.x, right.y, horizontal);
     const InsideRay leftRay(left.x, left.y, horizontal);
     const EdgeBands* built = m_polylines->BandsFor(horizontal);
-    if (!built)
-        return ClassOfWindingPair(WindingOverBoxes(rightRay, *m_polylines), WindingOverBoxes(leftRay, *m_polylines), windings);
+    if (!built) {
+        const auto both = WindingsOverBoxes(std::array<const InsideRay*, 2>{&rightRay, &leftRay}, *m_polylines);
+        return ClassOfWindingPair(both[0], both[1], windings);
+    }
     // The two probes lie a hair apart and nearly always in one band: one pass
     // over it serves both.
     const EdgeBands& bands = *built;
