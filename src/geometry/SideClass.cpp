@@ -375,12 +375,13 @@ void ContourPolyline(const IntersectPointList& records, const RecordContours::Ra
 
 } // namespace
 
-// A box around consecutive edges [first, last) of one polyline: a ray whose
-// line or reach misses it meets none of them. A polyline's box holds the
-// range of its chunks' boxes instead.
+// A box around edges [first, last) of polyline `line` (edge i runs from its
+// point i to the next): a ray whose line or reach misses it meets none of
+// them. A polyline's box holds the range of its chunks' boxes instead.
 struct EdgeBox {
     double lowX, highX, lowY, highY;
     uint32_t first, last;
+    uint32_t line;
 
     // Whether no edge inside lies within [lineLow, lineHigh] across the rays
     // of this direction and before `reach` along them.
@@ -409,7 +410,8 @@ constexpr uint32_t kProbesBeforeBands = 64;
 
 struct CrossingOutlineArea::Polylines {
     std::vector<std::vector<CDBPoint>> lines;
-    std::vector<PolylineEdge> edges;
+    std::vector<PolylineEdge> edges; // for the bands, once built
+    bool edgesListed = false;
     std::vector<EdgeBox> lineBoxes;  // chunks [first, last) of each polyline
     std::vector<EdgeBox> chunkBoxes; // edges [first, last), kChunkEdges at most
     EdgeBands byY; // for horizontal rays, once built
@@ -423,6 +425,7 @@ struct CrossingOutlineArea::Polylines {
         bool& built = horizontal ? builtY : builtX;
         uint32_t& probes = horizontal ? probesY : probesX;
         if (!built && ++probes > kProbesBeforeBands) {
+            ListEdges();
             (horizontal ? byY : byX).Build(lines, edges, horizontal);
             built = true;
         }
@@ -430,21 +433,39 @@ struct CrossingOutlineArea::Polylines {
     }
 
     void BuildBoxes();
+    void ListEdges();
 };
+
+void CrossingOutlineArea::Polylines::ListEdges()
+{
+    if (edgesListed)
+        return;
+    edgesListed = true;
+    size_t points = 0;
+    for (const std::vector<CDBPoint>& line : lines)
+        points += line.size();
+    edges.clear();
+    edges.reserve(points);
+    for (uint32_t p = 0; p < lines.size(); ++p) {
+        const std::vector<CDBPoint>& polyline = lines[p];
+        for (uint32_t i = 0; i + 1 < polyline.size(); ++i)
+            edges.push_back({polyline[i], polyline[i + 1], p, i});
+    }
+}
 
 void CrossingOutlineArea::Polylines::BuildBoxes()
 {
     lineBoxes.clear();
     chunkBoxes.clear();
-    uint32_t e = 0; // the first edge of the polyline, as the edges list them
-    for (const std::vector<CDBPoint>& line : lines) {
+    for (uint32_t p = 0; p < lines.size(); ++p) {
+        const std::vector<CDBPoint>& line = lines[p];
         if (line.size() < 2)
             continue;
         const auto edgeCount = static_cast<uint32_t>(line.size() - 1);
-        EdgeBox whole{line[0].x, line[0].x, line[0].y, line[0].y, static_cast<uint32_t>(chunkBoxes.size()), 0};
+        EdgeBox whole{line[0].x, line[0].x, line[0].y, line[0].y, static_cast<uint32_t>(chunkBoxes.size()), 0, p};
         for (uint32_t first = 0; first < edgeCount; first += kChunkEdges) {
             const uint32_t last = std::min(edgeCount, first + kChunkEdges);
-            EdgeBox chunk{line[first].x, line[first].x, line[first].y, line[first].y, e + first, e + last};
+            EdgeBox chunk{line[first].x, line[first].x, line[first].y, line[first].y, first, last, p};
             for (uint32_t i = first + 1; i <= last; ++i)
                 chunk.Take(line[i]);
             whole.Take(CDBPoint(chunk.lowX, chunk.lowY));
@@ -453,7 +474,6 @@ void CrossingOutlineArea::Polylines::BuildBoxes()
         }
         whole.last = static_cast<uint32_t>(chunkBoxes.size());
         lineBoxes.push_back(whole);
-        e += edgeCount;
     }
 }
 
@@ -475,24 +495,15 @@ CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records)
     // them.
     for (std::vector<CDBPoint>& line : lines)
         line.clear();
-    size_t points = 0;
     size_t used = 0;
     for (const RecordContours::Range& range : contours.Contours()) {
         if (records.empty())
             break;
         if (used == lines.size())
             lines.emplace_back();
-        ContourPolyline(records, range, lines[used]);
-        points += lines[used++].size();
+        ContourPolyline(records, range, lines[used++]);
     }
-    std::vector<PolylineEdge>& edges = m_polylines->edges;
-    edges.clear();
-    edges.reserve(points);
-    for (uint32_t p = 0; p < used; ++p) {
-        const std::vector<CDBPoint>& polyline = lines[p];
-        for (uint32_t i = 0; i + 1 < polyline.size(); ++i)
-            edges.push_back({polyline[i], polyline[i + 1], p, i});
-    }
+    m_polylines->edgesListed = false;
     m_polylines->BuildBoxes();
     m_polylines->builtY = m_polylines->builtX = false;
     m_polylines->probesY = m_polylines->probesX = 0;
@@ -652,8 +663,9 @@ std::array<int, N> WindingsOverBoxes(const std::array<const InsideRay*, N>& rays
             const EdgeBox& chunk = p.chunkBoxes[c];
             if (chunk.Misses(lineLow, lineHigh, reach, horizontal))
                 continue;
+            const std::vector<CDBPoint>& points = p.lines[chunk.line];
             for (uint32_t e = chunk.first; e < chunk.last; ++e) {
-                const PolylineEdge& edge = p.edges[e];
+                const PolylineEdge edge{points[e], points[e + 1], chunk.line, e};
                 const double a0 = horizontal ? edge.from.y : edge.from.x;
                 const double a1 = horizontal ? edge.to.y : edge.to.x;
                 if ((a0 > lineHigh && a1 > lineHigh) || (a0 < lineLow && a1 < lineLow))
