@@ -665,11 +665,11 @@ std::array<int, N> WindingsOverBoxes(const std::array<const InsideRay*, N>& rays
                 continue;
             const std::vector<CDBPoint>& points = p.lines[chunk.line];
             for (uint32_t e = chunk.first; e < chunk.last; ++e) {
-                const PolylineEdge edge{points[e], points[e + 1], chunk.line, e};
-                const double a0 = horizontal ? edge.from.y : edge.from.x;
-                const double a1 = horizontal ? edge.to.y : edge.to.x;
+                const double a0 = horizontal ? points[e].y : points[e].x;
+                const double a1 = horizontal ? points[e + 1].y : points[e + 1].x;
                 if ((a0 > lineHigh && a1 > lineHigh) || (a0 < lineLow && a1 < lineLow))
                     continue; // wholly beside the rays' lines: it cannot count
+                const PolylineEdge edge{points[e], points[e + 1], chunk.line, e};
                 const EdgeSpan span = EdgeBands::SpanOf(edge, horizontal);
                 for (size_t r = 0; r < N; ++r)
                     windings[r] += rays[r]->ShareOf(span, edge, p.lines);
