@@ -472,9 +472,35 @@ void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoin
     }
 }
 
+// The squared length, on the ink's edge, of the stretch between key points
+// a and b of a closed chain of n points (the closing copy not counted). The
+// tracer keeps the ink on the right, so where the chain turns sharply right
+// at both ends, the stretch is the flat end of a stroke, and the ink's edge
+// runs half a pixel past each end's pixel centre: a stroke three pixels wide
+// has a three-pixel end, which measured between centres was two and went,
+// its corners rounded off.
+double SquaredEdgeLength(const std::vector<CBmpPoint>& points, int n, int a, int b)
+{
+    constexpr int reach = 3; // chain points that give the directions in and out
+    auto at = [&](int j) -> const CBmpPoint& { return points[size_t(((j % n) + n) % n)]; };
+    const CBmpPoint& pa = at(a);
+    const CBmpPoint& pb = at(b);
+    const double length = std::sqrt(SquaredLength(pa, pb));
+    const CBmpPoint& in = at(a - reach);
+    const CBmpPoint& out = at(b + reach);
+    const double ax = pa.x - in.x, ay = pa.y - in.y;
+    const double sx = pb.x - pa.x, sy = pb.y - pa.y;
+    const double bx = out.x - pb.x, by = out.y - pb.y;
+    const bool capped = length > 0 && ax * sy - ay * sx < 0 && sx * by - sy * bx < 0
+                        && TurnDegrees(ax, ay, sx, sy) >= kSharpTurn && TurnDegrees(sx, sy, bx, by) >= kSharpTurn;
+    const double onEdge = capped ? length + 1 : length;
+    return onEdge * onEdge;
+}
+
 // Key points closer to the key point before them than the shortest segment
-// go, their stretch joining the one before; the contour's own start stays.
-// A contour that would keep fewer than three key points is left as it is.
+// (along the ink's edge) go, their stretch joining the one before; the
+// contour's own start stays. A contour that would keep fewer than three key
+// points is left as it is.
 void MergeShortStretches(std::vector<CBmpPoint>& points)
 {
     constexpr uint16_t keys = BmpMark::Fixed | BmpMark::CurveStart;
@@ -487,9 +513,10 @@ void MergeShortStretches(std::vector<CBmpPoint>& points)
     std::vector<int> merged{kept.empty() ? 0 : kept.front()};
     for (size_t m = 1; m < kept.size(); ++m) {
         const int j = kept[m];
-        // The closing copy of point 0 ends the last stretch.
-        if (SquaredLength(points[size_t(merged.back())], points[size_t(j)]) >= shortest
-            && SquaredLength(points[size_t(j)], points[size_t(n - 1)]) >= shortest)
+        // The closing copy of point 0 ends the last stretch; from the second
+        // key point, the way to point 0 was just measured along the chain.
+        if (SquaredEdgeLength(points, n - 1, merged.back(), j) >= shortest
+            && (merged.size() == 1 || SquaredEdgeLength(points, n - 1, j, n - 1) >= shortest))
             merged.push_back(j);
     }
     if (merged.size() < 3 || merged.size() == kept.size())
@@ -715,6 +742,14 @@ void MedianSmoothKeepingPixels(std::vector<CBmpPoint>& contour, std::vector<Poin
         before = contour;
         for (size_t m = 2; m + 3 <= n; ++m) {
             const CBmpPoint* w = &before[m - 2];
+            // Where the chain turns back on itself within the window, at the
+            // tip of a stroke one or two pixels wide, the median would cut the
+            // tip's last pixel off: every thin stroke came out a pixel short
+            // at each end. Noise on an edge runs on past its bump.
+            const int foldX = w[4].x - w[0].x;
+            const int foldY = w[4].y - w[0].y;
+            if (foldX * foldX + foldY * foldY <= 2)
+                continue;
             contour[m].x = MedianOfFive(w[0].x, w[1].x, w[2].x, w[3].x, w[4].x);
             contour[m].y = MedianOfFive(w[0].y, w[1].y, w[2].y, w[3].y, w[4].y);
         }
@@ -1022,6 +1057,37 @@ int TraceNoiseLimit(int unitsPerEm, int threshold, double scale)
         scale = 1;
     const long long area = static_cast<long long>(unitsPerEm) * threshold / 1000;
     return RoundToFontUnit(static_cast<double>(area) / (scale * scale));
+}
+
+bool RemoveSmallTracedContours(std::vector<CBmpPoint>& fitted, int areaLimit)
+{
+    const std::vector<EdgePoint> onEdge = PointsOnInkEdge(fitted);
+    std::vector<CBmpPoint> kept;
+    kept.reserve(fitted.size());
+    bool removed = false;
+    size_t first = 0;
+    size_t done = 0; // the points before it are kept or gone
+    for (size_t last = 0; last < fitted.size(); ++last) {
+        if (fitted[last].HasFlag(PointFlag::ContourStart))
+            first = last;
+        if (!fitted[last].HasFlag(PointFlag::ContourEnd) || first < done)
+            continue;
+        kept.insert(kept.end(), fitted.begin() + std::ptrdiff_t(done), fitted.begin() + std::ptrdiff_t(first));
+        double twiceArea = 0;
+        for (size_t i = first; i <= last; ++i) {
+            const EdgePoint& a = onEdge[i];
+            const EdgePoint& b = onEdge[i == last ? first : i + 1];
+            twiceArea += a.x * b.y - b.x * a.y;
+        }
+        if (std::fabs(twiceArea) / 2 <= areaLimit)
+            removed = true;
+        else
+            kept.insert(kept.end(), fitted.begin() + std::ptrdiff_t(first), fitted.begin() + std::ptrdiff_t(last) + 1);
+        done = last + 1;
+    }
+    kept.insert(kept.end(), fitted.begin() + std::ptrdiff_t(done), fitted.end());
+    fitted.swap(kept);
+    return removed;
 }
 
 namespace {

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -14,10 +16,9 @@ namespace {
 
 constexpr size_t kCoarsePieces = 20;
 constexpr size_t kFinePieces = 1000;
-// The fine pieces of a curve pair search go in blocks of this many.
-constexpr size_t kBlockPieces = 25;
-constexpr size_t kBlocks = kFinePieces / kBlockPieces;
-static_assert(kBlocks == PreparedCurve::kBlocks);
+// The fine search cuts each curve into stretches of at most this many pieces
+// before it looks at the pieces themselves.
+constexpr size_t kLeafPieces = 4;
 // Pieces whose box stays this far from the other curve's control polygon
 // cannot meet the curve; skipping them spares the equation solving.
 constexpr double kBoxMargin = 1e-4;
@@ -93,31 +94,28 @@ inline DBBox PartBox(const CurveStation& start, const CurveStation& end, double 
 {
     const double third = step / 3.0;
     const CDBPoint& from = start.point;
-    const CDBPoint& fromSlope = start.slope;
     const CDBPoint& to = end.point;
-    const CDBPoint& toSlope = end.slope;
-    DBBox box = DBBox::Around({from, CDBPoint(from.x + fromSlope.x * third, from.y + fromSlope.y * third),
-                               CDBPoint(to.x - toSlope.x * third, to.y - toSlope.y * third), to});
-    box.left -= slack;
-    box.bottom -= slack;
-    box.right += slack;
-    box.top += slack;
-    return box;
+    const double x1 = from.x + start.slope.x * third, y1 = from.y + start.slope.y * third;
+    const double x2 = to.x - end.slope.x * third, y2 = to.y - end.slope.y * third;
+    return {std::min(std::min(from.x, x1), std::min(x2, to.x)) - slack,
+            std::min(std::min(from.y, y1), std::min(y2, to.y)) - slack,
+            std::max(std::max(from.x, x1), std::max(x2, to.x)) + slack,
+            std::max(std::max(from.y, y1), std::max(y2, to.y)) + slack};
 }
 
-// The boxes of `Parts` consecutive equal parts of a curve, each widened by
-// the curve's slack: no point of the curve the searches compute lies outside
-// them.
-template <size_t Parts>
-void FillPartBoxes(const CubicCurve& c, std::array<DBBox, Parts>& boxes)
+// The boxes of parts [first, last) of `parts` consecutive equal parts of a
+// curve, each widened by the curve's slack: no point of the curve the
+// searches compute lies outside them. A part's box is the same whichever
+// range it is made in.
+void FillPartBoxes(const CubicCurve& c, const CubicPowerForm& curve, double slack, size_t parts, size_t first,
+                   size_t last, DBBox* boxes)
 {
-    const double slack = CurveSlack(c);
-    const CubicPowerForm curve(c.p0, c.p1, c.p2, c.p3);
-    CurveStation from{c.p0, curve.Slope(0.0)};
-    for (size_t k = 0; k < Parts; ++k) {
-        const double b = static_cast<double>(k + 1) / static_cast<double>(Parts);
-        const CurveStation to{k + 1 == Parts ? c.p3 : curve.At(b), curve.Slope(b)};
-        boxes[k] = PartBox(from, to, 1.0 / static_cast<double>(Parts), slack);
+    const double a = static_cast<double>(first) / static_cast<double>(parts);
+    CurveStation from{first == 0 ? c.p0 : curve.At(a), curve.Slope(a)};
+    for (size_t k = first; k < last; ++k) {
+        const double b = static_cast<double>(k + 1) / static_cast<double>(parts);
+        const CurveStation to{k + 1 == parts ? c.p3 : curve.At(b), curve.Slope(b)};
+        boxes[k - first] = PartBox(from, to, 1.0 / static_cast<double>(parts), slack);
         from = to;
     }
 }
@@ -128,49 +126,22 @@ void FillPartBoxes(const CubicCurve& c, std::array<DBBox, Parts>& boxes)
 constexpr size_t kParts = PreparedCurve::kParts;
 constexpr double kLineHitMargin = 1e-5;
 
-// The parts of a curve that the pieces of a stretch of the other curve may
-// meet; MayMeet tells whether a piece may meet the curve at all.
-class NearParts {
-public:
-    NearParts(const PreparedCurve& shape, const DBBox& stretch) : m_parts(shape.Parts())
-    {
-        // A stretch clear of a group's box is clear of each of its parts.
-        constexpr size_t kPerGroup = kParts / PreparedCurve::kGroups;
-        const std::array<DBBox, PreparedCurve::kGroups>& groups = shape.Groups();
-        for (size_t group = 0; group < PreparedCurve::kGroups; ++group) {
-            if (!groups[group].Meets(stretch, kLineHitMargin))
-                continue;
-            for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
-                if (m_parts[k].Meets(stretch, kLineHitMargin))
-                    m_near[m_count++] = static_cast<uint8_t>(k);
-            }
-        }
-    }
-    bool Any() const { return m_count > 0; }
-    bool MayMeet(const DBBox& piece) const
-    {
-        for (size_t i = 0; i < m_count; ++i) {
-            if (m_parts[m_near[i]].Meets(piece, kLineHitMargin))
+// Whether a box comes near one of the parts of a curve. A box clear of a
+// group's box is clear of each of its parts (the group's box is the least box
+// around theirs), so groups are asked first.
+bool AnyPartMeets(const PreparedCurve& shape, const DBBox& box)
+{
+    constexpr size_t kPerGroup = PreparedCurve::kPerGroup;
+    for (size_t group = 0; group < PreparedCurve::kGroups; ++group) {
+        if (!shape.Group(group).Meets(box, kLineHitMargin))
+            continue;
+        for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
+            if (shape.Part(k).Meets(box, kLineHitMargin))
                 return true;
         }
-        return false;
     }
-    // The same, looking at the finer parts of the near parts.
-    template <class Fine>
-    bool MayMeet(const DBBox& piece, Fine& fine) const
-    {
-        for (size_t i = 0; i < m_count; ++i) {
-            if (m_parts[m_near[i]].Meets(piece, kLineHitMargin) && fine.MayMeet(m_near[i], piece))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    const std::array<DBBox, kParts>& m_parts;
-    std::array<uint8_t, kParts> m_near{};
-    size_t m_count = 0;
-};
+    return false;
+}
 
 // Whether any part of one curve comes near any part of the other: when none
 // does, no piece of either can meet the other curve.
@@ -178,66 +149,17 @@ bool PartsMeet(const PreparedCurve& s, const PreparedCurve& o)
 {
     if (!s.control.Meets(o.control, kLineHitMargin))
         return false;
-    const std::array<DBBox, kParts>& parts = s.Parts();
-    for (size_t k = 0; k < kParts; ++k) {
-        if (parts[k].Meets(o.control, kLineHitMargin) && NearParts(o, parts[k]).Any())
-            return true;
+    constexpr size_t kPerGroup = PreparedCurve::kPerGroup;
+    for (size_t group = 0; group < PreparedCurve::kGroups; ++group) {
+        if (!s.Group(group).Meets(o.control, kLineHitMargin))
+            continue;
+        for (size_t k = group * kPerGroup; k < (group + 1) * kPerGroup; ++k) {
+            if (s.Part(k).Meets(o.control, kLineHitMargin) && AnyPartMeets(o, s.Part(k)))
+                return true;
+        }
     }
     return false;
 }
-
-// Each part of the other curve cut into kSubParts smaller parts, their boxes
-// computed the first time a block of pieces comes near the part: the fine
-// search then solves the curve-line equation only for pieces that come near
-// a small stretch of the other curve.
-constexpr size_t kSubParts = 8;
-
-class FinePartBoxes {
-public:
-    explicit FinePartBoxes(const CubicCurve& c) : m_curve(c.p0, c.p1, c.p2, c.p3), m_slack(CurveSlack(c)) {}
-
-    // Whether the piece may meet part k of the curve.
-    bool MayMeet(size_t k, const DBBox& piece)
-    {
-        if (!m_ready[k])
-            Prepare(k);
-        for (size_t i = k * kSubParts; i < (k + 1) * kSubParts; ++i) {
-            if (m_boxes[i].Meets(piece, kLineHitMargin))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    void Prepare(size_t k)
-    {
-        constexpr double kSteps = static_cast<double>(kParts * kSubParts);
-        size_t step = k * kSubParts;
-        const double a = static_cast<double>(step) / kSteps;
-        CurveStation from{m_curve.At(a), m_curve.Slope(a)};
-        for (; step < (k + 1) * kSubParts; ++step) {
-            const double b = static_cast<double>(step + 1) / kSteps;
-            const CurveStation to{m_curve.At(b), m_curve.Slope(b)};
-            m_boxes[step] = PartBox(from, to, 1.0 / kSteps, m_slack);
-            from = to;
-        }
-        m_ready[k] = true;
-    }
-
-    CubicPowerForm m_curve;
-    double m_slack;
-    std::array<bool, kParts> m_ready{};
-    // Left unset until Prepare fills a part's share: clearing all of them for
-    // every curve pair cost more than the few parts a search looks at.
-    struct Boxes {
-        Boxes() {}
-        DBBox& operator[](size_t i) { return boxes[i]; }
-        union {
-            DBBox boxes[kParts * kSubParts];
-        };
-    };
-    Boxes m_boxes;
-};
 
 // The same question on four parts of each curve: most pairs whose control
 // boxes meet are told apart here, before the finer parts are computed.
@@ -252,25 +174,235 @@ bool CoarsePartsMeet(const PreparedCurve& s, const PreparedCurve& o)
     return false;
 }
 
-bool MayCross(const PreparedCurve& s, const PreparedCurve& o)
+// Point i of the curve flattened into `pieces` pieces, exactly as
+// FlattenCubicBezier gives it.
+inline CDBPoint FlatPoint(const PreparedCurve& c, size_t i, size_t pieces)
 {
-    const Flattened f(s.curve, kCoarsePieces);
-    const NearParts near(o, o.control);
-    std::array<CurveLineHit, 3> hits;
-    const CubicCurve& c = o.curve;
-    for (size_t j = 0; j < f.pieces(); ++j) {
-        const DBBox& piece = f.box(j);
-        if (!o.control.Meets(piece, kBoxMargin) || !near.MayMeet(piece))
-            continue;
-        if (IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, f[j], f[j + 1], hits) > 0)
-            return true;
-    }
-    return false;
+    if (i == 0)
+        return c.curve.p0;
+    if (i == pieces)
+        return c.curve.p3;
+    return c.form.At(static_cast<double>(i) / static_cast<double>(pieces));
 }
 
-void CrossingsOfPieces(const PreparedCurve& shape, const PreparedCurve& other, CurveCrossingList& hits)
+// The stretches of fine pieces of two curves that may meet, found by cutting
+// both curves in halves, again and again, and keeping only the pairs of
+// stretches whose boxes come within the hit margin of each other; the wider
+// of the two is cut, down to stretches of at most kLeafPieces pieces. Halves
+// fall on piece ends, and each curve is always halved at the same places, so
+// every piece lies in one stretch of the last cut. A piece with a crossing
+// lies in a kept stretch, beside a kept stretch of the other curve that holds
+// the crossing: the box of every stretch, at every cut, holds its pieces and
+// every point of it that the searches compute (its slack takes in all the
+// rounding), so no pair on the way to them is dropped. One halving serves
+// the searches both ways.
+class StretchPairs {
+public:
+    void Find(const PreparedCurve& first, const PreparedCurve& second)
+    {
+        m_pairs.clear();
+        m_stack.clear();
+        m_coarse[0].clear();
+        m_coarse[1].clear();
+        if (m_halvings.nodes.size() > kMostNodes)
+            Forget();
+        m_sides = {Root(first), Root(second)};
+        const std::vector<Node>& nodes = m_halvings.nodes;
+        if (!nodes[m_sides[0].root].box.Meets(nodes[m_sides[1].root].box, kLineHitMargin))
+            return;
+        m_stack.push_back({m_sides[0].root, m_sides[1].root});
+        while (!m_stack.empty()) {
+            const std::array<uint32_t, 2> pair = m_stack.back();
+            m_stack.pop_back();
+            const Node& a = nodes[pair[0]];
+            const Node& b = nodes[pair[1]];
+            const bool cutA = a.last - a.first > kLeafPieces;
+            const bool cutB = b.last - b.first > kLeafPieces;
+            if (!cutA && !cutB) {
+                m_pairs.push_back(pair);
+                continue;
+            }
+            const int side = cutA && (!cutB || Extent(a.box) >= Extent(b.box)) ? 0 : 1;
+            const uint32_t halves = Halves(*m_sides[side].curve, pair[side]);
+            const DBBox& facing = nodes[pair[1 - side]].box;
+            for (uint32_t h = halves; h < halves + 2; ++h) {
+                if (!nodes[h].box.Meets(facing, kLineHitMargin))
+                    continue;
+                std::array<uint32_t, 2> next = pair;
+                next[side] = h;
+                m_stack.push_back(next);
+                if (nodes[h].last - nodes[h].first == kCoarseSpan)
+                    m_coarse[side].push_back({nodes[h].first / kCoarseSpan, pair[1 - side]});
+            }
+        }
+    }
+
+    // Calls visit(j, near) for every fine piece j of curve `side` (0 the
+    // first) that lies in a kept stretch, in ascending order; near(box) tells
+    // whether a box meets one of the other curve's stretches kept beside it.
+    template <class Visit>
+    void EachPiece(int side, Visit visit)
+    {
+        const std::vector<Node>& nodes = m_halvings.nodes;
+        std::sort(m_pairs.begin(), m_pairs.end(),
+                  [&nodes, side](const auto& l, const auto& r) { return nodes[l[side]].first < nodes[r[side]].first; });
+        for (size_t i = 0; i < m_pairs.size();) {
+            const Node& stretch = nodes[m_pairs[i][side]];
+            size_t end = i + 1;
+            while (end < m_pairs.size() && m_pairs[end][side] == m_pairs[i][side])
+                ++end;
+            auto near = [&](const DBBox& piece) {
+                for (size_t k = i; k < end; ++k) {
+                    if (nodes[m_pairs[k][1 - side]].box.Meets(piece, kLineHitMargin))
+                        return true;
+                }
+                return false;
+            };
+            for (uint32_t j = stretch.first; j < stretch.last; ++j)
+                visit(j, near);
+            i = end;
+        }
+    }
+
+    // Whether one of the coarse pieces of curve `side` meets the other curve.
+    // A coarse piece spans one stretch of the halving, and its box lies in
+    // the boxes of that stretch and of every stretch around it; the stretches
+    // of the other curve kept beside it hold every crossing it may have.
+    bool CoarsePieceMeets(int side)
+    {
+        const PreparedCurve& shape = *m_sides[side].curve;
+        const PreparedCurve& other = *m_sides[1 - side].curve;
+        const CubicCurve& o = other.curve;
+        std::vector<CoarseStretch>& coarse = m_coarse[side];
+        std::sort(coarse.begin(), coarse.end(),
+                  [](const CoarseStretch& l, const CoarseStretch& r) { return l.piece < r.piece; });
+        for (size_t i = 0; i < coarse.size();) {
+            size_t end = i + 1;
+            while (end < coarse.size() && coarse[end].piece == coarse[i].piece)
+                ++end;
+            const CDBPoint from = FlatPoint(shape, coarse[i].piece, kCoarsePieces);
+            const CDBPoint to = FlatPoint(shape, coarse[i].piece + 1, kCoarsePieces);
+            const DBBox piece = DBBox::Around({from, to});
+            const bool near = std::any_of(coarse.begin() + static_cast<std::ptrdiff_t>(i),
+                                          coarse.begin() + static_cast<std::ptrdiff_t>(end), [&](const CoarseStretch& c) {
+                                              return m_halvings.nodes[c.other].box.Meets(piece, kLineHitMargin);
+                                          });
+            std::array<CurveLineHit, 3> hits;
+            if (near && other.control.Meets(piece, kBoxMargin)
+                && IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, from, to, hits) > 0)
+                return true;
+            i = end;
+        }
+        return false;
+    }
+
+    // Every curve's halvings are kept for the pairs to come until this is
+    // called (or until there are very many): a curve met again is not cut
+    // again where it was cut before.
+    void Forget()
+    {
+        m_halvings.generation = NewGeneration();
+        m_halvings.nodes.clear();
+        m_halvings.stations.clear();
+    }
+
+private:
+    struct Node {
+        uint32_t first, last; // pieces [first, last)
+        uint32_t start, end;  // their stations
+        DBBox box;
+        uint32_t halves = 0; // index of the first half once cut, 0 before
+    };
+    struct Side {
+        const PreparedCurve* curve = nullptr;
+        uint32_t root = 0;
+    };
+    // The nodes of every curve's halving, and the stations they start and
+    // end at; a curve's nodes belong to the generation it was cut in.
+    struct Halvings {
+        std::vector<CurveStation> stations;
+        std::vector<Node> nodes;
+        uint64_t generation = NewGeneration();
+    };
+    // Some tens of glyphs' worth of nodes.
+    static constexpr size_t kMostNodes = size_t{1} << 15;
+    // The fine pieces of one coarse piece: stretches this long and longer
+    // are halved on coarse piece ends.
+    static constexpr uint32_t kCoarseSpan = kFinePieces / kCoarsePieces;
+    static_assert(kCoarseSpan * kCoarsePieces == kFinePieces && kCoarseSpan > kLeafPieces);
+
+    static uint32_t MidPiece(uint32_t first, uint32_t last)
+    {
+        if (last - first > kCoarseSpan)
+            return first + (last - first) / kCoarseSpan / 2 * kCoarseSpan;
+        return (first + last) / 2;
+    }
+
+    // A coarse piece of a curve and a stretch of the other curve kept beside
+    // the stretch it spans.
+    struct CoarseStretch {
+        uint32_t piece;
+        uint32_t other;
+    };
+
+    // Unique among all searches: a curve cut by one search is never taken
+    // for one cut by another.
+    static uint64_t NewGeneration()
+    {
+        static std::atomic<uint64_t> last{0};
+        return ++last;
+    }
+
+    Side Root(const PreparedCurve& c)
+    {
+        if (c.halvingGeneration != m_halvings.generation) {
+            std::vector<CurveStation>& stations = m_halvings.stations;
+            const auto start = static_cast<uint32_t>(stations.size());
+            stations.push_back({c.curve.p0, c.form.Slope(0.0)});
+            stations.push_back({c.curve.p3, c.form.Slope(1.0)});
+            c.halvingRoot = static_cast<uint32_t>(m_halvings.nodes.size());
+            c.halvingGeneration = m_halvings.generation;
+            m_halvings.nodes.push_back({0, static_cast<uint32_t>(kFinePieces), start, start + 1, Box(c, start, start + 1, 1.0)});
+        }
+        return {&c, c.halvingRoot};
+    }
+    DBBox Box(const PreparedCurve& c, uint32_t from, uint32_t to, double step) const
+    {
+        return PartBox(m_halvings.stations[from], m_halvings.stations[to], step, c.slack);
+    }
+    uint32_t Halves(const PreparedCurve& c, uint32_t index)
+    {
+        std::vector<Node>& nodes = m_halvings.nodes;
+        if (nodes[index].halves != 0)
+            return nodes[index].halves;
+        const Node node = nodes[index];
+        const uint32_t mid = MidPiece(node.first, node.last);
+        const double t = static_cast<double>(mid) / static_cast<double>(kFinePieces);
+        const auto at = static_cast<uint32_t>(m_halvings.stations.size());
+        m_halvings.stations.push_back({c.form.At(t), c.form.Slope(t)});
+        const double n = static_cast<double>(kFinePieces);
+        const auto halves = static_cast<uint32_t>(nodes.size());
+        nodes.push_back({node.first, mid, node.start, at, Box(c, node.start, at, (mid - node.first) / n)});
+        nodes.push_back({mid, node.last, at, node.end, Box(c, at, node.end, (node.last - mid) / n)});
+        nodes[index].halves = halves;
+        return halves;
+    }
+
+    static double Extent(const DBBox& box) { return std::max(box.right - box.left, box.top - box.bottom); }
+
+    Halvings m_halvings;
+    std::array<Side, 2> m_sides;
+    std::vector<std::array<uint32_t, 2>> m_stack;
+    std::vector<std::array<uint32_t, 2>> m_pairs;
+    std::array<std::vector<CoarseStretch>, 2> m_coarse;
+};
+
+
+// The crossings of the other curve with the fine pieces of curve `side` of
+// the pairs, parameters on that curve first.
+void CrossingsOfPieces(StretchPairs& pairs, int side, const PreparedCurve& shape, const PreparedCurve& other,
+                       CurveCrossingList& hits)
 {
-    const CubicCurve& s = shape.curve;
     const CubicCurve& o = other.curve;
     // The hits of the last piece that had any, to recognise the same crossing
     // seen again at the shared end of the next piece.
@@ -280,53 +412,38 @@ void CrossingsOfPieces(const PreparedCurve& shape, const PreparedCurve& other, C
     size_t previousPiece = 0;
     bool anyPrevious = false;
 
-    // The pieces go in blocks; a block whose part of the curve stays clear of
-    // the other curve is skipped without computing its points. Its pieces
-    // would all have failed the tests below.
-    const std::array<DBBox, kBlocks>& blocks = shape.Blocks();
-    const CubicPowerForm curve(s.p0, s.p1, s.p2, s.p3);
-    FinePartBoxes fine(o);
-    std::array<CDBPoint, kBlockPieces + 1> points;
-    for (size_t block = 0; block < kBlocks; ++block) {
-        if (!blocks[block].Meets(other.control, kBoxMargin))
-            continue;
-        const NearParts near(other, blocks[block]);
-        if (!near.Any())
-            continue;
-        const size_t first = block * kBlockPieces;
-        // The points FlattenCubicBezier gives for kFinePieces pieces.
-        for (size_t i = 0; i <= kBlockPieces; ++i) {
-            const size_t index = first + i;
-            points[i] = index == 0             ? s.p0
-                      : index == kFinePieces ? s.p3
-                                             : curve.At(static_cast<double>(index) / static_cast<double>(kFinePieces));
-        }
-        for (size_t i = 0; i < kBlockPieces; ++i) {
-            const size_t j = first + i;
-            const DBBox piece = DBBox::Around({points[i], points[i + 1]});
-            if (!other.control.Meets(piece, kBoxMargin) || !near.MayMeet(piece, fine))
-                continue;
-            std::array<CurveLineHit, 3> found;
-            const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, points[i], points[i + 1], found);
-            if (count == 0)
-                continue;
-            const bool follows = anyPrevious && j == previousPiece + 1;
-            for (int h = 0; h < count; ++h) {
-                const bool seen = follows && std::any_of(previous.begin(), previous.begin() + previousCount,
-                                                         [&](const CurveLineHit& earlier) {
-                                                             return PointsNear(earlier.point, found[h].point, 1e-5);
-                                                         });
-                if (!seen) {
-                    const double param = Flattened::PieceParam(points[i], points[i + 1], j, kFinePieces, found[h].point);
-                    hits.push_back({found[h].point, param, found[h].t});
-                }
+    CDBPoint from;
+    size_t fromIndex = SIZE_MAX;
+    pairs.EachPiece(side, [&](uint32_t j, const auto& near) {
+        if (fromIndex != j)
+            from = FlatPoint(shape, j, kFinePieces);
+        const CDBPoint start = from;
+        const CDBPoint to = FlatPoint(shape, j + 1, kFinePieces);
+        from = to;
+        fromIndex = j + 1;
+        const DBBox piece = DBBox::Around({start, to});
+        if (!other.control.Meets(piece, kBoxMargin) || !near(piece))
+            return;
+        std::array<CurveLineHit, 3> found;
+        const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, start, to, found);
+        if (count == 0)
+            return;
+        const bool follows = anyPrevious && j == previousPiece + 1;
+        for (int h = 0; h < count; ++h) {
+            const bool seen = follows && std::any_of(previous.begin(), previous.begin() + previousCount,
+                                                     [&](const CurveLineHit& earlier) {
+                                                         return PointsNear(earlier.point, found[h].point, 1e-5);
+                                                     });
+            if (!seen) {
+                const double param = Flattened::PieceParam(start, to, j, kFinePieces, found[h].point);
+                hits.push_back({found[h].point, param, found[h].t});
             }
-            previous = found;
-            previousCount = count;
-            previousPiece = j;
-            anyPrevious = true;
         }
-    }
+        previous = found;
+        previousCount = count;
+        previousPiece = j;
+        anyPrevious = true;
+    });
 }
 
 // The pairs j < k of pieces whose boxes meet (within the margin a crossing
@@ -425,31 +542,26 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
     return true;
 }
 
-PreparedCurve::PreparedCurve(const CubicCurve& c) : curve(c), control(ControlBox(c))
+PreparedCurve::PreparedCurve(const CubicCurve& c)
+    : curve(c), form(c.p0, c.p1, c.p2, c.p3), slack(CurveSlack(c)), control(ControlBox(c))
 {
-    FillPartBoxes(c, quarters);
+    FillPartBoxes(c, form, slack, kQuarters, 0, kQuarters, quarters.data());
+    // A part's true control box lies within its quarter's; the two are
+    // computed with roundings some 1e-13 of the coordinates' size.
+    double reach = 0.0;
+    for (const CDBPoint& p : {c.p0, c.p1, c.p2, c.p3})
+        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+    const double rounding = 1e-12 + reach * 1e-9;
+    for (size_t g = 0; g < kGroups; ++g) {
+        const DBBox& q = quarters[g];
+        m_groups[g] = {q.left - rounding, q.bottom - rounding, q.right + rounding, q.top + rounding};
+    }
 }
 
-void PreparedCurve::PrepareParts() const
+void PreparedCurve::PrepareGroup(size_t g) const
 {
-    std::array<DBBox, kParts>& parts = m_parts.boxes;
-    FillPartBoxes(curve, parts);
-    constexpr size_t kPerGroup = kParts / kGroups;
-    for (size_t group = 0; group < kGroups; ++group) {
-        DBBox& box = m_groups.boxes[group] = parts[group * kPerGroup];
-        for (size_t k = group * kPerGroup + 1; k < (group + 1) * kPerGroup; ++k)
-            box.Add(parts[k]);
-    }
-    m_partsReady = true;
-}
-
-const std::array<DBBox, PreparedCurve::kBlocks>& PreparedCurve::Blocks() const
-{
-    if (!m_blocksReady) {
-        FillPartBoxes(curve, m_blocks.boxes);
-        m_blocksReady = true;
-    }
-    return m_blocks.boxes;
+    FillPartBoxes(curve, form, slack, kParts, g * kPerGroup, (g + 1) * kPerGroup, &m_parts.boxes[g * kPerGroup]);
+    m_groupsReady |= 1u << g;
 }
 
 const PreparedCurve& PreparedCurves::Get(const CubicCurve& c, size_t key)
@@ -471,12 +583,18 @@ const PreparedCurve& PreparedCurves::Get(const CubicCurve& c, size_t key)
 
 bool CubicBeziersMayCross(const CubicCurve& s, const CubicCurve& o)
 {
-    return MayCross(PreparedCurve(s), PreparedCurve(o));
+    const PreparedCurve first(s), second(o);
+    StretchPairs pairs;
+    pairs.Find(first, second);
+    return pairs.CoarsePieceMeets(0);
 }
 
 void IntersectCubicBezierPieces(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits)
 {
-    CrossingsOfPieces(PreparedCurve(s), PreparedCurve(o), hits);
+    const PreparedCurve first(s), second(o);
+    StretchPairs pairs;
+    pairs.Find(first, second);
+    CrossingsOfPieces(pairs, 0, first, second, hits);
 }
 
 void IntersectCubicBeziers(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits)
@@ -494,14 +612,19 @@ void IntersectCubicBeziers(const PreparedCurve& first, const PreparedCurve& seco
     }
     if (s == o.Reversed())
         return;
-    if (!CoarsePartsMeet(first, second) || !PartsMeet(first, second)
-        || (!MayCross(first, second) && !MayCross(second, first)))
+    if (!CoarsePartsMeet(first, second) || !PartsMeet(first, second))
+        return;
+    thread_local StretchPairs pairs;
+    pairs.Find(first, second);
+    if (!pairs.CoarsePieceMeets(0) && !pairs.CoarsePieceMeets(1))
         return;
 
-    CurveCrossingList a;
-    CrossingsOfPieces(first, second, a);
-    CurveCrossingList b;
-    CrossingsOfPieces(second, first, b);
+    // Buffers kept for the next pair.
+    thread_local CurveCrossingList a, b;
+    a.clear();
+    b.clear();
+    CrossingsOfPieces(pairs, 0, first, second, a);
+    CrossingsOfPieces(pairs, 1, second, first, b);
     for (CurveCrossing& h : b)
         std::swap(h.first, h.second);
 

@@ -2,6 +2,7 @@
 // Crossings that involve cubic curves: a curve with itself and two curves with
 // each other, found on flattened pieces.
 
+#include "geometry/CubicBezier.h"
 #include "geometry/DBPoint.h"
 
 #include <array>
@@ -28,9 +29,11 @@ using CurveCrossingList = std::vector<CurveCrossing>;
 // A curve with the boxes the pair searches test it by, computed once for all
 // the pairs it takes part in: its control box, and the control boxes of 4 and
 // of 32 equal parts, each widened by a slack that every point of the curve the
-// searches compute stays within; the 32 also gathered in groups of 8 under
-// the box around them. Most pairs are told apart by the control box and the
-// 4 parts; the finer boxes are made the first time a search asks for them.
+// searches compute stays within. The 32 go in groups of 8, one to each
+// quarter, under a box around them: the quarter's, widened by far more than
+// the rounding by which a part's box may pass beyond it. Most pairs are told
+// apart by the control box and the quarters; a group's parts are made the
+// first time a search asks for one of them.
 // Boxes left unset until filled: a prepared curve is made for every curve a
 // search comes near, and clearing boxes it may never use cost more than
 // filling the few it does.
@@ -45,38 +48,38 @@ struct UnsetBoxes {
 struct PreparedCurve {
     static constexpr size_t kQuarters = 4;
     static constexpr size_t kParts = 32;
-    static constexpr size_t kGroups = 4;
-    static constexpr size_t kBlocks = 40;
+    static constexpr size_t kGroups = kQuarters;
+    static constexpr size_t kPerGroup = kParts / kGroups;
 
     explicit PreparedCurve(const CubicCurve& c);
 
-    const std::array<DBBox, kParts>& Parts() const
+    // The box of part k.
+    const DBBox& Part(size_t k) const
     {
-        if (!m_partsReady)
-            PrepareParts();
-        return m_parts.boxes;
+        if ((m_groupsReady & (1u << (k / kPerGroup))) == 0)
+            PrepareGroup(k / kPerGroup);
+        return m_parts.boxes[k];
     }
-    const std::array<DBBox, kGroups>& Groups() const
-    {
-        if (!m_partsReady)
-            PrepareParts();
-        return m_groups.boxes;
-    }
-    // The boxes of 40 equal parts, for a fine search over the curve's pieces.
-    const std::array<DBBox, kBlocks>& Blocks() const;
+    // A box around the parts of group g.
+    const DBBox& Group(size_t g) const { return m_groups[g]; }
 
     CubicCurve curve;
+    CubicPowerForm form;
+    // How far a computed point of the curve may stray from its parts' boxes.
+    double slack;
     DBBox control;
     std::array<DBBox, kQuarters> quarters;
+    // Where the pair search keeps the curve's halving, and which of its
+    // generations that is (0: none).
+    mutable uint32_t halvingRoot = 0;
+    mutable uint64_t halvingGeneration = 0;
 
 private:
-    void PrepareParts() const;
+    void PrepareGroup(size_t g) const;
 
-    mutable bool m_partsReady = false;
-    mutable bool m_blocksReady = false;
+    std::array<DBBox, kGroups> m_groups;
+    mutable unsigned m_groupsReady = 0;
     mutable UnsetBoxes<kParts> m_parts;
-    mutable UnsetBoxes<kGroups> m_groups;
-    mutable UnsetBoxes<kBlocks> m_blocks;
 };
 
 // The prepared curves of one outline, keyed by an index of the caller's (the

@@ -269,7 +269,8 @@ void OutlineCrossingSearch::IntersectCurve(const CubicCurve& curve, size_t end, 
                 return;
             if (!prepared)
                 prepared = &curves.Get(curve, end - 1);
-            CurveCrossingList hits;
+            CurveCrossingList& hits = m_curveHits;
+            hits.clear();
             IntersectCubicBeziers(*prepared, curves.Get(other, static_cast<size_t>(link)), hits);
             for (const CurveCrossing& hit : hits) {
                 if (isSharedEndHit(curve, other, hit))

@@ -93,4 +93,5 @@ private:
     std::vector<LaterSegment> m_segments;
     std::vector<SegmentBlock> m_blocks;
     std::vector<WalkStart> m_walkStarts;
+    CurveCrossingList m_curveHits; // one buffer for every curve pair
 };

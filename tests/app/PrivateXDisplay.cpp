@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -151,6 +152,23 @@ bool PrivateXDisplay::Key(const QString& keys) const
     return Run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).has_value();
 }
 
+bool PrivateXDisplay::KeysThroughMenus(const QString& window, qint64 pid, const QStringList& keys,
+                                       int timeoutMs) const
+{
+    const int shown = VisibleWindowsOf(pid);
+    if (!Focus(window))
+        return false;
+    for (int opened = 0; opened < keys.size(); ++opened) {
+        if (!Key(keys[opened]))
+            return false;
+        const bool opensAMenu = opened + 1 < keys.size();
+        if (opensAMenu
+            && !QTest::qWaitFor([&] { return VisibleWindowsOf(pid) == shown + opened + 1; }, timeoutMs))
+            return false;
+    }
+    return true;
+}
+
 bool PrivateXDisplay::Move(const QString& window, QPoint topLeft) const
 {
     return Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window,
@@ -161,4 +179,13 @@ bool PrivateXDisplay::Move(const QString& window, QPoint topLeft) const
 bool PrivateXDisplay::Screenshot(const QString& pngPath) const
 {
     return Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), pngPath}).has_value();
+}
+
+QImage PrivateXDisplay::Picture(const QString& window) const
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("window.png"));
+    if (!dir.isValid() || !Run(QStringLiteral("import"), {QStringLiteral("-window"), window, path}))
+        return {};
+    return QImage(path);
 }

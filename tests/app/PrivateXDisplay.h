@@ -5,6 +5,7 @@
 // xdotool for focus and key presses, import for a screenshot. The server is
 // ended when the object goes.
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -51,8 +52,15 @@ public:
 
     bool Focus(const QString& window) const;
     bool Key(const QString& keys) const;
+    // Focuses the window of that process and presses the keys one at a time,
+    // each after the menu the key before it opened has shown (one more
+    // mapped window of the process); false when a key could not be sent or
+    // a menu did not show in time.
+    bool KeysThroughMenus(const QString& window, qint64 pid, const QStringList& keys, int timeoutMs) const;
     bool Move(const QString& window, QPoint topLeft) const;
     bool Screenshot(const QString& pngPath) const;
+    // What the window shows; a null image when it could not be taken.
+    QImage Picture(const QString& window) const;
 
 private:
     bool StartOn(int number, QSize screen);

@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <functional>
@@ -163,6 +164,23 @@ private:
     QProcess m_process;
 };
 
+// Whether the copy choice's picture shows a ticked box: its check boxes
+// stand in the first 30 pixels from its left, before the copies' names; the
+// list is painted white there, and only a tick is drawn near black.
+bool ShowsATick(const QImage& choice)
+{
+    bool painted = false;
+    bool tick = false;
+    for (int y = 0; y < choice.height() / 2; ++y) {
+        for (int x = 0; x < std::min(30, choice.width()); ++x) {
+            const int grey = qGray(choice.pixel(x, y));
+            painted = painted || grey >= 250;
+            tick = tick || grey < 64;
+        }
+    }
+    return painted && tick;
+}
+
 // The copy with that process id chooses, through its menu and dialog as its
 // user would, to follow every other running copy: 表示 > 他のKivrelを同期する,
 // 全て選択, OK.
@@ -173,24 +191,57 @@ private:
     if (!window)
         return ::testing::AssertionFailure() << "the copy's main window did not appear";
     // Keys typed before the window takes them are lost: the menu keys are
-    // typed again (after closing whatever menu they opened) until the choice opens.
+    // typed again (after closing whatever menu they opened) until the choice
+    // opens. The item's key waits for its menu to show.
     std::optional<QString> dialog;
     for (QDeadlineTimer deadline(kStartMs); !dialog && !deadline.hasExpired();) {
-        if (!display.Xdotool(QStringLiteral("windowfocus --sync %1 key --delay 150 alt+v q").arg(*window)))
-            return ::testing::AssertionFailure() << "the menu keys could not be typed";
-        dialog = display.Xdotool(QStringLiteral("search --sync") + dialogName, kTryMs);
+        if (display.KeysThroughMenus(*window, pid, {QStringLiteral("alt+v"), QStringLiteral("q")}, kTryMs))
+            dialog = display.Xdotool(QStringLiteral("search --sync") + dialogName, kTryMs);
         if (!dialog)
             display.Xdotool(QStringLiteral("key Escape Escape"));
     }
     if (!dialog)
         return ::testing::AssertionFailure() << "waited " << kStartMs << " ms for the choice to open";
+    // 全て選択's key clicks it only after the button has shown pressed (a
+    // timer later), so OK waits until the ticks show.
+    const auto ticked = [&] { return ShowsATick(display.Picture(*dialog)); };
+    for (QDeadlineTimer deadline(kStartMs); !ticked() && !deadline.hasExpired();) {
+        if (!display.Xdotool(QStringLiteral("windowfocus --sync %1 key alt+a").arg(*dialog)))
+            return ::testing::AssertionFailure() << "the dialog keys could not be typed";
+        waitUntil(ticked, kTryMs);
+    }
+    if (!ticked())
+        return ::testing::AssertionFailure() << "waited " << kStartMs << " ms for 全て選択 to tick the copies";
     const auto dialogOpen = [&] { return display.Xdotool(QStringLiteral("search") + dialogName).has_value(); };
     for (QDeadlineTimer deadline(kStartMs); dialogOpen() && !deadline.hasExpired();) {
-        if (!display.Xdotool(QStringLiteral("windowfocus --sync %1 key --delay 200 alt+a Return").arg(*dialog)))
+        if (!display.Xdotool(QStringLiteral("windowfocus --sync %1 key Return").arg(*dialog)))
             return ::testing::AssertionFailure() << "the dialog keys could not be typed";
         waitUntil([&] { return !dialogOpen(); }, kTryMs);
     }
     return waitUntil([&] { return !dialogOpen(); }, kEndMs, "the choice to close");
+}
+
+// Whether the main window's title shows an unsaved edit: "*" before it.
+bool TitleShowsAnEdit(const PrivateXDisplay& display, const QString& window)
+{
+    const auto title = display.Xdotool(QStringLiteral("getwindowname %1").arg(window));
+    return title && title->startsWith(u'*');
+}
+
+// A click on the top left corner of the square of あ (the glyph shown, in the
+// window's first place on a screen of 1280 × 1024) selects that point; the
+// arrow key moves it. Whether the click found a window ready for it shows
+// only in the edit, so the click and the key are tried again until it shows.
+::testing::AssertionResult MoveAPointOfTheShownGlyph(const PrivateXDisplay& display, const QString& window)
+{
+    const auto edited = [&] { return TitleShowsAnEdit(display, window); };
+    for (QDeadlineTimer deadline(kStartMs); !edited() && !deadline.hasExpired();) {
+        if (!display.Xdotool(
+                QStringLiteral("windowfocus --sync %1 mousemove --window %1 244 245 click 1 key Right").arg(window)))
+            return ::testing::AssertionFailure() << "the click and the key could not be sent";
+        waitUntil(edited, kTryMs);
+    }
+    return waitUntil(edited, kEndMs, "the edit (\"*\" before the main window's title)");
 }
 
 class RunningCopies : public ::testing::Test {
@@ -350,20 +401,7 @@ TEST_F(RunningCopies, ATerminationSignalAsksAboutUnsavedChangesFirst)
     const auto window =
         display.Xdotool(QStringLiteral("search --sync --onlyvisible --pid %1").arg(copy.pid()), kStartMs);
     ASSERT_TRUE(window) << "the copy's main window did not appear";
-    // A click on the top left corner of the square of あ (the glyph shown, in
-    // the window's first place on this screen) selects it; the arrow key moves
-    // it. The edit shows as the "*" before the main window's title; a click
-    // the window was not ready for is tried again.
-    const auto edited = [&] {
-        const auto title = display.Xdotool(QStringLiteral("getwindowname %1").arg(*window));
-        return title && title->startsWith(u'*');
-    };
-    for (QDeadlineTimer deadline(kStartMs); !edited() && !deadline.hasExpired();) {
-        ASSERT_TRUE(display.Xdotool(
-            QStringLiteral("windowfocus --sync %1 mousemove --window %1 244 245 click 1 key Right").arg(*window)));
-        waitUntil(edited, kTryMs);
-    }
-    ASSERT_TRUE(waitUntil(edited, kEndMs, "the edit (\"*\" before the main window's title)"));
+    ASSERT_TRUE(MoveAPointOfTheShownGlyph(display, *window));
 
     const QString question = QStringLiteral("search --sync --onlyvisible --name ^Kivrel$");
     const auto terminate = [&] { ::kill(static_cast<pid_t>(copy.pid()), SIGTERM); };
@@ -373,7 +411,7 @@ TEST_F(RunningCopies, ATerminationSignalAsksAboutUnsavedChangesFirst)
     ASSERT_TRUE(display.Xdotool(QStringLiteral("windowfocus --sync %1 key Escape").arg(*asked)));
     ASSERT_TRUE(waitUntil([&] { return !display.Xdotool(QStringLiteral("search --onlyvisible --name ^Kivrel$")); },
                           kEndMs, "the question to close"));
-    EXPECT_TRUE(edited()) << "Cancel keeps the change";
+    EXPECT_TRUE(TitleShowsAnEdit(display, *window)) << "Cancel keeps the change";
     EXPECT_EQ(ReadWholeFile(font), original);
 
     terminate();
@@ -444,13 +482,15 @@ TEST_F(CopiesOnADisplay, ATerminationSignalWhileATraceIsRefusedEndsTheCopy)
     ASSERT_TRUE(copy.started());
     const auto window = WaitForWindow(QStringLiteral("^キブレル試験小"));
     ASSERT_TRUE(window) << "the font did not open";
-    // ファイル > インポート > ビットマップファイル, the picture's path typed
-    // into the file dialog.
-    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 sleep 0.3 key --delay 150 alt+f i b").arg(*window)));
+    // ファイル > インポート > ビットマップファイル, each key once the menu
+    // the one before opened shows; the picture's path typed into the file
+    // dialog.
+    ASSERT_TRUE(m_display.KeysThroughMenus(*window, copy.pid(), {QStringLiteral("alt+f"), QStringLiteral("i"),
+                                                                 QStringLiteral("b")}, kStartMs))
+        << "the import menus did not open";
     const auto chooser = WaitForWindow(QStringLiteral("^開く$"));
     ASSERT_TRUE(chooser) << "no file dialog";
-    ASSERT_TRUE(m_display.Xdotool(
-        QStringLiteral("windowfocus --sync %1 sleep 0.3 type --delay 20 %2").arg(*chooser, picture)));
+    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 type %2").arg(*chooser, picture)));
     ASSERT_TRUE(m_display.Xdotool(QStringLiteral("key Return")));
     ASSERT_TRUE(waitUntil([&] { return !m_display.Xdotool(QStringLiteral("search --onlyvisible --name ^開く$")); },
                           kStartMs));
@@ -478,12 +518,10 @@ TEST_F(CopiesOnADisplay, ASaveBeyondTheFileSizeLimitFailsWithItsMessageAndLosesN
     ASSERT_TRUE(copy.started());
     const auto window = WaitForWindow(QStringLiteral("^キブレル試験小"));
     ASSERT_TRUE(window) << "the font did not open";
-    // As in the test of the unsaved-changes question: a point of あ moved,
-    // then Ctrl+S.
-    ASSERT_TRUE(m_display.Xdotool(
-        QStringLiteral("windowfocus --sync %1 sleep 0.3 mousemove --window %1 244 245 click 1 sleep 0.3 key Right "
-                       "sleep 0.3 key ctrl+s")
-            .arg(*window)));
+    // A point of あ moved; once the title shows the edit, the window takes
+    // keys, and Ctrl+S saves.
+    ASSERT_TRUE(MoveAPointOfTheShownGlyph(m_display, *window));
+    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+s").arg(*window)));
     const auto message = WaitForWindow(QStringLiteral("^Kivrel$"));
     ASSERT_TRUE(message) << "no message about the failed save";
     EXPECT_TRUE(copy.running());
@@ -650,8 +688,9 @@ protected:
         m_copyB.reset(); // before its display goes
         SynchronisedCopies::TearDown();
     }
-    // B, holding a copy of that fixture, follows A; then A follows B, and
-    // whatever B said while its dialog closed is forgotten.
+    // B, holding a copy of that fixture, follows A; then A follows B.
+    // Choosing tells no copy anything: what the copies say afterwards is all
+    // the test's own exchange.
     uint32_t StartCopyBFollowingEachOther(const QString& fixture)
     {
         const uint32_t b = StartCopyB(fixture, m_display.Name());
@@ -664,9 +703,6 @@ protected:
         const QStringList listed = ChooseAllListed(ID_SYNC_COPIES);
         EXPECT_EQ(listed.size(), 2) << listed.join(u'|').toStdString();
         EXPECT_EQ(KvDocumentShell().state.syncCopies, (std::vector<uint32_t>{b}));
-        pump(500);
-        m_received.clear();
-        m_shell->sent.clear();
         return b;
     }
 

@@ -7,6 +7,7 @@
 #include "bitmap/BitmapTestSupport.h"
 #include "bitmap/FontBmpInfo.h"
 #include "bitmap/ImageOutlineTrace.h"
+#include "bitmap/TraceCompare.h"
 #include "bitmap/TraceSettings.h"
 #include "bitmap/TracedContourFit.h"
 
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,7 +135,7 @@ TEST(TracedFitShapes, TheFixtureScansGiveTheirPointCounts)
         int points;
         int onCurve;
         int corners;
-    } scans[] = {{"scan.png", 194, 84, 45}, {"scan-dirty-ei.png", 1359, 655, 251}, {"scan-dirty-a.png", 1031, 553, 241}};
+    } scans[] = {{"scan.png", 190, 84, 46}, {"scan-dirty-ei.png", 1376, 658, 255}, {"scan-dirty-a.png", 1026, 552, 236}};
     for (const auto& scan : scans) {
         SCOPED_TRACE(scan.name);
         std::vector<CGlyphPoint> glyph;
@@ -142,5 +144,40 @@ TEST(TracedFitShapes, TheFixtureScansGiveTheirPointCounts)
         EXPECT_EQ(counts.points, scan.points);
         EXPECT_EQ(counts.onCurve, scan.onCurve);
         EXPECT_EQ(int(ShapeCorners(glyph).size()), scan.corners);
+    }
+}
+
+TEST(TracedFitShapes, StrokesTwoOrThreePixelsWideKeepTheirEnds)
+{
+    // Filled back at two font units a pixel, each shape covers its own
+    // pixels and no others. The five-point median cut the last pixel off
+    // each tip of a stroke two pixels wide; the end of a stroke three pixels
+    // wide, two pixels between its corners' centres, went as too short a
+    // stretch and its corners were rounded off where a branch left the
+    // stroke other key points to keep.
+    auto bar = [](int width, int height) {
+        return [=](double x, double y) { return x > 6 && x < 6 + width && y > 7 && y < 7 + height; };
+    };
+    const struct {
+        const char* name;
+        std::function<bool(double, double)> inside;
+    } shapes[] = {
+        {"25x2", bar(25, 2)},
+        {"2x25", bar(2, 25)},
+        {"25x3", bar(25, 3)},
+        {"3x25", bar(3, 25)},
+        {"3x30 with a branch",
+         [](double x, double y) { return (x > 5 && x < 8 && y > 5 && y < 35) || (x > 8 && x < 25 && y > 20 && y < 21); }},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const CDib image = DrawnShape(40, 40, shape.inside);
+        CFontBmpInfo tracer;
+        ASSERT_TRUE(tracer.Trace(image, false));
+        const std::vector<CBmpPoint> fitted =
+            FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+        std::vector<CGlyphPoint> glyph;
+        ASSERT_TRUE(ScaleBmpPointsToGlyph(fitted, glyph, 2.0, 0));
+        EXPECT_EQ(InkMismatches(image, FillPath(TracedOutlinePath(glyph, 40, 2.0, 0), 40, 40)), 0);
     }
 }

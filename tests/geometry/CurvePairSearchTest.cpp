@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -53,19 +55,80 @@ CurveCrossingList EveryPieceCrossings(const CubicCurve& s, const CubicCurve& o)
     return hits;
 }
 
+// Whether one of 20 pieces of s meets o, every piece tested.
+bool EveryCoarsePieceMayCross(const CubicCurve& s, const CubicCurve& o)
+{
+    constexpr size_t kPieces = 20;
+    std::vector<CDBPoint> f(kPieces + 1);
+    FlattenCubicBezier(s.p0, s.p1, s.p2, s.p3, f);
+    const DBBox other = DBBox::Around({o.p0, o.p1, o.p2, o.p3});
+    for (size_t j = 0; j < kPieces; ++j) {
+        std::array<CurveLineHit, 3> found;
+        if (other.Meets(DBBox::Around({f[j], f[j + 1]}), 1e-4)
+            && IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, f[j], f[j + 1], found) > 0)
+            return true;
+    }
+    return false;
+}
+
+// The crossings of two curves put together from the searches of every piece
+// each way: hits at either curve's end dropped, each list in the order of
+// the parameter on s, the longer list taken, or the mean of two as long.
+CurveCrossingList EveryPieceCurveCrossings(const CubicCurve& s, const CubicCurve& o)
+{
+    if (!EveryCoarsePieceMayCross(s, o) && !EveryCoarsePieceMayCross(o, s))
+        return {};
+    CurveCrossingList a = EveryPieceCrossings(s, o);
+    CurveCrossingList b = EveryPieceCrossings(o, s);
+    for (CurveCrossing& h : b)
+        std::swap(h.first, h.second);
+    for (CurveCrossingList* list : {&a, &b}) {
+        std::erase_if(*list, [&](const CurveCrossing& h) {
+            return (PointsNear(h.point, s.p3, 1e-6) && h.first > 0.9) || (PointsNear(h.point, o.p3, 1e-6) && h.second > 0.9);
+        });
+        std::stable_sort(list->begin(), list->end(),
+                         [](const CurveCrossing& l, const CurveCrossing& r) { return l.first < r.first; });
+    }
+    if (a.size() != b.size())
+        return a.size() > b.size() ? a : b;
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = {CDBPoint((a[i].point.x + b[i].point.x) / 2, (a[i].point.y + b[i].point.y) / 2),
+                (a[i].first + b[i].first) / 2, (a[i].second + b[i].second) / 2};
+    }
+    return a;
+}
+
+void ExpectSameHits(const CurveCrossingList& found, const CurveCrossingList& every, const char* name)
+{
+    ASSERT_EQ(found.size(), every.size()) << name;
+    for (size_t i = 0; i < every.size(); ++i) {
+        // Bit for bit: the outlines built from them must not change.
+        EXPECT_EQ(found[i].point.x, every[i].point.x) << name;
+        EXPECT_EQ(found[i].point.y, every[i].point.y) << name;
+        EXPECT_EQ(found[i].first, every[i].first) << name;
+        EXPECT_EQ(found[i].second, every[i].second) << name;
+    }
+}
+
 void ExpectSameCrossings(const CubicCurve& s, const CubicCurve& o, const char* name)
 {
     CurveCrossingList pruned;
     IntersectCubicBezierPieces(s, o, pruned);
     const CurveCrossingList every = EveryPieceCrossings(s, o);
-    ASSERT_EQ(pruned.size(), every.size()) << name;
-    for (size_t i = 0; i < every.size(); ++i) {
-        // Bit for bit: the outlines built from them must not change.
-        EXPECT_EQ(pruned[i].point.x, every[i].point.x) << name;
-        EXPECT_EQ(pruned[i].point.y, every[i].point.y) << name;
-        EXPECT_EQ(pruned[i].first, every[i].first) << name;
-        EXPECT_EQ(pruned[i].second, every[i].second) << name;
-    }
+    ExpectSameHits(pruned, every, name);
+}
+
+// The pair search both ways at once, and its cheap pre-test, give what the
+// searches of every piece give.
+void ExpectSamePairResult(const CubicCurve& s, const CubicCurve& o, const char* name)
+{
+    EXPECT_EQ(CubicBeziersMayCross(s, o), EveryCoarsePieceMayCross(s, o)) << name;
+    if (s == o || s == o.Reversed())
+        return;
+    CurveCrossingList found;
+    IntersectCubicBeziers(s, o, found);
+    const CurveCrossingList every = EveryPieceCurveCrossings(s, o);
+    ExpectSameHits(found, every, name);
 }
 
 TEST(CurvePairSearch, SkippingPiecesLosesNoCrossing)
@@ -91,6 +154,7 @@ TEST(CurvePairSearch, SkippingPiecesLosesNoCrossing)
     for (const auto& c : cases) {
         ExpectSameCrossings(c.s, c.o, c.name);
         ExpectSameCrossings(c.o, c.s, c.name);
+        ExpectSamePairResult(c.s, c.o, c.name);
     }
 }
 
@@ -109,6 +173,7 @@ TEST(CurvePairSearch, SkippingPiecesLosesNoCrossingOnScatteredCurves)
         const CubicCurve s = curve();
         const CubicCurve o = curve();
         ExpectSameCrossings(s, o, "scattered");
+        ExpectSamePairResult(s, o, "scattered");
         crossingPairs += EveryPieceCrossings(s, o).empty() ? 0 : 1;
     }
     // The sample must exercise crossings, not only misses.
