@@ -375,6 +375,8 @@ void ContourPolyline(const IntersectPointList& records, const RecordContours::Ra
 
 } // namespace
 
+namespace {
+
 // A box around edges [first, last) of polyline `line` (edge i runs from its
 // point i to the next): a ray whose line or reach misses it meets none of
 // them. A polyline's box holds the range of its chunks' boxes instead.
@@ -407,6 +409,8 @@ constexpr uint32_t kChunkEdges = 16;
 // As the winding numbers handed on across crossings leave most outlines
 // with fewer tests than that, the first tests of a direction go without.
 constexpr uint32_t kProbesBeforeBands = 64;
+
+} // namespace
 
 struct CrossingOutlineArea::Polylines {
     std::vector<std::vector<CDBPoint>> lines;
