@@ -514,13 +514,17 @@ bool LastSelfCrossing(const Flattened& f, size_t& j, size_t& k, CDBPoint& crossi
 }
 
 // Crossings at the very end of either curve belong to the segment that
-// follows it.
-void dropEndHits(CurveCrossingList& hits, const CubicCurve& s, const CubicCurve& o)
+// follows it; those not yet in `dropped` are added there.
+void dropEndHits(CurveCrossingList& hits, const CubicCurve& s, const CubicCurve& o, CurveCrossingList* dropped)
 {
     for (size_t i = hits.size(); i-- > 0;) {
         const CurveCrossing& h = hits[i];
-        if ((PointsNear(h.point, s.p3, 1e-6) && h.first > 0.9) || (PointsNear(h.point, o.p3, 1e-6) && h.second > 0.9))
-            hits.erase(hits.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!(PointsNear(h.point, s.p3, 1e-6) && h.first > 0.9) && !(PointsNear(h.point, o.p3, 1e-6) && h.second > 0.9))
+            continue;
+        if (dropped && std::none_of(dropped->begin(), dropped->end(),
+                                    [&](const CurveCrossing& d) { return PointsNear(d.point, h.point, 1e-5); }))
+            dropped->push_back(h);
+        hits.erase(hits.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
@@ -602,7 +606,8 @@ void IntersectCubicBeziers(const CubicCurve& s, const CubicCurve& o, CurveCrossi
     IntersectCubicBeziers(PreparedCurve(s), PreparedCurve(o), hits);
 }
 
-void IntersectCubicBeziers(const PreparedCurve& first, const PreparedCurve& second, CurveCrossingList& hits)
+void IntersectCubicBeziers(const PreparedCurve& first, const PreparedCurve& second, CurveCrossingList& hits,
+                           CurveCrossingList* endHits)
 {
     const CubicCurve& s = first.curve;
     const CubicCurve& o = second.curve;
@@ -629,7 +634,7 @@ void IntersectCubicBeziers(const PreparedCurve& first, const PreparedCurve& seco
         std::swap(h.first, h.second);
 
     for (CurveCrossingList* list : {&a, &b}) {
-        dropEndHits(*list, s, o);
+        dropEndHits(*list, s, o, endHits);
         std::stable_sort(list->begin(), list->end(),
                          [](const CurveCrossing& l, const CurveCrossing& r) { return l.first < r.first; });
     }

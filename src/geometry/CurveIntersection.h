@@ -104,6 +104,9 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
 bool CubicBeziersMayCross(const CubicCurve& s, const CubicCurve& o);
 // The crossings of o with 1000 pieces of s, parameters on s first.
 void IntersectCubicBezierPieces(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits);
-// The crossings of s and o, in ascending order of the parameter on s.
+// The crossings of s and o, in ascending order of the parameter on s. Those
+// within 1e-6 of either curve's end are left out (the segment that follows
+// finds them); with `endHits`, they go there instead, each once.
 void IntersectCubicBeziers(const CubicCurve& s, const CubicCurve& o, CurveCrossingList& hits);
-void IntersectCubicBeziers(const PreparedCurve& s, const PreparedCurve& o, CurveCrossingList& hits);
+void IntersectCubicBeziers(const PreparedCurve& s, const PreparedCurve& o, CurveCrossingList& hits,
+                           CurveCrossingList* endHits = nullptr);

@@ -114,7 +114,11 @@ int SolveCubic(double a, double b, double c, double d, double& x1, double& x2, d
     const double f = shift * shift - (c / a) / 3;
     const double discriminant = e * e - f * f * f;
 
-    if (std::fabs(discriminant) < kEquationTolerance) {
+    // Roots close together make every term of the discriminant small: it
+    // counts as zero only against their own scale, or two distinct roots a
+    // hundredth apart would be taken for one double root.
+    const double scale = std::min(1.0, std::max(e * e, std::fabs(f * f * f)));
+    if (std::fabs(discriminant) <= kEquationTolerance * scale) {
         const double g = CubeRoot(e);
         x1 = 2 * g - shift;
         const double other = -g - shift;

@@ -163,10 +163,14 @@ void OutlineCrossingSearch::IntersectLine(const CDBPoint& a, const CDBPoint& b, 
         const int count = IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, a, b, hits);
         for (int i = 0; i < count; ++i) {
             const CurveLineHit& hit = hits[i];
-            // A crossing at b is found from the segment that follows; one at
-            // the curve's end from the segment that follows the curve, unless
-            // the line passes the end on the curve's side only.
-            if (PointsNear(hit.point, b, kCrossingEndTolerance))
+            // A crossing at b is found from the segment that follows, and
+            // one at the curve's end from the segment that follows the curve,
+            // unless that segment does not meet the other there (the line
+            // passes the end on the curve's side only, or the segment leaves
+            // along the other at a tangent).
+            if (PointsNear(hit.point, b, kCrossingEndTolerance)
+                && (PointsNear(hit.point, c.p0, kCrossingEndTolerance)
+                    || NextSegmentMeetsCurve(FollowingPoint(end), c, hit.point)))
                 continue;
             if (PointsNear(hit.point, c.p3, kCrossingEndTolerance) && hit.t > 0.9
                 && (PointsNear(hit.point, a, kCrossingEndTolerance) || NextSegmentMeetsLine(curveEnd, a, b, hit.point)))
@@ -264,14 +268,19 @@ void OutlineCrossingSearch::IntersectCurve(const CubicCurve& curve, size_t end, 
             }
         };
         const PreparedCurve* prepared = nullptr; // once a curve comes near
-        auto onCurve = [&](const CubicCurve& other, int32_t link, size_t) {
+        auto onCurve = [&](const CubicCurve& other, int32_t link, size_t otherEnd) {
             if (!box.Meets(DBBox::Around({other.p0, other.p1, other.p2, other.p3}), kCrossingBoxMargin))
                 return;
             if (!prepared)
                 prepared = &curves.Get(curve, end - 1);
             CurveCrossingList& hits = m_curveHits;
             hits.clear();
-            IntersectCubicBeziers(*prepared, curves.Get(other, static_cast<size_t>(link)), hits);
+            CurveCrossingList endHits;
+            IntersectCubicBeziers(*prepared, curves.Get(other, static_cast<size_t>(link)), hits, &endHits);
+            for (const CurveCrossing& hit : endHits) {
+                if (!LeftToFollowingSegment(curve, end, other, otherEnd, hit))
+                    hits.push_back(hit);
+            }
             for (const CurveCrossing& hit : hits) {
                 if (isSharedEndHit(curve, other, hit))
                     continue;
@@ -451,4 +460,29 @@ bool OutlineCrossingSearch::NextSegmentMeetsCurve(size_t point, const CubicCurve
     IntersectCubicBeziers(curve, next->points, hits);
     return std::any_of(hits.begin(), hits.end(),
                        [&](const CurveCrossing& hit) { return PointsNear(hit.point, near, kSameCornerCrossing); });
+}
+
+// A crossing within a hair of either curve's end is the following segment's,
+// as long as that segment meets the other curve there: one that leaves along
+// the other curve at a tangent does not, and the crossing stays here.
+bool OutlineCrossingSearch::LeftToFollowingSegment(const CubicCurve& curve, size_t end, const CubicCurve& other,
+                                                   size_t otherEnd, const CurveCrossing& hit) const
+{
+    const bool atOwnEnd = PointsNear(hit.point, curve.p3, kCrossingEndTolerance) && hit.first > 0.9;
+    const bool atOtherEnd = PointsNear(hit.point, other.p3, kCrossingEndTolerance) && hit.second > 0.9;
+    if (atOwnEnd == atOtherEnd)
+        return true;
+    if (atOwnEnd) {
+        return PointsNear(hit.point, other.p0, kCrossingEndTolerance)
+            || NextSegmentMeetsCurve(FollowingPoint(end), other, hit.point);
+    }
+    return PointsNear(hit.point, curve.p0, kCrossingEndTolerance) || NextSegmentMeetsCurve(otherEnd, curve, hit.point);
+}
+
+// A segment that closes its contour is followed by the contour's first point,
+// not by the point after its own points.
+size_t OutlineCrossingSearch::FollowingPoint(size_t end) const
+{
+    const bool closes = end > 0 && end - 1 < m_outline.size() && m_outline[end - 1].HasFlag(PointFlag::ContourEnd);
+    return closes ? contourStartOf(m_outline, end - 1) : end;
 }

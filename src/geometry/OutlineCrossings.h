@@ -85,6 +85,14 @@ private:
     // the end of the segment before it is then left to it.
     bool NextSegmentMeetsLine(size_t point, const CDBPoint& a, const CDBPoint& b, const CDBPoint& near) const;
     bool NextSegmentMeetsCurve(size_t point, const CubicCurve& curve, const CDBPoint& near) const;
+    // Whether a crossing of two curves found at the end of either (curve
+    // ending at point `end`, other at `otherEnd`) is left to the segment
+    // that follows there.
+    bool LeftToFollowingSegment(const CubicCurve& curve, size_t end, const CubicCurve& other, size_t otherEnd,
+                                const CurveCrossing& hit) const;
+    // The point the segment ending at `end` (as the searches name it) is
+    // followed by.
+    size_t FollowingPoint(size_t end) const;
 
     const DBOutline& m_outline;
     PreparedCurves m_curves;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -119,6 +122,19 @@ TEST(SolveCubic, RepeatedRoots)
     // (x - 2)^3
     ASSERT_EQ(SolveCubic(1, -6, 12, -8, x[0], x[1], x[2]), 1);
     EXPECT_NEAR(x[0], 2, 1e-9);
+}
+
+// Three distinct roots a hundredth apart make a discriminant of about 1e-15:
+// they are three roots, not one double root and another.
+TEST(SolveCubic, RootsCloseTogetherStayApart)
+{
+    double x[3] = {};
+    // (x - 0.004)(x - 0.006)(x + 0.01)
+    ASSERT_EQ(SolveCubic(1, 0, -7.6e-5, 2.4e-7, x[0], x[1], x[2]), 3);
+    std::sort(std::begin(x), std::end(x));
+    EXPECT_NEAR(x[0], -0.01, 1e-12);
+    EXPECT_NEAR(x[1], 0.004, 1e-12);
+    EXPECT_NEAR(x[2], 0.006, 1e-12);
 }
 
 TEST(SolveCubic, NearlyDoubleRootGivesNoNan)

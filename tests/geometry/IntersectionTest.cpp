@@ -170,4 +170,31 @@ TEST(IntersectCubicBeziers, CurvesMeetingAtTheirEndsGiveNoCrossing)
     EXPECT_TRUE(hits.empty());
 }
 
+// Two strokes of a glyph and of its neighbour moved by a unit overlap over
+// one unit, both running a hair above y = 346 towards it and crossing there
+// at an angle of about 1e-7: the crossing lies between x = 751 and 752.
+TEST(IntersectCubicBeziers, NearlyCoincidentCurvesCrossAtAGrazingAngle)
+{
+    const CubicCurve ending{{942, 347}, {907, 346}, {776, 346}, {751, 346}};
+    const CubicCurve starting{{752, 346}, {728, 346}, {705, 346}, {683, 348}};
+    for (const bool swapped : {false, true}) {
+        CurveCrossingList hits;
+        if (swapped)
+            IntersectCubicBeziers(starting, ending, hits);
+        else
+            IntersectCubicBeziers(ending, starting, hits);
+        ASSERT_EQ(hits.size(), 1u) << (swapped ? "starting first" : "ending first");
+        const CurveCrossing& hit = hits[0];
+        EXPECT_GT(hit.point.x, 751);
+        EXPECT_LT(hit.point.x, 752);
+        EXPECT_NEAR(hit.point.y, 346, 1e-5);
+        const CubicCurve& s = swapped ? starting : ending;
+        const CubicCurve& o = swapped ? ending : starting;
+        const CDBPoint onS = EvalCubicBezier(s.p0, s.p1, s.p2, s.p3, hit.first);
+        const CDBPoint onO = EvalCubicBezier(o.p0, o.p1, o.p2, o.p3, hit.second);
+        EXPECT_NEAR(onS.x, hit.point.x, 0.01);
+        EXPECT_NEAR(onO.x, hit.point.x, 0.01);
+    }
+}
+
 } // namespace

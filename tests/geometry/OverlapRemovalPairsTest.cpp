@@ -87,14 +87,17 @@ TEST(OverlapRemovalPairs, GlyphOverTheNextOfNotoSansCjkJp)
     // contours pair the bars' corners with the strokes' records instead of
     // with each other; 50059 moved: a curve passes 7.7e-7 above the other
     // contour's corner, crossing the edge that ends there but not the one
-    // that starts there; 30096 and 30161 moved: a curve leaves the other
-    // contour's straight edge from a point inside it, at a tangent; the
-    // others share curved strokes or corners.
+    // that starts there; 30096 and 30161 moved: a curve comes down onto the
+    // other contour's flat curve a hair beside it and the curve after it
+    // leaves along that curve at a tangent; 25451 moved: two strokes that
+    // run a hair apart cross at an angle of about 1e-7; the others share
+    // curved strokes or corners.
     const PairCase cases[] = {
-        {1041, 197712.552},  {2016, 293403.882},  {2081, 243720.233},  {15991, 348935.216},
-        {23661, 280859.835}, {24701, 349285.079}, {44526, 459812.216}, {54081, 265567.972},
-        {60841, 425869.586}, {63961, 99994.832},  {1301, 460437.0},    {46866, 473552.0},
-        {34724, 340942.4},   {50059, 356289.4, 1}, {30096, 379042.7, 1}, {30161, 385531.9, 1},
+        {1041, 197712.552},   {2016, 293403.882},   {2081, 243720.233},   {15991, 348935.216},
+        {23661, 280859.835},  {24701, 349285.079},  {44526, 459812.216},  {54081, 265567.972},
+        {60841, 425869.586},  {63961, 99994.832},   {1301, 460437.0},     {46866, 473552.0},
+        {34724, 340942.4},    {50059, 356289.4, 1}, {30096, 379042.7, 1}, {30161, 385531.9, 1},
+        {25451, 302777.9, 1},
     };
     ExpectPairsFillTheirUnion(face, cases);
 }
@@ -146,6 +149,44 @@ TEST(OverlapRemovalPairs, ACurvedContourOverItsOwnCopyIsKeptOnce)
     RemoveOutlineOverlaps(Join({circle, circle}), output);
     EXPECT_EQ(ContourCount(output), 1u);
     EXPECT_NEAR(SignedArea(output), SignedArea(circle), 1e-6 * SignedArea(circle));
+}
+
+// A contour whose segment ends on another contour's edge, where the segment
+// after it leaves along that edge at a tangent: the crossing must stand there
+// whichever contour comes first. Three cases, each with its two contours:
+// - the foot of a stroke over its own copy moved a unit right, the foot's
+//   bottom curve starting flat: the copy's side, curved or straight, comes
+//   down onto it 9e-7 from its start and crosses it within a hair of the
+//   side's own end, and the copy's bottom curve, which follows, leaves along
+//   the foot's without crossing it;
+// - a slab's slanted straight bottom edge, from a point inside which a curve
+//   leaves along the edge and bends away below it.
+TEST(OverlapRemovalPairs, ASegmentEndingWhereTheNextLeavesAtATangentKeepsItsCrossing)
+{
+    const Outline bottom = {{771, -78, Off}, {816, -78, Off}, {844, -69, On}, {871, -59, Off}, {879, -42, Off},
+                            {879, 100, E}};
+    auto foot = [&bottom](Outline side) {
+        side.insert(side.end(), bottom.begin(), bottom.end());
+        return side;
+    };
+    const Outline curvedFoot = foot({{620, 100, S}, {677, -22, On}, {687, -39, Off}, {696, -61, Off}, {700, -78, On}});
+    const Outline straightFoot = foot({{620, 100, S}, {690, -22, On}, {700, -78, On}});
+    const Outline slab = {{0, 0, S}, {300, 100, On}, {300, 300, On}, {0, 300, E}};
+    const Outline leavingSlab = {{150, 50, S}, {120, 40, Off}, {100, 20, Off}, {90, -20, On},
+                                 {210, -60, On}, {240, 120, On}, {200, 130, Off}, {160, 90, OffE}};
+    const struct {
+        const char* name;
+        Outline first, second;
+    } cases[] = {
+        {"curved side", curvedFoot, Moved(curvedFoot, 1, 0)},
+        {"straight side", straightFoot, Moved(straightFoot, 1, 0)},
+        {"slab", slab, leavingSlab},
+    };
+    for (const auto& c : cases) {
+        const double area = FilledArea(Join({c.first, c.second}));
+        EXPECT_TRUE(FillsUnion(Join({c.first, c.second}), area)) << c.name;
+        EXPECT_TRUE(FillsUnion(Join({c.second, c.first}), area)) << c.name << ", the other contour first";
+    }
 }
 
 } // namespace
