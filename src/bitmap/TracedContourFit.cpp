@@ -497,6 +497,25 @@ double SquaredEdgeLength(const std::vector<CBmpPoint>& points, int n, int a, int
     return onEdge * onEdge;
 }
 
+// Marks the tips of strokes one pixel wide, where the chain (of n points
+// and the closing copy of the first) goes out and comes back through the
+// same pixel centres, as key points that the fit keeps twice. Left as one
+// point, the stroke's two sides met there and its end fell half a pixel
+// short; a stroke with no other point went as a contour of two points.
+void MarkFolds(std::vector<CBmpPoint>& points)
+{
+    const int n = static_cast<int>(points.size()) - 1;
+    if (n < 3)
+        return;
+    auto at = [&](int j) -> const CBmpPoint& { return points[size_t((j + n) % n)]; };
+    for (int j = 0; j < n; ++j) {
+        const CBmpPoint& before = at(j - 1);
+        const CBmpPoint& after = at(j + 1);
+        if (before.x == after.x && before.y == after.y)
+            points[size_t(j)].mark |= BmpMark::Fixed | BmpMark::Fold;
+    }
+}
+
 // Key points closer to the key point before them than the shortest segment
 // (along the ink's edge) go, their stretch joining the one before; the
 // contour's own start stays. A contour that would keep fewer than three key
@@ -515,8 +534,10 @@ void MergeShortStretches(std::vector<CBmpPoint>& points)
         const int j = kept[m];
         // The closing copy of point 0 ends the last stretch; from the second
         // key point, the way to point 0 was just measured along the chain.
-        if (SquaredEdgeLength(points, n - 1, merged.back(), j) >= shortest
-            && (merged.size() == 1 || SquaredEdgeLength(points, n - 1, j, n - 1) >= shortest))
+        // A fold is the end of a stroke: merged away, the stroke lost its tip.
+        if ((points[size_t(j)].mark & BmpMark::Fold)
+            || (SquaredEdgeLength(points, n - 1, merged.back(), j) >= shortest
+                && (merged.size() == 1 || SquaredEdgeLength(points, n - 1, j, n - 1) >= shortest)))
             merged.push_back(j);
     }
     if (merged.size() < 3 || merged.size() == kept.size())
@@ -960,6 +981,10 @@ void KeepMarkedPoints(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& 
         CBmpPoint copy = in[i];
         copy.flags = i == 0 ? PointFlag::OnCurveContourStart : static_cast<uint16_t>(copy.flags & ~kEnds);
         out.push_back(copy);
+        if (copy.mark & BmpMark::Fold) {
+            copy.flags &= ~kEnds;
+            out.push_back(copy);
+        }
     }
     if (!out.empty())
         out.back().flags |= PointFlag::ContourEnd;
@@ -1010,6 +1035,7 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     closing.flags = static_cast<uint16_t>((closing.flags & ~PointFlag::ContourStart) | PointFlag::ContourEnd);
     work.push_back(closing);
     pixels.push_back(pixels.front());
+    MarkFolds(work);
     MarkKeyPoints(work, lineLimit);
     MergeShortStretches(work);
     PlaceKeyPointsBetweenPixels(work);
@@ -1197,6 +1223,41 @@ void RoundAcrossOutline(double px, double py, double sx, double sy, double& x, d
         }
 }
 
+// Rounds a corner at the tip of a stroke one pixel wide, (cx, cy) the tip's
+// pixel centre in font units. Below two units a pixel the corner rounds
+// across the side it ends, as the points along that side do. Along a stroke
+// at 45 degrees, though, the stroke's own centres and its neighbours' lie
+// on whole-unit lines either side of each side's place, and both sides
+// rounded out onto the neighbours' centres: the stroke filled two pixels
+// across. There the side facing right goes onto the line through the
+// stroke's own centres, which a right edge fills, and the side facing left
+// out onto its neighbours', which a left edge leaves white. At other slopes
+// that did worse on scanned pages than rounding across.
+void RoundStrokeTip(double cx, double cy, const EdgePoint& e, double scale, double& x, double& y)
+{
+    const double px = e.x * scale, py = e.y * scale;
+    constexpr double diagonal = 0.1; // | |nx| - |ny| |: within about 4 degrees of 45
+    if (std::fabs(std::fabs(e.nx) - std::fabs(e.ny)) > diagonal) {
+        RoundAcrossOutline(px, py, 0.5 * e.nx, 0.5 * e.ny, x, y);
+        return;
+    }
+    const double exact = (px - cx) * e.nx + (py - cy) * e.ny;
+    const bool onCentres = e.nx > 0;
+    double best = std::numeric_limits<double>::max();
+    for (const double qx : {std::floor(px), std::ceil(px)})
+        for (const double qy : {std::floor(py), std::ceil(py)}) {
+            const double across = (qx - cx) * e.nx + (qy - cy) * e.ny;
+            if (!onCentres && across < exact - 1e-9)
+                continue;
+            const double cost = (onCentres ? std::fabs(across) : across) + 1e-3 * std::hypot(qx - px, qy - py);
+            if (cost < best) {
+                best = cost;
+                x = qx;
+                y = qy;
+            }
+        }
+}
+
 // The on-curve points of one contour, by index into it.
 std::vector<size_t> OnCurveIndexes(const std::vector<CGlyphPoint>& contour)
 {
@@ -1207,11 +1268,33 @@ std::vector<size_t> OnCurveIndexes(const std::vector<CGlyphPoint>& contour)
     return on;
 }
 
+// Whether the segment from point a to point b of a closed contour is the
+// square end of a stroke one pixel (`pixel` font units) wide, where a pixel
+// is shorter than the shortest segment: straight, over half a pixel long,
+// the contour coming into a and leaving b the opposite ways. Merged into one
+// point, at one or two units a pixel such a stroke lost its end's width.
+// Shorter ends, of specks that narrow to a point, merge as before.
+bool IsStrokeEnd(const std::vector<CGlyphPoint>& contour, size_t a, size_t b, double pixel)
+{
+    const size_t n = contour.size();
+    if (pixel >= kTraceMinSegmentUnits || (a + 1) % n != b)
+        return false;
+    const CGlyphPoint& in = contour[(a + n - 1) % n];
+    const CGlyphPoint& out = contour[(b + 1) % n];
+    const double ix = contour[a].x - in.x, iy = contour[a].y - in.y;
+    const double ox = out.x - contour[b].x, oy = out.y - contour[b].y;
+    const double lengths = std::hypot(ix, iy) * std::hypot(ox, oy);
+    constexpr double opposite = -0.7; // cosine: turned back by more than 135 degrees
+    constexpr double overHalfAPixel = 0.6; // a slanting end rounds to 0.7 pixel
+    return std::hypot(contour[b].x - contour[a].x, contour[b].y - contour[a].y) >= overHalfAPixel * pixel
+           && lengths > 0 && (ix * ox + iy * oy) < opposite * lengths;
+}
+
 // Removes from one closed contour the first segment (on-curve point to the
 // next) shorter than the shortest segment: its two ends become one point
 // midway, keeping the handles that come in and go out, and the segment's
 // own handles go. False when there is none, or too few points to lose one.
-bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour)
+bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour, double pixel)
 {
     const std::vector<size_t> on = OnCurveIndexes(contour);
     if (on.size() <= 3)
@@ -1222,7 +1305,7 @@ bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour)
         const size_t b = wraps ? on.front() : on[m + 1];
         const CGlyphPoint& pa = contour[a];
         const CGlyphPoint& pb = contour[b];
-        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= kTraceMinSegmentUnits)
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= kTraceMinSegmentUnits || IsStrokeEnd(contour, a, b, pixel))
             continue;
         const int mx = static_cast<int>(std::floor((pa.x + pb.x) / 2.0 + 0.5));
         const int my = static_cast<int>(std::floor((pa.y + pb.y) / 2.0 + 0.5));
@@ -1250,7 +1333,7 @@ bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour)
 // ends of a segment that the fit left long enough closer than the shortest
 // segment at about one unit a pixel; such segments merge into their
 // neighbours.
-void MergeShortSegmentsInFontUnits(std::vector<CGlyphPoint>& points)
+void MergeShortSegmentsInFontUnits(std::vector<CGlyphPoint>& points, double scale)
 {
     std::vector<CGlyphPoint> merged;
     merged.reserve(points.size());
@@ -1259,7 +1342,7 @@ void MergeShortSegmentsInFontUnits(std::vector<CGlyphPoint>& points)
         contour.push_back(p);
         if (!p.HasFlag(PointFlag::ContourEnd))
             continue;
-        while (MergeOneShortSegment(contour)) {
+        while (MergeOneShortSegment(contour, scale)) {
         }
         merged.insert(merged.end(), contour.begin(), contour.end());
         contour.clear();
@@ -1292,7 +1375,9 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
         const EdgePoint& e = onEdge[i];
         double x = roundX(e.x * scale, e.onEdge);
         double y = roundY(e.y * scale, e.onEdge);
-        if (e.onEdge && scale < kWholeUnitsAcrossBelowScale)
+        if (e.tip && scale < kWholeUnitsAcrossBelowScale)
+            RoundStrokeTip(p.ExactX() * scale, p.ExactY() * scale, e, scale, x, y);
+        else if (e.onEdge && scale < kWholeUnitsAcrossBelowScale)
             RoundAcrossOutline(e.x * scale, e.y * scale, e.x - p.ExactX(), e.y - p.ExactY(), x, y);
         y -= descent;
         if (!(std::fabs(x) <= kTraceCoordinateLimit && std::fabs(y) <= kTraceCoordinateLimit))
@@ -1301,7 +1386,7 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
         exact.emplace_back(e.x * scale, e.y * scale - descent);
     }
     KeepSmoothJoinsInFontUnits(scaled, exact);
-    MergeShortSegmentsInFontUnits(scaled);
+    MergeShortSegmentsInFontUnits(scaled, scale);
     glyph.insert(glyph.end(), scaled.begin(), scaled.end());
     return true;
 }
