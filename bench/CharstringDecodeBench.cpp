@@ -4,7 +4,10 @@
 // own fresh record, as when every glyph is asked for. The yardstick is
 // FreeType's unscaled load of the same glyphs from a freshly opened face, the
 // two in turn, with the ratio taken per pair. The memory the document holds
-// afterwards is reported against the face's own bytes.
+// afterwards is reported against the face's own bytes. Loaded outlines are
+// kept compact until first read: the time to expand all of them afterwards,
+// what drawing every glyph then pays, and the memory held after it are
+// reported too.
 
 #include "FaceBytes.h"
 #include "FreshProcess.h"
@@ -73,7 +76,19 @@ struct LoadedGlyphs {
     double heldBytes = 0; // the heap the document holds, the arena's chunks included
     size_t glyphs = 0;
     size_t points = 0;
+    double expandMs = 0;          // expanding every outline after the load
+    double heldExpandedBytes = 0; // what the document holds after that
 };
+
+// Reads every outline of the document as drawing every glyph would, which
+// expands each compact one; milliseconds.
+double TimeExpandEveryOutline(CKivrelDoc& doc)
+{
+    const auto start = LoadClock::now();
+    for (CCharData& record : doc.m_CharData)
+        benchmark::DoNotOptimize(record.m_Outline.Expanded().data());
+    return std::chrono::duration<double, std::milli>(LoadClock::now() - start).count();
+}
 
 // Our load of every glyph into a freshly opened document; milliseconds,
 // negative when the open fails.
@@ -99,6 +114,8 @@ double TimeOurLoad(const LoadedFont& font, LoadedGlyphs& loaded)
     // fills it on: taken as a difference it would count two megabytes less
     // every other time.)
     loaded.heldBytes = double(HeapBlocksInUse()) - double(before) + double(OutlineArena::BytesHeld());
+    loaded.expandMs = TimeExpandEveryOutline(*doc);
+    loaded.heldExpandedBytes = double(HeapBlocksInUse()) - double(before) + double(OutlineArena::BytesHeld());
     doc.reset();
     ReturnFreedHeap();
     return spent;
@@ -130,7 +147,7 @@ void LoadEveryGlyphBesideFreeType(benchmark::State& state, const LoadedFont& fon
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
     LoadedGlyphs loaded;
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, expands;
     for (auto _ : state) {
         const bool freeTypeFirst = PeerFirstInPair(ours.size());
         double theirTime = freeTypeFirst ? TimeFreeTypeLoad(library, font) : 0;
@@ -143,6 +160,7 @@ void LoadEveryGlyphBesideFreeType(benchmark::State& state, const LoadedFont& fon
         }
         ours.push_back(ourTime);
         theirs.push_back(theirTime);
+        expands.push_back(loaded.expandMs);
     }
     FT_Done_FreeType(library);
     const double faceBytes = FaceBytes(QString::fromUtf8(font.path), font.face);
@@ -155,6 +173,8 @@ void LoadEveryGlyphBesideFreeType(benchmark::State& state, const LoadedFont& fon
     state.counters["glyphs"] = double(loaded.glyphs);
     state.counters["points"] = double(loaded.points);
     state.counters["held_per_point"] = loaded.points ? loaded.heldBytes / double(loaded.points) : 0;
+    state.counters["expand_all_ms"] = PairedMedian(expands);
+    state.counters["held_expanded_per_face"] = loaded.heldExpandedBytes / faceBytes;
 }
 
 void BM_LoadEveryNotoGlyphBesideFreeType(benchmark::State& state) { LoadEveryGlyphBesideFreeType(state, kNotoFace); }

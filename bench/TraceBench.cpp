@@ -15,7 +15,10 @@
 // em at one and at two font units a pixel), filled back on the scan's pixel
 // grid and the pixels counted where the fill and the ink disagree; potrace's
 // outline of the same bitmap likewise, dropping the specks up to the size our
-// noise removal drops at that scale.
+// noise removal drops at that scale. Potrace's outline keeps fractions of a
+// pixel, where ours is held in whole font units, which at one unit a pixel
+// puts every edge of the ink on a pixel centre; so potrace's count is also
+// reported with its points rounded to font units, as a glyph would hold them.
 
 #include "PairedRatio.h"
 #include "bitmap/BitmapTestSupport.h"
@@ -186,6 +189,7 @@ double PotraceEnclosed(const Scan& scan, const potrace_param_t* param)
 struct FillMismatch {
     int ours = -1;
     int potrace = -1;
+    int potraceInUnits = -1;
 };
 
 // Both sides' fill mismatch at `unitsPerPixel` font units a pixel; -1 on a
@@ -207,6 +211,8 @@ FillMismatch FillMismatchAt(const Scan& scan, int unitsPerPixel)
             InkMismatches(image, FillPath(TracedOutlinePath(glyph, height, scale, descent), width, height));
     const int turdSize = TraceNoiseLimit(target.unitsPerEm, settings.noiseThreshold, scale);
     result.potrace = InkMismatches(image, FillPath(PotraceOutlinePath(image, nullptr, turdSize), width, height));
+    result.potraceInUnits =
+        InkMismatches(image, FillPath(PotraceOutlinePath(image, nullptr, turdSize, scale), width, height));
     return result;
 }
 
@@ -215,6 +221,7 @@ void ReportFillMismatch(benchmark::State& state, const FillMismatch& mismatch, i
     const std::string suffix = "_" + std::to_string(unitsPerPixel) + "u";
     state.counters["ours_mismatch" + suffix] = mismatch.ours;
     state.counters["potrace_mismatch" + suffix] = mismatch.potrace;
+    state.counters["potrace_in_units_mismatch" + suffix] = mismatch.potraceInUnits;
     state.counters["mismatch_ratio" + suffix] =
         mismatch.ours >= 0 && mismatch.potrace > 0 ? double(mismatch.ours) / mismatch.potrace : -1;
 }

@@ -6,7 +6,6 @@
 #include "bitmap/MonochromeImageLoad.h"
 #include "bitmap/TracedContourFit.h"
 #include "bitmap/TracedImport.h"
-#include "geometry/OutlineCleanup.h"
 #include "platform/MemoryFile.h"
 #include "platform/MessageService.h"
 
@@ -151,7 +150,7 @@ void CFontBitmapDoc::FitAndClean()
     m_aFitted = FitTracedContours(m_tracer.GetContours(), m_settings.lineLimit, m_settings.controlPoints,
                                   TraceSplitMinPixels(FitScale()));
     if (m_settings.deleteNoise && g_host->HasFontDocument())
-        RemoveSmallBmpContours(m_aFitted,
+        RemoveSmallTracedContours(m_aFitted,
                                TraceNoiseLimit(g_host->UnitsPerEm(), m_settings.noiseThreshold, FitScale()));
 }
 

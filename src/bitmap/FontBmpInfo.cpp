@@ -35,12 +35,16 @@ constexpr int Wrap(int direction)
     return (direction + 7) % 8 + 1;
 }
 
-// The black-neighbour patterns that make a pixel a contour start: black above
-// to the left, above or above to the right, with the boundary side white.
+// The black-neighbour patterns that make a pixel a contour start: black in
+// the next row to the left, straight on or to the right, with the boundary
+// side white; or the left end of a run whose only black neighbour is the
+// next pixel of the run. A run one pixel high with nothing below its left
+// end, alone or with ink hanging off it further on, has no other start:
+// it was never traced.
 bool IsStartPattern(uint16_t w)
 {
     return (w & 0x1C7) == 0x041 || (w & 0x1A7) == 0x021 || (w & 0x197) == 0x011 || (w & 0x1C1) == 0x141
-        || ((w & 0x121) == 0x121 && (w & 0x080) == 0) || (w & 0x093) == 0x013;
+        || ((w & 0x121) == 0x121 && (w & 0x080) == 0) || (w & 0x093) == 0x013 || (w & 0x1FF) == 0x009;
 }
 
 // Bit-reversed bytes: image rows keep the leftmost pixel in the high bit,
@@ -246,7 +250,8 @@ constexpr std::array<std::array<uint8_t, 512>, 9> kNextDirection = [] {
             const int w = WordFromTriples(triples);
             int next = 0;
             if (state == 0) {
-                for (int direction : {2, 1, 8})
+                // Along the run last, for a start with nothing in the next row.
+                for (int direction : {2, 1, 8, 7})
                     if (next == 0 && (w & kDirections[size_t(direction)].bit))
                         next = direction;
             } else {

@@ -5,7 +5,6 @@
 #include "bitmap/MonochromeImageLoad.h"
 #include "bitmap/TracedContourFit.h"
 #include "geometry/ContourDirection.h"
-#include "geometry/OutlineCleanup.h"
 
 double ImageTraceScale(const TraceSettings& settings, const QSize& picture, const ImageOutlineTarget& target)
 {
@@ -39,7 +38,7 @@ bool TraceImageToOutline(const QImage& picture, const TraceSettings& settings, c
     std::vector<CBmpPoint> fitted =
         FitTracedContours(tracer.GetContours(), settings.lineLimit, settings.controlPoints, TraceSplitMinPixels(t));
     if (settings.deleteNoise != 0)
-        RemoveSmallBmpContours(fitted, TraceNoiseLimit(target.unitsPerEm, settings.noiseThreshold, t));
+        RemoveSmallTracedContours(fitted, TraceNoiseLimit(target.unitsPerEm, settings.noiseThreshold, t));
     std::vector<CGlyphPoint> traced;
     if (!ScaleBmpPointsToGlyph(fitted, traced, t, target.descent))
         return false;

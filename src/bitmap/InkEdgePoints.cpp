@@ -30,6 +30,25 @@ bool StepNormal(const CBmpPoint& a, const CBmpPoint& b, double side, double& nx,
     return true;
 }
 
+// +1 where on-curve point k of the closed contour of n points from `first`
+// has an on-curve twin at its place right after it, -1 right before it, 0
+// where it has none.
+int TwinAt(const std::vector<CBmpPoint>& points, size_t first, size_t n, size_t k)
+{
+    const CBmpPoint& p = points[first + k];
+    if (!p.IsOnCurve() || n < 3)
+        return 0;
+    auto twin = [&](size_t j) {
+        const CBmpPoint& q = points[first + j];
+        return q.IsOnCurve() && q.x == p.x && q.y == p.y && q.subX == p.subX && q.subY == p.subY;
+    };
+    if (twin((k + 1) % n))
+        return 1;
+    if (twin((k + n - 1) % n))
+        return -1;
+    return 0;
+}
+
 // Moves every point of the closed contour first..last half a pixel to the
 // side `side`, along the bisector of its two neighbouring steps.
 void ShiftContour(const std::vector<CBmpPoint>& points, size_t first, size_t last, double side,
@@ -50,6 +69,21 @@ void ShiftContour(const std::vector<CBmpPoint>& points, size_t first, size_t las
         double ax = 0, ay = 0, bx = 0, by = 0;
         const bool hasIn = StepNormal(points[first + before], p, side, ax, ay);
         const bool hasOut = StepNormal(p, points[first + after], side, bx, by);
+        // A point kept twice at the tip of a stroke one pixel wide: the first
+        // copy goes to the corner of the stroke's end on the way in, the
+        // second to the one on the way out, each half a pixel past the tip.
+        const int twin = TwinAt(points, first, n, k);
+        if (twin != 0 && (twin > 0 ? hasIn : hasOut)) {
+            const double nx = twin > 0 ? ax : bx;
+            const double ny = twin > 0 ? ay : by;
+            // The step's direction is the normal turned back a quarter.
+            const double tx = -side * ny;
+            const double ty = side * nx;
+            const double along = twin > 0 ? 0.5 : -0.5;
+            shifted[first + k] = {p.ExactX() + 0.5 * nx + along * tx, p.ExactY() + 0.5 * ny + along * ty, true, true,
+                                  nx, ny};
+            continue;
+        }
         double nx = (hasIn ? ax : 0) + (hasOut ? bx : 0);
         double ny = (hasIn ? ay : 0) + (hasOut ? by : 0);
         const double length = std::hypot(nx, ny);
@@ -106,7 +140,11 @@ std::vector<EdgePoint> PointsOnInkEdge(const std::vector<CBmpPoint>& points)
         }
         i = end;
     }
-    const double side = area >= 0 ? 1.0 : -1.0;
+    // The tracer runs outer contours with negative area here; strokes one
+    // pixel wide alone have next to none and take the tracer's sense, else
+    // each one's sides crossed over, turning it into a hole.
+    constexpr double kNoArea = 1.0; // twice a half square pixel
+    const double side = area > kNoArea ? 1.0 : -1.0;
     for (const auto& [first, last] : contours)
         ShiftContour(points, first, last, side, shifted);
     return shifted;

@@ -12,6 +12,11 @@ struct EdgePoint {
     double x = 0;
     double y = 0;
     bool onEdge = false; // moved onto the ink's edge
+    // At the tip of a stroke one pixel wide: the outward normal of the
+    // stroke's side this corner ends.
+    bool tip = false;
+    double nx = 0;
+    double ny = 0;
 };
 
 // The points of the fitted outline, those of whole contours of three points

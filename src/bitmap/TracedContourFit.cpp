@@ -472,9 +472,54 @@ void FitStretch(const FitChain& chain, int i, int c, int k, std::vector<CBmpPoin
     }
 }
 
+// The squared length, on the ink's edge, of the stretch between key points
+// a and b of a closed chain of n points (the closing copy not counted). The
+// tracer keeps the ink on the right, so where the chain turns sharply right
+// at both ends, the stretch is the flat end of a stroke, and the ink's edge
+// runs half a pixel past each end's pixel centre: a stroke three pixels wide
+// has a three-pixel end, which measured between centres was two and went,
+// its corners rounded off.
+double SquaredEdgeLength(const std::vector<CBmpPoint>& points, int n, int a, int b)
+{
+    constexpr int reach = 3; // chain points that give the directions in and out
+    auto at = [&](int j) -> const CBmpPoint& { return points[size_t(((j % n) + n) % n)]; };
+    const CBmpPoint& pa = at(a);
+    const CBmpPoint& pb = at(b);
+    const double length = std::sqrt(SquaredLength(pa, pb));
+    const CBmpPoint& in = at(a - reach);
+    const CBmpPoint& out = at(b + reach);
+    const double ax = pa.x - in.x, ay = pa.y - in.y;
+    const double sx = pb.x - pa.x, sy = pb.y - pa.y;
+    const double bx = out.x - pb.x, by = out.y - pb.y;
+    const bool capped = length > 0 && ax * sy - ay * sx < 0 && sx * by - sy * bx < 0
+                        && TurnDegrees(ax, ay, sx, sy) >= kSharpTurn && TurnDegrees(sx, sy, bx, by) >= kSharpTurn;
+    const double onEdge = capped ? length + 1 : length;
+    return onEdge * onEdge;
+}
+
+// Marks the tips of strokes one pixel wide, where the chain (of n points
+// and the closing copy of the first) goes out and comes back through the
+// same pixel centres, as key points that the fit keeps twice. Left as one
+// point, the stroke's two sides met there and its end fell half a pixel
+// short; a stroke with no other point went as a contour of two points.
+void MarkFolds(std::vector<CBmpPoint>& points)
+{
+    const int n = static_cast<int>(points.size()) - 1;
+    if (n < 3)
+        return;
+    auto at = [&](int j) -> const CBmpPoint& { return points[size_t((j + n) % n)]; };
+    for (int j = 0; j < n; ++j) {
+        const CBmpPoint& before = at(j - 1);
+        const CBmpPoint& after = at(j + 1);
+        if (before.x == after.x && before.y == after.y)
+            points[size_t(j)].mark |= BmpMark::Fixed | BmpMark::Fold;
+    }
+}
+
 // Key points closer to the key point before them than the shortest segment
-// go, their stretch joining the one before; the contour's own start stays.
-// A contour that would keep fewer than three key points is left as it is.
+// (along the ink's edge) go, their stretch joining the one before; the
+// contour's own start stays. A contour that would keep fewer than three key
+// points is left as it is.
 void MergeShortStretches(std::vector<CBmpPoint>& points)
 {
     constexpr uint16_t keys = BmpMark::Fixed | BmpMark::CurveStart;
@@ -487,9 +532,12 @@ void MergeShortStretches(std::vector<CBmpPoint>& points)
     std::vector<int> merged{kept.empty() ? 0 : kept.front()};
     for (size_t m = 1; m < kept.size(); ++m) {
         const int j = kept[m];
-        // The closing copy of point 0 ends the last stretch.
-        if (SquaredLength(points[size_t(merged.back())], points[size_t(j)]) >= shortest
-            && SquaredLength(points[size_t(j)], points[size_t(n - 1)]) >= shortest)
+        // The closing copy of point 0 ends the last stretch; from the second
+        // key point, the way to point 0 was just measured along the chain.
+        // A fold is the end of a stroke: merged away, the stroke lost its tip.
+        if ((points[size_t(j)].mark & BmpMark::Fold)
+            || (SquaredEdgeLength(points, n - 1, merged.back(), j) >= shortest
+                && (merged.size() == 1 || SquaredEdgeLength(points, n - 1, j, n - 1) >= shortest)))
             merged.push_back(j);
     }
     if (merged.size() < 3 || merged.size() == kept.size())
@@ -715,6 +763,14 @@ void MedianSmoothKeepingPixels(std::vector<CBmpPoint>& contour, std::vector<Poin
         before = contour;
         for (size_t m = 2; m + 3 <= n; ++m) {
             const CBmpPoint* w = &before[m - 2];
+            // Where the chain turns back on itself within the window, at the
+            // tip of a stroke one or two pixels wide, the median would cut the
+            // tip's last pixel off: every thin stroke came out a pixel short
+            // at each end. Noise on an edge runs on past its bump.
+            const int foldX = w[4].x - w[0].x;
+            const int foldY = w[4].y - w[0].y;
+            if (foldX * foldX + foldY * foldY <= 2)
+                continue;
             contour[m].x = MedianOfFive(w[0].x, w[1].x, w[2].x, w[3].x, w[4].x);
             contour[m].y = MedianOfFive(w[0].y, w[1].y, w[2].y, w[3].y, w[4].y);
         }
@@ -925,6 +981,10 @@ void KeepMarkedPoints(const std::vector<CBmpPoint>& in, std::vector<CBmpPoint>& 
         CBmpPoint copy = in[i];
         copy.flags = i == 0 ? PointFlag::OnCurveContourStart : static_cast<uint16_t>(copy.flags & ~kEnds);
         out.push_back(copy);
+        if (copy.mark & BmpMark::Fold) {
+            copy.flags &= ~kEnds;
+            out.push_back(copy);
+        }
     }
     if (!out.empty())
         out.back().flags |= PointFlag::ContourEnd;
@@ -975,6 +1035,7 @@ void FitTracedContour(std::vector<CBmpPoint>& contour, int lineLimit, int contro
     closing.flags = static_cast<uint16_t>((closing.flags & ~PointFlag::ContourStart) | PointFlag::ContourEnd);
     work.push_back(closing);
     pixels.push_back(pixels.front());
+    MarkFolds(work);
     MarkKeyPoints(work, lineLimit);
     MergeShortStretches(work);
     PlaceKeyPointsBetweenPixels(work);
@@ -1022,6 +1083,37 @@ int TraceNoiseLimit(int unitsPerEm, int threshold, double scale)
         scale = 1;
     const long long area = static_cast<long long>(unitsPerEm) * threshold / 1000;
     return RoundToFontUnit(static_cast<double>(area) / (scale * scale));
+}
+
+bool RemoveSmallTracedContours(std::vector<CBmpPoint>& fitted, int areaLimit)
+{
+    const std::vector<EdgePoint> onEdge = PointsOnInkEdge(fitted);
+    std::vector<CBmpPoint> kept;
+    kept.reserve(fitted.size());
+    bool removed = false;
+    size_t first = 0;
+    size_t done = 0; // the points before it are kept or gone
+    for (size_t last = 0; last < fitted.size(); ++last) {
+        if (fitted[last].HasFlag(PointFlag::ContourStart))
+            first = last;
+        if (!fitted[last].HasFlag(PointFlag::ContourEnd) || first < done)
+            continue;
+        kept.insert(kept.end(), fitted.begin() + std::ptrdiff_t(done), fitted.begin() + std::ptrdiff_t(first));
+        double twiceArea = 0;
+        for (size_t i = first; i <= last; ++i) {
+            const EdgePoint& a = onEdge[i];
+            const EdgePoint& b = onEdge[i == last ? first : i + 1];
+            twiceArea += a.x * b.y - b.x * a.y;
+        }
+        if (std::fabs(twiceArea) / 2 <= areaLimit)
+            removed = true;
+        else
+            kept.insert(kept.end(), fitted.begin() + std::ptrdiff_t(first), fitted.begin() + std::ptrdiff_t(last) + 1);
+        done = last + 1;
+    }
+    kept.insert(kept.end(), fitted.begin() + std::ptrdiff_t(done), fitted.end());
+    fitted.swap(kept);
+    return removed;
 }
 
 namespace {
@@ -1131,6 +1223,41 @@ void RoundAcrossOutline(double px, double py, double sx, double sy, double& x, d
         }
 }
 
+// Rounds a corner at the tip of a stroke one pixel wide, (cx, cy) the tip's
+// pixel centre in font units. Below two units a pixel the corner rounds
+// across the side it ends, as the points along that side do. Along a stroke
+// at 45 degrees, though, the stroke's own centres and its neighbours' lie
+// on whole-unit lines either side of each side's place, and both sides
+// rounded out onto the neighbours' centres: the stroke filled two pixels
+// across. There the side facing right goes onto the line through the
+// stroke's own centres, which a right edge fills, and the side facing left
+// out onto its neighbours', which a left edge leaves white. At other slopes
+// that did worse on scanned pages than rounding across.
+void RoundStrokeTip(double cx, double cy, const EdgePoint& e, double scale, double& x, double& y)
+{
+    const double px = e.x * scale, py = e.y * scale;
+    constexpr double diagonal = 0.1; // | |nx| - |ny| |: within about 4 degrees of 45
+    if (std::fabs(std::fabs(e.nx) - std::fabs(e.ny)) > diagonal) {
+        RoundAcrossOutline(px, py, 0.5 * e.nx, 0.5 * e.ny, x, y);
+        return;
+    }
+    const double exact = (px - cx) * e.nx + (py - cy) * e.ny;
+    const bool onCentres = e.nx > 0;
+    double best = std::numeric_limits<double>::max();
+    for (const double qx : {std::floor(px), std::ceil(px)})
+        for (const double qy : {std::floor(py), std::ceil(py)}) {
+            const double across = (qx - cx) * e.nx + (qy - cy) * e.ny;
+            if (!onCentres && across < exact - 1e-9)
+                continue;
+            const double cost = (onCentres ? std::fabs(across) : across) + 1e-3 * std::hypot(qx - px, qy - py);
+            if (cost < best) {
+                best = cost;
+                x = qx;
+                y = qy;
+            }
+        }
+}
+
 // The on-curve points of one contour, by index into it.
 std::vector<size_t> OnCurveIndexes(const std::vector<CGlyphPoint>& contour)
 {
@@ -1141,11 +1268,33 @@ std::vector<size_t> OnCurveIndexes(const std::vector<CGlyphPoint>& contour)
     return on;
 }
 
+// Whether the segment from point a to point b of a closed contour is the
+// square end of a stroke one pixel (`pixel` font units) wide, where a pixel
+// is shorter than the shortest segment: straight, over half a pixel long,
+// the contour coming into a and leaving b the opposite ways. Merged into one
+// point, at one or two units a pixel such a stroke lost its end's width.
+// Shorter ends, of specks that narrow to a point, merge as before.
+bool IsStrokeEnd(const std::vector<CGlyphPoint>& contour, size_t a, size_t b, double pixel)
+{
+    const size_t n = contour.size();
+    if (pixel >= kTraceMinSegmentUnits || (a + 1) % n != b)
+        return false;
+    const CGlyphPoint& in = contour[(a + n - 1) % n];
+    const CGlyphPoint& out = contour[(b + 1) % n];
+    const double ix = contour[a].x - in.x, iy = contour[a].y - in.y;
+    const double ox = out.x - contour[b].x, oy = out.y - contour[b].y;
+    const double lengths = std::hypot(ix, iy) * std::hypot(ox, oy);
+    constexpr double opposite = -0.7; // cosine: turned back by more than 135 degrees
+    constexpr double overHalfAPixel = 0.6; // a slanting end rounds to 0.7 pixel
+    return std::hypot(contour[b].x - contour[a].x, contour[b].y - contour[a].y) >= overHalfAPixel * pixel
+           && lengths > 0 && (ix * ox + iy * oy) < opposite * lengths;
+}
+
 // Removes from one closed contour the first segment (on-curve point to the
 // next) shorter than the shortest segment: its two ends become one point
 // midway, keeping the handles that come in and go out, and the segment's
 // own handles go. False when there is none, or too few points to lose one.
-bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour)
+bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour, double pixel)
 {
     const std::vector<size_t> on = OnCurveIndexes(contour);
     if (on.size() <= 3)
@@ -1156,7 +1305,7 @@ bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour)
         const size_t b = wraps ? on.front() : on[m + 1];
         const CGlyphPoint& pa = contour[a];
         const CGlyphPoint& pb = contour[b];
-        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= kTraceMinSegmentUnits)
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= kTraceMinSegmentUnits || IsStrokeEnd(contour, a, b, pixel))
             continue;
         const int mx = static_cast<int>(std::floor((pa.x + pb.x) / 2.0 + 0.5));
         const int my = static_cast<int>(std::floor((pa.y + pb.y) / 2.0 + 0.5));
@@ -1184,7 +1333,7 @@ bool MergeOneShortSegment(std::vector<CGlyphPoint>& contour)
 // ends of a segment that the fit left long enough closer than the shortest
 // segment at about one unit a pixel; such segments merge into their
 // neighbours.
-void MergeShortSegmentsInFontUnits(std::vector<CGlyphPoint>& points)
+void MergeShortSegmentsInFontUnits(std::vector<CGlyphPoint>& points, double scale)
 {
     std::vector<CGlyphPoint> merged;
     merged.reserve(points.size());
@@ -1193,7 +1342,7 @@ void MergeShortSegmentsInFontUnits(std::vector<CGlyphPoint>& points)
         contour.push_back(p);
         if (!p.HasFlag(PointFlag::ContourEnd))
             continue;
-        while (MergeOneShortSegment(contour)) {
+        while (MergeOneShortSegment(contour, scale)) {
         }
         merged.insert(merged.end(), contour.begin(), contour.end());
         contour.clear();
@@ -1226,7 +1375,9 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
         const EdgePoint& e = onEdge[i];
         double x = roundX(e.x * scale, e.onEdge);
         double y = roundY(e.y * scale, e.onEdge);
-        if (e.onEdge && scale < kWholeUnitsAcrossBelowScale)
+        if (e.tip && scale < kWholeUnitsAcrossBelowScale)
+            RoundStrokeTip(p.ExactX() * scale, p.ExactY() * scale, e, scale, x, y);
+        else if (e.onEdge && scale < kWholeUnitsAcrossBelowScale)
             RoundAcrossOutline(e.x * scale, e.y * scale, e.x - p.ExactX(), e.y - p.ExactY(), x, y);
         y -= descent;
         if (!(std::fabs(x) <= kTraceCoordinateLimit && std::fabs(y) <= kTraceCoordinateLimit))
@@ -1235,7 +1386,7 @@ bool ScaleBmpPointsToGlyph(const std::vector<CBmpPoint>& fitted, std::vector<CGl
         exact.emplace_back(e.x * scale, e.y * scale - descent);
     }
     KeepSmoothJoinsInFontUnits(scaled, exact);
-    MergeShortSegmentsInFontUnits(scaled);
+    MergeShortSegmentsInFontUnits(scaled, scale);
     glyph.insert(glyph.end(), scaled.begin(), scaled.end());
     return true;
 }

@@ -78,6 +78,14 @@ double TraceFitScale(int fitKind, int imageWidth, int imageHeight, int originPlu
 // The largest area in pixels of a contour that noise removal deletes.
 int TraceNoiseLimit(int unitsPerEm, int threshold, double scale);
 
+// Deletes the fitted contours whose area, by the shoelace formula over their
+// points as they go into the glyph (moved half a pixel out onto the ink's
+// edge), is at most `areaLimit` square pixels; true when one was deleted.
+// Measured on the centres of the edge pixels, every contour lost half a
+// pixel all round, and strokes a pixel or two wide, real ink above the
+// limit, went as noise.
+bool RemoveSmallTracedContours(std::vector<CBmpPoint>& fitted, int areaLimit);
+
 // Font-unit coordinates outside this range are refused on the way in.
 inline constexpr int kTraceCoordinateLimit = 20000;
 

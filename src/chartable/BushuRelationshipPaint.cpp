@@ -154,7 +154,7 @@ void CBushuRelationshipWnd::DrawGlyph(QPainter& painter, uint32_t code, int left
     // The glyph fills the box inside its margins.
     const int size = m_layout.m_nGlyphHeight - 2 * CScreenDpi::ScaleY(4);
     if (!installed || record.m_bModified) {
-        DrawGlyphOutlineInCell(painter, &record.m_Outline, left, top, true, m_pDoc, size, 0x000000, true);
+        DrawGlyphOutlineInCell(painter, &record.m_Outline.Expanded(), left, top, true, m_pDoc, size, 0x000000, true);
         return;
     }
     // An unedited glyph of an installed font: the installed face's own rendering.

@@ -202,7 +202,7 @@ void CCharTableWnd::DrawCarouselGlyph(QPainter& painter, int x, int y, int z, ui
             FontFileView file;
             m_pDoc->LoadGlyphRange(file, glyph, 11);
         }
-        DrawGlyphOutlineInCell(painter, &record.m_Outline, x + z / 10, y + z / 10, m_bAntialias, m_pDoc, inner, 0x000000,
+        DrawGlyphOutlineInCell(painter, &record.m_Outline.Expanded(), x + z / 10, y + z / 10, m_bAntialias, m_pDoc, inner, 0x000000,
                                true);
     }
     if (hadClip)

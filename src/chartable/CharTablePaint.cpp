@@ -360,7 +360,7 @@ void CCharTableWnd::DrawGlyphs(QPainter& painter)
             // An edited outline may reach past the em box; it stays in its cell.
             painter.save();
             painter.setClipRect(QRect(x, g, m_layout.m_nCellWidth - 1, m_layout.m_nCellHeight - 1), Qt::IntersectClip);
-            DrawGlyphOutlineInCell(painter, &record.m_Outline, x + sx, g + sy, m_bAntialias, m_pDoc, m_layout.m_nCellHeight,
+            DrawGlyphOutlineInCell(painter, &record.m_Outline.Expanded(), x + sx, g + sy, m_bAntialias, m_pDoc, m_layout.m_nCellHeight,
                                    m_settings.crChar, true);
             painter.restore();
         }

@@ -189,7 +189,7 @@ void CSubCharTableWnd::DrawCellGlyphs(QPainter& painter)
         if (installed && !record.m_bModified)
             m_owner.DrawInstalledGlyph(painter, glyph, band.left() + sx, band.top() + sy);
         else
-            DrawGlyphOutlineInCell(painter, &record.m_Outline, band.left() + sx, band.top() + sy, m_owner.m_bAntialias,
+            DrawGlyphOutlineInCell(painter, &record.m_Outline.Expanded(), band.left() + sx, band.top() + sy, m_owner.m_bAntialias,
                                    m_pDoc, m_grid.cellHeight, m_owner.m_settings.crChar, true);
     }
 }

@@ -94,7 +94,7 @@ bool CopyGlyphToClipboard(const CKivrelDoc& doc, int glyph)
     if (!doc.IsValidGlyph(glyph))
         return false;
     const CCharData& record = doc.m_CharData[size_t(glyph)];
-    const std::vector<CGlyphPoint>& source = record.m_Edit->m_CutPiece.empty() ? record.m_Outline : record.m_Edit->m_CutPiece;
+    const std::vector<CGlyphPoint>& source = record.m_Edit->m_CutPiece.empty() ? record.m_Outline.Expanded() : record.m_Edit->m_CutPiece;
     if (source.empty())
         return false;
     std::unique_ptr<QMimeData> data = CreateOutlineDataSource(doc, source);

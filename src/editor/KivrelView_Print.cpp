@@ -77,7 +77,7 @@ GlyphSheetFont sheetFontOf(CKivrelDoc& doc, bool gaijiFile)
     doc.GetNameRecordStrings(4, font.fullName, english, true);
     CKivrelDoc* document = &doc;
     font.outline = [document](uint16_t glyph) -> const std::vector<CGlyphPoint>* {
-        return glyph < document->m_CharData.size() ? &document->m_CharData[glyph].m_Outline : nullptr;
+        return glyph < document->m_CharData.size() ? &document->m_CharData[glyph].m_Outline.Expanded() : nullptr;
     };
     font.advance = [document](uint16_t glyph) { return document->GetAdvanceWidth(glyph); };
     return font;

@@ -14,6 +14,10 @@ inline constexpr uint16_t Fixed = 0x0001;
 // A curved stretch starts here.
 inline constexpr uint16_t CurveStart = 0x0002;
 inline constexpr uint16_t FittedControl = 0x0004;
+// The tip of a stroke one pixel wide, where the chain turns back on itself:
+// the fitted outline keeps it twice, one point for each corner of the
+// stroke's end once the outline is moved out onto the ink's edge.
+inline constexpr uint16_t Fold = 0x0008;
 } // namespace BmpMark
 
 class CBmpPoint : public CGlyphPoint {

@@ -42,6 +42,16 @@ public:
 
     constexpr operator uint16_t() const { return Widen(m_bits); }
 
+    // The stored byte itself, for storage that keeps points in a form of its
+    // own: OnCurve in bit 0, the flags 0x0100 to 0x4000 in bits 1 to 7.
+    constexpr uint8_t Packed() const { return m_bits; }
+    static constexpr PointFlagByte FromPacked(uint8_t bits)
+    {
+        PointFlagByte flags;
+        flags.m_bits = bits;
+        return flags;
+    }
+
     constexpr PointFlagByte& operator=(unsigned word)
     {
         m_bits = Narrow(word);

@@ -6,7 +6,8 @@
 // one per 4 KB page.
 //
 // The outline's type does not change: std::allocator<CGlyphPoint> (see
-// GlyphPoint.h) asks here first and falls back to the heap. A block is
+// GlyphPoint.h) asks here first and falls back to the heap, and so do the
+// blocks of loaded outlines kept in a compact byte form. A block is
 // carved only while a BulkScope lives on the allocating thread; blocks are
 // freed one by one from any thread, and a chunk goes back to the system once
 // its last block is freed. Memory freed inside a chunk is not reused, except

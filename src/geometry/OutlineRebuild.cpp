@@ -72,7 +72,7 @@ int OutlineRebuildWalk::FindNextTraceStart()
 bool OutlineRebuildWalk::IsTraceMoveNew(size_t a, size_t b) const
 {
     auto made = [this](int from, int to) {
-        return from >= 0 && to >= 0 && m_moves.count(MoveKey(static_cast<size_t>(from), static_cast<size_t>(to))) != 0;
+        return from >= 0 && to >= 0 && m_moves.Contains(MoveKey(static_cast<size_t>(from), static_cast<size_t>(to)));
     };
     const int ia = static_cast<int>(a);
     const int ib = static_cast<int>(b);
@@ -118,11 +118,60 @@ uint64_t OutlineRebuildWalk::WalkedPieces::Cell(int64_t cx, int64_t cy)
     return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy);
 }
 
+namespace {
+
+constexpr uint32_t kNoWalkedPiece = UINT32_MAX;
+constexpr uint64_t kFreeMoveSlot = UINT64_MAX; // no move key: record indices stay below 2^32 - 1
+constexpr uint64_t kSpreadWalkKeys = 0x9E3779B97F4A7C15ull;
+
+// The shift that takes a key's spread product to a slot of `slotCount` (a power
+// of two).
+unsigned WalkTableShift(size_t slotCount)
+{
+    unsigned bits = 0;
+    while ((size_t{1} << bits) < slotCount)
+        ++bits;
+    return 64 - bits;
+}
+
+size_t WalkTableRoom(size_t expected)
+{
+    size_t slotCount = 16;
+    while (slotCount < 2 * expected)
+        slotCount *= 2;
+    return slotCount;
+}
+
+} // namespace
+
+size_t OutlineRebuildWalk::WalkedPieces::BucketOf(uint64_t cell) const
+{
+    return m_shift >= 64 ? 0 : static_cast<size_t>((cell * kSpreadWalkKeys) >> m_shift);
+}
+
+void OutlineRebuildWalk::WalkedPieces::Rehash(size_t buckets)
+{
+    m_heads.assign(buckets, kNoWalkedPiece);
+    m_shift = WalkTableShift(buckets);
+    for (uint32_t i = 0; i < m_pieces.size(); ++i) {
+        uint32_t& head = m_heads[BucketOf(m_pieces[i].cell)];
+        m_pieces[i].next = head;
+        head = i;
+    }
+}
+
 void OutlineRebuildWalk::WalkedPieces::Add(const CDBPoint& from, const CDBPoint& c1, const CDBPoint& c2,
                                            const CDBPoint& to)
 {
-    m_byCell.emplace(Cell(CellOf(from.x), CellOf(from.y)), static_cast<uint32_t>(m_pieces.size()));
-    m_pieces.push_back({from, c1, c2, to});
+    const uint64_t cell = Cell(CellOf(from.x), CellOf(from.y));
+    m_pieces.push_back({from, c1, c2, to, cell, kNoWalkedPiece});
+    if (2 * m_pieces.size() > m_heads.size()) {
+        Rehash(WalkTableRoom(m_pieces.size()));
+        return;
+    }
+    uint32_t& head = m_heads[BucketOf(cell)];
+    m_pieces.back().next = head;
+    head = static_cast<uint32_t>(m_pieces.size() - 1);
 }
 
 bool OutlineRebuildWalk::WalkedPieces::Has(const CDBPoint& from, const CDBPoint& c1, const CDBPoint& c2,
@@ -133,10 +182,10 @@ bool OutlineRebuildWalk::WalkedPieces::Has(const CDBPoint& from, const CDBPoint&
     // The cells a start within kSamePlace may lie in: nearly always one.
     for (int64_t cx = CellOf(from.x - kSamePlace), lastX = CellOf(from.x + kSamePlace); cx <= lastX; ++cx) {
         for (int64_t cy = CellOf(from.y - kSamePlace), lastY = CellOf(from.y + kSamePlace); cy <= lastY; ++cy) {
-            const auto [begin, end] = m_byCell.equal_range(Cell(cx, cy));
-            for (auto it = begin; it != end; ++it) {
-                const Piece& p = m_pieces[it->second];
-                if (PointsNear(p.from, from, kSamePlace) && PointsNear(p.to, to, kSamePlace)
+            const uint64_t cell = Cell(cx, cy);
+            for (uint32_t i = m_heads[BucketOf(cell)]; i != kNoWalkedPiece; i = m_pieces[i].next) {
+                const Piece& p = m_pieces[i];
+                if (p.cell == cell && PointsNear(p.from, from, kSamePlace) && PointsNear(p.to, to, kSamePlace)
                     && PointsNear(p.c1, c1, kSameControl) && PointsNear(p.c2, c2, kSameControl))
                     return true;
             }
@@ -148,9 +197,62 @@ bool OutlineRebuildWalk::WalkedPieces::Has(const CDBPoint& from, const CDBPoint&
 void OutlineRebuildWalk::WalkedPieces::Clear(size_t expected)
 {
     m_pieces.clear();
-    m_byCell.clear();
     m_pieces.reserve(expected);
-    m_byCell.reserve(expected);
+    Rehash(WalkTableRoom(expected));
+}
+
+size_t OutlineRebuildWalk::MoveSet::SlotOf(uint64_t key) const
+{
+    return static_cast<size_t>((key * kSpreadWalkKeys) >> m_shift);
+}
+
+void OutlineRebuildWalk::MoveSet::Rehash(size_t slotCount)
+{
+    std::vector<uint64_t> old;
+    old.swap(m_slots);
+    m_slots.assign(slotCount, kFreeMoveSlot);
+    m_shift = WalkTableShift(slotCount);
+    m_count = 0;
+    for (const uint64_t key : old) {
+        if (key != kFreeMoveSlot)
+            Insert(key);
+    }
+}
+
+void OutlineRebuildWalk::MoveSet::Clear(size_t expected)
+{
+    m_count = 0;
+    m_slots.assign(WalkTableRoom(expected), kFreeMoveSlot);
+    m_shift = WalkTableShift(m_slots.size());
+}
+
+void OutlineRebuildWalk::MoveSet::Insert(uint64_t key)
+{
+    if (2 * (m_count + 1) > m_slots.size())
+        Rehash(WalkTableRoom(m_count + 1));
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = SlotOf(key);; s = (s + 1) & mask) {
+        if (m_slots[s] == key)
+            return;
+        if (m_slots[s] == kFreeMoveSlot) {
+            m_slots[s] = key;
+            ++m_count;
+            return;
+        }
+    }
+}
+
+bool OutlineRebuildWalk::MoveSet::Contains(uint64_t key) const
+{
+    if (m_slots.empty())
+        return false;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = SlotOf(key);; s = (s + 1) & mask) {
+        if (m_slots[s] == key)
+            return true;
+        if (m_slots[s] == kFreeMoveSlot)
+            return false;
+    }
 }
 
 // A curve piece is the same one as a walked piece only when its controls
@@ -266,16 +368,15 @@ int OutlineRebuildWalk::ChooseNextTracePoint(size_t current)
     return -1;
 }
 
-void OutlineRebuildWalk::AddMove(size_t a, size_t b) { m_moves.insert(MoveKey(a, b)); }
+void OutlineRebuildWalk::AddMove(size_t a, size_t b) { m_moves.Insert(MoveKey(a, b)); }
 
 void OutlineRebuildWalk::Run(DBOutline& outline)
 {
     using namespace IntersectMark;
     m_start = -1;
     m_phase = 1;
-    m_moves.clear();
     m_walked.Clear(m_records.size()); // a piece per record at the most
-    m_moves.reserve(m_records.size()); // a move per record at the most: no rehashing on the way
+    m_moves.Clear(m_records.size());  // a move per record at the most: no rehashing on the way
     for (int start = FindNextTraceStart(); start >= 0; start = FindNextTraceStart()) {
         const size_t contourBegin = outline.size();
         const auto s = static_cast<size_t>(start);

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // Appends the rebuilt contours to `outline`. Marks records visited and tried.
@@ -64,18 +63,42 @@ private:
     private:
         struct Piece {
             CDBPoint from, c1, c2, to;
+            uint64_t cell;  // of its start
+            uint32_t next;  // the piece before it in its bucket
         };
         static uint64_t Cell(int64_t cx, int64_t cy);
         static int64_t CellOf(double v);
+        size_t BucketOf(uint64_t cell) const;
+        void Rehash(size_t buckets);
         std::vector<Piece> m_pieces;
-        std::unordered_multimap<uint64_t, uint32_t> m_byCell; // by the cell of their start
+        // The last piece added to each bucket of cells (a power of two of
+        // them), or kNoWalkedPiece: one array instead of a node per piece.
+        std::vector<uint32_t> m_heads;
+        unsigned m_shift = 64;
+    };
+
+    // The moves made, as MoveKey keys: open addressing over one array, as a
+    // walk makes a move per record and looks each up several times.
+    class MoveSet {
+    public:
+        // Forgets every move; room for `expected` moves.
+        void Clear(size_t expected);
+        void Insert(uint64_t key);
+        bool Contains(uint64_t key) const;
+
+    private:
+        size_t SlotOf(uint64_t key) const;
+        void Rehash(size_t slotCount);
+        std::vector<uint64_t> m_slots; // kFreeMoveSlot where none
+        size_t m_count = 0;
+        unsigned m_shift = 64;
     };
 
     IntersectPointList& m_records;
     const RecordContours m_contours; // the walk changes marks, never the contours
     int m_start = -1;
     int m_phase = 1;
-    std::unordered_set<uint64_t> m_moves;
+    MoveSet m_moves;
     WalkedPieces m_walked;
     std::unordered_multimap<uint64_t, size_t> m_places; // on-curve records by their place
     std::vector<size_t> m_candidates; // ChooseNextTracePoint's, kept for its capacity

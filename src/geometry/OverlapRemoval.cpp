@@ -113,10 +113,19 @@ bool IsNearlyCollinear(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c, 
 {
     if (a == b || b == c || a == c)
         return true;
-    double d = std::fabs(std::atan2(a.y - b.y, a.x - b.x) - std::atan2(c.y - b.y, c.x - b.x));
+    const double tolerance = kOverlapPi / 180.0 * degrees;
+    // The test below holds when the directions from B differ by less than
+    // the tolerance or by more than a half turn less it: when the sine of
+    // the angle between them is below the tolerance's. One well above it
+    // (twice the tolerance, beyond any rounding) settles the answer without
+    // the two arc tangents, and most points of an outline are such.
+    const double ux = a.x - b.x, uy = a.y - b.y, vx = c.x - b.x, vy = c.y - b.y;
+    const double cross = ux * vy - uy * vx;
+    if (cross * cross > 4.0 * tolerance * tolerance * (ux * ux + uy * uy) * (vx * vx + vy * vy))
+        return false;
+    double d = std::fabs(std::atan2(uy, ux) - std::atan2(vy, vx));
     if (d > kOverlapPi)
         d -= kOverlapPi;
-    const double tolerance = kOverlapPi / 180.0 * degrees;
     return d < tolerance || (kOverlapPi - tolerance < d && d < kOverlapPi + tolerance);
 }
 

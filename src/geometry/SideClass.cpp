@@ -16,6 +16,21 @@ constexpr size_t kCurvePieces = 40;
 constexpr double kOnLine = 1e-11;
 constexpr double kRayEnd = -30000.0;
 
+// The class of a piece from the winding numbers on its right and left,
+// handing them on when asked.
+int32_t ClassOfWindingPair(int rightWinding, int leftWinding, SideWindings* windings)
+{
+    if (windings)
+        *windings = {rightWinding, leftWinding};
+    const bool rightIn = rightWinding != 0;
+    const bool leftIn = leftWinding != 0;
+    if (rightIn && leftIn)
+        return SideClassValue::BothFilled;
+    if (leftIn)
+        return SideClassValue::LeftFilled;
+    return rightIn ? SideClassValue::RightFilled : SideClassValue::Neither;
+}
+
 // The class most probes gave; 0 when no class has more than every other.
 int32_t MajorityClass(const std::array<int, 4>& votes)
 {
@@ -191,9 +206,6 @@ public:
             visit(static_cast<uint32_t>(e), SpanOf(edges[e], m_horizontal));
     }
 
-private:
-    static constexpr double kMargin = 1e-9;
-
     static EdgeSpan SpanOf(const PolylineEdge& edge, bool horizontal)
     {
         const CDBPoint& p = edge.from;
@@ -207,6 +219,9 @@ private:
                           & (std::fabs(l1) <= kModest);
         return {std::min(a0, a1), std::max(a0, a1), std::min(l0, l1), std::max(l0, l1), share, modest ? 1 : 0};
     }
+
+private:
+    static constexpr double kMargin = 1e-9;
 
     // Cuts the edges of every polyline into runs that never turn back across
     // the rays; an edge parallel to the rays joins the run it meets. Walks
@@ -360,12 +375,111 @@ void ContourPolyline(const IntersectPointList& records, const RecordContours::Ra
 
 } // namespace
 
+namespace {
+
+// A box around edges [first, last) of polyline `line` (edge i runs from its
+// point i to the next): a ray whose line or reach misses it meets none of
+// them. A polyline's box holds the range of its chunks' boxes instead.
+struct EdgeBox {
+    double lowX, highX, lowY, highY;
+    uint32_t first, last;
+    uint32_t line;
+
+    // Whether no edge inside lies within [lineLow, lineHigh] across the rays
+    // of this direction and before `reach` along them.
+    bool Misses(double lineLow, double lineHigh, double reach, bool horizontal) const
+    {
+        const double acrossLow = horizontal ? lowY : lowX;
+        const double acrossHigh = horizontal ? highY : highX;
+        const double alongLow = horizontal ? lowX : lowY;
+        return (acrossLow > lineHigh) | (acrossHigh < lineLow) | (alongLow > reach);
+    }
+    void Take(const CDBPoint& p)
+    {
+        lowX = std::min(lowX, p.x);
+        highX = std::max(highX, p.x);
+        lowY = std::min(lowY, p.y);
+        highY = std::max(highY, p.y);
+    }
+};
+constexpr uint32_t kChunkEdges = 16;
+
+// Bands cost about as much to build as some dozens of inside tests cost
+// without them, each looking into the boxes of the polylines its rays meet.
+// As the winding numbers handed on across crossings leave most outlines
+// with fewer tests than that, the first tests of a direction go without.
+constexpr uint32_t kProbesBeforeBands = 64;
+
+} // namespace
+
 struct CrossingOutlineArea::Polylines {
     std::vector<std::vector<CDBPoint>> lines;
-    std::vector<PolylineEdge> edges;
-    EdgeBands byY; // for horizontal rays
-    EdgeBands byX; // for vertical rays
+    std::vector<PolylineEdge> edges; // for the bands, once built
+    bool edgesListed = false;
+    std::vector<EdgeBox> lineBoxes;  // chunks [first, last) of each polyline
+    std::vector<EdgeBox> chunkBoxes; // edges [first, last), kChunkEdges at most
+    EdgeBands byY; // for horizontal rays, once built
+    EdgeBands byX; // for vertical rays, once built
+    bool builtY = false, builtX = false;
+    uint32_t probesY = 0, probesX = 0;
+
+    // The bands for rays of this direction once they pay, else nothing.
+    const EdgeBands* BandsFor(bool horizontal)
+    {
+        bool& built = horizontal ? builtY : builtX;
+        uint32_t& probes = horizontal ? probesY : probesX;
+        if (!built && ++probes > kProbesBeforeBands) {
+            ListEdges();
+            (horizontal ? byY : byX).Build(lines, edges, horizontal);
+            built = true;
+        }
+        return built ? (horizontal ? &byY : &byX) : nullptr;
+    }
+
+    void BuildBoxes();
+    void ListEdges();
 };
+
+void CrossingOutlineArea::Polylines::ListEdges()
+{
+    if (edgesListed)
+        return;
+    edgesListed = true;
+    size_t points = 0;
+    for (const std::vector<CDBPoint>& line : lines)
+        points += line.size();
+    edges.clear();
+    edges.reserve(points);
+    for (uint32_t p = 0; p < lines.size(); ++p) {
+        const std::vector<CDBPoint>& polyline = lines[p];
+        for (uint32_t i = 0; i + 1 < polyline.size(); ++i)
+            edges.push_back({polyline[i], polyline[i + 1], p, i});
+    }
+}
+
+void CrossingOutlineArea::Polylines::BuildBoxes()
+{
+    lineBoxes.clear();
+    chunkBoxes.clear();
+    for (uint32_t p = 0; p < lines.size(); ++p) {
+        const std::vector<CDBPoint>& line = lines[p];
+        if (line.size() < 2)
+            continue;
+        const auto edgeCount = static_cast<uint32_t>(line.size() - 1);
+        EdgeBox whole{line[0].x, line[0].x, line[0].y, line[0].y, static_cast<uint32_t>(chunkBoxes.size()), 0, p};
+        for (uint32_t first = 0; first < edgeCount; first += kChunkEdges) {
+            const uint32_t last = std::min(edgeCount, first + kChunkEdges);
+            EdgeBox chunk{line[first].x, line[first].x, line[first].y, line[first].y, first, last, p};
+            for (uint32_t i = first + 1; i <= last; ++i)
+                chunk.Take(line[i]);
+            whole.Take(CDBPoint(chunk.lowX, chunk.lowY));
+            whole.Take(CDBPoint(chunk.highX, chunk.highY));
+            chunkBoxes.push_back(chunk);
+        }
+        whole.last = static_cast<uint32_t>(chunkBoxes.size());
+        lineBoxes.push_back(whole);
+    }
+}
 
 // The next area takes over the storage of the last one given up on this
 // thread, and its vectors' room with it, instead of allocating anew for every
@@ -385,26 +499,18 @@ CrossingOutlineArea::CrossingOutlineArea(const IntersectPointList& records)
     // them.
     for (std::vector<CDBPoint>& line : lines)
         line.clear();
-    size_t points = 0;
     size_t used = 0;
     for (const RecordContours::Range& range : contours.Contours()) {
         if (records.empty())
             break;
         if (used == lines.size())
             lines.emplace_back();
-        ContourPolyline(records, range, lines[used]);
-        points += lines[used++].size();
+        ContourPolyline(records, range, lines[used++]);
     }
-    std::vector<PolylineEdge>& edges = m_polylines->edges;
-    edges.clear();
-    edges.reserve(points);
-    for (uint32_t p = 0; p < used; ++p) {
-        const std::vector<CDBPoint>& polyline = lines[p];
-        for (uint32_t i = 0; i + 1 < polyline.size(); ++i)
-            edges.push_back({polyline[i], polyline[i + 1], p, i});
-    }
-    m_polylines->byY.Build(lines, edges, true);
-    m_polylines->byX.Build(lines, edges, false);
+    m_polylines->edgesListed = false;
+    m_polylines->BuildBoxes();
+    m_polylines->builtY = m_polylines->builtX = false;
+    m_polylines->probesY = m_polylines->probesX = 0;
 }
 
 CrossingOutlineArea::~CrossingOutlineArea()
@@ -537,20 +643,70 @@ int WindingAlong(const InsideRay& ray, const EdgeBands& bands, const std::vector
 
 } // namespace
 
+namespace {
+
+// WindingAlong without bands, for one ray or two of one direction at once
+// (the probes beside a piece, a hair apart, meet nearly the same boxes):
+// every edge of the chunks of the polylines whose boxes a ray's line and
+// reach meet. Edges outside them cannot count.
+template <class Polylines, size_t N>
+std::array<int, N> WindingsOverBoxes(const std::array<const InsideRay*, N>& rays, const Polylines& p)
+{
+    const bool horizontal = rays[0]->horizontal;
+    double lineLow = rays[0]->bounds.lineLow, lineHigh = rays[0]->bounds.lineHigh, reach = rays[0]->bounds.reach;
+    for (const InsideRay* ray : rays) {
+        lineLow = std::min(lineLow, ray->bounds.lineLow);
+        lineHigh = std::max(lineHigh, ray->bounds.lineHigh);
+        reach = std::max(reach, ray->bounds.reach);
+    }
+    std::array<int, N> windings{};
+    for (const EdgeBox& line : p.lineBoxes) {
+        if (line.Misses(lineLow, lineHigh, reach, horizontal))
+            continue;
+        for (uint32_t c = line.first; c < line.last; ++c) {
+            const EdgeBox& chunk = p.chunkBoxes[c];
+            if (chunk.Misses(lineLow, lineHigh, reach, horizontal))
+                continue;
+            const std::vector<CDBPoint>& points = p.lines[chunk.line];
+            for (uint32_t e = chunk.first; e < chunk.last; ++e) {
+                const double a0 = horizontal ? points[e].y : points[e].x;
+                const double a1 = horizontal ? points[e + 1].y : points[e + 1].x;
+                if ((a0 > lineHigh && a1 > lineHigh) || (a0 < lineLow && a1 < lineLow))
+                    continue; // wholly beside the rays' lines: it cannot count
+                const PolylineEdge edge{points[e], points[e + 1], chunk.line, e};
+                const EdgeSpan span = EdgeBands::SpanOf(edge, horizontal);
+                for (size_t r = 0; r < N; ++r)
+                    windings[r] += rays[r]->ShareOf(span, edge, p.lines);
+            }
+        }
+    }
+    return windings;
+}
+
+} // namespace
+
 bool CrossingOutlineArea::Contains(double x, double y, bool horizontal) const
 {
     const InsideRay ray(x, y, horizontal);
-    const EdgeBands& bands = horizontal ? m_polylines->byY : m_polylines->byX;
-    return WindingAlong(ray, bands, m_polylines->edges, m_polylines->lines) != 0;
+    const EdgeBands* bands = m_polylines->BandsFor(horizontal);
+    if (bands)
+        return WindingAlong(ray, *bands, m_polylines->edges, m_polylines->lines) != 0;
+    return WindingsOverBoxes(std::array<const InsideRay*, 1>{&ray}, *m_polylines)[0] != 0;
 }
 
-int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal) const
+int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal,
+                                           SideWindings* windings) const
 {
-    // The two probes lie a hair apart and nearly always in one band: one pass
-    // over it serves both.
-    const EdgeBands& bands = horizontal ? m_polylines->byY : m_polylines->byX;
     const InsideRay rightRay(right.x, right.y, horizontal);
     const InsideRay leftRay(left.x, left.y, horizontal);
+    const EdgeBands* built = m_polylines->BandsFor(horizontal);
+    if (!built) {
+        const auto both = WindingsOverBoxes(std::array<const InsideRay*, 2>{&rightRay, &leftRay}, *m_polylines);
+        return ClassOfWindingPair(both[0], both[1], windings);
+    }
+    // The two probes lie a hair apart and nearly always in one band: one pass
+    // over it serves both.
+    const EdgeBands& bands = *built;
     const EdgeBands::BandMembers rightBand = bands.At(rightRay.across);
     const EdgeBands::BandMembers leftBand = bands.At(leftRay.across);
     int rightWinding = 0, leftWinding = 0;
@@ -583,17 +739,11 @@ int32_t CrossingOutlineArea::ClassOfProbes(const CDBPoint& right, const CDBPoint
         rightWinding = WindingAlong(rightRay, bands, m_polylines->edges, m_polylines->lines);
         leftWinding = WindingAlong(leftRay, bands, m_polylines->edges, m_polylines->lines);
     }
-    const bool rightIn = rightWinding != 0;
-    const bool leftIn = leftWinding != 0;
-    if (rightIn && leftIn)
-        return SideClassValue::BothFilled;
-    if (leftIn)
-        return SideClassValue::LeftFilled;
-    return rightIn ? SideClassValue::RightFilled : SideClassValue::Neither;
+    return ClassOfWindingPair(rightWinding, leftWinding, windings);
 }
 
 int32_t CrossingOutlineArea::ProbeSegmentSides(const CDBPoint& p0, const CDBPoint& p1, double length,
-                                               double distance) const
+                                               double distance, SideWindings* windings) const
 {
     const double dx = p1.x - p0.x;
     const double dy = p1.y - p0.y;
@@ -601,22 +751,36 @@ int32_t CrossingOutlineArea::ProbeSegmentSides(const CDBPoint& p0, const CDBPoin
     const double g = std::min(1e-6, length / 20.0);
     const CDBPoint right(q.x + g * dy / length, q.y - g * dx / length);
     const CDBPoint left(q.x - g * dy / length, q.y + g * dx / length);
-    return ClassOfProbes(right, left, std::fabs(dx) <= std::fabs(dy));
+    return ClassOfProbes(right, left, std::fabs(dx) <= std::fabs(dy), windings);
 }
 
-int32_t CrossingOutlineArea::ClassifyLineSide(const CDBPoint& p0, const CDBPoint& p1) const
+int32_t CrossingOutlineArea::ClassifyLineSide(const CDBPoint& p0, const CDBPoint& p1, SideWindings* windings,
+                                              bool* found) const
 {
+    if (found)
+        *found = false;
     const double length = std::hypot(p1.x - p0.x, p1.y - p0.y);
     if (length < 1e-11)
         return SideClassValue::BothFilled;
     std::array<int, 4> votes{};
+    std::array<SideWindings, 4> byClass{};
     constexpr std::array<double, 3> kShares{0.25, 0.5, 0.75};
-    for (size_t i = 0; i < kShares.size() && !MajoritySettled(votes, int(kShares.size() - i)); ++i)
-        ++votes[static_cast<size_t>(ProbeSegmentSides(p0, p1, length, length * kShares[i]))];
-    return MajorityClass(votes);
+    for (size_t i = 0; i < kShares.size() && !MajoritySettled(votes, int(kShares.size() - i)); ++i) {
+        SideWindings probed;
+        const auto sideClass = static_cast<size_t>(ProbeSegmentSides(p0, p1, length, length * kShares[i], &probed));
+        if (votes[sideClass]++ == 0)
+            byClass[sideClass] = probed;
+    }
+    const int32_t majority = MajorityClass(votes);
+    if (windings && found && votes[static_cast<size_t>(majority)] > 0) {
+        *windings = byClass[static_cast<size_t>(majority)];
+        *found = true;
+    }
+    return majority;
 }
 
-int32_t CrossingOutlineArea::ClassifyCurveSide(const CDBPoint& point, const CDBPoint& direction) const
+int32_t CrossingOutlineArea::ClassifyCurveSide(const CDBPoint& point, const CDBPoint& direction,
+                                               SideWindings* windings) const
 {
     const double length = std::hypot(direction.x, direction.y);
     if (length == 0.0)
@@ -625,59 +789,124 @@ int32_t CrossingOutlineArea::ClassifyCurveSide(const CDBPoint& point, const CDBP
     const double nx = -direction.y / length * kOffset;
     const double ny = direction.x / length * kOffset;
     return ClassOfProbes(CDBPoint(point.x - nx, point.y - ny), CDBPoint(point.x + nx, point.y + ny),
-                         std::fabs(direction.x) <= std::fabs(direction.y));
+                         std::fabs(direction.x) <= std::fabs(direction.y), windings);
 }
 
 namespace {
 
 constexpr uint32_t kCopied = IntersectMark::SideCopied;
 
-bool ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area, size_t start, size_t c1,
-                   size_t c2, size_t end)
+// What classifying a segment gave: false when the segment is degenerate and
+// takes the class of the segment before it; the winding numbers one of the
+// probes behind its class found, when there was such a probe.
+struct SegmentOutcome {
+    bool classified = false;
+    bool hasWindings = false;
+    SideWindings windings;
+};
+
+// The flattened curve's points the probes of a curve stand at, and the
+// directions there; worked out as the flattening of the area would.
+class CurveProbePoints {
+public:
+    CurveProbePoints(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3)
+        : m_curve(p0, p1, p2, p3)
+    {
+    }
+    static constexpr std::array<size_t, 5> kProbes{4, 12, 20, 28, 36};
+
+    // False when the flattened curve barely moves at probe i: it is skipped.
+    bool At(size_t i, CDBPoint& at, CDBPoint& direction) const
+    {
+        const size_t k = kProbes[i];
+        const CDBPoint after = Flat(k + 1);
+        at = Flat(k);
+        if (std::fabs(at.x - after.x) <= 1e-6 && std::fabs(at.y - after.y) <= 1e-6)
+            return false;
+        const CDBPoint before = Flat(k - 1);
+        direction = CDBPoint(after.x - before.x, after.y - before.y);
+        return true;
+    }
+
+private:
+    CDBPoint Flat(size_t i) const { return m_curve.At(static_cast<double>(i) / static_cast<double>(kCurvePieces)); }
+    CubicPowerForm m_curve;
+};
+
+bool AllAtOnePlace(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3)
+{
+    return p0 == p1 && p0 == p2 && p0 == p3;
+}
+
+// A curve no probe can stand on: it takes the class of the segment before it.
+bool CurveIsDegenerate(const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3)
+{
+    if (AllAtOnePlace(p0, p1, p2, p3))
+        return true;
+    const CurveProbePoints points(p0, p1, p2, p3);
+    CDBPoint at, direction;
+    for (size_t i = 0; i < CurveProbePoints::kProbes.size(); ++i) {
+        if (points.At(i, at, direction))
+            return false;
+    }
+    return true;
+}
+
+SegmentOutcome ClassifyCurve(IntersectPointList& records, const CrossingOutlineArea& area, size_t start, size_t c1,
+                             size_t c2, size_t end)
 {
     const CDBPoint p0 = records[start], p1 = records[c1], p2 = records[c2], p3 = records[end];
     auto markCopied = [&] {
         records[c1].marks |= kCopied;
         records[c2].marks |= kCopied;
     };
-    if (p0 == p1 && p0 == p2 && p0 == p3) {
+    if (AllAtOnePlace(p0, p1, p2, p3)) {
         markCopied();
-        return false;
+        return {};
     }
     // The probes stand at points of the curve flattened into 40 pieces, as
-    // the area holds it; only the points around the probes taken are worked
-    // out, each as the flattening would.
-    const CubicPowerForm curve(p0, p1, p2, p3);
-    auto flat = [&curve](size_t i) { return curve.At(static_cast<double>(i) / static_cast<double>(kCurvePieces)); };
+    // the area holds it.
+    const CurveProbePoints points(p0, p1, p2, p3);
     std::array<int, 4> votes{};
+    std::array<SideWindings, 4> byClass{};
+    std::array<bool, 4> wound{};
     int counted = 0;
-    constexpr std::array<size_t, 5> kProbes{4, 12, 20, 28, 36};
-    for (size_t i = 0; i < kProbes.size() && !MajoritySettled(votes, int(kProbes.size() - i)); ++i) {
-        const size_t k = kProbes[i];
-        const CDBPoint before = flat(k - 1), at = flat(k), after = flat(k + 1);
-        if (std::fabs(at.x - after.x) <= 1e-6 && std::fabs(at.y - after.y) <= 1e-6)
+    const size_t probes = CurveProbePoints::kProbes.size();
+    for (size_t i = 0; i < probes && !MajoritySettled(votes, int(probes - i)); ++i) {
+        CDBPoint at, direction;
+        if (!points.At(i, at, direction))
             continue;
-        const CDBPoint direction(after.x - before.x, after.y - before.y);
-        ++votes[static_cast<size_t>(area.ClassifyCurveSide(at, direction))];
+        SideWindings probed;
+        const bool moving = direction.x != 0.0 || direction.y != 0.0;
+        const auto sideClass = static_cast<size_t>(area.ClassifyCurveSide(at, direction, &probed));
+        if (votes[sideClass]++ == 0 && moving) {
+            byClass[sideClass] = probed;
+            wound[sideClass] = true;
+        }
         ++counted;
     }
     if (counted == 0) {
         markCopied();
-        return false;
+        return {};
     }
-    records[c1].sideClass = records[c2].sideClass = MajorityClass(votes);
-    return true;
+    const int32_t majority = MajorityClass(votes);
+    records[c1].sideClass = records[c2].sideClass = majority;
+    const auto m = static_cast<size_t>(majority);
+    return {true, votes[m] > 0 && wound[m], byClass[m]};
 }
 
-bool ClassifyStraight(IntersectPointList& records, const CrossingOutlineArea& area, size_t from, size_t to,
-                      size_t target)
+SegmentOutcome ClassifyStraight(IntersectPointList& records, const CrossingOutlineArea& area, size_t from, size_t to,
+                                size_t target)
 {
     if (records[from] == records[to]) {
         records[target].marks |= kCopied;
-        return false;
+        return {};
     }
-    records[target].sideClass = area.ClassifyLineSide(records[from], records[to]);
-    return true;
+    SegmentOutcome outcome;
+    outcome.classified = true;
+    records[target].sideClass = area.ClassifyLineSide(records[from], records[to], &outcome.windings,
+                                                      &outcome.hasWindings);
+    return outcome;
 }
 
 // A segment of a contour: a straight one from record `from` to record `end`,
@@ -688,9 +917,8 @@ struct ContourSegment {
     size_t c1, c2;
 };
 
-// Classifies the segment; false when it is degenerate and takes the class
-// of the segment before it instead.
-bool ClassifySegment(IntersectPointList& records, const CrossingOutlineArea& area, const ContourSegment& s)
+// Classifies the segment (see SegmentOutcome).
+SegmentOutcome ClassifySegment(IntersectPointList& records, const CrossingOutlineArea& area, const ContourSegment& s)
 {
     if (s.curve)
         return ClassifyCurve(records, area, s.from, s.c1, s.c2, s.end);
@@ -712,35 +940,6 @@ void MarkSegmentCopied(IntersectPointList& records, const ContourSegment& s)
     }
 }
 
-// Between two crossings a contour crosses no other edge, so the sides of
-// every segment of that stretch are filled alike. The first and the last
-// segment of a stretch are classified; when they agree the segments between
-// take their class, else (an edge of the outline runs so close beside the
-// stretch that the probes tell its segments apart) each is classified.
-void ClassifyStretches(IntersectPointList& records, const CrossingOutlineArea& area,
-                       const std::vector<ContourSegment>& segments)
-{
-    size_t first = 0;
-    while (first < segments.size()) {
-        size_t last = first + 1;
-        while (last < segments.size() && !IsCrossingRecord(records[segments[last].from]))
-            ++last;
-        // segments[first .. last) form one stretch.
-        const bool ends = ClassifySegment(records, area, segments[first])
-            && (last - first == 1 || ClassifySegment(records, area, segments[last - 1]));
-        const bool alike = ends && ClassOfSegment(records, segments[first]) == ClassOfSegment(records, segments[last - 1]);
-        for (size_t k = first + 1; k + 1 < last; ++k) {
-            if (alike)
-                MarkSegmentCopied(records, segments[k]);
-            else
-                ClassifySegment(records, area, segments[k]);
-        }
-        if (!ends && last - first > 1)
-            ClassifySegment(records, area, segments[last - 1]);
-        first = last;
-    }
-}
-
 // Marked records take the class of the nearest earlier unmarked record of
 // their contour, searching backwards round the contour.
 void CopyClassesForward(IntersectPointList& records, const RecordContours& contours, const RecordContours::Range& range)
@@ -759,39 +958,340 @@ void CopyClassesForward(IntersectPointList& records, const RecordContours& conto
     }
 }
 
+// Records nearer than this to a crossing leave its neighbourhood to the
+// probes: several crossings at one place, a crossing at a corner.
+constexpr double kCrossingClearance = 0.05;
+// The sine of the angle below which two pieces cross too flatly for the
+// probes beside them to be sure of the side of the other piece.
+constexpr double kCrossingSine = 0.01;
+
+// The direction a contour reaches record `at` in (from the record before it)
+// and leaves it in (to the record after it): a piece's tangent at its end.
+// False when either neighbour lies close to `at`.
+bool DirectionsAt(const IntersectPointList& records, const RecordContours& contours, size_t at, CDBPoint& in,
+                  CDBPoint& out)
+{
+    const CDBPoint& p = records[at];
+    const CDBPoint& before = records[contours.Previous(at)];
+    const CDBPoint& after = records[contours.Next(at)];
+    in = CDBPoint(p.x - before.x, p.y - before.y);
+    out = CDBPoint(after.x - p.x, after.y - p.y);
+    constexpr double kClearance2 = kCrossingClearance * kCrossingClearance;
+    return in.x * in.x + in.y * in.y > kClearance2 && out.x * out.x + out.y * out.y > kClearance2;
+}
+
+// 1 when b turns left from a by more than kCrossingSine, -1 when it turns
+// right by more, else 0. Squared, so that no root is taken.
+int TurnBetween(const CDBPoint& a, const CDBPoint& b)
+{
+    const double cross = a.x * b.y - a.y * b.x;
+    const double bound = kCrossingSine * kCrossingSine * (a.x * a.x + a.y * a.y) * (b.x * b.x + b.y * b.y);
+    if (!(cross * cross > bound))
+        return 0;
+    return cross > 0 ? 1 : -1;
+}
+
+// The twin of every crossing record: the other record of its crossing
+// number, -1 when it has none or several. Found by number, as the links may
+// be out of date after the clean-ups before the classification.
+void FindCrossingTwins(const IntersectPointList& records, std::vector<std::pair<int32_t, uint32_t>>& byNumber,
+                       std::vector<int32_t>& twins)
+{
+    byNumber.clear();
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (IsCrossingRecord(records[i]))
+            byNumber.emplace_back(records[i].crossingNumber, static_cast<uint32_t>(i));
+    }
+    std::sort(byNumber.begin(), byNumber.end());
+    twins.assign(records.size(), -1);
+    for (size_t k = 0; k < byNumber.size();) {
+        size_t end = k + 1;
+        while (end < byNumber.size() && byNumber[end].first == byNumber[k].first)
+            ++end;
+        if (end - k == 2) {
+            twins[byNumber[k].second] = static_cast<int32_t>(byNumber[k + 1].second);
+            twins[byNumber[k + 1].second] = static_cast<int32_t>(byNumber[k].second);
+        }
+        k = end;
+    }
+}
+
+// How the winding numbers beside a contour change as it passes crossing
+// record `at`: the other piece's winding drops by one from its left to its
+// right, so -1 where the other piece runs across from the contour's right to
+// its left (the part after the crossing lies on its right), +1 the other
+// way. 0 when the crossing is not a plain one of two pieces, far from every
+// other record and at a clear angle: there only the probes can tell.
+int WindingStepAt(const IntersectPointList& records, const RecordContours& contours, const std::vector<int32_t>& twins,
+                  size_t at)
+{
+    const int twin = twins[at];
+    if (twin < 0 || !PointsNear(records[at], records[static_cast<size_t>(twin)], 1e-6))
+        return 0;
+    CDBPoint ownIn, ownOut, otherIn, otherOut;
+    if (!DirectionsAt(records, contours, at, ownIn, ownOut)
+        || !DirectionsAt(records, contours, static_cast<size_t>(twin), otherIn, otherOut))
+        return 0;
+    const int turn = TurnBetween(ownIn, otherIn);
+    if (turn == 0 || TurnBetween(ownIn, otherOut) != turn || TurnBetween(ownOut, otherIn) != turn
+        || TurnBetween(ownOut, otherOut) != turn)
+        return 0;
+    return -turn;
+}
+
+// Gives every segment of a stretch the class the winding numbers beside it
+// make; a degenerate segment takes the class before it, as a probed one would.
+void SetStretchClass(IntersectPointList& records, const std::vector<ContourSegment>& segments, size_t first,
+                     size_t last, int32_t sideClass)
+{
+    for (size_t k = first; k < last; ++k) {
+        const ContourSegment& s = segments[k];
+        const bool degenerate = s.curve ? CurveIsDegenerate(records[s.from], records[s.c1], records[s.c2],
+                                                            records[s.end])
+                                        : records[s.from] == records[s.end];
+        if (degenerate)
+            MarkSegmentCopied(records, s);
+        else if (s.curve)
+            records[s.c1].sideClass = records[s.c2].sideClass = sideClass;
+        else
+            records[s.end].sideClass = sideClass;
+    }
+}
+
+// Classifies a stretch by its probes. Between two crossings a contour crosses
+// no other edge, so the sides of every segment of that stretch are filled
+// alike. The first and the last segment of a stretch are classified; when
+// they agree the segments between take their class, else (an edge of the
+// outline runs so close beside the stretch that the probes tell its segments
+// apart) each is classified. Gives the outcome of the last segment.
+SegmentOutcome ProbeStretch(IntersectPointList& records, const CrossingOutlineArea& area,
+                            const std::vector<ContourSegment>& segments, size_t first, size_t last)
+{
+    const SegmentOutcome head = ClassifySegment(records, area, segments[first]);
+    SegmentOutcome tail = head;
+    if (head.classified && last - first > 1)
+        tail = ClassifySegment(records, area, segments[last - 1]);
+    const bool ends = head.classified && tail.classified;
+    const bool alike = ends && ClassOfSegment(records, segments[first]) == ClassOfSegment(records, segments[last - 1]);
+    for (size_t k = first + 1; k + 1 < last; ++k) {
+        if (alike)
+            MarkSegmentCopied(records, segments[k]);
+        else
+            ClassifySegment(records, area, segments[k]);
+    }
+    if (!head.classified && last - first > 1)
+        tail = ClassifySegment(records, area, segments[last - 1]);
+    return tail;
+}
+
+// Probing every stretch is what a classification costs. Once the winding
+// numbers beside one stretch are known, those beside the next follow from
+// the crossing between them, and those beside a stretch that starts at a
+// crossing follow from the stretch of the other contour that starts there.
+// So a stretch is probed only where those chains break: one stretch of a
+// contour no crossing leads into, and the stretches after a crossing of
+// several pieces, at a corner or at a flat angle.
+class StretchClassifier {
+public:
+    StretchClassifier(IntersectPointList& records, const CrossingOutlineArea& area)
+        : m_records(records), m_area(area), m_contours(records)
+    {
+        std::vector<std::pair<int32_t, uint32_t>> byNumber;
+        FindCrossingTwins(records, byNumber, m_twins);
+        m_steps.assign(records.size(), kStepUnknown);
+        m_after.resize(records.size());
+        m_afterKnown.assign(records.size(), 0);
+        for (const RecordContours::Range& range : m_contours.Contours())
+            AddContour(range);
+    }
+
+    void Run()
+    {
+        const size_t count = m_contourStretches.size();
+        std::vector<bool> done(count, false);
+        size_t left = count;
+        while (left > 0) {
+            bool entered = false;
+            for (size_t c = 0; c < count; ++c) {
+                size_t stretch = 0;
+                SideWindings entry;
+                if (!done[c] && FindEntry(c, stretch, entry)) {
+                    ClassifyContour(c, stretch, &entry);
+                    done[c] = true;
+                    --left;
+                    entered = true;
+                }
+            }
+            if (entered)
+                continue;
+            const size_t c = static_cast<size_t>(std::find(done.begin(), done.end(), false) - done.begin());
+            ClassifyContour(c, 0, nullptr);
+            done[c] = true;
+            --left;
+        }
+        for (const RecordContours::Range& range : m_contours.Contours())
+            CopyClassesForward(m_records, m_contours, range);
+    }
+
+private:
+    static constexpr int8_t kStepUnknown = 2;
+
+    struct Stretch {
+        size_t first, last; // segments [first, last)
+    };
+    struct Span {
+        size_t begin, end;
+    };
+
+    void AddContour(const RecordContours::Range& range);
+
+    int Step(size_t record)
+    {
+        if (m_steps[record] == kStepUnknown)
+            m_steps[record] = static_cast<int8_t>(WindingStepAt(m_records, m_contours, m_twins, record));
+        return m_steps[record];
+    }
+
+    size_t StartOf(const Stretch& s) const { return m_segments[s.first].from; }
+
+    // The record the stretch ends at: the start of the next one.
+    size_t EndOf(size_t contour, const Stretch& s) const
+    {
+        const Span& segments = m_contourSegments[contour];
+        return m_segments[s.last == segments.end ? segments.begin : s.last].from;
+    }
+
+    // A stretch whose far end is a crossing is handed a class only when that
+    // crossing is a plain one too: else its last probes may stand too close
+    // to the other piece.
+    bool EndIsPlain(size_t contour, const Stretch& s)
+    {
+        const size_t end = EndOf(contour, s);
+        return !IsCrossingRecord(m_records[end]) || Step(end) != 0;
+    }
+
+    // A stretch of contour `c` starting at a plain crossing whose other
+    // stretch there has known winding numbers, and the winding numbers
+    // beside it: the four corners around the crossing share them.
+    bool FindEntry(size_t c, size_t& stretch, SideWindings& entry)
+    {
+        const Span& stretches = m_contourStretches[c];
+        for (size_t k = stretches.begin; k < stretches.end; ++k) {
+            const size_t start = StartOf(m_stretches[k]);
+            if (!IsCrossingRecord(m_records[start]) || m_twins[start] < 0)
+                continue;
+            const auto twin = static_cast<size_t>(m_twins[start]);
+            if (!m_afterKnown[twin])
+                continue;
+            const int step = Step(start);
+            if (step == 0 || !EndIsPlain(c, m_stretches[k]))
+                continue;
+            // Only beside a piece no other edge runs along: there the sides
+            // differ by the piece's own turn alone.
+            const SideWindings& other = m_after[twin];
+            if (other.left - other.right != 1)
+                continue;
+            // The other contour runs to this one's left (step -1): beyond the
+            // crossing, this one's left is the other's right; else this one's
+            // right is the other's left.
+            entry = step < 0 ? SideWindings{other.right - 1, other.right} : SideWindings{other.left, other.left + 1};
+            stretch = k - stretches.begin;
+            return true;
+        }
+        return false;
+    }
+
+    // Classifies the stretches of contour `c` in turn from stretch `from`,
+    // that one with the winding numbers `entry` when given, else by probes.
+    void ClassifyContour(size_t c, size_t from, const SideWindings* entry)
+    {
+        const Span& stretches = m_contourStretches[c];
+        const size_t count = stretches.end - stretches.begin;
+        bool known = entry != nullptr;
+        SideWindings windings = entry ? *entry : SideWindings{};
+        for (size_t n = 0; n < count; ++n) {
+            const Stretch& s = m_stretches[stretches.begin + (from + n) % count];
+            const size_t start = StartOf(s);
+            const bool crossing = IsCrossingRecord(m_records[start]);
+            bool handOn = known && EndIsPlain(c, s);
+            if (handOn && !(n == 0 && entry)) {
+                // Past the contour's start the stretch goes on unchanged.
+                const int step = crossing ? Step(start) : 0;
+                handOn = !crossing || step != 0;
+                windings.right += step;
+                windings.left += step;
+            }
+            if (handOn) {
+                SetStretchClass(m_records, m_segments, s.first, s.last, ClassOfWindingPair(windings.right, windings.left, nullptr));
+            } else {
+                const SegmentOutcome tail = ProbeStretch(m_records, m_area, m_segments, s.first, s.last);
+                known = tail.classified && tail.hasWindings;
+                windings = tail.windings;
+            }
+            if (crossing && known) {
+                m_after[start] = windings;
+                m_afterKnown[start] = 1;
+            }
+        }
+    }
+
+    IntersectPointList& m_records;
+    const CrossingOutlineArea& m_area;
+    const RecordContours m_contours;
+    std::vector<int32_t> m_twins;
+    std::vector<int8_t> m_steps;           // WindingStepAt of each record, once worked out
+    std::vector<SideWindings> m_after;     // beside the stretch starting at a crossing record
+    std::vector<uint8_t> m_afterKnown;
+    std::vector<ContourSegment> m_segments;
+    std::vector<Span> m_contourSegments;   // of each contour
+    std::vector<Stretch> m_stretches;
+    std::vector<Span> m_contourStretches;  // of each contour
+};
+
+// The segments of a contour, marking the records that hold no class of their
+// own, and its stretches: runs of segments from one crossing to the next.
+void StretchClassifier::AddContour(const RecordContours::Range& range)
+{
+    const size_t begin = m_segments.size();
+    for (size_t i = range.first; i <= range.last; ++i) {
+        const CIntersectPoint& r = m_records[i];
+        if (r.IsOnCurve()) {
+            if (i != range.first) {
+                if (m_records[i - 1].IsOnCurve())
+                    m_segments.push_back({i - 1, i, false, 0, 0});
+                else
+                    m_records[i].marks |= kCopied;
+            }
+            if (i == range.last && i != range.first)
+                m_segments.push_back({i, range.first, false, 0, 0});
+            continue;
+        }
+        if (i == range.first || i + 1 > range.last)
+            continue;
+        const bool closes = m_records[i + 1].HasFlag(PointFlag::ContourEnd) || i + 1 == range.last;
+        m_segments.push_back({i - 1, closes ? range.first : i + 2, true, i, i + 1});
+        if (closes)
+            m_records[range.first].marks |= kCopied;
+        ++i;
+    }
+    const size_t end = m_segments.size();
+    m_contourSegments.push_back({begin, end});
+    const size_t firstStretch = m_stretches.size();
+    for (size_t k = begin; k < end; ++k) {
+        if (k == begin || IsCrossingRecord(m_records[m_segments[k].from]))
+            m_stretches.push_back({k, k + 1});
+        else
+            m_stretches.back().last = k + 1;
+    }
+    m_contourStretches.push_back({firstStretch, m_stretches.size()});
+}
+
 } // namespace
 
 void ClassifyOutlineSegments(IntersectPointList& records)
 {
     const CrossingOutlineArea area(records);
-    const RecordContours contours(records);
-    std::vector<ContourSegment> segments;
-    for (const RecordContours::Range& range : contours.Contours()) {
-        segments.clear();
-        for (size_t i = range.first; i <= range.last; ++i) {
-            const CIntersectPoint& r = records[i];
-            if (r.IsOnCurve()) {
-                if (i != range.first) {
-                    if (records[i - 1].IsOnCurve())
-                        segments.push_back({i - 1, i, false, 0, 0});
-                    else
-                        records[i].marks |= kCopied;
-                }
-                if (i == range.last && i != range.first)
-                    segments.push_back({i, range.first, false, 0, 0});
-                continue;
-            }
-            if (i == range.first || i + 1 > range.last)
-                continue;
-            const bool closes = records[i + 1].HasFlag(PointFlag::ContourEnd) || i + 1 == range.last;
-            segments.push_back({i - 1, closes ? range.first : i + 2, true, i, i + 1});
-            if (closes)
-                records[range.first].marks |= kCopied;
-            ++i;
-        }
-        ClassifyStretches(records, area, segments);
-        CopyClassesForward(records, contours, range);
-    }
+    StretchClassifier(records, area).Run();
 }
 
 bool IsPointInsideCrossingOutline(double x, double y, bool horizontal, const IntersectPointList& records)

@@ -19,13 +19,22 @@ inline constexpr int32_t LeftFilled = 2;
 inline constexpr int32_t BothFilled = 3;
 } // namespace SideClassValue
 
+// The winding numbers of the filled area just right and just left of a piece.
+struct SideWindings {
+    int32_t right = 0;
+    int32_t left = 0;
+};
+
 // Sets every record's side class.
 void ClassifyOutlineSegments(IntersectPointList& records);
 
-// The filled area of a record list, prepared once for the many inside tests of
-// a classification: contours flattened into closed polylines (curves in 40
-// pieces), cut into runs that never turn back across the rays and grouped
-// into bands, so that a test only looks at the few edges its ray can meet.
+// The filled area of a record list, prepared once for the inside tests of a
+// classification: contours flattened into closed polylines (curves in 40
+// pieces) with boxes around them and around runs of their edges, so that a
+// test only looks into the boxes its ray meets. Once a direction's tests are
+// many, its edges are also cut into runs that never turn back across the
+// rays and grouped into bands, so that a test only looks at the few edges
+// its ray can meet.
 class CrossingOutlineArea {
 public:
     explicit CrossingOutlineArea(const IntersectPointList& records);
@@ -36,12 +45,18 @@ public:
     // Non-zero winding along a ray to x = -30000 (horizontal) or y = -30000.
     bool Contains(double x, double y, bool horizontal) const;
 
-    int32_t ClassifyLineSide(const CDBPoint& p0, const CDBPoint& p1) const;
-    int32_t ProbeSegmentSides(const CDBPoint& p0, const CDBPoint& p1, double length, double distance) const;
-    int32_t ClassifyCurveSide(const CDBPoint& point, const CDBPoint& direction) const;
+    // Each also gives the winding numbers its class came from, when asked
+    // (`windings`) and when the class has any (`found`).
+    int32_t ClassifyLineSide(const CDBPoint& p0, const CDBPoint& p1, SideWindings* windings = nullptr,
+                             bool* found = nullptr) const;
+    int32_t ProbeSegmentSides(const CDBPoint& p0, const CDBPoint& p1, double length, double distance,
+                              SideWindings* windings = nullptr) const;
+    int32_t ClassifyCurveSide(const CDBPoint& point, const CDBPoint& direction,
+                              SideWindings* windings = nullptr) const;
 
 private:
-    int32_t ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal) const;
+    int32_t ClassOfProbes(const CDBPoint& right, const CDBPoint& left, bool horizontal,
+                          SideWindings* windings) const;
 
     struct Polylines;
     // The storage the last area on this thread gave up, for the next to take.

@@ -9,6 +9,7 @@
 #include "geometry/GlyphPoint.h"
 #include "model/BoxedState.h"
 #include "model/BoxedVector.h"
+#include "model/CharOutline.h"
 #include "model/GlyphTool.h"
 
 #include <cstdint>
@@ -112,7 +113,9 @@ public:
     int16_t m_yMax = 0;
 
     // --- Arrays
-    std::vector<CGlyphPoint> m_Outline;
+    // A std::vector<CGlyphPoint> to its users; a loaded glyph keeps it
+    // compact until it is read (see CharOutline.h).
+    CharOutline m_Outline;
     // Empty in nearly every record; boxed, it costs a pointer.
     // Glyph ids of the GSUB single substitutions and 'aalt' alternates.
     BoxedVector<uint16_t> m_Alternates;

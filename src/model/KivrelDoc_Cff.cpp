@@ -135,12 +135,17 @@ int CKivrelDoc::DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph,
     // A glyph that cannot be decoded shows empty rather than half drawn.
     if (result != Type2DecodeResult::Ok)
         decoded.clear();
+    OutlinePointBox box;
     {
         // Outlines read from the file live as long as the document, most
-        // of them never edited: their blocks are carved from the arena.
+        // of them never edited nor drawn: they are kept compact, in blocks
+        // carved from the arena.
         const OutlineArena::BulkScope fromArena;
-        record.m_Outline = std::vector<CGlyphPoint>(decoded.begin(), decoded.end());
+        record.m_Outline.AssignLoaded(decoded, box);
     }
-    ::CalcCharDataBounds(record);
+    record.m_xMin = box.xMin;
+    record.m_xMax = box.xMax;
+    record.m_yMin = box.yMin;
+    record.m_yMax = box.yMax;
     return result == Type2DecodeResult::Ok ? 1 : 0;
 }

@@ -13,7 +13,7 @@ void DrawPart(QPainter& painter, const CKivrelDoc& doc, const CCharData& record,
 {
     painter.setPen(Qt::black);
     painter.drawText(part.label, Qt::AlignCenter | Qt::TextSingleLine, label);
-    DrawGlyphOutlineInCell(painter, &record.m_Outline, part.cell.x(), part.cell.y(), true, &doc, layout.cellSize, 0,
+    DrawGlyphOutlineInCell(painter, &record.m_Outline.Expanded(), part.cell.x(), part.cell.y(), true, &doc, layout.cellSize, 0,
                            false);
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (baseline) {

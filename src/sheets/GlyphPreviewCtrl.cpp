@@ -58,7 +58,7 @@ void CGlyphPreviewCtrl::paintEvent(QPaintEvent*)
     if (!record.m_bOutlineLoaded && !m_pDoc->GetPathName().isEmpty())
         m_pDoc->LoadGlyphRange(m_file, m_nGlyph, 1);
     const GlyphPreviewGeometry g = ComputeGlyphPreview(width(), height(), m_bVertical, Metrics());
-    DrawGlyphOutlineInCell(painter, &record.m_Outline, g.cellLeft, g.cellTop, true, m_pDoc, g.side, 0, false);
+    DrawGlyphOutlineInCell(painter, &record.m_Outline.Expanded(), g.cellLeft, g.cellTop, true, m_pDoc, g.side, 0, false);
     if (!m_bShowMetrics)
         return;
     painter.setRenderHint(QPainter::Antialiasing, true);

@@ -96,7 +96,7 @@ void CKerningPreviewBase::PaintLine(QPainter& painter, const std::vector<Preview
         const CCharData& record = m_pDoc->m_CharData[cell.glyph];
         if (!record.m_bOutlineLoaded && !m_pDoc->GetPathName().isEmpty())
             m_pDoc->LoadGlyphRange(m_file, cell.glyph, 1);
-        DrawGlyphOutlineInCell(painter, &record.m_Outline, cell.drawX, cell.drawY, true, m_pDoc, em, 0, false);
+        DrawGlyphOutlineInCell(painter, &record.m_Outline.Expanded(), cell.drawX, cell.drawY, true, m_pDoc, em, 0, false);
         painter.setRenderHint(QPainter::Antialiasing, true);
         const QRectF& box = cell.box;
         if (!m_bVertical) {

@@ -6,6 +6,7 @@
 
 #include <potracelib.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -42,7 +43,7 @@ QPainterPath TracedOutlinePath(const std::vector<CGlyphPoint>& outline, int heig
     return path;
 }
 
-QPainterPath PotraceOutlinePath(const CDib& image, int* pathCount, int turdSize)
+QPainterPath PotraceOutlinePath(const CDib& image, int* pathCount, int turdSize, double unitsPerPixel)
 {
     const int width = image.Width();
     const int height = image.Height();
@@ -59,7 +60,11 @@ QPainterPath PotraceOutlinePath(const CDib& image, int* pathCount, int turdSize)
     param->turnpolicy = POTRACE_TURNPOLICY_BLACK;
     std::unique_ptr<potrace_state_t, PotraceDeleter> state(potrace_trace(param.get(), &bitmap));
     // Potrace's corners of pixel (x, row) are x..x + 1 and row..row + 1.
-    auto at = [&](const potrace_dpoint_t& p) { return QPointF(p.x, height - p.y); };
+    // Pixel centres lie on whole font units.
+    auto inUnits = [&](double v) {
+        return unitsPerPixel > 0 ? std::round((v - 0.5) * unitsPerPixel) / unitsPerPixel + 0.5 : v;
+    };
+    auto at = [&](const potrace_dpoint_t& p) { return QPointF(inUnits(p.x), height - inUnits(p.y)); };
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     int count = 0;

@@ -19,7 +19,10 @@ QPainterPath TracedOutlinePath(const std::vector<CGlyphPoint>& outline, int heig
 // libpotrace's outline of the image (ambiguous corners joined to black, as
 // our tracer joins them; every contour kept, or with a speck size, the
 // specks and holes of at most that many pixels dropped), on the same grid.
-QPainterPath PotraceOutlinePath(const CDib& image, int* pathCount = nullptr, int turdSize = 0);
+// With a scale, every point rounded to whole font units at that many units
+// a pixel first, as a glyph holds it.
+QPainterPath PotraceOutlinePath(const CDib& image, int* pathCount = nullptr, int turdSize = 0,
+                                double unitsPerPixel = 0);
 // The path filled without antialiasing, white background.
 QImage FillPath(const QPainterPath& path, int width, int height);
 // Pixels where the fill disagrees with the image's ink.

@@ -355,6 +355,34 @@ TEST(TracedFitNoise, LimitFromThresholdEmAndScaleDropsOnlySmallContours)
     EXPECT_EQ(TraceNoiseLimit(1000, 100, 0.0), 100);
 }
 
+TEST(TracedFitNoise, ContoursAreMeasuredWhereTheyMeetTheInk)
+{
+    // Each shape traced on its own and cleaned with a limit of 40 square
+    // pixels. Measured on the centres of its edge pixels, a shape lost half
+    // a pixel all round: the 2 x 30 bar (60 pixels of ink) and the 7 x 7
+    // square (49) went as noise.
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        bool kept;
+    } shapes[] = {{"bar 2x30", 30, 2, true}, {"square 7x7", 7, 7, true}, {"square 6x6", 6, 6, false},
+                  {"bar 3x12", 12, 3, false}};
+    for (const auto& shape : shapes) {
+        CDib image = BlankMono(40, 40);
+        for (int row = 5; row < 5 + shape.height; ++row)
+            for (int x = 4; x < 4 + shape.width; ++x)
+                image.SetBlack(x, row, true);
+        CFontBmpInfo tracer;
+        ASSERT_TRUE(tracer.Trace(image, false));
+        std::vector<CBmpPoint> fitted =
+            FitTracedContours(tracer.GetContours(), kDefaultBSplineLineLimit, kDefaultBSplineNumPoint);
+        ASSERT_FALSE(fitted.empty()) << shape.name;
+        EXPECT_EQ(RemoveSmallTracedContours(fitted, 40), !shape.kept) << shape.name;
+        EXPECT_EQ(fitted.empty(), !shape.kept) << shape.name;
+    }
+}
+
 TEST(TracedFitScale, KindsAndZeroDivisors)
 {
     struct Case {

@@ -15,8 +15,11 @@
 
 namespace {
 
-// The shortest segment, from one on-curve point to the next, in font units.
-double ShortestSegment(const std::vector<CGlyphPoint>& outline)
+// The shortest segment, from one on-curve point to the next, in font units,
+// but for the square ends of strokes one pixel wide where a pixel (`pixel`
+// units) is shorter than that: straight, the contour turning back on itself
+// either side. Such an end merged into a point lost the stroke's last pixel.
+double ShortestSegment(const std::vector<CGlyphPoint>& outline, double pixel)
 {
     double shortest = 1e9;
     for (const auto& contour : SplitContours(outline)) {
@@ -27,7 +30,16 @@ double ShortestSegment(const std::vector<CGlyphPoint>& outline)
             size_t next = (i + 1) % n;
             while (!contour[next].IsOnCurve())
                 next = (next + 1) % n;
-            shortest = std::min(shortest, QLineF(contour[i].x, contour[i].y, contour[next].x, contour[next].y).length());
+            const CGlyphPoint& in = contour[(i + n - 1) % n];
+            const CGlyphPoint& out = contour[(next + 1) % n];
+            const QLineF into(in.x, in.y, contour[i].x, contour[i].y);
+            const QLineF outOf(contour[next].x, contour[next].y, out.x, out.y);
+            const QLineF segment(contour[i].x, contour[i].y, contour[next].x, contour[next].y);
+            const double turn = into.angleTo(outOf);
+            if (pixel < kTraceMinSegmentUnits && next == (i + 1) % n && std::min(turn, 360 - turn) > 135
+                && segment.length() > pixel / 2)
+                continue;
+            shortest = std::min(shortest, segment.length());
         }
     }
     return shortest;
@@ -66,7 +78,7 @@ TEST(TracedScanFit, FillsTheScansPixelsAtLeastAsWellAsPotraceWithoutUndercutsOrT
         // rounding the points of slanting edges by axis in 1.6 times as many.
         EXPECT_LE(InkMismatches(image, fill), potrace) << name;
         EXPECT_EQ(DeepMismatches(image, fill), 0) << name;
-        EXPECT_GE(ShortestSegment(glyph), kTraceMinSegmentUnits) << name;
+        EXPECT_GE(ShortestSegment(glyph, scale), kTraceMinSegmentUnits) << name;
     }
 }
 

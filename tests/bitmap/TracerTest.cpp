@@ -164,7 +164,13 @@ TEST_P(TracerLattice, ContoursEncloseTheBlackPixels)
 INSTANTIATE_TEST_SUITE_P(
     Shapes, TracerLattice,
     ::testing::Values(LatticeCase{"square", [] { return MonoImage({"###", "###", "###"}); }, 8, 9},
-                      LatticeCase{"hollow", HollowSquare, 40, 40}),
+                      LatticeCase{"hollow", HollowSquare, 40, 40},
+                      // A run one pixel high: out and back along its centres,
+                      // alone and with ink hanging off its middle in the next
+                      // row only. Neither had a start, and went untraced.
+                      LatticeCase{"run", [] { return MonoImage({".......", ".#####.", "......."}); }, 4, 5},
+                      LatticeCase{"runWithInkHangingOffIt",
+                                  [] { return MonoImage({".......", ".#####.", "...#...", "...#..."}); }, 6, 7}),
     [](const auto& info) { return std::string(info.param.what); });
 
 class TracerLatticeOnImages : public ::testing::TestWithParam<const char*> {};

@@ -201,7 +201,7 @@ protected:
             QImage image(kCell * 2, kCell * 2, QImage::Format_RGB32);
             image.fill(Qt::white);
             QPainter painter(&image);
-            DrawGlyphOutlineInCell(painter, &doc.m_CharData[glyph].m_Outline, kCell / 2, kCell / 2, true, &doc, kCell,
+            DrawGlyphOutlineInCell(painter, &doc.m_CharData[glyph].m_Outline.Expanded(), kCell / 2, kCell / 2, true, &doc, kCell,
                                    RGB(0, 0, 0), false);
             painter.end();
             const std::optional<FreeTypeBitmap> reference = raster.Render(glyph, scale, false, 1.0);

@@ -222,4 +222,34 @@ TEST(IsNearlyCollinear, SameDirectionAndOppositeDirectionsBothCount)
     EXPECT_FALSE(IsCollinearWithinTenthDegree({0, 0}, {50, 0}, {100, 0.5}));
 }
 
+// Directions from B that differ by less than the tolerance, or by a half turn
+// within it, count; just beyond either bound they do not, whichever way the
+// three points lie.
+TEST(IsNearlyCollinear, AnglesEitherSideOfTheTolerance)
+{
+    const double pi = std::acos(-1.0);
+    for (const double degrees : {0.1, 1.0}) {
+        const double tolerance = pi / 180.0 * degrees;
+        const struct {
+            double angle;
+            bool collinear;
+        } cases[] = {
+            {0.5 * tolerance, true},       {0.9 * tolerance, true},       {1.1 * tolerance, false},
+            {1.9 * tolerance, false},      {2.1 * tolerance, false},      {pi / 2, false},
+            {pi - 2.1 * tolerance, false}, {pi - 1.1 * tolerance, false}, {pi - 0.9 * tolerance, true},
+            {pi, true},
+        };
+        for (const double turn : {0.0, 0.6, 2.5, 4.5}) {
+            for (const auto& c : cases) {
+                const CDBPoint b(10, 20);
+                const CDBPoint a(b.x + 100 * std::cos(turn), b.y + 100 * std::sin(turn));
+                const CDBPoint e(b.x + 70 * std::cos(turn + c.angle), b.y + 70 * std::sin(turn + c.angle));
+                EXPECT_EQ(IsNearlyCollinear(a, b, e, degrees), c.collinear)
+                    << degrees << " degrees, angle " << c.angle << ", turned " << turn;
+                EXPECT_EQ(IsNearlyCollinear(e, b, a, degrees), c.collinear);
+            }
+        }
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "geometry/OutlineRebuild.h"
 #include "geometry/OverlapRemoval.h"
 #include "geometry/OverlapRemovalCrossings.h"
+#include "geometry/OverlapRemovalRecords.h"
 #include "geometry/SideClass.h"
 
 #include <gtest/gtest.h>
@@ -99,9 +100,10 @@ int WindingOverEveryEdge(const Outline& outline, double x, double y, bool horizo
     return winding;
 }
 
-// The inside test finds the edges a ray may cross through an index; on real
-// glyphs (two different glyphs laid over each other, curves and long straight
-// stems) it must agree with counting every edge, at points all over the box.
+// The inside test finds the edges a ray may cross through boxes (the first
+// tests of a direction) and then through bands; on real glyphs (two
+// different glyphs laid over each other, curves and long straight stems)
+// both must agree with counting every edge, at points all over the box.
 TEST(IsPointInsideCrossingOutline, AgreesWithCountingEveryEdgeOnOverlaidGlyphs)
 {
     const auto face = FreeTypeOutlineFace::FromFile(FixturePath("aj1-small.otf"), 0);
@@ -156,6 +158,131 @@ TEST(ClassifyOutlineSegments, ClassesFollowTheFilledSides)
         IntersectPointList records = Records(c.outline);
         ClassifyOutlineSegments(records);
         EXPECT_EQ(Classes(records), c.classes);
+    }
+}
+
+// The class each piece of a classified record list should have, asked of
+// the area's probes for that piece alone (a straight piece at a quarter, half
+// and three quarters of its length, a curve at its middle), against the class
+// the classification gave it. Pieces shorter than `shortest` are left out.
+struct PieceCheck {
+    int compared = 0;
+    std::vector<std::string> wrong;
+};
+
+PieceCheck CheckPiecesAgainstProbes(const IntersectPointList& records, double shortest)
+{
+    PieceCheck check;
+    const CrossingOutlineArea area(records);
+    const RecordContours contours(records);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const size_t before = contours.Previous(i);
+        if (!records[before].IsOnCurve())
+            continue;
+        int32_t expected = 0;
+        if (records[i].IsOnCurve()) {
+            if (std::hypot(records[i].x - records[before].x, records[i].y - records[before].y) < shortest)
+                continue;
+            expected = area.ClassifyLineSide(records[before], records[i]);
+        } else {
+            const size_t c2 = contours.Next(i);
+            const CubicPowerForm curve(records[before], records[i], records[c2], records[contours.Next(c2)]);
+            const CDBPoint slope = curve.Slope(0.5);
+            if (std::hypot(slope.x, slope.y) < shortest)
+                continue;
+            expected = area.ClassifyCurveSide(curve.At(0.5), slope);
+            if (records[c2].sideClass != records[i].sideClass)
+                check.wrong.push_back("controls differ at " + std::to_string(i));
+        }
+        ++check.compared;
+        if (records[i].sideClass != expected) {
+            check.wrong.push_back("record " + std::to_string(i) + ": " + std::to_string(records[i].sideClass)
+                                  + " instead of " + std::to_string(expected));
+        }
+    }
+    return check;
+}
+
+IntersectPointList ClassifiedCrossingRecords(const Outline& outline)
+{
+    IntersectPointList records;
+    const DBOutline contours = SplitOutlineIntoContours(ToDBOutline(outline));
+    EXPECT_NE(CollectOutlineIntersections(contours, records), CrossingSearch::TooComplex);
+    return records;
+}
+
+// Between crossings the classes are handed on from one stretch of a contour
+// to the next by the crossing's direction; every piece must still get the
+// class its own probes give, whichever way the crossing contour runs.
+TEST(ClassifyOutlineSegments, CrossingsHandOnTheClassesOfThePiecesBeyond)
+{
+    using namespace SideClassValue;
+    const struct {
+        const char* name;
+        Outline outline;
+    } cases[] = {
+        {"two squares of one direction", Join({Rect(0, 0, 200, 200), Rect(100, 100, 300, 300)})},
+        {"squares of opposite directions", Join({Rect(0, 0, 200, 200), Rect(100, 100, 300, 300, false)})},
+        {"a bar across a square", Join({Rect(0, 0, 300, 300), Rect(-100, 100, 400, 200)})},
+        {"a bar across a square, against it", Join({Rect(0, 0, 300, 300), Rect(-100, 100, 400, 200, false)})},
+        {"three squares in a row", Join({Rect(0, 0, 200, 200), Rect(100, 50, 300, 250), Rect(250, 0, 400, 300)})},
+        {"bow tie", {{0, 0, S}, {200, 200, On}, {200, 0, On}, {0, 200, E}}},
+        {"circles", Join({Circle(0, 0, 100), Circle(120, 0, 100), Circle(60, 80, 100)})},
+        {"circle across a square", Join({Rect(0, 0, 200, 200), Circle(200, 100, 60)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PieceCheck check = CheckPiecesAgainstProbes(ClassifiedCrossingRecords(c.outline), 1e-3);
+        EXPECT_GT(check.compared, 4);
+        EXPECT_TRUE(check.wrong.empty()) << ::testing::PrintToString(check.wrong);
+    }
+    // The part of a square inside one running against it has the filled
+    // area on its right only.
+    const IntersectPointList opposite = ClassifiedCrossingRecords(
+        Join({Rect(0, 0, 200, 200), Rect(100, 100, 300, 300, false)}));
+    const auto inside = std::find_if(opposite.begin(), opposite.end(),
+                                     [](const CIntersectPoint& r) { return r == CDBPoint(200, 200); });
+    ASSERT_NE(inside, opposite.end());
+    EXPECT_EQ(inside->sideClass, RightFilled);
+}
+
+// The same on real glyphs drawn over a moved copy of themselves and over the
+// next glyph: many crossings, curves split at them, stretches of every length.
+TEST(ClassifyOutlineSegments, CrossingsHandOnTheClassesOnOverlaidGlyphs)
+{
+    const auto face = FreeTypeOutlineFace::FromFile(FixturePath("aj1-small.otf"), 0);
+    ASSERT_TRUE(face.IsOpen());
+    int compared = 0;
+    for (int g = 1; g + 1 < face.NumGlyphs(); g += 2) {
+        const std::optional<Outline> a = face.ClosedOutline(g);
+        const std::optional<Outline> b = face.ClosedOutline(g + 1);
+        if (!a || !b || a->empty() || b->empty())
+            continue;
+        for (const Outline& both : {Join({*a, Moved(*a, 37, -23)}), Join({*a, Moved(*b, 13, -7)})}) {
+            const PieceCheck check = CheckPiecesAgainstProbes(ClassifiedCrossingRecords(both), 0.5);
+            compared += check.compared;
+            ASSERT_TRUE(check.wrong.empty()) << "glyph " << g << ": " << ::testing::PrintToString(check.wrong);
+        }
+    }
+    EXPECT_GT(compared, 5000);
+}
+
+// Glyphs of Noto Sans CJK JP with a contour that another edge runs along
+// all the way: beside it the winding numbers differ by two, and what its
+// crossings with the moved copy hand on to the copy's contours must not take
+// them to differ by one.
+TEST(ClassifyOutlineSegments, DoubledContourHandsOnNoWrongClasses)
+{
+    const auto face = FreeTypeOutlineFace::FromFile(
+        QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), 0);
+    ASSERT_TRUE(face.IsOpen());
+    for (const int g : {50369, 55969}) {
+        const std::optional<Outline> glyph = face.ClosedOutline(g);
+        ASSERT_TRUE(glyph && !glyph->empty());
+        const PieceCheck check =
+            CheckPiecesAgainstProbes(ClassifiedCrossingRecords(Join({*glyph, Moved(*glyph, 37, -23)})), 0.5);
+        EXPECT_GT(check.compared, 50);
+        EXPECT_TRUE(check.wrong.empty()) << "glyph " << g << ": " << ::testing::PrintToString(check.wrong);
     }
 }
 
