@@ -277,8 +277,9 @@ int IntersectCubicBezierLine(const CDBPoint& p0, const CDBPoint& p1, const CDBPo
     const CubicPower x = cubicPower(p0.x, p1.x, p2.x, p3.x);
     const CubicPower y = cubicPower(p0.y, p1.y, p2.y, p3.y);
     double roots[3] = {0, 0, 0};
-    const int count = SolveCubic(fa * x.a + fb * y.a, fa * x.b + fb * y.b, fa * x.c + fb * y.c,
-                                 fa * p0.x + fb * p0.y + fc, roots[0], roots[1], roots[2]);
+    // Only roots in 0..1 (give or take the equation tolerance) are wanted.
+    const int count = SolveCubicWithin(fa * x.a + fb * y.a, fa * x.b + fb * y.b, fa * x.c + fb * y.c,
+                                       fa * p0.x + fb * p0.y + fc, -1e-6, 1 + 1e-6, roots[0], roots[1], roots[2]);
     int found = 0;
     for (int i = 0; i < count; ++i) {
         if (!isUnitParam(roots[i]))

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -71,15 +72,21 @@ private:
     Buffer m_buffer;
 };
 
+// The largest magnitude of a coordinate of the curve's control points.
+double CurveReach(const CubicCurve& c)
+{
+    double reach = 0.0;
+    for (const CDBPoint& p : {c.p0, c.p1, c.p2, c.p3})
+        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+    return reach;
+}
+
 // How far a computed point of the curve may stray from the control boxes of
 // its parts: rounding of the evaluation, and the equation solver's roots up to
 // 1e-11 outside 0..1. Far more than either, and far less than a font unit.
 double CurveSlack(const CubicCurve& c)
 {
-    double reach = 0.0;
-    for (const CDBPoint& p : {c.p0, c.p1, c.p2, c.p3})
-        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
-    return 1e-3 + reach * 1e-9;
+    return 1e-3 + CurveReach(c) * 1e-9;
 }
 
 // A point of a curve and the curve's slope B'(t) there.
@@ -125,6 +132,13 @@ void FillPartBoxes(const CubicCurve& c, const CubicPowerForm& curve, double slac
 // box meets no part box has none, and its equation need not be solved.
 constexpr size_t kParts = PreparedCurve::kParts;
 constexpr double kLineHitMargin = 1e-5;
+
+// The line through a piece a-b as a x + b y + c = 0, with the coefficients
+// the curve-line solver gives it.
+struct PieceLineEquation {
+    PieceLineEquation(const CDBPoint& a, const CDBPoint& b) : fa(a.y - b.y), fb(b.x - a.x), fc(b.y * a.x - a.y * b.x) {}
+    double fa, fb, fc;
+};
 
 // Whether a box comes near one of the parts of a curve. A box clear of a
 // group's box is clear of each of its parts (the group's box is the least box
@@ -238,8 +252,8 @@ public:
     }
 
     // Calls visit(j, near) for every fine piece j of curve `side` (0 the
-    // first) that lies in a kept stretch, in ascending order; near(box) tells
-    // whether a box meets one of the other curve's stretches kept beside it.
+    // first) that lies in a kept stretch, in ascending order, with the other
+    // curve's stretches kept beside it.
     template <class Visit>
     void EachPiece(int side, Visit visit)
     {
@@ -251,18 +265,14 @@ public:
             size_t end = i + 1;
             while (end < m_pairs.size() && m_pairs[end][side] == m_pairs[i][side])
                 ++end;
-            auto near = [&](const DBBox& piece) {
-                for (size_t k = i; k < end; ++k) {
-                    if (nodes[m_pairs[k][1 - side]].box.Meets(piece, kLineHitMargin))
-                        return true;
-                }
-                return false;
-            };
+            const Beside beside{*this, i, end, 1 - side};
             for (uint32_t j = stretch.first; j < stretch.last; ++j)
-                visit(j, near);
+                visit(j, beside);
             i = end;
         }
     }
+
+    class Beside;
 
     // Whether one of the coarse pieces of curve `side` meets the other curve.
     // A coarse piece spans one stretch of the halving, and its box lies in
@@ -288,7 +298,7 @@ public:
                                               return m_halvings.nodes[c.other].box.Meets(piece, kLineHitMargin);
                                           });
             std::array<CurveLineHit, 3> hits;
-            if (near && other.control.Meets(piece, kBoxMargin)
+            if (near && other.control.Meets(piece, kBoxMargin) && !ClearOfLine(coarse, i, end, piece, from, to, other)
                 && IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, from, to, hits) > 0)
                 return true;
             i = end;
@@ -331,6 +341,54 @@ private:
     static constexpr uint32_t kCoarseSpan = kFinePieces / kCoarsePieces;
     static_assert(kCoarseSpan * kCoarsePieces == kFinePieces && kCoarseSpan > kLeafPieces);
 
+    // The band about the line of a piece a-b, in the line equation's units,
+    // in which the curve-line solver's roots on a curve lie: its residue
+    // and the rounding of the equation are far smaller. Every point of the
+    // curve near the piece lies in a stretch kept beside it whose box meets
+    // the piece's, and each stretch within the control polygon of its part
+    // of the curve: when each such polygon lies wholly on one side of the
+    // band, the solver finds nothing near the piece. The solver drops a
+    // cubic term below 1e-8, and its quadratic then may leave a larger
+    // residue, so such equations are left to it.
+    class LineBand {
+    public:
+        LineBand(const CDBPoint& a, const CDBPoint& b, const PreparedCurve& curve) : m_line(a, b)
+        {
+            const CubicCurve& c = curve.curve;
+            const double lead = m_line.fa * (3 * c.p1.x - c.p0.x - 3 * c.p2.x + c.p3.x)
+                              + m_line.fb * (3 * c.p1.y - c.p0.y - 3 * c.p2.y + c.p3.y);
+            m_usable = std::fabs(lead) > 2e-8;
+            const double length = std::fabs(m_line.fa) + std::fabs(m_line.fb);
+            m_band = 2e-8 + 1e-7 * length * (1 + curve.reach) + 1e-12 * std::fabs(m_line.fc);
+        }
+
+        bool Usable() const { return m_usable; }
+
+        // Whether a stretch's control polygon reaches into the band.
+        bool Meets(const Halvings& halvings, const Node& node) const
+        {
+            const CurveStation& start = halvings.stations[node.start];
+            const CurveStation& end = halvings.stations[node.end];
+            const double third = (node.last - node.first) / static_cast<double>(kFinePieces) / 3.0;
+            // The ends first: most stretches that reach in cross the line.
+            const double v0 = Value(start.point);
+            const double v3 = Value(end.point);
+            const bool above = v0 > m_band;
+            if (above ? !(v3 > m_band) : !(v0 < -m_band && v3 < -m_band))
+                return true;
+            const double v1 = v0 + third * (m_line.fa * start.slope.x + m_line.fb * start.slope.y);
+            const double v2 = v3 - third * (m_line.fa * end.slope.x + m_line.fb * end.slope.y);
+            return above ? !(v1 > m_band && v2 > m_band) : !(v1 < -m_band && v2 < -m_band);
+        }
+
+    private:
+        double Value(const CDBPoint& p) const { return m_line.fa * p.x + m_line.fb * p.y + m_line.fc; }
+
+        PieceLineEquation m_line;
+        bool m_usable;
+        double m_band;
+    };
+
     static uint32_t MidPiece(uint32_t first, uint32_t last)
     {
         if (last - first > kCoarseSpan)
@@ -344,6 +402,22 @@ private:
         uint32_t piece;
         uint32_t other;
     };
+
+    // The same test for a coarse piece and the stretches [first, last) of
+    // `coarse` kept beside it.
+    bool ClearOfLine(const std::vector<CoarseStretch>& coarse, size_t first, size_t last, const DBBox& piece,
+                     const CDBPoint& a, const CDBPoint& b, const PreparedCurve& curve) const
+    {
+        const LineBand band(a, b, curve);
+        if (!band.Usable())
+            return false;
+        for (size_t k = first; k < last; ++k) {
+            const Node& node = m_halvings.nodes[coarse[k].other];
+            if (node.box.Meets(piece, kLineHitMargin) && band.Meets(m_halvings, node))
+                return false;
+        }
+        return true;
+    }
 
     // Unique among all searches: a curve cut by one search is never taken
     // for one cut by another.
@@ -395,6 +469,49 @@ private:
     std::vector<std::array<uint32_t, 2>> m_stack;
     std::vector<std::array<uint32_t, 2>> m_pairs;
     std::array<std::vector<CoarseStretch>, 2> m_coarse;
+
+public:
+    // The stretches of one curve kept beside a stretch of the other.
+    class Beside {
+    public:
+        Beside(const StretchPairs& pairs, size_t first, size_t last, int side)
+            : m_pairs(pairs), m_first(first), m_last(last), m_side(side)
+        {
+        }
+
+        // Whether a box meets one of the stretches.
+        bool Near(const DBBox& piece) const
+        {
+            for (size_t k = m_first; k < m_last; ++k) {
+                if (Stretch(k).box.Meets(piece, kLineHitMargin))
+                    return true;
+            }
+            return false;
+        }
+
+        // Whether none of the stretches that meet the piece's box comes
+        // near the piece on its line: then the curve-line solver finds no
+        // root whose point lies near the piece, and need not be asked.
+        bool ClearOfLine(const DBBox& piece, const CDBPoint& a, const CDBPoint& b, const PreparedCurve& curve) const
+        {
+            const LineBand band(a, b, curve);
+            if (!band.Usable())
+                return false;
+            for (size_t k = m_first; k < m_last; ++k) {
+                const Node& node = Stretch(k);
+                if (node.box.Meets(piece, kLineHitMargin) && band.Meets(m_pairs.m_halvings, node))
+                    return false;
+            }
+            return true;
+        }
+
+    private:
+        const Node& Stretch(size_t k) const { return m_pairs.m_halvings.nodes[m_pairs.m_pairs[k][m_side]]; }
+
+        const StretchPairs& m_pairs;
+        size_t m_first, m_last;
+        int m_side;
+    };
 };
 
 
@@ -414,7 +531,7 @@ void CrossingsOfPieces(StretchPairs& pairs, int side, const PreparedCurve& shape
 
     CDBPoint from;
     size_t fromIndex = SIZE_MAX;
-    pairs.EachPiece(side, [&](uint32_t j, const auto& near) {
+    pairs.EachPiece(side, [&](uint32_t j, const auto& beside) {
         if (fromIndex != j)
             from = FlatPoint(shape, j, kFinePieces);
         const CDBPoint start = from;
@@ -422,7 +539,7 @@ void CrossingsOfPieces(StretchPairs& pairs, int side, const PreparedCurve& shape
         from = to;
         fromIndex = j + 1;
         const DBBox piece = DBBox::Around({start, to});
-        if (!other.control.Meets(piece, kBoxMargin) || !near(piece))
+        if (!other.control.Meets(piece, kBoxMargin) || !beside.Near(piece) || beside.ClearOfLine(piece, start, to, other))
             return;
         std::array<CurveLineHit, 3> found;
         const int count = IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, start, to, found);
@@ -492,6 +609,31 @@ bool StridesOneWay(const Flattened& f)
     return strides([](const CDBPoint& p) { return p.x; }) || strides([](const CDBPoint& p) { return p.y; });
 }
 
+// Whether the curve's x, or its y, grows (or shrinks) all along it so fast
+// that its flattening into coarse pieces surely strides one way. With d1,
+// d2, d3 the control polygon's steps, the slope is at least
+// 3 ((1-t)^2 d1 + 2t(1-t) d2 + t^2 d3): with the outer steps past a
+// thousandth and the middle one not backwards, a coarse piece (a twentieth
+// of the parameter) advances at least 7.5e-5 times a thousandth's worth;
+// with the outer steps not backwards (a handle drawn in) and the middle one
+// past a hundredth, at least 7.25e-5. Both are far beyond the stride asked
+// for and the rounding of the points. Most curves pass, without being
+// flattened.
+bool AdvancesOneWay(const CubicCurve& c)
+{
+    auto advances = [&c](auto along) {
+        const double d1 = along(c.p1) - along(c.p0), d2 = along(c.p2) - along(c.p1), d3 = along(c.p3) - along(c.p2);
+        const double step = 1e-3
+                          + 1e-9 * std::max({std::fabs(along(c.p0)), std::fabs(along(c.p1)), std::fabs(along(c.p2)),
+                                             std::fabs(along(c.p3))});
+        auto rising = [step](double first, double middle, double last) {
+            return (first > step && last > step && middle >= 0) || (first >= 0 && last >= 0 && middle > 10 * step);
+        };
+        return rising(d1, d2, d3) || rising(-d1, -d2, -d3);
+    };
+    return advances([](const CDBPoint& p) { return p.x; }) || advances([](const CDBPoint& p) { return p.y; });
+}
+
 // The crossing of the last piece j that crosses a later piece, with the first
 // such piece k: what a walk over every j, each looking for its first later
 // crossing, would leave behind.
@@ -532,6 +674,8 @@ void dropEndHits(CurveCrossingList& hits, const CubicCurve& s, const CubicCurve&
 
 bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2, CDBPoint& crossing)
 {
+    if (AdvancesOneWay(curve))
+        return false;
     size_t j = 0, k = 0;
     CDBPoint x;
     const Flattened coarse(curve, kCoarsePieces);
@@ -547,14 +691,11 @@ bool FindCubicBezierSelfCrossing(const CubicCurve& curve, double& t1, double& t2
 }
 
 PreparedCurve::PreparedCurve(const CubicCurve& c)
-    : curve(c), form(c.p0, c.p1, c.p2, c.p3), slack(CurveSlack(c)), control(ControlBox(c))
+    : curve(c), form(c.p0, c.p1, c.p2, c.p3), reach(CurveReach(c)), slack(CurveSlack(c)), control(ControlBox(c))
 {
     FillPartBoxes(c, form, slack, kQuarters, 0, kQuarters, quarters.data());
     // A part's true control box lies within its quarter's; the two are
     // computed with roundings some 1e-13 of the coordinates' size.
-    double reach = 0.0;
-    for (const CDBPoint& p : {c.p0, c.p1, c.p2, c.p3})
-        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
     const double rounding = 1e-12 + reach * 1e-9;
     for (size_t g = 0; g < kGroups; ++g) {
         const DBBox& q = quarters[g];

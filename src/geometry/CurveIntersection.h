@@ -65,6 +65,8 @@ struct PreparedCurve {
 
     CubicCurve curve;
     CubicPowerForm form;
+    // The largest coordinate of its control points, in magnitude.
+    double reach;
     // How far a computed point of the curve may stray from its parts' boxes.
     double slack;
     DBBox control;

@@ -105,7 +105,28 @@ int SolveQuadratic(double a, double b, double c, double& x1, double& x2)
     return 2;
 }
 
-int SolveCubic(double a, double b, double c, double d, double& x1, double& x2, double& x3)
+namespace {
+
+// Whether 2 g cos(angle) - shift lies surely outside lo..hi for every angle
+// whose cosine lies in low..high.
+bool surelyOutside(double g, double shift, double low, double high, double lo, double hi)
+{
+    // Far more than the rounding of the terms.
+    const double rounding = 1e-12 * (2 * g + std::fabs(shift));
+    return 2 * g * high - shift + rounding < lo || 2 * g * low - shift - rounding > hi;
+}
+
+// A root of the three-root case: 2 g cos(angle) - shift, or NaN, the cosine
+// left uncomputed, when the bounds low..high of the cosine put it surely
+// outside lo..hi.
+double trigonometricRoot(double g, double shift, double angle, double low, double high, double lo, double hi)
+{
+    if (surelyOutside(g, shift, low, high, lo, hi))
+        return std::numeric_limits<double>::quiet_NaN();
+    return 2 * g * std::cos(angle) - shift;
+}
+
+int solveCubicWithin(double a, double b, double c, double d, double lo, double hi, double& x1, double& x2, double& x3)
 {
     if (std::fabs(a) < 1e-8)
         return SolveQuadratic(b, c, d, x1, x2);
@@ -133,12 +154,39 @@ int SolveCubic(double a, double b, double c, double d, double& x1, double& x2, d
         x1 = f / g + g - shift;
         return 1;
     }
+    // h lies in 0..pi, so the three angles lie in 0..pi/3, 2pi/3..pi and
+    // 4pi/3..5pi/3, where the cosine stays within these bounds.
     const double g = std::sqrt(f);
+    // All three lie within 2g of -shift: none inside means no angle to find.
+    if (surelyOutside(g, shift, -1.0, 1.0, lo, hi))
+        return 0;
     const double h = safeAcos(e / (f * g));
-    const double t1 = 2 * g * std::cos(h / 3) - shift;
-    const double t2 = 2 * g * std::cos((h + 2 * kPi) / 3) - shift;
-    const double t3 = 2 * g * std::cos((h + 4 * kPi) / 3) - shift;
-    return dropDuplicateRoots(t1, t2, t3, x1, x2, x3);
+    const double t1 = trigonometricRoot(g, shift, h / 3, 0.5, 1.0, lo, hi);
+    const double t2 = trigonometricRoot(g, shift, (h + 2 * kPi) / 3, -1.0, -0.5, lo, hi);
+    const double t3 = trigonometricRoot(g, shift, (h + 4 * kPi) / 3, -0.5, 0.5, lo, hi);
+    const int count = dropDuplicateRoots(t1, t2, t3, x1, x2, x3);
+    // A root left out was no duplicate of any other kept: NaN equals nothing.
+    double* roots[3] = {&x1, &x2, &x3};
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!std::isnan(*roots[i]))
+            *roots[kept++] = *roots[i];
+    }
+    return kept;
+}
+
+} // namespace
+
+int SolveCubic(double a, double b, double c, double d, double& x1, double& x2, double& x3)
+{
+    constexpr double kEverywhere = std::numeric_limits<double>::infinity();
+    return solveCubicWithin(a, b, c, d, -kEverywhere, kEverywhere, x1, x2, x3);
+}
+
+int SolveCubicWithin(double a, double b, double c, double d, double lo, double hi, double& x1, double& x2,
+                     double& x3)
+{
+    return solveCubicWithin(a, b, c, d, lo, hi, x1, x2, x3);
 }
 
 double CubeRoot(double x)

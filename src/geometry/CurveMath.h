@@ -21,6 +21,11 @@ int SolveQuadratic(double a, double b, double c, double& x1, double& x2);
 // Distinct real roots of a x^3 + b x^2 + c x + d = 0: returns their number;
 // a leading coefficient below 1e-8 hands the equation to SolveQuadratic.
 int SolveCubic(double a, double b, double c, double d, double& x1, double& x2, double& x3);
+// SolveCubic's roots, except that some outside lo..hi may be left out (of
+// three real roots, those whose cosine it need not compute). Those more than
+// 1e-10 inside lo..hi are SolveCubic's to the last bit, in the same order.
+int SolveCubicWithin(double a, double b, double c, double d, double lo, double hi, double& x1, double& x2,
+                     double& x3);
 double CubeRoot(double x);
 
 // Whether (x, y) lies on the line through (x1, y1) and (x2, y2): within 1e-11

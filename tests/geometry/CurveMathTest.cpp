@@ -6,8 +6,10 @@
 #include <iterator>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,68 @@ TEST(SolveCubic, NearlyDoubleRootGivesNoNan)
             const double value = ((x[i] + k.b) * x[i] + k.c) * x[i] + k.d;
             EXPECT_LT(std::fabs(value), 1e-6 * std::fabs(k.d)) << k.b << " root " << x[i];
         }
+    }
+}
+
+// Leaving out roots far outside the range must not touch the others: those
+// well inside come out bit for bit as SolveCubic gives them, in its order,
+// and whatever it gives is one of SolveCubic's roots.
+void ExpectSameRootsWithin(double a, double b, double c, double d, double lo, double hi)
+{
+    double all[3] = {}, within[3] = {};
+    const int allCount = SolveCubic(a, b, c, d, all[0], all[1], all[2]);
+    const int count = SolveCubicWithin(a, b, c, d, lo, hi, within[0], within[1], within[2]);
+    std::vector<double> wanted, given(within, within + count);
+    for (int i = 0; i < allCount; ++i) {
+        if (all[i] > lo + 1e-10 && all[i] < hi - 1e-10)
+            wanted.push_back(all[i]);
+    }
+    std::vector<double> givenInside;
+    for (double root : given) {
+        EXPECT_NE(std::find(all, all + allCount, root), all + allCount) << a << " " << b << " " << c << " " << d;
+        if (root > lo + 1e-10 && root < hi - 1e-10)
+            givenInside.push_back(root);
+    }
+    EXPECT_EQ(givenInside, wanted) << a << " " << b << " " << c << " " << d;
+}
+
+TEST(SolveCubicWithin, KeepsTheRootsInsideTheRange)
+{
+    struct Case {
+        double a, b, c, d;
+    };
+    // Roots 3, 1, 2; 0.5 and two far off either way; 0.2, 0.4, 0.9; 5, 6
+    // and 7; a double root with one inside; one real root; a tiny leading
+    // term.
+    for (const Case& k : {Case{1, -6, 11, -6}, Case{1, 99.5, -10050.5, 5000}, Case{1, -1.5, 0.62, -0.072},
+                          Case{1, -18, 107, -210},
+                          Case{1, 0, -3, 2}, Case{1, 0, 1, -2}, Case{1e-9, 1, -3, 2}}) {
+        ExpectSameRootsWithin(k.a, k.b, k.c, k.d, -1e-6, 1 + 1e-6);
+        ExpectSameRootsWithin(k.a, k.b, k.c, k.d, 0.5, 2.5);
+    }
+    double x[3] = {};
+    // Roots 0.5, 100 and -100: only the one inside needs its cosine.
+    ASSERT_EQ(SolveCubicWithin(1, -0.5, -10000, 5000, -1e-6, 1 + 1e-6, x[0], x[1], x[2]), 1);
+    EXPECT_NEAR(x[0], 0.5, 1e-12);
+    EXPECT_EQ(SolveCubicWithin(1, -18, 107, -210, -1e-6, 1 + 1e-6, x[0], x[1], x[2]), 0);
+}
+
+// The equations of curves against lines, as the crossing searches pose
+// them, with roots everywhere and near the ends of the range.
+TEST(SolveCubicWithin, KeepsTheRootsInsideTheRangeOnScatteredEquations)
+{
+    uint32_t state = 777;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        // Three roots placed around 0..1, some of them far off.
+        const double scale = i % 3 == 0 ? 1000.0 : 1.5;
+        const double r1 = next() * scale, r2 = next() * 1.5, r3 = i % 5 == 0 ? 1.0 : next();
+        const double lead = next() * 1000;
+        ExpectSameRootsWithin(lead, -lead * (r1 + r2 + r3), lead * (r1 * r2 + r1 * r3 + r2 * r3), -lead * r1 * r2 * r3,
+                              -1e-6, 1 + 1e-6);
     }
 }
 

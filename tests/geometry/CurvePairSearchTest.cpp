@@ -150,6 +150,14 @@ TEST(CurvePairSearch, SkippingPiecesLosesNoCrossing)
         {"just beyond a piece's end", {{0, 0}, {1000.0 / 3, 0}, {2000.0 / 3, 0}, {1000, 0}},
          {{500.000005, -50}, {500.000005, -10}, {500.000005, 10}, {500.000005, 50}}},
         {"straight and along", {{0, 0}, {10, 10}, {20, 20}, {30, 30}}, {{0, 0}, {15, 15}, {15, 15}, {30, 30}}},
+        // Pieces of one lying within a thousandth of the other, on one side
+        // of it or crossing it at a very shallow angle: a piece's line meets
+        // the other curve just beyond the piece, or not at all.
+        {"a thousandth apart", {{0, 0}, {300, 400}, {700, 400}, {1000, 0}},
+         {{0, 0.001}, {300, 400.001}, {700, 400.001}, {1000, 0.001}}},
+        {"crossing at a shallow angle", {{0, 0}, {300, 400}, {700, 400}, {1000, 0}},
+         {{0, 0.002}, {300, 400.001}, {700, 399.999}, {1000, -0.002}}},
+        {"straight beside straight", {{0, 0}, {100, 0.5}, {200, 1}, {300, 1.5}}, {{0, 0.0005}, {100, 0.5}, {200, 1}, {300, 1.4995}}},
     };
     for (const auto& c : cases) {
         ExpectSameCrossings(c.s, c.o, c.name);

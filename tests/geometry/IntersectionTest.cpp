@@ -114,6 +114,14 @@ TEST(FindCubicBezierSelfCrossing, FindsWhatTestingEveryPairOfPiecesFinds)
         {"s-bend", {{0, 0}, {50, 80}, {-20, -60}, {30, 20}}},
         {"straight", {{0, 0}, {10, 10}, {20, 20}, {30, 30}}},
         {"point", {{5, 5}, {5, 5}, {5, 5}, {5, 5}}},
+        // Creeping along x by a little over a thousandth a step of the
+        // control polygon while y swings; a loop a few thousandths wide; a
+        // loop far from the origin.
+        {"creeping", {{0, 0}, {0.0011, 5}, {0.0022, -5}, {0.0033, 0}}},
+        {"tiny loop", {{0, 0}, {0.003, 0.002}, {-0.001, 0.002}, {0.002, 0}}},
+        {"far loop", {{30000, 30000}, {30030, 30020}, {29990, 30020}, {30020, 30000}}},
+        {"handles drawn in", {{0, 0}, {0, 0}, {10, 30}, {40, 30}}},
+        {"rising with a level middle", {{0, 0}, {40, 10}, {-30, 10}, {10, 20}}},
     };
     for (const auto& c : cases) {
         CDBPoint expected, unused;
