@@ -49,10 +49,8 @@ struct SourceTables {
     HheaTable hhea;
     VheaTable vhea;
     MaxpTable maxp;
-    HmtxTable hmtx;
-    VmtxTable vmtx;
     bool vertical = false;
-    // Each glyph's advances and side bearings, read from the tables once.
+    // Each glyph's advances and side bearings, read from hmtx and vmtx once.
     struct GlyphMetrics {
         uint16_t advance = 0;
         int16_t bearing = 0;
@@ -129,22 +127,24 @@ bool ReadSourceTables(const CKivrelDoc& doc, const SaveBaseFile& source, SourceT
         file.maxp.Read(in);
         if (file.maxp.numGlyphs != doc.m_CharData.size())
             return false;
+        HmtxTable hmtxTable;
+        VmtxTable vmtxTable;
         in = image.sub(hmtx->offset, hmtx->length);
-        file.hmtx.Read(in, file.hhea.numberOfHMetrics, file.maxp.numGlyphs);
+        hmtxTable.Read(in, file.hhea.numberOfHMetrics, file.maxp.numGlyphs);
         if (file.vertical) {
             in = image.sub(vhea->offset, vhea->length);
             file.vhea.Read(in);
             in = image.sub(vmtx->offset, vmtx->length);
-            file.vmtx.Read(in, file.vhea.numOfLongVerMetrics, file.maxp.numGlyphs);
+            vmtxTable.Read(in, file.vhea.numOfLongVerMetrics, file.maxp.numGlyphs);
         }
         file.metrics.resize(file.maxp.numGlyphs);
         for (uint16_t g = 0; g < file.maxp.numGlyphs; ++g) {
             SourceTables::GlyphMetrics& m = file.metrics[g];
-            m.advance = file.hmtx.AdvanceWidth(g);
-            m.bearing = file.hmtx.LeftSideBearing(g);
+            m.advance = hmtxTable.AdvanceWidth(g);
+            m.bearing = hmtxTable.LeftSideBearing(g);
             if (file.vertical) {
-                m.vAdvance = file.vmtx.AdvanceHeight(g);
-                m.vBearing = file.vmtx.TopSideBearing(g);
+                m.vAdvance = vmtxTable.AdvanceHeight(g);
+                m.vBearing = vmtxTable.TopSideBearing(g);
             }
         }
     } catch (const ByteReadError&) {
