@@ -249,9 +249,9 @@ private:
 // each reached by one of them, the left edge of its box is the smallest side
 // bearing and its right edge lies within the largest extent (a side bearing
 // measured to the curves, as font tools do, is never left of the points'
-// box): a file whose box was not made from its glyphs fails here. The glyphs at an extreme whose boxes are
-// known are looked at first, so that a save reads a charstring for this only
-// where none of them is.
+// box): a file whose box was not made from its glyphs fails here. The glyphs
+// at an extreme whose boxes are known are looked at first, so that a save
+// reads a charstring for this only where none of them is.
 bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file, SourceGlyphBoxes& boxes)
 {
     const size_t count = doc.m_CharData.size();
