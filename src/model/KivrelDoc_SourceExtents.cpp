@@ -261,17 +261,17 @@ bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file
             continue;
         // Glyphs without points are left out, as the extents leave them.
         FontExtentTotals all;
+        std::vector<uint16_t> atExtreme;
         for (size_t g = 0; g < count; ++g) {
-            if (!boxes.DrawsNothing(uint16_t(g)))
-                all.Offer(field, MetricsValue(file.metrics[g], field));
+            if (boxes.DrawsNothing(uint16_t(g)))
+                continue;
+            const int value = MetricsValue(file.metrics[g], field);
+            all.Offer(field, value);
+            if (value == held[field])
+                atExtreme.push_back(uint16_t(g));
         }
         if (held[field] != all.Extreme(field))
             return false;
-        std::vector<uint16_t> atExtreme;
-        for (size_t g = 0; g < count; ++g) {
-            if (!boxes.DrawsNothing(uint16_t(g)) && MetricsValue(file.metrics[g], field) == held[field])
-                atExtreme.push_back(uint16_t(g));
-        }
         std::stable_partition(atExtreme.begin(), atExtreme.end(), [&](uint16_t g) { return boxes.Known(g); });
         if (atExtreme.size() > kWitnessTries)
             atExtreme.resize(kWitnessTries);
