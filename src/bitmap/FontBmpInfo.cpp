@@ -196,13 +196,8 @@ constexpr uint16_t WordFromTriples(uint32_t triples)
 
 uint16_t CFontBmpInfo::NeighbourWord(int x, int row) const
 {
-    if (x < 0 || row < 0 || x >= m_nWidth || row >= m_nHeight)
-        return uint16_t(Black(x, row) | Black(x, row - 1) << 1 | Black(x + 1, row - 1) << 2 | Black(x + 1, row) << 3
-                        | Black(x + 1, row + 1) << 4 | Black(x, row + 1) << 5 | Black(x - 1, row + 1) << 6
-                        | Black(x - 1, row) << 7 | Black(x - 1, row - 1) << 8);
-    const size_t at = size_t(row) * size_t(m_nWords) + size_t(x >> 6);
-    const uint32_t own = uint32_t(m_visited[at] >> (x & 63) & 1) << 9 | uint32_t(m_startUsed[at] >> (x & 63) & 1) << 10;
-    return uint16_t(WordFromTriples(NeighbourTriples(m_ink.data(), m_nWords, m_nHeight, x, row)) | own);
+    return uint16_t(WordFromTriples(NeighbourTriples(m_ink.data(), m_nWords, m_nHeight, x, row))
+                    | PlaneBit(m_visited, m_nWords, x, row) << 9 | PlaneBit(m_startUsed, m_nWords, x, row) << 10);
 }
 
 // Continues where the previous call stopped, so every pixel is scanned once;

@@ -91,10 +91,6 @@ private:
     {
         plane[size_t(row * wordsPerRow + (x >> 6))] |= uint64_t(1) << (x & 63);
     }
-    bool Black(int x, int row) const
-    {
-        return x >= 0 && row >= 0 && x < m_nWidth && row < m_nHeight && PlaneBit(m_ink, m_nWords, x, row);
-    }
 
     std::vector<CGlyphPoint> m_aContours;
     std::vector<CGlyphPoint> m_aRawTrace;

@@ -1273,7 +1273,7 @@ std::vector<size_t> OnCurveIndexes(const std::vector<CGlyphPoint>& contour)
 // is shorter than the shortest segment: straight, over half a pixel long,
 // the contour coming into a and leaving b the opposite ways. Merged into one
 // point, at one or two units a pixel such a stroke lost its end's width.
-// Shorter ends, of specks that narrow to a point, merge as before.
+// Shorter ends, of specks that narrow to a point, merge.
 bool IsStrokeEnd(const std::vector<CGlyphPoint>& contour, size_t a, size_t b, double pixel)
 {
     const size_t n = contour.size();

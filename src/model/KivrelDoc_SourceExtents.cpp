@@ -49,10 +49,8 @@ struct SourceTables {
     HheaTable hhea;
     VheaTable vhea;
     MaxpTable maxp;
-    HmtxTable hmtx;
-    VmtxTable vmtx;
     bool vertical = false;
-    // Each glyph's advances and side bearings, read from the tables once.
+    // Each glyph's advances and side bearings, read from hmtx and vmtx once.
     struct GlyphMetrics {
         uint16_t advance = 0;
         int16_t bearing = 0;
@@ -129,22 +127,24 @@ bool ReadSourceTables(const CKivrelDoc& doc, const SaveBaseFile& source, SourceT
         file.maxp.Read(in);
         if (file.maxp.numGlyphs != doc.m_CharData.size())
             return false;
+        HmtxTable hmtxTable;
+        VmtxTable vmtxTable;
         in = image.sub(hmtx->offset, hmtx->length);
-        file.hmtx.Read(in, file.hhea.numberOfHMetrics, file.maxp.numGlyphs);
+        hmtxTable.Read(in, file.hhea.numberOfHMetrics, file.maxp.numGlyphs);
         if (file.vertical) {
             in = image.sub(vhea->offset, vhea->length);
             file.vhea.Read(in);
             in = image.sub(vmtx->offset, vmtx->length);
-            file.vmtx.Read(in, file.vhea.numOfLongVerMetrics, file.maxp.numGlyphs);
+            vmtxTable.Read(in, file.vhea.numOfLongVerMetrics, file.maxp.numGlyphs);
         }
         file.metrics.resize(file.maxp.numGlyphs);
         for (uint16_t g = 0; g < file.maxp.numGlyphs; ++g) {
             SourceTables::GlyphMetrics& m = file.metrics[g];
-            m.advance = file.hmtx.AdvanceWidth(g);
-            m.bearing = file.hmtx.LeftSideBearing(g);
+            m.advance = hmtxTable.AdvanceWidth(g);
+            m.bearing = hmtxTable.LeftSideBearing(g);
             if (file.vertical) {
-                m.vAdvance = file.vmtx.AdvanceHeight(g);
-                m.vBearing = file.vmtx.TopSideBearing(g);
+                m.vAdvance = vmtxTable.AdvanceHeight(g);
+                m.vBearing = vmtxTable.TopSideBearing(g);
             }
         }
     } catch (const ByteReadError&) {
@@ -249,9 +249,9 @@ private:
 // each reached by one of them, the left edge of its box is the smallest side
 // bearing and its right edge lies within the largest extent (a side bearing
 // measured to the curves, as font tools do, is never left of the points'
-// box): a file whose box was not made from its glyphs fails here. The glyphs at an extreme whose boxes are
-// known are looked at first, so that a save reads a charstring for this only
-// where none of them is.
+// box): a file whose box was not made from its glyphs fails here. The glyphs
+// at an extreme whose boxes are known are looked at first, so that a save
+// reads a charstring for this only where none of them is.
 bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file, SourceGlyphBoxes& boxes)
 {
     const size_t count = doc.m_CharData.size();
@@ -261,17 +261,17 @@ bool MetricsExtremesAreTheGlyphs(const CKivrelDoc& doc, const SourceTables& file
             continue;
         // Glyphs without points are left out, as the extents leave them.
         FontExtentTotals all;
+        std::vector<uint16_t> atExtreme;
         for (size_t g = 0; g < count; ++g) {
-            if (!boxes.DrawsNothing(uint16_t(g)))
-                all.Offer(field, MetricsValue(file.metrics[g], field));
+            if (boxes.DrawsNothing(uint16_t(g)))
+                continue;
+            const int value = MetricsValue(file.metrics[g], field);
+            all.Offer(field, value);
+            if (value == held[field])
+                atExtreme.push_back(uint16_t(g));
         }
         if (held[field] != all.Extreme(field))
             return false;
-        std::vector<uint16_t> atExtreme;
-        for (size_t g = 0; g < count; ++g) {
-            if (!boxes.DrawsNothing(uint16_t(g)) && MetricsValue(file.metrics[g], field) == held[field])
-                atExtreme.push_back(uint16_t(g));
-        }
         std::stable_partition(atExtreme.begin(), atExtreme.end(), [&](uint16_t g) { return boxes.Known(g); });
         if (atExtreme.size() > kWitnessTries)
             atExtreme.resize(kWitnessTries);
