@@ -60,29 +60,23 @@ int basisWindow(double t, int k, const double* knot, std::array<double, kOrder>&
     // reached), so each division is an exact multiplication by 1 or 1/2.
     // knot[f + 2] to knot[f + 3] is always 1; knot[f + 1] to knot[f + 3]
     // is 2 but at the first span, knot[f + 2] to knot[f + 4] 2 but at the last.
-    const double over12 = 1.0;
     const double over13 = f >= 1 ? 0.5 : 1.0;
     const double over24 = f + 4 <= k ? 0.5 : 1.0;
-    auto over = [&](int from, int to) {
-        return to - from == 1 ? over12 : from == f + 1 ? over13 : over24;
-    };
     // Second order: N_(f+1) and N_(f+2), from the first-order N_(f+2) = 1.
-    double a1 = 0;
-    a1 += (knot[f + 3] - t) * over(f + 2, f + 3) * 1.0;
-    double a2 = 0;
-    a2 += (t - knot[f + 2]) * over(f + 2, f + 3) * 1.0;
+    const double a1 = knot[f + 3] - t;
+    const double a2 = t - knot[f + 2];
     // Third order.
     double n0 = 0;
     if (a1 != 0)
-        n0 += (knot[f + 3] - t) * over(f + 1, f + 3) * a1;
+        n0 += (knot[f + 3] - t) * over13 * a1;
     double n1 = 0;
     if (a1 != 0)
-        n1 += (t - knot[f + 1]) * over(f + 1, f + 3) * a1;
+        n1 += (t - knot[f + 1]) * over13 * a1;
     if (a2 != 0)
-        n1 += (knot[f + 4] - t) * over(f + 2, f + 4) * a2;
+        n1 += (knot[f + 4] - t) * over24 * a2;
     double n2 = 0;
     if (a2 != 0)
-        n2 += (t - knot[f + 2]) * over(f + 2, f + 4) * a2;
+        n2 += (t - knot[f + 2]) * over24 * a2;
     n = {n0, n1, n2};
     return f;
 }

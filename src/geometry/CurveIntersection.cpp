@@ -298,7 +298,8 @@ public:
                                               return m_halvings.nodes[c.other].box.Meets(piece, kLineHitMargin);
                                           });
             std::array<CurveLineHit, 3> hits;
-            if (near && other.control.Meets(piece, kBoxMargin) && !ClearOfLine(coarse, i, end, piece, from, to, other)
+            auto stretchOf = [&](size_t k) -> const Node& { return m_halvings.nodes[coarse[k].other]; };
+            if (near && other.control.Meets(piece, kBoxMargin) && !ClearOfLine(i, end, stretchOf, piece, from, to, other)
                 && IntersectCubicBezierLine(o.p0, o.p1, o.p2, o.p3, from, to, hits) > 0)
                 return true;
             i = end;
@@ -403,16 +404,19 @@ private:
         uint32_t other;
     };
 
-    // The same test for a coarse piece and the stretches [first, last) of
-    // `coarse` kept beside it.
-    bool ClearOfLine(const std::vector<CoarseStretch>& coarse, size_t first, size_t last, const DBBox& piece,
-                     const CDBPoint& a, const CDBPoint& b, const PreparedCurve& curve) const
+    // Whether none of the stretches stretchOf(k), k in [first, last), that
+    // meet the box of the piece a-b comes near the piece on its line: then
+    // the curve-line solver finds no root whose point lies near the piece,
+    // and need not be asked.
+    template <class StretchOf>
+    bool ClearOfLine(size_t first, size_t last, StretchOf stretchOf, const DBBox& piece, const CDBPoint& a,
+                     const CDBPoint& b, const PreparedCurve& curve) const
     {
         const LineBand band(a, b, curve);
         if (!band.Usable())
             return false;
         for (size_t k = first; k < last; ++k) {
-            const Node& node = m_halvings.nodes[coarse[k].other];
+            const Node& node = stretchOf(k);
             if (node.box.Meets(piece, kLineHitMargin) && band.Meets(m_halvings, node))
                 return false;
         }
@@ -489,20 +493,11 @@ public:
             return false;
         }
 
-        // Whether none of the stretches that meet the piece's box comes
-        // near the piece on its line: then the curve-line solver finds no
-        // root whose point lies near the piece, and need not be asked.
+        // StretchPairs::ClearOfLine over these stretches.
         bool ClearOfLine(const DBBox& piece, const CDBPoint& a, const CDBPoint& b, const PreparedCurve& curve) const
         {
-            const LineBand band(a, b, curve);
-            if (!band.Usable())
-                return false;
-            for (size_t k = m_first; k < m_last; ++k) {
-                const Node& node = Stretch(k);
-                if (node.box.Meets(piece, kLineHitMargin) && band.Meets(m_pairs.m_halvings, node))
-                    return false;
-            }
-            return true;
+            auto stretchOf = [this](size_t k) -> const Node& { return Stretch(k); };
+            return m_pairs.ClearOfLine(m_first, m_last, stretchOf, piece, a, b, curve);
         }
 
     private:
@@ -513,7 +508,6 @@ public:
         int m_side;
     };
 };
-
 
 // The crossings of the other curve with the fine pieces of curve `side` of
 // the pairs, parameters on that curve first.

@@ -126,7 +126,10 @@ double trigonometricRoot(double g, double shift, double angle, double low, doubl
     return 2 * g * std::cos(angle) - shift;
 }
 
-int solveCubicWithin(double a, double b, double c, double d, double lo, double hi, double& x1, double& x2, double& x3)
+} // namespace
+
+int SolveCubicWithin(double a, double b, double c, double d, double lo, double hi, double& x1, double& x2,
+                     double& x3)
 {
     if (std::fabs(a) < 1e-8)
         return SolveQuadratic(b, c, d, x1, x2);
@@ -175,18 +178,10 @@ int solveCubicWithin(double a, double b, double c, double d, double lo, double h
     return kept;
 }
 
-} // namespace
-
 int SolveCubic(double a, double b, double c, double d, double& x1, double& x2, double& x3)
 {
     constexpr double kEverywhere = std::numeric_limits<double>::infinity();
-    return solveCubicWithin(a, b, c, d, -kEverywhere, kEverywhere, x1, x2, x3);
-}
-
-int SolveCubicWithin(double a, double b, double c, double d, double lo, double hi, double& x1, double& x2,
-                     double& x3)
-{
-    return solveCubicWithin(a, b, c, d, lo, hi, x1, x2, x3);
+    return SolveCubicWithin(a, b, c, d, -kEverywhere, kEverywhere, x1, x2, x3);
 }
 
 double CubeRoot(double x)

@@ -25,8 +25,8 @@ size_t contourStartOf(const DBOutline& outline, size_t index)
 // Visits the segments that follow point `end`: straight and closing segments
 // with the index of their end point (the contour's first point for a closing
 // one), curves with the index of their second control point and of their end
-// point. The visitors are
-// template parameters: the walk runs once per segment over every later one.
+// point. The visitors are template parameters: the walk runs once per
+// segment over every later one.
 // Contours whose box stays clear of `reach` are passed over: every segment in
 // them would fail the visitors' box test.
 template <class LineVisitor, class CurveVisitor>

@@ -111,13 +111,6 @@ OutlineRebuildWalk::CurvePiece OutlineRebuildWalk::CurvePieceFrom(size_t from, s
     return {to, second, m_contours.Previous(second)};
 }
 
-int64_t OutlineRebuildWalk::WalkedPieces::CellOf(double v) { return static_cast<int64_t>(std::floor(v / kWalkedCell)); }
-
-uint64_t OutlineRebuildWalk::WalkedPieces::Cell(int64_t cx, int64_t cy)
-{
-    return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy);
-}
-
 namespace {
 
 constexpr uint32_t kNoWalkedPiece = UINT32_MAX;
@@ -143,6 +136,13 @@ size_t WalkTableRoom(size_t expected)
 }
 
 } // namespace
+
+int64_t OutlineRebuildWalk::WalkedPieces::CellOf(double v) { return static_cast<int64_t>(std::floor(v / kWalkedCell)); }
+
+uint64_t OutlineRebuildWalk::WalkedPieces::Cell(int64_t cx, int64_t cy)
+{
+    return static_cast<uint64_t>(cx) * kSpreadWalkKeys ^ static_cast<uint64_t>(cy);
+}
 
 size_t OutlineRebuildWalk::WalkedPieces::BucketOf(uint64_t cell) const
 {

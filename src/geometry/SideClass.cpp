@@ -994,10 +994,9 @@ int TurnBetween(const CDBPoint& a, const CDBPoint& b)
 // The twin of every crossing record: the other record of its crossing
 // number, -1 when it has none or several. Found by number, as the links may
 // be out of date after the clean-ups before the classification.
-void FindCrossingTwins(const IntersectPointList& records, std::vector<std::pair<int32_t, uint32_t>>& byNumber,
-                       std::vector<int32_t>& twins)
+void FindCrossingTwins(const IntersectPointList& records, std::vector<int32_t>& twins)
 {
-    byNumber.clear();
+    std::vector<std::pair<int32_t, uint32_t>> byNumber;
     for (size_t i = 0; i < records.size(); ++i) {
         if (IsCrossingRecord(records[i]))
             byNumber.emplace_back(records[i].crossingNumber, static_cast<uint32_t>(i));
@@ -1096,8 +1095,7 @@ public:
     StretchClassifier(IntersectPointList& records, const CrossingOutlineArea& area)
         : m_records(records), m_area(area), m_contours(records)
     {
-        std::vector<std::pair<int32_t, uint32_t>> byNumber;
-        FindCrossingTwins(records, byNumber, m_twins);
+        FindCrossingTwins(records, m_twins);
         m_steps.assign(records.size(), kStepUnknown);
         m_after.resize(records.size());
         m_afterKnown.assign(records.size(), 0);
