@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr unsigned kTracedOutlineMessage = WM_USER + 103;
+constexpr unsigned kTracedOutlinePostedMessage = WM_USER + 103;
 
 CMainFrame* MainFrame()
 {
@@ -98,7 +98,7 @@ void AppBitmapTraceHost::DeliverTracedOutline(const std::vector<CGlyphPoint>& ou
         return;
     main->m_TracedOutline = outline;
     main->m_nTracedAdvance = pendingAdvance;
-    SendKvMessage(main, kTracedOutlineMessage);
+    SendKvMessage(main, kTracedOutlinePostedMessage);
 }
 
 void AppBitmapTraceHost::CloseBitmapWindow(CFontBitmapDoc& document)

@@ -8,8 +8,8 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("ChildFrame");
-const QString kValue = QStringLiteral("WindowPos");
+const QString kChildFrameSection = QStringLiteral("ChildFrame");
+const QString kChildFrameValue = QStringLiteral("WindowPos");
 
 } // namespace
 
@@ -46,11 +46,11 @@ ChildFramePlacement& SharedChildFramePlacement()
 void LoadChildFramePlacement()
 {
     QString text;
-    if (ReadSettingString(kSection, kValue, text) && !text.isEmpty())
+    if (ReadSettingString(kChildFrameSection, kChildFrameValue, text) && !text.isEmpty())
         SharedChildFramePlacement() = ParseChildFramePlacement(text);
 }
 
 void SaveChildFramePlacement()
 {
-    WriteSettingString(kSection, kValue, FormatChildFramePlacement(SharedChildFramePlacement()));
+    WriteSettingString(kChildFrameSection, kChildFrameValue, FormatChildFramePlacement(SharedChildFramePlacement()));
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr unsigned kFirstRecentFileCommand = 57616;
+constexpr unsigned kFirstRecentFileMenuCommand = 57616;
 constexpr const char* kAcceleratorId = "kivrelAcceleratorId";
 constexpr const char* kRecentEntry = "kivrelRecentEntry";
 
@@ -159,8 +159,8 @@ void FrameMenus::FillRecentFiles(QMenu* menu, QAction* placeholder)
         const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i]));
         auto* entry = new QAction(text, menu);
         entry->setProperty(kRecentEntry, true);
-        entry->setData(kFirstRecentFileCommand + unsigned(i));
-        const unsigned id = kFirstRecentFileCommand + unsigned(i);
+        entry->setData(kFirstRecentFileMenuCommand + unsigned(i));
+        const unsigned id = kFirstRecentFileMenuCommand + unsigned(i);
         QObject::connect(entry, &QAction::triggered, &m_frame, [this, id] { m_frame.RunCommand(id); });
         menu->insertAction(placeholder, entry);
     }

@@ -25,12 +25,12 @@ constexpr unsigned ID_TOOL_MACRO = 32889;
 constexpr unsigned ID_TOOL_MACRO_RERUN = 32914;
 constexpr unsigned ID_TOOL_MACRO_STOP = 32890;
 
-const QString kSettings = QStringLiteral("Settings");
+const QString kMacroSettings = QStringLiteral("Settings");
 
 QString SettingOr(const char* name, const QString& fallback)
 {
     QString value = fallback;
-    ReadSettingString(kSettings, QString::fromLatin1(name), value);
+    ReadSettingString(kMacroSettings, QString::fromLatin1(name), value);
     return value;
 }
 
@@ -57,7 +57,7 @@ void CMainFrame::OnMacro()
         return;
     CMacroDlg dialog(this);
     dialog.m_strMacroName = m_strLastMacroName;
-    ReadSettingString(kSettings, QStringLiteral("strMacroFolder"), dialog.m_strFolder);
+    ReadSettingString(kMacroSettings, QStringLiteral("strMacroFolder"), dialog.m_strFolder);
     dialog.m_strStartup = SettingOr("strMacroStartup", QStringLiteral("Main"));
     dialog.m_strObjName = SettingOr("strMacroObjName", QStringLiteral("Application"));
     if (dialog.DoModal() != QDialog::Accepted)

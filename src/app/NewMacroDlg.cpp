@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
+const QString kNewMacroSettings = QStringLiteral("Settings");
 const QString kTypeValue = QStringLiteral("NewMacroType");
 
 } // namespace
@@ -37,7 +37,7 @@ CNewMacroDlg::CNewMacroDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 
     int32_t type = 1;
-    ReadSettingDword(kSettings, kTypeValue, type);
+    ReadSettingDword(kNewMacroSettings, kTypeValue, type);
     SetType(type == 0 ? 0 : 1);
 }
 
@@ -50,7 +50,7 @@ void CNewMacroDlg::SetType(int type)
 void CNewMacroDlg::OnOK()
 {
     m_nType = m_pVBScript->isChecked() ? 0 : 1;
-    WriteSettingDword(kSettings, kTypeValue, uint32_t(m_nType));
+    WriteSettingDword(kNewMacroSettings, kTypeValue, uint32_t(m_nType));
     accept();
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("SetThickPenWnd");
+const QString kThickPenSection = QStringLiteral("SetThickPenWnd");
 constexpr QPoint kDefaultPos(50, 260);
 constexpr QSize kClientSize(110, 30);
 
@@ -28,7 +28,7 @@ CSetThickPenWnd::~CSetThickPenWnd()
 bool CSetThickPenWnd::LoadWindowPos(QPoint* pos)
 {
     QString text;
-    if (!ReadSettingString(kSection, QStringLiteral("WindowPos"), text))
+    if (!ReadSettingString(kThickPenSection, QStringLiteral("WindowPos"), text))
         return false;
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 2)
@@ -43,7 +43,7 @@ bool CSetThickPenWnd::LoadWindowPos(QPoint* pos)
 
 void CSetThickPenWnd::SaveWindowPos(int x, int y)
 {
-    WriteSettingString(kSection, QStringLiteral("WindowPos"), QStringLiteral("%1,%2").arg(x).arg(y));
+    WriteSettingString(kThickPenSection, QStringLiteral("WindowPos"), QStringLiteral("%1,%2").arg(x).arg(y));
 }
 
 QPoint CSetThickPenWnd::KeepInside(QPoint topLeft, QSize outer, const QRect& screens)
@@ -78,7 +78,7 @@ bool CSetThickPenWnd::Create(QWidget* mainFrame)
     m_combo->addItems({QStringLiteral("極細"), QStringLiteral("中細"), QStringLiteral("細"), QStringLiteral("中"),
                        QStringLiteral("太"), QStringLiteral("中太"), QStringLiteral("極太")});
     uint32_t entry = kDefaultEntry;
-    ReadSettingDword(kSection, QStringLiteral("PenSize"), entry);
+    ReadSettingDword(kThickPenSection, QStringLiteral("PenSize"), entry);
     m_combo->setCurrentIndex(entry < 7 ? int(entry) : kDefaultEntry);
 
     QPoint stored = kDefaultPos;
@@ -114,5 +114,5 @@ void CSetThickPenWnd::OnDestroy()
     const QWidget* main = parentWidget();
     const QPoint where = main ? main->mapFromGlobal(pos()) : pos();
     SaveWindowPos(where.x(), where.y());
-    WriteSettingDword(kSection, QStringLiteral("PenSize"), uint32_t(std::max(0, GetCurSel())));
+    WriteSettingDword(kThickPenSection, QStringLiteral("PenSize"), uint32_t(std::max(0, GetCurSel())));
 }

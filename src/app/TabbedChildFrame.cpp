@@ -5,7 +5,7 @@
 
 namespace {
 
-CMainFrame* mainFrame()
+CMainFrame* tabbedChildsMainFrame()
 {
     return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
 }
@@ -14,7 +14,7 @@ CMainFrame* mainFrame()
 
 CTabbedChildFrame::CTabbedChildFrame(QWidget* parent) : CMDIChildWnd(parent)
 {
-    const CMainFrame* main = mainFrame();
+    const CMainFrame* main = tabbedChildsMainFrame();
     m_bOpenTabbed = main && main->GetActiveChildShowCommand() == 3;
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         const Qt::WindowStates sizeStates = Qt::WindowMinimized | Qt::WindowMaximized;
@@ -22,7 +22,7 @@ CTabbedChildFrame::CTabbedChildFrame(QWidget* parent) : CMDIChildWnd(parent)
             return;
         // Among tabs the area sets every window's state itself, and a tab
         // has no buttons of its own: only a free window's state is a wish.
-        CMainFrame* main = mainFrame();
+        CMainFrame* main = tabbedChildsMainFrame();
         if (main && !main->m_bTabs)
             main->RequestMdiTabs(now.testFlag(Qt::WindowMaximized));
     });
@@ -34,20 +34,20 @@ void CTabbedChildFrame::showEvent(QShowEvent* event)
     if (m_bShown)
         return;
     m_bShown = true;
-    if (CMainFrame* main = mainFrame(); main && m_bOpenTabbed)
+    if (CMainFrame* main = tabbedChildsMainFrame(); main && m_bOpenTabbed)
         main->RequestMdiTabs(true);
 }
 
 void CTabbedChildFrame::resizeEvent(QResizeEvent* event)
 {
     CMDIChildWnd::resizeEvent(event);
-    if (CMainFrame* main = mainFrame(); main && m_bShown && isVisible())
+    if (CMainFrame* main = tabbedChildsMainFrame(); main && m_bShown && isVisible())
         main->PaintBackground();
 }
 
 void CTabbedChildFrame::moveEvent(QMoveEvent* event)
 {
     CMDIChildWnd::moveEvent(event);
-    if (CMainFrame* main = mainFrame())
+    if (CMainFrame* main = tabbedChildsMainFrame())
         main->PaintBackground();
 }

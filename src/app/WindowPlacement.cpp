@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("FrameWindow");
-const QString kValue = QStringLiteral("WindowPos");
+const QString kFrameWindowSection = QStringLiteral("FrameWindow");
+const QString kFrameWindowValue = QStringLiteral("WindowPos");
 
 bool isMinimizedShow(unsigned showCmd)
 {
@@ -100,14 +100,14 @@ std::optional<WindowPlacement> ParseWindowPlacement(const QString& text)
 std::optional<WindowPlacement> LoadWindowPlacement()
 {
     QString text;
-    if (!ReadSettingString(kSection, kValue, text))
+    if (!ReadSettingString(kFrameWindowSection, kFrameWindowValue, text))
         return std::nullopt;
     return ParseWindowPlacement(text);
 }
 
 bool SaveWindowPlacement(const WindowPlacement& placement)
 {
-    return WriteSettingString(kSection, kValue, FormatWindowPlacement(placement));
+    return WriteSettingString(kFrameWindowSection, kFrameWindowValue, FormatWindowPlacement(placement));
 }
 
 WindowPlacement CaptureWindowPlacement(const QWidget& window)

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Settings");
+const QString kTraceSettingsSection = QStringLiteral("Settings");
 
 // The values in the order they are written.
 std::array<std::pair<const char*, int TraceSettings::*>, 8> Fields()
@@ -33,11 +33,11 @@ TraceSettings TraceSettings::Read()
     for (const auto& [name, field] : Fields()) {
         if (field == &TraceSettings::noiseThreshold) {
             uint32_t threshold = uint32_t(settings.noiseThreshold);
-            ReadSettingDword(kSection, QString::fromLatin1(name), threshold);
+            ReadSettingDword(kTraceSettingsSection, QString::fromLatin1(name), threshold);
             settings.noiseThreshold = int(std::min<uint32_t>(threshold, 1000));
         } else {
             int32_t value = settings.*field;
-            ReadSettingDword(kSection, QString::fromLatin1(name), value);
+            ReadSettingDword(kTraceSettingsSection, QString::fromLatin1(name), value);
             settings.*field = value;
         }
     }
@@ -47,5 +47,5 @@ TraceSettings TraceSettings::Read()
 void TraceSettings::Write() const
 {
     for (const auto& [name, field] : Fields())
-        WriteSettingDword(kSection, QString::fromLatin1(name), uint32_t(this->*field));
+        WriteSettingDword(kTraceSettingsSection, QString::fromLatin1(name), uint32_t(this->*field));
 }

@@ -16,14 +16,14 @@
 namespace {
 
 // The main frame's command that opens the character table.
-constexpr unsigned kShowCharTableCommand = 32814;
+constexpr unsigned kContextShowCharTableCommand = 32814;
 
 CCharTableWnd* OpenCharTable()
 {
     MainFrameState& state = KvDocumentShell().state;
     if (!state.pCharTableWnd)
         if (CMDIFrameWnd* frame = AfxGetMainWnd())
-            SendKvMessage(frame, WM_COMMAND, kShowCharTableCommand);
+            SendKvMessage(frame, WM_COMMAND, kContextShowCharTableCommand);
     auto* table = dynamic_cast<CCharTableWnd*>(state.pCharTableWnd.data());
     if (!table)
         return nullptr;

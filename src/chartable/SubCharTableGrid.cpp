@@ -64,7 +64,7 @@ QPoint ClampPopupToScreen(QPoint pos, QSize outer, const QRect& screen)
 
 namespace {
 
-QString Hex(uint32_t value)
+QString GridHex(uint32_t value)
 {
     return QString::number(value, 16).toUpper();
 }
@@ -76,23 +76,23 @@ QString GsubTipText(int glyph, uint32_t unicode, uint32_t sequenceCode, uint32_t
 {
     QString text = QStringLiteral("CID:%1\nUnicode:").arg(glyph);
     if (unicode != 0)
-        text += Hex(unicode) + u'\n';
+        text += GridHex(unicode) + u'\n';
     else if (sequenceCode != 0)
-        text += Hex(sequenceCode) + u' ' + Hex(sequenceSelector) + u'\n';
+        text += GridHex(sequenceCode) + u' ' + GridHex(sequenceSelector) + u'\n';
     else
         text += QStringLiteral("----\n");
-    text += QStringLiteral("SJIS:") + (shiftJis != 0 ? Hex(shiftJis) : QStringLiteral("----")) + u'\n';
-    text += QStringLiteral("JIS:") + (jis != 0 ? Hex(jis) : QStringLiteral("----"));
+    text += QStringLiteral("SJIS:") + (shiftJis != 0 ? GridHex(shiftJis) : QStringLiteral("----")) + u'\n';
+    text += QStringLiteral("JIS:") + (jis != 0 ? GridHex(jis) : QStringLiteral("----"));
     return text;
 }
 
 QString IvsTipText(uint32_t base, const CIVSVariationSelectorInfo& entry, uint32_t glyphUnicode)
 {
-    QString text = QStringLiteral("Unicode:%1 %2\n").arg(Hex(base), Hex(entry.selector));
+    QString text = QStringLiteral("Unicode:%1 %2\n").arg(GridHex(base), GridHex(entry.selector));
     if (glyphUnicode != 0 && glyphUnicode != base)
-        text += QStringLiteral("Unicode:%1\n").arg(Hex(glyphUnicode));
+        text += QStringLiteral("Unicode:%1\n").arg(GridHex(glyphUnicode));
     text += QStringLiteral("CID:%1").arg(entry.glyph);
     if (entry.isDefault)
-        text += QStringLiteral("\nUnicode %1のデフォルト").arg(Hex(base));
+        text += QStringLiteral("\nUnicode %1のデフォルト").arg(GridHex(base));
     return text;
 }

@@ -19,9 +19,9 @@
 
 namespace {
 
-const QColor kWhite(255, 255, 255);
-const QColor kShadow(128, 128, 128);
-const QColor kSeparator(192, 192, 192);
+const QColor kSubTableWhite(255, 255, 255);
+const QColor kSubTableShadow(128, 128, 128);
+const QColor kSubTableSeparator(192, 192, 192);
 const QColor kBorder(0, 120, 215);
 const QColor kHighlight(255, 255, 0);
 
@@ -108,14 +108,14 @@ void CSubCharTableWnd::DrawGrid(QPainter& painter)
         const QRect cell = m_grid.CellRect(index);
         const int x = cell.left();
         const int y = cell.top();
-        line(kWhite, x, y, x + w - 1, y);
+        line(kSubTableWhite, x, y, x + w - 1, y);
         if (m_grid.showSample) {
-            line(kSeparator, x, y + m_grid.sampleHeight - 1, x + w - 1, y + m_grid.sampleHeight - 1);
-            line(kWhite, x, y + m_grid.sampleHeight, x + w - 1, y + m_grid.sampleHeight);
+            line(kSubTableSeparator, x, y + m_grid.sampleHeight - 1, x + w - 1, y + m_grid.sampleHeight - 1);
+            line(kSubTableWhite, x, y + m_grid.sampleHeight, x + w - 1, y + m_grid.sampleHeight);
         }
-        line(kShadow, x + 1, y + h - 1, x + w - 1, y + h - 1);
-        line(kWhite, x, y, x, y + h - 1);
-        line(kShadow, x + w - 1, y + 1, x + w - 1, y + h - 1);
+        line(kSubTableShadow, x + 1, y + h - 1, x + w - 1, y + h - 1);
+        line(kSubTableWhite, x, y, x, y + h - 1);
+        line(kSubTableShadow, x + w - 1, y + 1, x + w - 1, y + h - 1);
     }
 }
 
@@ -123,7 +123,7 @@ void CSubCharTableWnd::DrawCellBackgrounds(QPainter& painter)
 {
     std::vector<uint32_t> open;
     m_pDoc->GetOpenGlyphCodes(open, 4);
-    painter.setPen(QPen(kSeparator, 0));
+    painter.setPen(QPen(kSubTableSeparator, 0));
     painter.setBrush(ColorFromRef(m_owner.m_settings.crOpenBack));
     for (int index = 0; index < m_grid.count; ++index)
         if (std::find(open.begin(), open.end(), uint32_t(CellGlyph(index))) != open.end()) {

@@ -19,7 +19,7 @@ bool IsLowSurrogate(uint16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-bool IsSelector(uint32_t code)
+bool IsSelectorInText(uint32_t code)
 {
     return (code >= 0xFE00 && code <= 0xFE0F) || (code >= 0xE0100 && code <= 0xE01EF);
 }
@@ -27,7 +27,7 @@ bool IsSelector(uint32_t code)
 // A selector belongs to the character before it; one with nothing before it is dropped.
 void AppendChar(std::vector<CTextCharInfo>& chars, uint32_t code)
 {
-    if (IsSelector(code)) {
+    if (IsSelectorInText(code)) {
         if (!chars.empty())
             chars.back().selector = code;
         return;

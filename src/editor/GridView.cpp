@@ -19,7 +19,7 @@
 namespace {
 
 const QColor kSilver(192, 192, 192);
-const QColor kRed(255, 0, 0);
+const QColor kGridRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
 // The fixed-pitch 9-point face of the rows and the cell editor.
@@ -406,12 +406,12 @@ void CGridView::DrawKindMarker(QPainter& painter, unsigned flags, int centreY)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (flags & PointFlag::ContourStart) {
-        const QColor colour = selected ? kRed : QColor(Qt::black);
+        const QColor colour = selected ? kGridRed : QColor(Qt::black);
         const int x = box.center().x();
         // A downward arrow: a 5-px head at 45 degrees, its shaft 4 px above it.
         DrawArrow(painter, x, box.bottom() - 9, x, box.bottom(), 5, 0.785398163, colour);
     } else {
-        const QColor colour = (flags & PointFlag::OnCurve) ? kRed : kBlue;
+        const QColor colour = (flags & PointFlag::OnCurve) ? kGridRed : kBlue;
         painter.setPen(colour);
         painter.setBrush(selected ? QBrush(colour) : Qt::NoBrush);
         if ((flags & PointFlag::OnCurve) && !(flags & PointFlag::Smooth))

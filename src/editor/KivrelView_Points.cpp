@@ -24,7 +24,7 @@ const QColor kPointBlue = ColorFromRef(ViewColour::kBlue);
 const QColor kPointAzure = ColorFromRef(ViewColour::kAzure);
 const QString kMonospaceFace = QStringLiteral("Noto Sans Mono CJK JP");
 
-bool samePlace(const CGlyphPoint& a, const CGlyphPoint& b)
+bool samePlaceOnView(const CGlyphPoint& a, const CGlyphPoint& b)
 {
     return a.x == b.x && a.y == b.y;
 }
@@ -36,9 +36,9 @@ bool onItsAnchor(const std::vector<CGlyphPoint>& outline, int i)
         return false;
     const CGlyphPoint& previous = outline[size_t(i - 1)];
     if (previous.IsOnCurve())
-        return samePlace(previous, outline[size_t(i)]);
+        return samePlaceOnView(previous, outline[size_t(i)]);
     const int next = NextContourPoint(outline, i);
-    return next >= 0 && outline[size_t(next)].IsOnCurve() && samePlace(outline[size_t(next)], outline[size_t(i)]);
+    return next >= 0 && outline[size_t(next)].IsOnCurve() && samePlaceOnView(outline[size_t(next)], outline[size_t(i)]);
 }
 
 void drawTextAt(QPainter& painter, QPoint topLeft, const QString& text)

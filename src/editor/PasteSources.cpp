@@ -34,7 +34,7 @@ namespace {
 
 using namespace PointFlag;
 
-constexpr unsigned kFontInfoFailed = 61266;
+constexpr unsigned kPasteFontInfoFailed = 61266;
 constexpr unsigned kClipboardUnrecognised = 61267;
 constexpr unsigned kRotateSkewToolCommand = 33176;
 constexpr size_t kTracedPointLimit = 10000;
@@ -178,7 +178,7 @@ bool PasteRtfCharacter(CKivrelDoc& doc, int glyph, const QByteArray& rtf)
         return false;
     }
     if (!InsertSystemFontOutline(doc, glyph, character->faceName, character->code, character->isUnicode, 0)) {
-        KvMessageBoxId(kFontInfoFailed);
+        KvMessageBoxId(kPasteFontInfoFailed);
         return false;
     }
     return true;

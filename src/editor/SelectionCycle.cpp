@@ -16,7 +16,7 @@ bool has(const CGlyphPoint& point, uint16_t flag)
     return (point.flags & flag) != 0;
 }
 
-void setSelected(std::vector<CGlyphPoint>& outline, int first, int last, bool on)
+void setRangeSelected(std::vector<CGlyphPoint>& outline, int first, int last, bool on)
 {
     for (int i = first; i <= last; ++i) {
         if (on)
@@ -84,9 +84,9 @@ SelectionCycleResult CycleSelection(std::vector<CGlyphPoint>& outline, bool back
     }
     if (count == 1) {
         const int next = neighbourOf(outline, single, backwards);
-        setSelected(outline, single, single, false);
+        setRangeSelected(outline, single, single, false);
         if (next >= 0)
-            setSelected(outline, next, next, true);
+            setRangeSelected(outline, next, next, true);
         return SelectionCycleResult::Point;
     }
     int first = 0, last = 0;
@@ -104,7 +104,7 @@ SelectionCycleResult CycleSelection(std::vector<CGlyphPoint>& outline, bool back
         nextFirst = FindLastContourStart(outline);
         nextLast = FindContourLast(outline, nextFirst);
     }
-    setSelected(outline, first, last, false);
-    setSelected(outline, nextFirst, nextLast, true);
+    setRangeSelected(outline, first, last, false);
+    setRangeSelected(outline, nextFirst, nextLast, true);
     return SelectionCycleResult::Contour;
 }

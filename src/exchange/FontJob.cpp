@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr unsigned kIdsOutOfMemory = 61235;
+constexpr unsigned kIdsFontJobOutOfMemory = 61235;
 
 } // namespace
 
@@ -44,7 +44,7 @@ bool ReadFontBytes(const QString& path, QByteArray& bytes)
         ShowFileReadError(readError);
         return false;
     } catch (const std::bad_alloc&) {
-        ErrorMessageBox(kIdsOutOfMemory);
+        ErrorMessageBox(kIdsFontJobOutOfMemory);
         return false;
     }
     return true;

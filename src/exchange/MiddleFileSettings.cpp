@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("MakeMiddleFile");
+const QString kMiddleFileSection = QStringLiteral("MakeMiddleFile");
 
 } // namespace
 
@@ -20,28 +20,28 @@ double ParseRateText(const QString& text)
 MiddleFileSettings ReadMiddleFileSettings()
 {
     MiddleFileSettings values;
-    ReadSettingString(kSection, QStringLiteral("font1Path"), values.font1Path);
-    ReadSettingString(kSection, QStringLiteral("font2Path"), values.font2Path);
+    ReadSettingString(kMiddleFileSection, QStringLiteral("font1Path"), values.font1Path);
+    ReadSettingString(kMiddleFileSection, QStringLiteral("font2Path"), values.font2Path);
     QString rate;
-    ReadSettingString(kSection, QStringLiteral("rate"), rate);
+    ReadSettingString(kMiddleFileSection, QStringLiteral("rate"), rate);
     if (!rate.isEmpty()) {
         values.rateText = rate;
         values.rate = ParseRateText(rate);
     }
     uint32_t target = 0;
-    ReadSettingDword(kSection, QStringLiteral("TargetType"), target);
+    ReadSettingDword(kMiddleFileSection, QStringLiteral("TargetType"), target);
     values.targetType = target == 1 ? 1 : 0;
     uint32_t fixOrder = 0;
-    ReadSettingDword(kSection, QStringLiteral("ModifyOrder"), fixOrder);
+    ReadSettingDword(kMiddleFileSection, QStringLiteral("ModifyOrder"), fixOrder);
     values.fixOrder = fixOrder != 0;
     return values;
 }
 
 void WriteMiddleFileSettings(const MiddleFileSettings& values)
 {
-    WriteSettingString(kSection, QStringLiteral("font1Path"), values.font1Path);
-    WriteSettingString(kSection, QStringLiteral("font2Path"), values.font2Path);
-    WriteSettingString(kSection, QStringLiteral("rate"), values.rateText);
-    WriteSettingDword(kSection, QStringLiteral("TargetType"), uint32_t(values.targetType));
-    WriteSettingDword(kSection, QStringLiteral("ModifyOrder"), values.fixOrder ? 1u : 0u);
+    WriteSettingString(kMiddleFileSection, QStringLiteral("font1Path"), values.font1Path);
+    WriteSettingString(kMiddleFileSection, QStringLiteral("font2Path"), values.font2Path);
+    WriteSettingString(kMiddleFileSection, QStringLiteral("rate"), values.rateText);
+    WriteSettingDword(kMiddleFileSection, QStringLiteral("TargetType"), uint32_t(values.targetType));
+    WriteSettingDword(kMiddleFileSection, QStringLiteral("ModifyOrder"), values.fixOrder ? 1u : 0u);
 }

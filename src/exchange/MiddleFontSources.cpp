@@ -5,7 +5,7 @@
 
 namespace {
 
-void Refuse(const char* text, int which)
+void RefuseSource(const char* text, int which)
 {
     KvMessageBox(QString::fromUtf8(text).arg(which), MB_OK | MB_ICONWARNING);
 }
@@ -15,7 +15,7 @@ bool CheckOutlineKind(const CKivrelDoc& doc, int which)
 {
     if (doc.FindTable(SfntTag::CFF))
         return true;
-    Refuse(doc.FindTable(SfntTag::glyf) ? "フォント%1はTrueTypeフォントです。" : "フォント%1はOpenTypeフォントではありません。",
+    RefuseSource(doc.FindTable(SfntTag::glyf) ? "フォント%1はTrueTypeフォントです。" : "フォント%1はOpenTypeフォントではありません。",
            which);
     return false;
 }
@@ -40,7 +40,7 @@ std::unique_ptr<CKivrelDoc> ReadMiddleFontFile(FontFileView& file, const QString
     // names the font that is not one it can use.
     if (doc->m_ttc.isSfnt && doc->m_sfnt.numTables != 0 && !doc->FindTable(SfntTag::CFF) &&
         !doc->FindTable(SfntTag::glyf))
-        Refuse("フォント%1はOpenTypeフォントではありません。", which);
+        RefuseSource("フォント%1はOpenTypeフォントではありません。", which);
     return nullptr;
 }
 

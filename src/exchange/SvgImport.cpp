@@ -170,7 +170,7 @@ void JoinOpenFigures(std::vector<Chain>& open, std::vector<Figure>& closed)
 }
 
 // Whether a double rounds (half away from zero) into a signed 16-bit coordinate.
-bool FitsCoordinate(double v)
+bool FitsSvgCoordinate(double v)
 {
     return std::isfinite(v) && v > -32768.5 && v < 32767.5;
 }
@@ -231,7 +231,7 @@ std::optional<SvgImportedOutline> ConvertSvgDrawing(const std::vector<CSVGFigure
     result.advanceWidth = uint16_t(advance);
     for (const Figure& figure : ScaleAndJoinSvgFigures(figures, scale, ascent)) {
         for (const CDBGlyphPoint& point : figure) {
-            if (!FitsCoordinate(point.x) || !FitsCoordinate(point.y))
+            if (!FitsSvgCoordinate(point.x) || !FitsSvgCoordinate(point.y))
                 return refuse(QStringLiteral("図形が座標の範囲 (-32768～32767) を超えるため、取り込めません。"));
             CGlyphPoint converted = ToGlyphPoint(point);
             converted.flags |= PointFlag::Selected;

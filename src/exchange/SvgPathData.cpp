@@ -10,7 +10,7 @@ namespace {
 constexpr double kKappa = 0.5522847;
 constexpr double kTiny = 1e-11;
 
-bool IsBlank(char c)
+bool IsPathBlank(char c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
 }
@@ -34,7 +34,7 @@ bool IsCommandLetter(char c)
 
 size_t SvgSkipSpaces(const QByteArray& text, size_t pos)
 {
-    while (pos < size_t(text.size()) && IsBlank(text[qsizetype(pos)]))
+    while (pos < size_t(text.size()) && IsPathBlank(text[qsizetype(pos)]))
         ++pos;
     return pos;
 }
@@ -68,7 +68,7 @@ double SvgLeadingNumber(const QByteArray& text)
 {
     const char* p = text.constData();
     const char* end = p + text.size();
-    while (p < end && (IsBlank(*p) || *p == '\f' || *p == '\v'))
+    while (p < end && (IsPathBlank(*p) || *p == '\f' || *p == '\v'))
         ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -492,7 +492,7 @@ ScanResult ScanEntry(const QByteArray& text, qsizetype pos, TransformKind kind, 
             }
             if (c != ')')
                 continue;
-        } else if (IsBlank(c)) {
+        } else if (IsPathBlank(c)) {
             continue;
         } else if (IsNumberStart(c)) {
             collecting = true;

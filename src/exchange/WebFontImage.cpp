@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr unsigned kProgramTitleId = 128;
+constexpr unsigned kWebFontProgramTitleId = 128;
 constexpr uint16_t kWebFontEm = 1000;
 constexpr uint16_t kNumGlyphs = 3;
 const char kFontName[] = "KivrelWebFont";
@@ -72,7 +72,7 @@ void AddSegment(sfnt_cmap_Format4& f, uint16_t code, uint16_t glyph)
 
 QString WebFontNotice()
 {
-    return LoadKvString(kProgramTitleId);
+    return LoadKvString(kWebFontProgramTitleId);
 }
 
 bool IsExportableCodePoint(uint32_t code)

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr unsigned kIdsOutOfMemory = 61235;
+constexpr unsigned kIdsWoffOutOfMemory = 61235;
 const char kBrokenWoffFont[] = "作成した1文字フォントファイルが壊れています。";
 
 WOFFHeader MakeHeader(const SfntDirectory& sfnt)
@@ -157,7 +157,7 @@ bool ConvertToWOFF(const QByteArray& sfnt, QByteArray& woff)
     try {
         converted = ConvertTables(sfnt, woff);
     } catch (const std::bad_alloc&) {
-        ErrorMessageBox(kIdsOutOfMemory);
+        ErrorMessageBox(kIdsWoffOutOfMemory);
     }
     if (!converted)
         woff.clear();

@@ -226,7 +226,7 @@ struct Placement {
     size_t end = 0;
 };
 
-Placement Place(const std::vector<LookupPlan>& plans, GposLayoutKind kind, size_t start)
+Placement PlaceLookups(const std::vector<LookupPlan>& plans, GposLayoutKind kind, size_t start)
 {
     Placement placed;
     size_t pos = start;
@@ -311,7 +311,7 @@ GposBuild BuildGposTable(const GposStores& stores, GposLayoutKind kind)
     WriteFeatureList(out, 0, lists);
 
     const size_t lookupListStart = out.size();
-    const Placement placed = Place(plans, kind, lookupListStart + LookupListSize(lists));
+    const Placement placed = PlaceLookups(plans, kind, lookupListStart + LookupListSize(lists));
     size_t lookupAt = lookupListStart + 2 + 2 * plans.size();
     for (size_t m = 0; m < plans.size(); ++m) {
         const auto& targets = kind == GposLayoutKind::Extension ? placed.extensions[m] : placed.subtables[m];

@@ -10,7 +10,7 @@ namespace {
 
 using namespace PointFlag;
 
-bool SamePlace(const MetafilePoint& a, MetafileXY b)
+bool SameMetafilePlace(const MetafilePoint& a, MetafileXY b)
 {
     return a.x == b.x && a.y == b.y;
 }
@@ -29,12 +29,12 @@ bool MetafileContours::AtContourStart() const
 
 bool MetafileContours::AtStartPoint(MetafileXY p) const
 {
-    return m_start < m_points.size() && SamePlace(m_points[m_start], Oriented(p));
+    return m_start < m_points.size() && SameMetafilePlace(m_points[m_start], Oriented(p));
 }
 
 bool MetafileContours::AtLastPoint(MetafileXY p) const
 {
-    return !m_points.empty() && SamePlace(m_points.back(), Oriented(p));
+    return !m_points.empty() && SameMetafilePlace(m_points.back(), Oriented(p));
 }
 
 void MetafileContours::SetMapMode(uint32_t mode)

@@ -14,7 +14,7 @@ void PadToFour(QByteArray& image)
     image.append(qsizetype((4 - image.size() % 4) % 4), '\0');
 }
 
-uint32_t Offset32(qsizetype value)
+uint32_t RelayoutOffset32(qsizetype value)
 {
     if (uint64_t(value) > 0xFFFFFFFFu)
         throw std::length_error("font file beyond 32-bit offsets");
@@ -83,7 +83,7 @@ QByteArray RelayoutSfntImage(const QByteArray& base, uint64_t directoryOffset, S
 
     for (int i : order) {
         sfnt_TableDirectoryEntry& entry = target.entries[size_t(i)];
-        entry.offset = Offset32(image.size());
+        entry.offset = RelayoutOffset32(image.size());
         if (entry.tag == lastTag)
             continue;
         const uint32_t kept = old[size_t(i)] ? std::min(old[size_t(i)]->length, entry.length) : 0;
@@ -93,7 +93,7 @@ QByteArray RelayoutSfntImage(const QByteArray& base, uint64_t directoryOffset, S
         }
         image.append(qsizetype(entry.length - kept), '\0');
         PadToFour(image);
-        Offset32(image.size());
+        RelayoutOffset32(image.size());
     }
     SetDirectorySearchFields(target);
     return image;

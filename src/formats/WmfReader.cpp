@@ -86,7 +86,7 @@ bool WalkPolyPolygon(MetafileContours& walk, const WmfRecordView& r)
 }
 
 // Parameters are stored in reverse: y before x, bottom-right before top-left.
-bool WalkRecord(MetafileContours& walk, const WmfRecordView& r)
+bool WalkWmfRecord(MetafileContours& walk, const WmfRecordView& r)
 {
     int64_t v[4] = {};
     switch (r.function) {
@@ -163,7 +163,7 @@ bool ReadPlainWmf(std::span<const uint8_t> wmf, std::vector<MetafilePoint>& cont
         if (words < 3 || !data.fits(offset, size))
             return false;
         const WmfRecordView record {function, LittleEndianReader(wmf.subspan(size_t(offset + 6), size_t(size - 6)))};
-        if (!WalkRecord(walk, record))
+        if (!WalkWmfRecord(walk, record))
             return false;
         if (function == Meta::Eof)
             break;

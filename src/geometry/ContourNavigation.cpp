@@ -9,7 +9,7 @@ int PointCount(const std::vector<CGlyphPoint>& outline)
     return static_cast<int>(outline.size());
 }
 
-bool IsIndex(const std::vector<CGlyphPoint>& outline, int i)
+bool IsNavigableIndex(const std::vector<CGlyphPoint>& outline, int i)
 {
     return i >= 0 && i < PointCount(outline);
 }
@@ -18,7 +18,7 @@ bool IsIndex(const std::vector<CGlyphPoint>& outline, int i)
 
 int NextContourPoint(const std::vector<CGlyphPoint>& outline, int i)
 {
-    if (!IsIndex(outline, i))
+    if (!IsNavigableIndex(outline, i))
         return -1;
     if (!outline[i].HasFlag(PointFlag::ContourEnd))
         return i + 1 < PointCount(outline) ? i + 1 : -1;
@@ -33,7 +33,7 @@ int NextContourPoint(const std::vector<CGlyphPoint>& outline, int i)
 
 int PrevContourPoint(const std::vector<CGlyphPoint>& outline, int i)
 {
-    if (!IsIndex(outline, i))
+    if (!IsNavigableIndex(outline, i))
         return -1;
     if (!outline[i].HasFlag(PointFlag::ContourStart))
         return i - 1;

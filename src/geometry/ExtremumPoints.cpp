@@ -24,7 +24,7 @@ struct CubicSegment {
     int p0, c1, c2, p3;
 };
 
-bool IsIndex(const Outline& outline, int i)
+bool IsOutlineIndex(const Outline& outline, int i)
 {
     return i >= 0 && i < static_cast<int>(outline.size());
 }
@@ -47,7 +47,7 @@ std::optional<CubicSegment> SegmentFromFirstControl(const Outline& outline, int 
 {
     const int p0 = c1 - 1;
     const int c2 = c1 + 1;
-    if (!IsIndex(outline, p0) || !IsIndex(outline, c2))
+    if (!IsOutlineIndex(outline, p0) || !IsOutlineIndex(outline, c2))
         return std::nullopt;
     const CGlyphPoint& start = outline[p0];
     if (!start.IsOnCurve() || start.HasFlag(PointFlag::ContourEnd))
@@ -57,7 +57,7 @@ std::optional<CubicSegment> SegmentFromFirstControl(const Outline& outline, int 
     if (outline[c2].IsOnCurve())
         return std::nullopt;
     const int p3 = outline[c2].HasFlag(PointFlag::ContourEnd) ? WalkBackToStart(outline, p0) : c2 + 1;
-    if (!IsIndex(outline, p3) || !outline[p3].IsOnCurve())
+    if (!IsOutlineIndex(outline, p3) || !outline[p3].IsOnCurve())
         return std::nullopt;
     return CubicSegment{p0, c1, c2, p3};
 }
@@ -197,7 +197,7 @@ std::vector<int> CollectClickedSegment(const Outline& outline, int clicked)
         return {};
     std::vector<int> points{a};
     for (int j = a + 1;; ++j) {
-        if (!IsIndex(outline, j))
+        if (!IsOutlineIndex(outline, j))
             return {};
         points.push_back(j);
         if (outline[j].IsOnCurve())
@@ -259,7 +259,7 @@ bool SplitCurveAt(std::vector<CGlyphPoint>& outline, int p0, double t)
 
 bool InsertExtremumPointNearParam(std::vector<CGlyphPoint>& outline, double t, int clicked)
 {
-    if (!IsIndex(outline, clicked))
+    if (!IsOutlineIndex(outline, clicked))
         return false;
     const std::vector<int> points = CollectClickedSegment(outline, clicked);
     if (points.size() != 4 || !BulgesBeyondEnds(outline, points))
@@ -291,7 +291,7 @@ bool InsertExtremumPointNearParam(std::vector<CGlyphPoint>& outline, double t, i
 
 bool AddContourExtremumPoint(std::vector<CGlyphPoint>& outline, int point, ExtremumSide side)
 {
-    if (!IsIndex(outline, point))
+    if (!IsOutlineIndex(outline, point))
         return false;
     return AddExtremumPointIn(outline, FindContourStart(outline, point), FindContourLast(outline, point), side);
 }
@@ -326,7 +326,7 @@ bool AddContourExtremumPoints(std::vector<CGlyphPoint>& outline, int point,
 {
     bool added = false;
     for (ExtremumSide side : sides) {
-        if (!IsIndex(outline, point))
+        if (!IsOutlineIndex(outline, point))
             break;
         int rounds = FindContourLast(outline, point) - FindContourStart(outline, point) + 1;
         while (rounds-- > 0 && AddContourExtremumPoint(outline, point, side))

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kCurvePieces = 100;
-constexpr double kTight = 1e-11;
+constexpr double kKnifeTight = 1e-11;
 constexpr uint16_t kContourBits = PointFlag::ContourStart | PointFlag::ContourEnd;
 
 CDBPoint at(const std::vector<CGlyphPoint>& outline, int i)
@@ -210,7 +210,7 @@ int windingOfEdge(const std::vector<CDBPoint>& polyline, size_t k, const CDBPoin
         return 0;
     auto across = [horizontal](const CDBPoint& p) { return horizontal ? p.y : p.x; };
     const double line = across(rayStart);
-    auto onLine = [&](const CDBPoint& p) { return std::fabs(across(p) - line) < kTight; };
+    auto onLine = [&](const CDBPoint& p) { return std::fabs(across(p) - line) < kKnifeTight; };
     if (onLine(from) && onLine(to))
         return 0;
     if (onLine(from)) {
@@ -354,7 +354,7 @@ bool SplitCurveAtLine(const double line[4], const CDBPoint& p0, const CDBPoint& 
         if (!IntersectSegmentsOverlap(s, e, points[k - 1], points[k], hit, second, true))
             continue;
         const double length = std::sqrt(squaredDistance(points[k - 1], points[k]));
-        const double h = length < kTight ? 1.0 : std::sqrt(squaredDistance(points[k - 1], hit)) / length;
+        const double h = length < kKnifeTight ? 1.0 : std::sqrt(squaredDistance(points[k - 1], hit)) / length;
         params.push_back((k - 1 + std::min(1.0, h)) / kCurvePieces);
     }
     if (params.empty())

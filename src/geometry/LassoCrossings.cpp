@@ -18,7 +18,7 @@ namespace {
 // segment or edge.
 constexpr double kCurveEndMargin = 1e-6;
 // Room around boxes for the crossing tests' own tolerances.
-constexpr double kBoxMargin = 1e-4;
+constexpr double kLassoBoxMargin = 1e-4;
 // A split piece this small in x and in y is drawn straight.
 constexpr double kTinyPiece = 5e-5;
 
@@ -70,7 +70,7 @@ CutList CCutGlyphFreeSelect::LineCrossings(const CDBPoint& a, const CDBPoint& b,
     const DBBox segment = DBBox::Around({a, b});
     for (size_t j = 0; j < lasso.size(); ++j) {
         CDBPoint first, second;
-        if (!segment.Meets(DBBox::Around({lasso[j], lassoPoint(lasso, j + 1)}), kBoxMargin)
+        if (!segment.Meets(DBBox::Around({lasso[j], lassoPoint(lasso, j + 1)}), kLassoBoxMargin)
             || !IntersectSegmentsOverlap(a, b, lasso[j], lassoPoint(lasso, j + 1), first, second, true))
             continue;
         if (PointsNear(first, lasso[j], kSamePlace) && lassoTouches(lasso, j, first, b.x - a.x, b.y - a.y))
@@ -92,7 +92,7 @@ CutList CCutGlyphFreeSelect::CurveCrossings(const CDBPoint& p0, const CDBPoint& 
     for (size_t j = 0; j < lasso.size(); ++j) {
         const CDBPoint& edgeEnd = lassoPoint(lasso, j + 1);
         // The curve stays inside the box of its control points.
-        if (!curve.Meets(DBBox::Around({lasso[j], edgeEnd}), kBoxMargin))
+        if (!curve.Meets(DBBox::Around({lasso[j], edgeEnd}), kLassoBoxMargin))
             continue;
         std::array<CurveLineHit, 3> found;
         const int count = IntersectCubicBezierLine(p0, p1, p2, p3, lasso[j], edgeEnd, found);

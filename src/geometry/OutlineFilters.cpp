@@ -37,7 +37,7 @@ size_t DistinctNeighbour(const Outline& outline, size_t first, size_t last, size
     return i;
 }
 
-bool WhollySelected(const Outline& outline, const ContourRange& contour)
+bool ContourWhollySelected(const Outline& outline, const ContourRange& contour)
 {
     for (size_t i = contour.first; i <= contour.last; ++i)
         if (!outline[i].HasFlag(PointFlag::Selected))
@@ -121,7 +121,7 @@ bool MapContourPoints(Outline& outline, bool whollySelectedOnly, const std::func
 {
     Outline work = outline;
     for (const ContourRange& contour : FindContours(outline)) {
-        if (whollySelectedOnly && !WhollySelected(outline, contour))
+        if (whollySelectedOnly && !ContourWhollySelected(outline, contour))
             continue;
         for (size_t i = contour.first; i <= contour.last; ++i) {
             if (mapX) {
@@ -295,7 +295,7 @@ bool ChangeSelectedContourThickness(Outline& outline, int xAmount, int yAmount, 
     if (FindContours(outline).empty())
         return true;
     std::optional<Outline> work = RebuildContours(outline, [&](const ContourRange& c, Outline& out) {
-        if (whollySelectedOnly && !WhollySelected(outline, c))
+        if (whollySelectedOnly && !ContourWhollySelected(outline, c))
             return ContourOffsetResult::Coincident;
         return ChangeContourThickness(outline, xAmount, yAmount, c.first, c.last, out, false);
     });
@@ -319,7 +319,7 @@ bool GetOutlineBounds(const Outline& outline, OutlineBounds& bounds, bool wholly
               std::numeric_limits<int>::min()};
     bool counted = false;
     for (const ContourRange& contour : FindContours(outline)) {
-        if (whollySelectedOnly && !WhollySelected(outline, contour))
+        if (whollySelectedOnly && !ContourWhollySelected(outline, contour))
             continue;
         for (size_t i = contour.first; i <= contour.last; ++i) {
             bounds.minX = std::min<int>(bounds.minX, outline[i].x);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint16_t kContourBits = PointFlag::ContourStart | PointFlag::ContourEnd;
+constexpr uint16_t kCrossingContourBits = PointFlag::ContourStart | PointFlag::ContourEnd;
 
 CIntersectPoint PointRecord(const DBOutline& contours, size_t index)
 {
@@ -201,7 +201,7 @@ private:
     static CIntersectPoint Twin(const CIntersectPoint& record)
     {
         CIntersectPoint twin = record;
-        twin.flags &= ~kContourBits;
+        twin.flags &= ~kCrossingContourBits;
         const uint32_t own = record.marks & IntersectMark::OwnCurve;
         const uint32_t other = record.marks & IntersectMark::OtherCurve;
         twin.marks &= ~(IntersectMark::OwnCurve | IntersectMark::OtherCurve);
@@ -339,7 +339,7 @@ void SplitCurvesAtCrossings(const IntersectPointList& contour, IntersectPointLis
     if (out.size() == firstOut)
         return;
     for (size_t k = firstOut; k < out.size(); ++k)
-        out[k].flags &= ~kContourBits;
+        out[k].flags &= ~kCrossingContourBits;
     out[firstOut].flags |= PointFlag::ContourStart;
     out.back().flags |= PointFlag::ContourEnd;
 }

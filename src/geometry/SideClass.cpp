@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t kCurvePieces = 40;
+constexpr size_t kSideCurvePieces = 40;
 constexpr double kOnLine = 1e-11;
 constexpr double kRayEnd = -30000.0;
 
@@ -354,7 +354,7 @@ void ContourPolyline(const IntersectPointList& records, const RecordContours::Ra
                      std::vector<CDBPoint>& polyline)
 {
     polyline.assign(1, records[range.first]);
-    std::array<CDBPoint, kCurvePieces + 1> flat;
+    std::array<CDBPoint, kSideCurvePieces + 1> flat;
     size_t i = range.first + 1;
     while (i <= range.last) {
         const CIntersectPoint& r = records[i];
@@ -829,7 +829,7 @@ public:
     }
 
 private:
-    CDBPoint Flat(size_t i) const { return m_curve.At(static_cast<double>(i) / static_cast<double>(kCurvePieces)); }
+    CDBPoint Flat(size_t i) const { return m_curve.At(static_cast<double>(i) / static_cast<double>(kSideCurvePieces)); }
     CubicPowerForm m_curve;
 };
 

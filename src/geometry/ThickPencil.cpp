@@ -10,9 +10,9 @@ namespace {
 
 using Outline = std::vector<CGlyphPoint>;
 
-const double kPi = std::acos(-1.0);
+const double kPencilPi = std::acos(-1.0);
 // A corner sharper than this ends a hook.
-const double kSharpCorner = 5.0 / 8.0 * kPi;
+const double kSharpCorner = 5.0 / 8.0 * kPencilPi;
 constexpr double kEndZone = 1.2;
 
 double Distance(const CGlyphPoint& a, const CGlyphPoint& b)
@@ -88,11 +88,11 @@ CGlyphPoint CornerOffset(const Outline& p, size_t f, double w, bool left)
 {
     const double x = Direction(p[f - 1], p[f]);
     const double k = Direction(p[f], p[f + 1]);
-    double l = kPi - (x - k);
-    if (l > 2 * kPi)
-        l -= 2 * kPi;
-    else if (l < -2 * kPi)
-        l += 2 * kPi;
+    double l = kPencilPi - (x - k);
+    if (l > 2 * kPencilPi)
+        l -= 2 * kPencilPi;
+    else if (l < -2 * kPencilPi)
+        l += 2 * kPencilPi;
     const double h = l / 2;
     const double bisector = (l < 0) == left ? k - h : x + h;
     const double distance = std::fabs(l) < 1e-11 ? 2.0 * w : std::min(2.0 * w, std::fabs(w / std::sin(h)));
@@ -102,7 +102,7 @@ CGlyphPoint CornerOffset(const Outline& p, size_t f, double w, bool left)
 // The flat end of the stroke at `end`, square to the direction `angle`.
 CGlyphPoint EndPoint(const CGlyphPoint& end, double w, double angle, bool left, uint16_t flags)
 {
-    return Offset(end, w, left ? angle + kPi / 2 : angle - kPi / 2, flags);
+    return Offset(end, w, left ? angle + kPencilPi / 2 : angle - kPencilPi / 2, flags);
 }
 
 Outline BuildStrokeContour(const Outline& p, double w)

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
+const QString kEditSettingsSection = QStringLiteral("Settings");
 
 enum class Form { AsRead, Boolean };
 
@@ -57,7 +57,7 @@ const char kLastResortTemplateFont[] = "ＭＳ 明朝";
 void ReadNumber(const NumberSetting& setting, CEditSettings& settings)
 {
     int& value = settings.*setting.member;
-    ReadSettingDword(kSettings, QString::fromLatin1(setting.name), value);
+    ReadSettingDword(kEditSettingsSection, QString::fromLatin1(setting.name), value);
     if (setting.form == Form::Boolean && value != 0)
         value = 1;
 }
@@ -73,7 +73,7 @@ std::array<int, 4> ReadBoundingBoxOffset(bool saved)
 {
     std::array<int, 4> offsets {};
     QString text;
-    if (!saved || !ReadSettingString(kSettings, QStringLiteral("nBoundingBoxOffset"), text))
+    if (!saved || !ReadSettingString(kEditSettingsSection, QStringLiteral("nBoundingBoxOffset"), text))
         return offsets;
     if (!ParseFourNumbers(text, offsets))
         offsets.fill(0);
@@ -144,13 +144,13 @@ CEditSettings ReadEditSettings()
     for (const NumberSetting& setting : kNumberSettings)
         ReadNumber(setting, settings);
 
-    ReadSettingDword(kSettings, QStringLiteral("nViewGridSizeMin"), settings.nViewGridSizeMin);
+    ReadSettingDword(kEditSettingsSection, QStringLiteral("nViewGridSizeMin"), settings.nViewGridSizeMin);
     settings.nViewGridSizeMin = CappedGridMinimum(settings.nViewGridSizeMin);
     settings.nBoundingBoxOffset = ReadBoundingBoxOffset(settings.bSaveRegBoundingBoxOffset != 0);
     ReadSettingDword(QStringLiteral("Debug"), QStringLiteral("EnableInstalledSave"), settings.EnableInstalledSave);
 
     QString stored;
-    ReadSettingString(kSettings, QStringLiteral("TemplateFontName"), stored);
+    ReadSettingString(kEditSettingsSection, QStringLiteral("TemplateFontName"), stored);
     settings.TemplateFontName = ChooseTemplateFont(stored, InstalledFamilies());
     return settings;
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr unsigned kIdsOutOfMemory = 61235;
+constexpr unsigned kIdsCffWriteOutOfMemory = 61235;
 
 QByteArray AnsiString(const QString& text) { return Cp932::encodeLenient(text); }
 
@@ -125,7 +125,7 @@ int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int1
             m_EncodedCharStrings.insert(at, {uint16_t(glyph), std::move(encoded)});
         record.m_Outline = std::move(outline);
     } catch (const std::bad_alloc&) {
-        ErrorMessageBox(kIdsOutOfMemory);
+        ErrorMessageBox(kIdsCffWriteOutOfMemory);
         return 0;
     }
 
@@ -398,7 +398,7 @@ bool StoreCffBlocks(CKivrelDoc& doc, const CffBuildSource& source)
         KvMessageBox(QStringLiteral("CFFテーブルが形式の上限を超えるため保存できません。"), MB_ICONERROR);
         return false;
     } catch (const std::bad_alloc&) {
-        ErrorMessageBox(kIdsOutOfMemory);
+        ErrorMessageBox(kIdsCffWriteOutOfMemory);
         return false;
     }
     if (index >= 0)

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr unsigned kIdsNotOwnFont = 61281;
+constexpr unsigned kIdsFrameNotOwnFont = 61281;
 const char* const kDiscardChanges = "変更内容は保存されません。閉じてもよろしいですか？";
 
 } // namespace
@@ -60,6 +60,6 @@ bool CKivrelDoc::ConfirmDiscardUnsavableChanges()
     // A macro's document reports to the macro, never in a box.
     if (!IsModified() || m_bCreatedByAutomation)
         return true;
-    const QString text = LoadKvString(kIdsNotOwnFont) + QStringLiteral("\n") + QString::fromUtf8(kDiscardChanges);
+    const QString text = LoadKvString(kIdsFrameNotOwnFont) + QStringLiteral("\n") + QString::fromUtf8(kDiscardChanges);
     return KvMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }

@@ -31,7 +31,7 @@ namespace {
 constexpr unsigned kProgramTitleId = 128;
 constexpr unsigned kFileChangedOnDiskId = 61286;
 constexpr unsigned kShowCharTableCommand = 32814;
-constexpr unsigned kIdsOutOfMemory = 61235;
+constexpr unsigned kIdsLoadOutOfMemory = 61235;
 
 const char* const kOpenInOtherCopy =
     "ファイル %1 は他の%2でオープンされているため、このファイル名では保存できません。\n他のファイル名で保存してください。";
@@ -334,7 +334,7 @@ bool CKivrelDoc::OnSaveDocument(const QString& path)
         } catch (const std::bad_alloc&) {
             m_bSavingFont = false;
             emit loadProgress(-1, 0, QString());
-            ErrorMessageBox(kIdsOutOfMemory);
+            ErrorMessageBox(kIdsLoadOutOfMemory);
         }
     }
     if (!written) {

@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned ID_EDIT_OPTIONS = 32855;
 constexpr unsigned kAppNameStringId = 128;
 
-const QString kSection = QStringLiteral("Settings");
+const QString kOptionsSection = QStringLiteral("Settings");
 
 const char kRestartNeeded[] = "ツールバーのボタンサイズを変更したため%1の再起動が必要です。\n";
 const char kRestartAfterClosing[] = "オプション画面を閉じた後、再起動してください。";
@@ -24,16 +24,16 @@ const char kOutsideRange[] = "[編集] メニューの[オプション]、[デ�
 const char kOutsideRangeDetail[] = "CID=%1\nX最小値=%2, X最大値=%3, Y最小値=%4, Y最大値=%5";
 const char kDoNotShowAgain[] = "次回から表示しない";
 
-int ReadFlag(const char* name, int defaultValue)
+int ReadOptionFlag(const char* name, int defaultValue)
 {
     uint32_t value = uint32_t(defaultValue);
-    ReadSettingDword(kSection, QString::fromLatin1(name), value);
+    ReadSettingDword(kOptionsSection, QString::fromLatin1(name), value);
     return value != 0 ? 1 : 0;
 }
 
 void WriteDword(const char* name, int value)
 {
-    WriteSettingDword(kSection, QString::fromLatin1(name), uint32_t(value));
+    WriteSettingDword(kOptionsSection, QString::fromLatin1(name), uint32_t(value));
 }
 
 // Copies the sheet's value into the document's and writes it when it changed.
@@ -77,9 +77,9 @@ EditOptionValues CKivrelDoc::MakeOptionValues() const
     v.nContourDblClkMode = s.nContourDblClkMode;
     const CDocumentShell& shell = KvDocumentShell();
     v.toolbarSizeIndex = shell.ToolbarSizeFollowsMetrics() ? 0 : shell.ToolbarSizeKind() + 1;
-    v.bPaletteToolContinue = ReadFlag("bPaletteToolContinue", 0);
+    v.bPaletteToolContinue = ReadOptionFlag("bPaletteToolContinue", 0);
     for (size_t i = 0; i < kDisplayDefaults.size(); ++i)
-        v.displayDefaults[i] = ReadFlag(kDisplayDefaults[i].name, kDisplayDefaults[i].defaultValue);
+        v.displayDefaults[i] = ReadOptionFlag(kDisplayDefaults[i].name, kDisplayDefaults[i].defaultValue);
     v.bDrawCoordinateValue = s.bDrawCoordinateValue;
     v.bDispSelectLineBold = s.bDispSelectLineBold;
     v.bDispSelectPointBold = s.bDispSelectPointBold;
@@ -147,7 +147,7 @@ void CKivrelDoc::ApplyOptions(const EditOptionValues& sheet, bool sheetVisible)
         m_PointLimitMaxX = sheet.pointLimit[1];
         m_PointLimitMinY = sheet.pointLimit[2];
         m_PointLimitMaxY = sheet.pointLimit[3];
-        WriteSettingString(kSection, QStringLiteral("PointLimit%1").arg(m_head.unitsPerEm),
+        WriteSettingString(kOptionsSection, QStringLiteral("PointLimit%1").arg(m_head.unitsPerEm),
                            FourNumbers(sheet.pointLimit));
     }
 
@@ -156,7 +156,7 @@ void CKivrelDoc::ApplyOptions(const EditOptionValues& sheet, bool sheetVisible)
     if (s.nBoundingBoxOffset != sheet.nBoundingBoxOffset || savingSwitchedOn) {
         s.nBoundingBoxOffset = sheet.nBoundingBoxOffset;
         if (s.bSaveRegBoundingBoxOffset)
-            WriteSettingString(kSection, QStringLiteral("nBoundingBoxOffset"), FourNumbers(s.nBoundingBoxOffset));
+            WriteSettingString(kOptionsSection, QStringLiteral("nBoundingBoxOffset"), FourNumbers(s.nBoundingBoxOffset));
         UpdateAllViews(nullptr);
     }
 

@@ -21,7 +21,7 @@ constexpr unsigned ID_ALIGN_HORIZONTAL = 32789;
 constexpr unsigned ID_ALIGN_VERTICAL = 32790;
 constexpr unsigned ID_GLUE = 32791;
 constexpr unsigned ID_KNIFE = 32792;
-constexpr unsigned ID_ROTATE_SLANT = 33176;
+constexpr unsigned kRetouchRotateSlantCommand = 33176;
 
 // Mirrored points stay inside the range every editing transform keeps to.
 constexpr int kEditRangeLimit = 20000;
@@ -96,8 +96,8 @@ void CKivrelDoc::AddRetouchCommands()
     OnActiveViewCommand(ID_MIRROR_VERTICAL, [this](CGlyphViewLink& view) { OnMirror(view, false); });
     enableOnView(ID_MIRROR_HORIZONTAL, [this](CGlyphViewLink& view) { return CanMirror(view); });
     enableOnView(ID_MIRROR_VERTICAL, [this](CGlyphViewLink& view) { return CanMirror(view); });
-    OnActiveViewCommand(ID_ROTATE_SLANT, [this](CGlyphViewLink& view) { OnRotateSlant(view); });
-    OnUpdateCommandUI(ID_ROTATE_SLANT, [this](CCmdUI* cmdUI) {
+    OnActiveViewCommand(kRetouchRotateSlantCommand, [this](CGlyphViewLink& view) { OnRotateSlant(view); });
+    OnUpdateCommandUI(kRetouchRotateSlantCommand, [this](CCmdUI* cmdUI) {
         CGlyphViewLink* view = GetActiveEditView();
         const CCharData* record = view ? ViewRecord(*view) : nullptr;
         cmdUI->Enable(view && CanRotateSlant(*view));

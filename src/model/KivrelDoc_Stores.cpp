@@ -35,7 +35,7 @@ int FindIndex(const std::vector<Entry>& store, uint16_t key)
 }
 
 template <typename Entry>
-Entry* FindEntry(std::vector<Entry>& store, uint16_t key)
+Entry* FindStoreEntry(std::vector<Entry>& store, uint16_t key)
 {
     const int index = FindIndex(store, key);
     return index >= 0 ? &store[static_cast<size_t>(index)] : nullptr;
@@ -100,7 +100,7 @@ bool GetAdjustment(const std::vector<GPOS_SingleAdjustment>& store, uint16_t gly
 template <typename Change>
 bool ChangeAdjustment(std::vector<GPOS_SingleAdjustment>& store, uint16_t glyph, Change change)
 {
-    GPOS_SingleAdjustment* entry = FindEntry(store, glyph);
+    GPOS_SingleAdjustment* entry = FindStoreEntry(store, glyph);
     if (!entry)
         return false;
     change(*entry);

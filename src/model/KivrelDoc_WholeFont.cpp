@@ -24,7 +24,7 @@ namespace {
 
 const char* const kUnsuitableFile = "ファイル %1 が不適当です";
 const char* const kInvalidFontFile = "ファイル %1 は有効なフォント ファイルではありません";
-const char* const kSaving = "保存中...";
+const char* const kWholeFontSaving = "保存中...";
 
 constexpr uint16_t kQuadraticFlagsMask = ~PointFlag::Selected;
 
@@ -259,7 +259,7 @@ bool CKivrelDoc::WriteFontFile(QByteArray& image, bool glyphsLoaded)
         emit loadProgress(-1, 0, QString());
         return false;
     };
-    emit loadProgress(0, 0, QString::fromUtf8(kSaving));
+    emit loadProgress(0, 0, QString::fromUtf8(kWholeFontSaving));
     emit loadProgress(1, 10, QString());
     try {
         QByteArray work = image;

@@ -26,7 +26,7 @@ const QString kSection = QStringLiteral("[EUDC\\932]");
 const QString kEnglishPGothic = QStringLiteral("MS PGothic");
 const QString kJapanesePGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
-QString storePath()
+QString gaijiStorePath()
 {
     return QDir(AppFolders::settingsFolder()).filePath(QStringLiteral("GaijiLinks.ini"));
 }
@@ -40,7 +40,7 @@ struct StoredLink {
 // The store's links in order; nothing when the file or its section is missing.
 std::optional<std::vector<StoredLink>> readStore()
 {
-    QFile file(storePath());
+    QFile file(gaijiStorePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     std::vector<StoredLink> links;
@@ -64,7 +64,7 @@ std::optional<std::vector<StoredLink>> readStore()
 bool writeStore(const std::vector<StoredLink>& links)
 {
     QDir().mkpath(AppFolders::settingsFolder());
-    QSaveFile file(storePath());
+    QSaveFile file(gaijiStorePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QString text = kSection + u'\n';

@@ -73,14 +73,14 @@ public:
     }
 };
 
-MessageService* g_installed = nullptr;
+MessageService* g_installedMessageService = nullptr;
 
 } // namespace
 
 MessageService& MessageService::current()
 {
     static QtMessageService qtService;
-    return g_installed ? *g_installed : qtService;
+    return g_installedMessageService ? *g_installedMessageService : qtService;
 }
 
 int MessageService::showWithCheckBox(const MessageRequest& request, bool& ticked)
@@ -91,8 +91,8 @@ int MessageService::showWithCheckBox(const MessageRequest& request, bool& ticked
 
 MessageService* MessageService::install(MessageService* service)
 {
-    MessageService* previous = g_installed;
-    g_installed = service;
+    MessageService* previous = g_installedMessageService;
+    g_installedMessageService = service;
     return previous;
 }
 

@@ -42,7 +42,7 @@ namespace {
 
 using Step = std::function<NameCheck()>;
 
-NameCheck FirstFailure(std::initializer_list<Step> steps)
+NameCheck FirstNameFailure(std::initializer_list<Step> steps)
 {
     for (const Step& step : steps)
         if (NameCheck failure = step())
@@ -112,7 +112,7 @@ NameCheck CheckNames(NamePageFields& f, const NameFieldStates& states, const Nam
             return states.IsUnderTest(field) ? step() : std::nullopt;
         };
     };
-    return FirstFailure({
+    return FirstNameFailure({
         under(FullNameJ, [&] { return JapaneseText(FullNameJ, f.fullNameJapanese, 4, Fail(FullNameJ, 61253), 30, Fail(FullNameJ, 61263), QStringLiteral("書体名[日本語用]")); }),
         under(FullNameE, [&]() -> NameCheck {
             if (!IsAscii(f.fullNameEnglish))
@@ -145,7 +145,7 @@ NameCheck CheckNames(NamePageFields& f, const NameFieldStates& states, const Nam
 NameCheck CheckWizardNames(NamePageFields& f)
 {
     Trim({&f.fullNameJapanese, &f.fullNameEnglish, &f.copyrightJapanese, &f.copyrightEnglish, &f.version});
-    return FirstFailure({
+    return FirstNameFailure({
         [&] { return AsciiText(FullNameE, f.fullNameEnglish, Fail(FullNameE, 61250)); },
         [&]() -> NameCheck {
             if (HasForbiddenEnglishChar(f.fullNameEnglish))

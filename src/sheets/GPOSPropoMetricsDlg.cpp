@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("GPOSPropoMetricsDlg");
+const QString kPropoMetricsSection = QStringLiteral("GPOSPropoMetricsDlg");
 constexpr int kColumnWidths[] = {60, 50, 110, 100};
 
 } // namespace
@@ -78,8 +78,8 @@ CGPOSPropoMetricsDlg::~CGPOSPropoMetricsDlg()
     if (!m_bReady)
         return;
     const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    WriteSettingDword(kSection, QStringLiteral("cx"), uint32_t(normal.width()));
-    WriteSettingDword(kSection, QStringLiteral("cy"), uint32_t(normal.height()));
+    WriteSettingDword(kPropoMetricsSection, QStringLiteral("cx"), uint32_t(normal.width()));
+    WriteSettingDword(kPropoMetricsSection, QStringLiteral("cy"), uint32_t(normal.height()));
 }
 
 void CGPOSPropoMetricsDlg::Prepare()
@@ -92,8 +92,8 @@ void CGPOSPropoMetricsDlg::Prepare()
     FillList(vertical);
     m_bReady = true;
     uint32_t cx = 0, cy = 0;
-    ReadSettingDword(kSection, QStringLiteral("cx"), cx);
-    ReadSettingDword(kSection, QStringLiteral("cy"), cy);
+    ReadSettingDword(kPropoMetricsSection, QStringLiteral("cx"), cx);
+    ReadSettingDword(kPropoMetricsSection, QStringLiteral("cy"), cy);
     if (cx != 0 && cy != 0)
         resize(int(cx), int(cy));
 }

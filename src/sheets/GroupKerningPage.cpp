@@ -28,7 +28,7 @@ namespace {
 const QString kGroupKerningSection = QStringLiteral("GroupKerningPage");
 
 template <class W>
-W* Named(W* widget, int id)
+W* NamedGroupWidget(W* widget, int id)
 {
     widget->setObjectName(QString::number(id));
     return widget;
@@ -45,8 +45,8 @@ void CGroupKerningPage::BuildControls()
 {
     auto* top = new QVBoxLayout(this);
     auto* orientation = new QHBoxLayout;
-    m_horizontalRadio = Named(new QRadioButton(QStringLiteral("横書き(&O)"), this), 1236);
-    m_verticalRadio = Named(new QRadioButton(QStringLiteral("縦書き(&V)"), this), 1237);
+    m_horizontalRadio = NamedGroupWidget(new QRadioButton(QStringLiteral("横書き(&O)"), this), 1236);
+    m_verticalRadio = NamedGroupWidget(new QRadioButton(QStringLiteral("縦書き(&V)"), this), 1237);
     orientation->addWidget(m_horizontalRadio);
     orientation->addWidget(m_verticalRadio);
     orientation->addStretch();
@@ -55,7 +55,7 @@ void CGroupKerningPage::BuildControls()
     BuildLists(grid);
     top->addLayout(grid, 1);
 
-    m_proportionalCheck = Named(
+    m_proportionalCheck = NamedGroupWidget(
         new QCheckBox(QStringLiteral("プレビューをGPOSテーブルのプロポーショナルメトリクスで表示(&P)"), this), 1365);
     top->addWidget(m_proportionalCheck);
     m_preview = new CGroupKerningPreview(this);
@@ -77,43 +77,43 @@ void CGroupKerningPage::BuildControls()
 
 void CGroupKerningPage::BuildLists(QGridLayout* grid)
 {
-    m_setList = Named(new QListWidget(this), 1397);
+    m_setList = NamedGroupWidget(new QListWidget(this), 1397);
     m_setList->setMaximumWidth(CScreenDpi::ScaleX(80));
     grid->addWidget(BuddyLabel(QStringLiteral("セット番号(&S)"), m_setList, this), 0, 0);
     grid->addWidget(m_setList, 1, 0, 3, 1);
-    m_pairList = Named(new QTreeWidget(this), 1398);
+    m_pairList = NamedGroupWidget(new QTreeWidget(this), 1398);
     m_pairList->setRootIsDecorated(false);
     m_pairList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pairList->setAllColumnsShowFocus(true);
     m_pairList->header()->setSectionsClickable(false);
     grid->addWidget(m_pairList, 1, 1, 3, 1);
-    m_firstLabel = Named(new QLabel(this), 1422);
-    m_secondLabel = Named(new QLabel(this), 1423);
-    m_firstGlyphs = Named(new QListWidget(this), 1400);
-    m_secondGlyphs = Named(new QListWidget(this), 1399);
+    m_firstLabel = NamedGroupWidget(new QLabel(this), 1422);
+    m_secondLabel = NamedGroupWidget(new QLabel(this), 1423);
+    m_firstGlyphs = NamedGroupWidget(new QListWidget(this), 1400);
+    m_secondGlyphs = NamedGroupWidget(new QListWidget(this), 1399);
     grid->addWidget(m_firstLabel, 0, 2);
     grid->addWidget(m_firstGlyphs, 1, 2, 3, 1);
     grid->addWidget(m_secondLabel, 0, 3);
     grid->addWidget(m_secondGlyphs, 1, 3, 3, 1);
 
     auto* buttons = new QGridLayout;
-    m_valueEdit = Named(new CNumericEdit(this), 1403);
+    m_valueEdit = NamedGroupWidget(new CNumericEdit(this), 1403);
     buttons->addWidget(BuddyLabel(QStringLiteral("カーニング値(&K):"), m_valueEdit, this), 0, 0);
     buttons->addWidget(FieldWithSpin(m_valueEdit, AttachKerningSpin(m_valueEdit, 1404, kMinKerningValue,
                                                                      kMaxKerningValue, [this] { OnValueEdited(); })),
                        0, 1);
-    auto* addPair = Named(new QPushButton(QStringLiteral("追加(&A)..."), this), 1395);
-    m_deletePair = Named(new QPushButton(QStringLiteral("削除(&D)"), this), 1396);
-    m_editFirst = Named(new QPushButton(this), 1401);
-    m_editSecond = Named(new QPushButton(this), 1402);
+    auto* addPair = NamedGroupWidget(new QPushButton(QStringLiteral("追加(&A)..."), this), 1395);
+    m_deletePair = NamedGroupWidget(new QPushButton(QStringLiteral("削除(&D)"), this), 1396);
+    m_editFirst = NamedGroupWidget(new QPushButton(this), 1401);
+    m_editSecond = NamedGroupWidget(new QPushButton(this), 1402);
     buttons->addWidget(addPair, 1, 0);
     buttons->addWidget(m_deletePair, 1, 1);
     buttons->addWidget(m_editFirst, 2, 0);
     buttons->addWidget(m_editSecond, 2, 1);
-    auto* addSet = Named(new QPushButton(QStringLiteral("セット追加(&T)"), this), 1292);
-    m_deleteSet = Named(new QPushButton(QStringLiteral("セット削除(&L)"), this), 1293);
-    m_setButtons = {addSet, m_deleteSet, Named(new QPushButton(QStringLiteral("重複チェック(&P)"), this), 1394),
-                    Named(new QPushButton(QStringLiteral("検索(&H)..."), this), 1418)};
+    auto* addSet = NamedGroupWidget(new QPushButton(QStringLiteral("セット追加(&T)"), this), 1292);
+    m_deleteSet = NamedGroupWidget(new QPushButton(QStringLiteral("セット削除(&L)"), this), 1293);
+    m_setButtons = {addSet, m_deleteSet, NamedGroupWidget(new QPushButton(QStringLiteral("重複チェック(&P)"), this), 1394),
+                    NamedGroupWidget(new QPushButton(QStringLiteral("検索(&H)..."), this), 1418)};
     for (size_t i = 0; i < m_setButtons.size(); ++i) {
         buttons->addWidget(m_setButtons[i], 3 + int(i) / 2, int(i) % 2);
         m_setButtons[i]->setVisible(false);

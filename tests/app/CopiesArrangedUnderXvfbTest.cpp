@@ -33,7 +33,7 @@ namespace {
 
 // Generous: a machine busy with builds starts and arranges the copies many
 // times slower than a quiet one; every wait ends as soon as its state shows.
-constexpr int kStartMs = 90000;
+constexpr int kArrangedStartMs = 90000;
 constexpr int kArrangedMs = 30000;
 const QSize kScreen(1920, 1080);
 
@@ -104,7 +104,7 @@ protected:
             ASSERT_TRUE(QDir().mkpath(home));
             m_copies.push_back(std::make_unique<XCopy>(m_display, QLatin1String(name), home, font));
         }
-        ASSERT_TRUE(QTest::qWaitFor([this] { return FindMainWindows(); }, kStartMs)) << "the copies' main windows did not show";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return FindMainWindows(); }, kArrangedStartMs)) << "the copies' main windows did not show";
         // Known places, far enough apart that the nearest cell of each is plain.
         ASSERT_NO_FATAL_FAILURE(Place(A(), {0, 400}));
         ASSERT_NO_FATAL_FAILURE(Place(B(), {0, 0}));

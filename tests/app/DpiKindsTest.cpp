@@ -6,12 +6,12 @@
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
+const QString kDpiSettings = QStringLiteral("Settings");
 
 // A value stored with another type reads as absent.
 void forgetDword(const QString& name)
 {
-    WriteSettingString(kSettings, name, QString());
+    WriteSettingString(kDpiSettings, name, QString());
 }
 
 struct DpiCase {
@@ -39,21 +39,21 @@ INSTANTIATE_TEST_SUITE_P(Dpis, DpiKindsTest,
 TEST(DpiKinds, ButtonSizeComesFromDpiWhenTheSettingIsMissingOrOn)
 {
     forgetDword(QStringLiteral("ToolbarBtnSizeKindByOSMetrics"));
-    WriteSettingDword(kSettings, QStringLiteral("ToolbarBtnSizeKind"), 3);
+    WriteSettingDword(kDpiSettings, QStringLiteral("ToolbarBtnSizeKind"), 3);
     BarSizeKinds kinds = ReadBarSizeKinds(144);
     EXPECT_TRUE(kinds.buttonSizeFromDpi);
     EXPECT_EQ(kinds.dpiKind, 2);
     EXPECT_EQ(kinds.buttonSizeKind, 1);
     EXPECT_EQ(kinds.menuImageKind, 1);
 
-    WriteSettingDword(kSettings, QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), 1);
+    WriteSettingDword(kDpiSettings, QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), 1);
     EXPECT_EQ(ReadBarSizeKinds(193).buttonSizeKind, 3);
 }
 
 TEST(DpiKinds, ButtonSizeComesFromTheSettingWhenDpiIsOff)
 {
-    WriteSettingDword(kSettings, QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), 0);
-    WriteSettingDword(kSettings, QStringLiteral("ToolbarBtnSizeKind"), 3);
+    WriteSettingDword(kDpiSettings, QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), 0);
+    WriteSettingDword(kDpiSettings, QStringLiteral("ToolbarBtnSizeKind"), 3);
     BarSizeKinds kinds = ReadBarSizeKinds(96);
     EXPECT_FALSE(kinds.buttonSizeFromDpi);
     EXPECT_EQ(kinds.buttonSizeKind, 3);
@@ -63,7 +63,7 @@ TEST(DpiKinds, ButtonSizeComesFromTheSettingWhenDpiIsOff)
     EXPECT_EQ(ReadBarSizeKinds(192).buttonSizeKind, 0);
 
     // A hand-edited kind beyond the four sizes stays on the largest.
-    WriteSettingDword(kSettings, QStringLiteral("ToolbarBtnSizeKind"), 9);
+    WriteSettingDword(kDpiSettings, QStringLiteral("ToolbarBtnSizeKind"), 9);
     EXPECT_EQ(ReadBarSizeKinds(96).buttonSizeKind, 3);
 }
 
@@ -79,7 +79,7 @@ class ToolbarSizeCheckTest : public RecordedMessagesTest {};
 
 TEST_F(ToolbarSizeCheckTest, UnchangedSettingsAskNothing)
 {
-    WriteSettingDword(kSettings, QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), 1);
+    WriteSettingDword(kDpiSettings, QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), 1);
     const BarSizeKinds current = ReadBarSizeKinds(144);
     EXPECT_FALSE(CheckToolbarButtonSizeSetting(current));
     EXPECT_TRUE(NothingShown());
@@ -87,10 +87,10 @@ TEST_F(ToolbarSizeCheckTest, UnchangedSettingsAskNothing)
 
 TEST_F(ToolbarSizeCheckTest, ChangedSizeOffersARestart)
 {
-    WriteSettingDword(kSettings, QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), 1);
+    WriteSettingDword(kDpiSettings, QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), 1);
     const BarSizeKinds current = ReadBarSizeKinds(96);
-    WriteSettingDword(kSettings, QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), 0);
-    WriteSettingDword(kSettings, QStringLiteral("ToolbarBtnSizeKind"), 2);
+    WriteSettingDword(kDpiSettings, QStringLiteral("ToolbarBtnSizeKindByOSMetrics"), 0);
+    WriteSettingDword(kDpiSettings, QStringLiteral("ToolbarBtnSizeKind"), 2);
 
     recorder().scriptAnswers({IDYES});
     EXPECT_TRUE(CheckToolbarButtonSizeSetting(current));

@@ -333,7 +333,7 @@ TEST_F(WallpaperFiles, UnreadableFilesAreReportedAndChangeNothing)
 }
 
 // Counts the paints a widget receives.
-class PaintCounter : public QObject {
+class GlyphPaintCounter : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -351,7 +351,7 @@ TEST_F(GlyphFrameCommands, ChoosingATemplateFontStoresItAndShowsIt)
     settle();
     CKivrelView* second = view();
     ASSERT_NE(first, second);
-    PaintCounter firstPaints, secondPaints;
+    GlyphPaintCounter firstPaints, secondPaints;
     first->viewport()->installEventFilter(&firstPaints);
     second->viewport()->installEventFilter(&secondPaints);
     ModalRunner<CFontNoSizeDlg>::Install([](CFontNoSizeDlg& dialog) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-QMdiSubWindow* addChild(QMdiArea& area, const QString& title)
+QMdiSubWindow* addTabbedChild(QMdiArea& area, const QString& title)
 {
     QMdiSubWindow* child = area.addSubWindow(new QLabel(title));
     child->setWindowTitle(title);
@@ -24,7 +24,7 @@ TEST(MdiTabs, OneChildCannotSwitchTabsOn)
 {
     QMdiArea area;
     area.show();
-    addChild(area, QStringLiteral("あ"));
+    addTabbedChild(area, QStringLiteral("あ"));
     EXPECT_FALSE(SetMdiTabs(area, true));
     EXPECT_FALSE(MdiTabsOn(area));
 }
@@ -34,9 +34,9 @@ TEST(MdiTabs, TabsGoOnAndOffWithTheNewestFirst)
     QMdiArea area;
     area.resize(600, 400);
     area.show();
-    addChild(area, QStringLiteral("あ"));
-    addChild(area, QStringLiteral("い"));
-    QMdiSubWindow* active = addChild(area, QStringLiteral("う"));
+    addTabbedChild(area, QStringLiteral("あ"));
+    addTabbedChild(area, QStringLiteral("い"));
+    QMdiSubWindow* active = addTabbedChild(area, QStringLiteral("う"));
     area.setActiveSubWindow(active);
 
     EXPECT_TRUE(SetMdiTabs(area, true));

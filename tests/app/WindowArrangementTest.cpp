@@ -19,7 +19,7 @@
 
 namespace {
 
-QMdiSubWindow* addChild(QMdiArea& area, const QString& title)
+QMdiSubWindow* addArrangedChild(QMdiArea& area, const QString& title)
 {
     QMdiSubWindow* child = area.addSubWindow(new QLabel(title));
     child->setWindowTitle(title);
@@ -42,8 +42,8 @@ TEST(MdiArrangement, EachArrangementLeavesTabsFirst)
         QMdiArea area;
         area.resize(600, 400);
         area.show();
-        QMdiSubWindow* a = addChild(area, QStringLiteral("あ"));
-        QMdiSubWindow* b = addChild(area, QStringLiteral("い"));
+        QMdiSubWindow* a = addArrangedChild(area, QStringLiteral("あ"));
+        QMdiSubWindow* b = addArrangedChild(area, QStringLiteral("い"));
         ASSERT_TRUE(SetMdiTabs(area, true));
         ArrangeMdiWindows(area, kind);
         EXPECT_FALSE(MdiTabsOn(area));
@@ -63,9 +63,9 @@ TEST(MdiArrangement, MinimisedWindowsLineUpAlongTheBottom)
     QMdiArea area;
     area.resize(600, 400);
     area.show();
-    QMdiSubWindow* open = addChild(area, QStringLiteral("あ"));
-    QMdiSubWindow* first = addChild(area, QStringLiteral("い"));
-    QMdiSubWindow* second = addChild(area, QStringLiteral("う"));
+    QMdiSubWindow* open = addArrangedChild(area, QStringLiteral("あ"));
+    QMdiSubWindow* first = addArrangedChild(area, QStringLiteral("い"));
+    QMdiSubWindow* second = addArrangedChild(area, QStringLiteral("う"));
     first->showMinimized();
     second->showMinimized();
     open->move(50, 60);

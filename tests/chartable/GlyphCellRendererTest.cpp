@@ -22,7 +22,7 @@ constexpr int On = PointFlag::OnCurve;
 constexpr int Start = PointFlag::ContourStart | PointFlag::OnCurve;
 constexpr int End = PointFlag::ContourEnd;
 constexpr int kPad = 5;
-const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kNotoCollection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 
 // A rectangle from (x0, y0) to (x1, y1), counter-clockwise or clockwise.
 std::vector<CGlyphPoint> Box(int x0, int y0, int x1, int y1, bool clockwise = false)
@@ -227,7 +227,7 @@ TEST_F(GlyphCellInk, TheSmallJapaneseFontCoversAsMuchAsFreeType)
 
 TEST_F(GlyphCellInk, NotoSansCjkCoversAsMuchAsFreeType)
 {
-    CompareInk(kNoto, 0x4E00, 0x4E00 + 120);
+    CompareInk(kNotoCollection, 0x4E00, 0x4E00 + 120);
 }
 
 } // namespace

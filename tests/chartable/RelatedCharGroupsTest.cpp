@@ -22,7 +22,7 @@ namespace {
 
 using Groups = std::vector<CDWordArray2>;
 
-std::unique_ptr<CKivrelDoc> OpenFont(const QString& path)
+std::unique_ptr<CKivrelDoc> OpenRelatedFont(const QString& path)
 {
     auto doc = std::make_unique<CKivrelDoc>();
     doc->m_LoadContext.byAutomation = true;
@@ -56,7 +56,7 @@ const BushuRadicalEntry* RadicalRow(uint32_t radical)
     return nullptr;
 }
 
-QByteArray Utf16Le(std::initializer_list<uint16_t> units)
+QByteArray RelatedUtf16Le(std::initializer_list<uint16_t> units)
 {
     QByteArray bytes("\xFF\xFE", 2);
     for (uint16_t unit : units) {
@@ -155,7 +155,7 @@ protected:
     void SetUp() override
     {
         RecordedMessagesTest::SetUp();
-        doc = OpenFont(FixturePath("aj1-small.otf"));
+        doc = OpenRelatedFont(FixturePath("aj1-small.otf"));
         ASSERT_NE(doc, nullptr);
     }
     Groups List(uint32_t code, int drawOrder, bool onlyCreated = false)
@@ -188,7 +188,7 @@ TEST_F(RelatedListTest, ShiftJisOrderSortsGroupsByShiftJisAndDropsCharactersWith
 
 TEST_F(RelatedListTest, CharactersAboveTheBasicPlaneHaveNoShiftJisPlace)
 {
-    doc = OpenFont(FixturePath("planes-2.otf"));
+    doc = OpenRelatedFont(FixturePath("planes-2.otf"));
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(SomeGroupHolds(List(0x4E00, 1), {0x20000}));
     for (const CDWordArray2& group : List(0x4E00, 0))
@@ -211,13 +211,13 @@ TEST_F(RelatedListTest, CreatedOnlyKeepsGlyphsWithAnOutlineOrTheMark)
 
 TEST_F(RelatedListTest, SavedTextListsEachCharacterOnceAtItsFirstPlace)
 {
-    EXPECT_EQ(RelatedListText(List(0x4E91, 1)), Utf16Le({0x96F2, 0x98F2, 0x4E95, 0x4E9C}));
+    EXPECT_EQ(RelatedListText(List(0x4E91, 1)), RelatedUtf16Le({0x96F2, 0x98F2, 0x4E95, 0x4E9C}));
 }
 
 TEST(RelatedListText, IsUtf16LittleEndianWithSurrogatesAndEmptyWithoutCharacters)
 {
     EXPECT_EQ(RelatedListText({{0x3042, 0x20000}, {0x3042, 0x4E00}}),
-              Utf16Le({0x3042, 0xD840, 0xDC00, 0x4E00}));
+              RelatedUtf16Le({0x3042, 0xD840, 0xDC00, 0x4E00}));
     EXPECT_TRUE(RelatedListText({}).isEmpty());
 }
 
@@ -230,7 +230,7 @@ TEST_F(RelatedListSave, WritesTheBytesAndAnEmptyFileForAnEmptyGrid)
     ASSERT_TRUE(SaveRelatedListText(path, {{0x20B9F, 0x5B66}}));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), Utf16Le({0xD842, 0xDF9F, 0x5B66}));
+    EXPECT_EQ(file.readAll(), RelatedUtf16Le({0xD842, 0xDF9F, 0x5B66}));
     file.close();
     ASSERT_TRUE(SaveRelatedListText(path, {}));
     EXPECT_EQ(QFileInfo(path).size(), 0);

@@ -24,7 +24,7 @@ namespace {
 using Outline = std::vector<CGlyphPoint>;
 using namespace PointFlag;
 
-void MakeDocument(CKivrelDoc& doc, uint16_t unitsPerEm, uint16_t ascent, uint16_t descent)
+void MakePasteDocument(CKivrelDoc& doc, uint16_t unitsPerEm, uint16_t ascent, uint16_t descent)
 {
     doc.m_head.unitsPerEm = unitsPerEm;
     doc.m_Ascent = ascent;
@@ -34,7 +34,7 @@ void MakeDocument(CKivrelDoc& doc, uint16_t unitsPerEm, uint16_t ascent, uint16_
         record.m_bOutlineLoaded = 1;
 }
 
-Outline Shape(const Outline& points)
+Outline PasteShape(const Outline& points)
 {
     Outline result;
     for (const CGlyphPoint& p : points)
@@ -147,10 +147,10 @@ TEST_F(PasteSources, RichTextPastesTheCharacterOfTheSubstitutedFace)
     const Outline expected = InstalledOutline(face, 0x3042, em, postScript);
     ASSERT_FALSE(expected.empty());
     CKivrelDoc doc;
-    MakeDocument(doc, uint16_t(em), uint16_t(em * 88 / 100), uint16_t(em * 12 / 100));
+    MakePasteDocument(doc, uint16_t(em), uint16_t(em * 88 / 100), uint16_t(em * 12 / 100));
     ASSERT_TRUE(PasteRtfCharacter(doc, 1, RichText(kMinchoFontTable, "\\u12354?")));
     EXPECT_TRUE(MessageRecorder::instance().empty());
-    EXPECT_EQ(Shape(doc.m_CharData[1].m_Outline), Shape(expected)) << face.toStdString();
+    EXPECT_EQ(PasteShape(doc.m_CharData[1].m_Outline), PasteShape(expected)) << face.toStdString();
     for (const CGlyphPoint& p : doc.m_CharData[1].m_Outline)
         EXPECT_TRUE(p.HasFlag(Selected));
     EXPECT_EQ(doc.m_CharData[1].m_bModified, 1);
@@ -163,11 +163,11 @@ TEST_F(PasteSources, RichTextSurrogatePairPastesTheSupplementaryCharacter)
     const Outline expected = InstalledOutline(QStringLiteral("Noto Sans CJK JP"), 0x20B9F, em, postScript);
     ASSERT_FALSE(expected.empty());
     CKivrelDoc doc;
-    MakeDocument(doc, uint16_t(em), 880, 120);
+    MakePasteDocument(doc, uint16_t(em), 880, 120);
     const QByteArray rtf =
         RichText("{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset128 Noto Sans CJK JP;}}", "\\u-10174?\\u-8289?");
     ASSERT_TRUE(PasteRtfCharacter(doc, 1, rtf));
-    EXPECT_EQ(Shape(doc.m_CharData[1].m_Outline), Shape(expected));
+    EXPECT_EQ(PasteShape(doc.m_CharData[1].m_Outline), PasteShape(expected));
 }
 
 TEST_F(PasteSources, UnreadableRichTextChangesNothing)
@@ -177,7 +177,7 @@ TEST_F(PasteSources, UnreadableRichTextChangesNothing)
     long512.insert(valid.indexOf("\\par"), QByteArray(512 - valid.size(), ' '));
     for (const QByteArray& rtf : {QByteArray(), long512, QByteArray("{\\rtf1\\fcharset128 x")}) {
         CKivrelDoc doc;
-        MakeDocument(doc, 1000, 880, 120);
+        MakePasteDocument(doc, 1000, 880, 120);
         MessageRecorder::instance().clear();
         EXPECT_FALSE(PasteRtfCharacter(doc, 1, rtf));
         ASSERT_EQ(MessageRecorder::instance().messages().size(), 1u);
@@ -225,19 +225,19 @@ TEST_F(PasteSources, GlyphImportArrivesInTheDocumentsDirection)
         const Outline raw = InstalledOutline(face, 0x53E3, em, postScript); // 口
         ASSERT_FALSE(raw.empty());
         CKivrelDoc doc;
-        MakeDocument(doc, 1000, 880, 120);
+        MakePasteDocument(doc, 1000, 880, 120);
         ASSERT_TRUE(InsertSystemFontOutline(doc, 1, face, 0x53E3, true, 0));
         // The outer contour runs counter-clockwise, as the document's do.
         EXPECT_GT(LargestContourArea(doc.m_CharData[1].m_Outline), 0);
         if (c.postScript && em == 1000)
-            EXPECT_EQ(Shape(doc.m_CharData[1].m_Outline), Shape(raw));
+            EXPECT_EQ(PasteShape(doc.m_CharData[1].m_Outline), PasteShape(raw));
     }
 }
 
 TEST_F(PasteSources, GlyphImportOfAMissingCharacterOrFaceFails)
 {
     CKivrelDoc doc;
-    MakeDocument(doc, 1000, 880, 120);
+    MakePasteDocument(doc, 1000, 880, 120);
     EXPECT_FALSE(InsertSystemFontOutline(doc, 1, QStringLiteral("Noto Sans CJK JP"), 0x10FFFD, true, 0));
     EXPECT_FALSE(InsertSystemFontOutline(doc, 1, QString(), 0x3042, true, 0));
     EXPECT_TRUE(doc.m_CharData[1].m_Outline.empty());
@@ -260,7 +260,7 @@ Outline TracedPaste(const QImage& picture, int fitKind, uint16_t ascent, uint16_
     settings.deleteNoise = 0;
     settings.Write();
     CKivrelDoc doc;
-    MakeDocument(doc, 1000, ascent, descent);
+    MakePasteDocument(doc, 1000, ascent, descent);
     EXPECT_TRUE(PasteBitmapAsOutline(doc, 1, picture));
     return doc.m_CharData[1].m_Outline;
 }
@@ -293,7 +293,7 @@ TEST_F(PasteSources, PicturesTooSmallToScaleAreRefused)
         settings.fitKind = c.fitKind;
         settings.Write();
         CKivrelDoc doc;
-        MakeDocument(doc, 1000, 880, 120);
+        MakePasteDocument(doc, 1000, 880, 120);
         QImage picture(c.size, QImage::Format_RGB32);
         picture.fill(Qt::black);
         EXPECT_FALSE(PasteBitmapAsOutline(doc, 1, picture));
@@ -304,7 +304,7 @@ TEST_F(PasteSources, PicturesTooSmallToScaleAreRefused)
     settings.fitKind = 1;
     settings.Write();
     CKivrelDoc doc;
-    MakeDocument(doc, 1000, 880, 120);
+    MakePasteDocument(doc, 1000, 880, 120);
     EXPECT_FALSE(PasteBitmapAsOutline(doc, 1, Picture(100, 100)));
     TraceSettings().Write();
 }

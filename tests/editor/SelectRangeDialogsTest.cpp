@@ -17,7 +17,7 @@ namespace {
 
 class SelectRangeDialogs : public RecordedMessagesTest {};
 
-void clickOk(QDialog& dialog)
+void clickRangeOk(QDialog& dialog)
 {
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
 }
@@ -51,11 +51,11 @@ TEST_F(SelectRangeDialogs, CentreOnAnAnchorPreselectsItAndLocksTheFields)
     QTest::mouseClick(dialog.choiceButton(9), Qt::LeftButton);
     EXPECT_FALSE(dialog.xField()->Edit()->isReadOnly());
     retype(dialog.xField()->Edit(), QStringLiteral("40000"));
-    clickOk(dialog);
+    clickRangeOk(dialog);
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("-32768 から 32767 までの整数を入力してください。")));
     EXPECT_TRUE(dialog.isVisible());
     retype(dialog.xField()->Edit(), QStringLiteral("-5"));
-    clickOk(dialog);
+    clickRangeOk(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_nChoice, 9);
     EXPECT_EQ(dialog.m_X, -5);
@@ -72,14 +72,14 @@ TEST_F(SelectRangeDialogs, ZoomSwapsItsFieldsAndChecksEachValue)
     EXPECT_FALSE(dialog.percentField()->isVisible());
     EXPECT_TRUE(dialog.yField()->isVisible());
     retype(dialog.yField()->Edit(), QStringLiteral("0"));
-    clickOk(dialog);
+    clickRangeOk(dialog);
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("1 から 10000 までの整数を入力してください。")));
     retype(dialog.yField()->Edit(), QStringLiteral("-3"));
-    clickOk(dialog);
+    clickRangeOk(dialog);
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("正の整数を入力してください。")));
     retype(dialog.yField()->Edit(), QStringLiteral("10000"));
     dialog.modeCombo()->setCurrentIndex(0);
-    clickOk(dialog);
+    clickRangeOk(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_nPercent, 150u);
     EXPECT_EQ(dialog.m_nYPercent, 10000u);
@@ -106,7 +106,7 @@ TEST_F(SelectRangeDialogs, RotationFoldsWholeTurns)
         CSelectRangeRotateDlg dialog;
         dialog.show();
         retype(dialog.angleField(), QString::fromUtf16(c.typed));
-        clickOk(dialog);
+        clickRangeOk(dialog);
         EXPECT_TRUE(NothingShown());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_DOUBLE_EQ(dialog.m_dAngle, c.kept);
@@ -122,12 +122,12 @@ TEST_F(SelectRangeDialogs, SkewsRefuseAnglesBeyond89)
         dialog->m_dAngle = 10;
         dialog->show();
         retype(dialog->angleField(), QStringLiteral("89.5"));
-        clickOk(*dialog);
+        clickRangeOk(*dialog);
         EXPECT_TRUE(ShownOnce(0, QStringLiteral("角度は-89～89で指定してください。")));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->m_dAngle, 10);
         retype(dialog->angleField(), QStringLiteral("89"));
-        clickOk(*dialog);
+        clickRangeOk(*dialog);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_EQ(dialog->m_dAngle, 89);
     }
@@ -141,10 +141,10 @@ TEST_F(SelectRangeDialogs, MoveChecksItsRangeAndKeepsTheMode)
     dialog.show();
     EXPECT_TRUE(dialog.modeButton(1)->isChecked());
     retype(dialog.yField()->Edit(), QStringLiteral("3001"));
-    clickOk(dialog);
+    clickRangeOk(dialog);
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("-3000 から 3000 までの整数を入力してください。")));
     retype(dialog.yField()->Edit(), QStringLiteral("-3000"));
-    clickOk(dialog);
+    clickRangeOk(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_X, 10);
     EXPECT_EQ(dialog.m_Y, -3000);

@@ -21,7 +21,7 @@
 namespace {
 
 const QString kIpaex = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
-constexpr double kZoom = 0.5;
+constexpr double kTemplateZoom = 0.5;
 
 class TemplateGlyph : public GlyphViewPaintTest {
 protected:
@@ -38,7 +38,7 @@ protected:
         m_view->m_Display.contourStartMark = false;
         m_view->m_Display.templateFont = true;
         m_doc->m_TemplateFont.faceName = QStringLiteral("IPAexGothic");
-        Place(kZoom, QPoint(70, 520));
+        Place(kTemplateZoom, QPoint(70, 520));
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(TemplateGlyph, TheFacesGlyphOfTheCharacterIsFilledInCyanWhereFreeTypeDraw
     const int glyph = face.GlyphOf(0x3042);
     ASSERT_NE(glyph, 0xFFFF);
     // IPAex has 2048 units per em; the document 1000.
-    const std::optional<FreeTypeBitmap> reference = raster.Render(glyph, kZoom * 1000.0 / 2048.0, true);
+    const std::optional<FreeTypeBitmap> reference = raster.Render(glyph, kTemplateZoom * 1000.0 / 2048.0, true);
     ASSERT_TRUE(reference);
 
     const QImage frame = Frame();
@@ -199,7 +199,7 @@ protected:
         QCoreApplication::processEvents();
         Open(FixturePath("aj1-small.otf"), 0x3042);
         m_view->m_Display.scale = false;
-        Place(kZoom, QPoint(70, 560));
+        Place(kTemplateZoom, QPoint(70, 560));
     }
 
     void Show(uint16_t glyph, const QString& templateFace)
@@ -255,7 +255,7 @@ protected:
         return bounds;
     }
 
-    static constexpr double kZoom = 0.5;
+    static constexpr double kTemplateZoom = 0.5;
     static inline const QColor kCyan = QColor(0, 255, 255);
 };
 

@@ -7,7 +7,7 @@
 namespace {
 
 const QColor kGridGrey(192, 192, 192);
-const QColor kRed(255, 0, 0);
+const QColor kLayerRed(255, 0, 0);
 const QColor kGreen(0, 128, 0);
 
 class ViewReferenceLayers : public GlyphViewPaintTest {
@@ -106,8 +106,8 @@ TEST_F(ViewReferenceLayers, MetricLinesShowTheEmBoxAndAdvance)
     const int w = m_doc->GetAdvanceWidth(uint16_t(m_view->m_nGlyph));
     // The advance line is green, except where the em box covers it in red.
     EXPECT_EQ(frame.pixelColor(Client(w, -160)), kGreen);
-    EXPECT_EQ(frame.pixelColor(Client(w / 2, m_doc->m_Ascent)), kRed);
-    EXPECT_EQ(frame.pixelColor(Client(w / 2, -int(m_doc->m_Descent))), kRed);
+    EXPECT_EQ(frame.pixelColor(Client(w / 2, m_doc->m_Ascent)), kLayerRed);
+    EXPECT_EQ(frame.pixelColor(Client(w / 2, -int(m_doc->m_Descent))), kLayerRed);
     Record().m_Flags |= CharFlag::FixedWidth;
     EXPECT_NE(Frame().pixelColor(Client(w, -160)), kGreen);
 }
@@ -123,7 +123,7 @@ protected:
         const QImage frame = Frame();
         int n = 0;
         for (int x = Client(10, 0).x(); x <= Client(990, 0).x(); ++x)
-            n += frame.pixelColor(x, Client(0, y).y()) == kRed;
+            n += frame.pixelColor(x, Client(0, y).y()) == kLayerRed;
         return n;
     }
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-ZoomRectInput Square()
+ZoomRectInput ZoomSquare()
 {
     ZoomRectInput in;
     in.zoom = 0.5;
@@ -20,7 +20,7 @@ ZoomRectInput Square()
 
 TEST(ZoomTool, AClickDoublesUpToTheMaximum)
 {
-    ZoomRectInput in = Square();
+    ZoomRectInput in = ZoomSquare();
     in.press = in.release = QPoint(10, 20);
     EXPECT_DOUBLE_EQ(ZoomToRect(in).zoom, 1.0);
     in.zoom = 15;
@@ -30,7 +30,7 @@ TEST(ZoomTool, AClickDoublesUpToTheMaximum)
 TEST(ZoomTool, ARectangleWithASideUnderTwoPixelsIsAClick)
 {
     for (const QPoint release : {QPoint(300, 20), QPoint(11, 220), QPoint(301, 21)}) {
-        ZoomRectInput in = Square();
+        ZoomRectInput in = ZoomSquare();
         in.press = QPoint(10, 20);
         in.release = release;
         EXPECT_DOUBLE_EQ(ZoomToRect(in).zoom, 1.0) << release.x() << "," << release.y();
@@ -39,7 +39,7 @@ TEST(ZoomTool, ARectangleWithASideUnderTwoPixelsIsAClick)
 
 TEST(ZoomTool, TheTighterDirectionSetsTheZoomAndTheRectangleIsCentred)
 {
-    ZoomRectInput in = Square();
+    ZoomRectInput in = ZoomSquare();
     // 200 wide, 100 high over a 400 x 400 area: the width ratio, 2.
     in.press = QPoint(0, 0);
     in.release = QPoint(200, -100);
@@ -52,7 +52,7 @@ TEST(ZoomTool, TheTighterDirectionSetsTheZoomAndTheRectangleIsCentred)
 
 TEST(ZoomTool, TheZoomIsTruncatedToTwoDecimals)
 {
-    ZoomRectInput in = Square();
+    ZoomRectInput in = ZoomSquare();
     in.zoom = 1;
     in.press = QPoint(0, 0);
     in.release = QPoint(300, -300);

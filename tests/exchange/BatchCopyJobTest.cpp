@@ -23,9 +23,6 @@ namespace {
 
 const QString kIpaex = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
 const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
-// A real Adobe-Japan1-7 font, from texlive-lang-japanese when installed.
-const QString kHaranoAji =
-    QStringLiteral("/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf");
 const QString kSameFile = QStringLiteral("コピー元とコピー先が同じです。");
 const QString kTrueTypeCid = QStringLiteral("コピー元ファイルがTrueTypeフォントのため、コード種別=CIDではコピーできません。");
 const QString kOpenElsewhere =
@@ -438,10 +435,12 @@ TEST_F(BatchCopyJobTest, ANewPr6NFontMapsTheJis2004FormsAndKeepsTheNarrowNumeral
 
 TEST_F(BatchCopyJobTest, EveryCodeOfARealAdobeJapan1FontArrivesAtItsJis2004Glyph)
 {
-    if (!QFileInfo::exists(kHaranoAji))
-        GTEST_SKIP() << kHaranoAji.toStdString() << " is not installed (Debian package texlive-lang-japanese)";
+    // A real Adobe-Japan1-7 font.
+    const QString haranoAji = HaranoAjiMinchoPath();
+    if (!QFileInfo::exists(haranoAji))
+        GTEST_SKIP() << "HaranoAji Mincho (texlive-lang-japanese) is not installed at " << haranoAji.toStdString();
     const QString destination = Path(QStringLiteral("harano.otf"));
-    BatchCopyRequest request = Request(kHaranoAji, destination, CodeKind::Unicode);
+    BatchCopyRequest request = Request(haranoAji, destination, CodeKind::Unicode);
     request.allCodes = true;
     request.sameCode = true;
     ASSERT_TRUE(Run(request));
@@ -449,7 +448,7 @@ TEST_F(BatchCopyJobTest, EveryCodeOfARealAdobeJapan1FontArrivesAtItsJis2004Glyph
     EXPECT_EQ(Pr6NTemplateData(destination), kPr6NTemplateData);
 
     // The source maps these codes to the same CIDs: each glyph lands where it was.
-    const FreeTypeOutlineFace source = FreeTypeOutlineFace::FromFile(kHaranoAji);
+    const FreeTypeOutlineFace source = FreeTypeOutlineFace::FromFile(haranoAji);
     const FreeTypeOutlineFace copied = FreeTypeOutlineFace::FromFile(destination);
     for (const uint32_t code : {0x5026u, 0x514Eu, 0x53C9u}) {
         const uint16_t glyph = source.GlyphOf(code);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QXmlStreamReader>
 
 ToolRun RunTool(const QString& program, const QStringList& arguments)
 {
@@ -16,6 +17,17 @@ ToolRun RunTool(const QString& program, const QStringList& arguments)
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.output = QString::fromUtf8(process.readAll());
     return run;
+}
+
+::testing::AssertionResult WellFormedXml(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "line " << reader.lineNumber() << ", column " << reader.columnNumber()
+                                         << ": " << reader.errorString().toStdString();
 }
 
 ToolRun RunDataScript(const QString& script, const QStringList& arguments)

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kIpaex = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
+const QString kIpaexGothic = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
 
 struct LoadedFont {
     QByteArray bytes;
@@ -139,7 +139,7 @@ TEST_F(GlyphTransferTest, SecondGlyphIdsAreKeptOnlyBelowTheDestinationsGlyphCoun
 
 TEST_F(GlyphTransferTest, SecondGlyphsOfAnotherGlyphOrderGoThroughTheirCharacters)
 {
-    source = Load(kIpaex);
+    source = Load(kIpaexGothic);
     ASSERT_TRUE(source);
     CKivrelDoc& src = source->doc;
     ASSERT_TRUE(src.m_bTrueTypeSource);

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr uint16_t kAscent = 880;
-constexpr uint16_t kDescent = 120;
+constexpr uint16_t kImportAscent = 880;
+constexpr uint16_t kImportDescent = 120;
 
 std::optional<SvgImportedOutline> Convert(const QByteArray& svgAttributes, const QByteArray& body,
-                                          uint16_t ascent = kAscent, uint16_t descent = kDescent)
+                                          uint16_t ascent = kImportAscent, uint16_t descent = kImportDescent)
 {
     CSVG svg;
     const QByteArray doc = "<svg " + svgAttributes + ">" + body + "</svg>";
@@ -26,11 +26,11 @@ std::optional<SvgImportedOutline> Convert(const QByteArray& svgAttributes, const
     return ConvertSvgDrawing(svg.Figures(), svg.Width(), svg.Height(), ascent, descent);
 }
 
-std::vector<std::vector<CDBGlyphPoint>> Joined(const QByteArray& body)
+std::vector<std::vector<CDBGlyphPoint>> JoinedImport(const QByteArray& body)
 {
     CSVG svg;
     EXPECT_TRUE(svg.ReadDocument("<svg viewBox=\"0 0 1000 1000\">" + body + "</svg>"));
-    return ScaleAndJoinSvgFigures(svg.Figures(), 1.0, kAscent);
+    return ScaleAndJoinSvgFigures(svg.Figures(), 1.0, kImportAscent);
 }
 
 std::vector<std::pair<int, int>> Coordinates(const std::vector<CGlyphPoint>& points)
@@ -78,7 +78,7 @@ TEST(SvgImportConversion, OpenFiguresJoinEndToEndOrCloseOrVanish)
     // Four lines end to end: one closed contour of five points before the clean-up.
     const QByteArray lines = "<line x1=\"0\" y1=\"0\" x2=\"100\" y2=\"0\"/><line x1=\"100\" y1=\"0\" x2=\"100\" y2=\"100\"/>"
                              "<line x1=\"100\" y1=\"100\" x2=\"0\" y2=\"100\"/><line x1=\"0\" y1=\"100\" x2=\"0\" y2=\"0\"/>";
-    const auto square = Joined(lines);
+    const auto square = JoinedImport(lines);
     ASSERT_EQ(square.size(), 1u);
     ASSERT_EQ(square[0].size(), 5u);
     EXPECT_EQ(square[0].back().flags & PointFlag::ContourEnd, PointFlag::ContourEnd);
@@ -86,11 +86,11 @@ TEST(SvgImportConversion, OpenFiguresJoinEndToEndOrCloseOrVanish)
     ASSERT_TRUE(cleaned);
     EXPECT_EQ(cleaned->points.size(), 4u);
 
-    EXPECT_TRUE(Joined("<line x1=\"0\" y1=\"0\" x2=\"100\" y2=\"0\"/>").empty());
+    EXPECT_TRUE(JoinedImport("<line x1=\"0\" y1=\"0\" x2=\"100\" y2=\"0\"/>").empty());
 
     // Ends 0.05 apart close while joining, 0.2 apart in the final step; the last point stays.
     for (const char* gap : {"0.05", "0.2"}) {
-        const auto closed = Joined(QByteArray("<path d=\"M0 0 L100 0 L100 100 L") + gap + " 0\"/>");
+        const auto closed = JoinedImport(QByteArray("<path d=\"M0 0 L100 0 L100 100 L") + gap + " 0\"/>");
         ASSERT_EQ(closed.size(), 1u) << gap;
         ASSERT_EQ(closed[0].size(), 4u) << gap;
         EXPECT_EQ(closed[0].back().flags, PointFlag::OnCurve | PointFlag::ContourEnd) << gap;
@@ -98,7 +98,7 @@ TEST(SvgImportConversion, OpenFiguresJoinEndToEndOrCloseOrVanish)
 
     // Two paths ending at the same point: the second runs backwards after the
     // first, and the chain keeps one contour start, its first point.
-    const auto chain = Joined("<path d=\"M0 0 L100 0 L100 100\"/><path d=\"M50 200 L0 150 L100 100\"/>");
+    const auto chain = JoinedImport("<path d=\"M0 0 L100 0 L100 100\"/><path d=\"M50 200 L0 150 L100 100\"/>");
     ASSERT_EQ(chain.size(), 1u);
     ASSERT_EQ(chain[0].size(), 5u);
     EXPECT_EQ(chain[0][3].x, 0);
@@ -111,7 +111,7 @@ TEST(SvgImportConversion, OpenFiguresJoinEndToEndOrCloseOrVanish)
     EXPECT_TRUE(chain[0][4].HasFlag(PointFlag::ContourEnd));
 
     // A figure joined in front (its first point meeting the other's first).
-    const auto front = Joined("<path d=\"M100 0 L200 0 L200 100\"/><path d=\"M100 0 L0 0 L0 100\"/>");
+    const auto front = JoinedImport("<path d=\"M100 0 L200 0 L200 100\"/><path d=\"M100 0 L0 0 L0 100\"/>");
     ASSERT_EQ(front.size(), 1u);
     EXPECT_EQ(front[0].size(), 5u);
     EXPECT_EQ(front[0][0].x, 0);
@@ -142,11 +142,11 @@ TEST(SvgImportConversion, AFigureJoinsTheFirstLaterFigureItMeets)
 {
     // Figures 1 and 2 both start where figure 0 ends: 1 is taken, and 2 then
     // joins the chain's far end only if it meets it, which it does not.
-    const auto joined = Joined("<path d=\"M0 0 L100 0\"/><path d=\"M100 0 L100 100\"/>"
+    const auto joined = JoinedImport("<path d=\"M0 0 L100 0\"/><path d=\"M100 0 L100 100\"/>"
                                "<path d=\"M100 0 L200 50 L300 0\"/>");
     ASSERT_EQ(joined.size(), 2u);
     ASSERT_EQ(joined[0].size(), 3u);
-    EXPECT_EQ(joined[0][2].y, kAscent - 100);
+    EXPECT_EQ(joined[0][2].y, kImportAscent - 100);
     EXPECT_EQ(joined[1].size(), 3u);
 }
 
@@ -154,7 +154,7 @@ TEST(SvgImportConversion, AFigureJoinsTheFirstLaterFigureItMeets)
 // at once.
 TEST(SvgImportConversion, ALongChainOfOpenLinesJoinsAtOnce)
 {
-    const auto outline = ReadSvgOutlineFile(FixturePath(QStringLiteral("svg-open-lines.svg")), kAscent, kDescent);
+    const auto outline = ReadSvgOutlineFile(FixturePath(QStringLiteral("svg-open-lines.svg")), kImportAscent, kImportDescent);
     ASSERT_TRUE(outline);
     int starts = 0;
     for (const CGlyphPoint& p : outline->points)
@@ -169,9 +169,9 @@ TEST(SvgImportConversion, ADrawingOfTooManyPointsIsRefused)
     figure.kind = 5;
     for (int i = 0; i <= 262144; ++i)
         figure.points.emplace_back(i % 1000, i / 1000, i == 0 ? PointFlag::OnCurveContourStart : PointFlag::OnCurve);
-    EXPECT_FALSE(ConvertSvgDrawing({figure}, 1000, 1000, kAscent, kDescent));
+    EXPECT_FALSE(ConvertSvgDrawing({figure}, 1000, 1000, kImportAscent, kImportDescent));
     figure.points.resize(1000);
-    EXPECT_TRUE(ConvertSvgDrawing({figure}, 1000, 1000, kAscent, kDescent));
+    EXPECT_TRUE(ConvertSvgDrawing({figure}, 1000, 1000, kImportAscent, kImportDescent));
 }
 
 struct ExportCase {
@@ -198,7 +198,7 @@ TEST(SvgExport, TheFileIsWrittenByteForByte)
                        "width=\"1000px\" height=\"1000px\" viewBox=\"0 0 1000 1000\">\r\n"
                        "<path fill=\"#000000\" d=\"") +
             c.pathData + "\"/>\r\n</svg>\r\n";
-        EXPECT_EQ(MakeSvgFileText(c.outline, 1000, kAscent, kDescent), expected) << c.pathData;
+        EXPECT_EQ(MakeSvgFileText(c.outline, 1000, kImportAscent, kImportDescent), expected) << c.pathData;
     }
     // A lone trailing control point ends the walk.
     EXPECT_EQ(MakeSvgPathData({{0, 0, 0x101}, {10, 0, 1}, {20, 0, 0}}, 0), QByteArray("M0,0 L10,0 "));

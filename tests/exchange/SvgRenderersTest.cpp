@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kNotoCollection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 constexpr int kSize = 512;
 constexpr uint16_t kAscent = 880;
 constexpr uint16_t kDescent = 120;
@@ -104,7 +104,7 @@ int DifferencesOffTheEdges(const QImage& reference, const QImage& other, int& in
 
 TEST(SvgRenderers, RsvgDrawsExportedNotoGlyphsAsFreeTypeReadsThem)
 {
-    const FreeTypeOutlineFace face = FreeTypeOutlineFace::FromFile(kNoto, 0);
+    const FreeTypeOutlineFace face = FreeTypeOutlineFace::FromFile(kNotoCollection, 0);
     ASSERT_TRUE(face.IsOpen());
     QTemporaryDir dir;
     for (uint32_t code : {0x3042u, 0x6C38u, 0x9B31u, uint32_t('B'), uint32_t('8')}) {
@@ -185,7 +185,7 @@ TEST(SvgRenderers, HandWrittenDrawingsImportAsTheRendererDrawsThem)
 }
 
 // Strips the selection and smooth marks the import adds.
-std::vector<CGlyphPoint> Shape(std::vector<CGlyphPoint> outline)
+std::vector<CGlyphPoint> RenderedShape(std::vector<CGlyphPoint> outline)
 {
     for (CGlyphPoint& p : outline)
         p.flags &= PointFlag::OnCurve | PointFlag::ContourStart | PointFlag::ContourEnd;
@@ -195,10 +195,10 @@ std::vector<CGlyphPoint> Shape(std::vector<CGlyphPoint> outline)
 TEST(SvgRenderers, PathDataWrittenByFontToolsImportsToTheGlyphFreeTypeReads)
 {
     const QList<uint32_t> codes = {0x3042, 0x6C38, 0x9B31, 'B'};
-    const QList<QByteArray> paths = FontToolsPathData(kNoto, codes);
+    const QList<QByteArray> paths = FontToolsPathData(kNotoCollection, codes);
     ASSERT_EQ(paths.size(), codes.size());
 
-    const FreeTypeOutlineFace face = FreeTypeOutlineFace::FromFile(kNoto, 0);
+    const FreeTypeOutlineFace face = FreeTypeOutlineFace::FromFile(kNotoCollection, 0);
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const QByteArray doc = FontToolsDrawing(paths[i]);
         CSVG svg;
@@ -209,7 +209,7 @@ TEST(SvgRenderers, PathDataWrittenByFontToolsImportsToTheGlyphFreeTypeReads)
         auto expected = face.ClosedOutline(face.GlyphOf(codes[i]));
         ASSERT_TRUE(expected);
         FixContourDirections(*expected);
-        EXPECT_EQ(Shape(imported->points), Shape(*expected)) << "U+" << std::hex << codes[i];
+        EXPECT_EQ(RenderedShape(imported->points), RenderedShape(*expected)) << "U+" << std::hex << codes[i];
     }
 }
 

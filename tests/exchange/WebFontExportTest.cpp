@@ -99,10 +99,8 @@ TEST_F(WebFontExport, WritesEveryChosenFileUnderTheBaseName)
 {
     ASSERT_TRUE(ExportWebFont(m_source, m_glyph, 0x3042, m_dir.filePath("font"), WebFontChoices(), QStringLiteral("A&B <注>")));
     EXPECT_EQ(FilesIn(Folder()), (QStringList {"font.html", "font.otf", "font.svg", "font.woff"}));
-    for (const char* name : {"font.svg", "font.html"}) {
-        const ToolRun lint = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), m_dir.filePath(name)});
-        EXPECT_EQ(lint.exitCode, 0) << lint.output.toStdString();
-    }
+    for (const char* name : {"font.svg", "font.html"})
+        EXPECT_TRUE(WellFormedXml(ReadBytes(m_dir.filePath(name)))) << name;
     for (const char* name : {"font.otf", "font.woff"}) {
         const ToolRun ots = RunTool(QStringLiteral("ots-sanitize"), {m_dir.filePath(name), QStringLiteral("/dev/null")});
         EXPECT_EQ(ots.exitCode, 0) << name << ots.output.toStdString();

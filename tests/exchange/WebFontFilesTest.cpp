@@ -1,6 +1,6 @@
 // The web formats of the one-character font: the WOFF (checked against
 // woff2sfnt, ots-sanitize and fontTools), the SVG font and its path data,
-// and the sample page (both checked with xmllint).
+// and the sample page (both checked with Qt's XML reader).
 
 #include "ExternalTools.h"
 #include "common/TestSupport.h"
@@ -41,13 +41,6 @@ protected:
         const QString path = m_dir.filePath(name);
         EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
-    }
-    ::testing::AssertionResult WellFormed(const QString& name, const QByteArray& bytes)
-    {
-        const ToolRun run = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), Write(name, bytes)});
-        if (run.exitCode == 0 && run.output.isEmpty())
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << run.output.toStdString();
     }
     QTemporaryDir m_dir;
 };
@@ -142,7 +135,7 @@ TEST_F(WebFontFiles, SvgFontIsWellFormedWhateverTheNotice)
     for (const QString notice : {QStringLiteral("Kivrel"), QStringLiteral("A & B <著作権> \"引用\" ]]>")}) {
         QByteArray text;
         BuildSvgFont(square, notice, text, 1000, 880, 120, 1000, 0x3042);
-        EXPECT_TRUE(WellFormed(QStringLiteral("font.svg"), text)) << notice.toStdString();
+        EXPECT_TRUE(WellFormedXml(text)) << notice.toStdString();
         EXPECT_TRUE(text.contains("<glyph unicode=\"&#x3042;\" horiz-adv-x=\"1000\" d=\"M0,0 L1000,0 L1000,1000 "
                                   "L0,1000 z\" />\r\n"));
         EXPECT_TRUE(text.contains("<font-face units-per-em=\"1000\" ascent=\"880\" descent=\"120\" />\r\n"));
@@ -152,14 +145,14 @@ TEST_F(WebFontFiles, SvgFontIsWellFormedWhateverTheNotice)
 TEST_F(WebFontFiles, SamplePageListsTheWrittenFontsInOrderAndIsWellFormed)
 {
     const QByteArray all = MakeWebFontSamplePage(0x3042, "a.woff", "a.otf", "a.svg");
-    EXPECT_TRUE(WellFormed(QStringLiteral("a.html"), all));
+    EXPECT_TRUE(WellFormedXml(all));
     EXPECT_TRUE(all.contains("  src: url(\"a.woff\") format('woff'),\n"
                              "       url(\"a.otf\")  format('opentype'),\n"
                              "       url(\"a.svg\")  format('svg');\n}\n"));
     EXPECT_TRUE(all.contains("<span class=\"myFontClass\">あ</span>"));
 
     const QByteArray otfOnly = MakeWebFontSamplePage(0x20B9F, {}, "a.otf", {});
-    EXPECT_TRUE(WellFormed(QStringLiteral("b.html"), otfOnly));
+    EXPECT_TRUE(WellFormedXml(otfOnly));
     EXPECT_TRUE(otfOnly.contains("  src: url(\"a.otf\")  format('opentype');\n}\n"));
     EXPECT_TRUE(otfOnly.contains("<span class=\"myFontClass\">&#x20B9F;</span>"));
     EXPECT_FALSE(otfOnly.startsWith("\xEF\xBB\xBF"));
@@ -167,7 +160,7 @@ TEST_F(WebFontFiles, SamplePageListsTheWrittenFontsInOrderAndIsWellFormed)
 
 TEST_F(WebFontFiles, SamplePageEscapesMarkupCharacters)
 {
-    EXPECT_TRUE(WellFormed(QStringLiteral("c.html"), MakeWebFontSamplePage('<', {}, "a&b.otf", {})));
+    EXPECT_TRUE(WellFormedXml(MakeWebFontSamplePage('<', {}, "a&b.otf", {})));
 }
 
 } // namespace

@@ -24,7 +24,7 @@ using Words = std::vector<uint32_t>;
 constexpr int kAscent = 880;
 constexpr int kDescent = 120;
 
-uint32_t Pack16(int x, int y)
+uint32_t PackPoint16(int x, int y)
 {
     return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16;
 }
@@ -116,7 +116,7 @@ TEST(MetafileImport, EachRuleOfTheWalkOnHandBuiltMetafiles)
 {
     using namespace EmfRecord;
     const Words rect {0, 0, 100, 200};
-    const Words square {0, 0, 0, 0, 4, Pack16(0, 0), Pack16(100, 0), Pack16(100, 100), Pack16(0, 100)};
+    const Words square {0, 0, 0, 0, 4, PackPoint16(0, 0), PackPoint16(100, 0), PackPoint16(100, 100), PackPoint16(0, 100)};
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -129,17 +129,17 @@ TEST(MetafileImport, EachRuleOfTheWalkOnHandBuiltMetafiles)
         {"a lone line-to starts its own contour",
          Emf({{LineTo, {0, 0}}, {LineTo, {100, 0}}, {LineTo, {50, 100}}, {Eof, {}}}), {3}},
         {"a polyline ending on its start closes without repeating it",
-         Emf({{Polyline16, {0, 0, 0, 0, 4, Pack16(0, 0), Pack16(100, 0), Pack16(50, 100), Pack16(0, 0)}}}), {3}},
+         Emf({{Polyline16, {0, 0, 0, 0, 4, PackPoint16(0, 0), PackPoint16(100, 0), PackPoint16(50, 100), PackPoint16(0, 0)}}}), {3}},
         {"one- and two-point figures vanish",
-         Emf({{MoveToEx, {500, 500}}, {LineTo, {600, 500}}, {Polygon16, {0, 0, 0, 0, 1, Pack16(9, 9)}}, {Rectangle, rect}}),
+         Emf({{MoveToEx, {500, 500}}, {LineTo, {600, 500}}, {Polygon16, {0, 0, 0, 0, 1, PackPoint16(9, 9)}}, {Rectangle, rect}}),
          {4}},
         {"close-figure is ignored until the next move",
          Emf({{MoveToEx, {0, 0}}, {LineTo, {100, 0}}, {LineTo, {100, 100}}, {61, {}}, {LineTo, {0, 100}},
               {MoveToEx, {300, 0}}, {LineTo, {400, 0}}, {LineTo, {400, 100}}}),
          {4, 3}},
         {"a polygon set gives one contour per figure",
-         Emf({{PolyPolygon16, {0, 0, 0, 0, 2, 7, 4, 3, Pack16(0, 0), Pack16(100, 0), Pack16(100, 100), Pack16(0, 100),
-                               Pack16(200, 0), Pack16(300, 0), Pack16(250, 100)}}}),
+         Emf({{PolyPolygon16, {0, 0, 0, 0, 2, 7, 4, 3, PackPoint16(0, 0), PackPoint16(100, 0), PackPoint16(100, 100), PackPoint16(0, 100),
+                               PackPoint16(200, 0), PackPoint16(300, 0), PackPoint16(250, 100)}}}),
          {4, 3}},
         {"an ellipse is twelve points of four arcs", Emf({{Ellipse, rect}}), {12}},
         {"a Windows metafile polygon and lines",
@@ -173,7 +173,7 @@ TEST(MetafileImport, ACubicWithBothControlsOnAnEndBecomesALine)
 {
     const QByteArray bytes =
         Emf({{EmfRecord::MoveToEx, {0, 0}},
-             {EmfRecord::PolyBezierTo16, {0, 0, 0, 0, 3, Pack16(100, 0), Pack16(100, 0), Pack16(100, 0)}},
+             {EmfRecord::PolyBezierTo16, {0, 0, 0, 0, 3, PackPoint16(100, 0), PackPoint16(100, 0), PackPoint16(100, 0)}},
              {EmfRecord::LineTo, {50, 100}}});
     const std::optional<Outline> outline = Convert(bytes);
     ASSERT_TRUE(outline);
@@ -200,7 +200,7 @@ TEST(MetafileImport, PlaceableHeadersMustGiveAPicture)
         {"inverted box", Placeable(1440, 0, 0, 720, 1440, body)},
         {"shorter than its header", good.left(21)},
         {"header without a metafile", good.left(22)},
-        {"a drawing without height", Emf({{EmfRecord::Polygon16, {0, 0, 0, 0, 3, Pack16(0, 5), Pack16(9, 5), Pack16(4, 5)}}})},
+        {"a drawing without height", Emf({{EmfRecord::Polygon16, {0, 0, 0, 0, 3, PackPoint16(0, 5), PackPoint16(9, 5), PackPoint16(4, 5)}}})},
         {"no metafile at all", QByteArray("GIF89a and more bytes than a header needs to be read")},
     };
     for (const Case& c : refused) {
@@ -230,7 +230,7 @@ TEST(MetafileImport, CountsAndLengthsThatLieFailTheWholeImport)
         {"record shorter than its head", shortRecord},
         {"move without coordinates", Wmf({{0x0214, {7}}})},
         {"enhanced figure larger than the total",
-         Emf({{EmfRecord::PolyPolygon16, {0, 0, 0, 0, 1, 1, 3, Pack16(0, 0), Pack16(0, 0)}}})},
+         Emf({{EmfRecord::PolyPolygon16, {0, 0, 0, 0, 1, 1, 3, PackPoint16(0, 0), PackPoint16(0, 0)}}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,9 +287,9 @@ TEST(MetafileImport, TruncatedAndChangedMetafilesAreReadSafely)
 {
     std::vector<QByteArray> fixtures {
         Emf({{EmfRecord::Rectangle, {0, 0, 100, 200}}, {EmfRecord::Ellipse, {0, 0, 50, 80}}}),
-        Emf({{EmfRecord::PolyPolygon16, {0, 0, 0, 0, 2, 7, 4, 3, Pack16(0, 0), Pack16(100, 0), Pack16(100, 100),
-                                         Pack16(0, 100), Pack16(200, 0), Pack16(300, 0), Pack16(250, 100)}},
-             {EmfRecord::PolyBezierTo16, {0, 0, 0, 0, 3, Pack16(100, 0), Pack16(100, 0), Pack16(100, 0)}}}),
+        Emf({{EmfRecord::PolyPolygon16, {0, 0, 0, 0, 2, 7, 4, 3, PackPoint16(0, 0), PackPoint16(100, 0), PackPoint16(100, 100),
+                                         PackPoint16(0, 100), PackPoint16(200, 0), PackPoint16(300, 0), PackPoint16(250, 100)}},
+             {EmfRecord::PolyBezierTo16, {0, 0, 0, 0, 3, PackPoint16(100, 0), PackPoint16(100, 0), PackPoint16(100, 0)}}}),
         Wmf({{0x0538, {2, 3, 3, 0, 0, 100, 0, 50, 100, 200, 0, 300, 0, 250, 100}}, {0x0325, {2, 0, 0, 9, 9}}}),
         Placeable(0, 0, 1440, 720, 1440, Wmf({{0x041B, {720, 1440, 0, 0}}, {0x0418, {720, 1440, 0, 0}}})),
         WriteOutlineEmf({{0, 0, 0x0101}, {100, 0, 1}, {100, 200, 0}, {0, 200, 0x0200}}, kAscent, kDescent),

@@ -12,7 +12,7 @@
 
 namespace {
 
-Type1Text Span(const QByteArray& bytes)
+Type1Text TextSpan(const QByteArray& bytes)
 {
     return {reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
 }
@@ -20,7 +20,7 @@ Type1Text Span(const QByteArray& bytes)
 CType1File ReadType1Fixture(const char* name, bool pfb = false)
 {
     CType1File file;
-    EXPECT_EQ(file.Read(Span(ReadWholeFile(FixturePath(QString::fromLatin1(name)))), pfb), CType1File::ReadResult::ok);
+    EXPECT_EQ(file.Read(TextSpan(ReadWholeFile(FixturePath(QString::fromLatin1(name)))), pfb), CType1File::ReadResult::ok);
     return file;
 }
 
@@ -121,7 +121,7 @@ TEST(Type1Reader, TheCaseFontMatchesFreeTypeGlyphByGlyph)
 {
     const QByteArray bytes = ReadWholeFile(FixturePath(QStringLiteral("type1-cases.pfa")));
     CType1File file;
-    ASSERT_EQ(file.Read(Span(bytes), false), CType1File::ReadResult::ok);
+    ASSERT_EQ(file.Read(TextSpan(bytes), false), CType1File::ReadResult::ok);
     FreeTypeOutlineFace face(bytes);
     ASSERT_TRUE(face.IsOpen());
     ASSERT_EQ(int(file.Font().charStrings.size()), face.NumGlyphs());

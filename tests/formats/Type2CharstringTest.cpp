@@ -58,7 +58,7 @@ struct P {
 constexpr int S = PointFlag::OnCurveContourStart, N = PointFlag::OnCurve, C = 0, E = PointFlag::ContourEnd,
               Sm = PointFlag::Smooth;
 
-std::vector<CGlyphPoint> Points(std::initializer_list<P> points)
+std::vector<CGlyphPoint> DrawnPoints(std::initializer_list<P> points)
 {
     std::vector<CGlyphPoint> outline;
     for (const P& p : points)
@@ -93,13 +93,13 @@ TEST(Type2Decoding, DrawsEachOperatorAsTheFormatDefines)
 {
     const DrawCase cases[] = {
         {"width before rmoveto is dropped", Cs({500, 10, 20, rmoveto, 5, 0, rlineto, endchar}),
-         Points({{10, 20, S}, {15, 20, N | E}})},
+         DrawnPoints({{10, 20, S}, {15, 20, N | E}})},
         {"rlineto without moveto starts at the origin", Cs({10, 0, 0, 10, rlineto}),
-         Points({{0, 0, S}, {10, 0, N}, {10, 10, N | E}})},
+         DrawnPoints({{0, 0, S}, {10, 0, N}, {10, 10, N | E}})},
         {"only the second of two movetos starts the contour", Cs({5, 5, rmoveto, 10, 10, rmoveto, 1, 0, rlineto}),
-         Points({{15, 15, S}, {16, 15, N | E}})},
+         DrawnPoints({{15, 15, S}, {16, 15, N | E}})},
         {"hlineto alternates from horizontal", Cs({10, 20, 30, hlineto}),
-         Points({{0, 0, S}, {10, 0, N}, {10, 20, N}, {40, 20, N | E}})},
+         DrawnPoints({{0, 0, S}, {10, 0, N}, {10, 20, N}, {40, 20, N | E}})},
         {"odd hstem drops the width; hintmask after three stems skips one byte",
          [] {
              auto cs = Cs({700, 0, 10, 20, 10, 40, 10, hstem, hintmask});
@@ -108,7 +108,7 @@ TEST(Type2Decoding, DrawsEachOperatorAsTheFormatDefines)
              cs.insert(cs.end(), rest.begin(), rest.end());
              return cs;
          }(),
-         Points({{0, 0, S}, {1, 1, N | E}})},
+         DrawnPoints({{0, 0, S}, {1, 1, N | E}})},
         {"nine stems take two mask bytes, counted from vstem values before hintmask",
          [] {
              auto cs = Cs({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, hstem, 0, 1, hintmask});
@@ -117,41 +117,41 @@ TEST(Type2Decoding, DrawsEachOperatorAsTheFormatDefines)
              cs.insert(cs.end(), rest.begin(), rest.end());
              return cs;
          }(),
-         Points({{0, 0, S}, {2, 3, N | E}})},
+         DrawnPoints({{0, 0, S}, {2, 3, N | E}})},
         {"vvcurveto with 4k+2 values drops the first and offsets x by the second",
          Cs({99, 5, 10, 20, 30, 40, vvcurveto}),
-         Points({{0, 0, S}, {5, 10, C}, {25, 40, C}, {25, 80, N | E}})},
+         DrawnPoints({{0, 0, S}, {5, 10, C}, {25, 40, C}, {25, 80, N | E}})},
         {"hvcurveto with a final value moves the last end point",
          Cs({10, 20, 30, 40, 7, hvcurveto}),
-         Points({{0, 0, S}, {10, 0, C}, {30, 30, C}, {37, 70, N | E}})},
+         DrawnPoints({{0, 0, S}, {10, 0, C}, {30, 30, C}, {37, 70, N | E}})},
         {"vhcurveto alternates tangents over eight values",
          Cs({10, 20, 30, 40, 1, 2, 3, 4, vhcurveto}),
-         Points({{0, 0, S}, {0, 10, C}, {20, 40, C}, {60, 40, N | Sm}, {61, 40, C}, {63, 43, C}, {63, 47, N | E}})},
+         DrawnPoints({{0, 0, S}, {0, 10, C}, {20, 40, C}, {60, 40, N | Sm}, {61, 40, C}, {63, 43, C}, {63, 47, N | E}})},
         {"hflex returns to the starting y",
          Cs({10, 20, 30, 40, 50, 60, 70, hflex}),
-         Points({{0, 0, S}, {10, 0, C}, {30, 30, C}, {70, 30, N | Sm}, {120, 30, C}, {180, 0, C}, {250, 0, N | E}})},
+         DrawnPoints({{0, 0, S}, {10, 0, C}, {30, 30, C}, {70, 30, N | Sm}, {120, 30, C}, {180, 0, C}, {250, 0, N | E}})},
         {"hflex1 returns to the starting y",
          Cs({10, 5, 10, 5, 10, 10, 10, -5, 10, hflex1}),
-         Points({{0, 0, S}, {10, 5, C}, {20, 10, C}, {30, 10, N | Sm}, {40, 10, C}, {50, 5, C}, {60, 0, N | E}})},
+         DrawnPoints({{0, 0, S}, {10, 5, C}, {20, 10, C}, {30, 10, N | Sm}, {40, 10, C}, {50, 5, C}, {60, 0, N | E}})},
         {"flex draws six points and ignores the depth",
          Cs({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 50, flex}),
-         Points({{0, 0, S}, {1, 2, C}, {4, 6, C}, {9, 12, N | Sm}, {16, 20, C}, {25, 30, C}, {36, 42, N | E}})},
+         DrawnPoints({{0, 0, S}, {1, 2, C}, {4, 6, C}, {9, 12, N | Sm}, {16, 20, C}, {25, 30, C}, {36, 42, N | E}})},
         {"flex1 with equal sums ends on the starting x",
          Cs({10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 9, flex1}),
-         Points({{0, 0, S}, {10, 10, C}, {20, 20, C}, {30, 30, N | Sm}, {40, 40, C}, {50, 50, C}, {0, 59, N | E}})},
+         DrawnPoints({{0, 0, S}, {10, 10, C}, {20, 20, C}, {30, 30, N | Sm}, {40, 40, C}, {50, 50, C}, {0, 59, N | E}})},
         {"flex1 mostly horizontal ends on the starting y",
          Cs({10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 9, flex1}),
-         Points({{0, 0, S}, {10, 1, C}, {20, 2, C}, {30, 3, N | Sm}, {40, 4, C}, {50, 5, C}, {59, 0, N | E}})},
+         DrawnPoints({{0, 0, S}, {10, 1, C}, {20, 2, C}, {30, 3, N | Sm}, {40, 4, C}, {50, 5, C}, {59, 0, N | E}})},
         {"flex with twelve values draws nothing and stops at the next operand",
          Cs({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, flex, 5, 5, rlineto}), {}},
         {"arithmetic is skipped and its operands stay", Cs({1, 2, add, rlineto}),
-         Points({{0, 0, S}, {1, 2, N | E}})},
+         DrawnPoints({{0, 0, S}, {1, 2, N | E}})},
         {"a closing point on the start is dropped", Cs({10, 0, 0, 10, -10, -10, rlineto, endchar}),
-         Points({{0, 0, S}, {10, 0, N}, {10, 10, N | E}})},
+         DrawnPoints({{0, 0, S}, {10, 0, N}, {10, 10, N | E}})},
         {"endchar alone gives an empty outline", Cs({endchar}), {}},
         {"a smooth join between collinear control points is flagged",
          Cs({0, 10, 10, 10, 10, 0, 10, 0, 10, -10, 0, -10, rrcurveto}),
-         Points({{0, 0, S}, {0, 10, C}, {10, 20, C}, {20, 20, N | Sm}, {30, 20, C}, {40, 10, C},
+         DrawnPoints({{0, 0, S}, {0, 10, C}, {10, 20, C}, {20, 20, N | Sm}, {30, 20, C}, {40, 10, C},
                  {40, 0, N | E}})},
     };
     for (const DrawCase& c : cases) {
@@ -169,7 +169,7 @@ TEST(Type2Decoding, SubroutinesShareTheOperandsAndEndcharReturnsToTheCaller)
     const CFF_Subr global = MakeSubrs({Cs({0, 5, rlineto, endchar})});
     const Decoded decoded = Decode(Cs({5, 0, -107, callsubr, -107, callgsubr, -5, 0, rlineto}), &local, &global);
     EXPECT_EQ(decoded.result, Type2DecodeResult::Ok);
-    EXPECT_EQ(decoded.outline, Points({{0, 0, S}, {5, 0, N}, {5, 5, N}, {0, 5, N | E}}));
+    EXPECT_EQ(decoded.outline, DrawnPoints({{0, 0, S}, {5, 0, N}, {5, 5, N}, {0, 5, N | E}}));
 }
 
 TEST(Type2Decoding, SubroutineBiasFollowsTheSubroutineCount)
@@ -187,7 +187,7 @@ TEST(Type2Decoding, SubroutineBiasFollowsTheSubroutineCount)
     std::vector<std::vector<uint8_t>> many(1241, Cs({return_}));
     many.back() = Cs({3, 4, rlineto, return_});
     const CFF_Subr local = MakeSubrs(many);
-    EXPECT_EQ(Decode(Cs({1240 - 1131, callsubr}), &local).outline, Points({{0, 0, S}, {3, 4, N | E}}));
+    EXPECT_EQ(Decode(Cs({1240 - 1131, callsubr}), &local).outline, DrawnPoints({{0, 0, S}, {3, 4, N | E}}));
 }
 
 TEST(Type2Decoding, A16Dot16OperandSwitchesToDoublePrecisionForGood)
@@ -195,24 +195,24 @@ TEST(Type2Decoding, A16Dot16OperandSwitchesToDoublePrecisionForGood)
     const Decoded decoded = Decode(Cs({Fixed{2.5}, Fixed{-2.5}, rlineto, Fixed{0.25}, Fixed{0.25}, rlineto}));
     EXPECT_EQ(decoded.result, Type2DecodeResult::Ok);
     EXPECT_TRUE(decoded.realOperands);
-    EXPECT_EQ(decoded.outline, Points({{0, 0, S}, {3, -3, N}, {3, -2, N | E}}));
+    EXPECT_EQ(decoded.outline, DrawnPoints({{0, 0, S}, {3, -3, N}, {3, -2, N | E}}));
 
     // A later glyph of the font keeps fractions between operators too.
     const Decoded later = Decode(Cs({1, 0, rlineto, Fixed{0.5}, 0, rlineto}), nullptr, nullptr, true);
-    EXPECT_EQ(later.outline, Points({{0, 0, S}, {1, 0, N}, {2, 0, N | E}}));
+    EXPECT_EQ(later.outline, DrawnPoints({{0, 0, S}, {1, 0, N}, {2, 0, N | E}}));
 }
 
 TEST(Type2Decoding, A16Dot16StemValueDoesNotSwitch)
 {
     const Decoded decoded = Decode(Cs({Fixed{0.5}, 10, hstem, 1, 1, rlineto}));
     EXPECT_FALSE(decoded.realOperands);
-    EXPECT_EQ(decoded.outline, Points({{0, 0, S}, {1, 1, N | E}}));
+    EXPECT_EQ(decoded.outline, DrawnPoints({{0, 0, S}, {1, 1, N | E}}));
 }
 
 TEST(Type2Decoding, BlendKeepsTheDefaultValues)
 {
     const Decoded decoded = Decode(Cs({10, 20, 1, 2, 2, blend, rlineto}));
-    EXPECT_EQ(decoded.outline, Points({{0, 0, S}, {10, 20, N | E}}));
+    EXPECT_EQ(decoded.outline, DrawnPoints({{0, 0, S}, {10, 20, N | E}}));
 }
 
 struct MalformedCase {

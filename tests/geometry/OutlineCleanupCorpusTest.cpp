@@ -16,7 +16,7 @@ namespace {
 
 using Outline = std::vector<CGlyphPoint>;
 
-const char* const kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+const char* const kNotoCjkFile = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
 // Empty when every point belongs to a closed contour flagged at both ends and
 // control points come in pairs between on-curve points (around the closing
@@ -204,8 +204,8 @@ int CheckClosingPasses(const Outline& plain, const Outline& closing, int glyph)
 
 TEST(OutlineCleanupCorpus, EveryPassKeepsEveryNotoCjkOutlineWellFormed)
 {
-    const auto face = FreeTypeOutlineFace::FromFile(QString::fromUtf8(kNotoCjk), 0);
-    ASSERT_TRUE(face.IsOpen()) << kNotoCjk;
+    const auto face = FreeTypeOutlineFace::FromFile(QString::fromUtf8(kNotoCjkFile), 0);
+    ASSERT_TRUE(face.IsOpen()) << kNotoCjkFile;
     ASSERT_EQ(face.NumGlyphs(), 65535);
     const std::vector<CorpusPass> passes = Passes();
 

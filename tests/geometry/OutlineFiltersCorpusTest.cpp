@@ -194,7 +194,7 @@ void CheckResult(const Glyph& g, const std::string& what, const Outline& result,
     }
 }
 
-void CheckGlyph(Glyph g, Stats& stats)
+void CheckFilteredGlyph(Glyph g, Stats& stats)
 {
     if (g.outline.empty())
         return;
@@ -288,7 +288,7 @@ void CheckFace(const FreeTypeOutlineFace& face, const std::string& label, int gl
     if (!outline)
         return;
     const int advance = std::max(face.Advance(glyph), 0);
-    CheckGlyph({label + " glyph " + std::to_string(glyph), std::move(*outline), {advance, 880, 120}, {}, {}, {}},
+    CheckFilteredGlyph({label + " glyph " + std::to_string(glyph), std::move(*outline), {advance, 880, 120}, {}, {}, {}},
                stats);
 }
 

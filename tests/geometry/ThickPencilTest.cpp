@@ -10,7 +10,7 @@ namespace {
 
 using namespace OverlapShapes;
 
-Outline Stroke(std::initializer_list<std::pair<int, int>> points)
+Outline PencilStroke(std::initializer_list<std::pair<int, int>> points)
 {
     Outline stroke;
     for (const auto& [x, y] : points)
@@ -40,7 +40,7 @@ TEST(ThickPenWidth, SizeEntriesInThousandthsOfTheEm)
 TEST(StrokeToOutline, RightAngleTurnGivesSixPointsWithMitredCorners)
 {
     Outline result;
-    EXPECT_EQ(StrokeToOutline(Stroke({{0, 0}, {100, 0}, {100, 100}}), result, 10, 1000), 1);
+    EXPECT_EQ(StrokeToOutline(PencilStroke({{0, 0}, {100, 0}, {100, 100}}), result, 10, 1000), 1);
     // Up the left side, across the end, down the right side; the corners
     // stand w / sin 45 degrees from the stroke's corner.
     EXPECT_EQ(result, (Outline{{0, 10, S}, {90, 10, On}, {90, 100, On}, {110, 100, On}, {110, -10, On}, {0, -10, E}}));
@@ -49,7 +49,7 @@ TEST(StrokeToOutline, RightAngleTurnGivesSixPointsWithMitredCorners)
 TEST(StrokeToOutline, StraightStrokeIsABarOfTwiceTheHalfWidth)
 {
     Outline result;
-    EXPECT_EQ(StrokeToOutline(Stroke({{0, 0}, {100, 0}, {200, 0}}), result, 16, 1000), 1);
+    EXPECT_EQ(StrokeToOutline(PencilStroke({{0, 0}, {100, 0}, {200, 0}}), result, 16, 1000), 1);
     ASSERT_TRUE(IsWellFormed(result));
     // Overlap removal drops the offsets of the straight middle point.
     EXPECT_EQ(result.size(), 4u);
@@ -59,7 +59,7 @@ TEST(StrokeToOutline, StraightStrokeIsABarOfTwiceTheHalfWidth)
 TEST(StrokeToOutline, HairpinMitreIsCappedAtTwiceTheHalfWidth)
 {
     Outline result;
-    StrokeToOutline(Stroke({{0, 0}, {300, 0}, {0, 4}}), result, 10, 1000);
+    StrokeToOutline(PencilStroke({{0, 0}, {300, 0}, {0, 4}}), result, 10, 1000);
     ASSERT_TRUE(IsWellFormed(result));
     int farthest = 0;
     for (const CGlyphPoint& p : result)
@@ -76,10 +76,10 @@ TEST(StrokeToOutline, ShortHookAtEitherEndIsTrimmed)
         Outline stroke;
         bool trimmed;
     } cases[] = {
-        {"short hook at the end", Stroke({{0, 0}, {200, 0}, {400, 0}, {385, 8}}), true},
-        {"long hook at the end", Stroke({{0, 0}, {200, 0}, {400, 0}, {365, 30}}), false},
-        {"short hook at the start", Stroke({{15, 8}, {0, 0}, {200, 0}, {400, 0}}), true},
-        {"gentle bend at the end", Stroke({{0, 0}, {200, 0}, {400, 0}, {415, 8}}), false},
+        {"short hook at the end", PencilStroke({{0, 0}, {200, 0}, {400, 0}, {385, 8}}), true},
+        {"long hook at the end", PencilStroke({{0, 0}, {200, 0}, {400, 0}, {365, 30}}), false},
+        {"short hook at the start", PencilStroke({{15, 8}, {0, 0}, {200, 0}, {400, 0}}), true},
+        {"gentle bend at the end", PencilStroke({{0, 0}, {200, 0}, {400, 0}, {415, 8}}), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,14 +94,14 @@ TEST(StrokeToOutline, ShortHookAtEitherEndIsTrimmed)
 TEST(StrokeToOutline, TooShortAStrokeGivesNothing)
 {
     Outline result;
-    EXPECT_EQ(StrokeToOutline(Stroke({{0, 0}, {100, 0}}), result, 10, 1000), 0);
+    EXPECT_EQ(StrokeToOutline(PencilStroke({{0, 0}, {100, 0}}), result, 10, 1000), 0);
     EXPECT_TRUE(result.empty());
 }
 
 TEST(StrokeToOutline, RepeatedStrokePointDoesNotBreakTheOutline)
 {
     Outline result;
-    EXPECT_EQ(StrokeToOutline(Stroke({{0, 0}, {100, 0}, {100, 0}, {100, 100}}), result, 10, 1000), 1);
+    EXPECT_EQ(StrokeToOutline(PencilStroke({{0, 0}, {100, 0}, {100, 0}, {100, 100}}), result, 10, 1000), 1);
     EXPECT_TRUE(IsWellFormed(result));
     for (const CGlyphPoint& p : result)
         EXPECT_LT(std::abs(p.x) + std::abs(p.y), 400);
@@ -111,7 +111,7 @@ TEST(StrokeToOutline, LoopIsCleanedOfOverlapsAndClosePoints)
 {
     // A stroke that crosses itself: right, up, left and back down across the
     // first segment.
-    const Outline stroke = Stroke({{0, 0}, {200, 0}, {200, 200}, {100, 200}, {100, -100}});
+    const Outline stroke = PencilStroke({{0, 0}, {200, 0}, {200, 200}, {100, 200}, {100, -100}});
     Outline result;
     EXPECT_EQ(StrokeToOutline(stroke, result, 20, 1000), 1);
     ASSERT_TRUE(IsWellFormed(result));

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kNotoCjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kNotoCjkFace = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 const QString kUrwFolder = QStringLiteral("/usr/share/fonts/opentype/urw-base35");
 
 QString Describe(const std::vector<ComparedPoint>& points)
@@ -66,7 +66,7 @@ QString Describe(const std::vector<ComparedPoint>& points)
 
 TEST(CharstringsMatchFreeType, EveryGlyphOfNotoSansCjk)
 {
-    EXPECT_TRUE(MatchesFreeType(kNotoCjk, 0));
+    EXPECT_TRUE(MatchesFreeType(kNotoCjkFace, 0));
 }
 
 TEST(CharstringsMatchFreeType, EveryUrwOpenTypeFont)

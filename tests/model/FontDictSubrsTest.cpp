@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kNotoCjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kNotoCjkSubrs = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 
 // subrs.otf: glyph 1 (U+3042, the first shown) in font DICT 0, glyphs 2 and 5
 // in DICT 1, glyphs 3, 6 and 7 in DICT 2, each DICT with subroutines of its own.
@@ -86,7 +86,7 @@ TEST(CffIndexExtent, SkippingAnIndexChecksItAsReadingItDoes)
 
 TEST(DeferredFontDictSubrs, AreReadLaterExactlyAsTheyWouldHaveBeenAtOnce)
 {
-    const auto font = LoadCffTestFont(kNotoCjk, 0);
+    const auto font = LoadCffTestFont(kNotoCjkSubrs, 0);
     ASSERT_TRUE(font);
     CffTable whole, deferred;
     ASSERT_TRUE(ReadCffTable(font->file(), font->cffOffset, font->cffLength, whole));
@@ -107,7 +107,7 @@ TEST(DeferredFontDictSubrs, AreReadLaterExactlyAsTheyWouldHaveBeenAtOnce)
 
 TEST(DeferredFontDictSubrs, AFileThatNoLongerHoldsThemIsAReadErrorAndNothingIsWritten)
 {
-    const auto font = LoadCffTestFont(kNotoCjk, 0);
+    const auto font = LoadCffTestFont(kNotoCjkSubrs, 0);
     ASSERT_TRUE(font);
     CffTable deferred;
     ASSERT_TRUE(ReadCffTable(font->file(), font->cffOffset, font->cffLength, deferred, true));

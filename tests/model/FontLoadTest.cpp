@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kNotoCjkTtc = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kNotoCjkToLoad = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 
 struct OpenCase {
     const char* file;
@@ -310,7 +310,7 @@ TEST_F(FontLoadTest, EveryFaceOfNotoSansCjkOpens)
         CKivrelDoc doc;
         doc.m_LoadContext.byAutomation = true;
         doc.m_LoadContext.automationFace = int(face);
-        ASSERT_TRUE(doc.LoadFontFile(kNotoCjkTtc));
+        ASSERT_TRUE(doc.LoadFontFile(kNotoCjkToLoad));
         faceCount = doc.m_ttc.numFonts;
         EXPECT_TRUE(NothingShown());
         EXPECT_EQ(doc.m_ttc.faceIndex, face);
@@ -389,7 +389,7 @@ TEST_F(FontLoadTest, IvsIndexOfNotoEqualsOneInsertionPerSequence)
     CKivrelDoc doc;
     doc.m_LoadContext.byAutomation = true;
     doc.m_LoadContext.automationFace = 0;
-    ASSERT_TRUE(doc.LoadFontFile(kNotoCjkTtc));
+    ASSERT_TRUE(doc.LoadFontFile(kNotoCjkToLoad));
     CKivrelDoc reference;
     reference.m_cmap = doc.m_cmap;
     reference.m_FontFacts = doc.m_FontFacts;

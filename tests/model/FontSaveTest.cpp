@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kNotoToSave = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 const QString kGposFullMessage =
     QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。");
 
@@ -170,7 +170,7 @@ QString SharedNotoFace(const QString& revision = QString())
                                    "f = TTCollection(sys.argv[1], lazy=True).fonts[0]\n"
                                    "if len(sys.argv) > 3: f['head'].fontRevision = float(sys.argv[3])\n"
                                    "f.save(sys.argv[2])\n"),
-                    kNoto, face}
+                    kNotoToSave, face}
         + (revision.isEmpty() ? QStringList() : QStringList{revision}));
     if (split.exitCode != 0) {
         ADD_FAILURE() << "fontTools could not split the Noto face: " << split.output.toStdString();

@@ -10,7 +10,7 @@ namespace {
 
 using namespace CmapBuilder;
 
-void Open(CKivrelDoc& doc, const QByteArray& cmap, uint32_t numGlyphs = 20)
+void OpenWithCmap(CKivrelDoc& doc, const QByteArray& cmap, uint32_t numGlyphs = 20)
 {
     doc.m_FontKind = FontKind::Japanese;
     doc.m_FontFacts.numGlyphs = numGlyphs;
@@ -22,7 +22,7 @@ TEST(GlyphUnicodeMap, PreferredCodeOfAGlyphWithSeveralCodes)
     CKivrelDoc doc;
     // U+00E9 has no Shift-JIS form and yields to U+3042; of U+4E00 and U+4E01
     // (both with Shift-JIS forms) the first stays; U+0020 always wins.
-    Open(doc, Unicode({{0x20, 3}, {0x41, 1}, {0xA0, 3}, {0xE9, 2}, {0x3042, 2}, {0x4E00, 4}, {0x4E01, 4}}));
+    OpenWithCmap(doc, Unicode({{0x20, 3}, {0x41, 1}, {0xA0, 3}, {0xE9, 2}, {0x3042, 2}, {0x4E00, 4}, {0x4E01, 4}}));
     doc.BuildGlyphUnicodeMap();
     ASSERT_EQ(doc.m_pGlyphToUnicode.size(), 20u);
     EXPECT_EQ(doc.GlyphToUnicode(1), 0x41u);
@@ -37,7 +37,7 @@ TEST(GlyphUnicodeMap, PreferredCodeOfAGlyphWithSeveralCodes)
 TEST(GlyphUnicodeMap, GlyphsBeyondTheFontAreSkipped)
 {
     CKivrelDoc doc;
-    Open(doc, Unicode({{0x41, 1}, {0x42, 25}}));
+    OpenWithCmap(doc, Unicode({{0x41, 1}, {0x42, 25}}));
     doc.BuildGlyphUnicodeMap();
     EXPECT_EQ(doc.GlyphToUnicode(1), 0x41u);
     doc.BuildGlyphCodeList();
@@ -47,7 +47,7 @@ TEST(GlyphUnicodeMap, GlyphsBeyondTheFontAreSkipped)
 TEST(GlyphUnicodeMap, NoUsableSubtableLeavesNoMap)
 {
     CKivrelDoc doc;
-    Open(doc, Table({{1, 0, 0}}, {Format6(0x41, {1})}));
+    OpenWithCmap(doc, Table({{1, 0, 0}}, {Format6(0x41, {1})}));
     doc.BuildGlyphUnicodeMap();
     EXPECT_TRUE(doc.m_pGlyphToUnicode.empty());
     EXPECT_EQ(doc.GlyphToUnicode(1), 0u);
@@ -58,7 +58,7 @@ TEST(GlyphUnicodeMap, NoUsableSubtableLeavesNoMap)
 TEST(GlyphUnicodeMap, ShiftJisSubtablesGiveUnicodeCodes)
 {
     CKivrelDoc doc;
-    Open(doc, Table({{3, 2, 0}}, {Format2({{0x41, 1}, {0xB1, 2}, {0x82A0, 3}})}));
+    OpenWithCmap(doc, Table({{3, 2, 0}}, {Format2({{0x41, 1}, {0xB1, 2}, {0x82A0, 3}})}));
     doc.BuildGlyphUnicodeMap();
     EXPECT_EQ(doc.GlyphToUnicode(1), 0x41u);
     EXPECT_EQ(doc.GlyphToUnicode(2), 0xFF71u);
@@ -68,7 +68,7 @@ TEST(GlyphUnicodeMap, ShiftJisSubtablesGiveUnicodeCodes)
 TEST(GlyphUnicodeMap, Format12CodesBeyondTheBmp)
 {
     CKivrelDoc doc;
-    Open(doc, Table({{3, 10, 0}}, {Format12({{0x20B9F, 0x20B9F, 7}})}));
+    OpenWithCmap(doc, Table({{3, 10, 0}}, {Format12({{0x20B9F, 0x20B9F, 7}})}));
     doc.BuildGlyphUnicodeMap();
     EXPECT_EQ(doc.GlyphToUnicode(7), 0x20B9Fu);
     QString text;
@@ -83,7 +83,7 @@ TEST(GlyphUnicodeMap, Format12CodesBeyondTheBmp)
 TEST(GlyphUnicodeMap, VariationRecordsNameTheSequenceOfEachVariant)
 {
     CKivrelDoc doc;
-    Open(doc, Unicode({{0x82A6, 10}, {0x8FBB, 12}}));
+    OpenWithCmap(doc, Unicode({{0x82A6, 10}, {0x8FBB, 12}}));
     doc.AddIVSEntry(0x82A6, 0xE0100, 10, 1);
     doc.AddIVSEntry(0x82A6, 0xE0101, 11, 0);
     doc.AddIVSEntry(0x8FBB, 0xE0100, 11, 0); // a later variation overwrites
@@ -105,7 +105,7 @@ TEST(GlyphUnicodeMap, VariationRecordsNameTheSequenceOfEachVariant)
 TEST(GlyphUnicodeMap, WithoutVariationsTheSelectorIsZero)
 {
     CKivrelDoc doc;
-    Open(doc, Unicode({{0x3042, 2}}));
+    OpenWithCmap(doc, Unicode({{0x3042, 2}}));
     doc.BuildGlyphUnicodeMap();
     EXPECT_TRUE(doc.m_aGlyphVariation.empty());
     uint32_t code = 1;
@@ -118,7 +118,7 @@ TEST(GlyphUnicodeMap, WithoutVariationsTheSelectorIsZero)
 TEST(GlyphCodeList, EveryCodeOfAGlyphInOrderOfGlyphs)
 {
     CKivrelDoc doc;
-    Open(doc, Unicode({{0x20, 3}, {0x41, 5}, {0xA0, 3}, {0x3000, 3}}));
+    OpenWithCmap(doc, Unicode({{0x20, 3}, {0x41, 5}, {0xA0, 3}, {0x3000, 3}}));
     doc.BuildGlyphCodeList();
     ASSERT_EQ(doc.m_aGlyphCode.size(), 4u);
     EXPECT_EQ(doc.m_aGlyphCode.back(), (CID_UNICODE{5, 0x41}));

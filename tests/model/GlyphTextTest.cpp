@@ -44,13 +44,13 @@ protected:
 
 std::unique_ptr<FreeTypeOutlineFace> GlyphTextInNotoCjk::s_Face;
 
-struct TextCase {
+struct GlyphTextCase {
     const char* name;
     const char16_t* text;
     Glyphs expected;
 };
 
-class GlyphTextCases : public GlyphTextInNotoCjk, public ::testing::WithParamInterface<TextCase> {};
+class GlyphTextCases : public GlyphTextInNotoCjk, public ::testing::WithParamInterface<GlyphTextCase> {};
 
 TEST_P(GlyphTextCases, NamesTheseGlyphs)
 {
@@ -60,22 +60,22 @@ TEST_P(GlyphTextCases, NamesTheseGlyphs)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GlyphTextCases,
     ::testing::Values(
-        TextCase{"id_uni_and_letter", u"@12;uni3042;A", {12, kGlyphHiraganaA, kGlyphLatinA}},
-        TextCase{"glyph_zero_is_three_characters", u"@0;", {kGlyphAt, kGlyphDigitZero, kGlyphSemicolon}},
-        TextCase{"id_at_num_glyphs_is_characters", u"@65535;", {kGlyphAt, 23, 22, 22, 20, 22, kGlyphSemicolon}},
-        TextCase{"id_not_closed", u"@12", {kGlyphAt, 18, 19}},
-        TextCase{"non_digit_in_id", u"@1A;", {kGlyphAt, 18, kGlyphLatinA, kGlyphSemicolon}},
-        TextCase{"largest_id", u"@65534;", {65534}},
-        TextCase{"uni_is_case_insensitive_and_skips_other_units", u"UnI30 42;", {kGlyphHiraganaA}},
-        TextCase{"uni_without_semicolon", u"uni3042", {kGlyphLatinU, 79, 74, 20, 17, 21, 19}},
-        TextCase{"uni_without_digits", u"uniz;", {kGlyphLatinU, 79, 74, 91, kGlyphSemicolon}},
-        TextCase{"uni_needs_four_units", u"uni", {kGlyphLatinU, 79, 74}},
-        TextCase{"variation_glyph_replaces_its_base", u"\u845B\U000E0100", {kGlyphKuzuE0100}},
-        TextCase{"unknown_sequence_keeps_the_base", u"\u845B\U000E0102", {kGlyphKuzu}},
-        TextCase{"selector_by_uni", u"uni845B;uniE0100;", {kGlyphKuzuE0100}},
-        TextCase{"selector_without_base_adds_nothing", u"\U000E0100A", {kGlyphLatinA}},
-        TextCase{"surrogate_pair", u"\U00020B9F", {kGlyphU20B9F}},
-        TextCase{"character_without_glyph_adds_nothing", u"A\uFFFFA", {kGlyphLatinA, kGlyphLatinA}}),
+        GlyphTextCase{"id_uni_and_letter", u"@12;uni3042;A", {12, kGlyphHiraganaA, kGlyphLatinA}},
+        GlyphTextCase{"glyph_zero_is_three_characters", u"@0;", {kGlyphAt, kGlyphDigitZero, kGlyphSemicolon}},
+        GlyphTextCase{"id_at_num_glyphs_is_characters", u"@65535;", {kGlyphAt, 23, 22, 22, 20, 22, kGlyphSemicolon}},
+        GlyphTextCase{"id_not_closed", u"@12", {kGlyphAt, 18, 19}},
+        GlyphTextCase{"non_digit_in_id", u"@1A;", {kGlyphAt, 18, kGlyphLatinA, kGlyphSemicolon}},
+        GlyphTextCase{"largest_id", u"@65534;", {65534}},
+        GlyphTextCase{"uni_is_case_insensitive_and_skips_other_units", u"UnI30 42;", {kGlyphHiraganaA}},
+        GlyphTextCase{"uni_without_semicolon", u"uni3042", {kGlyphLatinU, 79, 74, 20, 17, 21, 19}},
+        GlyphTextCase{"uni_without_digits", u"uniz;", {kGlyphLatinU, 79, 74, 91, kGlyphSemicolon}},
+        GlyphTextCase{"uni_needs_four_units", u"uni", {kGlyphLatinU, 79, 74}},
+        GlyphTextCase{"variation_glyph_replaces_its_base", u"\u845B\U000E0100", {kGlyphKuzuE0100}},
+        GlyphTextCase{"unknown_sequence_keeps_the_base", u"\u845B\U000E0102", {kGlyphKuzu}},
+        GlyphTextCase{"selector_by_uni", u"uni845B;uniE0100;", {kGlyphKuzuE0100}},
+        GlyphTextCase{"selector_without_base_adds_nothing", u"\U000E0100A", {kGlyphLatinA}},
+        GlyphTextCase{"surrogate_pair", u"\U00020B9F", {kGlyphU20B9F}},
+        GlyphTextCase{"character_without_glyph_adds_nothing", u"A\uFFFFA", {kGlyphLatinA, kGlyphLatinA}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlyphTextInNotoCjk, AppendsToTheList)

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kNotoLazy = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 const QString kLoadFailed = QStringLiteral("読み込みに失敗しました。");
 
 class LazyLoadTest : public RecordedMessagesTest {};
@@ -70,7 +70,7 @@ TEST_F(LazyLoadTest, AGlyphIsDecodedWhenFirstAskedForAndMatchesFreeType)
     CKivrelDoc doc;
     doc.m_LoadContext.byAutomation = true; // the first face, without the face dialog
     doc.m_LoadContext.automationFace = 0;
-    ASSERT_TRUE(doc.LoadFontFile(kNoto));
+    ASSERT_TRUE(doc.LoadFontFile(kNotoLazy));
     const uint16_t glyph = GlyphOf(doc, 0x6F22); // 漢
     ASSERT_NE(glyph, 0xFFFF);
     EXPECT_FALSE(doc.m_CharData[glyph].m_bOutlineLoaded);
@@ -80,7 +80,7 @@ TEST_F(LazyLoadTest, AGlyphIsDecodedWhenFirstAskedForAndMatchesFreeType)
     EXPECT_TRUE(NothingShown());
     EXPECT_EQ(LoadedGlyphs(doc), (std::set<int> {doc.m_CurrentGlyph, glyph}));
 
-    const auto freetype = FreeTypeOutlineFace::FromFile(kNoto, 0);
+    const auto freetype = FreeTypeOutlineFace::FromFile(kNotoLazy, 0);
     ASSERT_TRUE(freetype.IsOpen());
     std::vector<CGlyphPoint> expected;
     ASSERT_TRUE(freetype.Outline(glyph, expected));
@@ -109,7 +109,7 @@ TEST_F(LazyLoadTest, EveryGlyphLoadedStaysEditableAndClosingGivesItsMemoryBack)
         CKivrelDoc doc;
         doc.m_LoadContext.byAutomation = true;
         doc.m_LoadContext.automationFace = 0;
-        ASSERT_TRUE(doc.LoadFontFile(kNoto));
+        ASSERT_TRUE(doc.LoadFontFile(kNotoLazy));
         FontFileView file;
         doc.LoadAllGlyphs(file);
         CCharData& record = doc.m_CharData[GlyphOf(doc, 0x6F22)]; // 漢

@@ -21,7 +21,7 @@
 
 namespace {
 
-bool OpenFont(CKivrelDoc& doc, const QString& path)
+bool OpenKeptFont(CKivrelDoc& doc, const QString& path)
 {
     doc.m_LoadContext.byAutomation = true;
     return doc.LoadFontFile(path);
@@ -139,7 +139,7 @@ TEST_F(SaveKeeps, GrowingTablesSaveWhereverTheyLie)
             file.write(WithTableLast(ReadWholeFile(FixturePath(c.font)), MakeSfntTag(tag)));
         }
         CKivrelDoc doc;
-        ASSERT_TRUE(OpenFont(doc, source));
+        ASSERT_TRUE(OpenKeptFont(doc, source));
         const uint16_t a = doc.GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0);
         const uint16_t i = doc.GetGlyphIndex(0x3044, 0, CodeKind::Unicode, 0);
         if (c.editKerning)
@@ -153,7 +153,7 @@ TEST_F(SaveKeeps, GrowingTablesSaveWhereverTheyLie)
             EXPECT_EQ(Shape(target, QStringLiteral("--text=あい")).front().advance, 1000 - 90);
 
         CKivrelDoc again;
-        ASSERT_TRUE(OpenFont(again, target));
+        ASSERT_TRUE(OpenKeptFont(again, target));
         EXPECT_EQ(again.m_Names.family.english, doc.m_Names.family.english);
     }
 }
@@ -174,7 +174,7 @@ TEST_F(SaveKeeps, UnchangedStoresWriteTheGposBackByteForByte)
     for (const char* name : {"keep-marks.otf", "keep-cjk.otf", "aj1-small.otf"}) {
         SCOPED_TRACE(name);
         CKivrelDoc doc;
-        ASSERT_TRUE(OpenFont(doc, FixturePath(name)));
+        ASSERT_TRUE(OpenKeptFont(doc, FixturePath(name)));
         doc.SetModifiedFlag(true);
         const QString target = Target(QStringLiteral("unchanged.otf"));
         ASSERT_TRUE(doc.WriteFontFile(target));
@@ -188,7 +188,7 @@ TEST_F(SaveKeeps, StoreFeatureTheFontLacksJoinsEveryLanguageSystem)
     // The kana font has palt alone, under DFLT and kana.
     const QString source = FixturePath("kana.otf");
     CKivrelDoc doc;
-    ASSERT_TRUE(OpenFont(doc, source));
+    ASSERT_TRUE(OpenKeptFont(doc, source));
     ASSERT_TRUE(doc.m_kern.empty());
     const auto glyph = [&](char16_t c) { return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); };
     doc.SetKernPairs(glyph(u'あ'), {{glyph(u'い'), -60}});
@@ -213,7 +213,7 @@ TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)
     std::vector<qsizetype> lengths;
     for (int16_t value : {-60, -70, -80, -90}) {
         CKivrelDoc doc;
-        ASSERT_TRUE(OpenFont(doc, current));
+        ASSERT_TRUE(OpenKeptFont(doc, current));
         const auto glyph = [&](char16_t c) { return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); };
         doc.SetKernPairs(glyph(u'あ'), {{glyph(u'い'), value}});
         const QString target = Target(QStringLiteral("again%1.otf").arg(-value));
@@ -244,7 +244,7 @@ TEST_P(SaveKeepsEditedLayout, KeepsEveryOtherFeature)
     for (bool edit : {false, true}) {
         SCOPED_TRACE(edit ? "edited" : "unchanged");
         CKivrelDoc doc;
-        ASSERT_TRUE(OpenFont(doc, source));
+        ASSERT_TRUE(OpenKeptFont(doc, source));
         const bool latin = doc.m_FontKind == FontKind::Latin;
         const QString pairText = latin ? QStringLiteral("LT") : QStringLiteral("あい");
         const uint16_t first = doc.GetGlyphIndex(pairText[0].unicode(), 0, CodeKind::Unicode, 0);
@@ -268,7 +268,7 @@ TEST_P(SaveKeepsEditedLayout, KeepsEveryOtherFeature)
 
         // The names the editor writes keep the characters code page 932 lacks.
         CKivrelDoc again;
-        ASSERT_TRUE(OpenFont(again, target));
+        ASSERT_TRUE(OpenKeptFont(again, target));
         EXPECT_EQ(again.m_Names.copyright.english, QStringLiteral("© 2024 Kivrel Test — été"));
         EXPECT_EQ(again.m_Names.designer.english, QStringLiteral("김민수"));
         if (!edit)
@@ -317,7 +317,7 @@ TEST_F(SaveKeeps, NotoFaceKeepsItsLayoutAfterEdits)
     ASSERT_EQ(split.exitCode, 0) << split.output.toStdString();
 
     CKivrelDoc doc;
-    ASSERT_TRUE(OpenFont(doc, face));
+    ASSERT_TRUE(OpenKeptFont(doc, face));
     ASSERT_TRUE(doc.m_bEditable);
     const auto glyph = [&](char16_t c) { return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); };
     std::vector<GPOS_kern2> pairs;
@@ -363,7 +363,7 @@ TEST_F(SaveKeeps, CollectionFaceIsRefusedOrSavedAsAFontOfItsOwn)
     // As opened, a face is read-only.
     CKivrelDoc doc;
     doc.m_LoadContext.automationFace = 1;
-    ASSERT_TRUE(OpenFont(doc, collection));
+    ASSERT_TRUE(OpenKeptFont(doc, collection));
     ASSERT_TRUE(doc.m_ttc.isCollection);
     EXPECT_FALSE(doc.WriteFontFile(target));
     EXPECT_TRUE(ShownOnce(61281, QStringLiteral("Kivrelで作成したフォントでないため保存できません。")));
@@ -386,7 +386,7 @@ TEST_F(SaveKeeps, CollectionFaceIsRefusedOrSavedAsAFontOfItsOwn)
     const ProgramRun check = RunProgram(QStringLiteral("ots-sanitize"), {target, QStringLiteral("/dev/null")});
     EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
     CKivrelDoc again;
-    ASSERT_TRUE(OpenFont(again, target));
+    ASSERT_TRUE(OpenKeptFont(again, target));
     EXPECT_EQ(again.m_Names.family.english, QStringLiteral("KivrelTest Collection Gothic"));
     EXPECT_EQ(again.m_CharData.size(), doc.m_CharData.size());
 }

@@ -18,7 +18,7 @@ QByteArray Head()
     return head;
 }
 
-QByteArray Words(std::initializer_list<uint32_t> values, int width = 2)
+QByteArray ContainerWords(std::initializer_list<uint32_t> values, int width = 2)
 {
     ByteWriter out;
     for (uint32_t value : values)
@@ -167,11 +167,11 @@ const BrokenFile kBrokenFiles[] = {
         [] {
             QByteArray hhea(36, '\0');
             hhea[35] = 10; // numberOfHMetrics
-            return BuildSfnt({{"hhea", hhea}, {"hmtx", QByteArray(8, '\0')}, {"maxp", Words({0x0000, 0x5000, 10})}});
+            return BuildSfnt({{"hhea", hhea}, {"hmtx", QByteArray(8, '\0')}, {"maxp", ContainerWords({0x0000, 0x5000, 10})}});
         },
         0, true},
-    {"VorgCountBeyondItsRecords", [] { return BuildSfnt({{"VORG", Words({1, 0, 880, 5, 1, 900, 2, 900})}}); }, 0, true},
-    {"NameStringOutsideTheTable", [] { return BuildSfnt({{"name", Words({0, 1, 18, 3, 1, 0x409, 1, 4, 40})}}); }, 0, true},
+    {"VorgCountBeyondItsRecords", [] { return BuildSfnt({{"VORG", ContainerWords({1, 0, 880, 5, 1, 900, 2, 900})}}); }, 0, true},
+    {"NameStringOutsideTheTable", [] { return BuildSfnt({{"name", ContainerWords({0, 1, 18, 3, 1, 0x409, 1, 4, 40})}}); }, 0, true},
     {"DirectoryCutShort",
         [] {
             QByteArray file = BuildSfnt({{"head", Head()}});
@@ -180,9 +180,9 @@ const BrokenFile kBrokenFiles[] = {
         },
         0, std::nullopt},
     {"CollectionFaceBeyondItsFonts",
-        [] { return Words({MakeSfntTag("ttcf"), 0x00010000, 1, 16}, 4) + BuildSfnt({{"head", Head()}}); }, 1,
+        [] { return ContainerWords({MakeSfntTag("ttcf"), 0x00010000, 1, 16}, 4) + BuildSfnt({{"head", Head()}}); }, 1,
         std::nullopt},
-    {"CollectionCountBeyondTheFile", [] { return Words({MakeSfntTag("ttcf"), 0x00010000, 0x40000000, 16}, 4); }, 0,
+    {"CollectionCountBeyondTheFile", [] { return ContainerWords({MakeSfntTag("ttcf"), 0x00010000, 0x40000000, 16}, 4); }, 0,
         std::nullopt},
 };
 

@@ -50,7 +50,7 @@ std::vector<Pt> FreeTypePoints(const FreeTypeOutlineFace& face, uint16_t glyph)
     return result;
 }
 
-std::vector<Pt> Points(const std::vector<CGlyphPoint>& outline)
+std::vector<Pt> SourcePoints(const std::vector<CGlyphPoint>& outline)
 {
     std::vector<Pt> points;
     for (const CGlyphPoint& p : outline)
@@ -98,7 +98,7 @@ TEST_F(TrueTypeSourceTest, EveryEncodedGlyphMatchesFreeTypesPoints)
                 shift = doc.GetLeftSideBearing(glyph) - xMin;
             }
             shifted += shift != 0 && !outline.empty();
-            ASSERT_EQ(Points(outline), FreeTypePoints(face, glyph)) << "U+" << std::hex << code;
+            ASSERT_EQ(SourcePoints(outline), FreeTypePoints(face, glyph)) << "U+" << std::hex << code;
             ++compared;
         }
         EXPECT_GT(compared, c.glyphsAtLeast);

@@ -23,7 +23,7 @@
 namespace {
 
 const QString kAj1 = QStringLiteral("キブレル試験小");
-const QString kNoto = QStringLiteral("Noto Sans CJK JP");
+const QString kNotoFamily = QStringLiteral("Noto Sans CJK JP");
 
 QByteArray bytesOf(const QString& path)
 {
@@ -91,7 +91,7 @@ TEST_F(LinkGaijiDlg, ANewFileForAFamilyIsCreatedLinkedAndOpened)
     CSelectLinkGaijiFileDlg& picker = dialog();
     EXPECT_EQ(picker.windowTitle(), QStringLiteral("外字のリンク"));
     EXPECT_EQ(rowText(kAj1), QStringLiteral("なし"));
-    EXPECT_EQ(rowText(kNoto), QStringLiteral("なし"));
+    EXPECT_EQ(rowText(kNotoFamily), QStringLiteral("なし"));
     EXPECT_EQ(rowText(QStringLiteral("IPAexゴシック")), QStringLiteral("(no row)")); // TrueType outlines
     picker.SelectFace(kAj1);
     EXPECT_FALSE(picker.okButton()->isEnabled());
@@ -125,7 +125,7 @@ TEST_F(LinkGaijiDlg, OnlyOneFontHasAPendingNewFile)
 {
     dialog();
     specify(kAj1, file("a.kvl"));
-    specify(kNoto, file("b.kvl"));
+    specify(kNotoFamily, file("b.kvl"));
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("すでに指定されている フォント：%1\nリンクファイル：%2はリンクが解除されます。")
                                  .arg(kAj1, file("a.kvl"))));
     EXPECT_EQ(rowText(kAj1), QStringLiteral("なし"));
@@ -133,7 +133,7 @@ TEST_F(LinkGaijiDlg, OnlyOneFontHasAPendingNewFile)
     EXPECT_FALSE(m_dialog->okButton()->isEnabled());
     EXPECT_FALSE(m_dialog->unlinkButton()->isEnabled());
     // Update creates the pending file and forgets it.
-    m_dialog->SelectFace(kNoto);
+    m_dialog->SelectFace(kNotoFamily);
     QTest::mouseClick(m_dialog->applyButton(), Qt::LeftButton);
     EXPECT_TRUE(QFileInfo::exists(file("b.kvl")));
     EXPECT_TRUE(m_dialog->editor().m_pendingPath.isEmpty());
@@ -141,18 +141,18 @@ TEST_F(LinkGaijiDlg, OnlyOneFontHasAPendingNewFile)
     std::vector<GaijiFontInfo> links;
     ReadGaijiLinks(links);
     ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0].faceName, kNoto);
+    EXPECT_EQ(links[0].faceName, kNotoFamily);
 }
 
 TEST_F(LinkGaijiDlg, StoredLinksToMissingFilesAreRefusedOrAskedAbout)
 {
-    ApplyGaijiLinks({{kAj1, file("gone.tte")}, {kNoto, file("gone.kvl")}});
+    ApplyGaijiLinks({{kAj1, file("gone.tte")}, {kNotoFamily, file("gone.kvl")}});
     dialog();
     m_dialog->SelectFace(kAj1);
     QTest::mouseClick(m_dialog->okButton(), Qt::LeftButton);
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("ファイル：%1\nは存在しません。\n別のファイルをリンクし直してください。").arg(file("gone.tte"))));
     EXPECT_TRUE(m_dialog->isVisible());
-    m_dialog->SelectFace(kNoto);
+    m_dialog->SelectFace(kNotoFamily);
     MessageRecorder::instance().scriptAnswers({IDNO, IDYES});
     QTest::mouseClick(m_dialog->okButton(), Qt::LeftButton);
     EXPECT_TRUE(m_dialog->isVisible());
@@ -198,7 +198,7 @@ TEST_F(LinkGaijiDlg, TheStatusBarShowsTheLinkFile)
     m_dialog->SelectFace(kAj1);
     EXPECT_EQ(m_dialog->sizePane()->text(), QStringLiteral("サイズ：2 KB"));
     EXPECT_TRUE(m_dialog->timePane()->text().startsWith(QStringLiteral("更新日時：")));
-    m_dialog->SelectFace(kNoto);
+    m_dialog->SelectFace(kNotoFamily);
     EXPECT_TRUE(m_dialog->sizePane()->text().isEmpty());
 }
 

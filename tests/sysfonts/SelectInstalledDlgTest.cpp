@@ -23,7 +23,7 @@
 namespace {
 
 constexpr const char* kNotoCjkPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-constexpr const char* kIpaex = "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf";
+constexpr const char* kIpaexGothic = "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf";
 
 TEST(InstalledFontRows, FaceNamesSizesAndIcons)
 {
@@ -70,7 +70,7 @@ protected:
     static void SetUpTestSuite()
     {
         SetUpFolders({{FixturePath("aj1-small.otf"), "aj1-small.otf", false, false},
-                      {QString::fromLatin1(kIpaex), "ipaexg.ttf"},
+                      {QString::fromLatin1(kIpaexGothic), "ipaexg.ttf"},
                       {QString::fromLatin1(kNotoCjkPath), "NotoSansCJK-Regular.ttc"},
                       {FixturePath("latin-253.otf"), "latin.otf", false, false}});
     }
