@@ -138,8 +138,9 @@ QVariantMap MacroBridgeHost::Access(int objectId, MacroAccess kind, const QStrin
     return result;
 }
 
-MacroBridgeLink::MacroBridgeLink(MacroBridgeHost& host, const std::atomic<bool>& abandoned)
-    : m_host(host), m_abandoned(abandoned)
+MacroBridgeLink::MacroBridgeLink(MacroBridgeHost& host, const std::atomic<bool>& abandoned,
+                                 std::atomic<int>& pumpLine)
+    : m_host(host), m_abandoned(abandoned), m_pumpLine(pumpLine)
 {
 }
 
@@ -228,7 +229,10 @@ QString MacroBridgePrelude()
             });
         });
         value.methods.forEach(function (name) {
+            var pump = name === 'PeekAndPumpMessage';
             object[name] = function () {
+                if (pump)
+                    bridge.notePumpLine(callerLine());
                 return settle(bridge.access(id, 2, name, Array.prototype.map.call(arguments, reference)));
             };
         });

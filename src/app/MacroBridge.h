@@ -53,16 +53,19 @@ private:
 class MacroBridgeLink : public QObject {
     Q_OBJECT
 public:
-    MacroBridgeLink(MacroBridgeHost& host, const std::atomic<bool>& abandoned);
+    MacroBridgeLink(MacroBridgeHost& host, const std::atomic<bool>& abandoned, std::atomic<int>& pumpLine);
 
     Q_INVOKABLE QJSValue root();
     Q_INVOKABLE QJSValue access(int objectId, int kind, const QString& member, const QVariantList& args);
+    // The macro's line that calls the message pump, where a stop is honoured.
+    Q_INVOKABLE void notePumpLine(int line) { m_pumpLine = line; }
 
 private:
     QJSValue Transfer(const std::function<QVariant()>& onHost);
 
     MacroBridgeHost& m_host;
     const std::atomic<bool>& m_abandoned;
+    std::atomic<int>& m_pumpLine;
 };
 
 // The file name the program's own script texts are evaluated under, so that

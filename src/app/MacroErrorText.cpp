@@ -91,5 +91,10 @@ QString MacroErrorText(const QJSValue& error)
     const int line = error.isObject() ? error.property(QStringLiteral("lineNumber")).toInt() : 0;
     if (line <= 0)
         return kNoLine;
-    return QStringLiteral("行番号=%1\r\n%2").arg(line).arg(ErrorDescription(error));
+    return MacroErrorTextAt(line, ErrorDescription(error));
+}
+
+QString MacroErrorTextAt(int line, const QString& description)
+{
+    return QStringLiteral("行番号=%1\r\n%2").arg(line).arg(description);
 }

@@ -77,6 +77,10 @@ private:
     bool m_workerDone = false;
     StopCause m_requested = StopCause::None;
     std::atomic<StopCause> m_interrupted {StopCause::None};
+    // The line of the macro's latest pump: a macro interrupted after the
+    // stop's grace (a busy machine, a long stretch without pumping) is
+    // reported there, where it would have ended itself.
+    std::atomic<int> m_pumpLine {0};
     MacroRunOutcome m_workerOutcome;
     qint64 m_baseResident = 0;
     QEventLoop m_loop;
@@ -117,6 +121,8 @@ MacroRunOutcome MacroRun::Outcome() const
     case StopCause::None:
         return m_workerOutcome;
     case StopCause::User:
+        if (const int line = m_pumpLine.load(); line > 0)
+            return {MacroRunStatus::ScriptError, MacroErrorTextAt(line, AutomationErrorText(kStoppedNumber))};
         return {MacroRunStatus::ScriptError, AutomationErrorText(kStoppedNumber)};
     case StopCause::OutOfMemory:
         return {MacroRunStatus::ScriptError, MacroOutOfMemoryText()};
@@ -187,7 +193,7 @@ void MacroRun::Work()
         if (m_interrupted.load() != StopCause::None)
             engine.setInterrupted(true);
     }
-    MacroBridgeLink link(m_host, m_abandoned);
+    MacroBridgeLink link(m_host, m_abandoned, m_pumpLine);
     MacroRunOutcome outcome = Evaluate(engine, link);
     const std::lock_guard<std::mutex> lock(m_engineMutex);
     m_workerOutcome = std::move(outcome);

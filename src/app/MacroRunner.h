@@ -60,3 +60,5 @@ constexpr int kMacroStopGraceMs = 300;
 // engine's own (English) messages are translated, and no object address is
 // ever shown.
 QString MacroErrorText(const class QJSValue& error);
+// "行番号=N\r\n<description>".
+QString MacroErrorTextAt(int line, const QString& description);

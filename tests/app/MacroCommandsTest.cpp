@@ -8,6 +8,7 @@
 #include "app/SetupMacroDlg.h"
 #include "app/ScriptErrMesDlg.h"
 #include "common/FreeTypeOutline.h"
+#include "platform/MessagePump.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 #include "platform/UnixSignals.h"
@@ -200,10 +201,16 @@ TEST_F(MacroCommands, WhileAMacroRunsOnlyStopIsEnabled)
 
 TEST_F(MacroCommands, StopEndsAPumpingLoopWithError3000)
 {
-    // The user picks Stop while the macro pumps.
+    // The user picks Stop while the macro pumps: the pump that hands the
+    // command on ends the macro at its line, however slow the machine.
     recordErrors();
     QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, [this] { main().RunCommand(kStop); });
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (!InsideMessagePump())
+            return;
+        stopper.stop();
+        main().RunCommand(kStop);
+    });
     stopper.start(0);
     writeMacro("loop.js",
                "function Main() {\n"
@@ -216,6 +223,40 @@ TEST_F(MacroCommands, StopEndsAPumpingLoopWithError3000)
     EXPECT_EQ(m_errors[0], QStringLiteral("行番号=3\nユーザにより中止されました。"));
     EXPECT_FALSE(state().bMacroRunning);
     EXPECT_FALSE(state().bMacroStopRequest);
+}
+
+TEST_F(MacroCommands, AMacroInterruptedAfterTheStopsGraceIsReportedAtItsPump)
+{
+    // Stop comes after a pump, while the macro runs a stretch that never
+    // pumps again (as a slow pump on a busy machine would): it is
+    // interrupted once the grace is over, and the message still names the
+    // line where it would have ended itself.
+    recordErrors();
+    bool pumped = false;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (InsideMessagePump()) {
+            pumped = true;
+            return;
+        }
+        if (!pumped)
+            return;
+        stopper.stop();
+        main().RunCommand(kStop);
+    });
+    stopper.start(0);
+    writeMacro("stretch.js",
+               "function Main() {\n"
+               "  for (;;) {\n"
+               "    Application.PeekAndPumpMessage();\n"
+               "    for (var i = 0; i < 1e15; i++) {}\n"
+               "  }\n"
+               "}\n");
+    chooseInDialog("stretch");
+    main().RunCommand(kMacro);
+    ASSERT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(m_errors[0], QStringLiteral("行番号=3\nユーザにより中止されました。"));
+    EXPECT_FALSE(state().bMacroRunning);
 }
 
 TEST_F(MacroCommands, ScriptErrorsShowInTheErrorDialog)

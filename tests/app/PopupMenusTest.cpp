@@ -1,6 +1,6 @@
 // Every pop-up menu the program shows, opened the way a user opens it: each
-// comes from the command table, and as it pops up every one of its items has
-// asked its command's update rule.
+// comes from the command table, and as it pops up every one of its items is
+// enabled and checked as its command's update rule answers.
 
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
@@ -59,29 +59,41 @@ protected:
     }
 
     // Does what opens a pop-up (a menu that runs its own loop or one that
-    // stays up), then records the menu that showed and whether each of its
-    // items, sub-menus included, had asked its update rule; chooses the item
-    // of that command, if any, else closes it.
-    void expectPopup(const char* what, const std::function<void()>& open, unsigned choose = 0)
+    // stays up), then records the menu that showed and checks that each of
+    // its items, sub-menus included, shows what the update rule of its
+    // command, asked on the route that takes the menu's commands, answers
+    // now; chooses the item of that command, if any, else closes it. On the
+    // state the test sets up, some item of every pop-up is off or ticked, so
+    // an item left as it was made shows.
+    void expectPopup(const char* what, CCmdTarget& route, const std::function<void()>& open, unsigned choose = 0)
     {
         SCOPED_TRACE(what);
         QMenu* seen = nullptr;
-        auto inspect = [this, &seen, choose] {
+        auto inspect = [this, &seen, &route, choose] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu || seen)
                 return;
             seen = menu;
             const unsigned id = menu->property(kPopupMenuId).toUInt();
             m_shown.insert(id);
-            bool any = false;
+            int items = 0;
+            int offOrTicked = 0;
             for (QAction* action : menu->findChildren<QAction*>()) {
-                if (action->isSeparator() || action->menu() || CCmdTarget::CommandIdOf(*action) == 0)
+                const unsigned command = CCmdTarget::CommandIdOf(*action);
+                if (action->isSeparator() || action->menu() || command == 0)
                     continue;
-                any = true;
-                EXPECT_GT(action->property(kPopupItemUpdates).toInt(), 0)
-                    << "menu " << id << ": " << action->text().toStdString() << " was not asked";
+                ++items;
+                QAction rule;
+                rule.setData(command);
+                CCmdUI::UpdateAction(rule, route);
+                EXPECT_EQ(action->isEnabled(), rule.isEnabled())
+                    << "menu " << id << ": " << action->text().toStdString() << " (" << command << ")";
+                EXPECT_EQ(action->isChecked(), rule.isChecked())
+                    << "menu " << id << ": " << action->text().toStdString() << " (" << command << ")";
+                offOrTicked += !rule.isEnabled() || rule.isChecked();
             }
-            EXPECT_TRUE(any) << "menu " << id << " has no items";
+            EXPECT_GT(items, 0) << "menu " << id << " has no items";
+            EXPECT_GT(offOrTicked, 0) << "menu " << id << ": every rule answers on and unticked here";
             takeShot(*menu, id);
             for (QAction* action : menu->actions())
                 if (choose && CCmdTarget::CommandIdOf(*action) == choose)
@@ -163,21 +175,21 @@ TEST_F(PopupMenus, EveryPopUpAsksEachItemsRuleAsItOpens)
 
     // The glyph view: elsewhere, a point, a segment, a guide line, inside a
     // selection, and the rotate/skew box over it.
-    expectPopup("glyph view elsewhere", [&] { contextMenu(port, at(300, 200)); });
-    expectPopup("glyph view point", [&] { contextMenu(port, at(500, 300)); });
-    expectPopup("glyph view segment", [&] { contextMenu(port, at(300, 100)); });
-    expectPopup("glyph view guide line", [&] { contextMenu(port, at(800, 600)); });
+    expectPopup("glyph view elsewhere", main(), [&] { contextMenu(port, at(300, 200)); });
+    expectPopup("glyph view point", main(), [&] { contextMenu(port, at(500, 300)); });
+    expectPopup("glyph view segment", main(), [&] { contextMenu(port, at(300, 100)); });
+    expectPopup("glyph view guide line", main(), [&] { contextMenu(port, at(800, 600)); });
     main().RunCommand(57642); // 編集 > すべて選択
     settle();
-    expectPopup("glyph view selection", [&] { contextMenu(port, at(300, 200)); });
+    expectPopup("glyph view selection", main(), [&] { contextMenu(port, at(300, 200)); });
     main().RunCommand(33176); // 回転・斜体変形
     settle();
-    expectPopup("glyph view rotate/skew", [&] { contextMenu(port, at(300, 200)); });
+    expectPopup("glyph view rotate/skew", main(), [&] { contextMenu(port, at(300, 200)); });
 
     // The code field of the glyph window's code bar.
     auto* codeField = glyphFrame()->findChild<CContextMenuStatic*>();
     ASSERT_NE(codeField, nullptr);
-    expectPopup("code bar", [&] { contextMenu(codeField, codeField->rect().center()); });
+    expectPopup("code bar", *codeField, [&] { contextMenu(codeField, codeField->rect().center()); });
 
     // The character table: a cell, a vertical form's cell, the bar's button, and in list mode.
     main().RunCommand(32814);
@@ -186,8 +198,8 @@ TEST_F(PopupMenus, EveryPopUpAsksEachItemsRuleAsItOpens)
     ASSERT_NE(table, nullptr);
     table->resize(table->width(), 600);
     settle();
-    expectPopup("table cell", [&] { contextMenu(table, table->CellRect(0, 0).center()); });
-    expectPopup("table bar", [&] { table->dialogBar()->menuButton()->click(); });
+    expectPopup("table cell", *table, [&] { contextMenu(table, table->CellRect(0, 0).center()); });
+    expectPopup("table bar", *table, [&] { table->dialogBar()->menuButton()->click(); });
     QComboBox* modes = table->dialogBar()->displayModeCombo();
     const int vertical = modes->findText(QStringLiteral("縦書き用文字"));
     ASSERT_GE(vertical, 0);
@@ -195,26 +207,26 @@ TEST_F(PopupMenus, EveryPopUpAsksEachItemsRuleAsItOpens)
     emit modes->activated(vertical);
     settle();
     ASSERT_TRUE(table->layout().m_bDispVert);
-    expectPopup("vertical table cell", [&] { contextMenu(table, table->CellRect(0, 0).center()); });
-    expectPopup("vertical table bar, choosing リストで表示", [&] { table->dialogBar()->menuButton()->click(); }, 33185);
+    expectPopup("vertical table cell", *table, [&] { contextMenu(table, table->CellRect(0, 0).center()); });
+    expectPopup("vertical table bar, choosing リストで表示", *table, [&] { table->dialogBar()->menuButton()->click(); }, 33185);
     settle();
     table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->layout().m_bListMode);
-    expectPopup("list bar", [&] { table->dialogBar()->menuButton()->click(); });
+    expectPopup("list bar", *table, [&] { table->dialogBar()->menuButton()->click(); });
 
     // The related characters' menu button, and the preview's page and save button.
     main().RunCommand(33119);
     settle();
     auto* related = topLevel<CBushuRelationshipWnd>();
     ASSERT_NE(related, nullptr);
-    expectPopup("related characters", [&] { related->Bar()->m_menuButton->click(); });
+    expectPopup("related characters", *related, [&] { related->Bar()->m_menuButton->click(); });
     main().RunCommand(33094);
     settle();
     auto* preview = topLevel<CGlyphPreviewWnd>();
     ASSERT_NE(preview, nullptr);
-    expectPopup("preview page", [&] { contextMenu(preview->View(), preview->View()->rect().center()); });
-    expectPopup("preview save", [&] { preview->Action(CGlyphPreviewWnd::ID_SHOW_SAVE_MENU)->trigger(); });
+    expectPopup("preview page", *preview->View(), [&] { contextMenu(preview->View(), preview->View()->rect().center()); });
+    expectPopup("preview save", *preview->View(), [&] { preview->Action(CGlyphPreviewWnd::ID_SHOW_SAVE_MENU)->trigger(); });
 
     // The bitmap view's selection tool.
     ASSERT_NE(main().OpenBitmapDocument(scanImage()), nullptr);
@@ -222,7 +234,8 @@ TEST_F(PopupMenus, EveryPopUpAsksEachItemsRuleAsItOpens)
     auto* bitmap = dynamic_cast<CFontBitmapView*>(main().GetActiveView());
     ASSERT_NE(bitmap, nullptr);
     bitmap->OnCmdMsg(32940, CmdCode::Command, nullptr); // the rectangle selection tool
-    expectPopup("bitmap view", [&] { contextMenu(bitmap->canvas(), QPoint(20, 20)); });
+    ASSERT_NE(bitmap->GetParentFrame(), nullptr);
+    expectPopup("bitmap view", *bitmap->GetParentFrame(), [&] { contextMenu(bitmap->canvas(), QPoint(20, 20)); });
 
     std::set<unsigned> tableMenus;
     for (const PopupItemDef& item : PopupItemTable())

@@ -1,0 +1,234 @@
+// A termination signal that comes while a job pumps messages waits for the
+// job: a save of a large font, a file check, a batch copy and a trace each
+// run to their end, and then the program closes as its exit command closes
+// it, with status 0. Each case runs in a process of its own with the
+// program's own signal handling; the signal is raised from inside the job's
+// pump, the proof that the job runs, and the job pumps again after it. The
+// process reports by its status; what it wrote is checked by independent
+// readers.
+
+#include "common/MainWindowFixture.h"
+
+#include "app/AppCommandIds.h"
+#include "app/AppDocumentWindows.h"
+#include "app/ChildFrameBmp.h"
+#include "bitmap/FontBitmapDoc.h"
+#include "exchange/FileCopyDlg.h"
+#include "platform/CodeConversion.h"
+#include "platform/CommandIds.h"
+#include "platform/MessagePump.h"
+#include "platform/ModalRunner.h"
+#include "platform/UnixSignals.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr unsigned kFileCheckCommand = 32899;
+const QString kNotoCollection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kIpaexGothicFile = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
+
+// How the process ends; 0 is the only good end.
+enum JobEnd {
+    kJobThenExit = 0,
+    kSignalLost = 3,      // the program did not close after the job
+    kNeverPumped = 4,     // the signal found no job pumping
+    kClosedInJob = 5,     // the main window closed while the job ran
+    kJobIncomplete = 6,   // the job's result is not whole
+};
+
+// Runs a program and says why it failed, on the process's error output.
+bool Passes(const QString& program, const QStringList& arguments)
+{
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(program, arguments);
+    if (!run.waitForFinished(300000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), run.readAll().constData());
+        return false;
+    }
+    return true;
+}
+
+// The font is whole: the sanitizer passes it, and fontTools reads a
+// CharString for every glyph the font has (and for `glyphs`, when given).
+bool FontIsWhole(const QString& path, int glyphs = 0)
+{
+    return Passes(QStringLiteral("ots-sanitize"), {path, QStringLiteral("/dev/null")}) &&
+           Passes(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"), QStringLiteral("import sys\n"
+                                                        "from fontTools.ttLib import TTFont\n"
+                                                        "font = TTFont(sys.argv[1])\n"
+                                                        "strings = font['CFF '].cff.topDictIndex[0].CharStrings\n"
+                                                        "for name in font.getGlyphOrder(): strings[name].decompile()\n"
+                                                        "count = len(font.getGlyphOrder())\n"
+                                                        "assert len(strings) == count == font['maxp'].numGlyphs\n"
+                                                        "assert int(sys.argv[2]) in (0, count), count\n"),
+                   path, QString::number(glyphs)});
+}
+
+// The folder holds exactly these files (no temporary file beside them).
+bool HoldsOnly(const QDir& folder, QStringList names)
+{
+    QStringList found = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    found.sort();
+    names.sort();
+    if (found == names)
+        return true;
+    std::fprintf(stderr, "the folder holds %s\n", qPrintable(found.join(u' ')));
+    return false;
+}
+
+// The first face of a collection, without asking.
+class FirstFaceOfCollections : public CAppDocumentWindows {
+public:
+    std::optional<uint32_t> ChooseCollectionFace(const SfntCollection&, const ByteReader&) override { return 0; }
+};
+
+class SignalDuringJob : public MainWindowTest {
+protected:
+    // In the process of the case: with the program's signal handling, runs
+    // the job from the application's loop, raises SIGTERM from inside the
+    // job's first pump, lets the loop run until the program closes, and
+    // ends with the JobEnd that says what happened.
+    [[noreturn]] void RunJobThroughTheSignal(const std::function<void()>& job, const std::function<bool()>& whole)
+    {
+        InstallQuitOnTerminationSignals(&main());
+        bool raised = false;
+        QTimer raiser;
+        raiser.setInterval(0);
+        QObject::connect(&raiser, &QTimer::timeout, [&] {
+            if (!InsideMessagePump())
+                return;
+            raiser.stop();
+            raised = true;
+            ::raise(SIGTERM);
+        });
+        QTimer::singleShot(0, &main(), [&] {
+            raiser.start();
+            job();
+            raiser.stop();
+            if (!raised)
+                std::_Exit(kNeverPumped);
+            if (!main().isVisible())
+                std::_Exit(kClosedInJob);
+            // A deadline for the failure only: the close comes at once.
+            QTimer::singleShot(60000, [] { std::_Exit(kSignalLost); });
+        });
+        qApp->exec();
+        std::exit(whole() ? kJobThenExit : kJobIncomplete);
+    }
+
+    // Noto Sans CJK's first face as a font file of its own, in the folder.
+    QString NotoFont()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Noto.otf"));
+        Passes(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import sys\n"
+                                                     "from fontTools.ttLib import TTCollection\n"
+                                                     "TTCollection(sys.argv[1], lazy=True).fonts[0].save(sys.argv[2])\n"),
+                kNotoCollection, path});
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+TEST_F(SignalDuringJob, ASaveOfALargeFontEndsWholeAndThenTheProgram)
+{
+    if (!QFileInfo::exists(kNotoCollection))
+        GTEST_SKIP() << "needs fonts-noto-cjk";
+    EXPECT_EXIT(
+        {
+            CKivrelDoc* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(NotoFont()));
+            if (!doc)
+                std::_Exit(10);
+            settle();
+            const int glyphs = int(doc->m_CharData.size());
+            doc->SetModifiedFlag(true);
+            RunJobThroughTheSignal([&] { main().RunCommand(ID_FILE_SAVE); }, [&] {
+                return FontIsWhole(m_dir.filePath(QStringLiteral("Noto.otf")), glyphs) &&
+                       HoldsOnly(QDir(m_dir.path()), {QStringLiteral("Noto.otf")});
+            });
+        },
+        ::testing::ExitedWithCode(kJobThenExit), "");
+}
+
+TEST_F(SignalDuringJob, AFileCheckOfALargeFontRunsToItsSummaryAndThenTheProgramEnds)
+{
+    if (!QFileInfo::exists(kNotoCollection))
+        GTEST_SKIP() << "needs fonts-noto-cjk";
+    EXPECT_EXIT(
+        {
+            CKivrelDoc* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(NotoFont()));
+            if (!doc)
+                std::_Exit(10);
+            settle();
+            recorder().clear();
+            bool summarised = false;
+            RunJobThroughTheSignal(
+                [&] {
+                    main().RunCommand(kFileCheckCommand);
+                    summarised = !doc->m_bFileCheckCancel && !recorder().empty();
+                },
+                [&] { return summarised; });
+        },
+        ::testing::ExitedWithCode(kJobThenExit), "");
+}
+
+TEST_F(SignalDuringJob, ABatchCopyWritesAWholeFontAndThenTheProgramEnds)
+{
+    if (!QFileInfo::exists(kIpaexGothicFile))
+        GTEST_SKIP() << "needs fonts-ipaexfont";
+    EXPECT_EXIT(
+        {
+            const QString destination = m_dir.filePath(QStringLiteral("copy.otf"));
+            ModalRunner<CFileCopyDlg>::Install([&](CFileCopyDlg& d) {
+                d.m_strSourcePath = kIpaexGothicFile;
+                d.m_strDestinationPath = destination;
+                d.m_nCodeKind = CodeKind::Unicode - 1;
+                d.m_strFrom = QStringLiteral("3000");
+                d.m_strTo = QStringLiteral("9FFF");
+                d.m_bSameCode = true;
+                return int(IDOK);
+            });
+            RunJobThroughTheSignal([&] { main().RunCommand(ID_START_BATCH_COPY); }, [&] {
+                return FontIsWhole(destination) && HoldsOnly(QDir(m_dir.path()), {QStringLiteral("copy.otf")});
+            });
+        },
+        ::testing::ExitedWithCode(kJobThenExit), "");
+}
+
+TEST_F(SignalDuringJob, ATraceFinishesItsOutlineAndThenTheProgramEnds)
+{
+    EXPECT_EXIT(
+        {
+            if (!main().OpenBitmapDocument(scanImage(QStringLiteral("trace-page.bmp"), QStringLiteral("trace-page.bmp"))))
+                std::_Exit(10);
+            settle();
+            auto* frame = dynamic_cast<CChildFrameBmp*>(main().MDIGetActive());
+            auto* bitmap = frame ? qobject_cast<CFontBitmapDoc*>(frame->GetActiveDocument()) : nullptr;
+            if (!bitmap)
+                std::_Exit(11);
+            bool traced = false;
+            RunJobThroughTheSignal(
+                [&] {
+                    frame->OnCmdMsg(CChildFrameBmp::TraceButton, CmdCode::Command, nullptr);
+                    traced = bitmap->m_bTraced == 1 && !bitmap->m_aFitted.empty();
+                },
+                [&] { return traced; });
+        },
+        ::testing::ExitedWithCode(kJobThenExit), "");
+}
+
+} // namespace
