@@ -100,7 +100,10 @@ struct CollinearOrigins {
 
 // One pass of RemoveCollinearPoints: the points the first applicable rule
 // deletes, nothing when no rule applies. A rule applies where its angle test
-// holds and the outline keeps its shape without the points.
+// holds and the outline keeps its shape without the points. The angle test
+// alone cannot tell: it counts a handle drawn back onto its point as lying on
+// any line, and a curve that leaves a straight segment on its tangent bends
+// away from it all the same.
 std::vector<size_t> CollinearDeletion(DBOutline& contour, CollinearOrigins& origins)
 {
     const size_t n = contour.size();
@@ -121,11 +124,7 @@ std::vector<size_t> CollinearDeletion(DBOutline& contour, CollinearOrigins& orig
         auto straight = [&](const CDBPoint& middle) {
             return IsNearlyCollinear(p, c, af, 1.0) && IsNearlyCollinear(p, middle, af, 1.0);
         };
-        // A handle drawn back onto an end of its curve lies on the chord too.
-        auto onChord = [&](const CDBPoint& handle) {
-            return handle == p || handle == af || IsNearlyCollinear(p, handle, af, 1.0);
-        };
-        if (p.IsOnCurve() && !c.IsOnCurve() && !nx.IsOnCurve() && af.IsOnCurve() && onChord(c) && onChord(nx)
+        if (p.IsOnCurve() && !c.IsOnCurve() && !nx.IsOnCurve() && af.IsOnCurve() && straight(nx)
             && origins.KeepsShapeAsSegment(contour, prev, after))
             return {b, next};
         const size_t curveEnd = (b + 3) % n;
@@ -160,11 +159,8 @@ void RemoveDuplicateContourPoints(std::vector<CGlyphPoint>& outline)
 
 bool IsNearlyCollinear(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c, double degrees)
 {
-    // A point on B gives no direction from B to compare: a handle drawn back
-    // onto its point says nothing about where the outline runs. (A and C on
-    // one spot lie in one direction from B, which the test below finds.)
-    if (a == b || b == c)
-        return false;
+    if (a == b || b == c || a == c)
+        return true;
     const double tolerance = kOverlapPi / 180.0 * degrees;
     // The test below holds when the directions from B differ by less than
     // the tolerance or by more than a half turn less it: when the sine of
@@ -241,10 +237,11 @@ int RemoveOutlineOverlaps(const std::vector<CGlyphPoint>& input, std::vector<CGl
     result.reserve(rebuilt.size());
     for (const CDBGlyphPoint& point : rebuilt)
         result.push_back(ToGlyphPoint(point));
-    // Rounding to whole units may put every point of a short piece on one
-    // spot, or the control points of a curve on its ends: such a piece is a
-    // point, or a straight segment.
-    RemoveDegenerateCurves(result);
+    // Rounding the pieces cut at crossings to whole units may put every
+    // point of a short piece on one spot, or the control points of a curve
+    // on its ends: such a piece is a point, or a straight segment.
+    if (search == CrossingSearch::Found)
+        RemoveDegenerateCurves(result);
     RemoveDuplicateContourPoints(result);
     output.insert(output.end(), result.begin(), result.end());
     return search == CrossingSearch::Found || result.size() != cleanedCount ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "editor/FilterEnvOutlineDlg.h"
 #include "editor/FilterEnvThicknessDlg.h"
 #include "editor/GridView.h"
+#include "platform/CodeConversion.h"
 #include "platform/ModalRunner.h"
 #include "platform/NumericEdit.h"
 #include "platform/Settings.h"
@@ -687,8 +688,11 @@ protected:
         }
         return open(path);
     }
+    // The face dialog leaves no window active: the keys go to the main
+    // window's view, as they do once the user clicks into it.
     void press(int key, Qt::KeyboardModifiers modifiers)
     {
+        QApplication::setActiveWindow(&main());
         view()->setFocus();
         QTest::keyClick(view(), Qt::Key(key), modifiers);
         settle();

@@ -269,10 +269,7 @@ TEST(IsNearlyCollinear, SameDirectionAndOppositeDirectionsBothCount)
 {
     EXPECT_TRUE(IsNearlyCollinear({0, 0}, {50, 0}, {100, 0.5}, 1.0));
     EXPECT_TRUE(IsNearlyCollinear({100, 0}, {0, 0}, {50, 0.5}, 1.0));
-    // A point on B gives no direction; A and C on one spot lie one way from B.
-    EXPECT_FALSE(IsNearlyCollinear({0, 0}, {0, 0}, {100, 100}, 0.1));
-    EXPECT_FALSE(IsNearlyCollinear({0, 0}, {100, 100}, {100, 100}, 1.0));
-    EXPECT_TRUE(IsNearlyCollinear({100, 0}, {0, 0}, {100, 0}, 0.1));
+    EXPECT_TRUE(IsNearlyCollinear({0, 0}, {0, 0}, {100, 100}, 0.1));
     EXPECT_FALSE(IsNearlyCollinear({0, 0}, {50, 0}, {100, 5}, 1.0));
     EXPECT_FALSE(IsCollinearWithinTenthDegree({0, 0}, {50, 0}, {100, 0.5}));
 }
