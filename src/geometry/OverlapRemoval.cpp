@@ -3,6 +3,7 @@
 #include "geometry/OutlineRebuild.h"
 #include "geometry/OverlapRemovalCrossings.h"
 #include "geometry/OverlapRemovalRecords.h"
+#include "geometry/StretchDeviation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,9 +62,49 @@ void RemoveDuplicatePointsOfContour(Outline& contour)
 
 const double kOverlapPi = std::acos(-1.0);
 
+// A point goes only where the outline stays this close to where it was: the
+// clean-up must not reshape a glyph it was only asked to tidy.
+constexpr double kCollinearShapeTolerance = 0.25;
+
+// The contour as it came to the clean-up, and which of its points each point
+// of the cleaned contour is. Each deletion is judged against the outline as it
+// came, so that deletions each within the tolerance cannot add up to more.
+// Filled when the first deletion is weighed: most contours have none.
+struct CollinearOrigins {
+    DBOutline original;
+    std::vector<size_t> of;
+
+    void Fill(const DBOutline& contour)
+    {
+        if (!of.empty())
+            return;
+        original = contour;
+        of.resize(contour.size());
+        for (size_t i = 0; i < of.size(); ++i)
+            of[i] = i;
+    }
+    // The straight segment from point `from` to point `to` of the contour
+    // would keep the outline where it was.
+    bool KeepsShapeAsSegment(const DBOutline& contour, size_t from, size_t to)
+    {
+        Fill(contour);
+        return StretchHugsSegment(original, of[from], of[to], kCollinearShapeTolerance);
+    }
+    // So would the curve from point `from` through c1 and c2 to point `to`.
+    bool KeepsShapeAsCurve(const DBOutline& contour, size_t from, const CDBPoint& c1, const CDBPoint& c2, size_t to)
+    {
+        Fill(contour);
+        return StretchHugsCurve(original, of[from], of[to], c1, c2, kCollinearShapeTolerance);
+    }
+};
+
 // One pass of RemoveCollinearPoints: the points the first applicable rule
-// deletes, nothing when no rule applies.
-std::vector<size_t> CollinearDeletion(DBOutline& contour)
+// deletes, nothing when no rule applies. A rule applies where its angle test
+// holds and the outline keeps its shape without the points. The angle test
+// alone cannot tell: it counts a handle drawn back onto its point as lying on
+// any line, and a curve that leaves a straight segment on its tangent bends
+// away from it all the same.
+std::vector<size_t> CollinearDeletion(DBOutline& contour, CollinearOrigins& origins)
 {
     const size_t n = contour.size();
     const size_t last = n - 1;
@@ -75,23 +116,30 @@ std::vector<size_t> CollinearDeletion(DBOutline& contour)
         CDBGlyphPoint& c = contour[b];
         const CDBGlyphPoint& nx = contour[next];
         const CDBGlyphPoint& af = contour[after];
-        if (p.IsOnCurve() && c.IsOnCurve() && nx.IsOnCurve() && IsCollinearWithinTenthDegree(p, c, nx))
+        if (p.IsOnCurve() && c.IsOnCurve() && nx.IsOnCurve() && IsCollinearWithinTenthDegree(p, c, nx)
+            && origins.KeepsShapeAsSegment(contour, prev, next))
             return {b};
         if (n <= 3)
             continue;
         auto straight = [&](const CDBPoint& middle) {
             return IsNearlyCollinear(p, c, af, 1.0) && IsNearlyCollinear(p, middle, af, 1.0);
         };
-        if (p.IsOnCurve() && !c.IsOnCurve() && !nx.IsOnCurve() && af.IsOnCurve() && straight(nx))
+        if (p.IsOnCurve() && !c.IsOnCurve() && !nx.IsOnCurve() && af.IsOnCurve() && straight(nx)
+            && origins.KeepsShapeAsSegment(contour, prev, after))
             return {b, next};
-        if (p.IsOnCurve() && c.IsOnCurve() && !nx.IsOnCurve() && !af.IsOnCurve() && straight(nx)) {
+        const size_t curveEnd = (b + 3) % n;
+        if (p.IsOnCurve() && c.IsOnCurve() && !nx.IsOnCurve() && !af.IsOnCurve() && straight(nx)
+            && origins.KeepsShapeAsCurve(contour, prev, nx, af, curveEnd)) {
             if (!c.HasFlag(PointFlag::ContourStart))
                 return {b};
             c.x = p.x;
             c.y = p.y;
+            origins.of[b] = origins.of[prev];
             return {prev};
         }
-        if (!p.IsOnCurve() && !c.IsOnCurve() && nx.IsOnCurve() && af.IsOnCurve() && straight(nx))
+        const size_t curveStart = (b + n - 2) % n;
+        if (!p.IsOnCurve() && !c.IsOnCurve() && nx.IsOnCurve() && af.IsOnCurve() && straight(nx)
+            && origins.KeepsShapeAsCurve(contour, curveStart, p, c, after))
             return {next};
     }
     return {};
@@ -136,8 +184,9 @@ bool IsCollinearWithinTenthDegree(const CDBPoint& a, const CDBPoint& b, const CD
 
 void RemoveCollinearPoints(DBOutline& contour)
 {
+    CollinearOrigins origins;
     while (!contour.empty()) {
-        std::vector<size_t> deletion = CollinearDeletion(contour);
+        std::vector<size_t> deletion = CollinearDeletion(contour, origins);
         if (deletion.empty())
             return;
         if (contour.size() - deletion.size() < 3) {
@@ -145,8 +194,10 @@ void RemoveCollinearPoints(DBOutline& contour)
             return;
         }
         std::sort(deletion.rbegin(), deletion.rend());
-        for (size_t index : deletion)
+        for (size_t index : deletion) {
             contour.erase(contour.begin() + static_cast<std::ptrdiff_t>(index));
+            origins.of.erase(origins.of.begin() + static_cast<std::ptrdiff_t>(index));
+        }
         for (CDBGlyphPoint& point : contour)
             point.flags &= PointFlag::ClearContourBits;
         contour.front().flags |= PointFlag::OnCurveContourStart;
@@ -186,6 +237,11 @@ int RemoveOutlineOverlaps(const std::vector<CGlyphPoint>& input, std::vector<CGl
     result.reserve(rebuilt.size());
     for (const CDBGlyphPoint& point : rebuilt)
         result.push_back(ToGlyphPoint(point));
+    // Rounding the pieces cut at crossings to whole units may put every
+    // point of a short piece on one spot, or the control points of a curve
+    // on its ends: such a piece is a point, or a straight segment.
+    if (search == CrossingSearch::Found)
+        RemoveDegenerateCurves(result);
     RemoveDuplicateContourPoints(result);
     output.insert(output.end(), result.begin(), result.end());
     return search == CrossingSearch::Found || result.size() != cleanedCount ? 1 : 0;

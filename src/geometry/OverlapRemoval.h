@@ -23,9 +23,11 @@ void RemoveDuplicateContourPoints(std::vector<CGlyphPoint>& outline);
 // The finished contours of the outline, each cleaned of collinear points;
 // nothing when the outline is empty or its last contour is open.
 DBOutline SplitOutlineIntoContours(const DBOutline& outline);
-// Repeats until nothing changes: drops on-curve points on a straight line and
-// straightens curves that lie on their chord. Empties a contour that would
-// keep fewer than 3 points.
+// Repeats until nothing changes: drops on-curve points on a straight line,
+// straightens curves that lie on their chord and merges a straight segment
+// into the curve beside it on its tangent, each only where the outline stays
+// within a quarter unit of the contour as it came. Empties a contour that
+// would keep fewer than 3 points.
 void RemoveCollinearPoints(DBOutline& contour);
 
 // B lies on the line through A and C (or A and C lie in one direction from B)

@@ -9,19 +9,31 @@
 #include "editor/FilterEnvOutlineDlg.h"
 #include "editor/FilterEnvThicknessDlg.h"
 #include "editor/GridView.h"
+#include "platform/CodeConversion.h"
 #include "platform/ModalRunner.h"
 #include "platform/NumericEdit.h"
 #include "platform/Settings.h"
 #include "sheets/NumberField.h"
 
-#include "common/MainWindowFixture.h"
+#include "geometry/ContourRegion.h"
+#include "geometry/ContourWalk.h"
+#include "geometry/OutlinePath.h"
 
+#include "common/MainWindowFixture.h"
+#include "common/OutlineNearness.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -618,6 +630,143 @@ TEST_F(EditCommands, NumericEntryWithThePointTableShownLeavesTheDialogClosed)
     EXPECT_TRUE(table->isEditing());
     EXPECT_EQ(table->editedRow(), 1);
     EXPECT_TRUE(table->editedColumnIsX());
+}
+
+// ---- Bold, then overlap removal, the way a user does it ----
+
+// The area an outline fills under the non-zero rule, curves flattened by Qt.
+double AreaFilledByOutline(const Outline& outline)
+{
+    QPainterPath path =
+        BuildOutlinePaths(outline, [](const CGlyphPoint& p) { return QPointF(p.x, p.y); }, UnfinishedCurve::Drop)
+            .closed;
+    path.setFillRule(Qt::WindingFill);
+    double twice = 0;
+    for (const QPolygonF& polygon : path.simplified().toFillPolygons()) {
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF& a = polygon[i];
+            const QPointF& b = polygon[(i + 1) % polygon.size()];
+            twice += a.x() * b.y() - b.x() * a.y();
+        }
+    }
+    return std::fabs(twice) / 2;
+}
+
+// The sum of the contours' signed areas, curves integrated exactly: the
+// filled area when the contours are simple and turn the right way.
+double EnclosedByContours(const Outline& outline)
+{
+    double area = 0;
+    for (const ContourRange& c : FindContours(outline))
+        area += ContourSignedArea(outline, c);
+    return area;
+}
+
+// A font opened through the application and one glyph shown; the bold amount
+// set to 9 in its dialog from the Edit menu, the outline selected with Ctrl+A
+// and made bold with Ctrl+B six times, then the overlaps removed from the
+// Edit menu. Where the bold pushed strokes into each other, the result must
+// keep the shape (no filled wedge where a curve met a stroke on its tangent)
+// and fill what the bold outline filled.
+class BoldThenOverlapRoute : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        ModalRunner<CEditSetBoldThinDlg>::Install({});
+        MainWindowTest::TearDown();
+    }
+    // A collection's first face is chosen in the face dialog.
+    CKivrelDoc* openFont(const QString& path)
+    {
+        if (path.endsWith(QLatin1String(".ttc"))) {
+            QTimer::singleShot(0, [] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                auto* list = dialog ? dialog->findChild<QListWidget*>(QStringLiteral("fontList")) : nullptr;
+                if (list)
+                    emit list->itemDoubleClicked(list->item(0));
+            });
+        }
+        return open(path);
+    }
+    // The face dialog leaves no window active: the keys go to the main
+    // window's view, as they do once the user clicks into it.
+    void press(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QApplication::setActiveWindow(&main());
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key(key), modifiers);
+        settle();
+    }
+    // Chooses the menu item; false when it is missing or disabled.
+    bool choose(const QStringList& titles)
+    {
+        QAction* item = menuBarItem(titles);
+        if (!item || !item->isEnabled())
+            return false;
+        item->trigger();
+        settle();
+        return true;
+    }
+    const Outline& shownOutline(CKivrelDoc* doc) { return doc->m_CharData[size_t(view()->m_nGlyph)].m_Outline; }
+};
+
+TEST_F(BoldThenOverlapRoute, TheResultKeepsTheBoldOutlinesShapeAndArea)
+{
+    const struct {
+        const char* name;
+        QString path;
+        uint32_t code;
+    } cases[] = {
+        {"Noto Sans CJK JP 必", QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), 0x5FC5},
+        {"HaranoAji Gothic Heavy 心",
+         QStringLiteral("/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiGothic-Heavy.otf"),
+         0x5FC3},
+    };
+    ModalRunner<CEditSetBoldThinDlg>::Install([](CEditSetBoldThinDlg& dialog) {
+        dialog.amountField()->Edit()->setText(QStringLiteral("9"));
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+    });
+    int tried = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!QFileInfo::exists(c.path)) {
+            std::cout << c.name << " skipped: " << c.path.toStdString()
+                      << " is not installed (HaranoAji comes with texlive-lang-japanese)\n";
+            continue;
+        }
+        ++tried;
+        CKivrelDoc* doc = openFont(c.path);
+        ASSERT_NE(doc, nullptr);
+        const uint16_t glyph = doc->GetGlyphIndex(c.code, 0, CodeKind::Unicode, 0);
+        ASSERT_NE(glyph, 0xFFFF);
+        ASSERT_TRUE(doc->ShowGlyph({0, 0, 0, 0, glyph}));
+        settle();
+        const Outline opened = shownOutline(doc);
+
+        ASSERT_TRUE(choose({QStringLiteral("編集(&E)"), QStringLiteral("太くする／細くするの設定(&J)...")}));
+        press(Qt::Key_A, Qt::ControlModifier);
+        for (int i = 0; i < 6; ++i)
+            press(Qt::Key_B, Qt::ControlModifier);
+        const Outline bold = shownOutline(doc);
+        ASSERT_NE(bold, opened);
+        ASSERT_TRUE(choose({QStringLiteral("編集(&E)"), QStringLiteral("オーバーラップ輪郭を削除(&V)")}));
+        const Outline result = shownOutline(doc);
+        ASSERT_NE(result, bold);
+
+        // Segments made of the bold outline's own points are those no
+        // crossing cut: they lie on it.
+        const OutlinePointSet boldPoints(bold);
+        const OutlineDeviation off = FarthestPointFrom(OutlineNearness(bold), result, 100.0,
+                                                       [&boldPoints](const OutlineSegment& s) { return boldPoints.HoldsAll(s); });
+        EXPECT_LE(off.distance, 0.5) << "at (" << off.at.x << ", " << off.at.y << ")";
+        const double filled = AreaFilledByOutline(bold);
+        EXPECT_NEAR(AreaFilledByOutline(result), filled, 1e-4 * filled);
+        EXPECT_NEAR(EnclosedByContours(result), filled, 1e-4 * filled);
+        m_app->CloseAllDocuments(true);
+        settle();
+    }
+    EXPECT_GT(tried, 0);
 }
 
 } // namespace

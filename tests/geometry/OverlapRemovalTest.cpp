@@ -1,5 +1,6 @@
 #include "OverlapTestShapes.h"
 
+#include "common/OutlineNearness.h"
 #include "geometry/ContourWalk.h"
 #include "geometry/OverlapRemoval.h"
 
@@ -87,8 +88,9 @@ TEST(RemoveOutlineOverlaps, CleanUpsBeforeAndAfterTheCount)
         {"contour of two points", Join({Rect(0, 0, 100, 100), {{500, 500, S}, {600, 600, E}}}), 0, 4},
         // Removed after the count: a change.
         {"collinear triple", {{0, 0, S}, {50, 0, On}, {100, 0, On}, {100, 100, On}, {0, 100, E}}, 1, 4},
-        {"straight segment merged into the curve after it",
-         {{0, 0, S}, {1000, 0, On}, {1500, 10, Off}, {2000, 15, Off}, {2500, 1000, On}, {0, 1000, E}}, 1, 5},
+        // Merging would stretch the curve away from where the segment ran.
+        {"straight segment before a curve on its tangent",
+         {{0, 0, S}, {1000, 0, On}, {1500, 10, Off}, {2000, 15, Off}, {2500, 1000, On}, {0, 1000, E}}, 0, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,6 +98,35 @@ TEST(RemoveOutlineOverlaps, CleanUpsBeforeAndAfterTheCount)
         EXPECT_EQ(RemoveOutlineOverlaps(c.input, output), c.result);
         EXPECT_TRUE(IsWellFormed(output));
         EXPECT_EQ(output.size(), c.points);
+    }
+}
+
+// Where a straight segment and a curve meet on one tangent, the clean-up
+// before the crossing search once dropped the point between them and
+// stretched the curve over the segment. Outlines with nothing to remove come
+// back as they were: same points, same area, no point off the outline.
+TEST(RemoveOutlineOverlaps, OutlinesWithNothingToRemoveComeBackAsTheyWere)
+{
+    const struct {
+        const char* name;
+        Outline input;
+    } cases[] = {
+        // A 6-unit curve rounds the inner corner, both handles on the corner.
+        {"L with a nick at its inner corner",
+         {{0, 0, S}, {600, 0, On}, {600, 200, On}, {206, 200, On}, {200, 200, Off}, {200, 200, Off}, {200, 206, On},
+          {200, 400, On}, {0, 400, E}}},
+        {"stem into a curve whose handle is drawn back onto the junction",
+         {{0, 0, S}, {300, 0, On}, {300, 0, Off}, {400, 0, Off}, {400, 100, On}, {0, 100, E}}},
+        {"curve arriving along the straight segment after it",
+         {{0, 0, S}, {200, 50, Off}, {200, 100, Off}, {200, 200, On}, {200, 400, On}, {0, 400, E}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outline output;
+        EXPECT_EQ(RemoveOutlineOverlaps(c.input, output), 0);
+        EXPECT_EQ(Positions(output), Positions(c.input));
+        EXPECT_EQ(SignedArea(output), SignedArea(c.input));
+        EXPECT_EQ(FarthestPointFrom(OutlineNearness(c.input), output, 100.0).distance, 0.0);
     }
 }
 
@@ -197,9 +228,30 @@ TEST(RemoveCollinearPoints, RulesOfOnePass)
         {"curve on its chord becomes straight",
          {{0, 0, S}, {30, 0.1, Off}, {60, -0.1, Off}, {100, 0, On}, {100, 100, On}, {0, 100, E}},
          {{0, 0, S}, {100, 0, On}, {100, 100, On}, {0, 100, E}}},
+        {"curve with a handle drawn back onto its start, on its chord",
+         {{0, 0, S}, {0, 0, Off}, {60, 0.1, Off}, {100, 0, On}, {100, 100, On}, {0, 100, E}},
+         {{0, 0, S}, {100, 0, On}, {100, 100, On}, {0, 100, E}}},
+        // A point goes only where the outline stays within a quarter unit.
+        {"middle point a fifth of a unit off a long line", {{0, 0, S}, {500, 0.2, On}, {1000, 0, On}, {1000, 100, E}},
+         {{0, 0, S}, {1000, 0, On}, {1000, 100, E}}},
+        {"middle point half a unit off a long line", {{0, 0, S}, {2000, 0.5, On}, {4000, 0, On}, {4000, 100, E}},
+         {{0, 0, S}, {2000, 0.5, On}, {4000, 0, On}, {4000, 100, E}}},
+        // Each point lies within 0.1 unit of its neighbours' line, the middle
+        // one 0.4 off the line through the ends: not all of them may go.
+        {"gentle bend",
+         {{0, 0, S}, {1000, 0.3, On}, {2000, 0.4, On}, {3000, 0.3, On}, {4000, 0, On}, {4000, 100, E}},
+         {{0, 0, S}, {1000, 0.3, On}, {4000, 0, On}, {4000, 100, E}}},
+        // Merging a line into a curve moves the curve unless the line is a
+        // sliver of it.
         {"curve followed by a straight segment on its line",
          {{0, 0, S}, {60, 100.5, Off}, {80, 100.2, Off}, {100, 100, On}, {200, 100, On}, {200, 0, E}},
-         {{0, 0, S}, {60, 100.5, Off}, {80, 100.2, Off}, {200, 100, On}, {200, 0, E}}},
+         {{0, 0, S}, {60, 100.5, Off}, {80, 100.2, Off}, {100, 100, On}, {200, 100, On}, {200, 0, E}}},
+        {"straight segment into a curve whose handle is drawn back onto the junction",
+         {{0, 0, S}, {300, 0, On}, {300, 0, Off}, {400, 0, Off}, {400, 100, On}, {0, 100, E}},
+         {{0, 0, S}, {300, 0, On}, {300, 0, Off}, {400, 0, Off}, {400, 100, On}, {0, 100, E}}},
+        {"unit-long straight segment into a long curve on its tangent",
+         {{0, 0, S}, {1, 0, On}, {300, 0, Off}, {600, 0, Off}, {900, 300, On}, {0, 300, E}},
+         {{0, 0, S}, {300, 0, Off}, {600, 0, Off}, {900, 300, On}, {0, 300, E}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

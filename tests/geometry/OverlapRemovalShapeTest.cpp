@@ -1,0 +1,187 @@
+// Overlap removal keeps every glyph's shape. Run alone, a glyph of a real font
+// comes back on its own outline: no point of the result, sampled every half
+// unit along each segment it changed, lies more than half a unit from the
+// input's outline. Laid over another glyph, the same holds wherever no
+// crossing touched the outline: away from the other glyph's outline. And the
+// result holds no zero-length segment and no run of points at one spot.
+
+#include "OverlapTestShapes.h"
+
+#include "common/FreeTypeOutline.h"
+#include "common/OutlineNearness.h"
+#include "geometry/OverlapRemoval.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace OverlapShapes;
+
+const QString kShapeNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kShapeMplus = QStringLiteral("/usr/share/fonts/opentype/mplus/Mplus1-Regular.otf");
+
+// The result may stray by the rounding of a new point to whole units near a
+// crossing; elsewhere it keeps to the outline it was given.
+constexpr double kShapeTolerance = 0.5;
+// How far the distances are followed: beyond it a fault is a fault.
+constexpr double kShapeSearchLimit = 100.0;
+// A point this close to both glyphs of a pair may lie on a crossing.
+constexpr double kNearCrossing = 1.0;
+
+struct ShapeTally {
+    int glyphs = 0;
+    int overHalf = 0, overOne = 0, overTen = 0;
+    OutlineDeviation worst;
+    std::string worstName;
+    std::vector<std::string> faults;
+
+    void Add(const std::string& name, const OutlineDeviation& d, const std::string& degenerate)
+    {
+        ++glyphs;
+        overHalf += d.distance > kShapeTolerance ? 1 : 0;
+        overOne += d.distance > 1.0 ? 1 : 0;
+        overTen += d.distance > 10.0 ? 1 : 0;
+        if (d.distance > worst.distance) {
+            worst = d;
+            worstName = name;
+        }
+        std::ostringstream fault;
+        if (d.distance > kShapeTolerance)
+            fault << name << ": " << d.distance << " units off at (" << d.at.x << ", " << d.at.y << ")";
+        if (!degenerate.empty())
+            fault << name << ": " << degenerate;
+        if (!fault.str().empty())
+            faults.push_back(fault.str());
+    }
+};
+
+::testing::AssertionResult KeptTheirShape(const ShapeTally& tally)
+{
+    if (tally.faults.empty())
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << tally.faults.size() << " of " << tally.glyphs << " faults; more than 0.5 unit off: " << tally.overHalf
+            << ", more than 1: " << tally.overOne << ", more than 10: " << tally.overTen << ", the worst "
+            << tally.worst.distance << " (" << tally.worstName << ")";
+    for (size_t i = 0; i < tally.faults.size() && i < 30; ++i)
+        failure << "\n  " << tally.faults[i];
+    return failure;
+}
+
+// Segments made of the input's own points: those no crossing cut.
+void CheckAlone(const Outline& glyph, const std::string& name, ShapeTally& tally)
+{
+    Outline output;
+    RemoveOutlineOverlaps(glyph, output);
+    const OutlineNearness input(glyph);
+    const OutlinePointSet inputPoints(glyph);
+    auto uncut = [&inputPoints](const OutlineSegment& s) { return inputPoints.HoldsAll(s); };
+    tally.Add(name, FarthestPointFrom(input, output, kShapeSearchLimit, uncut), FirstDegenerateSegment(output));
+}
+
+// Glyphs of the font alone, every `step`th: most cross nowhere and come back
+// as they were, less points on straight lines; the few that cross themselves
+// are cut there.
+void ExpectGlyphsAloneKeepTheirShape(const QString& path, int step)
+{
+    const auto face = FreeTypeOutlineFace::FromFile(path, 0);
+    ASSERT_TRUE(face.IsOpen()) << path.toStdString();
+    ShapeTally tally;
+    for (int g = 0; g < face.NumGlyphs(); g += step) {
+        if (const std::optional<Outline> glyph = face.ClosedOutline(g); glyph && !glyph->empty())
+            CheckAlone(*glyph, "glyph " + std::to_string(g), tally);
+    }
+    EXPECT_GT(tally.glyphs, face.NumGlyphs() / step / 2);
+    EXPECT_TRUE(KeptTheirShape(tally)) << path.toStdString();
+}
+
+// Noto's 65,535 glyphs take a quarter of a minute; every 7th, spread over
+// Latin, kana, kanji and symbols, takes seconds.
+TEST(OverlapRemovalShape, NotoSansCjkGlyphsAloneStayOnTheirOutlines)
+{
+    ExpectGlyphsAloneKeepTheirShape(kShapeNoto, 7);
+}
+
+TEST(OverlapRemovalShape, EveryMplusGlyphAloneStaysOnItsOutline)
+{
+    if (!QFileInfo::exists(kShapeMplus))
+        GTEST_SKIP() << "M+ 1 Regular (fonts-mplus) is not installed";
+    ExpectGlyphsAloneKeepTheirShape(kShapeMplus, 1);
+}
+
+// A glyph laid over a second one: segments whose ends both lie away from one
+// glyph's outline or the other's. A crossing lies on both outlines, and so
+// does, within the rounding, a point a crossing was rounded onto.
+void CheckPair(const Outline& first, const Outline& second, const std::string& name, ShapeTally& tally)
+{
+    Outline both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    Outline output;
+    RemoveOutlineOverlaps(both, output);
+    const OutlineNearness a(first), b(second), input(both);
+    auto away = [&a, &b](const CDBPoint& p) {
+        return a.DistanceTo(p, kNearCrossing) >= kNearCrossing || b.DistanceTo(p, kNearCrossing) >= kNearCrossing;
+    };
+    auto uncut = [&away](const OutlineSegment& s) { return away(s.from) && away(s.to); };
+    tally.Add(name, FarthestPointFrom(input, output, kShapeSearchLimit, uncut), FirstDegenerateSegment(output));
+}
+
+struct PairLayout {
+    const char* name;
+    int nextGlyph; // the second glyph: this many glyphs on (0: the glyph itself)
+    int dx, dy;    // the second glyph moved by
+};
+
+// Glyphs spread over the whole font, each laid over a copy of itself moved a
+// unit (the two outlines run a unit apart, and meet at a tangent where a
+// curve comes round), moved further, and over the next glyph.
+void ExpectPairsKeepTheirShape(const QString& path, int step)
+{
+    const auto face = FreeTypeOutlineFace::FromFile(path, 0);
+    ASSERT_TRUE(face.IsOpen()) << path.toStdString();
+    const PairLayout layouts[] = {{"moved by (1, 0)", 0, 1, 0}, {"moved by (26, 0)", 0, 26, 0},
+                                  {"moved by (37, -23)", 0, 37, -23}, {"next glyph", 1, 0, 0}};
+    for (const PairLayout& layout : layouts) {
+        ShapeTally tally;
+        for (int g = 1; g + layout.nextGlyph < face.NumGlyphs(); g += step) {
+            const std::optional<Outline> first = face.ClosedOutline(g);
+            const std::optional<Outline> second = face.ClosedOutline(g + layout.nextGlyph);
+            if (!first || !second || first->empty() || second->empty())
+                continue;
+            CheckPair(*first, Moved(*second, layout.dx, layout.dy), "glyph " + std::to_string(g), tally);
+        }
+        EXPECT_TRUE(KeptTheirShape(tally)) << path.toStdString() << ", " << layout.name;
+    }
+}
+
+TEST(OverlapRemovalShape, NotoSansCjkGlyphPairsStayOnTheirOutlinesAwayFromCrossings)
+{
+    ExpectPairsKeepTheirShape(kShapeNoto, 131);
+}
+
+TEST(OverlapRemovalShape, MplusGlyphPairsStayOnTheirOutlinesAwayFromCrossings)
+{
+    if (!QFileInfo::exists(kShapeMplus))
+        GTEST_SKIP() << "M+ 1 Regular (fonts-mplus) is not installed";
+    ExpectPairsKeepTheirShape(kShapeMplus, 17);
+}
+
+// Two curves that leave one point on one tangent and drift apart: the
+// search for their crossings must not cut them into a run of pieces at one
+// spot.
+TEST(OverlapRemovalShape, CurvesLeavingOnePointOnOneTangentGiveNoRunOfPointsAtOneSpot)
+{
+    const auto face = FreeTypeOutlineFace::FromFile(kShapeNoto, 0);
+    ASSERT_TRUE(face.IsOpen());
+    const std::optional<Outline> glyph = face.ClosedOutline(11254);
+    ASSERT_TRUE(glyph);
+    ShapeTally tally;
+    CheckPair(*glyph, Moved(*glyph, 1, 0), "Noto glyph 11254 over itself moved by (1, 0)", tally);
+    EXPECT_TRUE(KeptTheirShape(tally));
+}
+
+} // namespace
