@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -44,16 +45,19 @@ CoverageGrid::CoverageGrid(std::initializer_list<const std::vector<CGlyphPoint>*
     m_bottom = int(std::floor(bottom)) - kCoverageMargin;
     m_width = int(std::ceil(right)) + kCoverageMargin - m_left;
     m_rows = int(std::ceil(top)) + kCoverageMargin - m_bottom;
+    m_wordsPerRow = (m_width + 63) / 64;
 }
 
-void CoverageGrid::Fill(const std::vector<CGlyphPoint>& outline, std::vector<uint8_t>& coverage) const
+bool CoverageGrid::Fill(const std::vector<CGlyphPoint>& outline, std::vector<uint64_t>& pixels) const
 {
-    coverage.assign(size_t(m_width) * size_t(m_rows), 0);
+    pixels.assign(size_t(m_wordsPerRow) * size_t(m_rows), 0);
     FT_Outline ft{};
     using PointCount = decltype(ft.n_points);
     using ContourEnd = std::remove_pointer_t<decltype(ft.contours)>;
-    if (outline.empty() || coverage.empty() || outline.size() > size_t(std::numeric_limits<PointCount>::max()))
-        return;
+    if (outline.empty())
+        return true;
+    if (pixels.empty() || outline.size() > size_t(std::numeric_limits<PointCount>::max()))
+        return false;
     std::vector<FT_Vector> points;
     std::vector<char> tags;
     std::vector<ContourEnd> ends;
@@ -70,30 +74,32 @@ void CoverageGrid::Fill(const std::vector<CGlyphPoint>& outline, std::vector<uin
     ft.points = points.data();
     ft.tags = tags.data();
     ft.contours = ends.data();
-    ft.flags = FT_OUTLINE_NONE;
+    ft.flags = FT_OUTLINE_IGNORE_DROPOUTS | FT_OUTLINE_HIGH_PRECISION;
     FT_Bitmap bitmap{};
     bitmap.rows = unsigned(m_rows);
     bitmap.width = unsigned(m_width);
-    bitmap.pitch = m_width;
-    bitmap.buffer = coverage.data();
-    bitmap.num_grays = 256;
-    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-    if (!CoverageLibrary() || FT_Outline_Get_Bitmap(CoverageLibrary(), &ft, &bitmap) != 0)
-        std::fill(coverage.begin(), coverage.end(), 0);
+    bitmap.pitch = m_wordsPerRow * int(sizeof(uint64_t));
+    bitmap.buffer = reinterpret_cast<unsigned char*>(pixels.data());
+    bitmap.num_grays = 2;
+    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    if (CoverageLibrary() && FT_Outline_Get_Bitmap(CoverageLibrary(), &ft, &bitmap) == 0)
+        return true;
+    std::fill(pixels.begin(), pixels.end(), 0);
+    return false;
 }
 
-double CoverageGrid::Area(const std::vector<uint8_t>& coverage) const
+double CoverageGrid::Area(const std::vector<uint64_t>& pixels) const
 {
-    int64_t sum = 0;
-    for (const uint8_t value : coverage)
-        sum += value;
-    return double(sum) / 255.0 / (m_scale * m_scale);
+    int64_t filled = 0;
+    for (const uint64_t word : pixels)
+        filled += std::popcount(word);
+    return double(filled) / (m_scale * m_scale);
 }
 
-int64_t CoverageGrid::DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+int64_t CoverageGrid::DifferingPixels(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b)
 {
     int64_t differing = 0;
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        differing += (a[i] >= 128) != (b[i] >= 128);
+        differing += std::popcount(a[i] ^ b[i]);
     return differing;
 }

@@ -15,9 +15,10 @@
 // the same outlines with removal, less tx on it without (the same reading and
 // writing), the two sides in turn each pair. It then holds each of our
 // results against tx's and against the corpus glyph itself, all filled under
-// the non-zero rule by FreeType at a 2,048 px em: the area each fills, and the
-// pixels where two of them disagree. The input's filled area is the union of
-// its contours, which both removals should keep.
+// the non-zero rule by FreeType at a 2,048 px em, a pixel filled when its
+// centre is inside: the area each fills, and the pixels where two of them
+// disagree. The input's filled area is the union of its contours' fills,
+// which both removals should keep.
 
 #include "OutlineCoverage.h"
 #include "PairedRatio.h"
@@ -33,6 +34,9 @@
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -147,27 +151,51 @@ const char* KindName(OverlapKind kind)
     return names[static_cast<int>(kind)];
 }
 
-// Milliseconds the whole corpus takes, one glyph after another.
-double RemoveOverlapsOfCorpus(const OverlapCorpus& corpus)
+// Milliseconds of processor time this thread has spent.
+double ThreadProcessorMs()
 {
-    return MillisecondsOf([&] {
+    timespec spent{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
+}
+
+// Milliseconds of processor time the children that have finished have spent.
+double ChildrenProcessorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Milliseconds the whole corpus takes, one glyph after another; `processorMs`
+// is set to the processor time it took.
+double RemoveOverlapsOfCorpus(const OverlapCorpus& corpus, double& processorMs)
+{
+    const double before = ThreadProcessorMs();
+    const double spent = MillisecondsOf([&] {
         for (const CorpusGlyph& input : corpus.glyphs) {
             Outline output;
             benchmark::DoNotOptimize(RemoveOutlineOverlaps(input.outline, output));
         }
     });
+    processorMs = ThreadProcessorMs() - before;
+    return spent;
 }
 
-// Milliseconds a program takes to its exit; negative when it fails.
-double RunProgram(const QString& program, const QStringList& arguments)
+// Milliseconds a program takes to its exit, negative when it fails;
+// `processorMs` is set to the processor time it took.
+double RunProgram(const QString& program, const QStringList& arguments, double& processorMs)
 {
     QProcess process;
     bool ran = false;
+    const double before = ChildrenProcessorMs();
     const double spent = MillisecondsOf([&] {
         process.start(program, arguments);
         ran = process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit &&
               process.exitCode() == 0;
     });
+    processorMs = ChildrenProcessorMs() - before;
     return ran ? spent : -1;
 }
 
@@ -270,19 +298,24 @@ struct RemovalComparison {
 // How far `area` lies from `reference`, as a share of it.
 double AreaOff(double area, double reference) { return std::fabs(area - reference) / std::max(reference, 1.0); }
 
-std::vector<RemovalComparison> CompareWithTx(const OverlapCorpus& corpus, const FreeTypeOutlineFace& txFont)
+// The glyphs FreeType cannot fill are left out, printed and counted in `unfilled`.
+std::vector<RemovalComparison> CompareWithTx(const OverlapCorpus& corpus, const FreeTypeOutlineFace& txFont,
+                                             size_t& unfilled)
 {
     std::vector<RemovalComparison> rows;
-    std::vector<uint8_t> input, ours, theirs;
+    unfilled = 0;
+    std::vector<uint64_t> input, ours, theirs;
     for (size_t k = 0; k < corpus.glyphs.size(); ++k) {
         const CorpusGlyph& glyph = corpus.glyphs[k];
         Outline ourOutline;
         RemoveOutlineOverlaps(glyph.outline, ourOutline);
         const Outline txOutline = txFont.ClosedOutline(int(k) + 1).value_or(Outline{});
         const CoverageGrid grid({&glyph.outline, &ourOutline, &txOutline}, kComparedEmPixels / kCorpusEm);
-        grid.Fill(glyph.outline, input);
-        grid.Fill(ourOutline, ours);
-        grid.Fill(txOutline, theirs);
+        if (!grid.Fill(glyph.outline, input) || !grid.Fill(ourOutline, ours) || !grid.Fill(txOutline, theirs)) {
+            std::fprintf(stderr, "  %s: FreeType cannot fill an outline; left out\n", glyph.name.c_str());
+            ++unfilled;
+            continue;
+        }
         rows.push_back({&glyph.name, grid.Area(input), grid.Area(ours), grid.Area(theirs),
                         CoverageGrid::DifferingPixels(ours, theirs), CoverageGrid::DifferingPixels(ours, input),
                         CoverageGrid::DifferingPixels(theirs, input)});
@@ -314,9 +347,9 @@ void PrintWorst(std::vector<RemovalComparison> rows, const char* title, size_t c
 // Counters of the comparison (glyphs whose areas differ by more than 0.2 %
 // and 1 %: ours and tx's from the input's, ours from tx's; the pixels between
 // ours and tx's), and the worst glyphs printed by name.
-void ReportComparison(benchmark::State& state, OverlapKind kind, const OverlapCorpus& corpus,
-                      const std::vector<RemovalComparison>& rows)
+void ReportComparison(benchmark::State& state, const std::vector<RemovalComparison>& rows, size_t unfilled)
 {
+    state.counters["unfilled_glyphs"] = double(unfilled);
     const auto count = [&](double limit, auto off) {
         return double(std::count_if(rows.begin(), rows.end(), [&](const RemovalComparison& row) { return off(row) > limit; }));
     };
@@ -333,8 +366,6 @@ void ReportComparison(benchmark::State& state, OverlapKind kind, const OverlapCo
         pixels.push_back(double(row.oursFromTx));
     state.counters["px_ours_off_tx_median"] = PairedMedian(pixels);
     state.counters["px_ours_off_tx_max"] = pixels.empty() ? 0 : *std::max_element(pixels.begin(), pixels.end());
-    std::fprintf(stderr, "%s corpus (%s), %zu glyphs, filled at a %g px em:\n", KindName(kind), corpus.fonts.c_str(),
-                 rows.size(), kComparedEmPixels);
     PrintWorst(rows, "most pixels between ours and tx", 5,
                [](const RemovalComparison& a, const RemovalComparison& b) { return a.oursFromTx > b.oursFromTx; });
     PrintWorst(rows, "ours farthest from the input's area", 5, [&](const RemovalComparison& a, const RemovalComparison& b) {
@@ -368,18 +399,26 @@ void BM_RemoveOverlapsBesideTx(benchmark::State& state, OverlapKind kind)
     const QString removed = folder.filePath(QStringLiteral("removed.cff"));
     const QStringList removing{QStringLiteral("-cff"), QStringLiteral("+V"), font, removed};
     const QStringList plain{QStringLiteral("-cff"), font, folder.filePath(QStringLiteral("plain.cff"))};
-    std::vector<double> ours, txRemoval, txWhole;
+    std::vector<double> ours, txRemoval, txWhole, oursProcessor, txRemovalProcessor;
     bool txFailed = false;
+    const auto runOurs = [&] {
+        double processorMs = 0;
+        const double spent = RemoveOverlapsOfCorpus(corpus, processorMs);
+        oursProcessor.push_back(processorMs);
+        return spent;
+    };
     const auto runTx = [&] {
-        txWhole.push_back(RunProgram(tx, removing));
-        const double reading = RunProgram(tx, plain);
+        double wholeProcessorMs = 0, readingProcessorMs = 0;
+        txWhole.push_back(RunProgram(tx, removing, wholeProcessorMs));
+        const double reading = RunProgram(tx, plain, readingProcessorMs);
         txFailed = txFailed || txWhole.back() < 0 || reading < 0;
+        txRemovalProcessor.push_back(wholeProcessorMs - readingProcessorMs);
         // Near zero or below when the machine's noise outweighs the removal:
         // such a pair gives no ratio, and `pairs` counts one less.
         return txWhole.back() - reading;
     };
     for (auto _ : state) {
-        RunTimedPair(ours, txRemoval, [&] { return RemoveOverlapsOfCorpus(corpus); }, runTx);
+        RunTimedPair(ours, txRemoval, runOurs, runTx);
         if (txFailed) {
             state.SkipWithError("tx failed");
             return;
@@ -390,6 +429,8 @@ void BM_RemoveOverlapsBesideTx(benchmark::State& state, OverlapKind kind)
     state.counters["ours_ms_per_glyph"] = PairedMedian(ours) / glyphs;
     state.counters["tx_removal_ms_per_glyph"] = PairedMedian(txRemoval) / glyphs;
     state.counters["tx_whole_run_ms_per_glyph"] = PairedMedian(txWhole) / glyphs;
+    // The same in processor time, which a busy machine's waits leave out.
+    ReportPairedRatio(state, "ours_per_tx_removal_cpu", oursProcessor, txRemovalProcessor);
     ReportPairedRatio(state, "ours_per_tx_removal", ours, txRemoval);
 
     const auto txFont = FreeTypeOutlineFace::FromFile(removed, 0);
@@ -397,7 +438,11 @@ void BM_RemoveOverlapsBesideTx(benchmark::State& state, OverlapKind kind)
         state.SkipWithError("tx's output holds other glyphs than the corpus");
         return;
     }
-    ReportComparison(state, kind, corpus, CompareWithTx(corpus, txFont));
+    std::fprintf(stderr, "%s corpus (%s), %zu glyphs, filled at a %g px em:\n", KindName(kind), corpus.fonts.c_str(),
+                 corpus.glyphs.size(), kComparedEmPixels);
+    size_t unfilled = 0;
+    const std::vector<RemovalComparison> rows = CompareWithTx(corpus, txFont, unfilled);
+    ReportComparison(state, rows, unfilled);
 }
 BENCHMARK_CAPTURE(BM_RemoveOverlapsBesideTx, shifted, OverlapKind::Shifted)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK_CAPTURE(BM_RemoveOverlapsBesideTx, pairs, OverlapKind::Pairs)->Unit(benchmark::kMillisecond)->Iterations(9);

@@ -1,7 +1,7 @@
 // Repainting the preview's default page after the edited glyph changed: the
 // four built-in frames follow the glyph and are set again from the font file
-// with their metrics, beside QPainter::drawText of the same characters at the
-// same sizes and places as the yardstick, the two in turn each pair.
+// with their metrics, beside QPainter::drawText of such a page at the same
+// sizes and places as the yardstick, the two in turn each pair.
 
 #include "PairedRatio.h"
 #include "model/KivrelDoc.h"
@@ -27,7 +27,9 @@ struct PreviewBenchSetup {
             static int argc = 1;
             static char name[] = "kivrel_bench";
             static char* argv[] = {name, nullptr};
-            app = std::make_unique<QGuiApplication>(argc, argv);
+            // Never deleted: torn down at exit, after Qt's per-thread
+            // font data has gone, it would crash releasing its fonts.
+            new QGuiApplication(argc, argv);
         }
         AppFolders::setUserRootOverride(settings.path());
         const QString font = QDir(QStringLiteral(KIVREL_FIXTURE_DIR)).filePath(QStringLiteral("aj1-small.otf"));
@@ -65,7 +67,6 @@ struct PreviewBenchSetup {
         return list;
     }
 
-    std::unique_ptr<QGuiApplication> app;
     QTemporaryDir settings;
     CKivrelDoc doc;
     bool ok = false;
@@ -140,8 +141,11 @@ double TimeDrawTextOfTheSamePage(PreviewFrameList& frames, const DocumentPreview
     });
 }
 
-// Each pair follows one new character on both sides, the two in turn,
-// taking turns at going first.
+// Each pair follows a new character on both sides, the two in turn, taking
+// turns at going first. The two sides take neighbouring characters rather
+// than the same one: whichever drew a character first would leave the other
+// the glyphs Qt keeps for it, and the side going second would run several
+// times faster.
 void BM_PreviewRepaintAfterGlyphChangeBesideDrawText(benchmark::State& state)
 {
     PreviewBenchSetup& setup = Setup();
@@ -157,9 +161,10 @@ void BM_PreviewRepaintAfterGlyphChangeBesideDrawText(benchmark::State& state)
     QImage peerPage(912, 784, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> ours, theirs;
     for (auto _ : state) {
-        const GlyphPreviewChar ch = Followed(ours.size());
-        RunTimedPair(ours, theirs, [&] { return TimePreviewRepaint(setup, metrics, renderer, ourPage, ch); },
-                     [&] { return TimeDrawTextOfTheSamePage(peerFrames, metrics, font, peerPage, ch); });
+        const GlyphPreviewChar ourChar = Followed(2 * ours.size());
+        const GlyphPreviewChar peerChar = Followed(2 * ours.size() + 1);
+        RunTimedPair(ours, theirs, [&] { return TimePreviewRepaint(setup, metrics, renderer, ourPage, ourChar); },
+                     [&] { return TimeDrawTextOfTheSamePage(peerFrames, metrics, font, peerPage, peerChar); });
     }
     state.counters["ours_ms"] = PairedMedian(ours);
     state.counters["drawtext_ms"] = PairedMedian(theirs);
