@@ -345,8 +345,8 @@ void PrintWorst(std::vector<RemovalComparison> rows, const char* title, size_t c
 }
 
 // Counters of the comparison (glyphs whose areas differ by more than 0.2 %
-// and 1 %: ours and tx's from the input's, ours from tx's; the pixels between
-// ours and tx's), and the worst glyphs printed by name.
+// and 1 %: ours and tx's from the input's, ours from tx's; differing pixels),
+// and the worst glyphs printed by name.
 void ReportComparison(benchmark::State& state, const std::vector<RemovalComparison>& rows, size_t unfilled)
 {
     state.counters["unfilled_glyphs"] = double(unfilled);
@@ -361,11 +361,18 @@ void ReportComparison(benchmark::State& state, const std::vector<RemovalComparis
         state.counters[std::string("area_tx_off_input") + suffix] = count(limit, txOffInput);
         state.counters[std::string("area_ours_off_tx") + suffix] = count(limit, oursOffTx);
     }
-    std::vector<double> pixels;
-    for (const RemovalComparison& row : rows)
-        pixels.push_back(double(row.oursFromTx));
-    state.counters["px_ours_off_tx_median"] = PairedMedian(pixels);
-    state.counters["px_ours_off_tx_max"] = pixels.empty() ? 0 : *std::max_element(pixels.begin(), pixels.end());
+    // Pixels: between ours and tx's, and how far each lies from the input
+    // (where a removal changed more of the outline than its crossings).
+    std::vector<double> oursFromTx, oursFromInput, txFromInput;
+    for (const RemovalComparison& row : rows) {
+        oursFromTx.push_back(double(row.oursFromTx));
+        oursFromInput.push_back(double(row.oursFromInput));
+        txFromInput.push_back(double(row.txFromInput));
+    }
+    state.counters["px_ours_off_tx_median"] = PairedMedian(oursFromTx);
+    state.counters["px_ours_off_tx_max"] = rows.empty() ? 0 : *std::max_element(oursFromTx.begin(), oursFromTx.end());
+    state.counters["px_ours_off_input_median"] = PairedMedian(oursFromInput);
+    state.counters["px_tx_off_input_median"] = PairedMedian(txFromInput);
     PrintWorst(rows, "most pixels between ours and tx", 5,
                [](const RemovalComparison& a, const RemovalComparison& b) { return a.oursFromTx > b.oursFromTx; });
     PrintWorst(rows, "ours farthest from the input's area", 5, [&](const RemovalComparison& a, const RemovalComparison& b) {
