@@ -39,7 +39,9 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "kivrel_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never deleted: torn down at exit, after Qt's per-thread font data has
+    // gone, it would crash releasing the fonts a later benchmark drew with.
+    new QApplication(argc, argv);
 }
 
 struct CellJob {
