@@ -436,7 +436,8 @@ void BM_RemoveOverlapsBesideTx(benchmark::State& state, OverlapKind kind)
     state.counters["ours_ms_per_glyph"] = PairedMedian(ours) / glyphs;
     state.counters["tx_removal_ms_per_glyph"] = PairedMedian(txRemoval) / glyphs;
     state.counters["tx_whole_run_ms_per_glyph"] = PairedMedian(txWhole) / glyphs;
-    // The same in processor time, which a busy machine's waits leave out.
+    // Per pair in processor time too, which a busy machine's waits leave
+    // out; the elapsed-time ratio, the headline, comes last to set `pairs`.
     ReportPairedRatio(state, "ours_per_tx_removal_cpu", oursProcessor, txRemovalProcessor);
     ReportPairedRatio(state, "ours_per_tx_removal", ours, txRemoval);
 
