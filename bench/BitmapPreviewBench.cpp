@@ -3,8 +3,10 @@
 // the preview and the ellipse (pen width 8, solid fill) drawn by our 1-bit
 // rasteriser; beside it, in the same run, copying the same page as a QImage
 // and drawing the same ellipse with a non-antialiased QPainter, in the
-// smallest format Qt paints on (8-bit grey) and in 32-bit RGB.
+// smallest format Qt paints on (8-bit grey) and in 32-bit RGB. The two run in
+// turn each pair, taking turns at going first.
 
+#include "PairedRatio.h"
 #include "bitmap/Dib.h"
 #include "bitmap/MonoRaster.h"
 #include "platform/MemoryFile.h"
@@ -38,38 +40,26 @@ const CDib* Page()
     return page.IsEmpty() ? nullptr : &page;
 }
 
-void BM_PreviewEllipseMonoRaster(benchmark::State& state)
+// Milliseconds our step takes: the page copied and the ellipse rastered.
+double TimeMonoRasterEllipse(const CDib& page, CDib& work)
 {
-    const CDib* page = Page();
-    if (!page) {
-        state.SkipWithError("test image not read");
-        return;
-    }
-    CDib work;
-    for (auto _ : state) {
-        work = *page;
+    return MillisecondsOf([&] {
+        work = page;
         MonoRaster raster(work);
         raster.Ellipse(kPress, kDragged, kPen, ShapeFill::Black);
         benchmark::DoNotOptimize(work.GetBits());
-    }
+    });
 }
 
-void BM_PreviewEllipseQPainter(benchmark::State& state, QImage::Format format)
+// Milliseconds QPainter's step takes; negative when it cannot paint there.
+double TimeQPainterEllipse(const QImage& source, QImage& work)
 {
-    const CDib* page = Page();
-    if (!page) {
-        state.SkipWithError("test image not read");
-        return;
-    }
-    const QImage source = page->ToImage().convertToFormat(format);
-    QImage work;
-    for (auto _ : state) {
+    bool painted = false;
+    const double spent = MillisecondsOf([&] {
         work = source.copy();
         QPainter painter(&work);
-        if (!painter.isActive()) {
-            state.SkipWithError("QPainter cannot paint on this format");
+        if (!painter.isActive())
             return;
-        }
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(QPen(Qt::black, kPen));
         painter.setBrush(Qt::black);
@@ -79,11 +69,38 @@ void BM_PreviewEllipseQPainter(benchmark::State& state, QImage::Format format)
                                   kDragged.y() - kPress.y() - kPen));
         painter.end();
         benchmark::DoNotOptimize(work.constBits());
-    }
+        painted = true;
+    });
+    return painted ? spent : -1;
 }
 
-BENCHMARK(BM_PreviewEllipseMonoRaster)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PreviewEllipseQPainter, grey8, QImage::Format_Grayscale8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PreviewEllipseQPainter, rgb32, QImage::Format_RGB32)->Unit(benchmark::kMillisecond);
+// The two in turn each pair, taking turns at going first.
+void BM_PreviewEllipseBesideQPainter(benchmark::State& state, QImage::Format format)
+{
+    const CDib* page = Page();
+    if (!page) {
+        state.SkipWithError("test image not read");
+        return;
+    }
+    const QImage source = page->ToImage().convertToFormat(format);
+    CDib ourWork;
+    QImage theirWork;
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        if (!RunTimedPair(ours, theirs, [&] { return TimeMonoRasterEllipse(*page, ourWork); },
+                          [&] { return TimeQPainterEllipse(source, theirWork); })) {
+            state.SkipWithError("QPainter cannot paint on this format");
+            return;
+        }
+    }
+    state.counters["ours_ms"] = PairedMedian(ours);
+    state.counters["qpainter_ms"] = PairedMedian(theirs);
+    ReportPairedRatio(state, "ours_per_qpainter", ours, theirs);
+}
+
+BENCHMARK_CAPTURE(BM_PreviewEllipseBesideQPainter, grey8, QImage::Format_Grayscale8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(31);
+BENCHMARK_CAPTURE(BM_PreviewEllipseBesideQPainter, rgb32, QImage::Format_RGB32)->Unit(benchmark::kMillisecond)->Iterations(31);
 
 } // namespace

@@ -3,8 +3,10 @@
 // in the Unicode table: every page painted as the window paints it, outlines
 // read from the file as the pages reach them. Beside it a peer: a plain
 // QPainter loop that fills the same cells of the same pages with FreeType's
-// outlines, read from the same file. Both run in the same process, in turn.
+// outlines, read from the same file. Both run in the same process, in turn
+// each pair, taking turns at going first.
 
+#include "PairedRatio.h"
 #include "chartable/CharTableWnd.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
@@ -21,6 +23,7 @@
 #include FT_OUTLINE_H
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -36,7 +39,9 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "kivrel_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never deleted: torn down at exit, after Qt's per-thread font data has
+    // gone, it would crash releasing the fonts a later benchmark drew with.
+    new QApplication(argc, argv);
 }
 
 struct CellJob {
@@ -100,32 +105,25 @@ std::vector<Page> PeerPages(CCharTableWnd& table)
     return pages;
 }
 
-void ScrollTable(benchmark::State& state, int codeKindItem)
+// Milliseconds the table takes to paint every page, on a document opened
+// afresh (its opening is not timed); negative when the font did not open.
+double TimeTableScroll(int codeKindItem, size_t& pages)
 {
-    EnsureApplication();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto doc = OpenNoto();
-        if (!doc) {
-            state.SkipWithError("Noto Sans CJK JP did not open");
-            return;
-        }
-        auto table = OpenTable(*doc, codeKindItem);
-        const std::vector<int> tops = PageTops(table->layout());
-        QImage image(table->TableRect().size(), QImage::Format_RGB32);
-        state.ResumeTiming();
+    auto doc = OpenNoto();
+    if (!doc)
+        return -1;
+    auto table = OpenTable(*doc, codeKindItem);
+    const std::vector<int> tops = PageTops(table->layout());
+    QImage image(table->TableRect().size(), QImage::Format_RGB32);
+    pages = tops.size();
+    return MillisecondsOf([&] {
         for (int top : tops) {
             table->layout().m_nTopRow = top;
             image.fill(Qt::white);
             QPainter painter(&image);
             table->DrawTable(painter);
         }
-        state.PauseTiming();
-        state.counters["pages"] = double(tops.size());
-        table.reset();
-        doc.reset();
-        state.ResumeTiming();
-    }
+    });
 }
 
 struct PathSink {
@@ -153,29 +151,35 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
-void PeerScroll(benchmark::State& state, int codeKindItem)
+// The peer's work: the pages the table paints, and the font's measures.
+struct PeerScrollJob {
+    std::vector<Page> pages;
+    QSize size;
+    double em = 0;
+    double ascent = 0;
+};
+
+std::optional<PeerScrollJob> MakePeerScrollJob(int codeKindItem)
 {
-    EnsureApplication();
     auto doc = OpenNoto();
-    if (!doc) {
-        state.SkipWithError("Noto Sans CJK JP did not open");
-        return;
-    }
+    if (!doc)
+        return std::nullopt;
     auto table = OpenTable(*doc, codeKindItem);
-    const std::vector<Page> pages = PeerPages(*table);
-    const QSize size = table->TableRect().size();
-    const double em = double(doc->m_Ascent + doc->m_Descent);
-    const double ascent = doc->m_Ascent;
-    table.reset();
-    doc.reset();
+    return PeerScrollJob{PeerPages(*table), table->TableRect().size(), double(doc->m_Ascent + doc->m_Descent),
+                         double(doc->m_Ascent)};
+}
+
+// Milliseconds the peer takes to open the face with FreeType and fill every page.
+double TimePeerScroll(const PeerScrollJob& job)
+{
     const FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
-    for (auto _ : state) {
+    return MillisecondsOf([&] {
         FT_Library library = nullptr;
         FT_Face face = nullptr;
         FT_Init_FreeType(&library);
         FT_New_Face(library, kNoto, 0, &face);
-        QImage image(size, QImage::Format_RGB32);
-        for (const Page& page : pages) {
+        QImage image(job.size, QImage::Format_RGB32);
+        for (const Page& page : job.pages) {
             image.fill(Qt::white);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
@@ -184,9 +188,9 @@ void PeerScroll(benchmark::State& state, int codeKindItem)
                     continue;
                 PathSink sink;
                 FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
-                const double scale = cell.size / em;
+                const double scale = cell.size / job.em;
                 painter.save();
-                painter.translate(cell.x, cell.y + ascent * scale);
+                painter.translate(cell.x, cell.y + job.ascent * scale);
                 painter.scale(scale, scale);
                 painter.fillPath(sink.path, Qt::black);
                 painter.restore();
@@ -194,30 +198,34 @@ void PeerScroll(benchmark::State& state, int codeKindItem)
         }
         FT_Done_Face(face);
         FT_Done_FreeType(library);
-        state.counters["pages"] = double(pages.size());
-    }
+    });
 }
 
-void BM_CharTableScrollCid(benchmark::State& state)
+// The table and the peer in turn each pair, taking turns at going first.
+void BM_CharTableScrollBesideFreeType(benchmark::State& state, int codeKindItem)
 {
-    ScrollTable(state, 3);
-}
-void BM_PeerScrollCid(benchmark::State& state)
-{
-    PeerScroll(state, 3);
-}
-void BM_CharTableScrollUnicode(benchmark::State& state)
-{
-    ScrollTable(state, 2);
-}
-void BM_PeerScrollUnicode(benchmark::State& state)
-{
-    PeerScroll(state, 2);
+    EnsureApplication();
+    const std::optional<PeerScrollJob> peer = MakePeerScrollJob(codeKindItem);
+    if (!peer) {
+        state.SkipWithError("Noto Sans CJK JP did not open");
+        return;
+    }
+    std::vector<double> ours, theirs;
+    size_t pages = 0;
+    for (auto _ : state) {
+        if (!RunTimedPair(ours, theirs, [&] { return TimeTableScroll(codeKindItem, pages); },
+                          [&] { return TimePeerScroll(*peer); })) {
+            state.SkipWithError("Noto Sans CJK JP did not open");
+            return;
+        }
+    }
+    state.counters["pages"] = double(pages);
+    state.counters["ours_ms"] = PairedMedian(ours);
+    state.counters["freetype_ms"] = PairedMedian(theirs);
+    ReportPairedRatio(state, "ours_per_freetype", ours, theirs);
 }
 
 } // namespace
 
-BENCHMARK(BM_CharTableScrollCid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_PeerScrollCid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_CharTableScrollUnicode)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_PeerScrollUnicode)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_CharTableScrollBesideFreeType, cid, 3)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_CharTableScrollBesideFreeType, unicode, 2)->Unit(benchmark::kMillisecond)->Iterations(9);

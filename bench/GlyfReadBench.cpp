@@ -2,6 +2,7 @@
 // reads its TrueType source one character at a time, beside FreeType's
 // unscaled load of the same glyphs as the yardstick.
 
+#include "PairedRatio.h"
 #include "formats/CmapLookup.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
@@ -44,26 +45,9 @@ IpaexSource& Ipaex()
     return source;
 }
 
-void BM_ReadGlyfEveryIpaexGlyph(benchmark::State& state)
-{
-    IpaexSource& ipaex = Ipaex();
-    if (ipaex.codes.empty()) {
-        state.SkipWithError("ipaexg.ttf not readable");
-        return;
-    }
-    const ByteReader file(ipaex.file);
-    std::vector<CGlyphPoint> outline;
-    for (auto _ : state) {
-        for (const auto& [code, glyph] : ipaex.codes) {
-            ipaex.doc.ReadGlyfGlyph(outline, code, 0, CodeKind::Unicode, 0, file);
-            benchmark::DoNotOptimize(outline.data());
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(ipaex.codes.size()));
-}
-BENCHMARK(BM_ReadGlyfEveryIpaexGlyph)->Unit(benchmark::kMillisecond);
-
-void BM_FreeTypeLoadEveryIpaexGlyph(benchmark::State& state)
+// Our reading beside FreeType's, the two in turn each pair, taking turns at
+// going first.
+void BM_ReadGlyfEveryIpaexGlyphBesideFreeType(benchmark::State& state)
 {
     IpaexSource& ipaex = Ipaex();
     FT_Library library = nullptr;
@@ -75,16 +59,34 @@ void BM_FreeTypeLoadEveryIpaexGlyph(benchmark::State& state)
         FT_Done_FreeType(library);
         return;
     }
-    for (auto _ : state) {
-        for (const auto& entry : ipaex.codes) {
-            FT_Load_Glyph(face, entry.second, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
-            benchmark::DoNotOptimize(face->glyph->outline.points);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(ipaex.codes.size()));
+    const ByteReader file(ipaex.file);
+    std::vector<CGlyphPoint> outline;
+    const auto readOurs = [&] {
+        return MillisecondsOf([&] {
+            for (const auto& [code, glyph] : ipaex.codes) {
+                ipaex.doc.ReadGlyfGlyph(outline, code, 0, CodeKind::Unicode, 0, file);
+                benchmark::DoNotOptimize(outline.data());
+            }
+        });
+    };
+    const auto loadFreeType = [&] {
+        return MillisecondsOf([&] {
+            for (const auto& entry : ipaex.codes) {
+                FT_Load_Glyph(face, entry.second, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+                benchmark::DoNotOptimize(face->glyph->outline.points);
+            }
+        });
+    };
+    std::vector<double> ours, theirs;
+    for (auto _ : state)
+        RunTimedPair(ours, theirs, readOurs, loadFreeType);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+    state.counters["glyphs"] = double(ipaex.codes.size());
+    state.counters["ours_ms"] = PairedMedian(ours);
+    state.counters["freetype_ms"] = PairedMedian(theirs);
+    ReportPairedRatio(state, "ours_per_freetype", ours, theirs);
 }
-BENCHMARK(BM_FreeTypeLoadEveryIpaexGlyph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGlyfEveryIpaexGlyphBesideFreeType)->Unit(benchmark::kMillisecond)->Iterations(31);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -41,3 +42,25 @@ inline void ReportPairedRatio(benchmark::State& state, const std::string& name, 
 // Whether the peer goes first in pair `i`: the sides take turns at going
 // first, so that neither always meets the caches the other left.
 inline bool PeerFirstInPair(size_t i) { return i % 2 == 1; }
+
+// Milliseconds `work` takes.
+template <class Work>
+double MillisecondsOf(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs one pair, the peer first in every other pair, and appends each side's
+// time to `ours` and `theirs`. Each side returns its time (negative when it
+// failed); false when either failed.
+template <class Ours, class Peer>
+bool RunTimedPair(std::vector<double>& ours, std::vector<double>& theirs, Ours&& runOurs, Peer&& runPeer)
+{
+    const bool peerFirst = PeerFirstInPair(ours.size());
+    const double before = peerFirst ? runPeer() : 0;
+    ours.push_back(runOurs());
+    theirs.push_back(peerFirst ? before : runPeer());
+    return ours.back() >= 0 && theirs.back() >= 0;
+}

@@ -1,8 +1,9 @@
 // Repainting the preview's default page after the edited glyph changed: the
 // four built-in frames follow the glyph and are set again from the font file
-// with their metrics, beside QPainter::drawText of the same characters at the
-// same sizes and places as the yardstick.
+// with their metrics, beside QPainter::drawText of such a page at the same
+// sizes and places as the yardstick, the two in turn each pair.
 
+#include "PairedRatio.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 #include "platform/FontCatalog.h"
@@ -26,7 +27,9 @@ struct PreviewBenchSetup {
             static int argc = 1;
             static char name[] = "kivrel_bench";
             static char* argv[] = {name, nullptr};
-            app = std::make_unique<QGuiApplication>(argc, argv);
+            // Never deleted: torn down at exit, after Qt's per-thread
+            // font data has gone, it would crash releasing its fonts.
+            new QGuiApplication(argc, argv);
         }
         AppFolders::setUserRootOverride(settings.path());
         const QString font = QDir(QStringLiteral(KIVREL_FIXTURE_DIR)).filePath(QStringLiteral("aj1-small.otf"));
@@ -64,7 +67,6 @@ struct PreviewBenchSetup {
         return list;
     }
 
-    std::unique_ptr<QGuiApplication> app;
     QTemporaryDir settings;
     CKivrelDoc doc;
     bool ok = false;
@@ -84,25 +86,24 @@ GlyphPreviewChar Followed(size_t step)
     return {static_cast<uint32_t>(0x4E00 + step % 20000), 0, 0};
 }
 
-void BM_PreviewRepaintAfterGlyphChange(benchmark::State& state)
+// The frames follow the edited glyph's character.
+void FollowChar(PreviewFrameList& frames, const GlyphPreviewChar& ch)
 {
-    PreviewBenchSetup& setup = Setup();
-    if (!setup.ok) {
-        state.SkipWithError("aj1-small.otf did not open");
-        return;
+    for (auto& frame : frames) {
+        if (auto* one = dynamic_cast<CPreview1CodeMultiSizeWaku*>(frame.get()))
+            one->SetCurrentChar(ch.nCode, 0, 0);
+        else
+            dynamic_cast<CPreview1SizeMultiCodeWaku&>(*frame).AddCurrentChar(ch.nCode, 0, 0);
     }
-    DocumentPreviewMetrics metrics(&setup.doc);
-    CPreviewGlyphRenderer renderer;
-    QImage page(912, 784, QImage::Format_ARGB32_Premultiplied);
-    size_t step = 0;
-    for (auto _ : state) {
-        const GlyphPreviewChar ch = Followed(step++);
-        for (auto& frame : setup.frames) {
-            if (auto* one = dynamic_cast<CPreview1CodeMultiSizeWaku*>(frame.get()))
-                one->SetCurrentChar(ch.nCode, 0, 0);
-            else
-                dynamic_cast<CPreview1SizeMultiCodeWaku&>(*frame).AddCurrentChar(ch.nCode, 0, 0);
-        }
+}
+
+// Milliseconds our repaint takes: the frames follow the character, are laid
+// out and painted from the font file.
+double TimePreviewRepaint(PreviewBenchSetup& setup, const DocumentPreviewMetrics& metrics,
+                          CPreviewGlyphRenderer& renderer, QImage& page, const GlyphPreviewChar& ch)
+{
+    return MillisecondsOf([&] {
+        FollowChar(setup.frames, ch);
         page.fill(Qt::white);
         QPainter painter(&page);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -113,28 +114,22 @@ void BM_PreviewRepaintAfterGlyphChange(benchmark::State& state)
                 renderer.Draw(painter, *frame, placed, 96);
             painter.restore();
         }
-    }
+    });
 }
-BENCHMARK(BM_PreviewRepaintAfterGlyphChange)->Unit(benchmark::kMillisecond);
 
-// The same characters at the same sizes and pens, through QPainter::drawText.
-void BM_DrawTextOfTheSamePage(benchmark::State& state)
+// Milliseconds drawText takes for the same characters at the same sizes and
+// pens. Its own frames follow the character and are laid out beforehand: the
+// yardstick only draws.
+double TimeDrawTextOfTheSamePage(PreviewFrameList& frames, const DocumentPreviewMetrics& metrics, QFont& font,
+                                 QImage& page, const GlyphPreviewChar& ch)
 {
-    PreviewBenchSetup& setup = Setup();
-    if (!setup.ok) {
-        state.SkipWithError("aj1-small.otf did not open");
-        return;
-    }
-    DocumentPreviewMetrics metrics(&setup.doc);
-    QImage page(912, 784, QImage::Format_ARGB32_Premultiplied);
-    // The places come from the layout once: the yardstick only draws.
+    FollowChar(frames, ch);
     std::vector<std::pair<QString, PlacedPreviewChar>> placed;
-    for (auto& frame : setup.frames) {
+    for (auto& frame : frames) {
         for (const PlacedPreviewChar& p : frame->Layout(metrics, {96, 96}))
             placed.emplace_back(PreviewCharText(p.ch), p);
     }
-    QFont font(setup.face);
-    for (auto _ : state) {
+    return MillisecondsOf([&] {
         page.fill(Qt::white);
         QPainter painter(&page);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -143,8 +138,38 @@ void BM_DrawTextOfTheSamePage(benchmark::State& state)
             painter.setFont(font);
             painter.drawText(p.pen, text);
         }
-    }
+    });
 }
-BENCHMARK(BM_DrawTextOfTheSamePage)->Unit(benchmark::kMillisecond);
+
+// Each pair follows a new character on both sides, the two in turn, taking
+// turns at going first. The two sides take neighbouring characters rather
+// than the same one: whichever drew a character first would leave the other
+// the glyphs Qt keeps for it, and the side going second would run several
+// times faster.
+void BM_PreviewRepaintAfterGlyphChangeBesideDrawText(benchmark::State& state)
+{
+    PreviewBenchSetup& setup = Setup();
+    if (!setup.ok) {
+        state.SkipWithError("aj1-small.otf did not open");
+        return;
+    }
+    DocumentPreviewMetrics metrics(&setup.doc);
+    CPreviewGlyphRenderer renderer;
+    PreviewFrameList peerFrames = setup.DefaultFrames();
+    QFont font(setup.face);
+    QImage ourPage(912, 784, QImage::Format_ARGB32_Premultiplied);
+    QImage peerPage(912, 784, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        const GlyphPreviewChar ourChar = Followed(2 * ours.size());
+        const GlyphPreviewChar peerChar = Followed(2 * ours.size() + 1);
+        RunTimedPair(ours, theirs, [&] { return TimePreviewRepaint(setup, metrics, renderer, ourPage, ourChar); },
+                     [&] { return TimeDrawTextOfTheSamePage(peerFrames, metrics, font, peerPage, peerChar); });
+    }
+    state.counters["ours_ms"] = PairedMedian(ours);
+    state.counters["drawtext_ms"] = PairedMedian(theirs);
+    ReportPairedRatio(state, "ours_per_drawtext", ours, theirs);
+}
+BENCHMARK(BM_PreviewRepaintAfterGlyphChangeBesideDrawText)->Unit(benchmark::kMillisecond)->Iterations(101);
 
 } // namespace

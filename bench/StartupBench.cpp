@@ -1,8 +1,10 @@
 // Start-up as the user waits for it: the editor started as a fresh process,
 // offscreen, until its main window has painted (KIVREL_QUIT_WHEN_SHOWN makes
 // it quit there), in turn with a bare Qt program that shows a main window the
-// same way. Both runs include the process start and the quit; the medians and
-// their ratio are reported.
+// same way. Both runs include the process start and the quit. The two take
+// turns at going first, and the ratio is taken per pair.
+
+#include "PairedRatio.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -45,12 +46,6 @@ double TimeStart(const QString& program)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_StartupToMainWindowBesideBareQt(benchmark::State& state)
 {
     const QString kivrel = QStringLiteral(KIVREL_APP_BINARY);
@@ -62,18 +57,14 @@ void BM_StartupToMainWindowBesideBareQt(benchmark::State& state)
     }
     std::vector<double> ours, theirs;
     for (auto _ : state) {
-        const double kivrelMs = TimeStart(kivrel);
-        const double bareMs = TimeStart(bare);
-        if (kivrelMs < 0 || bareMs < 0) {
+        if (!RunTimedPair(ours, theirs, [&] { return TimeStart(kivrel); }, [&] { return TimeStart(bare); })) {
             state.SkipWithError("a program did not start and quit");
             return;
         }
-        ours.push_back(kivrelMs);
-        theirs.push_back(bareMs);
     }
-    state.counters["ours_ms"] = Median(ours);
-    state.counters["bare_qt_ms"] = Median(theirs);
-    state.counters["ours_per_bare_qt"] = Median(ours) / Median(theirs);
+    state.counters["ours_ms"] = PairedMedian(ours);
+    state.counters["bare_qt_ms"] = PairedMedian(theirs);
+    ReportPairedRatio(state, "ours_per_bare_qt", ours, theirs);
 }
 BENCHMARK(BM_StartupToMainWindowBesideBareQt)->Unit(benchmark::kMillisecond)->Iterations(15);
 
