@@ -271,7 +271,8 @@ TEST_F(MenuCommandRoute, MenuItemsShowTheirPromptsInTheStatusBar)
         QMenu* menu = title ? title->menu() : nullptr;
         ASSERT_NE(menu, nullptr);
         main().statusBar()->clearMessage();
-        menu->popup(main().mapToGlobal(QPoint(10, 10)));
+        QMenuBar* bar = main().menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         QTest::mouseMove(menu, menu->actionGeometry(item).center());
         EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBar()->currentMessage() == QString::fromUtf8(c.prompt); }))
