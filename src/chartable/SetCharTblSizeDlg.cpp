@@ -7,7 +7,6 @@
 #include "platform/InstalledFonts.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
-#include "sheets/NumberField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,13 +82,10 @@ QWidget* CSetCharTblSizeDlg::BuildSizeGroup()
     auto* group = new QWidget;
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_fontSize = new CNumberField(1015, 1016);
-    m_sampleSize = new CNumberField(1021, 1022);
-    for (CNumberField* field : {m_fontSize, m_sampleSize}) {
-        field->SetSpinRange(kCharTblMinSize, kCharTblMaxSize);
-        // Sizes of three digits: the fields stay as narrow as what they hold.
-        field->Edit()->setMaximumWidth(field->Edit()->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    }
+    m_fontSize = new QSpinBox;
+    m_sampleSize = new QSpinBox;
+    for (QSpinBox* spin : {m_fontSize, m_sampleSize})
+        spin->setRange(kCharTblMinSize, kCharTblMaxSize);
     grid->addWidget(BuddyLabel(QStringLiteral("文字ｻｲｽﾞ(&Z)："), m_fontSize, group), 0, 0);
     grid->addWidget(m_fontSize, 0, 1);
     grid->addWidget(BuddyLabel(QStringLiteral("ｻﾝﾌﾟﾙｻｲｽﾞ(&A)："), m_sampleSize, group), 1, 0);
@@ -171,8 +168,8 @@ QWidget* CSetCharTblSizeDlg::BuildSwitchGroup()
 
 void CSetCharTblSizeDlg::OnInitDialog()
 {
-    m_fontSize->SetValue(m_values.nFontSize);
-    m_sampleSize->SetValue(m_values.nSampleSize);
+    m_fontSize->setValue(m_values.nFontSize);
+    m_sampleSize->setValue(m_values.nSampleSize);
     if (QAbstractButton* width = m_widthType->button(m_values.nWidthType))
         width->setChecked(true);
     const COLORREF colors[8] = {m_values.crChar,         m_values.crBack,    m_values.crOpenBack,
@@ -286,16 +283,9 @@ void CSetCharTblSizeDlg::OnBrowse()
 
 void CSetCharTblSizeDlg::OnOK()
 {
-    // The sizes as typed: one outside its range is named and keeps the dialog open.
-    const std::optional<int> fontSize = m_fontSize->Read(kCharTblMinSize, kCharTblMaxSize);
-    if (!fontSize)
-        return;
-    const std::optional<int> sampleSize = m_sampleSize->Read(kCharTblMinSize, kCharTblMaxSize);
-    if (!sampleSize)
-        return;
     CharTableSettings values = m_values;
-    values.nFontSize = *fontSize;
-    values.nSampleSize = *sampleSize;
+    values.nFontSize = m_fontSize->value();
+    values.nSampleSize = m_sampleSize->value();
     values.nWidthType = std::max(0, m_widthType->checkedId());
     values.bSameFrameSampleGlyph = m_sameFrame->isChecked();
     values.bDispOnlyCreatedChar = m_dispOnlyCreated->isChecked();

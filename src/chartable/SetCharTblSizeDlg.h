@@ -20,7 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class CNumberField;
+class QSpinBox;
 
 class CSetCharTblSizeDlg : public QDialog {
 public:
@@ -42,8 +42,8 @@ public:
     bool m_bDispVert = false;
 
     // The controls, for the table and the tests that drive the dialog.
-    CNumberField* fontSizeField() const { return m_fontSize; }
-    CNumberField* sampleSizeField() const { return m_sampleSize; }
+    QSpinBox* fontSizeSpin() const { return m_fontSize; }
+    QSpinBox* sampleSizeSpin() const { return m_sampleSize; }
     QComboBox* sampleFontCombo() const { return m_sampleFont; }
     QCheckBox* sameFrameBox() const { return m_sameFrame; }
     QCheckBox* dispOnlyCreatedBox() const { return m_dispOnlyCreated; }
@@ -74,8 +74,8 @@ private:
     void OnBrowse();
     void StoreColors(CharTableSettings& values) const;
 
-    CNumberField* m_fontSize = nullptr;
-    CNumberField* m_sampleSize = nullptr;
+    QSpinBox* m_fontSize = nullptr;
+    QSpinBox* m_sampleSize = nullptr;
     QButtonGroup* m_widthType = nullptr;
     QComboBox* m_sampleFont = nullptr;
     std::array<QLabel*, 8> m_swatches{};

@@ -6,7 +6,6 @@
 #include "chartable/CharTableWnd.h"
 #include "chartable/SetCharTblSizeDlg.h"
 #include "platform/Settings.h"
-#include "sheets/NumberField.h"
 
 #include "common/MainWindowFixture.h"
 
@@ -43,11 +42,11 @@ protected:
 TEST_F(SettingsDialog, EnablingFollowsTheBoxes)
 {
     CSetCharTblSizeDlg& d = Dialog();
-    EXPECT_TRUE(d.sampleSizeField()->isEnabled());
+    EXPECT_TRUE(d.sampleSizeSpin()->isEnabled());
     EXPECT_FALSE(d.dispCodeBox()->isEnabled());
     EXPECT_FALSE(d.textFilePathEdit()->isEnabled());
     QTest::mouseClick(d.sameFrameBox(), Qt::LeftButton);
-    EXPECT_FALSE(d.sampleSizeField()->isEnabled());
+    EXPECT_FALSE(d.sampleSizeSpin()->isEnabled());
     EXPECT_FALSE(d.colorButton(5)->isEnabled()); // separate-band sample
     EXPECT_TRUE(d.colorButton(6)->isEnabled());
     QTest::mouseClick(d.textFileBox(), Qt::LeftButton);
@@ -59,7 +58,7 @@ TEST_F(SettingsDialog, EnablingFollowsTheBoxes)
 TEST_F(SettingsDialog, OkRefusesALargerSampleInItsOwnBandUntilTheBandsAreShared)
 {
     CSetCharTblSizeDlg& d = Dialog();
-    d.sampleSizeField()->SetValue(30);
+    d.sampleSizeSpin()->setValue(30);
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("サンプルサイズは文字サイズ以下にしてください。")));
     EXPECT_NE(d.result(), QDialog::Accepted);
@@ -70,41 +69,6 @@ TEST_F(SettingsDialog, OkRefusesALargerSampleInItsOwnBandUntilTheBandsAreShared)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.m_values.nSampleSize, 30);
     EXPECT_TRUE(d.m_values.bSameFrameSampleGlyph);
-}
-
-// A size typed outside 12..512 is named when OK is pressed; the dialog stays
-// open with the field to mend.
-TEST_F(SettingsDialog, ATypedSizeOutsideItsRangeKeepsTheDialogOpen)
-{
-    struct Case {
-        bool sample; // else the character size
-        const char* typed;
-        const char* message;
-    };
-    const Case cases[] = {
-        {false, "11", "12 から 512 までの整数を入力してください。"},
-        {false, "513", "12 から 512 までの整数を入力してください。"},
-        {true, "4", "12 から 512 までの整数を入力してください。"},
-        {true, "", "正の整数を入力してください。"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        CSetCharTblSizeDlg& d = Dialog();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        QLineEdit* edit = (c.sample ? d.sampleSizeField() : d.fontSizeField())->Edit();
-        QTest::mouseClick(edit, Qt::LeftButton);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
-        recorder().clear();
-        QTest::mouseClick(d.okButton(), Qt::LeftButton);
-        EXPECT_TRUE(ShownOnce(0, QString::fromUtf8(c.message)));
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_NE(d.result(), QDialog::Accepted);
-        EXPECT_TRUE(edit->hasFocus());
-        EXPECT_EQ(d.m_values.nFontSize, 24);
-        EXPECT_EQ(d.m_values.nSampleSize, 16);
-    }
 }
 
 TEST_F(SettingsDialog, TextFileModeNeedsAnExistingFile)
@@ -198,14 +162,14 @@ TEST_F(TableSettings, ValuesReachTheSettingsOnlyOnOk)
     auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
     ASSERT_TRUE(table);
     RunSettings(*table, [](CSetCharTblSizeDlg& d) {
-        d.fontSizeField()->SetValue(40);
+        d.fontSizeSpin()->setValue(40);
         d.viewWhenScrollBox()->setChecked(true);
     });
     uint32_t value = 0;
     EXPECT_FALSE(Stored("CHRTBLWND_nFontSize", value));
     EXPECT_EQ(table->m_settings.nFontSize, 24);
     RunSettings(*table, [](CSetCharTblSizeDlg& d) {
-        d.fontSizeField()->SetValue(40);
+        d.fontSizeSpin()->setValue(40);
         d.viewWhenScrollBox()->setChecked(true);
         QTest::mouseClick(d.okButton(), Qt::LeftButton);
     });
