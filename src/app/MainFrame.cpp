@@ -64,6 +64,14 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
             [this](int percent, bool endScroll, double dragBaseScale) {
                 OnZoomSlider({percent, endScroll ? 1 : 0, dragBaseScale});
             });
+    // A glyph window enables the zoom slider while it is active; until one
+    // is, and once none is (the last one closed, another kind came to the
+    // front), the slider has nothing to zoom.
+    EnableZoomSlider(false);
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this] {
+        if (!ActiveGlyphFrame())
+            EnableZoomSlider(false);
+    });
     mdiArea()->viewport()->installEventFilter(this);
 
     // The customise drop-downs are the bars' own, always at hand.

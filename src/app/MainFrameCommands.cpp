@@ -27,7 +27,6 @@ namespace {
 
 constexpr unsigned kFirstOtherCharNewWindowItem = 32976;
 constexpr unsigned kFirstOtherCharSameWindowItem = 32989;
-constexpr unsigned kResetSettingsHelpId = 33200;
 // Items of the developer menu, which no window shows.
 constexpr unsigned kDeveloperCommands[] = {33062, 33111};
 
@@ -105,7 +104,7 @@ void CMainFrame::OnResetSettings()
     const QString app = LoadKvString(IDS_APP_NAME);
     const QString text = app + QStringLiteral("のWindowsレジストリや設定データを全て削除し、初期状態に戻します。\n") + app
         + QStringLiteral("は再起動されます。");
-    if (KvMessageBox(text, MB_OKCANCEL | MB_ICONWARNING, kResetSettingsHelpId) == IDCANCEL)
+    if (KvMessageBox(text, MB_OKCANCEL | MB_ICONWARNING, HelpContext::kResetSettings) == IDCANCEL)
         return;
     if (CMyApp* myApp = CMyApp::Get())
         myApp->m_bResetRequest = true;

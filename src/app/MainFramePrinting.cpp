@@ -24,6 +24,33 @@ MainFramePrinting::~MainFramePrinting()
         PrintHost::Install(m_previous);
 }
 
+namespace {
+
+// What the printer-setup dialog lets the user choose, carried to a fresh printer.
+void copyPrinterSetup(const QPrinter& from, QPrinter& to)
+{
+    to.setOutputFormat(from.outputFormat());
+    if (from.outputFormat() == QPrinter::NativeFormat)
+        to.setPrinterName(from.printerName());
+    to.setOutputFileName(from.outputFileName());
+    to.setPageLayout(from.pageLayout());
+    to.setCopyCount(from.copyCount());
+    to.setCollateCopies(from.collateCopies());
+    to.setDuplex(from.duplex());
+    to.setColorMode(from.colorMode());
+}
+
+} // namespace
+
+void MainFramePrinting::RenewPrinter()
+{
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    copyPrinterSetup(*m_printer, *fresh);
+    // An open preview may still paint on the old one.
+    m_retiredPrinters.push_back(std::move(m_printer));
+    m_printer = std::move(fresh);
+}
+
 bool MainFramePrinting::GaijiFileOpened() const
 {
     return KvDocumentShell().state.bGaijiMode;

@@ -7,6 +7,7 @@
 #include "editor/PrintHost.h"
 
 #include <memory>
+#include <vector>
 
 class CMainFrame;
 
@@ -17,12 +18,14 @@ public:
 
     CPrintDlg& PrintDialog() override { return *m_dialog; }
     QPrinter& Printer() override { return *m_printer; }
+    void RenewPrinter() override;
     bool GaijiFileOpened() const override;
     QWidget* MainWindow() override;
 
 private:
     CMainFrame& m_frame;
     std::unique_ptr<QPrinter> m_printer;
+    std::vector<std::unique_ptr<QPrinter>> m_retiredPrinters;
     std::unique_ptr<CPrintDlg> m_dialog;
     PrintHost* m_previous = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "chartable/SetCharTblSizeRules.h"
 #include "chartable/TableHelp.h"
 #include "platform/BuddyLabel.h"
+#include "platform/CheckedSpinBox.h"
 #include "platform/HelpViewer.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MessageService.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,10 +82,10 @@ QWidget* CSetCharTblSizeDlg::BuildSizeGroup()
     auto* group = new QWidget;
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_fontSize = new QSpinBox;
-    m_sampleSize = new QSpinBox;
-    for (QSpinBox* spin : {m_fontSize, m_sampleSize})
-        spin->setRange(kCharTblMinSize, kCharTblMaxSize);
+    m_fontSize = new CCheckedSpinBox;
+    m_sampleSize = new CCheckedSpinBox;
+    for (CCheckedSpinBox* spin : {m_fontSize, m_sampleSize})
+        spin->SetCheckedRange(kCharTblMinSize, kCharTblMaxSize);
     grid->addWidget(BuddyLabel(QStringLiteral("文字ｻｲｽﾞ(&Z)："), m_fontSize, group), 0, 0);
     grid->addWidget(m_fontSize, 0, 1);
     grid->addWidget(BuddyLabel(QStringLiteral("ｻﾝﾌﾟﾙｻｲｽﾞ(&A)："), m_sampleSize, group), 1, 0);
@@ -283,9 +283,14 @@ void CSetCharTblSizeDlg::OnBrowse()
 
 void CSetCharTblSizeDlg::OnOK()
 {
+    // The sizes as typed: one outside its range is named and keeps the dialog open.
+    const std::optional<int> fontSize = m_fontSize->Read();
+    const std::optional<int> sampleSize = fontSize ? m_sampleSize->Read() : std::nullopt;
+    if (!sampleSize)
+        return;
     CharTableSettings values = m_values;
-    values.nFontSize = m_fontSize->value();
-    values.nSampleSize = m_sampleSize->value();
+    values.nFontSize = *fontSize;
+    values.nSampleSize = *sampleSize;
     values.nWidthType = std::max(0, m_widthType->checkedId());
     values.bSameFrameSampleGlyph = m_sameFrame->isChecked();
     values.bDispOnlyCreatedChar = m_dispOnlyCreated->isChecked();

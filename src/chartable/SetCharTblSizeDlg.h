@@ -20,7 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class CCheckedSpinBox;
 
 class CSetCharTblSizeDlg : public QDialog {
 public:
@@ -42,8 +42,8 @@ public:
     bool m_bDispVert = false;
 
     // The controls, for the table and the tests that drive the dialog.
-    QSpinBox* fontSizeSpin() const { return m_fontSize; }
-    QSpinBox* sampleSizeSpin() const { return m_sampleSize; }
+    CCheckedSpinBox* fontSizeSpin() const { return m_fontSize; }
+    CCheckedSpinBox* sampleSizeSpin() const { return m_sampleSize; }
     QComboBox* sampleFontCombo() const { return m_sampleFont; }
     QCheckBox* sameFrameBox() const { return m_sameFrame; }
     QCheckBox* dispOnlyCreatedBox() const { return m_dispOnlyCreated; }
@@ -74,8 +74,8 @@ private:
     void OnBrowse();
     void StoreColors(CharTableSettings& values) const;
 
-    QSpinBox* m_fontSize = nullptr;
-    QSpinBox* m_sampleSize = nullptr;
+    CCheckedSpinBox* m_fontSize = nullptr;
+    CCheckedSpinBox* m_sampleSize = nullptr;
     QButtonGroup* m_widthType = nullptr;
     QComboBox* m_sampleFont = nullptr;
     std::array<QLabel*, 8> m_swatches{};

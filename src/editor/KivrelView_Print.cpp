@@ -198,9 +198,12 @@ void CKivrelView::StartPrintJob()
     if (count <= 0)
         return;
     const auto [first, last] = pageSpan(settings, count);
-    // A printer that refuses the job must not pass for a finished print.
-    if (!PrintGlyphPages(printer, first, last))
+    // A printer that refuses the job must not pass for a finished print, nor
+    // spoil the next one.
+    if (!PrintGlyphPages(printer, first, last)) {
+        host->RenewPrinter();
         KvMessageBoxId(IDS_FAILED_TO_START_PRINT, MB_ICONWARNING);
+    }
 }
 
 void CKivrelView::ShowPrintPreview()

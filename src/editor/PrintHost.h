@@ -13,6 +13,11 @@ public:
     virtual ~PrintHost() = default;
     virtual CPrintDlg& PrintDialog() = 0;
     virtual QPrinter& Printer() = 0;
+    // Called when a job could not start on the printer: Qt keeps such a
+    // printer active or failed and refuses new settings, so the host puts a
+    // fresh one with the same setup in its place. Hosts that keep no printer
+    // for later jobs need nothing.
+    virtual void RenewPrinter() {}
     // A gaiji font file was opened through the gaiji command.
     virtual bool GaijiFileOpened() const = 0;
     // The window the preview's buttons report to.

@@ -250,8 +250,9 @@ void AddFeatureEverywhere(Gpos& merged, uint32_t tag, uint16_t lookup)
     ForEachLangSys(merged.scripts, [&](LangSys& langSys) { langSys.features.push_back(index); });
 }
 
-void TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, GposStoreFeature owned, int sourceFeature,
-                          std::vector<bool>& taken)
+// Returns the lookups the rebuilt one replaced.
+std::vector<uint16_t> TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, GposStoreFeature owned,
+                                           int sourceFeature, std::vector<bool>& taken)
 {
     const std::vector<uint16_t> replaced = ReplacedLookups(merged, sourceFeature, owned.lookupType);
     const Lookup* lookup = RebuiltLookup(rebuilt, owned.tag);
@@ -260,6 +261,42 @@ void TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, GposStoreFeature ow
         place = PlaceLookup(merged, *lookup, replaced, taken);
     if (!RepointFeatures(merged, owned.tag, replaced, place) && place)
         AddFeatureEverywhere(merged, owned.tag, *place);
+    return replaced;
+}
+
+constexpr uint16_t kContextPos = 7;
+constexpr uint16_t kChainedContextPos = 8;
+
+// The replaced lookups no rebuilt lookup took over and no feature names any
+// more hold the store's old values: they go, and the lookups after them move
+// up. Contextual lookups name lookups by index inside subtables that are
+// copied as they are, so with one of those among the kept lookups the
+// numbering must stay and the old lookups stay with it.
+void DropReleasedLookups(Gpos& merged, const std::vector<uint16_t>& replaced, const std::vector<bool>& taken)
+{
+    std::vector<bool> drop(merged.lookups.size(), false);
+    for (uint16_t index : replaced)
+        drop[index] = !taken[index];
+    for (const Feature& feature : merged.features)
+        for (uint16_t index : feature.lookups)
+            if (index < drop.size())
+                drop[index] = false;
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        const uint16_t type = merged.lookups[i].type;
+        if (!drop[i] && (type == kContextPos || type == kChainedContextPos))
+            return;
+    }
+    std::vector<uint16_t> newIndex(merged.lookups.size());
+    std::vector<Lookup> kept;
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        newIndex[i] = uint16_t(kept.size());
+        if (!drop[i])
+            kept.push_back(std::move(merged.lookups[i]));
+    }
+    merged.lookups = std::move(kept);
+    for (Feature& feature : merged.features)
+        for (uint16_t& index : feature.lookups)
+            index = index < newIndex.size() ? newIndex[index] : index;
 }
 
 // Features in tag order, as the FeatureList should have them; every index
@@ -420,8 +457,12 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
     }
 
     std::vector<bool> taken(merged.lookups.size(), false);
-    for (size_t i = 0; i < owned.size(); ++i)
-        TakeOverStoreFeature(merged, built, owned[i], storeFeatures[i], taken);
+    std::vector<uint16_t> replaced;
+    for (size_t i = 0; i < owned.size(); ++i) {
+        const std::vector<uint16_t> lookups = TakeOverStoreFeature(merged, built, owned[i], storeFeatures[i], taken);
+        replaced.insert(replaced.end(), lookups.begin(), lookups.end());
+    }
+    DropReleasedLookups(merged, replaced, taken);
     SortFeatures(merged);
 
     Writer w;

@@ -5,15 +5,18 @@
 // 'mark', 'mkmk', lookups with flags and mark filtering sets, 'DFLT' and
 // language systems. The merged table takes the source's ScriptList (every
 // language system) and FeatureList, points the store features at the rebuilt
-// lookups, and carries every other lookup over untouched.
+// lookups, and carries every other lookup over untouched. The source lookups
+// a store feature was read from and no feature names any more go with their
+// old values.
 //
 // Subtables are never re-encoded: the source table and the rebuilt table are
 // appended (each from its first subtable still in use on), and every lookup
 // becomes an Extension lookup whose 32-bit offsets reach its subtables inside
 // those copies. A subtable's own offsets
-// count from its start, so they stay valid wherever the copy lies. Lookup
-// indexes of the source keep their numbers, so contextual lookups that name
-// other lookups still name the same ones.
+// count from its start, so they stay valid wherever the copy lies. While a
+// contextual lookup is kept, the lookup indexes of the source keep their
+// numbers (so that it still names the same lookups) and the old store lookups
+// stay; otherwise the lookups after a dropped one move up.
 
 #include <QByteArray>
 

@@ -30,10 +30,12 @@ QString CFilePrompt::QtFilter(const QString& filter)
         QString pattern = parts[i + 1];
         pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
         pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt's dialogs show the patterns after the name: a name that shows
+        // its own, with or without a space before it, is shown without them.
         QString name = parts[i];
-        const int paren = name.indexOf(QLatin1String(" ("));
-        if (paren >= 0)
-            name.truncate(paren);
+        const int paren = name.lastIndexOf(u'(');
+        if (paren > 0 && name.endsWith(u')') && name.indexOf(u'*', paren) >= 0)
+            name = name.left(paren).trimmed();
         entries << QStringLiteral("%1 (%2)").arg(name, pattern);
     }
     return entries.join(QStringLiteral(";;"));

@@ -82,11 +82,12 @@ int CopyFolderTree(const QString& source, const QString& target, bool onlyNewer)
     const QString to = withSlash(target);
     if (!QFileInfo(from).isDir() || from.compare(to, Qt::CaseInsensitive) == 0)
         return 0;
-    QDir().mkpath(to);
-    const QFileInfoList entries = entriesOf(from);
-    if (entries.isEmpty())
+    // A folder that cannot be listed is the search that finds nothing; an
+    // empty one is walked like any other (its search finds "." and "..").
+    if (!QFileInfo(from).isReadable() || !QFileInfo(from).isExecutable())
         return 0;
-    for (const QFileInfo& entry : entries) {
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : entriesOf(from)) {
         if (entry.fileName().startsWith(u'.'))
             continue;
         const QString targetPath = to + entry.fileName();

@@ -1,12 +1,15 @@
 #include "platform/GaijiFontConfig.h"
 
+#include "platform/AppFolders.h"
 #include "platform/FontConfigQuery.h"
 #include "platform/GaijiLinks.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QMap>
 #include <QXmlStreamWriter>
 
 #include <memory>
@@ -47,6 +50,41 @@ void writeRule(QXmlStreamWriter& xml, const QString& linkedFamily, const QString
     xml.writeEndElement();
 }
 
+// One name per gaiji file, the same on every save so that fontconfig's
+// cache of the folder stays valid; the file's own name keeps it readable.
+QString linkNameOf(const QString& gaijiFile)
+{
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(gaijiFile), QCryptographicHash::Sha1).toHex();
+    return QString::fromLatin1(hash.left(12)) + u'-' + QFileInfo(gaijiFile).fileName();
+}
+
+// The folder holds exactly one link to each gaiji file of the rules.
+bool syncLinkFolder(const std::vector<GaijiFontRule>& rules)
+{
+    const QString folder = GaijiFontLinkFolder();
+    QMap<QString, QString> wanted; // link name -> gaiji file
+    for (const GaijiFontRule& rule : rules)
+        wanted.insert(linkNameOf(rule.gaijiFile), rule.gaijiFile);
+    QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const auto found = wanted.constFind(entry.fileName());
+        if (found != wanted.constEnd() && entry.isSymLink() && entry.symLinkTarget() == found.value())
+            continue;
+        if (!QFile::remove(entry.filePath()))
+            return false;
+    }
+    if (wanted.isEmpty())
+        return !dir.exists() || QDir().rmdir(folder);
+    if (!QDir().mkpath(folder))
+        return false;
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
+        const QString link = dir.filePath(it.key());
+        if (!QFileInfo(link).isSymLink() && !QFile::link(it.value(), link))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString FontFileFamily(const QString& path)
@@ -56,6 +94,11 @@ QString FontFileFamily(const QString& path)
     std::unique_ptr<FcPattern, FcDeleter> pattern(
         FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.constData()), 0, nullptr, &count));
     return pattern ? fcString(pattern.get(), FC_FAMILY, 0) : QString();
+}
+
+QString GaijiFontLinkFolder()
+{
+    return QDir(AppFolders::userDataFolder()).filePath(QStringLiteral("GaijiLinks"));
 }
 
 QString GaijiFontConfigPath()
@@ -75,13 +118,13 @@ std::vector<GaijiFontRule> GaijiFontRules(const std::vector<GaijiFontInfo>& link
         const QString gaijiFamily = FontFileFamily(link.filePath);
         if (gaijiFamily.isEmpty())
             continue;
-        const QString folder = QFileInfo(link.filePath).absolutePath();
+        const QString file = QFileInfo(link.filePath).absoluteFilePath();
         if (link.faceName == QLatin1String(kSystemDefaultEudcFont)) {
-            rules.push_back({QString(), gaijiFamily, folder});
+            rules.push_back({QString(), gaijiFamily, file});
             continue;
         }
         for (const QString& name : requestNames(link.faceName))
-            rules.push_back({name, gaijiFamily, folder});
+            rules.push_back({name, gaijiFamily, file});
     }
     return rules;
 }
@@ -95,13 +138,8 @@ QByteArray GaijiFontConfigText(const std::vector<GaijiFontRule>& rules)
     xml.writeDTD(QStringLiteral("<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"));
     xml.writeStartElement(QStringLiteral("fontconfig"));
     xml.writeTextElement(QStringLiteral("description"), QStringLiteral("Kivrel: gaiji fonts linked to installed fonts"));
-    QStringList folders;
-    for (const GaijiFontRule& rule : rules) {
-        if (folders.contains(rule.gaijiFolder))
-            continue;
-        folders.append(rule.gaijiFolder);
-        xml.writeTextElement(QStringLiteral("dir"), rule.gaijiFolder);
-    }
+    if (!rules.empty())
+        xml.writeTextElement(QStringLiteral("dir"), GaijiFontLinkFolder());
     for (const GaijiFontRule& rule : rules)
         writeRule(xml, rule.linkedFamily, rule.gaijiFamily);
     xml.writeEndElement();
@@ -113,6 +151,8 @@ bool WriteGaijiFontConfig(const std::vector<GaijiFontInfo>& links)
 {
     const QString path = GaijiFontConfigPath();
     const std::vector<GaijiFontRule> rules = GaijiFontRules(links);
+    if (!syncLinkFolder(rules))
+        return false;
     if (rules.empty())
         return !QFileInfo::exists(path) || QFile::remove(path);
     const QByteArray text = GaijiFontConfigText(rules);

@@ -1,11 +1,14 @@
 #pragma once
 // The gaiji links as the user's own fontconfig configuration, so that every
 // fontconfig program, not only this one, draws a linked face's characters
-// from its gaiji font: the gaiji file's folder becomes a font folder, and a
-// rule puts the gaiji family right after the linked family in every request
+// from its gaiji font: a folder of the program's own holds a symbolic link to
+// each linked gaiji file and is the one font folder the configuration names,
+// so that the gaiji fonts become visible and nothing else kept beside them;
+// a rule puts the gaiji family right after the linked family in every request
 // for it (the system default gaiji file after every family). The file is the
 // program's own, under $XDG_CONFIG_HOME/fontconfig/conf.d, and is rewritten
-// from the links as a whole; with no link left it goes.
+// from the links as a whole, the folder's links with it; with no link left
+// both go.
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +21,7 @@ struct GaijiFontInfo;
 struct GaijiFontRule {
     QString linkedFamily; // empty: every family (the system default gaiji file)
     QString gaijiFamily;
-    QString gaijiFolder;
+    QString gaijiFile;
 };
 
 // The first family name of a font file, as fontconfig reads it; empty when
@@ -27,14 +30,17 @@ QString FontFileFamily(const QString& path);
 
 // The configuration file of the links.
 QString GaijiFontConfigPath();
+// The folder of the symbolic links to the linked gaiji files.
+QString GaijiFontLinkFolder();
 
 // The rules of the links whose gaiji file exists; a file not made yet has no
 // family to name.
 std::vector<GaijiFontRule> GaijiFontRules(const std::vector<GaijiFontInfo>& links);
 
-// The configuration text of the rules.
+// The configuration text of the rules, naming the link folder as the font folder.
 QByteArray GaijiFontConfigText(const std::vector<GaijiFontRule>& rules);
 
-// Brings the configuration file in line with the links: written when its
-// text differs, removed when no rule is left. False when it cannot be.
+// Brings the link folder and the configuration file in line with the links:
+// a link per gaiji file of the rules and no other, the file written when its
+// text differs; both removed when no rule is left. False when that fails.
 bool WriteGaijiFontConfig(const std::vector<GaijiFontInfo>& links);

@@ -44,6 +44,7 @@ const std::vector<HelpTopic>& HelpTopics()
         {kMacro, "macro.html", "マクロ"},
         {kMacroSetup, "macro.html", "マクロ"},
         {kNewMacro, "macro.html", "マクロ"},
+        {kResetSettings, "main.html", "メインウィンドウ"},
     };
     return topics;
 }

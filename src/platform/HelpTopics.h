@@ -49,6 +49,7 @@ constexpr unsigned kNameGlyphs = 0x20157;     // dialog 343
 constexpr unsigned kMacro = 0x200F8;          // dialog 248
 constexpr unsigned kMacroSetup = 0x200F9;     // dialog 249
 constexpr unsigned kNewMacro = 0x20101;       // dialog 257
+constexpr unsigned kResetSettings = 33200;    // the question of Tools > reset all settings
 
 } // namespace HelpContext
 

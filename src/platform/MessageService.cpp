@@ -1,10 +1,12 @@
 #include "platform/MessageService.h"
 
+#include "platform/HelpViewer.h"
 #include "platform/StringTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -38,6 +40,16 @@ std::vector<ButtonChoice> buttonsFor(unsigned type)
     }
 }
 
+// A box given a help id offers its page; the box stays up for the answer.
+void addHelpButton(QMessageBox& box, unsigned helpId)
+{
+    QPushButton* help = box.addButton(QStringLiteral("ヘルプ(&H)"), QMessageBox::HelpRole);
+    help->setObjectName(QStringLiteral("IDHELP"));
+    // The box closes on any of its buttons; this one only opens the page.
+    QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(help, &QAbstractButton::clicked, &box, [helpId] { ShowHelp(helpId); });
+}
+
 class QtMessageService final : public MessageService {
 public:
     int show(const MessageRequest& request) override
@@ -59,6 +71,8 @@ public:
             box.setDefaultButton(choices[defaultIndex].button);
         if (!request.checkBoxText.isEmpty())
             box.setCheckBox(new QCheckBox(request.checkBoxText, &box));
+        if (request.helpId != 0)
+            addHelpButton(box, request.helpId);
         const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
         ticked = box.checkBox() && box.checkBox()->isChecked();
         for (const auto& choice : choices)

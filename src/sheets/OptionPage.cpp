@@ -1,5 +1,7 @@
 #include "sheets/OptionPage.h"
 
+#include "platform/CheckedSpinBox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -36,6 +38,14 @@ EditOptionValues COptionPage::Shown(EditOptionValues values) const
     return values;
 }
 
+bool COptionPage::OnKillActive()
+{
+    for (CCheckedSpinBox* number : m_numbers)
+        if (!number->Read())
+            return false;
+    return CCheckedPage::OnKillActive();
+}
+
 void COptionPage::Bind(Binding show, Binding take)
 {
     m_show.push_back(std::move(show));
@@ -63,9 +73,10 @@ QCheckBox* COptionPage::AddCheck(QFormLayout* form, const char* name, const QStr
 QSpinBox* COptionPage::AddNumber(QFormLayout* form, const char* name, const QString& caption, OptionRange range,
                                  Field field, const QString& unit)
 {
-    auto* spin = new QSpinBox(form->parentWidget());
+    auto* spin = new CCheckedSpinBox(form->parentWidget());
     spin->setObjectName(QString::fromLatin1(name));
-    spin->setRange(range.minimum, range.maximum);
+    spin->SetCheckedRange(range.minimum, range.maximum);
+    m_numbers.push_back(spin);
     if (!unit.isEmpty())
         spin->setSuffix(QStringLiteral(" ") + unit);
     form->addRow(caption, spin);

@@ -1,8 +1,9 @@
 #pragma once
 // What the editing-options pages share: plain controls, each bound to one of
 // the option values. Show puts the values into the controls, Take reads them
-// back; a change marks the page modified. A page's own check (CCheckedPage)
-// runs before it is left and before the sheet applies it.
+// back; a change marks the page modified. A number typed outside its range,
+// then the page's own check (CCheckedPage), stop the page from being left
+// and the sheet from applying it.
 
 #include "model/EditOptionValues.h"
 #include "sheets/PageLeaveGuard.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class CCheckedSpinBox;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -25,6 +27,8 @@ public:
     void Take(EditOptionValues& values) const;
     // The values as this page's controls show them, over the given ones.
     EditOptionValues Shown(EditOptionValues values) const;
+    // Every number as typed must lie in its range before the page's own check.
+    bool OnKillActive() override;
 
 protected:
     using Field = std::function<int&(EditOptionValues&)>;
@@ -56,4 +60,5 @@ private:
     QFormLayout* m_form = nullptr;
     std::vector<Binding> m_show;
     std::vector<Binding> m_take;
+    std::vector<CCheckedSpinBox*> m_numbers;
 };

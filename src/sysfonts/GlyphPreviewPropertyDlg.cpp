@@ -5,6 +5,7 @@
 #include "sysfonts/PreviewCharParser.h"
 
 #include "platform/MessageService.h"
+#include "sheets/NumberField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,10 +19,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kMinFrameCharSize = 5;
+constexpr int kMaxFrameCharSize = 999;
 
 void Warn(const char* text, QWidget* focus)
 {
@@ -148,7 +151,7 @@ void CGlyphPreview1CodeMultiSizeWakuPropertyDlg::OnAddSize()
 {
     bool ok = false;
     const int size = m_sizeEdit->text().toInt(&ok);
-    if (!ok || size < 5 || size > 999) {
+    if (!ok || size < kMinFrameCharSize || size > kMaxFrameCharSize) {
         Warn("文字サイズは5～999の値を設定してください。", m_sizeEdit);
         return;
     }
@@ -201,8 +204,9 @@ void CGlyphPreview1CodeMultiSizeWakuPropertyDlg::accept()
 CGlyphPreview1SizeMultiCodeWakuPropertyDlg::CGlyphPreview1SizeMultiCodeWakuPropertyDlg(QWidget* parent)
     : CGlyphPreviewPropertyDlgBase(parent)
 {
-    m_size = new QSpinBox;
-    m_size->setRange(5, 999);
+    m_size = new CNumberField(1015, 1016);
+    m_size->SetSpinRange(kMinFrameCharSize, kMaxFrameCharSize);
+    m_size->Edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_size->Edit()));
     m_chars = new QPlainTextEdit;
     m_tail = new QRadioButton(QStringLiteral("最後"));
     m_head = new QRadioButton(QStringLiteral("先頭"));
@@ -242,7 +246,7 @@ void CGlyphPreview1SizeMultiCodeWakuPropertyDlg::EnableInsertPosition()
 
 void CGlyphPreview1SizeMultiCodeWakuPropertyDlg::OnInitDialog()
 {
-    m_size->setValue(m_nSize);
+    m_size->SetValue(m_nSize);
     InitCommon(m_bFixedChars);
     (m_nInsertPosition == 1 ? m_head : m_tail)->setChecked(true);
     m_strInitialText = PreviewCharsEditText(m_arrChars);
@@ -252,9 +256,10 @@ void CGlyphPreview1SizeMultiCodeWakuPropertyDlg::OnInitDialog()
 
 void CGlyphPreview1SizeMultiCodeWakuPropertyDlg::accept()
 {
-    if (!TakeCommon())
+    const std::optional<int> size = m_size->Read(kMinFrameCharSize, kMaxFrameCharSize);
+    if (!size || !TakeCommon())
         return;
-    m_nSize = m_size->value();
+    m_nSize = *size;
     m_bFixedChars = m_fixed->isChecked();
     m_nInsertPosition = m_head->isChecked() ? 1 : 0;
     const QString text = FromBoxText(m_chars->toPlainText());

@@ -17,7 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
-class QSpinBox;
+class CNumberField;
 
 // The text a size shows in the list: "%3d".
 QString PreviewSizeText(int size);
@@ -85,7 +85,7 @@ public:
     void OnInitDialog();
     void accept() override;
 
-    QSpinBox* sizeBox() const { return m_size; }
+    CNumberField* sizeBox() const { return m_size; }
     QPlainTextEdit* charsEdit() const { return m_chars; }
     QRadioButton* headButton() const { return m_head; }
 
@@ -97,7 +97,7 @@ public:
 private:
     void EnableInsertPosition();
 
-    QSpinBox* m_size;
+    CNumberField* m_size;
     QPlainTextEdit* m_chars;
     QRadioButton* m_tail;
     QRadioButton* m_head;

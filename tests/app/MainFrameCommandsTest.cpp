@@ -5,11 +5,18 @@
 
 #include "app/AppCommandIds.h"
 #include "app/CodeHistoryMenu.h"
+#include "app/MeterStatusBar.h"
 #include "app/ViewToolBar.h"
+#include "platform/HelpViewer.h"
+#include "platform/MessageService.h"
 #include "platform/Settings.h"
+
+#include "sheets/ModalDriver.h"
 
 #include <QMenu>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QSlider>
 
 namespace {
 
@@ -179,6 +186,40 @@ TEST_F(WindowServices, ResettingAllSettingsAsksThenRestartsAndExits)
     EXPECT_FALSE(main().isVisible());
 }
 
+// The real box, chosen from the Tools menu: its Help opens the page and the
+// question stays up until it is answered.
+TEST_F(WindowServices, TheResetQuestionHasAHelpButtonThatLeavesItOpen)
+{
+    QStringList opened;
+    const HelpOpener previousOpener = SetHelpOpenerForTest([&opened](const QString& path) {
+        opened << QFileInfo(path).fileName();
+        return true;
+    });
+    MessageService* recording = MessageService::install(nullptr);
+    bool stayedOpen = false;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QPushButton* help = box ? Button(box, "IDHELP") : nullptr;
+        EXPECT_NE(help, nullptr);
+        if (help) {
+            EXPECT_EQ(help->text(), QStringLiteral("ヘルプ(&H)"));
+            QTest::mouseClick(help, Qt::LeftButton);
+            stayedOpen = box->isVisible();
+        }
+        if (box && box->isVisible())
+            QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+    });
+    QAction* reset = menuBarItem({QStringLiteral("ツール(&T)"), QStringLiteral("設定を全て削除(&D)")});
+    ASSERT_NE(reset, nullptr);
+    reset->trigger();
+    MessageService::install(recording);
+    SetHelpOpenerForTest(previousOpener);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("main.html")});
+    EXPECT_FALSE(m_app->m_bResetRequest);
+    EXPECT_TRUE(main().isVisible());
+}
+
 TEST_F(WindowServices, NoUserFontFolderIsReportedAsAFailure)
 {
     QTemporaryDir data;
@@ -205,6 +246,28 @@ TEST_F(WindowServices, WindowCommandsFollowTheNumberOfFrames)
     ASSERT_NE(main().OpenBitmapDocument(scanImage(QStringLiteral("scan.png"))), nullptr);
     EXPECT_TRUE(enabled(ID_WINDOW_TABS));
     EXPECT_FALSE(enabled(ID_ZOOM_SLIDER)) << "a bitmap window is active";
+}
+
+// The status bar's slider zooms the active glyph window: without one there
+// is nothing for it to move.
+TEST_F(WindowServices, TheStatusBarZoomSliderIsEnabledOnlyWhileAGlyphWindowIsActive)
+{
+    const QSlider* slider = main().statusBar()->zoomSlider();
+    EXPECT_FALSE(slider->isEnabled()) << "at start";
+    ASSERT_NE(open(FixturePath("aj1-small.otf")), nullptr);
+    EXPECT_TRUE(slider->isEnabled());
+    ASSERT_NE(main().OpenBitmapDocument(scanImage(QStringLiteral("scan.png"))), nullptr);
+    settle();
+    EXPECT_FALSE(slider->isEnabled()) << "a bitmap window is active";
+    main().MDIGetActive()->close();
+    settle();
+    EXPECT_TRUE(slider->isEnabled()) << "the glyph window is active again";
+    QAction* close = menuBarItem({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")});
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    settle();
+    ASSERT_EQ(main().MDIGetActive(), nullptr);
+    EXPECT_FALSE(slider->isEnabled()) << "after 閉じる";
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "model/GlyphTool.h"
 #include "platform/DialogFont.h"
 #include "platform/FilePrompt.h"
+#include "platform/FontCatalog.h"
+#include "platform/GaijiFontConfig.h"
+#include "platform/GaijiLinks.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -27,13 +30,20 @@
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -115,6 +125,166 @@ TEST_F(MenuCommandRoute, CtrlSSavesAModifiedFontAndDoesNothingToAnUnchangedOne)
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(m_doc->IsModified());
     EXPECT_NE(fileHash(path), opened);
+}
+
+// The font files fontconfig lists, run as any other program of the user's
+// runs it (the test's own configuration folder), each as the file behind it.
+QStringList FontconfigFiles()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("FONTCONFIG_FILE"));
+    environment.remove(QStringLiteral("FONTCONFIG_PATH"));
+    QProcess list;
+    list.setProcessEnvironment(environment);
+    list.start(QStringLiteral("fc-list"), {QStringLiteral("-f"), QStringLiteral("%{file}\n")});
+    EXPECT_TRUE(list.waitForFinished(120000));
+    QStringList files;
+    for (const QString& file : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString real = QFileInfo(file).canonicalFilePath();
+        files << (real.isEmpty() ? file : real);
+    }
+    return files;
+}
+
+// A gaiji file kept beside the open font, a font in a folder below: linking
+// the gaiji file makes it visible to fontconfig and nothing else, so the open
+// font is no installed font and Ctrl+S still writes it over its file.
+TEST_F(MenuCommandRoute, AGaijiLinkShowsOnlyTheGaijiFontAndCtrlSStillSavesItsNeighbour)
+{
+    const QString font = QFileInfo(m_doc->GetPathName()).canonicalFilePath();
+    const QString gaiji = QFileInfo(font).dir().filePath(QStringLiteral("gaiji.kvl"));
+    ASSERT_TRUE(QFile::copy(FixturePath("gaiji.kvl"), gaiji));
+    const QString below = QFileInfo(font).dir().filePath(QStringLiteral("templates/kana.otf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(below).absolutePath()));
+    ASSERT_TRUE(QFile::copy(FixturePath("kana.otf"), below));
+    ChangeGaijiLinks({{QStringLiteral("IPAexGothic"), gaiji}});
+    // The program reads the configuration as it does at its next start.
+    FontCatalog::Reload();
+    // A save refused over the file would ask for a new name: no name is given.
+    ModalRunner<CFilePrompt>::Install([](CFilePrompt&) { return int(IDCANCEL); });
+
+    const QByteArray opened = fileHash(font);
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+    ASSERT_TRUE(m_doc->IsModified());
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_NE(fileHash(font), opened);
+
+    const QStringList listed = FontconfigFiles();
+    EXPECT_TRUE(listed.contains(gaiji));
+    EXPECT_FALSE(listed.contains(font)) << "the font beside the gaiji file";
+    EXPECT_FALSE(listed.contains(QFileInfo(below).canonicalFilePath())) << "a font in a folder below";
+
+    // Unlinked, the gaiji font goes too, and with it the program's link to it.
+    ChangeGaijiLinks({{QStringLiteral("IPAexGothic"), QString()}});
+    EXPECT_FALSE(FontconfigFiles().contains(gaiji));
+    EXPECT_FALSE(QFileInfo::exists(GaijiFontLinkFolder()));
+    FontCatalog::Reload();
+}
+
+// The real Save As dialog names the font's type once, with its pattern.
+TEST_F(MenuCommandRoute, TheSaveAsDialogNamesEachTypeOnce)
+{
+    QStringList filters;
+    WhenModal([&filters](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+            filters = dialog->nameFilters();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("OpenTypeフォントファイル (*.otf)"), QStringLiteral("すべてのファイル (*)")}));
+}
+
+// In the printer-setup dialog: the PDF entry of the printer list (the last
+// one), the file typed into its field, OK.
+void ChoosePdfOutput(QWidget* setup, const QString& pdf)
+{
+    auto* printers = setup->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* fileName = setup->findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* buttons = setup->findChild<QDialogButtonBox*>();
+    if (!printers || !fileName || !buttons) {
+        ADD_FAILURE() << "not the printer-setup dialog";
+        qobject_cast<QDialog*>(setup)->reject();
+        return;
+    }
+    printers->setFocus();
+    QTest::keyClick(printers, Qt::Key_End);
+    EXPECT_TRUE(printers->currentText().contains(QStringLiteral("PDF"))) << printers->currentText().toStdString();
+    fileName->setFocus();
+    fileName->selectAll();
+    QTest::keyClicks(fileName, pdf);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+// With no printer the first print cannot start, which the user is told; the
+// printer it tried keeps nothing of that: PDF chosen in the printer setup
+// next, the sheet is written there.
+TEST_F(MenuCommandRoute, AFailedPrintLeavesNothingBehindSoPrintingToPdfThenWorks)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here: the first print would not fail";
+    recorder().clear();
+    WhenModal([](QWidget* print) { Click(print, "1279"); });
+    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
+    ASSERT_TRUE(ShownOnce(61704, QStringLiteral("印刷を開始できませんでした。")));
+
+    recorder().clear();
+    const QString pdf = m_dir.filePath(QStringLiteral("sheet.pdf"));
+    WhenModal([&pdf](QWidget* print) {
+        WhenModal([&pdf](QWidget* setup) { ChoosePdfOutput(setup, pdf); }, print);
+        Click(print, "1277");
+        Click(print, "1279");
+    });
+    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
+    EXPECT_TRUE(recorder().messages().empty()) << recorder().last().text.toStdString();
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5).startsWith("%PDF-"));
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(pdfinfo.waitForFinished(60000));
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+[1-9]")))) << info.toStdString();
+}
+
+// The mouse resting on a menu item shows the item's prompt in the status bar.
+TEST_F(MenuCommandRoute, MenuItemsShowTheirPromptsInTheStatusBar)
+{
+    struct Case {
+        QStringList item;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("フィルタ(&L)"), QStringLiteral("太さ変更(&T)")}, "文字の太さを変更する"},
+        {{QStringLiteral("フィルタ(&L)"), QStringLiteral("袋文字(&O)")}, "袋文字にする"},
+        {{QStringLiteral("フィルタ(&L)"), QStringLiteral("白抜き(&W)")}, "白抜き文字にする"},
+        {{QStringLiteral("ファイル(&F)"), QStringLiteral("外字の作成(&G)...")}, "フォントにリンクする外字を作成"},
+        {{QStringLiteral("ファイル(&F)"), QStringLiteral("文字一覧PDFファイルを作成(&D)...")}, "文字一覧PDFﾌｧｲﾙを作成する"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        QAction* item = menuItem(c.item);
+        ASSERT_NE(item, nullptr);
+        QAction* title = menuItem({c.item.front()});
+        QMenu* menu = title ? title->menu() : nullptr;
+        ASSERT_NE(menu, nullptr);
+        main().statusBar()->clearMessage();
+        QMenuBar* bar = main().menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseMove(menu, menu->actionGeometry(item).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBar()->currentMessage() == QString::fromUtf8(c.prompt); }))
+            << main().statusBar()->currentMessage().toStdString();
+        menu->close();
+        settle();
+    }
+    // The view bar's zoom slider has its own prompt besides its tool tip.
+    QAction* slider = main().bars().action(33138);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->statusTip(), QStringLiteral("スライダーで拡大率を指定"));
+    EXPECT_EQ(slider->toolTip(), QStringLiteral("拡大率スライダー"));
 }
 
 TEST_F(MenuCommandRoute, SaveAsWritesANewFileWhoseGlyphsReadAsTheOpenedOnes)

@@ -5,6 +5,7 @@
 
 #include "chartable/CharTableWnd.h"
 #include "chartable/SetCharTblSizeDlg.h"
+#include "platform/CheckedSpinBox.h"
 #include "platform/Settings.h"
 
 #include "common/MainWindowFixture.h"
@@ -69,6 +70,40 @@ TEST_F(SettingsDialog, OkRefusesALargerSampleInItsOwnBandUntilTheBandsAreShared)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.m_values.nSampleSize, 30);
     EXPECT_TRUE(d.m_values.bSameFrameSampleGlyph);
+}
+
+// A size typed outside 12..512 is named when OK is pressed; the dialog stays
+// open with the field to mend. The arrows step within the range.
+TEST_F(SettingsDialog, ATypedSizeOutsideItsRangeKeepsTheDialogOpen)
+{
+    struct Case {
+        bool sample; // else the character size
+        const char* typed;
+    };
+    const Case cases[] = {{false, "11"}, {false, "513"}, {true, "4"}, {true, "9999"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CSetCharTblSizeDlg& d = Dialog();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        CCheckedSpinBox* spin = c.sample ? d.sampleSizeSpin() : d.fontSizeSpin();
+        QTest::mouseClick(spin, Qt::LeftButton);
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Backspace);
+        QTest::keyClicks(spin, QString::fromLatin1(c.typed));
+        recorder().clear();
+        QTest::keyClick(spin, Qt::Key_Return);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("12 から 512 までの整数を入力してください。")));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(spin->hasFocus());
+        EXPECT_EQ(spin->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(d.m_values.nFontSize, 24);
+        EXPECT_EQ(d.m_values.nSampleSize, 16);
+    }
+    CSetCharTblSizeDlg& d = Dialog();
+    d.fontSizeSpin()->setValue(512);
+    d.fontSizeSpin()->stepUp();
+    EXPECT_EQ(d.fontSizeSpin()->value(), 512);
 }
 
 TEST_F(SettingsDialog, TextFileModeNeedsAnExistingFile)

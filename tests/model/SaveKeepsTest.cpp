@@ -228,6 +228,51 @@ TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
 
+// The kerning lookups of the font's own GPOS, a pair lookup, a class lookup
+// and an Extension lookup, become the one rebuilt 'kern' lookup: after a
+// class-kerning edit no lookup is left that no feature names, and the class
+// values in the font are the edited ones only.
+TEST_F(SaveKeeps, ClassKerningEditsLeaveNoOldKerningLookupBehind)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, FixturePath("aj1-small.otf")));
+    ASSERT_FALSE(doc.m_kernClasses.empty());
+    ASSERT_FALSE(doc.m_kernClasses[0].values.empty());
+    doc.m_kernClasses[0].values[0].value = -321;
+    doc.SetModifiedFlag(true);
+    const QString target = Target(QStringLiteral("classes.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+
+    // Per lookup: named by a feature (1/0), then the class values of its
+    // class subtables, behind Extensions too.
+    const QString script = QStringLiteral(R"(
+import sys
+from fontTools.ttLib import TTFont
+gpos = TTFont(sys.argv[1])['GPOS'].table
+named = {i for r in gpos.FeatureList.FeatureRecord for i in r.Feature.LookupListIndex}
+for index, lookup in enumerate(gpos.LookupList.Lookup):
+    values = []
+    for sub in lookup.SubTable:
+        sub = sub.ExtSubTable if lookup.LookupType == 9 else sub
+        if getattr(sub, 'Format', 0) == 2 and hasattr(sub, 'Class1Record'):
+            values += [c2.Value1.XAdvance for c1 in sub.Class1Record for c2 in c1.Class2Record if c2.Value1]
+    print(int(index in named), *values)
+)");
+    const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, target});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QStringList lookups = run.output.split(u'\n', Qt::SkipEmptyParts);
+    int classLookups = 0;
+    for (const QString& line : lookups) {
+        EXPECT_TRUE(line.startsWith(u'1')) << "a lookup no feature names: " << line.toStdString();
+        if (line.contains(QStringLiteral("-321")))
+            ++classLookups;
+    }
+    EXPECT_EQ(classLookups, 1) << run.output.toStdString();
+    EXPECT_EQ(lookups.size(), 4) << "palt, vpal, kern and vkrn: " << run.output.toStdString();
+    EXPECT_TRUE(Sanitizes(target));
+}
+
 struct EditedFont {
     const char* font;
     const QStringList* shapes; // must shape as the source: they avoid the edits

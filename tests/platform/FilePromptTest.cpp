@@ -18,6 +18,9 @@ TEST(FilePrompt, FiltersBecomeQtFilters)
         {"補助線ファイル (*.guide)|*.guide|すべてのファイル (*.*)|*.*||",
          "補助線ファイル (*.guide);;すべてのファイル (*)"},
         {"Fonts|*.otf;*.ttf||", "Fonts (*.otf *.ttf)"},
+        // The document's own type names its pattern without a space.
+        {"OpenTypeフォントファイル(*.otf)|*.otf|すべてのファイル|*.*||", "OpenTypeフォントファイル (*.otf);;すべてのファイル (*)"},
+        {"テキスト(UTF-8)|*.txt||", "テキスト(UTF-8) (*.txt)"},
         {"", ""},
     };
     for (const Case& c : cases)

@@ -77,6 +77,37 @@ TEST(FolderHelpers, CopyFolderTreeSkipsDotNamesAndKeepsNewerTargets)
     EXPECT_EQ(CopyFolderTree(dir.filePath(QStringLiteral("none")), target, false), 0);
 }
 
+// An empty folder is walked like any other: it is made in the target, and
+// the copy goes on with the entries after it.
+TEST(FolderHelpers, CopyFolderTreeWalksPastEmptyFolders)
+{
+    struct Case {
+        const char* name;
+        QStringList emptyFolders; // below the source
+        QStringList files;        // below the source, each after the empty folders by name
+    };
+    const Case cases[] = {
+        {"empty source", {QString()}, {}},
+        {"empty subfolder before a file", {QStringLiteral("a")}, {QStringLiteral("b.txt")}},
+        {"empty subfolder before a filled one", {QStringLiteral("a")}, {QStringLiteral("b/c.txt")}},
+        {"empty folder deep down", {QStringLiteral("a/b/c")}, {QStringLiteral("a/d.txt"), QStringLiteral("e.txt")}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("Data"));
+        const QString target = dir.filePath(QStringLiteral("User/Data"));
+        for (const QString& folder : c.emptyFolders)
+            QDir().mkpath(source + u'/' + folder);
+        for (const QString& file : c.files)
+            writeFile(source + u'/' + file, file.toUtf8());
+        EXPECT_EQ(CopyFolderTree(source, target, true), 1) << c.name;
+        for (const QString& folder : c.emptyFolders)
+            EXPECT_TRUE(FolderExists(target + u'/' + folder)) << c.name << " " << folder.toStdString();
+        for (const QString& file : c.files)
+            EXPECT_EQ(contentOf(target + u'/' + file), file.toUtf8()) << c.name << " " << file.toStdString();
+    }
+}
+
 TEST(FolderHelpers, DeleteFolderTreeRemovesEverything)
 {
     QTemporaryDir dir;

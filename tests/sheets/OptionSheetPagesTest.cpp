@@ -56,6 +56,36 @@ TEST_F(OptionSheetPages, DataRangeMinimumAboveMaximumKeepsThePage)
     EXPECT_TRUE(NothingShown());
 }
 
+// A number typed outside its range stays in its box and keeps the page: it
+// is named when the page is left or applied, and nothing is applied.
+TEST_F(OptionSheetPages, ANumberTypedOutsideItsRangeKeepsThePage)
+{
+    COptionSheet sheet(doc, values);
+    sheet.show();
+    int grid = 0;
+    while (grid < sheet.GetPageCount() && sheet.GetPage(grid)->Title() != QStringLiteral("グリッド"))
+        ++grid;
+    ASSERT_TRUE(sheet.SetActivePage(grid));
+    const int other = grid == 0 ? 1 : 0;
+    QSpinBox* size = sheet.spinBox("nGridSize");
+    ASSERT_TRUE(size->isVisible());
+    QTest::mouseClick(size, Qt::LeftButton);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("200"));
+    EXPECT_FALSE(sheet.SetActivePage(other));
+    EXPECT_EQ(sheet.GetActiveIndex(), grid);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("1 から 100 までの整数を入力してください。")));
+    EXPECT_EQ(size->text(), QStringLiteral("200"));
+    sheet.Apply();
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("1 から 100 までの整数を入力してください。")));
+    EXPECT_FALSE(doc.m_PendingOptions.has_value());
+    // The arrows step within the range.
+    size->setValue(100);
+    size->stepUp();
+    EXPECT_EQ(size->value(), 100);
+    EXPECT_TRUE(sheet.SetActivePage(other));
+}
+
 TEST_F(OptionSheetPages, DpiHintShowsWhileTheSizeFollowsTheScreen)
 {
     values.toolbarSizeIndex = 0;

@@ -8,6 +8,7 @@
 
 #include "common/TestSupport.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -31,18 +32,29 @@ QByteArray runTool(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
+// The file behind a path fontconfig gives: a linked gaiji font is found
+// through the program's link to it.
+QString realFile(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
 // The file fontconfig picks for a request.
 QString matchedFile(const QString& request)
 {
-    return QString::fromUtf8(runTool(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), request}));
+    return realFile(QString::fromUtf8(runTool(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), request})));
 }
 
 // The files fontconfig offers for a family, best first: the order a program
 // falls back through.
 QStringList fallbackFiles(const QString& family)
 {
-    return QString::fromUtf8(runTool(QStringLiteral("fc-match"), {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("%{file}\\n"), family}))
-        .split(u'\n', Qt::SkipEmptyParts);
+    QStringList files = QString::fromUtf8(runTool(QStringLiteral("fc-match"), {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("%{file}\\n"), family}))
+                            .split(u'\n', Qt::SkipEmptyParts);
+    for (QString& file : files)
+        file = realFile(file);
+    return files;
 }
 
 // U+E000 drawn by hb-view with the file fontconfig picks for it in the family.
@@ -65,7 +77,7 @@ protected:
         // The rules go to the test's private configuration, never the user's.
         ASSERT_TRUE(GaijiFontConfigPath().startsWith(TestUserRoot())) << GaijiFontConfigPath().toStdString();
         ASSERT_TRUE(m_folder.isValid());
-        m_gaiji = m_folder.filePath(QStringLiteral("gaiji.kvl"));
+        m_gaiji = QFileInfo(m_folder.path()).canonicalFilePath() + QStringLiteral("/gaiji.kvl");
     }
 
     QTemporaryDir m_folder; // a folder no font configuration names
@@ -96,6 +108,7 @@ TEST_F(GaijiLinksInOtherPrograms, FontconfigFallsBackToTheGaijiFontWhileLinked)
     EXPECT_NE(matchedFile(request), m_gaiji);
     EXPECT_FALSE(fallbackFiles(kLinkedFamily).contains(m_gaiji));
     EXPECT_FALSE(QFile::exists(GaijiFontConfigPath()));
+    EXPECT_FALSE(QFileInfo::exists(GaijiFontLinkFolder())) << "the link to the gaiji file goes with it";
 }
 
 TEST_F(GaijiLinksInOtherPrograms, HarfBuzzDrawsTheGaijiGlyphInTheLinkedFamily)

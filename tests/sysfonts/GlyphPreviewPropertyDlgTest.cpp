@@ -2,6 +2,9 @@
 
 #include "sysfonts/GlyphPreviewPropertyDlg.h"
 
+#include "sheets/ModalDriver.h"
+#include "sheets/NumberField.h"
+
 #include "common/MessageRecorder.h"
 #include "common/TestSupport.h"
 
@@ -111,6 +114,62 @@ TEST_F(PreviewPropertyDialogs, TypedLinesBecomeCarriageReturnAndLineFeed)
     EXPECT_EQ(again.m_arrChars, expected);
 }
 
+// The size typed into the several-characters dialog is checked when OK is
+// pressed: outside 5..999 the user is told, the dialog stays open on the
+// field and the frame keeps its size.
+TEST_F(PreviewPropertyDialogs, ATypedSizeOutsideItsRangeKeepsTheDialogOpen)
+{
+    struct Case {
+        const char* typed;
+        const char* message; // null: accepted
+    };
+    const Case cases[] = {
+        {"4", "5 から 999 までの整数を入力してください。"},
+        {"1000", "5 から 999 までの整数を入力してください。"},
+        {"", "正の整数を入力してください。"},
+        {"36", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MessageRecorder::instance().clear();
+        CPreview1SizeMultiCodeWaku frame;
+        frame.m_nSize = 72;
+        bool stayedOpen = false;
+        bool focusOnSize = false;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<CGlyphPreview1SizeMultiCodeWakuPropertyDlg*>(modal);
+            if (!dialog) {
+                ADD_FAILURE() << "not the several-characters dialog";
+                modal->close();
+                return;
+            }
+            QLineEdit* edit = dialog->sizeBox()->Edit();
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+            stayedOpen = dialog->isVisible();
+            focusOnSize = edit->hasFocus();
+            if (stayedOpen)
+                dialog->reject();
+        });
+        const bool accepted = EditPreviewFrameProperties(frame, QStringLiteral("キブレル試験小"), 0, nullptr);
+        if (c.message) {
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_TRUE(focusOnSize);
+            EXPECT_FALSE(accepted);
+            ASSERT_FALSE(MessageRecorder::instance().empty());
+            EXPECT_EQ(MessageRecorder::instance().last().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(frame.m_nSize, 72);
+        } else {
+            EXPECT_TRUE(accepted);
+            EXPECT_TRUE(MessageRecorder::instance().empty());
+            EXPECT_EQ(frame.m_nSize, 36);
+        }
+    }
+}
+
 TEST_F(PreviewPropertyDialogs, ClearingTheOtherFontReturnsToTheEditedFace)
 {
     CPreview1SizeMultiCodeWaku frame;
@@ -126,7 +185,7 @@ TEST_F(PreviewPropertyDialogs, ClearingTheOtherFontReturnsToTheEditedFace)
         dialog->otherFontBox()->setChecked(false);
         dialog->verticalButton()->setChecked(true);
         dialog->headButton()->setChecked(true);
-        dialog->sizeBox()->setValue(36);
+        dialog->sizeBox()->SetValue(36);
         dialog->accept();
     });
     ASSERT_TRUE(EditPreviewFrameProperties(frame, QStringLiteral("キブレル試験小"), 0, nullptr));
