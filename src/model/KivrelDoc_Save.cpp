@@ -157,8 +157,9 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
             // Most of the file is written: the disk starts on it while the
             // rest is.
             output.StartWriteBack();
-            if (base.HasHole() && !baseFile.StillAsOpened()) {
-                // What was read of it for the boxes may not be what was written.
+            if (!GetPathName().isEmpty() && !baseFile.StillAsOpened()) {
+                // What was read of it may not be what was written: written
+                // over while the save read it.
                 output.Abort();
                 restore();
                 ShowSaveBaseWrittenOver(targetPath);
@@ -229,8 +230,8 @@ bool CKivrelDoc::CharStringsStayInBase(const FontFileView& base) const
 {
     // Only the document's own file, unchanged since it was read, holds the
     // data where the document's CFF table says.
-    return !GetPathName().isEmpty() && m_FileSize > 0
-        && (HoldsFontFile() ? base.StillAsOpened() : !FileChangedOnDisk(GetPathName())) && CffCharStringCount(m_CFF) > 0
+    const bool asRead = HoldsFontFile() ? base.StillAsOpened() : !FileChangedOnDisk(GetPathName());
+    return !GetPathName().isEmpty() && m_FileSize > 0 && asRead && CffCharStringCount(m_CFF) > 0
         && CffCharStringDataLength(m_CFF) > 0;
 }
 
