@@ -273,12 +273,13 @@ TEST_F(FontSave, SaveAsWritesTheFontTheDocumentReadAfterItsFileWasRemovedOrRepla
                                 "f['CFF '].cff.topDictIndex[0].Notice = 'N' * 300\nf.save(sys.argv[2])\n"),
                  FixturePath("aj1-small.otf"), other});
             ASSERT_EQ(rewrite.exitCode, 0) << rewrite.output.toStdString();
-            const ProgramRun shift = RunPythonToEnd(
-                {TestDataPath(QStringLiteral("shift_glyph.py")), other, path, QStringLiteral("900"), QStringLiteral("25")});
+            const ProgramRun shift = RunPythonToEnd({TestDataPath(QStringLiteral("shift_glyph.py")), other, path,
+                                                     QStringLiteral("900"), QStringLiteral("25")});
             ASSERT_EQ(shift.exitCode, 0) << shift.output.toStdString();
         }
 
-        const QString target = Target(replaced ? QStringLiteral("saved-replaced.otf") : QStringLiteral("saved-removed.otf"));
+        const QString target =
+            Target(replaced ? QStringLiteral("saved-replaced.otf") : QStringLiteral("saved-removed.otf"));
         ASSERT_TRUE(doc.WriteFontFile(target));
         EXPECT_TRUE(NothingShown());
         const ProgramRun result = CompareSaved(FixturePath("aj1-small.otf"), target,
