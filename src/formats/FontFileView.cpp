@@ -1,6 +1,12 @@
 #include "formats/FontFileView.h"
 
+#include "formats/FontNumbers.h"
+#include "formats/SfntDirectory.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -11,9 +17,17 @@ struct FontFileView::Held {
     QByteArray copy; // the file's bytes when they could not be mapped
     std::span<const uint8_t> bytes;
     QString path;
+    // The size and time the file had when it was opened, or when its tables
+    // were last found unchanged.
     struct stat opened {};
+    // The offset table and table records kept by KeepTableDirectory, as
+    // bytes and as records, and where they lie.
+    QByteArray directory;
+    uint64_t directoryAt = 0;
+    std::vector<sfnt_TableDirectoryEntry> tables;
 
     bool Stat(struct stat& now) const { return ::fstat(mapper->handle(), &now) == 0; }
+    bool HoldsKeptTables() const;
 };
 
 namespace {
@@ -23,7 +37,55 @@ bool SameStamp(const struct stat& a, const struct stat& b)
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// Read through the descriptor rather than the mapping: a file cut short
+// fails the read instead of faulting.
+bool ReadExactlyAt(const DiskFile& file, uint64_t offset, char* to, uint32_t length)
+{
+    try {
+        return file.ReadAt(offset, to, length) == length;
+    } catch (const FileException&) {
+        return false;
+    }
+}
+
+// The checksum of the table as the file holds it now, the way its record
+// gives it: head's without its checkSumAdjustment. Empty when it cannot be
+// read whole.
+std::optional<uint32_t> ChecksumInFile(const DiskFile& file, const sfnt_TableDirectoryEntry& table)
+{
+    constexpr uint32_t kChunk = 1u << 20;
+    QByteArray chunk(qsizetype(std::min(table.length, kChunk)), Qt::Uninitialized);
+    TableChecksum sum;
+    for (uint32_t done = 0; done < table.length;) {
+        const uint32_t length = std::min(table.length - done, kChunk);
+        if (!ReadExactlyAt(file, uint64_t(table.offset) + done, chunk.data(), length))
+            return std::nullopt;
+        sum.Add(reinterpret_cast<const uint8_t*>(chunk.constData()), length);
+        done += length;
+    }
+    uint32_t adjustment = 0;
+    if (table.tag == SfntTagValue(SfntTag::head) && table.length >= 12) {
+        uint8_t word[4];
+        if (!ReadExactlyAt(file, uint64_t(table.offset) + 8, reinterpret_cast<char*>(word), 4))
+            return std::nullopt;
+        adjustment = ReadU32BE(word);
+    }
+    return sum.Sum() - adjustment;
+}
+
 } // namespace
+
+bool FontFileView::Held::HoldsKeptTables() const
+{
+    if (tables.empty())
+        return false;
+    QByteArray now(directory.size(), Qt::Uninitialized);
+    if (!ReadExactlyAt(descriptor, directoryAt, now.data(), uint32_t(now.size())) || now != directory)
+        return false;
+    return std::all_of(tables.begin(), tables.end(), [this](const sfnt_TableDirectoryEntry& table) {
+        return ChecksumInFile(descriptor, table) == table.checkSum;
+    });
+}
 
 FontFileView::~FontFileView()
 {
@@ -102,6 +164,33 @@ std::span<const uint8_t> FontFileView::BytesStillInFile(uint64_t offset, uint64_
     return m_held->bytes.subspan(size_t(offset), size_t(length));
 }
 
+void FontFileView::KeepTableDirectory(uint64_t offsetTableOffset)
+{
+    if (!m_held)
+        return;
+    Held& held = *m_held;
+    held.directory.clear();
+    held.tables.clear();
+    try {
+        const ByteReader file = Reader();
+        SfntDirectory directory;
+        ReadSfntOffsetTable(file, offsetTableOffset, directory);
+        ReadSfntTableDirectory(file, offsetTableOffset, directory);
+        if (!SfntTablesWithinFile(directory, file.size()))
+            return;
+        const std::span<const uint8_t> bytes =
+            file.sub(offsetTableOffset,
+                     SfntDirectory::kOffsetTableSize + uint64_t(directory.numTables) * SfntDirectory::kRecordSize)
+                .data();
+        held.directory = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        held.directoryAt = offsetTableOffset;
+        held.tables.assign(directory.entries.begin(), directory.entries.begin() + directory.numTables);
+    } catch (const ByteReadError&) {
+        held.directory.clear();
+        held.tables.clear();
+    }
+}
+
 bool FontFileView::StillAsOpened() const
 {
     if (!m_held)
@@ -109,7 +198,16 @@ bool FontFileView::StillAsOpened() const
     if (!m_held->copy.isEmpty())
         return true;
     struct stat now {};
-    return m_held->Stat(now) && SameStamp(now, m_held->opened);
+    if (!m_held->Stat(now))
+        return false;
+    if (SameStamp(now, m_held->opened))
+        return true;
+    // Taken before the tables are read: a write while they are changes the
+    // time again and is caught by the next check.
+    if (now.st_size != m_held->opened.st_size || !m_held->HoldsKeptTables())
+        return false;
+    m_held->opened = now;
+    return true;
 }
 
 bool FontFileView::IsFileAt(const QString& path) const

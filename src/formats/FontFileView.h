@@ -44,10 +44,20 @@ public:
     // The path it was opened under.
     QString GetFilePath() const;
 
-    // The file holds what it held when it was opened: its size and time are
-    // the same. A file written over in place (not replaced by another one)
-    // no longer holds the bytes the document read. A copy read whole always
-    // does.
+    // Keeps the sfnt offset table at `offsetTableOffset` and its table records
+    // as the file holds them now, for StillAsOpened; nothing is kept when
+    // they cannot be read or a table lies beyond the file. Called by the
+    // reader once it has read the font from this view; every view sharing
+    // the file keeps them.
+    void KeepTableDirectory(uint64_t offsetTableOffset);
+    // The file holds what it held when it was opened. A file written over in
+    // place (not replaced by another one) no longer holds the bytes the
+    // document read. Its size and time are the same; or, when only its time
+    // changed (touched, or set by a copy or sync tool) and a table directory
+    // was kept, the directory and every table it lists still sum to the
+    // checksums it gave (head without its checkSumAdjustment), and the new
+    // time is taken as the file's from then on. A copy read whole always
+    // holds what it did.
     bool StillAsOpened() const;
     // The path names the very file this view holds (not another put there).
     bool IsFileAt(const QString& path) const;
@@ -61,5 +71,5 @@ public:
 
 private:
     struct Held;
-    std::shared_ptr<const Held> m_held;
+    std::shared_ptr<Held> m_held;
 };

@@ -48,8 +48,10 @@ void CKivrelDoc::HoldSavedFontFile(const QString& path)
     // The saved file is what the document's tables now describe; where it
     // cannot be held, the readers open the path as they need it.
     auto saved = std::make_unique<FontFileView>();
-    if (saved->Open(path))
+    if (saved->Open(path)) {
+        saved->KeepTableDirectory(OffsetTableOffset());
         m_pOpenedFile = std::move(saved);
-    else
+    } else {
         m_pOpenedFile.reset();
+    }
 }

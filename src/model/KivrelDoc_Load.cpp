@@ -351,6 +351,9 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
         m_bLoadFailed = true;
         return false;
     }
+    // What the file is checked against should its time change later.
+    if (!m_bType1Mode)
+        file.KeepTableDirectory(OffsetTableOffset());
     SetPathName(QFileInfo(path).absoluteFilePath());
     BuildCodeMapsWhenIdle();
 

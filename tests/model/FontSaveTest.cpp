@@ -323,6 +323,53 @@ TEST_F(FontSave, SavesFromAFileWrittenOverInPlaceAreRefused)
     EXPECT_TRUE(doc.m_CharData[843].m_bModified);
 }
 
+// The file's time changed since the open. Touched, it still holds every
+// byte the document read: Save As writes the font as shown. Written over in
+// place with another version of the same size (one byte of the CharStrings
+// data changed), it does not: Save As is refused naming the chosen file.
+// 上書き保存 is refused either way, the file being no longer as recorded.
+TEST_F(FontSave, SaveAsAfterTheFileTimeChangedWritesOnlyWhileItHoldsWhatWasRead)
+{
+    const uint16_t edited = 843;
+    for (const bool writtenOver : {false, true}) {
+        SCOPED_TRACE(writtenOver ? "written over in place" : "touched");
+        const QString path = Target(QStringLiteral("opened.otf"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, path));
+        MoveGlyph(doc, edited, 10);
+        if (writtenOver)
+            ASSERT_TRUE(FlipByteInPlace(path, qint64(doc.m_CFF.charStringDataStart) + 100));
+        else
+            ASSERT_TRUE(TouchFile(path));
+        const QByteArray onDisk = ReadWholeFile(path);
+
+        EXPECT_FALSE(doc.WriteFontFile(path));
+        EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
+        EXPECT_EQ(ReadWholeFile(path), onDisk);
+
+        const QString target = Target(writtenOver ? QStringLiteral("saved-written-over.otf")
+                                                  : QStringLiteral("saved-touched.otf"));
+        EXPECT_EQ(doc.WriteFontFile(target), !writtenOver);
+        if (writtenOver) {
+            ASSERT_EQ(recorder().messages().size(), 1u);
+            EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("ファイル%1に保存できません。").arg(target)))
+                << recorder().last().text.toStdString();
+            recorder().clear();
+            EXPECT_FALSE(QFile::exists(target));
+            EXPECT_TRUE(doc.m_CharData[edited].m_bModified);
+            continue;
+        }
+        EXPECT_TRUE(NothingShown());
+        const ProgramRun result = CompareSaved(FixturePath("aj1-small.otf"), target,
+                                               {QStringLiteral("--moved"), QString::number(edited), QStringLiteral("10")});
+        EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+        EXPECT_EQ(GlyphDifferences(FixturePath("aj1-small.otf"), target, edited, 10), std::vector<std::string>{});
+    }
+}
+
 // Another file put under the font's name, even with the same size and time
 // (a copy that keeps them), is not written over by 上書き保存.
 TEST_F(FontSave, SaveOverAFileReplacedWithTheSameSizeAndTimeIsRefused)

@@ -286,6 +286,68 @@ TEST_F(LazyLoadTest, GlyphsAreReadFromTheOpenedFileWhateverBecomesOfItsPath)
     }
 }
 
+// The file's time changed since the open (touch, a sync tool): its glyphs
+// still load, as they were, while its tables hold what the document read
+// (for a collection, the tables of its chosen face). Written over in place
+// with the same size, or so after a touch whose new time was taken, the file
+// is refused as one written over.
+TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRead)
+{
+    enum class Change { touched, writtenOver, touchedThenWrittenOver };
+    struct Case {
+        const char* name;
+        QString font;
+        int face;
+        Change change;
+    };
+    const Case cases[] = {
+        {"touched", FixturePath("aj1-small.otf"), 0, Change::touched},
+        {"a collection's second face, touched", kNoto, 1, Change::touched},
+        {"written over in place", FixturePath("aj1-small.otf"), 0, Change::writtenOver},
+        {"touched, then written over in place", FixturePath("aj1-small.otf"), 0, Change::touchedThenWrittenOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKivrelDoc reference;
+        reference.m_LoadContext.byAutomation = true;
+        reference.m_LoadContext.automationFace = c.face;
+        ASSERT_TRUE(reference.LoadFontFile(c.font));
+        const uint16_t glyph = GlyphOf(reference, 0x41);
+        ASSERT_TRUE(reference.LoadGlyph(glyph));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("opened") + c.font.right(4));
+        ASSERT_TRUE(QFile::copy(c.font, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        CKivrelDoc doc;
+        doc.m_LoadContext.byAutomation = true;
+        doc.m_LoadContext.automationFace = c.face;
+        ASSERT_TRUE(doc.LoadFontFile(path));
+        const qint64 inCharStrings = qint64(doc.m_CFF.charStringDataStart) + 100;
+        if (c.change != Change::writtenOver)
+            ASSERT_TRUE(TouchFile(path));
+        if (c.change == Change::touchedThenWrittenOver) {
+            ASSERT_TRUE(doc.LoadGlyph(GlyphOf(doc, 0x42)));
+            ASSERT_TRUE(FlipByteInPlace(path, inCharStrings));
+        }
+        if (c.change == Change::writtenOver)
+            ASSERT_TRUE(FlipByteInPlace(path, inCharStrings));
+
+        const bool holdsWhatWasRead = c.change == Change::touched;
+        EXPECT_EQ(doc.LoadGlyph(glyph), holdsWhatWasRead);
+        if (holdsWhatWasRead) {
+            EXPECT_TRUE(NothingShown());
+            EXPECT_EQ(doc.m_CharData[glyph].m_Outline, reference.m_CharData[glyph].m_Outline);
+        } else {
+            ASSERT_EQ(recorder().messages().size(), 1u);
+            EXPECT_EQ(recorder().last().stringId, 61218u);
+            EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("書き換えられました")));
+            recorder().clear();
+            EXPECT_FALSE(doc.m_CharData[glyph].m_bOutlineLoaded);
+        }
+    }
+}
+
 // A file written over in place no longer holds what the document read (and
 // a mapping read past its new end would end the program): only LoadGlyph
 // says so, naming the file; the glyphs stay unloaded.
