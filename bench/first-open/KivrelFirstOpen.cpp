@@ -61,9 +61,8 @@ int main(int argc, char** argv)
     if (opened) {
         // What the document leaves to the first idle moment after the open
         // (no event loop runs here): the code map's groups read from the
-        // mapped file, and the file let go.
+        // file it holds.
         doc.m_cmap.format12.groups.Built();
-        doc.m_pOpenedFile.reset();
     }
     const double spent = MicrosSince(start);
     if (!opened) {

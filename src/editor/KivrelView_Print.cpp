@@ -55,7 +55,7 @@ PrintFont printFontOf(CKivrelDoc& doc, int codeKind, bool gaijiFile, std::shared
             return false;
         CCharData& record = document->m_CharData[glyph];
         if (!record.m_bOutlineLoaded && !document->GetPathName().isEmpty()) {
-            if (!file->IsOpen() && !file->Open(document->GetPathName()))
+            if (!file->IsOpen() && !document->OpenFontFile(*file))
                 return std::nullopt;
             const uint32_t count = std::min<uint32_t>(kLoadBlock, uint32_t(document->m_CharData.size()) - glyph);
             document->LoadGlyphRange(*file, glyph, count);

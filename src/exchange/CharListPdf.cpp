@@ -230,15 +230,15 @@ bool ReadSavedCff(const CKivrelDoc& doc, QByteArray& cff)
         return true;
     FontFileView file;
     FileException error;
-    if (!file.Open(doc.GetPathName(), &error)) {
-        ShowFileOpenError(error);
+    if (!doc.OpenFontFile(file, &error)) {
+        doc.ShowFontFileUnreadable(error);
         return false;
     }
-    if (uint64_t(entry->offset) + entry->length > file.GetLength()) {
+    const auto bytes = file.BytesStillInFile(entry->offset, entry->length);
+    if (bytes.size() != entry->length) {
         ShowFileOpenError(FileException(FileException::endOfFile, doc.GetPathName()));
         return false;
     }
-    const auto bytes = file.Reader().data().subspan(entry->offset, entry->length);
     cff = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     return true;
 }

@@ -1,10 +1,91 @@
 #include "formats/FontFileView.h"
 
-#include "platform/DiskFile.h"
+#include "formats/FontNumbers.h"
+#include "formats/SfntDirectory.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <vector>
 
 #include <sys/stat.h>
+
+struct FontFileView::Held {
+    DiskFile descriptor;
+    // Maps through the descriptor; declared after it, so it unmaps first.
+    std::unique_ptr<QFile> mapper;
+    QByteArray copy; // the file's bytes when they could not be mapped
+    std::span<const uint8_t> bytes;
+    QString path;
+    // The size and time the file had when it was opened, or when its tables
+    // were last found unchanged.
+    struct stat opened {};
+    // The offset table and table records kept by KeepTableDirectory, as
+    // bytes and as records, and where they lie.
+    QByteArray directory;
+    uint64_t directoryAt = 0;
+    std::vector<sfnt_TableDirectoryEntry> tables;
+
+    bool Stat(struct stat& now) const { return ::fstat(mapper->handle(), &now) == 0; }
+    bool HoldsKeptTables() const;
+};
+
+namespace {
+
+bool SameStamp(const struct stat& a, const struct stat& b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Read through the descriptor rather than the mapping: a file cut short
+// fails the read instead of faulting.
+bool ReadExactlyAt(const DiskFile& file, uint64_t offset, char* to, uint32_t length)
+{
+    try {
+        return file.ReadAt(offset, to, length) == length;
+    } catch (const FileException&) {
+        return false;
+    }
+}
+
+// The checksum of the table as the file holds it now, the way its record
+// gives it: head's without its checkSumAdjustment. Empty when it cannot be
+// read whole.
+std::optional<uint32_t> ChecksumInFile(const DiskFile& file, const sfnt_TableDirectoryEntry& table)
+{
+    constexpr uint32_t kChunk = 1u << 20;
+    QByteArray chunk(qsizetype(std::min(table.length, kChunk)), Qt::Uninitialized);
+    TableChecksum sum;
+    for (uint32_t done = 0; done < table.length;) {
+        const uint32_t length = std::min(table.length - done, kChunk);
+        if (!ReadExactlyAt(file, uint64_t(table.offset) + done, chunk.data(), length))
+            return std::nullopt;
+        sum.Add(reinterpret_cast<const uint8_t*>(chunk.constData()), length);
+        done += length;
+    }
+    uint32_t adjustment = 0;
+    if (table.tag == SfntTagValue(SfntTag::head) && table.length >= 12) {
+        uint8_t word[4];
+        if (!ReadExactlyAt(file, uint64_t(table.offset) + 8, reinterpret_cast<char*>(word), 4))
+            return std::nullopt;
+        adjustment = ReadU32BE(word);
+    }
+    return sum.Sum() - adjustment;
+}
+
+} // namespace
+
+bool FontFileView::Held::HoldsKeptTables() const
+{
+    if (tables.empty())
+        return false;
+    QByteArray now(directory.size(), Qt::Uninitialized);
+    if (!ReadExactlyAt(descriptor, directoryAt, now.data(), uint32_t(now.size())) || now != directory)
+        return false;
+    return std::all_of(tables.begin(), tables.end(), [this](const sfnt_TableDirectoryEntry& table) {
+        return ChecksumInFile(descriptor, table) == table.checkSum;
+    });
+}
 
 FontFileView::~FontFileView()
 {
@@ -14,58 +95,147 @@ FontFileView::~FontFileView()
 bool FontFileView::Open(const QString& path, FileException* error)
 {
     Close();
-    {
-        // The disk file names the system's reason when the open fails.
-        DiskFile probe;
-        if (!probe.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error))
-            return false;
-    }
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
+    auto held = std::make_shared<Held>();
+    // The disk file names the system's reason when the open fails.
+    if (!held->descriptor.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error))
+        return false;
+    held->mapper = std::make_unique<QFile>();
+    if (!held->mapper->open(held->descriptor.Handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+        || !held->Stat(held->opened)) {
         if (error)
             *error = FileException(FileException::accessDenied, path, EACCES);
         return false;
     }
-    const qint64 size = file->size();
+    const qint64 size = held->opened.st_size;
     if (size > 0) {
-        if (uchar* mapped = file->map(0, size)) {
-            m_bytes = std::span<const uint8_t>(mapped, static_cast<size_t>(size));
+        if (uchar* mapped = held->mapper->map(0, size)) {
+            held->bytes = std::span<const uint8_t>(mapped, static_cast<size_t>(size));
         } else {
-            m_copy = file->readAll();
-            if (m_copy.size() != size) {
+            held->copy = held->mapper->readAll();
+            if (held->copy.size() != size) {
                 if (error)
                     *error = FileException(FileException::hardIO, path, EIO);
-                m_copy.clear();
                 return false;
             }
-            m_bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(m_copy.constData()),
-                                               static_cast<size_t>(m_copy.size()));
+            held->bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(held->copy.constData()),
+                                                   static_cast<size_t>(held->copy.size()));
         }
     }
-    m_file = std::move(file);
-    m_path = path;
-    m_open = true;
+    held->path = path;
+    m_held = std::move(held);
     return true;
+}
+
+void FontFileView::Share(const FontFileView& other)
+{
+    m_held = other.m_held;
 }
 
 void FontFileView::Close()
 {
-    m_bytes = {};
-    m_copy.clear();
-    m_file.reset(); // unmaps
-    m_path.clear();
-    m_open = false;
+    m_held.reset(); // the last view unmaps and closes
+}
+
+ByteReader FontFileView::Reader() const
+{
+    return m_held ? ByteReader(m_held->bytes) : ByteReader();
+}
+
+uint64_t FontFileView::GetLength() const
+{
+    return m_held ? m_held->bytes.size() : 0;
+}
+
+QString FontFileView::GetFilePath() const
+{
+    return m_held ? m_held->path : QString();
 }
 
 std::span<const uint8_t> FontFileView::BytesStillInFile(uint64_t offset, uint64_t length) const
 {
-    if (!m_open || offset > m_bytes.size() || length > m_bytes.size() - offset)
+    if (!m_held || offset > m_held->bytes.size() || length > m_held->bytes.size() - offset)
         return {};
     // A copy read whole cannot change; a mapping follows the file.
-    if (m_copy.isEmpty()) {
+    if (m_held->copy.isEmpty()) {
         struct stat now {};
-        if (!m_file || ::fstat(m_file->handle(), &now) != 0 || uint64_t(now.st_size) < offset + length)
+        if (!m_held->Stat(now) || uint64_t(now.st_size) < offset + length)
             return {};
     }
-    return m_bytes.subspan(size_t(offset), size_t(length));
+    return m_held->bytes.subspan(size_t(offset), size_t(length));
+}
+
+void FontFileView::KeepTableDirectory(uint64_t offsetTableOffset)
+{
+    if (!m_held)
+        return;
+    Held& held = *m_held;
+    held.directory.clear();
+    held.tables.clear();
+    try {
+        const ByteReader file = Reader();
+        SfntDirectory directory;
+        ReadSfntOffsetTable(file, offsetTableOffset, directory);
+        ReadSfntTableDirectory(file, offsetTableOffset, directory);
+        if (!SfntTablesWithinFile(directory, file.size()))
+            return;
+        const std::span<const uint8_t> bytes =
+            file.sub(offsetTableOffset,
+                     SfntDirectory::kOffsetTableSize + uint64_t(directory.numTables) * SfntDirectory::kRecordSize)
+                .data();
+        held.directory = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        held.directoryAt = offsetTableOffset;
+        held.tables.assign(directory.entries.begin(), directory.entries.begin() + directory.numTables);
+    } catch (const ByteReadError&) {
+        held.directory.clear();
+        held.tables.clear();
+    }
+}
+
+bool FontFileView::StillAsOpened() const
+{
+    if (!m_held)
+        return false;
+    if (!m_held->copy.isEmpty())
+        return true;
+    struct stat now {};
+    if (!m_held->Stat(now))
+        return false;
+    if (SameStamp(now, m_held->opened))
+        return true;
+    // Taken before the tables are read: a write while they are changes the
+    // time again and is caught by the next check.
+    if (now.st_size != m_held->opened.st_size || !m_held->HoldsKeptTables())
+        return false;
+    m_held->opened = now;
+    return true;
+}
+
+bool FontFileView::IsFileAt(const QString& path) const
+{
+    struct stat there {};
+    return m_held && ::stat(QFile::encodeName(path).constData(), &there) == 0
+        && there.st_dev == m_held->opened.st_dev && there.st_ino == m_held->opened.st_ino;
+}
+
+const DiskFile& FontFileView::Descriptor() const
+{
+    static const DiskFile closed;
+    return m_held ? m_held->descriptor : closed;
+}
+
+TableSource FontFileView::TableReads(uint64_t tableOffset, uint64_t tableLength) const
+{
+    return [held = m_held, tableOffset, tableLength](uint64_t offset, uint64_t length) -> QByteArray {
+        if (!held || offset > tableLength || length > tableLength - offset)
+            return {};
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        try {
+            // Read, not mapped: a file cut short fails the read instead of
+            // faulting.
+            if (held->descriptor.ReadAt(tableOffset + offset, bytes.data(), uint32_t(length)) == length)
+                return bytes;
+        } catch (const FileException&) {
+        }
+        return {};
+    };
 }

@@ -1,11 +1,15 @@
 #pragma once
 // A font file opened read-only for the document's readers: its bytes are
 // mapped (or, where mapping is not possible, read whole) and handed out as a
-// ByteReader, so every read stays bounds-checked. The lazy glyph loaders keep
-// one of these across calls, as a caller-owned file, so that a screen of
-// table cells opens the file once.
+// ByteReader, so every read stays bounds-checked. The descriptor stays open
+// as long as any view of it lives: the document keeps one for its lifetime,
+// so that it goes on reading the file it opened when that file's path is
+// later deleted or given to another file. The lazy glyph loaders keep a
+// view across calls, as a caller-owned file, sharing the document's.
 
 #include "formats/ByteReader.h"
+#include "formats/TableSource.h"
+#include "platform/DiskFile.h"
 #include "platform/FileException.h"
 
 #include <QByteArray>
@@ -24,22 +28,48 @@ public:
     // Opens the file read-only; false with `error` filled (when given) when it
     // cannot be opened or read. An open view is closed first.
     bool Open(const QString& path, FileException* error = nullptr);
+    // Makes this view one more of the file `other` holds open (closed when
+    // `other` is).
+    void Share(const FontFileView& other);
     void Close();
-    bool IsOpen() const { return m_open; }
+    bool IsOpen() const { return m_held != nullptr; }
 
     // The whole file; an empty reader while closed.
-    ByteReader Reader() const { return ByteReader(m_bytes); }
-    uint64_t GetLength() const { return m_bytes.size(); }
+    ByteReader Reader() const;
+    uint64_t GetLength() const;
     // The bytes at [offset, offset + length) while the file on disk still
     // holds them: a mapping read past the end of a file shortened since it
     // was mapped would end the program. Empty otherwise.
     std::span<const uint8_t> BytesStillInFile(uint64_t offset, uint64_t length) const;
-    const QString& GetFilePath() const { return m_path; }
+    // The path it was opened under.
+    QString GetFilePath() const;
+
+    // Keeps the sfnt offset table at `offsetTableOffset` and its table records
+    // as the file holds them now, for StillAsOpened; nothing is kept when
+    // they cannot be read or a table lies beyond the file. Called by the
+    // reader once it has read the font from this view; every view sharing
+    // the file keeps them.
+    void KeepTableDirectory(uint64_t offsetTableOffset);
+    // The file holds what it held when it was opened. A file written over in
+    // place (not replaced by another one) no longer holds the bytes the
+    // document read. Its size and time are the same; or, when only its time
+    // changed (touched, or set by a copy or sync tool) and a table directory
+    // was kept, the directory and every table it lists still sum to the
+    // checksums it gave (head without its checkSumAdjustment), and the new
+    // time is taken as the file's from then on. A copy read whole always
+    // holds what it did.
+    bool StillAsOpened() const;
+    // The path names the very file this view holds (not another put there).
+    bool IsFileAt(const QString& path) const;
+    // The descriptor, for reads that must fail rather than fault on a file
+    // cut short; an unopened disk file while closed.
+    const DiskFile& Descriptor() const;
+    // Reads of the table at [tableOffset, tableOffset + tableLength) of this
+    // file, for as long as the source lives; empty once the file no longer
+    // holds them.
+    TableSource TableReads(uint64_t tableOffset, uint64_t tableLength) const;
 
 private:
-    std::unique_ptr<QFile> m_file;
-    QByteArray m_copy; // the file's bytes when they could not be mapped
-    std::span<const uint8_t> m_bytes;
-    QString m_path;
-    bool m_open = false;
+    struct Held;
+    std::shared_ptr<Held> m_held;
 };

@@ -9,9 +9,3 @@
 #include <functional>
 
 using TableSource = std::function<QByteArray(uint64_t offset, uint64_t length)>;
-
-class QString;
-
-// A table at tableOffset in the file at path, read with one unbuffered read
-// each time; the file is opened only for the read.
-TableSource FileTableSource(const QString& path, uint64_t tableOffset, uint64_t tableLength);

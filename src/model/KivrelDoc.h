@@ -164,8 +164,8 @@ public:
     void ReadVmtxTable(const ByteReader& file); // after vhea and maxp
     // As the two above, but the arrays stay in the file at path until they
     // are first asked for.
-    void ReadHmtxTableOnFirstUse(const ByteReader& file, const QString& path);
-    void ReadVmtxTableOnFirstUse(const ByteReader& file, const QString& path);
+    void ReadHmtxTableOnFirstUse(const FontFileView& view);
+    void ReadVmtxTableOnFirstUse(const FontFileView& view);
     // Reads the metrics still left in the font file, before anything may
     // write over it.
     void BuildMetricsLeftInFile() const;
@@ -207,7 +207,7 @@ public:
     // The same for the open of the mapped `file` at `path`: the format-12
     // groups stay in the file until first needed; until the open clears
     // m_cmap.format12.mappedGroups, lookups read them from `file`.
-    void ReadCmapTableLeavingGroups(const ByteReader& file, const QString& path);
+    void ReadCmapTableLeavingGroups(const FontFileView& view);
     // The cmap table's bytes from the members, which the caller has filled
     // completely (lengths and counts included).
     QByteArray WriteCmapTable() const;
@@ -502,10 +502,20 @@ public:
     // frame's title and firstGlyphReady has been emitted; on failure
     // m_bLoadFailed is set and the user has been told (or had cancelled).
     bool LoadFontFile(const QString& path);
-    // Keeps the file the open mapped (m_pOpenedFile) until the event loop is
-    // next idle, then reads the code map groups the open left in it and lets
-    // it go.
-    void ReleaseOpenedFileWhenIdle();
+    // Reads the code map groups the open left in the file once the event
+    // loop is next idle, so that the code maps never depend on the file.
+    void BuildCodeMapsWhenIdle();
+    // Makes `view` one more view of the font file the document read, which
+    // it holds open for its lifetime (see m_pOpenedFile); without one, opens
+    // the document's path. False, with `error` filled when given, when
+    // neither can be had or the held file was written over in place since.
+    bool OpenFontFile(FontFileView& view, FileException* error = nullptr) const;
+    bool HoldsFontFile() const;
+    // Tells the user that the document's font file cannot be read: why the
+    // open failed, or that it was written over since it was read.
+    void ShowFontFileUnreadable(const FileException& error) const;
+    // After a save: the document holds the file it wrote.
+    void HoldSavedFontFile(const QString& path);
     // Chooses the reader by the file's extension.
     bool ReadFontFileByExtension(const FontFileView& file);
     bool ReadOpenTypeFile(const FontFileView& file);
@@ -587,9 +597,16 @@ public:
     // overflow). Throws on a failure of a table writer; the caller puts the
     // document's file structures back. The checksums are left to be written.
     bool WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t& dataAt);
+    // Opens the file the save starts from into `base`: the document's own
+    // file as it read it, or the template of a new font. False after a
+    // message naming the target when the document's file was written over.
+    bool OpenSaveBase(FontFileView& base, const QString& targetPath) const;
+    // The document's file was written over in place since it was read: the
+    // glyphs not decoded are no longer there to be saved.
+    void ShowSaveBaseWrittenOver(const QString& targetPath) const;
     // Whether the save may leave the base file's CharStrings data in the file
     // rather than read it into memory.
-    bool CharStringsStayInBase(const QString& basePath) const;
+    bool CharStringsStayInBase(const FontFileView& base) const;
     // Writes the CharStrings data with the encoded glyphs merged in, and the
     // table's padding, at `output`'s position, which is `dataAt` of `image`;
     // returns the CFF table's checksum. Lets go of the encoded glyphs.
@@ -1071,9 +1088,12 @@ public:
     // Set by the framework before the open.
     FontLoadContext m_LoadContext;
     bool m_bLoadFailed = false;
-    // The file an open mapped, kept until the first glyph is shown:
-    // unmapping a large font is a good part of the open, and nothing the user
-    // waits for needs it done sooner.
+    // The font file the document was read from (or last saved to), held
+    // open and mapped for the document's lifetime: the glyphs not yet
+    // decoded, the tables left in the file and every save's base are read
+    // from it, whatever later becomes of its path. Mapping costs address
+    // space, not memory: only the pages read are brought in, and they are
+    // the system's file cache, dropped under pressure.
     std::unique_ptr<FontFileView> m_pOpenedFile;
     QString m_strFrameTitle;
     bool m_bFrameTitleShown = false;

@@ -116,7 +116,7 @@ int CKivrelDoc::DecodeCharString(std::span<const uint8_t> bytes, uint16_t glyph,
     // read from the document's own font file, where the open left them.
     FontFileView opened;
     ByteReader openedBytes;
-    if (!file && AnyDeferredSubrs(m_CFF) && opened.Open(GetPathName())) {
+    if (!file && AnyDeferredSubrs(m_CFF) && OpenFontFile(opened)) {
         openedBytes = opened.Reader();
         file = &openedBytes;
     }

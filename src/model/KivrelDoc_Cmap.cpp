@@ -72,8 +72,9 @@ void CKivrelDoc::ReadCmapTable(const QByteArray& cmapTable)
     m_cmap = std::move(read);
 }
 
-void CKivrelDoc::ReadCmapTableLeavingGroups(const ByteReader& file, const QString& path)
+void CKivrelDoc::ReadCmapTableLeavingGroups(const FontFileView& view)
 {
+    const ByteReader file = view.Reader();
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::cmap);
     if (!entry || entry->length == 0)
         return;
@@ -86,23 +87,11 @@ void CKivrelDoc::ReadCmapTableLeavingGroups(const ByteReader& file, const QStrin
         return;
     const uint64_t groupBytes = uint64_t(f.numGroups) * 12;
     f.mappedGroups = table.sub(f.groupsOffset, groupBytes).data();
-    // Read from the mapping the open made while the document keeps it (see
-    // ReleaseOpenedFileWhenIdle, which reads them before it lets it go), so
-    // that the code maps never depend on the file staying where it was; from
-    // the file only where the mapping is gone.
-    const TableSource source = FileTableSource(path, entry->offset, entry->length);
-    const uint64_t inFile = entry->offset + uint64_t(f.groupsOffset);
-    const FontFileView* opened = m_pOpenedFile.get();
-    f.groups.BuildOnFirstUse([this, opened, path, source, inFile, offset = f.groupsOffset,
-                              groupBytes](std::vector<sfnt_cmap_Format12_Group>& out) {
-        // Another open's mapping holds other bytes.
-        if (m_pOpenedFile && m_pOpenedFile.get() == opened && m_pOpenedFile->GetFilePath() == path) {
-            const std::span<const uint8_t> mapped = m_pOpenedFile->BytesStillInFile(inFile, groupBytes);
-            if (mapped.size() == groupBytes) {
-                DecodeFormat12Groups(mapped, out);
-                return;
-            }
-        }
+    // Read from the file the open read, which the document holds (and reads
+    // them from once it is idle, see BuildCodeMapsWhenIdle), so that the code
+    // maps never depend on the file staying where it was.
+    const TableSource source = view.TableReads(entry->offset, entry->length);
+    f.groups.BuildOnFirstUse([source, offset = f.groupsOffset, groupBytes](std::vector<sfnt_cmap_Format12_Group>& out) {
         const QByteArray bytes = source(offset, groupBytes);
         if (uint64_t(bytes.size()) == groupBytes)
             DecodeFormat12Groups({reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, out);

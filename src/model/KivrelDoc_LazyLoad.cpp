@@ -17,9 +17,11 @@ constexpr uint32_t kGlyphLimit = 0xFFFF;
 // Charstrings this short draw nothing: at most a width and endchar.
 constexpr uint32_t kLongestEmptyCharstring = 5;
 
+// A file written over in place since it was opened holds other glyphs, and a
+// mapping read past its new end would end the program: it is not read.
 bool OpenQuietly(const CKivrelDoc& doc, FontFileView& file)
 {
-    return file.IsOpen() || file.Open(doc.GetPathName());
+    return (file.IsOpen() || doc.OpenFontFile(file)) && file.StillAsOpened();
 }
 
 // Decodes a glyph that is not loaded yet and marks it loaded whatever the
@@ -46,9 +48,9 @@ bool CKivrelDoc::LoadGlyph(uint16_t glyph, FontFileView* file)
         return true;
     FontFileView local;
     FontFileView& view = file ? *file : local;
-    FileException error;
-    if (!view.IsOpen() && !view.Open(GetPathName(), &error)) {
-        ShowFileOpenError(error);
+    FileException error(FileException::genericException, GetPathName());
+    if ((!view.IsOpen() && !OpenFontFile(view, &error)) || !view.StillAsOpened()) {
+        ShowFontFileUnreadable(error);
         return false;
     }
     if (!ReadCharString(view.Reader(), glyph, record)) {

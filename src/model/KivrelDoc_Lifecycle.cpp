@@ -239,6 +239,9 @@ bool CKivrelDoc::FileChangedOnDisk(const QString& path) const
     const QFileInfo info(path);
     if (!info.exists())
         return true;
+    // Another file put in its place, whatever its size and time.
+    if (HoldsFontFile() && SameFile(path, GetPathName()) && !m_pOpenedFile->IsFileAt(path))
+        return true;
     return info.size() != m_FileSize || ModificationTime(info) != m_FileTime;
 }
 

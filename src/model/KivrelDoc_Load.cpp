@@ -121,12 +121,13 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
     return false;
 }
 
-bool ReadFontTables(CKivrelDoc& doc, const ByteReader& file, const QString& path)
+bool ReadFontTables(CKivrelDoc& doc, const FontFileView& view)
 {
+    const ByteReader file = view.Reader();
     // The table being read, for a message that names it.
     const char* table = "cmap";
     try {
-        doc.ReadCmapTableLeavingGroups(file, path);
+        doc.ReadCmapTableLeavingGroups(view);
         emit doc.loadProgress(1, 10, QString());
         // The metrics of every glyph stay in the file until they are first
         // asked for: the first glyph shown needs its own alone. GSUB gathers
@@ -136,12 +137,12 @@ bool ReadFontTables(CKivrelDoc& doc, const ByteReader& file, const QString& path
             {"head", [&] { doc.ReadHeadTable(file); }, 15},
             {"maxp", [&] { doc.ReadMaxpTable(file); }, 20},
             {"hhea", [&] { doc.ReadHheaTable(file); }, 25},
-            {"hmtx", [&] { doc.ReadHmtxTableOnFirstUse(file, path); }, 33},
+            {"hmtx", [&] { doc.ReadHmtxTableOnFirstUse(view); }, 33},
             {"OS/2", [&] { doc.ReadOS2Table(file); }, 35},
             {"name", [&] { doc.ReadNameTable(file); }, 40},
             {"post", [&] { doc.ReadPostTable(file); }, 45},
             {"vhea", [&] { doc.ReadVheaTable(file); }, 50},
-            {"vmtx", [&] { doc.ReadVmtxTableOnFirstUse(file, path); }, 53},
+            {"vmtx", [&] { doc.ReadVmtxTableOnFirstUse(view); }, 53},
             {"GPOS", [&] { doc.ReadGPOSTable(file); }, 55},
             {"GSUB", [&] { doc.ReadGSUBTable(file); }, 60},
             {"VORG", [&] { doc.ReadVORGTable(file); }, 65},
@@ -321,8 +322,8 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
 {
     m_bLoadFailed = false;
     m_ExactExtentsPath.clear();
-    // Held by the document, so that what the open leaves in the file is read
-    // from this mapping when it is first needed (see ReleaseOpenedFileWhenIdle).
+    // Held by the document for its lifetime, so that what the open leaves in
+    // the file is read from this file when it is first needed.
     m_pOpenedFile = std::make_unique<FontFileView>();
     FontFileView& file = *m_pOpenedFile;
     FileException error;
@@ -350,8 +351,11 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
         m_bLoadFailed = true;
         return false;
     }
+    // What the file is checked against should its time change later.
+    if (!m_bType1Mode)
+        file.KeepTableDirectory(OffsetTableOffset());
     SetPathName(QFileInfo(path).absoluteFilePath());
-    ReleaseOpenedFileWhenIdle();
+    BuildCodeMapsWhenIdle();
 
     if (!m_LoadContext.gaijiMode) {
         uint32_t open = 0;
@@ -364,15 +368,11 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
     return true;
 }
 
-void CKivrelDoc::ReleaseOpenedFileWhenIdle()
+void CKivrelDoc::BuildCodeMapsWhenIdle()
 {
-    // Posted, so that it runs after the first glyph has been drawn; a
-    // document closed sooner releases it itself. What the open left in the
-    // file to read on first use is read from the mapping first.
-    QTimer::singleShot(0, this, [this] {
-        m_cmap.format12.groups.Built();
-        m_pOpenedFile.reset();
-    });
+    // Posted, so that it runs after the first glyph has been drawn; the
+    // groups are then read before another program can write over the file.
+    QTimer::singleShot(0, this, [this] { m_cmap.format12.groups.Built(); });
 }
 
 bool CKivrelDoc::ReadFontFileByExtension(const FontFileView& file)
@@ -441,7 +441,7 @@ bool CKivrelDoc::ReadOpenTypeFile(const FontFileView& view)
     emit loadProgress(0, 0, initialising ? QStringLiteral("初期化中...") : QStringLiteral("読み込み中..."));
     emit loadProgress(1, 5, QString());
     std::optional<uint32_t> firstCode;
-    if (ReadFontTables(*this, file, view.GetFilePath()) && DeriveFontState(*this))
+    if (ReadFontTables(*this, view) && DeriveFontState(*this))
         firstCode = ReadFirstGlyph(*this, file);
     emit loadProgress(-1, 0, QString());
     if (!firstCode)

@@ -43,6 +43,9 @@ const char* const kSaveFailed = "フォントを保存できませんでした�
 const char* const kSaving = "保存中...";
 const char* const kCollectionOverwrite =
     "コレクションフォント（.TTC）のファイルには上書き保存できません。別の名前で保存してください。";
+const char* const kBaseWrittenOver =
+    "ファイル%1に保存できません。\n原因：開いているフォントのファイル%2が他のアプリで書き換えられたため、"
+    "編集していない文字を元のまま書き出せません。";
 const char* const kOutlineOutOfRange =
     "\n輪郭点が有効範囲をはみ出しています。\n外字ファイルの輪郭点は、X=%1～%2、Y=%3～%4の範囲になければなりません。";
 
@@ -90,20 +93,7 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
         return false;
     }
 
-    const QString basePath = SaveBasePath();
-    SaveBaseFile base;
-    const bool dataLeftInFile = CharStringsStayInBase(basePath);
-    try {
-        // A length of 0 reads the whole file.
-        base.Read(basePath, m_CFF.charStringDataStart, dataLeftInFile ? CffCharStringDataLength(m_CFF) : 0);
-    } catch (const FileException& error) {
-        ShowFileOpenError(error);
-        return false;
-    } catch (const std::bad_alloc&) {
-        ErrorMessageBox(kIdsOutOfMemory);
-        return false;
-    }
-    if (SamePath(GetPathName(), targetPath) && m_FileSize > 0 && FileChangedOnDisk(basePath)) {
+    if (SamePath(GetPathName(), targetPath) && m_FileSize > 0 && FileChangedOnDisk(GetPathName())) {
         KvMessageBoxId(kIdsChangedOnDisk);
         return false;
     }
@@ -111,6 +101,25 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     // would take the other faces with it.
     if (m_ttc.isCollection && SamePath(GetPathName(), targetPath)) {
         KvMessageBox(Utf8(kCollectionOverwrite), MB_ICONERROR);
+        return false;
+    }
+
+    FontFileView baseFile;
+    if (!OpenSaveBase(baseFile, targetPath))
+        return false;
+    SaveBaseFile base;
+    const bool dataLeftInFile = CharStringsStayInBase(baseFile);
+    try {
+        // A length of 0 reads the whole file.
+        base.Read(baseFile, m_CFF.charStringDataStart, dataLeftInFile ? CffCharStringDataLength(m_CFF) : 0);
+    } catch (const FileException& error) {
+        if (baseFile.StillAsOpened())
+            ShowFileReadError(error);
+        else
+            ShowSaveBaseWrittenOver(targetPath);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ErrorMessageBox(kIdsOutOfMemory);
         return false;
     }
 
@@ -148,11 +157,12 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
             // Most of the file is written: the disk starts on it while the
             // rest is.
             output.StartWriteBack();
-            if (base.HasHole() && FileChangedOnDisk(basePath)) {
-                // What was read of it for the boxes may not be what was written.
+            if (!GetPathName().isEmpty() && !baseFile.StillAsOpened()) {
+                // What was read of it may not be what was written: written
+                // over while the save read it.
                 output.Abort();
                 restore();
-                KvMessageBoxId(kIdsChangedOnDisk);
+                ShowSaveBaseWrittenOver(targetPath);
                 return false;
             }
             WriteChecksums(image, cffChecksum);
@@ -179,6 +189,7 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
 
     emit loadProgress(1, 100, QString());
     FinishFontSave(image);
+    HoldSavedFontFile(targetPath);
     RecordFileStamp(targetPath);
     m_ExactExtentsPath = targetPath;
     return true;
@@ -189,12 +200,39 @@ bool CKivrelDoc::BaseHasExactExtents() const
     return SamePath(m_ExactExtentsPath, SaveBasePath());
 }
 
-bool CKivrelDoc::CharStringsStayInBase(const QString& basePath) const
+bool CKivrelDoc::OpenSaveBase(FontFileView& base, const QString& targetPath) const
+{
+    FileException error;
+    if (GetPathName().isEmpty()) {
+        if (base.Open(SaveBasePath(), &error))
+            return true;
+        ShowFileOpenError(error);
+        return false;
+    }
+    if (OpenFontFile(base, &error))
+        return true;
+    if (HoldsFontFile())
+        ShowSaveBaseWrittenOver(targetPath);
+    else
+        ShowFileOpenError(error);
+    return false;
+}
+
+void CKivrelDoc::ShowSaveBaseWrittenOver(const QString& targetPath) const
+{
+    if (SamePath(GetPathName(), targetPath))
+        KvMessageBoxId(kIdsChangedOnDisk);
+    else
+        KvMessageBox(Utf8(kBaseWrittenOver).arg(targetPath, GetPathName()), MB_ICONERROR);
+}
+
+bool CKivrelDoc::CharStringsStayInBase(const FontFileView& base) const
 {
     // Only the document's own file, unchanged since it was read, holds the
     // data where the document's CFF table says.
-    return !GetPathName().isEmpty() && SamePath(GetPathName(), basePath) && m_FileSize > 0
-        && !FileChangedOnDisk(basePath) && CffCharStringCount(m_CFF) > 0 && CffCharStringDataLength(m_CFF) > 0;
+    const bool asRead = HoldsFontFile() ? base.StillAsOpened() : !FileChangedOnDisk(GetPathName());
+    return !GetPathName().isEmpty() && m_FileSize > 0 && asRead && CffCharStringCount(m_CFF) > 0
+        && CffCharStringDataLength(m_CFF) > 0;
 }
 
 uint32_t CKivrelDoc::WriteCharStringsForSave(const SaveBaseFile& base, DiskFile& output, const QByteArray& image,

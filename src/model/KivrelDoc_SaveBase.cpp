@@ -21,14 +21,12 @@ void ReadRange(const DiskFile& file, char* to, uint64_t offset, uint64_t length)
 
 } // namespace
 
-void SaveBaseFile::Read(const QString& path, uint64_t holeStart, uint64_t holeLength)
+void SaveBaseFile::Read(const FontFileView& file, uint64_t holeStart, uint64_t holeLength)
 {
-    FileException error;
-    if (!m_file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, &error))
-        throw error;
+    m_file.Share(file);
     const uint64_t length = m_file.GetLength();
     if (length > uint64_t(std::numeric_limits<qsizetype>::max()) || length > 0xFFFFFFFFu)
-        throw FileException(FileException::invalidFile, path);
+        throw FileException(FileException::invalidFile, m_file.GetFilePath());
     // Zeroed memory the system hands out untouched: the pages of the part
     // left out are never made.
     m_bytes.reset(static_cast<char*>(std::calloc(size_t(length) + 1, 1)));
@@ -38,15 +36,15 @@ void SaveBaseFile::Read(const QString& path, uint64_t holeStart, uint64_t holeLe
         holeLength = 0;
     m_holeStart = holeLength ? holeStart : 0;
     m_holeLength = holeLength;
-    ReadRange(m_file, m_bytes.get(), 0, m_holeStart);
+    ReadRange(m_file.Descriptor(), m_bytes.get(), 0, m_holeStart);
     const uint64_t after = m_holeStart + m_holeLength;
-    ReadRange(m_file, m_bytes.get() + after, after, length - after);
+    ReadRange(m_file.Descriptor(), m_bytes.get() + after, after, length - after);
     m_image = QByteArray::fromRawData(m_bytes.get(), qsizetype(length));
 }
 
 void SaveBaseFile::FillHole()
 {
-    ReadRange(m_file, m_bytes.get() + m_holeStart, m_holeStart, m_holeLength);
+    ReadRange(m_file.Descriptor(), m_bytes.get() + m_holeStart, m_holeStart, m_holeLength);
     m_holeStart = 0;
     m_holeLength = 0;
 }
@@ -54,6 +52,6 @@ void SaveBaseFile::FillHole()
 CharStringData SaveBaseFile::CharStrings(uint64_t start, uint64_t length) const
 {
     if (HasHole() && start == m_holeStart && length == m_holeLength)
-        return CharStringData(m_file, start, length);
+        return CharStringData(m_file.Descriptor(), start, length);
     return CharStringData(ByteReader(m_image).sub(start, length).data());
 }

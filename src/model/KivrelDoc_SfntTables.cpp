@@ -77,24 +77,24 @@ void CKivrelDoc::ReadHmtxTable(const ByteReader& file)
         [this](ByteReader& in) { m_hmtx.Read(in, m_hhea.numberOfHMetrics, m_maxp.numGlyphs); });
 }
 
-void CKivrelDoc::ReadHmtxTableOnFirstUse(const ByteReader& file, const QString& path)
+void CKivrelDoc::ReadHmtxTableOnFirstUse(const FontFileView& view)
 {
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::hmtx);
     if (!entry)
         return;
-    (void)file.sub(entry->offset, entry->length); // the table lies within the file
-    m_hmtx.ReadOnFirstUse(FileTableSource(path, entry->offset, entry->length), entry->length,
-        m_hhea.numberOfHMetrics, m_maxp.numGlyphs);
+    (void)view.Reader().sub(entry->offset, entry->length); // the table lies within the file
+    m_hmtx.ReadOnFirstUse(view.TableReads(entry->offset, entry->length), entry->length, m_hhea.numberOfHMetrics,
+        m_maxp.numGlyphs);
 }
 
-void CKivrelDoc::ReadVmtxTableOnFirstUse(const ByteReader& file, const QString& path)
+void CKivrelDoc::ReadVmtxTableOnFirstUse(const FontFileView& view)
 {
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::vmtx);
     if (!entry || !FindTable(SfntTag::vhea))
         return;
-    (void)file.sub(entry->offset, entry->length);
-    m_vmtx.ReadOnFirstUse(FileTableSource(path, entry->offset, entry->length), entry->length,
-        m_vhea.numOfLongVerMetrics, m_maxp.numGlyphs);
+    (void)view.Reader().sub(entry->offset, entry->length);
+    m_vmtx.ReadOnFirstUse(view.TableReads(entry->offset, entry->length), entry->length, m_vhea.numOfLongVerMetrics,
+        m_maxp.numGlyphs);
 }
 
 void CKivrelDoc::BuildMetricsLeftInFile() const

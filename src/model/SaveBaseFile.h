@@ -3,10 +3,12 @@
 // when that may stay in the file: the file is kept open and the data read
 // from it a window at a time, first for the glyphs' boxes, then straight into
 // the saved file. A large CJK font's data is most of its file, and fresh
-// memory for it would cost more than everything else the save does.
+// memory for it would cost more than everything else the save does. The file
+// is the one a view holds open (the document's own, whatever became of its
+// path since, or the template of a new font), read through its descriptor.
 
 #include "formats/CharStringData.h"
-#include "platform/DiskFile.h"
+#include "formats/FontFileView.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,10 +19,11 @@
 
 class SaveBaseFile {
 public:
-    // Opens the file and reads it all but [holeStart, holeStart + holeLength)
-    // (nothing left out for a length of 0, or a range beyond the file). The
-    // bytes left out read as 0 until FillHole. Throws FileException.
-    void Read(const QString& path, uint64_t holeStart, uint64_t holeLength);
+    // Reads the file the view holds all but [holeStart, holeStart +
+    // holeLength) (nothing left out for a length of 0, or a range beyond the
+    // file), and holds it open too. The bytes left out read as 0 until
+    // FillHole. Throws FileException.
+    void Read(const FontFileView& file, uint64_t holeStart, uint64_t holeLength);
     // Reads the bytes left out too.
     void FillHole();
 
@@ -36,7 +39,7 @@ public:
     CharStringData CharStrings(uint64_t start, uint64_t length) const;
 
 private:
-    DiskFile m_file;
+    FontFileView m_file;
     std::unique_ptr<char, decltype(&std::free)> m_bytes{nullptr, &std::free};
     QByteArray m_image;
     uint64_t m_holeStart = 0;

@@ -29,6 +29,8 @@ public:
     // Opens the file; false with `error` filled (when given) on failure.
     virtual bool Open(const QString& path, unsigned flags, FileException* error = nullptr);
     bool IsOpen() const { return m_fd >= 0; }
+    // The system's descriptor, -1 while closed.
+    int Handle() const { return m_fd; }
 
     uint32_t Read(void* buffer, uint32_t count) override;
     // Reads up to count bytes at `offset` without moving the file position;

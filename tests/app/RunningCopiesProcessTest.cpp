@@ -453,6 +453,53 @@ protected:
             return ::testing::AssertionFailure() << "the copy ended with status " << copy.exitCode();
         return ::testing::AssertionSuccess();
     }
+    // A new writable copy of the small font in the test's folder.
+    QString FreshSmallFont() const
+    {
+        const QString font = m_dir.filePath(QStringLiteral("Small.otf"));
+        QFile::remove(font);
+        EXPECT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), font));
+        QFile::setPermissions(font, QFile::ReadOwner | QFile::WriteOwner);
+        return font;
+    }
+    // The copy's main window once it shows the small font with あ edited
+    // (a point moved); nothing, after a failure saying why, otherwise.
+    std::optional<QString> WindowWithAnEdit(KivrelProcess& copy) const
+    {
+        EXPECT_TRUE(copy.started());
+        const auto window = WaitForWindow(QStringLiteral("^キブレル試験小"));
+        if (!window) {
+            ADD_FAILURE() << "the font did not open";
+            return std::nullopt;
+        }
+        const ::testing::AssertionResult edited = MoveAPointOfTheShownGlyph(m_display, *window);
+        EXPECT_TRUE(edited);
+        return edited ? window : std::nullopt;
+    }
+    // Return on the message box; true once it has closed.
+    ::testing::AssertionResult CloseTheMessage(const QString& message) const
+    {
+        if (!m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key Return").arg(message)))
+            return ::testing::AssertionFailure() << "the key could not be sent";
+        return waitUntil([&] { return !m_display.Xdotool(QStringLiteral("search --onlyvisible --name ^Kivrel$")); },
+                         kEndMs, "the message to close");
+    }
+    // SIGTERM to a copy with an unsaved change: it asks about it, and いいえ(N)
+    // ends it without saving, with status 0.
+    ::testing::AssertionResult TerminateWithoutSaving(KivrelProcess& copy) const
+    {
+        ::kill(static_cast<pid_t>(copy.pid()), SIGTERM);
+        const auto question = WaitForWindow(QStringLiteral("^Kivrel$"));
+        if (!question)
+            return ::testing::AssertionFailure() << "the copy did not keep its change";
+        if (!m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key alt+n").arg(*question)))
+            return ::testing::AssertionFailure() << "the key could not be sent";
+        if (!copy.waitForExit())
+            return ::testing::AssertionFailure() << "the copy is still running";
+        if (copy.exitCode() != 0)
+            return ::testing::AssertionFailure() << "the copy ended with status " << copy.exitCode();
+        return ::testing::AssertionSuccess();
+    }
     PrivateXDisplay m_display;
 };
 
@@ -529,17 +576,98 @@ TEST_F(CopiesOnADisplay, ASaveBeyondTheFileSizeLimitFailsWithItsMessageAndLosesN
     EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral(".Small.otf*")}, QDir::Files | QDir::Hidden).isEmpty())
         << "a temporary file is left";
 
-    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key Return").arg(*message)));
-    ASSERT_TRUE(waitUntil([&] { return !m_display.Xdotool(QStringLiteral("search --onlyvisible --name ^Kivrel$")); },
-                          kEndMs));
-    ::kill(static_cast<pid_t>(copy.pid()), SIGTERM);
-    const auto question = WaitForWindow(QStringLiteral("^Kivrel$"));
-    ASSERT_TRUE(question) << "the copy did not keep its change";
-    // いいえ(N): the copy ends without saving.
-    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key alt+n").arg(*question)));
-    ASSERT_TRUE(copy.waitForExit());
-    EXPECT_EQ(copy.exitCode(), 0);
+    ASSERT_TRUE(CloseTheMessage(*message));
+    EXPECT_TRUE(TerminateWithoutSaving(copy));
     EXPECT_EQ(ReadWholeFile(font), original);
+}
+
+// A test data script run by Debian's Python to its end; what it printed
+// (standard output), or nothing when it failed.
+std::optional<QByteArray> RunDataScript(const QString& script, const QStringList& arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{TestDataPath(script)} + arguments);
+    if (!python.waitForFinished(kStartMs) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        ADD_FAILURE() << script.toStdString() << ": " << python.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    return python.readAllStandardOutput();
+}
+
+// Puts another version of the small font under `path`, as another program's
+// save does (a new file renamed into place): the same glyphs but い moved.
+::testing::AssertionResult PutAnotherVersionAt(const QString& path, const QString& folder)
+{
+    const QString other = QDir(folder).filePath(QStringLiteral("other-version.otf"));
+    if (!RunDataScript(QStringLiteral("shift_glyph.py"),
+                       {FixturePath("aj1-small.otf"), other, QStringLiteral("U+3044"), QStringLiteral("40")}))
+        return ::testing::AssertionFailure() << "the other version could not be made";
+    if (!QFile::remove(path) || !QFile::rename(other, path))
+        return ::testing::AssertionFailure() << "the other version could not be put in place";
+    return ::testing::AssertionSuccess();
+}
+
+// The font file is removed, or replaced by another version, while a copy has
+// it open with an edited あ: 名前を付けて保存 writes あ as edited and every
+// other glyph as the copy read it, as fontTools draws them.
+TEST_F(CopiesOnADisplay, SaveAsAfterTheFontFileWasRemovedOrReplacedWritesTheFontAsShown)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        const QString font = FreshSmallFont();
+        KivrelProcess copy({font}, m_display.Name());
+        const auto window = WindowWithAnEdit(copy);
+        ASSERT_TRUE(window);
+        if (replaced)
+            ASSERT_TRUE(PutAnotherVersionAt(font, m_dir.path()));
+        else
+            ASSERT_TRUE(QFile::remove(font));
+
+        // ファイル > 名前を付けて保存, the new path typed over the name the
+        // dialog offers.
+        const QString target = m_dir.filePath(replaced ? QStringLiteral("AfterReplace.otf")
+                                                       : QStringLiteral("AfterRemove.otf"));
+        ASSERT_TRUE(m_display.KeysThroughMenus(*window, copy.pid(), {QStringLiteral("alt+f"), QStringLiteral("a")},
+                                               kStartMs))
+            << "the file menu did not open";
+        const auto chooser = WaitForWindow(QStringLiteral("^名前を付けて保存$"));
+        ASSERT_TRUE(chooser) << "no file dialog";
+        ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+a type %2").arg(*chooser, target)));
+        ASSERT_TRUE(m_display.Xdotool(QStringLiteral("key Return")));
+        const QString savedTitle = QStringLiteral("[%1] - Kivrel").arg(target);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto title = m_display.Xdotool(QStringLiteral("getwindowname %1").arg(*window));
+                return title && title->endsWith(savedTitle) && !title->startsWith(u'*');
+            },
+            kStartMs, "the title naming the saved file"));
+        const auto changed = RunDataScript(QStringLiteral("changed_glyphs.py"), {FixturePath("aj1-small.otf"), target});
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(changed->trimmed().toStdString(), "U+3042") << "only the edited あ differs";
+        EXPECT_TRUE(TerminateAndExpectACleanEnd(copy));
+    }
+}
+
+// Another version put in the font file's place: 上書き保存 (Ctrl+S) is
+// refused with its message, the other version stays, and the copy keeps its
+// edit.
+TEST_F(CopiesOnADisplay, SaveOverAFontFileReplacedSinceTheOpenIsRefused)
+{
+    const QString font = FreshSmallFont();
+    KivrelProcess copy({font}, m_display.Name());
+    const auto window = WindowWithAnEdit(copy);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(PutAnotherVersionAt(font, m_dir.path()));
+    const QByteArray otherVersion = ReadWholeFile(font);
+
+    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+s").arg(*window)));
+    const auto message = WaitForWindow(QStringLiteral("^Kivrel$"));
+    ASSERT_TRUE(message) << "no message about the refused save";
+    EXPECT_EQ(ReadWholeFile(font), otherVersion);
+    ASSERT_TRUE(CloseTheMessage(*message));
+    EXPECT_TRUE(TitleShowsAnEdit(m_display, *window)) << "the edit is kept";
+    EXPECT_TRUE(TerminateWithoutSaving(copy));
+    EXPECT_EQ(ReadWholeFile(font), otherVersion);
 }
 
 // This test program as copy A, with its main window published and listening,

@@ -2,6 +2,7 @@
 
 #include "platform/StringTable.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <ostream>
@@ -28,6 +29,30 @@ QByteArray ReadWholeFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+::testing::AssertionResult TouchFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return ::testing::AssertionFailure() << path.toStdString() << " cannot be opened";
+    const QDateTime later = file.fileTime(QFileDevice::FileModificationTime).addSecs(3600);
+    if (!file.setFileTime(later, QFileDevice::FileModificationTime))
+        return ::testing::AssertionFailure() << "the time of " << path.toStdString() << " cannot be set";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult FlipByteInPlace(const QString& path, qint64 offset)
+{
+    {
+        QFile file(path);
+        char byte = 0;
+        if (!file.open(QIODevice::ReadWrite) || !file.seek(offset) || !file.getChar(&byte))
+            return ::testing::AssertionFailure() << "byte " << offset << " of " << path.toStdString() << " cannot be read";
+        if (!file.seek(offset) || !file.putChar(char(~byte)) || !file.flush())
+            return ::testing::AssertionFailure() << "byte " << offset << " of " << path.toStdString() << " cannot be written";
+    }
+    return TouchFile(path);
 }
 
 ::testing::AssertionResult ShownOnce(unsigned stringId, const QString& text)

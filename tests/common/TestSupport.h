@@ -19,6 +19,14 @@ QString HaranoAjiMinchoPath();
 QString TestUserRoot();
 // The bytes of a file; empty when it cannot be read.
 QByteArray ReadWholeFile(const QString& path);
+// Moves the file's modification time an hour on, its bytes untouched, as
+// touch or a sync tool does.
+::testing::AssertionResult TouchFile(const QString& path);
+// Writes over the byte at `offset` with its bits inverted, in the file itself
+// (same size, same file), as a program writing over it in place does; then
+// moves its time as TouchFile does, so that the write is seen whatever the
+// clock's resolution.
+::testing::AssertionResult FlipByteInPlace(const QString& path, qint64 offset);
 
 // Clears the recorder before each test and checks nothing was left unexpected.
 class RecordedMessagesTest : public ::testing::Test {

@@ -224,12 +224,28 @@ TEST_F(CharListPdf, RefusalsLeaveNoFile)
     }
 }
 
-TEST_F(CharListPdf, AFontFileGoneBeforeEmbeddingLeavesNoPdf)
+// The document embeds the font file it opened, which it holds: removing the
+// file under its name changes nothing.
+TEST_F(CharListPdf, AFontFileRemovedAfterTheOpenIsStillEmbedded)
 {
     const QString copy = m_dir.filePath(QStringLiteral("font.otf"));
     ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("aj1-121.otf")), copy));
     ASSERT_TRUE(m_doc.LoadFontFile(copy));
     ASSERT_TRUE(QFile::remove(copy));
+    RunCommand(QStringLiteral("list.pdf"), true);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("list.pdf"))));
+}
+
+// Written over in place, the file no longer holds the font the document
+// read: the embedding is refused, naming the file, and no PDF is left.
+TEST_F(CharListPdf, AFontFileWrittenOverBeforeEmbeddingLeavesNoPdf)
+{
+    const QString copy = m_dir.filePath(QStringLiteral("font.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("aj1-121.otf")), copy));
+    ASSERT_TRUE(m_doc.LoadFontFile(copy));
+    QCoreApplication::processEvents(); // the document settles before the file changes
+    ASSERT_TRUE(QFile::resize(copy, 0));
     RunCommand(QStringLiteral("list.pdf"), true);
     ASSERT_EQ(recorder().messages().size(), 1u);
     EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("font.otf")));

@@ -13,6 +13,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CodeConversion.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -247,37 +248,152 @@ TEST_F(FontSave, MovedGlyphIsTheOnlyChangedCharstring)
     }
 }
 
-TEST_F(FontSave, FontWrittenAnewSinceTheOpenIsSavedFromItsOwnLayout)
+// The glyphs of the file the document opened, whatever became of its path:
+// removed, or another version put in its place (here by another program,
+// which wrote it with a longer Notice, so that its CharStrings data lies
+// elsewhere, and moved another glyph). Save As writes the edited glyph and
+// every other as the document read them.
+TEST_F(FontSave, SaveAsWritesTheFontTheDocumentReadAfterItsFileWasRemovedOrReplaced)
 {
-    // Another program wrote the font again with a longer Notice, which moves
-    // its CharStrings data; the stamp taken again stands for a program that
-    // kept the file's size and time. The save finds the data elsewhere than
-    // the document read it and reads the whole file.
-    const QString path = Target(QStringLiteral("rewritten.otf"));
+    const uint16_t edited = 843;
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        const QString path = Target(QStringLiteral("opened.otf"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, path));
+        MoveGlyph(doc, edited, 10);
+        ASSERT_TRUE(QFile::remove(path));
+        if (replaced) {
+            const QString other = Target(QStringLiteral("other-version.otf"));
+            const ProgramRun rewrite = RunPythonToEnd(
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                                "f['CFF '].cff.topDictIndex[0].Notice = 'N' * 300\nf.save(sys.argv[2])\n"),
+                 FixturePath("aj1-small.otf"), other});
+            ASSERT_EQ(rewrite.exitCode, 0) << rewrite.output.toStdString();
+            const ProgramRun shift = RunPythonToEnd({TestDataPath(QStringLiteral("shift_glyph.py")), other, path,
+                                                     QStringLiteral("900"), QStringLiteral("25")});
+            ASSERT_EQ(shift.exitCode, 0) << shift.output.toStdString();
+        }
+
+        const QString target =
+            Target(replaced ? QStringLiteral("saved-replaced.otf") : QStringLiteral("saved-removed.otf"));
+        ASSERT_TRUE(doc.WriteFontFile(target));
+        EXPECT_TRUE(NothingShown());
+        const ProgramRun result = CompareSaved(FixturePath("aj1-small.otf"), target,
+                                               {QStringLiteral("--moved"), QString::number(edited), QStringLiteral("10")});
+        EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+        EXPECT_EQ(GlyphDifferences(FixturePath("aj1-small.otf"), target, edited, 10), std::vector<std::string>{});
+    }
+}
+
+// Written over in place, the file no longer holds the glyphs the document
+// did not decode: Save As is refused with the chosen file and the reason,
+// 上書き保存 with the file-changed message; nothing is written, the edit kept.
+TEST_F(FontSave, SavesFromAFileWrittenOverInPlaceAreRefused)
+{
+    const QString path = Target(QStringLiteral("opened.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, path));
+    MoveGlyph(doc, 843, 10);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(ReadWholeFile(FixturePath("kana.otf")));
+    }
+    const QByteArray writtenOver = ReadWholeFile(path);
+
+    const QString target = Target(QStringLiteral("saved.otf"));
+    EXPECT_FALSE(doc.WriteFontFile(target));
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    const QString text = recorder().last().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ファイル%1に保存できません。").arg(target))) << text.toStdString();
+    EXPECT_TRUE(text.contains(path) && text.contains(QStringLiteral("他のアプリで書き換えられた"))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    recorder().clear();
+
+    EXPECT_FALSE(doc.WriteFontFile(path));
+    EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
+    EXPECT_EQ(ReadWholeFile(path), writtenOver);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.m_CharData[843].m_bModified);
+}
+
+// The file's time changed since the open. Touched, it still holds every
+// byte the document read: Save As writes the font as shown. Written over in
+// place with another version of the same size (one byte of the CharStrings
+// data changed), it does not: Save As is refused naming the chosen file.
+// 上書き保存 is refused either way, the file being no longer as recorded.
+TEST_F(FontSave, SaveAsAfterTheFileTimeChangedWritesOnlyWhileItHoldsWhatWasRead)
+{
+    const uint16_t edited = 843;
+    for (const bool writtenOver : {false, true}) {
+        SCOPED_TRACE(writtenOver ? "written over in place" : "touched");
+        const QString path = Target(QStringLiteral("opened.otf"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, path));
+        MoveGlyph(doc, edited, 10);
+        if (writtenOver)
+            ASSERT_TRUE(FlipByteInPlace(path, qint64(doc.m_CFF.charStringDataStart) + 100));
+        else
+            ASSERT_TRUE(TouchFile(path));
+        const QByteArray onDisk = ReadWholeFile(path);
+
+        EXPECT_FALSE(doc.WriteFontFile(path));
+        EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
+        EXPECT_EQ(ReadWholeFile(path), onDisk);
+
+        const QString target = Target(writtenOver ? QStringLiteral("saved-written-over.otf")
+                                                  : QStringLiteral("saved-touched.otf"));
+        EXPECT_EQ(doc.WriteFontFile(target), !writtenOver);
+        if (writtenOver) {
+            ASSERT_EQ(recorder().messages().size(), 1u);
+            EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("ファイル%1に保存できません。").arg(target)))
+                << recorder().last().text.toStdString();
+            recorder().clear();
+            EXPECT_FALSE(QFile::exists(target));
+            EXPECT_TRUE(doc.m_CharData[edited].m_bModified);
+            continue;
+        }
+        EXPECT_TRUE(NothingShown());
+        const ProgramRun result = CompareSaved(FixturePath("aj1-small.otf"), target,
+                                               {QStringLiteral("--moved"), QString::number(edited), QStringLiteral("10")});
+        EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+        EXPECT_EQ(GlyphDifferences(FixturePath("aj1-small.otf"), target, edited, 10), std::vector<std::string>{});
+    }
+}
+
+// Another file put under the font's name, even with the same size and time
+// (a copy that keeps them), is not written over by 上書き保存.
+TEST_F(FontSave, SaveOverAFileReplacedWithTheSameSizeAndTimeIsRefused)
+{
+    const QString path = Target(QStringLiteral("opened.otf"));
     ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
     CKivrelDoc doc;
     ASSERT_TRUE(OpenFont(doc, path));
-    const uint16_t glyph = 843;
-    MoveGlyph(doc, glyph, 10);
-    doc.BuildMetricsLeftInFile();
-    const QString rewritten = Target(QStringLiteral("rewritten-new.otf"));
-    const ProgramRun rewrite = RunPythonToEnd(
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
-                        "f['CFF '].cff.topDictIndex[0].Notice = 'N' * 300\nf.save(sys.argv[2])\n"),
-         path, rewritten});
-    ASSERT_EQ(rewrite.exitCode, 0) << rewrite.output.toStdString();
+    MoveGlyph(doc, 843, 10);
+    const QDateTime time = QFileInfo(path).lastModified();
+    const QString other = Target(QStringLiteral("same-size.otf"));
+    ASSERT_TRUE(QFile::copy(path, other));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::rename(rewritten, path));
-    doc.RecordFileStamp(path);
+    ASSERT_TRUE(QFile::rename(other, path));
+    ASSERT_EQ(QFileInfo(path).lastModified(), time);
 
-    const QString target = Target(QStringLiteral("rewritten-saved.otf"));
-    ASSERT_TRUE(doc.WriteFontFile(target));
-    EXPECT_TRUE(NothingShown());
-    const ProgramRun result = CompareSaved(path, target, {QStringLiteral("--moved"), QString::number(glyph),
-                                                          QStringLiteral("10")});
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_EQ(GlyphDifferences(path, target, glyph, 10), std::vector<std::string>{});
+    EXPECT_FALSE(doc.WriteFontFile(path));
+    EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
+    EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(FixturePath("aj1-small.otf")));
 }
 
 // Points a CID font's charset into its CharStrings data, at a zero byte (a

@@ -197,6 +197,7 @@ TEST_F(LazyLoadTest, ShortCharstringsHaveNoOutlineUndecodedOnlyInEditableFonts)
 
     // Without a file to read, a read-only glyph is taken to have an outline.
     readOnly.SetPathName(QString());
+    readOnly.m_pOpenedFile.reset();
     FontFileView none;
     EXPECT_TRUE(readOnly.GlyphHasOutline(0, none));
 }
@@ -205,10 +206,14 @@ TEST_F(LazyLoadTest, ADamagedCharstringFailsEachTimeThroughLoadGlyphButOnceThrou
 {
     QTemporaryDir dir;
     const QString path = CopyFixture(dir, "aj1-small.otf");
+    CKivrelDoc damaged;
+    ASSERT_TRUE(damaged.LoadFontFile(path));
+    const uint16_t glyph = GlyphOf(damaged, 0x42);
+    DamageCharstring(damaged, path, glyph);
+    // Opened as it now is: a document reads the file it opened, not one
+    // written over since.
     CKivrelDoc doc;
     ASSERT_TRUE(doc.LoadFontFile(path));
-    const uint16_t glyph = GlyphOf(doc, 0x42);
-    DamageCharstring(doc, path, glyph);
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_FALSE(doc.LoadGlyph(glyph));
@@ -253,18 +258,113 @@ TEST_F(LazyLoadTest, CodeLookupsOutliveTheFileTheOpenRead)
     }
 }
 
-TEST_F(LazyLoadTest, AFileThatCannotBeOpenedIsReportedOnlyByLoadGlyph)
+// The document holds the file it opened: a file removed, or another put in
+// its place under the same name, changes nothing it reads.
+TEST_F(LazyLoadTest, GlyphsAreReadFromTheOpenedFileWhateverBecomesOfItsPath)
+{
+    CKivrelDoc reference;
+    ASSERT_TRUE(reference.LoadFontFile(FixturePath("aj1-small.otf")));
+    const uint16_t glyph = GlyphOf(reference, 0x41);
+    ASSERT_TRUE(reference.LoadGlyph(glyph));
+    ASSERT_FALSE(reference.m_CharData[glyph].m_Outline.empty());
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        QTemporaryDir dir;
+        const QString path = CopyFixture(dir, "aj1-small.otf");
+        CKivrelDoc doc;
+        ASSERT_TRUE(doc.LoadFontFile(path));
+        ASSERT_TRUE(QFile::remove(path));
+        if (replaced)
+            ASSERT_TRUE(QFile::copy(FixturePath("kana.otf"), path));
+
+        EXPECT_TRUE(doc.LoadGlyph(glyph));
+        EXPECT_EQ(doc.m_CharData[glyph].m_Outline, reference.m_CharData[glyph].m_Outline);
+        FontFileView file;
+        doc.LoadGlyphRange(file, 0, uint32_t(doc.m_CharData.size()));
+        EXPECT_EQ(LoadedGlyphs(doc).size(), doc.m_CharData.size());
+        EXPECT_TRUE(NothingShown());
+    }
+}
+
+// The file's time changed since the open (touch, a sync tool): its glyphs
+// still load, as they were, while its tables hold what the document read
+// (for a collection, the tables of its chosen face). Written over in place
+// with the same size, or so after a touch whose new time was taken, the file
+// is refused as one written over.
+TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRead)
+{
+    enum class Change { touched, writtenOver, touchedThenWrittenOver };
+    struct Case {
+        const char* name;
+        QString font;
+        int face;
+        Change change;
+    };
+    const Case cases[] = {
+        {"touched", FixturePath("aj1-small.otf"), 0, Change::touched},
+        {"a collection's second face, touched", kNoto, 1, Change::touched},
+        {"written over in place", FixturePath("aj1-small.otf"), 0, Change::writtenOver},
+        {"touched, then written over in place", FixturePath("aj1-small.otf"), 0, Change::touchedThenWrittenOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKivrelDoc reference;
+        reference.m_LoadContext.byAutomation = true;
+        reference.m_LoadContext.automationFace = c.face;
+        ASSERT_TRUE(reference.LoadFontFile(c.font));
+        const uint16_t glyph = GlyphOf(reference, 0x41);
+        ASSERT_TRUE(reference.LoadGlyph(glyph));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("opened") + c.font.right(4));
+        ASSERT_TRUE(QFile::copy(c.font, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        CKivrelDoc doc;
+        doc.m_LoadContext.byAutomation = true;
+        doc.m_LoadContext.automationFace = c.face;
+        ASSERT_TRUE(doc.LoadFontFile(path));
+        const qint64 inCharStrings = qint64(doc.m_CFF.charStringDataStart) + 100;
+        if (c.change != Change::writtenOver)
+            ASSERT_TRUE(TouchFile(path));
+        if (c.change == Change::touchedThenWrittenOver) {
+            ASSERT_TRUE(doc.LoadGlyph(GlyphOf(doc, 0x42)));
+            ASSERT_TRUE(FlipByteInPlace(path, inCharStrings));
+        }
+        if (c.change == Change::writtenOver)
+            ASSERT_TRUE(FlipByteInPlace(path, inCharStrings));
+
+        const bool holdsWhatWasRead = c.change == Change::touched;
+        EXPECT_EQ(doc.LoadGlyph(glyph), holdsWhatWasRead);
+        if (holdsWhatWasRead) {
+            EXPECT_TRUE(NothingShown());
+            EXPECT_EQ(doc.m_CharData[glyph].m_Outline, reference.m_CharData[glyph].m_Outline);
+        } else {
+            ASSERT_EQ(recorder().messages().size(), 1u);
+            EXPECT_EQ(recorder().last().stringId, 61218u);
+            EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("書き換えられました")));
+            recorder().clear();
+            EXPECT_FALSE(doc.m_CharData[glyph].m_bOutlineLoaded);
+        }
+    }
+}
+
+// A file written over in place no longer holds what the document read (and
+// a mapping read past its new end would end the program): only LoadGlyph
+// says so, naming the file; the glyphs stay unloaded.
+TEST_F(LazyLoadTest, AFileWrittenOverInPlaceIsReportedOnlyByLoadGlyph)
 {
     QTemporaryDir dir;
     const QString path = CopyFixture(dir, "aj1-small.otf");
     CKivrelDoc doc;
     ASSERT_TRUE(doc.LoadFontFile(path));
-    ASSERT_TRUE(QFile::remove(path));
     const uint16_t glyph = GlyphOf(doc, 0x41);
+    ASSERT_TRUE(QFile::resize(path, 0));
 
     EXPECT_FALSE(doc.LoadGlyph(glyph));
     ASSERT_EQ(recorder().messages().size(), 1u);
-    EXPECT_EQ(recorder().last().stringId, 61216u);
+    EXPECT_EQ(recorder().last().stringId, 61218u);
+    EXPECT_TRUE(recorder().last().text.contains(path));
+    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("書き換えられました")));
     recorder().clear();
 
     FontFileView file;
