@@ -1,7 +1,8 @@
 // The labels of the program's dialogs: a label's mnemonic ("(&A)") moves the
-// focus to its field and shows underlined. A label without a field to go to
-// would show the "&" itself, so every dialog the menus open, and the dialogs
-// those open, is searched for one.
+// focus to its field and shows underlined. Every dialog the menus, the glyph
+// view's pop-ups, the sheets' pages and their buttons open is walked: each
+// label's Alt+key is pressed on the real dialog, a value typed and read back
+// from the label's field, and no text may show an "&" as it stands.
 
 #include "app/ChildFrameBmp.h"
 #include "app/NewMacroDlg.h"
