@@ -3,6 +3,7 @@
 #include "editor/AngleText.h"
 #include "editor/DialogFieldChecks.h"
 #include "editor/DialogPicture.h"
+#include "platform/BuddyLabel.h"
 #include "platform/FloatEdit.h"
 #include "platform/FloatSpinButtonCtrl.h"
 #include "platform/MessageService.h"
@@ -58,8 +59,7 @@ CNumberField* addNumberField(QFormLayout* form, const QString& label, int contro
     rowLayout->addWidget(field);
     rowLayout->addWidget(new QLabel(unit, row));
     // The label's mnemonic moves the focus into the number, not the row.
-    row->setFocusProxy(field);
-    form->addRow(label, row);
+    form->addRow(BuddyLabel(label, field, parent), row);
     return field;
 }
 

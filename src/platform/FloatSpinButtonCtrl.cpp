@@ -21,6 +21,9 @@ CFloatSpinButtonCtrl::CFloatSpinButtonCtrl(QWidget* parent) : QWidget(parent)
     m_down = new QToolButton(this);
     m_down->setArrowType(Qt::DownArrow);
     m_down->setAutoRepeat(true);
+    // Arrows only: Tab passes them by, as it passes the number fields' arrows.
+    m_up->setFocusPolicy(Qt::NoFocus);
+    m_down->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_up);
     layout->addWidget(m_down);
     connect(m_up, &QToolButton::clicked, this, [this] { Step(1); });

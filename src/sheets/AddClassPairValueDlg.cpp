@@ -27,6 +27,9 @@ CAddClassPairValueDlg::CAddClassPairValueDlg(const CGroupKerningPage& page, QWid
     firstLabel->setObjectName(QStringLiteral("1420"));
     auto* secondLabel = new QLabel(this);
     secondLabel->setObjectName(QStringLiteral("1421"));
+    // Their texts follow the orientation (InitDialog); the mnemonics lead to the lists.
+    firstLabel->setBuddy(m_firstCombo);
+    secondLabel->setBuddy(m_secondCombo);
     form->addRow(firstLabel, m_firstCombo);
     form->addRow(secondLabel, m_secondCombo);
     form->addRow(QStringLiteral("カーニング値(&K):"),

@@ -32,7 +32,9 @@ QWidget* FieldWithSpin(QLineEdit* edit, CFloatSpinButtonCtrl* spin)
     spin->setParent(box);
     row->addWidget(edit, 1);
     row->addWidget(spin);
-    // A label's mnemonic naming the pair moves the focus into the edit.
+    // A label's mnemonic naming the pair moves the focus into the edit: it
+    // reaches only a buddy that takes the focus itself.
+    box->setFocusPolicy(edit->focusPolicy());
     box->setFocusProxy(edit);
     return box;
 }

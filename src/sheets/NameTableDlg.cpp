@@ -69,7 +69,8 @@ void CNameTableDlg::Build()
     grid->addWidget(new QLabel(QStringLiteral("英語用"), this), 0, 2);
     int line = 1;
     for (const Row& row : kNameRows) {
-        grid->addWidget(new QLabel(QString::fromUtf16(row.label), this), line, 0);
+        auto* label = new QLabel(QString::fromUtf16(row.label), this);
+        grid->addWidget(label, line, 0);
         for (const auto& [control, limit, column] : {std::tuple{row.japanese, row.japaneseLimit, 1},
                                                     std::tuple{row.english, row.englishLimit, 2}}) {
             if (control == 0)
@@ -82,6 +83,9 @@ void CNameTableDlg::Build()
             CSheetPage::SetReadOnlyLook(edit, m_states.IsReadOnly(control));
             // One-field rows span both columns.
             grid->addWidget(edit, line, column, 1, row.english == 0 ? 2 : 1);
+            // The mnemonic leads to the row's first field the user can reach.
+            if (!label->buddy() || (!label->buddy()->isEnabled() && edit->isEnabled()))
+                label->setBuddy(edit);
         }
         ++line;
     }

@@ -16,11 +16,20 @@ CNumberField::CNumberField(int control, int spinControl, QWidget* parent) : QWid
     m_spin->setObjectName(QString::number(spinControl));
     m_spin->setFixedWidth(22);
     m_spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    // The arrows are arrows only: the spin box's own text would show as a
+    // sliver beside them and take keys of its own, so it is hidden and the
+    // arrows are no focus stop.
+    m_spin->setFocusPolicy(Qt::NoFocus);
+    if (auto* spinText = m_spin->findChild<QLineEdit*>())
+        spinText->hide();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_edit);
     layout->addWidget(m_spin);
+    // A label's mnemonic moves the focus only to a buddy that takes the
+    // focus itself; the field then hands it on to its edit.
+    setFocusPolicy(m_edit->focusPolicy());
     setFocusProxy(m_edit);
     connect(m_spin, &QSpinBox::valueChanged, this, [this](int value) { m_edit->setText(QString::number(value)); });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {

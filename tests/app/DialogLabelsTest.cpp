@@ -1,7 +1,8 @@
 // The labels of the program's dialogs: a label's mnemonic ("(&A)") moves the
-// focus to its field and shows underlined. A label without a field to go to
-// would show the "&" itself, so every dialog the menus open, and the dialogs
-// those open, is searched for one.
+// focus to its field and shows underlined. Every dialog the menus, the glyph
+// view's pop-ups, the sheets' pages and their buttons open is walked: each
+// label's Alt+key is pressed on the real dialog, a value typed and read back
+// from the label's field, and no text may show an "&" as it stands.
 
 #include "app/ChildFrameBmp.h"
 #include "app/NewMacroDlg.h"
@@ -24,6 +25,7 @@
 #include "sheets/EditKerningGroupDlg.h"
 #include "sheets/MetricsDetailDlg.h"
 #include "sheets/NameTableDlg.h"
+#include "sheets/NewFontSheet.h"
 #include "sheets/RefSideBearingDlg.h"
 #include "sysfonts/GlyphPreviewPropertyDlg.h"
 #include "sysfonts/PreviewSetupDlg.h"
@@ -31,8 +33,10 @@
 #include "sysfonts/SelectLinkGaijiFileDlg.h"
 
 #include "common/MainWindowFixture.h"
+#include "DialogWalk.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,8 +57,8 @@
 namespace {
 
 // The texts of the labels whose mnemonic fails: without a field to move to
-// the label shows the "&" itself; a field that takes no focus leaves the
-// mnemonic going nowhere.
+// the label shows the "&" itself; a field that takes no focus itself leaves
+// the mnemonic going nowhere, focus proxy or not.
 QStringList MnemonicFaults(const QWidget& dialog)
 {
     QStringList found;
@@ -67,7 +71,7 @@ QStringList MnemonicFaults(const QWidget& dialog)
         const QWidget* field = label->buddy();
         if (!field)
             found << text;
-        else if (field->focusPolicy() == Qt::NoFocus && !field->focusProxy())
+        else if (field->focusPolicy() == Qt::NoFocus)
             found << text + QStringLiteral(" (no focus)");
     }
     return found;
@@ -87,8 +91,16 @@ void CollectDialogItems(QMenu& menu, QList<QAction*>& items)
 
 class DialogLabels : public SmallFontOnFrameTest {
 protected:
-    // Chooses every "..." item of the active window's menus; each dialog that
-    // comes up is searched, then closed.
+    void SetUp() override
+    {
+        SmallFontOnFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QApplication::setActiveWindow(&main());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    }
+    // Chooses every "..." item of the active window's menus and walks the
+    // dialog that comes up.
     void WalkTheMenus()
     {
         QList<QAction*> items;
@@ -96,47 +108,88 @@ protected:
             if (QMenu* menu = title->menu())
                 CollectDialogItems(*menu, items);
         ASSERT_FALSE(items.isEmpty());
-        for (const QPointer<QAction>& item : items) {
-            if (!item || !item->isEnabled())
-                continue;
-            m_item = item->text();
-            QTimer inspector;
-            inspector.setInterval(2);
-            QObject::connect(&inspector, &QTimer::timeout, [this] { InspectModal(); });
-            inspector.start();
-            item->trigger();
-            inspector.stop();
+        WalkItems(items);
+    }
+    void WalkItems(const QList<QAction*>& items)
+    {
+        const QList<QPointer<QAction>> kept(items.begin(), items.end());
+        for (const QPointer<QAction>& item : kept)
+            WalkItem(item);
+    }
+    void WalkItem(const QPointer<QAction>& item)
+    {
+        if (!item || !item->isEnabled())
+            return;
+        m_walk.WalkWhat(QString(item->text().section(u'\t', 0, 0)).remove(u'&'), [&item] { item->trigger(); });
+        settle();
+    }
+    // The glyph view's menu for a right click at the font-unit point.
+    QMenu* PopUpAt(int x, int y)
+    {
+        CKivrelView* glyphView = view();
+        if (!glyphView)
+            return nullptr;
+        const QPoint client = glyphView->GlyphToClient(x, y);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, client, glyphView->viewport()->mapToGlobal(client));
+        QCoreApplication::sendEvent(glyphView->viewport(), &request);
+        settle();
+        return glyphView->m_pPopupMenu;
+    }
+    // Walks the dialogs of the "..." items of that menu, opening it afresh
+    // for each (a chosen item closes and deletes it).
+    void WalkThePopUpAt(int x, int y)
+    {
+        QMenu* popup = PopUpAt(x, y);
+        ASSERT_NE(popup, nullptr);
+        QList<QAction*> items;
+        CollectDialogItems(*popup, items);
+        ASSERT_FALSE(items.isEmpty());
+        QStringList texts;
+        for (QAction* item : items)
+            texts << item->text();
+        popup->close();
+        settle();
+        for (const QString& text : texts) {
+            QPointer<QMenu> again = PopUpAt(x, y);
+            ASSERT_NE(again, nullptr);
+            QPointer<QAction> item;
+            for (QAction* action : again->actions())
+                if (action->text() == text)
+                    item = action;
+            ASSERT_NE(item, nullptr) << text.toStdString();
+            WalkItem(item);
+            if (again)
+                again->close();
             settle();
         }
     }
-    void InspectModal()
-    {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        m_dialogsSeen << dialog->windowTitle();
-        const QStringList literal = MnemonicFaults(*dialog);
-        if (!literal.isEmpty())
-            m_faults << QStringLiteral("%1 (%2): %3").arg(m_item, dialog->windowTitle(), literal.join(QStringLiteral(", ")));
-        dialog->reject();
-    }
 
-    QString m_item;
-    QStringList m_dialogsSeen;
-    QStringList m_faults;
+    dialog_walk::Walker m_walk;
 };
 
-TEST_F(DialogLabels, EveryLabelMnemonicOfTheDialogsTheMenusOpenReachesAField)
+// The menus of the glyph window and of the bitmap window, the glyph view's
+// pop-ups (on a guide line, inside a selection) and, from their dialogs, the
+// sheets' pages and every dialog a "..." button opens.
+TEST_F(DialogLabels, EveryLabelsKeyOfTheDialogsUsersReachLeadsToItsFieldAndKeepsWhatIsTyped)
 {
     WalkTheMenus();
+    view()->m_bGuideLinesShown = true;
+    view()->m_GuideLines.vertical = {CGuideLine(700, 0)};
+    WalkThePopUpAt(700, 300);
+    QApplication::setActiveWindow(&main());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_NE(m_doc->m_CharData[size_t(view()->m_nGlyph)].m_Edit->m_bSelection, 0) << "Ctrl+A selects the outline";
+    WalkThePopUpAt(500, 400);
     ASSERT_TRUE(main().OpenBitmapDocument(scanImage(QStringLiteral("scan.png"))));
     settle();
     ASSERT_NE(dynamic_cast<CChildFrameBmp*>(main().MDIGetActive()), nullptr);
     WalkTheMenus();
-    EXPECT_GT(m_dialogsSeen.size(), 20) << m_dialogsSeen.join(u',').toStdString();
+    EXPECT_GT(m_walk.seen.size(), 40) << m_walk.seen.join(u',').toStdString();
     if (qEnvironmentVariableIsSet("KIVREL_LIST_DIALOGS"))
-        std::cout << m_dialogsSeen.join(u'\n').toStdString() << std::endl;
-    EXPECT_TRUE(m_faults.isEmpty()) << m_faults.join(u'\n').toStdString();
+        std::cout << m_walk.seen.join(u'\n').toStdString() << std::endl;
+    EXPECT_TRUE(m_walk.faults.isEmpty()) << m_walk.faults.join(u'\n').toStdString();
 }
 
 // Dialogs the menus reach only through another dialog, a window's own bar or
@@ -180,7 +233,14 @@ TEST_F(DialogLabels, EveryLabelMnemonicOfTheDialogsReachedAnotherWayReachesAFiel
         const std::unique_ptr<QDialog> dialog = make();
         EXPECT_TRUE(MnemonicFaults(*dialog).isEmpty())
             << dialog->windowTitle().toStdString() << ": " << MnemonicFaults(*dialog).join(u',').toStdString();
+        m_walk.WalkWhat(dialog->windowTitle(), [&dialog] { dialog->exec(); });
     }
+    // The new-font wizard, which the test frame's shell does not start.
+    CNewFontSheet wizard(&main());
+    EXPECT_TRUE(m_walk.WalkWhat(QStringLiteral("新規作成"), [&wizard] { wizard.DoModalWithFont(QStringLiteral("MS UI Gothic"), 9); }));
+    if (qEnvironmentVariableIsSet("KIVREL_LIST_DIALOGS"))
+        std::cout << m_walk.seen.join(u'\n').toStdString() << std::endl;
+    EXPECT_TRUE(m_walk.faults.isEmpty()) << m_walk.faults.join(u'\n').toStdString();
 }
 
 TEST_F(DialogLabels, ALabelsMnemonicMovesTheFocusToItsField)

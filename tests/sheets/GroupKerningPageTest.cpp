@@ -192,6 +192,53 @@ TEST_F(GroupKerningPageTest, PairsAreAddedInOrderAndDeletedAfterAsking)
     EXPECT_EQ(m_doc->m_kernClasses[0].values.size(), 3u);
 }
 
+// The same addition by keys alone: Alt+A on the page, then each label's key
+// and a typed value; the vertical texts name the same fields.
+TEST_F(GroupKerningPageTest, TheAddDialogIsFilledThroughItsLabelsKeysInBothOrientations)
+{
+    const struct {
+        bool vertical;
+        Qt::Key first, second;
+    } cases[] = {{false, Qt::Key_L, Qt::Key_R}, {true, Qt::Key_U, Qt::Key_D}};
+    m_doc->m_vkrnClasses = m_doc->m_kernClasses;
+    for (const auto& c : cases) {
+        WriteSettingDword(QStringLiteral("GroupKerningPage"), QStringLiteral("Vertical"), c.vertical ? 1 : 0);
+        RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+            ShowKerningTab(d, 1);
+            QWidget* page = Page(sheet);
+            auto* pairs = Control<QTreeWidget>(page, 1398);
+            bool typed = false;
+            WhenModal(
+                [&](QWidget* dialog) {
+                    ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
+                    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::AltModifier) {
+                        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+                    };
+                    press(c.first);
+                    EXPECT_EQ(QApplication::focusWidget(), Control<QComboBox>(dialog, 1410));
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+                    press(c.second);
+                    EXPECT_EQ(QApplication::focusWidget(), Control<QComboBox>(dialog, 1411));
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+                    press(Qt::Key_K);
+                    press(Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-15"));
+                    typed = true;
+                    press(Qt::Key_Return, Qt::NoModifier);
+                },
+                d);
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->isAncestorOf(QApplication::focusWidget()); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return typed && QApplication::activeModalWidget() == d; }));
+            ASSERT_EQ(pairs->topLevelItemCount(), 4) << c.vertical;
+            EXPECT_EQ(pairs->topLevelItem(2)->text(0), QStringLiteral("2"));
+            EXPECT_EQ(pairs->topLevelItem(2)->text(1), QStringLiteral("1"));
+            EXPECT_EQ(pairs->topLevelItem(2)->text(2), QStringLiteral("-15"));
+            Click(d, "cancel");
+        });
+    }
+}
+
 TEST_F(GroupKerningPageTest, ValueZeroStaysStored)
 {
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
