@@ -302,7 +302,7 @@ TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRea
     };
     const Case cases[] = {
         {"touched", FixturePath("aj1-small.otf"), 0, Change::touched},
-        {"a collection's second face, touched", kNoto, 1, Change::touched},
+        {"a collection's second face, touched", kNotoLazy, 1, Change::touched},
         {"written over in place", FixturePath("aj1-small.otf"), 0, Change::writtenOver},
         {"touched, then written over in place", FixturePath("aj1-small.otf"), 0, Change::touchedThenWrittenOver},
     };

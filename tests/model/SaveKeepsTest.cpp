@@ -235,7 +235,7 @@ TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)
 TEST_F(SaveKeeps, ClassKerningEditsLeaveNoOldKerningLookupBehind)
 {
     CKivrelDoc doc;
-    ASSERT_TRUE(OpenFont(doc, FixturePath("aj1-small.otf")));
+    ASSERT_TRUE(OpenKeptFont(doc, FixturePath("aj1-small.otf")));
     ASSERT_FALSE(doc.m_kernClasses.empty());
     ASSERT_FALSE(doc.m_kernClasses[0].values.empty());
     doc.m_kernClasses[0].values[0].value = -321;
