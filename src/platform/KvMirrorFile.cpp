@@ -1,5 +1,7 @@
 #include "platform/KvMirrorFile.h"
 
+#include "platform/UnfinishedSaves.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -85,6 +87,7 @@ bool CKvMirrorFile::Open(const QString& path, unsigned flags, FileException* err
     Attach(fd, path);
     m_strMirrorName = QFile::decodeName(pattern);
     m_strTargetPath = target;
+    NoteUnfinishedSave(m_strMirrorName);
     return true;
 }
 
@@ -104,6 +107,7 @@ void CKvMirrorFile::Close()
         DiscardMirror();
         throw;
     }
+    ForgetUnfinishedSave(m_strMirrorName);
     m_strMirrorName.clear();
     syncFolder(QFileInfo(m_strTargetPath).absolutePath());
 }
@@ -120,5 +124,6 @@ void CKvMirrorFile::DiscardMirror()
     if (m_strMirrorName.isEmpty())
         return;
     ::unlink(QFile::encodeName(m_strMirrorName).constData());
+    ForgetUnfinishedSave(m_strMirrorName);
     m_strMirrorName.clear();
 }

@@ -156,6 +156,19 @@ TEST_F(PreviewPageView, AWrongFileIsReportedAndABrokenOneEmptiesThePage)
     EXPECT_EQ(MessageRecorder::instance().last().text, QStringLiteral("プレビューファイルではありません。"));
 }
 
+// 60,000 sizes of 65,535 points: the page refuses the layout, naming the
+// largest point size, and keeps no frame of it.
+TEST_F(PreviewPageView, ALayoutPastTheLargestPointSizeIsRefusedNamingIt)
+{
+    addChars(QRect(100, 100, 80, 60));
+    MessageRecorder::instance().clear();
+    EXPECT_FALSE(view->LoadLayoutFile(FixturePath(QStringLiteral("prev-huge-sizes.prev")), true));
+    ASSERT_FALSE(MessageRecorder::instance().empty());
+    EXPECT_EQ(MessageRecorder::instance().last().text,
+              QStringLiteral("枠の文字サイズが上限 (999) を超えるため、プレビューファイルを表示できません。"));
+    EXPECT_TRUE(view->Page().Frames().empty());
+}
+
 TEST_F(PreviewPageView, FramesFollowTheShownGlyph)
 {
     view->AddSizesFrame(false, 10, 10, {}, false);
