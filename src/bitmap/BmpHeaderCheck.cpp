@@ -7,7 +7,7 @@
 
 namespace {
 
-uint32_t Word32(const uint8_t* p)
+uint32_t HeaderWord32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -21,7 +21,7 @@ bool IsKnownHeaderSize(uint32_t size)
 // anyway (5-5-5 for 16 bits, 8-8-8 for 32), so the bits read as plain ones.
 bool HasDefaultMasks(const uint8_t* masks, int bitCount)
 {
-    const uint32_t red = Word32(masks), green = Word32(masks + 4), blue = Word32(masks + 8);
+    const uint32_t red = HeaderWord32(masks), green = HeaderWord32(masks + 4), blue = HeaderWord32(masks + 8);
     if (bitCount == 16)
         return red == 0x7C00 && green == 0x03E0 && blue == 0x001F;
     if (bitCount == 32)
@@ -35,7 +35,7 @@ std::optional<BmpLayout> CheckBmpInfoHeader(const uint8_t* data, uint64_t size, 
 {
     if (size < 4 || size > available)
         return std::nullopt;
-    const uint32_t headerSize = Word32(data);
+    const uint32_t headerSize = HeaderWord32(data);
     if (!IsKnownHeaderSize(headerSize) || headerSize > size)
         return std::nullopt;
     BmpLayout layout;

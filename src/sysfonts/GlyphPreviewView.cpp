@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // The cursor of a hit-test id.
@@ -79,7 +81,12 @@ PreviewCharMetrics DocumentPreviewMetrics::Metrics(const QString& face, bool ver
     auto& known = m_ownGlyphs[face];
     if (const auto found = known.constFind(key); found != known.constEnd())
         return *found;
-    const PreviewCharMetrics m = Ask(face, vertical, charSet, ch, pointSize);
+    PreviewCharMetrics m = Ask(face, vertical, charSet, ch, pointSize);
+    // A glyph narrower than the em is drawn turned in a vertical column: the
+    // column takes the line's height, as it does for a character given by
+    // its code, so that the turned glyph is neither cut nor narrows the frame.
+    if (vertical)
+        m.cross = std::max(m.cross, m.ascent + m.descent);
     known.insert(key, m);
     return m;
 }

@@ -221,7 +221,8 @@ PreviewFrameList FramesAtTheirLimits()
         auto chars = std::make_unique<CPreview1SizeMultiCodeWaku>();
         chars->m_nSize = CGlyphPreviewWaku::kMaxPointSize;
         chars->m_arrChars = Chars(U"永\n字あ");
-        for (CGlyphPreviewWaku* frame : {static_cast<CGlyphPreviewWaku*>(sizes.get()), chars.get()}) {
+        const std::initializer_list<CGlyphPreviewWaku*> both = {sizes.get(), chars.get()};
+        for (CGlyphPreviewWaku* frame : both) {
             frame->m_nX = frame->m_nY = frame->m_nWidth = frame->m_nHeight = frame->m_nMargin = 65535;
             frame->m_bVertical = vertical;
             frame->m_bSelected = true;
@@ -247,7 +248,8 @@ TEST(PreviewFrameLayout, FramesAtTheirLimitsPaintWithinTheLargestFrame)
     CPreviewGlyphRenderer renderer;
     QImage page(64, 64, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&page);
-    for (const PreviewMetricsSource* metrics : {static_cast<const PreviewMetricsSource*>(&ordinary), &huge}) {
+    const std::initializer_list<const PreviewMetricsSource*> fonts = {&ordinary, &huge};
+    for (const PreviewMetricsSource* metrics : fonts) {
         for (const PreviewResolution dpi : {PreviewResolution{96, 96}, PreviewResolution{2400, 2400}}) {
             for (const auto& frame : frames) {
                 SCOPED_TRACE(testing::Message() << "kind " << frame->m_nKind << (frame->m_bVertical ? " vertical" : "")
