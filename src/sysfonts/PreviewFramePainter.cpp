@@ -2,9 +2,21 @@
 
 #include "sysfonts/PreviewGlyphRenderer.h"
 
+#include "platform/ClampedInt.h"
+
+#include <QPaintDevice>
 #include <QPainter>
 
 namespace {
+
+// Where a placed character may leave ink: an em of its size every way
+// around its pen, which holds the glyphs of ordinary fonts.
+QRect ReachOfCharacter(const PlacedPreviewChar& ch, int dpiY)
+{
+    const int64_t em = int64_t(dpiY) * ch.pointSize / 72 + 1;
+    const int64_t x = ch.pen.x(), y = ch.pen.y();
+    return QRect(QPoint(ClampToInt(x - em), ClampToInt(y - em)), QPoint(ClampToInt(x + em), ClampToInt(y + em)));
+}
 
 void PaintFrameSamples(QPainter& painter, const CGlyphPreviewWaku& frame, const std::vector<PlacedPreviewChar>& placed,
                        CPreviewGlyphRenderer& renderer, int dpiY)
@@ -14,8 +26,14 @@ void PaintFrameSamples(QPainter& painter, const CGlyphPreviewWaku& frame, const 
     // advance would otherwise spill over the page and the frames beside it.
     painter.setClipRect(frame.Rect());
     painter.setPen(Qt::black);
-    for (const PlacedPreviewChar& ch : placed)
-        renderer.Draw(painter, frame, ch, dpiY);
+    // Only characters that can reach the visible part of the frame are
+    // drawn: a frame of many large sizes reaches far beyond the page.
+    const QPaintDevice* device = painter.device();
+    const QRect visible = frame.Rect() & QRect(0, 0, device->width(), device->height());
+    for (const PlacedPreviewChar& ch : placed) {
+        if (ReachOfCharacter(ch, dpiY).intersects(visible))
+            renderer.Draw(painter, frame, ch, dpiY);
+    }
     painter.restore();
 }
 

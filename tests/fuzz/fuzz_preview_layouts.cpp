@@ -32,7 +32,7 @@ void PaintFrames(const PreviewFrameList& frames, const PreviewResolution& dpi)
 {
     static const GrowingMetrics metrics;
     static CPreviewGlyphRenderer renderer;
-    QImage page(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QImage page(512, 512, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&page);
     for (const auto& frame : frames) {
         frame->m_bSelected = true;
@@ -46,6 +46,9 @@ void PaintFrames(const PreviewFrameList& frames, const PreviewResolution& dpi)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     InitFuzzProcess();
+    // The font configuration loads once per process, seconds under the
+    // sanitizers: before the first input's timer, not in it.
+    CPreviewGlyphRenderer().Shape(QStringLiteral("Kivrel"), {0x41, 0, 0}, false, false);
     return 0;
 }
 
@@ -54,7 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     PreviewFrameList frames;
     if (ReadPreviewLayout(bytes, frames) == kPreviewReadOk) {
-        PaintFrames(frames, {2400, 2400});
+        // Laid out at a printer's resolution, where sums grow largest, and
+        // painted at the screen's, where the page is painted.
+        const GrowingMetrics metrics;
+        for (const auto& frame : frames)
+            frame->Layout(metrics, {2400, 2400});
+        PaintFrames(frames, {96, 96});
         WritePreviewLayout(frames);
     }
     PaintFrames(ReadPreviewClipboard(bytes), {96, 96});
