@@ -135,18 +135,24 @@ std::string MalformedBmpName(const ::testing::TestParamInfo<MalformedBmp>& info)
 
 class BmpMalformed : public RecordedMessagesTest, public ::testing::WithParamInterface<MalformedBmp> {};
 
-TEST_P(BmpMalformed, IsRefusedWithTheInvalidFileMessage)
+// The damaged file is refused with that message, shown once, and no image.
+void ExpectRefusal(const MalformedBmp& bmp, const QString& message)
 {
-    QByteArray bytes = ReadImageFile(GetParam().source);
+    QByteArray bytes = ReadImageFile(bmp.source);
     ASSERT_FALSE(bytes.isEmpty());
-    GetParam().damage(bytes);
+    bmp.damage(bytes);
     MemoryFile file(bytes);
     CDib image;
     QString error;
-    EXPECT_FALSE(image.ReadBmp(file, error, true)) << GetParam().what;
+    EXPECT_FALSE(image.ReadBmp(file, error, true)) << bmp.what;
     EXPECT_TRUE(image.IsEmpty());
-    EXPECT_EQ(error, kInvalid);
-    EXPECT_TRUE(ShownOnce(0, kInvalid));
+    EXPECT_EQ(error, message);
+    EXPECT_TRUE(ShownOnce(0, message));
+}
+
+TEST_P(BmpMalformed, IsRefusedWithTheInvalidFileMessage)
+{
+    ExpectRefusal(GetParam(), kInvalid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,18 +179,8 @@ class BmpTooLarge : public BmpMalformed {};
 
 TEST_P(BmpTooLarge, IsRefusedNamingTheLimits)
 {
-    QByteArray bytes = ReadImageFile(GetParam().source);
-    ASSERT_FALSE(bytes.isEmpty());
-    GetParam().damage(bytes);
-    MemoryFile file(bytes);
-    CDib image;
-    QString error;
-    EXPECT_FALSE(image.ReadBmp(file, error, true)) << GetParam().what;
-    EXPECT_TRUE(image.IsEmpty());
-    const QString limits = QStringLiteral("画像が大きすぎるため、読み込めません。読み込める画像は幅と高さが 32767 ピクセルまで、"
-                                          "全体で 67108864 ピクセルまでです。");
-    EXPECT_EQ(error, limits);
-    EXPECT_TRUE(ShownOnce(0, limits));
+    ExpectRefusal(GetParam(), QStringLiteral("画像が大きすぎるため、読み込めません。読み込める画像は幅と高さが 32767 ピクセルまで、"
+                                             "全体で 67108864 ピクセルまでです。"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
