@@ -35,6 +35,7 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/TempFiles.h"
+#include "platform/UnfinishedSaves.h"
 #include "platform/View.h"
 #include "sysfonts/CreateGaijiCommand.h"
 
@@ -126,7 +127,8 @@ CMainFrame* CMyApp::GetMainFrame() const
 
 // Before anything draws text: the temporary fonts a crashed or killed copy
 // left in the user's font folder go (they would stay installed for every
-// program), and the interface takes its Japanese families by name.
+// program), and so do the partial files of saves it had under way; the
+// interface takes its Japanese families by name.
 void CMyApp::PrepareFonts()
 {
     QList<qint64> livePids {QCoreApplication::applicationPid()};
@@ -139,6 +141,7 @@ void CMyApp::PrepareFonts()
     }
     if (RemoveOrphanTemporaryFonts(livePids, otherCopyRunning))
         FontCatalog::Reload();
+    RemoveUnfinishedSavesOfEndedCopies(livePids);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::setFont(KvInterfaceFont(QApplication::font()));
 }

@@ -3,6 +3,7 @@
 #include "bitmap/BmpHeaderCheck.h"
 #include "bitmap/Dib.h"
 #include "bitmap/DibMessages.h"
+#include "bitmap/ImageLimits.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileErrors.h"
 #include "platform/FileException.h"
@@ -90,8 +91,12 @@ bool CDib::ReadBmp(BinaryFile& file, QString& error, bool showMessage)
         if (!ReadExactly(file, info, infoBytes))
             return fail(InvalidBitmapFileText());
         const auto layout = CheckBmpInfoHeader(info, infoBytes, available - kFileHeaderSize);
-        if (!layout)
+        if (!layout) {
+            const int64_t height = int32_t(Word32(info + 8));
+            if (ImageLimits::Exceeds(int32_t(Word32(info + 4)), height < 0 ? -height : height))
+                return fail(ImageLimits::TooLargeText());
             return fail(InvalidBitmapFileText());
+        }
         // The colour table lies between the header and the bits, and the bits
         // within the file.
         const uint64_t tableEnd = kFileHeaderSize + layout->tableOffset + uint64_t(layout->colors) * 4;

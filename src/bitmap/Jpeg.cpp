@@ -79,6 +79,9 @@ bool Decode(FILE* stream, Decoded& out)
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         cinfo.out_color_space = JCS_CMYK;
     if (!ImageLimits::Fits(cinfo.image_width, cinfo.image_height)) {
+        // The sides say why the file is refused.
+        out.width = int(cinfo.image_width);
+        out.height = int(cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -113,6 +116,7 @@ bool CJPEG::Load(FILE* stream)
 {
     m_pixels.clear();
     m_width = m_height = 0;
+    m_bTooLarge = false;
     if (!stream)
         return false;
     Decoded out;
@@ -124,6 +128,7 @@ bool CJPEG::Load(FILE* stream)
     }
     if (!decoded) {
         m_pixels = {};
+        m_bTooLarge = ImageLimits::Exceeds(out.width, out.height);
         return false;
     }
     m_width = out.width;

@@ -23,8 +23,11 @@ public:
     int Height() const { return m_height; }
     int Stride() const { return (3 * m_width + 3) / 4 * 4; }
     const std::vector<uint8_t>& Pixels() const { return m_pixels; }
+    // The last Load failed because the image is larger than the image limits.
+    bool TooLarge() const { return m_bTooLarge; }
 
 private:
+    bool m_bTooLarge = false;
     int m_width = 0;
     int m_height = 0;
     std::vector<uint8_t> m_pixels;

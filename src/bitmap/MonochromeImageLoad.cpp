@@ -1,5 +1,6 @@
 #include "bitmap/MonochromeImageLoad.h"
 
+#include "bitmap/ImageLimits.h"
 #include "bitmap/Jpeg.h"
 #include "bitmap/Png.h"
 #include "platform/DiskFile.h"
@@ -32,7 +33,7 @@ std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error, 
         std::fclose(stream);
         auto memory = std::make_unique<MemoryFile>();
         if (!loaded || !jpeg.WriteBmp(*memory)) {
-            error = QStringLiteral("JPEGファイルの読み込みに失敗しました。");
+            error = jpeg.TooLarge() ? ImageLimits::TooLargeText() : QStringLiteral("JPEGファイルの読み込みに失敗しました。");
             return nullptr;
         }
         memory->Seek(0, BinaryFile::begin);
@@ -56,7 +57,7 @@ std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error, 
     // A monochrome image goes straight to bits: an 8192-pixel square PNG
     // then takes 8 MB on its way, not three copies of 200 MB.
     if (!png.Load(file.get(), monochrome) || !(monochrome ? png.WriteMonochromeBmp(*memory) : png.WriteBmp(*memory))) {
-        error = QStringLiteral("PNGファイルの読み込みに失敗しました。");
+        error = png.TooLarge() ? ImageLimits::TooLargeText() : QStringLiteral("PNGファイルの読み込みに失敗しました。");
         return nullptr;
     }
     memory->Seek(0, BinaryFile::begin);

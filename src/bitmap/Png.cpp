@@ -97,7 +97,9 @@ bool Decode(png_structp png, png_infop info, Decoded& out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_user_limits(png, ImageLimits::kMaxSide, ImageLimits::kMaxSide);
+    // Every side a PNG header may give is read (nothing is allocated for the
+    // rows yet), so that the image limits below refuse it by its size.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(png, info);
     out.width = png_get_image_width(png, info);
     out.height = png_get_image_height(png, info);
@@ -134,6 +136,7 @@ bool CPNG::Load(BinaryFile* file, bool monochrome)
     m_pixels = {};
     m_width = m_height = 0;
     m_bits = false;
+    m_bTooLarge = false;
     if (!file || !IsPngFile(*file))
         return false;
     file->SeekToBegin();
@@ -159,6 +162,7 @@ bool CPNG::Load(BinaryFile* file, bool monochrome)
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) {
         m_pixels = {};
+        m_bTooLarge = ImageLimits::Exceeds(out.width, out.height);
         return false;
     }
     m_width = out.width;

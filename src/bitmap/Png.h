@@ -32,8 +32,11 @@ public:
     uint32_t Height() const { return m_height; }
     uint32_t RowLength() const { return 3 * m_width + (m_width & 1); }
     const std::vector<uint8_t>& Pixels() const { return m_pixels; }
+    // The last Load failed because the image is larger than the image limits.
+    bool TooLarge() const { return m_bTooLarge; }
 
 private:
+    bool m_bTooLarge = false;
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     std::vector<uint8_t> m_pixels;

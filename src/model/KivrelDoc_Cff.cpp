@@ -7,6 +7,7 @@
 #include "geometry/OutlineArena.h"
 #include "model/CharDataBounds.h"
 #include "model/KivrelDoc.h"
+#include "model/TableReadError.h"
 #include "platform/MessageService.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ int CKivrelDoc::ReadCFFTable(const ByteReader& file, uint64_t offset, uint64_t l
     try {
         return ReadCffTable(file, offset, length, m_CFF) ? 1 : 0;
     } catch (const ByteReadError&) {
-        KvMessageBox(QStringLiteral("リードエラーが発生しました"));
+        ShowTableReadError("CFF");
         return 0;
     }
 }

@@ -7,6 +7,7 @@
 #include "formats/ReadBudget.h"
 #include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
+#include "model/TableReadError.h"
 #include "platform/CodeConversion.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
@@ -116,7 +117,7 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
     } catch (const ReadBudgetExceeded& exceeded) {
         RefuseExpansion("CFF", exceeded);
     } catch (const ByteReadError&) {
-        Refuse(kReadError);
+        ShowTableReadError("CFF");
     }
     return false;
 }
@@ -156,19 +157,21 @@ bool ReadFontTables(CKivrelDoc& doc, const FontFileView& view)
         RefuseExpansion(table, exceeded);
         return false;
     } catch (const ByteReadError&) {
-        Refuse(kReadError);
+        ShowTableReadError(table);
         return false;
     }
     if (!ReadCffForLoad(doc, file))
         return false;
     emit doc.loadProgress(1, 70, QString());
+    table = "EBLC";
     try {
         doc.ReadEBLCTable(file);
         emit doc.loadProgress(1, 75, QString());
+        table = "EBDT";
         doc.ReadEBDTTable(file);
         emit doc.loadProgress(1, 80, QString());
     } catch (const ByteReadError&) {
-        Refuse(kReadError);
+        ShowTableReadError(table);
         return false;
     }
     return true;

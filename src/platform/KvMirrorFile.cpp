@@ -1,7 +1,10 @@
 #include "platform/KvMirrorFile.h"
 
+#include "platform/UnfinishedSaves.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +36,34 @@ mode_t defaultMode()
     return 0666 & ~mask;
 }
 
+// Creates ".<target name>.XXXXXX" beside the target, exclusively, readable
+// by the user only, as mkostemp would; the name is listed as an unfinished
+// save before the file exists, so that no moment leaves it unlisted.
+// Returns the descriptor, or -1 with errno set.
+int createListedMirror(const QFileInfo& targetInfo, QString& mirror)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QString stem = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + u'.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = stem;
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
+        NoteUnfinishedSave(name);
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int failure = errno;
+        if (fd >= 0) {
+            mirror = name;
+            return fd;
+        }
+        ForgetUnfinishedSave(name);
+        errno = failure;
+        if (failure != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -62,8 +93,8 @@ bool CKvMirrorFile::Open(const QString& path, unsigned flags, FileException* err
 
     const QString target = replacedPath(path);
     const QFileInfo targetInfo(target);
-    QByteArray pattern = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    QString mirror;
+    const int fd = createListedMirror(targetInfo, mirror);
     if (fd < 0) {
         if (error)
             *error = FileException::fromErrno(errno, path);
@@ -83,7 +114,7 @@ bool CKvMirrorFile::Open(const QString& path, unsigned flags, FileException* err
     }
 
     Attach(fd, path);
-    m_strMirrorName = QFile::decodeName(pattern);
+    m_strMirrorName = mirror;
     m_strTargetPath = target;
     return true;
 }
@@ -104,6 +135,7 @@ void CKvMirrorFile::Close()
         DiscardMirror();
         throw;
     }
+    ForgetUnfinishedSave(m_strMirrorName);
     m_strMirrorName.clear();
     syncFolder(QFileInfo(m_strTargetPath).absolutePath());
 }
@@ -120,5 +152,6 @@ void CKvMirrorFile::DiscardMirror()
     if (m_strMirrorName.isEmpty())
         return;
     ::unlink(QFile::encodeName(m_strMirrorName).constData());
+    ForgetUnfinishedSave(m_strMirrorName);
     m_strMirrorName.clear();
 }

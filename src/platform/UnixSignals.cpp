@@ -116,6 +116,12 @@ void InstallQuitOnTerminationSignals(QObject* parent)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // A closed terminal or an ending session sends SIGHUP: it ends the
+    // program as SIGTERM does, never at once with the work unsaved. A
+    // program started to outlive its terminal (nohup) keeps ignoring it.
+    struct sigaction hangUp = {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
 }
 
 bool TerminationPending()

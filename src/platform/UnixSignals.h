@@ -1,9 +1,9 @@
 #pragma once
-// Lets SIGTERM and SIGINT end the program as its exit command does: the main
-// window closes, asking first about unsaved documents (Cancel keeps the
-// program running), so that a session logout or a script closing the editor
-// neither loses changes silently nor dies mid-way, and the shared memory
-// records and temporary files are cleaned up.
+// Lets SIGTERM, SIGINT and SIGHUP end the program as its exit command does:
+// the main window closes, asking first about unsaved documents (Cancel keeps
+// the program running), so that a session logout, a closed terminal or a
+// script closing the editor neither loses changes silently nor dies mid-way,
+// and the shared memory records and temporary files are cleaned up.
 //
 // A signal may arrive while a command waits in a modal box or a job pumps
 // messages, with calls into a document or window still on the stack. The

@@ -22,7 +22,15 @@ const QString kUnfitFile = QStringLiteral("ファイルが不適当です。");
 // One orientation's pairs go into one subtable whose 16-bit offsets hold
 // about 82,000 pairs at most: a list of more rows could never be saved, and
 // reading and listing millions of rows keeps the sheet busy for half a minute.
+// The limit counts the rows of pairs; a header row comes on top.
 constexpr size_t kMaxKerningListRows = 100000;
+
+// The header row the export writes, for either orientation.
+bool IsKerningListHeader(const QStringList& row)
+{
+    const QString first = row.isEmpty() ? QString() : RemoveSpaces(row[0]);
+    return first == QStringLiteral("左側CID") || first == QStringLiteral("上側CID");
+}
 
 QString QuotedField(const QString& text)
 {
@@ -98,8 +106,9 @@ bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& r
     }
     CCSVFile reader;
     reader.SetTabSeparator(true);
-    reader.SetMaxRows(kMaxKerningListRows);
-    if (!reader.ReadAllRowsFromBytes(text, rows)) {
+    reader.SetMaxRows(kMaxKerningListRows + 1);
+    const bool read = reader.ReadAllRowsFromBytes(text, rows);
+    if (!read || (rows.size() > kMaxKerningListRows && !IsKerningListHeader(rows.front()))) {
         rows.clear();
         KvMessageBox(QStringLiteral("行が多すぎるため、インポートできません。インポートできるのは %1 行までです。")
                          .arg(kMaxKerningListRows));

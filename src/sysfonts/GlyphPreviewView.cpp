@@ -1,6 +1,7 @@
 #include "sysfonts/GlyphPreviewView.h"
 
 #include "sysfonts/GlyphPreviewPropertyDlg.h"
+#include "sysfonts/PreviewFramePainter.h"
 
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,7 +81,12 @@ PreviewCharMetrics DocumentPreviewMetrics::Metrics(const QString& face, bool ver
     auto& known = m_ownGlyphs[face];
     if (const auto found = known.constFind(key); found != known.constEnd())
         return *found;
-    const PreviewCharMetrics m = Ask(face, vertical, charSet, ch, pointSize);
+    PreviewCharMetrics m = Ask(face, vertical, charSet, ch, pointSize);
+    // A glyph narrower than the em is drawn turned in a vertical column: the
+    // column takes the line's height, as it does for a character given by
+    // its code, so that the turned glyph is neither cut nor narrows the frame.
+    if (vertical)
+        m.cross = std::max(m.cross, m.ascent + m.descent);
     known.insert(key, m);
     return m;
 }
@@ -236,39 +244,7 @@ void CGlyphPreviewView::paintEvent(QPaintEvent*)
 
 void CGlyphPreviewView::PaintFrame(QPainter& painter, CGlyphPreviewWaku& frame, bool severalSelected)
 {
-    const PreviewResolution dpi{CScreenDpi::DpiX(), CScreenDpi::DpiY()};
-    const std::vector<PlacedPreviewChar> placed = frame.Layout(m_metrics, dpi);
-    painter.save();
-    // Every frame keeps its samples: a glyph drawn beyond its em box or its
-    // advance would otherwise spill over the page and the frames beside it.
-    painter.setClipRect(frame.Rect());
-    painter.setPen(Qt::black);
-    for (const PlacedPreviewChar& ch : placed)
-        m_renderer.Draw(painter, frame, ch, dpi.dpiY);
-    painter.restore();
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(Qt::NoBrush);
-    const QRect box = frame.Rect();
-    painter.setPen(QPen(QColor(0, 0, 255), 0, Qt::DotLine));
-    painter.drawRect(box.adjusted(0, 0, -1, -1));
-    if (frame.m_bSelected) {
-        // The grey band lies wholly outside the frame.
-        const QColor grey(210, 210, 210);
-        const QRect outer = box.adjusted(-7, -7, 7, 7);
-        painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), 7), grey);
-        painter.fillRect(QRect(outer.left(), box.bottom() + 1, outer.width(), 7), grey);
-        painter.fillRect(QRect(outer.left(), box.top(), 7, box.height()), grey);
-        painter.fillRect(QRect(box.right() + 1, box.top(), 7, box.height()), grey);
-        if (frame.m_nKind == 2 && !severalSelected) {
-            painter.setPen(QPen(Qt::black, 0));
-            painter.setBrush(Qt::white);
-            for (int handle = 1; handle <= 8; ++handle)
-                painter.drawRect(frame.HandleRect(handle).adjusted(0, 0, -1, -1));
-        }
-    }
-    painter.restore();
+    PaintPreviewFrame(painter, frame, m_metrics, m_renderer, {CScreenDpi::DpiX(), CScreenDpi::DpiY()}, severalSelected);
 }
 
 void CGlyphPreviewView::resizeEvent(QResizeEvent*)

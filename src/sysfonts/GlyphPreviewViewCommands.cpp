@@ -28,6 +28,9 @@ QString ReadResultMessage(int result)
         return QStringLiteral("プレビューファイルではありません。");
     if (result == kPreviewNewerVersion)
         return QStringLiteral("上位バージョンで作成されたファイルのため表示できません。");
+    if (result == kPreviewSizeTooLarge)
+        return QStringLiteral("枠の文字サイズが上限 (%1) を超えるため、プレビューファイルを表示できません。")
+            .arg(CGlyphPreviewWaku::kMaxPointSize);
     return QString::fromUtf8(kBrokenFile);
 }
 

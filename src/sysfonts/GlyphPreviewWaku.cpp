@@ -66,6 +66,12 @@ void CGlyphPreviewWaku::SetEditedFont(const QString& face, int fontKind)
     m_nCharSet = CharSetFromFontKind(fontKind);
 }
 
+QRect CGlyphPreviewWaku::Rect() const
+{
+    return QRect(QPoint(m_nX, m_nY),
+                 QPoint(ClampToInt(int64_t(m_nX) + m_nWidth - 1), ClampToInt(int64_t(m_nY) + m_nHeight - 1)));
+}
+
 QRect CGlyphPreviewWaku::HandleRect(int handle) const
 {
     const int x = m_nX, y = m_nY, w = m_nWidth, h = m_nHeight;
@@ -200,7 +206,9 @@ int CPreview1CodeMultiSizeWaku::Load(PreviewRecordReader& in)
     if (!in.u8(fixed) || !in.u32(m_nCode) || !in.u32(m_nSelector) || !in.u16(m_nGlyph))
         return kPreviewShortRead;
     m_bFixedChar = fixed != 0;
-    return kPreviewReadOk;
+    const bool tooLarge =
+        std::any_of(m_arrSizes.begin(), m_arrSizes.end(), [](uint16_t size) { return size > kMaxPointSize; });
+    return tooLarge ? kPreviewSizeTooLarge : kPreviewReadOk;
 }
 
 std::vector<PlacedPreviewChar> CPreview1CodeMultiSizeWaku::Layout(const PreviewMetricsSource& metrics,
@@ -214,13 +222,16 @@ std::vector<PlacedPreviewChar> CPreview1CodeMultiSizeWaku::Layout(const PreviewM
     const PreviewCharMetrics big = metrics.Metrics(m_strFaceName, m_bVertical, m_nCharSet, ch, largest);
     const int crossDpi = m_bVertical ? dpi.dpiX : dpi.dpiY;
     const int alongDpi = m_bVertical ? dpi.dpiY : dpi.dpiX;
-    const int columnWidth = ToPixels(big.cross, crossDpi);
-    // A layout file may hold any number of sizes and a font any advance: the
-    // positions are summed in 64 bits and saturate at the int range.
+    const int columnWidth = std::min(ToPixels(big.cross, crossDpi), kMaxFrameSize);
+    // A layout file may hold any number of sizes and a font any advance:
+    // the frame stops growing at its largest size, and the sizes that would
+    // start beyond it are not placed.
     const int64_t startX = int64_t(m_nX) + m_nMargin;
     const int64_t startY = int64_t(m_nY) + m_nMargin + (m_bVertical ? 0 : ToPixels(big.ascent, dpi.dpiY));
     int64_t length = 0;
     for (uint16_t size : m_arrSizes) {
+        if (length >= kMaxFrameSize)
+            break;
         const PreviewCharMetrics m = metrics.Metrics(m_strFaceName, m_bVertical, m_nCharSet, ch, size);
         const int step = ToPixels(m.advance, alongDpi);
         QPoint pen(ClampToInt(startX + (m_bVertical ? 0 : length)), ClampToInt(startY + (m_bVertical ? length : 0)));
@@ -232,8 +243,8 @@ std::vector<PlacedPreviewChar> CPreview1CodeMultiSizeWaku::Layout(const PreviewM
         placed.push_back({ch, size, pen, step, ToPixels(m.cross, crossDpi), ToPixels(m.ascent, dpi.dpiY)});
         length += step;
     }
-    const int across = ClampToInt(int64_t(columnWidth) + 2 * int64_t(m_nMargin));
-    const int along = ClampToInt(2 * int64_t(m_nMargin) + length);
+    const int across = int(std::min<int64_t>(int64_t(columnWidth) + 2 * int64_t(m_nMargin), kMaxFrameSize));
+    const int along = int(std::min<int64_t>(2 * int64_t(m_nMargin) + length, kMaxFrameSize));
     m_nWidth = m_bVertical ? across : along;
     m_nHeight = m_bVertical ? along : across;
     return placed;
@@ -286,7 +297,7 @@ int CPreview1SizeMultiCodeWaku::Load(PreviewRecordReader& in)
             return kPreviewShortRead;
         m_arrChars.push_back(ch);
     }
-    return kPreviewReadOk;
+    return m_nSize > kMaxPointSize ? kPreviewSizeTooLarge : kPreviewReadOk;
 }
 
 void CPreview1SizeMultiCodeWaku::AddCurrentChar(uint32_t code, uint32_t selector, uint16_t glyph)

@@ -38,6 +38,7 @@ enum PreviewReadResult : int {
     kPreviewShortRead = 3,
     kPreviewNewerVersion = 4,
     kPreviewFileError = 6,
+    kPreviewSizeTooLarge = 7, // a frame's point size above CGlyphPreviewWaku::kMaxPointSize
 };
 
 // The character set a frame takes with the edited font's kind.
@@ -81,6 +82,15 @@ struct PreviewResolution {
 
 class CGlyphPreviewWaku {
 public:
+    // The largest point size a frame shows, as its property dialogs allow;
+    // a layout or a copied frame with a larger one is refused.
+    static constexpr int kMaxPointSize = 999;
+    // The layout file keeps a frame's width and height in 16 bits: a frame
+    // that sizes itself grows no larger, and its samples beyond are clipped.
+    // So every edge and handle of a frame on the page stays far inside the
+    // int range its rectangles are painted with.
+    static constexpr int kMaxFrameSize = 65535;
+
     virtual ~CGlyphPreviewWaku() = default;
 
     // Appends the frame record (base part and kind part).
@@ -92,7 +102,8 @@ public:
     virtual std::vector<PlacedPreviewChar> Layout(const PreviewMetricsSource& metrics,
                                                   const PreviewResolution& dpi) = 0;
 
-    QRect Rect() const { return QRect(m_nX, m_nY, m_nWidth, m_nHeight); }
+    // The frame on the page; its far edges saturate at the int range.
+    QRect Rect() const;
     // The face drawn with: vertical Japanese kinds take the vertical forms.
     bool UsesVerticalForms() const { return m_bVertical && IsJapaneseFontKind(m_nFontKind); }
     // Takes the edited font.

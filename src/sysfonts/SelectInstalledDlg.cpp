@@ -71,6 +71,9 @@ CSelectInstalledDlg::CSelectInstalledDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_list, 1);
     m_sampleStrip = new QLabel(this);
     m_sampleStrip->setFixedHeight(36);
+    // The sample line is longer than any screen is wide at its 36-pixel
+    // size: it is cut at the dialog's edge instead of widening the dialog.
+    m_sampleStrip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(m_sampleStrip);
     m_status = new QStatusBar(this);
     m_status->addWidget(new QLabel(LoadKvString(101), m_status), 1);

@@ -382,10 +382,19 @@ TEST_F(RunningCopies, ExitAllReachesEveryRunningCopy)
     EXPECT_EQ(second.exitCode(), 0);
 }
 
+// The signals that end a copy: a session or a script ending it (SIGTERM)
+// and a closed terminal or an ending session (SIGHUP).
+class TerminationSignals : public RunningCopies, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(TermAndHangUp, TerminationSignals, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGHUP ? "SIGHUP" : "SIGTERM");
+                         });
+
 // A termination signal ends a copy as its exit command does: a font with
 // unsaved changes is asked about first. Cancel keeps the copy and its change;
 // on the next signal Yes saves the font and the copy ends normally.
-TEST_F(RunningCopies, ATerminationSignalAsksAboutUnsavedChangesFirst)
+TEST_P(TerminationSignals, ATerminationSignalAsksAboutUnsavedChangesFirst)
 {
     if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
         GTEST_SKIP() << "needs " << missing.join(u", ").toStdString();
@@ -404,7 +413,7 @@ TEST_F(RunningCopies, ATerminationSignalAsksAboutUnsavedChangesFirst)
     ASSERT_TRUE(MoveAPointOfTheShownGlyph(display, *window));
 
     const QString question = QStringLiteral("search --sync --onlyvisible --name ^Kivrel$");
-    const auto terminate = [&] { ::kill(static_cast<pid_t>(copy.pid()), SIGTERM); };
+    const auto terminate = [&] { ::kill(static_cast<pid_t>(copy.pid()), GetParam()); };
     terminate();
     const auto asked = display.Xdotool(question, kEndMs);
     ASSERT_TRUE(asked) << "no question about the unsaved font";
@@ -668,6 +677,144 @@ TEST_F(CopiesOnADisplay, SaveOverAFontFileReplacedSinceTheOpenIsRefused)
     EXPECT_TRUE(TitleShowsAnEdit(m_display, *window)) << "the edit is kept";
     EXPECT_TRUE(TerminateWithoutSaving(copy));
     EXPECT_EQ(ReadWholeFile(font), otherVersion);
+}
+
+namespace {
+
+const QString kNotoCollection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+
+// Runs a checking program to its end; a failure carries what it printed.
+::testing::AssertionResult CheckerPasses(const QString& program, const QStringList& arguments)
+{
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(program, arguments);
+    if (!run.waitForFinished(kStartMs) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return ::testing::AssertionFailure() << program.toStdString() << ": " << run.readAll().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Face 0 of Noto Sans CJK (65,535 glyphs) as a font file of its own, with a
+// revision and no signature, so that it is the user's to edit.
+::testing::AssertionResult SplitLargeNotoFace(const QString& path)
+{
+    return CheckerPasses(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys\nfrom fontTools.ttLib import TTCollection\n"
+                                         "f = TTCollection(sys.argv[1], lazy=True).fonts[0]\n"
+                                         "f['head'].fontRevision = 14.0\n"
+                                         "if 'DSIG' in f: del f['DSIG']\n"
+                                         "f.save(sys.argv[2])\n"),
+                          kNotoCollection, path});
+}
+
+// The font is complete: ots-sanitize passes it, and fontTools decodes the
+// CharString of every glyph the font counts.
+::testing::AssertionResult SavedFontIsComplete(const QString& path)
+{
+    if (auto sanitized = CheckerPasses(QStringLiteral("ots-sanitize"), {path, QStringLiteral("/dev/null")}); !sanitized)
+        return sanitized;
+    return CheckerPasses(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                         "font = TTFont(sys.argv[1])\n"
+                                         "strings = font['CFF '].cff.topDictIndex[0].CharStrings\n"
+                                         "order = font.getGlyphOrder()\n"
+                                         "for name in order: strings[name].decompile()\n"
+                                         "assert len(order) == font['maxp'].numGlyphs == 65535, len(order)\n"),
+                          path});
+}
+
+// The hidden new files of saves beside the font: ".<name>.XXXXXX".
+QStringList SaveTemporaryFilesBeside(const QString& font)
+{
+    const QFileInfo info(font);
+    return info.dir().entryList({u'.' + info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// A copy that saves a large font on a private X display: its first font and
+// what it held before the save.
+class SavesOfALargeFont : public CopiesOnADisplay {
+protected:
+    void SetUp() override
+    {
+        CopiesOnADisplay::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!QFile::exists(kNotoCollection))
+            GTEST_SKIP() << "needs fonts-noto-cjk";
+        m_large = m_dir.filePath(QStringLiteral("Large.otf"));
+        ASSERT_TRUE(SplitLargeNotoFace(m_large));
+        m_original = ReadWholeFile(m_large);
+    }
+    // The copy moves the points of the glyph it shows (a click in the glyph
+    // window, Ctrl+A, the arrow key) and saves with Ctrl+S; true once the
+    // save's new file shows beside the font, which proves the save runs.
+    ::testing::AssertionResult EditAndSaveUntilTheSaveRuns(const KivrelProcess& copy)
+    {
+        const auto window =
+            m_display.Xdotool(QStringLiteral("search --sync --onlyvisible --pid %1").arg(copy.pid()), 2 * kStartMs);
+        if (!window)
+            return ::testing::AssertionFailure() << "the copy's main window did not appear";
+        const auto edited = [&] { return TitleShowsAnEdit(m_display, *window); };
+        for (QDeadlineTimer deadline(2 * kStartMs); !edited() && !deadline.hasExpired();) {
+            m_display.Xdotool(
+                QStringLiteral("windowfocus --sync %1 mousemove --window %1 244 245 click 1 key ctrl+a Right").arg(*window));
+            waitUntil(edited, kTryMs);
+        }
+        if (!edited())
+            return ::testing::AssertionFailure() << "the title never showed the edit";
+        if (!m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+s").arg(*window)))
+            return ::testing::AssertionFailure() << "Ctrl+S could not be typed";
+        // The new file lives only while the save writes: looked for often.
+        for (QDeadlineTimer deadline(kEndMs); !deadline.hasExpired(); QThread::msleep(2)) {
+            if (!SaveTemporaryFilesBeside(m_large).isEmpty())
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no save's new file showed beside the font";
+    }
+    QString m_large;
+    QByteArray m_original;
+};
+
+// A hang-up that comes while a large font is saved waits for the save: the
+// copy then ends as its exit command ends it, with nothing left to ask, and
+// the font is the new one, complete, with no new file left beside it.
+TEST_F(SavesOfALargeFont, AHangUpDuringTheSaveWaitsForItAndLeavesTheNewFontComplete)
+{
+    KivrelProcess copy({m_large}, m_display.Name());
+    ASSERT_TRUE(copy.started());
+    ASSERT_TRUE(EditAndSaveUntilTheSaveRuns(copy));
+    ::kill(static_cast<pid_t>(copy.pid()), SIGHUP);
+    ASSERT_TRUE(copy.waitForExit());
+    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(copy.exitCode(), 0);
+    EXPECT_NE(ReadWholeFile(m_large), m_original) << "the save was not finished";
+    EXPECT_TRUE(SavedFontIsComplete(m_large));
+    EXPECT_EQ(SaveTemporaryFilesBeside(m_large), QStringList());
+}
+
+// A copy killed in the middle of a save (nothing can hold SIGKILL) leaves the
+// old font whole and the save's partial new file beside it; the next copy
+// to start removes that file.
+TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
+{
+    KivrelProcess copy({m_large}, m_display.Name());
+    ASSERT_TRUE(copy.started());
+    ASSERT_TRUE(EditAndSaveUntilTheSaveRuns(copy));
+    copy.kill();
+    const QStringList left = SaveTemporaryFilesBeside(m_large);
+    ASSERT_EQ(left.size(), 1) << "the killed save left no new file: nothing to remove";
+    EXPECT_EQ(ReadWholeFile(m_large), m_original);
+
+    KivrelProcess next({});
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(next.waitUntilRunning());
+    EXPECT_EQ(SaveTemporaryFilesBeside(m_large), QStringList());
+    EXPECT_EQ(ReadWholeFile(m_large), m_original);
+    EXPECT_TRUE(SavedFontIsComplete(m_large));
 }
 
 // This test program as copy A, with its main window published and listening,

@@ -103,6 +103,26 @@ TEST(BitmapImageLoad, UnreadableFilesAnswerTheirMessages)
     }
 }
 
+// An image one pixel wider than the widest the bitmap window takes is
+// refused in every format with the limits named, not as a broken file.
+TEST(BitmapImageLoad, ImagesPastTheLimitsAreRefusedNamingThem)
+{
+    QTemporaryDir dir;
+    QImage wide(32768, 1, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    const QString expected = QStringLiteral("画像が大きすぎるため、読み込めません。読み込める画像は幅と高さが 32767 ピクセルまで、"
+                                            "全体で 67108864 ピクセルまでです。");
+    for (const char* format : {"PNG", "JPG", "BMP"}) {
+        const QString path = dir.filePath(QStringLiteral("wide.") + QString::fromLatin1(format).toLower());
+        ASSERT_TRUE(wide.save(path, format)) << format;
+        CDib image;
+        QString error;
+        EXPECT_FALSE(LoadImageAsMonochrome(path, image, error, true)) << format;
+        EXPECT_EQ(error, expected) << format;
+        EXPECT_TRUE(image.IsEmpty());
+    }
+}
+
 TEST(BitmapUndo, RingKeepsElevenSnapshotsAndDropsRedoOnChange)
 {
     CDib image = BlankMono(8, 8);

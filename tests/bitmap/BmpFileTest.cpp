@@ -124,20 +124,35 @@ struct MalformedBmp {
     void (*damage)(QByteArray&);
 };
 
+std::string MalformedBmpName(const ::testing::TestParamInfo<MalformedBmp>& info)
+{
+    std::string name = info.param.what;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
 class BmpMalformed : public RecordedMessagesTest, public ::testing::WithParamInterface<MalformedBmp> {};
 
-TEST_P(BmpMalformed, IsRefusedWithTheInvalidFileMessage)
+// The damaged file is refused with that message, shown once, and no image.
+void ExpectRefusal(const MalformedBmp& bmp, const QString& message)
 {
-    QByteArray bytes = ReadImageFile(GetParam().source);
+    QByteArray bytes = ReadImageFile(bmp.source);
     ASSERT_FALSE(bytes.isEmpty());
-    GetParam().damage(bytes);
+    bmp.damage(bytes);
     MemoryFile file(bytes);
     CDib image;
     QString error;
-    EXPECT_FALSE(image.ReadBmp(file, error, true)) << GetParam().what;
+    EXPECT_FALSE(image.ReadBmp(file, error, true)) << bmp.what;
     EXPECT_TRUE(image.IsEmpty());
-    EXPECT_EQ(error, kInvalid);
-    EXPECT_TRUE(ShownOnce(0, kInvalid));
+    EXPECT_EQ(error, message);
+    EXPECT_TRUE(ShownOnce(0, message));
+}
+
+TEST_P(BmpMalformed, IsRefusedWithTheInvalidFileMessage)
+{
+    ExpectRefusal(GetParam(), kInvalid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,26 +166,34 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedBmp{"truncated bits", "bmp24.bmp", [](QByteArray& b) { b.chop(1); }},
         MalformedBmp{"truncated header", "bmp24.bmp", [](QByteArray& b) { b.truncate(30); }},
         MalformedBmp{"run-length coded", "rle8.bmp", [](QByteArray&) {}},
-        MalformedBmp{"huge width", "bmp24.bmp", [](QByteArray& b) { Put32(b, 18, 0x7FFFFFFFu); }},
         MalformedBmp{"negative width", "bmp24.bmp", [](QByteArray& b) { Put32(b, 18, uint32_t(-40)); }},
-        MalformedBmp{"most negative height", "bmp24.bmp", [](QByteArray& b) { Put32(b, 22, 0x80000000u); }},
-        MalformedBmp{"too many pixels", "bmp1.bmp",
-                     [](QByteArray& b) {
-                         Put32(b, 18, 30000);
-                         Put32(b, 22, 30000);
-                     }},
         MalformedBmp{"unknown header size", "bmp24.bmp", [](QByteArray& b) { Put32(b, 14, 0xFFFFFFFFu); }},
         MalformedBmp{"core header", "bmp24.bmp", [](QByteArray& b) { Put32(b, 14, 12); }},
         MalformedBmp{"two bits a pixel", "bmp24.bmp", [](QByteArray& b) { b[28] = 2; }},
         MalformedBmp{"bit fields that move channels", "bmp32v5.bmp", [](QByteArray& b) { Put32(b, 54, 0xFF); }},
         MalformedBmp{"not a bitmap", "bmp24.bmp", [](QByteArray& b) { b[0] = 'X'; }}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    MalformedBmpName);
+
+// Sides past the image limits are refused by name, not as a broken file.
+class BmpTooLarge : public BmpMalformed {};
+
+TEST_P(BmpTooLarge, IsRefusedNamingTheLimits)
+{
+    ExpectRefusal(GetParam(), QStringLiteral("画像が大きすぎるため、読み込めません。読み込める画像は幅と高さが 32767 ピクセルまで、"
+                                             "全体で 67108864 ピクセルまでです。"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BmpTooLarge,
+    ::testing::Values(
+        MalformedBmp{"huge width", "bmp24.bmp", [](QByteArray& b) { Put32(b, 18, 0x7FFFFFFFu); }},
+        MalformedBmp{"most negative height", "bmp24.bmp", [](QByteArray& b) { Put32(b, 22, 0x80000000u); }},
+        MalformedBmp{"too many pixels", "bmp1.bmp",
+                     [](QByteArray& b) {
+                         Put32(b, 18, 30000);
+                         Put32(b, 22, 30000);
+                     }}),
+    MalformedBmpName);
 
 TEST(BmpPacked, BorrowedBlockIsCheckedAndReadInPlace)
 {

@@ -189,13 +189,13 @@ TEST_F(CffTableReading, OffsetsOutsideTheTableAreAReadError)
         built.file[built.offset + damage.at] = damage.value;
         CKivrelDoc doc;
         EXPECT_EQ(doc.ReadCFFTable(ByteReader(built.file), built.offset, built.length), 0) << damage.name;
-        EXPECT_TRUE(ShownOnce(0, QStringLiteral("リードエラーが発生しました"))) << damage.name;
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("リードエラーが発生しました\nCFFテーブルを読み込めません。"))) << damage.name;
     }
     // A table that runs past the end of the file.
     const BuiltCff built = BuildNameKeyedCff();
     CKivrelDoc doc;
     EXPECT_EQ(doc.ReadCFFTable(ByteReader(built.file), built.offset, built.length + 1), 0);
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("リードエラーが発生しました")));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("リードエラーが発生しました\nCFFテーブルを読み込めません。")));
 }
 
 // The open leaves the CharStrings offsets in the file; a damaged INDEX must

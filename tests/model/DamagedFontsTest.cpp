@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kReadError = QStringLiteral("リードエラーが発生しました");
 const QString kDamagedFile = QStringLiteral("ファイルが壊れている可能性があります。");
 
 class DamagedFontsTest : public RecordedMessagesTest {
@@ -91,13 +90,13 @@ TEST_F(DamagedFontsTest, ExpansionBeyondTheTableIsRefusedWithOneMessageNamingThe
 }
 
 // A group count that runs past the cmap is damage though the open reads no
-// group beyond the few the first glyph needs.
+// group beyond the few the first glyph needs; the message names the table.
 TEST_F(DamagedFontsTest, CmapGroupsPastTheTableAreRefusedWithOneMessage)
 {
     CKivrelDoc doc;
     EXPECT_FALSE(Open(doc, "short-cmap-groups.otf"));
     EXPECT_TRUE(doc.m_bLoadFailed);
-    EXPECT_TRUE(ShownOnce(0, kReadError));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("リードエラーが発生しました\ncmapテーブルを読み込めません。")));
 }
 
 // 20,000 font DICTs naming one Private DICT with 20,000 subroutines: one

@@ -194,7 +194,7 @@ TEST(EblcReading, ADamagedEblcStopsTheOpenWithTheReadError)
     }
     CKivrelDoc doc;
     EXPECT_FALSE(doc.LoadFontFile(path));
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("リードエラーが発生しました")));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("リードエラーが発生しました\nEBLCテーブルを読み込めません。")));
 }
 
 } // namespace

@@ -135,22 +135,29 @@ TEST_F(KerningListFileTest, AWideRowLeavesNoWideBufferToTheRowsAfterIt)
     EXPECT_EQ(pairs, (KernPairList{{A, V, -100}}));
 }
 
-// More rows than one orientation's subtable could ever hold are refused
-// before they are split into fields, with the limit in the message.
+// More rows of pairs than one orientation's subtable could ever hold are
+// refused before they are split into fields, with the limit in the message;
+// the limit counts pairs, whether a header row comes first or not.
 TEST_F(KerningListFileTest, AListLongerThanTheLimitIsRefusedNamingIt)
 {
-    QString text = QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n");
-    for (int i = 1; i < 100000; ++i)
-        text += QStringLiteral("0\tA\t0\tV\t-80\r\n");
-    std::vector<QStringList> rows;
-    EXPECT_TRUE(DecodeKerningListBytes(Utf16LEBytes(text), rows));
-    EXPECT_EQ(rows.size(), 100000u);
-    EXPECT_TRUE(NothingShown());
+    const QString header = QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n");
+    const QString pair = QStringLiteral("0\tA\t0\tV\t-80\r\n");
+    for (const bool withHeader : {true, false}) {
+        SCOPED_TRACE(withHeader ? "with the header" : "without a header");
+        QString text = withHeader ? header : QString();
+        for (int i = 0; i < 100000; ++i)
+            text += pair;
+        std::vector<QStringList> rows;
+        EXPECT_TRUE(DecodeKerningListBytes(Utf16LEBytes(text), rows));
+        EXPECT_EQ(rows.size(), withHeader ? 100001u : 100000u);
+        EXPECT_TRUE(NothingShown());
 
-    text += QStringLiteral("0\tA\t0\tV\t-80\r\n");
-    EXPECT_FALSE(DecodeKerningListBytes(Utf16LEBytes(text), rows));
-    EXPECT_TRUE(rows.empty());
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("行が多すぎるため、インポートできません。インポートできるのは 100000 行までです。")));
+        text += pair;
+        EXPECT_FALSE(DecodeKerningListBytes(Utf16LEBytes(text), rows));
+        EXPECT_TRUE(rows.empty());
+        EXPECT_TRUE(
+            ShownOnce(0, QStringLiteral("行が多すぎるため、インポートできません。インポートできるのは 100000 行までです。")));
+    }
 }
 
 TEST_F(KerningListFileTest, BytesThatCannotBeAListAreRefused)

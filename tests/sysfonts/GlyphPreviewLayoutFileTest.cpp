@@ -40,6 +40,15 @@ QByteArray U16(uint16_t v)
 QByteArray U32(uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
 QByteArray Header(uint16_t version, uint32_t count) { return "prev" + U16(version) + U32(0) + U32(count); }
 
+// A page of one frame of each kind whose point sizes are those given.
+QByteArray PageWithSizes(uint16_t sizesFrameLargest, uint16_t charsFrameSize)
+{
+    PreviewFrameList frames = SamplePage();
+    static_cast<CPreview1CodeMultiSizeWaku&>(*frames[0]).m_arrSizes = {10, sizesFrameLargest, 12};
+    static_cast<CPreview1SizeMultiCodeWaku&>(*frames[1]).m_nSize = charsFrameSize;
+    return WritePreviewLayout(frames);
+}
+
 TEST(PreviewLayoutFile, WriteThenReadGivesTheSameBytes)
 {
     const PreviewFrameList page = SamplePage();
@@ -117,6 +126,9 @@ TEST(PreviewLayoutFile, ReadResults)
         {"truncated", good.left(good.size() - 1), kPreviewShortRead, 1},
         {"kind 7 skipped", Header(1, 2) + U16(7) + U16(1) + firstRecord, kPreviewReadOk, 1},
         {"count beyond the entries", Header(1, 3) + good.mid(14), kPreviewShortRead, 2},
+        {"sizes at the largest point size", PageWithSizes(999, 999), kPreviewReadOk, 2},
+        {"a size past it in a one-character frame", PageWithSizes(1000, 72), kPreviewSizeTooLarge, 0},
+        {"a size past it in a several-characters frame", PageWithSizes(72, 65535), kPreviewSizeTooLarge, 1},
     };
     for (const Case& c : cases) {
         PreviewFrameList frames;

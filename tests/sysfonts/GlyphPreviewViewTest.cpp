@@ -1,14 +1,20 @@
 // The preview page as the user edits it with the mouse and the keyboard, its
 // clipboard, its layout files and its following of the edited glyph.
 
+#include "sysfonts/GlyphPreviewPropertyDlg.h"
 #include "sysfonts/GlyphPreviewView.h"
 #include "sysfonts/PreviewWindowFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -156,6 +162,19 @@ TEST_F(PreviewPageView, AWrongFileIsReportedAndABrokenOneEmptiesThePage)
     EXPECT_EQ(MessageRecorder::instance().last().text, QStringLiteral("プレビューファイルではありません。"));
 }
 
+// 60,000 sizes of 65,535 points: the page refuses the layout, naming the
+// largest point size, and keeps no frame of it.
+TEST_F(PreviewPageView, ALayoutPastTheLargestPointSizeIsRefusedNamingIt)
+{
+    addChars(QRect(100, 100, 80, 60));
+    MessageRecorder::instance().clear();
+    EXPECT_FALSE(view->LoadLayoutFile(FixturePath(QStringLiteral("prev-huge-sizes.prev")), true));
+    ASSERT_FALSE(MessageRecorder::instance().empty());
+    EXPECT_EQ(MessageRecorder::instance().last().text,
+              QStringLiteral("枠の文字サイズが上限 (999) を超えるため、プレビューファイルを表示できません。"));
+    EXPECT_TRUE(view->Page().Frames().empty());
+}
+
 TEST_F(PreviewPageView, FramesFollowTheShownGlyph)
 {
     view->AddSizesFrame(false, 10, 10, {}, false);
@@ -171,6 +190,54 @@ TEST_F(PreviewPageView, FramesFollowTheShownGlyph)
     ASSERT_GE(chars.m_arrChars.size(), 2u);
     EXPECT_EQ(chars.m_arrChars.back().nGlyph, 843);
     EXPECT_EQ(chars.m_arrChars[chars.m_arrChars.size() - 2].nGlyph, 34);
+}
+
+// Whether any pixel of the band is dark: ink of a sample.
+bool InkIn(const QImage& page, const QRect& band)
+{
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 100)
+                return true;
+    return false;
+}
+
+// A vertical one-character frame following あ is fixed, through its dialog
+// (a double click, 固定, the glyph number of the half-width A, OK), to a glyph
+// that is drawn turned: its column keeps the line's height, so the frame
+// does not narrow and every size stays inside it, its margins free of ink.
+TEST_F(PreviewPageView, AFixedGlyphKeepsAVerticalFrameWideEnoughForItsSizes)
+{
+    view->AddSizesFrame(true, 8, 8, {0x3042, 0, 843}, false);
+    CGlyphPreviewWaku& frame = *view->Page().Frames().front();
+    view->grab();
+    const int followingWidth = frame.m_nWidth;
+    // The dialog is answered once the double click has opened it.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        auto* dialog = qobject_cast<CGlyphPreview1CodeMultiSizeWakuPropertyDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        dialog->fixedBox()->setChecked(true);
+        dialog->charEdit()->setText(QStringLiteral("##34;"));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    answer.start();
+    // The first click of the double click selects the frame.
+    QTest::mouseClick(view, Qt::LeftButton, {}, frame.Rect().center());
+    QTest::mouseDClick(view, Qt::LeftButton, {}, frame.Rect().center());
+    const auto& one = dynamic_cast<CPreview1CodeMultiSizeWaku&>(frame);
+    ASSERT_TRUE(one.m_bFixedChar);
+    ASSERT_EQ(one.m_nGlyph, 34);
+    const QImage page = view->grab().toImage();
+    EXPECT_GE(frame.m_nWidth, followingWidth);
+    const QRect box = frame.Rect();
+    const int margin = frame.m_nMargin - 1;
+    EXPECT_FALSE(InkIn(page, QRect(box.left() + 1, box.top() + 1, margin, box.height() - 2))) << "cut on the left";
+    EXPECT_FALSE(InkIn(page, QRect(box.right() - margin, box.top() + 1, margin, box.height() - 2))) << "cut on the right";
+    EXPECT_FALSE(InkIn(page, QRect(box.left() + 1, box.bottom() - margin, box.width() - 2, margin))) << "cut below";
 }
 
 // A page whose frames may show an installed Latin font beside the edited one.

@@ -3,8 +3,12 @@
 
 #include "common/TestSupport.h"
 #include "sysfonts/GlyphPreviewLayoutFile.h"
+#include "sysfonts/PreviewFramePainter.h"
+#include "sysfonts/PreviewGlyphRenderer.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -196,24 +200,82 @@ TEST(PreviewFrameFonts, CharacterSetsAndVerticalFormsFollowTheFontKind)
 
 namespace {
 
-// A layout file of frames with 60,000 sizes of 65,535 points at the far
-// corner, laid out with a font whose advances are huge: the positions
-// saturate at the int range instead of overflowing.
-TEST(PreviewFrameLayout, HugeLayoutsSaturateInsteadOfOverflowing)
+// Metrics of a font whose advances, lines and ascents are huge.
+class HugeMetrics : public PreviewMetricsSource {
+public:
+    PreviewCharMetrics Metrics(const QString&, bool, int, const GlyphPreviewChar&, int size) const override
+    {
+        return {1'000'000 * size, 1'000'000 * size, 900'000 * size, 100'000 * size};
+    }
+};
+
+// Frames whose every stored field is at the top of its range: at the far
+// corner of the page, as large as the file holds, with the widest margin;
+// the one-character frames with 60,000 sizes of the largest point size.
+PreviewFrameList FramesAtTheirLimits()
+{
+    PreviewFrameList frames;
+    for (const bool vertical : {false, true}) {
+        auto sizes = std::make_unique<CPreview1CodeMultiSizeWaku>();
+        sizes->m_arrSizes.assign(60000, uint16_t(CGlyphPreviewWaku::kMaxPointSize));
+        auto chars = std::make_unique<CPreview1SizeMultiCodeWaku>();
+        chars->m_nSize = CGlyphPreviewWaku::kMaxPointSize;
+        chars->m_arrChars = Chars(U"永\n字あ");
+        const std::initializer_list<CGlyphPreviewWaku*> both = {sizes.get(), chars.get()};
+        for (CGlyphPreviewWaku* frame : both) {
+            frame->m_nX = frame->m_nY = frame->m_nWidth = frame->m_nHeight = frame->m_nMargin = 65535;
+            frame->m_bVertical = vertical;
+            frame->m_bSelected = true;
+        }
+        frames.push_back(std::move(sizes));
+        frames.push_back(std::move(chars));
+    }
+    return frames;
+}
+
+// Painted at a screen's and a printer's resolution, alone and among several
+// selected frames, with fonts of ordinary and of huge metrics, every frame
+// keeps to the largest size a frame may take, and its rectangle, band and
+// handles are formed without leaving the int range (the sanitizer build
+// reports any overflow).
+TEST(PreviewFrameLayout, FramesAtTheirLimitsPaintWithinTheLargestFrame)
+{
+    PreviewFrameList frames;
+    ASSERT_EQ(ReadPreviewLayout(WritePreviewLayout(FramesAtTheirLimits()), frames), kPreviewReadOk);
+    ASSERT_EQ(frames.size(), 4u);
+    const FixedMetrics ordinary;
+    const HugeMetrics huge;
+    CPreviewGlyphRenderer renderer;
+    QImage page(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&page);
+    const std::initializer_list<const PreviewMetricsSource*> fonts = {&ordinary, &huge};
+    for (const PreviewMetricsSource* metrics : fonts) {
+        for (const PreviewResolution dpi : {PreviewResolution{96, 96}, PreviewResolution{2400, 2400}}) {
+            for (const auto& frame : frames) {
+                SCOPED_TRACE(testing::Message() << "kind " << frame->m_nKind << (frame->m_bVertical ? " vertical" : "")
+                                                << " at " << dpi.dpiX << " dpi");
+                for (const bool several : {false, true})
+                    PaintPreviewFrame(painter, *frame, *metrics, renderer, dpi, several);
+                EXPECT_LE(frame->m_nWidth, CGlyphPreviewWaku::kMaxFrameSize);
+                EXPECT_LE(frame->m_nHeight, CGlyphPreviewWaku::kMaxFrameSize);
+                EXPECT_EQ(frame->Rect(), QRect(65535, 65535, frame->m_nWidth, frame->m_nHeight));
+            }
+        }
+    }
+    // The one-character frames grow to the largest frame along their line.
+    EXPECT_EQ(frames[0]->m_nWidth, CGlyphPreviewWaku::kMaxFrameSize);
+    EXPECT_EQ(frames[2]->m_nHeight, CGlyphPreviewWaku::kMaxFrameSize);
+}
+
+// A layout of sizes no frame can show (60,000 sizes of 65,535 points) is
+// refused, and the page names the limit.
+TEST(PreviewFrameLayout, SizesPastTheLargestPointSizeAreRefused)
 {
     QFile file(FixturePath(QStringLiteral("prev-huge-sizes.prev")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     PreviewFrameList frames;
-    ASSERT_EQ(ReadPreviewLayout(file.readAll(), frames), kPreviewReadOk);
-    ASSERT_EQ(frames.size(), 4u);
-    FixedMetrics metrics;
-    for (const auto& frame : frames) {
-        const auto placed = frame->Layout(metrics, {2400, 2400});
-        ASSERT_EQ(placed.size(), 60000u);
-        EXPECT_EQ(placed.back().pen.x(), std::numeric_limits<int>::max());
-        EXPECT_LE(placed.front().pen.x(), placed.back().pen.x());
-        EXPECT_EQ(frame->m_nWidth, std::numeric_limits<int>::max());
-    }
+    EXPECT_EQ(ReadPreviewLayout(file.readAll(), frames), kPreviewSizeTooLarge);
+    EXPECT_TRUE(frames.empty());
 }
 
 } // namespace

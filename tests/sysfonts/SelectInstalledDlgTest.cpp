@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -168,6 +169,35 @@ TEST_F(SelectInstalledDlgTest, SamplesReopenTheDialogWithAFifthColumnAndTheSameF
     uint32_t drawSample = 0;
     ReadSettingDword(QStringLiteral("InstalledDlg"), QStringLiteral("bDrawSample"), drawSample);
     EXPECT_EQ(drawSample, 1u);
+}
+
+// Ticking サンプルを表示 reopens the dialog on the face chosen, whose sample
+// line is far longer than the screen is wide: the dialog keeps its width
+// and stays on the screen.
+TEST_F(SelectInstalledDlgTest, TheSampleLineNeverWidensTheDialogPastTheScreen)
+{
+    int runs = 0;
+    int widthBefore = 0;
+    auto previous = ModalRunner<CSelectInstalledDlg>::Install([&](CSelectInstalledDlg& d) {
+        d.show();
+        QCoreApplication::processEvents();
+        if (++runs == 1) {
+            widthBefore = d.width();
+            QTest::mouseClick(d.sampleBox(), Qt::LeftButton);
+            return int(IDCANCEL);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.sampleStrip()->text().isEmpty());
+        const QRect screen = d.screen()->availableGeometry();
+        EXPECT_EQ(d.width(), widthBefore);
+        EXPECT_LE(d.frameGeometry().width(), screen.width());
+        EXPECT_LT(d.minimumSizeHint().width(), screen.width());
+        d.reject();
+        return int(IDCANCEL);
+    });
+    PickInstalledFontFile(nullptr, true, inSystem(QStringLiteral("NotoSansCJK-Regular.ttc")));
+    ModalRunner<CSelectInstalledDlg>::Install(previous);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(SelectInstalledDlgTest, TheCurrentSourceIsSelectedAndOkHandsBackItsPath)

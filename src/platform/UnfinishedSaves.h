@@ -1,0 +1,27 @@
+#pragma once
+// The temporary files of saves in progress, listed where the next start finds
+// them. A save writes a new file beside its target and renames it into place
+// (KvMirrorFile.h); a copy that is killed or crashes in between leaves that
+// hidden partial file in the user's folder. So each running copy lists its
+// temporary files, before their first byte is written, in a file of its own
+// named after its process id (in "UnfinishedSaves" of the user data folder),
+// and drops each once it is renamed or removed. At start-up the lists of
+// copies that no longer run name exactly what to remove: nothing is ever
+// searched for in a user's folder.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+void NoteUnfinishedSave(const QString& temporaryPath);
+void ForgetUnfinishedSave(const QString& temporaryPath);
+
+// Removes the files listed by copies whose process ids are not among the
+// live ones, then their lists. A listed file goes only while it still looks
+// like a save's own (a regular file of this user named ".<target>.XXXXXX");
+// this copy's own list is taken as a dead copy's (a process id used again).
+// Returns the files removed.
+QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids);
+
+// The same six-character pattern the save's temporary file is made from.
+bool IsSaveTemporaryName(const QString& fileName);
