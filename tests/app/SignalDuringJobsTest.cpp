@@ -97,11 +97,13 @@ class SignalDuringJob : public MainWindowTest {
 protected:
     // In the process of the case: with the program's signal handling, runs
     // the job from the application's loop, raises SIGTERM from the job's
-    // first pump (the first event handled while `running` holds), lets the
-    // loop run until the program closes, and ends with the JobEnd that says
-    // what happened.
+    // first pump (the first event handled while `running` holds) or, when
+    // raiseOnProgress names a text, as the job's progress first shows it;
+    // lets the loop run until the program closes, and ends with the JobEnd
+    // that says what happened.
     [[noreturn]] void RunJobThroughTheSignal(const std::function<void()>& job, bool MainFrameState::*running,
-                                             const std::function<bool()>& whole)
+                                             const std::function<bool()>& whole, CKivrelDoc* raiseOnProgress = nullptr,
+                                             const QString& progressText = QString())
     {
         InstallQuitOnTerminationSignals(&main());
         bool raised = false;
@@ -115,9 +117,20 @@ protected:
                 ++pumpsAfter;
                 return;
             }
+            if (raiseOnProgress)
+                return;
             raised = true;
             ::raise(SIGTERM);
         });
+        if (raiseOnProgress) {
+            QObject::connect(raiseOnProgress, &CKivrelDoc::loadProgress, &raiser,
+                             [&](int, int, const QString& text) {
+                                 if (!raised && state().*running && text == progressText) {
+                                     raised = true;
+                                     ::raise(SIGTERM);
+                                 }
+                             });
+        }
         QTimer::singleShot(0, &main(), [&] {
             raiser.start();
             QElapsedTimer ran;
@@ -128,8 +141,11 @@ protected:
                 std::fprintf(stderr, "the job ended after %lld ms without being seen to run\n", ran.elapsed());
                 std::_Exit(kNeverPumped);
             }
-            if (pumpsAfter == 0)
+            if (pumpsAfter == 0) {
+                std::fprintf(stderr, "the job ended %lld ms after it started without pumping after the signal\n",
+                             ran.elapsed());
                 std::_Exit(kNoPumpAfter);
+            }
             if (!main().isVisible())
                 std::_Exit(kClosedInJob);
             // A deadline for the failure only: the close comes at once.
@@ -179,10 +195,16 @@ TEST_F(SignalDuringJob, ASaveOfALargeFontEndsWholeAndThenTheProgram)
             settle();
             const int glyphs = int(doc->m_CharData.size());
             doc->SetModifiedFlag(true);
-            RunJobThroughTheSignal([&] { main().RunCommand(ID_FILE_SAVE); }, &MainFrameState::bSaving, [&] {
-                return FontIsWhole(m_dir.filePath(QStringLiteral("Noto.otf")), glyphs) &&
-                       HoldsOnly(QDir(m_dir.path()), {QStringLiteral("Noto.otf")});
-            });
+            // The save pumps while it reads the glyphs' boxes, a few times at
+            // most: the signal comes as the status bar shows "保存中...",
+            // before the first of them.
+            RunJobThroughTheSignal(
+                [&] { main().RunCommand(ID_FILE_SAVE); }, &MainFrameState::bSaving,
+                [&] {
+                    return FontIsWhole(m_dir.filePath(QStringLiteral("Noto.otf")), glyphs) &&
+                           HoldsOnly(QDir(m_dir.path()), {QStringLiteral("Noto.otf")});
+                },
+                doc, QStringLiteral("保存中..."));
         },
         ::testing::ExitedWithCode(kJobThenExit), "");
 }
