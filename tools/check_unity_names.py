@@ -274,6 +274,11 @@ def file_local_names(path, everything=False, text=None):
             statement = []
             i += 1
             continue
+        if text_ == "{" and sum({"(": 1, ")": -1}.get(w, 0) for w, _ in statement) > 0:
+            # Braces inside parentheses: a default argument's or a call's.
+            i = skip_group(tokens, i, "{", "}")
+            statement.append(("{}", line))
+            continue
         if text_ == "{":
             texts = [w for w, _ in statement]
             if texts[:1] == ["namespace"] or texts[:2] == ["inline", "namespace"]:

@@ -48,6 +48,8 @@ class UnityNameCheck(unittest.TestCase):
             "anonymous type": ("namespace {\nstruct Helper {\n    int v;\n};\n}\n", "Helper"),
             "enumerator": ("namespace {\nenum Kind { Helper, Other };\n}\n", "Helper"),
             "alias of another type": ("namespace {\nusing Helper = int;\n}\n", "Helper"),
+            "after a default argument in braces": ("void First(const QStringList& extra = {}, int v = int{2}) {}\n"
+                                                   "namespace {\nint Helper() { return 1; }\n}\n", "Helper"),
         }
         for kind, (source, name) in cases.items():
             with self.subTest(kind):
