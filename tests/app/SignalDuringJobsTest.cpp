@@ -149,7 +149,13 @@ protected:
             if (!main().isVisible())
                 std::_Exit(kClosedInJob);
             // A deadline for the failure only: the close comes at once.
-            QTimer::singleShot(60000, [] { std::_Exit(kSignalLost); });
+            QTimer::singleShot(60000, [this] {
+                std::fprintf(stderr, "the program did not close: termination pending %d, main window shown %d\n",
+                             int(TerminationPending()), int(main().isVisible()));
+                for (const MessageRequest& message : MessageRecorder::instance().messages())
+                    std::fprintf(stderr, "message: %s\n", qPrintable(message.text));
+                std::_Exit(kSignalLost);
+            });
         });
         qApp->exec();
         std::exit(whole() ? kJobThenExit : kJobIncomplete);
