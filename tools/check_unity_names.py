@@ -131,7 +131,7 @@ def strip_template_heads(words):
     return out
 
 
-def declared_name(words, local_scope):
+def declared_name(words, local_scope, forward=False):
     """(name, line, alias) a namespace-scope statement declares as file-local,
     or None; alias is the type an alias stands for, else None.
     words: the statement's tokens up to (not including) its ';' or '{'.
@@ -162,6 +162,8 @@ def declared_name(words, local_scope):
             rest = rest[1:]
         while rest and rest[0][0] == "[":  # attributes
             rest = rest[skip_group(rest, 0, "[", "]"):]
+        if rest and is_name(rest[0][0]) and len(rest) == 1 and words is not None and forward:
+            return None  # a declaration of a type defined elsewhere
         if rest and is_name(rest[0][0]) and (len(rest) == 1 or rest[1][0] in (":", "final")):
             return (*rest[0], None)
         if len(rest) == 0 or rest[0][0] == ":":
@@ -189,7 +191,7 @@ def declared_name(words, local_scope):
             if local_scope:
                 return (*words[at], None)
             static = "static" in texts[:at]
-            constant = "constexpr" in texts[:at] or (
+            constant = ("constexpr" in texts[:at] and "inline" not in texts[:at]) or (
                 "const" in texts[:at] and text != "(" and "*" not in texts[texts.index("const"):at]
                 and "inline" not in texts[:at])
             return (*words[at], None) if static or (constant and text != "(") else None
@@ -214,11 +216,13 @@ def enumerators(words):
     return names
 
 
-def file_local_names(path):
+def file_local_names(path, everything=False, text=None):
     """[(name, line, alias)] the file defines for itself; alias is what an
     alias or a macro stands for, so that identical ones are told apart from
-    clashing ones."""
-    text = path.read_text(encoding="utf-8", errors="replace")
+    clashing ones. With everything, every name declared at the global scope
+    (what a header gives each file that includes it), macros left out."""
+    if text is None:
+        text = path.read_text(encoding="utf-8", errors="replace")
     names = []
     defined = {}
     for number, line in enumerate(text.splitlines(), start=1):
@@ -226,7 +230,8 @@ def file_local_names(path):
             defined.setdefault(match.group(1), (number, " ".join(line[match.end():].split())))
         elif match := UNDEF.match(line):
             defined.pop(match.group(1), None)
-    names.extend((name, number, body) for name, (number, body) in defined.items())
+    if not everything:
+        names.extend((name, number, body) for name, (number, body) in defined.items())
 
     tokens = list(tokens_with_lines(strip_code(text)))
     # Scopes: 'anon', 'named' (namespaces) and 'other' (class, function, initialiser).
@@ -244,7 +249,10 @@ def file_local_names(path):
                 statement = []
             i += 1
             continue
-        local = "anon" in scopes
+        local = "anon" in scopes or (everything and "named" not in scopes)
+        # A header's names in a named namespace are reached by that name
+        # only (or through a using-directive, which the caller follows).
+        hidden = everything and "named" in scopes
         if text_ == "}":
             if scopes:
                 scopes.pop()
@@ -260,11 +268,16 @@ def file_local_names(path):
             continue
         if text_ == ";":
             if at_namespace:
-                found = declared_name(statement, local)
+                found = None if hidden else declared_name(statement, local, forward=True)
                 if found:
                     names.append(found)
             statement = []
             i += 1
+            continue
+        if text_ == "{" and sum({"(": 1, ")": -1}.get(w, 0) for w, _ in statement) > 0:
+            # Braces inside parentheses: a default argument's or a call's.
+            i = skip_group(tokens, i, "{", "}")
+            statement.append(("{}", line))
             continue
         if text_ == "{":
             texts = [w for w, _ in statement]
@@ -278,7 +291,7 @@ def file_local_names(path):
                 statement = []
                 i += 1
                 continue
-            found = declared_name(statement, local)
+            found = None if hidden else declared_name(statement, local)
             if found:
                 names.append(found)
             end = skip_group(tokens, i, "{", "}")
@@ -327,11 +340,39 @@ def batched_folders(top):
     return {folder: [p for p in files if p.resolve() not in skipped] for folder, files in folders.items()}
 
 
+USING_NAMESPACE = re.compile(r"^using\s+namespace\s+(\w+)\s*;", re.M)
+
+
+def header_names(folder, files):
+    """{name: ("header:line", alias)} of what the folder's headers declare at
+    the global scope, and in the namespaces a file of the folder opens to the
+    rest of its batch with a using-directive at file scope."""
+    used = set()
+    for path in files:
+        used.update(USING_NAMESPACE.findall(strip_code(path.read_text(encoding="utf-8", errors="replace"))))
+    names = {}
+    for header in sorted(folder.glob("*.h")):
+        text = header.read_text(encoding="utf-8", errors="replace")
+        versions = [text] + [re.sub(rf"\bnamespace\s+{n}\s*{{", "namespace {", text) for n in sorted(used)]
+        for version in versions:
+            for name, line, alias in file_local_names(header, everything=True, text=version):
+                names.setdefault(name, (f"{header.name}:{line}", alias))
+    return names
+
+
 def duplicates(top):
     report = []
     for folder, files in sorted(batched_folders(top).items()):
         where = defaultdict(list)
+        declared = header_names(folder, files)
         for path in files:
+            # A name of a header of the folder is in scope in the batch of
+            # any file that includes it: a file-local one of the same name
+            # beside it is ambiguous.
+            for name, line, alias in file_local_names(path):
+                if name in declared and (alias is None or alias != declared[name][1]):
+                    report.append(f"{path.relative_to(top)}:{line}: {name} is also declared in "
+                                  f"{folder.relative_to(top)}/{declared[name][0]}")
             for name, line, alias in sorted(set(file_local_names(path)), key=lambda n: n[1]):
                 where[name].append((f"{path.relative_to(top)}:{line}", alias))
         for name, found in sorted(where.items()):

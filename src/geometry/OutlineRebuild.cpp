@@ -13,7 +13,7 @@ bool HasMark(const CIntersectPoint& r, uint32_t mark) { return (r.marks & mark) 
 
 // Records standing for one place of the outline: an outline point held by two
 // contours, or crossings found from different pairs of segments there.
-constexpr double kSamePlace = 1e-4;
+constexpr double kRebuildSamePlace = 1e-4;
 // Controls of one curve, split at the same crossings of two copies.
 constexpr double kSameControl = 1e-3;
 constexpr double kWalkedCell = 1.0 / 16;
@@ -98,7 +98,7 @@ bool OutlineRebuildWalk::IsFreeMove(size_t from, size_t to) const
     if (!b.IsOnCurve())
         return IsCurvePieceNew(from, to);
     // A straight piece: its ends stand for both controls.
-    return PointsNear(a, b, kSamePlace) || !m_walked.Has(a, a, b, b);
+    return PointsNear(a, b, kRebuildSamePlace) || !m_walked.Has(a, a, b, b);
 }
 
 OutlineRebuildWalk::CurvePiece OutlineRebuildWalk::CurvePieceFrom(size_t from, size_t to) const
@@ -179,13 +179,13 @@ bool OutlineRebuildWalk::WalkedPieces::Has(const CDBPoint& from, const CDBPoint&
 {
     if (m_pieces.empty())
         return false;
-    // The cells a start within kSamePlace may lie in: nearly always one.
-    for (int64_t cx = CellOf(from.x - kSamePlace), lastX = CellOf(from.x + kSamePlace); cx <= lastX; ++cx) {
-        for (int64_t cy = CellOf(from.y - kSamePlace), lastY = CellOf(from.y + kSamePlace); cy <= lastY; ++cy) {
+    // The cells a start within kRebuildSamePlace may lie in: nearly always one.
+    for (int64_t cx = CellOf(from.x - kRebuildSamePlace), lastX = CellOf(from.x + kRebuildSamePlace); cx <= lastX; ++cx) {
+        for (int64_t cy = CellOf(from.y - kRebuildSamePlace), lastY = CellOf(from.y + kRebuildSamePlace); cy <= lastY; ++cy) {
             const uint64_t cell = Cell(cx, cy);
             for (uint32_t i = m_heads[BucketOf(cell)]; i != kNoWalkedPiece; i = m_pieces[i].next) {
                 const Piece& p = m_pieces[i];
-                if (p.cell == cell && PointsNear(p.from, from, kSamePlace) && PointsNear(p.to, to, kSamePlace)
+                if (p.cell == cell && PointsNear(p.from, from, kRebuildSamePlace) && PointsNear(p.to, to, kRebuildSamePlace)
                     && PointsNear(p.c1, c1, kSameControl) && PointsNear(p.c2, c2, kSameControl))
                     return true;
             }
@@ -417,7 +417,7 @@ void OutlineRebuildWalk::Run(DBOutline& outline)
             const CIntersectPoint& from = m_records[current];
             if (!record.IsOnCurve() && from.IsOnCurve())
                 AddCurvePiece(c);
-            else if (record.IsOnCurve() && from.IsOnCurve() && !PointsNear(from, record, kSamePlace))
+            else if (record.IsOnCurve() && from.IsOnCurve() && !PointsNear(from, record, kRebuildSamePlace))
                 m_walked.Add(from, from, record, record);
             current = c;
         }

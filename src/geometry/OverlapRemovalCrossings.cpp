@@ -283,7 +283,7 @@ CIntersectPoint ControlRecord(const CDBPoint& at)
     return record;
 }
 
-void SplitCurvesAtCrossings(const IntersectPointList& contour, IntersectPointList& out)
+void SplitOverlapCurvesAtCrossings(const IntersectPointList& contour, IntersectPointList& out)
 {
     const size_t firstOut = out.size();
     const size_t n = contour.size();
@@ -360,7 +360,7 @@ IntersectPointList InsertCrossingsIntoContours(const IntersectPointList& merged)
     for (const RecordContours::Range& range : contours.Contours()) {
         contour.assign(merged.begin() + static_cast<std::ptrdiff_t>(range.first),
                        merged.begin() + static_cast<std::ptrdiff_t>(range.last) + 1);
-        SplitCurvesAtCrossings(contour, records);
+        SplitOverlapCurvesAtCrossings(contour, records);
     }
     return records;
 }

@@ -53,12 +53,12 @@ int64_t CountBlackPixels(const CDib& image)
 }
 
 // Runs `drive` on the modal dialog once it shows.
-void WhenModal(const std::function<void(QWidget*)>& drive)
+void WhenSelectionModal(const std::function<void(QWidget*)>& drive)
 {
     QTimer::singleShot(0, [drive] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog) {
-            WhenModal(drive);
+            WhenSelectionModal(drive);
             return;
         }
         drive(dialog);
@@ -215,7 +215,7 @@ TEST_F(BitmapSelectionView, ADragMissingTheImageOrStartingInItsLastColumnSelects
 TEST_F(BitmapSelectionView, RotatingSwapsTheSidesAndTheScrollSizesAndAFlipKeepsThem)
 {
     ASSERT_TRUE(open(10, 20));
-    WhenModal([](QWidget* w) {
+    WhenSelectionModal([](QWidget* w) {
         auto* dialog = qobject_cast<CBmpRotateDlg*>(w);
         dialog->operationRadio(2)->click();
         dialog->angleRadio(0)->click();
@@ -231,11 +231,11 @@ TEST_F(BitmapSelectionView, RotatingSwapsTheSidesAndTheScrollSizesAndAFlipKeepsT
     QScrollBar* h = view->scrollArea()->horizontalScrollBar();
     QScrollBar* v = view->scrollArea()->verticalScrollBar();
     const int hBefore = h->maximum(), vBefore = v->maximum();
-    WhenModal([](QWidget* w) { qobject_cast<CBmpRotateDlg*>(w)->accept(); }); // flip left-right
+    WhenSelectionModal([](QWidget* w) { qobject_cast<CBmpRotateDlg*>(w)->accept(); }); // flip left-right
     command(FlipRotate);
     EXPECT_EQ(h->maximum(), hBefore);
     EXPECT_EQ(v->maximum(), vBefore);
-    WhenModal([](QWidget* w) {
+    WhenSelectionModal([](QWidget* w) {
         auto* dialog = qobject_cast<CBmpRotateDlg*>(w);
         dialog->operationRadio(2)->click();
         dialog->angleRadio(2)->click();
@@ -257,7 +257,7 @@ TEST_F(BitmapSelectionView, StretchAndSkewTogetherScaleFirstThenShear)
     expected.ScaleHeight(200);
     expected.ShearHorizontal(45);
     expected.ShearVertical(45);
-    WhenModal([](QWidget* w) {
+    WhenSelectionModal([](QWidget* w) {
         auto* dialog = qobject_cast<CBmpExpandShearDlg*>(w);
         const char* values[] = {"200", "200", "45", "45"};
         for (int i = 0; i < 4; ++i)
@@ -274,7 +274,7 @@ TEST_F(BitmapSelectionView, TheCanvasDialogShowsTheSizeAndRefusesWhatIsNoSideLen
     ASSERT_TRUE(open(60, 40));
     QStringList shown;
     std::vector<QString> messages;
-    WhenModal([&](QWidget* w) {
+    WhenSelectionModal([&](QWidget* w) {
         auto* dialog = qobject_cast<CCampusSizeDlg*>(w);
         shown << dialog->widthField()->text() << dialog->heightField()->text();
         for (const char* bad : {"0", "10001", "abc"}) {
@@ -304,7 +304,7 @@ TEST_F(BitmapSelectionView, ACancelledDialogHasStillDroppedTheSelection)
     drag({{2, 2}, {4, 4}});
     drag({{3, 3}, {13, 3}});
     ASSERT_TRUE(doc->m_bSelection);
-    WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    WhenSelectionModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     command(CanvasSize);
     EXPECT_FALSE(doc->m_bSelection);
     const bool zeroDark = doc->m_dib.IsIndexZeroDark();

@@ -227,10 +227,11 @@ TEST_F(MacroCommands, StopEndsAPumpingLoopWithError3000)
 
 TEST_F(MacroCommands, AMacroInterruptedAfterTheStopsGraceIsReportedAtItsPump)
 {
-    // Stop comes after a pump, while the macro runs a stretch that never
-    // pumps again (as a slow pump on a busy machine would): it is
+    // Stop comes after a pump, while the macro runs a stretch of seconds
+    // without pumping (as a slow pump on a busy machine would): it is
     // interrupted once the grace is over, and the message still names the
-    // line where it would have ended itself.
+    // line where it would have ended itself. (A pump the test did not see
+    // is followed by another after the stretch.)
     recordErrors();
     bool pumped = false;
     QTimer stopper;
@@ -249,7 +250,7 @@ TEST_F(MacroCommands, AMacroInterruptedAfterTheStopsGraceIsReportedAtItsPump)
                "function Main() {\n"
                "  for (;;) {\n"
                "    Application.PeekAndPumpMessage();\n"
-               "    for (var i = 0; i < 1e15; i++) {}\n"
+               "    for (var i = 0; i < 2e9; i++) {}\n"
                "  }\n"
                "}\n");
     chooseInDialog("stretch");

@@ -2,10 +2,11 @@
 // job: a save of a large font, a file check, a batch copy and a trace each
 // run to their end, and then the program closes as its exit command closes
 // it, with status 0. Each case runs in a process of its own with the
-// program's own signal handling; the signal is raised from inside the job's
-// pump, the proof that the job runs, and the job pumps again after it. The
-// process reports by its status; what it wrote is checked by independent
-// readers.
+// program's own signal handling. The signal is raised by a timer that finds
+// the job's running flag set: a timer fires only when events are handled,
+// and while the job runs only its pump handles them, so the signal comes in
+// the middle of the job, which pumps again after it. The process reports by
+// its status; what it wrote is checked by independent readers.
 
 #include "common/MainWindowFixture.h"
 
@@ -16,11 +17,11 @@
 #include "exchange/FileCopyDlg.h"
 #include "platform/CodeConversion.h"
 #include "platform/CommandIds.h"
-#include "platform/MessagePump.h"
 #include "platform/ModalRunner.h"
 #include "platform/UnixSignals.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
 
@@ -38,9 +39,10 @@ const QString kIpaexGothicFile = QStringLiteral("/usr/share/fonts/opentype/ipaex
 enum JobEnd {
     kJobThenExit = 0,
     kSignalLost = 3,      // the program did not close after the job
-    kNeverPumped = 4,     // the signal found no job pumping
+    kNeverPumped = 4,     // the timer never found the job running
     kClosedInJob = 5,     // the main window closed while the job ran
     kJobIncomplete = 6,   // the job's result is not whole
+    kNoPumpAfter = 7,     // the job did not pump after the signal
 };
 
 // Runs a program and says why it failed, on the process's error output.
@@ -94,45 +96,88 @@ public:
 class SignalDuringJob : public MainWindowTest {
 protected:
     // In the process of the case: with the program's signal handling, runs
-    // the job from the application's loop, raises SIGTERM from inside the
-    // job's first pump, lets the loop run until the program closes, and
-    // ends with the JobEnd that says what happened.
-    [[noreturn]] void RunJobThroughTheSignal(const std::function<void()>& job, const std::function<bool()>& whole)
+    // the job from the application's loop, raises SIGTERM from the job's
+    // first pump (the first event handled while `running` holds) or, when
+    // raiseOnProgress names a text, as the job's progress first shows it;
+    // lets the loop run until the program closes, and ends with the JobEnd
+    // that says what happened.
+    [[noreturn]] void RunJobThroughTheSignal(const std::function<void()>& job, bool MainFrameState::*running,
+                                             const std::function<bool()>& whole, CKivrelDoc* raiseOnProgress = nullptr,
+                                             const QString& progressText = QString())
     {
         InstallQuitOnTerminationSignals(&main());
         bool raised = false;
+        int pumpsAfter = 0;
         QTimer raiser;
         raiser.setInterval(0);
         QObject::connect(&raiser, &QTimer::timeout, [&] {
-            if (!InsideMessagePump())
+            if (!(state().*running))
                 return;
-            raiser.stop();
+            if (raised) {
+                ++pumpsAfter;
+                return;
+            }
+            if (raiseOnProgress)
+                return;
             raised = true;
             ::raise(SIGTERM);
         });
+        if (raiseOnProgress) {
+            QObject::connect(raiseOnProgress, &CKivrelDoc::loadProgress, &raiser,
+                             [&](int, int, const QString& text) {
+                                 if (!raised && state().*running && text == progressText) {
+                                     raised = true;
+                                     ::raise(SIGTERM);
+                                 }
+                             });
+        }
         QTimer::singleShot(0, &main(), [&] {
             raiser.start();
+            QElapsedTimer ran;
+            ran.start();
             job();
             raiser.stop();
-            if (!raised)
+            if (!raised) {
+                std::fprintf(stderr, "the job ended after %lld ms without being seen to run\n", ran.elapsed());
                 std::_Exit(kNeverPumped);
+            }
+            if (pumpsAfter == 0) {
+                std::fprintf(stderr, "the job ended %lld ms after it started without pumping after the signal\n",
+                             ran.elapsed());
+                std::_Exit(kNoPumpAfter);
+            }
             if (!main().isVisible())
                 std::_Exit(kClosedInJob);
             // A deadline for the failure only: the close comes at once.
-            QTimer::singleShot(60000, [] { std::_Exit(kSignalLost); });
+            QTimer::singleShot(60000, [this] {
+                std::fprintf(stderr, "the program did not close: termination pending %d, main window shown %d\n",
+                             int(TerminationPending()), int(main().isVisible()));
+                for (const MessageRequest& message : MessageRecorder::instance().messages())
+                    std::fprintf(stderr, "message: %s\n", qPrintable(message.text));
+                std::_Exit(kSignalLost);
+            });
         });
         qApp->exec();
         std::exit(whole() ? kJobThenExit : kJobIncomplete);
     }
 
-    // Noto Sans CJK's first face as a font file of its own, in the folder.
+    // Noto Sans CJK's first face as a font file of its own, in the folder,
+    // one the program edits: of a revision it writes, without a signature.
+    // Its box and side bearings reach past its glyphs', as a font made for a
+    // whole character collection's do, so that a save reads every glyph's box.
     QString NotoFont()
     {
         const QString path = m_dir.filePath(QStringLiteral("Noto.otf"));
         Passes(QStringLiteral("/usr/bin/python3"),
                {QStringLiteral("-c"), QStringLiteral("import sys\n"
                                                      "from fontTools.ttLib import TTCollection\n"
-                                                     "TTCollection(sys.argv[1], lazy=True).fonts[0].save(sys.argv[2])\n"),
+                                                     "font = TTCollection(sys.argv[1], lazy=True).fonts[0]\n"
+                                                     "font.recalcBBoxes = False\n"
+                                                     "font['head'].fontRevision = 14.0\n"
+                                                     "font['head'].xMin -= 100\n"
+                                                     "font['hhea'].minLeftSideBearing -= 100\n"
+                                                     "if 'DSIG' in font: del font['DSIG']\n"
+                                                     "font.save(sys.argv[2])\n"),
                 kNotoCollection, path});
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         return path;
@@ -156,10 +201,16 @@ TEST_F(SignalDuringJob, ASaveOfALargeFontEndsWholeAndThenTheProgram)
             settle();
             const int glyphs = int(doc->m_CharData.size());
             doc->SetModifiedFlag(true);
-            RunJobThroughTheSignal([&] { main().RunCommand(ID_FILE_SAVE); }, [&] {
-                return FontIsWhole(m_dir.filePath(QStringLiteral("Noto.otf")), glyphs) &&
-                       HoldsOnly(QDir(m_dir.path()), {QStringLiteral("Noto.otf")});
-            });
+            // The save pumps while it reads the glyphs' boxes, a few times at
+            // most: the signal comes as the status bar shows "保存中...",
+            // before the first of them.
+            RunJobThroughTheSignal(
+                [&] { main().RunCommand(ID_FILE_SAVE); }, &MainFrameState::bSaving,
+                [&] {
+                    return FontIsWhole(m_dir.filePath(QStringLiteral("Noto.otf")), glyphs) &&
+                           HoldsOnly(QDir(m_dir.path()), {QStringLiteral("Noto.otf")});
+                },
+                doc, QStringLiteral("保存中..."));
         },
         ::testing::ExitedWithCode(kJobThenExit), "");
 }
@@ -181,6 +232,7 @@ TEST_F(SignalDuringJob, AFileCheckOfALargeFontRunsToItsSummaryAndThenTheProgramE
                     main().RunCommand(kFileCheckCommand);
                     summarised = !doc->m_bFileCheckCancel && !recorder().empty();
                 },
+                &MainFrameState::bFileCheck,
                 [&] { return summarised; });
         },
         ::testing::ExitedWithCode(kJobThenExit), "");
@@ -202,7 +254,7 @@ TEST_F(SignalDuringJob, ABatchCopyWritesAWholeFontAndThenTheProgramEnds)
                 d.m_bSameCode = true;
                 return int(IDOK);
             });
-            RunJobThroughTheSignal([&] { main().RunCommand(ID_START_BATCH_COPY); }, [&] {
+            RunJobThroughTheSignal([&] { main().RunCommand(ID_START_BATCH_COPY); }, &MainFrameState::bBatchCopy, [&] {
                 return FontIsWhole(destination) && HoldsOnly(QDir(m_dir.path()), {QStringLiteral("copy.otf")});
             });
         },
@@ -226,6 +278,7 @@ TEST_F(SignalDuringJob, ATraceFinishesItsOutlineAndThenTheProgramEnds)
                     frame->OnCmdMsg(CChildFrameBmp::TraceButton, CmdCode::Command, nullptr);
                     traced = bitmap->m_bTraced == 1 && !bitmap->m_aFitted.empty();
                 },
+                &MainFrameState::bTracing,
                 [&] { return traced; });
         },
         ::testing::ExitedWithCode(kJobThenExit), "");

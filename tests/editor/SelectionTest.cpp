@@ -7,7 +7,7 @@
 
 namespace {
 
-void Select(std::vector<CGlyphPoint>& outline, std::initializer_list<int> indices)
+void SelectPoints(std::vector<CGlyphPoint>& outline, std::initializer_list<int> indices)
 {
     for (int i : indices)
         outline[i].flags |= PointFlag::Selected;
@@ -17,7 +17,7 @@ TEST(SelectionState, UpdateSelectionSetsRectangleAndCentre)
 {
     CCharData glyph;
     glyph.m_Outline = Rect(-3, -3, 4, 4);
-    Select(glyph.m_Outline, {0, 2});
+    SelectPoints(glyph.m_Outline, {0, 2});
     ASSERT_NE(UpdateSelection(glyph, 1), 0);
     EXPECT_EQ(glyph.m_Edit->m_bSelection, 1);
     EXPECT_EQ(glyph.m_Edit->m_rcSelection, (GlyphRect{-3, -3, 4, 4}));
@@ -142,13 +142,13 @@ TEST(HitTests, SelectedOutlineTestsOnlyFullySelectedSegments)
 {
     std::vector<CGlyphPoint> outline = Rect(0, 0, 100, 100);
     const ViewScale view;
-    Select(outline, {0, 1});
+    SelectPoints(outline, {0, 1});
     SegmentHit hit;
     ASSERT_TRUE(HitTestCurrentOutline(outline, 6, 50, 0, view, &hit));
     EXPECT_EQ(hit.index, 0);
     EXPECT_FALSE(HitTestCurrentOutline(outline, 6, 100, 50, view));
     // The closing edge from the last point back to the first.
-    Select(outline, {3});
+    SelectPoints(outline, {3});
     ASSERT_TRUE(HitTestCurrentOutline(outline, 6, 0, 50, view, &hit));
     EXPECT_EQ(hit.index, 3);
 }

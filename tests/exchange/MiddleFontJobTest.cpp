@@ -20,9 +20,9 @@ namespace {
 
 const QString kLogName = QString::fromUtf8(kMiddleFontLogName);
 
-class CountingProgress : public IJobProgress {
+class MiddleFontCountingProgress : public IJobProgress {
 public:
-    explicit CountingProgress(int abortAfter, int* asked) : m_abortAfter(abortAfter), m_asked(asked) {}
+    explicit MiddleFontCountingProgress(int abortAfter, int* asked) : m_abortAfter(abortAfter), m_asked(asked) {}
     void SetText(const QString&) override {}
     void SetPercent(int) override {}
     bool Aborted() override { return m_abortAfter >= 0 && ++*m_asked > m_abortAfter; }
@@ -47,7 +47,7 @@ public:
     std::unique_ptr<IJobProgress> StartProgress() override
     {
         progressStarted = true;
-        return std::make_unique<CountingProgress>(abortAfter, &asked);
+        return std::make_unique<MiddleFontCountingProgress>(abortAfter, &asked);
     }
 };
 

@@ -48,6 +48,8 @@ class UnityNameCheck(unittest.TestCase):
             "anonymous type": ("namespace {\nstruct Helper {\n    int v;\n};\n}\n", "Helper"),
             "enumerator": ("namespace {\nenum Kind { Helper, Other };\n}\n", "Helper"),
             "alias of another type": ("namespace {\nusing Helper = int;\n}\n", "Helper"),
+            "after a default argument in braces": ("void First(const QStringList& extra = {}, int v = int{2}) {}\n"
+                                                   "namespace {\nint Helper() { return 1; }\n}\n", "Helper"),
         }
         for kind, (source, name) in cases.items():
             with self.subTest(kind):
@@ -70,6 +72,21 @@ class UnityNameCheck(unittest.TestCase):
         self.write("src/model/B.cpp", "#define SHORT_HAND(x) ((x) + 2)\nint f() { return SHORT_HAND(1); }\n"
                                       "#undef SHORT_HAND\n")
         self.assertEqual(run_check(self.top)[0], 0)
+
+    def test_a_name_a_header_of_the_folder_opens_to_the_batch_fails_beside_a_file_local_one(self):
+        self.write("src/model/Shared.h", "#pragma once\nnamespace Shared {\ninline constexpr double kNear = 1e-4;\n}\n"
+                                         "inline constexpr int kGlobal = 2;\nclass Later;\n")
+        self.write("src/model/Near.cpp", "namespace {\nconstexpr double kNear = 1e-9;\n}\n")
+        self.write("src/model/Later.cpp", "#include \"model/Shared.h\"\nclass Later {\n};\n")
+        self.assertEqual(run_check(self.top)[0], 0, "a namespace's names stay behind its name; a class declared is no clash")
+        self.write("src/model/Opens.cpp", "#include \"model/Shared.h\"\nusing namespace Shared;\n")
+        code, output = run_check(self.top)
+        self.assertEqual(code, 1, output)
+        self.assertIn("src/model/Near.cpp:2: kNear is also declared in src/model/Shared.h:3", output)
+        self.write("src/model/Opens.cpp", "namespace {\nconst int kGlobal = 3;\n}\n")
+        code, output = run_check(self.top)
+        self.assertEqual(code, 1, output)
+        self.assertIn("src/model/Opens.cpp:2: kGlobal is also declared in src/model/Shared.h:5", output)
 
     def test_the_test_program_of_a_folder_is_a_folder_of_its_own(self):
         self.write("tests/geometry/ATest.cpp", "namespace {\nconst char* const kFont = \"a\";\n}\n")

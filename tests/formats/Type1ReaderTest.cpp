@@ -24,24 +24,24 @@ CType1File ReadType1Fixture(const char* name, bool pfb = false)
     return file;
 }
 
-struct Pt {
+struct Type1Pt {
     int x, y, flags;
 };
 
-std::vector<Pt> Type1Points(const std::vector<CGlyphPoint>& outline)
+std::vector<Type1Pt> Type1Points(const std::vector<CGlyphPoint>& outline)
 {
-    std::vector<Pt> points;
+    std::vector<Type1Pt> points;
     for (const CGlyphPoint& p : outline)
         points.push_back({p.x, p.y, p.flags & 0x0301});
     return points;
 }
 
-bool operator==(const Pt& a, const Pt& b)
+bool operator==(const Type1Pt& a, const Type1Pt& b)
 {
     return a.x == b.x && a.y == b.y && a.flags == b.flags;
 }
 
-void PrintTo(const Pt& p, std::ostream* os)
+void PrintTo(const Type1Pt& p, std::ostream* os)
 {
     *os << "(" << p.x << "," << p.y << "," << std::hex << p.flags << std::dec << ")";
 }
@@ -152,7 +152,7 @@ TEST(Type1Reader, TheCaseGlyphsDrawWhatTheirOperatorsSay)
     struct Case {
         const char* name;
         int advance;
-        std::vector<Pt> points;
+        std::vector<Type1Pt> points;
     };
     const Case cases[] = {
         // Flex: two curves between (100,100) and (500,100), the reference point unused.

@@ -16,7 +16,7 @@ using Outline = std::vector<CGlyphPoint>;
 constexpr uint16_t kNewPoint = PointFlag::OnCurve | PointFlag::Smooth;
 
 // A circle of radius 100 with its on-curve points at the four extremes.
-Outline Circle()
+Outline ExtremumCircle()
 {
     return MakeOutline({{{100, 0},
                          {100, 55, kControl},
@@ -56,16 +56,16 @@ TEST(ExtremumPoints, CircleWithOnCurveExtremesGainsNothing)
     for (Command command : {&AddContourTopExtremumPoint, &AddContourBottomExtremumPoint,
                             &AddContourLeftExtremumPoint, &AddContourRightExtremumPoint}) {
         for (int point : {0, 5, 11}) {
-            Outline outline = Circle();
+            Outline outline = ExtremumCircle();
             EXPECT_FALSE(command(outline, point));
-            EXPECT_EQ(outline, Circle());
+            EXPECT_EQ(outline, ExtremumCircle());
         }
     }
-    Outline outline = Circle();
+    Outline outline = ExtremumCircle();
     EXPECT_FALSE(AddTopExtremumPoint(outline));
     EXPECT_FALSE(AddContourExtremumPoints(
         outline, 3, {ExtremumSide::Top, ExtremumSide::Bottom, ExtremumSide::Left, ExtremumSide::Right}));
-    EXPECT_EQ(outline, Circle());
+    EXPECT_EQ(outline, ExtremumCircle());
 }
 
 TEST(ExtremumPoints, ControlPointTopGainsOneSmoothPointAndSecondRunChangesNothing)

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Points = std::vector<CGlyphPoint>;
+using OutlinePoints = std::vector<CGlyphPoint>;
 
 constexpr unsigned kOn = PointFlag::OnCurve;
 constexpr unsigned kStart = PointFlag::ContourStart;
@@ -26,7 +26,7 @@ constexpr unsigned kEnd = PointFlag::ContourEnd;
 constexpr unsigned kSmooth = PointFlag::Smooth;
 
 // Loads the points into the outline as the document's load does; their box.
-OutlinePointBox LoadInto(CharOutline& outline, const Points& points)
+OutlinePointBox LoadInto(CharOutline& outline, const OutlinePoints& points)
 {
     OutlinePointBox box;
     outline.AssignLoaded(points, box);
@@ -47,7 +47,7 @@ void ExpectEveryGlyphAsDecoded(const QString& path, int face)
     ASSERT_GT(glyphs, 1u);
 
     size_t compactGlyphs = 0, nonEmptyGlyphs = 0, differing = 0, points = 0, compactBytes = 0;
-    Points expected;
+    OutlinePoints expected;
     for (uint32_t glyph = 0; glyph < glyphs && differing < 5; ++glyph) {
         uint64_t start = 0, length = 0;
         ASSERT_TRUE(doc.GetCharStringRange(font->file(), uint16_t(glyph), start, length));
@@ -107,7 +107,7 @@ TEST(CompactLoadedOutline, KeepsExactlyWhatItHoldsAndLeavesTheRestExpanded)
     const int16_t lo = std::numeric_limits<int16_t>::min(), hi = std::numeric_limits<int16_t>::max();
     struct Case {
         const char* name;
-        Points points;
+        OutlinePoints points;
         bool compact;
     };
     const Case cases[] = {
@@ -140,7 +140,7 @@ TEST(CompactLoadedOutline, KeepsExactlyWhatItHoldsAndLeavesTheRestExpanded)
     }
 }
 
-Points SampleLoadedPoints()
+OutlinePoints SampleLoadedPoints()
 {
     return {{0, 0, kOn | kStart}, {500, 0, kOn | kSmooth}, {600, 100, 0}, {600, 300, 0}, {500, 400, kOn | kEnd},
             {100, 100, kOn | kStart}, {200, 100, kOn}, {150, 200, kOn | kEnd}};
@@ -151,7 +151,7 @@ Points SampleLoadedPoints()
 struct MemberCase {
     const char* name;
     std::function<void(CharOutline&)> onOutline;
-    std::function<void(Points&)> onVector;
+    std::function<void(OutlinePoints&)> onVector;
     bool staysCompact;
 };
 
@@ -184,7 +184,7 @@ TEST(CompactLoadedOutline, MembersActAsOnTheVector)
         Member("erase a range", [](auto& p) { p.erase(p.begin() + 5, p.end()); }),
         Member("resize", [](auto& p) { p.resize(3); }),
         Member("clear", [](auto& p) { p.clear(); }),
-        Member("assign a vector", [&](auto& p) { p = Points{added}; }),
+        Member("assign a vector", [&](auto& p) { p = OutlinePoints{added}; }),
         Member("back and front", [](auto& p) { p.back().y = 1; p.front().x = 2; }),
     };
     for (const MemberCase& c : cases) {
@@ -192,7 +192,7 @@ TEST(CompactLoadedOutline, MembersActAsOnTheVector)
         CharOutline outline;
         LoadInto(outline, SampleLoadedPoints());
         ASSERT_TRUE(outline.IsCompact());
-        Points expected = SampleLoadedPoints();
+        OutlinePoints expected = SampleLoadedPoints();
         c.onOutline(outline);
         c.onVector(expected);
         EXPECT_EQ(outline.IsCompact(), c.staysCompact);
@@ -205,7 +205,7 @@ TEST(CompactLoadedOutline, ReferenceToTheVectorSeesEditsThroughTheRecord)
 {
     CCharData record;
     LoadInto(record.m_Outline, SampleLoadedPoints());
-    const Points& points = record.m_Outline;
+    const OutlinePoints& points = record.m_Outline;
     record.m_Outline.push_back(CGlyphPoint(1, 2, kOn));
     ASSERT_EQ(points.size(), 9u);
     EXPECT_EQ(points.back(), CGlyphPoint(1, 2, kOn));
@@ -237,7 +237,7 @@ TEST(CompactLoadedOutline, EqualityHoldsAcrossFormsWithoutExpanding)
     CharOutline compact;
     LoadInto(compact, SampleLoadedPoints());
     const CharOutline expanded = SampleLoadedPoints();
-    Points oneFlagMore = SampleLoadedPoints();
+    OutlinePoints oneFlagMore = SampleLoadedPoints();
     oneFlagMore[6].flags |= kSmooth;
     CharOutline otherCompact;
     LoadInto(otherCompact, oneFlagMore);

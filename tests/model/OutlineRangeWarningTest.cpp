@@ -12,7 +12,7 @@
 
 namespace {
 
-void MoveGlyph(CKivrelDoc& doc, uint16_t glyph, int dx)
+void ShiftGlyph(CKivrelDoc& doc, uint16_t glyph, int dx)
 {
     ASSERT_TRUE(doc.LoadGlyph(glyph));
     CCharData& record = doc.m_CharData[glyph];
@@ -33,8 +33,8 @@ TEST_F(OutlineRangeWarning, SaveWarnsPerGlyphOutsideTheRangeUntilTicked)
     doc.m_LoadContext.byAutomation = true;
     ASSERT_TRUE(doc.LoadFontFile(FixturePath("latin-256.otf")));
     ASSERT_EQ(doc.m_PointLimitMaxX, 4000);
-    MoveGlyph(doc, 34, 5000);
-    MoveGlyph(doc, 35, 10);
+    ShiftGlyph(doc, 34, 5000);
+    ShiftGlyph(doc, 35, 10);
     recorder().scriptCheckBoxes({true});
     ASSERT_TRUE(doc.WriteFontFile(m_dir.filePath(QStringLiteral("first.otf"))));
     ASSERT_EQ(recorder().messages().size(), 1u);
@@ -46,7 +46,7 @@ TEST_F(OutlineRangeWarning, SaveWarnsPerGlyphOutsideTheRangeUntilTicked)
 
     // Ticked: later saves of this document say nothing.
     recorder().clear();
-    MoveGlyph(doc, 36, 6000);
+    ShiftGlyph(doc, 36, 6000);
     ASSERT_TRUE(doc.WriteFontFile(m_dir.filePath(QStringLiteral("second.otf"))));
     EXPECT_TRUE(recorder().empty());
 }
@@ -57,7 +57,7 @@ TEST_F(OutlineRangeWarning, AWiderRangeAllowsTheSameOutline)
     doc.m_LoadContext.byAutomation = true;
     ASSERT_TRUE(doc.LoadFontFile(FixturePath("latin-256.otf")));
     doc.m_PointLimitMaxX = 9000;
-    MoveGlyph(doc, 34, 5000);
+    ShiftGlyph(doc, 34, 5000);
     ASSERT_TRUE(doc.WriteFontFile(m_dir.filePath(QStringLiteral("wide.otf"))));
     EXPECT_TRUE(recorder().empty());
 }
