@@ -78,6 +78,11 @@ void PickAndConfirm(SelectGlyphTableWnd& picker, uint32_t unicode)
     ASSERT_FALSE(cell.isNull()) << unicode;
     ClickThroughWindow(&picker, cell);
     ClickThroughWindow(picker.okButton());
+    // A picker the clicks did not reach would wait for ever.
+    if (!picker.m_bEnded) {
+        ADD_FAILURE() << "the picker took no input";
+        picker.close();
+    }
 }
 
 class GlyphPickerRoute : public SmallFontOnFrameTest {
