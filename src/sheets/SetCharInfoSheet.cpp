@@ -1,6 +1,5 @@
 #include "sheets/SetCharInfoSheet.h"
 
-#include "editor/DialogPicture.h"
 #include "model/KivrelDoc.h"
 #include "platform/DocumentShell.h"
 #include "platform/KeptWidget.h"
@@ -15,6 +14,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +50,17 @@ public:
 private:
     CNumberField* m_field;
 };
+
+// The metrics picture in the size of the tool-bar buttons: kinds 2 and 3
+// get the larger drawings.
+void ShowMetricsPicture(QLabel* label, int buttonSizeKind)
+{
+    const char* suffix = buttonSizeKind == 3 ? "-3" : buttonSizeKind == 2 ? "-2" : "";
+    const int side = buttonSizeKind == 3 ? 96 : buttonSizeKind == 2 ? 72 : 48;
+    const QString resource = QStringLiteral(":/icons/char-info-hmtx%1.svg").arg(QLatin1String(suffix));
+    label->setPixmap(QIcon(resource).pixmap(side, side));
+    label->setProperty("picture", resource);
+}
 
 } // namespace
 
@@ -110,7 +121,7 @@ void CSetCharInfoSheet::Fill(const CharInfoFill& fill)
     if (!fill.hasVerticalPage)
         RemovePage(&m_vmtxPage);
 
-    ShowDialogPicture(m_metricsPicture, "char-info-hmtx", KvDocumentShell().ToolbarSizeKind());
+    ShowMetricsPicture(m_metricsPicture, KvDocumentShell().ToolbarSizeKind());
     ShowHmtx();
     checkBox("setWidthBySideBearing")->setChecked(v.setWidthBySideBearing != 0);
     checkBox("palt")->setChecked(v.palt != 0);

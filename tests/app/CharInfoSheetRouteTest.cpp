@@ -12,6 +12,7 @@
 #include "sheets/ModalDriver.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTest>
 #include <QWindow>
@@ -122,6 +123,17 @@ TEST_F(CharInfoSheetRoute, ArrowKeysStepTheProportionalDeltasWithinTheirRange)
         Tick(sheet, "palt", Qt::Key_G, true);
         StepPastTheEnds(sheet, {"paltPlacement", -5000, 5000});
         StepPastTheEnds(sheet, {"paltAdvance", -5000, 5000});
+    });
+}
+
+TEST_F(CharInfoSheetRoute, TheHorizontalPageShowsTheMetricsPicture)
+{
+    ShowCharacter('A');
+    RunSheet([](CSetCharInfoSheet& sheet) {
+        auto* picture = sheet.findChild<QLabel*>(QStringLiteral("metricsPicture"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_EQ(picture->pixmap().size(), QSize(48, 48));
     });
 }
 
