@@ -47,7 +47,6 @@ bool CharTableGlyphPicker::PickGlyphs(CKivrelDoc& document, QWidget* caller, Gly
     if (picker)
         picker->close();
     if (caller) {
-        caller->setEnabled(true);
         caller->raise();
         caller->activateWindow();
     }

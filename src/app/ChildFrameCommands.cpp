@@ -201,7 +201,7 @@ void CChildFrame::ApplyToolEffects(const ToolChoiceEffects& effects)
         view->viewport()->update();
     if (effects.showThickPencilWindow)
         if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-            main->ShowThickPenWindow();
+            main->OpenThickPenWindow();
 }
 
 int CChildFrame::GetThickPenSelection() const
@@ -243,6 +243,8 @@ void CChildFrame::OnUpdateToolCommand(CCmdUI* cmdUI)
         hideSubToolBar(main->bars().rectangleBar, *glyph, GlyphTool::Rectangle);
     else if (cmdUI->id() == 32808)
         hideSubToolBar(main->bars().ellipseBar, *glyph, GlyphTool::Ellipse);
+    else if (cmdUI->id() == *ToolCommandId(GlyphTool::ThickPencil))
+        main->ShowThickPenWindow(glyph->m_Edit->m_Tool == GlyphTool::ThickPencil);
 }
 
 void CChildFrame::BeginTemporaryScroll()

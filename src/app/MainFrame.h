@@ -263,7 +263,10 @@ public:
     int GetThickPenSelection() const;
     // The thick pencil was chosen (command 33078): the window is created the
     // first time and shown again afterwards.
-    void ShowThickPenWindow();
+    void OpenThickPenWindow();
+    // Shows or hides the window when it exists and its visibility differs;
+    // true when that changed it.
+    bool ShowThickPenWindow(bool show);
     CSetThickPenWnd* ThickPenWindow() const { return m_pThickPenWnd.get(); }
 
 private:

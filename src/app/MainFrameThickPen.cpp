@@ -8,7 +8,7 @@ int CMainFrame::GetThickPenSelection() const
     return m_pThickPenWnd ? m_pThickPenWnd->GetCurSel() : CSetThickPenWnd::kDefaultEntry;
 }
 
-void CMainFrame::ShowThickPenWindow()
+void CMainFrame::OpenThickPenWindow()
 {
     if (m_pThickPenWnd) {
         m_pThickPenWnd->show();
@@ -17,4 +17,12 @@ void CMainFrame::ShowThickPenWindow()
     auto window = std::make_unique<CSetThickPenWnd>();
     if (window->Create(this))
         m_pThickPenWnd = std::move(window);
+}
+
+bool CMainFrame::ShowThickPenWindow(bool show)
+{
+    if (!m_pThickPenWnd || m_pThickPenWnd->isVisible() == show)
+        return false;
+    m_pThickPenWnd->setVisible(show);
+    return true;
 }

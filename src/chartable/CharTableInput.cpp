@@ -303,12 +303,17 @@ void CCharTableWnd::DropFiles(const QStringList& paths)
     m_layout.m_bDispVert = false;
     if (m_layout.m_bDispOnlyCreatedChar)
         m_layout.BuildCreatedList();
-    CalcGridOrigin();
-    m_layout.CalcColumns(TableRect().width());
-    m_layout.LayoutText();
-    m_layout.CalcRowCount();
-    UpdateScrollBars();
-    UpdateRangeComboVisibility();
+    if (m_layout.m_bListMode) {
+        BuildListItems(true, -1);
+        InvalidateCarousel();
+    } else {
+        CalcGridOrigin();
+        m_layout.CalcColumns(TableRect().width());
+        m_layout.LayoutText();
+        m_layout.CalcRowCount();
+        UpdateScrollBars();
+        UpdateRangeComboVisibility();
+    }
     FillDisplayModeCombo();
     update();
     WriteSettingString(kCharTableSection, QStringLiteral("TextFileCharFileName"), path);

@@ -626,13 +626,13 @@ void CCharTableWnd::OnSettings()
         if (reload || createdChanged || textBefore != m_layout.m_bDrawTextFileChar)
             BuildListItems(!m_layout.m_bDrawTextFileChar, -1);
         InvalidateCarousel();
-        return;
+    } else {
+        CalcCellMetrics();
+        CalcSampleMetrics();
+        UpdateLabelFonts();
+        RelayoutKeepingCode(code);
+        UpdateRangeComboVisibility();
     }
-    CalcCellMetrics();
-    CalcSampleMetrics();
-    UpdateLabelFonts();
-    RelayoutKeepingCode(code);
-    UpdateRangeComboVisibility();
     FillDisplayModeCombo();
     update();
 }

@@ -33,7 +33,8 @@ SelectGlyphTableWnd::SelectGlyphTableWnd(CKivrelDoc* document, bool vertical, st
     : CCharTableWnd(document, nullptr, PickerMode{true, !vertical}),
       m_excludedGlyphs(std::move(excluded)), m_pickedGlyphs(std::move(picked)), m_bVertical(vertical)
 {
-    // A window of its own above every other, not a tool window of the main frame.
+    // A window of its own above the others, not a tool window of the main
+    // frame; RunModalLoop hands it to the window that asks.
     setParent(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("グリフ選択"));
@@ -80,8 +81,13 @@ void SelectGlyphTableWnd::AddButtonRow()
 
 int SelectGlyphTableWnd::RunModalLoop(QWidget* caller)
 {
+    // The caller is usually a dialog that is itself modal: a window outside
+    // it would get no input at all. As the caller's own window, modal to it,
+    // the picker takes the input and keeps the caller (disabling the caller
+    // instead would disable its child window with it).
     if (caller)
-        caller->setEnabled(false);
+        setParent(caller->window(), windowFlags());
+    setWindowModality(caller ? Qt::WindowModal : Qt::ApplicationModal);
     ShowAtSavedPlacement();
     if (m_bEnded)
         return m_nResult;

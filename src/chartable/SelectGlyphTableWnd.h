@@ -9,9 +9,10 @@
 // caller finally closes the window.
 //
 // Caller protocol: construct with the initial selection and the excluded
-// glyphs, RunModalLoop over the calling window (disabled meanwhile), read
-// m_pickedGlyphs on IDOK, then close() the window (the first close only ends
-// the loop) and enable the caller again. The window deletes itself.
+// glyphs, RunModalLoop over the calling window (the picker is modal to it),
+// read m_pickedGlyphs on IDOK, then close() the window (the first close only
+// ends the loop) and bring the caller back to the top. The window deletes
+// itself.
 
 #include "chartable/CharTableWnd.h"
 

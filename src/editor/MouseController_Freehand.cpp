@@ -102,8 +102,7 @@ void CMouseController::ThickPencilRelease(CCharData& glyph, const MouseInput& in
             m_Trace.push_back(in.logical);
         const std::vector<CGlyphPoint> path = FitTraceToFontUnits(m_Trace, m_host.Scale().zoom);
         const int unitsPerEm = m_host.UnitsPerEm();
-        const int width = ThickPenWidth(unitsPerEm, m_host.ThickPenSelection());
-        StrokeToOutline(path, added, width / 2.0, unitsPerEm);
+        StrokeToOutline(path, added, ThickPenHalfWidth(unitsPerEm, m_host.ThickPenSelection()), unitsPerEm);
         glyph.m_Outline.insert(glyph.m_Outline.end(), added.begin(), added.end());
     }
     ApplyToolReset(glyph);

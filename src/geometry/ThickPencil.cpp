@@ -84,7 +84,7 @@ CGlyphPoint Offset(const CGlyphPoint& p, double distance, double angle, uint16_t
 
 // The mitred offset of the corner at p[f] on the left (or right) side: along
 // the bisector of the turn, at most 2w from the stroke.
-CGlyphPoint CornerOffset(const Outline& p, size_t f, double w, bool left)
+CGlyphPoint CornerOffset(const Outline& p, size_t f, int w, bool left)
 {
     const double x = Direction(p[f - 1], p[f]);
     const double k = Direction(p[f], p[f + 1]);
@@ -100,12 +100,12 @@ CGlyphPoint CornerOffset(const Outline& p, size_t f, double w, bool left)
 }
 
 // The flat end of the stroke at `end`, square to the direction `angle`.
-CGlyphPoint EndPoint(const CGlyphPoint& end, double w, double angle, bool left, uint16_t flags)
+CGlyphPoint EndPoint(const CGlyphPoint& end, int w, double angle, bool left, uint16_t flags)
 {
     return Offset(end, w, left ? angle + kPencilPi / 2 : angle - kPencilPi / 2, flags);
 }
 
-Outline BuildStrokeContour(const Outline& p, double w)
+Outline BuildStrokeContour(const Outline& p, int w)
 {
     const size_t n = p.size();
     const double startAngle = Direction(p[0], p[1]);
@@ -124,14 +124,14 @@ Outline BuildStrokeContour(const Outline& p, double w)
 
 } // namespace
 
-int ThickPenWidth(int unitsPerEm, int entry)
+int ThickPenHalfWidth(int unitsPerEm, int entry)
 {
     static constexpr int kSizes[] = {8, 12, 20, 32, 48, 64, 96};
     const int size = entry >= 0 && entry < 7 ? kSizes[entry] : 32;
     return std::max(1, unitsPerEm * size / 1000);
 }
 
-int StrokeToOutline(const std::vector<CGlyphPoint>& stroke, std::vector<CGlyphPoint>& result, double w, int unitsPerEm)
+int StrokeToOutline(const std::vector<CGlyphPoint>& stroke, std::vector<CGlyphPoint>& result, int w, int unitsPerEm)
 {
     Outline p = stroke;
     const size_t originalCount = p.size();

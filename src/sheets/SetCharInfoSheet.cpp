@@ -1,23 +1,66 @@
 #include "sheets/SetCharInfoSheet.h"
 
 #include "model/KivrelDoc.h"
+#include "platform/DocumentShell.h"
 #include "platform/KeptWidget.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
 #include "platform/ModalRunner.h"
 #include "platform/WinApp.h"
+#include "sheets/NumberField.h"
 #include "sheets/RefSideBearingDlg.h"
-#include "sheets/SheetPage.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 
 constexpr unsigned kApplyCharInfoMessage = WM_USER + 106;
+constexpr int kMetricLimit = 30000;
+constexpr int kDeltaLimit = 5000;
+
+// Up and Down in a field's edit step the value as its arrows do, within
+// the arrows' range; a read-only field does not move.
+class CharInfoArrowKeys : public QObject {
+public:
+    explicit CharInfoArrowKeys(CNumberField* field) : QObject(field), m_field(field)
+    {
+        field->Edit()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        if (m_field->Spin()->isEnabled() && !m_field->Edit()->isReadOnly())
+            m_field->Spin()->stepBy(key == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
+
+private:
+    CNumberField* m_field;
+};
+
+// The metrics picture in the size of the tool-bar buttons: kinds 2 and 3
+// get the larger drawings.
+void ShowMetricsPicture(QLabel* label, int buttonSizeKind)
+{
+    const char* suffix = buttonSizeKind == 3 ? "-3" : buttonSizeKind == 2 ? "-2" : "";
+    const int side = buttonSizeKind == 3 ? 96 : buttonSizeKind == 2 ? 72 : 48;
+    const QString resource = QStringLiteral(":/icons/char-info-hmtx%1.svg").arg(QLatin1String(suffix));
+    label->setPixmap(QIcon(resource).pixmap(side, side));
+    label->setProperty("picture", resource);
+}
 
 } // namespace
 
@@ -78,30 +121,47 @@ void CSetCharInfoSheet::Fill(const CharInfoFill& fill)
     if (!fill.hasVerticalPage)
         RemovePage(&m_vmtxPage);
 
+    ShowMetricsPicture(m_metricsPicture, KvDocumentShell().ToolbarSizeKind());
     ShowHmtx();
     checkBox("setWidthBySideBearing")->setChecked(v.setWidthBySideBearing != 0);
     checkBox("palt")->setChecked(v.palt != 0);
-    edit("paltPlacement")->setText(QString::number(v.paltPlacement));
-    edit("paltAdvance")->setText(QString::number(v.paltAdvance));
+    field("paltPlacement")->SetValue(v.paltPlacement);
+    field("paltAdvance")->SetValue(v.paltAdvance);
     UpdateHmtxState();
     if (HasVerticalPage()) {
         ShowVmtx();
         checkBox("setHeightBySideBearing")->setChecked(v.setHeightBySideBearing != 0);
         checkBox("vpal")->setChecked(v.vpal != 0);
-        edit("vpalPlacement")->setText(QString::number(v.vpalPlacement));
-        edit("vpalAdvance")->setText(QString::number(v.vpalAdvance));
+        field("vpalPlacement")->SetValue(v.vpalPlacement);
+        field("vpalAdvance")->SetValue(v.vpalAdvance);
         UpdateVmtxState();
     }
     SetStartPage(fill.startOnVertical && HasVerticalPage() ? 1 : 0);
     m_ready = true;
 }
 
-QLineEdit* CSetCharInfoSheet::AddEdit(QWidget* page, const char* name, const QString& caption)
+QLineEdit* CSetCharInfoSheet::AddField(QFormLayout* form, const char* name, const QString& caption, int limit,
+                                       int lowest)
 {
-    auto* edit = new QLineEdit(page);
-    edit->setObjectName(QString::fromLatin1(name));
-    static_cast<QFormLayout*>(page->layout())->addRow(caption, edit);
+    auto* field = new CNumberField(0, 0, form->parentWidget());
+    field->setObjectName(QString::fromLatin1(name));
+    field->Edit()->setObjectName(QString::fromLatin1(name));
+    field->Spin()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Spin"));
+    field->SetSpinRange(lowest, limit);
+    new CharInfoArrowKeys(field);
+    // A step rewrites the text as typing would, and is taken as typing.
+    QLineEdit* edit = field->Edit();
+    connect(field->Spin(), &QSpinBox::valueChanged, edit, [edit] { emit edit->textEdited(edit->text()); });
+    form->addRow(caption, field);
     return edit;
+}
+
+CNumberField* CSetCharInfoSheet::field(const char* name) const
+{
+    const QString objectName = QString::fromLatin1(name);
+    if (auto* found = m_hmtxPage.findChild<CNumberField*>(objectName))
+        return found;
+    return m_vmtxPage.findChild<CNumberField*>(objectName);
 }
 
 QLineEdit* CSetCharInfoSheet::edit(const char* name) const
@@ -123,10 +183,16 @@ QCheckBox* CSetCharInfoSheet::checkBox(const char* name) const
 void CSetCharInfoSheet::BuildHorizontalPage()
 {
     QWidget* page = &m_hmtxPage;
-    auto* form = new QFormLayout(page);
-    auto* advance = AddEdit(page, "advance", QStringLiteral("文字幅(&W)："));
-    auto* left = AddEdit(page, "leftSideBearing", QStringLiteral("ﾚﾌﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&L)："));
-    auto* right = AddEdit(page, "rightSideBearing", QStringLiteral("ﾗｲﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&R)："));
+    auto* row = new QHBoxLayout(page);
+    auto* form = new QFormLayout;
+    row->addLayout(form, 1);
+    m_metricsPicture = new QLabel(page);
+    m_metricsPicture->setObjectName(QStringLiteral("metricsPicture"));
+    row->addWidget(m_metricsPicture, 0, Qt::AlignTop);
+    auto* advance = AddField(form, "advance", QStringLiteral("文字幅(&W)："), kMetricLimit, 0);
+    auto* left = AddField(form, "leftSideBearing", QStringLiteral("ﾚﾌﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&L)："), kMetricLimit);
+    // "参照(&R)..." has R: the right side bearing answers to I (Right).
+    auto* right = AddField(form, "rightSideBearing", QStringLiteral("ﾗｲﾄｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&I)："), kMetricLimit);
     auto* reference = new QPushButton(QStringLiteral("参照(&R)..."), page);
     reference->setObjectName(QStringLiteral("refSideBearing"));
     form->addRow(QString(), reference);
@@ -136,8 +202,8 @@ void CSetCharInfoSheet::BuildHorizontalPage()
     auto* palt = new QCheckBox(QStringLiteral("GPOSテーブルのプロポーショナルメトリクスを設定する(&G)"), page);
     palt->setObjectName(QStringLiteral("palt"));
     form->addRow(palt);
-    AddEdit(page, "paltPlacement", QStringLiteral("X方向位置増減量(&X)："));
-    AddEdit(page, "paltAdvance", QStringLiteral("文字幅増減量(&A)："));
+    AddField(form, "paltPlacement", QStringLiteral("X方向位置増減量(&X)："), kDeltaLimit);
+    AddField(form, "paltAdvance", QStringLiteral("文字幅増減量(&A)："), kDeltaLimit);
 
     connect(advance, &QLineEdit::textEdited, this, [this] { OnHmtxEdited(HmtxField::Advance); });
     connect(left, &QLineEdit::textEdited, this, [this] { OnHmtxEdited(HmtxField::LeftSideBearing); });
@@ -159,18 +225,18 @@ void CSetCharInfoSheet::BuildVerticalPage()
 {
     QWidget* page = &m_vmtxPage;
     auto* form = new QFormLayout(page);
-    auto* top = AddEdit(page, "topLine", QStringLiteral("縦書き上端ﾗｲﾝ(&A)："));
-    auto* bottom = AddEdit(page, "bottomLine", QStringLiteral("縦書き下端ﾗｲﾝ(&D)："));
-    auto* topSide = AddEdit(page, "topSideBearing", QStringLiteral("ﾄｯﾌﾟｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&T)："));
-    auto* bottomSide = AddEdit(page, "bottomSideBearing", QStringLiteral("ﾎﾞﾄﾑｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&B)："));
+    auto* top = AddField(form, "topLine", QStringLiteral("縦書き上端ﾗｲﾝ(&A)："), kMetricLimit);
+    auto* bottom = AddField(form, "bottomLine", QStringLiteral("縦書き下端ﾗｲﾝ(&D)："), kMetricLimit);
+    auto* topSide = AddField(form, "topSideBearing", QStringLiteral("ﾄｯﾌﾟｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&T)："), kMetricLimit);
+    auto* bottomSide = AddField(form, "bottomSideBearing", QStringLiteral("ﾎﾞﾄﾑｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ(&B)："), kMetricLimit);
     auto* bySide = new QCheckBox(QStringLiteral("ｻｲﾄﾞﾍﾞｱﾘﾝｸﾞで設定する(&S)"), page);
     bySide->setObjectName(QStringLiteral("setHeightBySideBearing"));
     form->addRow(bySide);
     auto* vpal = new QCheckBox(QStringLiteral("GPOSテーブルのプロポーショナルメトリクスを設定する(&G)"), page);
     vpal->setObjectName(QStringLiteral("vpal"));
     form->addRow(vpal);
-    AddEdit(page, "vpalPlacement", QStringLiteral("Y方向位置増減量(&Y)："));
-    AddEdit(page, "vpalAdvance", QStringLiteral("文字高さ増減量(&A)："));
+    AddField(form, "vpalPlacement", QStringLiteral("Y方向位置増減量(&Y)："), kDeltaLimit);
+    AddField(form, "vpalAdvance", QStringLiteral("文字高さ増減量(&A)："), kDeltaLimit);
 
     connect(top, &QLineEdit::textEdited, this, [this] { OnVmtxEdited(VmtxField::TopLine); });
     connect(bottom, &QLineEdit::textEdited, this, [this] { OnVmtxEdited(VmtxField::BottomLine); });
@@ -184,16 +250,16 @@ void CSetCharInfoSheet::UpdateHmtxState()
 {
     const bool fixed = m_fill.fixedWidth;
     const bool bySide = checkBox("setWidthBySideBearing")->isChecked();
-    CSheetPage::SetReadOnlyLook(edit("advance"), fixed || bySide);
-    CSheetPage::SetReadOnlyLook(edit("leftSideBearing"), fixed || !bySide);
-    CSheetPage::SetReadOnlyLook(edit("rightSideBearing"), fixed || !bySide);
+    field("advance")->SetReadOnly(fixed || bySide);
+    field("leftSideBearing")->SetReadOnly(fixed || !bySide);
+    field("rightSideBearing")->SetReadOnly(fixed || !bySide);
     checkBox("setWidthBySideBearing")->setEnabled(!fixed);
     findChild<QPushButton*>(QStringLiteral("refSideBearing"))->setEnabled(!fixed && bySide);
     // A fixed-width glyph keeps its proportional metrics editable.
     checkBox("palt")->setEnabled(m_fill.paltAllowed);
     const bool palt = m_fill.paltAllowed && checkBox("palt")->isChecked();
-    edit("paltPlacement")->setEnabled(palt);
-    edit("paltAdvance")->setEnabled(palt);
+    field("paltPlacement")->setEnabled(palt);
+    field("paltAdvance")->setEnabled(palt);
 }
 
 void CSetCharInfoSheet::UpdateVmtxState()
@@ -201,15 +267,15 @@ void CSetCharInfoSheet::UpdateVmtxState()
     const bool readOnly = m_fill.verticalReadOnly;
     const bool bySide = checkBox("setHeightBySideBearing")->isChecked();
     const bool lock = m_fill.topLineLock;
-    CSheetPage::SetReadOnlyLook(edit("topLine"), readOnly || bySide || lock);
-    CSheetPage::SetReadOnlyLook(edit("bottomLine"), readOnly || bySide);
-    CSheetPage::SetReadOnlyLook(edit("topSideBearing"), readOnly || !bySide || lock);
-    CSheetPage::SetReadOnlyLook(edit("bottomSideBearing"), readOnly || !bySide);
+    field("topLine")->SetReadOnly(readOnly || bySide || lock);
+    field("bottomLine")->SetReadOnly(readOnly || bySide);
+    field("topSideBearing")->SetReadOnly(readOnly || !bySide || lock);
+    field("bottomSideBearing")->SetReadOnly(readOnly || !bySide);
     checkBox("setHeightBySideBearing")->setEnabled(!readOnly);
     checkBox("vpal")->setEnabled(m_fill.vpalAllowed);
     const bool vpal = m_fill.vpalAllowed && checkBox("vpal")->isChecked();
-    edit("vpalPlacement")->setEnabled(vpal);
-    edit("vpalAdvance")->setEnabled(vpal);
+    field("vpalPlacement")->setEnabled(vpal);
+    field("vpalAdvance")->setEnabled(vpal);
 }
 
 QString CSetCharInfoSheet::ReadHmtx(HmtxPageValues& v) const
@@ -284,17 +350,17 @@ void CSetCharInfoSheet::OnVmtxEdited(VmtxField field)
 
 void CSetCharInfoSheet::ShowHmtx()
 {
-    edit("advance")->setText(QString::number(m_hmtx.advance));
-    edit("leftSideBearing")->setText(QString::number(m_hmtx.leftSideBearing));
-    edit("rightSideBearing")->setText(QString::number(m_hmtx.rightSideBearing));
+    field("advance")->SetValue(m_hmtx.advance);
+    field("leftSideBearing")->SetValue(m_hmtx.leftSideBearing);
+    field("rightSideBearing")->SetValue(m_hmtx.rightSideBearing);
 }
 
 void CSetCharInfoSheet::ShowVmtx()
 {
-    edit("topLine")->setText(QString::number(m_vmtx.topLine));
-    edit("bottomLine")->setText(QString::number(m_vmtx.bottomLine));
-    edit("topSideBearing")->setText(QString::number(m_vmtx.topSideBearing));
-    edit("bottomSideBearing")->setText(QString::number(m_vmtx.bottomSideBearing));
+    field("topLine")->SetValue(m_vmtx.topLine);
+    field("bottomLine")->SetValue(m_vmtx.bottomLine);
+    field("topSideBearing")->SetValue(m_vmtx.topSideBearing);
+    field("bottomSideBearing")->SetValue(m_vmtx.bottomSideBearing);
 }
 
 QString CSetCharInfoSheet::CheckHmtx() const

@@ -13,7 +13,10 @@
 #include "sheets/PageLeaveGuard.h"
 
 class CKivrelDoc;
+class CNumberField;
 class QCheckBox;
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -35,6 +38,8 @@ public:
     // The values the pages now hold.
     CharInfoValues Values() const;
     QLineEdit* edit(const char* name) const;
+    // The field (edit and arrows) around the edit of that name.
+    CNumberField* field(const char* name) const;
     QCheckBox* checkBox(const char* name) const;
 
 protected:
@@ -44,7 +49,13 @@ protected:
 private:
     void BuildHorizontalPage();
     void BuildVerticalPage();
-    QLineEdit* AddEdit(QWidget* page, const char* name, const QString& caption);
+    // A number field with arrows stepping from lowest (-limit unless given)
+    // to limit; returns its edit.
+    QLineEdit* AddField(QFormLayout* form, const char* name, const QString& caption, int limit, int lowest);
+    QLineEdit* AddField(QFormLayout* form, const char* name, const QString& caption, int limit)
+    {
+        return AddField(form, name, caption, limit, -limit);
+    }
     void OnHmtxEdited(HmtxField field);
     // "参照(&R)...": a favourite pair of side bearings around the same ink.
     void OnRefSideBearing();
@@ -65,6 +76,7 @@ private:
     HmtxPageValues m_hmtx;
     VmtxPageValues m_vmtx;
     bool m_ready = false;
+    QLabel* m_metricsPicture = nullptr;
     CCheckedPage m_hmtxPage {QStringLiteral("横書き")};
     CCheckedPage m_vmtxPage {QStringLiteral("縦書き")};
 };

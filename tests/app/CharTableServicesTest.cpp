@@ -36,7 +36,9 @@ protected:
             EXPECT_TRUE(picker);
             if (!picker)
                 return;
-            EXPECT_FALSE(m_caller.isEnabled());
+            // The picker is the caller's own window, modal to it.
+            EXPECT_EQ(picker->parentWidget(), &m_caller);
+            EXPECT_EQ(QApplication::activeModalWidget(), picker);
             picker->layout().ScrollToCode(unicode);
             picker->UpdateScrollBars();
             const CCharTableLayout& layout = picker->layout();

@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 
 #include "common/MainWindowFixture.h"
+#include "sheets/ModalDriver.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -21,6 +22,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QUrl>
 
 namespace {
 
@@ -242,3 +254,108 @@ TEST_F(CharTableListMode, TheBarMenuOfTheTableKeepsItsLiveScrollSwitch)
     ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[2].first, QStringLiteral("スライド中も画面をスクロールする"));
 }
+
+// ---- Text files in list mode ----
+
+namespace {
+
+class CharTableListText : public CharTableListMode {
+protected:
+    QString TextFile(const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("chars.txt"));
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(content);
+        return path;
+    }
+    // The codes of the list's rows, top to bottom.
+    static std::vector<uint32_t> ListedCodes(CCharTableWnd& t)
+    {
+        std::vector<uint32_t> codes;
+        const CharTableListModel& model = t.listCtrl()->model();
+        for (int row = 0; row < model.rowCount(); ++row)
+            codes.push_back(t.layout().m_listItems[size_t(model.ItemOfRow(row))].code);
+        return codes;
+    }
+    static QStringList ComboItems(QComboBox* combo)
+    {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    }
+    // The file dropped where the list lies, as a file manager drops it.
+    static void Drop(CCharTableWnd& t, const QString& path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = t.listCtrl()->mapTo(&t, t.listCtrl()->rect().center());
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&t, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&t, &drop);
+    }
+};
+
+TEST_F(CharTableListText, ADroppedTextFileListsExactlyItsCharacters)
+{
+    CCharTableWnd* t = OpenListTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(t && t->listCtrl());
+    ASSERT_GT(t->listCtrl()->model().rowCount(), 100);
+    recorder().scriptAnswers({IDYES});
+    Drop(*t, TextFile("BCA\n"));
+    EXPECT_TRUE(t->layout().m_bDrawTextFileChar);
+    EXPECT_EQ(t->dialogBar()->displayModeCombo()->currentText(), QStringLiteral("テキストファイルの文字"));
+    EXPECT_EQ(ListedCodes(*t), (std::vector<uint32_t>{'A', 'B', 'C'}));
+}
+
+// The settings dialog turns the text file on over the vertical-writing list:
+// the combo names the new mode at once, and the list holds the file's characters.
+TEST_F(CharTableListText, TheDisplayModeComboFollowsTheSettingsDialog)
+{
+    WriteCharTableFlag(QStringLiteral("bDispVert"), true);
+    CCharTableWnd* t = OpenListTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(t && t->listCtrl());
+    QComboBox* combo = t->dialogBar()->displayModeCombo();
+    ASSERT_EQ(combo->currentText(), QStringLiteral("縦書き用文字"));
+    const QString path = TextFile("AB\n");
+    bool answered = false;
+    WhenModal([&](QWidget* dialog) {
+        answered = true;
+        // A failed step below leaves no dialog behind.
+        const auto closeIfOpen = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                static_cast<QDialog*>(dialog)->reject();
+        });
+        QCheckBox* textFile = nullptr;
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+            if (box->text() == QStringLiteral("テキストファイルの文字を表示(&T)"))
+                textFile = box;
+        ASSERT_TRUE(textFile);
+        QTest::mouseClick(textFile, Qt::LeftButton);
+        ASSERT_TRUE(textFile->isChecked());
+        // The file field, which the box has opened.
+        QLineEdit* field = nullptr;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("ファイル(&L)："))
+                field = qobject_cast<QLineEdit*>(label->buddy());
+        ASSERT_TRUE(field && field->isEnabled());
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, path);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("OK"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    QTest::mouseClick(t->dialogBar()->settingsButton(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(ComboItems(combo).contains(QStringLiteral("テキストファイルの文字")));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("テキストファイルの文字"));
+    EXPECT_EQ(ListedCodes(*t), (std::vector<uint32_t>{'A', 'B'}));
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 // at half size, where a font unit is half a pixel. Every finished edit is
 // one undo step.
 
+#include "app/MainFrameBars.h"
 #include "app/SetThickPenWnd.h"
 #include "editor/DrawTools.h"
 #include "editor/ShapeSizeDlg.h"
@@ -15,6 +16,8 @@
 
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -551,8 +554,7 @@ TEST_F(DrawOnView, TheThickPencilDrawsTheChosenWidth)
         ASSERT_FALSE(outline().empty());
         EXPECT_TRUE(IsOutlineWellFormed(outline()));
         const GlyphRect box = Bounds(outline());
-        // The stroke is as thick as the width the pen's table gives.
-        EXPECT_EQ(box.top - box.bottom, widths[entry]);
+        EXPECT_EQ(box.top - box.bottom, 2 * widths[entry]);
         EXPECT_EQ(steps(), before + 1);
     }
     // A contour being drawn is left alone.
@@ -562,6 +564,57 @@ TEST_F(DrawOnView, TheThickPencilDrawsTheChosenWidth)
     trace({{100, 300}, {200, 300}, {300, 300}, {400, 300}});
     EXPECT_EQ(outline().size(), 2u);
     EXPECT_EQ(steps(), before);
+}
+
+// The thick pencil chosen by its key with "中" in its window, and a stroke
+// drawn with the mouse: the outline is 64 units thick at 1000 units per em.
+TEST_F(DrawOnView, AMiddleThickPencilStrokeIs64UnitsThick)
+{
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    ASSERT_EQ(shown().m_Edit->m_Tool, GlyphTool::ThickPencil);
+    ASSERT_EQ(view()->m_zoomLimits.unitsPerEm, 1000);
+    CSetThickPenWnd* window = main().ThickPenWindow();
+    ASSERT_TRUE(window && window->isVisible());
+    ASSERT_EQ(window->comboBox()->currentText(), QStringLiteral("中"));
+    trace({{100, 300}, {200, 300}, {300, 300}, {400, 300}, {500, 300}});
+    ASSERT_FALSE(outline().empty());
+    const GlyphRect box = Bounds(outline());
+    EXPECT_EQ(box.top - box.bottom, 64);
+    EXPECT_EQ(box.top, 332);
+}
+
+// The thick-pencil window is there only while the thick pencil is the tool,
+// whichever way the tools are chosen.
+TEST_F(DrawOnView, TheThickPencilWindowHidesWhenAnotherToolIsChosen)
+{
+    CMainFrame& frame = main();
+    const auto choose = [&](QKeyCombination keys) {
+        view()->setFocus();
+        QTest::keyClick(view(), keys.key(), keys.keyboardModifiers());
+        settle();
+        frame.OnIdleUpdateCmdUI();
+    };
+    const auto clickButton = [&](unsigned command) {
+        QWidget* button = frame.bars().drawingBar->widgetForAction(frame.bars().action(int(command)));
+        ASSERT_NE(button, nullptr) << command;
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        frame.OnIdleUpdateCmdUI();
+    };
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    choose(ctrlShift | Qt::Key_L);
+    ASSERT_NE(frame.ThickPenWindow(), nullptr);
+    EXPECT_TRUE(frame.ThickPenWindow()->isVisible());
+    choose(ctrlShift | Qt::Key_A);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Select);
+    EXPECT_FALSE(frame.ThickPenWindow()->isVisible());
+    clickButton(33078);
+    EXPECT_TRUE(frame.ThickPenWindow()->isVisible());
+    clickButton(32809);
+    EXPECT_EQ(shown().m_Edit->m_Tool, GlyphTool::Pencil);
+    EXPECT_FALSE(frame.ThickPenWindow()->isVisible());
 }
 
 // ---- Lasso and cut-out ----

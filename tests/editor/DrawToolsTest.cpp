@@ -137,17 +137,17 @@ TEST_F(Tools, AShapeWithACornerBeyondTheEditRangeAddsNothing)
     }
 }
 
-TEST_F(Tools, ThickPenStrokeIsAsThickAsThePensWidth)
+TEST_F(Tools, ThickPenOutlineIsTwiceTheHalfWidthOfItsEntry)
 {
-    // A level stroke: the outline is as thick as the width the size box
-    // gives, odd widths included.
+    // A level stroke: the entry gives the distance from the stroke to each
+    // side, so the outline is twice that thick (64 units for "中" at em 1000).
     for (const auto& [em, entry, width] : std::vector<std::tuple<int, int, int>>{
              {1000, 0, 8}, {1000, 3, 32}, {1000, 6, 96}, {256, 0, 2}, {256, 1, 3}, {256, 3, 8}, {256, 9, 8}}) {
         host.glyph.m_Outline.clear();
         host.glyph.m_Edit.Write().m_Tool = GlyphTool::ThickPencil;
         host.unitsPerEm = em;
         host.entry = entry;
-        EXPECT_EQ(ThickPenWidth(em, entry), width);
+        EXPECT_EQ(ThickPenHalfWidth(em, entry), width);
         Stroke({{100, 300}, {150, 300}, {200, 300}, {250, 300}, {300, 300}});
         const Outline& o = host.glyph.m_Outline;
         ASSERT_FALSE(o.empty());
@@ -155,7 +155,7 @@ TEST_F(Tools, ThickPenStrokeIsAsThickAsThePensWidth)
         int low = INT_MAX, high = INT_MIN;
         for (const CGlyphPoint& p : o)
             low = std::min<int>(low, p.y), high = std::max<int>(high, p.y);
-        EXPECT_EQ(high - low, width) << "em " << em << " entry " << entry;
+        EXPECT_EQ(high - low, 2 * width) << "em " << em << " entry " << entry;
     }
 }
 

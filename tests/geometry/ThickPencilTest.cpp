@@ -26,7 +26,7 @@ int MaxY(const Outline& outline)
     return top;
 }
 
-TEST(ThickPenWidth, SizeEntriesInThousandthsOfTheEm)
+TEST(ThickPenHalfWidth, SizeEntriesInThousandthsOfTheEm)
 {
     const struct {
         int unitsPerEm, entry, w;
@@ -34,7 +34,7 @@ TEST(ThickPenWidth, SizeEntriesInThousandthsOfTheEm)
         {1000, 3, 32}, {2048, 0, 16}, {1000, 6, 96}, {1000, 7, 32}, {1000, -1, 32}, {10, 0, 1}, {256, 1, 3},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ThickPenWidth(c.unitsPerEm, c.entry), c.w) << c.unitsPerEm << " " << c.entry;
+        EXPECT_EQ(ThickPenHalfWidth(c.unitsPerEm, c.entry), c.w) << c.unitsPerEm << " " << c.entry;
 }
 
 TEST(StrokeToOutline, RightAngleTurnGivesSixPointsWithMitredCorners)
