@@ -681,7 +681,7 @@ TEST_F(CopiesOnADisplay, SaveOverAFontFileReplacedSinceTheOpenIsRefused)
 
 namespace {
 
-const QString kNotoCollection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kNotoCollectionToSplit = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 
 // Runs a checking program to its end; a failure carries what it printed.
 ::testing::AssertionResult CheckerPasses(const QString& program, const QStringList& arguments)
@@ -705,7 +705,7 @@ const QString kNotoCollection = QStringLiteral("/usr/share/fonts/opentype/noto/N
                                          "f['head'].fontRevision = 14.0\n"
                                          "if 'DSIG' in f: del f['DSIG']\n"
                                          "f.save(sys.argv[2])\n"),
-                          kNotoCollection, path});
+                          kNotoCollectionToSplit, path});
 }
 
 // The font is complete: ots-sanitize passes it, and fontTools decodes the
@@ -743,7 +743,7 @@ protected:
         CopiesOnADisplay::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!QFile::exists(kNotoCollection))
+        if (!QFile::exists(kNotoCollectionToSplit))
             GTEST_SKIP() << "needs fonts-noto-cjk";
         m_large = m_dir.filePath(QStringLiteral("Large.otf"));
         ASSERT_TRUE(SplitLargeNotoFace(m_large));
