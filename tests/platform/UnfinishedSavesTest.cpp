@@ -40,7 +40,7 @@ void Write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-const unsigned kCreate = DiskFile::modeCreate | DiskFile::modeReadWrite | DiskFile::shareDenyNone;
+const unsigned kCreateForSave = DiskFile::modeCreate | DiskFile::modeReadWrite | DiskFile::shareDenyNone;
 
 // From its creation to its rename (or its removal after a failure) the new
 // file of a save is listed under this copy's process id; afterwards the copy
@@ -53,7 +53,7 @@ TEST(UnfinishedSaves, ASaveIsListedWhileItsNewFileExists)
     for (const bool completed : {true, false}) {
         SCOPED_TRACE(completed ? "closed" : "aborted");
         CKvMirrorFile file;
-        ASSERT_TRUE(file.Open(target, kCreate));
+        ASSERT_TRUE(file.Open(target, kCreateForSave));
         EXPECT_EQ(Listed(own), QStringList{file.GetMirrorName()});
         file.Write("new", 3);
         if (completed)
