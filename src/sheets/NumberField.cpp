@@ -4,6 +4,7 @@
 #include "sheets/SheetPage.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -31,6 +32,7 @@ CNumberField::CNumberField(int control, int spinControl, QWidget* parent) : QWid
     // focus itself; the field then hands it on to its edit.
     setFocusPolicy(m_edit->focusPolicy());
     setFocusProxy(m_edit);
+    m_edit->installEventFilter(this);
     connect(m_spin, &QSpinBox::valueChanged, this, [this](int value) { m_edit->setText(QString::number(value)); });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
@@ -39,6 +41,18 @@ CNumberField::CNumberField(int control, int spinControl, QWidget* parent) : QWid
         if (ok)
             m_spin->setValue(value);
     });
+}
+
+bool CNumberField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_edit || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    if (m_spin->isEnabled() && !m_edit->isReadOnly())
+        m_spin->stepBy(key == Qt::Key_Up ? 1 : -1);
+    return true;
 }
 
 void CNumberField::SetSpinRange(int min, int max)

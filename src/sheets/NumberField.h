@@ -28,6 +28,11 @@ public:
     // The same without telling anyone: the message, or an empty text when valid.
     static QString RangeMessage(const QString& text, int min, int max);
 
+protected:
+    // Up and Down in the edit step the value as the arrows do, within their
+    // range; a read-only field does not move.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QLineEdit* m_edit = nullptr;
     QSpinBox* m_spin = nullptr;

@@ -15,7 +15,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,30 +25,6 @@ namespace {
 constexpr unsigned kApplyCharInfoMessage = WM_USER + 106;
 constexpr int kMetricLimit = 30000;
 constexpr int kDeltaLimit = 5000;
-
-// Up and Down in a field's edit step the value as its arrows do, within
-// the arrows' range; a read-only field does not move.
-class CharInfoArrowKeys : public QObject {
-public:
-    explicit CharInfoArrowKeys(CNumberField* field) : QObject(field), m_field(field)
-    {
-        field->Edit()->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Up && key != Qt::Key_Down)
-            return false;
-        if (m_field->Spin()->isEnabled() && !m_field->Edit()->isReadOnly())
-            m_field->Spin()->stepBy(key == Qt::Key_Up ? 1 : -1);
-        return true;
-    }
-
-private:
-    CNumberField* m_field;
-};
 
 // The metrics picture in the size of the tool-bar buttons: kinds 2 and 3
 // get the larger drawings.
@@ -148,7 +123,6 @@ QLineEdit* CSetCharInfoSheet::AddField(QFormLayout* form, const char* name, cons
     field->Edit()->setObjectName(QString::fromLatin1(name));
     field->Spin()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Spin"));
     field->SetSpinRange(lowest, limit);
-    new CharInfoArrowKeys(field);
     // A step rewrites the text as typing would, and is taken as typing.
     QLineEdit* edit = field->Edit();
     connect(field->Spin(), &QSpinBox::valueChanged, edit, [edit] { emit edit->textEdited(edit->text()); });
