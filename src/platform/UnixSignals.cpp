@@ -1,5 +1,6 @@
 #include "platform/UnixSignals.h"
 
+#include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessagePump.h"
 #include "platform/WinApp.h"
@@ -39,6 +40,11 @@ void onSignal(int)
 bool controlIsInTheApplicationsOwnLoop()
 {
     if (InsideMessagePump())
+        return false;
+    // A save or a file check can handle an event outside its own pump; the
+    // main window refuses to close while either runs, so honouring the
+    // signal then would lose it.
+    if (const MainFrameState& state = KvDocumentShell().state; state.bSaving || state.bFileCheck)
         return false;
     if (const CWinApp* app = AfxGetApp(); app && !app->OwnLoopIsRunning())
         return false;
