@@ -18,6 +18,7 @@
 #include "platform/TempFiles.h"
 
 #include "common/FreeTypeOutline.h"
+#include "common/LargeNotoFont.h"
 #include "common/MainWindowFixture.h"
 #include "common/PlantedSibling.h"
 #include "common/TestSupport.h"
@@ -681,50 +682,6 @@ TEST_F(CopiesOnADisplay, SaveOverAFontFileReplacedSinceTheOpenIsRefused)
 
 namespace {
 
-const QString kNotoCollectionToSplit = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
-
-// Runs a checking program to its end; a failure carries what it printed.
-::testing::AssertionResult CheckerPasses(const QString& program, const QStringList& arguments)
-{
-    QProcess run;
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(program, arguments);
-    if (!run.waitForFinished(kStartMs) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-        return ::testing::AssertionFailure() << program.toStdString() << ": " << run.readAll().toStdString();
-    return ::testing::AssertionSuccess();
-}
-
-// Face 0 of Noto Sans CJK (65,535 glyphs) as a font file of its own, with a
-// revision and no signature, so that it is the user's to edit.
-::testing::AssertionResult SplitLargeNotoFace(const QString& path)
-{
-    return CheckerPasses(QStringLiteral("/usr/bin/python3"),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("import sys\nfrom fontTools.ttLib import TTCollection\n"
-                                         "f = TTCollection(sys.argv[1], lazy=True).fonts[0]\n"
-                                         "f['head'].fontRevision = 14.0\n"
-                                         "if 'DSIG' in f: del f['DSIG']\n"
-                                         "f.save(sys.argv[2])\n"),
-                          kNotoCollectionToSplit, path});
-}
-
-// The font is complete: ots-sanitize passes it, and fontTools decodes the
-// CharString of every glyph the font counts.
-::testing::AssertionResult SavedFontIsComplete(const QString& path)
-{
-    if (auto sanitized = CheckerPasses(QStringLiteral("ots-sanitize"), {path, QStringLiteral("/dev/null")}); !sanitized)
-        return sanitized;
-    return CheckerPasses(QStringLiteral("/usr/bin/python3"),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
-                                         "font = TTFont(sys.argv[1])\n"
-                                         "strings = font['CFF '].cff.topDictIndex[0].CharStrings\n"
-                                         "order = font.getGlyphOrder()\n"
-                                         "for name in order: strings[name].decompile()\n"
-                                         "assert len(order) == font['maxp'].numGlyphs == 65535, len(order)\n"),
-                          path});
-}
-
 // The hidden new files of saves beside the font: ".<name>.XXXXXX".
 QStringList SaveTemporaryFilesBeside(const QString& font)
 {
@@ -743,10 +700,10 @@ protected:
         CopiesOnADisplay::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!QFile::exists(kNotoCollectionToSplit))
+        if (!QFile::exists(kNotoSansCjkCollection))
             GTEST_SKIP() << "needs fonts-noto-cjk";
         m_large = m_dir.filePath(QStringLiteral("Large.otf"));
-        ASSERT_TRUE(SplitLargeNotoFace(m_large));
+        ASSERT_TRUE(WriteEditableNotoFace(m_large));
         m_original = ReadWholeFile(m_large);
     }
     // The copy moves the points of the glyph it shows (a click in the glyph
@@ -792,7 +749,7 @@ TEST_F(SavesOfALargeFont, AHangUpDuringTheSaveWaitsForItAndLeavesTheNewFontCompl
     EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copy.exitCode(), 0);
     EXPECT_NE(ReadWholeFile(m_large), m_original) << "the save was not finished";
-    EXPECT_TRUE(SavedFontIsComplete(m_large));
+    EXPECT_TRUE(FontIsComplete(m_large, 65535));
     EXPECT_EQ(SaveTemporaryFilesBeside(m_large), QStringList());
 }
 
@@ -814,7 +771,7 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
     ASSERT_TRUE(next.waitUntilRunning());
     EXPECT_EQ(SaveTemporaryFilesBeside(m_large), QStringList());
     EXPECT_EQ(ReadWholeFile(m_large), m_original);
-    EXPECT_TRUE(SavedFontIsComplete(m_large));
+    EXPECT_TRUE(FontIsComplete(m_large, 65535));
 }
 
 // This test program as copy A, with its main window published and listening,

@@ -8,6 +8,7 @@
 // the middle of the job, which pumps again after it. The process reports by
 // its status; what it wrote is checked by independent readers.
 
+#include "common/LargeNotoFont.h"
 #include "common/MainWindowFixture.h"
 
 #include "app/AppCommandIds.h"
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr unsigned kFileCheckCommand = 32899;
-const QString kNotoCollection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 const QString kIpaexGothicFile = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
 
 // How the process ends; 0 is the only good end.
@@ -46,34 +46,14 @@ enum JobEnd {
     kNoPumpAfter = 7,     // the job did not pump after the signal
 };
 
-// Runs a program and says why it failed, on the process's error output.
-bool Passes(const QString& program, const QStringList& arguments)
-{
-    QProcess run;
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(program, arguments);
-    if (!run.waitForFinished(300000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), run.readAll().constData());
-        return false;
-    }
-    return true;
-}
-
-// The font is whole: the sanitizer passes it, and fontTools reads a
-// CharString for every glyph the font has (and for `glyphs`, when given).
+// The font is whole (see FontIsComplete); why not, on the process's error
+// output, since the job's process ends with a status alone.
 bool FontIsWhole(const QString& path, int glyphs = 0)
 {
-    return Passes(QStringLiteral("ots-sanitize"), {path, QStringLiteral("/dev/null")}) &&
-           Passes(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral("-c"), QStringLiteral("import sys\n"
-                                                        "from fontTools.ttLib import TTFont\n"
-                                                        "font = TTFont(sys.argv[1])\n"
-                                                        "strings = font['CFF '].cff.topDictIndex[0].CharStrings\n"
-                                                        "for name in font.getGlyphOrder(): strings[name].decompile()\n"
-                                                        "count = len(font.getGlyphOrder())\n"
-                                                        "assert len(strings) == count == font['maxp'].numGlyphs\n"
-                                                        "assert int(sys.argv[2]) in (0, count), count\n"),
-                   path, QString::number(glyphs)});
+    const auto complete = FontIsComplete(path, glyphs);
+    if (!complete)
+        std::fprintf(stderr, "%s\n", complete.message());
+    return bool(complete);
 }
 
 // The folder holds exactly these files (no temporary file beside them).
@@ -167,25 +147,13 @@ protected:
         std::exit(whole() ? kJobThenExit : kJobIncomplete);
     }
 
-    // Noto Sans CJK's first face as a font file of its own, in the folder,
-    // one the program edits: of a revision it writes, without a signature.
-    // Its box and side bearings reach past its glyphs', as a font made for a
-    // whole character collection's do, so that a save reads every glyph's box.
+    // Noto Sans CJK's first face as a font the program edits, in the folder,
+    // with extents past its glyphs' so that a save reads every glyph's box.
     QString NotoFont()
     {
         const QString path = m_dir.filePath(QStringLiteral("Noto.otf"));
-        Passes(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"), QStringLiteral("import sys\n"
-                                                     "from fontTools.ttLib import TTCollection\n"
-                                                     "font = TTCollection(sys.argv[1], lazy=True).fonts[0]\n"
-                                                     "font.recalcBBoxes = False\n"
-                                                     "font['head'].fontRevision = 14.0\n"
-                                                     "font['head'].xMin -= 100\n"
-                                                     "font['hhea'].minLeftSideBearing -= 100\n"
-                                                     "if 'DSIG' in font: del font['DSIG']\n"
-                                                     "font.save(sys.argv[2])\n"),
-                kNotoCollection, path});
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (const auto written = WriteEditableNotoFace(path, true); !written)
+            std::fprintf(stderr, "%s\n", written.message());
         return path;
     }
     void SetUp() override
@@ -197,7 +165,7 @@ protected:
 
 TEST_F(SignalDuringJob, ASaveOfALargeFontEndsWholeAndThenTheProgram)
 {
-    if (!QFileInfo::exists(kNotoCollection))
+    if (!QFileInfo::exists(kNotoSansCjkCollection))
         GTEST_SKIP() << "needs fonts-noto-cjk";
     EXPECT_EXIT(
         {
@@ -223,7 +191,7 @@ TEST_F(SignalDuringJob, ASaveOfALargeFontEndsWholeAndThenTheProgram)
 
 TEST_F(SignalDuringJob, AFileCheckOfALargeFontRunsToItsSummaryAndThenTheProgramEnds)
 {
-    if (!QFileInfo::exists(kNotoCollection))
+    if (!QFileInfo::exists(kNotoSansCjkCollection))
         GTEST_SKIP() << "needs fonts-noto-cjk";
     EXPECT_EXIT(
         {
