@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace {
 
 const QString kHorizontalHeader = QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n");
@@ -25,11 +27,16 @@ const QString kUnfitFile = QStringLiteral("ファイルが不適当です。");
 // The limit counts the rows of pairs; a header row comes on top.
 constexpr size_t kMaxKerningListRows = 100000;
 
-// The header row the export writes, for either orientation.
-bool IsKerningListHeader(const QStringList& row)
+// The orientation a header row the export writes names (true: vertical);
+// nothing for any other row.
+std::optional<bool> KerningListHeaderVertical(const QStringList& row)
 {
     const QString first = row.isEmpty() ? QString() : RemoveSpaces(row[0]);
-    return first == QStringLiteral("左側CID") || first == QStringLiteral("上側CID");
+    if (first == QStringLiteral("左側CID"))
+        return false;
+    if (first == QStringLiteral("上側CID"))
+        return true;
+    return std::nullopt;
 }
 
 QString QuotedField(const QString& text)
@@ -108,7 +115,7 @@ bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& r
     reader.SetTabSeparator(true);
     reader.SetMaxRows(kMaxKerningListRows + 1);
     const bool read = reader.ReadAllRowsFromBytes(text, rows);
-    if (!read || (rows.size() > kMaxKerningListRows && !IsKerningListHeader(rows.front()))) {
+    if (!read || (rows.size() > kMaxKerningListRows && !KerningListHeaderVertical(rows.front()).has_value())) {
         rows.clear();
         KvMessageBox(QStringLiteral("行が多すぎるため、インポートできません。インポートできるのは %1 行までです。")
                          .arg(kMaxKerningListRows));
@@ -182,20 +189,14 @@ bool UsableGlyph(long long glyph, const KerningImportContext& context)
 // Where the pairs start (0 or 1), or -1 after the orientation message.
 int StartRow(const QStringList& header, bool vertical)
 {
-    const QString first = header.isEmpty() ? QString() : RemoveSpaces(header[0]);
-    if (first == QStringLiteral("左側CID")) {
-        if (!vertical)
-            return 1;
-        KvMessageBox(QStringLiteral("縦書きに、横書き用データをインポートしようとしています。"));
-        return -1;
-    }
-    if (first == QStringLiteral("上側CID")) {
-        if (vertical)
-            return 1;
-        KvMessageBox(QStringLiteral("横書きに、縦書き用データをインポートしようとしています。"));
-        return -1;
-    }
-    return 0;
+    const std::optional<bool> headerVertical = KerningListHeaderVertical(header);
+    if (!headerVertical)
+        return 0;
+    if (*headerVertical == vertical)
+        return 1;
+    KvMessageBox(vertical ? QStringLiteral("縦書きに、横書き用データをインポートしようとしています。")
+                          : QStringLiteral("横書きに、縦書き用データをインポートしようとしています。"));
+    return -1;
 }
 
 // The first glyph of a row for the filter check: the id when given, else the text's glyph.

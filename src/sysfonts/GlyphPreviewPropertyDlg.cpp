@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kMinFrameCharSize = 5;
-constexpr int kMaxFrameCharSize = 999;
+constexpr int kMaxFrameCharSize = CGlyphPreviewWaku::kMaxPointSize;
 
 void Warn(const char* text, QWidget* focus)
 {
