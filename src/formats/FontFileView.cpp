@@ -229,13 +229,7 @@ TableSource FontFileView::TableReads(uint64_t tableOffset, uint64_t tableLength)
         if (!held || offset > tableLength || length > tableLength - offset)
             return {};
         QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-        try {
-            // Read, not mapped: a file cut short fails the read instead of
-            // faulting.
-            if (held->descriptor.ReadAt(tableOffset + offset, bytes.data(), uint32_t(length)) == length)
-                return bytes;
-        } catch (const FileException&) {
-        }
-        return {};
+        return ReadExactlyAt(held->descriptor, tableOffset + offset, bytes.data(), uint32_t(length)) ? bytes
+                                                                                                    : QByteArray();
     };
 }
