@@ -186,8 +186,7 @@ void FontFileView::KeepTableDirectory(uint64_t offsetTableOffset)
         held.directoryAt = offsetTableOffset;
         held.tables.assign(directory.entries.begin(), directory.entries.begin() + directory.numTables);
     } catch (const ByteReadError&) {
-        held.directory.clear();
-        held.tables.clear();
+        // Nothing kept: both were cleared above and are set only at the end.
     }
 }
 
