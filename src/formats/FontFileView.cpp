@@ -186,8 +186,7 @@ void FontFileView::KeepTableDirectory(uint64_t offsetTableOffset)
         held.directoryAt = offsetTableOffset;
         held.tables.assign(directory.entries.begin(), directory.entries.begin() + directory.numTables);
     } catch (const ByteReadError&) {
-        held.directory.clear();
-        held.tables.clear();
+        // Nothing kept: both were cleared above and are set only at the end.
     }
 }
 
@@ -229,13 +228,7 @@ TableSource FontFileView::TableReads(uint64_t tableOffset, uint64_t tableLength)
         if (!held || offset > tableLength || length > tableLength - offset)
             return {};
         QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-        try {
-            // Read, not mapped: a file cut short fails the read instead of
-            // faulting.
-            if (held->descriptor.ReadAt(tableOffset + offset, bytes.data(), uint32_t(length)) == length)
-                return bytes;
-        } catch (const FileException&) {
-        }
-        return {};
+        return ReadExactlyAt(held->descriptor, tableOffset + offset, bytes.data(), uint32_t(length)) ? bytes
+                                                                                                    : QByteArray();
     };
 }
