@@ -1,48 +1,9 @@
 #include "app/MacroText.h"
 
-#include "platform/Cp932.h"
 #include "platform/MessageService.h"
+#include "platform/UserText.h"
 
 #include <QFile>
-#include <QStringDecoder>
-
-namespace {
-
-bool StartsWith(const QByteArray& bytes, std::initializer_list<unsigned char> mark)
-{
-    if (bytes.size() < qsizetype(mark.size()))
-        return false;
-    qsizetype i = 0;
-    for (unsigned char c : mark)
-        if (static_cast<unsigned char>(bytes[i++]) != c)
-            return false;
-    return true;
-}
-
-QString DecodeStrict(QStringConverter::Encoding encoding, const QByteArray& bytes, bool& ok)
-{
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    ok = !decoder.hasError();
-    return text;
-}
-
-} // namespace
-
-QString DecodeMacroText(const QByteArray& bytes)
-{
-    bool ok = true;
-    if (StartsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        return DecodeStrict(QStringConverter::Utf8, bytes.mid(3), ok);
-    if (StartsWith(bytes, {0xFF, 0xFE}))
-        return DecodeStrict(QStringConverter::Utf16LE, bytes.mid(2), ok);
-    if (StartsWith(bytes, {0xFE, 0xFF}))
-        return DecodeStrict(QStringConverter::Utf16BE, bytes.mid(2), ok);
-    QString utf8 = DecodeStrict(QStringConverter::Utf8, bytes, ok);
-    if (ok)
-        return utf8;
-    return Cp932::decodeLenient(bytes);
-}
 
 MacroReadResult ReadMacroFile(const QString& path)
 {
@@ -56,7 +17,7 @@ MacroReadResult ReadMacroFile(const QString& path)
         return result;
     }
     result.status = MacroReadStatus::Ok;
-    result.text = DecodeMacroText(bytes);
+    result.text = DecodeUserText(bytes);
     return result;
 }
 

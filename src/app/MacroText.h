@@ -1,16 +1,11 @@
 #pragma once
 // Reading a macro file into script text. Macros are written by users in
-// whatever editor they have, so the text may be UTF-8 (with or without a
-// byte-order mark), UTF-16 with a mark, or the Japanese code page 932 of
-// older files; each is decoded whole rather than cut at the first zero byte.
+// whatever editor they have, so the text is decoded by the rule for every
+// user text file (platform/UserText.h): UTF-8 or UTF-16 by a byte-order mark,
+// else UTF-8 when valid, else the code page 932 of older files; each is
+// decoded whole rather than cut at the first zero byte.
 
-#include <QByteArray>
 #include <QString>
-
-// The script text of a macro file's bytes: a UTF-8 or UTF-16 (LE/BE)
-// byte-order mark decides; without one, valid UTF-8 is taken as UTF-8 and
-// anything else as code page 932.
-QString DecodeMacroText(const QByteArray& bytes);
 
 enum class MacroReadStatus { Ok, OpenFailed, Empty };
 

@@ -1,9 +1,9 @@
 #include "chartable/TextCharFile.h"
 
-#include "platform/Cp932.h"
 #include "platform/DiskFile.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
+#include "platform/UserText.h"
 
 #include <QFileInfo>
 
@@ -35,28 +35,23 @@ void AppendChar(std::vector<CTextCharInfo>& chars, uint32_t code)
     chars.push_back({code, 0});
 }
 
-std::vector<CTextCharInfo> DecodeUtf16(const QByteArray& bytes, bool bigEndian)
+// Surrogate pairs become one code point; a high surrogate before a unit that
+// is no low surrogate gives U+FFFD and that unit is read on its own.
+std::vector<CTextCharInfo> CharsOfText(const QString& text)
 {
     std::vector<CTextCharInfo> chars;
-    const qsizetype units = (bytes.size() - 2) / 2;
-    if (bytes.size() < 3)
-        return chars;
-    auto unitAt = [&](qsizetype i) {
-        const auto a = uint8_t(bytes[2 + 2 * i]);
-        const auto b = uint8_t(bytes[2 + 2 * i + 1]);
-        return uint16_t(bigEndian ? (a << 8 | b) : (b << 8 | a));
-    };
+    chars.reserve(size_t(text.size()));
+    const qsizetype units = text.size();
     for (qsizetype i = 0; i < units; ++i) {
-        const uint16_t unit = unitAt(i);
+        const uint16_t unit = text[i].unicode();
         if (!IsHighSurrogate(unit)) {
             AppendChar(chars, unit);
             continue;
         }
         if (i + 1 == units)
             break; // a high surrogate at the very end has nothing to pair with
-        const uint16_t next = unitAt(i + 1);
+        const uint16_t next = text[i + 1].unicode();
         if (!IsLowSurrogate(next)) {
-            // The unpaired unit stands for itself as U+FFFD; the next one is read on its own.
             chars.push_back({0xFFFD, 0});
             continue;
         }
@@ -70,21 +65,9 @@ std::vector<CTextCharInfo> DecodeUtf16(const QByteArray& bytes, bool bigEndian)
 
 std::vector<CTextCharInfo> DecodeTextChars(const QByteArray& bytes, bool& ok)
 {
-    ok = true;
-    if (bytes.size() >= 2) {
-        const auto a = uint8_t(bytes[0]);
-        const auto b = uint8_t(bytes[1]);
-        if (a == 0xFF && b == 0xFE)
-            return DecodeUtf16(bytes, false);
-        if (a == 0xFE && b == 0xFF)
-            return DecodeUtf16(bytes, true);
-    }
-    const QString text = Cp932::decodeLenient(bytes);
-    std::vector<CTextCharInfo> chars;
-    chars.reserve(size_t(text.size()));
-    for (QChar unit : text)
-        chars.push_back({unit.unicode(), 0});
-    ok = !chars.empty();
+    std::vector<CTextCharInfo> chars = CharsOfText(DecodeUserText(bytes));
+    // A marked file with nothing after the mark is an empty list; unmarked bytes that give nothing are no text.
+    ok = !chars.empty() || UserTextHasMark(bytes);
     return chars;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The characters of a text file the character table shows line by line:
-// reading them (UTF-16 with a byte-order mark, else Shift-JIS) with their
-// variation selectors, and laying them out in rows of the table's width.
+// reading them (by their byte-order mark, else UTF-8 when valid, else
+// Shift-JIS) with their variation selectors, and laying them out in rows of the table's width.
 
 #include <QByteArray>
 #include <QString>
@@ -19,13 +19,12 @@ struct CTextCharInfo {
 // One laid-out row: at most the table's column count of characters.
 using CTextChar1LineInfo = std::vector<CTextCharInfo>;
 
-// The characters of a file's bytes. With an FF FE or FE FF mark the rest is
-// UTF-16 in that byte order: surrogate pairs become one code point, a high
+// The characters of a file's bytes, decoded as every user text file is
+// (platform/UserText.h): surrogate pairs become one code point, a high
 // surrogate before a unit that is no low surrogate gives U+FFFD and that unit
 // is read again, and selectors (U+FE00-FE0F, U+E0100-E01EF) attach to the
-// character before them. Without a mark the bytes are Shift-JIS, one
-// character per UTF-16 unit. Empty (with ok false) when Shift-JIS text gives
-// nothing.
+// character before them. Empty (with ok false) when a file without a
+// byte-order mark gives nothing.
 std::vector<CTextCharInfo> DecodeTextChars(const QByteArray& bytes, bool& ok);
 
 // Reads the file into `chars`, telling the user why when it cannot: a

@@ -2,44 +2,16 @@
 
 #include "exchange/FontJob.h"
 #include "platform/CodeConversion.h"
-#include "platform/Cp932.h"
 #include "platform/Encodings.h"
 #include "platform/MessageService.h"
 #include "platform/StringHelpers.h"
+#include "platform/UserText.h"
 
 #include <optional>
 
 namespace {
 
 const char* const kParseFailed = "コピーする文字が記入されているファイルの解析に失敗しました。";
-
-enum class ByteOrderMark { None, Little, Big };
-
-ByteOrderMark MarkOf(const QByteArray& bytes)
-{
-    if (bytes.size() < 2)
-        return ByteOrderMark::None;
-    const auto b0 = uint8_t(bytes[0]);
-    const auto b1 = uint8_t(bytes[1]);
-    if (b0 == 0xFF && b1 == 0xFE)
-        return ByteOrderMark::Little;
-    if (b0 == 0xFE && b1 == 0xFF)
-        return ByteOrderMark::Big;
-    return ByteOrderMark::None;
-}
-
-QString DecodeUtf16(const QByteArray& bytes, bool bigEndian)
-{
-    QString text;
-    const qsizetype units = (bytes.size() - 2) / 2;
-    text.reserve(units);
-    for (qsizetype i = 0; i < units; ++i) {
-        const auto a = uint8_t(bytes[2 + 2 * i]);
-        const auto b = uint8_t(bytes[3 + 2 * i]);
-        text.append(QChar(bigEndian ? uint16_t(a << 8 | b) : uint16_t(b << 8 | a)));
-    }
-    return text;
-}
 
 bool IsBlank(QChar c)
 {
@@ -128,19 +100,6 @@ private:
 
 } // namespace
 
-QString DecodeListText(const QByteArray& bytes)
-{
-    switch (MarkOf(bytes)) {
-    case ByteOrderMark::Little:
-        return DecodeUtf16(bytes, false);
-    case ByteOrderMark::Big:
-        return DecodeUtf16(bytes, true);
-    case ByteOrderMark::None:
-        break;
-    }
-    return Cp932::decodeLenient(bytes);
-}
-
 int CCopyCodeFile::HeaderCodeKind(const QString& line)
 {
     QString copy = line;
@@ -179,7 +138,7 @@ bool CCopyCodeFile::ParseDataLine(const QString& line, int codeKind, CopyCodeFil
 
 bool CCopyCodeFile::ParseCodeList(const QByteArray& bytes, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs)
 {
-    const QString text = DecodeListText(bytes);
+    const QString text = DecodeUserText(bytes);
     if (text.isEmpty())
         return false;
     QStringList lines = text.split(u'\n');
@@ -213,8 +172,8 @@ bool ParseCharacterListFile(const QByteArray& bytes, std::vector<CCharCode>& cod
 {
     if (bytes.size() < 2)
         return false;
-    const QString text = DecodeListText(bytes);
-    if (text.isEmpty() && MarkOf(bytes) == ByteOrderMark::None) {
+    const QString text = DecodeUserText(bytes);
+    if (text.isEmpty() && !UserTextHasMark(bytes)) {
         KvMessageBox(QString::fromUtf8(kParseFailed));
         return false;
     }

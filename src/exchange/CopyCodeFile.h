@@ -1,7 +1,7 @@
 #pragma once
 // The files that name what a batch copy copies. Both are read whole into
-// memory and decoded there: UTF-16 with a byte-order mark in either byte
-// order, or code page 932 without one, so no work file is ever made.
+// memory and decoded there as every user text file is (platform/UserText.h),
+// so no work file is ever made.
 //
 // A code list (any extension but ".txt") holds one pair a line, source and
 // target separated by a comma, in the code kind that an optional first line
@@ -41,11 +41,6 @@ public:
     // unreadable or zero (the line is then dropped).
     static bool ParseDataLine(const QString& line, int codeKind, CopyCodeFile_CopyInfo& pair);
 };
-
-// The file's text: UTF-16 after a byte-order mark of either order, else code
-// page 932 (an undecodable byte becomes U+FFFD, as the system's conversion
-// would carry on).
-QString DecodeListText(const QByteArray& bytes);
 
 // The characters and variation sequences of a character list, sorted by code
 // and selector, once each. False without a message for a file shorter than

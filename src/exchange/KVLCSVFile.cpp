@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
+#include "platform/UserText.h"
 
 #include <QStringList>
 
@@ -257,7 +258,7 @@ bool CKVLCSVFile::ReadOutline(std::vector<CGlyphPoint>& destination, int& advanc
         ShowFileReadError(error);
         return false;
     }
-    const GlyphCsvParse parse = ParseOutline(Cp932::decodeLenient(bytes));
+    const GlyphCsvParse parse = ParseOutline(DecodeUserText(bytes));
     switch (parse.outcome) {
     case GlyphCsvParse::Outcome::Empty: return false;
     case GlyphCsvParse::Outcome::GrammarError:

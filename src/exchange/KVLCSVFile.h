@@ -1,7 +1,7 @@
 #pragma once
 // The glyph CSV file: one glyph's outline as rows of point kind, x and y,
-// optionally after a line with the advance width. Text in code page 932 with
-// CR LF line ends:
+// optionally after a line with the advance width. Written in code page 932
+// with CR LF line ends, read as every user text file is (platform/UserText.h):
 //
 //   文字幅=1000            (optional)
 //   "種別","X","Y"

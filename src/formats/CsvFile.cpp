@@ -1,9 +1,8 @@
 #include "formats/CsvFile.h"
 
-#include "platform/Cp932.h"
+#include "platform/UserText.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 bool CCSVFile::Open(const QString& path, FileException* error)
 {
@@ -30,22 +29,12 @@ bool CCSVFile::ReadAllRows(std::vector<QStringList>& rows) const
     return ReadAllRowsFromBytes(bytes, rows);
 }
 
-QString CCSVFile::DecodeText(const QByteArray& bytes)
-{
-    const QByteArray mark = bytes.left(2);
-    if (mark == QByteArray("\xFF\xFE", 2))
-        return QStringDecoder(QStringConverter::Utf16LE)(bytes.mid(2));
-    if (mark == QByteArray("\xFE\xFF", 2))
-        return QStringDecoder(QStringConverter::Utf16BE)(bytes.mid(2));
-    return Cp932::decodeLenient(bytes);
-}
-
 bool CCSVFile::ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows) const
 {
     rows.clear();
     if (bytes.size() < 2)
         return true;
-    const QString text = DecodeText(bytes);
+    const QString text = DecodeUserText(bytes);
     QStringList pending;
     qsizetype start = 0;
     while (start < text.size()) {

@@ -1,8 +1,8 @@
 #pragma once
 // Reads a comma-separated text file into rows of fields. The file's encoding
-// is told by its first two bytes: FF FE is UTF-16 little-endian, FE FF
-// UTF-16 big-endian, anything else code page 932 (an invalid byte there reads
-// as U+FFFD, so no line is lost to one bad byte). Double-quoted fields may
+// follows the rule for every text file a user brings (platform/UserText.h):
+// a byte-order mark, else UTF-8 when valid, else code page 932, where an
+// invalid byte reads as U+FFFD so no line is lost to it. Double-quoted fields may
 // hold separators, doubled quotes and line breaks; a record whose quotes are
 // still open at the end of the file is dropped.
 
@@ -39,9 +39,6 @@ public:
     // the line ends inside a quoted field. `fields` gets a new buffer, sized
     // by this line alone.
     bool SplitLine(const QString& line, QStringList& fields, bool continuing) const;
-
-    // The file's text by its byte-order mark.
-    static QString DecodeText(const QByteArray& bytes);
 
 private:
     bool IsSeparator(QChar c) const { return c == u',' || (m_bTabSeparator && c == u'\t'); }

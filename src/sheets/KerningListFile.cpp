@@ -91,7 +91,6 @@ bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& r
         KvMessageBox(kUnfitFile);
         return false;
     }
-    QByteArray text = bytes;
     if (bytes.startsWith("\xEF\xBB")) {
         if (bytes.size() < 3) {
             KvMessageBox(kUnfitFile);
@@ -108,13 +107,12 @@ bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& r
                 KvMessageBox(QStringLiteral("UTF8からUTF16へ変換できませんでした。"));
                 return false;
             }
-            text = QByteArray("\xFF\xFE", 2) + Utf16LEBytes(decoded);
         }
     }
     CCSVFile reader;
     reader.SetTabSeparator(true);
     reader.SetMaxRows(kMaxKerningListRows + 1);
-    const bool read = reader.ReadAllRowsFromBytes(text, rows);
+    const bool read = reader.ReadAllRowsFromBytes(bytes, rows);
     if (!read || (rows.size() > kMaxKerningListRows && !KerningListHeaderVertical(rows.front()).has_value())) {
         rows.clear();
         KvMessageBox(QStringLiteral("行が多すぎるため、インポートできません。インポートできるのは %1 行までです。")
@@ -273,7 +271,10 @@ bool ImportKerningRows(const std::vector<QStringList>& rows, const KerningImport
         if (!UsableGlyph(first, context) || !UsableGlyph(second, context))
             continue;
         const long long value = ReadDecimalValue(row[4]);
-        if (value == 0)
+        // Added to a list, 0 takes the pair out. Into an emptied list a pair at
+        // 0 is a real entry: it keeps class kerning off that pair, and the
+        // export writes it, so dropping it would lose it on every round trip.
+        if (value == 0 && append)
             RemoveKernPair(pairs, uint16_t(first), uint16_t(second));
         else
             SetKernPair(pairs, uint16_t(first), uint16_t(second), int16_t(value));

@@ -2,9 +2,9 @@
 // The kerning list file: one orientation's pairs as tab-separated UTF-16
 // text (byte-order mark FF FE, CR LF line ends), a header row naming the
 // orientation, then "id<TAB>"text"<TAB>id<TAB>"text"<TAB>value" per pair.
-// Reading also takes comma-separated rows, UTF-16 big-endian, UTF-8 with a
-// mark and code page 932 text, with or without the header. Both directions
-// work on the page's working collection, never on the document.
+// Reading also takes comma-separated rows, UTF-16 big-endian, UTF-8 with or
+// without a mark and code page 932 text, with or without the header. Both
+// directions work on the page's working collection, never on the document.
 
 #include "sheets/KernPairList.h"
 
@@ -43,7 +43,8 @@ struct KerningImportContext {
 KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical, bool filter, uint16_t keyGlyph);
 
 // Imports the rows into `pairs`: replacing them (after asking, when there
-// are any) or adding to them. False, with `pairs` unchanged, when the file is
+// are any; a value 0 is kept as a pair at 0) or adding to them (a value 0
+// removes the pair). False, with `pairs` unchanged, when the file is
 // refused, the user declines or there is nothing to do.
 bool ImportKerningRows(const std::vector<QStringList>& rows, const KerningImportContext& context, bool append,
                        KernPairList& pairs);

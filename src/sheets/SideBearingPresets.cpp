@@ -1,7 +1,7 @@
 #include "sheets/SideBearingPresets.h"
 
 #include "platform/AppFolders.h"
-#include "platform/Cp932.h"
+#include "platform/UserText.h"
 #include "sheets/CharInfoLinks.h"
 
 #include <QDir>
@@ -26,7 +26,7 @@ std::optional<SideBearingPair> ParsePair(const QString& text, QChar separator)
 std::vector<SideBearingPair> ParseSideBearingPresets(const QByteArray& bytes)
 {
     std::vector<SideBearingPair> pairs;
-    const QString text = Cp932::decodeLenient(bytes);
+    const QString text = DecodeUserText(bytes);
     for (QString line : text.split(u'\n')) {
         line.remove(u' ');
         line.remove(u'\r');

@@ -1,6 +1,7 @@
 #pragma once
 // The user's favourite pairs of left and right side bearings, kept one pair
-// per line as "left,right" in a CP932 text file with CR LF line ends. The
+// per line as "left,right" in a CP932 text file with CR LF line ends (read
+// as any user text file, so a list saved from another editor is read too). The
 // list shows each pair as "%6d\t%6d", sorted by that text.
 
 #include <QByteArray>

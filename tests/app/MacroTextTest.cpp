@@ -23,6 +23,20 @@ struct EncodingCase {
     QByteArray bytes;
 };
 
+// The script text of a macro file holding these bytes.
+QString ReadMacroBytes(const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("macro.js"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const MacroReadResult read = ReadMacroFile(path);
+    EXPECT_EQ(read.status, MacroReadStatus::Ok);
+    return read.text;
+}
+
 } // namespace
 
 TEST(MacroText, EveryEncodingDecodesToTheSameText)
@@ -38,21 +52,21 @@ TEST(MacroText, EveryEncodingDecodesToTheSameText)
         {"cp932", Cp932::encode(kScript).value()},
     };
     for (const EncodingCase& c : cases)
-        EXPECT_EQ(DecodeMacroText(c.bytes), kScript) << c.label;
+        EXPECT_EQ(ReadMacroBytes(c.bytes), kScript) << c.label;
 }
 
 TEST(MacroText, ZeroBytesDoNotCutTheText)
 {
     // A UTF-16 file is full of zero bytes; none of them may end the text.
     const QByteArray le = QByteArray("\xFF\xFE") + Encode(QStringConverter::Utf16LE, QStringLiteral("ab\ncd"));
-    EXPECT_EQ(DecodeMacroText(le), QStringLiteral("ab\ncd"));
+    EXPECT_EQ(ReadMacroBytes(le), QStringLiteral("ab\ncd"));
 }
 
 TEST(MacroText, InvalidUtf8FallsBackToCp932)
 {
     // Half-width katakana in code page 932 are single high bytes, never valid UTF-8.
     const QByteArray bytes("\xB1\xB2\xB3 x");
-    EXPECT_EQ(DecodeMacroText(bytes), QStringLiteral("ｱｲｳ x"));
+    EXPECT_EQ(ReadMacroBytes(bytes), QStringLiteral("ｱｲｳ x"));
 }
 
 class MacroFileRead : public RecordedMessagesTest {};

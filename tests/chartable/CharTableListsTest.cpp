@@ -73,6 +73,14 @@ TEST(TextCharDecoding, AnUnpairedHighSurrogateGivesAReplacementAndKeepsTheNextUn
     EXPECT_EQ(Codes(DecodeTextChars(Utf16Le({0x0041, 0xD840}), ok)), (std::vector<uint32_t>{0x41}));
 }
 
+TEST(TextCharDecoding, UnmarkedValidUtf8IsUtf8WithItsSelectorsAndSupplementaryCharacters)
+{
+    bool ok = false;
+    const auto chars = DecodeTextChars(QString::fromUtf16(u"葛\U000E0100𠀋あ").toUtf8(), ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(chars, (std::vector<CTextCharInfo>{{0x845B, 0xE0100}, {0x2000B, 0}, {0x3042, 0}}));
+}
+
 TEST(TextCharDecoding, UnmarkedBytesAreShiftJis)
 {
     bool ok = false;

@@ -111,15 +111,15 @@ TEST(CopyCodeList, AHeaderChangesTheKindAndAnUnreadableOneLeavesTheCallersKind)
     EXPECT_TRUE(pairs.empty());
 }
 
-TEST(CopyCodeList, BigEndianEqualsLittleEndianEqualsCodePage932AndLeavesNoFile)
+TEST(CopyCodeList, EveryEncodingGivesTheSamePairsAndLeavesNoFile)
 {
     const QString list = QStringLiteral("文字コード=Unicode\r\n845B E0100\r\n3042,30A2\r\n0,1\r\n3044\r\n");
     QTemporaryDir dir;
     const QString tempBefore = QDir::tempPath();
     const QStringList before = QDir(tempBefore).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    std::vector<Pair> results[3];
-    const QByteArray files[3] = {Utf16(list, true), Utf16(list, false), Sjis(list)};
-    for (int i = 0; i < 3; ++i) {
+    std::vector<Pair> results[4];
+    const QByteArray files[4] = {Utf16(list, true), Utf16(list, false), Sjis(list), list.toUtf8()};
+    for (int i = 0; i < 4; ++i) {
         const QString path = dir.filePath(QStringLiteral("list%1.csv").arg(i));
         ASSERT_TRUE(WriteBytes(path, files[i]));
         int kind = CodeKind::ShiftJis;
@@ -130,7 +130,8 @@ TEST(CopyCodeList, BigEndianEqualsLittleEndianEqualsCodePage932AndLeavesNoFile)
     EXPECT_EQ(results[0], expected);
     EXPECT_EQ(results[1], expected);
     EXPECT_EQ(results[2], expected);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(results[3], expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
     EXPECT_EQ(QDir(tempBefore).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
@@ -165,6 +166,7 @@ TEST(CharacterList, Cases)
         {"a surrogate pair with a selector", Utf16(QStringLiteral(u"\U00020B9F\U000E0100"), false), true,
          {{0x20B9F, 0xE0100}}},
         {"a broken ampersand", Sjis(QStringLiteral("&#;")), true, {{'#', 0}, {'&', 0}, {';', 0}}},
+        {"utf-8 without a mark", QStringLiteral(u"葛\U000E0100あ").toUtf8(), true, {{0x3042, 0}, {0x845B, 0xE0100}}},
         {"one byte", QByteArray("a"), false, {}},
         {"nothing after the mark", QByteArray("\xFF\xFE", 2), true, {}},
     };

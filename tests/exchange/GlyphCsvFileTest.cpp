@@ -130,6 +130,17 @@ TEST_F(GlyphCsvImport, TheFileIsAppendedSelectedWithItsAdvanceAsOneUndoStep)
     EXPECT_EQ(undoSteps(), steps + 1);
 }
 
+// Saved from another editor as UTF-8: the advance line and the header read as they do in code page 932.
+TEST_F(GlyphCsvImport, AUtf8FileReadsLikeCodePage932)
+{
+    shown().m_Flags &= ~CharFlag::FixedWidth;
+    const QString path = write(QStringLiteral("u.csv"),
+                               QStringLiteral("文字幅=640\r\n\"種別\",\"X\",\"Y\"\r\n1,0,0\r\n2,100,0\r\n2,0,100\r\n").toUtf8());
+    ASSERT_TRUE(m_doc->ImportGlyphCsv(path, true));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(m_doc->GetAdvanceWidth(uint16_t(view()->m_nGlyph)), 640);
+}
+
 TEST_F(GlyphCsvImport, AFixedWidthGlyphKeepsItsAdvance)
 {
     CCharData& record = shown();

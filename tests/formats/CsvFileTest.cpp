@@ -78,12 +78,14 @@ TEST(CsvReadAllRows, RecordStillOpenAtTheEndIsDropped)
     EXPECT_EQ(rows[0], QStringList({"a", "b"}));
 }
 
-TEST(CsvReadAllRows, EncodingFollowsTheByteOrderMark)
+TEST(CsvReadAllRows, EncodingFollowsTheMarkElseValidUtf8ElseCp932)
 {
     const QString text = u16(u"あ,\"い,う\"\nえ\n");
     const std::vector<QStringList> expected{{u16(u"あ"), u16(u"い,う")}, {u16(u"え")}};
     EXPECT_EQ(Rows(Utf16(text, false)), expected);
     EXPECT_EQ(Rows(Utf16(text, true)), expected);
+    EXPECT_EQ(Rows(QByteArray("\xEF\xBB\xBF") + text.toUtf8()), expected);
+    EXPECT_EQ(Rows(text.toUtf8()), expected);
     // CP932 without a mark: the first two bytes are text.
     EXPECT_EQ(Rows("\x82\xA0,\"\x82\xA2,\x82\xA4\"\n\x82\xA6\n"), expected);
 }

@@ -5,6 +5,7 @@
 #include "KerningSheetDriver.h"
 #include "sheets/KerningPreview.h"
 
+#include "platform/Cp932.h"
 #include "platform/FloatSpinButtonCtrl.h"
 #include "sheets/KerningGlyphPicker.h"
 
@@ -334,6 +335,71 @@ TEST_F(CharKerningPageTest, ExportedPairsImportAgainAddedOrReplacing)
         Click(d, "ok");
     });
     EXPECT_EQ(m_doc->m_kern, (std::vector<GPOS_kern>{{W, {{A, -25}}}}));
+}
+
+// The font's pairs at 0 are its exceptions to class kerning: a list exported
+// and read back in place of the page's pairs must keep them.
+TEST_F(CharKerningPageTest, AnExportedListReplacingThePairsKeepsEveryPairZeroValuedOnesIncluded)
+{
+    const uint16_t T = GlyphOf(*m_doc, u'T'), y = GlyphOf(*m_doc, u'y');
+    const KernFlatData zeroPair{T, y, 0};
+    const auto before = m_doc->m_kern;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pairs.csv"));
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        const KernPairList all = sheet.m_charPage.Work().Pairs(false);
+        ASSERT_NE(std::find(all.begin(), all.end(), zeroPair), all.end()) << "the fixture kerns T-y at 0";
+        AnswerFileDialog(d, path, false);
+        QTest::mouseClick(Control<QPushButton>(p, 1292), Qt::LeftButton);
+        ASSERT_TRUE(QFile::exists(path));
+
+        recorder().scriptAnswers({IDYES});
+        AnswerFileDialog(d, path, false);
+        QTest::mouseClick(Control<QPushButton>(p, 1293), Qt::LeftButton);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？")));
+        EXPECT_EQ(sheet.m_charPage.Work().Pairs(false), all);
+        EXPECT_EQ(List(p)->topLevelItemCount(), int(all.size()));
+        Click(d, "ok");
+    });
+    EXPECT_EQ(m_doc->m_kern, before);
+}
+
+// Lists saved by other editors: UTF-8 without a mark reads as UTF-8, code
+// page 932 as before; the characters name the glyphs.
+TEST_F(CharKerningPageTest, AListFileImportsItsCharactersInUtf8AndCodePage932)
+{
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        char16_t first, second;
+        int16_t value;
+    } cases[] = {
+        {"utf-8", QStringLiteral("0\tあ\t0\tい\t-50\r\n").toUtf8(), u'あ', u'い', -50},
+        {"code page 932", Cp932::encode(QStringLiteral("0,\"永\",0,\"亜\",-30\r\n")).value(), u'永', u'亜', -30},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const uint16_t first = GlyphOf(*m_doc, c.first), second = GlyphOf(*m_doc, c.second);
+        ASSERT_NE(first, 0xFFFF);
+        ASSERT_NE(second, 0xFFFF);
+        const QString path = folder.filePath(QStringLiteral("list.csv"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        recorder().clear();
+        RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+            recorder().scriptAnswers({IDYES});
+            AnswerFileDialog(d, path, false);
+            QTest::mouseClick(Control<QPushButton>(&sheet.m_charPage, 1293), Qt::LeftButton);
+            EXPECT_EQ(List(&sheet.m_charPage)->topLevelItemCount(), 1);
+            Click(d, "ok");
+        });
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？")));
+        EXPECT_EQ(m_doc->m_kern, (std::vector<GPOS_kern>{{first, {{second, c.value}}}}));
+    }
 }
 
 } // namespace

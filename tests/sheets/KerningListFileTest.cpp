@@ -101,7 +101,7 @@ TEST_F(KerningListFileTest, EveryEncodingImportsLikeUtf16LittleEndian)
         bigEndian.append(char(c.unicode() & 0xFF));
     }
     const QByteArray inputs[] = {Utf16LEBytes(text), bigEndian, QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
-                                 Cp932::encodeLenient(text), QByteArray("0,\"A\",0,\"V\",-80\r\n")};
+                                 text.toUtf8(), Cp932::encodeLenient(text), QByteArray("0,\"A\",0,\"V\",-80\r\n")};
     for (const QByteArray& bytes : inputs) {
         KernPairList pairs;
         ASSERT_TRUE(ImportKerningRows(Rows(bytes), Context(), false, pairs));
@@ -238,7 +238,7 @@ TEST_F(KerningListFileTest, AppendKeepsOtherPairsAndReplaceAsksOnlyWhenPairsExis
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？")));
     recorder().scriptAnswers({IDYES});
     ASSERT_TRUE(ImportKerningRows(rows, Context(), false, replaced));
-    EXPECT_EQ(replaced, (KernPairList{{A, V, -90}}));
+    EXPECT_EQ(replaced, (KernPairList{{A, V, -90}, {W, A, 0}})); // replacing, W-A stays at 0
     recorder().clear();
 
     KernPairList empty;

@@ -32,6 +32,9 @@ TEST(SideBearingPresetFile, LinesAreReadWithoutBlanksAndOddLinesPassedOver)
         {" -5 , 7 \r\n\r\n\r\n30,40", {{-5, 7}, {30, 40}}},
         {"1,2,3\r\nabc\r\n12\r\n,4\r\n8,9\n", {{8, 9}}},
         {"", {}},
+        // Saved by another editor: a UTF-8 mark, an ideographic space typed in full-width mode.
+        {"\xEF\xBB\xBF" "10,20\r\n", {{10, 20}}},
+        {QStringLiteral(u"10,\u300020\r\n").toUtf8(), {{10, 20}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseSideBearingPresets(c.bytes), c.pairs) << c.bytes.toStdString();
