@@ -160,6 +160,27 @@ TEST_F(KerningListFileTest, AListLongerThanTheLimitIsRefusedNamingIt)
     }
 }
 
+// A real font's pairs at 0 are its exceptions to class kerning: a list
+// written and read back into an emptied collection keeps every one of them.
+TEST_F(KerningListFileTest, ARealFontsListReadBackIntoAnEmptyCollectionKeepsEveryPair)
+{
+    const QString font = HaranoAjiMinchoPath();
+    if (!QFile::exists(font))
+        GTEST_SKIP() << font.toStdString() << " is not installed (HaranoAji comes with texlive-lang-japanese)";
+    const std::unique_ptr<CKivrelDoc> doc = OpenKerningFont(font);
+    const KernPairList pairs = FlattenPairStore(doc->m_kern);
+    ASSERT_TRUE(std::any_of(pairs.begin(), pairs.end(), [](const KernFlatData& pair) { return pair.value == 0; }));
+    const QString path = m_dir.filePath(QStringLiteral("harano.csv"));
+    ASSERT_TRUE(ExportKerningList(path, pairs, false, *doc));
+    std::vector<QStringList> rows;
+    ASSERT_TRUE(ReadKerningListFile(path, rows));
+    KernPairList imported;
+    ASSERT_TRUE(ImportKerningRows(rows, MakeImportContext(*doc, false, false, 0), false, imported));
+    EXPECT_EQ(imported.size(), pairs.size());
+    EXPECT_TRUE(imported == pairs); // hundreds of pairs: the sizes tell the story, not a dump
+    EXPECT_TRUE(NothingShown());
+}
+
 TEST_F(KerningListFileTest, BytesThatCannotBeAListAreRefused)
 {
     const struct {
