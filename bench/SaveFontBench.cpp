@@ -63,7 +63,7 @@ bool SavedAsEdited(benchmark::State& state, const QString& source, const QString
     }
     if (difference.empty())
         return true;
-    state.SkipWithError(std::string(whose) + " save read back wrong: " + difference);
+    state.SkipWithError((std::string(whose) + " save read back wrong: " + difference).c_str());
     return false;
 }
 
