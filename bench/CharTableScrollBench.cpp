@@ -1,10 +1,11 @@
 // The character table on Noto Sans CJK JP (65,535 glyphs), opened and
 // scrolled from the first row to the last a page at a time, in the CID and
-// in the Unicode table: every page painted as the window paints it, outlines
-// read from the file as the pages reach them. Beside it a peer: a plain
-// QPainter loop that fills the same cells of the same pages with FreeType's
-// outlines, read from the same file. Both run in the same process, in turn
-// each pair, taking turns at going first.
+// in the Unicode table: the font opened, the table made and every page
+// painted as the window paints it, outlines read from the file as the pages
+// reach them. Beside it a peer doing the same job: FreeType started, the face
+// opened from the same file and a plain QPainter loop filling the same cells
+// of the same pages with its outlines. Both run in the same process, in turn
+// each pair, taking turns at going first; neither side's closing is timed.
 
 #include "PairedRatio.h"
 #include "chartable/CharTableWnd.h"
@@ -105,18 +106,21 @@ std::vector<Page> PeerPages(CCharTableWnd& table)
     return pages;
 }
 
-// Milliseconds the table takes to paint every page, on a document opened
-// afresh (its opening is not timed); negative when the font did not open.
+// Milliseconds from the open of the document to the table's last page: the
+// font opened, the table made, every page painted; negative when the font did
+// not open. Closing comes after the timing, as on the peer's side.
 double TimeTableScroll(int codeKindItem, size_t& pages)
 {
-    auto doc = OpenNoto();
-    if (!doc)
-        return -1;
-    auto table = OpenTable(*doc, codeKindItem);
-    const std::vector<int> tops = PageTops(table->layout());
-    QImage image(table->TableRect().size(), QImage::Format_RGB32);
-    pages = tops.size();
-    return MillisecondsOf([&] {
+    std::unique_ptr<CKivrelDoc> doc;
+    std::unique_ptr<CCharTableWnd> table;
+    const double spent = MillisecondsOf([&] {
+        doc = OpenNoto();
+        if (!doc)
+            return;
+        table = OpenTable(*doc, codeKindItem);
+        const std::vector<int> tops = PageTops(table->layout());
+        QImage image(table->TableRect().size(), QImage::Format_RGB32);
+        pages = tops.size();
         for (int top : tops) {
             table->layout().m_nTopRow = top;
             image.fill(Qt::white);
@@ -124,6 +128,7 @@ double TimeTableScroll(int codeKindItem, size_t& pages)
             table->DrawTable(painter);
         }
     });
+    return doc ? spent : -1;
 }
 
 struct PathSink {
@@ -169,15 +174,17 @@ std::optional<PeerScrollJob> MakePeerScrollJob(int codeKindItem)
                          double(doc->m_Ascent)};
 }
 
-// Milliseconds the peer takes to open the face with FreeType and fill every page.
+// Milliseconds the peer takes to start FreeType, open the face and fill
+// every page; negative when the face did not open. Closing comes after the
+// timing, as on our side.
 double TimePeerScroll(const PeerScrollJob& job)
 {
     const FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
-    return MillisecondsOf([&] {
-        FT_Library library = nullptr;
-        FT_Face face = nullptr;
-        FT_Init_FreeType(&library);
-        FT_New_Face(library, kNoto, 0, &face);
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    const double spent = MillisecondsOf([&] {
+        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kNoto, 0, &face) != 0)
+            return;
         QImage image(job.size, QImage::Format_RGB32);
         for (const Page& page : job.pages) {
             image.fill(Qt::white);
@@ -196,9 +203,13 @@ double TimePeerScroll(const PeerScrollJob& job)
                 painter.restore();
             }
         }
-        FT_Done_Face(face);
-        FT_Done_FreeType(library);
     });
+    const bool opened = face != nullptr;
+    if (face)
+        FT_Done_Face(face);
+    if (library)
+        FT_Done_FreeType(library);
+    return opened ? spent : -1;
 }
 
 // The table and the peer in turn each pair, taking turns at going first.

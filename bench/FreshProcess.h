@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -27,6 +29,15 @@ inline FreshProcessRun RunFreshProcess(const QString& program, const QStringList
     run.wholeMicros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     run.fields = process.readAllStandardOutput().trimmed().split(' ');
     return run;
+}
+
+// Milliseconds of processor time the children that have finished have spent.
+inline double ChildrenProcessorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 inline double Median(std::vector<double> values)

@@ -1,10 +1,12 @@
 // Opening one face of Noto Sans CJK (65,535 glyphs) to its first glyph, beside
 // FreeType's FT_New_Face plus the load of the same glyph as the yardstick,
-// the two in turn, and the heap the open document holds afterwards against
-// the face's own bytes. The open counts the work it leaves to the first idle
+// the two in turn, and what the process holds after the open (heap and
+// resident pages, in fresh processes, beside FreeType's) against the face's
+// own bytes. The open counts the work it leaves to the first idle
 // moment (reading the code map's groups from the file the document holds).
 
 #include "FaceBytes.h"
+#include "FreshProcess.h"
 #include "PairedRatio.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
@@ -14,8 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-
-#include <malloc.h>
 
 #include <chrono>
 
@@ -155,25 +155,87 @@ void BM_BuildNotoGlyphUnicodeMap(benchmark::State& state)
 }
 BENCHMARK(BM_BuildNotoGlyphUnicodeMap)->Unit(benchmark::kMicrosecond);
 
-// Heap held by the open document, in MB, beside the face's own bytes.
+// The glyph our open of the face shows first (0 when it does not open).
+int FirstGlyphShown()
+{
+    static const int glyph = [] {
+        UsePrivateSettings();
+        int shown = 0;
+        TimeOurOpen(shown);
+        return shown;
+    }();
+    return glyph;
+}
+
+// What a process holds after the open more than before it, as a fresh
+// program measured it (first-open's "memory" mode): the heap's bytes, and the
+// anonymous and file-backed resident pages (the font's mapped pages among
+// them), in MB.
+struct HeldAfterOpen {
+    double heapMB = -1;
+    double anonMB = 0;
+    double fileMB = 0;
+    double residentMB() const { return anonMB + fileMB; }
+};
+
+HeldAfterOpen RunMemoryProgram(const char* program, const QStringList& arguments)
+{
+    HeldAfterOpen held;
+    const FreshProcessRun run = RunFreshProcess(QString::fromUtf8(program), arguments);
+    if (run.fields.size() != 5)
+        return held;
+    held.heapMB = run.fields[2].toDouble() / 1048576.0;
+    held.anonMB = run.fields[3].toDouble() / 1024.0;
+    held.fileMB = run.fields[4].toDouble() / 1024.0;
+    return held;
+}
+
+// What the open document really holds, beside what FreeType's open of the
+// same face and load of the same glyph holds, both in fresh processes
+// measured alike, in turn; medians in MB, and ours against the face's own
+// bytes. The resident growth counts the outline arena's pages and the
+// file's mapped pages the heap leaves out.
 void BM_MemoryAfterOpen(benchmark::State& state)
 {
-    UsePrivateSettings();
-    const double fileMB = FaceBytes(QString::fromUtf8(kNoto), kJapaneseFace) / 1048576.0;
-    double heldMB = 0;
+    const QString font = QString::fromUtf8(kNoto);
+    const QString face = QString::number(kJapaneseFace);
+    const double faceMB = FaceBytes(font, kJapaneseFace) / 1048576.0;
+    std::vector<double> ourHeap, ourAnon, ourFile, ourResident, theirHeap, theirResident;
     for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
-        auto doc = std::make_unique<CKivrelDoc>();
-        if (!OpenNoto(*doc)) {
-            state.SkipWithError("NotoSansCJK-Regular.ttc did not open");
+        HeldAfterOpen ours, theirs;
+        RunTimedPair(
+            ourResident, theirResident,
+            [&] {
+                ours = RunMemoryProgram(KIVREL_BENCH_DIR "/kivrel_first_open", {font, face, QStringLiteral("memory")});
+                return ours.heapMB < 0 ? -1 : ours.residentMB();
+            },
+            [&] {
+                // The glyph our open shows first; the first glyph of the face
+                // when our program failed, which the check below reports.
+                theirs = RunMemoryProgram(KIVREL_BENCH_DIR "/freetype_first_open",
+                                          {font, face, QString::number(FirstGlyphShown()), QStringLiteral("memory")});
+                return theirs.heapMB < 0 ? -1 : theirs.residentMB();
+            });
+        if (ours.heapMB < 0 || theirs.heapMB < 0) {
+            state.SkipWithError(ours.heapMB < 0 ? "kivrel_first_open failed" : "freetype_first_open failed");
             return;
         }
-        heldMB = (double(mallinfo2().uordblks) - double(before)) / 1048576.0;
+        ourHeap.push_back(ours.heapMB);
+        ourAnon.push_back(ours.anonMB);
+        ourFile.push_back(ours.fileMB);
+        theirHeap.push_back(theirs.heapMB);
     }
-    state.counters["held_MB"] = heldMB;
-    state.counters["face_MB"] = fileMB;
-    state.counters["held_per_face"] = heldMB / fileMB;
+    state.counters["face_MB"] = faceMB;
+    state.counters["heap_MB"] = PairedMedian(ourHeap);
+    state.counters["rss_growth_MB"] = PairedMedian(ourResident);
+    state.counters["rss_anon_growth_MB"] = PairedMedian(ourAnon);
+    state.counters["rss_file_growth_MB"] = PairedMedian(ourFile);
+    state.counters["heap_per_face"] = PairedMedian(ourHeap) / faceMB;
+    state.counters["rss_growth_per_face"] = PairedMedian(ourResident) / faceMB;
+    state.counters["freetype_heap_MB"] = PairedMedian(theirHeap);
+    state.counters["freetype_rss_growth_MB"] = PairedMedian(theirResident);
+    ReportPairedRatio(state, "rss_growth_per_freetype", ourResident, theirResident);
 }
-BENCHMARK(BM_MemoryAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoryAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace

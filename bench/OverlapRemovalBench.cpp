@@ -11,20 +11,25 @@
 //
 // The per-glyph benchmark reports the median time per glyph. The one beside
 // tx (afdko's tx -cff +V, which removes the overlaps of a whole CFF font)
-// sets our pass over the corpus against tx's removal alone: tx on a font of
-// the same outlines with removal, less tx on it without (the same reading and
-// writing), the two sides in turn each pair. It then holds each of our
+// sets our removal of the corpus against tx's, each side's removal alone and
+// measured alike: a program of ours on the corpus's points and tx on a font of
+// the same outlines, each run with removal less its run without (the same
+// reading and writing), the two sides in turn each pair; and the two
+// removals' instruction counts under callgrind. It then holds each of our
 // results against tx's and against the corpus glyph itself, all filled under
 // the non-zero rule by FreeType at a 2,048 px em, a pixel filled when its
 // centre is inside: the area each fills, and the pixels where two of them
 // disagree. The input's filled area is the union of its contours' fills,
 // which both removals should keep.
 
+#include "CallgrindCount.h"
+#include "FreshProcess.h"
 #include "OutlineCoverage.h"
 #include "PairedRatio.h"
 #include "common/FreeTypeOutline.h"
 #include "geometry/OutlineFilters.h"
 #include "geometry/OverlapRemoval.h"
+#include "overlap-peer/CorpusPoints.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,9 +39,6 @@
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -151,41 +153,11 @@ const char* KindName(OverlapKind kind)
     return names[static_cast<int>(kind)];
 }
 
-// Milliseconds of processor time this thread has spent.
-double ThreadProcessorMs()
-{
-    timespec spent{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
-}
-
-// Milliseconds of processor time the children that have finished have spent.
-double ChildrenProcessorMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-// Milliseconds the whole corpus takes, one glyph after another; `processorMs`
-// is set to the processor time it took.
-double RemoveOverlapsOfCorpus(const OverlapCorpus& corpus, double& processorMs)
-{
-    const double before = ThreadProcessorMs();
-    const double spent = MillisecondsOf([&] {
-        for (const CorpusGlyph& input : corpus.glyphs) {
-            Outline output;
-            benchmark::DoNotOptimize(RemoveOutlineOverlaps(input.outline, output));
-        }
-    });
-    processorMs = ThreadProcessorMs() - before;
-    return spent;
-}
-
 // Milliseconds a program takes to its exit, negative when it fails;
-// `processorMs` is set to the processor time it took.
-double RunProgram(const QString& program, const QStringList& arguments, double& processorMs)
+// `processorMs` is set to the processor time it took, and `output` (when
+// given) to what it printed.
+double RunProgram(const QString& program, const QStringList& arguments, double& processorMs,
+                  QByteArray* output = nullptr)
 {
     QProcess process;
     bool ran = false;
@@ -196,6 +168,8 @@ double RunProgram(const QString& program, const QStringList& arguments, double& 
               process.exitCode() == 0;
     });
     processorMs = ChildrenProcessorMs() - before;
+    if (output)
+        *output = process.readAllStandardOutput().trimmed();
     return ran ? spent : -1;
 }
 
@@ -240,18 +214,6 @@ bool WriteCorpusFont(const OverlapCorpus& corpus, const QTemporaryDir& folder, c
            maker.readAllStandardOutput().trimmed().toULongLong() == corpus.glyphs.size();
 }
 
-// FNV-1a over the points of an outline, carried on from `digest`.
-uint32_t DigestOf(const Outline& outline, uint32_t digest)
-{
-    for (const CGlyphPoint& p : outline) {
-        for (const int value : {int(p.x), int(p.y), int(p.flags)}) {
-            digest ^= static_cast<uint32_t>(value);
-            digest *= 16777619u;
-        }
-    }
-    return digest ^ static_cast<uint32_t>(outline.size());
-}
-
 void BM_RemoveOutlineOverlapsPerGlyph(benchmark::State& state, OverlapKind kind)
 {
     const OverlapCorpus& corpus = Corpus(kind);
@@ -264,14 +226,14 @@ void BM_RemoveOutlineOverlapsPerGlyph(benchmark::State& state, OverlapKind kind)
     uint32_t digest = 0;
     for (auto _ : state) {
         micros.clear();
-        digest = 2166136261u;
+        digest = kCorpusDigestStart;
         for (const CorpusGlyph& input : corpus.glyphs) {
             const auto start = std::chrono::steady_clock::now();
             Outline output;
             benchmark::DoNotOptimize(RemoveOutlineOverlaps(input.outline, output));
             const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
             micros.push_back(spent.count());
-            digest = DigestOf(output, digest);
+            digest = CorpusDigestOf(output, digest);
         }
     }
     std::sort(micros.begin(), micros.end());
@@ -383,11 +345,100 @@ void ReportComparison(benchmark::State& state, const std::vector<RemovalComparis
     });
 }
 
-// The corpus against tx's removal alone: each pair runs our pass over every
-// glyph, and tx over the corpus font with removal (+V) and without (its
-// reading and writing alone), the sides taking turns at going first. tx's
-// removal is the difference of its two runs; the headline is ours over it,
-// per pair. Then the outputs are compared.
+// The corpus's points for our removal helper; false when they could not be written.
+bool WriteCorpusPointsFile(const OverlapCorpus& corpus, const QString& path)
+{
+    std::vector<CorpusOutline> glyphs;
+    for (const CorpusGlyph& glyph : corpus.glyphs)
+        glyphs.push_back(glyph.outline);
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    const bool written = file && WriteCorpusPoints(file, glyphs);
+    return file && std::fclose(file) == 0 && written;
+}
+
+// The digest of our removal's results over the corpus, taken in this process.
+uint32_t InProcessRemovalDigest(const OverlapCorpus& corpus)
+{
+    uint32_t digest = kCorpusDigestStart;
+    for (const CorpusGlyph& input : corpus.glyphs) {
+        Outline output;
+        RemoveOutlineOverlaps(input.outline, output);
+        digest = CorpusDigestOf(output, digest);
+    }
+    return digest;
+}
+
+// A program run with the removal and without it, on the same input: what the
+// removal alone costs is the difference of the two.
+struct RemovalRuns {
+    QString program;
+    QStringList removing, plain;
+};
+
+struct RemovalCost {
+    double ms = -1;          // elapsed, the run without removal subtracted
+    double processorMs = 0;  // the same in processor time
+    double wholeMs = -1;     // the run with removal, whole
+    QByteArray printed;      // what the run with removal printed
+};
+
+RemovalCost TimeRemoval(const RemovalRuns& runs)
+{
+    RemovalCost cost;
+    double removingProcessor = 0, plainProcessor = 0;
+    const double whole = RunProgram(runs.program, runs.removing, removingProcessor, &cost.printed);
+    const double plain = RunProgram(runs.program, runs.plain, plainProcessor);
+    if (whole < 0 || plain < 0)
+        return cost;
+    // Near zero or below when the machine's noise outweighs the removal:
+    // such a pair gives no ratio, and `pairs` counts one less.
+    cost.ms = whole - plain;
+    cost.wholeMs = whole;
+    cost.processorMs = removingProcessor - plainProcessor;
+    return cost;
+}
+
+// Instructions of the run with removal less those of the run without, both
+// under callgrind; -1 when either failed.
+double RemovalInstructions(const QString& valgrind, const RemovalRuns& runs, const QString& scratch)
+{
+    const double removing = CountInstructions(valgrind, runs.program, runs.removing, scratch);
+    const double plain = CountInstructions(valgrind, runs.program, runs.plain, scratch);
+    return removing < 0 || plain < 0 ? -1 : removing - plain;
+}
+
+// Both removals counted in instructions, once each, beside the times: a
+// count the machine's load leaves alone. Left out, saying why, when valgrind
+// is not installed.
+void ReportInstructionRatio(benchmark::State& state, const OverlapCorpus& corpus, const RemovalRuns& ours,
+                            const RemovalRuns& tx, const QString& scratch)
+{
+    const QString valgrind = FindValgrind();
+    if (valgrind.isEmpty()) {
+        std::fprintf(stderr, "valgrind is not installed: ours_per_tx_removal_instr left out\n");
+        state.SetLabel(corpus.fonts + " (valgrind not installed: no instruction count)");
+        return;
+    }
+    const double ourInstructions = RemovalInstructions(valgrind, ours, scratch);
+    const double txInstructions = RemovalInstructions(valgrind, tx, scratch);
+    if (ourInstructions < 0 || txInstructions < 0) {
+        state.SkipWithError("a run under valgrind failed");
+        return;
+    }
+    const double glyphs = double(corpus.glyphs.size());
+    state.counters["ours_removal_kinstr_per_glyph"] = ourInstructions / glyphs / 1000;
+    state.counters["tx_removal_kinstr_per_glyph"] = txInstructions / glyphs / 1000;
+    state.counters["ours_per_tx_removal_instr"] = txInstructions > 0 ? ourInstructions / txInstructions : 0;
+}
+
+// The corpus against tx's removal alone, both sides measured alike: each
+// side is a program run on the corpus with removal and without (its reading
+// and writing alone), our helper on the corpus's points, tx (-cff +V, -cff)
+// on the corpus written as a font; a side's removal is the difference of its
+// two runs. The sides take turns at going first, pair by pair; the headline
+// is ours over tx's, per pair, in elapsed and processor time, with the ratio
+// of the two removals' instruction counts beside them. Then the outputs are
+// compared.
 void BM_RemoveOverlapsBesideTx(benchmark::State& state, OverlapKind kind)
 {
     const OverlapCorpus& corpus = Corpus(kind);
@@ -399,37 +450,47 @@ void BM_RemoveOverlapsBesideTx(benchmark::State& state, OverlapKind kind)
     }
     QTemporaryDir folder;
     const QString font = folder.filePath(QStringLiteral("corpus.otf"));
-    if (!WriteCorpusFont(corpus, folder, font)) {
-        state.SkipWithError("the corpus font could not be written");
+    const QString points = folder.filePath(QStringLiteral("corpus.points"));
+    if (!WriteCorpusFont(corpus, folder, font) || !WriteCorpusPointsFile(corpus, points)) {
+        state.SkipWithError("the corpus could not be written");
         return;
     }
     const QString removed = folder.filePath(QStringLiteral("removed.cff"));
-    const QStringList removing{QStringLiteral("-cff"), QStringLiteral("+V"), font, removed};
-    const QStringList plain{QStringLiteral("-cff"), font, folder.filePath(QStringLiteral("plain.cff"))};
+    const RemovalRuns txRuns{tx,
+                             {QStringLiteral("-cff"), QStringLiteral("+V"), font, removed},
+                             {QStringLiteral("-cff"), font, folder.filePath(QStringLiteral("plain.cff"))}};
+    const QString ourOutput = folder.filePath(QStringLiteral("ours.points"));
+    const RemovalRuns ourRuns{QStringLiteral(KIVREL_BENCH_DIR "/kivrel_remove_overlaps"),
+                              {points, ourOutput, QStringLiteral("remove")},
+                              {points, ourOutput, QStringLiteral("plain")}};
     std::vector<double> ours, txRemoval, txWhole, oursProcessor, txRemovalProcessor;
-    bool txFailed = false;
-    const auto runOurs = [&] {
-        double processorMs = 0;
-        const double spent = RemoveOverlapsOfCorpus(corpus, processorMs);
-        oursProcessor.push_back(processorMs);
-        return spent;
-    };
-    const auto runTx = [&] {
-        double wholeProcessorMs = 0, readingProcessorMs = 0;
-        txWhole.push_back(RunProgram(tx, removing, wholeProcessorMs));
-        const double reading = RunProgram(tx, plain, readingProcessorMs);
-        txFailed = txFailed || txWhole.back() < 0 || reading < 0;
-        txRemovalProcessor.push_back(wholeProcessorMs - readingProcessorMs);
-        // Near zero or below when the machine's noise outweighs the removal:
-        // such a pair gives no ratio, and `pairs` counts one less.
-        return txWhole.back() - reading;
+    QByteArray ourPrinted;
+    bool failed = false;
+    const auto runSide = [&](const RemovalRuns& runs, std::vector<double>& processor, std::vector<double>* whole) {
+        const RemovalCost cost = TimeRemoval(runs);
+        failed = failed || cost.ms == -1;
+        processor.push_back(cost.processorMs);
+        if (whole)
+            whole->push_back(cost.wholeMs);
+        else
+            ourPrinted = cost.printed;
+        return cost.ms;
     };
     for (auto _ : state) {
-        RunTimedPair(ours, txRemoval, runOurs, runTx);
-        if (txFailed) {
-            state.SkipWithError("tx failed");
+        RunTimedPair(ours, txRemoval, [&] { return runSide(ourRuns, oursProcessor, nullptr); },
+                     [&] { return runSide(txRuns, txRemovalProcessor, &txWhole); });
+        if (failed) {
+            state.SkipWithError("our removal program or tx failed");
             return;
         }
+    }
+    // The helper did the very glyphs, with the very results, of the
+    // removal run in this process.
+    const QByteArray expected = QByteArray::number(qulonglong(corpus.glyphs.size())) + ' '
+        + QByteArray::number(InProcessRemovalDigest(corpus));
+    if (ourPrinted != expected) {
+        state.SkipWithError("our removal program's results differ from the removal in this process");
+        return;
     }
     const double glyphs = double(corpus.glyphs.size());
     state.counters["glyphs"] = glyphs;
@@ -440,6 +501,7 @@ void BM_RemoveOverlapsBesideTx(benchmark::State& state, OverlapKind kind)
     // out; the elapsed-time ratio, the headline, comes last to set `pairs`.
     ReportPairedRatio(state, "ours_per_tx_removal_cpu", oursProcessor, txRemovalProcessor);
     ReportPairedRatio(state, "ours_per_tx_removal", ours, txRemoval);
+    ReportInstructionRatio(state, corpus, ourRuns, txRuns, folder.path());
 
     const auto txFont = FreeTypeOutlineFace::FromFile(removed, 0);
     if (txFont.NumGlyphs() != int(corpus.glyphs.size()) + 1) {

@@ -17,6 +17,10 @@
 // save reads every glyph's box to replace them; the font as once saved by
 // this program holds its glyphs' extents, which the first save checks and
 // takes over.
+//
+// Every saved font is read back after the timing: the moved glyph decodes to
+// the source's moved by 10, and in ours every other glyph keeps its
+// charstring byte for byte; a difference fails the benchmark.
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,12 +29,14 @@
 #include <QTemporaryDir>
 
 #include "PairedRatio.h"
+#include "SavedFontCheck.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,6 +47,25 @@ constexpr int kMovedGlyph = 1000;
 // fontTools takes tens of seconds a save: each of its runs is paired with
 // several of ours.
 constexpr int kOurRunsPerPair = 5;
+constexpr int kMovedBy = 10;
+
+// The saved font read back, outside the timing: each glyph in `moved` is the
+// source's moved by 10, and with `keptAlike` every other glyph keeps its
+// charstring byte for byte. Fails the benchmark, naming the difference and
+// `whose` save it was, when not.
+bool SavedAsEdited(benchmark::State& state, const QString& source, const QString& saved, const std::vector<int>& moved,
+                   bool keptAlike, const char* whose)
+{
+    std::string difference = keptAlike ? KeptCharStringDifference(source, saved, moved) : std::string();
+    for (int glyph : moved) {
+        if (difference.empty())
+            difference = MovedGlyphDifference(source, saved, glyph, kMovedBy);
+    }
+    if (difference.empty())
+        return true;
+    state.SkipWithError((std::string(whose) + " save read back wrong: " + difference).c_str());
+    return false;
+}
 
 QTemporaryDir& WorkFolder()
 {
@@ -142,6 +167,11 @@ void SaveAfterOneEditBesideFontTools(benchmark::State& state, const QString& fon
             return;
         }
     }
+    // Ours keeps every other charstring as it was; fontTools' must at least
+    // hold the same moved glyph.
+    if (!SavedAsEdited(state, font, ourTarget, {kMovedGlyph}, true, "our")
+        || !SavedAsEdited(state, font, theirTarget, {kMovedGlyph}, false, "fontTools'"))
+        return;
     state.counters["ours_ms"] = PairedMedian(ours);
     state.counters["our_save_alone_ms"] = PairedMedian(ourSaves);
     state.counters["boxes_read_of_kept_glyphs"] = PairedMedian(keptReads);
@@ -208,7 +238,7 @@ bool MoveAndSave(CKivrelDoc& doc, int glyph, const QString& path, TimedSave& res
     if (!doc.LoadGlyph(uint16_t(glyph)))
         return false;
     for (CGlyphPoint& point : doc.m_CharData[size_t(glyph)].m_Outline)
-        point.x = int16_t(point.x + 10);
+        point.x = int16_t(point.x + kMovedBy);
     doc.FinishGlyphEdit(glyph, false);
     const auto start = std::chrono::steady_clock::now();
     if (!doc.WriteFontFile(path))
@@ -245,6 +275,9 @@ void BM_SaveHaranoAjiOneGlyphInProcess(benchmark::State& state)
         firstReads.push_back(one.keptReads);
         secondReads.push_back(two.keptReads);
     }
+    // The file both saves wrote: the two glyphs moved, every other kept.
+    if (!SavedAsEdited(state, source, work, {kMovedGlyph, kMovedGlyph + 1}, true, "the second"))
+        return;
     state.counters["first_save_ms"] = PairedMedian(first);
     state.counters["first_save_boxes_read_of_kept_glyphs"] = PairedMedian(firstReads);
     state.counters["second_save_ms"] = PairedMedian(second);

@@ -1,10 +1,12 @@
 // The WOFF of the web-font export on the largest fonts it is likely to meet:
 // the 16 MB Noto Sans CJK JP face, split from its collection into a valid
 // font file of its own, and HaranoAji Mincho (23,060 glyphs, when installed).
-// Our converter (read the font, convert, write the .woff) runs beside
-// sfnt2woff on the same file, the two in turn each iteration; the ratio is
-// taken per pair, and the sizes of the two outputs are compared.
+// Our converter runs as a program of its own (read the font, convert, write
+// the .woff, as the export does) beside sfnt2woff on the same file, both as
+// whole processes, the two in turn each iteration; the ratio is taken per
+// pair, and the two outputs are decoded and compared table by table.
 
+#include "FreshProcess.h"
 #include "PairedRatio.h"
 #include "exchange/WoffConverter.h"
 #include "formats/ByteReader.h"
@@ -15,12 +17,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 namespace {
 
@@ -109,53 +113,96 @@ QString HaranoAjiPath()
     return target;
 }
 
-// The converted file checked once, outside the timing: ots-sanitize accepts
-// it and woff2sfnt gives back the input byte for byte.
-void CheckOurWoff(benchmark::State& state, const QString& font, const QString& woff)
+// The tables of a font file by tag; empty when it is not one.
+std::map<uint32_t, QByteArray> SfntTables(const QByteArray& font)
 {
-    QProcess ots;
-    ots.start(QStringLiteral("ots-sanitize"), {woff, QStringLiteral("/dev/null")});
-    state.counters["ots_accepts"] = ots.waitForFinished(300000) && ots.exitCode() == 0 ? 1 : 0;
+    std::map<uint32_t, QByteArray> tables;
+    try {
+        const ByteReader file(font);
+        SfntDirectory directory;
+        ReadSfntOffsetTable(file, 0, directory);
+        ReadSfntTableDirectory(file, 0, directory);
+        if (!SfntTablesWithinFile(directory, uint64_t(font.size())))
+            return {};
+        for (int i = 0; i < directory.numTables; ++i) {
+            const sfnt_TableDirectoryEntry& entry = directory.entries[size_t(i)];
+            tables[entry.tag] = font.mid(entry.offset, entry.length);
+        }
+    } catch (...) {
+        return {};
+    }
+    return tables;
+}
+
+// The font a WOFF decodes to (woff2sfnt); empty when it does not decode.
+QByteArray DecodedWoff(const QString& woff)
+{
     QProcess back;
     back.start(QStringLiteral("woff2sfnt"), {woff});
+    if (!back.waitForFinished(300000) || back.exitStatus() != QProcess::NormalExit || back.exitCode() != 0)
+        return {};
+    return back.readAllStandardOutput();
+}
+
+// The two outputs checked once, outside the timing: ots-sanitize accepts
+// ours, ours decodes to the input byte for byte, and both decode to the same
+// tables as the input's. False (with the reason) when either output lost or
+// changed a table.
+bool CheckBothWoffs(benchmark::State& state, const QString& font, const QString& ourWoff, const QString& theirWoff)
+{
+    QProcess ots;
+    ots.start(QStringLiteral("ots-sanitize"), {ourWoff, QStringLiteral("/dev/null")});
+    state.counters["ots_accepts"] = ots.waitForFinished(300000) && ots.exitCode() == 0 ? 1 : 0;
     QFile original(font);
-    const bool same = back.waitForFinished(300000) && back.exitCode() == 0
-        && original.open(QIODevice::ReadOnly) && back.readAllStandardOutput() == original.readAll();
-    state.counters["woff2sfnt_gives_input"] = same ? 1 : 0;
+    if (!original.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the font could not be read back");
+        return false;
+    }
+    const QByteArray input = original.readAll();
+    const QByteArray ours = DecodedWoff(ourWoff);
+    state.counters["woff2sfnt_gives_input"] = ours == input ? 1 : 0;
+    const std::map<uint32_t, QByteArray> inputTables = SfntTables(input);
+    if (inputTables.empty() || SfntTables(ours) != inputTables) {
+        state.SkipWithError("our WOFF does not decode to the input's tables");
+        return false;
+    }
+    if (SfntTables(DecodedWoff(theirWoff)) != inputTables) {
+        state.SkipWithError("sfnt2woff's WOFF does not decode to the input's tables");
+        return false;
+    }
+    state.counters["tables_alike"] = double(inputTables.size());
+    return true;
 }
 
-using WoffClock = std::chrono::steady_clock;
+// One side's run as a process to its exit: whole milliseconds and the
+// processor time it spent; negative milliseconds when it failed or wrote to
+// its error output (sfnt2woff warns when it takes another path than on a
+// valid font).
+struct WoffRun {
+    double ms = -1;
+    double processorMs = 0;
+};
 
-// Our whole job: read the font, convert, write the .woff; milliseconds,
-// negative when it fails.
-double TimeOurWoff(const QString& font, const QString& woffPath, qint64& bytes)
+WoffRun RunWoffProgram(const QString& program, const QStringList& arguments)
 {
-    const auto start = WoffClock::now();
-    QFile in(font);
-    in.open(QIODevice::ReadOnly);
-    QByteArray woff;
-    if (!ConvertToWOFF(in.readAll(), woff))
-        return -1;
-    QFile out(woffPath);
-    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    out.write(woff);
-    out.close();
-    bytes = woff.size();
-    return std::chrono::duration<double, std::milli>(WoffClock::now() - start).count();
-}
-
-// sfnt2woff's run to its exit; milliseconds, negative when it fails or warns
-// (a warning means it took another path than on a valid font).
-double TimeSfnt2Woff(const QString& font)
-{
-    const auto start = WoffClock::now();
+    WoffRun run;
     QProcess process;
-    process.start(QStringLiteral("sfnt2woff"), {font});
-    if (!process.waitForFinished(300000) || process.exitCode() != 0 || !process.readAllStandardError().isEmpty())
-        return -1;
-    return std::chrono::duration<double, std::milli>(WoffClock::now() - start).count();
+    const double processorBefore = ChildrenProcessorMs();
+    const auto start = std::chrono::steady_clock::now();
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(300000);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
+        || !process.readAllStandardError().isEmpty())
+        return run;
+    run.ms = ms;
+    run.processorMs = ChildrenProcessorMs() - processorBefore;
+    return run;
 }
 
+// Both converters as whole processes, each reading the font and writing its
+// .woff, in turn pair by pair; the ratio is taken per pair, in elapsed and in
+// processor time, and the two outputs are decoded and compared.
 void WoffBesideSfnt2Woff(benchmark::State& state, const QString& font)
 {
     if (font.isEmpty()) {
@@ -165,35 +212,43 @@ void WoffBesideSfnt2Woff(benchmark::State& state, const QString& font)
     const QString ourWoff = font + QStringLiteral(".ours.woff");
     QString theirWoff = font;
     theirWoff.replace(QStringLiteral(".otf"), QStringLiteral(".woff"));
-    std::vector<double> ours, theirs;
-    qint64 ourBytes = 0;
+    const QString ourProgram = QStringLiteral(KIVREL_BENCH_DIR "/kivrel_woff_once");
+    std::vector<double> ours, theirs, oursProcessor, theirsProcessor;
     for (auto _ : state) {
-        const bool peerFirst = PeerFirstInPair(ours.size());
-        double theirTime = peerFirst ? TimeSfnt2Woff(font) : 0;
-        const double ourTime = TimeOurWoff(font, ourWoff, ourBytes);
-        if (!peerFirst)
-            theirTime = TimeSfnt2Woff(font);
-        if (ourTime < 0 || theirTime < 0) {
-            state.SkipWithError(ourTime < 0 ? "our conversion failed" : "sfnt2woff failed or warned");
+        WoffRun ourRun, theirRun;
+        const bool ran = RunTimedPair(
+            ours, theirs,
+            [&] {
+                ourRun = RunWoffProgram(ourProgram, {font, ourWoff});
+                return ourRun.ms;
+            },
+            [&] {
+                theirRun = RunWoffProgram(QStringLiteral("sfnt2woff"), {font});
+                return theirRun.ms;
+            });
+        if (!ran) {
+            state.SkipWithError(ourRun.ms < 0 ? "our conversion failed" : "sfnt2woff failed or warned");
             return;
         }
-        ours.push_back(ourTime);
-        theirs.push_back(theirTime);
+        oursProcessor.push_back(ourRun.processorMs);
+        theirsProcessor.push_back(theirRun.processorMs);
     }
-    const double theirBytes = double(QFileInfo(theirWoff).size());
     state.counters["ours_ms"] = PairedMedian(ours);
     state.counters["sfnt2woff_ms"] = PairedMedian(theirs);
+    ReportPairedRatio(state, "ours_per_sfnt2woff_cpu", oursProcessor, theirsProcessor);
     ReportPairedRatio(state, "ours_per_sfnt2woff", ours, theirs);
-    state.counters["ours_bytes"] = double(ourBytes);
+    const double ourBytes = double(QFileInfo(ourWoff).size());
+    const double theirBytes = double(QFileInfo(theirWoff).size());
+    state.counters["ours_bytes"] = ourBytes;
     state.counters["sfnt2woff_bytes"] = theirBytes;
-    state.counters["bytes_per_sfnt2woff"] = theirBytes > 0 ? double(ourBytes) / theirBytes : 0;
-    CheckOurWoff(state, font, ourWoff);
+    state.counters["bytes_per_sfnt2woff"] = theirBytes > 0 ? ourBytes / theirBytes : 0;
+    CheckBothWoffs(state, font, ourWoff, theirWoff);
 }
 
 void BM_WoffNotoBesideSfnt2Woff(benchmark::State& state) { WoffBesideSfnt2Woff(state, SplitFontPath()); }
-BENCHMARK(BM_WoffNotoBesideSfnt2Woff)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_WoffNotoBesideSfnt2Woff)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_WoffHaranoAjiBesideSfnt2Woff(benchmark::State& state) { WoffBesideSfnt2Woff(state, HaranoAjiPath()); }
-BENCHMARK(BM_WoffHaranoAjiBesideSfnt2Woff)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_WoffHaranoAjiBesideSfnt2Woff)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace

@@ -3,8 +3,12 @@
 // to the first idle moment) and the glyph shown;
 // the process then quits. With "all" it then loads every glyph into the
 // document and prints also the microseconds of that and the heap bytes the
-// document holds. Usage: kivrel_first_open <font> [face] [all]. The first
-// open of a process pays for everything built on first use.
+// document holds. With "memory" it prints after the open what the process
+// holds more than before it: the heap's bytes (the outline arena's chunks
+// too), and the kB of anonymous and of file-backed resident pages (the
+// font file's mapped pages among them). Usage: kivrel_first_open <font>
+// [face] [all|memory]. The first open of a process pays for everything built
+// on first use.
 
 #include "formats/FontFileView.h"
 #include "geometry/OutlineArena.h"
@@ -20,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -37,6 +43,23 @@ size_t HeapInUse()
     return info.uordblks + info.hblkhd + OutlineArena::BytesHeld();
 }
 
+// The value in kB of a field of /proc/self/status ("RssAnon:"); 0 when absent.
+long StatusKilobytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, field.size(), field) == 0)
+            return std::atol(line.c_str() + field.size());
+    }
+    return 0;
+}
+
+struct HeldMemory {
+    size_t heap = HeapInUse();
+    long anonKilobytes = StatusKilobytes("RssAnon:");
+    long fileKilobytes = StatusKilobytes("RssFile:");
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,8 +74,9 @@ int main(int argc, char** argv)
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int face = argc > 2 ? std::atoi(argv[2]) : 0;
     const bool loadAll = argc > 3 && std::strcmp(argv[3], "all") == 0;
+    const bool memory = argc > 3 && std::strcmp(argv[3], "memory") == 0;
 
-    const size_t heapBefore = HeapInUse();
+    const HeldMemory before;
     const auto start = Clock::now();
     CKivrelDoc doc;
     doc.m_LoadContext.byAutomation = true; // the face is given: no face dialog
@@ -69,6 +93,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
+    if (memory) {
+        const HeldMemory after;
+        std::printf("%.1f %d %zu %ld %ld\n", spent, doc.m_CurrentGlyph, after.heap - before.heap,
+                    after.anonKilobytes - before.anonKilobytes, after.fileKilobytes - before.fileKilobytes);
+        return 0;
+    }
     if (!loadAll) {
         std::printf("%.1f %d\n", spent, doc.m_CurrentGlyph);
         return 0;
@@ -78,6 +108,6 @@ int main(int argc, char** argv)
     doc.LoadAllGlyphs(file);
     const double loading = MicrosSince(loadStart);
     file.Close();
-    std::printf("%.1f %d %.1f %zu\n", spent, doc.m_CurrentGlyph, loading, HeapInUse() - heapBefore);
+    std::printf("%.1f %d %.1f %zu\n", spent, doc.m_CurrentGlyph, loading, HeapInUse() - before.heap);
     return 0;
 }
