@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -23,6 +24,7 @@ using namespace OverlapShapes;
 
 const QString kShapeNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 const QString kShapeMplus = QStringLiteral("/usr/share/fonts/opentype/mplus/Mplus1-Regular.otf");
+const QString kShapeHaranoAjiFolder = QStringLiteral("/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/");
 
 // The result may stray by the rounding of a new point to whole units near a
 // crossing; elsewhere it keeps to the outline it was given.
@@ -112,6 +114,31 @@ TEST(OverlapRemovalShape, EveryMplusGlyphAloneStaysOnItsOutline)
         GTEST_SKIP() << "M+ 1 Regular (fonts-mplus) is not installed";
     ExpectGlyphsAloneKeepTheirShape(kShapeMplus, 1);
 }
+
+// Every glyph of each HaranoAji weight installed (some 23,000 a font, a few
+// seconds each): their long straight strokes hold points on a line and flat
+// curves on their chords, which the clean-up drops; what it keeps, in whole
+// units, must still lie on the outline.
+class OverlapRemovalShapeHaranoAji : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OverlapRemovalShapeHaranoAji, EveryGlyphAloneStaysOnItsOutline)
+{
+    const QString path = kShapeHaranoAjiFolder + QString::fromLatin1(GetParam());
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << GetParam() << " (texlive-lang-japanese) is not installed";
+    ExpectGlyphsAloneKeepTheirShape(path, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weights, OverlapRemovalShapeHaranoAji,
+                         ::testing::Values("HaranoAjiMincho-Light.otf", "HaranoAjiMincho-Regular.otf",
+                                           "HaranoAjiMincho-Bold.otf", "HaranoAjiGothic-Regular.otf",
+                                           "HaranoAjiGothic-Medium.otf", "HaranoAjiGothic-Bold.otf",
+                                           "HaranoAjiGothic-Heavy.otf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = QFileInfo(QString::fromLatin1(info.param)).completeBaseName().toStdString();
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 // A glyph laid over a second one: segments whose ends both lie away from one
 // glyph's outline or the other's. A crossing lies on both outlines, and so

@@ -252,6 +252,12 @@ TEST(RemoveCollinearPoints, RulesOfOnePass)
         {"unit-long straight segment into a long curve on its tangent",
          {{0, 0, S}, {1, 0, On}, {300, 0, Off}, {600, 0, Off}, {900, 300, On}, {0, 300, E}},
          {{0, 0, S}, {300, 0, Off}, {600, 0, Off}, {900, 300, On}, {0, 300, E}}},
+        // The merged curve runs within a hundredth of a unit of the old
+        // stretch, but the stretch first steps 0.3 unit back along the line:
+        // only measured from the stretch does the merge move the outline.
+        {"straight segment stepping back 0.3 unit before a curve on its line",
+         {{0, 0, S}, {-0.3, 0, On}, {300, 0, Off}, {600, 0, Off}, {900, 300, On}, {0, 300, E}},
+         {{0, 0, S}, {-0.3, 0, On}, {300, 0, Off}, {600, 0, Off}, {900, 300, On}, {0, 300, E}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
