@@ -2,7 +2,8 @@
 // FreeType's FT_New_Face plus the load of the same glyph as the yardstick,
 // the two in turn, and the heap the open document holds afterwards against
 // the face's own bytes. The open counts the work it leaves to the first idle
-// moment (reading the code map's groups from the file the document holds).
+// moment (reading the metrics and the code map's groups from the file the
+// document holds).
 
 #include "FaceBytes.h"
 #include "PairedRatio.h"
@@ -39,10 +40,10 @@ bool OpenNoto(CKivrelDoc& doc)
 }
 
 // What the document does at the first idle moment after the open (no event
-// loop runs here): reads the code map's groups from the file it holds.
+// loop runs here): reads what the open left in the file it holds.
 void FinishOpenAsWhenIdle(CKivrelDoc& doc)
 {
-    doc.m_cmap.format12.groups.Built();
+    doc.BuildLeftInFile();
 }
 
 // The face opened once, outside the timing: for a benchmark of one step of
