@@ -3,7 +3,7 @@
 // the two in turn, and the heap the open document holds afterwards against
 // the face's own bytes. The open counts the work it leaves to the first idle
 // moment (reading the metrics and the code map's groups from the file the
-// document holds).
+// document holds, and summing its tables).
 
 #include "FaceBytes.h"
 #include "PairedRatio.h"
@@ -43,7 +43,7 @@ bool OpenNoto(CKivrelDoc& doc)
 // loop runs here): reads what the open left in the file it holds.
 void FinishOpenAsWhenIdle(CKivrelDoc& doc)
 {
-    doc.BuildLeftInFile();
+    doc.FinishOpen();
 }
 
 // The face opened once, outside the timing: for a benchmark of one step of

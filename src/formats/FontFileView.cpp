@@ -21,9 +21,8 @@ struct FontFileView::Held {
     // were last found unchanged.
     struct stat opened {};
     // The offset table and table records kept by KeepTableDirectory, as
-    // bytes and as records, and where they lie; with each table's sum as the
-    // file held it then (not the one its record gives, which another tool
-    // may have left stale).
+    // bytes and as records, and where they lie; and once TakeTableSums has
+    // run, each table's sum as the file held it then.
     QByteArray directory;
     uint64_t directoryAt = 0;
     std::vector<sfnt_TableDirectoryEntry> tables;
@@ -87,7 +86,8 @@ bool FontFileView::Held::HoldsKeptTables() const
     if (!ReadExactlyAt(descriptor, directoryAt, now.data(), uint32_t(now.size())) || now != directory)
         return false;
     for (size_t i = 0; i < tables.size(); ++i) {
-        if (ChecksumInFile(descriptor, tables[i]) != sums[i])
+        const uint32_t opened = sums.empty() ? tables[i].checkSum : sums[i];
+        if (ChecksumInFile(descriptor, tables[i]) != opened)
             return false;
     }
     return true;
@@ -206,28 +206,34 @@ void FontFileView::KeepTableDirectory(uint64_t offsetTableOffset)
             file.sub(offsetTableOffset,
                      SfntDirectory::kOffsetTableSize + uint64_t(directory.numTables) * SfntDirectory::kRecordSize)
                 .data();
-        std::vector<sfnt_TableDirectoryEntry> tables(directory.entries.begin(),
-                                                     directory.entries.begin() + directory.numTables);
-        std::vector<uint32_t> sums;
-        sums.reserve(tables.size());
-        for (const sfnt_TableDirectoryEntry& table : tables) {
-            const std::optional<uint32_t> sum = ChecksumInFile(held.descriptor, table);
-            if (!sum)
-                return;
-            sums.push_back(*sum);
-        }
-        // Sums of a file that changed while they were taken would pass
-        // another file for this one.
-        struct stat now {};
-        if (!held.Stat(now) || !SameStamp(now, held.opened))
-            return;
         held.directory = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
         held.directoryAt = offsetTableOffset;
-        held.tables = std::move(tables);
-        held.sums = std::move(sums);
+        held.tables.assign(directory.entries.begin(), directory.entries.begin() + directory.numTables);
     } catch (const ByteReadError&) {
         // Nothing kept: all was cleared above and is set only at the end.
     }
+}
+
+bool FontFileView::TakeTableSums()
+{
+    if (!m_held || m_held->tables.empty())
+        return false;
+    Held& held = *m_held;
+    std::vector<uint32_t> sums;
+    sums.reserve(held.tables.size());
+    for (const sfnt_TableDirectoryEntry& table : held.tables) {
+        const std::optional<uint32_t> sum = ChecksumInFile(held.descriptor, table);
+        if (!sum)
+            return false;
+        sums.push_back(*sum);
+    }
+    // Sums of a file that changed before or while they were taken would
+    // pass another file for this one.
+    struct stat now {};
+    if (!held.Stat(now) || !SameStamp(now, held.opened))
+        return false;
+    held.sums = std::move(sums);
+    return true;
 }
 
 bool FontFileView::StillAsOpened() const

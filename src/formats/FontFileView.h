@@ -45,21 +45,24 @@ public:
     QString GetFilePath() const;
 
     // Keeps the sfnt offset table at `offsetTableOffset` and its table records
-    // as the file holds them now, and the sum of every table they list, for
-    // StillAsOpened; nothing is kept when they cannot be read, a table lies
-    // beyond the file, or the file changed since it was opened. Called by
-    // the reader once it has read the font from this view; every view
-    // sharing the file keeps them.
+    // as the file holds them now, for StillAsOpened; nothing is kept when
+    // they cannot be read or a table lies beyond the file. Called by the
+    // reader once it has read the font from this view; every view sharing
+    // the file keeps them.
     void KeepTableDirectory(uint64_t offsetTableOffset);
+    // Sums every table of the kept directory as the file holds them, while
+    // its size and time are still those of the open (false, nothing taken,
+    // otherwise). Reading the whole file, it is left out of the open itself.
+    bool TakeTableSums();
     // The file holds what it held when it was opened. A file written over in
     // place (not replaced by another one) no longer holds the bytes the
     // document read. Its size and time are the same; or, when only its time
     // changed (touched, or set by a copy or sync tool) and a table directory
     // was kept, the directory is the same and every table it lists still
-    // sums to what it summed to when kept (head without its
-    // checkSumAdjustment; the checksums the records give are not trusted),
-    // and the new time is taken as the file's from then on. A copy read
-    // whole always holds what it did.
+    // sums to what TakeTableSums found (head without its checkSumAdjustment)
+    // or, before that, to the checksum its record gives, and the new time is
+    // taken as the file's from then on. A copy read whole always holds what
+    // it did.
     bool StillAsOpened() const;
     // The path names the very file this view holds (not another put there).
     bool IsFileAt(const QString& path) const;

@@ -508,10 +508,14 @@ public:
     // frame's title and firstGlyphReady has been emitted; on failure
     // m_bLoadFailed is set and the user has been told (or had cancelled).
     bool LoadFontFile(const QString& path);
-    // Reads what the open left in the file (BuildLeftInFile) once the event
-    // loop is next idle, so that neither the metrics nor the code maps depend
-    // on the file from then on.
-    void BuildLeftInFileWhenIdle();
+    // The work the open leaves to the first idle moment after the first
+    // glyph is shown: reads what it left in the file (BuildLeftInFile), so
+    // that neither the metrics nor the code maps depend on the file from then
+    // on, and takes the sums of the file's tables that a file only touched
+    // since is checked against (the checksums its directory gives may have
+    // been wrong from the start).
+    void FinishOpen();
+    void FinishOpenWhenIdle();
     // Makes `view` one more view of the font file the document read, which
     // it holds open for its lifetime (see m_pOpenedFile); without one, opens
     // the document's path. False, with `error` filled when given, when

@@ -13,6 +13,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CodeConversion.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -353,6 +354,7 @@ TEST_F(FontSave, SaveAsAfterTheFileTimeChangedWritesOnlyWhileItHoldsWhatWasRead)
             ASSERT_TRUE(MakeHeadChecksumStale(path));
         CKivrelDoc doc;
         ASSERT_TRUE(OpenFont(doc, path));
+        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
         MoveGlyph(doc, edited, 10);
         if (writtenOver)
             ASSERT_TRUE(FlipByteInPlace(path, qint64(doc.m_CFF.charStringDataStart) + 100));

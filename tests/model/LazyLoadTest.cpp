@@ -329,6 +329,7 @@ TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRea
         doc.m_LoadContext.byAutomation = true;
         doc.m_LoadContext.automationFace = c.face;
         ASSERT_TRUE(doc.LoadFontFile(path));
+        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
         const qint64 inCharStrings = qint64(doc.m_CFF.charStringDataStart) + 100;
         if (c.change != Change::writtenOver)
             ASSERT_TRUE(TouchFile(path));
