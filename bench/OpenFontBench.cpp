@@ -3,7 +3,8 @@
 // the two in turn, and what the process holds after the open (heap and
 // resident pages, in fresh processes, beside FreeType's) against the face's
 // own bytes. The open counts the work it leaves to the first idle
-// moment (reading the code map's groups from the file the document holds).
+// moment (reading the metrics and the code map's groups from the file the
+// document holds, and summing its tables).
 
 #include "FaceBytes.h"
 #include "FreshProcess.h"
@@ -39,10 +40,10 @@ bool OpenNoto(CKivrelDoc& doc)
 }
 
 // What the document does at the first idle moment after the open (no event
-// loop runs here): reads the code map's groups from the file it holds.
+// loop runs here): reads what the open left in the file it holds.
 void FinishOpenAsWhenIdle(CKivrelDoc& doc)
 {
-    doc.m_cmap.format12.groups.Built();
+    doc.FinishOpen();
 }
 
 // The face opened once, outside the timing: for a benchmark of one step of

@@ -21,13 +21,16 @@ struct FontFileView::Held {
     // were last found unchanged.
     struct stat opened {};
     // The offset table and table records kept by KeepTableDirectory, as
-    // bytes and as records, and where they lie.
+    // bytes and as records, and where they lie; and once TakeTableSums has
+    // run, each table's sum as the file held it then.
     QByteArray directory;
     uint64_t directoryAt = 0;
     std::vector<sfnt_TableDirectoryEntry> tables;
+    std::vector<uint32_t> sums;
 
     bool Stat(struct stat& now) const { return ::fstat(mapper->handle(), &now) == 0; }
     bool HoldsKeptTables() const;
+    bool StillAsOpened();
 };
 
 namespace {
@@ -48,9 +51,9 @@ bool ReadExactlyAt(const DiskFile& file, uint64_t offset, char* to, uint32_t len
     }
 }
 
-// The checksum of the table as the file holds it now, the way its record
-// gives it: head's without its checkSumAdjustment. Empty when it cannot be
-// read whole.
+// The checksum of the table as the file holds it now, head's without its
+// checkSumAdjustment (which a save rewrites). Empty when it cannot be read
+// whole.
 std::optional<uint32_t> ChecksumInFile(const DiskFile& file, const sfnt_TableDirectoryEntry& table)
 {
     constexpr uint32_t kChunk = 1u << 20;
@@ -82,9 +85,29 @@ bool FontFileView::Held::HoldsKeptTables() const
     QByteArray now(directory.size(), Qt::Uninitialized);
     if (!ReadExactlyAt(descriptor, directoryAt, now.data(), uint32_t(now.size())) || now != directory)
         return false;
-    return std::all_of(tables.begin(), tables.end(), [this](const sfnt_TableDirectoryEntry& table) {
-        return ChecksumInFile(descriptor, table) == table.checkSum;
-    });
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const uint32_t opened = sums.empty() ? tables[i].checkSum : sums[i];
+        if (ChecksumInFile(descriptor, tables[i]) != opened)
+            return false;
+    }
+    return true;
+}
+
+bool FontFileView::Held::StillAsOpened()
+{
+    if (!copy.isEmpty())
+        return true;
+    struct stat now {};
+    if (!Stat(now))
+        return false;
+    if (SameStamp(now, opened))
+        return true;
+    // Taken before the tables are read: a write while they are changes the
+    // time again and is caught by the next check.
+    if (now.st_size != opened.st_size || !HoldsKeptTables())
+        return false;
+    opened = now;
+    return true;
 }
 
 FontFileView::~FontFileView()
@@ -171,6 +194,7 @@ void FontFileView::KeepTableDirectory(uint64_t offsetTableOffset)
     Held& held = *m_held;
     held.directory.clear();
     held.tables.clear();
+    held.sums.clear();
     try {
         const ByteReader file = Reader();
         SfntDirectory directory;
@@ -186,27 +210,35 @@ void FontFileView::KeepTableDirectory(uint64_t offsetTableOffset)
         held.directoryAt = offsetTableOffset;
         held.tables.assign(directory.entries.begin(), directory.entries.begin() + directory.numTables);
     } catch (const ByteReadError&) {
-        // Nothing kept: both were cleared above and are set only at the end.
+        // Nothing kept: all was cleared above and is set only at the end.
     }
+}
+
+bool FontFileView::TakeTableSums()
+{
+    if (!m_held || m_held->tables.empty())
+        return false;
+    Held& held = *m_held;
+    std::vector<uint32_t> sums;
+    sums.reserve(held.tables.size());
+    for (const sfnt_TableDirectoryEntry& table : held.tables) {
+        const std::optional<uint32_t> sum = ChecksumInFile(held.descriptor, table);
+        if (!sum)
+            return false;
+        sums.push_back(*sum);
+    }
+    // Sums of a file that changed before or while they were taken would
+    // pass another file for this one.
+    struct stat now {};
+    if (!held.Stat(now) || !SameStamp(now, held.opened))
+        return false;
+    held.sums = std::move(sums);
+    return true;
 }
 
 bool FontFileView::StillAsOpened() const
 {
-    if (!m_held)
-        return false;
-    if (!m_held->copy.isEmpty())
-        return true;
-    struct stat now {};
-    if (!m_held->Stat(now))
-        return false;
-    if (SameStamp(now, m_held->opened))
-        return true;
-    // Taken before the tables are read: a write while they are changes the
-    // time again and is caught by the next check.
-    if (now.st_size != m_held->opened.st_size || !m_held->HoldsKeptTables())
-        return false;
-    m_held->opened = now;
-    return true;
+    return m_held && m_held->StillAsOpened();
 }
 
 bool FontFileView::IsFileAt(const QString& path) const
@@ -228,7 +260,11 @@ TableSource FontFileView::TableReads(uint64_t tableOffset, uint64_t tableLength)
         if (!held || offset > tableLength || length > tableLength - offset)
             return {};
         QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-        return ReadExactlyAt(held->descriptor, tableOffset + offset, bytes.data(), uint32_t(length)) ? bytes
-                                                                                                    : QByteArray();
+        // Checked after the read: bytes the file still holds as opened once
+        // read were the ones it was opened with.
+        if (!ReadExactlyAt(held->descriptor, tableOffset + offset, bytes.data(), uint32_t(length))
+            || !held->StillAsOpened())
+            return {};
+        return bytes;
     };
 }

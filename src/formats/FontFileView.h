@@ -50,14 +50,19 @@ public:
     // reader once it has read the font from this view; every view sharing
     // the file keeps them.
     void KeepTableDirectory(uint64_t offsetTableOffset);
+    // Sums every table of the kept directory as the file holds them, while
+    // its size and time are still those of the open (false, nothing taken,
+    // otherwise). Reading the whole file, it is left out of the open itself.
+    bool TakeTableSums();
     // The file holds what it held when it was opened. A file written over in
     // place (not replaced by another one) no longer holds the bytes the
     // document read. Its size and time are the same; or, when only its time
     // changed (touched, or set by a copy or sync tool) and a table directory
-    // was kept, the directory and every table it lists still sum to the
-    // checksums it gave (head without its checkSumAdjustment), and the new
-    // time is taken as the file's from then on. A copy read whole always
-    // holds what it did.
+    // was kept, the directory is the same and every table it lists still
+    // sums to what TakeTableSums found (head without its checkSumAdjustment)
+    // or, before that, to the checksum its record gives, and the new time is
+    // taken as the file's from then on. A copy read whole always holds what
+    // it did.
     bool StillAsOpened() const;
     // The path names the very file this view holds (not another put there).
     bool IsFileAt(const QString& path) const;
@@ -66,7 +71,8 @@ public:
     const DiskFile& Descriptor() const;
     // Reads of the table at [tableOffset, tableOffset + tableLength) of this
     // file, for as long as the source lives; empty once the file no longer
-    // holds them.
+    // holds them, or holds anything but what it was opened with (see
+    // StillAsOpened).
     TableSource TableReads(uint64_t tableOffset, uint64_t tableLength) const;
 
 private:

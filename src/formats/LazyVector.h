@@ -8,6 +8,9 @@
 // changes the contents, through a const vector too, builds it first; a copy
 // is made of the built contents and never carries the builder. The builder
 // must read only state that stays as it was when it was set (or capture it).
+// A builder that reads a file may find it unreadable: it says so, and the
+// vector stays empty and waiting, to be tried again on the next use, rather
+// than keep the empty contents as the real ones.
 
 #include <functional>
 #include <initializer_list>
@@ -20,6 +23,9 @@ class LazyVector : public std::vector<T> {
 
 public:
     using Builder = std::function<void(Base&)>;
+    // Fills the empty vector and returns true, or returns false when its
+    // source cannot be read now.
+    using Attempt = std::function<bool(Base&)>;
 
     LazyVector() = default;
     // Contents given outright, as a vector would be made from them.
@@ -54,8 +60,17 @@ public:
     // Drops the contents; `builder` fills the empty vector on first use.
     void BuildOnFirstUse(Builder builder)
     {
+        BuildWhenReadable([builder = std::move(builder)](Base& contents) {
+            builder(contents);
+            return true;
+        });
+    }
+    // The same with a builder that may fail: until it succeeds the vector
+    // reads as empty and stays Pending.
+    void BuildWhenReadable(Attempt attempt)
+    {
         Base::clear();
-        m_builder = std::move(builder);
+        m_builder = std::move(attempt);
     }
     // True while the contents wait for their builder.
     bool Pending() const { return static_cast<bool>(m_builder); }
@@ -63,10 +78,14 @@ public:
     const Base& Built() const
     {
         if (m_builder) {
-            Builder builder = std::move(m_builder);
+            Attempt builder = std::move(m_builder);
             m_builder = nullptr;
             // Building leaves the contents logically what they always were.
-            builder(const_cast<Base&>(static_cast<const Base&>(*this)));
+            Base& contents = const_cast<Base&>(static_cast<const Base&>(*this));
+            if (!builder(contents) && !m_builder) {
+                contents.clear();
+                m_builder = std::move(builder);
+            }
         }
         return *this;
     }
@@ -147,5 +166,5 @@ public:
     friend bool operator==(const Base& a, const LazyVector& b) { return a == b.Built(); }
 
 private:
-    mutable Builder m_builder;
+    mutable Attempt m_builder;
 };

@@ -44,22 +44,27 @@ struct LongMetricsCodec {
     }
 
     // The arrays left in the file until they are first asked for; a table
-    // too short for the counts is refused now, as Read refuses it.
+    // too short for the counts is refused now, as Read refuses it. While the
+    // source gives nothing the arrays read as empty and wait for it.
     static LongMetricsSource ReadOnFirstUse(const TableSource& source, uint64_t tableLength, uint16_t numLong,
         uint16_t numGlyphs, LazyVector<Metric>& metrics, LazyVector<int16_t>& bearings)
     {
         const size_t numBearings = numLong < numGlyphs ? size_t(numGlyphs - numLong) : 0;
         if (size_t(numLong) * 4 + numBearings * 2 > tableLength)
             throw ByteReadError();
-        metrics.BuildOnFirstUse([source, numLong](std::vector<Metric>& out) {
+        metrics.BuildWhenReadable([source, numLong](std::vector<Metric>& out) {
             const QByteArray bytes = source(0, uint64_t(numLong) * 4);
-            if (bytes.size() == qsizetype(numLong) * 4)
-                AssignRecords<4, DecodeMetric>(out, Span(bytes));
+            if (bytes.size() != qsizetype(numLong) * 4)
+                return false;
+            AssignRecords<4, DecodeMetric>(out, Span(bytes));
+            return true;
         });
-        bearings.BuildOnFirstUse([source, numLong, numBearings](std::vector<int16_t>& out) {
+        bearings.BuildWhenReadable([source, numLong, numBearings](std::vector<int16_t>& out) {
             const QByteArray bytes = source(uint64_t(numLong) * 4, uint64_t(numBearings) * 2);
-            if (bytes.size() == qsizetype(numBearings) * 2)
-                AssignWords(out, Span(bytes));
+            if (bytes.size() != qsizetype(numBearings) * 2)
+                return false;
+            AssignWords(out, Span(bytes));
+            return true;
         });
         return {source, numLong, numBearings};
     }

@@ -166,9 +166,10 @@ public:
     // are first asked for.
     void ReadHmtxTableOnFirstUse(const FontFileView& view);
     void ReadVmtxTableOnFirstUse(const FontFileView& view);
-    // Reads the metrics still left in the font file, before anything may
-    // write over it.
-    void BuildMetricsLeftInFile() const;
+    // Reads the metrics and the code map groups still left in the font file,
+    // before anything may write over it; false when any of them cannot be
+    // read from the file as it was opened (they then wait, read as empty).
+    bool BuildLeftInFile() const;
     void ReadVORGTable(const ByteReader& file);
     void ReadOS2Table(const ByteReader& file); // after hhea
     void ReadPostTable(const ByteReader& file);
@@ -366,10 +367,15 @@ public:
 
     // ---- Platform services: temporary installation, installed fonts ----
     // (KivrelDoc_TempInstall.cpp)
-    // Copies the document's file into a new private file of the temporary
-    // font folder and makes it available as an installed font. The caller
-    // sets m_bTemporaryInstalled.
-    void InstallTemporaryFont();
+    // Copies the font file the document holds (as it was opened or last
+    // saved, whatever became of its path) into a new private file of the
+    // temporary font folder and makes it available as an installed font.
+    // False, with the user told and no copy left, when that cannot be done.
+    // The caller sets m_bTemporaryInstalled from the result.
+    bool InstallTemporaryFont();
+    // The copy for InstallTemporaryFont written to `path`; false with the
+    // user told.
+    bool WriteTemporaryFont(const QString& path) const;
     // Withdraws the installed copy and deletes it and the copies left from
     // earlier attempts; a copy that cannot be deleted waits in
     // m_TempFontPaths for the next call.
@@ -502,9 +508,14 @@ public:
     // frame's title and firstGlyphReady has been emitted; on failure
     // m_bLoadFailed is set and the user has been told (or had cancelled).
     bool LoadFontFile(const QString& path);
-    // Reads the code map groups the open left in the file once the event
-    // loop is next idle, so that the code maps never depend on the file.
-    void BuildCodeMapsWhenIdle();
+    // The work the open leaves to the first idle moment after the first
+    // glyph is shown: reads what it left in the file (BuildLeftInFile), so
+    // that neither the metrics nor the code maps depend on the file from then
+    // on, and takes the sums of the file's tables that a file only touched
+    // since is checked against (the checksums its directory gives may have
+    // been wrong from the start).
+    void FinishOpen();
+    void FinishOpenWhenIdle();
     // Makes `view` one more view of the font file the document read, which
     // it holds open for its lifetime (see m_pOpenedFile); without one, opens
     // the document's path. False, with `error` filled when given, when

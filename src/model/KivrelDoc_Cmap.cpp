@@ -88,13 +88,15 @@ void CKivrelDoc::ReadCmapTableLeavingGroups(const FontFileView& view)
     const uint64_t groupBytes = uint64_t(f.numGroups) * 12;
     f.mappedGroups = table.sub(f.groupsOffset, groupBytes).data();
     // Read from the file the open read, which the document holds (and reads
-    // them from once it is idle, see BuildCodeMapsWhenIdle), so that the code
+    // them from once it is idle, see FinishOpenWhenIdle), so that the code
     // maps never depend on the file staying where it was.
     const TableSource source = view.TableReads(entry->offset, entry->length);
-    f.groups.BuildOnFirstUse([source, offset = f.groupsOffset, groupBytes](std::vector<sfnt_cmap_Format12_Group>& out) {
+    f.groups.BuildWhenReadable([source, offset = f.groupsOffset, groupBytes](std::vector<sfnt_cmap_Format12_Group>& out) {
         const QByteArray bytes = source(offset, groupBytes);
-        if (uint64_t(bytes.size()) == groupBytes)
-            DecodeFormat12Groups({reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, out);
+        if (uint64_t(bytes.size()) != groupBytes)
+            return false;
+        DecodeFormat12Groups({reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, out);
+        return true;
     });
 }
 

@@ -136,7 +136,8 @@ bool CKivrelDoc::ToggleTemporaryInstall()
         KvMessageBox(QString::fromUtf8(kSameFamilyInstalled).arg(found));
         return false;
     }
-    InstallTemporaryFont();
+    if (!InstallTemporaryFont())
+        return false;
     m_bTemporaryInstalled = true;
     RepaintCharTable();
     RefreshRelatedWindow();

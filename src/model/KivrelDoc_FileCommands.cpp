@@ -71,7 +71,8 @@ void CKivrelDoc::OnFileSave()
         return;
     if (m_bTemporaryInstalled) {
         UninstallTemporaryFont(false);
-        InstallTemporaryFont();
+        // No tick over a font that is not installed.
+        m_bTemporaryInstalled = InstallTemporaryFont();
     }
     RefreshPreviewWindow();
 }

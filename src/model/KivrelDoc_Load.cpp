@@ -358,7 +358,7 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
     if (!m_bType1Mode)
         file.KeepTableDirectory(OffsetTableOffset());
     SetPathName(QFileInfo(path).absoluteFilePath());
-    BuildCodeMapsWhenIdle();
+    FinishOpenWhenIdle();
 
     if (!m_LoadContext.gaijiMode) {
         uint32_t open = 0;
@@ -371,11 +371,18 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
     return true;
 }
 
-void CKivrelDoc::BuildCodeMapsWhenIdle()
+void CKivrelDoc::FinishOpen()
+{
+    BuildLeftInFile();
+    if (HoldsFontFile())
+        m_pOpenedFile->TakeTableSums();
+}
+
+void CKivrelDoc::FinishOpenWhenIdle()
 {
     // Posted, so that it runs after the first glyph has been drawn; the
-    // groups are then read before another program can write over the file.
-    QTimer::singleShot(0, this, [this] { m_cmap.format12.groups.Built(); });
+    // tables are then read before another program can write over the file.
+    QTimer::singleShot(0, this, [this] { FinishOpen(); });
 }
 
 bool CKivrelDoc::ReadFontFileByExtension(const FontFileView& file)

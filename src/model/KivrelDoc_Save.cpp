@@ -122,6 +122,13 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
         ErrorMessageBox(kIdsOutOfMemory);
         return false;
     }
+    // The metrics and the code map groups left in the file are read before
+    // the file is written over; left unread, the font would be saved
+    // without them.
+    if (!BuildLeftInFile()) {
+        ShowSaveBaseWrittenOver(targetPath);
+        return false;
+    }
 
     SavedFileState saved{m_sfnt, m_CFF, m_ttc};
     auto restore = [&] {
@@ -503,10 +510,6 @@ bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t&
         KvMessageBox(Utf8(kGlyphReadFailed).arg(SaveBasePath()));
         return false;
     }
-    // The metrics and the code map groups left in the file are read before
-    // the file is written over.
-    BuildMetricsLeftInFile();
-    m_cmap.format12.groups.Built();
     if (!ReadDeferredSubrsForSave(base))
         return false;
     ClearCharStringsForSave();

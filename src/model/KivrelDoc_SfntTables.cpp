@@ -97,12 +97,15 @@ void CKivrelDoc::ReadVmtxTableOnFirstUse(const FontFileView& view)
         m_maxp.numGlyphs);
 }
 
-void CKivrelDoc::BuildMetricsLeftInFile() const
+bool CKivrelDoc::BuildLeftInFile() const
 {
     m_hmtx.hMetrics.Built();
     m_hmtx.leftSideBearing.Built();
     m_vmtx.vMetrics.Built();
     m_vmtx.topSideBearing.Built();
+    m_cmap.format12.groups.Built();
+    return !m_hmtx.hMetrics.Pending() && !m_hmtx.leftSideBearing.Pending() && !m_vmtx.vMetrics.Pending()
+        && !m_vmtx.topSideBearing.Pending() && !m_cmap.format12.groups.Pending();
 }
 
 void CKivrelDoc::ReadVheaTable(const ByteReader& file)

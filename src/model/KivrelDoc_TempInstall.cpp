@@ -5,15 +5,23 @@
 
 #include "formats/BigEndianFile.h"
 #include "platform/DiskFile.h"
+#include "platform/FileErrors.h"
 #include "platform/FontCatalog.h"
 #include "platform/InstalledFonts.h"
+#include "platform/MessageService.h"
 #include "platform/SystemQueries.h"
 #include "platform/TempFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
+
+const char* const kTemporaryInstallFailed = "フォントを一時的にインストールできませんでした。";
+constexpr uint32_t kTempFontCopyBlock = 1u << 20;
 
 // A copy that is already gone counts as deleted.
 bool deleteCopy(const QString& path)
@@ -24,24 +32,87 @@ bool deleteCopy(const QString& path)
     return QFile::remove(path);
 }
 
+// Writes the font file as the document opened it, read through its
+// descriptor (a mapping read past the end of a file cut short would end the
+// program). False, with `readError` filled, when the file no longer gives
+// those bytes; a failed write throws.
+bool CopyFontAsOpened(const FontFileView& font, DiskFile& target, FileException& readError)
+{
+    const uint64_t length = font.GetLength();
+    std::vector<char> block(size_t(std::min<uint64_t>(length, kTempFontCopyBlock)));
+    for (uint64_t done = 0; done < length;) {
+        const auto want = uint32_t(std::min<uint64_t>(length - done, block.size()));
+        try {
+            if (font.Descriptor().ReadAt(done, block.data(), want) != want) {
+                readError = FileException(FileException::endOfFile, font.GetFilePath());
+                return false;
+            }
+        } catch (const FileException& error) {
+            readError = error;
+            return false;
+        }
+        target.Write(block.data(), want);
+        done += want;
+    }
+    // What was copied is the font as opened only if the file still holds it.
+    readError = FileException(FileException::genericException, font.GetFilePath());
+    return font.StillAsOpened();
+}
+
 } // namespace
 
-void CKivrelDoc::InstallTemporaryFont()
+bool CKivrelDoc::InstallTemporaryFont()
 {
-    MakeTempFontPath(m_strTempFontPath);
-    if (m_strTempFontPath.isEmpty())
-        return;
-    m_TempFiles.append(m_strTempFontPath);
-    try {
-        DiskFile source(GetPathName(), DiskFile::modeRead);
-        // The copy goes into the file just created for it, never through a link.
-        DiskFile target(m_strTempFontPath, DiskFile::modeWrite | DiskFile::modeNoFollow);
-        CopyFileContents(source, target);
-        target.Close();
-    } catch (const FileException&) {
-        return; // an incomplete copy is not offered to anyone
+    QString path;
+    MakeTempFontPath(path);
+    if (path.isEmpty()) {
+        KvMessageBox(QString::fromUtf8(kTemporaryInstallFailed), MB_ICONERROR);
+        return false;
     }
-    FontCatalog::AddApplicationFont(m_strTempFontPath);
+    m_TempFiles.append(path);
+    // An incomplete or wrong copy is offered to nobody: it goes at once.
+    auto discard = [&] {
+        deleteCopy(path);
+        m_TempFiles.removeAll(path);
+    };
+    if (!WriteTemporaryFont(path)) {
+        discard();
+        return false;
+    }
+    if (!FontCatalog::AddApplicationFont(path)) {
+        discard();
+        KvMessageBox(QString::fromUtf8(kTemporaryInstallFailed), MB_ICONERROR);
+        return false;
+    }
+    m_strTempFontPath = path;
+    return true;
+}
+
+bool CKivrelDoc::WriteTemporaryFont(const QString& path) const
+{
+    try {
+        // The copy goes into the file just created for it, never through a link.
+        DiskFile target(path, DiskFile::modeWrite | DiskFile::modeNoFollow);
+        if (HoldsFontFile()) {
+            // The font the document holds, whatever became of its path.
+            FileException readError;
+            if (!CopyFontAsOpened(*m_pOpenedFile, target, readError)) {
+                ShowFontFileUnreadable(readError);
+                return false;
+            }
+        } else {
+            DiskFile source(GetPathName(), DiskFile::modeRead);
+            CopyFileContents(source, target);
+        }
+        target.Close();
+    } catch (const FileException& error) {
+        if (error.m_strFileName == path)
+            ShowFileWriteError(error);
+        else
+            ShowFileOpenError(error);
+        return false;
+    }
+    return true;
 }
 
 void CKivrelDoc::UninstallTemporaryFont(bool /*notify*/)

@@ -55,6 +55,16 @@ QByteArray ReadWholeFile(const QString& path)
     return TouchFile(path);
 }
 
+::testing::AssertionResult WriteOverInPlace(const QString& path, const QByteArray& bytes)
+{
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+            return ::testing::AssertionFailure() << path.toStdString() << " cannot be written over";
+    }
+    return TouchFile(path);
+}
+
 ::testing::AssertionResult ShownOnce(unsigned stringId, const QString& text)
 {
     auto& recorder = MessageRecorder::instance();

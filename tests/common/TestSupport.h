@@ -27,6 +27,10 @@ QByteArray ReadWholeFile(const QString& path);
 // moves its time as TouchFile does, so that the write is seen whatever the
 // clock's resolution.
 ::testing::AssertionResult FlipByteInPlace(const QString& path, qint64 offset);
+// Writes `bytes` over the whole file itself (the same file, not another put
+// under its name), as a program saving in place does; then moves its time as
+// TouchFile does.
+::testing::AssertionResult WriteOverInPlace(const QString& path, const QByteArray& bytes);
 
 // Clears the recorder before each test and checks nothing was left unexpected.
 class RecordedMessagesTest : public ::testing::Test {

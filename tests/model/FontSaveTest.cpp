@@ -13,6 +13,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CodeConversion.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -324,21 +325,36 @@ TEST_F(FontSave, SavesFromAFileWrittenOverInPlaceAreRefused)
 }
 
 // The file's time changed since the open. Touched, it still holds every
-// byte the document read: Save As writes the font as shown. Written over in
-// place with another version of the same size (one byte of the CharStrings
-// data changed), it does not: Save As is refused naming the chosen file.
+// byte the document read: Save As writes the font as shown, also when the
+// checksum head's record gives was stale before the open (head edited by a
+// tool that left the directory as it was). Written over in place with
+// another version of the same size (one byte of the CharStrings data
+// changed), it does not: Save As is refused naming the chosen file.
 // 上書き保存 is refused either way, the file being no longer as recorded.
 TEST_F(FontSave, SaveAsAfterTheFileTimeChangedWritesOnlyWhileItHoldsWhatWasRead)
 {
     const uint16_t edited = 843;
-    for (const bool writtenOver : {false, true}) {
-        SCOPED_TRACE(writtenOver ? "written over in place" : "touched");
+    const struct {
+        const char* name;
+        bool staleChecksum;
+        bool writtenOver;
+    } cases[] = {
+        {"touched", false, false},
+        {"touched, head's stored checksum stale from before the open", true, false},
+        {"written over in place", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool writtenOver = c.writtenOver;
         const QString path = Target(QStringLiteral("opened.otf"));
         QFile::remove(path);
         ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (c.staleChecksum)
+            ASSERT_TRUE(MakeHeadChecksumStale(path));
         CKivrelDoc doc;
         ASSERT_TRUE(OpenFont(doc, path));
+        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
         MoveGlyph(doc, edited, 10);
         if (writtenOver)
             ASSERT_TRUE(FlipByteInPlace(path, qint64(doc.m_CFF.charStringDataStart) + 100));
@@ -350,8 +366,7 @@ TEST_F(FontSave, SaveAsAfterTheFileTimeChangedWritesOnlyWhileItHoldsWhatWasRead)
         EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
         EXPECT_EQ(ReadWholeFile(path), onDisk);
 
-        const QString target = Target(writtenOver ? QStringLiteral("saved-written-over.otf")
-                                                  : QStringLiteral("saved-touched.otf"));
+        const QString target = Target(QStringLiteral("saved-%1.otf").arg(&c - cases));
         EXPECT_EQ(doc.WriteFontFile(target), !writtenOver);
         if (writtenOver) {
             ASSERT_EQ(recorder().messages().size(), 1u);

@@ -8,6 +8,7 @@
 #include "geometry/OutlineArena.h"
 #include "model/CffTestFont.h"
 #include "model/KivrelDoc.h"
+#include "model/SfntFixtures.h"
 #include "platform/CodeConversion.h"
 
 #include <QCoreApplication>
@@ -288,12 +289,13 @@ TEST_F(LazyLoadTest, GlyphsAreReadFromTheOpenedFileWhateverBecomesOfItsPath)
 
 // The file's time changed since the open (touch, a sync tool): its glyphs
 // still load, as they were, while its tables hold what the document read
-// (for a collection, the tables of its chosen face). Written over in place
-// with the same size, or so after a touch whose new time was taken, the file
-// is refused as one written over.
+// (for a collection, the tables of its chosen face), even when the checksums
+// its directory gives were wrong before the open. Written over in place with
+// the same size, or so after a touch whose new time was taken, the file is
+// refused as one written over.
 TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRead)
 {
-    enum class Change { touched, writtenOver, touchedThenWrittenOver };
+    enum class Change { touched, staleChecksumsTouched, writtenOver, touchedThenWrittenOver };
     struct Case {
         const char* name;
         QString font;
@@ -303,6 +305,8 @@ TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRea
     const Case cases[] = {
         {"touched", FixturePath("aj1-small.otf"), 0, Change::touched},
         {"a collection's second face, touched", kNotoLazy, 1, Change::touched},
+        {"touched, head's stored checksum stale from before the open", FixturePath("aj1-small.otf"), 0,
+         Change::staleChecksumsTouched},
         {"written over in place", FixturePath("aj1-small.otf"), 0, Change::writtenOver},
         {"touched, then written over in place", FixturePath("aj1-small.otf"), 0, Change::touchedThenWrittenOver},
     };
@@ -319,10 +323,13 @@ TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRea
         const QString path = dir.filePath(QStringLiteral("opened") + c.font.right(4));
         ASSERT_TRUE(QFile::copy(c.font, path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (c.change == Change::staleChecksumsTouched)
+            ASSERT_TRUE(MakeHeadChecksumStale(path));
         CKivrelDoc doc;
         doc.m_LoadContext.byAutomation = true;
         doc.m_LoadContext.automationFace = c.face;
         ASSERT_TRUE(doc.LoadFontFile(path));
+        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
         const qint64 inCharStrings = qint64(doc.m_CFF.charStringDataStart) + 100;
         if (c.change != Change::writtenOver)
             ASSERT_TRUE(TouchFile(path));
@@ -333,7 +340,7 @@ TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRea
         if (c.change == Change::writtenOver)
             ASSERT_TRUE(FlipByteInPlace(path, inCharStrings));
 
-        const bool holdsWhatWasRead = c.change == Change::touched;
+        const bool holdsWhatWasRead = c.change == Change::touched || c.change == Change::staleChecksumsTouched;
         EXPECT_EQ(doc.LoadGlyph(glyph), holdsWhatWasRead);
         if (holdsWhatWasRead) {
             EXPECT_TRUE(NothingShown());

@@ -62,3 +62,30 @@ TEST(LazyVector, ChangesApplyToTheBuiltContents)
     EXPECT_TRUE(cleared.empty());
     EXPECT_EQ(builds, 1);
 }
+
+// A builder whose source cannot be read now (a file written over) builds
+// nothing: the vector reads as empty and waits, and a later use that can
+// read it gets the real contents instead of the empty ones.
+TEST(LazyVector, ABuilderThatCannotReadItsSourceIsTriedAgain)
+{
+    bool readable = false;
+    int attempts = 0;
+    LazyVector<int> values;
+    values.BuildWhenReadable([&](std::vector<int>& made) {
+        ++attempts;
+        made = {9}; // what a failing read may leave behind
+        if (!readable)
+            return false;
+        made = {3, 1, 2};
+        return true;
+    });
+    const LazyVector<int>& view = values;
+    EXPECT_TRUE(view.empty());
+    EXPECT_TRUE(values.Pending());
+    EXPECT_EQ(view.size(), 0u);
+    readable = true;
+    EXPECT_EQ(std::vector<int>(view.begin(), view.end()), (std::vector<int>{3, 1, 2}));
+    EXPECT_FALSE(values.Pending());
+    EXPECT_EQ(view.size(), 3u);
+    EXPECT_EQ(attempts, 3);
+}

@@ -91,6 +91,29 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments, int 
             QString::fromUtf8(process.readAll()).trimmed()};
 }
 
+::testing::AssertionResult MakeHeadChecksumStale(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return ::testing::AssertionFailure() << path.toStdString() << " cannot be opened";
+    const QByteArray bytes = file.readAll();
+    const ByteReader font(bytes);
+    try {
+        for (uint32_t i = 0; i < font.u16At(4); ++i) {
+            const uint64_t record = 12 + uint64_t(i) * 16;
+            if (font.u32At(record) != MakeSfntTag("head"))
+                continue;
+            // The low byte of head.modified.
+            const qint64 at = qint64(font.u32At(record + 8)) + 35;
+            if (at >= bytes.size() || !file.seek(at) || !file.putChar(char(bytes.at(at) ^ 1)))
+                return ::testing::AssertionFailure() << "head of " << path.toStdString() << " cannot be written";
+            return ::testing::AssertionSuccess();
+        }
+    } catch (const ByteReadError&) {
+    }
+    return ::testing::AssertionFailure() << path.toStdString() << " has no readable head";
+}
+
 ::testing::AssertionResult Sanitizes(const QString& path)
 {
     const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/ots-sanitize"), {path});

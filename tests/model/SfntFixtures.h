@@ -41,6 +41,10 @@ struct ProgramRun {
 };
 ProgramRun RunProgram(const QString& program, const QStringList& arguments, int timeoutMs = 120000);
 
+// Changes head's modified time in the single font's file without fixing the
+// checksum its table record gives, as a tool that edits head alone does.
+::testing::AssertionResult MakeHeadChecksumStale(const QString& path);
+
 // ots-sanitize accepts the font file.
 ::testing::AssertionResult Sanitizes(const QString& path);
 
