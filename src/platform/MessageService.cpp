@@ -61,6 +61,26 @@ struct BoxText {
     bool cut = false;
 };
 
+// A run of characters without a place to break (a long number, a name
+// without spaces) would widen the box past the screen: it gets an invisible
+// break opportunity every so often.
+QString WithBreakOpportunities(const QString& line)
+{
+    constexpr int kLongestRun = 60;
+    QString result;
+    result.reserve(line.size() + line.size() / kLongestRun);
+    int run = 0;
+    for (const QChar c : line) {
+        result += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongestRun && !c.isHighSurrogate()) {
+            result += QChar(0x200B); // zero width space
+            run = 0;
+        }
+    }
+    return result;
+}
+
 BoxText BoundedBoxText(const QString& text)
 {
     constexpr qsizetype kMaxLines = 15;
@@ -78,6 +98,7 @@ BoxText BoundedBoxText(const QString& text)
     result.cut = result.shown.size() < text.size();
     if (result.cut)
         result.shown += QStringLiteral("…");
+    result.shown = WithBreakOpportunities(result.shown);
     return result;
 }
 

@@ -17,8 +17,9 @@ class QFile;
 // given) filled.
 int OpenRegularFile(const QString& path, int posixFlags, FileException* error = nullptr);
 
-// The same for a QFile, which then owns the descriptor; only reading,
-// writing and read-write are honoured. False with `error` filled on failure.
+// The same for the QFile's name; the QFile then owns the descriptor. The
+// mode's reading, writing and appending are honoured; the file is neither
+// created nor truncated. False with `error` (when given) filled on failure.
 bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, FileException* error = nullptr);
 
 // The cause for a path that is there but is no regular file (none when it is

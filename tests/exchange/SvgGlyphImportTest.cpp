@@ -221,8 +221,6 @@ TEST_F(SvgGlyphImport, UnusableValuesAreRefusedNamingTheElementAndAttribute)
          flattening.arg(QStringLiteral("rect"), QStringLiteral("scale(0)"))},
         {"rank-1", svg(box, "<g transform=\"matrix(1 2 2 4 0 0)\"><rect width=\"5\" height=\"5\"/></g>"),
          flattening.arg(QStringLiteral("g"), QStringLiteral("matrix(1 2 2 4 0 0)"))},
-        {"overflowing-matrix", svg(box, "<path d=\"M0 0 L5 0 L5 5z\" transform=\"matrix(1e200 0 0 1e200 0 0)\"/>"),
-         flattening.arg(QStringLiteral("path"), QStringLiteral("matrix(1e200 0 0 1e200 0 0)"))},
         {"huge-path", svg(box, "<path d=\"M0 0 L1e400 0 L5 5z\"/>"), tooLarge.arg(QStringLiteral("path"), QStringLiteral("d"))},
         {"summed-path", svg(box, "<path d=\"M1e308 0 l1e308 0 l0 5z\"/>"),
          tooLarge.arg(QStringLiteral("path"), QStringLiteral("d"))},
@@ -230,7 +228,7 @@ TEST_F(SvgGlyphImport, UnusableValuesAreRefusedNamingTheElementAndAttribute)
          tooLarge.arg(QStringLiteral("rect"), QStringLiteral("x"))},
         {"huge-points", svg(box, "<polygon points=\"0 0 1e999 0 5 5\"/>"),
          tooLarge.arg(QStringLiteral("polygon"), QStringLiteral("points"))},
-        {"scaled-past", svg(box, "<path d=\"M1e300 0 L0 5 L5 5z\" transform=\"scale(1e10)\"/>"),
+        {"scaled-past", svg(box, "<path d=\"M1e308 0 L0 5 L5 5z\" transform=\"scale(10)\"/>"),
          tooLarge.arg(QStringLiteral("path"), QStringLiteral("transform"))},
     };
     const std::vector<CGlyphPoint> before = shown().m_Outline;

@@ -733,7 +733,7 @@ TEST_F(FailedSave, FullDiskLeavesTargetAndDocumentAsTheyWere)
     const QString& text = recorder().messages().front().text;
     EXPECT_TRUE(text.contains(QStringLiteral("書き込みに失敗しました")));
     // The limit was the process's file size, not the disk's free space.
-    EXPECT_TRUE(text.endsWith(QStringLiteral("原因：ファイル サイズが許可された上限を超える"))) << text;
+    EXPECT_TRUE(text.endsWith(QStringLiteral("原因：ファイル サイズが許可された上限を超える"))) << text.toStdString();
     EXPECT_TRUE(doc.m_CharData[843].m_bModified);
     EXPECT_EQ(doc.m_sfnt.entries, sfnt);
     ExpectUntouched(doc);

@@ -67,8 +67,10 @@ TEST_F(QtMessageBoxes, AHugeTextKeepsTheBoxAndItsOkButtonOnTheScreen)
             ASSERT_NE(ok, nullptr);
             EXPECT_TRUE(ok->isVisible());
             EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
-            EXPECT_TRUE(box.text().endsWith(QStringLiteral("…")));
-            EXPECT_TRUE(c.text.startsWith(box.text().chopped(1).left(50)));
+            // Long runs get invisible break opportunities; the letters are the text's own.
+            const QString shown = box.text().remove(QChar(0x200B));
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("…")));
+            EXPECT_TRUE(c.text.startsWith(shown.chopped(1).left(150)));
             EXPECT_EQ(box.detailedText(), c.text);
         });
         EXPECT_EQ(KvMessageBox(c.text, MB_OK | MB_ICONERROR), IDOK);
