@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -48,6 +49,29 @@ double IntegerPart(const QByteArray& text)
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10 + (text[i] - '0');
     return sign * value;
+}
+
+bool SvgPointsFinite(const std::vector<CDBGlyphPoint>& points)
+{
+    return std::all_of(points.begin(), points.end(),
+                       [](const CDBGlyphPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+
+// The attribute whose number made a shape's coordinates infinite: a path's
+// or a polyline's one list, else the first attribute that reads as no finite
+// number; empty when only their sum overflowed.
+QString NonFiniteGeometryAttribute(const QString& element, const QXmlStreamAttributes& attributes)
+{
+    if (element == QLatin1String("path"))
+        return QStringLiteral("d");
+    if (element == QLatin1String("polyline") || element == QLatin1String("polygon"))
+        return QStringLiteral("points");
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        if (attribute.name() != QLatin1String("transform")
+            && !std::isfinite(SvgLeadingNumber(attribute.value().toLatin1())))
+            return attribute.name().toString();
+    }
+    return QString();
 }
 
 bool IsSkippedElement(const QString& name)
@@ -122,6 +146,7 @@ bool CSVG::Read(QXmlStreamReader& reader)
             return false;
         }
         const QString name = reader.qualifiedName().toString().toLower();
+        m_Element = name;
         const QXmlStreamAttributes attributes = reader.attributes();
         QByteArray value;
         if (IsSkippedElement(name) ||
@@ -146,10 +171,13 @@ bool CSVG::Read(QXmlStreamReader& reader)
             ReadPolyline(attributes, name == QLatin1String("polygon"));
         else if (name == QLatin1String("path"))
             ReadPath(attributes);
-        else if (name == QLatin1String("g") && GetAttribute(attributes, "transform", value)) {
+        else if (name == QLatin1String("g") && GetAttribute(attributes, "transform", value)
+                 && CheckTransform(name, value)) {
             element.groups = ComposeSvgMatrices(element.groups, SvgTransformMatrix(value));
             element.transformed = true;
         }
+        if (m_Defect.kind != SvgDefect::None)
+            return false;
         m_Open.push_back(element);
     }
     return !reader.hasError() && sawRoot;
@@ -163,9 +191,18 @@ void CSVG::ReadSvgSize(const QXmlStreamAttributes& attributes)
         QList<QByteArray> parts;
         for (const QByteArray& part : value.replace(',', ' ').simplified().split(' '))
             parts.append(part);
+        // The box is kept in single precision: a number beyond it is no box.
         float numbers[4] = {};
-        for (qsizetype i = 0; i < 4 && i < parts.size(); ++i)
-            numbers[i] = float(SvgLeadingNumber(parts[i]));
+        bool usable = parts.size() >= 4;
+        for (qsizetype i = 0; i < 4 && i < parts.size(); ++i) {
+            const double number = SvgLeadingNumber(parts[i]);
+            usable = usable && std::fabs(number) <= double(std::numeric_limits<float>::max());
+            numbers[i] = usable ? float(number) : 0.0f;
+        }
+        if (!usable || !(numbers[2] > 0) || !(numbers[3] > 0)) {
+            Refuse(SvgDefect::BadViewBox, QStringLiteral("viewBox"), attributes.value(QLatin1String("viewBox")).toUtf8());
+            return;
+        }
         m_ViewBoxOrigin = {numbers[0], numbers[1]};
         m_Width = numbers[2];
         m_Height = numbers[3];
@@ -183,18 +220,49 @@ void CSVG::ReadSvgSize(const QXmlStreamAttributes& attributes)
                 factor = UnitToPixels(unit);
         }
         target = IntegerPart(text) * factor;
+        // A drawing needs a height to be scaled by; a width may be 0.
+        const bool usable = std::isfinite(target) && (target > 0 || (target == 0 && qstrcmp(name, "width") == 0));
+        if (!usable)
+            Refuse(SvgDefect::BadLength, QString::fromLatin1(name), text);
     };
     length("width", m_Width);
     length("height", m_Height);
 }
 
+void CSVG::Refuse(SvgDefect::Kind kind, const QString& attribute, const QByteArray& value)
+{
+    if (m_Defect.kind == SvgDefect::None)
+        m_Defect = SvgDefect{kind, m_Element, attribute, value};
+}
+
+bool CSVG::CheckTransform(const QString& element, const QByteArray& transform)
+{
+    if (SvgTransformInvertible(transform))
+        return true;
+    m_Element = element;
+    Refuse(SvgDefect::SingularTransform, QStringLiteral("transform"), transform);
+    return false;
+}
+
 void CSVG::AddFigure(CSVGFigure figure, const QXmlStreamAttributes& attributes)
 {
+    if (!SvgPointsFinite(figure.points)) {
+        Refuse(SvgDefect::NonFiniteNumber, NonFiniteGeometryAttribute(m_Element, attributes));
+        return;
+    }
     QByteArray transform;
-    if (GetAttribute(attributes, "transform", transform))
+    if (GetAttribute(attributes, "transform", transform)) {
+        if (!CheckTransform(m_Element, transform))
+            return;
         ApplySvgTransform(transform, figure.points);
+    }
     if (!m_Open.empty() && m_Open.back().transformed)
         MapSvgPoints(m_Open.back().groups, figure.points);
+    // Finite numbers through finite maps may still overflow.
+    if (!SvgPointsFinite(figure.points)) {
+        Refuse(SvgDefect::NonFiniteNumber, QStringLiteral("transform"), transform);
+        return;
+    }
     m_Figures.push_back(std::move(figure));
 }
 

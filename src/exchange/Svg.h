@@ -20,6 +20,22 @@
 class QIODevice;
 class QXmlStreamReader;
 
+// Why a well-formed drawing cannot be used: what is wrong, the element and
+// attribute holding the bad value, and the value as written.
+struct SvgDefect {
+    enum Kind {
+        None,
+        BadViewBox,        // not four finite numbers with a width and height above 0
+        BadLength,         // a width or height that is no finite length, or below 0
+        SingularTransform, // a transform that flattens or is no finite map
+        NonFiniteNumber,   // a coordinate that is no finite number
+    };
+    Kind kind = None;
+    QString element;
+    QString attribute; // empty when no one attribute holds the value
+    QByteArray value;  // empty when it cannot be told apart
+};
+
 class CSVG {
 public:
     virtual ~CSVG() = default;
@@ -29,8 +45,9 @@ public:
     // rather than followed.
     static constexpr int kMaxDepth = 256;
 
-    // Reads the whole document; false when it is not well-formed XML or is
-    // nested deeper than kMaxDepth (the figures read so far are then of no use).
+    // Reads the whole document; false when it is not well-formed XML, is
+    // nested deeper than kMaxDepth or holds a value no drawing can use (see
+    // Defect()); the figures read so far are then of no use.
     bool ReadDocument(QIODevice& device);
     bool ReadDocument(const QByteArray& bytes);
 
@@ -39,6 +56,8 @@ public:
     double Height() const { return m_Height; }
     // Whether the reading stopped at kMaxDepth.
     bool TooDeep() const { return m_bTooDeep; }
+    // The value that stopped the reading; kind None when none did.
+    const SvgDefect& Defect() const { return m_Defect; }
 
     // The unit letters at the end of a length ('100mm' gives 'mm'); false when none.
     static bool SplitUnit(const QString& length, QString& unit);
@@ -58,6 +77,10 @@ private:
     // The element's own transform, then the composed transform of the groups
     // around it; then the figure joins the list.
     void AddFigure(CSVGFigure figure, const QXmlStreamAttributes& attributes);
+    // Records the first defect; the reading stops after the element.
+    void Refuse(SvgDefect::Kind kind, const QString& attribute, const QByteArray& value = QByteArray());
+    // False, with the defect recorded, when the transform list is no usable map.
+    bool CheckTransform(const QString& element, const QByteArray& transform);
 
     CDBPoint m_ViewBoxOrigin;
     double m_Width = 0.0;
@@ -72,4 +95,6 @@ private:
     };
     std::vector<OpenElement> m_Open;
     bool m_bTooDeep = false;
+    QString m_Element; // the element being read
+    SvgDefect m_Defect;
 };

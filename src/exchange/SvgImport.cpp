@@ -3,6 +3,8 @@
 #include "exchange/Svg.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/OverlapRemoval.h"
+#include "platform/FileErrors.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -169,6 +171,40 @@ void JoinOpenFigures(std::vector<Chain>& open, std::vector<Figure>& closed)
     open = std::move(left);
 }
 
+// A value as the message quotes it: a long path or list cut short.
+QString QuotedSvgValue(const QByteArray& value)
+{
+    constexpr qsizetype kShown = 40;
+    const QString text = QString::fromUtf8(value).simplified();
+    return QStringLiteral("\"%1\"").arg(text.size() > kShown ? text.left(kShown) + QStringLiteral("…") : text);
+}
+
+// What the defect is, in the words of the other refusals.
+QString SvgDefectMessage(const SvgDefect& defect)
+{
+    const QString where = QStringLiteral("<%1> 要素").arg(defect.element);
+    switch (defect.kind) {
+    case SvgDefect::BadViewBox:
+        return QStringLiteral("SVGファイルの %1の viewBox 属性 %2 が正しくないため、取り込めません。"
+                              "viewBox には 4 つの数値を指定し、幅と高さは 0 より大きくしてください。")
+            .arg(where, QuotedSvgValue(defect.value));
+    case SvgDefect::BadLength:
+        return QStringLiteral("SVGファイルの %1の %2 属性 %3 が正しい長さではないため、取り込めません。")
+            .arg(where, defect.attribute, QuotedSvgValue(defect.value));
+    case SvgDefect::SingularTransform:
+        return QStringLiteral("SVGファイルの %1の transform 属性 %2 は図形をつぶすか有限の数値にならない変換のため、"
+                              "取り込めません。")
+            .arg(where, QuotedSvgValue(defect.value));
+    case SvgDefect::NonFiniteNumber:
+        if (defect.attribute.isEmpty())
+            return QStringLiteral("SVGファイルの %1の座標が大きすぎて数値にならないため、取り込めません。").arg(where);
+        return QStringLiteral("SVGファイルの %1の %2 属性の数値が大きすぎて座標にならないため、取り込めません。")
+            .arg(where, defect.attribute);
+    case SvgDefect::None: break;
+    }
+    return QString();
+}
+
 // Whether a double rounds (half away from zero) into a signed 16-bit coordinate.
 bool FitsSvgCoordinate(double v)
 {
@@ -216,7 +252,8 @@ std::optional<SvgImportedOutline> ConvertSvgDrawing(const std::vector<CSVGFigure
     };
     // A drawing without a height gives no scale at all.
     if (!(std::fabs(height) > 0) || !std::isfinite(height))
-        return std::nullopt;
+        return refuse(QStringLiteral("SVGファイルに図形の高さ (svg 要素の viewBox 属性または height 属性) がないため、"
+                                     "取り込めません。"));
     const double scale = (double(ascent) + double(descent)) / height;
     size_t drawn = 0;
     for (const CSVGFigure& figure : figures)
@@ -249,13 +286,19 @@ std::optional<SvgImportedOutline> ReadSvgOutlineFile(const QString& path, uint16
                                                      QString* refusal)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    FileException openError;
+    if (!OpenRegularFile(file, QIODevice::ReadOnly, &openError)) {
+        if (refusal)
+            *refusal = GetFileOpenErrorText(openError);
         return std::nullopt;
+    }
     CSVG svg;
     if (!svg.ReadDocument(file)) {
         if (svg.TooDeep() && refusal)
             *refusal = QStringLiteral("SVGファイルの要素の入れ子が深すぎるため、取り込めません。入れ子は %1 段までです。")
                            .arg(CSVG::kMaxDepth);
+        else if (refusal)
+            *refusal = SvgDefectMessage(svg.Defect());
         return std::nullopt;
     }
     return ConvertSvgDrawing(svg.Figures(), svg.Width(), svg.Height(), ascent, descent, refusal);

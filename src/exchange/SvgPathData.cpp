@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -597,4 +598,15 @@ SvgMatrix SvgTransformMatrix(const QByteArray& transform)
     ForEachTransformEntry(transform,
                           [&](const SvgMatrix& entry) { composed = ComposeSvgMatrices(entry, composed); });
     return composed;
+}
+
+bool SvgTransformInvertible(const QByteArray& transform)
+{
+    bool invertible = true;
+    ForEachTransformEntry(transform, [&](const SvgMatrix& m) {
+        const double entries[] = {m.a, m.b, m.c, m.d, m.e, m.f, m.a * m.d - m.b * m.c};
+        const bool finite = std::all_of(std::begin(entries), std::end(entries), [](double v) { return std::isfinite(v); });
+        invertible = invertible && finite && entries[6] != 0;
+    });
+    return invertible;
 }

@@ -48,3 +48,6 @@ void ApplySvgTransform(const QByteArray& transform, std::vector<CDBGlyphPoint>& 
 // The same transform list as one map, composed entry by entry in the order
 // ApplySvgTransform applies them; the identity when it changes nothing.
 SvgMatrix SvgTransformMatrix(const QByteArray& transform);
+// Whether every entry of the list is a finite map that can be undone: a
+// scale of 0 or a matrix of rank 1 flattens the shape to a line or a point.
+bool SvgTransformInvertible(const QByteArray& transform);

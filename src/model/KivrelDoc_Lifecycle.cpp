@@ -14,6 +14,7 @@
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
+#include "platform/RegularFile.h"
 #include "platform/StringTable.h"
 #include "platform/TempFiles.h"
 #include "platform/WaitCursor.h"
@@ -309,11 +310,12 @@ bool CKivrelDoc::CheckSaveTarget(const QString& target) const
     }
     if (!QFileInfo::exists(target))
         return true;
-    // Appending opens for writing without touching a byte of the file.
+    // Appending opens for writing without touching a byte of the file; a
+    // pipe or a folder under the name is refused without waiting on it.
     QFile probe(target);
-    if (probe.open(QIODevice::WriteOnly | QIODevice::Append))
+    FileException error;
+    if (OpenRegularFile(probe, QIODevice::WriteOnly | QIODevice::Append, &error))
         return true;
-    const FileException error = FileException::fromErrno(errno, target);
     if (error.m_cause == FileException::sharingViolation || error.m_cause == FileException::lockViolation)
         KvMessageBox(QString::fromUtf8(kUsedByOtherProgram).arg(target), MB_ICONWARNING);
     else

@@ -50,12 +50,17 @@ void Refuse(const char* text)
 }
 
 // A table whose shared data would expand past its read budget: the message
-// names the table and the limit, not just a read error.
-void RefuseExpansion(const char* table, const ReadBudgetExceeded& exceeded)
+// names the table and the limit, not just a read error. The limit is given
+// by its rule, the same words for every table and font: the figure it comes
+// to grows with each table's length, and a bare figure that differs from
+// font to font would read as a different limit.
+void RefuseExpansion(const char* table)
 {
-    KvMessageBox(QStringLiteral("%1テーブルのデータを展開すると読み込みの上限 (%2) を超えるため、フォントを開けません。")
+    KvMessageBox(QStringLiteral("%1テーブルのデータを展開すると読み込みの上限 (テーブルの大きさの %2 倍、最低 %3) "
+                                "を超えるため、フォントを開けません。")
                      .arg(QString::fromLatin1(table))
-                     .arg(exceeded.limit()));
+                     .arg(ReadBudget::kPerByte)
+                     .arg(ReadBudget::kFloor));
 }
 
 // head.fontRevision outside 4.2 to 14, allowing one unit of the 16.16 value.
@@ -114,8 +119,8 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
             && CffCharStringCount(doc.m_CFF) >= doc.m_maxp.numGlyphs)
             return true;
         Refuse(kDamagedFile);
-    } catch (const ReadBudgetExceeded& exceeded) {
-        RefuseExpansion("CFF", exceeded);
+    } catch (const ReadBudgetExceeded&) {
+        RefuseExpansion("CFF");
     } catch (const ByteReadError&) {
         ShowTableReadError("CFF");
     }
@@ -153,8 +158,8 @@ bool ReadFontTables(CKivrelDoc& doc, const FontFileView& view)
             read();
             emit doc.loadProgress(1, progress, QString());
         }
-    } catch (const ReadBudgetExceeded& exceeded) {
-        RefuseExpansion(table, exceeded);
+    } catch (const ReadBudgetExceeded&) {
+        RefuseExpansion(table);
         return false;
     } catch (const ByteReadError&) {
         ShowTableReadError(table);

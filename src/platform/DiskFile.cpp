@@ -1,5 +1,7 @@
 #include "platform/DiskFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -11,7 +13,7 @@ namespace {
 
 int posixFlags(unsigned flags)
 {
-    int result = O_CLOEXEC;
+    int result = 0;
     if (flags & DiskFile::modeReadWrite)
         result |= O_RDWR;
     else if (flags & DiskFile::modeWrite)
@@ -45,24 +47,9 @@ DiskFile::~DiskFile()
 bool DiskFile::Open(const QString& path, unsigned flags, FileException* error)
 {
     Abort();
-    if (path.isEmpty()) {
-        if (error)
-            *error = FileException(FileException::badPath, path);
+    const int fd = OpenRegularFile(path, posixFlags(flags), error);
+    if (fd < 0)
         return false;
-    }
-    const int fd = ::open(QFile::encodeName(path).constData(), posixFlags(flags), 0666);
-    if (fd < 0) {
-        if (error)
-            *error = FileException::fromErrno(errno, path);
-        return false;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        ::close(fd);
-        if (error)
-            *error = FileException(FileException::accessDenied, path, EISDIR);
-        return false;
-    }
     Attach(fd, path);
     return true;
 }

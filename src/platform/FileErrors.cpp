@@ -16,6 +16,17 @@ constexpr unsigned kAccessErrorId = 61219;
 constexpr unsigned kNoErrorId = 61233;
 constexpr unsigned kUndefinedErrorId = 61234;
 
+// The causes the string table has no text for.
+const char* extraCauseText(int cause)
+{
+    switch (cause) {
+    case FileException::fileTooLarge: return "ファイル サイズが許可された上限を超える";
+    case FileException::isDirectory: return "ファイルではなくフォルダー";
+    case FileException::notRegularFile: return "通常のファイルではない (名前付きパイプやデバイスなど)";
+    default: return nullptr;
+    }
+}
+
 unsigned causeTextId(int cause)
 {
     if (cause == FileException::none)
@@ -42,7 +53,10 @@ void showFileError(unsigned id, const FileException& error)
 
 void GetFileExceptionCauseText(int cause, QString& text)
 {
-    text = LoadKvString(causeTextId(cause));
+    if (const char* extra = extraCauseText(cause))
+        text = QString::fromUtf8(extra);
+    else
+        text = LoadKvString(causeTextId(cause));
 }
 
 void ShowFileOpenError(const FileException& error)
@@ -63,6 +77,11 @@ void ShowFileReadError(const FileException& error)
 void ShowFileAccessError(const FileException& error)
 {
     showFileError(kAccessErrorId, error);
+}
+
+QString GetFileOpenErrorText(const FileException& error)
+{
+    return fileErrorText(kOpenErrorId, error);
 }
 
 QString GetFileReadErrorText(const FileException& error)

@@ -13,6 +13,8 @@ void ShowFileOpenError(const FileException& error);
 void ShowFileWriteError(const FileException& error);
 void ShowFileReadError(const FileException& error);
 void ShowFileAccessError(const FileException& error);
+// The open-error text for the exception, without showing it.
+QString GetFileOpenErrorText(const FileException& error);
 // The read-error text for the exception, without showing it.
 QString GetFileReadErrorText(const FileException& error);
 // The cause text of a cause code; codes outside the table give the text of

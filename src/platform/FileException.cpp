@@ -16,8 +16,8 @@ int FileException::CauseFromErrno(int osError)
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
     case EEXIST: return accessDenied;
+    case EISDIR: return isDirectory;
     case EBADF: return invalidFile;
     case EBUSY:
     case ETXTBSY: return sharingViolation;
@@ -25,8 +25,8 @@ int FileException::CauseFromErrno(int osError)
     case EOVERFLOW: return badSeek;
     case EIO: return hardIO;
     case ENOSPC:
-    case EFBIG:
     case EDQUOT: return diskFull;
+    case EFBIG: return fileTooLarge;
     case EDEADLK:
     case ENOLCK: return lockViolation;
     default: return genericException;

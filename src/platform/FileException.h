@@ -26,6 +26,10 @@ public:
         lockViolation = 12,
         diskFull = 13,
         endOfFile = 14,
+        // Causes the list above has no text for, each with its own.
+        fileTooLarge = 15,   // past the file-size limit the process runs under
+        isDirectory = 16,    // a folder where a file was expected
+        notRegularFile = 17, // a pipe, socket or device, which could block or never end
     };
 
     FileException() = default;

@@ -22,6 +22,7 @@
 #include "common/MainWindowFixture.h"
 #include "common/PlantedSibling.h"
 #include "common/TestSupport.h"
+#include "common/UnwrittenFifo.h"
 #include "PrivateXDisplay.h"
 #include "RunningCopyLeftovers.h"
 
@@ -560,6 +561,26 @@ TEST_F(CopiesOnADisplay, ATerminationSignalWhileATraceIsRefusedEndsTheCopy)
     }, 2 * kStartMs);
     ASSERT_TRUE(refused) << "the trace was not refused";
     EXPECT_TRUE(TerminateAndExpectACleanEnd(copy));
+}
+
+// A named pipe given as the font to open: nothing ever writes to it, so a
+// copy waiting in open() would show neither a window nor a message. The
+// copy refuses it with a message while the pipe still has no writer, and
+// ends once the message is closed, as for any font it cannot open.
+TEST_F(CopiesOnADisplay, ANamedPipeOnTheCommandLineIsRefusedWithAMessage)
+{
+    UnwrittenFifo fifo(m_dir.filePath(QStringLiteral("Pipe.otf")), std::chrono::seconds(kStartMs / 1000));
+    ASSERT_TRUE(fifo.Made());
+    KivrelProcess copy({fifo.Path()}, m_display.Name());
+    ASSERT_TRUE(copy.started());
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const auto message = WaitForWindow(QStringLiteral("^Kivrel$"));
+    ASSERT_TRUE(message) << "no message about the pipe";
+    EXPECT_FALSE(fifo.Released()) << "the copy waited in open() for a writer";
+    RecordProperty("milliseconds_from_start_to_message", int(sinceStart.elapsed()));
+    ASSERT_TRUE(CloseTheMessage(*message));
+    EXPECT_TRUE(copy.waitForExit()) << "the copy is still running";
 }
 
 // A save under a file-size limit smaller than the new file fails as on a

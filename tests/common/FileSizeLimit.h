@@ -1,6 +1,6 @@
 #pragma once
-// Makes every write beyond `limit` bytes of a file fail, as a full file
-// system would, for as long as it lives.
+// Makes every write beyond `limit` bytes of a file fail (EFBIG, the
+// process's file-size limit), for as long as it lives.
 
 #include <csignal>
 #include <sys/resource.h>

@@ -22,6 +22,7 @@
 #include "common/MainWindowFixture.h"
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
+#include "common/UnwrittenFifo.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -159,8 +160,10 @@ TEST_F(SvgGlyphImport, BadFilesAreRefusedWithOneMessageAndChangeNothing)
         QString message;
     } cases[] = {
         {write("malformed.svg", "<svg viewBox=\"0 0 1000 1000\"><rect width=\"5\" height=\"5\"></svg>"), kReadFailed},
-        {m_dir.filePath(QStringLiteral("missing.svg")), kReadFailed},
-        {write("flat.svg", "<svg width=\"1000\"><rect width=\"5\" height=\"5\"/></svg>"), kReadFailed},
+        {m_dir.filePath(QStringLiteral("missing.svg")),
+         QStringLiteral("ファイル%1のオープンに失敗しました。\n原因：ファイルが見つからない").arg(m_dir.filePath(QStringLiteral("missing.svg")))},
+        {write("flat.svg", "<svg width=\"1000\"><rect width=\"5\" height=\"5\"/></svg>"),
+         QStringLiteral("SVGファイルに図形の高さ (svg 要素の viewBox 属性または height 属性) がないため、取り込めません。")},
         {write("laughs.svg", laughs), kReadFailed},
         {write("external.svg", external), kReadFailed},
         {write("far.svg", "<svg viewBox=\"0 0 10 10\"><rect width=\"5000\" height=\"5\"/></svg>"),
@@ -184,6 +187,71 @@ TEST_F(SvgGlyphImport, BadFilesAreRefusedWithOneMessageAndChangeNothing)
     EXPECT_EQ(shown().m_Outline, before);
     EXPECT_EQ(m_doc->GetAdvanceWidth(uint16_t(glyph())), advance);
     EXPECT_EQ(undoSteps(), steps);
+}
+
+// A value no drawing can use is named in the message: the element, the
+// attribute and, where it is one value, the value as written.
+TEST_F(SvgGlyphImport, UnusableValuesAreRefusedNamingTheElementAndAttribute)
+{
+    show(0x3042);
+    const auto svg = [](const char* attributes, const char* body) {
+        return QByteArray("<svg ") + attributes + ">" + body + "</svg>";
+    };
+    const char* const rect = "<rect width=\"5\" height=\"5\"/>";
+    const char* const box = "viewBox=\"0 0 1000 1000\"";
+    const QString badViewBox = QStringLiteral("SVGファイルの <svg> 要素の viewBox 属性 \"%1\" が正しくないため、取り込めません。"
+                                              "viewBox には 4 つの数値を指定し、幅と高さは 0 より大きくしてください。");
+    const QString flattening = QStringLiteral("SVGファイルの <%1> 要素の transform 属性 \"%2\" は図形をつぶすか"
+                                              "有限の数値にならない変換のため、取り込めません。");
+    const QString tooLarge = QStringLiteral("SVGファイルの <%1> 要素の %2 属性の数値が大きすぎて座標にならないため、取り込めません。");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"zero-box", svg("viewBox=\"0 0 0 0\"", rect), badViewBox.arg(QStringLiteral("0 0 0 0"))},
+        {"flat-box", svg("viewBox=\"0 0 1000 0\"", rect), badViewBox.arg(QStringLiteral("0 0 1000 0"))},
+        {"short-box", svg("viewBox=\"0 0 1000\"", rect), badViewBox.arg(QStringLiteral("0 0 1000"))},
+        {"huge-box", svg("viewBox=\"0 0 1e308 1e308\"", rect), badViewBox.arg(QStringLiteral("0 0 1e308 1e308"))},
+        {"zero-height", svg("width=\"10\" height=\"0\"", rect),
+         QStringLiteral("SVGファイルの <svg> 要素の height 属性 \"0\" が正しい長さではないため、取り込めません。")},
+        {"negative-width", svg("width=\"-10\" height=\"10\"", rect),
+         QStringLiteral("SVGファイルの <svg> 要素の width 属性 \"-10\" が正しい長さではないため、取り込めません。")},
+        {"scale-0", svg(box, "<rect width=\"5\" height=\"5\" transform=\"scale(0)\"/>"),
+         flattening.arg(QStringLiteral("rect"), QStringLiteral("scale(0)"))},
+        {"rank-1", svg(box, "<g transform=\"matrix(1 2 2 4 0 0)\"><rect width=\"5\" height=\"5\"/></g>"),
+         flattening.arg(QStringLiteral("g"), QStringLiteral("matrix(1 2 2 4 0 0)"))},
+        {"huge-path", svg(box, "<path d=\"M0 0 L1e400 0 L5 5z\"/>"), tooLarge.arg(QStringLiteral("path"), QStringLiteral("d"))},
+        {"summed-path", svg(box, "<path d=\"M1e308 0 l1e308 0 l0 5z\"/>"),
+         tooLarge.arg(QStringLiteral("path"), QStringLiteral("d"))},
+        {"huge-rect", svg(box, "<rect x=\"1e400\" width=\"5\" height=\"5\"/>"),
+         tooLarge.arg(QStringLiteral("rect"), QStringLiteral("x"))},
+        {"huge-points", svg(box, "<polygon points=\"0 0 1e999 0 5 5\"/>"),
+         tooLarge.arg(QStringLiteral("polygon"), QStringLiteral("points"))},
+        {"scaled-past", svg(box, "<path d=\"M1e308 0 L0 5 L5 5z\" transform=\"scale(10)\"/>"),
+         tooLarge.arg(QStringLiteral("path"), QStringLiteral("transform"))},
+    };
+    const std::vector<CGlyphPoint> before = shown().m_Outline;
+    const size_t steps = undoSteps();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(m_doc->ImportSvgFile(write(QString::fromLatin1(c.name) + QStringLiteral(".svg"), c.bytes), true));
+        EXPECT_TRUE(ShownOnce(0, c.message));
+    }
+    EXPECT_EQ(shown().m_Outline, before);
+    EXPECT_EQ(undoSteps(), steps);
+}
+
+// A named pipe under an SVG name is refused at once: nothing writes to it.
+TEST_F(SvgGlyphImport, APipeIsRefusedWithoutWaitingForAWriter)
+{
+    show(0x3042);
+    UnwrittenFifo fifo(m_dir.filePath(QStringLiteral("pipe.svg")));
+    ASSERT_TRUE(fifo.Made());
+    EXPECT_FALSE(m_doc->ImportSvgFile(fifo.Path(), true));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("ファイル%1のオープンに失敗しました。\n原因：通常のファイルではない (名前付きパイプやデバイスなど)")
+                                 .arg(fifo.Path())));
+    EXPECT_FALSE(fifo.Released()) << "the import waited for a writer";
 }
 
 TEST_F(SvgGlyphImport, WithoutAnEditingViewTheImportAnswersFalseSilently)

@@ -77,16 +77,14 @@ TEST_F(DamagedFontsTest, ExpansionBeyondTheTableIsRefusedWithOneMessageNamingThe
         EXPECT_FALSE(Open(doc, c.file));
         EXPECT_TRUE(doc.m_bLoadFailed);
         ASSERT_EQ(recorder().messages().size(), 1u);
-        const QString text = recorder().last().text;
-        EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.table) + QStringLiteral("テーブルのデータを展開すると読み込みの上限 (")))
-            << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral(") を超えるため、フォントを開けません。"))) << text.toStdString();
+        // The limit is named by its rule, the same for every table, though
+        // the figure it comes to grows with each table's length.
+        EXPECT_EQ(recorder().last().text,
+                  QString::fromLatin1(c.table)
+                      + QStringLiteral("テーブルのデータを展開すると読み込みの上限 (テーブルの大きさの 8 倍、最低 1048576) "
+                                       "を超えるため、フォントを開けません。"));
         recorder().clear();
     }
-    // A name table of 64 KB may expand to the floor of 1,048,576 bytes.
-    CKivrelDoc names;
-    EXPECT_FALSE(Open(names, "amp-names.otf"));
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("nameテーブルのデータを展開すると読み込みの上限 (1048576) を超えるため、フォントを開けません。")));
 }
 
 // A group count that runs past the cmap is damage though the open reads no

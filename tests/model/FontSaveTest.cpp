@@ -745,7 +745,10 @@ TEST_F(FailedSave, FullDiskLeavesTargetAndDocumentAsTheyWere)
         EXPECT_FALSE(doc.WriteFontFile(target));
     }
     ASSERT_EQ(recorder().messages().size(), 1u);
-    EXPECT_TRUE(recorder().messages().front().text.contains(QStringLiteral("書き込みに失敗しました")));
+    const QString& text = recorder().messages().front().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("書き込みに失敗しました")));
+    // The limit was the process's file size, not the disk's free space.
+    EXPECT_TRUE(text.endsWith(QStringLiteral("原因：ファイル サイズが許可された上限を超える"))) << text.toStdString();
     EXPECT_TRUE(doc.m_CharData[843].m_bModified);
     EXPECT_EQ(doc.m_sfnt.entries, sfnt);
     ExpectUntouched(doc);

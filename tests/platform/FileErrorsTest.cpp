@@ -48,11 +48,27 @@ TEST_F(FileErrors, CauseTextsFollowTheCodes)
     const struct {
         int cause;
         unsigned id;
-    } cases[] = {{0, 61233}, {1, 61234}, {2, 61220}, {5, 61223}, {13, 61231}, {14, 61232}, {15, 61234}, {-1, 61234}};
+    } cases[] = {{0, 61233}, {1, 61234}, {2, 61220}, {5, 61223}, {13, 61231}, {14, 61232}, {18, 61234}, {-1, 61234}};
     for (const auto& c : cases) {
         QString text;
         GetFileExceptionCauseText(c.cause, text);
         EXPECT_EQ(text, LoadKvString(c.id)) << c.cause;
+    }
+}
+
+// The causes the table has no text for say what they are, each its own.
+TEST_F(FileErrors, CausesBeyondTheTableHaveTheirOwnTexts)
+{
+    const struct {
+        int cause;
+        const char* text;
+    } cases[] = {{FileException::fileTooLarge, "ファイル サイズが許可された上限を超える"},
+                 {FileException::isDirectory, "ファイルではなくフォルダー"},
+                 {FileException::notRegularFile, "通常のファイルではない (名前付きパイプやデバイスなど)"}};
+    for (const auto& c : cases) {
+        QString text;
+        GetFileExceptionCauseText(c.cause, text);
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.cause;
     }
 }
 
@@ -62,8 +78,10 @@ TEST_F(FileErrors, SystemErrorsMapToCauses)
         int osError;
         int cause;
     } cases[] = {{ENOENT, FileException::fileNotFound}, {EACCES, FileException::accessDenied},
-                 {ENOSPC, FileException::diskFull},     {EMFILE, FileException::tooManyOpenFiles},
-                 {EIO, FileException::hardIO},          {EPROTO, FileException::genericException}};
+                 {ENOSPC, FileException::diskFull},     {EDQUOT, FileException::diskFull},
+                 {EFBIG, FileException::fileTooLarge},  {EISDIR, FileException::isDirectory},
+                 {EMFILE, FileException::tooManyOpenFiles}, {EIO, FileException::hardIO},
+                 {EPROTO, FileException::genericException}};
     for (const auto& c : cases)
         EXPECT_EQ(FileException::CauseFromErrno(c.osError), c.cause) << c.osError;
 }

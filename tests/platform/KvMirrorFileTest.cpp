@@ -81,7 +81,7 @@ TEST(KvMirrorFile, AWriteFailureLeavesTheTargetAndReportsIt)
             file.Write(image.constData(), static_cast<uint32_t>(image.size()));
         } catch (const FileException& error) {
             failed = true;
-            EXPECT_EQ(error.m_cause, FileException::diskFull);
+            EXPECT_EQ(error.m_cause, FileException::fileTooLarge);
             EXPECT_EQ(error.m_strFileName, target);
         }
     }

@@ -1,0 +1,84 @@
+#include "platform/RegularFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int CauseOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileException::none;
+    return S_ISDIR(mode) ? FileException::isDirectory : FileException::notRegularFile;
+}
+
+int FailRegularOpen(FileException* error, const FileException& failure)
+{
+    if (error)
+        *error = failure;
+    return -1;
+}
+
+} // namespace
+
+int NonRegularFileCause(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return FileException::none;
+    return CauseOfMode(status.st_mode);
+}
+
+int OpenRegularFile(const QString& path, int posixFlags, FileException* error)
+{
+    if (path.isEmpty())
+        return FailRegularOpen(error, FileException(FileException::badPath, path));
+    // Non-blocking, so that a pipe without a writer opens at once and is then
+    // refused; no controlling terminal taken from a terminal device either.
+    const int fd = ::open(QFile::encodeName(path).constData(), posixFlags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+        const int osError = errno;
+        // A pipe opened for writing with no reader (ENXIO), a folder opened
+        // for writing (EISDIR): say what the path is, not the raw error.
+        if (const int cause = NonRegularFileCause(path); cause != FileException::none)
+            return FailRegularOpen(error, FileException(cause, path, osError));
+        return FailRegularOpen(error, FileException::fromErrno(osError, path));
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int osError = errno;
+        ::close(fd);
+        return FailRegularOpen(error, FileException::fromErrno(osError, path));
+    }
+    if (const int cause = CauseOfMode(status.st_mode); cause != FileException::none) {
+        ::close(fd);
+        return FailRegularOpen(error, FileException(cause, path, S_ISDIR(status.st_mode) ? EISDIR : ENXIO));
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, FileException* error)
+{
+    int flags = O_RDONLY;
+    if ((mode & QIODevice::ReadWrite) == QIODevice::ReadWrite)
+        flags = O_RDWR;
+    else if (mode & QIODevice::WriteOnly)
+        flags = O_WRONLY;
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    const int fd = OpenRegularFile(file.fileName(), flags, error);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    FailRegularOpen(error, FileException(FileException::genericException, file.fileName()));
+    return false;
+}
