@@ -5,8 +5,10 @@
 // program's own signal handling. The signal is raised by a timer that finds
 // the job's running flag set: a timer fires only when events are handled,
 // and while the job runs only its pump handles them, so the signal comes in
-// the middle of the job, which pumps again after it. The process reports by
-// its status; what it wrote is checked by independent readers.
+// the middle of the job, which pumps again after it. A job also handles an
+// event outside its pump now and then; a signal taken there waits for the job
+// just the same. The process reports by its status; what it wrote is checked
+// by independent readers.
 
 #include "common/LargeNotoFont.h"
 #include "common/MainWindowFixture.h"
@@ -22,6 +24,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/UnixSignals.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -44,6 +47,47 @@ enum JobEnd {
     kClosedInJob = 5,     // the main window closed while the job ran
     kJobIncomplete = 6,   // the job's result is not whole
     kNoPumpAfter = 7,     // the job did not pump after the signal
+    kSignalNotTaken = 8,  // events handled outside the pump never took the signal
+};
+
+// Where the job stands when the signal comes.
+enum class RaiseAt {
+    FirstPump,      // the first event its pump handles
+    Progress,       // its progress first shows a text; the pump takes the signal
+    OutsideThePump, // the first event handled outside its pump, which takes it there
+};
+
+// Calls `handle` at the first event the application delivers while `when` holds.
+class FirstEventWhile : public QObject {
+public:
+    FirstEventWhile(std::function<bool()> when, std::function<void()> handle)
+        : m_when(std::move(when)), m_handle(std::move(handle))
+    {
+    }
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        if (!m_handled && m_when()) {
+            m_handled = true;
+            m_handle();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> m_when;
+    std::function<void()> m_handle;
+    bool m_handled = false;
+};
+
+// Sees whether the window was asked to close.
+class CloseAsked : public QObject {
+public:
+    bool asked = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        asked = asked || event->type() == QEvent::Close;
+        return false;
+    }
 };
 
 // The font is whole (see FontIsComplete); why not, on the process's error
@@ -77,13 +121,13 @@ public:
 class SignalDuringJob : public MainWindowTest {
 protected:
     // In the process of the case: with the program's signal handling, runs
-    // the job from the application's loop, raises SIGTERM from the job's
-    // first pump (the first event handled while `running` holds) or, when
-    // raiseOnProgress names a text, as the job's progress first shows it;
-    // lets the loop run until the program closes, and ends with the JobEnd
-    // that says what happened.
+    // the job from the application's loop, raises SIGTERM where `at` says
+    // (for RaiseAt::Progress, as raiseOnProgress's progress first shows
+    // progressText); lets the loop run until the program closes, and ends
+    // with the JobEnd that says what happened.
     [[noreturn]] void RunJobThroughTheSignal(const std::function<void()>& job, bool MainFrameState::*running,
-                                             const std::function<bool()>& whole, CKivrelDoc* raiseOnProgress = nullptr,
+                                             const std::function<bool()>& whole, RaiseAt at = RaiseAt::FirstPump,
+                                             CKivrelDoc* raiseOnProgress = nullptr,
                                              const QString& progressText = QString())
     {
         InstallQuitOnTerminationSignals(&main());
@@ -101,13 +145,20 @@ protected:
                 ++pumpsAfter;
                 return;
             }
-            if (raiseOnProgress)
+            if (at != RaiseAt::FirstPump)
                 return;
             raised = true;
             raisedInPump = InsideMessagePump();
             ::raise(SIGTERM);
         });
-        if (raiseOnProgress) {
+        FirstEventWhile outside([&] { return at == RaiseAt::OutsideThePump && state().*running && !InsideMessagePump(); },
+                                [&] {
+                                    raised = true;
+                                    ::raise(SIGTERM);
+                                    TakeTheSignalHere();
+                                });
+        qApp->installEventFilter(&outside);
+        if (at == RaiseAt::Progress) {
             QObject::connect(raiseOnProgress, &CKivrelDoc::loadProgress, &raiser,
                              [&](int, int, const QString& text) {
                                  if (!raised && state().*running && text == progressText) {
@@ -147,6 +198,21 @@ protected:
         std::exit(whole() ? kJobThenExit : kJobIncomplete);
     }
 
+    // Handles events where the job stands until the signal raised is taken:
+    // it waits, or it asked the main window to close.
+    void TakeTheSignalHere()
+    {
+        CloseAsked close;
+        main().installEventFilter(&close);
+        // A deadline for the failure only: the signal's event is there at once.
+        QDeadlineTimer deadline(30000);
+        while (!TerminationPending() && !close.asked && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        main().removeEventFilter(&close);
+        if (!TerminationPending() && !close.asked)
+            std::_Exit(kSignalNotTaken);
+    }
+
     // Noto Sans CJK's first face as a font the program edits, in the folder,
     // with extents past its glyphs' so that a save reads every glyph's box.
     QString NotoFont()
@@ -156,6 +222,47 @@ protected:
             std::fprintf(stderr, "%s\n", written.message());
         return path;
     }
+    // The Noto font opened, or the process ends.
+    CKivrelDoc* OpenNotoFont()
+    {
+        auto* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(NotoFont()));
+        if (!doc)
+            std::_Exit(10);
+        settle();
+        return doc;
+    }
+
+    // Saves the large font, the signal raised where `at` says; the process
+    // ends as RunJobThroughTheSignal says.
+    [[noreturn]] void SaveALargeFontThroughTheSignal(RaiseAt at)
+    {
+        CKivrelDoc* doc = OpenNotoFont();
+        const int glyphs = int(doc->m_CharData.size());
+        doc->SetModifiedFlag(true);
+        RunJobThroughTheSignal(
+            [&] { main().RunCommand(ID_FILE_SAVE); }, &MainFrameState::bSaving,
+            [&] {
+                return FontIsWhole(m_dir.filePath(QStringLiteral("Noto.otf")), glyphs) &&
+                       HoldsOnly(QDir(m_dir.path()), {QStringLiteral("Noto.otf")});
+            },
+            at, doc, QStringLiteral("保存中..."));
+    }
+
+    // Checks the large font's file, the signal raised where `at` says; the
+    // job is whole when the check reached its summary.
+    [[noreturn]] void CheckALargeFontThroughTheSignal(RaiseAt at)
+    {
+        CKivrelDoc* doc = OpenNotoFont();
+        recorder().clear();
+        bool summarised = false;
+        RunJobThroughTheSignal(
+            [&] {
+                main().RunCommand(kFileCheckCommand);
+                summarised = !doc->m_bFileCheckCancel && !recorder().empty();
+            },
+            &MainFrameState::bFileCheck, [&] { return summarised; }, at);
+    }
+
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -167,49 +274,34 @@ TEST_F(SignalDuringJob, ASaveOfALargeFontEndsWholeAndThenTheProgram)
 {
     if (!QFileInfo::exists(kNotoSansCjkCollection))
         GTEST_SKIP() << "needs fonts-noto-cjk";
-    EXPECT_EXIT(
-        {
-            CKivrelDoc* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(NotoFont()));
-            if (!doc)
-                std::_Exit(10);
-            settle();
-            const int glyphs = int(doc->m_CharData.size());
-            doc->SetModifiedFlag(true);
-            // The save pumps while it reads the glyphs' boxes, a few times at
-            // most: the signal comes as the status bar shows "保存中...",
-            // before the first of them.
-            RunJobThroughTheSignal(
-                [&] { main().RunCommand(ID_FILE_SAVE); }, &MainFrameState::bSaving,
-                [&] {
-                    return FontIsWhole(m_dir.filePath(QStringLiteral("Noto.otf")), glyphs) &&
-                           HoldsOnly(QDir(m_dir.path()), {QStringLiteral("Noto.otf")});
-                },
-                doc, QStringLiteral("保存中..."));
-        },
-        ::testing::ExitedWithCode(kJobThenExit), "");
+    // The save pumps while it reads the glyphs' boxes, a few times at most:
+    // the signal comes as the status bar shows "保存中...", before the first
+    // of them.
+    EXPECT_EXIT(SaveALargeFontThroughTheSignal(RaiseAt::Progress), ::testing::ExitedWithCode(kJobThenExit), "");
 }
 
 TEST_F(SignalDuringJob, AFileCheckOfALargeFontRunsToItsSummaryAndThenTheProgramEnds)
 {
     if (!QFileInfo::exists(kNotoSansCjkCollection))
         GTEST_SKIP() << "needs fonts-noto-cjk";
-    EXPECT_EXIT(
-        {
-            CKivrelDoc* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(NotoFont()));
-            if (!doc)
-                std::_Exit(10);
-            settle();
-            recorder().clear();
-            bool summarised = false;
-            RunJobThroughTheSignal(
-                [&] {
-                    main().RunCommand(kFileCheckCommand);
-                    summarised = !doc->m_bFileCheckCancel && !recorder().empty();
-                },
-                &MainFrameState::bFileCheck,
-                [&] { return summarised; });
-        },
-        ::testing::ExitedWithCode(kJobThenExit), "");
+    EXPECT_EXIT(CheckALargeFontThroughTheSignal(RaiseAt::FirstPump), ::testing::ExitedWithCode(kJobThenExit), "");
+}
+
+// The save and the file check each handle an event outside their pump; a
+// signal taken there closes the program only once the job has ended whole.
+TEST_F(SignalDuringJob, ASignalTakenOutsideTheSavesPumpWaitsForTheSave)
+{
+    if (!QFileInfo::exists(kNotoSansCjkCollection))
+        GTEST_SKIP() << "needs fonts-noto-cjk";
+    EXPECT_EXIT(SaveALargeFontThroughTheSignal(RaiseAt::OutsideThePump), ::testing::ExitedWithCode(kJobThenExit), "");
+}
+
+TEST_F(SignalDuringJob, ASignalTakenOutsideTheFileChecksPumpWaitsForItsSummary)
+{
+    if (!QFileInfo::exists(kNotoSansCjkCollection))
+        GTEST_SKIP() << "needs fonts-noto-cjk";
+    EXPECT_EXIT(CheckALargeFontThroughTheSignal(RaiseAt::OutsideThePump), ::testing::ExitedWithCode(kJobThenExit),
+                "");
 }
 
 TEST_F(SignalDuringJob, ABatchCopyWritesAWholeFontAndThenTheProgramEnds)

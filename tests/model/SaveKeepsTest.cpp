@@ -273,6 +273,63 @@ for index, lookup in enumerate(gpos.LookupList.Lookup):
     EXPECT_TRUE(Sanitizes(target));
 }
 
+// Per chained contextual record: its position in the input, then what the
+// lookup it names holds (each subtable's type, glyphs and values, behind
+// Extensions too), or "none" when the index names no lookup.
+QString ChainedRecordTargets(const QString& font)
+{
+    const QString script = QStringLiteral(R"(
+import sys
+from fontTools.ttLib import TTFont
+lookups = TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup
+def subtables(lookup):
+    for sub in lookup.SubTable:
+        yield (sub.ExtensionLookupType, sub.ExtSubTable) if lookup.LookupType == 9 else (lookup.LookupType, sub)
+def held(index):
+    if index >= len(lookups):
+        return 'none'
+    parts = []
+    for kind, sub in subtables(lookups[index]):
+        values = getattr(sub, 'Value', None)
+        values = values if isinstance(values, list) else [values]
+        glyphs = sub.Coverage.glyphs if getattr(sub, 'Coverage', None) else []
+        parts.append(f'{kind} {glyphs} {[sorted(vars(v).items()) for v in values if v]}')
+    return ' / '.join(parts)
+for lookup in lookups:
+    for kind, sub in subtables(lookup):
+        if kind == 8:
+            for record in sub.PosLookupRecord:
+                print(record.SequenceIndex, held(record.LookupListIndex))
+)");
+    const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, font});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.output;
+}
+
+// The chained contextual lookup names the lookups it applies by index, and
+// they lie behind the pair lookup a class-kerning edit makes redundant: after
+// the edit its records still name the same adjustments, and the text it
+// applies to shapes as before.
+TEST_F(SaveKeeps, ChainedLookupsKeepTheirLookupsThroughAClassKerningEdit)
+{
+    const QString source = FixturePath("keep-chain.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenKeptFont(doc, source));
+    ASSERT_FALSE(doc.m_kernClasses.empty());
+    ASSERT_FALSE(doc.m_kernClasses[0].values.empty());
+    doc.m_kernClasses[0].values[0].value = -321;
+    doc.SetModifiedFlag(true);
+    const QString target = Target(QStringLiteral("chain.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+
+    const QString before = ChainedRecordTargets(source);
+    ASSERT_EQ(before.split(u'\n', Qt::SkipEmptyParts).size(), 2) << "one lookup lowers T, one raises O: " << before.toStdString();
+    EXPECT_EQ(ChainedRecordTargets(target), before);
+    const ProgramRun result = CheckKept(source, target, {QStringLiteral("--text=TOO"), QStringLiteral("--text=ATO")});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
 struct EditedFont {
     const char* font;
     const QStringList* shapes; // must shape as the source: they avoid the edits

@@ -8,9 +8,11 @@
 
 #include "common/TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -70,6 +72,52 @@ QByteArray drawnWithFile(const QString& file)
                    {QStringLiteral("--font-file=") + file, QStringLiteral("--unicodes=E000"), QStringLiteral("--output-format=png")});
 }
 
+// The files the program's link folder links to, sorted; a file there that is
+// no symbolic link counts as itself.
+QStringList linkedFiles()
+{
+    QStringList files;
+    const QDir folder(GaijiFontLinkFolder());
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        files << (entry.isSymLink() ? entry.symLinkTarget() : entry.filePath());
+    files.sort();
+    return files;
+}
+
+// The rules of the written configuration, each "linked family > gaiji family".
+QStringList configuredRules()
+{
+    QFile file(GaijiFontConfigPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList rules;
+    QString linked;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("match"))
+            linked.clear();
+        else if (xml.name() == QLatin1String("test"))
+            linked = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        else if (xml.name() == QLatin1String("edit"))
+            rules << linked + QStringLiteral(" > ") + xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    }
+    rules.sort();
+    return rules;
+}
+
+// The files fontconfig lists for a family, sorted.
+QStringList familyFiles(const QString& family)
+{
+    QStringList files = QString::fromUtf8(runTool(QStringLiteral("fc-list"), {QStringLiteral("-f"), QStringLiteral("%{file}\\n"), family}))
+                            .split(u'\n', Qt::SkipEmptyParts);
+    for (QString& file : files)
+        file = realFile(file);
+    files.sort();
+    return files;
+}
+
 class GaijiLinksInOtherPrograms : public ::testing::Test {
 protected:
     void SetUp() override
@@ -123,6 +171,37 @@ TEST_F(GaijiLinksInOtherPrograms, HarfBuzzDrawsTheGaijiGlyphInTheLinkedFamily)
 
     ASSERT_TRUE(ChangeGaijiLinks({{kLinkedFamily, QString()}}));
     EXPECT_NE(drawnWithFamily(kLinkedFamily), gaijiGlyph);
+}
+
+// Two gaiji files of one name in two folders, linked to two families: each
+// keeps a link of its own to its own file, fontconfig finds both, and each
+// family has its rule; unlinking one family leaves the other's link and rule.
+TEST_F(GaijiLinksInOtherPrograms, GaijiFilesOfOneNameInTwoFoldersKeepALinkEach)
+{
+    QTemporaryDir otherFolder;
+    ASSERT_TRUE(otherFolder.isValid());
+    const QString other = QFileInfo(otherFolder.path()).canonicalFilePath() + QStringLiteral("/gaiji.kvl");
+    ASSERT_TRUE(QFile::copy(FixturePath("gaiji.kvl"), m_gaiji));
+    ASSERT_TRUE(QFile::copy(FixturePath("gaiji.kvl"), other));
+    const QString gaijiFamily = FontFileFamily(m_gaiji);
+    ASSERT_FALSE(gaijiFamily.isEmpty());
+    const QString linkedRule = kLinkedFamily + QStringLiteral(" > ") + gaijiFamily;
+    const QString otherRule = kOtherFamily + QStringLiteral(" > ") + gaijiFamily;
+
+    ASSERT_TRUE(ChangeGaijiLinks({{kLinkedFamily, m_gaiji}, {kOtherFamily, other}}));
+    QStringList both{m_gaiji, other};
+    both.sort();
+    EXPECT_EQ(linkedFiles(), both);
+    EXPECT_EQ(familyFiles(gaijiFamily), both);
+    EXPECT_EQ(configuredRules(), (QStringList{linkedRule, otherRule}));
+
+    ASSERT_TRUE(ChangeGaijiLinks({{kLinkedFamily, QString()}}));
+    EXPECT_EQ(linkedFiles(), QStringList{other});
+    EXPECT_EQ(familyFiles(gaijiFamily), QStringList{other});
+    EXPECT_EQ(configuredRules(), QStringList{otherRule});
+
+    ASSERT_TRUE(ChangeGaijiLinks({{kOtherFamily, QString()}}));
+    EXPECT_FALSE(QFileInfo::exists(GaijiFontLinkFolder()));
 }
 
 } // namespace

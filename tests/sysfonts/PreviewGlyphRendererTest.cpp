@@ -2,6 +2,7 @@
 // own shaper gives, and FreeType's rendering of the glyph.
 
 #include "sysfonts/PreviewFontFamilies.h"
+#include "sysfonts/PreviewFramePainter.h"
 #include "sysfonts/PreviewGlyphRenderer.h"
 
 #include "platform/FontCatalog.h"
@@ -150,6 +151,80 @@ TEST_F(PreviewGlyphs, JapaneseFamiliesAreListedFirstWithWholeNames)
     EXPECT_TRUE(CompareFaceNames(QStringLiteral("Z"), QStringLiteral("a")));
     EXPECT_TRUE(CompareFaceNames(QStringLiteral("\uFF21"), QString::fromUcs4(U"\U00020000", 1)) == false)
         << "UTF-16 units, not code points: a surrogate sorts below U+FF21";
+}
+
+// Every character an em wide, lines 1.2 em apart, ascent 0.88 em.
+class EmMetrics : public PreviewMetricsSource {
+public:
+    PreviewCharMetrics Metrics(const QString&, bool, int, const GlyphPreviewChar&, int size) const override
+    {
+        return {10000 * size / 72, 12000 * size / 72, 8800 * size / 72, 1200 * size / 72};
+    }
+};
+
+// The page as the view paints it: white, antialiased, the one frame on it.
+QImage PaintedPage(CGlyphPreviewWaku& frame, CPreviewGlyphRenderer& renderer, const QSize& size)
+{
+    QImage page(size, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintPreviewFrame(painter, frame, EmMetrics(), renderer, {96, 96}, false);
+    return page;
+}
+
+bool Inked(const QImage& page, int x, int y)
+{
+    return qGray(page.pixel(x, y)) < 128;
+}
+
+// A frame that starts left of the page: a character whose pen lies most of
+// an em left of the page's edge still reaches into it with its glyph, and
+// is painted there just as it is where the whole frame shows.
+TEST_F(PreviewGlyphs, ACharacterOutsideThePageIsPaintedWhereItsGlyphReachesIn)
+{
+    constexpr int kEm = 96; // 72 points at 96 dpi
+    CPreview1SizeMultiCodeWaku frame;
+    frame.SetEditedFont(FamilyOf(QStringLiteral("aj1-small.otf")), 0);
+    frame.m_bFixedChars = true;
+    frame.m_nSize = 72;
+    frame.m_arrChars = {{0x3042, 0, 0}};
+    frame.m_nX = 20;
+    frame.m_nY = 10;
+    frame.m_nWidth = 8 + kEm + 20;
+    frame.m_nHeight = 8 + kEm * 6 / 5;
+    const QSize size(frame.m_nX + frame.m_nWidth + 20, frame.m_nY + frame.m_nHeight + 20);
+    const std::vector<PlacedPreviewChar> placed = frame.Layout(EmMetrics(), {96, 96});
+    ASSERT_EQ(placed.size(), 1u);
+    const int penX = placed[0].pen.x();
+    const QImage whole = PaintedPage(frame, renderer, size);
+
+    // How far right of its pen the glyph leaves ink inside the frame's
+    // dotted edges.
+    const QRect inside = frame.Rect().adjusted(1, 1, -1, -1);
+    int reach = 0;
+    for (int x = penX; x <= inside.right(); ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (Inked(whole, x, y))
+                reach = x - penX + 1;
+    ASSERT_GT(reach, kEm * 4 / 5 + 4) << "the glyph reaches most of an em right of its pen";
+
+    for (const int distance : {kEm * 3 / 4 + 2, kEm * 4 / 5, reach - 2}) {
+        SCOPED_TRACE(testing::Message() << "pen " << distance << " px left of the page");
+        const int shift = penX + distance;
+        CPreview1SizeMultiCodeWaku moved = frame;
+        moved.m_nX = frame.m_nX - shift;
+        const QImage page = PaintedPage(moved, renderer, size);
+        int inked = 0, differing = 0;
+        for (int x = 0; x + shift <= inside.right(); ++x) {
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                inked += Inked(page, x, y);
+                differing += page.pixel(x, y) != whole.pixel(x + shift, y);
+            }
+        }
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace
