@@ -44,7 +44,9 @@ struct SharedKeyDialog {
 
 TEST(BuddyLabel, TheFirstPressReachesTheFirstFieldThatIsOn)
 {
-    for (const bool firstOn : {true, false}) {
+    // The field that is off comes first: the shortcut map counts presses of
+    // a key that stays ambiguous, and a count left over would hide the fault.
+    for (const bool firstOn : {false, true}) {
         SCOPED_TRACE(firstOn);
         SharedKeyDialog d;
         d.first->setEnabled(firstOn);

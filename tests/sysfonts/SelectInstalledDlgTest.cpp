@@ -4,6 +4,7 @@
 // face, the collection rows' sample lookups, and the choice handed back.
 
 #include "common/TestSupport.h"
+#include "platform/DialogFont.h"
 #include "platform/FontCatalog.h"
 #include "platform/ModalRunner.h"
 #include "platform/ScreenDpi.h"
@@ -100,6 +101,9 @@ TEST_F(SelectInstalledDlgTest, FirstStartShowsFourColumnsSortedByFaceName)
 {
     CSelectInstalledDlg dialog;
     dialog.m_bIncludeTrueType = true;
+    // In the program's own interface font, whose digits are wider than the
+    // fallback's.
+    dialog.list()->setFont(KvInterfaceFont(dialog.list()->font()));
     dialog.InitDialog();
     CKvListCtrl& list = *dialog.list();
     EXPECT_EQ(list.GetColumnCount(), 4);
