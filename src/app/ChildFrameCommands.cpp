@@ -61,18 +61,6 @@ bool shiftHeld()
     return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
-// "250%" reads as 250: digits up to the first other character, none gives 0.
-int leadingNumber(const QString& text)
-{
-    int value = 0;
-    for (const QChar c : text.trimmed()) {
-        if (!c.isDigit() || value > 100000)
-            break;
-        value = value * 10 + c.digitValue();
-    }
-    return value;
-}
-
 CMainFrame* mainFrameOf()
 {
     return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
@@ -377,7 +365,7 @@ void CChildFrame::OnZoomCombo()
     CMainFrame* main = mainFrameOf();
     if (!view || !main || !main->bars().viewBar || !main->bars().viewBar->zoomCombo())
         return;
-    const int percent = leadingNumber(main->bars().viewBar->zoomCombo()->text());
+    const int percent = ZoomComboPercent(main->bars().viewBar->zoomCombo()->text());
     view->m_bFitToWindow = false;
     SetActiveViewZoom({percent, 1, view->m_geom.zoom});
 }

@@ -4,10 +4,26 @@
 #include "app/ZoomControls.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 constexpr int kComboWidth = 60; // at 96 DPI, Qt's device-independent pixels
+constexpr int kLargestTypedPercent = 100000; // far above any zoom limit; keeps the sum in range
+} // namespace
+
+int ZoomComboPercent(const QString& text)
+{
+    int value = 0;
+    for (const QChar c : text.trimmed()) {
+        if (!c.isDigit() || value > kLargestTypedPercent)
+            break;
+        value = value * 10 + c.digitValue();
+    }
+    return value;
 }
 
 CToolBarComboBoxButton::CToolBarComboBoxButton(int command, QObject* parent) : QWidgetAction(parent)
@@ -23,7 +39,19 @@ QWidget* CToolBarComboBoxButton::createWidget(QWidget* parent)
     combo->setFixedWidth(kComboWidth);
     combo->setMaxVisibleItems(kZoomStepCount);
     combo->setToolTip(toolTip());
-    connect(combo, &QComboBox::activated, this, &QAction::trigger);
+    // Enter applies the typed text. When that text is one of the items, the
+    // combo box itself reports it as chosen within the same key press: that
+    // report is the same request, so it is let go until the press is handled.
+    auto entered = std::make_shared<bool>(false);
+    connect(combo->lineEdit(), &QLineEdit::returnPressed, this, [this, combo, entered] {
+        *entered = true;
+        QTimer::singleShot(0, combo, [entered] { *entered = false; });
+        trigger();
+    });
+    connect(combo, &QComboBox::activated, this, [this, entered] {
+        if (!*entered)
+            trigger();
+    });
     return combo;
 }
 

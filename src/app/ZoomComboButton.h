@@ -7,6 +7,11 @@
 
 class QComboBox;
 
+// The percentage a typed zoom text asks for: the digits up to the first other
+// character, so "250%" gives 250 and "12.9" gives 12; none gives 0. The
+// view's zoom limits apply afterwards.
+int ZoomComboPercent(const QString& text);
+
 class CToolBarComboBoxButton : public QWidgetAction {
     Q_OBJECT
 public:

@@ -30,6 +30,8 @@ CCharTableDialogBar::CCharTableDialogBar(QWidget* parent) : QWidget(parent)
     m_showSample = new QCheckBox(QStringLiteral("ｻﾝﾌﾟﾙを表示"), this);
     m_displayMode = new QComboBox(this);
     m_displayMode->setMinimumWidth(CScreenDpi::ScaleX(140));
+    // Its items change with the font and the text file: "テキストファイルの文字" must show whole.
+    m_displayMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (QWidget* control : {static_cast<QWidget*>(m_codeKind), static_cast<QWidget*>(m_range),
                              static_cast<QWidget*>(m_settings), static_cast<QWidget*>(m_menu),
                              static_cast<QWidget*>(m_anotherWindow), static_cast<QWidget*>(m_showSample),

@@ -102,16 +102,17 @@ CCharTableWnd::CCharTableWnd(CKivrelDoc* document, QWidget* parent, PickerMode m
     m_nHeaderCharWidth = header.averageCharWidth();
     m_nHeaderLineHeight = header.lineSpacing();
     UpdateLabelFonts();
+    // The per-cell modes count their columns in the window's own width.
+    QSize size(640, 480);
+    if (const auto placement = LoadCharTablePlacement())
+        size = placement->normal.size();
+    resize(size);
     CalcGridOrigin();
     m_layout.CalcColumns(TableRect().width());
     m_layout.CalcRowCount();
     m_layout.m_nTopRow = std::min(m_layout.m_nTopRow, std::max(0, m_layout.m_nRowCount - 1));
     FillRangeCombo();
     SyncRangeCombo();
-    QSize size(640, 480);
-    if (const auto placement = LoadCharTablePlacement())
-        size = placement->normal.size();
-    resize(size);
     if (m_layout.m_bListMode) {
         CreateListCtrl();
         LayoutListMode();
@@ -324,8 +325,12 @@ void CCharTableWnd::CalcGridOrigin()
 
 void CCharTableWnd::FitWidthToTable()
 {
-    // A code table is never wider than its columns; the per-cell modes fill any width.
-    const int tableWidth = m_layout.m_nColumns * m_layout.m_nCellWidth + m_layout.m_nGridLeft + m_vBar->sizeHint().width();
+    // A code table is never wider than its columns; the per-cell modes fill
+    // any width. Neither is narrower than the bar, whose controls stay in reach.
+    const int barWidth = m_dialogBar ? m_dialogBar->minimumSizeHint().width() : 0;
+    const int tableWidth = std::max(
+        barWidth, m_layout.m_nColumns * m_layout.m_nCellWidth + m_layout.m_nGridLeft + m_vBar->sizeHint().width());
+    setMinimumWidth(barWidth);
     setMaximumWidth(m_layout.IsPerCellMode() ? QWIDGETSIZE_MAX : tableWidth);
     if (m_layout.m_bDispOnlyCreatedChar)
         return;

@@ -5,6 +5,7 @@
 #include "chartable/TableHelp.h"
 #include "platform/HelpViewer.h"
 #include "model/KivrelDoc.h"
+#include "platform/BuddyLabel.h"
 #include "platform/CodeConversion.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
@@ -40,7 +41,7 @@ CInputCodeDlg::CInputCodeDlg(QWidget* parent, CKivrelDoc* doc) : QDialog(parent)
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->setMinimumWidth(160);
-    label->setBuddy(m_combo);
+    SetLabelBuddy(label, m_combo);
     dataRow->addWidget(label);
     dataRow->addWidget(m_combo, 1);
     layout->addLayout(dataRow);

@@ -1,6 +1,7 @@
 #include "editor/EditSetBoldThinDlg.h"
 
 #include "bitmap/BmpDialogChecks.h"
+#include "platform/BuddyLabel.h"
 #include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
@@ -18,7 +19,7 @@ CEditSetBoldThinDlg::CEditSetBoldThinDlg(QWidget* parent) : QDialog(parent)
     m_amount = new CNumberField(1431, 1432, this);
     m_amount->SetSpinRange(1, 9);
     auto* label = new QLabel(QStringLiteral("変化量(&V)："), this);
-    label->setBuddy(m_amount);
+    SetLabelBuddy(label, m_amount);
     row->addWidget(label);
     row->addWidget(m_amount);
     layout->addLayout(row);

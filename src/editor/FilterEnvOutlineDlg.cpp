@@ -1,6 +1,7 @@
 #include "editor/FilterEnvOutlineDlg.h"
 
 #include "editor/FilterDialogFooter.h"
+#include "platform/BuddyLabel.h"
 #include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
@@ -21,7 +22,7 @@ CFilterEnvOutlineDlg::CFilterEnvOutlineDlg(const HollowFilterSettings& settings,
     m_width->SetSpinRange(1, 100);
     m_width->SetValue(settings.width);
     auto* label = new QLabel(QStringLiteral("線幅(&V):"), this);
-    label->setBuddy(m_width);
+    SetLabelBuddy(label, m_width);
     row->addWidget(label);
     row->addWidget(m_width);
     layout->addLayout(row);

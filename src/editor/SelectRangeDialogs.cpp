@@ -220,7 +220,7 @@ CSelectRangeAngleDlg::CSelectRangeAngleDlg(const QString& title, int limit, cons
     m_spin->SetRange(-limit, limit);
     m_spin->m_bIntegerMode = true;
     auto* label = new QLabel(QStringLiteral("角度(&A)："), this);
-    label->setBuddy(m_angle);
+    SetLabelBuddy(label, m_angle);
     row->addWidget(label);
     row->addWidget(m_angle);
     row->addWidget(m_spin);

@@ -1,6 +1,7 @@
 #include "exchange/WebFontFileDialog.h"
 
 #include "exchange/WebFontImage.h"
+#include "platform/BuddyLabel.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 
@@ -117,7 +118,7 @@ void CWebFontFileDialog::AddChoiceWidgets(const WebFontChoices& choices, uint32_
     auto* label = new QLabel(QStringLiteral("Unicode(&C):"), this);
     m_unicodeEdit = new QLineEdit(QString::number(code, 16), this);
     m_unicodeEdit->setObjectName(QStringLiteral("unicodeEdit"));
-    label->setBuddy(m_unicodeEdit);
+    SetLabelBuddy(label, m_unicodeEdit);
     row->addWidget(label);
     row->addWidget(m_unicodeEdit);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))

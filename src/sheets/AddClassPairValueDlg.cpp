@@ -1,5 +1,6 @@
 #include "sheets/AddClassPairValueDlg.h"
 
+#include "platform/BuddyLabel.h"
 #include "platform/MessageService.h"
 #include "platform/NumericEdit.h"
 #include "sheets/CharKerningWork.h"
@@ -28,8 +29,8 @@ CAddClassPairValueDlg::CAddClassPairValueDlg(const CGroupKerningPage& page, QWid
     auto* secondLabel = new QLabel(this);
     secondLabel->setObjectName(QStringLiteral("1421"));
     // Their texts follow the orientation (InitDialog); the mnemonics lead to the lists.
-    firstLabel->setBuddy(m_firstCombo);
-    secondLabel->setBuddy(m_secondCombo);
+    SetLabelBuddy(firstLabel, m_firstCombo);
+    SetLabelBuddy(secondLabel, m_secondCombo);
     form->addRow(firstLabel, m_firstCombo);
     form->addRow(secondLabel, m_secondCombo);
     form->addRow(QStringLiteral("カーニング値(&K):"),

@@ -92,8 +92,8 @@ void CGroupKerningPage::BuildLists(QGridLayout* grid)
     m_firstGlyphs = NamedGroupWidget(new QListWidget(this), 1400);
     m_secondGlyphs = NamedGroupWidget(new QListWidget(this), 1399);
     // Their texts follow the orientation; the mnemonics lead to the lists.
-    m_firstLabel->setBuddy(m_firstGlyphs);
-    m_secondLabel->setBuddy(m_secondGlyphs);
+    SetLabelBuddy(m_firstLabel, m_firstGlyphs);
+    SetLabelBuddy(m_secondLabel, m_secondGlyphs);
     grid->addWidget(m_firstLabel, 0, 2);
     grid->addWidget(m_firstGlyphs, 1, 2, 3, 1);
     grid->addWidget(m_secondLabel, 0, 3);

@@ -1,5 +1,6 @@
 #include "sheets/NameTableDlg.h"
 
+#include "platform/BuddyLabel.h"
 #include "platform/MessageService.h"
 #include "sheets/SheetPage.h"
 
@@ -85,7 +86,7 @@ void CNameTableDlg::Build()
             grid->addWidget(edit, line, column, 1, row.english == 0 ? 2 : 1);
             // The mnemonic leads to the row's first field the user can reach.
             if (!label->buddy() || (!label->buddy()->isEnabled() && edit->isEnabled()))
-                label->setBuddy(edit);
+                SetLabelBuddy(label, edit);
         }
         ++line;
     }

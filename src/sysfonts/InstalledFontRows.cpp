@@ -31,11 +31,15 @@ int FontIconIndex(const CInstalledFont& font)
     return font.outlineKind == 1 ? 1 : 0;
 }
 
+bool IsFirstStartWidths(const std::array<uint32_t, 5>& saved)
+{
+    return std::all_of(saved.begin(), saved.end(), [](uint32_t w) { return w == 0; });
+}
+
 std::array<int, 5> InstalledColumnWidths(const std::array<uint32_t, 5>& saved, int listWidth, bool samples)
 {
-    const bool allZero = std::all_of(saved.begin(), saved.end(), [](uint32_t w) { return w == 0; });
     std::array<int, 5> widths{};
-    if (allZero) {
+    if (IsFirstStartWidths(saved)) {
         widths = {int(listWidth * 0.3), int(listWidth * 0.25), CScreenDpi::ScaleX(60), CScreenDpi::ScaleX(100), 0};
         if (samples)
             widths[4] = CScreenDpi::ScaleX(310);

@@ -20,6 +20,8 @@ QString FileTimeText(const QDateTime& modified);
 // 2 for a collection (".ttc", any case), 1 for TrueType outlines, else 0.
 int FontIconIndex(const CInstalledFont& font);
 
+// Whether no column width was saved: the first start's widths apply.
+bool IsFirstStartWidths(const std::array<uint32_t, 5>& saved);
 // The five report columns' widths: saved ones when any is set (a sample
 // column narrower than 10 scaled pixels widened), else computed from the
 // list's width. The fifth is 0 without samples.

@@ -50,7 +50,10 @@ public:
             return;
         }
         const Qt::Alignment align = (index.column() == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        painter->drawText(text, int(align) | Qt::TextSingleLine, index.data().toString());
+        // A text wider than its column ends in "…": a right-aligned size cut
+        // at its left would show a smaller number.
+        const QString shown = painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, text.width());
+        painter->drawText(text, int(align) | Qt::TextSingleLine, shown);
     }
 
 private:
@@ -131,6 +134,18 @@ bool CKvListCtrl::SetItemTextAndData(int row, int column, const QString& text)
     }
     viewport()->update();
     return true;
+}
+
+int CKvListCtrl::WidthShowingColumn(int column) const
+{
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    QString text;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        GetCellText(text, GetItemData(row), column);
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    return widest + 2 * kMargin;
 }
 
 void CKvListCtrl::GetCellText(QString& text, void* itemData, int column) const

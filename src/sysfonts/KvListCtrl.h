@@ -28,6 +28,9 @@ public:
     bool SetItemTextAndData(int row, int column, const QString& text);
     FontListItem* ItemAt(int row) const { return static_cast<FontListItem*>(GetItemData(row)); }
 
+    // The width that shows every row's text of the column whole.
+    int WidthShowingColumn(int column) const;
+
     void GetCellText(QString& text, void* itemData, int column) const override;
     int CompareItems(void* itemData1, void* itemData2, int column) const override;
     void FreeItemData(void* itemData) override;

@@ -114,8 +114,11 @@ void CSelectInstalledDlg::InitDialog()
     const uint32_t cy = ReadValue("cy", 0);
     if (cx != 0 && cy != 0)
         resize(int(cx), int(cy));
-    ApplyColumns();
+    const bool firstWidths = ApplyColumns();
     FillRows();
+    // A large collection's size is wider than the first-start column.
+    if (firstWidths)
+        m_list->setColumnWidth(2, std::max(m_list->columnWidth(2), m_list->WidthShowingColumn(2)));
     m_list->m_nSortColumn = std::clamp(int(ReadValue("nSortColumn", 0)), 0, 3);
     m_list->m_bSortUpFaceName = int(ReadValue("bSortUpFaceName", 1));
     m_list->m_bSortUpFilePath = int(ReadValue("bSortUpFilePath", 0));
@@ -128,11 +131,12 @@ void CSelectInstalledDlg::InitDialog()
     Preselect();
 }
 
-void CSelectInstalledDlg::ApplyColumns()
+bool CSelectInstalledDlg::ApplyColumns()
 {
     std::array<uint32_t, 5> saved{};
     for (size_t i = 0; i < 5; ++i)
         saved[i] = ReadValue(kWidthNames[i], 0);
+    const bool firstWidths = IsFirstStartWidths(saved);
     const int listWidth = std::max(m_list->viewport()->width(), width() - 30);
     const std::array<int, 5> widths = InstalledColumnWidths(saved, listWidth, m_bSamples);
     m_list->InsertColumn(0, QStringLiteral("書体名"), Qt::AlignLeft, widths[0]);
@@ -141,6 +145,7 @@ void CSelectInstalledDlg::ApplyColumns()
     m_list->InsertColumn(3, QStringLiteral("更新日時"), Qt::AlignLeft, widths[3]);
     if (m_bSamples)
         m_list->InsertColumn(4, QStringLiteral("サンプル"), Qt::AlignLeft, widths[4]);
+    return firstWidths;
 }
 
 void CSelectInstalledDlg::FillRows()

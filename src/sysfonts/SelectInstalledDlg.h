@@ -64,7 +64,8 @@ protected:
 
 private:
     void FillRows();
-    void ApplyColumns();
+    // True when no width was saved and the first-start widths apply.
+    bool ApplyColumns();
     void Preselect();
     void ApplyView();
     void CloseForReopen();

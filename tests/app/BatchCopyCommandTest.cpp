@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -54,23 +55,27 @@ protected:
             return int(IDOK);
         });
     }
-    // Runs `during` once, the first time the job lets the interface breathe
-    // while the progress window is up.
-    void DuringCopy(std::function<void(CDlgProgress&)> during)
+    // Runs `action` once on the first shown window of that class, from the
+    // loop that runs while it is up.
+    template <class Window>
+    void WhenShown(std::function<void(Window&)> action)
     {
         auto* timer = new QTimer(&main());
         timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, during] {
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* progress = qobject_cast<CDlgProgress*>(w); progress && progress->isVisible()) {
+                if (auto* window = qobject_cast<Window*>(w); window && window->isVisible()) {
                     timer->stop();
-                    during(*progress);
+                    action(*window);
                     timer->deleteLater();
                     return;
                 }
         });
         timer->start();
     }
+    // Runs `during` once, the first time the job lets the interface breathe
+    // while the progress window is up.
+    void DuringCopy(std::function<void(CDlgProgress&)> during) { WhenShown<CDlgProgress>(std::move(during)); }
     QString existingDestination()
     {
         const QString path = m_dir.filePath(QStringLiteral("dest.otf"));
@@ -241,6 +246,40 @@ TEST_F(BatchCopyCommand, TheProgressWindowShowsOverTheMainWindowDuringTheCjkCopy
     EXPECT_GT(code.toUInt(&ok, 16), 0x3000u) << code.toStdString();
     EXPECT_TRUE(ok);
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("noto.otf"))));
+}
+
+// Alt+D names both "ディセント(&D)" and "コード(&D)". While the descent's field
+// is off (the default: same metrics as the source), the first press reaches
+// the code's field.
+TEST_F(BatchCopyCommand, ALabelKeyPassesOverADisabledFieldToTheNextOneSharingIt)
+{
+    QString typed;
+    bool focused = false;
+    bool descentOff = false;
+    bool focusedBefore = true;
+    WhenShown<CFileCopyDlg>([&](CFileCopyDlg& dialog) {
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog, 30000)) {
+            ADD_FAILURE() << "the dialog never became active";
+            dialog.reject();
+            return;
+        }
+        descentOff = !dialog.descentEdit()->isEnabled();
+        focusedBefore = dialog.fromEdit()->hasFocus();
+        QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+        focused = QTest::qWaitFor([&] { return dialog.fromEdit()->hasFocus(); }, 5000);
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClicks(focus, QStringLiteral("3042"));
+        typed = dialog.fromEdit()->text();
+        dialog.reject();
+    });
+    QAction* item = menuBarItem({QStringLiteral("ファイル(&F)"), QStringLiteral("一括コピー(&Y)...")});
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(descentOff);
+    EXPECT_FALSE(focusedBefore);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(typed, QStringLiteral("3042"));
 }
 
 } // namespace

@@ -16,7 +16,10 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -50,6 +53,14 @@ protected:
         view()->m_ZoomHistory.clear();
     }
     double zoom() { return view()->m_geom.zoom; }
+    // A click into the box's text takes the focus; Ctrl+A then selects the
+    // old text, so that what is typed replaces it.
+    static void clickIntoAndSelectAll(QComboBox& combo)
+    {
+        QTest::mouseClick(combo.lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.hasFocus(); }));
+        QTest::keyClick(&combo, Qt::Key_A, Qt::ControlModifier);
+    }
     // Runs the command with Shift held, as a key press would leave it.
     void runWithShift(unsigned id)
     {
@@ -262,6 +273,56 @@ TEST_F(GlyphFrameCommands, ZoomComboReadsTheLeadingNumber)
         run(FrameCmd::ZoomCombo);
         EXPECT_DOUBLE_EQ(zoom(), c.zoom) << c.text;
     }
+}
+
+TEST(ZoomComboText, ReadsTheDigitsUpToTheFirstOtherCharacter)
+{
+    const struct {
+        const char* text;
+        int percent;
+    } cases[] = {{"250%", 250}, {"12.9", 12}, {"333", 333}, {" 75 ", 75}, {"", 0}, {"倍率", 0}, {"x50", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZoomComboPercent(QString::fromUtf8(c.text)), c.percent) << c.text;
+}
+
+// Typed into the view bar's box on the real frame and entered, as a user does.
+TEST_F(GlyphFrameCommands, ATypedZoomAppliesOnEnter)
+{
+    QComboBox* combo = main().bars().viewBar->zoomCombo()->comboBoxes().value(0);
+    ASSERT_TRUE(combo && combo->isVisible());
+    const struct {
+        const char* typed;
+        double zoom;
+    } cases[] = {{"333", 3.33}, {"250%", 2.5}, {"12.9", 0.12}, {"99999999999", view()->m_zoomLimits.Highest()}};
+    for (const auto& c : cases) {
+        zoomTo(0.41);
+        clickIntoAndSelectAll(*combo);
+        QTest::keyClicks(combo, QString::fromUtf8(c.typed));
+        QTest::keyClick(combo, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(zoom() - c.zoom) < 1e-9; })) << c.typed << ": " << zoom();
+        EXPECT_EQ(combo->currentText(), QString::fromUtf8(c.typed));
+    }
+}
+
+// Entering the text of an item makes one request, though the box reports
+// that item as chosen as well.
+TEST_F(GlyphFrameCommands, EnteringAnItemsTextZoomsOnce)
+{
+    QComboBox* combo = main().bars().viewBar->zoomCombo()->comboBoxes().value(0);
+    ASSERT_TRUE(combo);
+    // The list is filled when the idle frame brings its bars up to date.
+    main().OnIdleUpdateCmdUI();
+    ASSERT_GT(combo->count(), 3);
+    int triggered = 0;
+    QObject::connect(main().bars().viewBar->zoomCombo(), &QAction::triggered, combo, [&triggered] { ++triggered; });
+    zoomTo(0.41);
+    const QString item = combo->itemText(combo->currentIndex() == 2 ? 3 : 2);
+    clickIntoAndSelectAll(*combo);
+    QTest::keyClicks(combo, item);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(zoom() - ZoomComboPercent(item) / 100.0) < 1e-9; })) << zoom();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(triggered, 1);
 }
 
 class WallpaperFiles : public GlyphFrameCommands {

@@ -68,6 +68,36 @@ protected:
     MainFrameBars bars;
 };
 
+// The mouse resting on a drawing tool's button shows its prompt, which says
+// more than its tool tip.
+TEST_F(MainFrameBarsTest, RestingOnAToolButtonShowsItsPromptInTheStatusBar)
+{
+    const struct {
+        int command;
+        const char* prompt;
+        const char* tip;
+    } cases[] = {
+        {33079, "自由曲線領域でグリフを選択", "切り取り選択"},
+        {33078, "自由曲線によりグリフを描く", "太鉛筆"},
+        {32792, "１つの輪郭を切断して２つにします", "ナイフ"},
+        {32791, "２つの輪郭を結合して１つにします", "接着剤"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QToolButton* button = nullptr;
+        for (QToolBar* bar : frame.findChildren<QToolBar*>())
+            if (!button && bar->isVisible())
+                button = buttonOf(bar, c.command);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tip));
+        bars.statusBar->clearMessage();
+        QTest::mouseMove(frame.centralWidget() ? frame.centralWidget() : &frame);
+        QTest::mouseMove(button);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bars.statusBar->currentMessage() == QString::fromUtf8(c.prompt); }))
+            << bars.statusBar->currentMessage().toStdString();
+    }
+}
+
 TEST_F(MainFrameBarsTest, EightBarsWithTheirIdsAndTitles)
 {
     struct Expected {

@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
@@ -163,7 +165,17 @@ TEST_F(CharTableWindow, ADroppedTextFileAsksAndOtherDropsDoNothing)
     recorder().clear();
     EXPECT_TRUE(table->layout().m_bDrawTextFileChar);
     EXPECT_EQ(table->layout().m_nRowCount, 2);
-    EXPECT_EQ(table->dialogBar()->displayModeCombo()->currentText(), QStringLiteral("テキストファイルの文字"));
+    QComboBox* mode = table->dialogBar()->displayModeCombo();
+    EXPECT_EQ(mode->currentText(), QStringLiteral("テキストファイルの文字"));
+    // The box grows to its longest item once the bar is laid out again.
+    const auto textField = [mode] {
+        QStyleOptionComboBox option;
+        option.initFrom(mode);
+        return mode->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, mode);
+    };
+    const int textWidth = mode->fontMetrics().horizontalAdvance(mode->currentText());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textField().width() >= textWidth; }))
+        << textField().width() << " for " << textWidth;
 }
 
 TEST_F(CharTableWindow, ClosingKeepsScrollPositionPerFontKindAndTheMaximisedState)

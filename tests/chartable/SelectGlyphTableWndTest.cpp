@@ -2,6 +2,7 @@
 // modal chooser, driven with clicks while its loop runs.
 
 #include "chartable/CharTableDialogBar.h"
+#include "chartable/CharTableSettings.h"
 #include "chartable/SelectGlyphTableWnd.h"
 #include "platform/CodeConversion.h"
 #include "platform/MessageService.h"
@@ -278,6 +279,39 @@ TEST_F(GlyphPicker, ADoubleClickFinishesWithTheCellToggledByItsFirstClick)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(m_picker->m_pickedGlyphs, (std::vector<uint16_t>{Glyph(0x3042)}));
+    m_picker->close();
+    settle();
+}
+
+// Over a text file of one character the table is one cell wide; the window
+// still shows its whole bar, so that "通常" can be chosen again.
+TEST_F(GlyphPicker, AOneCharacterTextFileKeepsTheBarInReach)
+{
+    ASSERT_TRUE(m_doc);
+    const QString text = m_dir.filePath(QStringLiteral("one.txt"));
+    {
+        QFile out(text);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("A");
+    }
+    WriteCharTableFlag(QStringLiteral("bDrawTextFileChar"), true);
+    WriteSettingString(QStringLiteral("CharTableWnd"), QStringLiteral("TextFileCharFileName"), text);
+    Create(false);
+    bool textShown = false;
+    Run([&](SelectGlyphTableWnd& picker) {
+        textShown = picker.layout().m_bDrawTextFileChar;
+        QComboBox* mode = picker.dialogBar()->displayModeCombo();
+        for (QWidget* control : {static_cast<QWidget*>(mode), static_cast<QWidget*>(picker.cancelButton())}) {
+            const QRect shown(control->mapTo(&picker, QPoint()), control->size());
+            EXPECT_TRUE(picker.rect().contains(shown)) << shown.right() << " in " << picker.width();
+        }
+        mode->setFocus();
+        QTest::keyClick(mode, Qt::Key_Home);
+        EXPECT_EQ(mode->currentText(), QStringLiteral("通常"));
+        EXPECT_FALSE(picker.layout().m_bDrawTextFileChar);
+        picker.cancelButton()->click();
+    });
+    EXPECT_TRUE(textShown);
     m_picker->close();
     settle();
 }

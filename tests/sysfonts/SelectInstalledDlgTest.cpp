@@ -4,6 +4,7 @@
 // face, the collection rows' sample lookups, and the choice handed back.
 
 #include "common/TestSupport.h"
+#include "platform/DialogFont.h"
 #include "platform/FontCatalog.h"
 #include "platform/ModalRunner.h"
 #include "platform/ScreenDpi.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -99,12 +101,17 @@ TEST_F(SelectInstalledDlgTest, FirstStartShowsFourColumnsSortedByFaceName)
 {
     CSelectInstalledDlg dialog;
     dialog.m_bIncludeTrueType = true;
+    // In the program's own interface font, whose digits are wider than the
+    // fallback's.
+    dialog.list()->setFont(KvInterfaceFont(dialog.list()->font()));
     dialog.InitDialog();
     CKvListCtrl& list = *dialog.list();
     EXPECT_EQ(list.GetColumnCount(), 4);
     EXPECT_EQ(list.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("書体名"));
     EXPECT_EQ(list.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("更新日時"));
-    EXPECT_EQ(list.columnWidth(2), CScreenDpi::ScaleX(60));
+    // At least the first-start width, and wide enough for the largest size
+    // (the Noto collection's five digits) to show whole.
+    EXPECT_GE(list.columnWidth(2), CScreenDpi::ScaleX(60));
     EXPECT_EQ(list.columnWidth(3), CScreenDpi::ScaleX(100));
     EXPECT_EQ(list.GetItemCount(), 4);
     QStringList faces = Column(list, 0);
@@ -118,8 +125,12 @@ TEST_F(SelectInstalledDlgTest, FirstStartShowsFourColumnsSortedByFaceName)
     EXPECT_EQ(dialog.listButton()->toolTip(), QStringLiteral("一覧"));
     EXPECT_EQ(dialog.reportButton()->toolTip(), QStringLiteral("詳細"));
     EXPECT_TRUE(dialog.reportButton()->isChecked());
-    for (const QString& size : Column(list, 2))
+    for (const QString& size : Column(list, 2)) {
         EXPECT_TRUE(size.endsWith(QStringLiteral(" KB"))) << size.toStdString();
+        // The rows keep 4 pixels free on either side of a text.
+        EXPECT_GE(list.columnWidth(2), list.fontMetrics().horizontalAdvance(size) + 8) << size.toStdString();
+    }
+    EXPECT_TRUE(Column(list, 2).contains(QRegularExpression(QStringLiteral("^\\d{2},\\d{3} KB$"))));
 
     CSelectInstalledDlg withoutTrueType;
     withoutTrueType.InitDialog();
