@@ -3,8 +3,9 @@
 // every page of a property sheet, and every "..." button of a dialog or page
 // (the dialog it opens is walked in turn). On each shown page a label's
 // Alt+key is pressed, a distinct value is typed, and the value is read back
-// from the field the label names; every text the page shows is searched for
-// an "&" that would be drawn as it stands.
+// from the field the label names, which must be the field shown beside or
+// under the label; every text the page shows is searched for an "&" that
+// would be drawn as it stands.
 
 #include "sheets/CBPropertySheet.h"
 #include "sheets/NumberField.h"
@@ -23,6 +24,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace dialog_walk {
@@ -110,6 +112,62 @@ inline bool Inside(const QWidget* field, const QWidget* widget)
     return widget && (widget == field || field->isAncestorOf(widget));
 }
 
+// A widget that takes a value typed or chosen: what a label names.
+inline bool IsField(const QWidget& widget)
+{
+    return qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QComboBox*>(&widget)
+           || qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QAbstractItemView*>(&widget)
+           || qobject_cast<const CNumberField*>(&widget) || widget.inherits("QTextEdit")
+           || widget.inherits("QPlainTextEdit");
+}
+
+inline QRect RectIn(const QWidget& dialog, const QWidget& widget)
+{
+    return QRect(widget.mapTo(&dialog, QPoint(0, 0)), widget.size());
+}
+
+// The field a label stands for as the dialog shows it, whatever its buddy
+// says: the nearest field on the label's row to its right, or under it in its
+// column; null when there is none.
+inline QWidget* FieldShownFor(const QDialog& dialog, const QLabel& label)
+{
+    QList<QWidget*> fields;
+    for (QWidget* widget : dialog.findChildren<QWidget*>())
+        if (widget->isVisible() && IsField(*widget))
+            fields << widget;
+    const QRect at = RectIn(dialog, label);
+    QWidget* nearest = nullptr;
+    int nearestGap = 0;
+    for (QWidget* field : fields) {
+        // The edit of a combo box or a number field is part of that field.
+        const bool part = std::any_of(fields.begin(), fields.end(),
+                                      [field](const QWidget* outer) { return outer != field && outer->isAncestorOf(field); });
+        if (part)
+            continue;
+        const QRect rect = RectIn(dialog, *field);
+        const bool onTheRow = (rect.top() <= at.center().y() && at.center().y() <= rect.bottom())
+                              || (at.top() <= rect.center().y() && rect.center().y() <= at.bottom());
+        const bool inTheColumn = rect.left() <= at.right() && at.left() <= rect.right();
+        int gap = -1;
+        if (onTheRow && rect.left() >= at.right() - 2)
+            gap = rect.left() - at.right();
+        else if (inTheColumn && rect.top() >= at.bottom() - 2)
+            gap = rect.top() - at.bottom();
+        if (gap >= 0 && (!nearest || gap < nearestGap)) {
+            nearest = field;
+            nearestGap = gap;
+        }
+    }
+    return nearest;
+}
+
+inline QString Describe(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+}
+
 // Presses the label's Alt+key from another field, types `value` where the
 // focus went and reads it back from the label's field; an empty text when
 // all went as it should, else what went wrong. The field's text is put back.
@@ -120,6 +178,13 @@ inline QString DriveLabel(QDialog& dialog, QLabel& label, const QString& value)
         return QStringLiteral("no field");
     if (!field->isVisible() || !field->isEnabled())
         return QString(); // not reachable in this state of the dialog
+    // The key must lead to the field the user sees beside or under the label,
+    // not merely to some field: two labels' fields swapped would pass otherwise.
+    if (IsField(*field) || field->focusProxy()) {
+        const QWidget* shown = FieldShownFor(dialog, label);
+        if (!Inside(field, shown) && !Inside(shown, field))
+            return QStringLiteral("names %1, but the field beside or under it is %2").arg(Describe(field), Describe(shown));
+    }
     // The press starts from another field of the dialog, as after a click there.
     const QWidget* start = QApplication::focusWidget();
     if (!start || !dialog.isAncestorOf(start) || Inside(field, start))
@@ -135,9 +200,7 @@ inline QString DriveLabel(QDialog& dialog, QLabel& label, const QString& value)
     }
     QWidget* focus = QApplication::focusWidget();
     if (!Inside(field, focus))
-        return QStringLiteral("the key leads to %1 \"%2\"")
-            .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("nothing"),
-                 focus ? focus->objectName() : QString());
+        return QStringLiteral("the key leads to %1").arg(Describe(focus));
     QLineEdit* edit = TextOf(field);
     if (!edit || edit->isReadOnly() || !qobject_cast<QLineEdit*>(focus))
         return QString(); // a list, a check box or a read-only field: reaching it is all

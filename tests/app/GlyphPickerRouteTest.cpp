@@ -9,8 +9,10 @@
 #include "common/MainWindowFixture.h"
 #include "sheets/KerningSheetDriver.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -65,9 +67,28 @@ void WhenPickerShown(std::function<void(SelectGlyphTableWnd&)> action, QDeadline
     });
 }
 
+// The picker is modal to the window that opened it: a click on a field or a
+// list of that window, through the window system, does not even focus it
+// while the picker is shown.
+void ExpectTheWindowBehindTakesNoClick(SelectGlyphTableWnd& picker)
+{
+    EXPECT_EQ(QApplication::activeModalWidget(), &picker) << "the picker is not modal";
+    QWidget* behind = picker.parentWidget();
+    ASSERT_NE(behind, nullptr) << "the picker is not the window of its caller";
+    QWidget* field = nullptr;
+    for (QWidget* widget : behind->findChildren<QWidget*>())
+        if (!field && (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractItemView*>(widget))
+            && widget->isVisible() && widget->isEnabled() && widget != behind->focusWidget())
+            field = widget;
+    ASSERT_NE(field, nullptr) << "no field behind the picker to click";
+    ClickThroughWindow(field);
+    EXPECT_NE(behind->focusWidget(), field) << "the window behind the picker took a click";
+}
+
 // Clicks the cell of the Unicode character and then OK, as the user does.
 void PickAndConfirm(SelectGlyphTableWnd& picker, uint32_t unicode)
 {
+    ExpectTheWindowBehindTakesNoClick(picker);
     picker.layout().ScrollToCode(unicode);
     picker.UpdateScrollBars();
     const CCharTableLayout& layout = picker.layout();

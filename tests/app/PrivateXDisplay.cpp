@@ -1,10 +1,20 @@
 #include "PrivateXDisplay.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -152,6 +162,13 @@ bool PrivateXDisplay::Key(const QString& keys) const
     return Run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).has_value();
 }
 
+bool PrivateXDisplay::Type(const QString& window, const QString& text) const
+{
+    return Run(QStringLiteral("xdotool"),
+               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("type"), text})
+        .has_value();
+}
+
 bool PrivateXDisplay::KeysThroughMenus(const QString& window, qint64 pid, const QStringList& keys,
                                        int timeoutMs) const
 {
@@ -188,4 +205,65 @@ QImage PrivateXDisplay::Picture(const QString& window) const
     if (!dir.isValid() || !Run(QStringLiteral("import"), {QStringLiteral("-window"), window, path}))
         return {};
     return QImage(path);
+}
+
+namespace {
+
+struct XcbConnectionCloser {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+using XcbConnection = std::unique_ptr<xcb_connection_t, XcbConnectionCloser>;
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The owner's answer to a conversion request, waited for until the deadline.
+std::unique_ptr<xcb_selection_notify_event_t, decltype(&std::free)> WaitForSelectionNotify(
+    xcb_connection_t* connection, QDeadlineTimer deadline)
+{
+    pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+    while (true) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY)
+                return {reinterpret_cast<xcb_selection_notify_event_t*>(event), &std::free};
+            std::free(event);
+        }
+        if (deadline.hasExpired() || xcb_connection_has_error(connection))
+            return {nullptr, &std::free};
+        ::poll(&descriptor, 1, int(std::min<qint64>(deadline.remainingTime(), 100)));
+    }
+}
+
+} // namespace
+
+std::optional<QString> PrivateXDisplay::SelectedText(int timeoutMs) const
+{
+    const QByteArray name = m_name.toLocal8Bit();
+    XcbConnection connection(xcb_connect(name.constData(), nullptr));
+    if (!connection || xcb_connection_has_error(connection.get()))
+        return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
+    const xcb_window_t requestor = xcb_generate_id(connection.get());
+    xcb_create_window(connection.get(), XCB_COPY_FROM_PARENT, requestor, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    const xcb_atom_t utf8 = InternAtom(connection.get(), "UTF8_STRING");
+    const xcb_atom_t property = InternAtom(connection.get(), "KIVREL_TEST_SELECTION");
+    xcb_convert_selection(connection.get(), requestor, XCB_ATOM_PRIMARY, utf8, property, XCB_CURRENT_TIME);
+    xcb_flush(connection.get());
+    const auto notified = WaitForSelectionNotify(connection.get(), QDeadlineTimer(timeoutMs));
+    if (!notified || notified->property == XCB_ATOM_NONE)
+        return std::nullopt;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection.get(), 1, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection.get(), cookie, nullptr), &std::free);
+    if (!reply || reply->format != 8)
+        return std::nullopt;
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
 }

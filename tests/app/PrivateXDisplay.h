@@ -2,8 +2,9 @@
 // A private X server (Xvfb, no window manager) on a display number it picks
 // itself, never the user's, and the X tools the tests look and type through:
 // xwininfo for where the top-level windows are and how they are stacked,
-// xdotool for focus and key presses, import for a screenshot. The server is
-// ended when the object goes.
+// xdotool for focus and key presses, import for a screenshot; the selected
+// text is asked for over the X protocol itself. The server is ended when the
+// object goes.
 
 #include <QImage>
 #include <QProcess>
@@ -52,12 +53,18 @@ public:
 
     bool Focus(const QString& window) const;
     bool Key(const QString& keys) const;
+    // Focuses the window and types the text as it stands, spaces included.
+    bool Type(const QString& window, const QString& text) const;
     // Focuses the window of that process and presses the keys one at a time,
     // each after the menu the key before it opened has shown (one more
     // mapped window of the process); false when a key could not be sent or
     // a menu did not show in time.
     bool KeysThroughMenus(const QString& window, qint64 pid, const QStringList& keys, int timeoutMs) const;
     bool Move(const QString& window, QPoint topLeft) const;
+    // The text selected last on the display (its primary selection, which a
+    // text field takes over when text is selected in it); nothing when no
+    // window owns it or its owner did not answer in time.
+    std::optional<QString> SelectedText(int timeoutMs = 10000) const;
     bool Screenshot(const QString& pngPath) const;
     // What the window shows; a null image when it could not be taken.
     QImage Picture(const QString& window) const;

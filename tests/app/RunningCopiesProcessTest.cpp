@@ -23,6 +23,7 @@
 #include "common/PlantedSibling.h"
 #include "common/TestSupport.h"
 #include "common/UnwrittenFifo.h"
+#include "FileDialogOnDisplay.h"
 #include "PrivateXDisplay.h"
 #include "RunningCopyLeftovers.h"
 
@@ -548,10 +549,7 @@ TEST_F(CopiesOnADisplay, ATerminationSignalWhileATraceIsRefusedEndsTheCopy)
         << "the import menus did not open";
     const auto chooser = WaitForWindow(QStringLiteral("^開く$"));
     ASSERT_TRUE(chooser) << "no file dialog";
-    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 type %2").arg(*chooser, picture)));
-    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("key Return")));
-    ASSERT_TRUE(waitUntil([&] { return !m_display.Xdotool(QStringLiteral("search --onlyvisible --name ^開く$")); },
-                          kStartMs));
+    ASSERT_TRUE(EnterPathInFileDialog(m_display, *chooser, QStringLiteral("^開く$"), picture, kStartMs));
     // 輪郭ﾄﾚｰｽ on the bitmap window's bar, where it opens on this screen with
     // the windows of their first size (the copy's settings folder is new);
     // clicked again until the picture has been read and the refusal shows.
@@ -663,8 +661,7 @@ TEST_F(CopiesOnADisplay, SaveAsAfterTheFontFileWasRemovedOrReplacedWritesTheFont
             << "the file menu did not open";
         const auto chooser = WaitForWindow(QStringLiteral("^名前を付けて保存$"));
         ASSERT_TRUE(chooser) << "no file dialog";
-        ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+a type %2").arg(*chooser, target)));
-        ASSERT_TRUE(m_display.Xdotool(QStringLiteral("key Return")));
+        ASSERT_TRUE(EnterPathInFileDialog(m_display, *chooser, QStringLiteral("^名前を付けて保存$"), target, kStartMs));
         const QString savedTitle = QStringLiteral("[%1] - Kivrel").arg(target);
         ASSERT_TRUE(waitUntil(
             [&] {

@@ -4,6 +4,7 @@
 
 #include "app/TablePopupMenus.h"
 #include "common/FreshState.h"
+#include "common/ModalGuard.h"
 #include "platform/HelpViewer.h"
 #include "common/TestSupport.h"
 #include "platform/AppFolders.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateListener);
+    ::testing::UnitTest::GetInstance()->listeners().Append(NewModalGuard());
     const int result = RUN_ALL_TESTS();
     MessageService::install(nullptr);
     return result;
