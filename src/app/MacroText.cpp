@@ -1,6 +1,7 @@
 #include "app/MacroText.h"
 
 #include "platform/MessageService.h"
+#include "platform/RegularFile.h"
 #include "platform/UserText.h"
 
 #include <QFile>
@@ -9,7 +10,7 @@ MacroReadResult ReadMacroFile(const QString& path)
 {
     MacroReadResult result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file, QIODevice::ReadOnly))
         return result;
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty()) {

@@ -6,13 +6,16 @@
 #include "platform/DiskFile.h"
 #include "platform/FileErrors.h"
 #include "platform/MemoryFile.h"
+#include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error)
 {
@@ -23,8 +26,11 @@ std::unique_ptr<BinaryFile> OpenImageAsBmp(const QString& path, QString& error, 
 {
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg") || extension == QLatin1String("jpe")) {
-        FILE* stream = std::fopen(path.toLocal8Bit().constData(), "rb");
+        const int fd = OpenRegularFile(path, O_RDONLY);
+        FILE* stream = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
         if (!stream) {
+            if (fd >= 0)
+                ::close(fd);
             error = QStringLiteral("JPEGファイルのオープンに失敗しました。");
             return nullptr;
         }

@@ -1,5 +1,6 @@
 #include "formats/CsvFile.h"
 
+#include "platform/RegularFile.h"
 #include "platform/UserText.h"
 
 #include <QFile>
@@ -7,9 +8,7 @@
 bool CCSVFile::Open(const QString& path, FileException* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = FileException::fromErrno(errno, path);
+    if (!OpenRegularFile(file, QIODevice::ReadOnly, error)) {
         m_open = false;
         return false;
     }
@@ -21,7 +20,7 @@ bool CCSVFile::Open(const QString& path, FileException* error)
 bool CCSVFile::ReadAllRows(std::vector<QStringList>& rows) const
 {
     QFile file(m_path);
-    if (!m_open || !file.open(QIODevice::ReadOnly))
+    if (!m_open || !OpenRegularFile(file, QIODevice::ReadOnly))
         throw FileException(FileException::fileNotFound, m_path);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -1,5 +1,7 @@
 #include "formats/SfntDirectory.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,7 +38,7 @@ int KnownTagPosition(uint32_t tag)
 bool IsOpenTypeCffFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file, QIODevice::ReadOnly))
         return false;
     // Only the signatures are needed: the collection header and one offset table.
     const QByteArray head = file.read(16);

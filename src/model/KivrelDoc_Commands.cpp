@@ -9,6 +9,7 @@
 #include "platform/FileErrors.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
+#include "platform/RegularFile.h"
 #include "platform/WinApp.h"
 
 #include <QFile>
@@ -165,8 +166,9 @@ void CKivrelDoc::AddNonStandardGlyphNames(int numGlyphs, QList<QByteArray>& name
 int CKivrelDoc::IsMacBinary(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowFileReadError(FileException::fromErrno(errno, path));
+    FileException openError;
+    if (!OpenRegularFile(file, QIODevice::ReadOnly, &openError)) {
+        ShowFileReadError(openError);
         return -1;
     }
     if (file.size() <= 143)

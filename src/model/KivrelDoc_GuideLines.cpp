@@ -12,6 +12,7 @@
 #include "platform/KvMirrorFile.h"
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
+#include "platform/RegularFile.h"
 #include "platform/WinApp.h"
 
 #include <QBuffer>
@@ -96,8 +97,9 @@ void CKivrelDoc::OnLoadGuideLines(CGlyphViewLink& view)
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowFileOpenError(FileException::fromErrno(errno, path));
+    FileException openError;
+    if (!OpenRegularFile(file, QIODevice::ReadOnly, &openError)) {
+        ShowFileOpenError(openError);
         return;
     }
     // A file that is not read to its end changes nothing.

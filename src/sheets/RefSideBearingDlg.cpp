@@ -4,6 +4,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/FileErrors.h"
 #include "platform/ModalRunner.h"
+#include "platform/RegularFile.h"
 #include "sheets/AddSideBearingDlg.h"
 #include "sheets/SideBearingPresets.h"
 
@@ -57,7 +58,7 @@ void CRefSideBearingDlg::Prepare()
     m_bChanged = false;
     // A missing or unreadable file is an empty list.
     QFile file(m_strPath);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (OpenRegularFile(file, QIODevice::ReadOnly)) {
         for (const SideBearingPair& pair : ParseSideBearingPresets(file.readAll()))
             m_list->addItem(SideBearingEntryText(pair));
     }

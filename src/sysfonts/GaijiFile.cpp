@@ -3,6 +3,7 @@
 #include "platform/CodeConversion.h"
 #include "platform/InstalledFontList.h"
 #include "platform/MessageService.h"
+#include "platform/RegularFile.h"
 #include "platform/StringTable.h"
 #include "platform/TempFiles.h"
 
@@ -73,7 +74,7 @@ QString RefusalOfLinkFile(const QString& path)
     if (onNetworkFileSystem(path))
         return QStringLiteral("ネットワークファイルは指定できません。");
     QFile file(path);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
+    if (file.exists() && OpenRegularFile(file, QIODevice::ReadOnly)) {
         const QByteArray tag = file.read(4);
         if (tag != "OTTO" && tag != QByteArray("\x00\x01\x00\x00", 4))
             return QStringLiteral("外字ファイルではありません。");

@@ -1,4 +1,6 @@
+#include "common/UnwrittenFifo.h"
 #include "formats/CsvFile.h"
+#include "formats/SfntDirectory.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -122,6 +124,22 @@ TEST(CsvReadAllRows, ReadsTheOpenedFile)
     std::vector<QStringList> rows;
     csv.ReadAllRows(rows);
     EXPECT_EQ(rows, std::vector<QStringList>({{"x", "y", "z"}}));
+}
+
+// A list or font path the user picked may name a pipe no one writes to:
+// the readers refuse it at once instead of waiting for a writer for good.
+TEST(UserChosenPipes, TheListAndFontReadersRefuseAPipeWithoutWaiting)
+{
+    QTemporaryDir dir;
+    UnwrittenFifo fifo(dir.filePath(QStringLiteral("kern.csv")));
+    ASSERT_TRUE(fifo.Made());
+
+    CCSVFile csv;
+    FileException error;
+    EXPECT_FALSE(csv.Open(fifo.Path(), &error));
+    EXPECT_EQ(error.m_cause, FileException::notRegularFile);
+    EXPECT_FALSE(IsOpenTypeCffFile(fifo.Path()));
+    EXPECT_FALSE(fifo.Released());
 }
 
 } // namespace
