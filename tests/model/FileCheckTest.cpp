@@ -198,6 +198,9 @@ TEST_F(FileCheck, DamagedCharstringStopsTheRunAndStillSumsUp)
     const QString path = Copy("aj1-small.otf");
     CKivrelDoc doc;
     ASSERT_TRUE(Open(doc, path));
+    // By the time a user can start the check, the open's idle work has read
+    // the metrics: a later write over the file no longer reaches them.
+    ASSERT_TRUE(doc.BuildLeftInFile());
     uint64_t start = 0, length = 0;
     FontFileView font;
     ASSERT_TRUE(font.Open(path));
