@@ -152,7 +152,10 @@ public:
     {
         return waitUntil([this] { return copyOf(m_pid()).has_value(); }, kStartMs, "the copy's published main window");
     }
-    bool waitForExit() { return m_process.waitForFinished(kEndMs); }
+    // QProcess answers false when the copy had already ended, which it may
+    // have while the test's own waits handled events (a message closed, a
+    // window gone): an ended copy has exited.
+    bool waitForExit() { return !running() || m_process.waitForFinished(kEndMs); }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
