@@ -17,12 +17,14 @@
 #include "common/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 class MainWindowTest : public RecordedMessagesTest {
 protected:
@@ -119,6 +121,26 @@ protected:
             }
         }
         return found;
+    }
+    // A key pressed in the glyph view of the main window, made active first:
+    // a dialog closed before leaves no window active, and a user clicks into
+    // the view before typing.
+    void pressOnView(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QApplication::setActiveWindow(&main());
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key(key), modifiers);
+        settle();
+    }
+    // Chooses the menu item; false when it is missing or disabled.
+    bool chooseMenuItem(const QStringList& titles)
+    {
+        QAction* item = menuBarItem(titles);
+        if (!item || !item->isEnabled())
+            return false;
+        item->trigger();
+        settle();
+        return true;
     }
     CChildFrame* glyphFrame() { return dynamic_cast<CChildFrame*>(main().MDIGetActive()); }
     CKivrelView* view() { return glyphFrame() ? glyphFrame()->GetEditView() : nullptr; }

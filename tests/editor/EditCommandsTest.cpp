@@ -688,25 +688,6 @@ protected:
         }
         return open(path);
     }
-    // The face dialog leaves no window active: the keys go to the main
-    // window's view, as they do once the user clicks into it.
-    void press(int key, Qt::KeyboardModifiers modifiers)
-    {
-        QApplication::setActiveWindow(&main());
-        view()->setFocus();
-        QTest::keyClick(view(), Qt::Key(key), modifiers);
-        settle();
-    }
-    // Chooses the menu item; false when it is missing or disabled.
-    bool choose(const QStringList& titles)
-    {
-        QAction* item = menuBarItem(titles);
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        settle();
-        return true;
-    }
     const Outline& shownOutline(CKivrelDoc* doc) { return doc->m_CharData[size_t(view()->m_nGlyph)].m_Outline; }
 };
 
@@ -744,13 +725,13 @@ TEST_F(BoldThenOverlapRoute, TheResultKeepsTheBoldOutlinesShapeAndArea)
         settle();
         const Outline opened = shownOutline(doc);
 
-        ASSERT_TRUE(choose({QStringLiteral("編集(&E)"), QStringLiteral("太くする／細くするの設定(&J)...")}));
-        press(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("編集(&E)"), QStringLiteral("太くする／細くするの設定(&J)...")}));
+        pressOnView(Qt::Key_A, Qt::ControlModifier);
         for (int i = 0; i < 6; ++i)
-            press(Qt::Key_B, Qt::ControlModifier);
+            pressOnView(Qt::Key_B, Qt::ControlModifier);
         const Outline bold = shownOutline(doc);
         ASSERT_NE(bold, opened);
-        ASSERT_TRUE(choose({QStringLiteral("編集(&E)"), QStringLiteral("オーバーラップ輪郭を削除(&V)")}));
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("編集(&E)"), QStringLiteral("オーバーラップ輪郭を削除(&V)")}));
         const Outline result = shownOutline(doc);
         ASSERT_NE(result, bold);
 

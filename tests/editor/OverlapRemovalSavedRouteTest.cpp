@@ -59,30 +59,13 @@ protected:
         ModalRunner<CFilePrompt>::Install({});
         MainWindowTest::TearDown();
     }
-    void press(int key, Qt::KeyboardModifiers modifiers)
-    {
-        QApplication::setActiveWindow(&main());
-        view()->setFocus();
-        QTest::keyClick(view(), Qt::Key(key), modifiers);
-        settle();
-    }
-    // Chooses the menu item; false when it is missing or disabled.
-    bool choose(const QStringList& titles)
-    {
-        QAction* item = menuBarItem(titles);
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        settle();
-        return true;
-    }
     bool saveAs(const QString& path)
     {
         ModalRunner<CFilePrompt>::Install([path](CFilePrompt& prompt) {
             prompt.chosenPath = path;
             return int(IDOK);
         });
-        return choose({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")});
+        return chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")});
     }
 };
 
@@ -115,8 +98,8 @@ TEST_F(OverlapRemovalSavedRoute, GlyphsWithNothingToMergeAreSavedOnTheirOutlines
         settle();
         ASSERT_EQ(view()->m_nGlyph, glyph);
         opened.push_back(doc->m_CharData[glyph].m_Outline);
-        press(Qt::Key_A, Qt::ControlModifier);
-        ASSERT_TRUE(choose({QStringLiteral("編集(&E)"), QStringLiteral("オーバーラップ輪郭を削除(&V)")}));
+        pressOnView(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("編集(&E)"), QStringLiteral("オーバーラップ輪郭を削除(&V)")}));
         // Points on straight runs and flat curves go: the command did work.
         EXPECT_LT(doc->m_CharData[glyph].m_Outline.size(), opened.back().size());
     }
