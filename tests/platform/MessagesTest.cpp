@@ -75,7 +75,10 @@ TEST(MessagePump, ReportsQuitSoThatLongJobsStop)
         QCoreApplication::quit();
         pumped = PumpPendingMessages();
     });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); }); // never hang
+    // Never hang; the guard goes with the test, or it would end the event
+    // loop of whichever test of the program runs five seconds later.
+    QObject testScope;
+    QTimer::singleShot(5000, &testScope, [] { QCoreApplication::exit(1); });
     QCoreApplication::exec();
     EXPECT_EQ(pumped, 0);
 }
