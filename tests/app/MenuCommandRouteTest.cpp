@@ -76,16 +76,6 @@ protected:
         settle();
     }
     QAction* menuItem(const QStringList& titles) { return menuBarItem(titles); }
-    // Chooses the item; false when it is missing or disabled.
-    bool choose(const QStringList& titles)
-    {
-        QAction* item = menuItem(titles);
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        settle();
-        return true;
-    }
     // Every save prompt is answered with this path.
     void answerFilePrompts(const QString& path)
     {
@@ -193,7 +183,7 @@ TEST_F(MenuCommandRoute, TheSaveAsDialogNamesEachTypeOnce)
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
     });
-    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
     EXPECT_EQ(filters, (QStringList{QStringLiteral("OpenTypeフォントファイル (*.otf)"), QStringLiteral("すべてのファイル (*)")}));
 }
 
@@ -227,7 +217,7 @@ TEST_F(MenuCommandRoute, AFailedPrintLeavesNothingBehindSoPrintingToPdfThenWorks
         GTEST_SKIP() << "a printer is installed here: the first print would not fail";
     recorder().clear();
     WhenModal([](QWidget* print) { Click(print, "1279"); });
-    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
     ASSERT_TRUE(ShownOnce(61704, QStringLiteral("印刷を開始できませんでした。")));
 
     recorder().clear();
@@ -237,7 +227,7 @@ TEST_F(MenuCommandRoute, AFailedPrintLeavesNothingBehindSoPrintingToPdfThenWorks
         Click(print, "1277");
         Click(print, "1279");
     });
-    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
     EXPECT_TRUE(recorder().messages().empty()) << recorder().last().text.toStdString();
     QFile written(pdf);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -291,7 +281,7 @@ TEST_F(MenuCommandRoute, SaveAsWritesANewFileWhoseGlyphsReadAsTheOpenedOnes)
 {
     const QString copy = m_dir.filePath(QStringLiteral("saved-as.otf"));
     answerFilePrompts(copy);
-    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
     EXPECT_EQ(QFileInfo(m_doc->GetPathName()).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
     QFile source(FixturePath(QStringLiteral("aj1-small.otf")));
     QFile saved(copy);
@@ -308,7 +298,7 @@ TEST_F(MenuCommandRoute, SaveAsPutsTheNewFileAtTheHeadOfTheRecentFiles)
 {
     const QString copy = m_dir.filePath(QStringLiteral("saved-as.otf"));
     answerFilePrompts(copy);
-    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
     const QString saved = m_doc->GetPathName();
     ASSERT_EQ(QFileInfo(saved).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
     // The menu shows the list as the user opens it.
@@ -328,7 +318,7 @@ TEST_F(MenuCommandRoute, CloseTakesTheFontsNameOutOfTheTitle)
     press(Qt::Key_Delete);
     ASSERT_TRUE(main().windowTitle().startsWith(u'*'));
     MessageRecorder::instance().scriptAnswers({IDNO});
-    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
     ASSERT_EQ(documentCount(0), 0);
     EXPECT_EQ(main().windowTitle(), LoadKvString(IDS_APP_NAME));
 }
@@ -350,7 +340,7 @@ TEST_F(MenuCommandRoute, CtrlASelectsTheTextOfAKerningField)
         }
         static_cast<QDialog*>(dialog)->reject();
     });
-    ASSERT_TRUE(choose({QStringLiteral("設定(&S)"), QStringLiteral("カーニング(&K)...")}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("設定(&S)"), QStringLiteral("カーニング(&K)...")}));
     EXPECT_EQ(shown, QStringLiteral("-50"));
 }
 
@@ -390,8 +380,8 @@ TEST_F(MenuCommandRoute, TheFilterMenuOpensEachFiltersSettings)
     });
     const QString filter = QStringLiteral("フィルタ(&L)");
     const QString settings = QStringLiteral("環境設定");
-    ASSERT_TRUE(choose({filter, settings, QStringLiteral("太さ変更(&T)...")}));
-    ASSERT_TRUE(choose({filter, settings, QStringLiteral("袋文字(&O)...")}));
+    ASSERT_TRUE(chooseMenuItem({filter, settings, QStringLiteral("太さ変更(&T)...")}));
+    ASSERT_TRUE(chooseMenuItem({filter, settings, QStringLiteral("袋文字(&O)...")}));
     EXPECT_EQ(thickness, 1);
     EXPECT_EQ(outline, 1);
 }
@@ -404,12 +394,12 @@ TEST_F(MenuCommandRoute, GuideLinesAreSavedClearedAndLoadedFromTheirMenu)
     const QString tools = QStringLiteral("ツール(&T)");
     const QString guideMenu = QStringLiteral("補助線(&L)");
     answerFilePrompts(m_dir.filePath(QStringLiteral("lines.guide")));
-    ASSERT_TRUE(choose({tools, guideMenu, QStringLiteral("ファイルに保存(&F)...")}));
+    ASSERT_TRUE(chooseMenuItem({tools, guideMenu, QStringLiteral("ファイルに保存(&F)...")}));
     ASSERT_TRUE(QFileInfo::exists(m_dir.filePath(QStringLiteral("lines.guide"))));
     MessageRecorder::instance().scriptAnswers({IDYES, IDOK});
-    ASSERT_TRUE(choose({tools, guideMenu, QStringLiteral("すべて削除(&A)")}));
+    ASSERT_TRUE(chooseMenuItem({tools, guideMenu, QStringLiteral("すべて削除(&A)")}));
     EXPECT_TRUE(guides.empty());
-    ASSERT_TRUE(choose({tools, guideMenu, QStringLiteral("ファイルから読み込む(&O)...")}));
+    ASSERT_TRUE(chooseMenuItem({tools, guideMenu, QStringLiteral("ファイルから読み込む(&O)...")}));
     ASSERT_EQ(guides.vertical.size(), 1u);
     ASSERT_EQ(guides.horizontal.size(), 1u);
     EXPECT_EQ(guides.vertical[0].offset, 120);
@@ -421,12 +411,12 @@ TEST_F(MenuCommandRoute, CloseOthersLeavesOnlyTheActiveGlyphWindow)
     const QString view = QStringLiteral("表示(&V)");
     const QString window = QStringLiteral("ウィンドウ(&W)");
     const QString closeOthers = QStringLiteral("アクティブ タブ（ウィンドウ）以外閉じる(&L)");
-    EXPECT_FALSE(choose({window, closeOthers}));
-    ASSERT_TRUE(choose({view, QStringLiteral("次の文字(&X)"), QStringLiteral("別ウィンドウ(&A)")}));
-    ASSERT_TRUE(choose({view, QStringLiteral("次の文字(&X)"), QStringLiteral("別ウィンドウ(&A)")}));
+    EXPECT_FALSE(chooseMenuItem({window, closeOthers}));
+    ASSERT_TRUE(chooseMenuItem({view, QStringLiteral("次の文字(&X)"), QStringLiteral("別ウィンドウ(&A)")}));
+    ASSERT_TRUE(chooseMenuItem({view, QStringLiteral("次の文字(&X)"), QStringLiteral("別ウィンドウ(&A)")}));
     ASSERT_EQ(main().GetChildFrameCount(), 3);
     QMdiSubWindow* active = main().MDIGetActive();
-    ASSERT_TRUE(choose({window, closeOthers}));
+    ASSERT_TRUE(chooseMenuItem({window, closeOthers}));
     EXPECT_EQ(main().GetChildFrameCount(), 1);
     EXPECT_EQ(main().MDIGetActive(), active);
 }
@@ -434,21 +424,21 @@ TEST_F(MenuCommandRoute, CloseOthersLeavesOnlyTheActiveGlyphWindow)
 TEST_F(MenuCommandRoute, ARecentFileItemReopensItsFontAfterItWasClosed)
 {
     const QString path = m_doc->GetPathName();
-    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
     ASSERT_EQ(documentCount(0), 0);
     const QString entry = QStringLiteral("&1 ") + QDir::toNativeSeparators(path);
-    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), entry}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), entry}));
     ASSERT_EQ(documentCount(0), 1);
     EXPECT_EQ(m_app->GetDocTemplates()[0]->GetDocuments().front()->GetPathName(), path);
 }
 
 TEST_F(MenuCommandRoute, AMissingRecentFileIsReportedAndLeavesTheList)
 {
-    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
     const QString missing = m_dir.filePath(QStringLiteral("gone.otf"));
     WriteSettingString(QStringLiteral("Recent File List"), QStringLiteral("File1"), missing);
     MessageRecorder::instance().clear();
-    ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("&1 ") + QDir::toNativeSeparators(missing)}));
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("&1 ") + QDir::toNativeSeparators(missing)}));
     EXPECT_EQ(documentCount(0), 0);
     EXPECT_FALSE(MessageRecorder::instance().messages().empty());
     EXPECT_FALSE(m_app->GetRecentFileList().contains(missing));
@@ -526,7 +516,7 @@ TEST_F(MenuCommandRoute, TheOptionAndCharacterSheetsShowTheDialogFontAndAreKeptB
                 }
                 qobject_cast<QDialog*>(dialog)->reject();
             });
-            ASSERT_TRUE(choose(path));
+            ASSERT_TRUE(chooseMenuItem(path));
             ASSERT_FALSE(shown.isNull()) << "run " << run << ": the document keeps the sheet after it closed";
             if (run == 0)
                 first = shown;
