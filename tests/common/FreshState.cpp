@@ -7,6 +7,7 @@
 #include "platform/ScreenDpi.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -75,6 +76,15 @@ void ReleaseHeldInput()
             QTest::mouseRelease(&receiver, button, Qt::NoModifier, QPoint(1, 1));
 }
 
+// Where the pointer rests between tests: off every screen, so that no window a
+// test opens finds itself under it. Left over a tool button, the pointer
+// hovers the button at the same place of the next test's main window, whose
+// status bar then shows the button's prompt and hides its message pane.
+QPoint RestingPointer()
+{
+    return QGuiApplication::primaryScreen()->virtualGeometry().topLeft() - QPoint(1000, 1000);
+}
+
 } // namespace
 
 void ResetUserState()
@@ -93,6 +103,8 @@ void ResetUserState()
     SharedBitmapFramePlacement() = {};
     CScreenDpi::SetForTesting(0, 0);
     ReleaseHeldInput();
+    if (QCursor::pos() != RestingPointer())
+        QCursor::setPos(RestingPointer());
 }
 
 QStringList UserStateLeftovers()
@@ -111,6 +123,8 @@ QStringList UserStateLeftovers()
     if (QGuiApplication::keyboardModifiers() != Qt::NoModifier)
         leftovers.append(QStringLiteral("keys held (modifiers 0x%1)")
                              .arg(uint(QGuiApplication::keyboardModifiers().toInt()), 0, 16));
+    if (QCursor::pos() != RestingPointer())
+        leftovers.append(QStringLiteral("pointer at (%1, %2)").arg(QCursor::pos().x()).arg(QCursor::pos().y()));
     if (QGuiApplication::mouseButtons() != Qt::NoButton)
         leftovers.append(QStringLiteral("mouse buttons held (0x%1)")
                              .arg(uint(QGuiApplication::mouseButtons().toInt()), 0, 16));

@@ -21,8 +21,9 @@ namespace {
 
 const QString kSection = QStringLiteral("FreshState");
 const QString kName = QStringLiteral("PlantedValue");
+const QRect kPlantedPlace(40, 40, 300, 200);
 
-TEST(FreshState, APlantedTestLeavesASettingAFileAWindowAResolutionAndHeldInput)
+TEST(FreshState, APlantedTestLeavesASettingAFileAWindowAResolutionHeldInputAndThePointerOverIt)
 {
     ASSERT_TRUE(WriteSettingDword(kSection, kName, 7));
     QDir().mkpath(AppFolders::userDataFolder());
@@ -31,14 +32,17 @@ TEST(FreshState, APlantedTestLeavesASettingAFileAWindowAResolutionAndHeldInput)
     auto* window = new QWidget; // left open on purpose
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("planted"));
+    window->setGeometry(kPlantedPlace);
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::mouseMove(window, QPoint(100, 100));
     CScreenDpi::SetForTesting(144, 144);
     // Shift and the left button pressed and never released.
     QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
     QTest::mousePress(window, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 2));
     ASSERT_TRUE(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
     ASSERT_TRUE(QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
-    EXPECT_EQ(UserStateLeftovers().size(), 5) << UserStateLeftovers().join(u'\n').toStdString();
+    EXPECT_EQ(UserStateLeftovers().size(), 6) << UserStateLeftovers().join(u'\n').toStdString();
 }
 
 TEST(FreshState, TheNextTestStartsWithNoneOfIt)
@@ -49,6 +53,14 @@ TEST(FreshState, TheNextTestStartsWithNoneOfIt)
     EXPECT_NE(CScreenDpi::DpiX(), 144) << "the screen's own resolution";
     EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+    // A window opened where the planted one was is not under the pointer.
+    QWidget window;
+    window.setAttribute(Qt::WA_Hover);
+    window.setGeometry(kPlantedPlace);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.underMouse());
 }
 
 } // namespace
