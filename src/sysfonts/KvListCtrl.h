@@ -28,6 +28,11 @@ public:
     bool SetItemTextAndData(int row, int column, const QString& text);
     FontListItem* ItemAt(int row) const { return static_cast<FontListItem*>(GetItemData(row)); }
 
+    // The rows' icons, drawn at each row's top left corner in squares of
+    // that many pixels; the rows' height follows them.
+    void SetSmallImageList(const QList<QIcon>& icons, int pixels);
+    bool HasImages() const { return m_bImages; }
+
     // The width that shows every row's text of the column whole.
     int WidthShowingColumn(int column) const;
 
@@ -55,4 +60,6 @@ public:
 
 private:
     int* directionOf(int column);
+
+    bool m_bImages = false;
 };
