@@ -2,7 +2,8 @@
 // The sortable list of font files of the open-installed-font and gaiji-link
 // dialogs: one row per file with its face name, path, size and time, each
 // column sorting up or down, and where the list draws its rows itself,
-// alternating row colours and a sample of each font in a fifth column.
+// alternating row colours, the icon of each file's kind and a sample of each
+// font in a fifth column.
 
 #include "platform/SortListCtrl.h"
 
