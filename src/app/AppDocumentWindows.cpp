@@ -180,12 +180,13 @@ bool CAppDocumentWindows::AskGaijiCode(GaijiCodeEntry& entry)
     picker.m_nGlyphs = entry.glyphCount;
     picker.m_strFileName = entry.fileName;
     picker.m_dwCode = entry.code;
-    const bool confirmed = picker.DoModal() == IDOK;
-    // The picker's code kind is kept even when it was cancelled.
+    if (picker.DoModal() != IDOK)
+        return false;
+    // A kind switched in the picker counts only with the choice: キャンセル
+    // leaves the stored kind as it was.
     entry.codeKind = picker.m_nCodeKind;
-    if (confirmed)
-        entry.code = picker.m_dwCode;
-    return confirmed;
+    entry.code = picker.m_dwCode;
+    return true;
 }
 
 bool CAppDocumentWindows::EditFontInfo(FontInfoValues& values, bool gaijiMode)

@@ -3,12 +3,12 @@
 #include "app/BitmapFramePlacement.h"
 #include "app/DpiKinds.h"
 #include "app/MainFrame.h"
+#include "app/SubitemToolBar.h"
 #include "bitmap/FontBitmapDoc.h"
 #include "bitmap/FontBitmapView.h"
 #include "bitmap/ImpBmpToolBarSubitem.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
-#include "platform/ScreenDpi.h"
 #include "platform/WinApp.h"
 
 #include <QAction>
@@ -148,7 +148,7 @@ void CChildFrameBmp::UpdateBarControls()
         const bool handled = OnCmdMsg(ui.id(), CmdCode::UpdateUI, &ui);
         button->setEnabled(ui.enableChanged() ? ui.enabled() : handled || OnCmdMsg(ui.id(), CmdCode::QueryHandler, nullptr));
     }
-    for (QAction* action : m_bitmapToolBar->actions())
+    for (QAction* action : m_bitmapToolBar->toolActions())
         CCmdUI::UpdateAction(*action, *this);
     // Qt toggles a checkable button on its own; the view's flags decide.
     if (m_fontToolBar)
@@ -199,28 +199,18 @@ QWidget* CChildFrameBmp::CreateDialogBar()
     return bar;
 }
 
-QToolBar* CChildFrameBmp::CreateBitmapToolBar(int buttonPixels)
+CSubitemToolBar* CChildFrameBmp::CreateBitmapToolBar(int buttonPixels)
 {
-    auto* bar = new QToolBar(m_dockHost);
-    bar->setObjectName(QString::number(kBitmapToolBarId));
+    auto* bar = new CSubitemToolBar(kBitmapToolBarId, m_dockHost);
     bar->setAllowedAreas(Qt::LeftToolBarArea);
     bar->setFloatable(false);
-    bar->setIconSize(QSize(buttonPixels, buttonPixels));
+    bar->SetButtonIconSize(QSize(buttonPixels, buttonPixels));
     for (size_t i = 0; i < std::size(kBitmapTools); ++i) {
         const ToolButton& tool = kBitmapTools[i];
-        QAction* action = bar->addAction(DrawToolIcon(i, buttonPixels), QString::fromUtf8(tool.name));
-        action->setData(tool.command);
-        action->setCheckable(true);
+        QAction* action = bar->AddTool(DrawToolIcon(i, buttonPixels), QString::fromUtf8(tool.name), tool.command);
         connect(action, &QAction::triggered, this, [this, id = tool.command] { RunCommand(id); });
     }
-    // The option strip sits under the buttons, inset 7 x 5 design pixels.
-    auto* holder = new QWidget(bar);
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(CScreenDpi::ScaleX(7), CScreenDpi::ScaleY(5), CScreenDpi::ScaleX(7), 0);
-    m_toolStrip = new CImpBmpToolBarSubitem(holder);
-    m_toolStrip->setMinimumWidth(CScreenDpi::ScaleX(48));
-    layout->addWidget(m_toolStrip);
-    bar->addWidget(holder);
+    m_toolStrip = bar->strip();
     return bar;
 }
 

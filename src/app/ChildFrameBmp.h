@@ -9,6 +9,7 @@
 
 class CFontBitmapView;
 class CImpBmpToolBarSubitem;
+class CSubitemToolBar;
 class QComboBox;
 class QFontComboBox;
 class QMainWindow;
@@ -42,7 +43,7 @@ public:
 
     QWidget* dialogBar() const { return m_dialogBar; }
     QComboBox* zoomCombo() const { return m_zoomCombo; }
-    QToolBar* bitmapToolBar() const { return m_bitmapToolBar; }
+    CSubitemToolBar* bitmapToolBar() const { return m_bitmapToolBar; }
     QToolBar* fontToolBar() const { return m_fontToolBar; }
     QFontComboBox* fontNameBox() const { return m_fontNameBox; }
     QComboBox* fontSizeBox() const { return m_fontSizeBox; }
@@ -62,7 +63,7 @@ protected:
 
 private:
     QWidget* CreateDialogBar();
-    QToolBar* CreateBitmapToolBar(int buttonPixels);
+    CSubitemToolBar* CreateBitmapToolBar(int buttonPixels);
     QToolBar* CreateFontToolBar();
     void RunCommand(unsigned id);
     // The font bar's boxes hand their choice to the view and show its font.
@@ -72,7 +73,7 @@ private:
     QMainWindow* m_dockHost = nullptr;
     QWidget* m_dialogBar = nullptr;
     QComboBox* m_zoomCombo = nullptr;
-    QToolBar* m_bitmapToolBar = nullptr;
+    CSubitemToolBar* m_bitmapToolBar = nullptr;
     QToolBar* m_fontToolBar = nullptr;
     class QFontComboBox* m_fontNameBox = nullptr;
     QComboBox* m_fontSizeBox = nullptr;

@@ -31,6 +31,13 @@ int FontIconIndex(const CInstalledFont& font)
     return font.outlineKind == 1 ? 1 : 0;
 }
 
+int InstalledIconPixels(int viewKind, bool samples, bool tallRows)
+{
+    // Device-independent pixels: a scaled screen draws them with its own
+    // larger images.
+    return viewKind == 1 && samples && tallRows ? 32 : 16;
+}
+
 bool IsFirstStartWidths(const std::array<uint32_t, 5>& saved)
 {
     return std::all_of(saved.begin(), saved.end(), [](uint32_t w) { return w == 0; });

@@ -20,6 +20,10 @@ QString FileTimeText(const QDateTime& modified);
 // 2 for a collection (".ttc", any case), 1 for TrueType outlines, else 0.
 int FontIconIndex(const CInstalledFont& font);
 
+// The rows' icon size in pixels: large for tall sample rows of the report
+// view, else small.
+int InstalledIconPixels(int viewKind, bool samples, bool tallRows);
+
 // Whether no column width was saved: the first start's widths apply.
 bool IsFirstStartWidths(const std::array<uint32_t, 5>& saved);
 // The five report columns' widths: saved ones when any is set (a sample

@@ -3,8 +3,11 @@
 #include "platform/GaijiLinks.h"
 
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <cmath>
 
 namespace {
 
@@ -39,8 +42,11 @@ public:
         const QPalette& palette = option.palette;
         painter->fillRect(option.rect, CKvListCtrl::RowBackground(index.row(), selected, palette.base().color(),
                                                                   palette.highlight().color()));
+        QRect label = option.rect;
+        if (index.column() == 0)
+            label.setLeft(label.left() + drawIcon(*painter, option.rect.topLeft(), index));
         painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
-        const QRect text = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+        const QRect text = label.adjusted(kMargin, 0, -kMargin, 0);
         if (text.right() < text.left())
             return;
         const FontListItem* item = m_list->ItemAt(index.row());
@@ -57,6 +63,19 @@ public:
     }
 
 private:
+    // The row's icon at its top left corner, over the row's background; the
+    // width it takes from the first column (none without an image list).
+    int drawIcon(QPainter& painter, QPoint topLeft, const QModelIndex& index) const
+    {
+        if (!m_list->HasImages())
+            return 0;
+        const QSize size = m_list->iconSize();
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        if (!icon.isNull())
+            painter.drawPixmap(topLeft, icon.pixmap(size, painter.device()->devicePixelRatio()));
+        return size.width();
+    }
+
     static void drawSample(QPainter& painter, const QRect& box, const QString& family)
     {
         if (family.isEmpty())
@@ -136,16 +155,26 @@ bool CKvListCtrl::SetItemTextAndData(int row, int column, const QString& text)
     return true;
 }
 
+void CKvListCtrl::SetSmallImageList(const QList<QIcon>& icons, int pixels)
+{
+    SetImageList(icons);
+    setIconSize(QSize(pixels, pixels));
+    m_bImages = !icons.isEmpty();
+    viewport()->update();
+}
+
 int CKvListCtrl::WidthShowingColumn(int column) const
 {
-    const QFontMetrics metrics(font());
-    int widest = 0;
+    // Measured to the fraction: a text given only its rounded-down advance
+    // is drawn cut, with an ellipsis.
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
     QString text;
     for (int row = 0; row < GetItemCount(); ++row) {
         GetCellText(text, GetItemData(row), column);
         widest = std::max(widest, metrics.horizontalAdvance(text));
     }
-    return widest + 2 * kMargin;
+    return int(std::ceil(widest)) + 2 * kMargin;
 }
 
 void CKvListCtrl::GetCellText(QString& text, void* itemData, int column) const

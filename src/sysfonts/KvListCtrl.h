@@ -2,7 +2,8 @@
 // The sortable list of font files of the open-installed-font and gaiji-link
 // dialogs: one row per file with its face name, path, size and time, each
 // column sorting up or down, and where the list draws its rows itself,
-// alternating row colours and a sample of each font in a fifth column.
+// alternating row colours, the icon of each file's kind and a sample of each
+// font in a fifth column.
 
 #include "platform/SortListCtrl.h"
 
@@ -27,6 +28,11 @@ public:
     // Sets a cell's text; columns 0 and 1 are the record's face name and path.
     bool SetItemTextAndData(int row, int column, const QString& text);
     FontListItem* ItemAt(int row) const { return static_cast<FontListItem*>(GetItemData(row)); }
+
+    // The rows' icons, drawn at each row's top left corner in squares of
+    // that many pixels; the rows' height follows them.
+    void SetSmallImageList(const QList<QIcon>& icons, int pixels);
+    bool HasImages() const { return m_bImages; }
 
     // The width that shows every row's text of the column whole.
     int WidthShowingColumn(int column) const;
@@ -55,4 +61,6 @@ public:
 
 private:
     int* directionOf(int column);
+
+    bool m_bImages = false;
 };

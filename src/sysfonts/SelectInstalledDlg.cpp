@@ -116,9 +116,11 @@ void CSelectInstalledDlg::InitDialog()
         resize(int(cx), int(cy));
     const bool firstWidths = ApplyColumns();
     FillRows();
-    // A large collection's size is wider than the first-start column.
+    // A large collection's size and a date-time in the interface font are
+    // wider than their first-start columns: both show whole.
     if (firstWidths)
-        m_list->setColumnWidth(2, std::max(m_list->columnWidth(2), m_list->WidthShowingColumn(2)));
+        for (int column : {2, 3})
+            m_list->setColumnWidth(column, std::max(m_list->columnWidth(column), m_list->WidthShowingColumn(column)));
     m_list->m_nSortColumn = std::clamp(int(ReadValue("nSortColumn", 0)), 0, 3);
     m_list->m_bSortUpFaceName = int(ReadValue("bSortUpFaceName", 1));
     m_list->m_bSortUpFilePath = int(ReadValue("bSortUpFilePath", 0));
@@ -153,10 +155,9 @@ void CSelectInstalledDlg::FillRows()
     std::vector<CInstalledFont> fonts;
     ReadInstalledFonts(fonts, m_bIncludeTrueType);
     QList<QIcon> icons;
-    const QStyle::StandardPixmap pixmaps[] = {QStyle::SP_FileIcon, QStyle::SP_FileLinkIcon, QStyle::SP_DirIcon};
-    for (QStyle::StandardPixmap p : pixmaps)
-        icons.append(style()->standardIcon(p));
-    m_list->SetImageList(icons);
+    for (const char* name : {"font-postscript", "font-truetype", "font-collection"})
+        icons.append(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))));
+    m_list->SetSmallImageList(icons, InstalledIconPixels(m_nViewKind, m_bSamples, m_list->m_bTallRows));
     for (const CInstalledFont& font : fonts) {
         const QFileInfo info(font.fullPath);
         if (!info.exists())

@@ -6,6 +6,7 @@
 
 #include "app/ChildFrameBmp.h"
 #include "app/ChildFrameEmbeddedBitmap.h"
+#include "app/SubitemToolBar.h"
 #include "bitmap/ImpBmpToolBarSubitem.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -87,15 +88,15 @@ TEST_F(BitmapFrames, TheBitmapFrameCarriesItsBarAndToolBars)
     EXPECT_EQ(buttons, QStringList({QStringLiteral("OK"), QStringLiteral("キャンセル"), QStringLiteral("輪郭ﾄﾚｰｽ"),
                                     QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ編集"), QStringLiteral("ｵﾌﾟｼｮﾝ...")}));
 
-    QToolBar* tools = frame->bitmapToolBar();
+    CSubitemToolBar* tools = frame->bitmapToolBar();
     EXPECT_EQ(tools->allowedAreas(), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->dockHost()->toolBarArea(tools), Qt::LeftToolBarArea);
     // The thirteen tool buttons, then the option strip under them.
-    ASSERT_EQ(tools->actions().size(), 14);
-    EXPECT_EQ(tools->actions().front()->data().toUInt(), 32939u);
-    EXPECT_EQ(tools->actions()[12]->data().toUInt(), 32951u);
-    EXPECT_TRUE(tools->widgetForAction(tools->actions().back())->isAncestorOf(frame->toolStrip()));
-    EXPECT_FALSE(tools->actions().front()->icon().isNull());
+    ASSERT_EQ(tools->toolActions().size(), 13);
+    EXPECT_EQ(tools->toolActions().front()->data().toUInt(), 32939u);
+    EXPECT_EQ(tools->toolActions().back()->data().toUInt(), 32951u);
+    EXPECT_TRUE(tools->isAncestorOf(frame->toolStrip()));
+    EXPECT_FALSE(tools->toolActions().front()->icon().isNull());
 
     EXPECT_FALSE(frame->fontToolBar()->isVisible());
     frame->ShowToolPane(1);

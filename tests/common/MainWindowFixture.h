@@ -13,6 +13,7 @@
 #include "platform/AppFolders.h"
 #include "platform/DocTemplate.h"
 
+#include "common/MenuBarItem.h"
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
 
@@ -104,24 +105,7 @@ protected:
     // shows the active window's menus), each menu opened as a user opens it
     // so that its items are enabled by their rules; the key shown after a
     // tab is no part of a title.
-    QAction* menuBarItem(const QStringList& titles)
-    {
-        QList<QAction*> level = main().menuBar()->actions();
-        QAction* found = nullptr;
-        for (const QString& title : titles) {
-            found = nullptr;
-            for (QAction* action : level)
-                if (action->text().section(u'\t', 0, 0) == title)
-                    found = action;
-            if (!found)
-                return nullptr;
-            if (QMenu* menu = found->menu()) {
-                emit menu->aboutToShow();
-                level = menu->actions();
-            }
-        }
-        return found;
-    }
+    QAction* menuBarItem(const QStringList& titles) { return FindMenuBarItem(*main().menuBar(), titles); }
     // A key pressed in the glyph view of the main window, made active first:
     // a dialog closed before leaves no window active, and a user clicks into
     // the view before typing.

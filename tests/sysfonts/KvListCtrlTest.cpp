@@ -1,5 +1,6 @@
 // The font list: comparisons of each column both ways, the header clicks
-// that flip and reset directions, row colours and the family of a row's sample.
+// that flip and reset directions, row colours, columns that show their texts
+// whole and the family of a row's sample.
 
 #include "sysfonts/KvListCtrl.h"
 
@@ -83,6 +84,31 @@ TEST(KvListCtrl, OddRowsAreTintedSelectedRowsHighlighted)
     EXPECT_EQ(CKvListCtrl::RowBackground(1, false, window, highlight), QColor(249, 248, 255));
     EXPECT_EQ(CKvListCtrl::RowBackground(2, false, window, highlight), window);
     EXPECT_EQ(CKvListCtrl::RowBackground(1, true, window, highlight), highlight);
+}
+
+TEST(KvListCtrl, AColumnSizedForItsTextsShowsThemWhole)
+{
+    CKvListCtrl list;
+    for (const char* heading : {"フォント", "パス", "サイズ", "更新日時"})
+        list.InsertColumn(list.GetColumnCount(), QString::fromUtf8(heading));
+    for (const char* time : {"2020/06/16 12:21", "2009/10/09 23:58", "2024/11/30 08:07"})
+        list.AddDataItem(new FontListItem(item("a", "/a", "1,953 KB", time)));
+    // Faces whose digits advance by fractions of a pixel, and one that does not.
+    for (const char* family : {"DejaVu Sans", "Noto Sans CJK JP", "IPAexGothic"}) {
+        for (int points : {8, 9, 10, 11}) {
+            list.setFont(QFont(QString::fromLatin1(family), points));
+            for (int column : {2, 3}) {
+                const int width = list.WidthShowingColumn(column);
+                QString text;
+                for (int row = 0; row < list.GetItemCount(); ++row) {
+                    list.GetCellText(text, list.GetItemData(row), column);
+                    // The rows draw a text in the column less 4 pixels each side.
+                    EXPECT_EQ(list.fontMetrics().elidedText(text, Qt::ElideRight, width - 8), text)
+                        << family << " " << points << " pt";
+                }
+            }
+        }
+    }
 }
 
 TEST(KvListCtrl, SamplesUseTheFamilyOfTheRow)

@@ -7,11 +7,16 @@
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 
+#include "common/MenuBarItem.h"
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
 #include "sysfonts/FontFolders.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+
+#include <functional>
 
 class OpenDocumentTest : public FontFoldersTest {
 protected:
@@ -35,6 +40,35 @@ protected:
         m_app.reset();
         AppFolders::setProgramFolderOverride(QString());
     }
+    // Chooses the main window's menu item; false when it is missing or disabled.
+    bool chooseMenuItem(const QStringList& titles)
+    {
+        QAction* item = FindMenuBarItem(*m_app->GetMainFrame()->menuBar(), titles);
+        if (!item || !item->isEnabled())
+            return false;
+        item->trigger();
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
+    // Runs `look` on the first modal dialog of that class to come up, from
+    // the loop that runs it, then cancels that dialog (unless `look` closed it).
+    template <class Dialog>
+    void WhenUp(std::function<void(Dialog&)> look)
+    {
+        auto* watch = new QTimer(&m_watchers);
+        watch->setInterval(2);
+        QObject::connect(watch, &QTimer::timeout, watch, [watch, look] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            watch->stop();
+            watch->deleteLater();
+            look(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        watch->start();
+    }
     CKivrelDoc* open(const QString& path)
     {
         auto* doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(path));
@@ -45,5 +79,7 @@ protected:
     std::unique_ptr<CMyApp> m_app;
     std::unique_ptr<RecordingShell> m_shell;
     QTemporaryDir m_dir;
+    // Owns the watches of WhenUp, so that none outlives its test.
+    QObject m_watchers;
 };
 

@@ -1,6 +1,7 @@
 // The gaiji code picker on a linked gaiji font opened in gaiji mode: the
 // Shift-JIS grid, picking with the mouse, switching the kind, confirming into
-// the history, and what a cell draws for an edited and an unedited glyph.
+// the history, the kind kept only on OK, and what a cell draws for an edited
+// and an unedited glyph.
 
 #include "sysfonts/SelectGaijiCodeDlg.h"
 
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -118,6 +120,45 @@ TEST_F(SelectGaijiCode, ARaisedOuterFrameAndSunkenBoxesAroundTheFields)
         // The frame's left edge, halfway down, is drawn in its colour.
         const QPoint edge = frame->mapTo(&picker, QPoint(0, frame->height() / 2));
         EXPECT_EQ(QColor(shot.pixel(edge)), box.line);
+    }
+}
+
+// Opened from 表示 > 他の文字, the picker shows the stored kind; a kind
+// switched in it is stored by OK and dropped by キャンセル.
+TEST_F(SelectGaijiCode, ASwitchedKindIsStoredOnOkOnly)
+{
+    m_app->GetMainFrame()->show();
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* button;
+        int shownKind;
+        Qt::Key key; // switches the kind in the combo box
+        uint32_t storedAfter;
+    };
+    const Case cases[] = {
+        {"キャンセル", 0, Qt::Key_Down, 0},
+        {"OK", 0, Qt::Key_Down, 1},
+        {"キャンセル", 1, Qt::Key_Up, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        int shown = -1;
+        WhenUp<CSelectGaijiCodeDlg>([&](CSelectGaijiCodeDlg& picker) {
+            shown = picker.kindCombo()->currentIndex();
+            picker.kindCombo()->setFocus();
+            QTest::keyClick(picker.kindCombo(), c.key);
+            ASSERT_NE(picker.kindCombo()->currentIndex(), shown) << "switched";
+            for (QPushButton* button : picker.findChildren<QPushButton*>())
+                if (button->text() == QString::fromUtf8(c.button))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_FALSE(picker.isVisible());
+        });
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("他の文字(&M)"),
+                                    QStringLiteral("同じウィンドウ(&S)...")}));
+        EXPECT_EQ(shown, c.shownKind);
+        uint32_t stored = 0;
+        ReadSettingDword(QStringLiteral("Settings"), QStringLiteral("nSelectGaijiCodeDlgCodeKind"), stored);
+        EXPECT_EQ(stored, c.storedAfter);
     }
 }
 

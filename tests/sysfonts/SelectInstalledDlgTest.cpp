@@ -112,7 +112,7 @@ TEST_F(SelectInstalledDlgTest, FirstStartShowsFourColumnsSortedByFaceName)
     // At least the first-start width, and wide enough for the largest size
     // (the Noto collection's five digits) to show whole.
     EXPECT_GE(list.columnWidth(2), CScreenDpi::ScaleX(60));
-    EXPECT_EQ(list.columnWidth(3), CScreenDpi::ScaleX(100));
+    EXPECT_GE(list.columnWidth(3), CScreenDpi::ScaleX(100));
     EXPECT_EQ(list.GetItemCount(), 4);
     QStringList faces = Column(list, 0);
     QStringList sorted = faces;
@@ -125,11 +125,18 @@ TEST_F(SelectInstalledDlgTest, FirstStartShowsFourColumnsSortedByFaceName)
     EXPECT_EQ(dialog.listButton()->toolTip(), QStringLiteral("一覧"));
     EXPECT_EQ(dialog.reportButton()->toolTip(), QStringLiteral("詳細"));
     EXPECT_TRUE(dialog.reportButton()->isChecked());
+    // The rows keep 4 pixels free on either side of a text, and a text that
+    // does not fit what is left is drawn cut, with an ellipsis.
+    const auto shownWhole = [&list](int column, const QString& text) {
+        return list.fontMetrics().elidedText(text, Qt::ElideRight, list.columnWidth(column) - 8) == text;
+    };
     for (const QString& size : Column(list, 2)) {
         EXPECT_TRUE(size.endsWith(QStringLiteral(" KB"))) << size.toStdString();
-        // The rows keep 4 pixels free on either side of a text.
         EXPECT_GE(list.columnWidth(2), list.fontMetrics().horizontalAdvance(size) + 8) << size.toStdString();
+        EXPECT_TRUE(shownWhole(2, size)) << size.toStdString();
     }
+    for (const QString& time : Column(list, 3))
+        EXPECT_TRUE(shownWhole(3, time)) << time.toStdString();
     EXPECT_TRUE(Column(list, 2).contains(QRegularExpression(QStringLiteral("^\\d{2},\\d{3} KB$"))));
 
     CSelectInstalledDlg withoutTrueType;

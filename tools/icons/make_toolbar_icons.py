@@ -15,6 +15,7 @@ FILL = "#e6edf7"
 ACCENT = "#d9822b"
 RED = "#c0392b"
 GREEN = "#2e8b57"
+BLUE = "#2a5db8"
 
 HEAD = ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16" '
         'fill="none" stroke="{ink}" stroke-width="1.2" stroke-linecap="round" stroke-linejoin="round">\n')
@@ -224,6 +225,13 @@ ICONS = {
     "centre-horizontal": path("M1.5 1.5v13 M14.5 1.5v13") + rect(5, 5, 6, 6, fill=FILL) + path("M2.5 8h2 M11.5 8h2", stroke=ACCENT),
     "centre-vertical": path("M1.5 1.5h13 M1.5 14.5h13") + rect(5, 5, 6, 6, fill=FILL) + path("M8 2.5v2 M8 11.5v2", stroke=ACCENT),
     "rotate-skew": path("M4.5 3.5h8l-2 9h-8z", fill=FILL) + path("M14 9a6 6 0 0 1-5 5", stroke=ACCENT) + path("M9.5 12l-.5 2 2 .8", stroke=ACCENT),
+    # Rows of the installed-font list, by the kind of outlines a file holds:
+    # curves for PostScript outlines, a T for TrueType, stacked pages for a
+    # collection.
+    "font-postscript": PAGE + path("M9.8 7.2C9.2 6.2 6 6 6 8c0 1.8 4 1.2 4 3.3c0 2-3.2 1.8-4 .8", stroke=RED, width=1.4),
+    "font-truetype": PAGE + path("M5.5 7h5 M8 7v5.5", stroke=BLUE, width=1.6),
+    "font-collection": rect(1.5, 1.5, 7, 10, fill="#ffffff") + path("M5.5 4.5h6l3 3v7h-9z M11.5 4.5v3h3", fill=FILL)
+    + path("M7.5 9.5h4 M7.5 11.5h4 M7.5 13h2.5", stroke=GREEN),
     # The customise drop-down at the end of a bar.
     "customise": path("M4 5.5h8 M5 9h6l-3 3.5z", stroke=INK, fill=INK, width=1),
 }
