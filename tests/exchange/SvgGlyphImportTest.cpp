@@ -23,10 +23,13 @@
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
 #include "common/UnwrittenFifo.h"
+#include "sheets/ModalDriver.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -240,6 +243,32 @@ TEST_F(SvgGlyphImport, UnusableValuesAreRefusedNamingTheElementAndAttribute)
     }
     EXPECT_EQ(shown().m_Outline, before);
     EXPECT_EQ(undoSteps(), steps);
+}
+
+// From File > Import: a refused drawing is told in an error box, as every
+// other failed file is.
+TEST_F(SvgGlyphImport, ARefusalChosenFromTheMenuCarriesTheErrorIcon)
+{
+    show(0x3042);
+    const QString flat = write("flat.svg", "<svg width=\"1000\"><rect width=\"5\" height=\"5\"/></svg>");
+    const QString malformed = write("malformed.svg", "<svg><rect></svg>");
+    for (const QString& path : {flat, malformed}) {
+        WhenModal([path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(path);
+            static_cast<QDialog*>(dialog)->accept();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        recorder().clear();
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("インポート(&I)"),
+                                    QStringLiteral("SVGファイル(&V)...")}));
+        ASSERT_EQ(recorder().messages().size(), 1u) << path.toStdString();
+        EXPECT_EQ(recorder().last().type, unsigned(MB_OK | MB_ICONERROR)) << path.toStdString();
+    }
 }
 
 // A named pipe under an SVG name is refused at once: nothing writes to it.
