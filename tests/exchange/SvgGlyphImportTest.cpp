@@ -29,7 +29,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -256,12 +255,7 @@ TEST_F(SvgGlyphImport, ARefusalChosenFromTheMenuCarriesTheErrorIcon)
         WhenModal([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setText(path);
-            static_cast<QDialog*>(dialog)->accept();
-            if (dialog->isVisible())
-                dialog->reject();
+            AcceptFileDialogWith(dialog, path);
         });
         recorder().clear();
         ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("インポート(&I)"),
