@@ -11,36 +11,14 @@ namespace {
 constexpr uint32_t kMaxItems = 10;
 constexpr unsigned kNoneCommand = 32975;
 
-std::optional<uint32_t> ParseNumber(const QString& text, int base)
-{
-    bool ok = false;
-    const uint32_t value = text.trimmed().toUInt(&ok, base);
-    return ok ? std::optional<uint32_t>(value) : std::nullopt;
-}
-
 } // namespace
 
-std::optional<RememberedCode> ParseRememberedCode(const QString& value, bool gaijiMode)
+QString RememberedCodeText(const CharHistoryEntry& code, const QString& stored)
 {
-    const QStringList parts = value.split(QLatin1Char(','));
-    if (parts.size() != (gaijiMode ? 2 : 3))
-        return std::nullopt;
-    const std::optional<uint32_t> kind = ParseNumber(parts[0], 10);
-    const QStringList codes = parts[1].trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!kind || codes.isEmpty() || codes.size() > (gaijiMode ? 1 : 2))
-        return std::nullopt;
-    const std::optional<uint32_t> code = ParseNumber(codes[0], 16);
-    const std::optional<uint32_t> selector = codes.size() == 2 ? ParseNumber(codes[1], 16) : std::optional<uint32_t>(0);
-    const std::optional<uint32_t> vertical = gaijiMode ? std::optional<uint32_t>(0) : ParseNumber(parts[2], 10);
-    if (!code || !selector || !vertical)
-        return std::nullopt;
-    return RememberedCode{int(*kind), *code, *selector, *vertical != 0};
-}
-
-QString RememberedCodeText(const RememberedCode& code)
-{
+    if (!code.readable)
+        return stored;
     QString text;
-    switch (code.codeKind) {
+    switch (code.kind) {
     case 0:
         if (code.code <= 0x10FFFF) {
             const char32_t character = code.code;
@@ -74,8 +52,8 @@ std::vector<CodeHistoryItem> ReadCodeHistoryItems(bool gaijiMode, unsigned first
         QString value;
         if (!ReadSettingString(section, QStringLiteral("CodeListHistry%1").arg(i), value))
             continue;
-        if (const std::optional<RememberedCode> code = ParseRememberedCode(value, gaijiMode))
-            items.push_back({firstCommand + i, RememberedCodeText(*code)});
+        if (const std::optional<CharHistoryEntry> code = ParseCharHistoryEntry(value, gaijiMode))
+            items.push_back({firstCommand + i, RememberedCodeText(*code, value)});
     }
     if (count == 0)
         items.push_back({kNoneCommand, QStringLiteral("（なし）")});

@@ -1,5 +1,8 @@
 #include "chartable/SetCharTblSizeRules.h"
 
+#include "platform/FileErrors.h"
+#include "platform/RegularFile.h"
+
 #include <QFileInfo>
 
 CharTblSizeEnabling CharTblSizeEnablingFor(bool sameFrame, bool dispOnlyCreated, bool drawTextFile, bool vertical)
@@ -22,9 +25,13 @@ CharTblSizeCheck CheckCharTblSizeOK(const CharTableSettings& values, bool drawTe
     if (drawTextFile) {
         if (textFilePath.isEmpty())
             return {CharTblSizeField::TextFilePath, QStringLiteral("表示するテキストファイルを指定してください。")};
-        if (!QFileInfo(textFilePath).isFile())
+        if (!QFileInfo(textFilePath).isFile()) {
+            // A pipe, a device or a folder is there, but holds no text to read.
+            if (const int cause = NonRegularFileCause(textFilePath); cause != FileException::none)
+                return {CharTblSizeField::TextFilePath, GetFileOpenErrorText(FileException(cause, textFilePath))};
             return {CharTblSizeField::TextFilePath,
                     QStringLiteral("テキストファイル %1 は存在しません。").arg(textFilePath)};
+        }
     }
     return {};
 }

@@ -23,6 +23,17 @@
 namespace {
 
 constexpr int kLoadBlock = 512;
+// "No printer is set up", with the way to a PDF file instead.
+constexpr unsigned kNoPrinterSetUpId = 62243;
+
+// Nothing to print on: a system printer that is not installed, or the PDF
+// output Qt falls back to on a machine without printers, with no file chosen.
+bool noPrinterSetUp(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return printer.outputFileName().isEmpty();
+    return !printer.isValid() || QPrinterInfo(printer).isNull();
+}
 
 bool hasPlane2Groups(const CKivrelDoc& doc)
 {
@@ -189,6 +200,10 @@ void CKivrelView::StartPrintJob()
     if (!host)
         return;
     QPrinter& printer = host->Printer();
+    if (noPrinterSetUp(printer)) {
+        KvMessageBoxId(kNoPrinterSetUpId, MB_ICONWARNING);
+        return;
+    }
     PrintSettings settings = host->PrintDialog().m_Settings;
     int count = 0;
     {

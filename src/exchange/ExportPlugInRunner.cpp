@@ -12,6 +12,8 @@ namespace {
 
 constexpr unsigned kPlugInProgramTitleId = 128;
 const char* const kVersion = "14.0.0";
+constexpr unsigned kPlugInMissingId = 62241;
+constexpr unsigned kPlugInUnloadableId = 62242;
 
 // A zero-terminated UTF-16 copy that lives as long as the call.
 std::vector<uint16_t> Utf16z(const QString& text)
@@ -52,13 +54,19 @@ uint16_t ExportPlugInFlags(uint16_t pointFlags)
 
 ExportPlugInRun RunExportPlugInLibrary(const QString& libraryPath, const ExportPlugInGlyph& glyph)
 {
+    // The list was made at start-up: the file may have gone since.
+    const QFileInfo file(libraryPath);
+    if (!file.exists())
+        return ExportPlugInRun::Missing;
+    if (!file.isFile() || !file.isReadable())
+        return ExportPlugInRun::Unloadable;
     if (!CheckSharedObjectFile(libraryPath, {}).ok)
         return ExportPlugInRun::Refused;
     const bool exportIsCode = CheckSharedObjectFile(libraryPath, {QStringLiteral("Export")}).ok;
     QLibrary library(libraryPath);
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load())
-        return ExportPlugInRun::Refused;
+        return ExportPlugInRun::Unloadable;
     const auto exportFunction = reinterpret_cast<KvExportPlugInFunction>(library.resolve("Export"));
     if (!exportFunction || !exportIsCode) {
         library.unload();
@@ -96,6 +104,10 @@ QString ExportPlugInRunMessage(ExportPlugInRun result, const QString& libraryPat
     case ExportPlugInRun::Done:
     case ExportPlugInRun::NoExport:
         return {};
+    case ExportPlugInRun::Missing:
+        return FormatKvString(kPlugInMissingId, {file});
+    case ExportPlugInRun::Unloadable:
+        return FormatKvString(kPlugInUnloadableId, {file});
     case ExportPlugInRun::Refused:
         return QStringLiteral("プラグイン「%1」は正しいプラグインでないため、実行できません。").arg(file);
     case ExportPlugInRun::Failed:

@@ -30,9 +30,11 @@ uint16_t ExportPlugInFlags(uint16_t pointFlags);
 
 enum class ExportPlugInRun {
     Done,
-    NoExport, // a whole library without "Export": loaded and unloaded, nothing called
-    Refused, // not a whole shared object with an "Export" function, or it does not load: nothing called
-    Failed,  // "Export" ended with an exception, caught here
+    NoExport,   // a whole library without "Export": loaded and unloaded, nothing called
+    Missing,    // no file at the listed path any more (deleted or moved since start-up)
+    Unloadable, // a file that cannot be read, or a whole library the loader refuses
+    Refused,    // not a whole shared object with an "Export" function: nothing called
+    Failed,     // "Export" ended with an exception, caught here
 };
 
 ExportPlugInRun RunExportPlugInLibrary(const QString& libraryPath, const ExportPlugInGlyph& glyph);

@@ -1,8 +1,8 @@
 #include "formats/GuideLineFile.h"
 
 #include "formats/ByteReader.h"
+#include "platform/FileErrors.h"
 #include "platform/MessageService.h"
-#include "platform/StringTable.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -24,12 +24,6 @@ constexpr uint16_t kFirstVersionWithColours = 3;
 
 const QString kNotGuideLineFile = QStringLiteral("補助線データファイルではありません。");
 const QString kNewerVersion = QStringLiteral("上位バージョンで作成されたファイルのため読み込めません。");
-
-// String-table ids of the file-error boxes and their cause texts.
-constexpr unsigned kWriteErrorId = 61217;
-constexpr unsigned kReadErrorId = 61218;
-constexpr unsigned kCauseEndOfFile = 61232;
-constexpr unsigned kCauseUndefined = 61234;
 
 void appendLittleEndian(QByteArray& out, uint64_t value, int width)
 {
@@ -90,11 +84,6 @@ QString fileNameOf(const QIODevice& file)
     return fileDevice ? fileDevice->fileName() : QString();
 }
 
-void showFileError(unsigned boxId, const QString& fileName, unsigned causeId)
-{
-    KvMessageBoxFromId(boxId, FormatKvString(boxId, {fileName, LoadKvString(causeId)}), MB_OK | MB_ICONERROR);
-}
-
 } // namespace
 
 QByteArray EncodeGuideLineFile(const GuideLineLists& lists)
@@ -150,11 +139,16 @@ int WriteGuideLineFile(QIODevice& file, const GuideLineLists& lists)
         written = fileDevice->flush() && written;
     if (written)
         return 1;
-    showFileError(kWriteErrorId, fileNameOf(file), kCauseUndefined);
+    ShowFileWriteError(FileException(FileException::genericException, fileNameOf(file)));
     return 0;
 }
 
 int ReadGuideLineFile(QIODevice& file, GuideLineLists& lists, bool report)
+{
+    return ReadGuideLineFile(file, fileNameOf(file), lists, report);
+}
+
+int ReadGuideLineFile(QIODevice& file, const QString& fileName, GuideLineLists& lists, bool report)
 {
     switch (DecodeGuideLineFile(file.readAll(), lists)) {
     case GuideLineReadResult::Ok:
@@ -169,7 +163,7 @@ int ReadGuideLineFile(QIODevice& file, GuideLineLists& lists, bool report)
         return 0;
     case GuideLineReadResult::Truncated:
         if (report)
-            showFileError(kReadErrorId, fileNameOf(file), kCauseEndOfFile);
+            ShowFileReadError(FileException(FileException::endOfFile, fileName));
         return 0;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "geometry/GuideLine.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <vector>
 
@@ -32,5 +33,7 @@ GuideLineReadResult DecodeGuideLineFile(const QByteArray& bytes, GuideLineLists&
 // the write-error message.
 int WriteGuideLineFile(QIODevice& file, const GuideLineLists& lists);
 // Reads an open file into the lists; 1 on success, 0 on failure, shown to the
-// user when report is set.
+// user when report is set. The read-error box names the file by the device's
+// own name, or by `fileName`: a file opened from a descriptor has none.
 int ReadGuideLineFile(QIODevice& file, GuideLineLists& lists, bool report);
+int ReadGuideLineFile(QIODevice& file, const QString& fileName, GuideLineLists& lists, bool report);

@@ -4,18 +4,20 @@
 
 namespace {
 
-bool ParseHex(const QString& text, uint32_t& value)
+bool ParseHistoryNumber(const QString& text, int base, uint32_t& value)
 {
     bool ok = false;
-    value = text.toUInt(&ok, 16);
+    value = text.trimmed().toUInt(&ok, base);
     return ok;
 }
 
-bool ParseDecimal(const QString& text, int& value)
+// The code field: a code, or a code and a variation selector.
+bool ParseHistoryCode(const QString& text, bool gaiji, CharHistoryEntry& entry)
 {
-    bool ok = false;
-    value = text.trimmed().toInt(&ok);
-    return ok;
+    const QStringList codes = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (codes.isEmpty() || codes.size() > (gaiji ? 1 : 2) || !ParseHistoryNumber(codes[0], 16, entry.code))
+        return false;
+    return codes.size() == 1 || ParseHistoryNumber(codes[1], 16, entry.selector);
 }
 
 } // namespace
@@ -23,18 +25,16 @@ bool ParseDecimal(const QString& text, int& value)
 std::optional<CharHistoryEntry> ParseCharHistoryEntry(const QString& text, bool gaiji)
 {
     const QStringList fields = text.split(QLatin1Char(','));
+    if (fields.size() != (gaiji ? 2 : 3))
+        return std::nullopt;
     CharHistoryEntry entry;
-    if (gaiji) {
-        if (fields.size() < 2 || !ParseDecimal(fields[0], entry.kind) || !ParseHex(fields[1].trimmed(), entry.code))
-            return std::nullopt;
-        return entry;
-    }
-    if (fields.size() != 3 || !ParseDecimal(fields[0], entry.kind) || !ParseDecimal(fields[2], entry.vertical))
-        return std::nullopt;
-    const QStringList codes = fields[1].simplified().split(QLatin1Char(' '));
-    if (codes.size() > 2 || !ParseHex(codes[0], entry.code))
-        return std::nullopt;
-    if (codes.size() == 2 && !ParseHex(codes[1], entry.selector))
-        return std::nullopt;
+    uint32_t kind = 0;
+    uint32_t vertical = 0;
+    entry.readable = ParseHistoryNumber(fields[0], 10, kind) && ParseHistoryCode(fields[1], gaiji, entry) &&
+                     (gaiji || ParseHistoryNumber(fields[2], 10, vertical));
+    if (!entry.readable)
+        return CharHistoryEntry {0, 0, 0, 0, false};
+    entry.kind = int(kind);
+    entry.vertical = vertical != 0 ? 1 : 0;
     return entry;
 }

@@ -15,7 +15,11 @@ struct CharHistoryEntry {
     uint32_t code = 0;
     uint32_t selector = 0; // 0: no variation sequence
     int vertical = 0;
+    // False when the fields are there but one is not a number (a settings
+    // file edited by hand): the entry names no character.
+    bool readable = true;
 };
 
-// The entry of the text; nothing for a text that is not one.
+// The entry of the text; nothing for a text that does not split into the
+// entry's fields (three, or two in gaiji mode).
 std::optional<CharHistoryEntry> ParseCharHistoryEntry(const QString& text, bool gaiji);

@@ -102,9 +102,11 @@ void CKivrelDoc::OnLoadGuideLines(CGlyphViewLink& view)
         ShowFileOpenError(openError);
         return;
     }
-    // A file that is not read to its end changes nothing.
+    // A file that is not read to its end changes nothing: the guides of its
+    // completed records would pass for the whole file.
     GuideLineLists read = *lists;
-    if (!ReadGuideLineFile(file, read, true))
+    // The file was opened from a descriptor, which leaves it without a name.
+    if (!ReadGuideLineFile(file, path, read, true))
         return;
     *lists = std::move(read);
     view.RefreshGlyphView();

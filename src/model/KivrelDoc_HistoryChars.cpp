@@ -31,6 +31,8 @@ bool CKivrelDoc::ResolveHistoryChar(const CharHistoryEntry& entry, GlyphShowRequ
     request.nCodeKind = entry.kind;
     request.bVertical = entry.vertical;
     request.wGlyph = 0xFFFF;
+    if (!entry.readable)
+        return false;
     if (entry.kind == CodeKind::Cid) {
         if (entry.code >= m_maxp.numGlyphs)
             return false;

@@ -47,7 +47,7 @@ bool CKivrelDoc::ImportSvgFile(const QString& path, bool showMessages)
     if (!KvDocumentWindows().ReadSvgOutline(path, m_Ascent, m_Descent, points, advance, refusal)) {
         // A drawing past one of the import's limits is told which.
         if (showMessages)
-            KvMessageBox(refusal.isEmpty() ? QString::fromUtf8(kReadFailed) : refusal);
+            KvMessageBox(refusal.isEmpty() ? QString::fromUtf8(kReadFailed) : refusal, MB_OK | MB_ICONERROR);
         return false;
     }
     CGlyphViewLink* view = GetActiveEditView();

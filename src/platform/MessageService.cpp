@@ -1,5 +1,6 @@
 #include "platform/MessageService.h"
 
+#include "platform/BoundedMessageText.h"
 #include "platform/HelpViewer.h"
 #include "platform/StringTable.h"
 
@@ -7,9 +8,8 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStringList>
 
-#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -53,55 +53,6 @@ void addHelpButton(QMessageBox& box, unsigned helpId)
     QObject::connect(help, &QAbstractButton::clicked, &box, [helpId] { ShowHelp(helpId); });
 }
 
-// A box is as tall as its text: past a screenful its buttons would leave the
-// screen. A text longer than a few lines shows its beginning; the whole text
-// stays readable, and copyable, in the box's scrolled details.
-struct BoxText {
-    QString shown;
-    bool cut = false;
-};
-
-// A run of characters without a place to break (a long number, a name
-// without spaces) would widen the box past the screen: it gets an invisible
-// break opportunity every so often.
-QString WithBreakOpportunities(const QString& line)
-{
-    constexpr int kLongestRun = 60;
-    QString result;
-    result.reserve(line.size() + line.size() / kLongestRun);
-    int run = 0;
-    for (const QChar c : line) {
-        result += c;
-        run = c.isSpace() ? 0 : run + 1;
-        if (run >= kLongestRun && !c.isHighSurrogate()) {
-            result += QChar(0x200B); // zero width space
-            run = 0;
-        }
-    }
-    return result;
-}
-
-BoxText BoundedBoxText(const QString& text)
-{
-    constexpr qsizetype kMaxLines = 15;
-    constexpr qsizetype kMaxLineLength = 200;
-    constexpr qsizetype kMaxLength = 1000;
-    BoxText result;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 0; i < std::min(lines.size(), kMaxLines) && result.shown.size() < kMaxLength; ++i) {
-        if (i > 0)
-            result.shown += u'\n';
-        result.shown += lines[i].left(kMaxLineLength);
-    }
-    result.shown.truncate(kMaxLength);
-    // Nothing was left out exactly when every character is shown.
-    result.cut = result.shown.size() < text.size();
-    if (result.cut)
-        result.shown += QStringLiteral("…");
-    result.shown = WithBreakOpportunities(result.shown);
-    return result;
-}
-
 class QtMessageService final : public MessageService {
 public:
     int show(const MessageRequest& request) override
@@ -112,7 +63,7 @@ public:
 
     int showWithCheckBox(const MessageRequest& request, bool& ticked) override
     {
-        const BoxText text = BoundedBoxText(request.text);
+        const BoundedMessageText text = BoundMessageText(request.text);
         QMessageBox box(iconFor(request.type),
                         request.caption.isEmpty() ? QStringLiteral("Kivrel") : request.caption,
                         text.shown, QMessageBox::NoButton, QApplication::activeWindow());

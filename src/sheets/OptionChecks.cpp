@@ -1,5 +1,6 @@
 #include "sheets/OptionChecks.h"
 
+#include <algorithm>
 #include <array>
 
 QString CheckOptionRange(int value, OptionRange range)
@@ -7,6 +8,11 @@ QString CheckOptionRange(int value, OptionRange range)
     if (value >= range.minimum && value <= range.maximum)
         return {};
     return QStringLiteral("%1 から %2 までの整数を入力してください。").arg(range.minimum).arg(range.maximum);
+}
+
+int ClampToOptionRange(int value, OptionRange range)
+{
+    return std::clamp(value, range.minimum, range.maximum);
 }
 
 QString CheckGridPage(const EditOptionValues& values)

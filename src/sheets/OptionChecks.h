@@ -11,6 +11,9 @@
 
 // "%1 から %2 までの整数を入力してください。" when the value is outside.
 QString CheckOptionRange(int value, OptionRange range);
+// A stored value as a page shows it: the nearest value of the range, so that
+// a settings file edited by hand cannot show a number the page then refuses.
+int ClampToOptionRange(int value, OptionRange range);
 // The grid page: grid size 1..100, smallest spacing 2..100.
 QString CheckGridPage(const EditOptionValues& values);
 // The data-range page: each limit in range, then minimum ≤ maximum on both axes.

@@ -1,6 +1,7 @@
 #include "sheets/OptionPage.h"
 
 #include "platform/CheckedSpinBox.h"
+#include "sheets/OptionChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +82,7 @@ QSpinBox* COptionPage::AddNumber(QFormLayout* form, const char* name, const QStr
         spin->setSuffix(QStringLiteral(" ") + unit);
     form->addRow(caption, spin);
     connect(spin, &QSpinBox::valueChanged, this, [this] { SetModified(); });
-    Bind([spin, field](EditOptionValues& v) { spin->setValue(field(v)); },
+    Bind([spin, field, range](EditOptionValues& v) { spin->setValue(ClampToOptionRange(field(v), range)); },
          [spin, field](EditOptionValues& v) { field(v) = spin->value(); });
     return spin;
 }
@@ -94,7 +95,8 @@ QComboBox* COptionPage::AddCombo(QFormLayout* form, const char* name, const QStr
     combo->addItems(items);
     form->addRow(caption, combo);
     connect(combo, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
-    Bind([combo, field](EditOptionValues& v) { combo->setCurrentIndex(field(v)); },
+    const OptionRange choices {0, int(items.size()) - 1};
+    Bind([combo, field, choices](EditOptionValues& v) { combo->setCurrentIndex(ClampToOptionRange(field(v), choices)); },
          [combo, field](EditOptionValues& v) { field(v) = combo->currentIndex(); });
     return combo;
 }

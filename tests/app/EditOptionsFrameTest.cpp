@@ -254,6 +254,52 @@ TEST_F(EditOptionsFrame, EachPageShowsTheSettingsAndStoresTheUsersChoice)
     }
 }
 
+// Settings edited by hand past what the pages take: each field shows the
+// nearest value it accepts, so every page can be left and OK closes the
+// sheet without a word.
+TEST_F(EditOptionsFrame, StoredValuesOutsideAFieldsRangeShowItsNearestValue)
+{
+    const StoredSetting stored[] = {
+        {"nViewGridSizeMin", "4294967295"}, {"nGridSize", "0"},
+        {"PointLimit1000", "-40000,40000,-99999,99999"},
+        {"bSaveRegBoundingBoxOffset", "1"}, {"nBoundingBoxOffset", "30001,-30001,123456,-7"},
+        {"nPointDblClkMode", "9"}, {"nContourDblClkMode", "4294967295"},
+    };
+    struct Shown {
+        int page;
+        const char* control;
+        int value;
+    };
+    const Shown shown[] = {
+        {0, "nPointDblClkMode", 4}, {0, "nContourDblClkMode", 0},
+        {1, "nViewGridSizeMin", 100}, {1, "nGridSize", 1},
+        {2, "pointLimitMinX", -30000}, {2, "pointLimitMaxX", 30000},
+        {2, "pointLimitMinY", -30000}, {2, "pointLimitMaxY", 30000},
+        {3, "offsetLeft", 30000}, {3, "offsetRight", -30000}, {3, "offsetTop", 30000}, {3, "offsetBottom", -7},
+    };
+    for (const StoredSetting& setting : stored)
+        WriteSetting(setting);
+    ASSERT_TRUE(open(FixturePath("latin-253.otf")) && view());
+    recorder().clear();
+    int result = -1;
+    chooseEditOptions([&](COptionSheet& sheet) {
+        for (int index = 0; index < 5; ++index) {
+            CPropertyPage* page = clickTab(sheet, index);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(sheet.GetActiveIndex(), index) << "a page refused to be left";
+            for (const Shown& s : shown)
+                if (s.page == index)
+                    EXPECT_EQ(ControlValue(*page, s.control), s.value) << s.control;
+        }
+        clickTab(sheet, 1);
+        QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        result = sheet.result();
+    });
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_EQ(ReadSetting("nViewGridSizeMin"), QStringLiteral("100"));
+}
+
 TEST_F(EditOptionsFrame, TheGeneralPagesButtonSizeComesFromTheMainWindowAndIsStoredByOk)
 {
     ASSERT_TRUE(open(FixturePath("latin-253.otf")) && view());

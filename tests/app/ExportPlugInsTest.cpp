@@ -118,7 +118,7 @@ TEST_F(ExportPlugIns, ABrokenExportIsRefusedOrCaughtWhenRun)
     const Case cases[] = {
         {"valid_1", ExportPlugInRun::Done},
         {"export_variable", ExportPlugInRun::Refused},
-        {"export_missing_symbol", ExportPlugInRun::Refused},
+        {"export_missing_symbol", ExportPlugInRun::Unloadable},
         {"no_getname", ExportPlugInRun::Done},
         {"getname_variable", ExportPlugInRun::Done},
         {"export_throws", ExportPlugInRun::Failed},
@@ -131,6 +131,30 @@ TEST_F(ExportPlugIns, ABrokenExportIsRefusedOrCaughtWhenRun)
         EXPECT_EQ(ExportPlugInRunMessage(result, path).isEmpty(),
                   c.expected == ExportPlugInRun::Done || c.expected == ExportPlugInRun::NoExport)
             << c.plugIn;
+    }
+}
+
+// A plug-in whose file went after start-up is not called a wrong plug-in:
+// the message says the file is missing, or that it cannot be loaded.
+TEST_F(ExportPlugIns, AFileGoneSinceTheListWasMadeIsToldAsSuch)
+{
+    QDir().mkpath(exportFolder());
+    const QString deleted = QDir(exportFolder()).filePath(QStringLiteral("deleted.so"));
+    const QString folder = QDir(exportFolder()).filePath(QStringLiteral("folder.so"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        ExportPlugInRun expected;
+        QString message;
+    } cases[] = {
+        {deleted, ExportPlugInRun::Missing,
+         QStringLiteral("プラグイン「deleted.so」のファイルが見つからないため、実行できません。\n削除または移動された可能性があります。")},
+        {folder, ExportPlugInRun::Unloadable, QStringLiteral("プラグイン「folder.so」のファイルを読み込めないため、実行できません。")},
+    };
+    for (const auto& c : cases) {
+        const ExportPlugInRun result = RunExportPlugInLibrary(c.path, ExportPlugInGlyph());
+        EXPECT_EQ(result, c.expected) << c.path.toStdString();
+        EXPECT_EQ(ExportPlugInRunMessage(result, c.path), c.message);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 #include "platform/UnixSignals.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QWindow>
 #include <QComboBox>
@@ -23,6 +24,8 @@
 #include <QProcess>
 #include <QJSEngine>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QElapsedTimer>
@@ -272,6 +275,48 @@ TEST_F(MacroCommands, ScriptErrorsShowInTheErrorDialog)
     ASSERT_EQ(m_errors.size(), 2);
     EXPECT_TRUE(m_errors[0].startsWith(QStringLiteral("行番号=3\n"))) << m_errors[0].toStdString();
     EXPECT_EQ(m_errors[1], QStringLiteral("マクロの内容が無効です"));
+}
+
+// A macro may throw a text of any length: the dialog shows its beginning as
+// a message box does, so it opens laid out and on the screen, and the whole
+// text is in the details and on the clipboard after Copy.
+TEST_F(MacroCommands, AHugeErrorTextOpensTheDialogAtOnceWithTheWholeTextBehindIt)
+{
+    writeMacro("huge.js", "function Main() { throw new Error('a'.repeat(1000000)); }\n");
+    const QString whole = QStringLiteral("行番号=1\n") + QString(1000000, u'a');
+    bool looked = false;
+    ModalRunner<CScriptErrMesDlg>::Install([&](CScriptErrMesDlg& dialog) {
+        looked = true;
+        dialog.show();
+        QCoreApplication::processEvents();
+        auto* text = dialog.findChild<QPlainTextEdit*>(QStringLiteral("1232"));
+        auto* details = dialog.findChild<QPlainTextEdit*>(QStringLiteral("detailsText"));
+        auto* detailsButton = dialog.findChild<QPushButton*>(QStringLiteral("details"));
+        if (!text || !details || !detailsButton) {
+            ADD_FAILURE() << "the dialog lacks its text, details or details button";
+            return int(QDialog::Rejected);
+        }
+        // At most 200 characters of the long line, with places to break.
+        const QString shown = text->toPlainText();
+        EXPECT_LE(shown.size(), 1100);
+        EXPECT_EQ(QString(shown).remove(QChar(0x200B)), whole.left(6 + 200) + QStringLiteral("…"));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().height() << " high";
+        EXPECT_TRUE(details->isHidden());
+        EXPECT_EQ(details->document()->characterCount(), 1) << "laid out before it was asked for";
+
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1233")), Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+        QTest::mouseClick(detailsButton, Qt::LeftButton);
+        EXPECT_TRUE(details->isVisible());
+        EXPECT_EQ(details->toPlainText().remove(u'\n'), QString(whole).remove(u'\n'));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("close")), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result();
+    });
+    chooseInDialog("huge");
+    main().RunCommand(kMacro);
+    EXPECT_TRUE(looked);
 }
 
 TEST_F(MacroCommands, VBScriptMacrosAreRefusedWhateverTheCase)

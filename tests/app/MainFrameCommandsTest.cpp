@@ -55,16 +55,18 @@ TEST(RememberedCodes, EachKindReadsAsItsItem)
         {"9,41,0", false, ""},
         {"1,f040", true, "SJIS: F040"},
         {"3,4e00", false, nullptr},
-        {"3,xyz,0", false, nullptr},
+        {"3,xyz,0", false, "3,xyz,0"},
+        {"1,f04g", true, "1,f04g"},
         {"3,4e00,0,1", false, nullptr},
         {"3,4e00,0", true, nullptr},
         {"", false, nullptr},
     };
     for (const Case& c : cases) {
-        const std::optional<RememberedCode> code = ParseRememberedCode(QString::fromUtf8(c.value), c.gaiji);
+        const QString value = QString::fromUtf8(c.value);
+        const std::optional<CharHistoryEntry> code = ParseCharHistoryEntry(value, c.gaiji);
         ASSERT_EQ(code.has_value(), c.text != nullptr) << c.value;
         if (code)
-            EXPECT_EQ(RememberedCodeText(*code), QString::fromUtf8(c.text)) << c.value;
+            EXPECT_EQ(RememberedCodeText(*code, value), QString::fromUtf8(c.text)) << c.value;
     }
 }
 
@@ -114,6 +116,34 @@ TEST_F(CharacterDropDowns, OpeningFillsFromTheSectionOfTheMode)
     EXPECT_EQ(sameWindow->actions()[0]->text(), QStringLiteral("SJIS: F040"));
     emit sameWindow->aboutToShow();
     EXPECT_EQ(sameWindow->actions().size(), 1) << "rebuilt, not appended";
+}
+
+using CharacterDropDownsOnFont = SmallFontOnFrameTest;
+
+// An entry edited by hand into something that is no code is still offered,
+// under its stored text, and picking it says that it names no character.
+TEST_F(CharacterDropDownsOnFont, AnEntryThatIsNoCodeSaysTheCharacterIsInvalid)
+{
+    Remember(kNormalSection, {QStringLiteral("3,zz,0"), QStringLiteral("3,3044,0")}, 2);
+    QMenu* sameWindow = main().bars().viewBar->characterMenu(32777);
+    ASSERT_NE(sameWindow, nullptr);
+    emit sameWindow->aboutToShow();
+    ASSERT_EQ(Texts(ReadCodeHistoryItems(false, 32989)), QStringList({QStringLiteral("3,zz,0"), QStringLiteral("Unicode: 3044")}));
+    ASSERT_EQ(sameWindow->actions().size(), 2);
+    const int before = view()->GetShownGlyph();
+    const int hiragana = m_doc->GetGlyphIndex(0x3044, 0, 3, 0);
+    ASSERT_NE(before, hiragana);
+
+    recorder().clear();
+    sameWindow->actions()[0]->trigger();
+    settle();
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("選択された文字は無効です。")));
+    EXPECT_EQ(view()->GetShownGlyph(), before);
+
+    sameWindow->actions()[1]->trigger();
+    settle();
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(view()->GetShownGlyph(), hiragana);
 }
 
 using WindowServices = MainWindowTest;

@@ -208,17 +208,20 @@ void ChoosePdfOutput(QWidget* setup, const QString& pdf)
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
 
-// With no printer the first print cannot start, which the user is told; the
-// printer it tried keeps nothing of that: PDF chosen in the printer setup
-// next, the sheet is written there.
-TEST_F(MenuCommandRoute, AFailedPrintLeavesNothingBehindSoPrintingToPdfThenWorks)
+// With no printer the print is refused, and the user is told why and where
+// to choose a PDF file instead; the printer keeps nothing of that: PDF
+// chosen in the printer setup next, the sheet is written there.
+TEST_F(MenuCommandRoute, WithoutAPrinterPrintSaysSoAndPrintingToPdfThenWorks)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed here: the first print would not fail";
     recorder().clear();
     WhenModal([](QWidget* print) { Click(print, "1279"); });
     ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
-    ASSERT_TRUE(ShownOnce(61704, QStringLiteral("印刷を開始できませんでした。")));
+    ASSERT_FALSE(recorder().messages().empty());
+    EXPECT_EQ(recorder().last().type & MB_ICONMASK, unsigned(MB_ICONWARNING));
+    ASSERT_TRUE(ShownOnce(62243, QStringLiteral("プリンタが設定されていないため、印刷できません。\n"
+                                                "［印刷］ダイアログの［ﾌﾟﾘﾝﾀの設定］で、PDF ファイルへの出力を選ぶことができます。")));
 
     recorder().clear();
     const QString pdf = m_dir.filePath(QStringLiteral("sheet.pdf"));
@@ -404,6 +407,35 @@ TEST_F(MenuCommandRoute, GuideLinesAreSavedClearedAndLoadedFromTheirMenu)
     ASSERT_EQ(guides.horizontal.size(), 1u);
     EXPECT_EQ(guides.vertical[0].offset, 120);
     EXPECT_EQ(guides.horizontal[0].offset, 880);
+}
+
+// A file cut inside its second record: the box names the file, and the view
+// keeps the guides it had rather than the file's first record alone.
+TEST_F(MenuCommandRoute, AGuideFileCutShortIsNamedAndTheGuidesStay)
+{
+    GuideLineLists& guides = view()->m_GuideLines;
+    GuideLineLists written;
+    written.vertical = {CGuideLine(10, 0.0), CGuideLine(20, 0.0)};
+    const QString path = m_dir.filePath(QStringLiteral("cut.guide"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Header 30 bytes, block head 6, records of 20: 7 bytes into the second.
+    file.write(EncodeGuideLineFile(written).left(30 + 6 + 20 + 7));
+    file.close();
+    guides.vertical = {CGuideLine(120, 0.0)};
+    guides.horizontal = {CGuideLine(880, 0.0)};
+    const GuideLineLists before = guides;
+
+    answerFilePrompts(path);
+    recorder().clear();
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ツール(&T)"), QStringLiteral("補助線(&L)"),
+                                QStringLiteral("ファイルから読み込む(&O)...")}));
+    ASSERT_FALSE(recorder().messages().empty());
+    EXPECT_EQ(recorder().last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
+    EXPECT_TRUE(ShownOnce(61218, QStringLiteral("ファイル%1の読み込みに失敗しました。\n原因：ファイルの終わりに到達")
+                                     .arg(path)));
+    EXPECT_EQ(guides.vertical, before.vertical);
+    EXPECT_EQ(guides.horizontal, before.horizontal);
 }
 
 TEST_F(MenuCommandRoute, CloseOthersLeavesOnlyTheActiveGlyphWindow)

@@ -9,10 +9,12 @@
 #include "platform/Settings.h"
 
 #include "common/MainWindowFixture.h"
+#include "common/UnwrittenFifo.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -125,6 +127,35 @@ TEST_F(SettingsDialog, TextFileModeNeedsAnExistingFile)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_TRUE(d.m_bDrawTextFileChar);
     EXPECT_EQ(d.m_strTextFileCharFileName, missing);
+}
+
+// A path where something other than a file lies is refused with what lies
+// there, not as missing; a pipe is never opened.
+TEST_F(SettingsDialog, TextFileModeNamesWhatLiesThereInsteadOfAFile)
+{
+    CSetCharTblSizeDlg& d = Dialog();
+    QTest::mouseClick(d.textFileBox(), Qt::LeftButton);
+    QTemporaryDir dir;
+    UnwrittenFifo fifo(dir.filePath(QStringLiteral("pipe.txt")));
+    ASSERT_TRUE(fifo.Made());
+    const QString folder = dir.filePath(QStringLiteral("folder.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        const char* cause;
+    } cases[] = {
+        {fifo.Path(), "通常のファイルではない (名前付きパイプやデバイスなど)"},
+        {folder, "ファイルではなくフォルダー"},
+    };
+    for (const auto& c : cases) {
+        d.textFilePathEdit()->setText(c.path);
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("ファイル%1のオープンに失敗しました。\n原因：%2")
+                                     .arg(c.path, QString::fromUtf8(c.cause))));
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_FALSE(d.m_bDrawTextFileChar);
+    }
+    EXPECT_FALSE(fifo.Released()) << "the check waited for a writer";
 }
 
 TEST_F(SettingsDialog, ResetTakesThePalettesButtonColourForTheBackground)

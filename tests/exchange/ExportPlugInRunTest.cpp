@@ -10,6 +10,7 @@
 #include "common/MainWindowFixture.h"
 #include "common/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,7 +29,7 @@ protected:
         m_log = m_dir.filePath(QStringLiteral("plugin.log"));
         setenv("KIVREL_PLUGIN_LOG", m_log.toLocal8Bit().constData(), 1);
         // The list as the application makes it at start-up, before the menus.
-        m_app->m_ExportMenuDefs = LoadExportPlugIns(QStringLiteral(KIVREL_PLUGIN_HOME));
+        m_app->m_ExportMenuDefs = LoadExportPlugIns(programFolder());
         for (const ExportMenuDef& plugIn : m_app->m_ExportMenuDefs)
             state().exportCommandIds.push_back(unsigned(plugIn.commandId));
         m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
@@ -42,6 +43,8 @@ protected:
         unsetenv("KIVREL_PLUGIN_LOG");
         MainWindowTest::TearDown();
     }
+    // The folder whose Export folder the program lists.
+    virtual QString programFolder() { return QStringLiteral(KIVREL_PLUGIN_HOME); }
     // File > エクスポート(E) > the plug-in's item.
     void choose(const QString& menuText)
     {
@@ -124,6 +127,34 @@ TEST_F(ExportPlugInRun, ALibraryWithoutExportDoesNothing)
     choose(QStringLiteral("No entry"));
     EXPECT_EQ(log(), (QStringList {QStringLiteral("load"), QStringLiteral("unload")}));
     EXPECT_TRUE(NothingShown());
+}
+
+// A program folder of its own, whose plug-ins a test may delete.
+class ExportPlugInCopies : public ExportPlugInRun {
+protected:
+    QString programFolder() override
+    {
+        const QString program = m_dir.filePath(QStringLiteral("program"));
+        QDir().mkpath(program + QStringLiteral("/Export"));
+        QFile::copy(QStringLiteral(KIVREL_PLUGIN_HOME "/Export/recording_export.so"), recorderCopy());
+        return program;
+    }
+    QString recorderCopy() const { return m_dir.filePath(QStringLiteral("program/Export/recording_export.so")); }
+};
+
+// The plug-in's file deleted while the program runs: its menu item is still
+// there, and choosing it says that the file is missing.
+TEST_F(ExportPlugInCopies, APlugInDeletedSinceStartUpIsToldMissing)
+{
+    ASSERT_EQ(m_app->m_ExportMenuDefs.size(), 1u);
+    ASSERT_TRUE(QFile::remove(recorderCopy()));
+    recorder().clear();
+    choose(QStringLiteral("Recorder"));
+    EXPECT_TRUE(log().isEmpty());
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_EQ(recorder().last().text,
+              QStringLiteral("プラグイン「recording_export.so」のファイルが見つからないため、実行できません。\n"
+                             "削除または移動された可能性があります。"));
 }
 
 TEST(ExportPlugInFlags, FlagsFollowTheirBuildingOrder)

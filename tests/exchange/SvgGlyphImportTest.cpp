@@ -23,9 +23,11 @@
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
 #include "common/UnwrittenFifo.h"
+#include "sheets/ModalDriver.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -240,6 +242,27 @@ TEST_F(SvgGlyphImport, UnusableValuesAreRefusedNamingTheElementAndAttribute)
     }
     EXPECT_EQ(shown().m_Outline, before);
     EXPECT_EQ(undoSteps(), steps);
+}
+
+// From File > Import: a refused drawing is told in an error box, as every
+// other failed file is.
+TEST_F(SvgGlyphImport, ARefusalChosenFromTheMenuCarriesTheErrorIcon)
+{
+    show(0x3042);
+    const QString flat = write("flat.svg", "<svg width=\"1000\"><rect width=\"5\" height=\"5\"/></svg>");
+    const QString malformed = write("malformed.svg", "<svg><rect></svg>");
+    for (const QString& path : {flat, malformed}) {
+        WhenModal([path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            AcceptFileDialogWith(dialog, path);
+        });
+        recorder().clear();
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("インポート(&I)"),
+                                    QStringLiteral("SVGファイル(&V)...")}));
+        ASSERT_EQ(recorder().messages().size(), 1u) << path.toStdString();
+        EXPECT_EQ(recorder().last().type, unsigned(MB_OK | MB_ICONERROR)) << path.toStdString();
+    }
 }
 
 // A named pipe under an SVG name is refused at once: nothing writes to it.

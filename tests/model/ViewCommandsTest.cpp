@@ -224,30 +224,38 @@ TEST_F(GuideLineCommands, DeleteAllAsksFirstAndLeavesTheDocumentUnmodified)
 
 TEST(CharHistoryEntry, ReadsKindCodeSelectorAndVerticalFlag)
 {
+    enum Shape { NoEntry, Unreadable, Entry };
     struct Case {
         const char* text;
         bool gaiji;
-        bool valid;
+        Shape shape;
         int kind;
         uint32_t code, selector;
         int vertical;
     };
     const Case cases[] = {
-        {"3,3001,1", false, true, 3, 0x3001, 0, 1},
-        {"3, 845B E0101 ,0", false, true, 3, 0x845B, 0xE0101, 0},
-        {"4,0,0", false, true, 4, 0, 0, 0},
-        {"1,889F", true, true, 1, 0x889F, 0, 0},
-        {"3,3001", false, false, 0, 0, 0, 0},
-        {"3,3001,1,2", false, false, 0, 0, 0, 0},
-        {"3,zz,0", false, false, 0, 0, 0, 0},
-        {"3,845B E0101 E0102,0", false, false, 0, 0, 0, 0},
-        {"", false, false, 0, 0, 0, 0},
+        {"3,3001,1", false, Entry, 3, 0x3001, 0, 1},
+        {"3, 845B E0101 ,0", false, Entry, 3, 0x845B, 0xE0101, 0},
+        {"4,0,0", false, Entry, 4, 0, 0, 0},
+        {"1,889F", true, Entry, 1, 0x889F, 0, 0},
+        {"3,3001", false, NoEntry, 0, 0, 0, 0},
+        {"3,3001,1,2", false, NoEntry, 0, 0, 0, 0},
+        {"1,889F,0", true, NoEntry, 0, 0, 0, 0},
+        {"", false, NoEntry, 0, 0, 0, 0},
+        // The fields are there, but they name no character.
+        {"3,zz,0", false, Unreadable, 0, 0, 0, 0},
+        {"x,3001,0", false, Unreadable, 0, 0, 0, 0},
+        {"3,3001,y", false, Unreadable, 0, 0, 0, 0},
+        {"3,,0", false, Unreadable, 0, 0, 0, 0},
+        {"3,845B E0101 E0102,0", false, Unreadable, 0, 0, 0, 0},
+        {"1,889F E0100", true, Unreadable, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         const std::optional<CharHistoryEntry> entry = ParseCharHistoryEntry(QString::fromUtf8(c.text), c.gaiji);
-        ASSERT_EQ(entry.has_value(), c.valid) << c.text;
+        ASSERT_EQ(entry.has_value(), c.shape != NoEntry) << c.text;
         if (!entry)
             continue;
+        EXPECT_EQ(entry->readable, c.shape == Entry) << c.text;
         EXPECT_EQ(entry->kind, c.kind) << c.text;
         EXPECT_EQ(entry->code, c.code) << c.text;
         EXPECT_EQ(entry->selector, c.selector) << c.text;
@@ -289,6 +297,8 @@ TEST_F(HistoryChars, EntriesShowTheirGlyphOrSayItIsInvalid)
         {"4,0,0", -1},
         {"4,99999,0", -1},
         {"3,FFFD0,0", -1},
+        {"3,zz,0", -1},
+        {"x,3001,0", -1},
     };
     for (const Case& c : cases) {
         Pick(c.entry);
@@ -304,7 +314,7 @@ TEST_F(HistoryChars, EntriesShowTheirGlyphOrSayItIsInvalid)
 
 TEST_F(HistoryChars, AMalformedOrMissingEntryShowsNothing)
 {
-    for (const char* entry : {"3,3001", "x,3001,0", ""}) {
+    for (const char* entry : {"3,3001", "3,3001,0,1", ""}) {
         Pick(entry);
         EXPECT_TRUE(NothingShown()) << entry;
         EXPECT_EQ(m_doc->m_CurrentGlyph, 1) << entry;

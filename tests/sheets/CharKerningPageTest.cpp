@@ -296,13 +296,7 @@ void AnswerFileDialog(QWidget* sheet, const QString& path, bool append)
                 EXPECT_EQ(box->text(), QStringLiteral("追加でインポートする(&A)"));
                 box->setChecked(append);
             }
-            // Typed into the name field: the folder's listing may not have been read yet.
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setText(path);
-            static_cast<QDialog*>(dialog)->accept();
-            if (dialog->isVisible())
-                dialog->reject();
+            AcceptFileDialogWith(dialog, path);
         },
         sheet);
 }

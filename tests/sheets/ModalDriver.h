@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -65,4 +66,16 @@ inline void TypeInto(QWidget* dialog, int control, const QString& text)
         QTest::keyClicks(edit, text);
     else
         edit->insert(text);
+}
+
+// Answers a file dialog with the path typed into its name field (the
+// folder's listing may not have been read yet), then OK.
+inline void AcceptFileDialogWith(QFileDialog* dialog, const QString& path)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+    if (dialog->isVisible())
+        dialog->reject();
 }
