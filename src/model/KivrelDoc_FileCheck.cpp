@@ -20,6 +20,7 @@
 #include "platform/FileErrors.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
+#include "platform/RegularFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -204,9 +205,11 @@ void CKivrelDoc::OnFileCheck()
     }
     if (!m_bEditable || GetPathName().isEmpty() || m_bFileCheckRunning)
         return;
+    // The path may name a pipe by now: refused at once, never waited on.
     QFile file(GetPathName());
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowFileOpenError(FileException::fromErrno(errno, GetPathName()));
+    FileException openError;
+    if (!OpenRegularFile(file, QIODevice::ReadOnly, &openError)) {
+        ShowFileOpenError(openError);
         return;
     }
     if (!HoldGlyphData(*this))
