@@ -8,9 +8,8 @@
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
 #include "platform/StringHelpers.h"
-#include "sheets/CharKerningWork.h"
-
 #include "platform/UserTextRowReport.h"
+#include "sheets/CharKerningWork.h"
 
 #include <QFile>
 
