@@ -291,7 +291,7 @@ bool CBatchCopyJob::ReadListPairs(std::vector<CopyCodeFile_CopyInfo>& pairs)
         m_codeKind = CodeKind::Unicode;
         return true;
     }
-    if (!CCopyCodeFile::LoadCodeList(m_request.codeListPath, m_codeKind, pairs))
+    if (!CCopyCodeFile::LoadCodeList(m_request.codeListPath, m_codeKind, pairs, &m_listOrigins))
         return false;
     if (m_source.m_bTrueTypeSource && m_codeKind == CodeKind::Cid) {
         Tell(kTrueTypeCid);
@@ -314,8 +314,13 @@ bool CBatchCopyJob::CopyList(IJobProgress& progress)
         const uint16_t target = m_codeKind == CodeKind::Cid
             ? uint16_t(pair.targetCode & 0xFFFF)
             : m_destination.GetGlyphIndex(pair.targetCode, pair.targetSelector, m_codeKind, 0);
-        if (target == kNoGlyph || target >= count)
+        if (target == kNoGlyph || target >= count) {
+            if (i < m_listOrigins.pairLines.size())
+                m_listOrigins.passedOver.Add(m_listOrigins.pairLines[i],
+                                             QStringLiteral("コピー先にグリフのないコード %1 です")
+                                                 .arg(CodeText(pair.targetCode, m_codeKind)));
             continue;
+        }
         TransferResult result = TransferResult::Nothing;
         if (pair.sourceSelector == 0 && pair.targetSelector == 0)
             result = m_transfer->CopyGlyph(pair.sourceCode, pair.targetCode, m_codeKind, true,
@@ -440,5 +445,9 @@ bool CBatchCopyJob::Finish()
 {
     if (m_bAborted || m_bFailed)
         return false;
-    return WriteFontReplacing(m_request.destinationPath, m_image);
+    if (!WriteFontReplacing(m_request.destinationPath, m_image))
+        return false;
+    if (!m_listOrigins.passedOver.IsEmpty())
+        KvMessageBox(m_listOrigins.passedOver.Text(QStringLiteral("コピーするファイルの次の行からは、何もコピーしませんでした。")));
+    return true;
 }

@@ -67,7 +67,9 @@ public:
     bool Prepare();
     // False when the copy failed (told); an abort is not a failure, see Aborted().
     bool Copy(IJobProgress& progress);
-    // Writes when the copy completed; false when nothing was written.
+    // Writes when the copy completed; false when nothing was written. After
+    // a code list's copy is written, one message names the list's lines that
+    // copied nothing (unreadable, or a target the destination has no glyph for).
     bool Finish();
 
     bool Aborted() const { return m_bAborted; }
@@ -114,4 +116,5 @@ private:
     CKivrelDoc m_source;
     CKivrelDoc m_destination;
     std::unique_ptr<CGlyphTransfer> m_transfer;
+    CodeListOrigins m_listOrigins;
 };

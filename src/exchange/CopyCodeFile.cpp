@@ -7,6 +7,7 @@
 #include "platform/StringHelpers.h"
 #include "platform/UserText.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -136,35 +137,51 @@ bool CCopyCodeFile::ParseDataLine(const QString& line, int codeKind, CopyCodeFil
     return true;
 }
 
-bool CCopyCodeFile::ParseCodeList(const QByteArray& bytes, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs)
+bool CCopyCodeFile::ParseCodeList(const QByteArray& bytes, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs,
+                                  CodeListOrigins* origins)
 {
-    const QString text = DecodeUserText(bytes);
+    const DecodedUserText decoded = DecodeUserTextNotingBadBytes(bytes);
+    const QString& text = decoded.text;
     if (text.isEmpty())
         return false;
     QStringList lines = text.split(u'\n');
     // A final line feed ends the last line; it does not start another.
     if (lines.size() > 1 && lines.back().isEmpty())
         lines.removeLast();
+    const std::vector<int> badLines = UserTextBadLines(decoded);
     qsizetype first = 0;
     if (const int kind = HeaderCodeKind(lines[0])) {
         codeKind = kind;
         first = 1;
     }
     for (qsizetype i = first; i < lines.size(); ++i) {
+        const int line = int(i + 1);
+        // A code read from a damaged line could be another character's.
+        if (std::binary_search(badLines.begin(), badLines.end(), line)) {
+            if (origins)
+                origins->passedOver.Add(line, QStringLiteral("読み取れないバイトがあります"));
+            continue;
+        }
         CopyCodeFile_CopyInfo pair;
-        if (ParseDataLine(lines[i], codeKind, pair))
+        if (ParseDataLine(lines[i], codeKind, pair)) {
             pairs.push_back(pair);
+            if (origins)
+                origins->pairLines.push_back(line);
+        } else if (origins && !lines[i].trimmed().isEmpty()) {
+            origins->passedOver.Add(line, QStringLiteral("コピー元のコードが読めません"));
+        }
     }
     return true;
 }
 
-bool CCopyCodeFile::LoadCodeList(const QString& path, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs)
+bool CCopyCodeFile::LoadCodeList(const QString& path, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs,
+                                 CodeListOrigins* origins)
 {
     QByteArray bytes;
     if (!ReadFontBytes(path, bytes))
         return false;
     // An empty list copies nothing; that is not an error of the file.
-    ParseCodeList(bytes, codeKind, pairs);
+    ParseCodeList(bytes, codeKind, pairs, origins);
     return true;
 }
 

@@ -9,6 +9,7 @@
 // (".txt") copies every character written in it to itself, by Unicode.
 
 #include "model/CharCode.h"
+#include "platform/UserTextRowReport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,13 +27,26 @@ struct CopyCodeFile_CopyInfo {
     bool operator==(const CopyCodeFile_CopyInfo&) const = default;
 };
 
+// Where the pairs of a code list came from, and the lines that gave none.
+struct CodeListOrigins {
+    // The line of each pair appended, counted from 1.
+    std::vector<int> pairLines;
+    // Lines with bytes that could not be decoded, and lines that are not
+    // blank but whose source cannot be read (comments among them).
+    UserTextRowReport passedOver;
+};
+
 class CCopyCodeFile {
 public:
     // Reads the code list at `path`, appending its pairs; a header line
-    // replaces `codeKind`. False after the open or read message.
-    static bool LoadCodeList(const QString& path, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs);
+    // replaces `codeKind`. A line with bytes that could not be decoded gives
+    // no pair. False after the open or read message. `origins`, when given,
+    // learns where each pair came from and which lines gave none.
+    static bool LoadCodeList(const QString& path, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs,
+                             CodeListOrigins* origins = nullptr);
     // The same over the file's bytes. False for a file without a line.
-    static bool ParseCodeList(const QByteArray& bytes, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs);
+    static bool ParseCodeList(const QByteArray& bytes, int& codeKind, std::vector<CopyCodeFile_CopyInfo>& pairs,
+                              CodeListOrigins* origins = nullptr);
     // The code kind a header line selects, 0 when the line is not a header.
     // Blanks, the case of Latin letters, half-width katakana, a combining
     // voiced sound mark and a full-width equals sign are forgiven.

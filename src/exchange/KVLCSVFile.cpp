@@ -258,7 +258,15 @@ bool CKVLCSVFile::ReadOutline(std::vector<CGlyphPoint>& destination, int& advanc
         ShowFileReadError(error);
         return false;
     }
-    const GlyphCsvParse parse = ParseOutline(DecodeUserText(bytes));
+    const DecodedUserText decoded = DecodeUserTextNotingBadBytes(bytes);
+    // A coordinate read from a damaged line could be any number: the file
+    // is refused as for any other fault of its rows.
+    if (const std::vector<int> badLines = UserTextBadLines(decoded); !badLines.empty()) {
+        if (showMessages)
+            KvMessageBox(QStringLiteral("%1行目に読み取れないバイトがあります。").arg(badLines.front()));
+        return false;
+    }
+    const GlyphCsvParse parse = ParseOutline(decoded.text);
     switch (parse.outcome) {
     case GlyphCsvParse::Outcome::Empty: return false;
     case GlyphCsvParse::Outcome::GrammarError:

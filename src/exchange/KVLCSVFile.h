@@ -10,8 +10,8 @@
 // Contour ends are not stored: a contour ends before the next kind-1 row or
 // at the end of the file. Reading checks the rows against the contour
 // grammar (control points in pairs, a new contour only after three points)
-// and refuses coordinates that do not fit the outline's 16-bit fields; a
-// file that fails appends nothing.
+// and refuses coordinates that do not fit the outline's 16-bit fields and
+// lines whose bytes cannot be decoded; a file that fails appends nothing.
 
 #include "geometry/GlyphPoint.h"
 #include "platform/DiskFile.h"
@@ -48,7 +48,8 @@ public:
     // `destination`, which must be empty or end with a closed contour. True
     // with the points appended and `advanceWidth` set when the file gives one
     // (0..65535); false with `destination` and `advanceWidth` unchanged. A
-    // grammar or range error is shown when `showMessages`; a read error always.
+    // grammar, range or undecodable-byte error is shown when `showMessages`;
+    // a read error always.
     bool ReadOutline(std::vector<CGlyphPoint>& destination, int& advanceWidth, bool showMessages);
 };
 

@@ -28,27 +28,39 @@ bool CCSVFile::ReadAllRows(std::vector<QStringList>& rows) const
     return ReadAllRowsFromBytes(bytes, rows);
 }
 
-bool CCSVFile::ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows) const
+bool CCSVFile::ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows,
+                                    std::vector<CsvRecordOrigin>* origins) const
 {
     rows.clear();
+    if (origins)
+        origins->clear();
     if (bytes.size() < 2)
         return true;
-    const QString text = DecodeUserText(bytes);
+    const DecodedUserText decoded = DecodeUserTextNotingBadBytes(bytes);
+    const QString& text = decoded.text;
+    auto nextBad = decoded.badBytesAt.begin();
     QStringList pending;
+    CsvRecordOrigin origin;
+    int line = 0;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
-        QString line = text.mid(start, end - start);
+        QString lineText = text.mid(start, end - start);
+        ++line;
+        if (pending.isEmpty())
+            origin = {line, false};
+        for (; nextBad != decoded.badBytesAt.end() && *nextBad < end; ++nextBad)
+            origin.badBytes = true;
         start = end + 1;
-        while (line.endsWith(u'\r') || line.endsWith(u'\n'))
-            line.chop(1);
+        while (lineText.endsWith(u'\r') || lineText.endsWith(u'\n'))
+            lineText.chop(1);
 
         // Each line gets a list of its own and hands it on: a stored row
         // never shares its buffer with the next line's fields.
         QStringList fields;
-        const bool complete = SplitLine(line, fields, !pending.isEmpty());
+        const bool complete = SplitLine(lineText, fields, !pending.isEmpty());
         if (pending.isEmpty()) {
             pending = std::move(fields);
         } else if (!fields.isEmpty()) {
@@ -61,6 +73,8 @@ bool CCSVFile::ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QString
                 return false;
             rows.push_back(std::move(pending));
             pending = QStringList();
+            if (origins)
+                origins->push_back(origin);
         }
     }
     return true;

@@ -14,6 +14,16 @@
 
 #include <vector>
 
+// Where a record came from, for messages that name it.
+struct CsvRecordOrigin {
+    // The file line it starts on, counting every line from 1.
+    int line = 0;
+    // Whether bytes of its lines could not be decoded (they read as U+FFFD).
+    bool badBytes = false;
+
+    bool operator==(const CsvRecordOrigin&) const = default;
+};
+
 class CCSVFile {
 public:
     // Opens the file for reading; false with `error` filled (when given)
@@ -31,8 +41,9 @@ public:
     // records up to the limit, when the file holds more. Throws FileException
     // when the file cannot be read.
     bool ReadAllRows(std::vector<QStringList>& rows) const;
-    // The same over a file's bytes.
-    bool ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows) const;
+    // The same over a file's bytes; `origins`, when given, gets one entry a row.
+    bool ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QStringList>& rows,
+                              std::vector<CsvRecordOrigin>* origins = nullptr) const;
 
     // Splits one line (without its line end) into fields; `continuing` when
     // the line goes on with a quoted field of the previous line. False when

@@ -20,6 +20,7 @@
 #include "platform/FileErrors.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
+#include "platform/RegularFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,10 +50,11 @@ struct CheckRun {
 };
 
 // The bytes of [start, start + length) of the open file; throws FileException
-// when the file does not hold them all.
-QByteArray ReadFileRange(QFile& file, uint64_t start, uint64_t length)
+// naming `path` when the file does not hold them all. (A file opened by its
+// checked descriptor no longer knows its name.)
+QByteArray ReadFileRange(QFile& file, const QString& path, uint64_t start, uint64_t length)
 {
-    const auto endOfFile = [&file] { return FileException(FileException::endOfFile, file.fileName()); };
+    const auto endOfFile = [&path] { return FileException(FileException::endOfFile, path); };
     const auto size = static_cast<uint64_t>(file.size());
     if (start > size || length > size - start || !file.seek(static_cast<qint64>(start)))
         throw endOfFile();
@@ -122,7 +124,8 @@ bool CheckGlyph(CKivrelDoc& doc, QFile& file, uint16_t glyph, CheckRun& run)
     CCharData record;
     uint64_t start = 0, length = 0;
     const bool located = doc.GetCharStringRange(ByteReader(), glyph, start, length);
-    if (!located || !doc.DecodeCharString(AsBytes(ReadFileRange(file, start, length)), glyph, record)) {
+    if (!located
+        || !doc.DecodeCharString(AsBytes(ReadFileRange(file, doc.GetPathName(), start, length)), glyph, record)) {
         KvMessageBox(GlyphReadFailed(doc));
         return false;
     }
@@ -204,9 +207,11 @@ void CKivrelDoc::OnFileCheck()
     }
     if (!m_bEditable || GetPathName().isEmpty() || m_bFileCheckRunning)
         return;
+    // The path may name a pipe by now: refused at once, never waited on.
     QFile file(GetPathName());
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowFileOpenError(FileException::fromErrno(errno, GetPathName()));
+    FileException openError;
+    if (!OpenRegularFile(file, QIODevice::ReadOnly, &openError)) {
+        ShowFileOpenError(openError);
         return;
     }
     if (!HoldGlyphData(*this))

@@ -444,12 +444,12 @@ void CCharKerningPage::OnImport()
     CImportKerningDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    std::vector<QStringList> rows;
-    if (!ReadKerningListFile(dialog.selectedFiles().first(), rows))
+    KerningListRows list;
+    if (!ReadKerningListFile(dialog.selectedFiles().first(), list))
         return;
     const KerningImportContext context =
         MakeImportContext(*m_pDoc, m_bVertical, m_work.Filtered(), m_work.KeyGlyph(m_bVertical));
-    if (!ImportKerningRows(rows, context, dialog.m_bAppend, Pairs()))
+    if (!ImportKerningRows(list, context, dialog.m_bAppend, Pairs()))
         return;
     if (dialog.m_bAppend)
         FillPairRows();

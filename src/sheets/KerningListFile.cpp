@@ -8,10 +8,10 @@
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
 #include "platform/StringHelpers.h"
+#include "platform/UserTextRowReport.h"
 #include "sheets/CharKerningWork.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <optional>
 
@@ -84,37 +84,21 @@ bool ExportKerningList(const QString& path, const KernPairList& pairs, bool vert
     return true;
 }
 
-bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& rows)
+bool DecodeKerningListBytes(const QByteArray& bytes, KerningListRows& list)
 {
-    rows.clear();
-    if (bytes.size() < 2) {
+    list = {};
+    // A lone mark, or the first two bytes of one, holds nothing to read.
+    if (bytes.size() < 2 || bytes == QByteArray("\xEF\xBB") || bytes == QByteArray("\xEF\xBB\xBF")) {
         KvMessageBox(kUnfitFile);
         return false;
-    }
-    if (bytes.startsWith("\xEF\xBB")) {
-        if (bytes.size() < 3) {
-            KvMessageBox(kUnfitFile);
-            return false;
-        }
-        if (uchar(bytes[2]) == 0xBF) {
-            if (bytes.size() == 3) {
-                KvMessageBox(kUnfitFile);
-                return false;
-            }
-            QStringDecoder decoder(QStringConverter::Utf8);
-            const QString decoded = decoder(bytes.mid(3));
-            if (decoded.isEmpty() || decoder.hasError()) {
-                KvMessageBox(QStringLiteral("UTF8からUTF16へ変換できませんでした。"));
-                return false;
-            }
-        }
     }
     CCSVFile reader;
     reader.SetTabSeparator(true);
     reader.SetMaxRows(kMaxKerningListRows + 1);
-    const bool read = reader.ReadAllRowsFromBytes(bytes, rows);
-    if (!read || (rows.size() > kMaxKerningListRows && !KerningListHeaderVertical(rows.front()).has_value())) {
-        rows.clear();
+    const bool read = reader.ReadAllRowsFromBytes(bytes, list.rows, &list.origins);
+    if (!read ||
+        (list.rows.size() > kMaxKerningListRows && !KerningListHeaderVertical(list.rows.front()).has_value())) {
+        list = {};
         KvMessageBox(QStringLiteral("行が多すぎるため、インポートできません。インポートできるのは %1 行までです。")
                          .arg(kMaxKerningListRows));
         return false;
@@ -122,7 +106,7 @@ bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& r
     return true;
 }
 
-bool ReadKerningListFile(const QString& path, std::vector<QStringList>& rows)
+bool ReadKerningListFile(const QString& path, KerningListRows& list)
 {
     DiskFile file;
     FileException error;
@@ -143,7 +127,7 @@ bool ReadKerningListFile(const QString& path, std::vector<QStringList>& rows)
         ShowFileReadError(failure);
         return false;
     }
-    return DecodeKerningListBytes(bytes, rows);
+    return DecodeKerningListBytes(bytes, list);
 }
 
 KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical, bool filter, uint16_t keyGlyph)
@@ -170,6 +154,8 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
 
 namespace {
 
+const QString kNoRows = QStringLiteral("ファイルに読み込める行がありません。");
+
 // The id of an id field, or the glyph of its text field when the id is 0.
 long long RowGlyph(const QStringList& row, int idField, const KerningImportContext& context)
 {
@@ -182,6 +168,11 @@ long long RowGlyph(const QStringList& row, int idField, const KerningImportConte
 bool UsableGlyph(long long glyph, const KerningImportContext& context)
 {
     return glyph != 0 && glyph != 0xFFFF && glyph >= 0 && glyph < context.glyphCount;
+}
+
+CsvRecordOrigin OriginOfRow(const KerningListRows& list, size_t r)
+{
+    return r < list.origins.size() ? list.origins[r] : CsvRecordOrigin{int(r + 1), false};
 }
 
 // Where the pairs start (0 or 1), or -1 after the orientation message.
@@ -209,12 +200,15 @@ long long FilterGlyph(const QStringList& row, const KerningImportContext& contex
 }
 
 // Refuses, naming the row, a file that would kern other glyphs than the
-// filter's, or whose ids or values the font cannot hold as written.
-bool CheckRows(const std::vector<QStringList>& rows, size_t start, const KerningImportContext& context)
+// filter's, or whose ids or values the font cannot hold as written. Rows
+// with undecodable bytes are never imported, so they refuse nothing.
+bool CheckRows(const KerningListRows& list, size_t start, const KerningImportContext& context)
 {
-    for (size_t r = start; r < rows.size(); ++r) {
-        const QStringList& row = rows[r];
+    for (size_t r = start; r < list.rows.size(); ++r) {
+        const QStringList& row = list.rows[r];
         const int number = int(r + 1);
+        if (OriginOfRow(list, r).badBytes)
+            continue;
         if (context.filter) {
             const long long glyph = FilterGlyph(row, context);
             if (glyph != 0 && glyph != 0xFFFF && glyph != context.keyGlyph) {
@@ -241,43 +235,118 @@ bool CheckRows(const std::vector<QStringList>& rows, size_t start, const Kerning
     return true;
 }
 
+// A field as the message quotes it: a long one is cut.
+QString QuotedInReport(const QString& field)
+{
+    constexpr qsizetype kShown = 16;
+    return field.size() <= kShown ? field : field.left(kShown) + QStringLiteral("…");
+}
+
+// Why the glyph of a row's id field (0 or 2) cannot be used.
+QString KerningGlyphFault(const QStringList& row, int idField, const KerningImportContext& context)
+{
+    const bool second = idField != 0;
+    const QString side = context.vertical ? (second ? QStringLiteral("下側") : QStringLiteral("上側"))
+                                          : (second ? QStringLiteral("右側") : QStringLiteral("左側"));
+    const long long id = ReadDecimalValue(row[idField]);
+    if (id != 0)
+        return QStringLiteral("%1CID %2 のグリフはフォントにありません").arg(side).arg(id);
+    const QString text = row[idField + 1];
+    if (RemoveSpaces(text).isEmpty())
+        return QStringLiteral("%1CIDも%1文字もありません").arg(side);
+    return QStringLiteral("%1文字「%2」はフォントにありません").arg(side, QuotedInReport(text));
+}
+
+// Whether a value field is written as a decimal number: a sign and digits,
+// blanks around them.
+bool IsWrittenAsNumber(const QString& field)
+{
+    const QString text = field.trimmed();
+    qsizetype pos = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    if (pos == text.size())
+        return false;
+    for (; pos < text.size(); ++pos)
+        if (text[pos] < u'0' || text[pos] > u'9')
+            return false;
+    return true;
+}
+
+// The pair a row gives, or nothing with the cause in the report. A value
+// that is no number is read as the list format always read it (its leading
+// digits, else 0), and named: a typo must not remove a pair unseen.
+std::optional<KernFlatData> KerningRowPair(const QStringList& row, const CsvRecordOrigin& origin,
+                                           const KerningImportContext& context, bool append,
+                                           UserTextRowReport& report)
+{
+    if (origin.badBytes) {
+        report.Add(origin.line, QStringLiteral("読み取れないバイトがあります"));
+        return std::nullopt;
+    }
+    if (row.size() < 5) {
+        report.Add(origin.line, QStringLiteral("項目が5つありません"));
+        return std::nullopt;
+    }
+    const long long first = RowGlyph(row, 0, context);
+    const long long second = RowGlyph(row, 2, context);
+    for (const auto& [glyph, idField] : {std::pair{first, 0}, std::pair{second, 2}}) {
+        if (!UsableGlyph(glyph, context)) {
+            report.Add(origin.line, KerningGlyphFault(row, idField, context));
+            return std::nullopt;
+        }
+    }
+    const long long value = ReadDecimalValue(row[4]);
+    if (!IsWrittenAsNumber(row[4]))
+        report.Add(origin.line, QStringLiteral("値「%1」は数値ではないため %2 として読みました%3")
+                                    .arg(QuotedInReport(row[4]))
+                                    .arg(value)
+                                    .arg(value == 0 && append ? QStringLiteral("（ペアを削除しました）") : QString()));
+    return KernFlatData{uint16_t(first), uint16_t(second), int16_t(value)};
+}
+
 } // namespace
 
-bool ImportKerningRows(const std::vector<QStringList>& rows, const KerningImportContext& context, bool append,
+bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& context, bool append,
                        KernPairList& pairs)
 {
-    if (rows.empty())
+    const std::vector<QStringList>& rows = list.rows;
+    if (rows.empty()) {
+        KvMessageBox(kNoRows);
         return false;
+    }
     const int start = StartRow(rows[0], context.vertical);
-    if (start < 0 || !CheckRows(rows, size_t(start), context))
+    if (start < 0 || !CheckRows(list, size_t(start), context))
         return false;
+    if (rows.size() <= size_t(start)) {
+        KvMessageBox(QStringLiteral("データが空です。"));
+        return false;
+    }
+    UserTextRowReport report;
+    std::vector<KernFlatData> read;
+    for (size_t r = size_t(start); r < rows.size(); ++r) {
+        if (const std::optional<KernFlatData> pair = KerningRowPair(rows[r], OriginOfRow(list, r), context, append, report))
+            read.push_back(*pair);
+    }
+    if (read.empty()) {
+        KvMessageBox(report.Text(QStringLiteral("インポートできる行がないため、何も変更しませんでした。")));
+        return false;
+    }
     if (!append) {
-        if (rows.size() <= size_t(start)) {
-            KvMessageBox(QStringLiteral("データが空です。"));
-            return false;
-        }
         if (!pairs.empty() &&
             KvMessageBox(QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？"),
                          MB_YESNO) != IDYES)
             return false;
         pairs.clear();
     }
-    for (size_t r = size_t(start); r < rows.size(); ++r) {
-        const QStringList& row = rows[r];
-        if (row.size() < 5)
-            continue;
-        const long long first = RowGlyph(row, 0, context);
-        const long long second = RowGlyph(row, 2, context);
-        if (!UsableGlyph(first, context) || !UsableGlyph(second, context))
-            continue;
-        const long long value = ReadDecimalValue(row[4]);
+    for (const KernFlatData& pair : read) {
         // Added to a list, 0 takes the pair out. Into an emptied list a pair at
         // 0 is a real entry: it keeps class kerning off that pair, and the
         // export writes it, so dropping it would lose it on every round trip.
-        if (value == 0 && append)
-            RemoveKernPair(pairs, uint16_t(first), uint16_t(second));
+        if (pair.value == 0 && append)
+            RemoveKernPair(pairs, pair.first, pair.second);
         else
-            SetKernPair(pairs, uint16_t(first), uint16_t(second), int16_t(value));
+            SetKernPair(pairs, pair.first, pair.second, pair.value);
     }
+    if (!report.IsEmpty())
+        KvMessageBox(report.Text(QStringLiteral("次の行はインポートしなかったか、値を読み替えました。")));
     return true;
 }

@@ -6,6 +6,7 @@
 // without a mark and code page 932 text, with or without the header. Both
 // directions work on the page's working collection, never on the document.
 
+#include "formats/CsvFile.h"
 #include "sheets/KernPairList.h"
 
 #include <QByteArray>
@@ -25,11 +26,18 @@ QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const
 // written completely is removed).
 bool ExportKerningList(const QString& path, const KernPairList& pairs, bool vertical, const CKivrelDoc& document);
 
+// A list file's rows, each with the line it came from.
+struct KerningListRows {
+    std::vector<QStringList> rows;
+    // One a row.
+    std::vector<CsvRecordOrigin> origins;
+};
+
 // The rows of a list file's bytes by their encoding; false after telling the
 // user why the bytes cannot be a list file.
-bool DecodeKerningListBytes(const QByteArray& bytes, std::vector<QStringList>& rows);
+bool DecodeKerningListBytes(const QByteArray& bytes, KerningListRows& list);
 // The same for a file on disk.
-bool ReadKerningListFile(const QString& path, std::vector<QStringList>& rows);
+bool ReadKerningListFile(const QString& path, KerningListRows& list);
 
 // What an import needs to know of the page and the font.
 struct KerningImportContext {
@@ -44,7 +52,10 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
 
 // Imports the rows into `pairs`: replacing them (after asking, when there
 // are any; a value 0 is kept as a pair at 0) or adding to them (a value 0
-// removes the pair). False, with `pairs` unchanged, when the file is
-// refused, the user declines or there is nothing to do.
-bool ImportKerningRows(const std::vector<QStringList>& rows, const KerningImportContext& context, bool append,
+// removes the pair). Rows that cannot be imported (too few fields, a glyph
+// the font lacks, bytes that could not be decoded) and values that are no
+// number (read as their leading digits, else 0) are named in one message
+// after the import. False, with `pairs` unchanged, when the file is refused,
+// holds no row, maps no row (said with the rows' causes) or the user declines.
+bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& context, bool append,
                        KernPairList& pairs);

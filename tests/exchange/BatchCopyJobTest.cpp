@@ -161,6 +161,30 @@ TEST_F(BatchCopyJobTest, ACidHeaderInTheListOfATrueTypeSourceIsRefusedAndNothing
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("new.otf"))));
 }
 
+// A code list's lines that copy nothing are named in one message after the
+// copy is written: the unreadable ones and those whose target the
+// destination has no glyph for; the other lines are copied.
+TEST_F(BatchCopyJobTest, TheLinesOfACodeListThatCopyNothingAreNamedAfterTheCopy)
+{
+    const QString list = Path(QStringLiteral("list.csv"));
+    ASSERT_TRUE(WriteBytes(list, QByteArray("文字コード=Unicode\r\n3042,30A2\r\nコメント\r\n3044,10FFFD\r\n")));
+    const QString destination = Path(QStringLiteral("listed.otf"));
+    BatchCopyRequest request = Request(FixturePath(QStringLiteral("aj1-small.otf")), destination, CodeKind::ShiftJis);
+    request.specifyByFile = true;
+    request.codeListPath = list;
+    ASSERT_TRUE(Run(request));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("コピーするファイルの次の行からは、何もコピーしませんでした。\n\n"
+                                            "3行目：コピー元のコードが読めません\n"
+                                            "4行目：コピー先にグリフのないコード 10FFFD です")));
+    const FreeTypeOutlineFace source = FreeTypeOutlineFace::FromFile(FixturePath(QStringLiteral("aj1-small.otf")));
+    const FreeTypeOutlineFace copied = FreeTypeOutlineFace::FromFile(destination);
+    const auto expected = source.ClosedOutline(source.GlyphOf(0x3042));
+    const auto actual = copied.ClosedOutline(copied.GlyphOf(0x30A2));
+    ASSERT_TRUE(expected && actual);
+    ASSERT_FALSE(expected->empty());
+    EXPECT_EQ(*actual, *expected);
+}
+
 void ExpectSanitizedAndLoadable(const QString& path)
 {
     const ToolRun ots = RunTool(QStringLiteral("ots-sanitize"), {path});

@@ -135,6 +135,31 @@ TEST(CopyCodeList, EveryEncodingGivesTheSamePairsAndLeavesNoFile)
     EXPECT_EQ(QDir(tempBefore).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
+// A line whose bytes could not be decoded copies nothing, since a code read
+// from it could be another's; it and every other line that is not blank
+// but gives no pair are named by line, and each pair knows its line.
+TEST(CopyCodeList, LinesThatGiveNoPairAreNamedAndDamagedOnesCopyNothing)
+{
+    // UTF-8 with one bad byte inside a code: the "3" before it must not be taken.
+    const QByteArray bytes = QByteArray("文字コード=Unicode\r\n3042,30A2\r\n3\xFF" "044\r\n\r\n# 葛の異体字\r\n"
+                                        "845B E0100\r\n,5678\r\n");
+    int kind = CodeKind::ShiftJis;
+    std::vector<Pair> pairs;
+    CodeListOrigins origins;
+    ASSERT_TRUE(CCopyCodeFile::ParseCodeList(bytes, kind, pairs, &origins));
+    EXPECT_EQ(kind, CodeKind::Unicode);
+    EXPECT_EQ(pairs, (std::vector<Pair>{{0x3042, 0, 0x30A2, 0}, {0x845B, 0xE0100, 0x845B, 0xE0100}}));
+    EXPECT_EQ(origins.pairLines, (std::vector<int>{2, 6}));
+    EXPECT_EQ(origins.passedOver.Text(QStringLiteral("見出し")),
+              QStringLiteral("見出し\n\n3行目：読み取れないバイトがあります\n5行目：コピー元のコードが読めません\n"
+                             "7行目：コピー元のコードが読めません"));
+
+    // Without anyone asking, the damaged line is still left out.
+    pairs.clear();
+    ASSERT_TRUE(CCopyCodeFile::ParseCodeList(bytes, kind, pairs));
+    EXPECT_EQ(pairs.size(), 2u);
+}
+
 TEST(CopyCodeList, AMissingFileIsToldAndRefused)
 {
     MessageRecorder::instance().clear();

@@ -164,6 +164,11 @@ TEST_F(GlyphCsvImport, ARefusedFileLeavesGlyphAndHistoryAsTheyWereAndSaysWhy)
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("3番目のflagデータが間違っています。")));
     EXPECT_FALSE(m_doc->ImportGlyphCsv(range, true));
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("2番目の座標が範囲外です。")));
+    // UTF-8 with one bad byte in a coordinate: "10" would be read where 1000 was meant.
+    const QString damaged = write(QStringLiteral("d.csv"), QByteArray("文字幅=9\r\n\"種別\",\"X\",\"Y\"\r\n1,0,0\r\n"
+                                                                      "2,10\xFF" "00,0\r\n2,0,1\r\n"));
+    EXPECT_FALSE(m_doc->ImportGlyphCsv(damaged, true));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("4行目に読み取れないバイトがあります。")));
     EXPECT_FALSE(m_doc->ImportGlyphCsv(range, false));
     EXPECT_FALSE(m_doc->ImportGlyphCsv(m_dir.filePath(QStringLiteral("missing.csv")), false));
     EXPECT_TRUE(NothingShown());

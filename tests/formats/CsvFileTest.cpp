@@ -73,6 +73,18 @@ TEST(CsvReadAllRows, RecordSpanningLinesKeepsTheBreakAsCarriageReturn)
     EXPECT_EQ(rows[1], QStringList({"next"}));
 }
 
+// Each record knows the file line it starts on (blank lines count, a record
+// spanning lines takes its first) and whether any of its lines held bytes
+// that could not be decoded.
+TEST(CsvReadAllRows, EachRecordKnowsItsFirstLineAndWhetherItHeldBadBytes)
+{
+    std::vector<QStringList> rows;
+    std::vector<CsvRecordOrigin> origins;
+    CCSVFile().ReadAllRowsFromBytes(QByteArray("\xEF\xBB\xBF" "a\r\n\r\n\"b\r\nc\xFF\",d\r\ne\r\nf\xFF\r\n"), rows, &origins);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(origins, (std::vector<CsvRecordOrigin>{{1, false}, {3, true}, {5, false}, {6, true}}));
+}
+
 TEST(CsvReadAllRows, RecordStillOpenAtTheEndIsDropped)
 {
     const auto rows = Rows("a,b\n\"open\nstill\n");

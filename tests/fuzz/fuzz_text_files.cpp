@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 1: {
-        std::vector<QStringList> rows;
+        KerningListRows rows;
         if (!DecodeKerningListBytes(text, rows))
             break;
         KerningImportContext context;

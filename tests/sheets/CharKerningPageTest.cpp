@@ -396,4 +396,70 @@ TEST_F(CharKerningPageTest, AListFileImportsItsCharactersInUtf8AndCodePage932)
     }
 }
 
+// What the import could not take as written is named by its line after the
+// import, through the page: a bad byte in a UTF-8 list costs only its row, a
+// value that is no number is named with what it was read as, and a replacing
+// import that maps no row leaves the pairs as they were, without asking.
+TEST_F(CharKerningPageTest, AnImportNamesTheRowsItCouldNotTakeAndOneThatMapsNothingChangesNothing)
+{
+    const uint16_t a = GlyphOf(*m_doc, u'あ'), i = GlyphOf(*m_doc, u'い');
+    const QString question = QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？");
+    const QString named = QStringLiteral("次の行はインポートしなかったか、値を読み替えました。\n\n");
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        bool append;
+        // From the page's pairs before the import to those after it.
+        std::function<void(KernPairList&)> change;
+        QStringList messages;
+    } cases[] = {
+        {"a bad byte in a utf-8 list without a mark",
+         QByteArray("0\tあ\t0\tい\t-50\r\n0\t永\t0\t亜\t-3\xFF" "0\r\n0\tい\t0\tあ\t-20\r\n"), false,
+         [&](KernPairList& pairs) { pairs = {{a, i, -50}, {i, a, -20}}; },
+         {question, named + QStringLiteral("2行目：読み取れないバイトがあります")}},
+        {"a value that is no number", QStringLiteral("0\tA\t0\tV\tabc\r\n0\tW\t0\tA\t-25\r\n").toUtf8(), true,
+         [&](KernPairList& pairs) {
+             RemoveKernPair(pairs, A, V);
+             SetKernPair(pairs, W, A, -25);
+         },
+         {named + QStringLiteral("1行目：値「abc」は数値ではないため 0 として読みました（ペアを削除しました）")}},
+        {"replacing with no row that maps", QStringLiteral("0\t東\t0\tA\t-10\r\n0\tA\t0\tV\r\n").toUtf8(), false,
+         [](KernPairList&) {},
+         {QStringLiteral("インポートできる行がないため、何も変更しませんでした。\n\n"
+                         "1行目：左側文字「東」はフォントにありません\n2行目：項目が5つありません")}},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("list.csv"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        m_doc = OpenAj1Small();
+        ASSERT_TRUE(std::any_of(m_doc->m_kern.begin(), m_doc->m_kern.end(),
+                                [&](const GPOS_kern& entry) { return entry.first == A; }))
+            << "the fixture kerns A";
+        KernPairList expected;
+        recorder().clear();
+        RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+            QWidget* p = &sheet.m_charPage;
+            expected = sheet.m_charPage.Work().Pairs(false);
+            c.change(expected);
+            recorder().scriptAnswers({IDYES});
+            AnswerFileDialog(d, path, c.append);
+            QTest::mouseClick(Control<QPushButton>(p, 1293), Qt::LeftButton);
+            EXPECT_EQ(sheet.m_charPage.Work().Pairs(false), expected);
+            EXPECT_EQ(List(p)->topLevelItemCount(), int(expected.size()));
+            Click(d, "ok");
+        });
+        QStringList shown;
+        for (const MessageRequest& message : recorder().messages())
+            shown << message.text;
+        recorder().clear();
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(FlattenPairStore(m_doc->m_kern), expected);
+    }
+}
+
 } // namespace

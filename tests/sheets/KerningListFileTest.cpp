@@ -39,11 +39,11 @@ protected:
     {
         return MakeImportContext(*s_doc, vertical, filter, key);
     }
-    std::vector<QStringList> Rows(const QByteArray& bytes)
+    KerningListRows Rows(const QByteArray& bytes)
     {
-        std::vector<QStringList> rows;
-        EXPECT_TRUE(DecodeKerningListBytes(bytes, rows));
-        return rows;
+        KerningListRows list;
+        EXPECT_TRUE(DecodeKerningListBytes(bytes, list));
+        return list;
     }
     static CKivrelDoc* s_doc;
     uint16_t A = 0, V = 0, W = 0, quote = 0;
@@ -73,7 +73,7 @@ TEST_F(KerningListFileTest, ExportAndImportRoundTripWithTheQuoteGlyph)
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.contains(Utf16LEBytes(QStringLiteral("\t\"\"\"\"\t")).mid(2)));
 
-    std::vector<QStringList> rows;
+    KerningListRows rows;
     ASSERT_TRUE(ReadKerningListFile(path, rows));
     KernPairList imported;
     ASSERT_TRUE(ImportKerningRows(rows, Context(), false, imported));
@@ -83,7 +83,7 @@ TEST_F(KerningListFileTest, ExportAndImportRoundTripWithTheQuoteGlyph)
     EXPECT_TRUE(NothingShown());
 
     // Ids zeroed: the text fields alone name the glyphs, the quote among them.
-    for (QStringList& row : rows) {
+    for (QStringList& row : rows.rows) {
         row[0] = QStringLiteral("0");
         row[2] = QStringLiteral("0");
     }
@@ -119,7 +119,8 @@ TEST_F(KerningListFileTest, AWideRowLeavesNoWideBufferToTheRowsAfterIt)
     QString text = QStringLiteral("1") + QString(kWide - 1, u'\t') + QStringLiteral("\r\n");
     for (int i = 0; i < kPairs; ++i)
         text += QStringLiteral("0\t\"A\"\t0\t\"V\"\t-%1\r\n").arg(i % 100 + 1);
-    const std::vector<QStringList> rows = Rows(Utf16LEBytes(text));
+    const KerningListRows list = Rows(Utf16LEBytes(text));
+    const std::vector<QStringList>& rows = list.rows;
     ASSERT_EQ(rows.size(), size_t(kPairs + 1));
     EXPECT_EQ(rows[0].size(), kWide);
     EXPECT_LE(rows[0].capacity(), 2 * kWide);
@@ -131,8 +132,10 @@ TEST_F(KerningListFileTest, AWideRowLeavesNoWideBufferToTheRowsAfterIt)
     EXPECT_LE(later, qsizetype(kPairs) * 16);
 
     KernPairList pairs;
-    ASSERT_TRUE(ImportKerningRows(rows, Context(), false, pairs));
+    ASSERT_TRUE(ImportKerningRows(list, Context(), false, pairs));
     EXPECT_EQ(pairs, (KernPairList{{A, V, -100}}));
+    // The wide row names glyph 1 and no second glyph.
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("次の行はインポートしなかったか、値を読み替えました。\n\n1行目：右側CIDも右側文字もありません")));
 }
 
 // More rows of pairs than one orientation's subtable could ever hold are
@@ -147,14 +150,14 @@ TEST_F(KerningListFileTest, AListLongerThanTheLimitIsRefusedNamingIt)
         QString text = withHeader ? header : QString();
         for (int i = 0; i < 100000; ++i)
             text += pair;
-        std::vector<QStringList> rows;
-        EXPECT_TRUE(DecodeKerningListBytes(Utf16LEBytes(text), rows));
-        EXPECT_EQ(rows.size(), withHeader ? 100001u : 100000u);
+        KerningListRows list;
+        EXPECT_TRUE(DecodeKerningListBytes(Utf16LEBytes(text), list));
+        EXPECT_EQ(list.rows.size(), withHeader ? 100001u : 100000u);
         EXPECT_TRUE(NothingShown());
 
         text += pair;
-        EXPECT_FALSE(DecodeKerningListBytes(Utf16LEBytes(text), rows));
-        EXPECT_TRUE(rows.empty());
+        EXPECT_FALSE(DecodeKerningListBytes(Utf16LEBytes(text), list));
+        EXPECT_TRUE(list.rows.empty());
         EXPECT_TRUE(
             ShownOnce(0, QStringLiteral("行が多すぎるため、インポートできません。インポートできるのは 100000 行までです。")));
     }
@@ -172,7 +175,7 @@ TEST_F(KerningListFileTest, ARealFontsListReadBackIntoAnEmptyCollectionKeepsEver
     ASSERT_TRUE(std::any_of(pairs.begin(), pairs.end(), [](const KernFlatData& pair) { return pair.value == 0; }));
     const QString path = m_dir.filePath(QStringLiteral("harano.csv"));
     ASSERT_TRUE(ExportKerningList(path, pairs, false, *doc));
-    std::vector<QStringList> rows;
+    KerningListRows rows;
     ASSERT_TRUE(ReadKerningListFile(path, rows));
     KernPairList imported;
     ASSERT_TRUE(ImportKerningRows(rows, MakeImportContext(*doc, false, false, 0), false, imported));
@@ -187,10 +190,10 @@ TEST_F(KerningListFileTest, BytesThatCannotBeAListAreRefused)
         QByteArray bytes;
         const char* message;
     } cases[] = {{QByteArray("x"), "ファイルが不適当です。"},
-                 {QByteArray("\xEF\xBB\xBF"), "ファイルが不適当です。"},
-                 {QByteArray("\xEF\xBB\xBF\xFF\xFE"), "UTF8からUTF16へ変換できませんでした。"}};
+                 {QByteArray("\xEF\xBB"), "ファイルが不適当です。"},
+                 {QByteArray("\xEF\xBB\xBF"), "ファイルが不適当です。"}};
     for (const auto& c : cases) {
-        std::vector<QStringList> rows;
+        KerningListRows rows;
         EXPECT_FALSE(DecodeKerningListBytes(c.bytes, rows));
         EXPECT_TRUE(ShownOnce(0, QString::fromUtf8(c.message)));
     }
@@ -240,12 +243,118 @@ TEST_F(KerningListFileTest, UnderTheFilterUnknownFirstGlyphsPassTheCheckAndAreSk
     KernPairList pairs;
     ASSERT_TRUE(ImportKerningRows(Rows(Utf16LEBytes(text)), Context(false, true, A), true, pairs));
     EXPECT_EQ(pairs, (KernPairList{{A, V, -80}}));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("次の行はインポートしなかったか、値を読み替えました。\n\n2行目：左側文字「\u0001」はフォントにありません")));
+}
+
+// Every row the import passes over, and every value that is no number, is
+// named by its line in the file (blank lines count) in one message after
+// the import; the other rows are imported.
+TEST_F(KerningListFileTest, RowsNotImportedAsWrittenAreNamedByTheirLinesInOneMessage)
+{
+    const uint16_t a = GlyphOf(*s_doc, u'あ'), i = GlyphOf(*s_doc, u'い');
+    const uint16_t ei = GlyphOf(*s_doc, u'永'), yo = GlyphOf(*s_doc, u'亜');
+    ASSERT_EQ(GlyphOf(*s_doc, u'東'), 0xFFFF) << "the fixture has no 東";
+    const uint32_t past = s_doc->m_maxp.numGlyphs;
+    const QString heading = QStringLiteral("次の行はインポートしなかったか、値を読み替えました。\n\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool vertical;
+        bool append;
+        KernPairList pairs;
+        QString named;
+    } cases[] = {
+        {"a stray byte in a utf-8 list without a mark",
+         QByteArray("0\tあ\t0\tい\t-50\r\n0\t永\t0\t亜\t-3\xFF" "0\r\n0\tい\t0\tあ\t-20\r\n0\tA\t0\tV\t-80\r\n"), false, true,
+         {{A, V, -80}, {W, A, -60}, {a, i, -50}, {i, a, -20}}, QStringLiteral("2行目：読み取れないバイトがあります")},
+        {"a cut sequence after a utf-8 mark", QByteArray("\xEF\xBB\xBF" "0\t永\t0\t亜\t-30\r\n0\tA\t0\tV\t-8\xE3\x81"),
+         false, true, {{A, V, -1}, {W, A, -60}, {ei, yo, -30}}, QStringLiteral("2行目：読み取れないバイトがあります")},
+        {"every cause once, appended",
+         Utf16LEBytes(QStringLiteral("0\tA\t0\tV\r\n"
+                                     "0\t東\t0\tA\t-10\r\n"
+                                     "\r\n"
+                                     "%1\t\t%2\t\t-10\r\n"
+                                     "0\t \t0\tA\t-10\r\n"
+                                     "0\tW\t0\tA\tabc\r\n"
+                                     "0\tA\t0\tV\t12abc\r\n"
+                                     "0\tA\t0\tW\t－５０\r\n"
+                                     "0\tV\t0\tA\t\r\n"
+                                     "0\tあ\t0\tい\t-50\r\n")
+                          .arg(A)
+                          .arg(past)),
+         false, true, {{A, V, 12}, {a, i, -50}},
+         QStringLiteral("1行目：項目が5つありません\n"
+                        "2行目：左側文字「東」はフォントにありません\n"
+                        "4行目：右側CID %1 のグリフはフォントにありません\n"
+                        "5行目：左側CIDも左側文字もありません\n"
+                        "6行目：値「abc」は数値ではないため 0 として読みました（ペアを削除しました）\n"
+                        "7行目：値「12abc」は数値ではないため 12 として読みました\n"
+                        "8行目：値「－５０」は数値ではないため 0 として読みました（ペアを削除しました）\n"
+                        "9行目：値「」は数値ではないため 0 として読みました（ペアを削除しました）")
+             .arg(past)},
+        // Replacing, a pair at 0 is kept: nothing is removed.
+        {"a value that is no number, replacing", Utf16LEBytes(QStringLiteral("0\tW\t0\tA\tx\r\n0\tA\t0\tV\t-80\r\n")),
+         false, false, {{A, V, -80}, {W, A, 0}}, QStringLiteral("1行目：値「x」は数値ではないため 0 として読みました")},
+        {"the other orientation's names", Utf16LEBytes(QStringLiteral("上側CID\t上側文字\t下側CID\t下側文字\t値\r\n"
+                                                                     "0\tA\t0\t東\t-10\r\n%1\t\t%2\t\t-10\r\n")
+                                          .arg(A)
+                                          .arg(V)),
+         true, true, {{A, V, -10}, {W, A, -60}}, QStringLiteral("2行目：下側文字「東」はフォントにありません")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KernPairList pairs{{A, V, -1}, {W, A, -60}};
+        if (!c.append)
+            recorder().scriptAnswers({IDYES});
+        ASSERT_TRUE(ImportKerningRows(Rows(c.bytes), Context(c.vertical), c.append, pairs));
+        KernPairList expected = c.pairs;
+        SortKernFlatData(expected);
+        SortKernFlatData(pairs);
+        EXPECT_EQ(pairs, expected);
+        const auto messages = recorder().messages();
+        recorder().clear();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().text, heading + c.named);
+        EXPECT_EQ(messages.size(), c.append ? 1u : 2u) << "the question, when replacing, then the rows";
+    }
+}
+
+// An import that maps no row changes nothing and says so, naming the rows,
+// before any question; a file that holds no row at all says that.
+TEST_F(KerningListFileTest, AnImportThatMapsNothingChangesNothingAndSaysSo)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool append;
+        QString message;
+    } cases[] = {
+        {"no row maps, replacing", Utf16LEBytes(QStringLiteral("0\t東\t0\tA\t-10\r\n0\tA\t0\r\n")), false,
+         QStringLiteral("インポートできる行がないため、何も変更しませんでした。\n\n"
+                        "1行目：左側文字「東」はフォントにありません\n2行目：項目が5つありません")},
+        {"no row maps, appended", Utf16LEBytes(QStringLiteral("0\tA\t0\t東\t0\r\n")), true,
+         QStringLiteral("インポートできる行がないため、何も変更しませんでした。\n\n1行目：右側文字「東」はフォントにありません")},
+        {"only bad bytes after a utf-8 mark", QByteArray("\xEF\xBB\xBF\xFF\xFE"), false,
+         QStringLiteral("インポートできる行がないため、何も変更しませんでした。\n\n1行目：読み取れないバイトがあります")},
+        {"a utf-16 mark and a stray byte", QByteArray("\xFF\xFE\x41"), false,
+         QStringLiteral("ファイルに読み込める行がありません。")},
+        {"blank lines only", QByteArray("\r\n\r\n"), true, QStringLiteral("ファイルに読み込める行がありません。")},
+        {"the header alone, appended", Utf16LEBytes(QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n")), true,
+         QStringLiteral("データが空です。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KernPairList pairs{{W, A, -60}};
+        EXPECT_FALSE(ImportKerningRows(Rows(c.bytes), Context(), c.append, pairs));
+        EXPECT_EQ(pairs, (KernPairList{{W, A, -60}}));
+        EXPECT_TRUE(ShownOnce(0, c.message));
+    }
 }
 
 TEST_F(KerningListFileTest, AppendKeepsOtherPairsAndReplaceAsksOnlyWhenPairsExist)
 {
     const QString text = QStringLiteral("%1\t\"\"\t%2\t\"\"\t-90\r\n%3\t\"\"\t%1\t\"\"\t0\r\n").arg(A).arg(V).arg(W);
-    const std::vector<QStringList> rows = Rows(Utf16LEBytes(text));
+    const KerningListRows rows = Rows(Utf16LEBytes(text));
 
     KernPairList appended{{A, W, -60}, {W, A, -40}};
     ASSERT_TRUE(ImportKerningRows(rows, Context(), true, appended));
