@@ -1,8 +1,8 @@
 #include "formats/NameRecordsBuild.h"
 
-#include "formats/MacRoman.h"
+#include "formats/NameStringEncoding.h"
+#include "formats/StaleNameRecords.h"
 #include "platform/CodeConversion.h"
-#include "platform/Cp932.h"
 
 #include <algorithm>
 #include <optional>
@@ -28,49 +28,36 @@ struct NameEntry {
     QString text;
 };
 
+// A record the editor writes, with its string before encoding.
+struct PlannedName {
+    RecordKey key;
+    uint16_t nameID;
+    QString text;
+};
+
 const QString& Either(const QString& preferred, const QString& fallback)
 {
     return preferred.isEmpty() ? fallback : preferred;
 }
 
-QByteArray Utf16BE(const QString& text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() >> 8));
-        bytes.append(char(c.unicode() & 0xFF));
-    }
-    return bytes;
-}
-
-// The record's bytes: Windows records in UTF-16 keep every character; a
-// Macintosh record is written only when its script's encoding holds every
-// character exactly (a '?' or a look-alike would be a different name).
-std::optional<QByteArray> EncodeFor(RecordKey key, const QString& text)
-{
-    if (key.platformID == 3)
-        return Utf16BE(text);
-    if (key.encodingID == 0)
-        return MacRoman::encode(text);
-    return Cp932::encode(text);
-}
-
 class RecordList {
 public:
-    void Add(RecordKey key, const std::vector<NameEntry>& entries)
+    // Windows records in UTF-16 keep every character; a Macintosh record is
+    // written only when its script's encoding holds every character exactly
+    // (a '?' or a look-alike would be a different name).
+    void Add(const std::vector<PlannedName>& planned)
     {
-        for (const NameEntry& entry : entries) {
-            if (entry.text.isEmpty())
+        for (const PlannedName& name : planned) {
+            if (name.text.isEmpty())
                 continue;
-            std::optional<QByteArray> bytes = EncodeFor(key, entry.text);
+            std::optional<QByteArray> bytes = EncodeNameString(name.key.platformID, name.key.encodingID, name.text);
             if (!bytes || bytes->isEmpty())
                 continue;
             sfnt_NameRecord record;
-            record.platformID = key.platformID;
-            record.encodingID = key.encodingID;
-            record.languageID = key.languageID;
-            record.nameID = entry.nameID;
+            record.platformID = name.key.platformID;
+            record.encodingID = name.key.encodingID;
+            record.languageID = name.key.languageID;
+            record.nameID = name.nameID;
             record.string = std::move(*bytes);
             m_records.push_back(std::move(record));
         }
@@ -164,27 +151,32 @@ std::vector<NameEntry> CoreEntries(const FontNameStrings& n, bool japanese, bool
 
 namespace {
 
-void AddManagedRecords(RecordList& list, const FontNameStrings& n, int fontKind)
+// Every record the editor writes for the font kind, empty ones included.
+// The licence description is not among them: the font's own licence records
+// are carried over as they are.
+std::vector<PlannedName> PlanManagedRecords(const FontNameStrings& n, int fontKind)
 {
     const bool latin = fontKind == FontKind::Latin;
-    list.Add(kMacEnglish,
-             CoreEntries(n, false, true, latin ? n.family.english + u' ' + n.subfamily : n.fullName.english));
+    std::vector<PlannedName> names;
+    auto plan = [&names](RecordKey key, const std::vector<NameEntry>& entries) {
+        for (const NameEntry& entry : entries)
+            names.push_back({key, entry.nameID, entry.text});
+    };
+    plan(kMacEnglish, CoreEntries(n, false, true, latin ? n.family.english + u' ' + n.subfamily : n.fullName.english));
     if (latin) {
-        list.Add(kMacEnglish, {{18, n.fullName.english}});
+        plan(kMacEnglish, {{18, n.fullName.english}});
     } else {
-        list.Add(kMacJapanese, CoreEntries(n, true, true, n.fullName.japanese));
-        list.Add(kMacJapanese, {{18, n.fullName.japanese}});
-        list.Add(kMacJapaneseAnyLanguage, {{20, n.postScriptName}});
+        plan(kMacJapanese, CoreEntries(n, true, true, n.fullName.japanese));
+        plan(kMacJapanese, {{18, n.fullName.japanese}});
+        plan(kMacJapaneseAnyLanguage, {{20, n.postScriptName}});
     }
-    list.Add(kWindowsEnglish, CoreEntries(n, false, false, n.fullName.english));
-    if (latin)
-        list.Add(kWindowsEnglish, {{13, n.licenseDescription}});
-    list.Add(kWindowsEnglish, {{16, n.typoFamily.english}, {17, n.typoSubfamily.english}});
+    plan(kWindowsEnglish, CoreEntries(n, false, false, n.fullName.english));
+    plan(kWindowsEnglish, {{16, n.typoFamily.english}, {17, n.typoSubfamily.english}});
     if (!latin) {
-        list.Add(kWindowsJapanese, CoreEntries(n, true, false, n.fullName.japanese));
-        list.Add(kWindowsJapanese,
-                 {{13, n.licenseDescription}, {16, n.typoFamily.japanese}, {17, n.typoSubfamily.japanese}});
+        plan(kWindowsJapanese, CoreEntries(n, true, false, n.fullName.japanese));
+        plan(kWindowsJapanese, {{16, n.typoFamily.japanese}, {17, n.typoSubfamily.japanese}});
     }
+    return names;
 }
 
 bool Is(const sfnt_NameRecord& record, RecordKey key)
@@ -203,7 +195,7 @@ bool CoreOrTypographic(uint16_t nameID)
 NameTable BuildNameRecords(const FontNameStrings& n, int fontKind)
 {
     RecordList list;
-    AddManagedRecords(list, n, fontKind);
+    list.Add(PlanManagedRecords(n, fontKind));
     return list.Take();
 }
 
@@ -237,36 +229,50 @@ const sfnt_NameRecord* FindKey(const std::vector<sfnt_NameRecord>& records, cons
     return found == records.end() ? nullptr : &*found;
 }
 
+// The text planned for the record's key; empty when none is.
+QString PlannedText(const std::vector<PlannedName>& plan, const sfnt_NameRecord& key)
+{
+    for (const PlannedName& name : plan) {
+        if (Is(key, name.key) && name.nameID == key.nameID)
+            return name.text;
+    }
+    return {};
+}
+
 } // namespace
 
 NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const NameTable& source,
                                   const FontNameStrings* asRead)
 {
+    const std::vector<PlannedName> planNow = PlanManagedRecords(n, fontKind);
+    const std::vector<PlannedName> planBefore = asRead ? PlanManagedRecords(*asRead, fontKind) : std::vector<PlannedName>();
     RecordList now;
-    AddManagedRecords(now, n, fontKind);
+    now.Add(planNow);
     RecordList before;
-    if (asRead) {
-        FontNameStrings read = *asRead;
-        read.licenseDescription = n.licenseDescription;
-        AddManagedRecords(before, read, fontKind);
-    }
+    before.Add(planBefore);
     RecordList list;
     for (const sfnt_NameRecord& record : now.Records()) {
         const sfnt_NameRecord* was = asRead ? FindKey(before.Records(), record) : nullptr;
         const sfnt_NameRecord* own = FindKey(source.records, record);
         list.Keep(was && own && was->string == record.string ? *own : record);
     }
+    const std::optional<StaleNameRecords> stale =
+        asRead ? std::optional<StaleNameRecords>(std::in_place, n, *asRead, fontKind) : std::nullopt;
     for (const sfnt_NameRecord& record : source.records) {
         // Language-tag records would need the format 1 tag list, which a
         // format 0 table cannot hold.
         if (record.languageID >= 0x8000)
             continue;
-        const bool managed = IsManagedNameRecord(record, fontKind);
+        if (!IsManagedNameRecord(record, fontKind)) {
+            if (!stale || !stale->Holds(record))
+                list.Keep(record);
+            continue;
+        }
         // A managed record the names do not give (a Macintosh record its
         // script cannot spell, a string left empty) stays while the user has
         // not changed what it would be made of.
-        const bool untouched = managed && asRead && !FindKey(now.Records(), record) && !FindKey(before.Records(), record);
-        if (!managed || untouched)
+        if (asRead && !FindKey(now.Records(), record) && !FindKey(before.Records(), record)
+            && PlannedText(planNow, record) == PlannedText(planBefore, record))
             list.Keep(record);
     }
     list.Sort();

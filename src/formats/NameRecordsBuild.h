@@ -3,7 +3,8 @@
 // from the document's name strings rather than patched: Macintosh English,
 // then (for Japanese kinds) Macintosh Japanese, Windows English and Windows
 // Japanese, each in name ID order. Every other record of the font (IDs 10 to
-// 15 and beyond, other languages and platforms) is carried over as it was.
+// 15 and beyond, the licence among them, other languages and platforms) is
+// carried over as it was, unless it holds a name the user has since changed.
 
 #include "formats/FontNames.h"
 #include "formats/NameTable.h"
@@ -19,8 +20,8 @@ inline constexpr qsizetype kMaxNameStringLength = 255;
 QString CleanPostScriptName(const QString& name);
 
 // The first name string a save writes that is longer than
-// kMaxNameStringLength, or an empty string. The licence description is never
-// written, so never checked.
+// kMaxNameStringLength, or an empty string. The licence description is not
+// written from the names (its records are the font's own), so never checked.
 QString FindOverlongNameString(const FontNameStrings& names);
 
 // Every record with a non-empty string, offsets laid out in record order and
@@ -29,16 +30,19 @@ QString FindOverlongNameString(const FontNameStrings& names);
 // cannot hold every character of the string.
 NameTable BuildNameRecords(const FontNameStrings& names, int fontKind);
 // Whether the record is one that BuildNameRecords writes (or leaves out when
-// its string is empty) for the font kind. The licence description (ID 13) is
-// emptied before every save, so its records are never the editor's.
+// its string is empty) for the font kind. The licence (ID 13) is never the
+// editor's: a font keeps its licence records whatever else is edited.
 bool IsManagedNameRecord(const sfnt_NameRecord& record, int fontKind);
 // BuildNameRecords plus every record of `source` the editor does not manage
 // (descriptions, URLs, licence, other languages and platforms), unchanged,
 // all in the order the table requires. With `asRead`, the names `source` was
 // read as: a managed record whose string the names give exactly as `asRead`
 // gives it keeps the source's own bytes (a Macintosh full name that names
-// the style, say), and a managed record that neither gives is kept too; only
-// records whose names the user changed are written anew.
+// the style, say), and a managed record that neither gives is kept while what
+// it would be made of is unchanged; only records whose names the user
+// changed are written anew. A record the editor does not manage that names
+// something the user changed, and holds none of its present values, is
+// dropped (StaleNameRecords): no platform or language keeps an old name.
 NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, const NameTable& source,
                                   const FontNameStrings* asRead);
 

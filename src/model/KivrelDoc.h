@@ -468,8 +468,8 @@ public:
     // Puts the table's blocks before its CharStrings data at the table's
     // place, the image cut there first; returns where the data starts.
     uint64_t PlaceCFFBlocks(QByteArray& image, const sfnt_TableDirectoryEntry& entry);
-    // Cleans the PostScript name, makes it the English full name, drops the
-    // licence description and rebuilds the name records. False, after a
+    // Cleans the PostScript name, makes it the English full name and rebuilds
+    // the name records, the font's licence records kept. False, after a
     // message and with nothing changed, when a name string is too long.
     bool PrepareNamesForSave();
     // Replaces the name records with those built from the name strings and

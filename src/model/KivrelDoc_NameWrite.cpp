@@ -22,7 +22,6 @@ bool CKivrelDoc::PrepareNamesForSave()
         m_Names.postScriptName = CleanPostScriptName(m_Names.postScriptName);
         m_Names.fullName.english = m_Names.postScriptName;
     }
-    m_Names.licenseDescription.clear();
     RebuildNameRecords(m_FontKind);
     return true;
 }

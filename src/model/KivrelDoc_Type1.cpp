@@ -154,6 +154,10 @@ void CKivrelDoc::SetUpType1Document()
     m_hmtx.leftSideBearing.clear();
     m_Ascent = kType1Ascent;
     m_Descent = kType1Descent;
+    // The document has no OS/2 table, so the view and every other reader of
+    // the em box take hhea's values, as for an OpenType font without OS/2.
+    m_hhea.ascender = int16_t(kType1Ascent);
+    m_hhea.descender = int16_t(-kType1Descent);
     m_OS2.usWinAscent = kType1Ascent;
     m_OS2.usWinDescent = kType1Descent;
     m_FontFacts = FontFacts();

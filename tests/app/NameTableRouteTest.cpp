@@ -1,14 +1,18 @@
 // The name table as a user reaches it with keys alone: 設定 > フォント情報,
-// Alt+D for 詳細..., Alt+P and a typed PostScript name, Enter, OK, Ctrl+S.
-// What was typed lands in the saved font's PostScript name and nowhere else.
+// Alt+D for 詳細..., a label's Alt+key and typed names, Enter, OK, Ctrl+S.
+// What was typed lands in the saved font's names and nowhere else, and no
+// record of a name that was changed keeps the old one.
 
 #include "common/MainWindowFixture.h"
 #include "sheets/FontCheckers.h"
 #include "sheets/ModalDriver.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -39,7 +43,79 @@ void TypeTo(QWidget* window, const std::function<void()>& keys)
     keys();
 }
 
-class NameTableRoute : public MainWindowTest {};
+class NameTableRoute : public MainWindowTest {
+protected:
+    // 設定 > フォント情報, Alt+D for 詳細..., `typing` in the name table, then
+    // Enter there and OK on the sheet, and Ctrl+S in the glyph view.
+    void RenameAndSave(CKivrelDoc* doc, const std::function<void(QWidget* table)>& typing)
+    {
+        QApplication::setActiveWindow(&main());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+        bool typed = false;
+        WhenModal([&typed, typing](QWidget* sheet) {
+            WhenModal([&typed, typing](QWidget* table) {
+                typing(table);
+                typed = true;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }, sheet);
+            TypeTo(sheet, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier); });
+            ASSERT_TRUE(QTest::qWaitFor([&typed, sheet] { return typed && QApplication::activeModalWidget() == sheet; }));
+            Click(sheet, "ok");
+        });
+        QAction* item = menuBarItem({QStringLiteral("設定(&S)"), QStringLiteral("フォント情報(&F)...")});
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        settle();
+        ASSERT_TRUE(typed);
+        TypeTo(&main(), [this] {
+            view()->setFocus();
+            QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
+        });
+        settle();
+        ASSERT_FALSE(doc->IsModified());
+    }
+};
+
+// In the name table: the label's Alt+key, then the text typed over each
+// field from there on in tab order.
+void TypeInRow(QWidget* table, Qt::Key mnemonic, const QStringList& fields)
+{
+    TypeTo(table, [mnemonic] { QTest::keyClick(QApplication::focusWidget(), mnemonic, Qt::AltModifier); });
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_NE(field, nullptr);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        // QTest types ASCII only; other text arrives as an input method commits it.
+        if (std::all_of(fields[i].begin(), fields[i].end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            QTest::keyClicks(field, fields[i]);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(fields[i]);
+            QApplication::sendEvent(field, &commit);
+        }
+    }
+}
+
+// Every name record of the font, one line each: "nameID platform encoding
+// language: text".
+const char* const kNameRecords = R"(
+import sys
+from fontTools.ttLib import TTFont
+for r in TTFont(sys.argv[1])['name'].names:
+    print('%d %d %d %d: %s' % (r.nameID, r.platformID, r.platEncID, r.langID, r.toUnicode()))
+)";
+
+// What fontconfig lists the font under (every family and full-name record).
+QStringList FontconfigNames(const QString& font, const char* property)
+{
+    QProcess query;
+    query.start(QStringLiteral("fc-query"), {QStringLiteral("-f"), QStringLiteral("%{%1}").arg(QLatin1String(property)), font});
+    if (!query.waitForFinished(60000) || query.exitCode() != 0)
+        return {QStringLiteral("<fc-query failed>")};
+    return QString::fromUtf8(query.readAllStandardOutput()).split(u',', Qt::SkipEmptyParts);
+}
 
 TEST_F(NameTableRoute, AltPAndATypedNameChangeOnlyThePostScriptNameOfTheSavedFont)
 {
@@ -49,36 +125,10 @@ TEST_F(NameTableRoute, AltPAndATypedNameChangeOnlyThePostScriptNameOfTheSavedFon
     const QString saved = doc->GetPathName();
     const QString source = m_dir.filePath(QStringLiteral("source.otf"));
     ASSERT_TRUE(QFile::copy(saved, source));
-    QApplication::setActiveWindow(&main());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-
-    bool typed = false;
-    WhenModal([&typed](QWidget* sheet) {
-        WhenModal([&typed](QWidget* table) {
-            TypeTo(table, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier); });
-            QWidget* field = QApplication::focusWidget();
-            ASSERT_NE(field, nullptr);
-            EXPECT_EQ(field->objectName(), QStringLiteral("1046")) << "Alt+P leads to the PostScript name";
-            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(field, QStringLiteral("KivrelRoute-W3"));
-            typed = true;
-            QTest::keyClick(field, Qt::Key_Return);
-        }, sheet);
-        TypeTo(sheet, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier); });
-        ASSERT_TRUE(QTest::qWaitFor([&typed, sheet] { return typed && QApplication::activeModalWidget() == sheet; }));
-        Click(sheet, "ok");
+    RenameAndSave(doc, [](QWidget* table) {
+        TypeInRow(table, Qt::Key_P, {QStringLiteral("KivrelRoute-W3")});
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("1046")) << "Alt+P leads to the PostScript name";
     });
-    QAction* item = menuBarItem({QStringLiteral("設定(&S)"), QStringLiteral("フォント情報(&F)...")});
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    settle();
-    ASSERT_TRUE(typed);
-    TypeTo(&main(), [this] {
-        view()->setFocus();
-        QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
-    });
-    settle();
-    ASSERT_FALSE(doc->IsModified());
 
     const CheckerRun changed = RunFontTools(QString::fromUtf8(kChangedNames), {source, saved});
     ASSERT_EQ(changed.exitCode, 0) << changed.output.toStdString();
@@ -97,6 +147,63 @@ TEST_F(NameTableRoute, AltPAndATypedNameChangeOnlyThePostScriptNameOfTheSavedFon
     }
     EXPECT_TRUE(changed.output.contains(QStringLiteral("changed 6 3 1 1033: KivrelRoute-W3"))) << changed.output.toStdString();
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+}
+
+TEST_F(NameTableRoute, ARenamedFontKeepsNoRecordOfItsOldNamesInAnyLanguageAndKeepsItsLicence)
+{
+    // Besides the names the editor writes, the font names itself in Korean:
+    // a family that copies the English one and a full name in Korean.
+    CKivrelDoc* doc = open(FixturePath(QStringLiteral("aj1-korean.otf")));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(view(), nullptr);
+    const QString saved = doc->GetPathName();
+    const CheckerRun source = RunFontTools(QString::fromUtf8(kNameRecords), {saved});
+    ASSERT_EQ(source.exitCode, 0) << source.output.toStdString();
+    const QStringList sourceRecords = source.output.split(u'\n');
+
+    RenameAndSave(doc, [](QWidget* table) {
+        TypeInRow(table, Qt::Key_A, {QStringLiteral("ノヴァ試験小"), QStringLiteral("NovaTest AJ1 Small")});
+        TypeInRow(table, Qt::Key_F, {QStringLiteral("ノヴァ試験小 標準")});
+        TypeInRow(table, Qt::Key_P, {QStringLiteral("NovaTestAJ1Small-Regular")});
+    });
+
+    const CheckerRun after = RunFontTools(QString::fromUtf8(kNameRecords), {saved});
+    ASSERT_EQ(after.exitCode, 0) << after.output.toStdString();
+    const QStringList records = after.output.split(u'\n');
+    // The old family, full name and PostScript name are in no record of
+    // those names, in any platform or language; the Korean records, which
+    // held them, are dropped rather than given a name in another language.
+    const struct {
+        QStringList nameIds;
+        QStringList oldValues;
+    } renamed[] = {
+        {{"1", "16", "21"}, {"KivrelTest AJ1 Small", "キブレル試験小"}},
+        {{"4", "18"}, {"KivrelTestAJ1Small", "キブレル試験小", "키브렐 시험 소"}},
+        {{"6", "20"}, {"KivrelTestAJ1Small"}},
+    };
+    for (const QString& record : records) {
+        const QString nameId = record.section(u' ', 0, 0);
+        const QString text = record.section(QStringLiteral(": "), 1);
+        for (const auto& name : renamed)
+            EXPECT_FALSE(name.nameIds.contains(nameId) && name.oldValues.contains(text)) << record.toStdString();
+        EXPECT_FALSE(record.contains(QStringLiteral(" 3 1 1042: "))) << record.toStdString();
+    }
+    for (const char* expected : {"1 3 1 1033: NovaTest AJ1 Small", "1 3 1 1041: ノヴァ試験小",
+                                 "4 3 1 1041: ノヴァ試験小 標準", "6 3 1 1033: NovaTestAJ1Small-Regular"})
+        EXPECT_TRUE(records.contains(QString::fromUtf8(expected))) << expected << "\n" << after.output.toStdString();
+    // The licence stays as the font had it, and so does every name the user
+    // did not change (the Japanese unique identifier spells the old family).
+    for (const char* kept : {"13 3 1 1033: This Font Software is licensed under the SIL Open Font License, Version 1.1.",
+                             "3 3 1 1041: キブレル試験小", "7 3 1 1033: KivrelTest is a trademark of the Kivrel test suite."}) {
+        EXPECT_TRUE(sourceRecords.contains(QString::fromUtf8(kept))) << kept;
+        EXPECT_TRUE(records.contains(QString::fromUtf8(kept))) << kept << "\n" << after.output.toStdString();
+    }
+
+    // fontconfig lists the font under its new names only.
+    EXPECT_EQ(FontconfigNames(saved, "family"), (QStringList{QStringLiteral("NovaTest AJ1 Small"), QStringLiteral("ノヴァ試験小")}));
+    const QStringList fullNames = FontconfigNames(saved, "fullname");
+    for (const char* old : {"KivrelTestAJ1Small", "キブレル試験小", "키브렐 시험 소"})
+        EXPECT_FALSE(fullNames.contains(QString::fromUtf8(old))) << fullNames.join(u',').toStdString();
 }
 
 } // namespace

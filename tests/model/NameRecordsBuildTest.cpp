@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <tuple>
 
@@ -116,8 +117,10 @@ TEST_F(NameRecordsOnSave, RecordsAreSortedLaidOutAndWithoutLicence)
 QByteArray Utf16BE(const QString& text)
 {
     QByteArray bytes;
-    for (QChar c : text)
-        bytes += QByteArray{char(c.unicode() >> 8), char(c.unicode() & 0xFF)};
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
     return bytes;
 }
 
@@ -195,6 +198,108 @@ TEST_F(NameRecordsOnSave, RecordsTheEditorDoesNotWriteComeThroughUnchanged)
         return std::tie(a.platformID, a.encodingID, a.languageID, a.nameID)
             < std::tie(b.platformID, b.encodingID, b.languageID, b.nameID);
     }));
+}
+
+// A source record as it stands in the font, and whether it comes through a
+// save that follows the edit under test.
+struct SourceName {
+    uint16_t platform, encoding, language, nameID;
+    const char* text;
+    bool kept;
+};
+
+sfnt_NameRecord StoredNameRecord(const SourceName& s)
+{
+    sfnt_NameRecord record;
+    std::tie(record.platformID, record.encodingID, record.languageID, record.nameID) =
+        std::tie(s.platform, s.encoding, s.language, s.nameID);
+    const QString text = QString::fromUtf8(s.text);
+    record.string = s.platform == 1 ? text.toLatin1() : Utf16BE(text);
+    return record;
+}
+
+// The font is read with `sources` beside the names it is read as, `edit`
+// changes the names, and the save's records are checked against the table.
+void ExpectKeptAfterEdit(CKivrelDoc& doc, int fontKind, const FontNameStrings& asRead,
+                         const std::vector<SourceName>& sources, const std::function<void(FontNameStrings&)>& edit)
+{
+    doc.m_FontKind = fontKind;
+    doc.m_Names = asRead;
+    doc.RecordFieldsAsRead();
+    doc.m_name.records.clear();
+    for (const SourceName& s : sources)
+        doc.m_name.records.push_back(StoredNameRecord(s));
+    edit(doc.m_Names);
+    ASSERT_TRUE(doc.PrepareNamesForSave());
+    for (const SourceName& s : sources) {
+        const sfnt_NameRecord* record = Find(doc.m_name, s.platform, s.language, s.nameID);
+        const bool found = record && record->encodingID == s.encoding && record->string == StoredNameRecord(s).string;
+        EXPECT_EQ(found, s.kept) << s.platform << "/" << s.encoding << "/" << std::hex << s.language << std::dec << " ID "
+                                 << s.nameID << ": " << s.text;
+    }
+}
+
+TEST_F(NameRecordsOnSave, AChangedNameLeavesNoRecordOfTheOldOneInAnyPlatformOrLanguage)
+{
+    FontNameStrings read = SampleNames();
+    read.designer = {QString(), QStringLiteral("김민수")};
+    const std::vector<SourceName> sources = {
+        {3, 1, 0x412, 1, "Kivrel Mincho", false},        // a copy of the old English family
+        {3, 1, 0x804, 1, "凯布雷尔明朝", false},          // the old family in Chinese
+        {0, 3, 0, 1, "キブレル明朝", false},              // the old Japanese family, Unicode platform
+        {1, 2, 19, 1, "Kivrel Mincho", false},           // a Macintosh script the editor does not write
+        {3, 1, 0x409, 21, "Kivrel Mincho", false},       // the WWS family repeating it
+        {3, 1, 0x40C, 1, "Nova Mincho", true},           // already the new family
+        {3, 1, 0x412, 4, "Kivrel Mincho R", false},      // the old full name
+        {3, 1, 0x804, 4, "凯布雷尔明朝 R", false},        // the old full name in Chinese
+        {3, 1, 0x412, 3, "키브렐 명조 1.0", true},        // the unique identifier was left alone
+        {3, 1, 0x412, 2, "Regular", true},               // and so was the subfamily
+        {3, 1, 0x409, 10, "Kivrel Mincho", true},        // a description is no name
+        {3, 1, 0x409, 13, "Licence text", true},         // the licence stays
+        {3, 1, 0x411, 13, "ライセンス", true},
+        {1, 0, 0, 9, "Kim Minsu", false},  // Roman cannot spell the designer it stood for, who changed
+        {3, 1, 0x412, 9, "김민수", false},                // the old designer
+        {3, 1, 0x804, 9, "金敏洙", true},                 // a designer's translation names no font
+    };
+    ExpectKeptAfterEdit(doc, FontKind::Japanese, read, sources, [](FontNameStrings& n) {
+        n.family = {QStringLiteral("ノヴァ明朝"), QStringLiteral("Nova Mincho")};
+        n.fullName = {QStringLiteral("ノヴァ明朝 R"), QStringLiteral("Nova Mincho R")};
+        n.designer.english = QStringLiteral("박지성");
+    });
+    EXPECT_EQ(Text(3, 0x409, 1), QStringLiteral("Nova Mincho"));
+    EXPECT_EQ(Text(3, 0x411, 1), QStringLiteral("ノヴァ明朝"));
+    EXPECT_EQ(doc.m_Names.licenseDescription, QStringLiteral("Licence text"));
+}
+
+TEST_F(NameRecordsOnSave, NamesLeftAloneKeepTheirRecordsWhenOthersChange)
+{
+    FontNameStrings read = SampleNames();
+    read.designer = {QString(), QStringLiteral("김민수")};
+    FontNameStrings latinRead = read;
+    latinRead.family.japanese = QStringLiteral("キブレル明朝");
+    const struct {
+        int fontKind;
+        const FontNameStrings& read;
+        std::vector<SourceName> sources;
+        std::function<void(FontNameStrings&)> edit;
+    } cases[] = {
+        {FontKind::Japanese, read,
+         {{3, 1, 0x412, 1, "Kivrel Mincho", true}, {1, 0, 0, 9, "Kim Minsu", true}, {3, 1, 0x409, 13, "Licence text", true}},
+         [](FontNameStrings& n) { n.copyright.english = QStringLiteral("Copyright 2025"); }},
+        // A Latin font's Japanese names become copies of its English ones
+        // whenever its names are edited: no rename of its Japanese records.
+        {FontKind::Latin, latinRead,
+         {{3, 1, 0x411, 1, "キブレル明朝", true}, {3, 1, 0x411, 4, "キブレル明朝 R", true}},
+         [](FontNameStrings& n) {
+             n.copyright.english = QStringLiteral("Copyright 2025");
+             for (NameStringPair* pair : {&n.copyright, &n.family, &n.fullName, &n.uniqueId})
+                 pair->japanese = pair->english;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fontKind);
+        ExpectKeptAfterEdit(doc, c.fontKind, c.read, c.sources, c.edit);
+    }
 }
 
 TEST_F(NameRecordsOnSave, OverlongNamesRefuseTheSaveAndChangeNothing)

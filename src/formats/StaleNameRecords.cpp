@@ -1,0 +1,83 @@
+#include "formats/StaleNameRecords.h"
+
+#include "formats/NameStringEncoding.h"
+#include "platform/CodeConversion.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
+namespace {
+
+// The name IDs whose records follow the edited names.
+constexpr uint16_t kFollowingNameIds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 20, 21, 22};
+// Those that name the font itself: a new family makes every one of them stale.
+constexpr uint16_t kFontNamingIds[] = {1, 3, 4, 16, 18, 21};
+
+QStringList NonEmptyNameValues(std::initializer_list<const QString*> texts)
+{
+    QStringList values;
+    for (const QString* text : texts) {
+        if (!text->isEmpty() && !values.contains(*text))
+            values << *text;
+    }
+    return values;
+}
+
+// The values the names give for a name ID, empty ones and repeats left out;
+// none for a name ID that no edited name feeds.
+QStringList NameValuesOfId(const FontNameStrings& n, uint16_t nameID, bool englishOnly)
+{
+    auto BothOf = [englishOnly](const NameStringPair& pair) {
+        return englishOnly ? NonEmptyNameValues({&pair.english}) : NonEmptyNameValues({&pair.japanese, &pair.english});
+    };
+    switch (nameID) {
+    case 0: return BothOf(n.copyright);
+    case 1: return BothOf(n.family);
+    case 2: return NonEmptyNameValues({&n.subfamily});
+    case 3: return BothOf(n.uniqueId);
+    case 4:
+    case 18: return BothOf(n.fullName);
+    case 5: return NonEmptyNameValues({&n.version});
+    case 6:
+    case 20: return NonEmptyNameValues({&n.postScriptName});
+    case 7: return BothOf(n.trademark);
+    case 8: return BothOf(n.manufacturer);
+    case 9: return BothOf(n.designer);
+    case 16: return BothOf(n.typoFamily);
+    case 17: return BothOf(n.typoSubfamily);
+    case 21: return BothOf(n.family) + BothOf(n.typoFamily);
+    case 22: return NonEmptyNameValues({&n.subfamily}) + BothOf(n.typoSubfamily);
+    default: return {};
+    }
+}
+
+} // namespace
+
+StaleNameRecords::StaleNameRecords(const FontNameStrings& now, const FontNameStrings& asRead, int fontKind)
+{
+    const bool englishOnly = fontKind == FontKind::Latin || fontKind == FontKind::Symbol;
+    for (uint16_t nameID : kFollowingNameIds) {
+        Values values{NameValuesOfId(now, nameID, englishOnly), NameValuesOfId(asRead, nameID, englishOnly)};
+        if (values.present != values.old)
+            m_changed.emplace(nameID, std::move(values));
+    }
+    m_familyChanged = m_changed.count(1) || m_changed.count(16);
+}
+
+bool StaleNameRecords::Holds(const sfnt_NameRecord& record) const
+{
+    const auto changed = m_changed.find(record.nameID);
+    if (changed == m_changed.end())
+        return false;
+    auto holdsOneOf = [&record](const QStringList& values) {
+        return std::any_of(values.begin(), values.end(), [&record](const QString& value) {
+            return EncodeNameString(record.platformID, record.encodingID, value) == record.string;
+        });
+    };
+    if (holdsOneOf(changed->second.present))
+        return false;
+    const bool namesTheFont = std::find(std::begin(kFontNamingIds), std::end(kFontNamingIds), record.nameID)
+        != std::end(kFontNamingIds);
+    return (m_familyChanged && namesTheFont) || holdsOneOf(changed->second.old);
+}
