@@ -1,5 +1,7 @@
 #include "platform/SharedObjectCheck.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -183,8 +185,9 @@ SharedObjectVerdict CheckSharedObjectBytes(const QByteArray& bytes, const QStrin
 
 SharedObjectVerdict CheckSharedObjectFile(const QString& path, const QStringList& requiredFunctions)
 {
+    // A named pipe put in a plug-in's place would otherwise hold the program for good.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file, QIODevice::ReadOnly))
         return Refused("cannot be read");
     if (file.size() > kMaxPlugInBytes)
         return Refused("too large for a plug-in");

@@ -6,6 +6,7 @@
 #include "exchange/ExportPlugInRunner.h"
 
 #include "common/TestSupport.h"
+#include "common/UnwrittenFifo.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,6 +143,9 @@ TEST_F(ExportPlugIns, AFileGoneSinceTheListWasMadeIsToldAsSuch)
     const QString deleted = QDir(exportFolder()).filePath(QStringLiteral("deleted.so"));
     const QString folder = QDir(exportFolder()).filePath(QStringLiteral("folder.so"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = QDir(exportFolder()).filePath(QStringLiteral("pipe.so"));
+    UnwrittenFifo fifo(pipe, std::chrono::seconds(10));
+    ASSERT_TRUE(fifo.Made());
     const struct {
         QString path;
         ExportPlugInRun expected;
@@ -150,12 +154,14 @@ TEST_F(ExportPlugIns, AFileGoneSinceTheListWasMadeIsToldAsSuch)
         {deleted, ExportPlugInRun::Missing,
          QStringLiteral("プラグイン「deleted.so」のファイルが見つからないため、実行できません。\n削除または移動された可能性があります。")},
         {folder, ExportPlugInRun::Unloadable, QStringLiteral("プラグイン「folder.so」のファイルを読み込めないため、実行できません。")},
+        {pipe, ExportPlugInRun::Unloadable, QStringLiteral("プラグイン「pipe.so」のファイルを読み込めないため、実行できません。")},
     };
     for (const auto& c : cases) {
         const ExportPlugInRun result = RunExportPlugInLibrary(c.path, ExportPlugInGlyph());
         EXPECT_EQ(result, c.expected) << c.path.toStdString();
         EXPECT_EQ(ExportPlugInRunMessage(result, c.path), c.message);
     }
+    EXPECT_FALSE(fifo.Released()) << "the run waited on the pipe";
 }
 
 TEST_F(ExportPlugIns, NoExportFolderGivesAnEmptyList)
