@@ -5,7 +5,8 @@
 // widen it past the screen and take long to lay out. So a long text shows
 // its beginning (at most 15 lines of at most 200 characters, 1,000 in all,
 // then "…"), with an invisible break opportunity in every long run; the
-// whole text stays readable, and copyable, in the box's scrolled details.
+// whole text stays readable, and copyable, in the box's scrolled details,
+// folded into lines of 200 characters (see FoldedMessageText).
 
 #include <QString>
 

@@ -68,7 +68,7 @@ public:
                         request.caption.isEmpty() ? QStringLiteral("Kivrel") : request.caption,
                         text.shown, QMessageBox::NoButton, QApplication::activeWindow());
         if (text.cut)
-            box.setDetailedText(request.text);
+            box.setDetailedText(FoldedMessageText(request.text));
         const auto choices = buttonsFor(request.type);
         for (const auto& choice : choices)
             box.addButton(choice.button);

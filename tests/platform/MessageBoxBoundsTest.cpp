@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -71,7 +72,13 @@ TEST_F(QtMessageBoxes, AHugeTextKeepsTheBoxAndItsOkButtonOnTheScreen)
             const QString shown = box.text().remove(QChar(0x200B));
             EXPECT_TRUE(shown.endsWith(QStringLiteral("…")));
             EXPECT_TRUE(c.text.startsWith(shown.chopped(1).left(150)));
-            EXPECT_EQ(box.detailedText(), c.text);
+            // The details hold the whole text in lines short enough to open at once.
+            const QString details = box.detailedText();
+            EXPECT_EQ(QString(details).remove(u'\n'), QString(c.text).remove(u'\n'));
+            qsizetype longest = 0;
+            for (const QStringView line : QStringView(details).split(u'\n'))
+                longest = std::max(longest, line.size());
+            EXPECT_LE(longest, 200);
         });
         EXPECT_EQ(KvMessageBox(c.text, MB_OK | MB_ICONERROR), IDOK);
         EXPECT_TRUE(looked);
