@@ -9,6 +9,7 @@
 // what drawing every glyph then pays, and the memory held after it are
 // reported too.
 
+#include "BenchFonts.h"
 #include "FaceBytes.h"
 #include "FreshProcess.h"
 #include "PairedRatio.h"
@@ -17,6 +18,7 @@
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -32,7 +34,6 @@
 namespace {
 
 const char* const kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-const char* const kHaranoAji = "/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf";
 constexpr int kJapaneseFace = 0;
 
 struct LoadedFont {
@@ -40,7 +41,13 @@ struct LoadedFont {
     int face;
 };
 constexpr LoadedFont kNotoFace{kNoto, kJapaneseFace};
-constexpr LoadedFont kHaranoAjiFace{kHaranoAji, 0};
+
+const LoadedFont& HaranoAjiFace()
+{
+    static const QByteArray path = QFile::encodeName(BenchHaranoAjiPath());
+    static const LoadedFont face{path.constData(), 0};
+    return face;
+}
 
 std::unique_ptr<CKivrelDoc> OpenFont(const LoadedFont& font)
 {
@@ -182,7 +189,7 @@ BENCHMARK(BM_LoadEveryNotoGlyphBesideFreeType)->Unit(benchmark::kMillisecond)->I
 
 void BM_LoadEveryHaranoAjiGlyphBesideFreeType(benchmark::State& state)
 {
-    LoadEveryGlyphBesideFreeType(state, kHaranoAjiFace);
+    LoadEveryGlyphBesideFreeType(state, HaranoAjiFace());
 }
 BENCHMARK(BM_LoadEveryHaranoAjiGlyphBesideFreeType)->Unit(benchmark::kMillisecond)->Iterations(9);
 

@@ -3,8 +3,9 @@
 // the two in turn, and what the process holds after the open (heap and
 // resident pages, in fresh processes, beside FreeType's) against the face's
 // own bytes. The open counts the work it leaves to the first idle
-// moment (reading the metrics and the code map's groups from the file the
-// document holds, and summing its tables).
+// moment (putting the file the document holds into a private copy, then
+// reading the metrics and the code map's groups from it); the room that
+// copy takes in the temporary folder is reported as a figure of its own.
 
 #include "FaceBytes.h"
 #include "FreshProcess.h"
@@ -40,7 +41,8 @@ bool OpenNoto(CKivrelDoc& doc)
 }
 
 // What the document does at the first idle moment after the open (no event
-// loop runs here): reads what the open left in the file it holds.
+// loop runs here): copies the file it holds, then reads what the open left
+// in it.
 void FinishOpenAsWhenIdle(CKivrelDoc& doc)
 {
     doc.FinishOpen();
@@ -171,11 +173,14 @@ int FirstGlyphShown()
 // What a process holds after the open more than before it, as a fresh
 // program measured it (first-open's "memory" mode): the heap's bytes, and the
 // anonymous and file-backed resident pages (the font's mapped pages among
-// them), in MB.
+// them), in MB; and, for ours, the room the private copy of the font takes
+// in the temporary folder (disk, or memory where that folder is a memory
+// file system), which no resident figure counts.
 struct HeldAfterOpen {
     double heapMB = -1;
     double anonMB = 0;
     double fileMB = 0;
+    double privateCopyMB = 0;
     double residentMB() const { return anonMB + fileMB; }
 };
 
@@ -183,11 +188,13 @@ HeldAfterOpen RunMemoryProgram(const char* program, const QStringList& arguments
 {
     HeldAfterOpen held;
     const FreshProcessRun run = RunFreshProcess(QString::fromUtf8(program), arguments);
-    if (run.fields.size() != 5)
+    if (run.fields.size() < 5)
         return held;
     held.heapMB = run.fields[2].toDouble() / 1048576.0;
     held.anonMB = run.fields[3].toDouble() / 1024.0;
     held.fileMB = run.fields[4].toDouble() / 1024.0;
+    if (run.fields.size() > 5)
+        held.privateCopyMB = run.fields[5].toDouble() / 1048576.0;
     return held;
 }
 
@@ -201,7 +208,7 @@ void BM_MemoryAfterOpen(benchmark::State& state)
     const QString font = QString::fromUtf8(kNoto);
     const QString face = QString::number(kJapaneseFace);
     const double faceMB = FaceBytes(font, kJapaneseFace) / 1048576.0;
-    std::vector<double> ourHeap, ourAnon, ourFile, ourResident, theirHeap, theirResident;
+    std::vector<double> ourHeap, ourAnon, ourFile, ourResident, ourCopy, theirHeap, theirResident;
     for (auto _ : state) {
         HeldAfterOpen ours, theirs;
         RunTimedPair(
@@ -224,6 +231,7 @@ void BM_MemoryAfterOpen(benchmark::State& state)
         ourHeap.push_back(ours.heapMB);
         ourAnon.push_back(ours.anonMB);
         ourFile.push_back(ours.fileMB);
+        ourCopy.push_back(ours.privateCopyMB);
         theirHeap.push_back(theirs.heapMB);
     }
     state.counters["face_MB"] = faceMB;
@@ -231,6 +239,7 @@ void BM_MemoryAfterOpen(benchmark::State& state)
     state.counters["rss_growth_MB"] = PairedMedian(ourResident);
     state.counters["rss_anon_growth_MB"] = PairedMedian(ourAnon);
     state.counters["rss_file_growth_MB"] = PairedMedian(ourFile);
+    state.counters["private_copy_MB"] = PairedMedian(ourCopy);
     state.counters["heap_per_face"] = PairedMedian(ourHeap) / faceMB;
     state.counters["rss_growth_per_face"] = PairedMedian(ourResident) / faceMB;
     state.counters["freetype_heap_MB"] = PairedMedian(theirHeap);

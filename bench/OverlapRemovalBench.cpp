@@ -22,6 +22,7 @@
 // disagree. The input's filled area is the union of its contours' fills,
 // which both removals should keep.
 
+#include "BenchFonts.h"
 #include "CallgrindCount.h"
 #include "FreshProcess.h"
 #include "OutlineCoverage.h"
@@ -54,7 +55,6 @@ enum class OverlapKind { Shifted, Pairs, Bold };
 
 const char* const kSmallFont = KIVREL_FIXTURE_DIR "/aj1-small.otf";
 const char* const kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-const char* const kHaranoAji = "/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf";
 
 // The em of the corpus font (make_corpus_font.py) and of the fonts its glyphs
 // come from, and the em in pixels at which the outputs are compared.
@@ -115,8 +115,8 @@ OverlapCorpus MakeCorpus(OverlapKind kind)
         break;
     }
     case OverlapKind::Pairs: {
-        const bool haranoAji = QFileInfo::exists(QString::fromUtf8(kHaranoAji));
-        AddGlyphs(QString::fromUtf8(haranoAji ? kHaranoAji : kNoto), 1000, true, corpus,
+        const bool haranoAji = QFileInfo::exists(BenchHaranoAjiPath());
+        AddGlyphs(haranoAji ? BenchHaranoAjiPath() : QString::fromUtf8(kNoto), 1000, true, corpus,
                   [](const FreeTypeOutlineFace& face, int g, const Outline& glyph) {
                       const std::optional<Outline> next = face.ClosedOutline(g + 1);
                       if (!next || next->empty())

@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "BenchFonts.h"
 #include "PairedRatio.h"
 #include "SavedFontCheck.h"
 #include "model/KivrelDoc.h"
@@ -42,7 +43,6 @@
 namespace {
 
 const char* const kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-const char* const kHaranoAji = "/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/HaranoAjiMincho-Regular.otf";
 constexpr int kMovedGlyph = 1000;
 // fontTools takes tens of seconds a save: each of its runs is paired with
 // several of ours.
@@ -187,7 +187,7 @@ BENCHMARK(BM_SaveNotoAfterOneEditBesideFontTools)->Unit(benchmark::kMillisecond)
 
 void BM_SaveHaranoAjiAfterOneEditBesideFontTools(benchmark::State& state)
 {
-    SaveAfterOneEditBesideFontTools(state, QString::fromUtf8(kHaranoAji));
+    SaveAfterOneEditBesideFontTools(state, BenchHaranoAjiPath());
 }
 BENCHMARK(BM_SaveHaranoAjiAfterOneEditBesideFontTools)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -218,7 +218,7 @@ QString HaranoAjiSavedOnce()
         return path;
     const QString saved = WorkFolder().filePath(QStringLiteral("haranoaji-saved-once.otf"));
     CKivrelDoc doc;
-    if (OpenForSaveBench(doc, QString::fromUtf8(kHaranoAji))) {
+    if (OpenForSaveBench(doc, BenchHaranoAjiPath())) {
         doc.SetModifiedFlag(true);
         if (doc.WriteFontFile(saved))
             path = saved;
@@ -253,9 +253,15 @@ bool MoveAndSave(CKivrelDoc& doc, int glyph, const QString& path, TimedSave& res
 void BM_SaveHaranoAjiOneGlyphInProcess(benchmark::State& state)
 {
     UseSaveBenchSettings();
-    const QString source = state.range(0) == 0 ? QString::fromUtf8(kHaranoAji) : HaranoAjiSavedOnce();
-    if (source.isEmpty() || !QFileInfo::exists(source)) {
+    // Checked before anything opens it: a font that does not open would be
+    // told in a message box, which this program cannot show.
+    if (!QFileInfo::exists(BenchHaranoAjiPath())) {
         state.SkipWithError("the font is missing");
+        return;
+    }
+    const QString source = state.range(0) == 0 ? BenchHaranoAjiPath() : HaranoAjiSavedOnce();
+    if (source.isEmpty()) {
+        state.SkipWithError("the font could not be saved once");
         return;
     }
     const QString work = WorkFolder().filePath(QStringLiteral("haranoaji-work.otf"));

@@ -6,9 +6,10 @@
 // document holds. With "memory" it prints after the open what the process
 // holds more than before it: the heap's bytes (the outline arena's chunks
 // too), and the kB of anonymous and of file-backed resident pages (the
-// font file's mapped pages among them). Usage: kivrel_first_open <font>
-// [face] [all|memory]. The first open of a process pays for everything built
-// on first use.
+// font file's mapped pages among them); then the bytes the document's
+// private copy of the font takes in the temporary folder. Usage:
+// kivrel_first_open <font> [face] [all|memory]. The first open of a process
+// pays for everything built on first use.
 
 #include "formats/FontFileView.h"
 #include "geometry/OutlineArena.h"
@@ -84,9 +85,9 @@ int main(int argc, char** argv)
     const bool opened = doc.LoadFontFile(path);
     if (opened) {
         // What the document leaves to the first idle moment after the open
-        // (no event loop runs here): the code map's groups read from the
-        // file it holds.
-        doc.m_cmap.format12.groups.Built();
+        // (no event loop runs here): the private copy of the file it holds,
+        // then the metrics and the code map's groups read from it.
+        doc.FinishOpen();
     }
     const double spent = MicrosSince(start);
     if (!opened) {
@@ -95,8 +96,9 @@ int main(int argc, char** argv)
     }
     if (memory) {
         const HeldMemory after;
-        std::printf("%.1f %d %zu %ld %ld\n", spent, doc.m_CurrentGlyph, after.heap - before.heap,
-                    after.anonKilobytes - before.anonKilobytes, after.fileKilobytes - before.fileKilobytes);
+        std::printf("%.1f %d %zu %ld %ld %llu\n", spent, doc.m_CurrentGlyph, after.heap - before.heap,
+                    after.anonKilobytes - before.anonKilobytes, after.fileKilobytes - before.fileKilobytes,
+                    static_cast<unsigned long long>(doc.m_pOpenedFile ? doc.m_pOpenedFile->PrivateCopyBytes() : 0));
         return 0;
     }
     if (!loadAll) {

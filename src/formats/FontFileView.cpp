@@ -2,24 +2,47 @@
 
 #include "formats/FontNumbers.h"
 #include "formats/SfntDirectory.h"
+#include "platform/PrivateFile.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 struct FontFileView::Held {
+    // A read-only shared mapping of the whole file, unmapped when it goes.
+    struct Mapping {
+        void* at = nullptr;
+        size_t length = 0;
+
+        Mapping() = default;
+        Mapping(const Mapping&) = delete;
+        Mapping& operator=(const Mapping&) = delete;
+        ~Mapping()
+        {
+            if (at)
+                ::munmap(at, length);
+        }
+    };
+
     DiskFile descriptor;
-    // Maps through the descriptor; declared after it, so it unmaps first.
-    std::unique_ptr<QFile> mapper;
-    QByteArray copy; // the file's bytes when they could not be mapped
+    Mapping mapping;
+    QByteArray inMemory; // the file's bytes when they could not be mapped
     std::span<const uint8_t> bytes;
     QString path;
-    // The size and time the file had when it was opened, or when its tables
-    // were last found unchanged.
+    // The file as it was when it was opened, for IsFileAt and OpenedStamp.
+    FileStamp openedStamp;
+    // The size and times the file had when it was opened, or when its
+    // tables were last found unchanged.
     struct stat opened {};
+    // Set once the descriptor and the mapping read the private copy.
+    bool privateCopy = false;
     // The offset table and table records kept by KeepTableDirectory, as
     // bytes and as records, and where they lie; and once TakeTableSums has
     // run, each table's sum as the file held it then.
@@ -28,20 +51,23 @@ struct FontFileView::Held {
     std::vector<sfnt_TableDirectoryEntry> tables;
     std::vector<uint32_t> sums;
 
-    bool Stat(struct stat& now) const { return ::fstat(mapper->handle(), &now) == 0; }
-    bool HoldsKeptTables() const;
+    bool Stat(struct stat& now) const { return ::fstat(descriptor.Handle(), &now) == 0; }
+    bool ReadWhole(FileException* error);
+    bool HoldsKeptTables(const DiskFile& file) const;
     bool StillAsOpened();
+    bool CopyHoldsWhatWasRead(const DiskFile& copy);
+    bool SwitchToCopy(const PrivateFile& copy);
 };
 
 namespace {
 
 bool SameStamp(const struct stat& a, const struct stat& b)
 {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    return FileStamp::Of(a) == FileStamp::Of(b);
 }
 
-// Read through the descriptor rather than the mapping: a file cut short
-// fails the read instead of faulting.
+// Read through a descriptor rather than the mapping: a file cut short fails
+// the read instead of faulting.
 bool ReadExactlyAt(const DiskFile& file, uint64_t offset, char* to, uint32_t length)
 {
     try {
@@ -78,16 +104,33 @@ std::optional<uint32_t> ChecksumInFile(const DiskFile& file, const sfnt_TableDir
 
 } // namespace
 
-bool FontFileView::Held::HoldsKeptTables() const
+bool FontFileView::Held::ReadWhole(FileException* error)
+{
+    inMemory = QByteArray(qsizetype(opened.st_size), Qt::Uninitialized);
+    constexpr uint64_t kPart = 1u << 30;
+    for (uint64_t done = 0; done < uint64_t(inMemory.size());) {
+        const auto part = uint32_t(std::min<uint64_t>(uint64_t(inMemory.size()) - done, kPart));
+        if (!ReadExactlyAt(descriptor, done, inMemory.data() + done, part)) {
+            if (error)
+                *error = FileException(FileException::hardIO, path, EIO);
+            return false;
+        }
+        done += part;
+    }
+    bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(inMemory.constData()), size_t(inMemory.size()));
+    return true;
+}
+
+bool FontFileView::Held::HoldsKeptTables(const DiskFile& file) const
 {
     if (tables.empty())
         return false;
     QByteArray now(directory.size(), Qt::Uninitialized);
-    if (!ReadExactlyAt(descriptor, directoryAt, now.data(), uint32_t(now.size())) || now != directory)
+    if (!ReadExactlyAt(file, directoryAt, now.data(), uint32_t(now.size())) || now != directory)
         return false;
     for (size_t i = 0; i < tables.size(); ++i) {
         const uint32_t opened = sums.empty() ? tables[i].checkSum : sums[i];
-        if (ChecksumInFile(descriptor, tables[i]) != opened)
+        if (ChecksumInFile(file, tables[i]) != opened)
             return false;
     }
     return true;
@@ -95,7 +138,7 @@ bool FontFileView::Held::HoldsKeptTables() const
 
 bool FontFileView::Held::StillAsOpened()
 {
-    if (!copy.isEmpty())
+    if (privateCopy || !inMemory.isEmpty())
         return true;
     struct stat now {};
     if (!Stat(now))
@@ -103,10 +146,48 @@ bool FontFileView::Held::StillAsOpened()
     if (SameStamp(now, opened))
         return true;
     // Taken before the tables are read: a write while they are changes the
-    // time again and is caught by the next check.
-    if (now.st_size != opened.st_size || !HoldsKeptTables())
+    // times again and is caught by the next check.
+    if (now.st_size != opened.st_size || !HoldsKeptTables(descriptor))
         return false;
     opened = now;
+    return true;
+}
+
+bool FontFileView::Held::CopyHoldsWhatWasRead(const DiskFile& copy)
+{
+    // Checked after the copy: a file that shows no change since the open
+    // was not written while it was copied either.
+    struct stat now {};
+    if (!Stat(now))
+        return false;
+    if (SameStamp(now, opened))
+        return true;
+    // Changed since: only touched, or set by a sync tool, the copy still
+    // holds every table as read.
+    return now.st_size == opened.st_size && HoldsKeptTables(copy);
+}
+
+bool FontFileView::Held::SwitchToCopy(const PrivateFile& copy)
+{
+    if (mapping.at) {
+        void* fresh = ::mmap(nullptr, mapping.length, PROT_READ, MAP_SHARED, copy.Handle(), 0);
+        if (fresh == MAP_FAILED)
+            return false;
+        // Moved over the file's mapping in one step: a reader handed out
+        // before reads the same bytes at the same place, now the copy's.
+        if (::mremap(fresh, mapping.length, mapping.length, MREMAP_MAYMOVE | MREMAP_FIXED, mapping.at) == MAP_FAILED) {
+            ::munmap(fresh, mapping.length);
+            return false;
+        }
+    }
+    // The descriptor's number stays, so a reader holding it reads the copy.
+    int moved = -1;
+    do
+        moved = ::dup2(copy.Handle(), descriptor.Handle());
+    while (moved < 0 && errno == EINTR);
+    if (moved < 0)
+        return false;
+    privateCopy = true;
     return true;
 }
 
@@ -119,32 +200,27 @@ bool FontFileView::Open(const QString& path, FileException* error)
 {
     Close();
     auto held = std::make_shared<Held>();
+    held->path = path;
     // The disk file names the system's reason when the open fails.
     if (!held->descriptor.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error))
         return false;
-    held->mapper = std::make_unique<QFile>();
-    if (!held->mapper->open(held->descriptor.Handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
-        || !held->Stat(held->opened)) {
+    if (!held->Stat(held->opened)) {
         if (error)
             *error = FileException(FileException::accessDenied, path, EACCES);
         return false;
     }
-    const qint64 size = held->opened.st_size;
+    held->openedStamp = FileStamp::Of(held->opened);
+    const auto size = size_t(held->opened.st_size);
     if (size > 0) {
-        if (uchar* mapped = held->mapper->map(0, size)) {
-            held->bytes = std::span<const uint8_t>(mapped, static_cast<size_t>(size));
-        } else {
-            held->copy = held->mapper->readAll();
-            if (held->copy.size() != size) {
-                if (error)
-                    *error = FileException(FileException::hardIO, path, EIO);
-                return false;
-            }
-            held->bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(held->copy.constData()),
-                                                   static_cast<size_t>(held->copy.size()));
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, held->descriptor.Handle(), 0);
+        if (mapped != MAP_FAILED) {
+            held->mapping.at = mapped;
+            held->mapping.length = size;
+            held->bytes = std::span<const uint8_t>(static_cast<const uint8_t*>(mapped), size);
+        } else if (!held->ReadWhole(error)) {
+            return false;
         }
     }
-    held->path = path;
     m_held = std::move(held);
     return true;
 }
@@ -178,8 +254,9 @@ std::span<const uint8_t> FontFileView::BytesStillInFile(uint64_t offset, uint64_
 {
     if (!m_held || offset > m_held->bytes.size() || length > m_held->bytes.size() - offset)
         return {};
-    // A copy read whole cannot change; a mapping follows the file.
-    if (m_held->copy.isEmpty()) {
+    // Bytes in memory and the private copy cannot change; a mapping of the
+    // file follows it.
+    if (!m_held->privateCopy && m_held->inMemory.isEmpty()) {
         struct stat now {};
         if (!m_held->Stat(now) || uint64_t(now.st_size) < offset + length)
             return {};
@@ -216,7 +293,7 @@ void FontFileView::KeepTableDirectory(uint64_t offsetTableOffset)
 
 bool FontFileView::TakeTableSums()
 {
-    if (!m_held || m_held->tables.empty())
+    if (!m_held || m_held->privateCopy || m_held->tables.empty())
         return false;
     Held& held = *m_held;
     std::vector<uint32_t> sums;
@@ -236,16 +313,51 @@ bool FontFileView::TakeTableSums()
     return true;
 }
 
+bool FontFileView::KeepPrivateCopy()
+{
+    if (!m_held)
+        return false;
+    Held& held = *m_held;
+    if (held.privateCopy)
+        return true;
+    PrivateFile copy;
+    if (!copy.Create(QDir::tempPath()))
+        return false;
+    try {
+        copy.CopyFrom(held.descriptor, uint64_t(held.opened.st_size));
+    } catch (const FileException&) {
+        return false;
+    }
+    return held.CopyHoldsWhatWasRead(copy) && held.SwitchToCopy(copy);
+}
+
+bool FontFileView::HoldsPrivateCopy() const
+{
+    return m_held && m_held->privateCopy;
+}
+
+uint64_t FontFileView::PrivateCopyBytes() const
+{
+    struct stat copy {};
+    if (!HoldsPrivateCopy() || !m_held->Stat(copy))
+        return 0;
+    return uint64_t(copy.st_blocks) * 512;
+}
+
 bool FontFileView::StillAsOpened() const
 {
     return m_held && m_held->StillAsOpened();
 }
 
+std::optional<FileStamp> FontFileView::OpenedStamp() const
+{
+    return m_held ? std::optional<FileStamp>(m_held->openedStamp) : std::nullopt;
+}
+
 bool FontFileView::IsFileAt(const QString& path) const
 {
-    struct stat there {};
-    return m_held && ::stat(QFile::encodeName(path).constData(), &there) == 0
-        && there.st_dev == m_held->opened.st_dev && there.st_ino == m_held->opened.st_ino;
+    const std::optional<FileStamp> there = FileStamp::OfPath(path);
+    return m_held && there && there->SameFile(m_held->openedStamp);
 }
 
 const DiskFile& FontFileView::Descriptor() const

@@ -6,17 +6,32 @@
 // so that it goes on reading the file it opened when that file's path is
 // later deleted or given to another file. The lazy glyph loaders keep a
 // view across calls, as a caller-owned file, sharing the document's.
+//
+// Any program may write over a file another one has open. So, as soon as
+// the document can spare the time (KeepPrivateCopy, at the first idle
+// moment after the open or a save), the bytes as opened go into a private
+// copy: a file with no name in the user's temporary folder that no other
+// program can reach and that goes with the process. The copy is taken only
+// while the file shows no change since the open (same size, modification
+// and change time) or, only touched, still holds every table as read. It
+// then takes the file's place under the same descriptor and the same
+// mapping, so every view, and every reader handed out before, reads the
+// copy from then on, whatever becomes of the file. Until then, and where no
+// copy can be made, every read is checked against the file as opened
+// (StillAsOpened).
 
 #include "formats/ByteReader.h"
 #include "formats/TableSource.h"
 #include "platform/DiskFile.h"
 #include "platform/FileException.h"
+#include "platform/FileStamp.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class FontFileView {
 public:
@@ -51,23 +66,38 @@ public:
     // the file keeps them.
     void KeepTableDirectory(uint64_t offsetTableOffset);
     // Sums every table of the kept directory as the file holds them, while
-    // its size and time are still those of the open (false, nothing taken,
-    // otherwise). Reading the whole file, it is left out of the open itself.
+    // its size and times are still those of the open (false, nothing taken,
+    // otherwise, or once a private copy is held). Reading the whole file, it
+    // is left out of the open itself; it stands in where no private copy
+    // can be made.
     bool TakeTableSums();
+    // Copies the file into a private copy and reads that from then on, for
+    // every view sharing the file (see above); true once it does. False,
+    // the file read as before, when no copy can be made or the file changed
+    // since the open beyond a touch of its times. Reading the whole file, it
+    // is left out of the open itself.
+    bool KeepPrivateCopy();
+    bool HoldsPrivateCopy() const;
+    // The room the private copy takes in the temporary folder (disk, or
+    // memory where that folder is a memory file system); 0 without one.
+    uint64_t PrivateCopyBytes() const;
     // The file holds what it held when it was opened. A file written over in
     // place (not replaced by another one) no longer holds the bytes the
-    // document read. Its size and time are the same; or, when only its time
-    // changed (touched, or set by a copy or sync tool) and a table directory
-    // was kept, the directory is the same and every table it lists still
-    // sums to what TakeTableSums found (head without its checkSumAdjustment)
-    // or, before that, to the checksum its record gives, and the new time is
-    // taken as the file's from then on. A copy read whole always holds what
-    // it did.
+    // document read. Its size and times are the same; or, when only its
+    // times changed (touched, or set by a copy or sync tool) and a table
+    // directory was kept, the directory is the same and every table it lists
+    // still sums to what TakeTableSums found (head without its
+    // checkSumAdjustment) or, before that, to the checksum its record gives,
+    // and the new times are taken as the file's from then on. A private copy
+    // and a file read whole always hold what they did.
     bool StillAsOpened() const;
-    // The path names the very file this view holds (not another put there).
+    // Which file was opened and its size and times then; empty while closed.
+    std::optional<FileStamp> OpenedStamp() const;
+    // The path names the very file this view opened (not another put there).
     bool IsFileAt(const QString& path) const;
     // The descriptor, for reads that must fail rather than fault on a file
-    // cut short; an unopened disk file while closed.
+    // cut short; the private copy's once it is held; an unopened disk file
+    // while closed.
     const DiskFile& Descriptor() const;
     // Reads of the table at [tableOffset, tableOffset + tableLength) of this
     // file, for as long as the source lives; empty once the file no longer

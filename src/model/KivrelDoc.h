@@ -55,6 +55,7 @@
 #include "model/TransformDialogValues.h"
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
+#include "platform/FileStamp.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -509,13 +510,16 @@ public:
     // m_bLoadFailed is set and the user has been told (or had cancelled).
     bool LoadFontFile(const QString& path);
     // The work the open leaves to the first idle moment after the first
-    // glyph is shown: reads what it left in the file (BuildLeftInFile), so
-    // that neither the metrics nor the code maps depend on the file from then
-    // on, and takes the sums of the file's tables that a file only touched
-    // since is checked against (the checksums its directory gives may have
-    // been wrong from the start).
+    // glyph is shown: keeps the font file as read (KeepFontFileAsRead), then
+    // reads what the open left in it (BuildLeftInFile), so that neither the
+    // metrics nor the code maps depend on the file from then on.
     void FinishOpen();
     void FinishOpenWhenIdle();
+    // Puts the font file the document holds into a private copy that every
+    // reader reads from then on; where none can be made, takes the sums of
+    // its tables that a file only touched since is checked against (the
+    // checksums its directory gives may have been wrong from the start).
+    void KeepFontFileAsRead();
     // Makes `view` one more view of the font file the document read, which
     // it holds open for its lifetime (see m_pOpenedFile); without one, opens
     // the document's path. False, with `error` filled when given, when
@@ -685,10 +689,14 @@ public:
     bool OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI) override;
     // The main window's title follows the modified state as well.
     void SetModifiedFlag(bool modified = true) override;
-    // Remembers the file's size and modification time, or says whether they
-    // changed (a missing file counts as changed).
+    // Remembers which file is at the path with its size and times (for the
+    // file the document holds, as they were when it was opened), or says
+    // whether any of them changed (a missing file counts as changed).
     void RecordFileStamp(const QString& path);
     bool FileChangedOnDisk(const QString& path) const;
+    // Tells why a save onto the document's own file is refused: another
+    // program updated it, or deleted or moved it.
+    void ShowFileChangedOnDisk(const QString& path) const;
     // Sets the installed-font marks when the path is an installed font's file.
     void DetectInstalledFont(const QString& path);
     // Whether the font may be written over its own file (the installed-font rule).
@@ -969,8 +977,8 @@ public:
     bool m_bHasE000 = false;
     bool m_bEditable = true;
     bool m_bOutlineLoadFailed = false;
-    int64_t m_FileSize = 0;
-    int64_t m_FileTime = 0; // modification time recorded at open and after each save
+    // The font's file as recorded at open and after each save.
+    std::optional<FileStamp> m_FileStamp;
     bool m_bSaved = false;
     bool m_bSaveAborted = false;
     // The glyphs whose charstrings the save under way re-encodes: the

@@ -1,12 +1,16 @@
 // The font file the document reads: held open from the open (or the last
 // save) for as long as the document lives, and shared by every reader of
 // what the document left in it, so that a file deleted or replaced under its
-// path does not change what the document shows or saves.
+// path does not change what the document shows or saves; and kept in a
+// private copy from the first idle moment on, so that neither does a file
+// written over in place.
 
 #include "model/KivrelDoc.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +47,12 @@ void CKivrelDoc::ShowFontFileUnreadable(const FileException& error) const
     ShowFileOpenError(error);
 }
 
+void CKivrelDoc::KeepFontFileAsRead()
+{
+    if (HoldsFontFile() && !m_pOpenedFile->KeepPrivateCopy())
+        m_pOpenedFile->TakeTableSums();
+}
+
 void CKivrelDoc::HoldSavedFontFile(const QString& path)
 {
     // The saved file is what the document's tables now describe; where it
@@ -51,6 +61,8 @@ void CKivrelDoc::HoldSavedFontFile(const QString& path)
     if (saved->Open(path)) {
         saved->KeepTableDirectory(OffsetTableOffset());
         m_pOpenedFile = std::move(saved);
+        // Copied as the open's file is, once the save's caller is done.
+        QTimer::singleShot(0, this, [this] { KeepFontFileAsRead(); });
     } else {
         m_pOpenedFile.reset();
     }

@@ -9,6 +9,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/DocumentShell.h"
 #include "platform/FileErrors.h"
+#include "platform/FileStamp.h"
 #include "platform/FontCatalog.h"
 #include "platform/InstalledFontList.h"
 #include "platform/MDIFrameWnd.h"
@@ -36,6 +37,8 @@ constexpr unsigned kIdsLoadOutOfMemory = 61235;
 
 const char* const kOpenInOtherCopy =
     "ファイル %1 は他の%2でオープンされているため、このファイル名では保存できません。\n他のファイル名で保存してください。";
+const char* const kFileDeletedOnDisk =
+    "ファイル%1は他の人か他のアプリで削除または移動されたため保存できません。\n別の名前で保存してください。";
 const char* const kUsedByOtherProgram =
     "%1 は他のプログラムで使用されておりファイル保存が禁止されています。\n使用中または表示中のプログラムを終了してから再度行ってください。";
 
@@ -61,11 +64,6 @@ bool SameFile(const QString& a, const QString& b)
     if (first.exists() && second.exists())
         return first.canonicalFilePath() == second.canonicalFilePath();
     return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
-}
-
-int64_t ModificationTime(const QFileInfo& info)
-{
-    return info.lastModified().toMSecsSinceEpoch();
 }
 
 } // namespace
@@ -230,20 +228,31 @@ void CKivrelDoc::DetectGaijiFont(const QString& path)
 
 void CKivrelDoc::RecordFileStamp(const QString& path)
 {
-    const QFileInfo info(path);
-    m_FileSize = info.exists() ? info.size() : -1;
-    m_FileTime = info.exists() ? ModificationTime(info) : -1;
+    // The file the document holds as it was opened: a change made while the
+    // open read it counts as one made after.
+    const bool held = HoldsFontFile()
+        && QFileInfo(m_pOpenedFile->GetFilePath()).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+    if (held)
+        m_FileStamp = m_pOpenedFile->OpenedStamp();
+    else
+        m_FileStamp = FileStamp::OfPath(path);
 }
 
 bool CKivrelDoc::FileChangedOnDisk(const QString& path) const
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return true;
-    // Another file put in its place, whatever its size and time.
-    if (HoldsFontFile() && SameFile(path, GetPathName()) && !m_pOpenedFile->IsFileAt(path))
-        return true;
-    return info.size() != m_FileSize || ModificationTime(info) != m_FileTime;
+    // Another file put in its place, a write (whatever size and time it left:
+    // the change time moves with it) or a touch all count; so does a file no
+    // longer there.
+    const std::optional<FileStamp> now = FileStamp::OfPath(path);
+    return !now || !m_FileStamp || *now != *m_FileStamp;
+}
+
+void CKivrelDoc::ShowFileChangedOnDisk(const QString& path) const
+{
+    if (FileStamp::OfPath(path))
+        KvMessageBoxId(kFileChangedOnDiskId, MB_ICONWARNING);
+    else
+        KvMessageBox(QString::fromUtf8(kFileDeletedOnDisk).arg(path), MB_ICONWARNING);
 }
 
 bool CKivrelDoc::CanSaveOverFile() const
@@ -305,7 +314,7 @@ bool CKivrelDoc::CheckSaveTarget(const QString& target) const
         return false;
     }
     if (ownFile && FileChangedOnDisk(target)) {
-        KvMessageBoxId(kFileChangedOnDiskId, MB_ICONWARNING);
+        ShowFileChangedOnDisk(target);
         return false;
     }
     if (!QFileInfo::exists(target))

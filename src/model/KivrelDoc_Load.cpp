@@ -378,15 +378,16 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
 
 void CKivrelDoc::FinishOpen()
 {
+    // First, so that what is read next is read from the copy.
+    KeepFontFileAsRead();
     BuildLeftInFile();
-    if (HoldsFontFile())
-        m_pOpenedFile->TakeTableSums();
 }
 
 void CKivrelDoc::FinishOpenWhenIdle()
 {
     // Posted, so that it runs after the first glyph has been drawn; the
-    // tables are then read before another program can write over the file.
+    // file is then copied, and its tables read, before another program is
+    // likely to have written over it.
     QTimer::singleShot(0, this, [this] { FinishOpen(); });
 }
 

@@ -35,7 +35,6 @@
 namespace {
 
 constexpr unsigned kIdsNotOwnFont = 61281;
-constexpr unsigned kIdsChangedOnDisk = 61286;
 constexpr unsigned kIdsOutOfMemory = 61235;
 const char* const kSaveRunning = "保存中です。";
 const char* const kGlyphReadFailed = "%1からの文字データ読み込みに失敗しました";
@@ -93,8 +92,8 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
         return false;
     }
 
-    if (SamePath(GetPathName(), targetPath) && m_FileSize > 0 && FileChangedOnDisk(GetPathName())) {
-        KvMessageBoxId(kIdsChangedOnDisk);
+    if (SamePath(GetPathName(), targetPath) && m_FileStamp && FileChangedOnDisk(GetPathName())) {
+        ShowFileChangedOnDisk(GetPathName());
         return false;
     }
     // A face is saved as a font of its own; written over its collection it
@@ -228,7 +227,7 @@ bool CKivrelDoc::OpenSaveBase(FontFileView& base, const QString& targetPath) con
 void CKivrelDoc::ShowSaveBaseWrittenOver(const QString& targetPath) const
 {
     if (SamePath(GetPathName(), targetPath))
-        KvMessageBoxId(kIdsChangedOnDisk);
+        ShowFileChangedOnDisk(targetPath);
     else
         KvMessageBox(Utf8(kBaseWrittenOver).arg(targetPath, GetPathName()), MB_ICONERROR);
 }
@@ -238,7 +237,7 @@ bool CKivrelDoc::CharStringsStayInBase(const FontFileView& base) const
     // Only the document's own file, unchanged since it was read, holds the
     // data where the document's CFF table says.
     const bool asRead = HoldsFontFile() ? base.StillAsOpened() : !FileChangedOnDisk(GetPathName());
-    return !GetPathName().isEmpty() && m_FileSize > 0 && asRead && CffCharStringCount(m_CFF) > 0
+    return !GetPathName().isEmpty() && m_FileStamp && m_FileStamp->size > 0 && asRead && CffCharStringCount(m_CFF) > 0
         && CffCharStringDataLength(m_CFF) > 0;
 }
 

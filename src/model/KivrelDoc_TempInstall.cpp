@@ -32,6 +32,14 @@ bool deleteCopy(const QString& path)
     return QFile::remove(path);
 }
 
+// A copy that could not be made goes, and the copies' folder with it when
+// nothing else is left there.
+void discardFailedCopy(const QString& path)
+{
+    deleteCopy(path);
+    RemoveOwnTempFontFolderIfEmpty();
+}
+
 // Writes the font file as the document opened it, read through its
 // descriptor (a mapping read past the end of a file cut short would end the
 // program). False, with `readError` filled, when the file no longer gives
@@ -70,9 +78,10 @@ bool CKivrelDoc::InstallTemporaryFont()
         return false;
     }
     m_TempFiles.append(path);
-    // An incomplete or wrong copy is offered to nobody: it goes at once.
+    // An incomplete or wrong copy is offered to nobody: it goes at once,
+    // before the user is told.
     auto discard = [&] {
-        deleteCopy(path);
+        discardFailedCopy(path);
         m_TempFiles.removeAll(path);
     };
     if (!WriteTemporaryFont(path)) {
@@ -90,6 +99,8 @@ bool CKivrelDoc::InstallTemporaryFont()
 
 bool CKivrelDoc::WriteTemporaryFont(const QString& path) const
 {
+    // A copy that failed is deleted before the user is told: no program
+    // finds an incomplete font in the font folder while the message is up.
     try {
         // The copy goes into the file just created for it, never through a link.
         DiskFile target(path, DiskFile::modeWrite | DiskFile::modeNoFollow);
@@ -97,6 +108,8 @@ bool CKivrelDoc::WriteTemporaryFont(const QString& path) const
             // The font the document holds, whatever became of its path.
             FileException readError;
             if (!CopyFontAsOpened(*m_pOpenedFile, target, readError)) {
+                target.Abort();
+                discardFailedCopy(path);
                 ShowFontFileUnreadable(readError);
                 return false;
             }
@@ -106,6 +119,7 @@ bool CKivrelDoc::WriteTemporaryFont(const QString& path) const
         }
         target.Close();
     } catch (const FileException& error) {
+        discardFailedCopy(path);
         if (error.m_strFileName == path)
             ShowFileWriteError(error);
         else
@@ -127,13 +141,14 @@ void CKivrelDoc::UninstallTemporaryFont(bool /*notify*/)
             m_TempFontPaths.removeAt(i);
         }
     }
-    if (m_strTempFontPath.isEmpty())
-        return;
-    if (deleteCopy(m_strTempFontPath))
-        m_TempFiles.removeAll(m_strTempFontPath);
-    else
-        m_TempFontPaths.append(m_strTempFontPath);
-    m_strTempFontPath.clear();
+    if (!m_strTempFontPath.isEmpty()) {
+        if (deleteCopy(m_strTempFontPath))
+            m_TempFiles.removeAll(m_strTempFontPath);
+        else
+            m_TempFontPaths.append(m_strTempFontPath);
+        m_strTempFontPath.clear();
+    }
+    RemoveOwnTempFontFolderIfEmpty();
 }
 
 void CKivrelDoc::DeleteTemporaryFiles()
@@ -143,6 +158,7 @@ void CKivrelDoc::DeleteTemporaryFiles()
             deleteCopy(path);
     m_TempFiles.clear();
     m_TempFontPaths.clear();
+    RemoveOwnTempFontFolderIfEmpty();
 }
 
 bool CKivrelDoc::IsSameFamilyInstalled(QString& name, const QString& familyName) const

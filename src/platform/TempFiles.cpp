@@ -73,6 +73,11 @@ QString OwnTempFontFolder()
     return QDir(TempFontFolder()).filePath(kCopyFolderPrefix + QString::number(QCoreApplication::applicationPid()));
 }
 
+void RemoveOwnTempFontFolderIfEmpty()
+{
+    QDir().rmdir(OwnTempFontFolder()); // fails, as it should, while a font is left
+}
+
 void MakeTempFontPath(QString& path)
 {
     const QString folder = OwnTempFontFolder();

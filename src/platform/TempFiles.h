@@ -26,6 +26,9 @@ void MakeTempFontPath(QString& path);
 // fonts of a copy that crashed or was killed can be told apart and removed.
 QString TempFontFolder();
 QString OwnTempFontFolder();
+// Removes this copy's folder of temporarily installed fonts once no font is
+// left in it.
+void RemoveOwnTempFontFolderIfEmpty();
 
 // Removes the temporary fonts of copies that no longer run: the subfolders
 // of process ids not in `livePids`, and the loose files older versions left

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -112,21 +113,57 @@ TEST_F(FontDocument, NewOrOpenWithAFontOpenStartsAnotherCopy)
     EXPECT_EQ(m_app->m_pFontTemplate->GetDocuments().size(), 1);
 }
 
-TEST_F(FontDocument, SaveAfterAnotherProgramTouchedTheFileIsRefused)
+// 上書き保存 onto a file another program changed since the open is refused,
+// saying why, and leaves the file as it is and the document modified: only
+// its time set, cut in the middle of its CFF and grown back to its old size
+// and time (its change time moved all the same), or deleted.
+TEST_F(FontDocument, SavingOverAFileAnotherProgramChangedIsRefusedSayingWhy)
 {
-    CKivrelDoc* doc = openFont();
-    ASSERT_NE(doc, nullptr);
-    doc->SetModifiedFlag(true);
-    const QByteArray before = fontBytes();
-    {
-        QFile file(m_font);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    const struct {
+        const char* name;
+        std::function<::testing::AssertionResult(const QString&)> change;
+        unsigned stringId;
+        QString text;
+    } cases[] = {
+        {"its time set an hour back",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::ReadWrite)
+                     && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime)
+                 ? ::testing::AssertionSuccess()
+                 : ::testing::AssertionFailure();
+         },
+         61286, LoadKvString(61286)},
+        {"cut in the middle of its CFF, its size and time set back",
+         [](const QString& path) { return CutInTableKeepingSizeAndTime(path, "CFF "); }, 61286, LoadKvString(61286)},
+        {"deleted",
+         [](const QString& path) {
+             return QFile::remove(path) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+         },
+         0,
+         QStringLiteral("ファイル%1は他の人か他のアプリで削除または移動されたため保存できません。\n別の名前で保存してください。")
+             .arg(m_font)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_font);
+        ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), m_font));
+        QFile::setPermissions(m_font, QFile::ReadOwner | QFile::WriteOwner);
+        CKivrelDoc* doc = openFont();
+        ASSERT_NE(doc, nullptr);
+        doc->SetModifiedFlag(true);
+        ASSERT_TRUE(c.change(m_font));
+        const QByteArray changed = fontBytes();
+        const bool there = QFile::exists(m_font);
+        frame().RunCommand(ID_FILE_SAVE);
+        EXPECT_TRUE(ShownOnce(c.stringId, c.text));
+        EXPECT_EQ(QFile::exists(m_font), there);
+        EXPECT_EQ(fontBytes(), changed);
+        EXPECT_TRUE(doc->IsModified());
+        doc->SetModifiedFlag(false);
+        m_app->CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    frame().RunCommand(ID_FILE_SAVE);
-    EXPECT_TRUE(ShownOnce(61286, LoadKvString(61286)));
-    EXPECT_EQ(fontBytes(), before);
-    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(FontDocument, CommandsAndUpdatesAreSwallowedWhileASaveRuns)

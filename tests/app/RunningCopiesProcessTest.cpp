@@ -94,6 +94,23 @@ bool HoldsProcessHandle(qint64 holder, qint64 process)
     return false;
 }
 
+// The process reads the font from a private copy: no descriptor of it names
+// the font file any more, and one names a deleted file in the temporary
+// folder.
+bool ReadsAPrivateCopyOf(qint64 process, const QString& font)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(process));
+    const QString temporary = QDir::tempPath() + u'/';
+    bool copy = false;
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target == QFileInfo(font).canonicalFilePath())
+            return false;
+        copy = copy || (target.startsWith(temporary) && target.endsWith(QStringLiteral(" (deleted)")));
+    }
+    return copy;
+}
+
 // Keeps this copy answering other copies for a while.
 void pump(int ms)
 {
@@ -491,6 +508,27 @@ protected:
         EXPECT_TRUE(edited);
         return edited ? window : std::nullopt;
     }
+    // ファイル > 名前を付けて保存 in the copy's main window, the path typed over
+    // the name the dialog offers; true once the title names the saved file.
+    ::testing::AssertionResult SaveAsThroughTheFileMenu(const QString& window, qint64 pid, const QString& target) const
+    {
+        if (!m_display.KeysThroughMenus(window, pid, {QStringLiteral("alt+f"), QStringLiteral("a")}, kStartMs))
+            return ::testing::AssertionFailure() << "the file menu did not open";
+        const auto chooser = WaitForWindow(QStringLiteral("^名前を付けて保存$"));
+        if (!chooser)
+            return ::testing::AssertionFailure() << "no file dialog";
+        const ::testing::AssertionResult entered =
+            EnterPathInFileDialog(m_display, *chooser, QStringLiteral("^名前を付けて保存$"), target, kStartMs);
+        if (!entered)
+            return entered;
+        const QString savedTitle = QStringLiteral("[%1] - Kivrel").arg(target);
+        return waitUntil(
+            [&] {
+                const auto title = m_display.Xdotool(QStringLiteral("getwindowname %1").arg(window));
+                return title && title->endsWith(savedTitle) && !title->startsWith(u'*');
+            },
+            kStartMs, "the title naming the saved file");
+    }
     // Return on the message box; true once it has closed.
     ::testing::AssertionResult CloseTheMessage(const QString& message) const
     {
@@ -655,23 +693,68 @@ TEST_F(CopiesOnADisplay, SaveAsAfterTheFontFileWasRemovedOrReplacedWritesTheFont
         else
             ASSERT_TRUE(QFile::remove(font));
 
-        // ファイル > 名前を付けて保存, the new path typed over the name the
-        // dialog offers.
         const QString target = m_dir.filePath(replaced ? QStringLiteral("AfterReplace.otf")
                                                        : QStringLiteral("AfterRemove.otf"));
-        ASSERT_TRUE(m_display.KeysThroughMenus(*window, copy.pid(), {QStringLiteral("alt+f"), QStringLiteral("a")},
-                                               kStartMs))
-            << "the file menu did not open";
-        const auto chooser = WaitForWindow(QStringLiteral("^名前を付けて保存$"));
-        ASSERT_TRUE(chooser) << "no file dialog";
-        ASSERT_TRUE(EnterPathInFileDialog(m_display, *chooser, QStringLiteral("^名前を付けて保存$"), target, kStartMs));
-        const QString savedTitle = QStringLiteral("[%1] - Kivrel").arg(target);
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const auto title = m_display.Xdotool(QStringLiteral("getwindowname %1").arg(*window));
-                return title && title->endsWith(savedTitle) && !title->startsWith(u'*');
-            },
-            kStartMs, "the title naming the saved file"));
+        ASSERT_TRUE(SaveAsThroughTheFileMenu(*window, copy.pid(), target));
+        const auto changed = RunDataScript(QStringLiteral("changed_glyphs.py"), {FixturePath("aj1-small.otf"), target});
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(changed->trimmed().toStdString(), "U+3042") << "only the edited あ differs";
+        EXPECT_TRUE(TerminateAndExpectACleanEnd(copy));
+    }
+}
+
+// The font file written over in place while a copy has it open with あ
+// edited: overwritten with another font (cat other.otf > font.otf), or cut
+// in the middle of its CFF and grown back with zeros to its old size and
+// time (touch -r). 上書き保存 (Ctrl+S) is refused with its message and leaves
+// the file as it is; 名前を付けて保存 writes the font as opened with the
+// edit: ots-sanitize passes, every other glyph keeps its charstring byte for
+// byte, and only あ draws differently.
+TEST_F(CopiesOnADisplay, AFontWrittenOverInPlaceIsSavedAsOpenedWithItsEdit)
+{
+    const struct {
+        const char* name;
+        std::function<::testing::AssertionResult(const QString&)> writeOver;
+    } cases[] = {
+        {"overwritten with another font",
+         [](const QString& font) {
+             QFile file(font);
+             const QByteArray other = ReadWholeFile(FixturePath("kana.otf"));
+             return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(other) == other.size()
+                 ? ::testing::AssertionSuccess()
+                 : ::testing::AssertionFailure() << "the font could not be written over";
+         }},
+        {"cut in the middle of its CFF, its size and time set back",
+         [](const QString& font) { return CutInTableKeepingSizeAndTime(font, "CFF "); }},
+    };
+    const int hiragana = FreeTypeOutlineFace::FromFile(FixturePath("aj1-small.otf")).GlyphOf(0x3042);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString font = FreshSmallFont();
+        KivrelProcess copy({font}, m_display.Name());
+        const auto window = WindowWithAnEdit(copy);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitUntil([&] { return ReadsAPrivateCopyOf(copy.pid(), font); }, kStartMs,
+                              "the copy to read the font from a private copy"));
+        ASSERT_TRUE(c.writeOver(font));
+        const QByteArray writtenOver = ReadWholeFile(font);
+
+        ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+s").arg(*window)));
+        const auto message = WaitForWindow(QStringLiteral("^Kivrel$"));
+        ASSERT_TRUE(message) << "no message about the refused save";
+        ASSERT_TRUE(CloseTheMessage(*message));
+        EXPECT_EQ(ReadWholeFile(font), writtenOver);
+        EXPECT_TRUE(TitleShowsAnEdit(m_display, *window)) << "the edit is kept";
+
+        const QString target = m_dir.filePath(QStringLiteral("Saved%1.otf").arg(&c - cases));
+        ASSERT_TRUE(SaveAsThroughTheFileMenu(*window, copy.pid(), target));
+        QProcess compare;
+        compare.start(QStringLiteral("/usr/bin/python3"),
+                      {TestDataPath(QStringLiteral("compare_saved_font.py")), FixturePath("aj1-small.otf"), target,
+                       QStringLiteral("--moved"), QString::number(hiragana), QStringLiteral("0")});
+        ASSERT_TRUE(compare.waitForFinished(kStartMs));
+        EXPECT_EQ(compare.exitCode(), 0) << compare.readAllStandardOutput().toStdString()
+                                         << compare.readAllStandardError().toStdString();
         const auto changed = RunDataScript(QStringLiteral("changed_glyphs.py"), {FixturePath("aj1-small.otf"), target});
         ASSERT_TRUE(changed);
         EXPECT_EQ(changed->trimmed().toStdString(), "U+3042") << "only the edited あ differs";

@@ -1,12 +1,14 @@
 // ファイル > 一時的にインストールする on the real frame: what it installs is
 // the font the document opened, whatever became of its file since; when it
-// cannot install that, the user is told, the item stays unticked and no copy
-// is left in the font folder.
+// cannot install that, the user is told once no copy is left in the font
+// folder, and the item stays unticked. The copies' folder goes with its last
+// copy.
 
 #include "platform/FontCatalog.h"
 #include "platform/StringTable.h"
 #include "platform/TempFiles.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/MainWindowFixture.h"
 
 #include <QDir>
@@ -25,6 +27,7 @@ protected:
     {
         return QDir(OwnTempFontFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
+    static bool folderLeft() { return QFileInfo::exists(OwnTempFontFolder()); }
     static bool listed(const QString& path)
     {
         for (const InstalledFace& face : FontCatalog::Faces())
@@ -34,36 +37,78 @@ protected:
     }
 };
 
-TEST_F(TemporaryInstallRoute, AFontWhoseFileWasDeletedInstallsAsOpened)
+// Records each message as the recorder does, and the copies the font folder
+// holds while it is up.
+class CopiesWhileAMessageIsUp final : public MessageService {
+public:
+    CopiesWhileAMessageIsUp(std::function<QStringList()> copies) : m_copies(std::move(copies)), m_previous(install(this)) {}
+    ~CopiesWhileAMessageIsUp() override { install(m_previous); }
+    int show(const MessageRequest& request) override
+    {
+        seen += m_copies();
+        return MessageRecorder::instance().show(request);
+    }
+    QStringList seen;
+
+private:
+    std::function<QStringList()> m_copies;
+    MessageService* m_previous;
+};
+
+// The font's file written over in place or deleted: the install copies the
+// font as opened, fontconfig lists it, and unticking leaves neither copy nor
+// folder; nor does closing the font while it is installed.
+TEST_F(TemporaryInstallRoute, AFontWhoseFileWasWrittenOverOrDeletedInstallsAsOpened)
 {
-    ASSERT_TRUE(QFile::remove(m_doc->GetPathName()));
-    QAction* item = installItem();
-    ASSERT_NE(item, nullptr);
-    ASSERT_TRUE(item->isEnabled());
-    item->trigger();
+    const struct {
+        const char* name;
+        std::function<::testing::AssertionResult(const QString&)> change;
+    } cases[] = {
+        {"written over in place",
+         [](const QString& path) { return WriteOverInPlace(path, ReadWholeFile(FixturePath("kana.otf"))); }},
+        {"deleted",
+         [](const QString& path) {
+             return QFile::remove(path) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.change(m_doc->GetPathName()));
+        QAction* item = installItem();
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
 
-    EXPECT_TRUE(NothingShown());
-    EXPECT_TRUE(installItem()->isChecked());
-    const QString installed = m_doc->m_strTempFontPath;
-    ASSERT_FALSE(installed.isEmpty());
-    EXPECT_EQ(ReadWholeFile(installed), ReadWholeFile(FixturePath("aj1-small.otf")));
-    EXPECT_TRUE(listed(installed));
+        EXPECT_TRUE(NothingShown());
+        EXPECT_TRUE(installItem()->isChecked());
+        const QString installed = m_doc->m_strTempFontPath;
+        ASSERT_FALSE(installed.isEmpty());
+        EXPECT_EQ(ReadWholeFile(installed), ReadWholeFile(FixturePath("aj1-small.otf")));
+        EXPECT_TRUE(listed(installed));
 
+        installItem()->trigger();
+        EXPECT_FALSE(installItem()->isChecked());
+        EXPECT_TRUE(copiesLeft().isEmpty());
+        EXPECT_FALSE(folderLeft());
+    }
     installItem()->trigger();
-    EXPECT_FALSE(installItem()->isChecked());
-    EXPECT_TRUE(copiesLeft().isEmpty());
+    ASSERT_TRUE(installItem()->isChecked());
+    m_app->CloseAllDocuments(true);
+    settle();
+    EXPECT_FALSE(folderLeft());
 }
 
-// Each refusal names its reason; the font folder's case comes first, since
-// a font written over stays so for the rest of the test.
+// Each refusal names its reason, once nothing is left in the font folder;
+// the folder goes too.
 TEST_F(TemporaryInstallRoute, AnInstallThatCannotBeMadeIsRefusedLeavingNothing)
 {
     const QString folder = OwnTempFontFolder();
+    std::unique_ptr<FileSizeLimit> limit;
     const struct {
         const char* name;
-        std::function<void()> cause;
+        std::function<void()> make;
         std::function<void()> undo;
-        QString text;
+        QString says;
     } cases[] = {
         {"the font folder cannot be made",
          [&] {
@@ -72,22 +117,24 @@ TEST_F(TemporaryInstallRoute, AnInstallThatCannotBeMadeIsRefusedLeavingNothing)
              QFile(folder).open(QIODevice::WriteOnly); // a file where the folder goes
          },
          [&] { QFile::remove(folder); }, QStringLiteral("フォントを一時的にインストールできませんでした。")},
-        {"the font's file was written over in place",
-         [&] { ASSERT_TRUE(WriteOverInPlace(m_doc->GetPathName(), ReadWholeFile(FixturePath("kana.otf")))); }, [] {},
-         FormatKvString(61218, {m_doc->GetPathName(), QStringLiteral("開いた後に他のアプリで書き換えられました")})},
+        {"the copy cannot be written (the file-size limit)",
+         [&] { limit = std::make_unique<FileSizeLimit>(64); }, [&] { limit.reset(); },
+         QStringLiteral("ファイル サイズが許可された上限を超える")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        c.cause();
+        CopiesWhileAMessageIsUp messages(copiesLeft);
+        c.make();
         installItem()->trigger();
+        c.undo();
         EXPECT_EQ(recorder().messages().size(), 1u);
         if (!recorder().messages().empty())
-            EXPECT_EQ(recorder().last().text, c.text);
+            EXPECT_TRUE(recorder().last().text.contains(c.says)) << recorder().last().text.toStdString();
+        EXPECT_EQ(messages.seen, QStringList()) << "copies in the font folder while the message was up";
         recorder().clear();
         EXPECT_FALSE(installItem()->isChecked());
         EXPECT_TRUE(m_doc->m_strTempFontPath.isEmpty());
-        c.undo();
-        EXPECT_TRUE(copiesLeft().isEmpty()) << copiesLeft().join(u' ').toStdString();
+        EXPECT_FALSE(folderLeft());
     }
 }
 

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <ostream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 QString FixturePath(const QString& name)
 {
     return QDir(QStringLiteral(KIVREL_FIXTURE_DIR)).filePath(name);
@@ -63,6 +66,47 @@ QByteArray ReadWholeFile(const QString& path)
             return ::testing::AssertionFailure() << path.toStdString() << " cannot be written over";
     }
     return TouchFile(path);
+}
+
+::testing::AssertionResult CutInTableKeepingSizeAndTime(const QString& path, const char* tag)
+{
+    const QByteArray bytes = ReadWholeFile(path);
+    const auto word = [&](qsizetype at, int size) {
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | quint8(bytes.at(at + i));
+        return qint64(value);
+    };
+    if (bytes.size() < 12)
+        return ::testing::AssertionFailure() << path.toStdString() << " holds no table directory";
+    qint64 cutAt = -1;
+    for (qint64 i = 0, count = word(4, 2); i < count && 28 + 16 * i <= bytes.size(); ++i) {
+        if (bytes.mid(12 + 16 * i, 4) == QByteArray(tag, 4))
+            cutAt = word(12 + 16 * i + 8, 4) + word(12 + 16 * i + 12, 4) / 2;
+    }
+    if (cutAt < 0 || cutAt >= bytes.size())
+        return ::testing::AssertionFailure() << path.toStdString() << " has no table " << tag;
+    struct stat before {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &before) != 0)
+        return ::testing::AssertionFailure() << path.toStdString() << " cannot be examined";
+    if (!QFile::resize(path, cutAt) || !QFile::resize(path, bytes.size()))
+        return ::testing::AssertionFailure() << path.toStdString() << " cannot be cut and grown back";
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    if (::utimensat(AT_FDCWD, name.constData(), times, 0) != 0)
+        return ::testing::AssertionFailure() << "the times of " << path.toStdString() << " cannot be set back";
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<FileChangeInPlace> FontFileChangesInPlace()
+{
+    return {
+        {"touched", TouchFile},
+        {"overwritten with another font",
+         [](const QString& path) { return WriteOverInPlace(path, ReadWholeFile(FixturePath("kana.otf"))); }},
+        {"cut in the middle of its CFF, its size and time set back",
+         [](const QString& path) { return CutInTableKeepingSizeAndTime(path, "CFF "); }},
+    };
 }
 
 ::testing::AssertionResult ShownOnce(unsigned stringId, const QString& text)

@@ -6,6 +6,9 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 // Path of a generated test font (built by tools/ into the build tree).
 QString FixturePath(const QString& name);
 // Path of a file checked in under tests/data.
@@ -31,6 +34,18 @@ QByteArray ReadWholeFile(const QString& path);
 // under its name), as a program saving in place does; then moves its time as
 // TouchFile does.
 ::testing::AssertionResult WriteOverInPlace(const QString& path, const QByteArray& bytes);
+// Cuts the file in the middle of its table `tag` and grows it back to its
+// size with zeros, in the file itself; then sets its times back as they were
+// (as touch -r does): damaged in place, it shows its old size and time.
+::testing::AssertionResult CutInTableKeepingSizeAndTime(const QString& path, const char* tag);
+// What another program may do to an open font's file in place, by name:
+// touch it, write another font over it, or damage it keeping its size and
+// time (cut in the middle of its CFF).
+struct FileChangeInPlace {
+    const char* name;
+    std::function<::testing::AssertionResult(const QString&)> make;
+};
+std::vector<FileChangeInPlace> FontFileChangesInPlace();
 
 // Clears the recorder before each test and checks nothing was left unexpected.
 class RecordedMessagesTest : public ::testing::Test {

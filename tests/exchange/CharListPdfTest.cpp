@@ -237,9 +237,10 @@ TEST_F(CharListPdf, AFontFileRemovedAfterTheOpenIsStillEmbedded)
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("list.pdf"))));
 }
 
-// Written over in place, the file no longer holds the font the document
-// read: the embedding is refused, naming the file, and no PDF is left.
-TEST_F(CharListPdf, AFontFileWrittenOverBeforeEmbeddingLeavesNoPdf)
+// Written over in place once the document settled, the file no longer holds
+// the font the document read, but the document's private copy does: the
+// font as opened is embedded.
+TEST_F(CharListPdf, AFontFileWrittenOverAfterTheOpenIsStillEmbedded)
 {
     const QString copy = m_dir.filePath(QStringLiteral("font.otf"));
     ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("aj1-121.otf")), copy));
@@ -247,9 +248,13 @@ TEST_F(CharListPdf, AFontFileWrittenOverBeforeEmbeddingLeavesNoPdf)
     QCoreApplication::processEvents(); // the document settles before the file changes
     ASSERT_TRUE(QFile::resize(copy, 0));
     RunCommand(QStringLiteral("list.pdf"), true);
-    ASSERT_EQ(recorder().messages().size(), 1u);
-    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("font.otf")));
-    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("list.pdf"))));
+    EXPECT_TRUE(NothingShown());
+    const QString pdf = m_dir.filePath(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).exitCode, 0);
+    const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf}).output;
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("KivrelTestAJ1Page +CID Type 0C +Identity-H +yes"))))
+        << fonts.toStdString();
 }
 
 } // namespace

@@ -324,59 +324,35 @@ TEST_F(FontSave, SavesFromAFileWrittenOverInPlaceAreRefused)
     EXPECT_TRUE(doc.m_CharData[843].m_bModified);
 }
 
-// The file's time changed since the open. Touched, it still holds every
-// byte the document read: Save As writes the font as shown, also when the
-// checksum head's record gives was stale before the open (head edited by a
-// tool that left the directory as it was). Written over in place with
-// another version of the same size (one byte of the CharStrings data
-// changed), it does not: Save As is refused naming the chosen file.
-// 上書き保存 is refused either way, the file being no longer as recorded.
-TEST_F(FontSave, SaveAsAfterTheFileTimeChangedWritesOnlyWhileItHoldsWhatWasRead)
+// Once the first idle moment after the open has put the font into a private
+// copy, whatever becomes of its file (touched, overwritten with another font,
+// cut in the middle of its CFF and grown back to its old size and time):
+// 上書き保存 is refused, the file being no longer as recorded (its change
+// time moved with any write), and leaves the file as it is; Save As writes
+// the font as opened with its edit.
+TEST_F(FontSave, OnceTheCopyIsHeldSaveAsWritesTheFontAsOpenedAndSavingOverTheChangedFileIsRefused)
 {
     const uint16_t edited = 843;
-    const struct {
-        const char* name;
-        bool staleChecksum;
-        bool writtenOver;
-    } cases[] = {
-        {"touched", false, false},
-        {"touched, head's stored checksum stale from before the open", true, false},
-        {"written over in place", false, true},
-    };
+    const std::vector<FileChangeInPlace> cases = FontFileChangesInPlace();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool writtenOver = c.writtenOver;
         const QString path = Target(QStringLiteral("opened.otf"));
         QFile::remove(path);
         ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        if (c.staleChecksum)
-            ASSERT_TRUE(MakeHeadChecksumStale(path));
         CKivrelDoc doc;
         ASSERT_TRUE(OpenFont(doc, path));
         QCoreApplication::sendPostedEvents(); // the first idle moment after the open
         MoveGlyph(doc, edited, 10);
-        if (writtenOver)
-            ASSERT_TRUE(FlipByteInPlace(path, qint64(doc.m_CFF.charStringDataStart) + 100));
-        else
-            ASSERT_TRUE(TouchFile(path));
+        ASSERT_TRUE(c.make(path));
         const QByteArray onDisk = ReadWholeFile(path);
 
         EXPECT_FALSE(doc.WriteFontFile(path));
         EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
         EXPECT_EQ(ReadWholeFile(path), onDisk);
 
-        const QString target = Target(QStringLiteral("saved-%1.otf").arg(&c - cases));
-        EXPECT_EQ(doc.WriteFontFile(target), !writtenOver);
-        if (writtenOver) {
-            ASSERT_EQ(recorder().messages().size(), 1u);
-            EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("ファイル%1に保存できません。").arg(target)))
-                << recorder().last().text.toStdString();
-            recorder().clear();
-            EXPECT_FALSE(QFile::exists(target));
-            EXPECT_TRUE(doc.m_CharData[edited].m_bModified);
-            continue;
-        }
+        const QString target = Target(QStringLiteral("saved-%1.otf").arg(&c - cases.data()));
+        ASSERT_TRUE(doc.WriteFontFile(target));
         EXPECT_TRUE(NothingShown());
         const ProgramRun result = CompareSaved(FixturePath("aj1-small.otf"), target,
                                                {QStringLiteral("--moved"), QString::number(edited), QStringLiteral("10")});

@@ -287,15 +287,48 @@ TEST_F(LazyLoadTest, GlyphsAreReadFromTheOpenedFileWhateverBecomesOfItsPath)
     }
 }
 
-// The file's time changed since the open (touch, a sync tool): its glyphs
-// still load, as they were, while its tables hold what the document read
-// (for a collection, the tables of its chosen face), even when the checksums
-// its directory gives were wrong before the open. Written over in place with
-// the same size, or so after a touch whose new time was taken, the file is
-// refused as one written over.
-TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRead)
+// Once the first idle moment after the open has put the font into a private
+// copy, every glyph loads as opened whatever becomes of the file: touched,
+// overwritten with another font, cut in the middle of its CFF and grown back
+// to its old size and time, emptied.
+TEST_F(LazyLoadTest, OnceTheCopyIsHeldEveryGlyphLoadsAsOpenedWhateverTheFileBecomes)
 {
-    enum class Change { touched, staleChecksumsTouched, writtenOver, touchedThenWrittenOver };
+    CKivrelDoc reference;
+    ASSERT_TRUE(reference.LoadFontFile(FixturePath("aj1-small.otf")));
+    FontFileView referenceFile;
+    reference.LoadAllGlyphs(referenceFile);
+    std::vector<FileChangeInPlace> cases = FontFileChangesInPlace();
+    cases.push_back({"emptied", [](const QString& path) {
+                         return QFile::resize(path, 0) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+                     }});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = CopyFixture(dir, "aj1-small.otf");
+        CKivrelDoc doc;
+        ASSERT_TRUE(doc.LoadFontFile(path));
+        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
+        ASSERT_TRUE(doc.m_pOpenedFile->HoldsPrivateCopy());
+        ASSERT_TRUE(c.make(path));
+
+        FontFileView file;
+        doc.LoadAllGlyphs(file);
+        ASSERT_EQ(LoadedGlyphs(doc).size(), doc.m_CharData.size());
+        for (size_t glyph = 0; glyph < doc.m_CharData.size(); ++glyph)
+            ASSERT_EQ(doc.m_CharData[glyph].m_Outline, reference.m_CharData[glyph].m_Outline) << glyph;
+        EXPECT_TRUE(NothingShown());
+    }
+}
+
+// A change the file shows before the copy is taken (between the open and
+// its first idle moment) is judged by the tables as read. Touched, the file
+// still holds them (for a collection, those of its chosen face): the copy is
+// taken. With a checksum stale from before the open, or cut and given its
+// size and time back, it cannot be shown to: no copy is taken, and the
+// glyphs are refused as those of a file written over.
+TEST_F(LazyLoadTest, AChangeBeforeTheCopyIsTakenIsJudgedByTheTablesAsRead)
+{
+    enum class Change { touched, staleChecksumsTouched, cutKeepingSizeAndTime };
     struct Case {
         const char* name;
         QString font;
@@ -307,8 +340,8 @@ TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRea
         {"a collection's second face, touched", kNotoLazy, 1, Change::touched},
         {"touched, head's stored checksum stale from before the open", FixturePath("aj1-small.otf"), 0,
          Change::staleChecksumsTouched},
-        {"written over in place", FixturePath("aj1-small.otf"), 0, Change::writtenOver},
-        {"touched, then written over in place", FixturePath("aj1-small.otf"), 0, Change::touchedThenWrittenOver},
+        {"cut in the middle of its CFF, its size and time set back", FixturePath("aj1-small.otf"), 0,
+         Change::cutKeepingSizeAndTime},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,18 +362,14 @@ TEST_F(LazyLoadTest, GlyphsLoadAfterTheFileTimeChangedOnlyWhileItHoldsWhatWasRea
         doc.m_LoadContext.byAutomation = true;
         doc.m_LoadContext.automationFace = c.face;
         ASSERT_TRUE(doc.LoadFontFile(path));
-        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
-        const qint64 inCharStrings = qint64(doc.m_CFF.charStringDataStart) + 100;
-        if (c.change != Change::writtenOver)
+        if (c.change == Change::cutKeepingSizeAndTime)
+            ASSERT_TRUE(CutInTableKeepingSizeAndTime(path, "CFF "));
+        else
             ASSERT_TRUE(TouchFile(path));
-        if (c.change == Change::touchedThenWrittenOver) {
-            ASSERT_TRUE(doc.LoadGlyph(GlyphOf(doc, 0x42)));
-            ASSERT_TRUE(FlipByteInPlace(path, inCharStrings));
-        }
-        if (c.change == Change::writtenOver)
-            ASSERT_TRUE(FlipByteInPlace(path, inCharStrings));
+        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
 
-        const bool holdsWhatWasRead = c.change == Change::touched || c.change == Change::staleChecksumsTouched;
+        const bool holdsWhatWasRead = c.change == Change::touched;
+        EXPECT_EQ(doc.m_pOpenedFile->HoldsPrivateCopy(), holdsWhatWasRead);
         EXPECT_EQ(doc.LoadGlyph(glyph), holdsWhatWasRead);
         if (holdsWhatWasRead) {
             EXPECT_TRUE(NothingShown());
