@@ -4,6 +4,8 @@
 // temporary scroll tool. The frame (app/) implements it; the view finds it
 // among its parents, so that the editor needs nothing of the frame's header.
 
+#include <cstdint>
+
 class CKivrelView;
 struct GlyphCaptionTexts;
 
@@ -15,6 +17,9 @@ public:
     virtual void PushViewHistory(int glyph) = 0;
     // The scroll tool while the key that asked for it is held.
     virtual void BeginTemporaryScroll() = 0;
+    // The status bar names the tool, with the prompt its bar button shows
+    // when pointed at: the tool came back by undo or redo, not by the bar.
+    virtual void ShowToolPrompt(uint8_t tool) = 0;
 
     // ---- What the point table asks of the frame ----
     // The editing view beside the table; null when there is none.

@@ -126,6 +126,7 @@ public:
     // ---- Cursors ----
     bool UpdateToolCursor() override;
     void SetViewCursor(int id);
+    void ShowRestoredTool() override;
 
     // ---- Selection and keys ----
     bool HasSelectedPoint() const;
