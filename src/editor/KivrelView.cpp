@@ -539,6 +539,7 @@ void CKivrelView::CycleSelection(bool backwards)
     if (result == SelectionCycleResult::Contour)
         UpdateSelection(*record, 1);
     viewport()->update();
+    RefreshPointTable();
 }
 
 void CKivrelView::FinishOutlineEdit()

@@ -286,29 +286,37 @@ protected:
     }
 };
 
-TEST_F(PointTableBesideTheView, AClickAndARubberBandMarkTheRowsOfThePointsTheyPick)
+TEST_F(PointTableBesideTheView, TheTableMarksWhatClicksBandsTabAndEscapeLeaveSelected)
 {
     ASSERT_TRUE(port()->rect().contains(pixel(100, 100)) && port()->rect().contains(pixel(750, 750)));
     ASSERT_GE(table()->visibleRows(), 8);
     ASSERT_TRUE(markedRowsOnScreen().empty());
+    // A press at `from`, dragged to `to`; or, with a key, that key pressed in the view.
     struct Case {
         const char* what;
         QPoint from, to;
         std::vector<int> rows;
+        Qt::Key key = Qt::Key_unknown;
     };
     const Case cases[] = {
         {"a click on a point", {400, 100}, {400, 100}, {1}},
         {"a click on another point", {700, 700}, {700, 700}, {4}},
+        {"Tab to the next point", {}, {}, {5}, Qt::Key_Tab},
+        {"Escape", {}, {}, {}, Qt::Key_Escape},
         {"a band over the right-hand side", {600, 50}, {750, 750}, {2, 3, 4}},
         {"a band over the lower half, from its other corner", {750, 450}, {50, 50}, {0, 1, 2, 3, 7}},
         {"a click on empty ground outside the selection", {400, 600}, {400, 600}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        press(pixel(c.from.x(), c.from.y()));
-        if (c.to != c.from)
-            drag(pixel(c.to.x(), c.to.y()));
-        release(pixel(c.to.x(), c.to.y()));
+        if (c.key != Qt::Key_unknown) {
+            pressOnView(c.key, {});
+        } else {
+            press(pixel(c.from.x(), c.from.y()));
+            if (c.to != c.from)
+                drag(pixel(c.to.x(), c.to.y()));
+            release(pixel(c.to.x(), c.to.y()));
+        }
         EXPECT_EQ(selectedPoints(), c.rows);
         EXPECT_EQ(markedRowsOnScreen(), c.rows);
     }
