@@ -69,6 +69,7 @@ public:
     // ---- Code bar, tools, activation, placement ----
     void SetCodeBarTexts(const GlyphCaptionTexts& texts) override;
     void BeginTemporaryScroll() override;
+    void ShowToolPrompt(uint8_t tool) override;
     void HideFloatingPane() override;
     void BringCharListForward(int glyph) override;
     // The thick-pen window's entry, from the main frame.

@@ -4,10 +4,12 @@
 
 #include "app/ChildFrame.h"
 
+#include "app/BarButtonTable.h"
 #include "app/ChildFrameCommandIds.h"
 #include "app/ChildFrameZoom.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameBars.h"
+#include "app/MeterStatusBar.h"
 #include "app/SubToolBar.h"
 #include "app/ViewToolBar.h"
 #include "app/ZoomComboButton.h"
@@ -233,6 +235,20 @@ void CChildFrame::OnUpdateToolCommand(CCmdUI* cmdUI)
         hideSubToolBar(main->bars().ellipseBar, *glyph, GlyphTool::Ellipse);
     else if (cmdUI->id() == *ToolCommandId(GlyphTool::ThickPencil))
         main->ShowThickPenWindow(glyph->m_Edit->m_Tool == GlyphTool::ThickPencil);
+}
+
+void CChildFrame::ShowToolPrompt(uint8_t tool)
+{
+    CMainFrame* main = mainFrameOf();
+    if (!main)
+        return;
+    // The temporary message is the one a pointed-at button leaves behind, so
+    // a stale tool name goes and the next pointed-at item replaces this one.
+    const std::optional<unsigned> command = ToolCommandId(tool);
+    if (command)
+        main->statusBar()->showMessage(CommandPrompt(int(*command)));
+    else
+        main->statusBar()->clearMessage();
 }
 
 void CChildFrame::BeginTemporaryScroll()

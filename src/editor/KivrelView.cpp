@@ -457,6 +457,16 @@ bool CKivrelView::UpdateToolCursor()
     return true;
 }
 
+void CKivrelView::ShowRestoredTool()
+{
+    const CCharData* record = ShownRecord();
+    if (!record)
+        return;
+    UpdateToolCursor();
+    if (CGlyphFrameLink* link = GetFrameLink())
+        link->ShowToolPrompt(record->m_Edit->m_Tool);
+}
+
 void CKivrelView::SetViewCursor(int id)
 {
     if (id == m_nLoadedCursor && viewport()->testAttribute(Qt::WA_SetCursor))
@@ -529,6 +539,7 @@ void CKivrelView::CycleSelection(bool backwards)
     if (result == SelectionCycleResult::Contour)
         UpdateSelection(*record, 1);
     viewport()->update();
+    RefreshPointTable();
 }
 
 void CKivrelView::FinishOutlineEdit()

@@ -73,6 +73,9 @@ public:
     void CommitPointTable() override;
     // Shows the outline's points anew in the point table beside the view.
     void RefreshPointTable();
+    // The same after a change of the selection, the table's pending cell
+    // edit applied first.
+    void SyncPointTable();
     void DoPrintGlyphs() override;
     void UpdatePointSelection(bool resetCenter) override;
     void SetPaletteToolContinue(bool on) override { m_bPaletteToolContinue = on; }
@@ -123,6 +126,7 @@ public:
     // ---- Cursors ----
     bool UpdateToolCursor() override;
     void SetViewCursor(int id);
+    void ShowRestoredTool() override;
 
     // ---- Selection and keys ----
     bool HasSelectedPoint() const;

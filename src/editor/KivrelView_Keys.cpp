@@ -147,6 +147,7 @@ void CKivrelView::OnEscape()
     if (HasSelectedPoint()) {
         ClearPointSelection();
         record->m_Edit.Set(&CharEditState::m_bSelection, 0);
+        SyncPointTable();
         changed = true;
     }
     if (!record->m_Edit->m_CutPiece.empty()) {

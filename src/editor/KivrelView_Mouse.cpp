@@ -41,6 +41,7 @@ public:
     void RunCommand(unsigned id) override { m_view.OnCmdMsg(id, CmdCode::Command, nullptr); }
     void SetCurrentPoint(int index) override { m_view.GetKivrelDoc()->m_nCurrentPoint = index; }
     void Repaint() override { m_view.viewport()->update(); }
+    void SyncPointTable() override { m_view.SyncPointTable(); }
     void SetCursorCode(int code) override
     {
         m_view.m_nHoverCursor = code;
@@ -96,6 +97,11 @@ void CKivrelView::OnViewportMouse(QMouseEvent* event)
     in.alt = event->modifiers().testFlag(Qt::AltModifier);
     in.time = event->timestamp();
     CMouseController& mouse = MouseController();
+    // A number typed into the point table lands before the click looks at
+    // the outline, so that the click sees, and the undo history keeps, the
+    // moved point.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        CommitPointTable();
     if (event->type() == QEvent::MouseButtonPress)
         m_bRightPressTaken = false;
     if (OnOtherButtons(event, in))

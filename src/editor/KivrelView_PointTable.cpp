@@ -1,5 +1,6 @@
-// The point table beside the view: the document asks the view to commit it,
-// and every change of the outline shows in it.
+// The point table beside the view: the document and the view's clicks have
+// it commit its cell edit, and every change of the outline or of the
+// selection shows in it.
 
 #include "editor/GlyphFrameLink.h"
 #include "editor/KivrelView.h"
@@ -14,4 +15,10 @@ void CKivrelView::RefreshPointTable()
 {
     if (CGlyphFrameLink* link = GetFrameLink())
         link->RefreshPointTable(false);
+}
+
+void CKivrelView::SyncPointTable()
+{
+    if (CGlyphFrameLink* link = GetFrameLink())
+        link->RefreshPointTable(true);
 }

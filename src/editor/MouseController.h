@@ -86,6 +86,10 @@ struct ViewPlace {
     QSize usable;
 };
 
+// What the controller asks of the view it works in. Every hook a real view
+// must answer is pure, so that a host that forgets one does not build; only
+// the capture keeps a quiet default, since a toolkit that grabs the mouse
+// for the pressed button has nothing more to do.
 class CMouseHost {
 public:
     virtual ~CMouseHost() = default;
@@ -97,56 +101,57 @@ public:
     virtual void CompleteEdit() = 0;
     virtual void RunCommand(unsigned id) = 0;
     virtual void SetCurrentPoint(int index) = 0;
-    virtual void Repaint() {}
-    virtual void SyncPointTable() {}
-    virtual void SetCursorCode(int) {}
-    virtual void ShowCursorPosition(int, int) {}
+    virtual void Repaint() = 0;
+    // The selection or the outline changed: the point table beside the view
+    // applies its pending cell edit and shows the glyph's points anew.
+    virtual void SyncPointTable() = 0;
+    virtual void SetCursorCode(int code) = 0;
+    virtual void ShowCursorPosition(int x, int y) = 0;
     virtual void SetCapture(bool) {}
 
     // ---- The drawing tools (MouseController_Shape/_Pen/_Freehand/_CutOut.cpp) ----
     // The tool bar keeps its tool after a finished shape ("bPaletteToolContinue").
-    virtual bool PaletteToolContinue() const { return false; }
-    virtual int UnitsPerEm() const { return 1000; }
+    virtual bool PaletteToolContinue() const = 0;
+    virtual int UnitsPerEm() const = 0;
     // The thick-pen size box's entry (0..6).
-    virtual int ThickPenSelection() const { return 3; }
+    virtual int ThickPenSelection() const = 0;
     // The size dialog of a click with the rectangle or ellipse tool; nullopt on Cancel.
-    virtual std::optional<ShapeSizeAnswer> AskShapeSize(bool ellipse)
-    {
-        (void)ellipse;
-        return std::nullopt;
-    }
+    virtual std::optional<ShapeSizeAnswer> AskShapeSize(bool ellipse) = 0;
     // The polygon tool keeps the mouse between clicks.
-    virtual void HoldCapture(bool) {}
+    virtual void HoldCapture(bool on) = 0;
     // A drawing in progress changed the outline: modified byte and flag, no undo step yet.
-    virtual void MarkModified() {}
+    virtual void MarkModified() = 0;
     // A finished shape or path put the glyph back to another tool.
-    virtual void ToolChanged() {}
+    virtual void ToolChanged() = 0;
     // A cut piece is dragged out: the view draws the remainder in place of the outline.
-    virtual void ShowCutRemainder(bool) {}
+    virtual void ShowCutRemainder(bool on) = 0;
 
     // ---- Metric lines, guide lines and the view tools ----
-    virtual bool ReadMetrics(MetricDragContext&) const { return false; }
+    // False when there is no glyph whose metrics could be dragged.
+    virtual bool ReadMetrics(MetricDragContext& context) const = 0;
     // Writes the values that differ from the glyph's.
-    virtual void WriteMetrics(const MetricValues&) {}
+    virtual void WriteMetrics(const MetricValues& values) = 0;
     // The origin line previewed at x while it is dragged; none ends it.
-    virtual void PreviewOriginLine(std::optional<int>) {}
-    virtual GuideLineLists* GuideLines() { return nullptr; }
-    virtual bool GuidesShown() const { return false; }
-    virtual bool RulersShown() const { return false; }
-    virtual QSize RulerSize() const { return {}; }
-    virtual QSize ClientSize() const { return {}; }
+    virtual void PreviewOriginLine(std::optional<int> x) = 0;
+    // Null when there are no guide lines to hit.
+    virtual GuideLineLists* GuideLines() = 0;
+    virtual bool GuidesShown() const = 0;
+    virtual bool RulersShown() const = 0;
+    virtual QSize RulerSize() const = 0;
+    virtual QSize ClientSize() const = 0;
     // The guides being dragged, drawn over the picture; null for none.
-    virtual void ShowWorkingGuides(const CGuideLine*, const CGuideLine*) {}
-    virtual ViewPlace Place() const { return {}; }
-    virtual void SetPlace(double, QPoint) {}
-    virtual void SetScroll(QPoint) {}
-    virtual void PushZoomHistory(double) {}
+    virtual void ShowWorkingGuides(const CGuideLine* vertical, const CGuideLine* horizontal) = 0;
+    virtual ViewPlace Place() const = 0;
+    virtual void SetPlace(double zoom, QPoint scroll) = 0;
+    virtual void SetScroll(QPoint scroll) = 0;
+    virtual void PushZoomHistory(double zoom) = 0;
     // Ends the scroll tool taken while a key was held; false when it was not.
-    virtual bool EndTemporaryScroll() { return false; }
+    virtual bool EndTemporaryScroll() = 0;
     // A cursor by id while the hand grabs; 0 gives the tool's own back.
-    virtual void ShowViewCursor(int) {}
-    virtual void UpdateNow() { Repaint(); }
-    virtual void OpenGuideProperties(int, int) {}
+    virtual void ShowViewCursor(int id) = 0;
+    // Repaints at once, not at the next turn of the event loop.
+    virtual void UpdateNow() = 0;
+    virtual void OpenGuideProperties(int vertical, int horizontal) = 0;
 };
 
 class CMouseController {

@@ -38,6 +38,9 @@ public:
 
     // Sets the cursor of the glyph's current tool; false for a tool without one.
     virtual bool UpdateToolCursor() { return false; }
+    // Undo or redo brought back another tool than the one in use: the window
+    // shows it as it shows a chosen one.
+    virtual void ShowRestoredTool() {}
     // Recomputes the selection rectangle from the selected points.
     virtual void RecalcSelectionRect() {}
     // Where the view opened its last popup menu, in its logical units (font

@@ -1158,6 +1158,8 @@ public:
     static void RepaintCharTableWindow();
     void OnEditUndo();
     void OnEditRedo();
+    // Undo (backward) or redo (forward) on the active glyph window's glyph.
+    void StepGlyphHistory(bool forward);
     void OnEditDelete();
     void OnEditDeleteContour();
     void OnEditSelectAll();

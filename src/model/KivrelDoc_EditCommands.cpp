@@ -152,28 +152,29 @@ void CKivrelDoc::AddEditCommands()
 
 void CKivrelDoc::OnEditUndo()
 {
-    CGlyphViewLink* view = GetActiveEditView();
-    const int glyph = ActiveEditGlyph();
-    if (glyph < 0)
-        return;
-    view->CommitPointTable();
-    if (!UndoGlyph(glyph))
-        return;
-    view->UpdatePointSelection(true);
-    view->RefreshGlyphView();
+    StepGlyphHistory(false);
 }
 
 void CKivrelDoc::OnEditRedo()
+{
+    StepGlyphHistory(true);
+}
+
+void CKivrelDoc::StepGlyphHistory(bool forward)
 {
     CGlyphViewLink* view = GetActiveEditView();
     const int glyph = ActiveEditGlyph();
     if (glyph < 0)
         return;
     view->CommitPointTable();
-    if (!RedoGlyph(glyph))
+    const uint8_t tool = m_CharData[size_t(glyph)].m_Edit->m_Tool;
+    if (!(forward ? RedoGlyph(glyph) : UndoGlyph(glyph)))
         return;
     view->UpdatePointSelection(true);
     view->RefreshGlyphView();
+    // The snapshot carries the tool it was taken with.
+    if (m_CharData[size_t(glyph)].m_Edit->m_Tool != tool)
+        view->ShowRestoredTool();
 }
 
 void CKivrelDoc::OnEditDelete()

@@ -13,6 +13,7 @@
 #include "editor/ActiveViewZoom.h"
 #include "editor/KivrelView.h"
 #include "editor/SelectRangeDialogs.h"
+#include "editor/ViewCursors.h"
 #include "formats/GuideLineFile.h"
 #include "editor/Selection.h"
 #include "model/KivrelDoc.h"
@@ -33,10 +34,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -451,6 +454,50 @@ TEST_F(GlyphWindow, SpaceBAndCFlipTheirDisplayWhileHeldButNotWithCtrl)
         QTest::keyRelease(v, Qt::Key_Control, Qt::NoModifier);
         QTest::keyRelease(v, c.key);
         EXPECT_EQ(c.shown(), normal) << c.key;
+    }
+}
+
+// The mouse rests on the line tool's bar button, which named the tool in the
+// status bar, while the keys step through the history: each step that brings
+// back another tool has the status bar name it, and the view show its cursor.
+TEST_F(GlyphWindow, UndoAndRedoNameTheToolTheyBringBackInTheStatusBar)
+{
+    CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_NE(doc, nullptr);
+    QWidget* port = view()->viewport();
+    const QPoint ground = port->rect().center();
+    // A press of the line tool adds a point: a step taken with that tool.
+    QToolButton* lineButton = nullptr;
+    for (QToolBar* bar : main().findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+            if (bar->isVisible() && action->data().toUInt() == *ToolCommandId(GlyphTool::Line))
+                lineButton = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    ASSERT_NE(lineButton, nullptr);
+    // A window shown later under a resting mouse would have a button's
+    // prompt in its status bar.
+    const auto offTheBar = qScopeGuard([this] { QTest::mouseMove(main().centralWidget()); });
+    const size_t before = undoSteps(doc);
+    QTest::mouseMove(lineButton);
+    QTest::mouseClick(lineButton, Qt::LeftButton);
+    ASSERT_EQ(shown(doc).m_Edit->m_Tool, GlyphTool::Line);
+    QTest::mouseClick(port, Qt::LeftButton, {}, ground);
+    ASSERT_EQ(undoSteps(doc), before + 1);
+    QTest::mouseMove(lineButton);
+    settle();
+    ASSERT_EQ(main().statusBar()->currentMessage(), QStringLiteral("直線"));
+
+    struct Case {
+        Qt::Key key;
+        uint8_t tool;
+        const char* named;
+    };
+    const Case cases[] = {{Qt::Key_Z, GlyphTool::Select, "選択"}, {Qt::Key_Y, GlyphTool::Line, "直線"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        pressOnView(c.key, Qt::ControlModifier);
+        EXPECT_EQ(shown(doc).m_Edit->m_Tool, c.tool);
+        EXPECT_EQ(main().statusBar()->currentMessage(), QString::fromUtf8(c.named));
+        EXPECT_EQ(view()->m_nLoadedCursor, ToolCursorId(c.tool, view()->m_nHoverCursor));
     }
 }
 

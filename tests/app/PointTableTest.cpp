@@ -1,6 +1,7 @@
 // The point table beside the glyph, as the user meets it: shown from the
 // View menu, a cell opened with a double click, a number typed and the cell
-// left with a key.
+// left with a key or a click in the view, and the rows following what the
+// select tool picks in the view.
 
 #include "app/ChildFrameCodeBar.h"
 #include "editor/GridView.h"
@@ -9,6 +10,7 @@
 #include "common/MainWindowFixture.h"
 
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -224,6 +226,126 @@ TEST_F(PointTable, OutlineCommandsRefreshTheActiveTable)
     EXPECT_EQ(glyph().m_Outline[2].x, 33);
     EXPECT_FALSE(table()->isEditing());
     EXPECT_EQ(table()->scrollBar()->maximum(), 0);
+}
+
+// ---- The table and the select tool in the view ----
+
+class PointTableBesideTheView : public PointTable {
+protected:
+    void SetUp() override
+    {
+        PointTable::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_doc->m_Settings = CEditSettings();
+        m_doc->m_Settings.bSnapToGrid = 0;
+        // Eight corners 300 units apart: each point stands alone on the screen.
+        glyph().m_Outline = {{100, 100, 0x0101}, {400, 100, 0x0001}, {700, 100, 0x0001}, {700, 400, 0x0001},
+                             {700, 700, 0x0001}, {400, 700, 0x0001}, {100, 700, 0x0001}, {100, 400, 0x0201}};
+        m_doc->ResetUndoHistory(view()->m_nGlyph);
+        view()->RefreshGlyphView();
+        settle();
+    }
+    QWidget* port() { return view()->viewport(); }
+    QPoint pixel(int x, int y) { return view()->GlyphToClient(x, y); }
+    void press(QPoint at) { QTest::mousePress(port(), Qt::LeftButton, {}, at); }
+    void release(QPoint at) { QTest::mouseRelease(port(), Qt::LeftButton, {}, at); }
+    // A move with the button held (QTest's moves carry none).
+    void drag(QPoint to)
+    {
+        QMouseEvent event(QEvent::MouseMove, to, port()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(port(), &event);
+    }
+    // The rows whose kind marker is filled, as the table stands on the
+    // screen: the offscreen platform keeps each window's backing store, which
+    // changes only when the program repaints the table.
+    std::vector<int> markedRowsOnScreen()
+    {
+        settle();
+        const QPoint origin = table()->mapTo(&main(), QPoint(0, 0));
+        const QImage shot =
+            main().screen()->grabWindow(main().winId(), origin.x(), origin.y(), table()->width(), table()->height()).toImage();
+        const int side = table()->layout().charWidth + 1;
+        std::vector<int> rows;
+        for (int row = 0; row < int(glyph().m_Outline.size()); ++row) {
+            const int centreY = table()->CellRect(row, 0).top() + table()->layout().RowHeight() / 2;
+            const QRect marker(2, centreY - side / 2, side, side);
+            const QColor colour = shot.pixelColor(marker.center());
+            if (colour == QColor(255, 0, 0) || colour == QColor(0, 0, 255))
+                rows.push_back(row);
+        }
+        return rows;
+    }
+    std::vector<int> selectedPoints()
+    {
+        std::vector<int> rows;
+        for (size_t i = 0; i < glyph().m_Outline.size(); ++i)
+            if (glyph().m_Outline[i].HasFlag(PointFlag::Selected))
+                rows.push_back(int(i));
+        return rows;
+    }
+};
+
+TEST_F(PointTableBesideTheView, TheTableMarksWhatClicksBandsTabAndEscapeLeaveSelected)
+{
+    ASSERT_TRUE(port()->rect().contains(pixel(100, 100)) && port()->rect().contains(pixel(750, 750)));
+    ASSERT_GE(table()->visibleRows(), 8);
+    ASSERT_TRUE(markedRowsOnScreen().empty());
+    // A press at `from`, dragged to `to`; or, with a key, that key pressed in the view.
+    struct Case {
+        const char* what;
+        QPoint from, to;
+        std::vector<int> rows;
+        Qt::Key key = Qt::Key_unknown;
+    };
+    const Case cases[] = {
+        {"a click on a point", {400, 100}, {400, 100}, {1}},
+        {"a click on another point", {700, 700}, {700, 700}, {4}},
+        {"Tab to the next point", {}, {}, {5}, Qt::Key_Tab},
+        {"Escape", {}, {}, {}, Qt::Key_Escape},
+        {"a band over the right-hand side", {600, 50}, {750, 750}, {2, 3, 4}},
+        {"a band over the lower half, from its other corner", {750, 450}, {50, 50}, {0, 1, 2, 3, 7}},
+        {"a click on empty ground outside the selection", {400, 600}, {400, 600}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.key != Qt::Key_unknown) {
+            pressOnView(c.key, {});
+        } else {
+            press(pixel(c.from.x(), c.from.y()));
+            if (c.to != c.from)
+                drag(pixel(c.to.x(), c.to.y()));
+            release(pixel(c.to.x(), c.to.y()));
+        }
+        EXPECT_EQ(selectedPoints(), c.rows);
+        EXPECT_EQ(markedRowsOnScreen(), c.rows);
+    }
+}
+
+// The click lands where the typed number has already put the point: it
+// picks the moved point, and the move is one undo step of its own.
+TEST_F(PointTableBesideTheView, AClickInTheViewCommitsTheCellBeingEdited)
+{
+    const size_t before = undoSteps();
+    openCell(1, 1);
+    ASSERT_TRUE(table()->isEditing());
+    editor()->selectAll();
+    QTest::keyClicks(editor(), QStringLiteral("300"));
+    settle();
+    ASSERT_EQ(glyph().m_Outline[1].x, 400);
+    press(pixel(300, 100));
+    release(pixel(300, 100));
+    EXPECT_EQ(glyph().m_Outline[1].x, 300);
+    EXPECT_EQ(glyph().m_Outline[1].y, 100);
+    EXPECT_FALSE(table()->isEditing());
+    EXPECT_TRUE(editor()->text().isEmpty());
+    EXPECT_EQ(selectedPoints(), std::vector<int>{1});
+    EXPECT_EQ(markedRowsOnScreen(), std::vector<int>{1});
+    EXPECT_EQ(undoSteps(), before + 1);
+    EXPECT_TRUE(m_doc->IsModified());
+    // Undo takes back the typed move, and nothing else.
+    pressOnView(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(glyph().m_Outline[1].x, 400);
 }
 
 } // namespace

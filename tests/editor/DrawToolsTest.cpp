@@ -3,10 +3,11 @@
 // em) and the rules the tools share.
 
 #include "editor/DrawTools.h"
-#include "editor/MouseController.h"
 #include "geometry/ContourRegion.h"
 #include "geometry/CutGlyphFreeSelect.h"
 #include "geometry/ThickPencil.h"
+
+#include "QuietMouseHost.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ Outline Square(int left, int bottom, int size)
             CGlyphPoint(left + size, bottom + size, On), CGlyphPoint(left, bottom + size, E)};
 }
 
-class Host : public CMouseHost {
+class Host : public QuietMouseHost {
 public:
     CCharData* Glyph() override { return &glyph; }
     const CEditSettings& Settings() const override { return settings; }

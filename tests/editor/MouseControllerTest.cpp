@@ -1,10 +1,11 @@
 // The select tool and the rotate/skew box over abstract mouse events, on a
 // glyph record and a host that records what the controller asks of the view.
 
-#include "editor/MouseController.h"
 #include "editor/Selection.h"
 #include "editor/SelectionOps.h"
 #include "editor/StrokeWidths.h"
+
+#include "QuietMouseHost.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ std::vector<bool> SelectedFlags(const Outline& outline)
     return out;
 }
 
-class Host : public CMouseHost {
+class Host : public QuietMouseHost {
 public:
     CCharData* Glyph() override { return &glyph; }
     const CEditSettings& Settings() const override { return settings; }
