@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -473,9 +472,6 @@ TEST_F(GlyphWindow, UndoAndRedoNameTheToolTheyBringBackInTheStatusBar)
             if (bar->isVisible() && action->data().toUInt() == *ToolCommandId(GlyphTool::Line))
                 lineButton = qobject_cast<QToolButton*>(bar->widgetForAction(action));
     ASSERT_NE(lineButton, nullptr);
-    // A window shown later under a resting mouse would have a button's
-    // prompt in its status bar.
-    const auto offTheBar = qScopeGuard([this] { QTest::mouseMove(main().centralWidget()); });
     const size_t before = undoSteps(doc);
     QTest::mouseMove(lineButton);
     QTest::mouseClick(lineButton, Qt::LeftButton);
