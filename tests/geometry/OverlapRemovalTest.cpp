@@ -1,3 +1,4 @@
+#include "NonZeroFill.h"
 #include "OverlapTestShapes.h"
 
 #include "common/OutlineNearness.h"
@@ -165,6 +166,48 @@ TEST(RemoveOutlineOverlaps, OverlappingCirclesBecomeOneCurvedContour)
     const double r = 100, d = 120;
     const double lens = 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
     EXPECT_NEAR(SignedArea(output), 2 * circle - lens, 0.005 * circle);
+}
+
+// A hole whose notch crosses itself, touched at the notch's point by another
+// hole: the crossing of the two holes found there once lay a billionth of a
+// unit off the point, the hair between it and the other records there was
+// taken for a piece with sides of its own, and the walk left the touching
+// hole for the notch and lost it whole. Every counter stays, and the result
+// is simple contours that fill what the input filled.
+TEST(RemoveOutlineOverlaps, HoleTouchingAContourThatCrossesItselfStays)
+{
+    const Outline holes = TouchingHoles();
+    const struct {
+        const char* name;
+        Outline input;
+        int scale;
+        double tolerance; // of the filled area
+    } cases[] = {
+        {"in a square", Join({Rect(400, 300, 800, 800), holes}), 1, 0.002},
+        // At this size, rounding the notch's crossing and the controls of the
+        // curve cut there to whole units moves the outline by up to half a
+        // unit beside a 174-unit edge: 0.3 % of the 2,906 unit^2 on its own.
+        {"alone", holes, 1, 0.004},
+        // Four times as large, the rounding weighs a quarter as much.
+        {"alone, four times as large", holes, 4, 0.002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outline input = c.input;
+        for (CGlyphPoint& p : input) {
+            p.x = static_cast<int16_t>(p.x * c.scale);
+            p.y = static_cast<int16_t>(p.y * c.scale);
+        }
+        Outline output;
+        EXPECT_EQ(RemoveOutlineOverlaps(input, output), 1);
+        ASSERT_TRUE(IsWellFormed(output));
+        // Curves flattened within a thousandth of a unit: the shapes are
+        // small, and the measure must not stray by more than the rounding.
+        const double before = NonZeroFill(input, 0.001).Area();
+        const double after = NonZeroFill(output, 0.001).Area();
+        EXPECT_NEAR(after, before, c.tolerance * before);
+        EXPECT_NEAR(SignedArea(output), after, 0.0001 * after);
+    }
 }
 
 TEST(RemoveOutlineOverlaps, OpenLastContourIsLeftAlone)
