@@ -301,6 +301,12 @@ TEST(RemoveCollinearPoints, RulesOfOnePass)
         {"straight segment stepping back 0.3 unit before a curve on its line",
          {{0, 0, S}, {-0.3, 0, On}, {300, 0, Off}, {600, 0, Off}, {900, 300, On}, {0, 300, E}},
          {{0, 0, S}, {-0.3, 0, On}, {300, 0, Off}, {600, 0, Off}, {900, 300, On}, {0, 300, E}}},
+        // The other way round: the stretch runs within a hair of the merged
+        // curve, but the curve's controls carry it on past the stretch and
+        // back: only measured from the curve does the merge move the outline.
+        {"curve whose controls run past the stretch and back",
+         {{0, 0, S}, {0, 0, Off}, {200, 0, Off}, {50, 0, On}, {100, 0, On}, {100, 100, On}, {0, 100, E}},
+         {{0, 0, S}, {0, 0, Off}, {200, 0, Off}, {50, 0, On}, {100, 0, On}, {100, 100, On}, {0, 100, E}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
