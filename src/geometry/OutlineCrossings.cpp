@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -121,6 +122,72 @@ constexpr double kCrossingEndTolerance = 1e-6;
 // found at the end of the segment before it for the two to be the same.
 constexpr double kSameCornerCrossing = 1e-5;
 
+// Where two segments touch at a point of the outline and two others meet
+// there too, their crossing records must coincide as exactly as the rebuild
+// compares places (1e-11), or the hair between them is taken for a piece of
+// outline with sides of its own and the walk loses its way there. The cubic
+// solver puts a crossing at a curve's end up to some 1e-9 off it; Newton's
+// steps bring its roots to the last bits the doubles hold.
+
+// The root of the curve's signed distance from the line a-b (times the
+// segment's length), refined from a solver's root t. The control points'
+// distances are taken first, so that at an end of the curve the value is
+// exact; a step is taken only while it brings the value down, and only as far
+// as a solver's rounding could be off.
+double PolishedCurveLineParam(const CubicCurve& c, const CDBPoint& a, const CDBPoint& b, double t)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    auto side = [&](const CDBPoint& p) { return dx * (p.y - a.y) - dy * (p.x - a.x); };
+    const double d[4] = {side(c.p0), side(c.p1), side(c.p2), side(c.p3)};
+    auto value = [&d](double u) {
+        const double v = 1 - u;
+        const double q0 = v * d[0] + u * d[1], q1 = v * d[1] + u * d[2], q2 = v * d[2] + u * d[3];
+        return v * (v * q0 + u * q1) + u * (v * q1 + u * q2);
+    };
+    auto slope = [&d](double u) {
+        const double v = 1 - u;
+        const double e0 = d[1] - d[0], e1 = d[2] - d[1], e2 = d[3] - d[2];
+        return 3 * (v * (v * e0 + u * e1) + u * (v * e1 + u * e2));
+    };
+    constexpr double kLargestCorrection = 1e-6;
+    const double start = t;
+    for (int step = 0; step < 4; ++step) {
+        const double f = value(t);
+        const double df = slope(t);
+        if (f == 0 || df == 0)
+            break;
+        const double next = t - f / df;
+        if (std::fabs(next - start) > kLargestCorrection || !(std::fabs(value(next)) < std::fabs(f)))
+            break;
+        t = next;
+    }
+    return t;
+}
+
+// Nearer than a polished crossing can be to an outline point it lies on, and
+// far below how near a curve that only grazes a point comes to it.
+constexpr double kCrossingOnOutlinePoint = 1e-9;
+
+// IntersectCubicBezierLine's crossings, polished; one that lies on an end of
+// the curve or of the segment takes that end's exact place.
+int PolishedCurveLineHits(const CubicCurve& c, const CDBPoint& a, const CDBPoint& b, std::array<CurveLineHit, 3>& hits)
+{
+    const int count = IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, a, b, hits);
+    for (int i = 0; i < count; ++i) {
+        CurveLineHit& hit = hits[i];
+        const double t = PolishedCurveLineParam(c, a, b, hit.t);
+        if (t != hit.t)
+            hit = {t, EvalCubicBezier(c.p0, c.p1, c.p2, c.p3, t)};
+        for (const CDBPoint& end : {c.p0, c.p3, a, b}) {
+            if (PointsNear(hit.point, end, kCrossingOnOutlinePoint)) {
+                hit.point = end;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 bool anyLineHitNear(const std::array<CurveLineHit, 3>& hits, int count, const CDBPoint& point)
 {
     for (int i = 0; i < count; ++i) {
@@ -160,7 +227,7 @@ void OutlineCrossingSearch::IntersectLine(const CDBPoint& a, const CDBPoint& b, 
         if (!box.Meets(DBBox::Around({c.p0, c.p1, c.p2, c.p3}), kCrossingBoxMargin))
             return;
         std::array<CurveLineHit, 3> hits;
-        const int count = IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, a, b, hits);
+        const int count = PolishedCurveLineHits(c, a, b, hits);
         for (int i = 0; i < count; ++i) {
             const CurveLineHit& hit = hits[i];
             // A crossing at b is found from the segment that follows, and
@@ -250,7 +317,7 @@ void OutlineCrossingSearch::IntersectCurve(const CubicCurve& curve, size_t end, 
             if (!box.Meets(DBBox::Around({from, to}), kCrossingBoxMargin))
                 return;
             std::array<CurveLineHit, 3> hits;
-            const int count = IntersectCubicBezierLine(curve.p0, curve.p1, curve.p2, curve.p3, from, to, hits);
+            const int count = PolishedCurveLineHits(curve, from, to, hits);
             for (int i = 0; i < count; ++i) {
                 const CurveLineHit& hit = hits[i];
                 // As for a line: the segment that follows the line finds a

@@ -47,21 +47,18 @@ double DistanceToPiece(const CDBPoint& p, const CDBPoint& a, const CDBPoint& b)
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-// The points of a segment every half unit or closer, both ends included.
-std::vector<CDBPoint> SamplesOf(const OutlineSegment& s)
+// Pieces between the samples of a segment: every half unit or closer.
+size_t SamplePieces(const OutlineSegment& s)
 {
-    const size_t n = std::max<size_t>(1, static_cast<size_t>(std::ceil(PolygonLength(s) / kNearnessSampleStep)));
-    std::vector<CDBPoint> samples;
-    samples.reserve(n + 1);
-    for (size_t i = 0; i <= n; ++i) {
-        const double t = double(i) / double(n);
-        samples.push_back(s.curve ? CurvePointAt(s, t)
-                                  : CDBPoint(s.from.x + t * (s.to.x - s.from.x), s.from.y + t * (s.to.y - s.from.y)));
-    }
-    return samples;
+    return std::max<size_t>(1, static_cast<size_t>(std::ceil(PolygonLength(s) / kNearnessSampleStep)));
 }
 
 } // namespace
+
+CDBPoint PointOnSegment(const OutlineSegment& s, double t)
+{
+    return s.curve ? CurvePointAt(s, t) : CDBPoint(s.from.x + t * (s.to.x - s.from.x), s.from.y + t * (s.to.y - s.from.y));
+}
 
 std::vector<OutlineSegment> SegmentsOf(const std::vector<CGlyphPoint>& outline)
 {
@@ -103,6 +100,25 @@ void OutlineNearness::FillGrid() const
             previous = next;
         }
     }
+    unsigned bits = 1;
+    while ((size_t{1} << bits) < m_cells.size())
+        ++bits;
+    m_bucketShift = 64 - bits;
+    m_bucketStarts.assign((size_t{1} << bits) + 1, 0);
+    for (const auto& entry : m_cells)
+        ++m_bucketStarts[BucketOf(entry.first) + 1];
+    for (size_t b = 1; b < m_bucketStarts.size(); ++b)
+        m_bucketStarts[b] += m_bucketStarts[b - 1];
+    std::vector<std::pair<long long, size_t>> grouped(m_cells.size());
+    std::vector<size_t> filled(m_bucketStarts.begin(), m_bucketStarts.end() - 1);
+    for (const auto& entry : m_cells)
+        grouped[filled[BucketOf(entry.first)]++] = entry;
+    m_cells = std::move(grouped);
+}
+
+size_t OutlineNearness::BucketOf(long long cell) const
+{
+    return static_cast<size_t>((static_cast<unsigned long long>(cell) * 0x9E3779B97F4A7C15ull) >> m_bucketShift);
 }
 
 // Long pieces are cut to a cell's size, so that each lies in a few cells.
@@ -121,7 +137,7 @@ void OutlineNearness::AddPiece(const CDBPoint& a, const CDBPoint& b) const
         const auto y1 = static_cast<long long>(std::floor(std::max(p.y, q.y) / kNearnessCell));
         for (long long cx = x0; cx <= x1; ++cx)
             for (long long cy = y0; cy <= y1; ++cy)
-                m_cells[CellKey(cx, cy)].push_back(index);
+                m_cells.emplace_back(CellKey(cx, cy), index);
     }
 }
 
@@ -139,11 +155,12 @@ double OutlineNearness::DistanceTo(const CDBPoint& p, double limit) const
             for (long long y = cy - r; y <= cy + r; ++y) {
                 if (std::max(std::llabs(x - cx), std::llabs(y - cy)) != r)
                     continue;
-                const auto cell = m_cells.find(CellKey(x, y));
-                if (cell == m_cells.end())
-                    continue;
-                for (size_t index : cell->second)
-                    best = std::min(best, DistanceToPiece(p, m_pieces[index].a, m_pieces[index].b));
+                const long long key = CellKey(x, y);
+                const size_t bucket = BucketOf(key);
+                for (size_t i = m_bucketStarts[bucket]; i < m_bucketStarts[bucket + 1]; ++i) {
+                    if (m_cells[i].first == key)
+                        best = std::min(best, DistanceToPiece(p, m_pieces[m_cells[i].second].a, m_pieces[m_cells[i].second].b));
+                }
             }
         }
     }
@@ -157,15 +174,19 @@ bool OutlineNearness::Holds(const OutlineSegment& s) const
 }
 
 OutlineDeviation FarthestPointFrom(const OutlineNearness& reference, const std::vector<CGlyphPoint>& result, double limit,
-                       const std::function<bool(const OutlineSegment&)>& uncut)
+                       const std::function<bool(const OutlineSegment&)>& uncut,
+                       const std::function<bool(const OutlineSegment&, double)>& counts)
 {
     OutlineDeviation farthest;
     for (const OutlineSegment& s : SegmentsOf(result)) {
         if (reference.Holds(s) || (uncut && !uncut(s)))
             continue;
-        for (const CDBPoint& p : SamplesOf(s)) {
+        const size_t pieces = SamplePieces(s);
+        for (size_t i = 0; i <= pieces; ++i) {
+            const double t = double(i) / double(pieces);
+            const CDBPoint p = PointOnSegment(s, t);
             const double d = reference.DistanceTo(p, limit);
-            if (d > farthest.distance)
+            if (d > farthest.distance && (!counts || counts(s, t)))
                 farthest = {d, p};
         }
     }

@@ -15,7 +15,6 @@
 #include <array>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,7 +51,14 @@ private:
     std::vector<SegmentKey> m_keys; // sorted
     mutable bool m_gridFilled = false;
     mutable std::vector<Piece> m_pieces;
-    mutable std::unordered_map<long long, std::vector<size_t>> m_cells;
+    // (cell, piece) for every cell a piece passes, grouped by the bucket
+    // their cell's hash falls in: bucket b holds the entries from
+    // m_bucketStarts[b] to m_bucketStarts[b + 1]. Two arrays instead of an
+    // allocation per cell.
+    size_t BucketOf(long long cell) const;
+    mutable std::vector<std::pair<long long, size_t>> m_cells;
+    mutable std::vector<size_t> m_bucketStarts;
+    mutable unsigned m_bucketShift = 63;
 };
 
 // The farthest point of the result from a reference, and where it lies.
@@ -65,9 +71,14 @@ struct OutlineDeviation {
 // and every half unit between) and gives the farthest sample, up to `limit`.
 // With `uncut`, only the segments it accepts are sampled: a curve cut at a
 // crossing gets new control points rounded to whole units, which may move it
-// by up to 0.7 unit.
+// by up to 0.7 unit. With `counts`, only the samples it accepts count: it is
+// given the segment and the sample's parameter along it, and asked only of a
+// sample farther than every one counted before.
 OutlineDeviation FarthestPointFrom(const OutlineNearness& reference, const std::vector<CGlyphPoint>& result, double limit,
-                       const std::function<bool(const OutlineSegment&)>& uncut = {});
+                       const std::function<bool(const OutlineSegment&)>& uncut = {},
+                       const std::function<bool(const OutlineSegment&, double)>& counts = {});
+// The point of the segment at parameter t (0 at its start, 1 at its end).
+CDBPoint PointOnSegment(const OutlineSegment& segment, double t);
 
 // Whether every point of a segment (its ends and control points) lies on a
 // point of the outline: a segment no crossing cut.

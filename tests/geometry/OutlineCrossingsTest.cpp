@@ -1,3 +1,5 @@
+#include "OverlapTestShapes.h"
+
 #include "geometry/OutlineCrossings.h"
 #include "geometry/OverlapRemovalCrossings.h"
 
@@ -61,6 +63,28 @@ TEST(IntersectLineWithOutline, CrossingOfACurveCarriesItsParameter)
     EXPECT_EQ(records[1].marks, IntersectMark::Crossing | IntersectMark::OtherCurve);
     EXPECT_NEAR(records[1].otherParam, 0.5, 1e-12);
     EXPECT_EQ(records[1].linkIndex, 4);
+}
+
+// Two contours that touch at a point where the closing segment of one and a
+// curve of the other end (and where the segments after them start, meeting
+// neither): the crossing found there must lie on that point as exactly as
+// the walk compares places, at any size, or the records there stand for two
+// places a hair apart.
+TEST(IntersectLineWithOutline, CrossingWhereALineAndACurveEndTogetherLiesOnTheirPoint)
+{
+    for (const double scale : {1.0, 16.0}) {
+        DBOutline outline = ToDBOutline(OverlapShapes::TouchingHoles());
+        for (CDBGlyphPoint& p : outline) {
+            p.x *= scale;
+            p.y *= scale;
+        }
+        IntersectPointList records;
+        IntersectLineWithOutline(outline[4], outline[0], 5, outline, records);
+        ASSERT_EQ(records.size(), 1u) << scale;
+        EXPECT_EQ(records[0], outline[0]) << scale << ": " << records[0].x - outline[0].x << ", "
+                                          << records[0].y - outline[0].y << " off";
+        EXPECT_EQ(records[0].marks, IntersectMark::Crossing | IntersectMark::OtherCurve);
+    }
 }
 
 TEST(IntersectCurveWithOutline, CrossingsWithLinesInCurveOrder)

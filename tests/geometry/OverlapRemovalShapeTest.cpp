@@ -1,10 +1,15 @@
 // Overlap removal keeps every glyph's shape. Run alone, a glyph of a real font
-// comes back on its own outline: no point of the result, sampled every half
-// unit along each segment it changed, lies more than half a unit from the
-// input's outline. Laid over another glyph, the same holds wherever no
-// crossing touched the outline: away from the other glyph's outline. And the
-// result holds no zero-length segment and no run of points at one spot.
+// comes back on its own outline, measured both ways: no point of the result,
+// sampled every half unit along each segment it changed, lies more than half a
+// unit from the input's outline; no point of the input's outline where its
+// filled area ends lies farther than a unit from the result's outline (a
+// lost counter strays nowhere the first way, and its whole size the second);
+// and the result fills the same area under the non-zero rule within 0.2 %.
+// Laid over another glyph, the first measure holds wherever no crossing
+// touched the outline: away from the other glyph's outline. And the result
+// holds no zero-length segment and no run of points at one spot.
 
+#include "NonZeroFill.h"
 #include "OverlapTestShapes.h"
 
 #include "common/FreeTypeOutline.h"
@@ -16,34 +21,59 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 namespace {
 
 using namespace OverlapShapes;
 
 const QString kShapeNoto = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kShapeNotoBold = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc");
 const QString kShapeMplus = QStringLiteral("/usr/share/fonts/opentype/mplus/Mplus1-Regular.otf");
 const QString kShapeHaranoAjiFolder = QStringLiteral("/usr/share/texlive/texmf-dist/fonts/opentype/public/haranoaji/");
 
 // The result may stray by the rounding of a new point to whole units near a
 // crossing; elsewhere it keeps to the outline it was given.
 constexpr double kShapeTolerance = 0.5;
+// The input's outline where its filled area ends may stray from the result
+// by the rounding of the points of a piece cut at a crossing (a control point
+// of a cut curve moves its curve by up to 0.7 unit) and by the clean-up's
+// quarter unit. A sliver thinner than this, which the clean-ups drop, is no
+// part of the filled area's edge on this scale.
+constexpr double kShapeInwardTolerance = 1.0;
+// How far the filled area may change: a crossing rounded to whole units swings
+// the straight segments from it.
+constexpr double kShapeAreaTolerance = 0.002;
 // How far the distances are followed: beyond it a fault is a fault.
 constexpr double kShapeSearchLimit = 100.0;
 // A point this close to both glyphs of a pair may lie on a crossing.
 constexpr double kNearCrossing = 1.0;
 
+// What became of one glyph: how far the result strays from the input's
+// outline, how far the input's outline where its filled area ends strays from
+// the result's (when measured), and the areas both fill (when measured).
+struct ShapeComparison {
+    OutlineDeviation outward;
+    std::optional<OutlineDeviation> inward;
+    std::optional<std::pair<double, double>> areas; // before, after
+    std::string degenerate;
+};
+
 struct ShapeTally {
     int glyphs = 0;
     int overHalf = 0, overOne = 0, overTen = 0;
+    int inwardOff = 0, areaOff = 0;
     OutlineDeviation worst;
     std::string worstName;
     std::vector<std::string> faults;
 
-    void Add(const std::string& name, const OutlineDeviation& d, const std::string& degenerate)
+    void Add(const std::string& name, const ShapeComparison& c)
     {
         ++glyphs;
+        const OutlineDeviation& d = c.outward;
         overHalf += d.distance > kShapeTolerance ? 1 : 0;
         overOne += d.distance > 1.0 ? 1 : 0;
         overTen += d.distance > 10.0 ? 1 : 0;
@@ -52,10 +82,23 @@ struct ShapeTally {
             worstName = name;
         }
         std::ostringstream fault;
+        auto note = [&](auto&&... parts) {
+            fault << (fault.str().empty() ? name + ": " : std::string("; "));
+            (fault << ... << parts);
+        };
         if (d.distance > kShapeTolerance)
-            fault << name << ": " << d.distance << " units off at (" << d.at.x << ", " << d.at.y << ")";
-        if (!degenerate.empty())
-            fault << name << ": " << degenerate;
+            note(d.distance, " units off at (", d.at.x, ", ", d.at.y, ")");
+        if (c.inward && c.inward->distance > kShapeInwardTolerance) {
+            ++inwardOff;
+            note("the input's outline at (", c.inward->at.x, ", ", c.inward->at.y, ") lies ", c.inward->distance,
+                 " units from the result");
+        }
+        if (c.areas && std::fabs(c.areas->second - c.areas->first) > kShapeAreaTolerance * c.areas->first) {
+            ++areaOff;
+            note("filled area ", c.areas->first, " became ", c.areas->second);
+        }
+        if (!c.degenerate.empty())
+            note(c.degenerate);
         if (!fault.str().empty())
             faults.push_back(fault.str());
     }
@@ -68,13 +111,32 @@ struct ShapeTally {
     auto failure = ::testing::AssertionFailure();
     failure << tally.faults.size() << " of " << tally.glyphs << " faults; more than 0.5 unit off: " << tally.overHalf
             << ", more than 1: " << tally.overOne << ", more than 10: " << tally.overTen << ", the worst "
-            << tally.worst.distance << " (" << tally.worstName << ")";
+            << tally.worst.distance << " (" << tally.worstName << "); input's outline lost: " << tally.inwardOff
+            << ", filled area changed: " << tally.areaOff;
     for (size_t i = 0; i < tally.faults.size() && i < 30; ++i)
         failure << "\n  " << tally.faults[i];
     return failure;
 }
 
-// Segments made of the input's own points: those no crossing cut.
+// The direction a segment runs in at parameter t; a curve whose handle is
+// drawn back onto its end runs there as the rest of it leads.
+CDBPoint SegmentDirectionAt(const OutlineSegment& s, double t)
+{
+    if (!s.curve)
+        return {s.to.x - s.from.x, s.to.y - s.from.y};
+    const double u = 1 - t;
+    auto along = [&](double a, double b, double c, double d) {
+        return 3 * (u * u * (b - a) + 2 * u * t * (c - b) + t * t * (d - c));
+    };
+    const CDBPoint tangent(along(s.from.x, s.c1.x, s.c2.x, s.to.x), along(s.from.y, s.c1.y, s.c2.y, s.to.y));
+    if (tangent.x != 0 || tangent.y != 0)
+        return tangent;
+    return {s.to.x - s.from.x, s.to.y - s.from.y};
+}
+
+// Segments made of the input's own points (those no crossing cut) must lie on
+// the input's outline; the input's outline must lie on the result's wherever
+// the input's filled area ends there; and the filled area must stay.
 void CheckAlone(const Outline& glyph, const std::string& name, ShapeTally& tally)
 {
     Outline output;
@@ -82,7 +144,16 @@ void CheckAlone(const Outline& glyph, const std::string& name, ShapeTally& tally
     const OutlineNearness input(glyph);
     const OutlinePointSet inputPoints(glyph);
     auto uncut = [&inputPoints](const OutlineSegment& s) { return inputPoints.HoldsAll(s); };
-    tally.Add(name, FarthestPointFrom(input, output, kShapeSearchLimit, uncut), FirstDegenerateSegment(output));
+    ShapeComparison c;
+    c.outward = FarthestPointFrom(input, output, kShapeSearchLimit, uncut);
+    const NonZeroFill before(glyph);
+    auto border = [&before](const OutlineSegment& s, double t) {
+        return before.EndsAcross(PointOnSegment(s, t), SegmentDirectionAt(s, t), kShapeInwardTolerance / 2);
+    };
+    c.inward = FarthestPointFrom(OutlineNearness(output), glyph, kShapeSearchLimit, {}, border);
+    c.areas = std::make_pair(before.Area(), NonZeroFill(output).Area());
+    c.degenerate = FirstDegenerateSegment(output);
+    tally.Add(name, c);
 }
 
 // Glyphs of the font alone, every `step`th: most cross nowhere and come back
@@ -101,11 +172,13 @@ void ExpectGlyphsAloneKeepTheirShape(const QString& path, int step)
     EXPECT_TRUE(KeptTheirShape(tally)) << path.toStdString();
 }
 
-// Noto's 65,535 glyphs take a quarter of a minute; every 7th, spread over
-// Latin, kana, kanji and symbols, takes seconds.
+// Noto's 65,535 glyphs take a quarter of a minute a weight; every 7th,
+// spread over Latin, kana, kanji and symbols, takes seconds. The bold
+// weight's strokes meet at points more often.
 TEST(OverlapRemovalShape, NotoSansCjkGlyphsAloneStayOnTheirOutlines)
 {
-    ExpectGlyphsAloneKeepTheirShape(kShapeNoto, 7);
+    for (const QString& path : {kShapeNoto, kShapeNotoBold})
+        ExpectGlyphsAloneKeepTheirShape(path, 7);
 }
 
 TEST(OverlapRemovalShape, EveryMplusGlyphAloneStaysOnItsOutline)
@@ -113,6 +186,24 @@ TEST(OverlapRemovalShape, EveryMplusGlyphAloneStaysOnItsOutline)
     if (!QFileInfo::exists(kShapeMplus))
         GTEST_SKIP() << "M+ 1 Regular (fonts-mplus) is not installed";
     ExpectGlyphsAloneKeepTheirShape(kShapeMplus, 1);
+}
+
+// Noto Sans CJK JP Bold's 囈 (glyph 13098, the outline of HaranoAji Gothic
+// Bold's CID 4455): a counter touches, at one of its points, a counter whose
+// notch crosses itself there; the removal once lost that counter whole and
+// filled it. Glyph 44371: one contour that meets itself at its own points,
+// of which the removal once kept a fourteenth.
+TEST(OverlapRemovalShape, NotoSansCjkBoldGlyphsWhoseContoursTouchAtAPointKeepTheirCounters)
+{
+    const auto face = FreeTypeOutlineFace::FromFile(kShapeNotoBold, 0);
+    ASSERT_TRUE(face.IsOpen());
+    ShapeTally tally;
+    for (const int g : {13098, 44371}) {
+        const std::optional<Outline> glyph = face.ClosedOutline(g);
+        ASSERT_TRUE(glyph);
+        CheckAlone(*glyph, "glyph " + std::to_string(g), tally);
+    }
+    EXPECT_TRUE(KeptTheirShape(tally));
 }
 
 // Every glyph of each HaranoAji weight installed (some 23,000 a font, a few
@@ -154,7 +245,10 @@ void CheckPair(const Outline& first, const Outline& second, const std::string& n
         return a.DistanceTo(p, kNearCrossing) >= kNearCrossing || b.DistanceTo(p, kNearCrossing) >= kNearCrossing;
     };
     auto uncut = [&away](const OutlineSegment& s) { return away(s.from) && away(s.to); };
-    tally.Add(name, FarthestPointFrom(input, output, kShapeSearchLimit, uncut), FirstDegenerateSegment(output));
+    ShapeComparison c;
+    c.outward = FarthestPointFrom(input, output, kShapeSearchLimit, uncut);
+    c.degenerate = FirstDegenerateSegment(output);
+    tally.Add(name, c);
 }
 
 struct PairLayout {

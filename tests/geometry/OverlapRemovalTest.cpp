@@ -1,3 +1,4 @@
+#include "NonZeroFill.h"
 #include "OverlapTestShapes.h"
 
 #include "common/OutlineNearness.h"
@@ -167,6 +168,48 @@ TEST(RemoveOutlineOverlaps, OverlappingCirclesBecomeOneCurvedContour)
     EXPECT_NEAR(SignedArea(output), 2 * circle - lens, 0.005 * circle);
 }
 
+// A hole whose notch crosses itself, touched at the notch's point by another
+// hole: the crossing of the two holes found there once lay a billionth of a
+// unit off the point, the hair between it and the other records there was
+// taken for a piece with sides of its own, and the walk left the touching
+// hole for the notch and lost it whole. Every counter stays, and the result
+// is simple contours that fill what the input filled.
+TEST(RemoveOutlineOverlaps, HoleTouchingAContourThatCrossesItselfStays)
+{
+    const Outline holes = TouchingHoles();
+    const struct {
+        const char* name;
+        Outline input;
+        int scale;
+        double tolerance; // of the filled area
+    } cases[] = {
+        {"in a square", Join({Rect(400, 300, 800, 800), holes}), 1, 0.002},
+        // At this size, rounding the notch's crossing and the controls of the
+        // curve cut there to whole units moves the outline by up to half a
+        // unit beside a 174-unit edge: 0.3 % of the 2,906 unit^2 on its own.
+        {"alone", holes, 1, 0.004},
+        // Four times as large, the rounding weighs a quarter as much.
+        {"alone, four times as large", holes, 4, 0.002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outline input = c.input;
+        for (CGlyphPoint& p : input) {
+            p.x = static_cast<int16_t>(p.x * c.scale);
+            p.y = static_cast<int16_t>(p.y * c.scale);
+        }
+        Outline output;
+        EXPECT_EQ(RemoveOutlineOverlaps(input, output), 1);
+        ASSERT_TRUE(IsWellFormed(output));
+        // Curves flattened within a thousandth of a unit: the shapes are
+        // small, and the measure must not stray by more than the rounding.
+        const double before = NonZeroFill(input, 0.001).Area();
+        const double after = NonZeroFill(output, 0.001).Area();
+        EXPECT_NEAR(after, before, c.tolerance * before);
+        EXPECT_NEAR(SignedArea(output), after, 0.0001 * after);
+    }
+}
+
 TEST(RemoveOutlineOverlaps, OpenLastContourIsLeftAlone)
 {
     const Outline input = Join({Rect(0, 0, 100, 100), {{200, 0, S}, {300, 0, On}, {300, 100, On}}});
@@ -258,6 +301,12 @@ TEST(RemoveCollinearPoints, RulesOfOnePass)
         {"straight segment stepping back 0.3 unit before a curve on its line",
          {{0, 0, S}, {-0.3, 0, On}, {300, 0, Off}, {600, 0, Off}, {900, 300, On}, {0, 300, E}},
          {{0, 0, S}, {-0.3, 0, On}, {300, 0, Off}, {600, 0, Off}, {900, 300, On}, {0, 300, E}}},
+        // The other way round: the stretch runs within a hair of the merged
+        // curve, but the curve's controls carry it on past the stretch and
+        // back: only measured from the curve does the merge move the outline.
+        {"curve whose controls run past the stretch and back",
+         {{0, 0, S}, {0, 0, Off}, {200, 0, Off}, {50, 0, On}, {100, 0, On}, {100, 100, On}, {0, 100, E}},
+         {{0, 0, S}, {0, 0, Off}, {200, 0, Off}, {50, 0, On}, {100, 0, On}, {100, 100, On}, {0, 100, E}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

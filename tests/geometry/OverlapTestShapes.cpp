@@ -30,6 +30,15 @@ Outline Join(std::initializer_list<Outline> contours)
     return all;
 }
 
+Outline TouchingHoles()
+{
+    return {
+        {626, 463, S},   {632, 472, Off}, {635, 484, Off}, {637, 500, On}, {705, 618, E},
+        {619, 452, S},   {612, 420, On},  {505, 420, On},  {539, 444, On}, {579, 444, On},
+        {601, 444, Off}, {616, 449, Off}, {626, 463, E},
+    };
+}
+
 Outline Moved(const Outline& outline, int dx, int dy)
 {
     Outline moved = outline;

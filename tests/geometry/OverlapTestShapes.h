@@ -25,6 +25,10 @@ Outline Rect(int left, int bottom, int right, int top, bool counterClockwise = t
 // A circle of four curves, counter-clockwise, starting at its rightmost point.
 Outline Circle(int cx, int cy, int r);
 Outline Join(std::initializer_list<Outline> contours);
+// Two holes (clockwise) of a Gothic Bold glyph that touch at (626, 463): the
+// notch of the first crosses itself there, where its closing segment and its
+// curve meet, and the second's curve ends there.
+Outline TouchingHoles();
 // The outline moved by (dx, dy).
 Outline Moved(const Outline& outline, int dx, int dy);
 
