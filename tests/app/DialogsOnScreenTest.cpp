@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,54 @@ TEST_F(DialogsOnScreen, TheKerningSheetOpensInsideTheScreenOnEachPage)
     const QStringList pages = m_walk.seen.filter(QRegularExpression(QStringLiteral("^カーニング > [^>]+$")));
     EXPECT_EQ(pages.size(), 2) << m_walk.seen.join(u',').toStdString();
     EXPECT_TRUE(m_walk.faults.isEmpty()) << m_walk.faults.join(u'\n').toStdString();
+}
+
+// The print preview, a window the print dialog's preview button opens (as
+// large as a page, whatever the screen); closing it goes back to the print
+// dialog.
+TEST_F(DialogsOnScreen, ThePrintPreviewOpensInsideTheScreen)
+{
+    QAction* item = menuBarItem({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")});
+    ASSERT_NE(item, nullptr);
+    // What is done to the print dialog the next time it is up.
+    std::function<void(QDialog&)> answer;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &answer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        answer(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    bool clicked = false;
+    answer = [&clicked](QDialog& dialog) {
+        if (auto* preview = dialog.findChild<QPushButton*>(QStringLiteral("1276")))
+            button_reach::ClickAtItsPixel(dialog, *preview);
+        clicked = !dialog.isVisible();
+    };
+    poll.start();
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&poll] { return !poll.isActive(); }));
+    settle();
+    ASSERT_TRUE(clicked) << "the print dialog's preview button did not take the click";
+    QDialog* preview = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == QStringLiteral("印刷プレビュー"))
+            preview = qobject_cast<QDialog*>(window);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(ReachFaults(*preview).join(u'\n').toStdString(), "");
+    const QPointer<QDialog> open(preview);
+    bool backToPrint = false;
+    answer = [&backToPrint](QDialog& dialog) { backToPrint = dialog.windowTitle() == QStringLiteral("印刷"); };
+    poll.start();
+    button_reach::ClickAtItsPixel(*preview, *CancelOf(*preview));
+    ASSERT_TRUE(QTest::qWaitFor([&poll] { return !poll.isActive(); }));
+    settle();
+    EXPECT_TRUE(!open || !open->isVisible()) << "a click at its 閉じる left it open";
+    EXPECT_TRUE(backToPrint);
 }
 
 } // namespace
