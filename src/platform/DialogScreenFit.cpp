@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -17,7 +15,7 @@
 #include <QWindow>
 
 #include <algorithm>
-
+#include <utility>
 #include <vector>
 
 namespace {

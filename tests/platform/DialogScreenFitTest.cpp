@@ -277,18 +277,31 @@ TEST_F(DialogScreenFit, ADialogPlacedOutsideTheScreenIsMovedInsideAndOneInsideSt
 TEST_F(DialogScreenFit, ADialogThatGrowsWhileShownStaysInsideTheScreen)
 {
     const QRect area = FreeArea();
-    const std::unique_ptr<QDialog> dialog = FieldsAndButtonRow(QSize(100, 60));
-    dialog->move(area.center());
-    WhileShown(*dialog, [&area](QDialog& shown) {
-        ASSERT_TRUE(area.contains(shown.frameGeometry()));
-        // A page filled as it shows asks for more room, as a wizard's next page does.
-        for (QLabel* label : shown.findChildren<QLabel*>())
-            if (label->text() == QStringLiteral("本文"))
-                label->setMinimumSize(area.width() * 3 / 4, area.height() * 3 / 4);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.width() > area.width() * 3 / 4; }));
-        EXPECT_TRUE(area.contains(shown.frameGeometry()))
-            << shown.frameGeometry().x() << "," << shown.frameGeometry().y();
-    });
+    const struct {
+        QSize body;
+        bool scrolls;
+    } cases[] = {
+        {area.size() * 3 / 4, false},
+        {QSize(area.width() / 2, area.height() + 200), true},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<QDialog> dialog = FieldsAndButtonRow(QSize(100, 60));
+        dialog->move(area.center());
+        WhileShown(*dialog, [&area, &c](QDialog& shown) {
+            ASSERT_TRUE(area.contains(shown.frameGeometry()));
+            // A page filled as it shows asks for more room, as a wizard's next page does.
+            for (QLabel* label : shown.findChildren<QLabel*>())
+                if (label->text() == QStringLiteral("本文"))
+                    label->setMinimumSize(c.body);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown.width() > c.body.width(); }));
+            EXPECT_TRUE(area.contains(shown.frameGeometry()))
+                << shown.frameGeometry().x() << "," << shown.frameGeometry().y();
+            EXPECT_EQ(DialogScrolledBody(shown) != nullptr, c.scrolls);
+            EXPECT_TRUE(shown.findChild<QLineEdit*>(QStringLiteral("edit1"))->isVisible());
+            for (QPushButton* button : ClosingButtons(shown))
+                EXPECT_EQ(OutOfReach(shown, *button), QString()) << button->text().toStdString();
+        });
+    }
 }
 
 } // namespace
