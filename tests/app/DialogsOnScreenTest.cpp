@@ -4,10 +4,10 @@
 // its fields can be brought into view. The test command runs these tests on
 // a 1280 x 720 screen, the smallest the program is made for, and the kerning
 // sheet's on one 800 pixels tall as well (KIVREL_TEST_SCREEN names the
-// screen the platform was given); run alone they take the screen there is.
+// screen the platform was given); in the program's shards, or run alone,
+// they take the screen there is.
 
 #include "platform/DialogScreenFit.h"
-#include "sheets/CBPropertySheet.h"
 #include "sheets/NewFontSheet.h"
 
 #include "common/ButtonReach.h"
