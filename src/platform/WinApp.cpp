@@ -2,6 +2,7 @@
 
 #include "platform/CommandIds.h"
 #include "platform/CommandLineInfo.h"
+#include "platform/DialogScreenFit.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/FilePrompt.h"
@@ -39,6 +40,7 @@ CWinApp::CWinApp()
     OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
+    m_dialogKeeper = std::make_unique<DialogScreenKeeper>();
     m_idleTimer.setInterval(kIdleIntervalMs);
     QObject::connect(&m_idleTimer, &QTimer::timeout, this, [this] { OnIdle(0); });
 }

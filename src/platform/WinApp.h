@@ -17,6 +17,7 @@ class CCommandLineInfo;
 class CDocTemplate;
 class CDocument;
 class CMDIFrameWnd;
+class DialogScreenKeeper;
 
 class CWinApp : public QObject, public CCmdTarget {
 public:
@@ -82,6 +83,8 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::unique_ptr<CMDIFrameWnd> m_mainFrame;
     QTimer m_idleTimer;
+    // Every dialog opens inside its screen's free area.
+    std::unique_ptr<DialogScreenKeeper> m_dialogKeeper;
     bool m_quitting = false;
     // Set from the start of RunApplication; frames made by tests without it
     // close without ending anything.

@@ -5,7 +5,8 @@
 // Alt+key is pressed, a distinct value is typed, and the value is read back
 // from the field the label names, which must be the field shown beside or
 // under the label; every text the page shows is searched for an "&" that
-// would be drawn as it stands.
+// would be drawn as it stands. A walker given another inspection checks
+// that on each page instead, and may close each dialog its own way.
 
 #include "sheets/CBPropertySheet.h"
 #include "sheets/NumberField.h"
@@ -218,6 +219,11 @@ class Walker {
 public:
     QStringList seen;
     QStringList faults;
+    // Checks each shown dialog or page in place of the labels' keys; the
+    // faults it finds go to `faults`.
+    std::function<void(QDialog&, const QString& route)> inspect;
+    // Closes each walked dialog; it is cancelled when none is given.
+    std::function<void(QDialog&, const QString& route)> close;
 
     // Runs `open`, which shows a modal dialog over `outer` and returns once
     // it is closed, and walks that dialog; false when none came up.
@@ -233,7 +239,10 @@ public:
                 inspector.stop();
                 walked = true;
                 Walk(*dialog, route, depth);
-                dialog->reject();
+                if (close)
+                    close(*dialog, route);
+                else
+                    dialog->reject();
                 return;
             }
             // A window that keeps a loop of its own (the glyph picker) is no
@@ -312,15 +321,8 @@ private:
         }
     }
 
-    void WalkShown(QDialog& dialog, const QString& route, int depth)
+    void DriveLabels(QDialog& dialog, const QString& route)
     {
-        seen << route;
-        if (qEnvironmentVariableIsSet("KIVREL_LIST_DIALOGS"))
-            qInfo("%s", qPrintable(route));
-        // KIVREL_DIALOG_SHOTS=folder keeps a picture of each page walked, to look at.
-        if (const QString folder = qEnvironmentVariable("KIVREL_DIALOG_SHOTS"); !folder.isEmpty())
-            dialog.grab().save(QStringLiteral("%1/%2 %3.png").arg(folder).arg(seen.size(), 3, 10, QLatin1Char('0'))
-                                   .arg(QString(route).replace(u'/', u'_')));
         for (const QString& text : LiteralAmpersands(dialog))
             faults << QStringLiteral("%1: \"%2\" shows its &").arg(route, text);
         int typed = 0;
@@ -331,6 +333,21 @@ private:
             if (!fault.isEmpty())
                 faults << QStringLiteral("%1: %2 %3").arg(route, label->text(), fault);
         }
+    }
+
+    void WalkShown(QDialog& dialog, const QString& route, int depth)
+    {
+        seen << route;
+        if (qEnvironmentVariableIsSet("KIVREL_LIST_DIALOGS"))
+            qInfo("%s", qPrintable(route));
+        // KIVREL_DIALOG_SHOTS=folder keeps a picture of each page walked, to look at.
+        if (const QString folder = qEnvironmentVariable("KIVREL_DIALOG_SHOTS"); !folder.isEmpty())
+            dialog.grab().save(QStringLiteral("%1/%2 %3.png").arg(folder).arg(seen.size(), 3, 10, QLatin1Char('0'))
+                                   .arg(QString(route).replace(u'/', u'_')));
+        if (inspect)
+            inspect(dialog, route);
+        else
+            DriveLabels(dialog, route);
         if (depth >= 3)
             return;
         QList<QPointer<QPushButton>> opening;
