@@ -5,6 +5,7 @@
 #include "app/ChildFrameCodeBar.h"
 #include "app/FrameMenus.h"
 #include "app/MainFrameBars.h"
+#include "app/MeterStatusBar.h"
 #include "app/SubToolBar.h"
 #include "editor/FilterEnvOutlineDlg.h"
 #include "editor/FilterEnvThicknessDlg.h"
