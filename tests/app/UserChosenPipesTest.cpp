@@ -16,6 +16,7 @@
 #include "exchange/SvgImport.h"
 #include "formats/CsvFile.h"
 #include "formats/SfntDirectory.h"
+#include "platform/CodeConversion.h"
 #include "platform/FilePrompt.h"
 #include "sheets/KerningListFile.h"
 #include "sheets/RefSideBearingDlg.h"

@@ -8,6 +8,7 @@
 #include "platform/UserTextRowReport.h"
 
 #include <QStringEncoder>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
