@@ -36,11 +36,10 @@ struct FontFileView::Held {
     QByteArray inMemory; // the file's bytes when they could not be mapped
     std::span<const uint8_t> bytes;
     QString path;
-    // The file as it was when it was opened, for IsFileAt and OpenedStamp.
+    // Which file was opened, with its size and times then.
     FileStamp openedStamp;
-    // The size and times the file had when it was opened, or when its
-    // tables were last found unchanged.
-    struct stat opened {};
+    // The same, or as it was when its tables were last found unchanged.
+    FileStamp lastSeen;
     // Set once the descriptor and the mapping read the private copy.
     bool privateCopy = false;
     // The offset table and table records kept by KeepTableDirectory, as
@@ -51,7 +50,7 @@ struct FontFileView::Held {
     std::vector<sfnt_TableDirectoryEntry> tables;
     std::vector<uint32_t> sums;
 
-    bool Stat(struct stat& now) const { return ::fstat(descriptor.Handle(), &now) == 0; }
+    std::optional<FileStamp> Stat() const { return FileStamp::OfDescriptor(descriptor.Handle()); }
     bool ReadWhole(FileException* error);
     bool HoldsKeptTables(const DiskFile& file) const;
     bool StillAsOpened();
@@ -60,11 +59,6 @@ struct FontFileView::Held {
 };
 
 namespace {
-
-bool SameStamp(const struct stat& a, const struct stat& b)
-{
-    return FileStamp::Of(a) == FileStamp::Of(b);
-}
 
 // Read through a descriptor rather than the mapping: a file cut short fails
 // the read instead of faulting.
@@ -106,7 +100,7 @@ std::optional<uint32_t> ChecksumInFile(const DiskFile& file, const sfnt_TableDir
 
 bool FontFileView::Held::ReadWhole(FileException* error)
 {
-    inMemory = QByteArray(qsizetype(opened.st_size), Qt::Uninitialized);
+    inMemory = QByteArray(qsizetype(openedStamp.size), Qt::Uninitialized);
     constexpr uint64_t kPart = 1u << 30;
     for (uint64_t done = 0; done < uint64_t(inMemory.size());) {
         const auto part = uint32_t(std::min<uint64_t>(uint64_t(inMemory.size()) - done, kPart));
@@ -140,16 +134,16 @@ bool FontFileView::Held::StillAsOpened()
 {
     if (privateCopy || !inMemory.isEmpty())
         return true;
-    struct stat now {};
-    if (!Stat(now))
+    const std::optional<FileStamp> now = Stat();
+    if (!now)
         return false;
-    if (SameStamp(now, opened))
+    if (*now == lastSeen)
         return true;
     // Taken before the tables are read: a write while they are changes the
     // times again and is caught by the next check.
-    if (now.st_size != opened.st_size || !HoldsKeptTables(descriptor))
+    if (now->size != lastSeen.size || !HoldsKeptTables(descriptor))
         return false;
-    opened = now;
+    lastSeen = *now;
     return true;
 }
 
@@ -157,14 +151,14 @@ bool FontFileView::Held::CopyHoldsWhatWasRead(const DiskFile& copy)
 {
     // Checked after the copy: a file that shows no change since the open
     // was not written while it was copied either.
-    struct stat now {};
-    if (!Stat(now))
+    const std::optional<FileStamp> now = Stat();
+    if (!now)
         return false;
-    if (SameStamp(now, opened))
+    if (*now == lastSeen)
         return true;
     // Changed since: only touched, or set by a sync tool, the copy still
     // holds every table as read.
-    return now.st_size == opened.st_size && HoldsKeptTables(copy);
+    return now->size == lastSeen.size && HoldsKeptTables(copy);
 }
 
 bool FontFileView::Held::SwitchToCopy(const PrivateFile& copy)
@@ -204,13 +198,14 @@ bool FontFileView::Open(const QString& path, FileException* error)
     // The disk file names the system's reason when the open fails.
     if (!held->descriptor.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error))
         return false;
-    if (!held->Stat(held->opened)) {
+    const std::optional<FileStamp> opened = held->Stat();
+    if (!opened) {
         if (error)
             *error = FileException(FileException::accessDenied, path, EACCES);
         return false;
     }
-    held->openedStamp = FileStamp::Of(held->opened);
-    const auto size = size_t(held->opened.st_size);
+    held->openedStamp = held->lastSeen = *opened;
+    const auto size = size_t(opened->size);
     if (size > 0) {
         void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, held->descriptor.Handle(), 0);
         if (mapped != MAP_FAILED) {
@@ -257,8 +252,8 @@ std::span<const uint8_t> FontFileView::BytesStillInFile(uint64_t offset, uint64_
     // Bytes in memory and the private copy cannot change; a mapping of the
     // file follows it.
     if (!m_held->privateCopy && m_held->inMemory.isEmpty()) {
-        struct stat now {};
-        if (!m_held->Stat(now) || uint64_t(now.st_size) < offset + length)
+        const std::optional<FileStamp> now = m_held->Stat();
+        if (!now || uint64_t(now->size) < offset + length)
             return {};
     }
     return m_held->bytes.subspan(size_t(offset), size_t(length));
@@ -306,8 +301,7 @@ bool FontFileView::TakeTableSums()
     }
     // Sums of a file that changed before or while they were taken would
     // pass another file for this one.
-    struct stat now {};
-    if (!held.Stat(now) || !SameStamp(now, held.opened))
+    if (held.Stat() != held.lastSeen)
         return false;
     held.sums = std::move(sums);
     return true;
@@ -324,7 +318,7 @@ bool FontFileView::KeepPrivateCopy()
     if (!copy.Create(QDir::tempPath()))
         return false;
     try {
-        copy.CopyFrom(held.descriptor, uint64_t(held.opened.st_size));
+        copy.CopyFrom(held.descriptor, uint64_t(held.openedStamp.size));
     } catch (const FileException&) {
         return false;
     }
@@ -339,7 +333,7 @@ bool FontFileView::HoldsPrivateCopy() const
 uint64_t FontFileView::PrivateCopyBytes() const
 {
     struct stat copy {};
-    if (!HoldsPrivateCopy() || !m_held->Stat(copy))
+    if (!HoldsPrivateCopy() || ::fstat(m_held->descriptor.Handle(), &copy) != 0)
         return 0;
     return uint64_t(copy.st_blocks) * 512;
 }

@@ -375,7 +375,7 @@ public:
     // The caller sets m_bTemporaryInstalled from the result.
     bool InstallTemporaryFont();
     // The copy for InstallTemporaryFont written to `path`; false with the
-    // user told.
+    // failed copy deleted, then the user told.
     bool WriteTemporaryFont(const QString& path) const;
     // Withdraws the installed copy and deletes it and the copies left from
     // earlier attempts; a copy that cannot be deleted waits in

@@ -84,8 +84,9 @@ bool CKivrelDoc::InstallTemporaryFont()
         discardFailedCopy(path);
         m_TempFiles.removeAll(path);
     };
+    // A copy that could not be written is gone already.
     if (!WriteTemporaryFont(path)) {
-        discard();
+        m_TempFiles.removeAll(path);
         return false;
     }
     if (!FontCatalog::AddApplicationFont(path)) {

@@ -172,6 +172,11 @@ void CSortListCtrl::SetImageList(const QList<QIcon>& images)
     m_model->m_images = images;
 }
 
+bool CSortListCtrl::HasImages() const
+{
+    return !m_model->m_images.isEmpty();
+}
+
 void CSortListCtrl::FreeItemData(void*) {}
 
 void CSortListCtrl::OnColumnClick(int column)

@@ -41,6 +41,7 @@ public:
     bool DeleteAllItems();
     // The images rows refer to by index; a row without one shows none.
     void SetImageList(const QList<QIcon>& images);
+    bool HasImages() const;
 
     int GetColumnWidths(std::vector<uint16_t>& widths) const { return m_header->GetColumnWidths(widths); }
     CSortHeaderCtrl& GetHeaderCtrl() const { return *m_header; }

@@ -159,7 +159,6 @@ void CKvListCtrl::SetSmallImageList(const QList<QIcon>& icons, int pixels)
 {
     SetImageList(icons);
     setIconSize(QSize(pixels, pixels));
-    m_bImages = !icons.isEmpty();
     viewport()->update();
 }
 

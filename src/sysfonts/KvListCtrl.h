@@ -32,7 +32,6 @@ public:
     // The rows' icons, drawn at each row's top left corner in squares of
     // that many pixels; the rows' height follows them.
     void SetSmallImageList(const QList<QIcon>& icons, int pixels);
-    bool HasImages() const { return m_bImages; }
 
     // The width that shows every row's text of the column whole.
     int WidthShowingColumn(int column) const;
@@ -61,6 +60,4 @@ public:
 
 private:
     int* directionOf(int column);
-
-    bool m_bImages = false;
 };

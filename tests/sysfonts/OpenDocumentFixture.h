@@ -10,11 +10,11 @@
 #include "common/MenuBarItem.h"
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
+#include "sheets/ModalDriver.h"
 #include "sysfonts/FontFolders.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <functional>
 
@@ -50,24 +50,21 @@ protected:
         QCoreApplication::sendPostedEvents();
         return true;
     }
-    // Runs `look` on the first modal dialog of that class to come up, from
-    // the loop that runs it, then cancels that dialog (unless `look` closed it).
+    // Runs `look` on the next modal dialog to come up over what is up now,
+    // which must be of that class, from the loop that runs it; then cancels
+    // that dialog (unless `look` closed it).
     template <class Dialog>
     void WhenUp(std::function<void(Dialog&)> look)
     {
-        auto* watch = new QTimer(&m_watchers);
-        watch->setInterval(2);
-        QObject::connect(watch, &QTimer::timeout, watch, [watch, look] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            watch->stop();
-            watch->deleteLater();
-            look(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        watch->start();
+        WhenModal(
+            [look](QWidget* modal) {
+                auto* dialog = qobject_cast<Dialog*>(modal);
+                ASSERT_NE(dialog, nullptr) << "another dialog came up: " << modal->metaObject()->className();
+                look(*dialog);
+                if (dialog->isVisible())
+                    dialog->reject();
+            },
+            QApplication::activeModalWidget());
     }
     CKivrelDoc* open(const QString& path)
     {
@@ -79,7 +76,5 @@ protected:
     std::unique_ptr<CMyApp> m_app;
     std::unique_ptr<RecordingShell> m_shell;
     QTemporaryDir m_dir;
-    // Owns the watches of WhenUp, so that none outlives its test.
-    QObject m_watchers;
 };
 
