@@ -91,6 +91,14 @@ void CScriptErrMesDlg::OnDetails()
     const bool show = m_pDetails->isHidden();
     if (show && m_pDetails->document()->isEmpty())
         m_pDetails->setPlainText(FoldedMessageText(m_message));
+    // The dialog grows by the details rather than squeezing both boxes into
+    // the height it had, and gives that room back when they go.
+    if (show)
+        m_heightWithoutDetails = height();
     m_pDetails->setVisible(show);
+    if (show)
+        resize(size().expandedTo(sizeHint()));
+    else
+        resize(width(), m_heightWithoutDetails);
     m_pDetailsButton->setText(QString::fromUtf8(show ? kHideDetails : kShowDetails));
 }

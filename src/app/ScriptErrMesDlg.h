@@ -28,4 +28,5 @@ private:
     QPlainTextEdit* m_pText = nullptr;
     QPushButton* m_pDetailsButton = nullptr;
     QPlainTextEdit* m_pDetails = nullptr;
+    int m_heightWithoutDetails = 0;
 };

@@ -307,9 +307,17 @@ TEST_F(MacroCommands, AHugeErrorTextOpensTheDialogAtOnceWithTheWholeTextBehindIt
 
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1233")), Qt::LeftButton);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+        const int heightWithoutDetails = dialog.height();
         QTest::mouseClick(detailsButton, Qt::LeftButton);
         EXPECT_TRUE(details->isVisible());
         EXPECT_EQ(details->toPlainText().remove(u'\n'), QString(whole).remove(u'\n'));
+        // The details come in room of their own, not squeezed out of the text's.
+        EXPECT_GE(details->height(), details->sizeHint().height() / 2);
+        EXPECT_GE(text->height(), text->sizeHint().height() / 2);
+        EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().height() << " high";
+        QTest::mouseClick(detailsButton, Qt::LeftButton);
+        EXPECT_FALSE(details->isVisible());
+        EXPECT_EQ(dialog.height(), heightWithoutDetails);
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("close")), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
         return dialog.result();
