@@ -1,6 +1,7 @@
 #include "sysfonts/KvListCtrl.h"
 
 #include "platform/GaijiLinks.h"
+#include "sysfonts/SampleFace.h"
 
 #include <QFontDatabase>
 #include <QIcon>
@@ -52,7 +53,8 @@ public:
         const FontListItem* item = m_list->ItemAt(index.row());
         if (index.column() == kSampleColumn) {
             if (item)
-                drawSample(*painter, text, CKvListCtrl::SampleFamily(item->faceName, item->filePath));
+                drawSample(*painter, text,
+                           SampleFaceOf(CKvListCtrl::SampleFamily(item->faceName, item->filePath), item->filePath));
             return;
         }
         const Qt::Alignment align = (index.column() == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -76,15 +78,13 @@ private:
         return size.width();
     }
 
-    static void drawSample(QPainter& painter, const QRect& box, const QString& family)
+    static void drawSample(QPainter& painter, const QRect& box, const SampleFace& face)
     {
-        if (family.isEmpty())
+        if (face.IsEmpty())
             return;
-        QFont font(family);
-        font.setPixelSize(std::max(box.height(), 1));
         painter.save();
-        painter.setFont(font);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, CKvListCtrl::SampleText(family));
+        painter.setFont(SampleFont(face, box.height()));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, CKvListCtrl::SampleText(face.family));
         painter.restore();
     }
 

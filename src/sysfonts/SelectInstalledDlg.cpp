@@ -8,6 +8,7 @@
 #include "platform/StringTable.h"
 #include "sysfonts/InstalledFontRows.h"
 #include "sysfonts/KvListCtrl.h"
+#include "sysfonts/SampleFace.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -222,15 +223,14 @@ void CSelectInstalledDlg::OnSelectionShown()
     if (row < 0)
         return;
     const FontListItem* item = m_list->ItemAt(row);
-    const QString family = StripSampleFamily(item->faceName, item->filePath, m_bIncludeTrueType);
-    if (family.isEmpty()) {
+    const SampleFace face =
+        SampleFaceOf(StripSampleFamily(item->faceName, item->filePath, m_bIncludeTrueType), item->filePath);
+    if (face.IsEmpty()) {
         m_sampleStrip->clear();
         return;
     }
-    QFont font(family);
-    font.setPixelSize(std::max(m_sampleStrip->height(), 1));
-    m_sampleStrip->setFont(font);
-    m_sampleStrip->setText(StripSampleText(family));
+    m_sampleStrip->setFont(SampleFont(face, m_sampleStrip->contentsRect().height()));
+    m_sampleStrip->setText(StripSampleText(face.family));
 }
 
 void CSelectInstalledDlg::CloseForReopen()
