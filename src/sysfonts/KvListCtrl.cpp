@@ -4,6 +4,7 @@
 #include "sysfonts/SampleFace.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -53,8 +54,7 @@ public:
         const FontListItem* item = m_list->ItemAt(index.row());
         if (index.column() == kSampleColumn) {
             if (item)
-                drawSample(*painter, text,
-                           SampleFaceOf(CKvListCtrl::SampleFamily(item->faceName, item->filePath), item->filePath));
+                drawSample(*painter, text, sampleOf(*item, text.height()));
             return;
         }
         const Qt::Alignment align = (index.column() == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -78,17 +78,40 @@ private:
         return size.width();
     }
 
-    static void drawSample(QPainter& painter, const QRect& box, const SampleFace& face)
+    struct RowSample {
+        QFont font;
+        QString text; // empty: no face to draw the row in
+    };
+
+    // Looking a face up asks fontconfig and Qt's font list, and rows repaint
+    // often: each row's sample is looked up once per cell height.
+    RowSample sampleOf(const FontListItem& item, int cellHeight) const
     {
-        if (face.IsEmpty())
+        const QString key = item.filePath + u'\n' + item.faceName + u'\n' + QString::number(cellHeight);
+        auto found = m_samples.constFind(key);
+        if (found != m_samples.constEnd())
+            return found.value();
+        RowSample sample;
+        const SampleFace face = SampleFaceOf(CKvListCtrl::SampleFamily(item.faceName, item.filePath), item.filePath);
+        if (!face.IsEmpty()) {
+            sample.font = SampleFont(face, cellHeight);
+            sample.text = CKvListCtrl::SampleText(face.family);
+        }
+        return m_samples.insert(key, sample).value();
+    }
+
+    static void drawSample(QPainter& painter, const QRect& box, const RowSample& sample)
+    {
+        if (sample.text.isEmpty())
             return;
         painter.save();
-        painter.setFont(SampleFont(face, box.height()));
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, CKvListCtrl::SampleText(face.family));
+        painter.setFont(sample.font);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, sample.text);
         painter.restore();
     }
 
     CKvListCtrl* m_list;
+    mutable QHash<QString, RowSample> m_samples;
 };
 
 } // namespace
