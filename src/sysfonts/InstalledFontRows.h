@@ -31,7 +31,8 @@ bool IsFirstStartWidths(const std::array<uint32_t, 5>& saved);
 // list's width. The fifth is 0 without samples.
 std::array<int, 5> InstalledColumnWidths(const std::array<uint32_t, 5>& saved, int listWidth, bool samples);
 
-// The family the sample strip shows a row in; empty when none is installed.
+// The family the sample strip finds by a row's face name; empty when none is
+// installed (the strip then shows the file's own face, SampleFaceOf).
 // The batch copy's picker (includeTrueType) sets a collection row in the
 // face before its first '&'.
 QString StripSampleFamily(const QString& faceText, const QString& path, bool includeTrueType);

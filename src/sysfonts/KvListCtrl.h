@@ -44,9 +44,10 @@ public:
     // The background of a row: the highlight when selected, else odd rows
     // tinted.
     static QColor RowBackground(int row, bool selected, const QColor& window, const QColor& highlight);
-    // The family a row's sample is set in: for a collection (".TTC" with '&')
+    // The family a row's face name finds: for a collection (".TTC" with '&')
     // the name before the first '&'; a name that is no family is retried once
-    // without its last word. Empty when neither is installed.
+    // without its last word. Empty when neither is installed; the sample is
+    // then set in the file's own face (SampleFaceOf).
     static QString SampleFamily(const QString& faceName, const QString& filePath);
     // The sample text: Japanese for a font that covers Japanese.
     static QString SampleText(const QString& family);
