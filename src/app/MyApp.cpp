@@ -26,6 +26,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/FileErrors.h"
 #include "platform/FileException.h"
+#include "platform/FilePrompt.h"
 #include "platform/FolderHelpers.h"
 #include "platform/FontCatalog.h"
 #include "platform/MDIChildWnd.h"
@@ -45,7 +46,6 @@
 #include <QIcon>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -59,8 +59,8 @@ constexpr int kRecentFileCount = 6;
 constexpr unsigned kFirstRecentFileCommand = 57616;
 const QString kRecentSection = QStringLiteral("Recent File List");
 const QString kLogFileName = QStringLiteral("ログファイル (内容を確認後、削除してよい）.txt");
-const QString kOpenFilter = QStringLiteral(
-    "フォントファイル(*.otf *.ttc);;OpenTypeフォント(*.otf);;TTC ファイル(*.ttc);;すべてのファイル(*)");
+const QString kOpenFilter = QStringLiteral("フォントファイル(*.otf *.ttc)|*.otf;*.ttc|OpenTypeフォント(*.otf)|*.otf|"
+                                           "TTC ファイル(*.ttc)|*.ttc|すべてのファイル(*)|*.*||");
 
 uint32_t ownMainWindow()
 {
@@ -276,7 +276,10 @@ CDocument* CMyApp::OpenDocumentFile(const QString& path)
 bool CMyApp::ProcessCommandLine(CCommandLineInfo& info)
 {
     const QString& path = info.m_strFileName;
-    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && (path.isEmpty() || !QFileInfo::exists(path))) {
+    // A symbolic link is there even when it leads nowhere: the open says why
+    // it cannot be followed (round in a circle, say), not that it is missing.
+    const bool missing = path.isEmpty() || (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && missing) {
         ShowFileOpenError(FileException(FileException::fileNotFound, path, ENOENT));
         return false;
     }
@@ -388,7 +391,9 @@ void CMyApp::OnAppAbout()
 
 void CMyApp::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(m_pMainWnd, QString(), QString(), kOpenFilter);
-    if (!path.isEmpty())
-        OpenDocumentFile(path);
+    CFilePrompt prompt;
+    prompt.filter = kOpenFilter;
+    prompt.parent = m_pMainWnd;
+    if (prompt.DoModal() == IDOK && !prompt.chosenPath.isEmpty())
+        OpenDocumentFile(prompt.chosenPath);
 }

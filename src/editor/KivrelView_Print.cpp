@@ -26,6 +26,13 @@ constexpr int kLoadBlock = 512;
 // "No printer is set up", with the way to a PDF file instead.
 constexpr unsigned kNoPrinterSetUpId = 62243;
 
+// Said when the settings leave no glyph to print (a font whose glyphs are all
+// empty, a range without one): no page to print, none to preview.
+void tellNothingToPrint()
+{
+    KvMessageBox(QStringLiteral("印刷する文字がありません。"), MB_ICONWARNING);
+}
+
 // Nothing to print on: a system printer that is not installed, or the PDF
 // output Qt falls back to on a machine without printers, with no file chosen.
 bool noPrinterSetUp(const QPrinter& printer)
@@ -210,6 +217,8 @@ void CKivrelView::StartPrintJob()
         CWaitCursor wait;
         count = CountPrintPages(printer);
     }
+    if (count == 0)
+        tellNothingToPrint();
     if (count <= 0)
         return;
     const auto [first, last] = pageSpan(settings, count);
@@ -241,6 +250,10 @@ void CKivrelView::ShowPrintPreview()
     {
         CWaitCursor wait;
         count = CountPrintPages(printer);
+    }
+    if (count == 0) {
+        tellNothingToPrint();
+        return;
     }
     const auto [first, last] = pageSpan(settings, std::max(count, 0));
     auto job = std::make_shared<SheetJob>(makeSheetJob(*doc, settings, host->GaijiFileOpened(), printer));

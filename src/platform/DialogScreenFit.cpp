@@ -1,5 +1,8 @@
 #include "platform/DialogScreenFit.h"
 
+#include "platform/MDIFrameWnd.h"
+#include "platform/WinApp.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
@@ -29,25 +32,47 @@ bool FitsInside(QSize size, QSize room)
     return size.width() <= room.width() && size.height() <= room.height();
 }
 
+// The window the dialog belongs to: its parent's; for one made without a
+// parent, the window it was opened from (the active one), else the main
+// window. Null when there is none.
+QWidget* OwnerWindowOf(const QDialog& dialog)
+{
+    if (QWidget* parent = dialog.parentWidget())
+        return parent->window();
+    if (QWidget* active = QApplication::activeWindow(); active && active != &dialog)
+        return active;
+    QWidget* main = AfxGetMainWnd();
+    return main && main != &dialog && main->isVisible() ? main : nullptr;
+}
+
 // What the window system adds around the dialog. Before the window is
-// mapped some systems do not know it yet: the parent's frame, drawn by the
+// mapped some systems do not know it yet: the owner's frame, drawn by the
 // same window manager, stands in for it.
 QMargins FrameMarginsOf(const QDialog& dialog)
 {
     if (const QWindow* own = dialog.windowHandle(); own && !own->frameMargins().isNull())
         return own->frameMargins();
-    if (const QWidget* parent = dialog.parentWidget())
-        if (const QWindow* outer = parent->window()->windowHandle())
+    if (const QWidget* owner = OwnerWindowOf(dialog))
+        if (const QWindow* outer = owner->windowHandle())
             return outer->frameMargins();
     return {};
 }
 
 // The screen the dialog opens on: its parent's, as the dialog is placed over
-// its parent, else its own.
-QScreen* ScreenOf(const QDialog& dialog)
+// its parent. One without a parent is on the screen where it stands when it
+// was placed by its caller or is already shown, else opens over the window it
+// belongs to. Never the primary screen merely for want of a parent: with the
+// main window on another monitor the dialog would open there.
+QScreen* ScreenOf(const QDialog& dialog, bool placedOrShown)
 {
     if (const QWidget* parent = dialog.parentWidget())
         if (QScreen* screen = parent->window()->screen())
+            return screen;
+    if (placedOrShown)
+        if (QScreen* screen = QGuiApplication::screenAt(dialog.frameGeometry().center()))
+            return screen;
+    if (const QWidget* owner = OwnerWindowOf(dialog))
+        if (QScreen* screen = owner->screen())
             return screen;
     return dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
 }
@@ -216,11 +241,12 @@ void Shrink(QDialog& dialog, QSize room)
 }
 
 // Qt's own placement of a dialog as it is shown: over the middle of its
-// parent, on the parent's screen. It counts only part of the window's frame,
-// so a dialog at an edge may stand out past it by the rest.
+// parent, on the parent's screen; a dialog without a parent goes over the
+// window it belongs to. It counts only part of the window's frame, so a
+// dialog at an edge may stand out past it by the rest.
 class QtDialogPlacement : public QDialog {
 public:
-    static void Place(QDialog& dialog) { (dialog.*(&QtDialogPlacement::adjustPosition))(dialog.parentWidget()); }
+    static void Place(QDialog& dialog) { (dialog.*(&QtDialogPlacement::adjustPosition))(OwnerWindowOf(dialog)); }
 };
 
 // The top-left corner, frame included, that keeps the window inside the area.
@@ -250,7 +276,8 @@ void FitDialogIntoArea(QDialog& dialog, const QRect& area, bool place)
 
 void FitToItsScreen(QDialog& dialog, bool place)
 {
-    if (const QScreen* screen = ScreenOf(dialog))
+    const bool placedOrShown = !place || dialog.testAttribute(Qt::WA_Moved);
+    if (const QScreen* screen = ScreenOf(dialog, placedOrShown))
         FitDialogIntoArea(dialog, screen->availableGeometry(), place);
 }
 

@@ -23,6 +23,8 @@ const char* extraCauseText(int cause)
     case FileException::fileTooLarge: return "ファイル サイズが許可された上限を超える";
     case FileException::isDirectory: return "ファイルではなくフォルダー";
     case FileException::notRegularFile: return "通常のファイルではない (名前付きパイプやデバイスなど)";
+    case FileException::symbolicLinkLoop: return "シンボリック リンクが循環しているか、たどるリンクが多すぎる";
+    case FileException::systemInfoFile: return "通常のファイルではない (/sys や /proc の中の、システムが内容を作るファイル)";
     default: return nullptr;
     }
 }

@@ -9,8 +9,8 @@ int FileException::CauseFromErrno(int osError)
     case ENOENT: return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
     case EINVAL: return badPath;
+    case ELOOP: return symbolicLinkLoop;
     case EMFILE:
     case ENFILE: return tooManyOpenFiles;
     case EACCES:

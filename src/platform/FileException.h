@@ -30,6 +30,8 @@ public:
         fileTooLarge = 15,   // past the file-size limit the process runs under
         isDirectory = 16,    // a folder where a file was expected
         notRegularFile = 17, // a pipe, socket or device, which could block or never end
+        symbolicLinkLoop = 18, // symbolic links that lead round in a circle, or too many in a row
+        systemInfoFile = 19,   // a file under /sys or /proc, made up by the system as it is read
     };
 
     FileException() = default;

@@ -3,12 +3,37 @@
 #include "platform/MessageService.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// Qt's dialog calls a path it cannot follow "not found", in a box of its own.
+// A symbolic link that is there but leads nowhere (round in a circle, say)
+// is passed on instead, for the open to say why it cannot be read.
+class PromptFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (fileMode() == ExistingFile && files.size() == 1 && QFileInfo(files.first()).isSymLink()
+            && !QFileInfo::exists(files.first())) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
 
 int CFilePrompt::DoModal()
 {
     if (ModalRunner<CFilePrompt>::Installed())
         return ModalRunner<CFilePrompt>::Run(*this, IDCANCEL);
-    QFileDialog dialog(parent, title, initialPath, QtFilter(filter));
+    PromptFileDialog dialog(parent, title, initialPath, QtFilter(filter));
     dialog.setAcceptMode(kind == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(kind == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);

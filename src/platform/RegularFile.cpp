@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +16,18 @@ int CauseOfMode(mode_t mode)
     if (S_ISREG(mode))
         return FileException::none;
     return S_ISDIR(mode) ? FileException::isDirectory : FileException::notRegularFile;
+}
+
+// A file of the kernel's information file systems states a size that is
+// not its content (a page under /sys, nothing under /proc) and is made up as
+// it is read, often short of that size: no reader can take it for a file of
+// bytes.
+bool IsSystemInfoFile(int fd)
+{
+    struct statfs system {};
+    if (::fstatfs(fd, &system) != 0)
+        return false;
+    return system.f_type == SYSFS_MAGIC || system.f_type == PROC_SUPER_MAGIC;
 }
 
 int FailRegularOpen(FileException* error, const FileException& failure)
@@ -57,6 +71,10 @@ int OpenRegularFile(const QString& path, int posixFlags, FileException* error)
     if (const int cause = CauseOfMode(status.st_mode); cause != FileException::none) {
         ::close(fd);
         return FailRegularOpen(error, FileException(cause, path, S_ISDIR(status.st_mode) ? EISDIR : ENXIO));
+    }
+    if (IsSystemInfoFile(fd)) {
+        ::close(fd);
+        return FailRegularOpen(error, FileException(FileException::systemInfoFile, path, ENXIO));
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)

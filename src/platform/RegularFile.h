@@ -1,9 +1,11 @@
 #pragma once
 // Opening a path the user named without ever waiting on it. A named pipe
 // without a writer blocks open() for good, a device may never end and a
-// folder has no bytes to read: all of them are refused, with a cause that
-// says which, before anything is read. Every open of a user-chosen file goes
-// through here (the disk file does), so no reader can hang on one.
+// folder has no bytes to read, and a file under /sys or /proc is made up by
+// the system as it is read, shorter than the size it states: all of them are
+// refused, with a cause that says which, before anything is read. Every open
+// of a user-chosen file goes through here (the disk file does), so no reader
+// can hang on one.
 
 #include "platform/FileException.h"
 

@@ -264,16 +264,21 @@ TEST_F(DocumentFollowsUser, AFontOnTheCommandLineThatCannotBeOpenedIsReported)
     const QString missing = m_dir.filePath(QStringLiteral("missing.otf"));
     const QString empty = m_dir.filePath(QStringLiteral("empty.otf"));
     QFile(empty).open(QIODevice::WriteOnly);
-    // The open error names the file and says it was not found; an empty
-    // file is refused by the reader as it is from the open dialog.
+    const QString loop = m_dir.filePath(QStringLiteral("loop.otf"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    // The open error names the file and says why: not found, or a link that
+    // leads back to itself; an empty file is refused by the reader as it is
+    // from the open dialog.
+    const QString notFound = LoadKvString(61220);
     const struct {
         const char* name;
         QString argument;
-        bool notFound;
+        QString cause;
     } cases[] = {
-        {"missing file", missing, true},
-        {"empty argument", QString(), true},
-        {"empty file", empty, false},
+        {"missing file", missing, notFound},
+        {"empty argument", QString(), notFound},
+        {"symbolic link loop", loop, QStringLiteral("シンボリック リンクが循環しているか、たどるリンクが多すぎる")},
+        {"empty file", empty, QString()},
     };
     for (const auto& c : cases) {
         recorder().clear();
@@ -282,9 +287,9 @@ TEST_F(DocumentFollowsUser, AFontOnTheCommandLineThatCannotBeOpenedIsReported)
         EXPECT_FALSE(m_app->ProcessCommandLine(info)) << c.name;
         settle();
         ASSERT_EQ(recorder().messages().size(), 1u) << c.name;
-        if (c.notFound) {
+        if (!c.cause.isEmpty()) {
             EXPECT_EQ(recorder().last().stringId, 61216u) << c.name;
-            EXPECT_TRUE(recorder().last().text.contains(LoadKvString(61220))) << c.name;
+            EXPECT_TRUE(recorder().last().text.endsWith(c.cause)) << c.name << ": " << recorder().last().text.toStdString();
         }
         EXPECT_EQ(fontDocument(), nullptr) << c.name;
     }

@@ -4,10 +4,7 @@
 // whose document has no OS/2 table, as well as an OpenType font.
 
 #include "common/MainWindowFixture.h"
-#include "sheets/ModalDriver.h"
-
-#include <QFileDialog>
-#include <QLineEdit>
+#include "OpenDialogRoute.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +12,11 @@ namespace {
 
 class FontOpenFitRoute : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    // Ctrl+O on the main window, the path typed into the dialog's file name
-    // field and Return; the document of that file.
+    // The document of the file opened with Ctrl+O and its path typed.
     CKivrelDoc* openWithCtrlO(const QString& path)
     {
-        bool typed = false;
-        WhenModal([&typed, path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr) << "not the open dialog";
-            // The dialog opens with the focus in its file name field.
-            ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }))
-                << "the file name field has no focus";
-            auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            QTest::keyClicks(name, path);
-            typed = true;
-            QTest::keyClick(name, Qt::Key_Return);
-            // A completion list that opened over the field takes the first Return.
-            if (dialog->isVisible())
-                QTest::keyClick(name, Qt::Key_Return);
-        });
-        QApplication::setActiveWindow(&main());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
-        QTest::keyClick(&main(), Qt::Key_O, Qt::ControlModifier);
+        EXPECT_TRUE(OpenWithCtrlO(main(), path));
         settle();
-        EXPECT_TRUE(typed);
         for (CDocument* document : m_app->GetDocTemplates()[0]->GetDocuments()) {
             if (document->GetPathName() == path)
                 return qobject_cast<CKivrelDoc*>(document);

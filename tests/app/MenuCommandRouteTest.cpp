@@ -22,6 +22,7 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "PrinterSetupRoute.h"
 #include "sheets/ModalDriver.h"
 
 #include <QAbstractButton>
@@ -188,27 +189,6 @@ TEST_F(MenuCommandRoute, TheSaveAsDialogNamesEachTypeOnce)
     EXPECT_EQ(filters, (QStringList{QStringLiteral("OpenTypeフォントファイル (*.otf)"), QStringLiteral("すべてのファイル (*)")}));
 }
 
-// In the printer-setup dialog: the PDF entry of the printer list (the last
-// one), the file typed into its field, OK.
-void ChoosePdfOutput(QWidget* setup, const QString& pdf)
-{
-    auto* printers = setup->findChild<QComboBox*>(QStringLiteral("printers"));
-    auto* fileName = setup->findChild<QLineEdit*>(QStringLiteral("filename"));
-    auto* buttons = setup->findChild<QDialogButtonBox*>();
-    if (!printers || !fileName || !buttons) {
-        ADD_FAILURE() << "not the printer-setup dialog";
-        qobject_cast<QDialog*>(setup)->reject();
-        return;
-    }
-    printers->setFocus();
-    QTest::keyClick(printers, Qt::Key_End);
-    EXPECT_TRUE(printers->currentText().contains(QStringLiteral("PDF"))) << printers->currentText().toStdString();
-    fileName->setFocus();
-    fileName->selectAll();
-    QTest::keyClicks(fileName, pdf);
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-}
-
 // With no printer the print is refused, and the user is told why and where
 // to choose a PDF file instead; the printer keeps nothing of that: PDF
 // chosen in the printer setup next, the sheet is written there.
@@ -226,11 +206,7 @@ TEST_F(MenuCommandRoute, WithoutAPrinterPrintSaysSoAndPrintingToPdfThenWorks)
 
     recorder().clear();
     const QString pdf = m_dir.filePath(QStringLiteral("sheet.pdf"));
-    WhenModal([&pdf](QWidget* print) {
-        WhenModal([&pdf](QWidget* setup) { ChoosePdfOutput(setup, pdf); }, print);
-        Click(print, "1277");
-        Click(print, "1279");
-    });
+    PrintToPdfWhenAsked(pdf);
     ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
     EXPECT_TRUE(recorder().messages().empty()) << recorder().last().text.toStdString();
     QFile written(pdf);

@@ -48,7 +48,7 @@ TEST_F(FileErrors, CauseTextsFollowTheCodes)
     const struct {
         int cause;
         unsigned id;
-    } cases[] = {{0, 61233}, {1, 61234}, {2, 61220}, {5, 61223}, {13, 61231}, {14, 61232}, {18, 61234}, {-1, 61234}};
+    } cases[] = {{0, 61233}, {1, 61234}, {2, 61220}, {5, 61223}, {13, 61231}, {14, 61232}, {20, 61234}, {-1, 61234}};
     for (const auto& c : cases) {
         QString text;
         GetFileExceptionCauseText(c.cause, text);
@@ -64,7 +64,9 @@ TEST_F(FileErrors, CausesBeyondTheTableHaveTheirOwnTexts)
         const char* text;
     } cases[] = {{FileException::fileTooLarge, "ファイル サイズが許可された上限を超える"},
                  {FileException::isDirectory, "ファイルではなくフォルダー"},
-                 {FileException::notRegularFile, "通常のファイルではない (名前付きパイプやデバイスなど)"}};
+                 {FileException::notRegularFile, "通常のファイルではない (名前付きパイプやデバイスなど)"},
+                 {FileException::symbolicLinkLoop, "シンボリック リンクが循環しているか、たどるリンクが多すぎる"},
+                 {FileException::systemInfoFile, "通常のファイルではない (/sys や /proc の中の、システムが内容を作るファイル)"}};
     for (const auto& c : cases) {
         QString text;
         GetFileExceptionCauseText(c.cause, text);
@@ -81,7 +83,7 @@ TEST_F(FileErrors, SystemErrorsMapToCauses)
                  {ENOSPC, FileException::diskFull},     {EDQUOT, FileException::diskFull},
                  {EFBIG, FileException::fileTooLarge},  {EISDIR, FileException::isDirectory},
                  {EMFILE, FileException::tooManyOpenFiles}, {EIO, FileException::hardIO},
-                 {EPROTO, FileException::genericException}};
+                 {ELOOP, FileException::symbolicLinkLoop}, {EPROTO, FileException::genericException}};
     for (const auto& c : cases)
         EXPECT_EQ(FileException::CauseFromErrno(c.osError), c.cause) << c.osError;
 }

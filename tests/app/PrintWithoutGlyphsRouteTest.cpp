@@ -1,0 +1,50 @@
+// 印刷 of a font whose glyphs are all empty (the gaiji template a new gaiji
+// font starts from) has no page to print or preview: the user is told so,
+// and no file is written.
+
+#include "common/MainWindowFixture.h"
+#include "PrinterSetupRoute.h"
+#include "sheets/ModalDriver.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintWithoutGlyphs : public MainWindowTest {
+protected:
+    bool previewShown()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == QStringLiteral("印刷プレビュー"))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(PrintWithoutGlyphs, PrintAndPreviewSayThereIsNothingToPrint)
+{
+    // The program's own gaiji template under a gaiji font's name.
+    const QString gaiji = m_dir.filePath(QStringLiteral("template/empty.kvl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(gaiji).path()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIVREL_APP_DIR "/System/GAIJI_3.bin"), gaiji));
+    ASSERT_NE(open(gaiji), nullptr);
+    ASSERT_TRUE(NothingShown());
+    const QString pdf = m_dir.filePath(QStringLiteral("sheet.pdf"));
+    // 印刷, after choosing a PDF file in the printer setup.
+    PrintToPdfWhenAsked(pdf);
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("印刷する文字がありません。")));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    // 印刷ﾌﾟﾚﾋﾞｭｰ: no empty preview either.
+    recorder().clear();
+    WhenModal([](QWidget* print) { Click(print, "1276"); });
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("印刷する文字がありません。")));
+    EXPECT_FALSE(previewShown());
+}
+
+} // namespace
