@@ -83,7 +83,7 @@ UserTextUtf8Sequence UserTextUtf8SequenceAt(const uchar* bytes, qsizetype left)
 // What one character adds to how Japanese a reading looks.
 constexpr int kUndecodableScore = -3;
 constexpr int kForeignScore = -2;        // controls, letters and blocks Japanese text does not use
-constexpr int kUtf8JisLetterScore = 1;  // Greek and Cyrillic of JIS: two bytes, but a whole row of them in a list
+constexpr int kUtf8JisLetterScore = 1;   // Greek and Cyrillic of JIS: a list may hold a whole row of them
 constexpr int kUtf8CommonJapaneseScore = 4;
 constexpr int kUtf8OtherJisScore = 2;
 constexpr int kUtf8NearJapaneseScore = 1;
@@ -116,9 +116,7 @@ bool IsJisGreekOrCyrillic(char32_t code)
 // Two-byte UTF-8: Latin-1 to U+07FF, where Japanese text has only a few symbols.
 int Utf8TwoByteScore(char32_t code)
 {
-    static constexpr char16_t kJisLatinSymbols[] = u"§¨°±´¶×÷";
-    if (std::find(std::begin(kJisLatinSymbols), std::end(kJisLatinSymbols) - 1, char16_t(code)) !=
-        std::end(kJisLatinSymbols) - 1)
+    if (QStringView(u"§¨°±´¶×÷").contains(QChar(char16_t(code))))
         return 0;
     return IsJisGreekOrCyrillic(code) ? kUtf8JisLetterScore : kForeignScore;
 }
@@ -183,11 +181,11 @@ int Cp932DoubleByteScore(uint16_t code)
 
 // How Japanese the bytes look read as code page 932, stepping as its
 // lenient decoding does: a bad byte is one U+FFFD and the next byte starts afresh.
-int Cp932ReadingScore(const QByteArray& bytes)
+qint64 Cp932ReadingScore(const QByteArray& bytes)
 {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype size = bytes.size();
-    int score = 0;
+    qint64 score = 0;
     for (qsizetype at = 0; at < size;) {
         const uchar b = data[at];
         if (b < 0x80) {
@@ -214,7 +212,7 @@ int Cp932ReadingScore(const QByteArray& bytes)
 struct UserTextUtf8Reading {
     DecodedUserText decoded;
     // How Japanese the reading looks, by the scores above.
-    int score = 0;
+    qint64 score = 0;
 };
 
 UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
