@@ -42,7 +42,8 @@ bool CCSVFile::ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QString
     QStringList pending;
     CsvRecordOrigin origin;
     int lineNumber = 0;
-    for (const UserTextLine& line : UserTextLines(text)) {
+    qsizetype from = 0;
+    for (UserTextLine line; NextUserTextLine(text, from, line);) {
         const QString lineText = text.mid(line.start, line.length);
         ++lineNumber;
         if (pending.isEmpty())

@@ -294,20 +294,29 @@ bool UserTextHasMark(const QByteArray& bytes)
     return UserTextMarkOf(bytes) != UserTextMark::None;
 }
 
+bool NextUserTextLine(QStringView text, qsizetype& from, UserTextLine& line)
+{
+    if (from >= text.size())
+        return false;
+    for (qsizetype at = from; at < text.size(); ++at) {
+        qsizetype endLength = 0;
+        if (IsUserTextLineEnd(text, at, endLength)) {
+            line = {from, at - from};
+            from = at + endLength;
+            return true;
+        }
+    }
+    line = {from, text.size() - from};
+    from = text.size();
+    return true;
+}
+
 std::vector<UserTextLine> UserTextLines(QStringView text)
 {
     std::vector<UserTextLine> lines;
-    qsizetype start = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        qsizetype endLength = 0;
-        if (!IsUserTextLineEnd(text, at, endLength))
-            continue;
-        lines.push_back({start, at - start});
-        at += endLength - 1;
-        start = at + 1;
-    }
-    if (start < text.size())
-        lines.push_back({start, text.size() - start});
+    qsizetype from = 0;
+    for (UserTextLine line; NextUserTextLine(text, from, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -322,14 +331,16 @@ QStringList SplitUserTextLines(const QString& text)
 std::vector<int> UserTextBadLines(const DecodedUserText& decoded)
 {
     std::vector<int> badLines;
-    if (decoded.badBytesAt.empty())
-        return badLines;
-    const std::vector<UserTextLine> lines = UserTextLines(decoded.text);
-    auto line = lines.begin();
+    qsizetype from = 0;
+    UserTextLine line;
+    int number = 0;
     for (const qsizetype at : decoded.badBytesAt) {
-        while (line != lines.end() && line->start + line->length <= at)
-            ++line;
-        const int number = int(line - lines.begin()) + 1;
+        // A U+FFFD is never a line end, so some line holds it.
+        while (number == 0 || line.start + line.length <= at) {
+            if (!NextUserTextLine(decoded.text, from, line))
+                return badLines;
+            ++number;
+        }
         if (badLines.empty() || badLines.back() != number)
             badLines.push_back(number);
     }

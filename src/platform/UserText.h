@@ -61,6 +61,10 @@ struct UserTextLine {
 // of old Mac files) each end a line; a line end at the very end starts no
 // further line, so an empty text has no lines.
 std::vector<UserTextLine> UserTextLines(QStringView text);
+// The same one line at a time, for texts too long to list their lines: the
+// line that starts at `from`, with `from` moved past its line end; false
+// when `from` is at the end of the text.
+bool NextUserTextLine(QStringView text, qsizetype& from, UserTextLine& line);
 // The same lines as strings.
 QStringList SplitUserTextLines(const QString& text);
 
