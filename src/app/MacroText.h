@@ -2,8 +2,10 @@
 // Reading a macro file into script text. Macros are written by users in
 // whatever editor they have, so the text is decoded by the rule for every
 // user text file (platform/UserText.h): UTF-8 or UTF-16 by a byte-order mark,
-// else UTF-8 when valid, else the code page 932 of older files; each is
-// decoded whole rather than cut at the first zero byte.
+// else UTF-8 or the code page 932 of older files by what each reading gives;
+// each is decoded whole rather than cut at the first zero byte. Lines may end
+// with CR LF, LF or CR alone: the script engine counts each as one line in
+// the line numbers of its errors.
 
 #include <QString>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The characters of a text file the character table shows line by line:
-// reading them (by their byte-order mark, else UTF-8 when valid, else
-// Shift-JIS) with their variation selectors, and laying them out in rows of the table's width.
+// reading them (by their byte-order mark, else UTF-8 or Shift-JIS by what
+// each reading gives) with their variation selectors, and laying them out in
+// rows of the table's width, a line ending at CR LF, LF or CR alone.
 
 #include <QByteArray>
 #include <QString>

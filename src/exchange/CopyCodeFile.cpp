@@ -144,10 +144,7 @@ bool CCopyCodeFile::ParseCodeList(const QByteArray& bytes, int& codeKind, std::v
     const QString& text = decoded.text;
     if (text.isEmpty())
         return false;
-    QStringList lines = text.split(u'\n');
-    // A final line feed ends the last line; it does not start another.
-    if (lines.size() > 1 && lines.back().isEmpty())
-        lines.removeLast();
+    const QStringList lines = SplitUserTextLines(text);
     const std::vector<int> badLines = UserTextBadLines(decoded);
     qsizetype first = 0;
     if (const int kind = HeaderCodeKind(lines[0])) {

@@ -4,6 +4,7 @@
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
 #include "platform/UserText.h"
+#include "platform/UserTextRowReport.h"
 
 #include <QStringList>
 
@@ -144,16 +145,10 @@ private:
 
 QStringList SplitLines(const QString& text)
 {
-    QStringList lines = text.split(u'\n');
-    // The last line end leaves nothing after it.
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        // Blanks go everywhere in a line; other white space stays.
+    QStringList lines = SplitUserTextLines(text);
+    // Blanks go everywhere in a line; other white space stays.
+    for (QString& line : lines)
         line.remove(u' ');
-    }
     return lines;
 }
 
@@ -226,6 +221,9 @@ GlyphCsvParse CKVLCSVFile::ParseOutline(const QString& text)
             return result;
         }
     }
+    // Blank lines after the header, or instead of one, are no rows either.
+    if (row == 0 && !advance)
+        return result;
     grammar.Settle(result.points);
     result.outcome = GlyphCsvParse::Outcome::Read;
     result.advanceWidth = advance;
@@ -268,7 +266,10 @@ bool CKVLCSVFile::ReadOutline(std::vector<CGlyphPoint>& destination, int& advanc
     }
     const GlyphCsvParse parse = ParseOutline(decoded.text);
     switch (parse.outcome) {
-    case GlyphCsvParse::Outcome::Empty: return false;
+    case GlyphCsvParse::Outcome::Empty:
+        if (showMessages)
+            KvMessageBox(UserTextNoRowsText());
+        return false;
     case GlyphCsvParse::Outcome::GrammarError:
     case GlyphCsvParse::Outcome::RangeError:
         if (showMessages) {

@@ -24,6 +24,8 @@
 
 // What reading the text of a glyph CSV file found.
 struct GlyphCsvParse {
+    // Empty: neither a row nor an advance width (an empty file, a mark or a
+    // header alone, blank lines).
     enum class Outcome { Read, Empty, GrammarError, RangeError };
     Outcome outcome = Outcome::Empty;
     // The points of the file's contours, the last of each flagged as its end.
@@ -48,8 +50,8 @@ public:
     // `destination`, which must be empty or end with a closed contour. True
     // with the points appended and `advanceWidth` set when the file gives one
     // (0..65535); false with `destination` and `advanceWidth` unchanged. A
-    // grammar, range or undecodable-byte error is shown when `showMessages`;
-    // a read error always.
+    // grammar, range or undecodable-byte error and a file without rows are
+    // shown when `showMessages`; a read error always.
     bool ReadOutline(std::vector<CGlyphPoint>& destination, int& advanceWidth, bool showMessages);
 };
 

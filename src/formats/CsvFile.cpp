@@ -41,21 +41,15 @@ bool CCSVFile::ReadAllRowsFromBytes(const QByteArray& bytes, std::vector<QString
     auto nextBad = decoded.badBytesAt.begin();
     QStringList pending;
     CsvRecordOrigin origin;
-    int line = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QString lineText = text.mid(start, end - start);
-        ++line;
+    int lineNumber = 0;
+    qsizetype from = 0;
+    for (UserTextLine line; NextUserTextLine(text, from, line);) {
+        const QString lineText = text.mid(line.start, line.length);
+        ++lineNumber;
         if (pending.isEmpty())
-            origin = {line, false};
-        for (; nextBad != decoded.badBytesAt.end() && *nextBad < end; ++nextBad)
+            origin = {lineNumber, false};
+        for (; nextBad != decoded.badBytesAt.end() && *nextBad < line.start + line.length; ++nextBad)
             origin.badBytes = true;
-        start = end + 1;
-        while (lineText.endsWith(u'\r') || lineText.endsWith(u'\n'))
-            lineText.chop(1);
 
         // Each line gets a list of its own and hands it on: a stored row
         // never shares its buffer with the next line's fields.

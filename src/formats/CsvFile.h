@@ -1,10 +1,11 @@
 #pragma once
 // Reads a comma-separated text file into rows of fields. The file's encoding
-// follows the rule for every text file a user brings (platform/UserText.h):
-// a byte-order mark, else UTF-8 when valid, else code page 932, where an
-// invalid byte reads as U+FFFD so no line is lost to it. Double-quoted fields may
-// hold separators, doubled quotes and line breaks; a record whose quotes are
-// still open at the end of the file is dropped.
+// and line ends follow the rule for every text file a user brings
+// (platform/UserText.h): a byte-order mark, else UTF-8 or code page 932 by
+// what each reading gives, where an invalid byte reads as U+FFFD so no line
+// is lost to it; CR LF, LF and a lone CR each end a line. Double-quoted
+// fields may hold separators, doubled quotes and line breaks; a record whose
+// quotes are still open at the end of the file is dropped.
 
 #include "platform/FileException.h"
 

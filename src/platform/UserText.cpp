@@ -1,6 +1,10 @@
 #include "platform/UserText.h"
 
 #include "platform/Cp932.h"
+#include "platform/Encodings.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -76,12 +80,139 @@ UserTextUtf8Sequence UserTextUtf8SequenceAt(const uchar* bytes, qsizetype left)
     return {code, length, true};
 }
 
+// What one character adds to how Japanese a reading looks.
+constexpr int kUndecodableScore = -3;
+constexpr int kForeignScore = -2;        // controls, letters and blocks Japanese text does not use
+constexpr int kUtf8JisLetterScore = 1;   // Greek and Cyrillic of JIS: a list may hold a whole row of them
+constexpr int kUtf8CommonJapaneseScore = 4;
+constexpr int kUtf8OtherJisScore = 2;
+constexpr int kUtf8NearJapaneseScore = 1;
+constexpr int kCp932CommonScore = 1;
+constexpr int kCp932PrivateUseScore = -1;
+
+// The last code of JIS level-1 kanji: below it lie the kana, symbols,
+// Latin, Greek and Cyrillic rows and level 1 itself, what Japanese text
+// mostly consists of.
+constexpr uint16_t kLastCommonShiftJis = 0x9872;
+
+bool IsUserTextLineControl(char32_t code)
+{
+    return code == u'\t' || code == u'\n' || code == u'\r' || code == u'\f';
+}
+
+int UserTextAsciiScore(char32_t code)
+{
+    return code < 0x20 && !IsUserTextLineControl(code) ? kForeignScore : 0;
+}
+
+bool IsJisGreekOrCyrillic(char32_t code)
+{
+    const bool greek = (code >= 0x0391 && code <= 0x03A9 && code != 0x03A2) ||
+                       (code >= 0x03B1 && code <= 0x03C9 && code != 0x03C2);
+    const bool cyrillic = (code >= 0x0410 && code <= 0x044F) || code == 0x0401 || code == 0x0451;
+    return greek || cyrillic;
+}
+
+// Two-byte UTF-8: Latin-1 to U+07FF, where Japanese text has only a few symbols.
+int Utf8TwoByteScore(char32_t code)
+{
+    if (QStringView(u"§¨°±´¶×÷").contains(QChar(char16_t(code))))
+        return 0;
+    return IsJisGreekOrCyrillic(code) ? kUtf8JisLetterScore : kForeignScore;
+}
+
+// Blocks of Japanese text beyond code page 932: other kanji, kana and
+// symbols, variation selectors.
+bool IsNearJapanese(char32_t code)
+{
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range kRanges[] = {
+        {0x2010, 0x203F}, {0x2100, 0x214F}, {0x2160, 0x217F}, {0x2190, 0x23FF}, {0x2460, 0x24FF},
+        {0x2500, 0x27BF}, {0x3000, 0x30FF}, {0x31F0, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
+        {0xF900, 0xFAFF}, {0xFE00, 0xFE0F}, {0xFF01, 0xFFEF}, {0x20000, 0x3FFFF}, {0xE0100, 0xE01EF},
+    };
+    return std::any_of(std::begin(kRanges), std::end(kRanges),
+                       [code](const Range& r) { return code >= r.first && code <= r.last; });
+}
+
+// Three- and four-byte UTF-8: the code points of Japanese text, which code
+// page 932 text forms only by chance.
+int Utf8LongSequenceScore(char32_t code, int length)
+{
+    uint16_t shiftJis = 0;
+    const int jisBytes = UnicodeCharToShiftJis(code, shiftJis);
+    if (jisBytes == 2 && shiftJis <= kLastCommonShiftJis)
+        return kUtf8CommonJapaneseScore;
+    if (jisBytes > 0)
+        return kUtf8OtherJisScore;
+    if (!IsNearJapanese(code))
+        return kForeignScore;
+    // Kanji beyond the basic plane and ideographic variation selectors are
+    // four bytes no code page 932 text forms.
+    return length == 4 ? kUtf8CommonJapaneseScore : kUtf8NearJapaneseScore;
+}
+
+int Utf8SequenceScore(const UserTextUtf8Sequence& sequence)
+{
+    if (!sequence.valid)
+        return kUndecodableScore;
+    switch (sequence.length) {
+    case 1: return UserTextAsciiScore(sequence.code);
+    case 2: return Utf8TwoByteScore(sequence.code);
+    default: return Utf8LongSequenceScore(sequence.code, sequence.length);
+    }
+}
+
+bool IsCp932LeadByte(uchar b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+int Cp932DoubleByteScore(uint16_t code)
+{
+    if (code <= kLastCommonShiftJis)
+        return kCp932CommonScore;
+    if (code >= 0xF040 && code <= 0xF9FC)
+        return kCp932PrivateUseScore;
+    return 0; // level-2 kanji and the extensions: real, but rare
+}
+
+// How Japanese the bytes look read as code page 932, stepping as its
+// lenient decoding does: a bad byte is one U+FFFD and the next byte starts afresh.
+qint64 Cp932ReadingScore(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qint64 score = 0;
+    for (qsizetype at = 0; at < size;) {
+        const uchar b = data[at];
+        if (b < 0x80) {
+            score += UserTextAsciiScore(b);
+            ++at;
+            continue;
+        }
+        if (IsCp932LeadByte(b) && at + 1 < size) {
+            const auto code = uint16_t(b << 8 | data[at + 1]);
+            if (ShiftJisCharToUnicode(code) != 0) {
+                score += Cp932DoubleByteScore(code);
+                at += 2;
+                continue;
+            }
+        }
+        const bool halfWidthKatakana = b >= 0xA1 && b <= 0xDF;
+        if (!halfWidthKatakana)
+            score += ShiftJisCharToUnicode(b) != 0 ? kForeignScore : kUndecodableScore;
+        ++at;
+    }
+    return score;
+}
+
 struct UserTextUtf8Reading {
     DecodedUserText decoded;
-    qsizetype validMultiByte = 0;
-    // Runs of bad sequences: an overlong form or a line of another encoding
-    // is one fault however many U+FFFD it becomes.
-    qsizetype badRuns = 0;
+    // How Japanese the reading looks, by the scores above.
+    qint64 score = 0;
 };
 
 UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
@@ -90,21 +221,15 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
     QString& text = reading.decoded.text;
     text.reserve(bytes.size());
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    bool previousBad = false;
     for (qsizetype at = 0; at < bytes.size();) {
         const UserTextUtf8Sequence sequence = UserTextUtf8SequenceAt(data + at, bytes.size() - at);
         at += sequence.length;
+        reading.score += Utf8SequenceScore(sequence);
         if (!sequence.valid) {
-            if (!previousBad)
-                ++reading.badRuns;
-            previousBad = true;
             reading.decoded.badBytesAt.push_back(text.size());
             text.append(QChar(QChar::ReplacementCharacter));
             continue;
         }
-        previousBad = false;
-        if (sequence.length > 1)
-            ++reading.validMultiByte;
         if (QChar::requiresSurrogates(sequence.code)) {
             text.append(QChar(QChar::highSurrogate(sequence.code)));
             text.append(QChar(QChar::lowSurrogate(sequence.code)));
@@ -126,6 +251,19 @@ DecodedUserText UserTextFromCp932(const QByteArray& bytes)
     return decoded;
 }
 
+// Whether a line ends at `at`; `endLength` gets the length of its line end.
+bool IsUserTextLineEnd(QStringView text, qsizetype at, qsizetype& endLength)
+{
+    if (text[at] == u'\n') {
+        endLength = 1;
+        return true;
+    }
+    if (text[at] != u'\r')
+        return false;
+    endLength = at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+    return true;
+}
+
 } // namespace
 
 DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
@@ -141,7 +279,7 @@ DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
         break;
     }
     UserTextUtf8Reading utf8 = UserTextFromUtf8(bytes);
-    if (utf8.badRuns * kValidSequencesPerBadRun <= utf8.validMultiByte)
+    if (utf8.decoded.badBytesAt.empty() || utf8.score >= Cp932ReadingScore(bytes))
         return std::move(utf8.decoded);
     return UserTextFromCp932(bytes);
 }
@@ -156,16 +294,55 @@ bool UserTextHasMark(const QByteArray& bytes)
     return UserTextMarkOf(bytes) != UserTextMark::None;
 }
 
+bool NextUserTextLine(QStringView text, qsizetype& from, UserTextLine& line)
+{
+    if (from >= text.size())
+        return false;
+    for (qsizetype at = from; at < text.size(); ++at) {
+        qsizetype endLength = 0;
+        if (IsUserTextLineEnd(text, at, endLength)) {
+            line = {from, at - from};
+            from = at + endLength;
+            return true;
+        }
+    }
+    line = {from, text.size() - from};
+    from = text.size();
+    return true;
+}
+
+std::vector<UserTextLine> UserTextLines(QStringView text)
+{
+    std::vector<UserTextLine> lines;
+    qsizetype from = 0;
+    for (UserTextLine line; NextUserTextLine(text, from, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+QStringList SplitUserTextLines(const QString& text)
+{
+    QStringList lines;
+    for (const UserTextLine& line : UserTextLines(text))
+        lines.append(text.mid(line.start, line.length));
+    return lines;
+}
+
 std::vector<int> UserTextBadLines(const DecodedUserText& decoded)
 {
-    std::vector<int> lines;
-    int line = 1;
-    qsizetype counted = 0;
+    std::vector<int> badLines;
+    qsizetype from = 0;
+    UserTextLine line;
+    int number = 0;
     for (const qsizetype at : decoded.badBytesAt) {
-        line += int(QStringView(decoded.text).mid(counted, at - counted).count(u'\n'));
-        counted = at;
-        if (lines.empty() || lines.back() != line)
-            lines.push_back(line);
+        // A U+FFFD is never a line end, so some line holds it.
+        while (number == 0 || line.start + line.length <= at) {
+            if (!NextUserTextLine(decoded.text, from, line))
+                return badLines;
+            ++number;
+        }
+        if (badLines.empty() || badLines.back() != number)
+            badLines.push_back(number);
     }
-    return lines;
+    return badLines;
 }

@@ -1,24 +1,35 @@
 #pragma once
 // Text files the user brings in (kerning and character lists, glyph tables,
 // macros, preset files) come from any editor. One rule reads them all: a
-// byte-order mark decides (UTF-8, UTF-16 little- or big-endian); without one,
-// bytes that are UTF-8 but for a few bad sequences are UTF-8, and anything
-// else is code page 932, the encoding of older files. ASCII reads the same
-// either way. What the program writes keeps the encoding each file always had.
+// byte-order mark decides (UTF-8, UTF-16 little- or big-endian). Without one,
+// bytes that are valid UTF-8 throughout are UTF-8 (ASCII reads the same
+// either way); any other bytes are read both as UTF-8 and as code page 932,
+// the encoding of older files, and the reading that looks more like Japanese
+// text is taken, UTF-8 on a tie. What the program writes keeps the encoding
+// each file always had.
 //
-// "A few": at most one run of bad sequences for every kValidSequencesPerBadRun
-// valid multi-byte sequences. Code page 932 text forms a valid UTF-8 sequence
-// now and then by chance ("固定幅" holds two beside one bad run), but over a
-// few lines Japanese text gives more bad runs than valid sequences, while a
-// UTF-8 file with a cut sequence, a stray byte, an overlong form or one line
-// pasted from an older file has far more valid sequences than bad runs.
+// How Japanese a reading looks is a sum over its characters. A ratio of bad
+// to valid sequences cannot tell: in code page 932 the kana つ…み are 82 C2 to
+// 82 DD, so each trail byte and the next lead byte form a valid two-byte
+// UTF-8 sequence. What the two readings give tells:
+// - code page 932 text read as UTF-8 gives C1 controls, accented Latin,
+//   Greek, Cyrillic, combining marks, rare blocks and undecodable bytes;
+//   a three-byte sequence that reads as a common Japanese character comes
+//   only by chance, so in UTF-8 such a character weighs heavily;
+// - UTF-8 text read as code page 932 gives plausible but rare kanji,
+//   half-width katakana and undecodable bytes, since nearly every byte pair
+//   is some code page 932 character: there only the kana, symbols and level-1
+//   kanji count, and a little.
+// Measured on the program's help pages, string texts, kana tables, JIS rows,
+// names and short words, each in both encodings, the latter with a cut or
+// stray byte.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <vector>
-
-inline constexpr int kValidSequencesPerBadRun = 4;
 
 // The text of a user's file, with where bytes could not be decoded.
 struct DecodedUserText {
@@ -41,6 +52,22 @@ QString DecodeUserText(const QByteArray& bytes);
 // is even when nothing follows the mark.
 bool UserTextHasMark(const QByteArray& bytes);
 
-// The lines (counted from 1, each line feed starting the next) that hold
+// One line of a user's text: where it starts and how long it is, without its line end.
+struct UserTextLine {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+// The lines of a user's text. CR LF, a lone LF and a lone CR (the line end
+// of old Mac files) each end a line; a line end at the very end starts no
+// further line, so an empty text has no lines.
+std::vector<UserTextLine> UserTextLines(QStringView text);
+// The same one line at a time, for texts too long to list their lines: the
+// line that starts at `from`, with `from` moved past its line end; false
+// when `from` is at the end of the text.
+bool NextUserTextLine(QStringView text, qsizetype& from, UserTextLine& line);
+// The same lines as strings.
+QStringList SplitUserTextLines(const QString& text);
+
+// The lines (counted from 1 as UserTextLines counts them) that hold
 // undecodable bytes, ascending, once each.
 std::vector<int> UserTextBadLines(const DecodedUserText& decoded);

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+QString UserTextNoRowsText()
+{
+    return QStringLiteral("ファイルに読み込める行がありません。");
+}
+
 void UserTextRowReport::Add(int line, const QString& cause)
 {
     m_rows.emplace_back(line, cause);

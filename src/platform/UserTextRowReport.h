@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+// What an import says of a file that holds no row to read: empty, a mark or
+// a header alone, blank lines.
+QString UserTextNoRowsText();
+
 class UserTextRowReport {
 public:
     // The rows named one by one; the rest are counted.

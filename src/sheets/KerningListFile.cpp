@@ -154,7 +154,13 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
 
 namespace {
 
-const QString kNoRows = QStringLiteral("ファイルに読み込める行がありません。");
+// A text field as the lookup takes it: blanks removed and composed, so that
+// a character some editors write decomposed (か and U+3099 for が) names
+// the glyph of the character it is.
+QString ComposedTextField(const QString& field)
+{
+    return RemoveSpaces(field).normalized(QString::NormalizationForm_C);
+}
 
 // The id of an id field, or the glyph of its text field when the id is 0.
 long long RowGlyph(const QStringList& row, int idField, const KerningImportContext& context)
@@ -162,7 +168,7 @@ long long RowGlyph(const QStringList& row, int idField, const KerningImportConte
     const long long id = ReadDecimalValue(row[idField]);
     if (id != 0 || row[idField + 1].isEmpty())
         return id;
-    return context.lookup(row[idField + 1]);
+    return context.lookup(ComposedTextField(row[idField + 1]));
 }
 
 bool UsableGlyph(long long glyph, const KerningImportContext& context)
@@ -196,7 +202,7 @@ long long FilterGlyph(const QStringList& row, const KerningImportContext& contex
         return id;
     if (row.size() < 2 || RemoveSpaces(row[1]).isEmpty())
         return 0;
-    return context.lookup(row[1]);
+    return context.lookup(ComposedTextField(row[1]));
 }
 
 // Refuses, naming the row, a file that would kern other glyphs than the
@@ -242,12 +248,18 @@ QString QuotedInReport(const QString& field)
     return field.size() <= kShown ? field : field.left(kShown) + QStringLiteral("…");
 }
 
+// The side an id field (0 or 2) stands for, as the header names it.
+QString KerningFieldSide(int idField, const KerningImportContext& context)
+{
+    const bool second = idField != 0;
+    return context.vertical ? (second ? QStringLiteral("下側") : QStringLiteral("上側"))
+                            : (second ? QStringLiteral("右側") : QStringLiteral("左側"));
+}
+
 // Why the glyph of a row's id field (0 or 2) cannot be used.
 QString KerningGlyphFault(const QStringList& row, int idField, const KerningImportContext& context)
 {
-    const bool second = idField != 0;
-    const QString side = context.vertical ? (second ? QStringLiteral("下側") : QStringLiteral("上側"))
-                                          : (second ? QStringLiteral("右側") : QStringLiteral("左側"));
+    const QString side = KerningFieldSide(idField, context);
     const long long id = ReadDecimalValue(row[idField]);
     if (id != 0)
         return QStringLiteral("%1CID %2 のグリフはフォントにありません").arg(side).arg(id);
@@ -255,6 +267,23 @@ QString KerningGlyphFault(const QStringList& row, int idField, const KerningImpo
     if (RemoveSpaces(text).isEmpty())
         return QStringLiteral("%1CIDも%1文字もありません").arg(side);
     return QStringLiteral("%1文字「%2」はフォントにありません").arg(side, QuotedInReport(text));
+}
+
+// A text field that names its glyph (the id is 0) with more than one
+// character, even composed, is read by its first character as the list
+// format always read it; the row is named so that the rest is not lost unseen.
+void ReportLongTextFields(const QStringList& row, int line, const KerningImportContext& context,
+                          UserTextRowReport& report)
+{
+    for (const int idField : {0, 2}) {
+        if (ReadDecimalValue(row[idField]) != 0)
+            continue;
+        const QString text = ComposedTextField(row[idField + 1]);
+        if (text.size() < 2 || (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate()))
+            continue;
+        report.Add(line, QStringLiteral("%1文字「%2」は1文字ではないため「%3」として読みました")
+                             .arg(KerningFieldSide(idField, context), QuotedInReport(text), text.left(1)));
+    }
 }
 
 // Whether a value field is written as a decimal number: a sign and digits,
@@ -294,6 +323,7 @@ std::optional<KernFlatData> KerningRowPair(const QStringList& row, const CsvReco
             return std::nullopt;
         }
     }
+    ReportLongTextFields(row, origin.line, context, report);
     const long long value = ReadDecimalValue(row[4]);
     if (!IsWrittenAsNumber(row[4]))
         report.Add(origin.line, QStringLiteral("値「%1」は数値ではないため %2 として読みました%3")
@@ -310,7 +340,7 @@ bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& 
 {
     const std::vector<QStringList>& rows = list.rows;
     if (rows.empty()) {
-        KvMessageBox(kNoRows);
+        KvMessageBox(UserTextNoRowsText());
         return false;
     }
     const int start = StartRow(rows[0], context.vertical);

@@ -45,7 +45,8 @@ struct KerningImportContext {
     bool filter = false;
     uint16_t keyGlyph = 0;
     uint32_t glyphCount = 0;
-    // The glyph of a text field (first UTF-16 unit, blanks removed); 0xFFFF for none.
+    // The glyph of a text field (first UTF-16 unit, blanks removed); 0xFFFF
+    // for none. The import hands it the field composed (NFC).
     std::function<uint16_t(const QString& text)> lookup;
 };
 KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical, bool filter, uint16_t keyGlyph);
@@ -53,9 +54,10 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
 // Imports the rows into `pairs`: replacing them (after asking, when there
 // are any; a value 0 is kept as a pair at 0) or adding to them (a value 0
 // removes the pair). Rows that cannot be imported (too few fields, a glyph
-// the font lacks, bytes that could not be decoded) and values that are no
-// number (read as their leading digits, else 0) are named in one message
-// after the import. False, with `pairs` unchanged, when the file is refused,
+// the font lacks, bytes that could not be decoded), values that are no
+// number (read as their leading digits, else 0) and character fields of more
+// than one character (read by their first) are named in one message after
+// the import. False, with `pairs` unchanged, when the file is refused,
 // holds no row, maps no row (said with the rows' causes) or the user declines.
 bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& context, bool append,
                        KernPairList& pairs);

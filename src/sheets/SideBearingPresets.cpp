@@ -27,9 +27,8 @@ std::vector<SideBearingPair> ParseSideBearingPresets(const QByteArray& bytes)
 {
     std::vector<SideBearingPair> pairs;
     const QString text = DecodeUserText(bytes);
-    for (QString line : text.split(u'\n')) {
+    for (QString line : SplitUserTextLines(text)) {
         line.remove(u' ');
-        line.remove(u'\r');
         if (line.isEmpty())
             continue;
         if (const std::optional<SideBearingPair> pair = ParsePair(line, u','))

@@ -8,6 +8,8 @@
 #include "app/SetupMacroDlg.h"
 #include "app/ScriptErrMesDlg.h"
 #include "common/FreeTypeOutline.h"
+#include "platform/Cp932.h"
+#include "platform/Encodings.h"
 #include "platform/MessagePump.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
@@ -112,6 +114,31 @@ TEST_F(MacroCommands, MacroRunsFromTheDialogAndAgainByRerun)
     writeMacro("Move.js", "function Main() { Application.Left = 20; }");
     main().RunCommand(kRerun);
     EXPECT_EQ(main().frameGeometry().left(), 20);
+    EXPECT_TRUE(NothingShown());
+}
+
+// A macro an older editor saved in code page 932 runs with its Japanese
+// text as written: the whole hiragana table and a row of JIS kanji in one
+// string, compared in the script with the same characters as escapes.
+TEST_F(MacroCommands, ACodePage932MacroHoldsItsTextAsWritten)
+{
+    QString written;
+    for (char16_t c = u'ぁ'; c <= u'ん'; ++c)
+        written += QChar(c);
+    for (uint32_t code = 0x889F; code <= 0x88FC; ++code)
+        written += QChar(ShiftJisCharToUnicode(code));
+    QString escaped;
+    for (const QChar c : written)
+        escaped += QString::asprintf("\\u%04X", c.unicode());
+    const QString script = QStringLiteral("// ひらがなと漢字の一覧\nfunction Main() {\n"
+                                          "    var s = \"%1\";\n    Application.Left = s === \"%2\" ? 30 : 60;\n}\n")
+                               .arg(written, escaped);
+    writeMacro("Kana.js", Cp932::encode(script).value());
+    recordErrors();
+    chooseInDialog("kana");
+    main().RunCommand(kMacro);
+    EXPECT_EQ(m_errors, QStringList());
+    EXPECT_EQ(main().frameGeometry().left(), 30);
     EXPECT_TRUE(NothingShown());
 }
 

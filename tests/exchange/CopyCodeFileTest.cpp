@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <iterator>
+
 namespace {
 
 using Pair = CopyCodeFile_CopyInfo;
@@ -117,9 +119,12 @@ TEST(CopyCodeList, EveryEncodingGivesTheSamePairsAndLeavesNoFile)
     QTemporaryDir dir;
     const QString tempBefore = QDir::tempPath();
     const QStringList before = QDir(tempBefore).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    std::vector<Pair> results[4];
-    const QByteArray files[4] = {Utf16(list, true), Utf16(list, false), Sjis(list), list.toUtf8()};
-    for (int i = 0; i < 4; ++i) {
+    // The last one ends its lines with CR alone, as old Mac files do.
+    const QByteArray files[] = {Utf16(list, true), Utf16(list, false), Sjis(list), list.toUtf8(),
+                                Sjis(QString(list).replace(QStringLiteral("\r\n"), QStringLiteral("\r")))};
+    constexpr int kFiles = int(std::size(files));
+    std::vector<Pair> results[kFiles];
+    for (int i = 0; i < kFiles; ++i) {
         const QString path = dir.filePath(QStringLiteral("list%1.csv").arg(i));
         ASSERT_TRUE(WriteBytes(path, files[i]));
         int kind = CodeKind::ShiftJis;
@@ -127,11 +132,9 @@ TEST(CopyCodeList, EveryEncodingGivesTheSamePairsAndLeavesNoFile)
         EXPECT_EQ(kind, CodeKind::Unicode);
     }
     const std::vector<Pair> expected{{0x845B, 0xE0100, 0x845B, 0xE0100}, {0x3042, 0, 0x30A2, 0}, {0x3044, 0, 0x3044, 0}};
-    EXPECT_EQ(results[0], expected);
-    EXPECT_EQ(results[1], expected);
-    EXPECT_EQ(results[2], expected);
-    EXPECT_EQ(results[3], expected);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(results[i], expected) << i;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), kFiles);
     EXPECT_EQ(QDir(tempBefore).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 

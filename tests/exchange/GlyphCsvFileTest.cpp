@@ -46,6 +46,8 @@ TEST(GlyphCsvFile, RowsFollowTheContourGrammar)
          std::nullopt},
         {"empty file", "", Outcome::Empty, 0, {}, std::nullopt},
         {"header only", "\"種別\",\"X\",\"Y\"\r\n", Outcome::Empty, 0, {}, std::nullopt},
+        {"header and blank lines", "\"種別\",\"X\",\"Y\"\r\n\r\n  \r\n", Outcome::Empty, 0, {}, std::nullopt},
+        {"blank lines only", "\r\n\r\n", Outcome::Empty, 0, {}, std::nullopt},
         {"second non-digit line is row 1", "\"種別\",\"X\",\"Y\"\r\nkind,x,y\r\n", Outcome::GrammarError, 1, {},
          std::nullopt},
         {"new contour after two points", "1,0,0\r\n2,100,0\r\n1,0,100\r\n", Outcome::GrammarError, 3, {},
@@ -67,6 +69,8 @@ TEST(GlyphCsvFile, RowsFollowTheContourGrammar)
         {"missing fields read as 0", "1\r\n2,100\r\n2,0,100\r\n", Outcome::Read, 0,
          {{0, 0, 0x0101}, {100, 0, 1}, {0, 100, 0x0201}}, std::nullopt},
         {"lines ending in LF alone", "1,0,0\n2,100,0\n2,0,100", Outcome::Read, 0, kTriangle, std::nullopt},
+        {"lines ending in CR alone", "文字幅=500\r\"種別\",\"X\",\"Y\"\r1,0,0\r2,100,0\r2,0,100\r", Outcome::Read, 0,
+         kTriangle, 500},
     };
     for (const CsvCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -208,6 +208,40 @@ TEST_F(GlyphFileCommands, CsvAndMetafileCommandsRunThroughTheirDialogs)
     EXPECT_EQ(snapshots(glyph).size(), steps + 1);
 }
 
+// A glyph CSV file that holds no row says so and leaves the glyph, its
+// advance and its history as they were.
+TEST_F(GlyphFileCommands, ACsvFileWithNoRowsSaysSoAndChangesNothing)
+{
+    const uint16_t glyph = uint16_t(view()->m_nGlyph);
+    const std::vector<CGlyphPoint> outline = m_doc->m_CharData[glyph].m_Outline;
+    const uint16_t advance = m_doc->GetAdvanceWidth(glyph);
+    const size_t steps = snapshots(glyph).size();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"an empty file", QByteArray()},
+        {"the header alone", Cp932::encode(QStringLiteral("\"種別\",\"X\",\"Y\"\r\n")).value()},
+        {"an advance and the header", Cp932::encode(QStringLiteral("文字幅=640\r\n\"種別\",\"X\",\"Y\"\r\n")).value()},
+        {"a utf-16 mark alone", QByteArray("\xFF\xFE")},
+        {"blank lines", QByteArray("\r\n\r\n")},
+    };
+    QString chosen;
+    ScriptedDialog<QFileDialog> dialog([&](QFileDialog& d) {
+        d.selectFile(chosen);
+        return int(QDialog::Accepted);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen = write(QStringLiteral("none.csv"), c.bytes);
+        main().RunCommand(32879);
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("ファイルに読み込める行がありません。")));
+        EXPECT_EQ(m_doc->m_CharData[glyph].m_Outline, outline);
+        EXPECT_EQ(m_doc->GetAdvanceWidth(glyph), advance);
+        EXPECT_EQ(snapshots(glyph).size(), steps);
+    }
+}
+
 TEST_F(GlyphFileCommands, DroppedCsvAndMetafileFilesAreImported)
 {
     const uint16_t glyph = uint16_t(view()->m_nGlyph);

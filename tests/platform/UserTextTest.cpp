@@ -1,10 +1,12 @@
 // Every text file a user brings is read by one rule: a byte-order mark
-// decides, else UTF-8 but for a few bad sequences is UTF-8, else code page
-// 932; the lines whose bytes could not be decoded are known.
+// decides, else valid UTF-8 is UTF-8, else the reading, UTF-8 or code page
+// 932, that looks like Japanese text; the lines whose bytes could not be
+// decoded are known, and CR LF, LF and a lone CR each end a line.
 
 #include "platform/UserText.h"
 
 #include "platform/Cp932.h"
+#include "platform/Encodings.h"
 #include "platform/UserTextRowReport.h"
 
 #include <QStringEncoder>
@@ -20,7 +22,6 @@ QByteArray UserTextEncoded(QStringConverter::Encoding encoding, const QString& t
     return encoder.encode(text);
 }
 
-// Five valid multi-byte sequences in UTF-8: room for one bad run.
 const QString kJapanese = QStringLiteral("0\tあ\t0\tい\t-50\r\n永東ｱ\r\n");
 
 QString WithReplacements(const char16_t* text)
@@ -38,7 +39,7 @@ struct UserTextCase {
 
 } // namespace
 
-TEST(UserText, TheMarkElseMostlyValidUtf8ElseCodePage932DecidesTheText)
+TEST(UserText, TheMarkElseValidUtf8ElseTheMoreJapaneseReadingDecidesTheText)
 {
     const QByteArray utf8 = kJapanese.toUtf8();
     const QByteArray cp932 = Cp932::encode(kJapanese).value();
@@ -64,6 +65,9 @@ TEST(UserText, TheMarkElseMostlyValidUtf8ElseCodePage932DecidesTheText)
         {"half-width katakana", QByteArray("\xB1\xB2\xB3 x"), QStringLiteral("ｱｲｳ x"), false, {}},
         // Its bytes form two valid UTF-8 sequences by chance, beside one bad byte.
         {"code page 932 that looks like utf-8 in places", chanceUtf8, QStringLiteral("固定幅"), false, {}},
+        // Read as UTF-8 they would be Latin-1 letters and controls between undecodable bytes.
+        {"code page 932 half-width katakana and a blank", QByteArray("\xC3\xA8\xC3\xDE\xA8 \xB1"),
+         QStringLiteral("ﾃｨﾃﾞｨ ｱ"), false, {}},
         // A few bad sequences in UTF-8 read as U+FFFD, one for each sequence's longest valid beginning.
         {"utf-8 cut in its last sequence", utf8 + "\xE3\x81", kJapanese + QChar(0xFFFD), false, {3}},
         {"an overlong form", QStringLiteral("0\tあ\t0\tい\t-50\r\n").toUtf8() + "\xC0\xAF" + QStringLiteral("永東ｱ").toUtf8(),
@@ -72,12 +76,14 @@ TEST(UserText, TheMarkElseMostlyValidUtf8ElseCodePage932DecidesTheText)
         {"half a mark", QByteArray("\xEF\xBB") + utf8, QChar(0xFFFD) + kJapanese, false, {1}},
         {"a code page 932 line after utf-8 ones", utf8 + utf8 + cp932Line,
          kJapanese + kJapanese + WithReplacements(u"0,\"\uFFFDi\",0,\"\uFFFD\uFFFD\",-30\r\n"), false, {5}},
-        {"four valid sequences are enough for one bad run", QByteArray("\xE3\x81\x82\xE3\x81\x82\n\xE3\x81\x82\xE3\x81\x82\xFF"),
+        {"one bad byte among utf-8 kana", QByteArray("\xE3\x81\x82\xE3\x81\x82\n\xE3\x81\x82\xE3\x81\x82\xFF"),
          WithReplacements(u"ああ\nああ\uFFFD"), false, {2}},
-        // Too few valid sequences to tell: the whole file is code page 932, not a UTF-8 head and a broken tail.
-        {"three valid sequences and a bad run", QByteArray("\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xFF"),
-         Cp932::decodeLenient(QByteArray("\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xFF")), false, {1}},
-        {"one utf-8 character and a stray byte", QStringLiteral("あ").toUtf8() + "\xB1", QStringLiteral("縺こ"), false, {}},
+        {"three utf-8 kana and a stray byte", QByteArray("\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xFF"),
+         WithReplacements(u"あああ\uFFFD"), false, {1}},
+        // Four bytes that read as a rare kanji and a kana in code page 932 as
+        // well: a tie goes to UTF-8.
+        {"one utf-8 character and a stray byte", QStringLiteral("あ").toUtf8() + "\xB1", WithReplacements(u"あ\uFFFD"),
+         false, {1}},
         {"bad byte after a utf-8 mark", QByteArray("\xEF\xBB\xBF" "a\n\xFF" "b"), WithReplacements(u"a\n\uFFFDb"), true, {2}},
         {"a mark alone", QByteArray("\xEF\xBB\xBF"), QString(), true, {}},
         {"nothing", QByteArray(), QString(), false, {}},
@@ -92,6 +98,117 @@ TEST(UserText, TheMarkElseMostlyValidUtf8ElseCodePage932DecidesTheText)
         for (const qsizetype at : decoded.badBytesAt)
             EXPECT_EQ(decoded.text.at(at), QChar(0xFFFD)) << at;
     }
+}
+
+namespace {
+
+QString CharactersFrom(char16_t first, char16_t last)
+{
+    QString text;
+    for (char16_t c = first; c <= last; ++c)
+        text += QChar(c);
+    return text;
+}
+
+// The 94 characters of one JIS X 0208 row, by its Shift-JIS lead byte.
+QString JisRow(uint8_t lead)
+{
+    QString text;
+    for (uint32_t trail = 0x9F; trail <= 0xFC; ++trail)
+        text += QChar(ShiftJisCharToUnicode(uint32_t(lead) << 8 | trail));
+    return text;
+}
+
+// The UTF-8 bytes with the last byte of the character at `at` taken away,
+// and the text that reads from them.
+std::pair<QByteArray, QString> Utf8CutAt(const QString& text, qsizetype at)
+{
+    const QByteArray bytes = text.left(at + 1).toUtf8().chopped(1) + text.mid(at + 1).toUtf8();
+    return {bytes, text.left(at) + QChar(QChar::ReplacementCharacter) + text.mid(at + 1)};
+}
+
+} // namespace
+
+// Japanese lists written in code page 932 read as written, although their
+// bytes hold valid UTF-8 sequences (in code page 932 つ…み are 82 C2 to
+// 82 DD: each trail byte and the next lead byte are one); the same texts in
+// UTF-8 with a cut sequence stay UTF-8, the cut read as U+FFFD on its line.
+TEST(UserText, JapaneseListsReadAsWrittenInCodePage932AndInUtf8WithACut)
+{
+    const struct {
+        const char* label;
+        QString text;
+    } texts[] = {
+        {"the hiragana table", CharactersFrom(u'ぁ', u'ん')},
+        {"the katakana table", CharactersFrom(u'ァ', u'ヶ')},
+        {"the half-width katakana", CharactersFrom(u'｡', u'ﾟ')},
+        {"the kana つ to み", QStringLiteral("つづてでとどなにぬねのはばぱひびぴふぶぷへべぺほぼぽまみ")},
+        {"ぱぴぷぺぽばびぶべぼ", QStringLiteral("ぱぴぷぺぽばびぶべぼ")},
+        {"the first row of JIS level-1 kanji", JisRow(0x88)},
+        {"a row of JIS level-2 kanji", JisRow(0x98)},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.label);
+        ASSERT_FALSE(t.text.contains(QChar(0)));
+        const DecodedUserText cp932 = DecodeUserTextNotingBadBytes(Cp932::encode(t.text).value());
+        EXPECT_EQ(cp932.text, t.text);
+        EXPECT_TRUE(cp932.badBytesAt.empty());
+
+        // Two lines, the second cut in its middle.
+        const QString twoLines = t.text + QStringLiteral("\r\n") + t.text;
+        const auto [cutBytes, cutText] = Utf8CutAt(twoLines, t.text.size() + 2 + t.text.size() / 2);
+        const DecodedUserText utf8 = DecodeUserTextNotingBadBytes(cutBytes);
+        EXPECT_EQ(utf8.text, cutText);
+        EXPECT_EQ(UserTextBadLines(utf8), std::vector<int>{2});
+    }
+
+    // Two rows of a kerning list, or a macro whose only Japanese is two kanji
+    // beside a cut sequence in a comment: still UTF-8, only the bad line named.
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QString text;
+        std::vector<int> badLines;
+    } files[] = {
+        {"a kerning list", QByteArray("0\tあ\t0\tA\t-50\r\n0\tい\t0\tV\t-3\xFF" "0\r\n"),
+         WithReplacements(u"0\tあ\t0\tA\t-50\r\n0\tい\t0\tV\t-3\uFFFD0\r\n"), {2}},
+        {"a macro", QByteArray("// \xE6\xB3\nfunction Main() { var s = \"境界\"; }\n"),
+         WithReplacements(u"// \uFFFD\nfunction Main() { var s = \"境界\"; }\n"), {1}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.label);
+        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(f.bytes);
+        EXPECT_EQ(decoded.text, f.text);
+        EXPECT_EQ(UserTextBadLines(decoded), f.badLines);
+    }
+}
+
+// CR LF, LF and a lone CR each end a line, the lines of files and the bad
+// lines alike; a line end at the very end starts no further line.
+TEST(UserText, CrLfLfAndALoneCrEachEndALine)
+{
+    const struct {
+        const char* text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\n\nb\r\rc", {"a", "", "b", "", "c"}},
+        {"\r\r\n\n", {"", "", ""}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(SplitUserTextLines(text), c.lines) << c.text;
+        const std::vector<UserTextLine> lines = UserTextLines(text);
+        ASSERT_EQ(lines.size(), size_t(c.lines.size())) << c.text;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(text.mid(lines[i].start, lines[i].length), c.lines[qsizetype(i)]) << c.text;
+    }
+    const DecodedUserText decoded = DecodeUserTextNotingBadBytes(QByteArray("\xEF\xBB\xBF" "a\rb\xFF\rc\r\n\xFF" "d\r"));
+    EXPECT_EQ(UserTextBadLines(decoded), (std::vector<int>{2, 4}));
 }
 
 // One message names the rows an import passed over: the first ones by

@@ -398,11 +398,13 @@ TEST_F(CharKerningPageTest, AListFileImportsItsCharactersInUtf8AndCodePage932)
 
 // What the import could not take as written is named by its line after the
 // import, through the page: a bad byte in a UTF-8 list costs only its row, a
-// value that is no number is named with what it was read as, and a replacing
-// import that maps no row leaves the pairs as they were, without asking.
+// value that is no number or a field of more than one character is named
+// with what it was read as, and a replacing import that maps no row leaves
+// the pairs as they were, without asking. Lines may end with CR alone.
 TEST_F(CharKerningPageTest, AnImportNamesTheRowsItCouldNotTakeAndOneThatMapsNothingChangesNothing)
 {
-    const uint16_t a = GlyphOf(*m_doc, u'あ'), i = GlyphOf(*m_doc, u'い');
+    const uint16_t a = GlyphOf(*m_doc, u'あ'), i = GlyphOf(*m_doc, u'い'), ga = GlyphOf(*m_doc, u'が');
+    ASSERT_NE(ga, 0xFFFF) << "the fixture has が";
     const QString question = QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？");
     const QString named = QStringLiteral("次の行はインポートしなかったか、値を読み替えました。\n\n");
     const struct {
@@ -423,6 +425,18 @@ TEST_F(CharKerningPageTest, AnImportNamesTheRowsItCouldNotTakeAndOneThatMapsNoth
              SetKernPair(pairs, W, A, -25);
          },
          {named + QStringLiteral("1行目：値「abc」は数値ではないため 0 として読みました（ペアを削除しました）")}},
+        // Old Mac files end their lines with CR alone.
+        {"a list with CR line ends", QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r0\tあ\t0\tい\t-50\r0\tい\t0\tあ\t-20\r").toUtf8(),
+         false, [&](KernPairList& pairs) { pairs = {{a, i, -50}, {i, a, -20}}; }, {question}},
+        // か and a combining voiced sound mark, as some Mac tools write が, kern
+        // が; a field of two characters is read by its first, and named.
+        {"a decomposed character and a field of two characters",
+         QStringLiteral("0\tか\u3099\t0\tあ\t-40\r\n0\tあか\t0\tい\t-30\r\n").toUtf8(), true,
+         [&](KernPairList& pairs) {
+             SetKernPair(pairs, ga, a, -40);
+             SetKernPair(pairs, a, i, -30);
+         },
+         {named + QStringLiteral("2行目：左側文字「あか」は1文字ではないため「あ」として読みました")}},
         {"replacing with no row that maps", QStringLiteral("0\t東\t0\tA\t-10\r\n0\tA\t0\tV\r\n").toUtf8(), false,
          [](KernPairList&) {},
          {QStringLiteral("インポートできる行がないため、何も変更しませんでした。\n\n"

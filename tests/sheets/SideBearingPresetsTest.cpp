@@ -32,6 +32,8 @@ TEST(SideBearingPresetFile, LinesAreReadWithoutBlanksAndOddLinesPassedOver)
         {" -5 , 7 \r\n\r\n\r\n30,40", {{-5, 7}, {30, 40}}},
         {"1,2,3\r\nabc\r\n12\r\n,4\r\n8,9\n", {{8, 9}}},
         {"", {}},
+        // Old Mac files end their lines with CR alone.
+        {"10,20\r-5,7\r30,40", {{10, 20}, {-5, 7}, {30, 40}}},
         // Saved by another editor: a UTF-8 mark, an ideographic space typed in full-width mode.
         {"\xEF\xBB\xBF" "10,20\r\n", {{10, 20}}},
         {QStringLiteral(u"10,\u300020\r\n").toUtf8(), {{10, 20}}},
