@@ -1,0 +1,164 @@
+// A font with one glyph the editor cannot decode (subroutine calls nested
+// past the format's ten levels; 40,000 hint masks over 96 stems), which
+// FreeType and fontTools draw: it opens, the user edits another glyph, and
+// Ctrl+S and Save As both write it, the glyph kept byte for byte and named in
+// the message. ots-sanitize refuses these fonts as it refuses their sources:
+// the kept glyph breaks its limits.
+
+#include "platform/FilePrompt.h"
+#include "platform/MessageService.h"
+#include "platform/ModalRunner.h"
+
+#include "common/FreeTypeOutline.h"
+#include "common/MainWindowFixture.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kUndecodableGlyph = 3;  // う
+const char* const kKeptMessage = "次の文字のデータは読み込めないため、ファイルにあるまま保存します。\nCID=3(う)";
+
+// fontTools' reading of a saved font beside its source: for each glyph
+// whether its charstring bytes are the source's, then the head box.
+const char* const kFontToolsComparison = R"(import sys
+from fontTools.ttLib import TTFont
+source, saved = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+def charstrings(font):
+    cff = font['CFF '].cff
+    return cff[cff.fontNames[0]].CharStrings
+a, b = charstrings(source), charstrings(saved)
+print(' '.join('1' if a[g].bytecode == b[g].bytecode else '0' for g in source.getGlyphOrder()))
+head = saved['head']
+print(head.xMin, head.yMin, head.xMax, head.yMax)
+)";
+
+struct FontToolsView {
+    QString sameCharstrings;
+    QString headBox;
+};
+
+FontToolsView ReadWithFontTools(const QString& source, const QString& saved)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(kFontToolsComparison), source, saved});
+    EXPECT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return lines.size() == 2 ? FontToolsView{lines[0], lines[1]} : FontToolsView{};
+}
+
+QString HeadBoxOf(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nh = TTFont(sys.argv[1])['head']\n"
+                                 "print(h.xMin, h.yMin, h.xMax, h.yMax)"),
+                  path});
+    EXPECT_TRUE(python.waitForFinished(120000));
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+// A font, and the message its save must show (empty for none).
+struct KeptGlyphFont {
+    const char* name;
+    const char* message;
+};
+
+class UndecodableGlyphSaveRoute : public MainWindowTest, public ::testing::WithParamInterface<KeptGlyphFont> {
+protected:
+    void TearDown() override
+    {
+        ModalRunner<CFilePrompt>::Install({});
+        MainWindowTest::TearDown();
+    }
+    QString source() const { return FixturePath(GetParam().name); }
+    // A fresh copy of the font opened, showing あ.
+    void openFresh()
+    {
+        m_app->CloseAllDocuments(true);
+        settle();
+        recorder().clear();
+        m_doc = open(source());
+        ASSERT_NE(m_doc, nullptr);
+        EXPECT_TRUE(NothingShown());
+        ASSERT_NE(view(), nullptr);
+        ASSERT_NE(view()->m_nGlyph, kUndecodableGlyph);
+    }
+    bool saveAs(const QString& path)
+    {
+        ModalRunner<CFilePrompt>::Install([path](CFilePrompt& prompt) {
+            prompt.chosenPath = path;
+            return int(IDOK);
+        });
+        return chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")});
+    }
+    // The save's message checked, the file read by FreeType and fontTools:
+    // every glyph as in the source but the one emptied, the undecodable one
+    // byte for byte, the font's box its.
+    void expectSavedKeepingTheGlyph(const QString& saved, int emptied)
+    {
+        if (*GetParam().message) {
+            ASSERT_EQ(recorder().messages().size(), 1u);
+            EXPECT_EQ(recorder().last().type & MB_ICONMASK, unsigned(MB_ICONWARNING));
+            EXPECT_TRUE(ShownOnce(0, QString::fromUtf8(GetParam().message)));
+        } else {
+            EXPECT_TRUE(NothingShown());
+        }
+        EXPECT_FALSE(m_doc->IsModified());
+
+        const FreeTypeOutlineFace before = FreeTypeOutlineFace::FromFile(source());
+        const FreeTypeOutlineFace after = FreeTypeOutlineFace::FromFile(saved);
+        ASSERT_TRUE(before.IsOpen() && after.IsOpen());
+        ASSERT_EQ(after.NumGlyphs(), before.NumGlyphs());
+        QStringList same;
+        for (int glyph = 0; glyph < before.NumGlyphs(); ++glyph) {
+            std::vector<CGlyphPoint> expected, actual;
+            ASSERT_TRUE(before.Outline(glyph, expected)) << glyph;
+            ASSERT_TRUE(after.Outline(glyph, actual)) << glyph;
+            if (glyph == emptied)
+                EXPECT_TRUE(actual.empty());
+            else
+                EXPECT_EQ(actual, expected) << "glyph " << glyph;
+            same << (glyph == emptied ? QStringLiteral("0") : QStringLiteral("1"));
+        }
+        const FontToolsView read = ReadWithFontTools(source(), saved);
+        EXPECT_EQ(read.sameCharstrings, same.join(u' '));
+        EXPECT_EQ(read.headBox, HeadBoxOf(source()));
+    }
+
+    CKivrelDoc* m_doc = nullptr;
+};
+
+TEST_P(UndecodableGlyphSaveRoute, CtrlSAfterAnEditAndSaveAsKeepTheGlyph)
+{
+    openFresh();
+    const int edited = view()->m_nGlyph;
+    pressOnView(Qt::Key_A, Qt::ControlModifier);
+    pressOnView(Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_TRUE(m_doc->IsModified());
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    expectSavedKeepingTheGlyph(m_doc->GetPathName(), edited);
+
+    openFresh();
+    const QString copy = m_dir.filePath(QStringLiteral("saved-as.otf"));
+    ASSERT_TRUE(saveAs(copy));
+    EXPECT_EQ(QFileInfo(m_doc->GetPathName()).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
+    expectSavedKeepingTheGlyph(copy, -1);
+}
+
+// Nested past ten levels the glyph cannot be decoded: it is named. 40,000
+// hint masks over 96 stems decode: nothing to say.
+INSTANTIATE_TEST_SUITE_P(Fonts, UndecodableGlyphSaveRoute,
+                         ::testing::Values(KeptGlyphFont{"deep-subrs.otf", kKeptMessage},
+                                           KeptGlyphFont{"many-hintmasks.otf", ""}),
+                         [](const auto& info) {
+                             return std::string(info.param.name[0] == 'd' ? "DeepSubroutineCalls" : "ManyHintMasks");
+                         });
+
+} // namespace
