@@ -70,6 +70,8 @@ struct KeptGlyphFont {
     const char* message;
 };
 
+void PrintTo(const KeptGlyphFont& font, std::ostream* os) { *os << font.name; }
+
 class UndecodableGlyphSaveRoute : public MainWindowTest, public ::testing::WithParamInterface<KeptGlyphFont> {
 protected:
     void TearDown() override
