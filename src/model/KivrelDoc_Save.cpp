@@ -409,13 +409,16 @@ bool CKivrelDoc::ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<
                                         std::vector<uint16_t>& undecodable)
 {
     // Glyphs the user never opened are copied as they are; only their boxes
-    // count, for the font's extents, so their outlines are never built.
+    // count, for the font's extents, so their outlines are never built. A
+    // table window marks a glyph loaded, empty, also when its charstring
+    // could not be decoded: an unchanged empty glyph is read again here, so
+    // that one such is told from a glyph that draws nothing.
     const size_t count = m_CharData.size();
     boxes.assign(count, OutlinePointBox());
     std::vector<uint16_t> unloaded;
     for (size_t g = 0; g < count; ++g) {
         const CCharData* record = m_CharData.IfMade(g);
-        if (!record || !record->m_bOutlineLoaded)
+        if (!record || !record->m_bOutlineLoaded || (!record->m_bModified && record->m_Outline.empty()))
             unloaded.push_back(uint16_t(g));
     }
     const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;

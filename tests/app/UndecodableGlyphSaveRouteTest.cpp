@@ -5,9 +5,11 @@
 // the message. ots-sanitize refuses these fonts as it refuses their sources:
 // the kept glyph breaks its limits.
 
+#include "platform/CodeConversion.h"
 #include "platform/FilePrompt.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
+#include "platform/Settings.h"
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
@@ -23,7 +25,7 @@ constexpr int kUndecodableGlyph = 3;  // う
 const char* const kKeptMessage = "次の文字のデータは読み込めないため、ファイルにあるまま保存します。\nCID=3(う)";
 
 // fontTools' reading of a saved font beside its source: for each glyph
-// whether its charstring bytes are the source's, then the head box.
+// whether its charstring bytes are the source's, then the head box of each.
 const char* const kFontToolsComparison = R"(import sys
 from fontTools.ttLib import TTFont
 source, saved = TTFont(sys.argv[1]), TTFont(sys.argv[2])
@@ -32,13 +34,14 @@ def charstrings(font):
     return cff[cff.fontNames[0]].CharStrings
 a, b = charstrings(source), charstrings(saved)
 print(' '.join('1' if a[g].bytecode == b[g].bytecode else '0' for g in source.getGlyphOrder()))
-head = saved['head']
-print(head.xMin, head.yMin, head.xMax, head.yMax)
+for font in (saved, source):
+    print(font['head'].xMin, font['head'].yMin, font['head'].xMax, font['head'].yMax)
 )";
 
 struct FontToolsView {
     QString sameCharstrings;
     QString headBox;
+    QString sourceHeadBox;
 };
 
 FontToolsView ReadWithFontTools(const QString& source, const QString& saved)
@@ -49,19 +52,7 @@ FontToolsView ReadWithFontTools(const QString& source, const QString& saved)
     EXPECT_TRUE(python.waitForFinished(120000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    return lines.size() == 2 ? FontToolsView{lines[0], lines[1]} : FontToolsView{};
-}
-
-QString HeadBoxOf(const QString& path)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nh = TTFont(sys.argv[1])['head']\n"
-                                 "print(h.xMin, h.yMin, h.xMax, h.yMax)"),
-                  path});
-    EXPECT_TRUE(python.waitForFinished(120000));
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    return lines.size() == 3 ? FontToolsView{lines[0], lines[1], lines[2]} : FontToolsView{};
 }
 
 // A font, and the message its save must show (empty for none).
@@ -131,7 +122,8 @@ protected:
         }
         const FontToolsView read = ReadWithFontTools(source(), saved);
         EXPECT_EQ(read.sameCharstrings, same.join(u' '));
-        EXPECT_EQ(read.headBox, HeadBoxOf(source()));
+        EXPECT_FALSE(read.headBox.isEmpty());
+        EXPECT_EQ(read.headBox, read.sourceHeadBox);
     }
 
     CKivrelDoc* m_doc = nullptr;
@@ -152,6 +144,24 @@ TEST_P(UndecodableGlyphSaveRoute, CtrlSAfterAnEditAndSaveAsKeepTheGlyph)
     ASSERT_TRUE(saveAs(copy));
     EXPECT_EQ(QFileInfo(m_doc->GetPathName()).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
     expectSavedKeepingTheGlyph(copy, -1);
+}
+
+// The character table loads the glyph for its cell, empty where it cannot
+// be decoded; the save still tells it from a glyph that draws nothing. The
+// table shows glyphs by CID, as its user last left it.
+TEST_P(UndecodableGlyphSaveRoute, CtrlSAfterTheCharacterTableShowedTheGlyphKeepsIt)
+{
+    WriteSettingDword(QStringLiteral("CharTableWnd"), QStringLiteral("CHRTBLWND_nCodeKind"), CodeKind::Cid);
+    openFresh();
+    const int edited = view()->m_nGlyph;
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("文字一覧(&H)")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->m_CharData[kUndecodableGlyph].m_bOutlineLoaded != 0; }));
+    EXPECT_TRUE(NothingShown());
+    pressOnView(Qt::Key_A, Qt::ControlModifier);
+    pressOnView(Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_TRUE(m_doc->IsModified());
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    expectSavedKeepingTheGlyph(m_doc->GetPathName(), edited);
 }
 
 // Nested past ten levels the glyph cannot be decoded: it is named. 40,000
