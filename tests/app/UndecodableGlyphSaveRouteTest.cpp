@@ -1,9 +1,11 @@
-// A font with one glyph the editor cannot decode (subroutine calls nested
-// past the format's ten levels; 40,000 hint masks over 96 stems), which
-// FreeType and fontTools draw: it opens, the user edits another glyph, and
-// Ctrl+S and Save As both write it, the glyph kept byte for byte and named in
-// the message. ots-sanitize refuses these fonts as it refuses their sources:
-// the kept glyph breaks its limits.
+// Fonts with one glyph past a limit: subroutine calls nested 12 deep (the
+// format allows ten, the editor stops there; FreeType and fontTools draw
+// it), 40,000 hint masks over 96 stems (the editor draws them too) and
+// 40,000 hint masks before 160,000 curves (past the editor's budget of
+// operators a glyph, and past FreeType's points). Each opens; after an edit
+// of another glyph Ctrl+S, and Save As, write it with that glyph kept byte
+// for byte, named where it could not be decoded. ots-sanitize refuses these
+// fonts as it refuses their sources: the kept glyph breaks its limits.
 
 #include "platform/CodeConversion.h"
 #include "platform/FilePrompt.h"
@@ -112,8 +114,8 @@ protected:
         QStringList same;
         for (int glyph = 0; glyph < before.NumGlyphs(); ++glyph) {
             std::vector<CGlyphPoint> expected, actual;
-            ASSERT_TRUE(before.Outline(glyph, expected)) << glyph;
-            ASSERT_TRUE(after.Outline(glyph, actual)) << glyph;
+            // FreeType draws the glyph in the saved font where it drew it in the source.
+            ASSERT_EQ(after.Outline(glyph, actual), before.Outline(glyph, expected)) << glyph;
             if (glyph == emptied)
                 EXPECT_TRUE(actual.empty());
             else
@@ -164,13 +166,15 @@ TEST_P(UndecodableGlyphSaveRoute, CtrlSAfterTheCharacterTableShowedTheGlyphKeeps
     expectSavedKeepingTheGlyph(m_doc->GetPathName(), edited);
 }
 
-// Nested past ten levels the glyph cannot be decoded: it is named. 40,000
-// hint masks over 96 stems decode: nothing to say.
 INSTANTIATE_TEST_SUITE_P(Fonts, UndecodableGlyphSaveRoute,
                          ::testing::Values(KeptGlyphFont{"deep-subrs.otf", kKeptMessage},
-                                           KeptGlyphFont{"many-hintmasks.otf", ""}),
+                                           KeptGlyphFont{"many-hintmasks.otf", ""},
+                                           KeptGlyphFont{"hintmask-budget.otf", kKeptMessage}),
                          [](const auto& info) {
-                             return std::string(info.param.name[0] == 'd' ? "DeepSubroutineCalls" : "ManyHintMasks");
+                             const std::string name = info.param.name;
+                             return name == "deep-subrs.otf"       ? std::string("DeepSubroutineCalls")
+                                    : name == "many-hintmasks.otf" ? std::string("ManyHintMasks")
+                                                                   : std::string("HintMasksPastTheBudget");
                          });
 
 } // namespace
