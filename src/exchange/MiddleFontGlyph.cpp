@@ -103,13 +103,7 @@ void CopyMetrics(uint16_t cid, const MiddleFontGlyphJob& job)
 
 } // namespace
 
-QString MiddleFontLogLabel(const CKivrelDoc& output, uint16_t cid)
-{
-    const uint32_t code = output.GlyphToUnicode(cid);
-    if (code == 0)
-        return QStringLiteral("CID=%1").arg(cid);
-    return QStringLiteral("CID=%1(%2)").arg(cid).arg(QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1));
-}
+QString MiddleFontLogLabel(const CKivrelDoc& output, uint16_t cid) { return output.GlyphLabel(cid); }
 
 bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job)
 {

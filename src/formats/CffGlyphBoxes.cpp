@@ -13,12 +13,15 @@ namespace {
 constexpr size_t kGlyphsPerThread = 2048;
 constexpr unsigned kMaxThreads = 8;
 
-// One thread's share: its own precision switch, its first failure.
+// One thread's share: its own precision switch, its first failure and,
+// when they are listed apart, its malformed charstrings.
 struct Share {
     std::span<const uint16_t> glyphs;
     bool realOperands = false;
     bool ok = true;
     uint16_t failed = 0;
+    bool listMalformed = false;
+    std::vector<uint16_t> malformed;
 
     void Fail(uint16_t glyph)
     {
@@ -79,7 +82,11 @@ void ReadShare(const CffTable& cff, const CharStringData& data, Share& share, st
         for (uint16_t glyph : part) {
             const auto charstring = bytes.subspan(size_t(Start(offsets, glyph) - start),
                                                   size_t(End(offsets, glyph) - Start(offsets, glyph)));
-            if (!CharstringBox(cff, glyph, charstring, share.realOperands, boxes[glyph]))
+            if (CharstringBox(cff, glyph, charstring, share.realOperands, boxes[glyph]))
+                continue;
+            if (share.listMalformed)
+                share.malformed.push_back(glyph);
+            else
                 share.Fail(glyph);
         }
         if (progress)
@@ -122,7 +129,7 @@ const CFF_Subr* CffGlyphLocalSubrs(const CffTable& cff, int fd)
 
 bool ReadCffGlyphBoxes(const CffTable& cff, const CharStringData& data, std::span<const uint16_t> glyphs,
                        bool& realOperands, std::vector<OutlinePointBox>& boxes, uint16_t& failed,
-                       const std::function<void(size_t)>& progress)
+                       std::vector<uint16_t>* malformed, const std::function<void(size_t)>& progress)
 {
     const unsigned threads = std::clamp<unsigned>(
         unsigned(std::min<size_t>(glyphs.size() / kGlyphsPerThread, std::thread::hardware_concurrency())), 1,
@@ -132,6 +139,7 @@ bool ReadCffGlyphBoxes(const CffTable& cff, const CharStringData& data, std::spa
     for (size_t i = 0; i < runs.size(); ++i) {
         shares[i].glyphs = runs[i];
         shares[i].realOperands = realOperands;
+        shares[i].listMalformed = malformed != nullptr;
     }
     {
         // Each thread writes only its own glyphs' boxes and its own share.
@@ -141,8 +149,13 @@ bool ReadCffGlyphBoxes(const CffTable& cff, const CharStringData& data, std::spa
         ReadShare(cff, data, shares[0], boxes, progress);
     }
     bool ok = true;
+    if (malformed)
+        malformed->clear();
+    // The shares are runs of the glyphs in order: their lists join in order.
     for (const Share& share : shares) {
         realOperands = realOperands || share.realOperands;
+        if (malformed)
+            malformed->insert(malformed->end(), share.malformed.begin(), share.malformed.end());
         if (!share.ok && ok) {
             ok = false;
             failed = share.failed;

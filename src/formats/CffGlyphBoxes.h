@@ -23,12 +23,14 @@ const CFF_Subr* CffGlyphLocalSubrs(const CffTable& cff, int fd);
 // Subrs of `cff` may be left in the file. `realOperands` as for
 // Type2CharstringBounds, set when any glyph needed it. False when a
 // charstring lies outside the data, cannot be read or is malformed; `failed`
-// is then one such glyph. `progress`, when given, is called on the calling
-// thread now and then with the number of glyphs done by it, so that it can
-// let events through.
+// is then one such glyph. With `malformed`, a charstring that was read but
+// that the decoder refuses fails nothing: its glyph is listed there
+// (ascending) with an empty box. `progress`, when given, is called on the
+// calling thread now and then with the number of glyphs done by it, so that
+// it can let events through.
 bool ReadCffGlyphBoxes(const CffTable& cff, const CharStringData& data, std::span<const uint16_t> glyphs,
                        bool& realOperands, std::vector<OutlinePointBox>& boxes, uint16_t& failed,
-                       const std::function<void(size_t)>& progress = {});
+                       std::vector<uint16_t>* malformed = nullptr, const std::function<void(size_t)>& progress = {});
 
 // One glyph's box, read as ReadCffGlyphBoxes reads it (its bytes through
 // `window`); false, with an empty box, where that would fail for it.

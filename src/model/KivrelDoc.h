@@ -240,6 +240,11 @@ public:
     // Appends every (glyph, code) of the cmap and sorts; call on an empty list.
     void BuildGlyphCodeList();
     uint32_t GlyphToUnicode(uint32_t glyph) const;
+    // How messages name a glyph: "CID=%d(%s)" with its character, or
+    // "CID=%d" for a glyph no code maps to.
+    QString GlyphLabel(uint16_t glyph) const;
+    // The glyphs' labels in a line, the first few named and the rest counted.
+    QString GlyphList(const std::vector<uint16_t>& glyphs) const;
     void GetGlyphUnicodeAndSelector(uint32_t glyph, uint32_t& code, uint32_t& selector) const;
     void GetGlyphUnicodeString(uint32_t glyph, QString& text) const;
     // Appends the glyph's codes to `codes`; returns the size of `codes`.
@@ -646,8 +651,11 @@ public:
     // The boxes of the glyphs whose outlines are not loaded, read from their
     // charstrings in the base image without loading them: one per glyph, all
     // 0 for a loaded glyph (its record holds its box). False after the
-    // message when a charstring cannot be read.
-    bool ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<OutlinePointBox>& boxes);
+    // message when a charstring cannot be read. A charstring that is read
+    // but cannot be decoded is kept as it is: its glyph goes to
+    // `undecodable` (ascending), its box stays 0.
+    bool ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<OutlinePointBox>& boxes,
+                                std::vector<uint16_t>& undecodable);
     // The font DICTs' subroutines the open left in the file, read from the
     // base image. False after the message when they cannot be.
     bool ReadDeferredSubrsForSave(const SaveBaseFile& source);
@@ -809,8 +817,12 @@ public:
     uint16_t CalcAvgCharWidth() const;
     // (KivrelDoc_FontExtents.cpp) The hhea, vhea and head extents, the
     // CFF FontBBox and head.macStyle from the glyph records; run before a save.
-    // Given boxes stand for the glyphs whose outlines are not loaded.
-    void UpdateFontExtents(const std::vector<OutlinePointBox>& unloadedBoxes = {});
+    // Given boxes stand for the glyphs whose outlines are not loaded. With
+    // `least`, no extent comes out narrower than those values.
+    void UpdateFontExtents(const std::vector<OutlinePointBox>& unloadedBoxes = {},
+                           const ExtentValues* least = nullptr);
+    // The extents as the document holds them: as read or last saved.
+    ExtentValues HeldFontExtents() const;
     // One glyph's share in them, with that box and its metrics as they stand.
     ExtentValues GlyphExtentShare(uint16_t glyph, const OutlinePointBox& box, bool vertical) const;
     // Stores the extents gathered over the glyphs with points.

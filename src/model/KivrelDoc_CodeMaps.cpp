@@ -6,9 +6,14 @@
 #include "platform/CodeConversion.h"
 #include "platform/Encodings.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
+
+// Glyphs a message names one by one; the rest are counted.
+constexpr size_t kListedGlyphLabels = 10;
 
 // Calls visitRun(code, glyph, count) for every run of `count` consecutive
 // codes on consecutive glyphs of the subtable that names the glyphs (format
@@ -226,6 +231,25 @@ void CKivrelDoc::BuildGlyphCodeList()
 uint32_t CKivrelDoc::GlyphToUnicode(uint32_t glyph) const
 {
     return glyph < m_pGlyphToUnicode.size() ? m_pGlyphToUnicode[glyph] : 0;
+}
+
+QString CKivrelDoc::GlyphLabel(uint16_t glyph) const
+{
+    const uint32_t code = GlyphToUnicode(glyph);
+    if (code == 0)
+        return QStringLiteral("CID=%1").arg(glyph);
+    return QStringLiteral("CID=%1(%2)").arg(glyph).arg(QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1));
+}
+
+QString CKivrelDoc::GlyphList(const std::vector<uint16_t>& glyphs) const
+{
+    QStringList labels;
+    for (size_t i = 0; i < glyphs.size() && i < kListedGlyphLabels; ++i)
+        labels << GlyphLabel(glyphs[i]);
+    QString text = labels.join(QStringLiteral("、"));
+    if (glyphs.size() > kListedGlyphLabels)
+        text += QStringLiteral(" ほか%1文字").arg(glyphs.size() - kListedGlyphLabels);
+    return text;
 }
 
 void CKivrelDoc::GetGlyphUnicodeAndSelector(uint32_t glyph, uint32_t& code, uint32_t& selector) const

@@ -43,17 +43,26 @@ ExtentValues CKivrelDoc::GlyphExtentShare(uint16_t glyph, const OutlinePointBox&
                              vertical ? GetTopSideBearing(glyph) : 0, box);
 }
 
-void CKivrelDoc::UpdateFontExtents(const std::vector<OutlinePointBox>& unloadedBoxes)
+void CKivrelDoc::UpdateFontExtents(const std::vector<OutlinePointBox>& unloadedBoxes, const ExtentValues* least)
 {
     const bool hasVhea = FindTable(SfntTag::vhea) != nullptr;
     const size_t numGlyphs = std::min<size_t>(m_maxp.numGlyphs, m_CharData.size());
     FontExtentTotals totals;
+    if (least)
+        totals.Offer(*least);
     for (size_t g = 0; g < numGlyphs; ++g) {
         const OutlinePointBox box = GlyphBox(m_CharData, g, unloadedBoxes);
         if (box != OutlinePointBox())
             totals.Offer(GlyphExtentShare(uint16_t(g), box, hasVhea));
     }
     ApplyFontExtents(totals);
+}
+
+ExtentValues CKivrelDoc::HeldFontExtents() const
+{
+    return {m_hhea.advanceWidthMax,  m_hhea.minLeftSideBearing,  m_hhea.minRightSideBearing,  m_hhea.xMaxExtent,
+            m_vhea.advanceHeightMax, m_vhea.minTopSideBearing,   m_vhea.minBottomSideBearing, m_vhea.yMaxExtent,
+            m_head.xMin,             m_head.yMin,                m_head.xMax,                 m_head.yMax};
 }
 
 void CKivrelDoc::ApplyFontExtents(const FontExtentTotals& e)

@@ -38,6 +38,7 @@ constexpr unsigned kIdsNotOwnFont = 61281;
 constexpr unsigned kIdsOutOfMemory = 61235;
 const char* const kSaveRunning = "保存中です。";
 const char* const kGlyphReadFailed = "%1からの文字データ読み込みに失敗しました";
+const char* const kUndecodableKept = "次の文字のデータは読み込めないため、ファイルにあるまま保存します。\n%1";
 const char* const kSaveFailed = "フォントを保存できませんでした。保存先のファイルは変更されていません。";
 const char* const kSaving = "保存中...";
 const char* const kCollectionOverwrite =
@@ -389,22 +390,35 @@ bool CKivrelDoc::UpdateFontExtentsForSave(const SaveBaseFile& source)
     if (TakeExtentsFromSource(source))
         return true;
     std::vector<OutlinePointBox> unloadedBoxes;
-    if (!ReadUnloadedGlyphBoxes(source, unloadedBoxes))
+    std::vector<uint16_t> undecodable;
+    if (!ReadUnloadedGlyphBoxes(source, unloadedBoxes, undecodable))
         return false;
-    UpdateFontExtents(unloadedBoxes);
+    if (undecodable.empty()) {
+        UpdateFontExtents(unloadedBoxes);
+        return true;
+    }
+    // Their boxes are not known: the file's own extents, which counted them,
+    // are the least the saved ones reach.
+    const ExtentValues held = HeldFontExtents();
+    UpdateFontExtents(unloadedBoxes, &held);
+    KvMessageBox(Utf8(kUndecodableKept).arg(GlyphList(undecodable)), MB_ICONWARNING);
     return true;
 }
 
-bool CKivrelDoc::ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<OutlinePointBox>& boxes)
+bool CKivrelDoc::ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<OutlinePointBox>& boxes,
+                                        std::vector<uint16_t>& undecodable)
 {
     // Glyphs the user never opened are copied as they are; only their boxes
-    // count, for the font's extents, so their outlines are never built.
+    // count, for the font's extents, so their outlines are never built. A
+    // table window marks a glyph loaded, empty, also when its charstring
+    // could not be decoded: an unchanged empty glyph is read again here, so
+    // that one such is told from a glyph that draws nothing.
     const size_t count = m_CharData.size();
     boxes.assign(count, OutlinePointBox());
     std::vector<uint16_t> unloaded;
     for (size_t g = 0; g < count; ++g) {
         const CCharData* record = m_CharData.IfMade(g);
-        if (!record || !record->m_bOutlineLoaded)
+        if (!record || !record->m_bOutlineLoaded || (!record->m_bModified && record->m_Outline.empty()))
             unloaded.push_back(uint16_t(g));
     }
     const std::vector<uint32_t>& offsets = m_CFF.charStringOffsets;
@@ -421,7 +435,7 @@ bool CKivrelDoc::ReadUnloadedGlyphBoxes(const SaveBaseFile& source, std::vector<
                 PumpPendingMessages();
             };
             uint16_t failed = 0;
-            ok = ReadCffGlyphBoxes(m_CFF, data, unloaded, m_bCffRealOperand, boxes, failed, progress);
+            ok = ReadCffGlyphBoxes(m_CFF, data, unloaded, m_bCffRealOperand, boxes, failed, &undecodable, progress);
             // A glyph the save re-encodes is loaded: these all keep theirs.
             m_ExtentBoxReads.kept += unloaded.size();
         }

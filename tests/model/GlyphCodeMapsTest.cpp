@@ -115,6 +115,27 @@ TEST(GlyphUnicodeMap, WithoutVariationsTheSelectorIsZero)
     EXPECT_EQ(selector, 0u);
 }
 
+// Messages name a glyph by CID and character; a long list names ten and
+// counts the rest.
+TEST(GlyphLabels, NameTheCidAndCharacterAndCountPastTen)
+{
+    CKivrelDoc doc;
+    OpenWithCmap(doc, Table({{3, 10, 0}}, {Format12({{0x3042, 0x3042, 1}, {0x20B9F, 0x20B9F, 2}})}));
+    doc.BuildGlyphUnicodeMap();
+    const struct {
+        std::vector<uint16_t> glyphs;
+        QString list;
+    } cases[] = {
+        {{1}, QStringLiteral("CID=1(あ)")},
+        {{0, 1}, QStringLiteral("CID=0、CID=1(あ)")},
+        {{2}, QStringLiteral("CID=2(𠮟)")},
+        {{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+         QStringLiteral("CID=1(あ)、CID=3、CID=4、CID=5、CID=6、CID=7、CID=8、CID=9、CID=10、CID=11 ほか2文字")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(doc.GlyphList(c.glyphs), c.list);
+}
+
 TEST(GlyphCodeList, EveryCodeOfAGlyphInOrderOfGlyphs)
 {
     CKivrelDoc doc;
