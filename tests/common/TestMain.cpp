@@ -3,8 +3,11 @@
 // message boxes.
 
 #include "app/TablePopupMenus.h"
+#include "common/FatalSignalReport.h"
 #include "common/FreshState.h"
 #include "common/ModalGuard.h"
+#include "common/TestScope.h"
+#include "common/TestTimeLimit.h"
 #include "platform/HelpViewer.h"
 #include "common/TestSupport.h"
 #include "platform/AppFolders.h"
@@ -17,7 +20,8 @@ namespace {
 QString g_userRoot;
 
 // Before each test: the fresh state of a new user, and proof that the reset
-// left nothing behind.
+// left nothing behind. After each, passed or failed: nothing the test set
+// going may act in the next one.
 class FreshStateListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
@@ -29,6 +33,7 @@ class FreshStateListener : public ::testing::EmptyTestEventListener {
         if (!leftovers.isEmpty())
             ADD_FAILURE() << "the reset before the test left " << leftovers.join(QStringLiteral(", ")).toStdString();
     }
+    void OnTestEnd(const ::testing::TestInfo&) override { EndRunningTestScope(); }
 };
 } // namespace
 
@@ -68,9 +73,16 @@ int main(int argc, char** argv)
     SetHelpOpenerForTest([](const QString&) { return true; });
 
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateListener);
-    ::testing::UnitTest::GetInstance()->listeners().Append(NewModalGuard());
+    InstallFatalSignalReport();
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    // First, so that a fault in the reset before a test is reported as that
+    // test's, and the clock counts the reset too.
+    listeners.Append(NewRunningTestNamer());
+    listeners.Append(NewTestTimeLimit());
+    listeners.Append(new FreshStateListener);
+    listeners.Append(NewModalGuard());
     const int result = RUN_ALL_TESTS();
+    EndRunningTestScope();
     MessageService::install(nullptr);
     return result;
 }
