@@ -99,8 +99,6 @@ protected:
     QStringList m_errors;
 };
 
-} // namespace
-
 TEST_F(MacroCommands, MacroRunsFromTheDialogAndAgainByRerun)
 {
     writeMacro("Move.js", "function Main() {\n  Application.Left = 10.9;\n}\n");
@@ -114,8 +112,6 @@ TEST_F(MacroCommands, MacroRunsFromTheDialogAndAgainByRerun)
     EXPECT_EQ(main().frameGeometry().left(), 20);
     EXPECT_TRUE(NothingShown());
 }
-
-namespace {
 
 QByteArray ReadAll(const QString& path)
 {
@@ -132,8 +128,6 @@ std::vector<std::array<int, 3>> Shape(const std::vector<CGlyphPoint>& outline)
         shape.push_back({point.x, point.y, (point.flags & PointFlag::OnCurve) ? 1 : 0});
     return shape;
 }
-
-} // namespace
 
 TEST_F(MacroCommands, AddBoxMacroAddsAContourThatFreeTypeReadsBack)
 {
@@ -602,8 +596,6 @@ TEST_F(MacroCommands, AWindowSizeBeyondTheDesktopIsHeldToTwiceItsLargerSide)
     main().grab();
 }
 
-namespace {
-
 // The Tools menu's Stop item, as the user picks it.
 QAction* StopMenuItem(CMainFrame& frame)
 {
@@ -612,8 +604,6 @@ QAction* StopMenuItem(CMainFrame& frame)
             return action;
     return nullptr;
 }
-
-} // namespace
 
 // A macro that never yields: the window keeps serving the user, and the Stop
 // item of the Tools menu (or Escape) ends the macro within a second.
@@ -649,8 +639,6 @@ TEST_F(MacroCommands, ANeverEndingMacroIsStoppedFromTheMenuOrByEscape)
     }
 }
 
-namespace {
-
 QAction* ExitMenuItem(CMainFrame& frame)
 {
     for (QAction* action : frame.menuBar()->findChildren<QAction*>())
@@ -658,8 +646,6 @@ QAction* ExitMenuItem(CMainFrame& frame)
             return action;
     return nullptr;
 }
-
-} // namespace
 
 // The user's ways of closing the main window (the window system's close box,
 // the File menu's exit) wait for a running macro and say so; the macro runs
@@ -780,3 +766,5 @@ TEST_F(MacroCommands, AMacroSaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgr
     };
     EXPECT_EXIT(std::exit(saveUnderTheLimit() ? 0 : 3), ::testing::ExitedWithCode(0), "");
 }
+
+} // namespace
