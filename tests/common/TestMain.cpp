@@ -20,8 +20,7 @@ namespace {
 QString g_userRoot;
 
 // Before each test: the fresh state of a new user, and proof that the reset
-// left nothing behind. After each, passed or failed: nothing the test set
-// going may act in the next one.
+// left nothing behind.
 class FreshStateListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
@@ -33,7 +32,6 @@ class FreshStateListener : public ::testing::EmptyTestEventListener {
         if (!leftovers.isEmpty())
             ADD_FAILURE() << "the reset before the test left " << leftovers.join(QStringLiteral(", ")).toStdString();
     }
-    void OnTestEnd(const ::testing::TestInfo&) override { EndRunningTestScope(); }
 };
 } // namespace
 
@@ -81,6 +79,9 @@ int main(int argc, char** argv)
     listeners.Append(NewTestTimeLimit());
     listeners.Append(new FreshStateListener);
     listeners.Append(NewModalGuard());
+    // Last, so that it is the first to hear a test end: passed or failed,
+    // nothing the test set going acts after it.
+    listeners.Append(NewTestScopeEnder());
     const int result = RUN_ALL_TESTS();
     EndRunningTestScope();
     MessageService::install(nullptr);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace {
@@ -28,4 +30,12 @@ void EndRunningTestScope()
     // Qt queues a call with no context and no delay as an event to the
     // main thread's own object.
     QCoreApplication::removePostedEvents(QThread::currentThread(), QEvent::MetaCall);
+}
+
+::testing::TestEventListener* NewTestScopeEnder()
+{
+    class Ender : public ::testing::EmptyTestEventListener {
+        void OnTestEnd(const ::testing::TestInfo&) override { EndRunningTestScope(); }
+    };
+    return new Ender;
 }

@@ -6,11 +6,17 @@
 
 #include <QObject>
 
-// The running test's object (outside a test, one that lives until the next
-// test starts).
+// The running test's object, made when first asked for.
 QObject* RunningTestScope();
 // Ends the running test's object, with its timers, connections and posted
 // events, and the functions the test queued for the main thread without a
-// context of their own (QTimer::singleShot(0, functor)); the test main calls
-// it after each test.
+// context of their own (QTimer::singleShot(0, functor)).
 void EndRunningTestScope();
+
+namespace testing {
+class TestEventListener;
+}
+// The listener that ends the running test's object as the test ends, before
+// the listeners appended earlier close what the test left open (so that no
+// driver acts on the windows they close); gtest owns it.
+::testing::TestEventListener* NewTestScopeEnder();
