@@ -6,10 +6,10 @@
 // when ctest gives up on it without saying which test it was.
 //
 // The limit is KIVREL_TEST_TIME_LIMIT seconds (0 turns it off, for a
-// debugger), 300 when unset: several times the longest test on a busy
-// two-core machine. A test that legitimately needs more declares it.
-
-#include <chrono>
+// debugger), 300 when unset: six times the longest test (some 45 s on a
+// busy machine), and beyond the modal guard's 3 minutes for a dialog that
+// nothing drives, which ends only the dialog. A test that legitimately needs
+// more declares it.
 
 namespace testing {
 class TestEventListener;
