@@ -122,7 +122,7 @@ bool CheckImportCharacter(const InstalledFace& face, ImportCharacter& character)
 }
 
 CFontImportDlg::CFontImportDlg(const QString& faceName, const QString& characterText, QWidget* parent)
-    : CKvFontDialog(faceName, KvFontDialogOptions{.characterBox = true}, parent)
+    : CKvFontDialog(faceName, KvFontDialogOptions{.characterBox = true, .text = {}}, parent)
 {
     setWindowTitle(QStringLiteral("グリフ取り込み"));
     characterBox()->setText(characterText);

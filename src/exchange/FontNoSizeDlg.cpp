@@ -3,7 +3,7 @@
 #include "platform/ModalRunner.h"
 
 CFontNoSizeDlg::CFontNoSizeDlg(const QString& faceName, QWidget* parent)
-    : CKvFontDialog(faceName, KvFontDialogOptions{.showSize = false}, parent), m_faceName(faceName)
+    : CKvFontDialog(faceName, KvFontDialogOptions{.showSize = false, .text = {}}, parent), m_faceName(faceName)
 {
 }
 

@@ -164,12 +164,7 @@ double PolishedCurveLineParam(const CubicCurve& c, const CDBPoint& a, const CDBP
     return t;
 }
 
-// Nearer than a polished crossing can be to an outline point it lies on, and
-// far below how near a curve that only grazes a point comes to it.
-constexpr double kCrossingOnOutlinePoint = 1e-9;
-
-// IntersectCubicBezierLine's crossings, polished; one that lies on an end of
-// the curve or of the segment takes that end's exact place.
+// IntersectCubicBezierLine's crossings, polished.
 int PolishedCurveLineHits(const CubicCurve& c, const CDBPoint& a, const CDBPoint& b, std::array<CurveLineHit, 3>& hits)
 {
     const int count = IntersectCubicBezierLine(c.p0, c.p1, c.p2, c.p3, a, b, hits);
@@ -178,12 +173,6 @@ int PolishedCurveLineHits(const CubicCurve& c, const CDBPoint& a, const CDBPoint
         const double t = PolishedCurveLineParam(c, a, b, hit.t);
         if (t != hit.t)
             hit = {t, EvalCubicBezier(c.p0, c.p1, c.p2, c.p3, t)};
-        for (const CDBPoint& end : {c.p0, c.p3, a, b}) {
-            if (PointsNear(hit.point, end, kCrossingOnOutlinePoint)) {
-                hit.point = end;
-                break;
-            }
-        }
     }
     return count;
 }

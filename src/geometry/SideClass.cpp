@@ -59,6 +59,13 @@ bool MajoritySettled(const std::array<int, 4>& votes, int remaining)
     return false;
 }
 
+} // namespace
+
+// The flattened contours' edges and boxes have a namespace of their own:
+// CrossingOutlineArea::Polylines holds them, and a member type of a class
+// that other files see may not hold types private to this file.
+namespace SideClassPolylines {
+
 // A straight piece of a flattened contour, from point `index` of its polyline
 // to the next.
 struct PolylineEdge {
@@ -350,6 +357,11 @@ private:
     std::vector<uint32_t> m_filled;
 };
 
+} // namespace SideClassPolylines
+
+namespace {
+using namespace SideClassPolylines;
+
 void ContourPolyline(const IntersectPointList& records, const RecordContours::Range& range,
                      std::vector<CDBPoint>& polyline)
 {
@@ -375,7 +387,7 @@ void ContourPolyline(const IntersectPointList& records, const RecordContours::Ra
 
 } // namespace
 
-namespace {
+namespace SideClassPolylines {
 
 // A box around edges [first, last) of polyline `line` (edge i runs from its
 // point i to the next): a ray whose line or reach misses it meets none of
@@ -410,6 +422,10 @@ constexpr uint32_t kChunkEdges = 16;
 // with fewer tests than that, the first tests of a direction go without.
 constexpr uint32_t kProbesBeforeBands = 64;
 
+} // namespace SideClassPolylines
+
+namespace {
+using namespace SideClassPolylines;
 } // namespace
 
 struct CrossingOutlineArea::Polylines {

@@ -121,8 +121,6 @@ protected:
     int m_opened = 0;
 };
 
-} // namespace
-
 TEST_F(BitmapSelectionView, TwoMovesOfOneSelectionShareOneUndoStep)
 {
     ASSERT_TRUE(open(30, 20));
@@ -410,8 +408,6 @@ TEST_F(BitmapSelectionView, ATextBoxFloatsTheFontBarAndItsTextLandsInTheImageAtC
     CScreenDpi::SetForTesting(0, 0);
 }
 
-namespace {
-
 // The lines a text field has laid out, wrapped ones counted.
 int LaidOutLines(const QPlainTextEdit& edit)
 {
@@ -420,8 +416,6 @@ int LaidOutLines(const QPlainTextEdit& edit)
         lines += block.layout()->lineCount();
     return lines;
 }
-
-} // namespace
 
 TEST_F(BitmapSelectionView, ATextBoxTakesSeveralLinesAndTheBlockWrapsAsTheBoxDoes)
 {
@@ -547,3 +541,5 @@ TEST_F(BitmapSelectionView, ATextBoxTakesNoLineMoreThanItShows)
     EXPECT_FALSE(edit->Overflows());
     CScreenDpi::SetForTesting(0, 0);
 }
+
+} // namespace

@@ -43,8 +43,6 @@ QString FontTools(const QString& script, const QString& font)
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
-} // namespace
-
 TEST_F(DocumentAutomation, AddPointKeepsContoursWellFormed)
 {
     CKivrelDoc* doc = openShowing(0x20); // the space: an empty glyph
@@ -306,8 +304,6 @@ TEST_F(DocumentAutomation, CloseWithAFailedSaveKeepsTheFontOpen)
     EXPECT_EQ(documentCount(0), 0);
 }
 
-namespace {
-
 class ApplicationAutomation : public AutomationTest {
 protected:
     void TearDown() override
@@ -332,8 +328,6 @@ protected:
     }
     QString m_installed;
 };
-
-} // namespace
 
 TEST_F(ApplicationAutomation, OpenInstalledFontResolvesAFullName)
 {
@@ -412,3 +406,5 @@ TEST_F(DocumentAutomation, GlyphCsvFilesGoOutAndComeBack)
     EXPECT_EQ(outline(*doc).size(), before.size());
     EXPECT_TRUE(recorder().empty());
 }
+
+} // namespace

@@ -119,8 +119,6 @@ protected:
     QString fontPath;
 };
 
-} // namespace
-
 TEST_F(EmbeddedBitmapWindow, TheCommandTogglesTheWindowOnlyForAFontWithBitmapTables)
 {
     ASSERT_NE(openWindow(QStringLiteral("bitmaps.otf"), 1), nullptr);
@@ -285,3 +283,5 @@ TEST_F(EmbeddedBitmapWindow, TheWindowFollowsItsGlyphWindowAndClosesWithIt)
     settle();
     EXPECT_TRUE(opened.isNull()) << "closed with its glyph window";
 }
+
+} // namespace

@@ -40,7 +40,8 @@ bool NameFieldHolds(const PrivateXDisplay& display, const QString& dialog, const
     while (FileDialogShown(display, title) && !deadline.hasExpired()) {
         // Fails once the dialog has gone: nothing to press Return on then.
         display.Xdotool(QStringLiteral("windowfocus --sync %1 key Return").arg(dialog), kFileDialogTryMs);
-        QTest::qWaitFor([&] { return !FileDialogShown(display, title); }, kFileDialogTryMs);
+        if (QTest::qWaitFor([&] { return !FileDialogShown(display, title); }, kFileDialogTryMs))
+            break;
     }
     if (FileDialogShown(display, title))
         return ::testing::AssertionFailure() << "the file dialog did not close on Return in " << timeoutMs << " ms";

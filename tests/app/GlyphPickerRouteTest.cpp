@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 
 #include "common/MainWindowFixture.h"
+#include "common/TestScope.h"
 #include "sheets/KerningSheetDriver.h"
 
 #include <QAbstractItemView>
@@ -54,9 +55,9 @@ SelectGlyphTableWnd* ShownPicker()
 // Runs the action on the picker once it is shown, from its own loop.
 void WhenPickerShown(std::function<void(SelectGlyphTableWnd&)> action, QDeadlineTimer deadline = QDeadlineTimer(60000))
 {
-    QTimer::singleShot(10, [action = std::move(action), deadline]() mutable {
+    QTimer::singleShot(10, RunningTestScope(), [action = std::move(action), deadline]() mutable {
         if (SelectGlyphTableWnd* picker = ShownPicker()) {
-            QTest::qWaitForWindowExposed(picker, 30000);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(picker, 30000)) << "the picker was never shown";
             action(*picker);
             return;
         }

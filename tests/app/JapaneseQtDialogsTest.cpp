@@ -70,12 +70,12 @@ FileDialogTexts ReadFileDialog(QFileDialog& dialog, const QString& folder)
     // The column fit follows the folder's loading: wait until the type column
     // is as wide as the font's type (a generous deadline; on failure the
     // widths are compared below all the same).
-    QTest::qWaitFor(
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             const QString type = Shown(*tree, RowOf(*tree, QStringLiteral("font.otf")), 2);
             return tree->header()->sectionSize(2) >= tree->fontMetrics().horizontalAdvance(type);
         },
-        30000);
+        30000));
     for (int column = 0; column < 4; ++column)
         texts.headers << tree->model()->headerData(column, Qt::Horizontal).toString();
     texts.fileNameLabel = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();
@@ -100,8 +100,6 @@ protected:
         ASSERT_TRUE(InstallQtTranslations());
     }
 };
-
-} // namespace
 
 TEST_F(JapaneseQtDialogs, TheOpenFileDialogShowsJapaneseTextsNamesDatesAndSizes)
 {
@@ -138,3 +136,5 @@ TEST_F(JapaneseQtDialogs, TheOpenFileDialogShowsJapaneseTextsNamesDatesAndSizes)
     EXPECT_EQ(texts.fontSize, japanese.formattedDataSize(size));
     EXPECT_GE(texts.typeColumnWidth, texts.fontTypeWidth);
 }
+
+} // namespace

@@ -101,8 +101,6 @@ protected:
     QStringList m_errors;
 };
 
-} // namespace
-
 TEST_F(MacroCommands, MacroRunsFromTheDialogAndAgainByRerun)
 {
     writeMacro("Move.js", "function Main() {\n  Application.Left = 10.9;\n}\n");
@@ -142,8 +140,6 @@ TEST_F(MacroCommands, ACodePage932MacroHoldsItsTextAsWritten)
     EXPECT_TRUE(NothingShown());
 }
 
-namespace {
-
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -159,8 +155,6 @@ std::vector<std::array<int, 3>> Shape(const std::vector<CGlyphPoint>& outline)
         shape.push_back({point.x, point.y, (point.flags & PointFlag::OnCurve) ? 1 : 0});
     return shape;
 }
-
-} // namespace
 
 TEST_F(MacroCommands, AddBoxMacroAddsAContourThatFreeTypeReadsBack)
 {
@@ -629,8 +623,6 @@ TEST_F(MacroCommands, AWindowSizeBeyondTheDesktopIsHeldToTwiceItsLargerSide)
     main().grab();
 }
 
-namespace {
-
 // The Tools menu's Stop item, as the user picks it.
 QAction* StopMenuItem(CMainFrame& frame)
 {
@@ -639,8 +631,6 @@ QAction* StopMenuItem(CMainFrame& frame)
             return action;
     return nullptr;
 }
-
-} // namespace
 
 // A macro that never yields: the window keeps serving the user, and the Stop
 // item of the Tools menu (or Escape) ends the macro within a second.
@@ -676,8 +666,6 @@ TEST_F(MacroCommands, ANeverEndingMacroIsStoppedFromTheMenuOrByEscape)
     }
 }
 
-namespace {
-
 QAction* ExitMenuItem(CMainFrame& frame)
 {
     for (QAction* action : frame.menuBar()->findChildren<QAction*>())
@@ -685,8 +673,6 @@ QAction* ExitMenuItem(CMainFrame& frame)
             return action;
     return nullptr;
 }
-
-} // namespace
 
 // The user's ways of closing the main window (the window system's close box,
 // the File menu's exit) wait for a running macro and say so; the macro runs
@@ -807,3 +793,5 @@ TEST_F(MacroCommands, AMacroSaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgr
     };
     EXPECT_EXIT(std::exit(saveUnderTheLimit() ? 0 : 3), ::testing::ExitedWithCode(0), "");
 }
+
+} // namespace

@@ -75,13 +75,13 @@ bool PrivateXDisplay::StartOn(int number, QSize screen)
     if (!m_server.waitForStarted(kToolMs))
         return false;
     QByteArray announced;
-    QTest::qWaitFor([&] {
+    const bool answered = QTest::qWaitFor([&] {
         m_server.waitForReadyRead(50);
         announced += m_server.readAllStandardOutput();
         return announced.contains('\n') || m_server.state() == QProcess::NotRunning;
     }, kToolMs);
     bool ok = false;
-    if (announced.trimmed().toInt(&ok) != number || !ok || m_server.state() != QProcess::Running) {
+    if (!answered || announced.trimmed().toInt(&ok) != number || !ok || m_server.state() != QProcess::Running) {
         m_server.kill();
         m_server.waitForFinished(5000);
         return false;

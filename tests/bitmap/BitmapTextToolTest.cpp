@@ -36,8 +36,6 @@ int64_t BlackIn(const CDib& image, int left, int top, int right, int bottom)
     return count;
 }
 
-} // namespace
-
 TEST(BitmapTextFont, FreshSettingsGiveTheDefaultAndChoicesSurviveARead)
 {
     const TextFontChoice fresh = TextFontChoice::Read();
@@ -115,8 +113,6 @@ TEST(BitmapTextBlock, AnEmptyOrOutsideBoxWritesNothing)
     EXPECT_EQ(CountBlack(image), 0);
 }
 
-namespace {
-
 const QString kNotoCjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 
 // FreeType's monochrome picture of the text at that pixel size, hinted
@@ -160,8 +156,6 @@ bool OnEdge(const std::vector<std::vector<bool>>& picture, int x, int y)
         }
     return false;
 }
-
-} // namespace
 
 TEST_F(BitmapTextBox, CommittedTextIsFreeTypesMonochromeRenderingAtQtsPenPositions)
 {
@@ -208,3 +202,5 @@ TEST_F(BitmapTextBox, CommittedTextIsFreeTypesMonochromeRenderingAtQtsPenPositio
     // FreeType's: about 3 % of the ink here, all of it on edges.
     EXPECT_LE(differences, ink / 25) << "at most 4 % of the ink";
 }
+
+} // namespace

@@ -58,8 +58,6 @@ protected:
     CKivrelDoc* m_doc = nullptr;
 };
 
-} // namespace
-
 TEST_F(RelatedWindow, OpensOnTheEditedCharacterAndFollowsTheView)
 {
     CBushuRelationshipWnd* window = Open(0x4E91); // 云
@@ -163,3 +161,5 @@ TEST(RelatedSizeError, AcceptsTwelveToFiveHundredTwelve)
     for (const auto& c : cases)
         EXPECT_EQ(RelatedSizeError(QString::fromLatin1(c.text)), c.message) << c.text;
 }
+
+} // namespace

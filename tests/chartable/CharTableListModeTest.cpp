@@ -204,8 +204,6 @@ TEST(CharTableListScale, SixtyFiveThousandRowsFormatOnlyTheVisibleCells)
     EXPECT_LT(list.model().m_nFormattedCells, 2000);
 }
 
-} // namespace
-
 // The texts and states of the menu the bar's button pops up, read while it
 // is open; the menu is closed again.
 static std::vector<std::pair<QString, bool>> PopUpBarMenu(CCharTableWnd& table)
@@ -256,8 +254,6 @@ TEST_F(CharTableListMode, TheBarMenuOfTheTableKeepsItsLiveScrollSwitch)
 }
 
 // ---- Text files in list mode ----
-
-namespace {
 
 class CharTableListText : public CharTableListMode {
 protected:

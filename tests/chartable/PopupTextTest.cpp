@@ -25,8 +25,6 @@ QRect InkBox(const QImage& image)
     return box;
 }
 
-} // namespace
-
 TEST(PopupTextDrawing, MultiLineTextStartsAtTheMarginSingleLineIsCentred)
 {
     CPopupText multi;
@@ -62,8 +60,6 @@ TEST(PopupTextDrawing, RightAnchoredPopupKeepsItsRightEdgeWhileTheTextGrows)
     EXPECT_GT(popup.width(), 2 * QFontMetrics(popup.font()).horizontalAdvance(QStringLiteral("12")));
 }
 
-namespace {
-
 class CharTableThumb : public MainWindowTest {
 protected:
     void SetUp() override
@@ -72,8 +68,6 @@ protected:
         DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\CharTableWnd"));
     }
 };
-
-} // namespace
 
 TEST_F(CharTableThumb, DraggingTheThumbShowsTheTopRowLabelLeftOfTheCursor)
 {
@@ -100,3 +94,5 @@ TEST_F(CharTableThumb, DraggingTheThumbShowsTheTopRowLabelLeftOfTheCursor)
     emit bar->sliderReleased();
     EXPECT_EQ(table->thumbPopup(), nullptr);
 }
+
+} // namespace

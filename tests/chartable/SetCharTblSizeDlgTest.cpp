@@ -40,8 +40,6 @@ protected:
     std::unique_ptr<CSetCharTblSizeDlg> m_dialog;
 };
 
-} // namespace
-
 TEST_F(SettingsDialog, EnablingFollowsTheBoxes)
 {
     CSetCharTblSizeDlg& d = Dialog();
@@ -191,8 +189,6 @@ TEST_F(SettingsDialog, SampleFontListKeepsTheFixedNamesAndALatinDocumentsName)
     EXPECT_EQ(latin.m_values.strSampleFontName, "Arial");
 }
 
-namespace {
-
 class TableSettings : public MainWindowTest {
 protected:
     void SetUp() override
@@ -217,8 +213,6 @@ protected:
         return ReadSettingDword(QStringLiteral("CharTableWnd"), QString::fromLatin1(name), value);
     }
 };
-
-} // namespace
 
 TEST_F(TableSettings, ValuesReachTheSettingsOnlyOnOk)
 {
@@ -245,3 +239,5 @@ TEST_F(TableSettings, ValuesReachTheSettingsOnlyOnOk)
     EXPECT_EQ(value, 1u);
     EXPECT_TRUE(table->m_settings.bViewWhenScroll);
 }
+
+} // namespace

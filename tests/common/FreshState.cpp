@@ -7,10 +7,12 @@
 #include "platform/ScreenDpi.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QSettings>
 #include <QTest>
 #include <QWidget>
@@ -102,6 +104,7 @@ void ResetUserState()
     SharedChildFramePlacement() = {};
     SharedBitmapFramePlacement() = {};
     CScreenDpi::SetForTesting(0, 0);
+    QGuiApplication::clipboard()->clear();
     ReleaseHeldInput();
     if (QCursor::pos() != RestingPointer())
         QCursor::setPos(RestingPointer());
@@ -120,6 +123,8 @@ QStringList UserStateLeftovers()
     for (QWidget* widget : VisibleWindows())
         leftovers.append(QStringLiteral("window \"%1\" (%2)")
                              .arg(widget->windowTitle(), QString::fromLatin1(widget->metaObject()->className())));
+    if (const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData(); clipboard && !clipboard->formats().isEmpty())
+        leftovers.append(QStringLiteral("clipboard holding %1").arg(clipboard->formats().join(QStringLiteral(", "))));
     if (QGuiApplication::keyboardModifiers() != Qt::NoModifier)
         leftovers.append(QStringLiteral("keys held (modifiers 0x%1)")
                              .arg(uint(QGuiApplication::keyboardModifiers().toInt()), 0, 16));

@@ -1,8 +1,8 @@
 #pragma once
 // Every test starts as a new user would: an empty settings store, an empty
 // user data folder, no window left open by an earlier test, the screen's own
-// resolution, no key or mouse button held and the pointer resting away from
-// every window. The test main resets these before each test, so that tests
+// resolution, an empty clipboard, no key or mouse button held and the
+// pointer resting away from every window. The test main resets these before each test, so that tests
 // pass in any order and one test's leftovers cannot make another pass.
 
 #include <QStringList>

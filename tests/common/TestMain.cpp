@@ -3,8 +3,11 @@
 // message boxes.
 
 #include "app/TablePopupMenus.h"
+#include "common/FatalSignalReport.h"
 #include "common/FreshState.h"
 #include "common/ModalGuard.h"
+#include "common/TestScope.h"
+#include "common/TestTimeLimit.h"
 #include "platform/HelpViewer.h"
 #include "common/TestSupport.h"
 #include "platform/AppFolders.h"
@@ -68,9 +71,19 @@ int main(int argc, char** argv)
     SetHelpOpenerForTest([](const QString&) { return true; });
 
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateListener);
-    ::testing::UnitTest::GetInstance()->listeners().Append(NewModalGuard());
+    InstallFatalSignalReport();
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    // First, so that a fault in the reset before a test is reported as that
+    // test's, and the clock counts the reset too.
+    listeners.Append(NewRunningTestNamer());
+    listeners.Append(NewTestTimeLimit());
+    listeners.Append(new FreshStateListener);
+    listeners.Append(NewModalGuard());
+    // Last, so that it is the first to hear a test end: passed or failed,
+    // nothing the test set going acts after it.
+    listeners.Append(NewTestScopeEnder());
     const int result = RUN_ALL_TESTS();
+    EndRunningTestScope();
     MessageService::install(nullptr);
     return result;
 }

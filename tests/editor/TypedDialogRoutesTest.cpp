@@ -6,6 +6,7 @@
 #include "sheets/NumberField.h"
 
 #include "ViewToolsOnFrameFixture.h"
+#include "common/TestScope.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -35,7 +36,7 @@ void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 // Runs `action` once a modal dialog is up, from its own event loop.
 void WhenDialogUp(std::function<void(QWidget*)> action, QDeadlineTimer deadline = QDeadlineTimer(60000))
 {
-    QTimer::singleShot(5, [action = std::move(action), deadline]() mutable {
+    QTimer::singleShot(5, RunningTestScope(), [action = std::move(action), deadline]() mutable {
         QWidget* dialog = QApplication::activeModalWidget();
         if (dialog && dialog->isVisible()) {
             dialog->activateWindow();

@@ -70,8 +70,9 @@ void CheckGlyph(const Outline& glyph, const std::string& name, CorpusStats& stat
     const double after = RasterArea(output, frame);
     if (std::fabs(after - before) > kAreaTolerance * before)
         stats.failures.push_back(name + ": area " + std::to_string(before) + " became " + std::to_string(after));
-    // Simple contours turning the right way: their signed areas add up to the
-    // filled area, where overlapping or wrongly turning ones would not.
+    // Contours that neither overlap nor turn the wrong way: their signed areas
+    // add up to the filled area, where overlapping or wrongly turning ones
+    // would not (a contour that touches itself at a point would).
     const double signedArea = SignedArea(output) * kScale * kScale;
     if (std::fabs(signedArea - after) > kAreaTolerance * after)
         stats.failures.push_back(name + ": contours enclose " + std::to_string(signedArea) + " for a filled area of "

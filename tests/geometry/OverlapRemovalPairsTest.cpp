@@ -3,8 +3,8 @@
 // contours that meet at a common point. The union's area is afdko's tx
 // (tx -cff +V, measured with fontTools' AreaPen) or the area the pair fills
 // under the non-zero rule, measured by scanlines (bench/overlap-peer); the
-// result must fill it with simple contours, so that their signed areas add up
-// to the filled area.
+// result must fill it with contours whose signed areas add up to the filled
+// area: none overlaps another or turns the wrong way.
 
 #include "OverlapTestShapes.h"
 
@@ -37,7 +37,7 @@ double FilledArea(const Outline& outline)
     return std::fabs(twice) / 2;
 }
 
-// The union fills `area`, and its contours are simple and turn the right way.
+// The union fills `area`, and its contours' signed areas add up to it.
 ::testing::AssertionResult FillsUnion(const Outline& input, double area)
 {
     Outline output;

@@ -36,6 +36,26 @@ std::vector<double> ContourAreas(const Outline& outline)
     return areas;
 }
 
+// The check the overlap tests apply where they claim simple contours.
+TEST(SimpleContourCheck, TellsSimpleContoursFromOnesThatMeetThemselves)
+{
+    const struct {
+        const char* name;
+        Outline outline;
+        bool simple;
+    } cases[] = {
+        {"a square and a circle", Join({Rect(0, 0, 100, 100), Circle(300, 50, 50)}), true},
+        {"a bow tie crossing itself", {{0, 0, S}, {100, 100, On}, {100, 0, On}, {0, 100, E}}, false},
+        {"two loops touching at a corner",
+         {{0, 0, S}, {50, 50, On}, {100, 0, On}, {100, 100, On}, {50, 50, On}, {0, 100, E}}, false},
+        {"a corner lying on another segment", {{0, 0, S}, {100, 0, On}, {50, 0, On}, {50, 100, E}}, false},
+        {"a curve crossing a line",
+         {{0, 0, S}, {100, 0, On}, {100, 100, On}, {150, -50, Off}, {-50, -50, Off}, {0, 100, E}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bool(HasSimpleContours(c.outline)), c.simple) << c.name;
+}
+
 TEST(RemoveOutlineOverlaps, OverlappingSquaresOfOneDirectionBecomeTheirUnion)
 {
     Outline output;
@@ -173,7 +193,11 @@ TEST(RemoveOutlineOverlaps, OverlappingCirclesBecomeOneCurvedContour)
 // unit off the point, the hair between it and the other records there was
 // taken for a piece with sides of its own, and the walk left the touching
 // hole for the notch and lost it whole. Every counter stays, and the result
-// is simple contours that fill what the input filled.
+// fills what the input filled with well-formed contours whose signed areas
+// add up to that area (no two overlap, none turns the wrong way). Inside the
+// square they are simple too. Alone, the notch's crossing rounded to whole
+// units leaves its sliver as a loop that meets its contour there again: the
+// contour passes twice through that point, which the areas cannot tell.
 TEST(RemoveOutlineOverlaps, HoleTouchingAContourThatCrossesItselfStays)
 {
     const Outline holes = TouchingHoles();
@@ -182,14 +206,15 @@ TEST(RemoveOutlineOverlaps, HoleTouchingAContourThatCrossesItselfStays)
         Outline input;
         int scale;
         double tolerance; // of the filled area
+        bool simple;
     } cases[] = {
-        {"in a square", Join({Rect(400, 300, 800, 800), holes}), 1, 0.002},
+        {"in a square", Join({Rect(400, 300, 800, 800), holes}), 1, 0.002, true},
         // At this size, rounding the notch's crossing and the controls of the
         // curve cut there to whole units moves the outline by up to half a
         // unit beside a 174-unit edge: 0.3 % of the 2,906 unit^2 on its own.
-        {"alone", holes, 1, 0.004},
+        {"alone", holes, 1, 0.004, false},
         // Four times as large, the rounding weighs a quarter as much.
-        {"alone, four times as large", holes, 4, 0.002},
+        {"alone, four times as large", holes, 4, 0.002, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +226,8 @@ TEST(RemoveOutlineOverlaps, HoleTouchingAContourThatCrossesItselfStays)
         Outline output;
         EXPECT_EQ(RemoveOutlineOverlaps(input, output), 1);
         ASSERT_TRUE(IsWellFormed(output));
+        if (c.simple)
+            EXPECT_TRUE(HasSimpleContours(output));
         // Curves flattened within a thousandth of a unit: the shapes are
         // small, and the measure must not stray by more than the rounding.
         const double before = NonZeroFill(input, 0.001).Area();

@@ -2,6 +2,9 @@
 
 #include "geometry/ContourRegion.h"
 #include "geometry/ContourWalk.h"
+#include "geometry/CubicBezier.h"
+
+#include <sstream>
 
 namespace OverlapShapes {
 
@@ -72,6 +75,86 @@ Outline Moved(const Outline& outline, int dx, int dy)
         }
         if (run != 0 && run != 2)
             return ::testing::AssertionFailure() << "lone control point closing the contour at " << c.first;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+// A contour as a closed polyline, with no piece of zero length.
+std::vector<CDBPoint> ContourPolyline(const Outline& outline, const ContourRange& contour)
+{
+    constexpr int kCurvePieces = 64;
+    std::vector<CDBPoint> points;
+    auto add = [&points](const CDBPoint& p) {
+        if (points.empty() || !(points.back() == p))
+            points.push_back(p);
+    };
+    WalkContourSegments(outline, contour,
+                        {[&](const CDBPoint& from, const CDBPoint&) { add(from); },
+                         [&](const CDBPoint& p0, const CDBPoint& p1, const CDBPoint& p2, const CDBPoint& p3) {
+                             add(p0);
+                             for (int k = 1; k < kCurvePieces; ++k)
+                                 add(EvalCubicBezier(p0, p1, p2, p3, double(k) / kCurvePieces));
+                             // p3 starts the next segment.
+                         }});
+    while (points.size() > 1 && points.back() == points.front())
+        points.pop_back();
+    return points;
+}
+
+double Turn(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool Within(const CDBPoint& a, const CDBPoint& b, const CDBPoint& p)
+{
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y
+           && p.y <= std::max(a.y, b.y);
+}
+
+// Whether pieces a-b and c-d share any point, ends included.
+bool PiecesMeet(const CDBPoint& a, const CDBPoint& b, const CDBPoint& c, const CDBPoint& d)
+{
+    const double abc = Turn(a, b, c), abd = Turn(a, b, d), cda = Turn(c, d, a), cdb = Turn(c, d, b);
+    if (((abc > 0 && abd < 0) || (abc < 0 && abd > 0)) && ((cda > 0 && cdb < 0) || (cda < 0 && cdb > 0)))
+        return true;
+    return (abc == 0 && Within(a, b, c)) || (abd == 0 && Within(a, b, d)) || (cda == 0 && Within(c, d, a))
+           || (cdb == 0 && Within(c, d, b));
+}
+
+std::string Place(const CDBPoint& p)
+{
+    std::ostringstream text;
+    text << "(" << p.x << ", " << p.y << ")";
+    return text.str();
+}
+
+} // namespace
+
+::testing::AssertionResult HasSimpleContours(const Outline& outline)
+{
+    for (const ContourRange& c : FindContours(outline)) {
+        const std::vector<CDBPoint> line = ContourPolyline(outline, c);
+        const size_t n = line.size();
+        for (size_t i = 0; i < n; ++i) {
+            const CDBPoint& a = line[i];
+            const CDBPoint& b = line[(i + 1) % n];
+            const CDBPoint& next = line[(i + 2) % n];
+            if (n > 2 && Turn(a, b, next) == 0 && (b.x - a.x) * (next.x - b.x) + (b.y - a.y) * (next.y - b.y) < 0)
+                return ::testing::AssertionFailure() << "the contour at " << c.first << " runs back at " << Place(b);
+            // Pieces i and j > i + 1 share no point, but for the first and
+            // the last, which share the contour's first point.
+            for (size_t j = i + 2; j < n; ++j) {
+                if (i == 0 && j == n - 1)
+                    continue;
+                if (PiecesMeet(a, b, line[j], line[(j + 1) % n]))
+                    return ::testing::AssertionFailure() << "the contour at " << c.first << " meets itself between "
+                                                         << Place(a) << "-" << Place(b) << " and " << Place(line[j])
+                                                         << "-" << Place(line[(j + 1) % n]);
+            }
+        }
     }
     return ::testing::AssertionSuccess();
 }

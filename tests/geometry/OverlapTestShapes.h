@@ -35,6 +35,11 @@ Outline Moved(const Outline& outline, int dx, int dy);
 // Closed contours of at least 3 points that start on-curve with 0x0100, end
 // with 0x0200 and hold their control points in pairs.
 ::testing::AssertionResult IsWellFormed(const Outline& outline);
+// Every contour is simple: it passes through no point twice (a corner it
+// comes back to, a corner on another of its segments, a stretch it runs
+// back along) and no two of its segments cross. Curves are checked as
+// polylines of 64 pieces each, exact at the outline's own points.
+::testing::AssertionResult HasSimpleContours(const Outline& outline);
 // The sum of the contours' signed areas (curves integrated exactly): the
 // filled area of an outline of simple, correctly turning contours.
 double SignedArea(const Outline& outline);

@@ -1037,8 +1037,6 @@ TEST_F(FontSave, ReadOnlyFontIsRefused)
     EXPECT_FALSE(QFile::exists(Target(QStringLiteral("dsig-saved.otf"))));
 }
 
-} // namespace
-
 TEST_F(FontSave, ChangedHalfWidthGlyphTakesItsRotatedFormAndSideBearingsAlong)
 {
     const QString source = FixturePath("aj1-small.otf");
@@ -1069,3 +1067,5 @@ TEST_F(FontSave, ChangedHalfWidthGlyphTakesItsRotatedFormAndSideBearingsAlong)
     const ProgramRun result = CheckValidFont(target);
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
+
+} // namespace

@@ -66,8 +66,6 @@ struct CorpusCase {
     int shifted; // glyphs whose lsb differs from their xMin
 };
 
-} // namespace
-
 TEST_F(TrueTypeSourceTest, EveryEncodedGlyphMatchesFreeTypesPoints)
 {
     const CorpusCase cases[] = {{kDejaVu, 5000, 6}, {kIpaex, 11000, -1}};
@@ -173,3 +171,5 @@ TEST_F(TrueTypeSourceTest, IpaexVerticalFormsAreItsGsubVertPairs)
     }
     EXPECT_GT(withVertical, 100);
 }
+
+} // namespace

@@ -4,12 +4,16 @@
 // it. With the reset turned off (KIVREL_TEST_KEEP_STATE=1) the second test
 // fails, which that check expects: leftovers do not go unnoticed.
 
+#include "common/FrameworkTestSupport.h"
 #include "common/FreshState.h"
 #include "common/TestSupport.h"
+#include "sheets/ModalDriver.h"
 #include "platform/AppFolders.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 
+#include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -61,6 +65,43 @@ TEST(FreshState, TheNextTestStartsWithNoneOfIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.underMouse());
+}
+
+// A test that fails while a dialog is up over a modified document, with a
+// driver still waiting for a dialog to come, an answer scripted and the
+// clipboard filled; the test after it (declaration order, as the dedicated
+// check in tests/CMakeLists.txt runs them, failure expected) meets none of
+// it. Both are disabled: only that check runs them.
+const char* const kTouchedBy = "touchedByAnEarlierTest";
+
+TEST(FreshStateAfterAFailure, DISABLED_APlantedTestFailsWithADialogAndADocumentOpen)
+{
+    FrameworkFixture framework;
+    CDocument* document = framework.docTemplate().OpenDocumentFile(QString());
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag();
+    QGuiApplication::clipboard()->setText(QStringLiteral("planted"));
+    MessageRecorder::instance().scriptAnswers({IDNO});
+    QDialog dialog(framework.mainFrame().window());
+    WhenModal([&dialog](QWidget*) {
+        // Waits for a second dialog, which this test never opens.
+        WhenModal([](QWidget* next) { next->setProperty(kTouchedBy, true); }, &dialog);
+        ASSERT_TRUE(false) << "planted failure, with the dialog up";
+    });
+    dialog.exec();
+}
+
+TEST(FreshStateAfterAFailure, DISABLED_TheNextTestFindsNoneOfIt)
+{
+    EXPECT_TRUE(UserStateLeftovers().isEmpty()) << UserStateLeftovers().join(u'\n').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(AfxGetApp(), nullptr) << "the document's application";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(KvMessageBox(QStringLiteral("?"), MB_YESNO), IDYES) << "an answer scripted before";
+    QDialog dialog;
+    WhenModal([](QWidget* shown) { static_cast<QDialog*>(shown)->accept(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.property(kTouchedBy).toBool()) << "the earlier test's driver acted on this test's dialog";
 }
 
 } // namespace

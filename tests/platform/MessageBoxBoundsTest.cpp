@@ -4,6 +4,7 @@
 
 #include "platform/MessageService.h"
 
+#include "common/TestScope.h"
 #include "common/TestSupport.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ private:
 // then presses its OK button.
 void WhenBoxUp(std::function<void(QMessageBox&)> look, QDeadlineTimer deadline = QDeadlineTimer(60000))
 {
-    QTimer::singleShot(5, [look = std::move(look), deadline]() mutable {
+    QTimer::singleShot(5, RunningTestScope(), [look = std::move(look), deadline]() mutable {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box && box->isVisible()) {
             look(*box);

@@ -1,6 +1,9 @@
 #pragma once
 // Drives a modal dialog the way a user would: the action runs once the
-// dialog is the active modal widget, from the dialog's own event loop.
+// dialog is the active modal widget, from the dialog's own event loop. A
+// driver still waiting when its test ends waits no longer.
+
+#include "common/TestScope.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -19,12 +22,12 @@
 inline void WhenModal(std::function<void(QWidget*)> action, QWidget* outer = nullptr,
                       QDeadlineTimer deadline = QDeadlineTimer(60000))
 {
-    QTimer::singleShot(10, [action = std::move(action), outer, deadline]() mutable {
+    QTimer::singleShot(10, RunningTestScope(), [action = std::move(action), outer, deadline]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != outer && modal->isVisible()) {
             // Focus (and the descriptions that follow it) needs an active window.
             modal->activateWindow();
-            QTest::qWaitForWindowActive(modal, 30000);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(modal, 30000)) << "the dialog never became active";
             action(modal);
             return;
         }

@@ -74,8 +74,9 @@ TEST(PreviewFrameFollowing, AFullListDropsItsOldestEntry)
     for (bool atHead : {false, true}) {
         CPreview1SizeMultiCodeWaku frame;
         frame.m_bInsertAtHead = atHead;
-        for (uint32_t i = 0; i < CPreview1SizeMultiCodeWaku::kMaxChars; ++i)
-            frame.m_arrChars.push_back({0x10000 + (atHead ? CPreview1SizeMultiCodeWaku::kMaxChars - 1 - i : i), 0, 0});
+        constexpr auto kMaxChars = static_cast<uint32_t>(CPreview1SizeMultiCodeWaku::kMaxChars);
+        for (uint32_t i = 0; i < kMaxChars; ++i)
+            frame.m_arrChars.push_back({0x10000 + (atHead ? kMaxChars - 1 - i : i), 0, 0});
         frame.AddCurrentChar(0x41, 0, 0);
         ASSERT_EQ(frame.m_arrChars.size(), CPreview1SizeMultiCodeWaku::kMaxChars);
         const GlyphPreviewChar newest = atHead ? frame.m_arrChars.front() : frame.m_arrChars.back();
