@@ -40,10 +40,9 @@ void discardFailedCopy(const QString& path)
     RemoveOwnTempFontFolderIfEmpty();
 }
 
-// Writes the font file as the document opened it, read through its
-// descriptor (a mapping read past the end of a file cut short would end the
-// program). False, with `readError` filled, when the file no longer gives
-// those bytes; a failed write throws.
+// Writes the font file as the document opened it, from its private copy.
+// False, with `readError` filled, when the copy cannot be read; a failed
+// write throws.
 bool CopyFontAsOpened(const FontFileView& font, DiskFile& target, FileException& readError)
 {
     const uint64_t length = font.GetLength();
@@ -62,9 +61,7 @@ bool CopyFontAsOpened(const FontFileView& font, DiskFile& target, FileException&
         target.Write(block.data(), want);
         done += want;
     }
-    // What was copied is the font as opened only if the file still holds it.
-    readError = FileException(FileException::genericException, font.GetFilePath());
-    return font.StillAsOpened();
+    return true;
 }
 
 } // namespace
