@@ -32,7 +32,7 @@ struct FontFileView::Held {
 
     PrivateFile copy;
     Mapping mapping;
-    QByteArray inMemory; // the copy's bytes when they could not be mapped
+    QByteArray inMemory; // the bytes as opened where no private file could take them
     std::span<const uint8_t> bytes;
     QString path;
     // Which file was opened, with its size and times then.
@@ -41,6 +41,8 @@ struct FontFileView::Held {
     // copy, though its change time had moved.
     std::optional<FileStamp> provenStamp;
 
+    bool TakeCopy(const DiskFile& file, FileException* error);
+    bool CopyInto(const DiskFile& file, uint64_t length, FileException* error);
     bool MapCopy(FileException* error);
     bool FileHoldsCopy(const DiskFile& file) const;
 };
@@ -51,6 +53,7 @@ namespace {
 // changes all the time is not opened.
 constexpr int kCopyAttempts = 4;
 constexpr uint32_t kCompareChunk = 1u << 20;
+constexpr uint64_t kReadPart = 1u << 30;
 
 bool SameStampTime(const timespec& a, const timespec& b)
 {
@@ -91,41 +94,79 @@ bool ReadExactlyAt(const DiskFile& file, uint64_t offset, char* to, uint32_t len
     }
 }
 
-// Copies `file` whole into `copy` and gives the file's stamp as copied:
-// the same before and after, and older than the copy, so that no write can
-// have landed in it unseen. Empty when the file changed meanwhile.
-std::optional<FileStamp> CopyWhileUnchanged(const DiskFile& file, PrivateFile& copy, FileException* error)
+bool ReadWholeInto(const DiskFile& file, QByteArray& to)
 {
-    const std::optional<FileStamp> before = FileStamp::OfDescriptor(file.Handle());
-    if (!before) {
-        if (error)
-            *error = FileException(FileException::accessDenied, file.GetFilePath(), EACCES);
-        return std::nullopt;
+    for (uint64_t done = 0; done < uint64_t(to.size());) {
+        const auto part = uint32_t(std::min<uint64_t>(uint64_t(to.size()) - done, kReadPart));
+        if (!ReadExactlyAt(file, done, to.data() + done, part))
+            return false;
+        done += part;
     }
-    const timespec started = FileClockNow();
-    try {
-        copy.SetLength(0);
-        copy.CopyFrom(file, uint64_t(before->size));
-    } catch (const FileException& failed) {
-        // Cut short while it was copied, or a read that failed.
-        if (error)
-            *error = failed;
-        return std::nullopt;
-    }
-    const std::optional<FileStamp> after = FileStamp::OfDescriptor(file.Handle());
-    if (!after || *after != *before || !StampTimeBefore(after->changed, started)
-        || !StampTimeBefore(after->modified, started))
-        return std::nullopt;
-    return after;
+    return true;
 }
 
 } // namespace
 
+bool FontFileView::Held::CopyInto(const DiskFile& file, uint64_t length, FileException* error)
+{
+    if (copy.IsOpen()) {
+        try {
+            copy.SetLength(0);
+            copy.CopyFrom(file, length);
+            return true;
+        } catch (const FileException&) {
+            // No room for it (a full disk, a file size limit), or the file
+            // cut short: read whole below, where the reason shows.
+            copy.Abort();
+        }
+    }
+    inMemory = QByteArray(qsizetype(length), Qt::Uninitialized);
+    if (ReadWholeInto(file, inMemory))
+        return true;
+    inMemory.clear();
+    if (error)
+        *error = FileException(FileException::endOfFile, path);
+    return false;
+}
+
+bool FontFileView::Held::TakeCopy(const DiskFile& file, FileException* error)
+{
+    // Where no private file can be made, the bytes are kept in memory.
+    copy.CreateInTemporaryFolder();
+    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
+        if (attempt > 0)
+            WaitForTheNextFileClockTick();
+        const std::optional<FileStamp> before = FileStamp::OfDescriptor(file.Handle());
+        if (!before) {
+            if (error)
+                *error = FileException(FileException::accessDenied, path, EACCES);
+            return false;
+        }
+        const timespec started = FileClockNow();
+        if (!CopyInto(file, uint64_t(before->size), error))
+            continue; // cut short while it was copied
+        // The same stamp after as before, older than the copy: no write can
+        // have landed in it unseen.
+        const std::optional<FileStamp> after = FileStamp::OfDescriptor(file.Handle());
+        if (after && *after == *before && StampTimeBefore(after->changed, started)
+            && StampTimeBefore(after->modified, started)) {
+            openedStamp = *after;
+            return true;
+        }
+        inMemory.clear();
+    }
+    if (error)
+        *error = FileException(FileException::sharingViolation, path, EBUSY);
+    return false;
+}
+
 bool FontFileView::Held::MapCopy(FileException* error)
 {
-    const auto size = size_t(openedStamp.size);
-    if (size == 0)
+    if (!inMemory.isEmpty() || openedStamp.size == 0) {
+        bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(inMemory.constData()), size_t(inMemory.size()));
         return true;
+    }
+    const auto size = size_t(openedStamp.size);
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, copy.Handle(), 0);
     if (mapped != MAP_FAILED) {
         mapping.at = mapped;
@@ -134,15 +175,10 @@ bool FontFileView::Held::MapCopy(FileException* error)
         return true;
     }
     inMemory = QByteArray(qsizetype(size), Qt::Uninitialized);
-    constexpr uint64_t kPart = 1u << 30;
-    for (uint64_t done = 0; done < size;) {
-        const auto part = uint32_t(std::min<uint64_t>(size - done, kPart));
-        if (!ReadExactlyAt(copy, done, inMemory.data() + done, part)) {
-            if (error)
-                *error = FileException(FileException::hardIO, path, EIO);
-            return false;
-        }
-        done += part;
+    if (!ReadWholeInto(copy, inMemory)) {
+        if (error)
+            *error = FileException(FileException::hardIO, path, EIO);
+        return false;
     }
     bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(inMemory.constData()), size);
     return true;
@@ -174,23 +210,8 @@ bool FontFileView::Open(const QString& path, FileException* error)
     held->path = path;
     DiskFile file;
     // The disk file names the system's reason when the open fails.
-    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error))
-        return false;
-    if (!held->copy.CreateInTemporaryFolder(error))
-        return false;
-    std::optional<FileStamp> copied;
-    for (int attempt = 0; attempt < kCopyAttempts && !copied; ++attempt) {
-        if (attempt > 0)
-            WaitForTheNextFileClockTick();
-        copied = CopyWhileUnchanged(file, held->copy, error);
-    }
-    if (!copied) {
-        if (error && error->m_cause == FileException::none)
-            *error = FileException(FileException::sharingViolation, path, EBUSY);
-        return false;
-    }
-    held->openedStamp = *copied;
-    if (!held->MapCopy(error))
+    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error) || !held->TakeCopy(file, error)
+        || !held->MapCopy(error))
         return false;
     m_held = std::move(held);
     return true;
@@ -230,13 +251,13 @@ std::span<const uint8_t> FontFileView::BytesStillInFile(uint64_t offset, uint64_
 
 bool FontFileView::HoldsPrivateCopy() const
 {
-    return IsOpen();
+    return m_held && (m_held->copy.IsOpen() || !m_held->inMemory.isEmpty());
 }
 
 uint64_t FontFileView::PrivateCopyBytes() const
 {
     struct stat copy {};
-    if (!m_held || ::fstat(m_held->copy.Handle(), &copy) != 0)
+    if (!m_held || !m_held->copy.IsOpen() || ::fstat(m_held->copy.Handle(), &copy) != 0)
         return 0;
     return uint64_t(copy.st_blocks) * 512;
 }
@@ -274,12 +295,6 @@ bool FontFileView::FileAtStillHoldsCopy(const QString& path) const
         return false;
     held.provenStamp = before;
     return true;
-}
-
-const DiskFile& FontFileView::Descriptor() const
-{
-    static const DiskFile closed;
-    return m_held ? m_held->copy : closed;
 }
 
 TableSource FontFileView::TableReads(uint64_t tableOffset, uint64_t tableLength) const

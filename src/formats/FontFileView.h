@@ -8,7 +8,8 @@
 // private copy: a file with no name in the user's temporary folder (or, where
 // there is none, in memory) that no other program can reach and that goes
 // with the process. Everything reads that copy, which is mapped; the file
-// itself is closed again. The copy is the font as opened: the file's stamp
+// itself is closed again. Where no private file can take the copy (a full
+// disk, a file size limit), the bytes are read into the process's memory. The copy is the font as opened: the file's stamp
 // (which file, size, modification and change time) is taken before and after
 // the copy, and a copy during which the file changed is made again. The
 // views sharing one open (the document's, the lazy glyph loaders', a save's)
@@ -53,7 +54,8 @@ public:
     // The path it was opened under.
     QString GetFilePath() const;
 
-    // Whether the private copy lies in the temporary folder or in memory.
+    // Whether the bytes as opened are held (in the private copy, or in the
+    // process's memory where no private file could take them).
     bool HoldsPrivateCopy() const;
     // The room the private copy takes in the temporary folder (disk, or
     // memory where that folder is a memory file system); 0 without one.
@@ -67,9 +69,6 @@ public:
     // where only its change time moved (its mode set, a link made, its
     // access time set back), its bytes are those of the private copy.
     bool FileAtStillHoldsCopy(const QString& path) const;
-    // The private copy's descriptor, for reads through the system; an
-    // unopened disk file while closed.
-    const DiskFile& Descriptor() const;
     // Reads of the table at [tableOffset, tableOffset + tableLength) of the
     // font as opened, for as long as the source lives; empty for a range
     // beyond the table.
