@@ -6,18 +6,18 @@
 // open, and a mapping read past the new end of a file cut short ends the
 // program. So the open copies the file, before anything reads it, into a
 // private copy: a file with no name in the user's temporary folder (or, where
-// there is none, in memory) that no other program can reach and that goes
-// with the process. Everything reads that copy, which is mapped; the file
-// itself is closed again. Where no private file can take the copy (a full
-// disk, a file size limit), the bytes are read into the process's memory. The copy is the font as opened: the file's stamp
+// that folder is missing, in /tmp or in memory) that no other program can
+// reach and that goes with the process. Everything reads that copy, which is
+// mapped; the file itself is closed again. Where no private file can take the
+// copy (a full disk, a file size limit), the bytes are read into the
+// process's memory instead. The copy is the font as opened: the file's stamp
 // (which file, size, modification and change time) is taken before and after
-// the copy, and a copy during which the file changed is made again. The
-// views sharing one open (the document's, the lazy glyph loaders', a save's)
-// share one copy, freed with the last of them.
+// the copy, and a copy during which the file changed is made again. The views
+// sharing one open (the document's, the lazy glyph loaders', a save's) share
+// one copy, freed with the last of them.
 
 #include "formats/ByteReader.h"
 #include "formats/TableSource.h"
-#include "platform/DiskFile.h"
 #include "platform/FileException.h"
 #include "platform/FileStamp.h"
 
