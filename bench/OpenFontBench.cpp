@@ -2,10 +2,10 @@
 // FreeType's FT_New_Face plus the load of the same glyph as the yardstick,
 // the two in turn, and what the process holds after the open (heap and
 // resident pages, in fresh processes, beside FreeType's) against the face's
-// own bytes. The open counts the work it leaves to the first idle
-// moment (putting the file the document holds into a private copy, then
-// reading the metrics and the code map's groups from it); the room that
-// copy takes in the temporary folder is reported as a figure of its own.
+// own bytes. The open counts its private copy of the file and the work it
+// leaves to the first idle moment (reading the metrics and the code map's
+// groups from that copy); the room the copy takes in the temporary folder is
+// reported as a figure of its own.
 
 #include "FaceBytes.h"
 #include "FreshProcess.h"
@@ -41,8 +41,7 @@ bool OpenNoto(CKivrelDoc& doc)
 }
 
 // What the document does at the first idle moment after the open (no event
-// loop runs here): copies the file it holds, then reads what the open left
-// in it.
+// loop runs here): reads what the open left in the file.
 void FinishOpenAsWhenIdle(CKivrelDoc& doc)
 {
     doc.FinishOpen();

@@ -1,13 +1,12 @@
 #include "formats/FontFileView.h"
 
-#include "formats/FontNumbers.h"
-#include "formats/SfntDirectory.h"
 #include "platform/PrivateFile.h"
 
 #include <QDir>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -16,7 +15,7 @@
 #include <unistd.h>
 
 struct FontFileView::Held {
-    // A read-only shared mapping of the whole file, unmapped when it goes.
+    // A read-only shared mapping of the whole private copy, unmapped when it goes.
     struct Mapping {
         void* at = nullptr;
         size_t length = 0;
@@ -31,37 +30,61 @@ struct FontFileView::Held {
         }
     };
 
-    DiskFile descriptor;
+    PrivateFile copy;
     Mapping mapping;
-    QByteArray inMemory; // the file's bytes when they could not be mapped
+    QByteArray inMemory; // the bytes as opened where no private file could take them
     std::span<const uint8_t> bytes;
     QString path;
     // Which file was opened, with its size and times then.
     FileStamp openedStamp;
-    // The same, or as it was when its tables were last found unchanged.
-    FileStamp lastSeen;
-    // Set once the descriptor and the mapping read the private copy.
-    bool privateCopy = false;
-    // The offset table and table records kept by KeepTableDirectory, as
-    // bytes and as records, and where they lie; and once TakeTableSums has
-    // run, each table's sum as the file held it then.
-    QByteArray directory;
-    uint64_t directoryAt = 0;
-    std::vector<sfnt_TableDirectoryEntry> tables;
-    std::vector<uint32_t> sums;
+    // The file's stamp when its bytes were last found to be those of the
+    // copy, though its change time had moved.
+    std::optional<FileStamp> provenStamp;
 
-    std::optional<FileStamp> Stat() const { return FileStamp::OfDescriptor(descriptor.Handle()); }
-    bool ReadWhole(FileException* error);
-    bool HoldsKeptTables(const DiskFile& file) const;
-    bool StillAsOpened();
-    bool CopyHoldsWhatWasRead(const DiskFile& copy);
-    bool SwitchToCopy(const PrivateFile& copy);
+    bool TakeCopy(const DiskFile& file, FileException* error);
+    bool CopyInto(const DiskFile& file, uint64_t length, FileException* error);
+    bool MapCopy(FileException* error);
+    bool FileHoldsCopy(const DiskFile& file) const;
 };
 
 namespace {
 
-// Read through a descriptor rather than the mapping: a file cut short fails
-// the read instead of faulting.
+// Copies made again when the file changes while it is copied; a file that
+// changes all the time is not opened.
+constexpr int kCopyAttempts = 4;
+constexpr uint32_t kCompareChunk = 1u << 20;
+constexpr uint64_t kReadPart = 1u << 30;
+
+bool SameStampTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool StampTimeBefore(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The clock the system stamps files with: a file written after this moment
+// gets a change time at or after it.
+timespec FileClockNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+// Waits for the file clock to move on, so that a write in the tick a copy
+// started in shows as a new change time.
+void WaitForTheNextFileClockTick()
+{
+    timespec resolution {};
+    ::clock_getres(CLOCK_REALTIME_COARSE, &resolution);
+    resolution.tv_nsec = std::min<long>(resolution.tv_nsec + 1000000, 999999999);
+    ::nanosleep(&resolution, nullptr);
+}
+
+// Read through descriptors: a file cut short fails the read instead of faulting.
 bool ReadExactlyAt(const DiskFile& file, uint64_t offset, char* to, uint32_t length)
 {
     try {
@@ -71,117 +94,107 @@ bool ReadExactlyAt(const DiskFile& file, uint64_t offset, char* to, uint32_t len
     }
 }
 
-// The checksum of the table as the file holds it now, head's without its
-// checkSumAdjustment (which a save rewrites). Empty when it cannot be read
-// whole.
-std::optional<uint32_t> ChecksumInFile(const DiskFile& file, const sfnt_TableDirectoryEntry& table)
+bool ReadWholeInto(const DiskFile& file, QByteArray& to)
 {
-    constexpr uint32_t kChunk = 1u << 20;
-    QByteArray chunk(qsizetype(std::min(table.length, kChunk)), Qt::Uninitialized);
-    TableChecksum sum;
-    for (uint32_t done = 0; done < table.length;) {
-        const uint32_t length = std::min(table.length - done, kChunk);
-        if (!ReadExactlyAt(file, uint64_t(table.offset) + done, chunk.data(), length))
-            return std::nullopt;
-        sum.Add(reinterpret_cast<const uint8_t*>(chunk.constData()), length);
-        done += length;
+    for (uint64_t done = 0; done < uint64_t(to.size());) {
+        const auto part = uint32_t(std::min<uint64_t>(uint64_t(to.size()) - done, kReadPart));
+        if (!ReadExactlyAt(file, done, to.data() + done, part))
+            return false;
+        done += part;
     }
-    uint32_t adjustment = 0;
-    if (table.tag == SfntTagValue(SfntTag::head) && table.length >= 12) {
-        uint8_t word[4];
-        if (!ReadExactlyAt(file, uint64_t(table.offset) + 8, reinterpret_cast<char*>(word), 4))
-            return std::nullopt;
-        adjustment = ReadU32BE(word);
-    }
-    return sum.Sum() - adjustment;
+    return true;
 }
 
 } // namespace
 
-bool FontFileView::Held::ReadWhole(FileException* error)
+bool FontFileView::Held::CopyInto(const DiskFile& file, uint64_t length, FileException* error)
 {
-    inMemory = QByteArray(qsizetype(openedStamp.size), Qt::Uninitialized);
-    constexpr uint64_t kPart = 1u << 30;
-    for (uint64_t done = 0; done < uint64_t(inMemory.size());) {
-        const auto part = uint32_t(std::min<uint64_t>(uint64_t(inMemory.size()) - done, kPart));
-        if (!ReadExactlyAt(descriptor, done, inMemory.data() + done, part)) {
+    if (copy.IsOpen()) {
+        try {
+            copy.SetLength(0);
+            copy.CopyFrom(file, length);
+            return true;
+        } catch (const FileException&) {
+            // No room for it (a full disk, a file size limit), or the file
+            // cut short: read whole below, where the reason shows.
+            copy.Abort();
+        }
+    }
+    inMemory = QByteArray(qsizetype(length), Qt::Uninitialized);
+    if (ReadWholeInto(file, inMemory))
+        return true;
+    inMemory.clear();
+    if (error)
+        *error = FileException(FileException::endOfFile, path);
+    return false;
+}
+
+bool FontFileView::Held::TakeCopy(const DiskFile& file, FileException* error)
+{
+    // Where no private file can be made, the bytes are kept in memory.
+    copy.CreateInTemporaryFolder();
+    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
+        if (attempt > 0)
+            WaitForTheNextFileClockTick();
+        const std::optional<FileStamp> before = FileStamp::OfDescriptor(file.Handle());
+        if (!before) {
             if (error)
-                *error = FileException(FileException::hardIO, path, EIO);
+                *error = FileException(FileException::accessDenied, path, EACCES);
             return false;
         }
-        done += part;
-    }
-    bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(inMemory.constData()), size_t(inMemory.size()));
-    return true;
-}
-
-bool FontFileView::Held::HoldsKeptTables(const DiskFile& file) const
-{
-    if (tables.empty())
-        return false;
-    QByteArray now(directory.size(), Qt::Uninitialized);
-    if (!ReadExactlyAt(file, directoryAt, now.data(), uint32_t(now.size())) || now != directory)
-        return false;
-    for (size_t i = 0; i < tables.size(); ++i) {
-        const uint32_t opened = sums.empty() ? tables[i].checkSum : sums[i];
-        if (ChecksumInFile(file, tables[i]) != opened)
-            return false;
-    }
-    return true;
-}
-
-bool FontFileView::Held::StillAsOpened()
-{
-    if (privateCopy || !inMemory.isEmpty())
-        return true;
-    const std::optional<FileStamp> now = Stat();
-    if (!now)
-        return false;
-    if (*now == lastSeen)
-        return true;
-    // Taken before the tables are read: a write while they are changes the
-    // times again and is caught by the next check.
-    if (now->size != lastSeen.size || !HoldsKeptTables(descriptor))
-        return false;
-    lastSeen = *now;
-    return true;
-}
-
-bool FontFileView::Held::CopyHoldsWhatWasRead(const DiskFile& copy)
-{
-    // Checked after the copy: a file that shows no change since the open
-    // was not written while it was copied either.
-    const std::optional<FileStamp> now = Stat();
-    if (!now)
-        return false;
-    if (*now == lastSeen)
-        return true;
-    // Changed since: only touched, or set by a sync tool, the copy still
-    // holds every table as read.
-    return now->size == lastSeen.size && HoldsKeptTables(copy);
-}
-
-bool FontFileView::Held::SwitchToCopy(const PrivateFile& copy)
-{
-    if (mapping.at) {
-        void* fresh = ::mmap(nullptr, mapping.length, PROT_READ, MAP_SHARED, copy.Handle(), 0);
-        if (fresh == MAP_FAILED)
-            return false;
-        // Moved over the file's mapping in one step: a reader handed out
-        // before reads the same bytes at the same place, now the copy's.
-        if (::mremap(fresh, mapping.length, mapping.length, MREMAP_MAYMOVE | MREMAP_FIXED, mapping.at) == MAP_FAILED) {
-            ::munmap(fresh, mapping.length);
-            return false;
+        const timespec started = FileClockNow();
+        if (!CopyInto(file, uint64_t(before->size), error))
+            continue; // cut short while it was copied
+        // The same stamp after as before, older than the copy: no write can
+        // have landed in it unseen.
+        const std::optional<FileStamp> after = FileStamp::OfDescriptor(file.Handle());
+        if (after && *after == *before && StampTimeBefore(after->changed, started)
+            && StampTimeBefore(after->modified, started)) {
+            openedStamp = *after;
+            return true;
         }
+        inMemory.clear();
     }
-    // The descriptor's number stays, so a reader holding it reads the copy.
-    int moved = -1;
-    do
-        moved = ::dup2(copy.Handle(), descriptor.Handle());
-    while (moved < 0 && errno == EINTR);
-    if (moved < 0)
+    if (error)
+        *error = FileException(FileException::sharingViolation, path, EBUSY);
+    return false;
+}
+
+bool FontFileView::Held::MapCopy(FileException* error)
+{
+    if (!inMemory.isEmpty() || openedStamp.size == 0) {
+        bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(inMemory.constData()), size_t(inMemory.size()));
+        return true;
+    }
+    const auto size = size_t(openedStamp.size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, copy.Handle(), 0);
+    if (mapped != MAP_FAILED) {
+        mapping.at = mapped;
+        mapping.length = size;
+        bytes = std::span<const uint8_t>(static_cast<const uint8_t*>(mapped), size);
+        return true;
+    }
+    inMemory = QByteArray(qsizetype(size), Qt::Uninitialized);
+    if (!ReadWholeInto(copy, inMemory)) {
+        if (error)
+            *error = FileException(FileException::hardIO, path, EIO);
         return false;
-    privateCopy = true;
+    }
+    bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(inMemory.constData()), size);
+    return true;
+}
+
+bool FontFileView::Held::FileHoldsCopy(const DiskFile& file) const
+{
+    QByteArray chunk(qsizetype(std::min<uint64_t>(bytes.size(), kCompareChunk)), Qt::Uninitialized);
+    for (uint64_t done = 0; done < bytes.size();) {
+        const auto length = uint32_t(std::min<uint64_t>(bytes.size() - done, kCompareChunk));
+        if (!ReadExactlyAt(file, done, chunk.data(), length)
+            || !std::equal(bytes.begin() + qsizetype(done), bytes.begin() + qsizetype(done + length),
+                           reinterpret_cast<const uint8_t*>(chunk.constData())))
+            return false;
+        done += length;
+    }
     return true;
 }
 
@@ -195,27 +208,11 @@ bool FontFileView::Open(const QString& path, FileException* error)
     Close();
     auto held = std::make_shared<Held>();
     held->path = path;
+    DiskFile file;
     // The disk file names the system's reason when the open fails.
-    if (!held->descriptor.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error))
+    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error) || !held->TakeCopy(file, error)
+        || !held->MapCopy(error))
         return false;
-    const std::optional<FileStamp> opened = held->Stat();
-    if (!opened) {
-        if (error)
-            *error = FileException(FileException::accessDenied, path, EACCES);
-        return false;
-    }
-    held->openedStamp = held->lastSeen = *opened;
-    const auto size = size_t(opened->size);
-    if (size > 0) {
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, held->descriptor.Handle(), 0);
-        if (mapped != MAP_FAILED) {
-            held->mapping.at = mapped;
-            held->mapping.length = size;
-            held->bytes = std::span<const uint8_t>(static_cast<const uint8_t*>(mapped), size);
-        } else if (!held->ReadWhole(error)) {
-            return false;
-        }
-    }
     m_held = std::move(held);
     return true;
 }
@@ -227,7 +224,7 @@ void FontFileView::Share(const FontFileView& other)
 
 void FontFileView::Close()
 {
-    m_held.reset(); // the last view unmaps and closes
+    m_held.reset(); // the last view unmaps and frees the copy
 }
 
 ByteReader FontFileView::Reader() const
@@ -249,98 +246,20 @@ std::span<const uint8_t> FontFileView::BytesStillInFile(uint64_t offset, uint64_
 {
     if (!m_held || offset > m_held->bytes.size() || length > m_held->bytes.size() - offset)
         return {};
-    // Bytes in memory and the private copy cannot change; a mapping of the
-    // file follows it.
-    if (!m_held->privateCopy && m_held->inMemory.isEmpty()) {
-        const std::optional<FileStamp> now = m_held->Stat();
-        if (!now || uint64_t(now->size) < offset + length)
-            return {};
-    }
     return m_held->bytes.subspan(size_t(offset), size_t(length));
-}
-
-void FontFileView::KeepTableDirectory(uint64_t offsetTableOffset)
-{
-    if (!m_held)
-        return;
-    Held& held = *m_held;
-    held.directory.clear();
-    held.tables.clear();
-    held.sums.clear();
-    try {
-        const ByteReader file = Reader();
-        SfntDirectory directory;
-        ReadSfntOffsetTable(file, offsetTableOffset, directory);
-        ReadSfntTableDirectory(file, offsetTableOffset, directory);
-        if (!SfntTablesWithinFile(directory, file.size()))
-            return;
-        const std::span<const uint8_t> bytes =
-            file.sub(offsetTableOffset,
-                     SfntDirectory::kOffsetTableSize + uint64_t(directory.numTables) * SfntDirectory::kRecordSize)
-                .data();
-        held.directory = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-        held.directoryAt = offsetTableOffset;
-        held.tables.assign(directory.entries.begin(), directory.entries.begin() + directory.numTables);
-    } catch (const ByteReadError&) {
-        // Nothing kept: all was cleared above and is set only at the end.
-    }
-}
-
-bool FontFileView::TakeTableSums()
-{
-    if (!m_held || m_held->privateCopy || m_held->tables.empty())
-        return false;
-    Held& held = *m_held;
-    std::vector<uint32_t> sums;
-    sums.reserve(held.tables.size());
-    for (const sfnt_TableDirectoryEntry& table : held.tables) {
-        const std::optional<uint32_t> sum = ChecksumInFile(held.descriptor, table);
-        if (!sum)
-            return false;
-        sums.push_back(*sum);
-    }
-    // Sums of a file that changed before or while they were taken would
-    // pass another file for this one.
-    if (held.Stat() != held.lastSeen)
-        return false;
-    held.sums = std::move(sums);
-    return true;
-}
-
-bool FontFileView::KeepPrivateCopy()
-{
-    if (!m_held)
-        return false;
-    Held& held = *m_held;
-    if (held.privateCopy)
-        return true;
-    PrivateFile copy;
-    if (!copy.Create(QDir::tempPath()))
-        return false;
-    try {
-        copy.CopyFrom(held.descriptor, uint64_t(held.openedStamp.size));
-    } catch (const FileException&) {
-        return false;
-    }
-    return held.CopyHoldsWhatWasRead(copy) && held.SwitchToCopy(copy);
 }
 
 bool FontFileView::HoldsPrivateCopy() const
 {
-    return m_held && m_held->privateCopy;
+    return m_held && (m_held->copy.IsOpen() || !m_held->inMemory.isEmpty());
 }
 
 uint64_t FontFileView::PrivateCopyBytes() const
 {
     struct stat copy {};
-    if (!HoldsPrivateCopy() || ::fstat(m_held->descriptor.Handle(), &copy) != 0)
+    if (!m_held || !m_held->copy.IsOpen() || ::fstat(m_held->copy.Handle(), &copy) != 0)
         return 0;
     return uint64_t(copy.st_blocks) * 512;
-}
-
-bool FontFileView::StillAsOpened() const
-{
-    return m_held && m_held->StillAsOpened();
 }
 
 std::optional<FileStamp> FontFileView::OpenedStamp() const
@@ -354,23 +273,37 @@ bool FontFileView::IsFileAt(const QString& path) const
     return m_held && there && there->SameFile(m_held->openedStamp);
 }
 
-const DiskFile& FontFileView::Descriptor() const
+bool FontFileView::FileAtStillHoldsCopy(const QString& path) const
 {
-    static const DiskFile closed;
-    return m_held ? m_held->descriptor : closed;
+    if (!m_held)
+        return false;
+    Held& held = *m_held;
+    const std::optional<FileStamp> there = FileStamp::OfPath(path);
+    if (!there || !there->SameFile(held.openedStamp) || there->size != held.openedStamp.size
+        || !SameStampTime(there->modified, held.openedStamp.modified))
+        return false;
+    if (*there == held.openedStamp || there == held.provenStamp)
+        return true;
+    DiskFile file;
+    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone))
+        return false;
+    // Compared whole, with its stamp the same before and after: a write
+    // while it was read shows as a new one.
+    const std::optional<FileStamp> before = FileStamp::OfDescriptor(file.Handle());
+    if (!before || *before != *there || !held.FileHoldsCopy(file)
+        || FileStamp::OfDescriptor(file.Handle()) != before)
+        return false;
+    held.provenStamp = before;
+    return true;
 }
 
 TableSource FontFileView::TableReads(uint64_t tableOffset, uint64_t tableLength) const
 {
     return [held = m_held, tableOffset, tableLength](uint64_t offset, uint64_t length) -> QByteArray {
-        if (!held || offset > tableLength || length > tableLength - offset)
+        if (!held || offset > tableLength || length > tableLength - offset || tableOffset > held->bytes.size()
+            || tableOffset + offset + length > held->bytes.size())
             return {};
-        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-        // Checked after the read: bytes the file still holds as opened once
-        // read were the ones it was opened with.
-        if (!ReadExactlyAt(held->descriptor, tableOffset + offset, bytes.data(), uint32_t(length))
-            || !held->StillAsOpened())
-            return {};
-        return bytes;
+        const auto bytes = held->bytes.subspan(size_t(tableOffset + offset), size_t(length));
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     };
 }

@@ -167,10 +167,10 @@ public:
     // are first asked for.
     void ReadHmtxTableOnFirstUse(const FontFileView& view);
     void ReadVmtxTableOnFirstUse(const FontFileView& view);
-    // Reads the metrics and the code map groups still left in the font file,
-    // before anything may write over it; false when any of them cannot be
-    // read from the file as it was opened (they then wait, read as empty).
-    bool BuildLeftInFile() const;
+    // Reads the metrics and the code map groups still left in the font file
+    // as opened, and lets go of it once they are read; false when any of
+    // them cannot be read (they then wait, read as empty).
+    bool BuildLeftInFile();
     void ReadVORGTable(const ByteReader& file);
     void ReadOS2Table(const ByteReader& file); // after hhea
     void ReadPostTable(const ByteReader& file);
@@ -515,24 +515,18 @@ public:
     // m_bLoadFailed is set and the user has been told (or had cancelled).
     bool LoadFontFile(const QString& path);
     // The work the open leaves to the first idle moment after the first
-    // glyph is shown: keeps the font file as read (KeepFontFileAsRead), then
-    // reads what the open left in it (BuildLeftInFile), so that neither the
-    // metrics nor the code maps depend on the file from then on.
+    // glyph is shown: reads what the open left in the font file as opened
+    // (BuildLeftInFile), so that neither the metrics nor the code maps wait
+    // for it from then on.
     void FinishOpen();
     void FinishOpenWhenIdle();
-    // Puts the font file the document holds into a private copy that every
-    // reader reads from then on; where none can be made, takes the sums of
-    // its tables that a file only touched since is checked against (the
-    // checksums its directory gives may have been wrong from the start).
-    void KeepFontFileAsRead();
     // Makes `view` one more view of the font file the document read, which
-    // it holds open for its lifetime (see m_pOpenedFile); without one, opens
-    // the document's path. False, with `error` filled when given, when
-    // neither can be had or the held file was written over in place since.
+    // it holds, as opened, for its lifetime (see m_pOpenedFile); without one,
+    // opens the document's path. False, with `error` filled when given, when
+    // neither can be had.
     bool OpenFontFile(FontFileView& view, FileException* error = nullptr) const;
     bool HoldsFontFile() const;
-    // Tells the user that the document's font file cannot be read: why the
-    // open failed, or that it was written over since it was read.
+    // Tells the user that the document's font file cannot be read, and why.
     void ShowFontFileUnreadable(const FileException& error) const;
     // After a save: the document holds the file it wrote.
     void HoldSavedFontFile(const QString& path);
@@ -619,14 +613,11 @@ public:
     bool WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t& dataAt);
     // Opens the file the save starts from into `base`: the document's own
     // file as it read it, or the template of a new font. False after a
-    // message naming the target when the document's file was written over.
-    bool OpenSaveBase(FontFileView& base, const QString& targetPath) const;
-    // The document's file was written over in place since it was read: the
-    // glyphs not decoded are no longer there to be saved.
-    void ShowSaveBaseWrittenOver(const QString& targetPath) const;
+    // message when it cannot be opened.
+    bool OpenSaveBase(FontFileView& base) const;
     // Whether the save may leave the base file's CharStrings data in the file
     // rather than read it into memory.
-    bool CharStringsStayInBase(const FontFileView& base) const;
+    bool CharStringsStayInBase() const;
     // Writes the CharStrings data with the encoded glyphs merged in, and the
     // table's padding, at `output`'s position, which is `dataAt` of `image`;
     // returns the CFF table's checksum. Lets go of the encoded glyphs.
@@ -1119,12 +1110,10 @@ public:
     // Set by the framework before the open.
     FontLoadContext m_LoadContext;
     bool m_bLoadFailed = false;
-    // The font file the document was read from (or last saved to), held
-    // open and mapped for the document's lifetime: the glyphs not yet
-    // decoded, the tables left in the file and every save's base are read
-    // from it, whatever later becomes of its path. Mapping costs address
-    // space, not memory: only the pages read are brought in, and they are
-    // the system's file cache, dropped under pressure.
+    // The font file the document was read from (or last saved to), held as
+    // opened (a private copy, mapped) for the document's lifetime: the
+    // glyphs not yet decoded, the tables left in the file and every save's
+    // base are read from it, whatever later becomes of the file.
     std::unique_ptr<FontFileView> m_pOpenedFile;
     QString m_strFrameTitle;
     bool m_bFrameTitleShown = false;

@@ -17,11 +17,9 @@ constexpr uint32_t kGlyphLimit = 0xFFFF;
 // Charstrings this short draw nothing: at most a width and endchar.
 constexpr uint32_t kLongestEmptyCharstring = 5;
 
-// A file written over in place since it was opened holds other glyphs, and a
-// mapping read past its new end would end the program: it is not read.
 bool OpenQuietly(const CKivrelDoc& doc, FontFileView& file)
 {
-    return (file.IsOpen() || doc.OpenFontFile(file)) && file.StillAsOpened();
+    return file.IsOpen() || doc.OpenFontFile(file);
 }
 
 // Decodes a glyph that is not loaded yet and marks it loaded whatever the
@@ -49,7 +47,7 @@ bool CKivrelDoc::LoadGlyph(uint16_t glyph, FontFileView* file)
     FontFileView local;
     FontFileView& view = file ? *file : local;
     FileException error(FileException::genericException, GetPathName());
-    if ((!view.IsOpen() && !OpenFontFile(view, &error)) || !view.StillAsOpened()) {
+    if (!view.IsOpen() && !OpenFontFile(view, &error)) {
         ShowFontFileUnreadable(error);
         return false;
     }

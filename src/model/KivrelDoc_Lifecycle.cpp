@@ -244,12 +244,21 @@ bool CKivrelDoc::FileChangedOnDisk(const QString& path) const
     // the change time moves with it) or a touch all count; so does a file no
     // longer there.
     const std::optional<FileStamp> now = FileStamp::OfPath(path);
-    return !now || !m_FileStamp || *now != *m_FileStamp;
+    if (!now || !m_FileStamp)
+        return true;
+    if (*now == *m_FileStamp)
+        return false;
+    // Its mode set again, a link made to it (as snapshot backups do) or its
+    // access time set back move only the change time: the file is as the
+    // document holds it when its bytes are still those of the open.
+    return !(HoldsFontFile() && m_pOpenedFile->OpenedStamp() == m_FileStamp
+             && m_pOpenedFile->FileAtStillHoldsCopy(path));
 }
 
 void CKivrelDoc::ShowFileChangedOnDisk(const QString& path) const
 {
-    if (FileStamp::OfPath(path))
+    // A folder or anything else put under the name is no longer the file.
+    if (QFileInfo(path).isFile())
         KvMessageBoxId(kFileChangedOnDiskId, MB_ICONWARNING);
     else
         KvMessageBox(QString::fromUtf8(kFileDeletedOnDisk).arg(path), MB_ICONWARNING);

@@ -13,6 +13,7 @@
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/TestHold.h"
 #include "platform/WaitCursor.h"
 
 #include <QFileInfo>
@@ -341,6 +342,7 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
         m_bLoadFailed = true;
         return false;
     }
+    HoldWhileATestAsks("KIVREL_TEST_HOLD_AFTER_OPEN");
     bool read = false;
     try {
         read = ReadFontFileByExtension(file);
@@ -359,9 +361,6 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
         m_bLoadFailed = true;
         return false;
     }
-    // What the file is checked against should its time change later.
-    if (!m_bType1Mode)
-        file.KeepTableDirectory(OffsetTableOffset());
     SetPathName(QFileInfo(path).absoluteFilePath());
     FinishOpenWhenIdle();
 
@@ -378,16 +377,12 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
 
 void CKivrelDoc::FinishOpen()
 {
-    // First, so that what is read next is read from the copy.
-    KeepFontFileAsRead();
     BuildLeftInFile();
 }
 
 void CKivrelDoc::FinishOpenWhenIdle()
 {
-    // Posted, so that it runs after the first glyph has been drawn; the
-    // file is then copied, and its tables read, before another program is
-    // likely to have written over it.
+    // Posted, so that it runs after the first glyph has been drawn.
     QTimer::singleShot(0, this, [this] { FinishOpen(); });
 }
 

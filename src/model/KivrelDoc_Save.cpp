@@ -43,9 +43,6 @@ const char* const kSaveFailed = "フォントを保存できませんでした�
 const char* const kSaving = "保存中...";
 const char* const kCollectionOverwrite =
     "コレクションフォント（.TTC）のファイルには上書き保存できません。別の名前で保存してください。";
-const char* const kBaseWrittenOver =
-    "ファイル%1に保存できません。\n原因：開いているフォントのファイル%2が他のアプリで書き換えられたため、"
-    "編集していない文字を元のまま書き出せません。";
 const char* const kOutlineOutOfRange =
     "\n輪郭点が有効範囲をはみ出しています。\n外字ファイルの輪郭点は、X=%1～%2、Y=%3～%4の範囲になければなりません。";
 
@@ -105,18 +102,15 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     }
 
     FontFileView baseFile;
-    if (!OpenSaveBase(baseFile, targetPath))
+    if (!OpenSaveBase(baseFile))
         return false;
     SaveBaseFile base;
-    const bool dataLeftInFile = CharStringsStayInBase(baseFile);
+    const bool dataLeftInFile = CharStringsStayInBase();
     try {
         // A length of 0 reads the whole file.
         base.Read(baseFile, m_CFF.charStringDataStart, dataLeftInFile ? CffCharStringDataLength(m_CFF) : 0);
     } catch (const FileException& error) {
-        if (baseFile.StillAsOpened())
-            ShowFileReadError(error);
-        else
-            ShowSaveBaseWrittenOver(targetPath);
+        ShowFileReadError(error);
         return false;
     } catch (const std::bad_alloc&) {
         ErrorMessageBox(kIdsOutOfMemory);
@@ -126,7 +120,7 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     // the file is written over; left unread, the font would be saved
     // without them.
     if (!BuildLeftInFile()) {
-        ShowSaveBaseWrittenOver(targetPath);
+        ShowFileReadError(FileException(FileException::endOfFile, GetPathName()));
         return false;
     }
 
@@ -164,14 +158,6 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
             // Most of the file is written: the disk starts on it while the
             // rest is.
             output.StartWriteBack();
-            if (!GetPathName().isEmpty() && !baseFile.StillAsOpened()) {
-                // What was read of it may not be what was written: written
-                // over while the save read it.
-                output.Abort();
-                restore();
-                ShowSaveBaseWrittenOver(targetPath);
-                return false;
-            }
             WriteChecksums(image, cffChecksum);
             output.Seek(0, DiskFile::begin);
             output.Write(image.constData(), uint32_t(dataAt));
@@ -207,37 +193,21 @@ bool CKivrelDoc::BaseHasExactExtents() const
     return SamePath(m_ExactExtentsPath, SaveBasePath());
 }
 
-bool CKivrelDoc::OpenSaveBase(FontFileView& base, const QString& targetPath) const
+bool CKivrelDoc::OpenSaveBase(FontFileView& base) const
 {
     FileException error;
-    if (GetPathName().isEmpty()) {
-        if (base.Open(SaveBasePath(), &error))
-            return true;
+    const bool opened = GetPathName().isEmpty() ? base.Open(SaveBasePath(), &error) : OpenFontFile(base, &error);
+    if (!opened)
         ShowFileOpenError(error);
-        return false;
-    }
-    if (OpenFontFile(base, &error))
-        return true;
-    if (HoldsFontFile())
-        ShowSaveBaseWrittenOver(targetPath);
-    else
-        ShowFileOpenError(error);
-    return false;
+    return opened;
 }
 
-void CKivrelDoc::ShowSaveBaseWrittenOver(const QString& targetPath) const
+bool CKivrelDoc::CharStringsStayInBase() const
 {
-    if (SamePath(GetPathName(), targetPath))
-        ShowFileChangedOnDisk(targetPath);
-    else
-        KvMessageBox(Utf8(kBaseWrittenOver).arg(targetPath, GetPathName()), MB_ICONERROR);
-}
-
-bool CKivrelDoc::CharStringsStayInBase(const FontFileView& base) const
-{
-    // Only the document's own file, unchanged since it was read, holds the
-    // data where the document's CFF table says.
-    const bool asRead = HoldsFontFile() ? base.StillAsOpened() : !FileChangedOnDisk(GetPathName());
+    // Only the document's own file as it was read (the copy it holds, or
+    // the file itself unchanged) holds the data where the document's CFF
+    // table says.
+    const bool asRead = HoldsFontFile() || !FileChangedOnDisk(GetPathName());
     return !GetPathName().isEmpty() && m_FileStamp && m_FileStamp->size > 0 && asRead && CffCharStringCount(m_CFF) > 0
         && CffCharStringDataLength(m_CFF) > 0;
 }

@@ -2,21 +2,18 @@
 
 #include "formats/ByteReader.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
 namespace {
 
-void ReadRange(const DiskFile& file, char* to, uint64_t offset, uint64_t length)
+void ReadRange(const FontFileView& file, char* to, uint64_t offset, uint64_t length)
 {
-    while (length > 0) {
-        const uint32_t part = uint32_t(std::min<uint64_t>(length, 1u << 30));
-        if (file.ReadAt(offset, to, part) != part)
-            throw FileException(FileException::endOfFile, file.GetFilePath());
-        to += part;
-        offset += part;
-        length -= part;
-    }
+    const std::span<const uint8_t> bytes = file.BytesStillInFile(offset, length);
+    if (bytes.size() != length)
+        throw FileException(FileException::endOfFile, file.GetFilePath());
+    std::copy(bytes.begin(), bytes.end(), to);
 }
 
 } // namespace
@@ -36,15 +33,15 @@ void SaveBaseFile::Read(const FontFileView& file, uint64_t holeStart, uint64_t h
         holeLength = 0;
     m_holeStart = holeLength ? holeStart : 0;
     m_holeLength = holeLength;
-    ReadRange(m_file.Descriptor(), m_bytes.get(), 0, m_holeStart);
+    ReadRange(m_file, m_bytes.get(), 0, m_holeStart);
     const uint64_t after = m_holeStart + m_holeLength;
-    ReadRange(m_file.Descriptor(), m_bytes.get() + after, after, length - after);
+    ReadRange(m_file, m_bytes.get() + after, after, length - after);
     m_image = QByteArray::fromRawData(m_bytes.get(), qsizetype(length));
 }
 
 void SaveBaseFile::FillHole()
 {
-    ReadRange(m_file.Descriptor(), m_bytes.get() + m_holeStart, m_holeStart, m_holeLength);
+    ReadRange(m_file, m_bytes.get() + m_holeStart, m_holeStart, m_holeLength);
     m_holeStart = 0;
     m_holeLength = 0;
 }
@@ -52,6 +49,6 @@ void SaveBaseFile::FillHole()
 CharStringData SaveBaseFile::CharStrings(uint64_t start, uint64_t length) const
 {
     if (HasHole() && start == m_holeStart && length == m_holeLength)
-        return CharStringData(m_file.Descriptor(), start, length);
+        return CharStringData(m_file.BytesStillInFile(start, length));
     return CharStringData(ByteReader(m_image).sub(start, length).data());
 }

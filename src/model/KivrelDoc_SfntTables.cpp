@@ -97,15 +97,22 @@ void CKivrelDoc::ReadVmtxTableOnFirstUse(const FontFileView& view)
         m_maxp.numGlyphs);
 }
 
-bool CKivrelDoc::BuildLeftInFile() const
+bool CKivrelDoc::BuildLeftInFile()
 {
     m_hmtx.hMetrics.Built();
     m_hmtx.leftSideBearing.Built();
     m_vmtx.vMetrics.Built();
     m_vmtx.topSideBearing.Built();
     m_cmap.format12.groups.Built();
-    return !m_hmtx.hMetrics.Pending() && !m_hmtx.leftSideBearing.Pending() && !m_vmtx.vMetrics.Pending()
+    const bool built = !m_hmtx.hMetrics.Pending() && !m_hmtx.leftSideBearing.Pending() && !m_vmtx.vMetrics.Pending()
         && !m_vmtx.topSideBearing.Pending() && !m_cmap.format12.groups.Pending();
+    // A source holds the file it reads: kept, it would keep the copy of a
+    // file the document no longer reads after a save.
+    if (built) {
+        m_hmtx.fileSource = {};
+        m_vmtx.fileSource = {};
+    }
+    return built;
 }
 
 void CKivrelDoc::ReadVheaTable(const ByteReader& file)

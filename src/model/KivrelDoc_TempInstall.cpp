@@ -40,31 +40,15 @@ void discardFailedCopy(const QString& path)
     RemoveOwnTempFontFolderIfEmpty();
 }
 
-// Writes the font file as the document opened it, read through its
-// descriptor (a mapping read past the end of a file cut short would end the
-// program). False, with `readError` filled, when the file no longer gives
-// those bytes; a failed write throws.
-bool CopyFontAsOpened(const FontFileView& font, DiskFile& target, FileException& readError)
+// Writes the font file as the document opened it; a failed write throws.
+void WriteFontAsOpened(const FontFileView& font, DiskFile& target)
 {
-    const uint64_t length = font.GetLength();
-    std::vector<char> block(size_t(std::min<uint64_t>(length, kTempFontCopyBlock)));
-    for (uint64_t done = 0; done < length;) {
-        const auto want = uint32_t(std::min<uint64_t>(length - done, block.size()));
-        try {
-            if (font.Descriptor().ReadAt(done, block.data(), want) != want) {
-                readError = FileException(FileException::endOfFile, font.GetFilePath());
-                return false;
-            }
-        } catch (const FileException& error) {
-            readError = error;
-            return false;
-        }
-        target.Write(block.data(), want);
-        done += want;
+    const std::span<const uint8_t> bytes = font.Reader().data();
+    for (size_t done = 0; done < bytes.size();) {
+        const auto part = uint32_t(std::min<size_t>(bytes.size() - done, kTempFontCopyBlock));
+        target.Write(bytes.data() + done, part);
+        done += part;
     }
-    // What was copied is the font as opened only if the file still holds it.
-    readError = FileException(FileException::genericException, font.GetFilePath());
-    return font.StillAsOpened();
 }
 
 } // namespace
@@ -107,13 +91,7 @@ bool CKivrelDoc::WriteTemporaryFont(const QString& path) const
         DiskFile target(path, DiskFile::modeWrite | DiskFile::modeNoFollow);
         if (HoldsFontFile()) {
             // The font the document holds, whatever became of its path.
-            FileException readError;
-            if (!CopyFontAsOpened(*m_pOpenedFile, target, readError)) {
-                target.Abort();
-                discardFailedCopy(path);
-                ShowFontFileUnreadable(readError);
-                return false;
-            }
+            WriteFontAsOpened(*m_pOpenedFile, target);
         } else {
             DiskFile source(GetPathName(), DiskFile::modeRead);
             CopyFileContents(source, target);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,6 +42,11 @@ bool CopiesOnlyThroughABuffer(int error)
 bool PrivateFile::Create(const QString& folder, Naming naming, FileException* error)
 {
     Abort();
+    if (folder.isEmpty()) {
+        if (error)
+            *error = FileException::fromErrno(ENOENT, folder);
+        return false;
+    }
     const QByteArray where = QFile::encodeName(QDir::cleanPath(folder));
     int fd = naming == Naming::Unnamed ? CreateUnnamedIn(where) : -1;
     if (fd < 0)
@@ -51,6 +57,21 @@ bool PrivateFile::Create(const QString& folder, Naming naming, FileException* er
         return false;
     }
     Attach(fd, folder);
+    return true;
+}
+
+bool PrivateFile::CreateInTemporaryFolder(FileException* error)
+{
+    // QDir::tempPath() names a folder TMPDIR only claims, or none at all.
+    if (Create(QDir::tempPath()) || Create(QStringLiteral("/tmp")))
+        return true;
+    const int fd = ::memfd_create("KV", MFD_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = FileException::fromErrno(errno, QDir::tempPath());
+        return false;
+    }
+    Attach(fd, QDir::tempPath());
     return true;
 }
 

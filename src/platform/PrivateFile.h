@@ -15,8 +15,12 @@ public:
     };
 
     // Makes the new empty file in `folder`, open for reading and writing;
-    // false with `error` filled (when given) when it cannot be made.
+    // false with `error` filled (when given) when it cannot be made. An empty
+    // folder name names no folder (not the root folder).
     bool Create(const QString& folder, Naming naming = Naming::Unnamed, FileException* error = nullptr);
+    // Makes it in the temporary folder or, where that folder is missing or
+    // cannot take it, in /tmp, or else in memory (a file of no file system).
+    bool CreateInTemporaryFolder(FileException* error = nullptr);
 
     // Writes the first `length` bytes of `source` to the start of this file
     // inside the system (copy_file_range, so that a file system that can

@@ -21,6 +21,7 @@
 #include "common/LargeNotoFont.h"
 #include "common/MainWindowFixture.h"
 #include "common/PlantedSibling.h"
+#include "common/SameSizeFontInPlace.h"
 #include "common/TestSupport.h"
 #include "common/UnwrittenFifo.h"
 #include "FileDialogOnDisplay.h"
@@ -43,6 +44,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <functional>
 #include <memory>
@@ -127,10 +131,14 @@ QString g_copiesConfigHome;
 // or on the X display named; with a limit on the size of the files it writes.
 class KivrelProcess {
 public:
+    // With `holdPipe`, the copy waits right after it has opened its font file
+    // until the test has opened that named pipe for writing and closed it.
     explicit KivrelProcess(const QStringList& arguments, const QString& display = QString(),
-                           rlim_t fileSizeLimit = RLIM_INFINITY)
+                           rlim_t fileSizeLimit = RLIM_INFINITY, const QString& holdPipe = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!holdPipe.isEmpty())
+            environment.insert(QStringLiteral("KIVREL_TEST_HOLD_AFTER_OPEN"), holdPipe);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(display.isEmpty() ? "offscreen" : "xcb"));
         if (!g_copiesConfigHome.isEmpty())
             environment.insert(QStringLiteral("XDG_CONFIG_HOME"), g_copiesConfigHome);
@@ -782,6 +790,147 @@ TEST_F(CopiesOnADisplay, SaveOverAFontFileReplacedSinceTheOpenIsRefused)
     EXPECT_TRUE(TitleShowsAnEdit(m_display, *window)) << "the edit is kept";
     EXPECT_TRUE(TerminateWithoutSaving(copy));
     EXPECT_EQ(ReadWholeFile(font), otherVersion);
+}
+
+// Whether the process reads its font from a private copy holding `bytes`: a
+// descriptor of a deleted file in the temporary folder, or of its file in
+// memory, with those bytes.
+bool HoldsAPrivateCopyOf(qint64 process, const QByteArray& bytes)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(process));
+    const QString temporary = QDir::tempPath() + u'/';
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        const bool deletedTemporary = target.startsWith(temporary) && target.endsWith(QStringLiteral(" (deleted)"));
+        if ((deletedTemporary || target.startsWith(QStringLiteral("/memfd:KV"))) && ReadWholeFile(fds.filePath(fd)) == bytes)
+            return true;
+    }
+    return false;
+}
+
+// A named pipe the test holds a copy at: the copy, started with it, waits
+// right after opening its font until the pipe's writer has come and gone.
+class HoldAfterOpen {
+public:
+    explicit HoldAfterOpen(const QString& path) : m_path(path)
+    {
+        QFile::remove(path);
+        m_made = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }
+    ~HoldAfterOpen()
+    {
+        Release();
+        QFile::remove(m_path);
+    }
+    const QString& Path() const { return m_path; }
+    bool Made() const { return m_made; }
+    // True once the copy waits at the pipe: its reader is there.
+    ::testing::AssertionResult WaitForTheCopy()
+    {
+        return waitUntil(
+            [this] {
+                m_writer = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                return m_writer >= 0;
+            },
+            kStartMs, "the copy to hold its font file open");
+    }
+    // Lets the copy go on.
+    void Release()
+    {
+        if (m_writer >= 0)
+            ::close(m_writer);
+        m_writer = -1;
+    }
+
+private:
+    QString m_path;
+    bool m_made = false;
+    int m_writer = -1;
+};
+
+// The font file changed in place at the moment the copy has opened it and
+// before it read a byte: cut to 0 bytes, or another font of the same size
+// written over it with its times set back. The copy neither dies nor reads
+// the new bytes: the private copy it reads is the font as opened, 上書き保存
+// (Ctrl+S) is refused with its message and leaves the file as it is, and
+// 名前を付けて保存 writes every glyph as opened with あ as edited.
+TEST_F(CopiesOnADisplay, AFontFileChangedRightAfterTheOpenIsNeverTakenForTheOpenedFont)
+{
+    const struct {
+        const char* name;
+        std::function<::testing::AssertionResult(const QString&)> change;
+    } cases[] = {
+        {"cut to 0 bytes",
+         [](const QString& font) {
+             return QFile::resize(font, 0) ? ::testing::AssertionSuccess()
+                                           : ::testing::AssertionFailure() << "the font could not be cut";
+         }},
+        {"another font of the same size, its times set back",
+         [](const QString& font) { return WriteSameSizeFontKeepingTimes(font); }},
+    };
+    const QByteArray opened = ReadWholeFile(FixturePath("aj1-small.otf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString font = FreshSmallFont();
+        HoldAfterOpen hold(m_dir.filePath(QStringLiteral("hold")));
+        ASSERT_TRUE(hold.Made());
+        KivrelProcess copy({font}, m_display.Name(), RLIM_INFINITY, hold.Path());
+        ASSERT_TRUE(copy.started());
+        ASSERT_TRUE(hold.WaitForTheCopy());
+        ASSERT_TRUE(c.change(font));
+        const QByteArray changed = ReadWholeFile(font);
+        hold.Release();
+
+        const auto window = WindowWithAnEdit(copy);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(HoldsAPrivateCopyOf(copy.pid(), opened)) << "the private copy is not the font as opened";
+
+        ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+s").arg(*window)));
+        const auto message = WaitForWindow(QStringLiteral("^Kivrel$"));
+        ASSERT_TRUE(message) << "no message about the refused save";
+        ASSERT_TRUE(CloseTheMessage(*message));
+        EXPECT_EQ(ReadWholeFile(font), changed);
+        EXPECT_TRUE(TitleShowsAnEdit(m_display, *window)) << "the edit is kept";
+
+        const QString target = m_dir.filePath(QStringLiteral("Opened%1.otf").arg(&c - cases));
+        ASSERT_TRUE(SaveAsThroughTheFileMenu(*window, copy.pid(), target));
+        const auto differing = RunDataScript(QStringLiteral("changed_glyphs.py"), {FixturePath("aj1-small.otf"), target});
+        ASSERT_TRUE(differing);
+        EXPECT_EQ(differing->trimmed().toStdString(), "U+3042") << "only the edited あ differs";
+        EXPECT_TRUE(TerminateAndExpectACleanEnd(copy));
+    }
+}
+
+// Its mode set again (chmod to the same mode) after the copy has settled,
+// the font file is as opened: an edit and 上書き保存 (Ctrl+S) save it. A new
+// modification time (touch) is still refused, with its message.
+TEST_F(CopiesOnADisplay, SavingOverAFontFileWhoseModeWasSetAgainSavesButATouchedOneIsRefused)
+{
+    const QString font = FreshSmallFont();
+    KivrelProcess copy({font}, m_display.Name());
+    const auto window = WindowWithAnEdit(copy);
+    ASSERT_TRUE(window);
+    const QByteArray name = QFile::encodeName(font);
+    struct stat status {};
+    ASSERT_EQ(::stat(name.constData(), &status), 0);
+    ASSERT_EQ(::chmod(name.constData(), status.st_mode & 07777), 0);
+    const QByteArray before = ReadWholeFile(font);
+
+    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+s").arg(*window)));
+    ASSERT_TRUE(waitUntil([&] { return !TitleShowsAnEdit(m_display, *window); }, kStartMs, "the save"));
+    EXPECT_NE(ReadWholeFile(font), before);
+    EXPECT_FALSE(m_display.Xdotool(QStringLiteral("search --onlyvisible --name ^Kivrel$"))) << "a message";
+
+    ASSERT_TRUE(MoveAPointOfTheShownGlyph(m_display, *window));
+    ASSERT_TRUE(TouchFile(font));
+    const QByteArray touched = ReadWholeFile(font);
+    ASSERT_TRUE(m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+s").arg(*window)));
+    const auto message = WaitForWindow(QStringLiteral("^Kivrel$"));
+    ASSERT_TRUE(message) << "no message about the refused save";
+    ASSERT_TRUE(CloseTheMessage(*message));
+    EXPECT_EQ(ReadWholeFile(font), touched);
+    EXPECT_TRUE(TitleShowsAnEdit(m_display, *window)) << "the edit is kept";
+    EXPECT_TRUE(TerminateWithoutSaving(copy));
 }
 
 namespace {

@@ -7,11 +7,13 @@
 
 #include "common/FileSizeLimit.h"
 #include "common/FreeTypeOutline.h"
+#include "common/SameSizeFontInPlace.h"
 #include "common/TestSupport.h"
 #include "model/KivrelDoc.h"
 #include "model/SfntFixtures.h"
 #include "platform/AppFolders.h"
 #include "platform/CodeConversion.h"
+#include "platform/FileStamp.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,6 +28,10 @@
 #include <functional>
 #include <map>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -290,75 +296,165 @@ TEST_F(FontSave, SaveAsWritesTheFontTheDocumentReadAfterItsFileWasRemovedOrRepla
     }
 }
 
-// Written over in place, the file no longer holds the glyphs the document
-// did not decode: Save As is refused with the chosen file and the reason,
-// 上書き保存 with the file-changed message; nothing is written, the edit kept.
-TEST_F(FontSave, SavesFromAFileWrittenOverInPlaceAreRefused)
-{
-    const QString path = Target(QStringLiteral("opened.otf"));
-    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    CKivrelDoc doc;
-    ASSERT_TRUE(OpenFont(doc, path));
-    MoveGlyph(doc, 843, 10);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(ReadWholeFile(FixturePath("kana.otf")));
-    }
-    const QByteArray writtenOver = ReadWholeFile(path);
-
-    const QString target = Target(QStringLiteral("saved.otf"));
-    EXPECT_FALSE(doc.WriteFontFile(target));
-    ASSERT_EQ(recorder().messages().size(), 1u);
-    const QString text = recorder().last().text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("ファイル%1に保存できません。").arg(target))) << text.toStdString();
-    EXPECT_TRUE(text.contains(path) && text.contains(QStringLiteral("他のアプリで書き換えられた"))) << text.toStdString();
-    EXPECT_FALSE(QFile::exists(target));
-    recorder().clear();
-
-    EXPECT_FALSE(doc.WriteFontFile(path));
-    EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
-    EXPECT_EQ(ReadWholeFile(path), writtenOver);
-    EXPECT_TRUE(doc.IsModified());
-    EXPECT_TRUE(doc.m_CharData[843].m_bModified);
-}
-
-// Once the first idle moment after the open has put the font into a private
-// copy, whatever becomes of its file (touched, overwritten with another font,
+// Whatever becomes of the font file in place after the open, right after it
+// (before its first idle moment) or later (touched, overwritten with another
+// font, another font of its size written over it with its times set back,
 // cut in the middle of its CFF and grown back to its old size and time):
-// 上書き保存 is refused, the file being no longer as recorded (its change
-// time moved with any write), and leaves the file as it is; Save As writes
-// the font as opened with its edit.
-TEST_F(FontSave, OnceTheCopyIsHeldSaveAsWritesTheFontAsOpenedAndSavingOverTheChangedFileIsRefused)
+// 上書き保存 is refused, the file being no longer as recorded, and leaves the
+// file as it is; Save As writes the font as opened with its edit.
+TEST_F(FontSave, AfterTheFileIsWrittenOverInPlaceSaveAsWritesTheFontAsOpenedAndSavingOverItIsRefused)
 {
     const uint16_t edited = 843;
-    const std::vector<FileChangeInPlace> cases = FontFileChangesInPlace();
+    std::vector<FileChangeInPlace> cases = FontFileChangesInPlace();
+    cases.push_back({"another font of the same size written over it, its times set back",
+                     [](const QString& path) { return WriteSameSizeFontKeepingTimes(path); }});
+    for (const bool settled : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (settled ? ", after the first idle moment" : ", right after the open"));
+            const QString path = Target(QStringLiteral("opened.otf"));
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            CKivrelDoc doc;
+            ASSERT_TRUE(OpenFont(doc, path));
+            if (settled)
+                QCoreApplication::sendPostedEvents();
+            MoveGlyph(doc, edited, 10);
+            ASSERT_TRUE(c.make(path));
+            const QByteArray onDisk = ReadWholeFile(path);
+
+            EXPECT_FALSE(doc.WriteFontFile(path));
+            EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
+            EXPECT_EQ(ReadWholeFile(path), onDisk);
+
+            const QString target = Target(QStringLiteral("saved-%1-%2.otf").arg(&c - cases.data()).arg(settled));
+            ASSERT_TRUE(doc.WriteFontFile(target));
+            EXPECT_TRUE(NothingShown());
+            const ProgramRun result = CompareSaved(FixturePath("aj1-small.otf"), target,
+                                                   {QStringLiteral("--moved"), QString::number(edited),
+                                                    QStringLiteral("10")});
+            EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+            EXPECT_EQ(GlyphDifferences(FixturePath("aj1-small.otf"), target, edited, 10), std::vector<std::string>{});
+        }
+    }
+}
+
+// What moves only the file's change time (its mode set again, its access
+// time alone set, a hard link made to it as snapshot backups do, its access
+// time set back after a read as tar --atime-preserve=replace does) leaves
+// the file as opened: 上書き保存 writes it. A new modification time (touch)
+// is still refused, as is a change of its bytes with its size and times set
+// back.
+TEST_F(FontSave, SavingOverAFileWhoseChangeTimeAloneMovedWritesIt)
+{
+    const auto chmodSameMode = [](const QString& path) {
+        struct stat status {};
+        const QByteArray name = QFile::encodeName(path);
+        return ::stat(name.constData(), &status) == 0 && ::chmod(name.constData(), status.st_mode & 07777) == 0;
+    };
+    const auto touchAccessTime = [](const QString& path) {
+        const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    const auto hardLink = [](const QString& path) {
+        return ::link(QFile::encodeName(path).constData(), QFile::encodeName(path + QStringLiteral(".snapshot")).constData()) == 0;
+    };
+    const auto readAndSetAccessTimeBack = [](const QString& path) {
+        struct stat status {};
+        const QByteArray name = QFile::encodeName(path);
+        if (::stat(name.constData(), &status) != 0 || ReadWholeFile(path).isEmpty())
+            return false;
+        const timespec times[2] = {status.st_atim, {0, UTIME_OMIT}};
+        return ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> change;
+        bool saves;
+    } cases[] = {
+        {"chmod to the same mode", chmodSameMode, true},
+        {"touch -a", touchAccessTime, true},
+        {"a hard link", hardLink, true},
+        {"read, its access time set back", readAndSetAccessTimeBack, true},
+        {"touch", [](const QString& path) { return bool(TouchFile(path)); }, false},
+        {"cut in its CFF, its size and times set back",
+         [](const QString& path) { return bool(CutInTableKeepingSizeAndTime(path, "CFF ")); }, false},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = Target(QStringLiteral("opened.otf"));
         QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".snapshot"));
         ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         CKivrelDoc doc;
         ASSERT_TRUE(OpenFont(doc, path));
-        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
-        MoveGlyph(doc, edited, 10);
-        ASSERT_TRUE(c.make(path));
-        const QByteArray onDisk = ReadWholeFile(path);
+        QCoreApplication::sendPostedEvents();
+        MoveGlyph(doc, 843, 10);
+        const auto stampBefore = FileStamp::OfPath(path);
+        ASSERT_TRUE(c.change(path));
+        ASSERT_NE(FileStamp::OfPath(path), stampBefore) << "the change moved the change time";
 
-        EXPECT_FALSE(doc.WriteFontFile(path));
-        EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
-        EXPECT_EQ(ReadWholeFile(path), onDisk);
-
-        const QString target = Target(QStringLiteral("saved-%1.otf").arg(&c - cases.data()));
-        ASSERT_TRUE(doc.WriteFontFile(target));
-        EXPECT_TRUE(NothingShown());
-        const ProgramRun result = CompareSaved(FixturePath("aj1-small.otf"), target,
-                                               {QStringLiteral("--moved"), QString::number(edited), QStringLiteral("10")});
-        EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-        EXPECT_EQ(GlyphDifferences(FixturePath("aj1-small.otf"), target, edited, 10), std::vector<std::string>{});
+        if (c.saves) {
+            ASSERT_TRUE(doc.WriteFontFile(path));
+            EXPECT_TRUE(NothingShown());
+            EXPECT_EQ(GlyphDifferences(FixturePath("aj1-small.otf"), path, 843, 10), std::vector<std::string>{});
+        } else {
+            const QByteArray onDisk = ReadWholeFile(path);
+            EXPECT_FALSE(doc.WriteFontFile(path));
+            EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
+            EXPECT_EQ(ReadWholeFile(path), onDisk);
+        }
     }
+}
+
+// The font file deleted and a folder put under its name: 上書き保存 says the
+// file was deleted or moved, not that it was updated.
+TEST_F(FontSave, SavingOverAFileReplacedByAFolderSaysItWasDeletedOrMoved)
+{
+    const QString path = Target(QStringLiteral("opened.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, path));
+    MoveGlyph(doc, 843, 10);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("ファイル%1は他の人か他のアプリで削除または移動されたため保存できません。\n"
+                                            "別の名前で保存してください。").arg(path)));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(doc.IsModified());
+}
+
+// After a save the document holds the file it wrote, and only that: the
+// private copy of the file as first opened goes.
+TEST_F(FontSave, AfterASaveOnlyTheSavedFileIsHeld)
+{
+    const auto privateCopies = [] {
+        int count = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+            const QString target = QFile::symLinkTarget(fds.filePath(fd));
+            count += target.endsWith(QStringLiteral(" (deleted)")) || target.startsWith(QStringLiteral("/memfd:"));
+        }
+        return count;
+    };
+    const int before = privateCopies();
+    const QString path = Target(QStringLiteral("opened.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+    {
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, path));
+        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
+        EXPECT_EQ(privateCopies(), before + 1);
+        MoveGlyph(doc, 843, 10);
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(privateCopies(), before + 1);
+        EXPECT_TRUE(doc.m_pOpenedFile->IsFileAt(path));
+    }
+    EXPECT_EQ(privateCopies(), before);
 }
 
 // Another file put under the font's name, even with the same size and time

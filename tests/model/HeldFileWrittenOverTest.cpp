@@ -1,7 +1,7 @@
 // The font file the document holds, written over in place by another
 // program: the metrics and the code map the open left in the file are never
-// read from what the file holds now; what the document shows stays the font
-// it opened, and nothing is saved from the other one.
+// read from what the file holds now; what the document shows and saves stays
+// the font it opened.
 
 #include "common/TestSupport.h"
 #include "model/KivrelDoc.h"
@@ -95,33 +95,21 @@ TEST_F(HeldFileWrittenOver, TheMetricsAndCodeMapStayThoseOfTheFontOpened)
     }
 }
 
-// Written over before anything read them, the metrics are not read from the
-// other font, nor saved without: Save As is refused and writes nothing. Once
-// the file holds what was opened again, they are read from it as they were.
-TEST_F(HeldFileWrittenOver, MetricsNeverReadFromAnotherFontAreReadOnceTheFileHoldsTheOpenedOneAgain)
+// Written over before anything read them, the metrics are still those of
+// the font opened, which the open copied first: they are read and saved as
+// it holds them, silently.
+TEST_F(HeldFileWrittenOver, MetricsLeftInTheFileAreThoseOfTheFontOpenedWhateverItHoldsNow)
 {
-    const QByteArray opened = ReadWholeFile(m_path);
-    const QByteArray scaled = ScaledFont();
     ASSERT_TRUE(m_doc.m_hmtx.hMetrics.Pending()) << "the open leaves the metrics in the file";
-    ASSERT_TRUE(WriteOverInPlace(m_path, scaled));
+    ASSERT_TRUE(WriteOverInPlace(m_path, ScaledFont()));
 
-    const uint16_t hiragana = GlyphOf(m_doc, kHiraganaA);
-    EXPECT_NE(m_doc.GetAdvanceWidth(hiragana), 2000);
-    EXPECT_NE(m_doc.GetAdvanceHeight(hiragana), 2000);
-    const QString target = m_dir.filePath(QStringLiteral("saved.otf"));
-    EXPECT_FALSE(m_doc.WriteFontFile(target));
-    ASSERT_EQ(recorder().messages().size(), 1u);
-    EXPECT_TRUE(recorder().last().text.contains(m_path)) << recorder().last().text.toStdString();
-    recorder().clear();
-    EXPECT_FALSE(QFile::exists(target));
-
-    ASSERT_TRUE(WriteOverInPlace(m_path, opened));
     ExpectAsOpened();
+    const QString target = m_dir.filePath(QStringLiteral("saved.otf"));
     EXPECT_TRUE(m_doc.WriteFontFile(target));
     EXPECT_TRUE(NothingShown());
     CKivrelDoc saved;
     ASSERT_TRUE(saved.LoadFontFile(target));
-    EXPECT_EQ(saved.GetAdvanceWidth(hiragana), 1000);
+    EXPECT_EQ(saved.GetAdvanceWidth(GlyphOf(saved, kHiraganaA)), 1000);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // charstrings that cannot be decoded.
 
 #include "common/FreeTypeOutline.h"
+#include "common/SameSizeFontInPlace.h"
 #include "common/TestSupport.h"
 #include "formats/CmapLookup.h"
 #include "geometry/OutlineArena.h"
@@ -287,127 +288,77 @@ TEST_F(LazyLoadTest, GlyphsAreReadFromTheOpenedFileWhateverBecomesOfItsPath)
     }
 }
 
-// Once the first idle moment after the open has put the font into a private
-// copy, every glyph loads as opened whatever becomes of the file: touched,
-// overwritten with another font, cut in the middle of its CFF and grown back
-// to its old size and time, emptied.
-TEST_F(LazyLoadTest, OnceTheCopyIsHeldEveryGlyphLoadsAsOpenedWhateverTheFileBecomes)
+// What another program may do to the font file in place, beyond the changes
+// every test of a held file tries: write another font of the same size over
+// it with its times set back, or empty it.
+std::vector<FileChangeInPlace> EveryChangeInPlace()
+{
+    std::vector<FileChangeInPlace> cases = FontFileChangesInPlace();
+    cases.push_back({"another font of the same size written over it, its times set back",
+                     [](const QString& path) { return WriteSameSizeFontKeepingTimes(path); }});
+    cases.push_back({"emptied", [](const QString& path) {
+                         return QFile::resize(path, 0) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+                     }});
+    return cases;
+}
+
+// The open reads the font from its private copy: every glyph loads as
+// opened, silently, whatever becomes of the file right after the open
+// (before its first idle moment) or later, and however a collection's face
+// was chosen.
+TEST_F(LazyLoadTest, EveryGlyphLoadsAsOpenedWhateverTheFileBecomesAfterTheOpen)
 {
     CKivrelDoc reference;
     ASSERT_TRUE(reference.LoadFontFile(FixturePath("aj1-small.otf")));
     FontFileView referenceFile;
     reference.LoadAllGlyphs(referenceFile);
-    std::vector<FileChangeInPlace> cases = FontFileChangesInPlace();
-    cases.push_back({"emptied", [](const QString& path) {
-                         return QFile::resize(path, 0) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
-                     }});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString path = CopyFixture(dir, "aj1-small.otf");
-        CKivrelDoc doc;
-        ASSERT_TRUE(doc.LoadFontFile(path));
-        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
-        ASSERT_TRUE(doc.m_pOpenedFile->HoldsPrivateCopy());
-        ASSERT_TRUE(c.make(path));
+    for (const bool settled : {false, true}) {
+        for (const auto& c : EveryChangeInPlace()) {
+            SCOPED_TRACE(std::string(c.name) + (settled ? ", after the first idle moment" : ", right after the open"));
+            QTemporaryDir dir;
+            const QString path = CopyFixture(dir, "aj1-small.otf");
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            CKivrelDoc doc;
+            ASSERT_TRUE(doc.LoadFontFile(path));
+            ASSERT_TRUE(doc.m_pOpenedFile->HoldsPrivateCopy());
+            if (settled)
+                QCoreApplication::sendPostedEvents();
+            ASSERT_TRUE(c.make(path));
+            if (!settled)
+                QCoreApplication::sendPostedEvents();
 
-        FontFileView file;
-        doc.LoadAllGlyphs(file);
-        ASSERT_EQ(LoadedGlyphs(doc).size(), doc.m_CharData.size());
-        for (size_t glyph = 0; glyph < doc.m_CharData.size(); ++glyph)
-            ASSERT_EQ(doc.m_CharData[glyph].m_Outline, reference.m_CharData[glyph].m_Outline) << glyph;
-        EXPECT_TRUE(NothingShown());
-    }
-}
-
-// A change the file shows before the copy is taken (between the open and
-// its first idle moment) is judged by the tables as read. Touched, the file
-// still holds them (for a collection, those of its chosen face): the copy is
-// taken. With a checksum stale from before the open, or cut and given its
-// size and time back, it cannot be shown to: no copy is taken, and the
-// glyphs are refused as those of a file written over.
-TEST_F(LazyLoadTest, AChangeBeforeTheCopyIsTakenIsJudgedByTheTablesAsRead)
-{
-    enum class Change { touched, staleChecksumsTouched, cutKeepingSizeAndTime };
-    struct Case {
-        const char* name;
-        QString font;
-        int face;
-        Change change;
-    };
-    const Case cases[] = {
-        {"touched", FixturePath("aj1-small.otf"), 0, Change::touched},
-        {"a collection's second face, touched", kNotoLazy, 1, Change::touched},
-        {"touched, head's stored checksum stale from before the open", FixturePath("aj1-small.otf"), 0,
-         Change::staleChecksumsTouched},
-        {"cut in the middle of its CFF, its size and time set back", FixturePath("aj1-small.otf"), 0,
-         Change::cutKeepingSizeAndTime},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CKivrelDoc reference;
-        reference.m_LoadContext.byAutomation = true;
-        reference.m_LoadContext.automationFace = c.face;
-        ASSERT_TRUE(reference.LoadFontFile(c.font));
-        const uint16_t glyph = GlyphOf(reference, 0x41);
-        ASSERT_TRUE(reference.LoadGlyph(glyph));
-
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("opened") + c.font.right(4));
-        ASSERT_TRUE(QFile::copy(c.font, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        if (c.change == Change::staleChecksumsTouched)
-            ASSERT_TRUE(MakeHeadChecksumStale(path));
-        CKivrelDoc doc;
-        doc.m_LoadContext.byAutomation = true;
-        doc.m_LoadContext.automationFace = c.face;
-        ASSERT_TRUE(doc.LoadFontFile(path));
-        if (c.change == Change::cutKeepingSizeAndTime)
-            ASSERT_TRUE(CutInTableKeepingSizeAndTime(path, "CFF "));
-        else
-            ASSERT_TRUE(TouchFile(path));
-        QCoreApplication::sendPostedEvents(); // the first idle moment after the open
-
-        const bool holdsWhatWasRead = c.change == Change::touched;
-        EXPECT_EQ(doc.m_pOpenedFile->HoldsPrivateCopy(), holdsWhatWasRead);
-        EXPECT_EQ(doc.LoadGlyph(glyph), holdsWhatWasRead);
-        if (holdsWhatWasRead) {
+            FontFileView file;
+            doc.LoadAllGlyphs(file);
+            ASSERT_EQ(LoadedGlyphs(doc).size(), doc.m_CharData.size());
+            for (size_t glyph = 0; glyph < doc.m_CharData.size(); ++glyph)
+                ASSERT_EQ(doc.m_CharData[glyph].m_Outline, reference.m_CharData[glyph].m_Outline) << glyph;
             EXPECT_TRUE(NothingShown());
-            EXPECT_EQ(doc.m_CharData[glyph].m_Outline, reference.m_CharData[glyph].m_Outline);
-        } else {
-            ASSERT_EQ(recorder().messages().size(), 1u);
-            EXPECT_EQ(recorder().last().stringId, 61218u);
-            EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("書き換えられました")));
-            recorder().clear();
-            EXPECT_FALSE(doc.m_CharData[glyph].m_bOutlineLoaded);
         }
     }
 }
 
-// A file written over in place no longer holds what the document read (and
-// a mapping read past its new end would end the program): only LoadGlyph
-// says so, naming the file; the glyphs stay unloaded.
-TEST_F(LazyLoadTest, AFileWrittenOverInPlaceIsReportedOnlyByLoadGlyph)
+TEST_F(LazyLoadTest, ACollectionsChosenFaceLoadsAsOpenedAfterTheFileIsCut)
 {
+    CKivrelDoc reference;
+    reference.m_LoadContext.byAutomation = true;
+    reference.m_LoadContext.automationFace = 1;
+    ASSERT_TRUE(reference.LoadFontFile(kNotoLazy));
+    const uint16_t glyph = GlyphOf(reference, 0x41);
+    ASSERT_TRUE(reference.LoadGlyph(glyph));
+
     QTemporaryDir dir;
-    const QString path = CopyFixture(dir, "aj1-small.otf");
+    const QString path = dir.filePath(QStringLiteral("opened.ttc"));
+    ASSERT_TRUE(QFile::copy(kNotoLazy, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    doc.m_LoadContext.automationFace = 1;
     ASSERT_TRUE(doc.LoadFontFile(path));
-    const uint16_t glyph = GlyphOf(doc, 0x41);
-    ASSERT_TRUE(QFile::resize(path, 0));
+    ASSERT_TRUE(QFile::resize(path, 4096));
 
-    EXPECT_FALSE(doc.LoadGlyph(glyph));
-    ASSERT_EQ(recorder().messages().size(), 1u);
-    EXPECT_EQ(recorder().last().stringId, 61218u);
-    EXPECT_TRUE(recorder().last().text.contains(path));
-    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("書き換えられました")));
-    recorder().clear();
-
-    FontFileView file;
-    doc.LoadGlyphRange(file, glyph, 1);
-    doc.LoadCodeRange(file, CodeKind::Unicode, 0x41, 0, 0);
+    EXPECT_TRUE(doc.LoadGlyph(glyph));
+    EXPECT_EQ(doc.m_CharData[glyph].m_Outline, reference.m_CharData[glyph].m_Outline);
     EXPECT_TRUE(NothingShown());
-    EXPECT_FALSE(doc.m_CharData[glyph].m_bOutlineLoaded);
 }
 
 } // namespace
