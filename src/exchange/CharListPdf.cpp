@@ -234,7 +234,7 @@ bool ReadSavedCff(const CKivrelDoc& doc, QByteArray& cff)
         doc.ShowFontFileUnreadable(error);
         return false;
     }
-    const auto bytes = file.BytesStillInFile(entry->offset, entry->length);
+    const auto bytes = file.BytesAsOpened(entry->offset, entry->length);
     if (bytes.size() != entry->length) {
         ShowFileOpenError(FileException(FileException::endOfFile, doc.GetPathName()));
         return false;

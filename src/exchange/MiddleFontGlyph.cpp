@@ -18,7 +18,7 @@ int16_t ScaledValue(int value, double scale)
 void LogRejected(const MiddleFontGlyphJob& job, uint16_t cid, const char* reason)
 {
     if (job.log)
-        job.log->Write(MiddleFontLogLabel(*job.output, cid) + QString::fromUtf8(reason));
+        job.log->Write(job.output->GlyphLabel(cid) + QString::fromUtf8(reason));
 }
 
 void BlendOutline(uint16_t cid, const MiddleFontGlyphJob& job)
@@ -102,8 +102,6 @@ void CopyMetrics(uint16_t cid, const MiddleFontGlyphJob& job)
 }
 
 } // namespace
-
-QString MiddleFontLogLabel(const CKivrelDoc& output, uint16_t cid) { return output.GlyphLabel(cid); }
 
 bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job)
 {

@@ -28,6 +28,3 @@ struct MiddleFontGlyphJob {
 // told the user); a glyph beyond any of the three fonts is passed over.
 bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job);
 
-// The log's label of a glyph: "CID=%d(%s)" with the character the output
-// maps the glyph to, or "CID=%d".
-QString MiddleFontLogLabel(const CKivrelDoc& output, uint16_t cid);

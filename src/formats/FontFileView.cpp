@@ -55,16 +55,6 @@ constexpr int kCopyAttempts = 4;
 constexpr uint32_t kCompareChunk = 1u << 20;
 constexpr uint64_t kReadPart = 1u << 30;
 
-bool SameStampTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool StampTimeBefore(const timespec& a, const timespec& b)
-{
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
 // The clock the system stamps files with: a file written after this moment
 // gets a change time at or after it.
 timespec FileClockNow()
@@ -242,7 +232,7 @@ QString FontFileView::GetFilePath() const
     return m_held ? m_held->path : QString();
 }
 
-std::span<const uint8_t> FontFileView::BytesStillInFile(uint64_t offset, uint64_t length) const
+std::span<const uint8_t> FontFileView::BytesAsOpened(uint64_t offset, uint64_t length) const
 {
     if (!m_held || offset > m_held->bytes.size() || length > m_held->bytes.size() - offset)
         return {};

@@ -50,7 +50,7 @@ public:
     uint64_t GetLength() const;
     // The bytes at [offset, offset + length) as opened; empty when the range
     // lies beyond them.
-    std::span<const uint8_t> BytesStillInFile(uint64_t offset, uint64_t length) const;
+    std::span<const uint8_t> BytesAsOpened(uint64_t offset, uint64_t length) const;
     // The path it was opened under.
     QString GetFilePath() const;
 

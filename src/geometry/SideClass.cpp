@@ -424,10 +424,6 @@ constexpr uint32_t kProbesBeforeBands = 64;
 
 } // namespace SideClassPolylines
 
-namespace {
-using namespace SideClassPolylines;
-} // namespace
-
 struct CrossingOutlineArea::Polylines {
     std::vector<std::vector<CDBPoint>> lines;
     std::vector<PolylineEdge> edges; // for the bands, once built

@@ -10,7 +10,7 @@ namespace {
 
 void ReadRange(const FontFileView& file, char* to, uint64_t offset, uint64_t length)
 {
-    const std::span<const uint8_t> bytes = file.BytesStillInFile(offset, length);
+    const std::span<const uint8_t> bytes = file.BytesAsOpened(offset, length);
     if (bytes.size() != length)
         throw FileException(FileException::endOfFile, file.GetFilePath());
     std::copy(bytes.begin(), bytes.end(), to);
@@ -49,6 +49,6 @@ void SaveBaseFile::FillHole()
 CharStringData SaveBaseFile::CharStrings(uint64_t start, uint64_t length) const
 {
     if (HasHole() && start == m_holeStart && length == m_holeLength)
-        return CharStringData(m_file.BytesStillInFile(start, length));
+        return CharStringData(m_file.BytesAsOpened(start, length));
     return CharStringData(ByteReader(m_image).sub(start, length).data());
 }

@@ -4,14 +4,15 @@
 
 #include <sys/stat.h>
 
-namespace {
-
 bool SameStampTime(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-} // namespace
+bool StampTimeBefore(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 FileStamp FileStamp::Of(const struct stat& status)
 {

@@ -13,6 +13,10 @@
 
 struct stat;
 
+// Stamp times compared to the nanosecond.
+bool SameStampTime(const timespec& a, const timespec& b);
+bool StampTimeBefore(const timespec& a, const timespec& b);
+
 struct FileStamp {
     uint64_t device = 0;
     uint64_t inode = 0;

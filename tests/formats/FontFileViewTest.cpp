@@ -35,7 +35,7 @@ TEST(FontFileView, WhatTheOpenHandsOutReadsTheFileAsOpenedAfterItIsEmptied)
     ASSERT_TRUE(QFile::resize(path, 0));
 
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), opened);
-    const std::span<const uint8_t> shared = sharing.BytesStillInFile(0, uint64_t(opened.size()));
+    const std::span<const uint8_t> shared = sharing.BytesAsOpened(0, uint64_t(opened.size()));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(shared.data()), qsizetype(shared.size())), opened);
     EXPECT_TRUE(view.IsFileAt(path)) << "the copy took the file's place for reading, not its name";
     EXPECT_FALSE(view.FileAtStillHoldsCopy(path));
