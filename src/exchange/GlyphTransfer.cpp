@@ -85,7 +85,10 @@ bool CGlyphTransfer::ReloadSource(uint16_t glyph, uint32_t code, uint32_t select
         return true;
     }
     if (!m_source.ReadCharString(file, glyph, record)) {
-        KvMessageBox(QStringLiteral("読み込みに失敗しました。"));
+        // Copied, it would arrive empty: the copy stops at it, by name.
+        KvMessageBox(QStringLiteral("読み込みに失敗しました。コピー元の次の文字のデータは読み込めないため、ここでコピーを止めます。"
+                                    "それまでにコピーした文字は書き込みます。\n%1")
+                         .arg(m_source.GlyphLabel(glyph)));
         return false;
     }
     record.m_bOutlineLoaded = 1;

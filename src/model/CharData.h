@@ -96,6 +96,9 @@ public:
     // Whether the proportional-metrics stores hold an entry for the glyph.
     uint8_t m_bHasPalt : 1 = 0;
     uint8_t m_bHasVpal : 1 = 0;
+    // The glyph's charstring in the file could not be decoded: the record
+    // shows it empty, and while it stays empty the file's bytes are kept.
+    uint8_t m_bUndecodable : 1 = 0;
 
     // --- Copies of the glyph's proportional-metrics entries
     int16_t m_PaltPlacement = 0;
@@ -122,6 +125,10 @@ public:
 
     // Tools, selection, transform centre and pending cut; see CharEditState.
     BoxedState<CharEditState> m_Edit;
+
+    // The file's charstring, which could not be decoded, still stands for
+    // the glyph: nothing has been drawn in its place.
+    bool HoldsUndecodedCharString() const { return m_bUndecodable && m_Outline.empty(); }
 };
 
 // 65,535 of them are held for a large font: keep the record from growing.

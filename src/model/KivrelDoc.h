@@ -329,8 +329,8 @@ public:
     int ReadCFFTable(const ByteReader& file, uint64_t offset, uint64_t length);
     // Replaces the record's outline with the decoded glyph and refreshes its
     // bounds; 1 on success. 0 for a glyph beyond the CharStrings (record
-    // untouched) or a malformed charstring (outline left empty): the caller
-    // reports it.
+    // untouched) or a malformed charstring (outline left empty, the record
+    // marked undecodable): the caller reports it.
     int ReadCharString(const ByteReader& file, uint16_t glyph, CCharData& record);
     // The box ReadCharString would give the glyph, without its outline; false
     // where ReadCharString fails (the box then all 0).
@@ -554,7 +554,9 @@ public:
     // Lazy loading: a glyph's outline is decoded the first time something
     // asks for it. A closed `file` is opened on the document's file and left
     // open for the next call; the caller closes it.
-    // Tells the user when the file cannot be opened or the glyph not decoded.
+    // Tells the user when the file cannot be opened or the glyph not decoded;
+    // a glyph whose charstring cannot be decoded is named, and false, each
+    // time it is asked for while nothing has been drawn in its place.
     bool LoadGlyph(uint16_t glyph, FontFileView* file = nullptr);
     // Glyphs first .. first + count - 1 (never 0xFFFF); a glyph that fails to
     // decode is marked loaded all the same, so the failure is not repeated.
@@ -564,6 +566,23 @@ public:
     void LoadCodeRange(FontFileView& file, int codeKind, uint32_t first, uint32_t count, int vertical);
     void LoadAllGlyphs(FontFileView& file);
     bool GlyphHasOutline(uint16_t glyph, FontFileView& file);
+
+    // ---- Glyphs whose charstrings cannot be decoded (KivrelDoc_UndecodableGlyphs.cpp) ----
+    // Such a glyph shows empty; while nothing is drawn in its place (also
+    // after every change was undone) the file's bytes stand for it and every
+    // save keeps them. Only an outline drawn in its place replaces them.
+    // Names the glyph: its data cannot be read and stays as the file holds it.
+    void TellUndecodableGlyph(uint16_t glyph) const;
+    // Before a save: a glyph back to the state it was read in is not
+    // re-encoded, whatever the undo left in its modified byte.
+    void KeepUndecodedCharStrings();
+    // The glyphs whose undecoded charstrings the save keeps, ascending.
+    std::vector<uint16_t> KeptUndecodedGlyphs() const;
+    // The save's warning that names them; nothing for none.
+    void TellUndecodedGlyphsKept(const std::vector<uint16_t>& glyphs) const;
+    // After a save: the glyphs drawn anew are in the file now, in their
+    // records and in their undo histories alike.
+    void ForgetReplacedUndecodedCharStrings();
 
     // ---- Embedded-bitmap window (KivrelDoc_EmbeddedBitmaps.cpp) ----
     // Command 32876: the active glyph window's embedded-bitmap window, offered
@@ -933,13 +952,18 @@ public:
     // with neither CFF nor glyf outlines).
     bool ReadFontFile(const QByteArray& image, const QString& path);
     // The save's table work on `image`, the destination's bytes on entry.
-    // False on every failure (glyph read, quit, memory, GPOS overflow, a
-    // TrueType-source document): the caller then stores nothing.
+    // Glyphs whose charstrings cannot be decoded are kept as the image holds
+    // them, and named. False on every failure (a charstring the image does
+    // not hold, quit, memory, GPOS overflow, a TrueType-source document),
+    // told but for a quit and a TrueType source: the caller then stores
+    // nothing.
     bool WriteFontFile(QByteArray& image, bool glyphsLoaded);
     // Its steps: every glyph not yet loaded read from the image (false on a
     // glyph that cannot be read or when the application quits), then the
     // save's table work and relayout on the image.
     bool ReadGlyphsForWrite(const QByteArray& image);
+    // The glyph's charstring lies within the image, decodable or not.
+    bool CharStringIsInImage(const ByteReader& file, uint16_t glyph) const;
     bool WriteWholeFontTables(QByteArray& image);
     // The transfer block of a glyph: 7 header words, then x, y, flags per
     // point. Empty for a glyph without outline.

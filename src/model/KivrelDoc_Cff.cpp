@@ -81,9 +81,14 @@ int CKivrelDoc::ReadCharString(const ByteReader& file, uint16_t glyph, CCharData
     if (!placed) {
         record.m_Outline.clear();
         ::CalcCharDataBounds(record);
+        record.m_bUndecodable = 1;
         return 0;
     }
-    return DecodeCharString(bytes, glyph, record, &file);
+    const int decoded = DecodeCharString(bytes, glyph, record, &file);
+    // Marked, so that the glyph is named whenever it is asked for and its
+    // bytes are kept until something is drawn in its place.
+    record.m_bUndecodable = decoded ? 0 : 1;
+    return decoded;
 }
 
 bool CKivrelDoc::ReadCharStringBox(const ByteReader& file, uint16_t glyph, OutlinePointBox& box)

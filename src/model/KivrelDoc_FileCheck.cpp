@@ -47,6 +47,8 @@ struct CheckRun {
     FileCheckReport report;
     FontExtremes extremes;
     bool anomaly = false;
+    // Glyphs whose charstrings are there but cannot be decoded: not measured.
+    std::vector<uint16_t> undecodable;
 };
 
 // The bytes of [start, start + length) of the open file; throws FileException
@@ -118,16 +120,19 @@ void Check(FileCheckReport& report, bool written)
 }
 
 // Reads, measures and reports one glyph; false when its charstring cannot be
-// decoded (the user has been told).
+// located (the user has been told). One that is read but cannot be decoded
+// is noted for the summary and the check goes on.
 bool CheckGlyph(CKivrelDoc& doc, QFile& file, uint16_t glyph, CheckRun& run)
 {
     CCharData record;
     uint64_t start = 0, length = 0;
-    const bool located = doc.GetCharStringRange(ByteReader(), glyph, start, length);
-    if (!located
-        || !doc.DecodeCharString(AsBytes(ReadFileRange(file, doc.GetPathName(), start, length)), glyph, record)) {
+    if (!doc.GetCharStringRange(ByteReader(), glyph, start, length)) {
         KvMessageBox(GlyphReadFailed(doc));
         return false;
+    }
+    if (!doc.DecodeCharString(AsBytes(ReadFileRange(file, doc.GetPathName(), start, length)), glyph, record)) {
+        run.undecodable.push_back(glyph);
+        return true;
     }
     const GlyphExtents extents = ExtentsOf(record);
     if (!HasBearingAnomaly(doc, glyph, record)) {
@@ -181,7 +186,7 @@ CheckEnd RunFileCheck(CKivrelDoc& doc, QFile& file, CheckRun& run, CFileCheckPro
     return CheckEnd::Completed;
 }
 
-void ShowFileCheckSummary(CheckRun& run)
+void ShowFileCheckSummary(const CKivrelDoc& doc, CheckRun& run)
 {
     QString text;
     if (run.anomaly) {
@@ -193,6 +198,9 @@ void ShowFileCheckSummary(CheckRun& run)
             text += FileCheckReport::ExtremesLine(run.extremes);
         }
     }
+    if (!run.undecodable.empty())
+        text += QStringLiteral("次の文字のデータは読み込めないため、チェックしていません。\n%1\n")
+                    .arg(doc.GlyphList(run.undecodable));
     text += QStringLiteral("ファイル「 %1 」をご参照ください").arg(run.report.Path());
     KvMessageBox(text);
 }
@@ -244,7 +252,7 @@ void CKivrelDoc::OnFileCheck()
     if (end != CheckEnd::Completed)
         return;
     try {
-        ShowFileCheckSummary(run);
+        ShowFileCheckSummary(*this, run);
     } catch (const FileException& error) {
         ShowFileAccessError(error);
     }

@@ -110,7 +110,8 @@ bool CKivrelDoc::ShowGlyph(GlyphShowRequest request)
 
     CCharData& record = m_CharData[glyph];
     const bool wasLoaded = record.m_bOutlineLoaded != 0;
-    if (!wasLoaded && !GetPathName().isEmpty())
+    // A glyph that cannot be decoded is named each time it is shown.
+    if ((!wasLoaded || record.HoldsUndecodedCharString()) && !GetPathName().isEmpty())
         LoadGlyph(glyph);
     if (!wasLoaded || !record.m_bMetricsRefreshed) {
         RefreshCharMetrics(glyph, GetAdvanceWidth(glyph));

@@ -7,7 +7,6 @@
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/FileErrors.h"
-#include "platform/MessageService.h"
 
 #include <algorithm>
 
@@ -23,7 +22,8 @@ bool OpenQuietly(const CKivrelDoc& doc, FontFileView& file)
 }
 
 // Decodes a glyph that is not loaded yet and marks it loaded whatever the
-// result, so that a damaged charstring is not read again on every repaint.
+// result, so that a damaged charstring is not read again on every repaint;
+// the record's own mark tells it from a glyph that draws nothing.
 void LoadIfNeeded(CKivrelDoc& doc, const FontFileView& file, uint32_t glyph)
 {
     if (glyph >= doc.m_CharData.size())
@@ -42,6 +42,10 @@ bool CKivrelDoc::LoadGlyph(uint16_t glyph, FontFileView* file)
     if (glyph >= m_CharData.size())
         return false;
     CCharData& record = m_CharData[glyph];
+    if (record.HoldsUndecodedCharString()) {
+        TellUndecodableGlyph(glyph);
+        return false;
+    }
     if (record.m_bOutlineLoaded)
         return true;
     FontFileView local;
@@ -51,11 +55,14 @@ bool CKivrelDoc::LoadGlyph(uint16_t glyph, FontFileView* file)
         ShowFontFileUnreadable(error);
         return false;
     }
-    if (!ReadCharString(view.Reader(), glyph, record)) {
-        KvMessageBox(QStringLiteral("読み込みに失敗しました。"));
+    const bool decoded = ReadCharString(view.Reader(), glyph, record);
+    // Loaded either way: a charstring that cannot be decoded is not decoded
+    // again, and its mark has the glyph named on every request.
+    record.m_bOutlineLoaded = 1;
+    if (!decoded) {
+        TellUndecodableGlyph(glyph);
         return false;
     }
-    record.m_bOutlineLoaded = 1;
     return true;
 }
 

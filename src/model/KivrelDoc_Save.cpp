@@ -38,7 +38,6 @@ constexpr unsigned kIdsNotOwnFont = 61281;
 constexpr unsigned kIdsOutOfMemory = 61235;
 const char* const kSaveRunning = "保存中です。";
 const char* const kGlyphReadFailed = "%1からの文字データ読み込みに失敗しました";
-const char* const kUndecodableKept = "次の文字のデータは読み込めないため、ファイルにあるまま保存します。\n%1";
 const char* const kSaveFailed = "フォントを保存できませんでした。保存先のファイルは変更されていません。";
 const char* const kSaving = "保存中...";
 const char* const kCollectionOverwrite =
@@ -357,12 +356,19 @@ bool CKivrelDoc::ReadDeferredSubrsForSave(const SaveBaseFile& source)
 bool CKivrelDoc::UpdateFontExtentsForSave(const SaveBaseFile& source)
 {
     m_ExtentBoxReads = {};
-    if (TakeExtentsFromSource(source))
+    // Those read before, undecoded and not drawn over, are known already.
+    std::vector<uint16_t> undecodable = KeptUndecodedGlyphs();
+    if (TakeExtentsFromSource(source)) {
+        TellUndecodedGlyphsKept(undecodable);
         return true;
+    }
     std::vector<OutlinePointBox> unloadedBoxes;
-    std::vector<uint16_t> undecodable;
-    if (!ReadUnloadedGlyphBoxes(source, unloadedBoxes, undecodable))
+    std::vector<uint16_t> found;
+    if (!ReadUnloadedGlyphBoxes(source, unloadedBoxes, found))
         return false;
+    undecodable.insert(undecodable.end(), found.begin(), found.end());
+    std::sort(undecodable.begin(), undecodable.end());
+    undecodable.erase(std::unique(undecodable.begin(), undecodable.end()), undecodable.end());
     if (undecodable.empty()) {
         UpdateFontExtents(unloadedBoxes);
         return true;
@@ -371,7 +377,7 @@ bool CKivrelDoc::UpdateFontExtentsForSave(const SaveBaseFile& source)
     // are the least the saved ones reach.
     const ExtentValues held = HeldFontExtents();
     UpdateFontExtents(unloadedBoxes, &held);
-    KvMessageBox(Utf8(kUndecodableKept).arg(GlyphList(undecodable)), MB_ICONWARNING);
+    TellUndecodedGlyphsKept(undecodable);
     return true;
 }
 
@@ -496,6 +502,7 @@ bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t&
     if (!ReadDeferredSubrsForSave(base))
         return false;
     ClearCharStringsForSave();
+    KeepUndecodedCharStrings();
 
     int64_t now = 0;
     TimeToLongDateTime(QDateTime::currentSecsSinceEpoch(), now);
@@ -563,6 +570,7 @@ void CKivrelDoc::FinishFontSave(const QByteArray& image)
     KeepSavedGpos();
     // The file now holds the fields as they are.
     RecordFieldsAsRead();
+    ForgetReplacedUndecodedCharStrings();
     for (size_t g = 0; g < m_CharData.size(); ++g) {
         if (CCharData* record = m_CharData.IfMade(g))
             record->m_bModified = 0;

@@ -231,7 +231,9 @@ private:
     bool RecordBox(uint16_t glyph, OutlinePointBox& box) const
     {
         const CCharData* record = m_doc.m_CharData.IfMade(glyph);
-        if (!record || !record->m_bOutlineLoaded || m_encoded[glyph])
+        // A record left empty by a charstring it could not decode does not
+        // hold the file's box.
+        if (!record || !record->m_bOutlineLoaded || m_encoded[glyph] || record->HoldsUndecodedCharString())
             return false;
         box = {record->m_xMin, record->m_yMin, record->m_xMax, record->m_yMax};
         return true;

@@ -11,6 +11,7 @@
 #include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
+#include "platform/FileErrors.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
 #include "platform/WaitCursor.h"
@@ -25,6 +26,10 @@ namespace {
 const char* const kUnsuitableFile = "ファイル %1 が不適当です";
 const char* const kInvalidFontFile = "ファイル %1 は有効なフォント ファイルではありません";
 const char* const kWholeFontSaving = "保存中...";
+const char* const kWholeFontNotWritten = "フォントを書き出せませんでした。ファイルは変更されていません。";
+const char* const kWholeFontGlyphUnread =
+    "次の文字のデータがファイルにないため、フォントを書き出せませんでした。ファイルは変更されていません。\n%1";
+constexpr unsigned kWholeFontOutOfMemory = 61235;
 
 constexpr uint16_t kQuadraticFlagsMask = ~PointFlag::Selected;
 
@@ -263,16 +268,23 @@ bool CKivrelDoc::WriteFontFile(QByteArray& image, bool glyphsLoaded)
     emit loadProgress(1, 10, QString());
     try {
         QByteArray work = image;
-        if (!LoadSaveBase(work) || (!glyphsLoaded && !ReadGlyphsForWrite(work)) || !WriteWholeFontTables(work))
+        if (!LoadSaveBase(work)) {
+            KvMessageBox(QString::fromUtf8(kWholeFontNotWritten), MB_ICONERROR);
+            return fail();
+        }
+        if ((!glyphsLoaded && !ReadGlyphsForWrite(work)) || !WriteWholeFontTables(work))
             return fail();
         image = std::move(work);
     } catch (const std::bad_alloc&) {
+        ErrorMessageBox(kWholeFontOutOfMemory);
         return fail();
     } catch (const std::exception&) {
         // A table writer or reader that met data it cannot handle.
+        KvMessageBox(QString::fromUtf8(kWholeFontNotWritten), MB_ICONERROR);
         return fail();
     }
     emit loadProgress(-1, 0, QString());
+    TellUndecodedGlyphsKept(KeptUndecodedGlyphs());
     return true;
 }
 
@@ -283,8 +295,12 @@ bool CKivrelDoc::ReadGlyphsForWrite(const QByteArray& image)
     for (size_t j = 0; j < count; ++j) {
         CCharData& record = m_CharData[j];
         if (!record.m_bOutlineLoaded) {
-            if (!ReadCharString(file, uint16_t(j), record))
+            // A charstring that is there but cannot be decoded is kept as
+            // it is; one the file does not hold stops the write.
+            if (!ReadCharString(file, uint16_t(j), record) && !CharStringIsInImage(file, uint16_t(j))) {
+                KvMessageBox(QString::fromUtf8(kWholeFontGlyphUnread).arg(GlyphLabel(uint16_t(j))));
                 return false;
+            }
             record.m_bOutlineLoaded = 1;
         }
         if ((j + 1) % 100 == 0) {
@@ -296,15 +312,26 @@ bool CKivrelDoc::ReadGlyphsForWrite(const QByteArray& image)
     return true;
 }
 
+bool CKivrelDoc::CharStringIsInImage(const ByteReader& file, uint16_t glyph) const
+{
+    uint64_t start = 0, length = 0;
+    return glyph < CffCharStringCount(m_CFF) && GetCharStringRange(file, glyph, start, length)
+        && start <= file.size() && length <= file.size() - start;
+}
+
 bool CKivrelDoc::WriteWholeFontTables(QByteArray& image)
 {
     emit loadProgress(1, 35, QString());
     if (!LoadCharStringsForSave(image) || !PrepareNamesForSave())
         return false;
+    KeepUndecodedCharStrings();
     if (!PrepareCFFForSave())
         return false;
     emit loadProgress(1, 80, QString());
-    UpdateFontExtents();
+    // The boxes of glyphs kept undecoded are not known: the file's extents,
+    // which counted them, are the least the written ones reach.
+    const ExtentValues held = HeldFontExtents();
+    UpdateFontExtents({}, KeptUndecodedGlyphs().empty() ? nullptr : &held);
     UpdateOs2StyleFields();
     // Older format versions are brought up to the one the batch tools write;
     // the dates are the tools' own business.

@@ -1,6 +1,6 @@
 // The font-file check: the refusal of unsaved changes, the report's lines for
-// wrong bearings and nothing else, the ways a run ends early (a damaged
-// charstring, a file cut short while the check runs, cancel), bearings of 0
+// wrong bearings and nothing else, a damaged charstring named in the summary,
+// the ways a run ends early (a file cut short while the check runs, cancel), bearings of 0
 // for glyphs without points, and no false alarm on the drawn glyphs of sound
 // real fonts, whose bearings follow the curves' exact extremes.
 
@@ -193,7 +193,7 @@ TEST_F(FileCheck, AGlyphWithoutPointsMustHaveBearingsOfZero)
     }
 }
 
-TEST_F(FileCheck, DamagedCharstringStopsTheRunAndStillSumsUp)
+TEST_F(FileCheck, ADamagedCharstringIsNamedInTheSummaryAndTheRunGoesOn)
 {
     const QString path = Copy("aj1-small.otf");
     CKivrelDoc doc;
@@ -215,11 +215,16 @@ TEST_F(FileCheck, DamagedCharstringStopsTheRunAndStillSumsUp)
 
     doc.OnFileCheck();
     const auto& shown = recorder().messages();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, QStringLiteral("%1からの文字データ読み込みに失敗しました").arg(path));
-    EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("終了しました。\n全文字における")));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("終了しました。\n全文字における")));
+    EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("次の文字のデータは読み込めないため、チェックしていません。\n%1\n")
+                                           .arg(doc.GlyphLabel(900))
+                                       + QStringLiteral("ファイル「 %1 」をご参照ください").arg(ReportOf(doc))))
+        << shown[0].text.toStdString();
+    // Every other glyph is measured and reported.
     const QString text = ReadReport(ReportOf(doc));
-    EXPECT_EQ(text.count(QStringLiteral("CID=")), 900);
+    EXPECT_EQ(text.count(QStringLiteral("CID=")), int(doc.m_CharData.size()) - 1);
+    EXPECT_FALSE(text.contains(QStringLiteral("CID=  900 ")));
 }
 
 TEST_F(FileCheck, FileCutShortWhileCheckingEndsInTheAccessError)

@@ -21,7 +21,6 @@
 namespace {
 
 const QString kNotoLazy = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
-const QString kLoadFailed = QStringLiteral("読み込みに失敗しました。");
 
 class LazyLoadTest : public RecordedMessagesTest {};
 
@@ -204,7 +203,7 @@ TEST_F(LazyLoadTest, ShortCharstringsHaveNoOutlineUndecodedOnlyInEditableFonts)
     EXPECT_TRUE(readOnly.GlyphHasOutline(0, none));
 }
 
-TEST_F(LazyLoadTest, ADamagedCharstringFailsEachTimeThroughLoadGlyphButOnceThroughARange)
+TEST_F(LazyLoadTest, ADamagedCharstringIsNamedEachTimeThroughLoadGlyphButDecodedOnce)
 {
     QTemporaryDir dir;
     const QString path = CopyFixture(dir, "aj1-small.otf");
@@ -212,21 +211,35 @@ TEST_F(LazyLoadTest, ADamagedCharstringFailsEachTimeThroughLoadGlyphButOnceThrou
     ASSERT_TRUE(damaged.LoadFontFile(path));
     const uint16_t glyph = GlyphOf(damaged, 0x42);
     DamageCharstring(damaged, path, glyph);
+    const QString named = QStringLiteral("次の文字のデータは読み込めません。輪郭を描いて置き換えない限り、"
+                                         "ファイルにあるまま残ります。\n")
+        + damaged.GlyphLabel(glyph);
     // Opened as it now is: a document reads the file it opened, not one
     // written over since.
-    CKivrelDoc doc;
-    ASSERT_TRUE(doc.LoadFontFile(path));
-
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_FALSE(doc.LoadGlyph(glyph));
-        EXPECT_TRUE(ShownOnce(0, kLoadFailed));
-        EXPECT_FALSE(doc.m_CharData[glyph].m_bOutlineLoaded);
+    enum class FirstLoad { ThroughLoadGlyph, ThroughARange };
+    for (const FirstLoad first : {FirstLoad::ThroughLoadGlyph, FirstLoad::ThroughARange}) {
+        CKivrelDoc doc;
+        ASSERT_TRUE(doc.LoadFontFile(path));
+        recorder().clear();
+        if (first == FirstLoad::ThroughARange) {
+            // A table window marks it loaded, empty, without a word.
+            FontFileView file;
+            doc.LoadGlyphRange(file, glyph, 1);
+            EXPECT_TRUE(NothingShown());
+        }
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_FALSE(doc.LoadGlyph(glyph));
+            EXPECT_TRUE(ShownOnce(0, named));
+            EXPECT_TRUE(doc.m_CharData[glyph].m_bOutlineLoaded);
+            EXPECT_TRUE(doc.m_CharData[glyph].HoldsUndecodedCharString());
+        }
+        // Something drawn in its place is the glyph from then on.
+        doc.m_CharData[glyph].m_Outline = std::vector<CGlyphPoint>{CGlyphPoint(0, 0, PointFlag::OnCurve | PointFlag::ContourStart),
+                                           CGlyphPoint(100, 0, PointFlag::OnCurve),
+                                           CGlyphPoint(100, 100, PointFlag::OnCurve | PointFlag::ContourEnd)};
+        EXPECT_TRUE(doc.LoadGlyph(glyph));
+        EXPECT_TRUE(NothingShown());
     }
-    FontFileView file;
-    doc.LoadGlyphRange(file, glyph, 1);
-    EXPECT_TRUE(NothingShown());
-    EXPECT_TRUE(doc.m_CharData[glyph].m_bOutlineLoaded);
-    EXPECT_TRUE(doc.m_CharData[glyph].m_Outline.empty());
 }
 
 // The open leaves the code map's groups in the file it mapped and reads them

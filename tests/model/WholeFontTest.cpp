@@ -323,5 +323,43 @@ TEST_F(WholeFontTest, WritingFailsWholeAndRestoresTheStatusBar)
     EXPECT_EQ(damaged, damagedBefore);
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last().at(0).toInt(), -1);
-    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("フォントを書き出せませんでした。ファイルは変更されていません。")));
+}
+
+// The charstring bytes of a glyph of a font image.
+QByteArray CharStringBytes(const QByteArray& image, uint16_t glyph)
+{
+    CKivrelDoc doc;
+    if (!doc.ReadFontFile(image, QStringLiteral("image")))
+        return {};
+    uint64_t start = 0, length = 0;
+    if (!doc.GetCharStringRange(ByteReader(image), glyph, start, length))
+        return {};
+    return image.mid(qsizetype(start), qsizetype(length));
+}
+
+// う of deep-subrs.otf is drawn through subroutine calls nested 12 deep,
+// past the decoder's limit; its box holds the font's.
+TEST_F(WholeFontTest, AGlyphThatCannotBeDecodedIsWrittenAsTheImageHoldsItAndNamed)
+{
+    constexpr uint16_t kUndecodable = 3;
+    const QByteArray source = ReadWholeFile(FixturePath(QStringLiteral("deep-subrs.otf")));
+    ASSERT_FALSE(CharStringBytes(source, kUndecodable).isEmpty());
+    for (const bool changeAnother : {false, true}) {
+        SCOPED_TRACE(changeAnother);
+        QByteArray image = source;
+        CKivrelDoc doc;
+        ASSERT_TRUE(doc.ReadFontFile(image, QStringLiteral("deep-subrs.otf")));
+        if (changeAnother) {
+            ASSERT_TRUE(doc.ImportGlyphPoints(1, Block(1000, 500, false, {{100, 100, 0x0101}, {300, 100, 1}, {300, 300, 0x0201}})));
+        }
+        ASSERT_TRUE(doc.WriteFontFile(image, false));
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("次の文字のデータは読み込めないため、ファイルにあるまま保存します。\nCID=3(う)")));
+        EXPECT_EQ(CharStringBytes(image, kUndecodable), CharStringBytes(source, kUndecodable));
+        EXPECT_EQ(CharStringBytes(image, 1) != CharStringBytes(source, 1), changeAnother);
+        CKivrelDoc written, read;
+        ASSERT_TRUE(written.ReadFontFile(image, QStringLiteral("written")));
+        ASSERT_TRUE(read.ReadFontFile(source, QStringLiteral("source")));
+        EXPECT_EQ(written.HeldFontExtents(), read.HeldFontExtents());
+    }
 }

@@ -1,0 +1,256 @@
+// A glyph the editor cannot decode (う of deep-subrs.otf, drawn through
+// global subroutine calls nested 12 deep) on the main window: shown through
+// Ctrl+T it is named each time, also once the character table has loaded
+// it; an edit undone leaves the file's bytes to Ctrl+S, an edit that stands
+// replaces them; a batch copy into a font holding it keeps it and names it,
+// and one from such a font stops at it by name.
+
+#include "app/AppCommandIds.h"
+#include "chartable/InputCodeDlg.h"
+#include "exchange/FileCopyDlg.h"
+#include "platform/CodeConversion.h"
+#include "platform/ModalRunner.h"
+#include "platform/Settings.h"
+
+#include "common/FreeTypeOutline.h"
+#include "common/MainWindowFixture.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kUndecodable = 3; // う
+const char* const kNamedOnShow =
+    "次の文字のデータは読み込めません。輪郭を描いて置き換えない限り、ファイルにあるまま残ります。\nCID=3(う)";
+const char* const kKeptOnSave = "次の文字のデータは読み込めないため、ファイルにあるまま保存します。\nCID=3(う)";
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// For each glyph of the source, whether fontTools reads the same charstring
+// bytes from the other font, as "1 0 1 ...".
+QString SameCharstrings(const QString& source, const QString& other)
+{
+    static const char* const script = R"(import sys
+from fontTools.ttLib import TTFont
+fonts = [TTFont(path) for path in sys.argv[1:3]]
+a, b = [font['CFF '].cff[font['CFF '].cff.fontNames[0]].CharStrings for font in fonts]
+print(' '.join('1' if a[g].bytecode == b[g].bytecode else '0' for g in fonts[0].getGlyphOrder()))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Utf8(script), source, other});
+    EXPECT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+// FreeType's points of one glyph; fails where FreeType cannot read the font.
+std::vector<CGlyphPoint> FreeTypePoints(const QString& font, int glyph)
+{
+    const FreeTypeOutlineFace face = FreeTypeOutlineFace::FromFile(font);
+    std::vector<CGlyphPoint> points;
+    EXPECT_TRUE(face.IsOpen()) << font.toStdString();
+    EXPECT_TRUE(face.IsOpen() && face.Outline(glyph, points)) << glyph;
+    return points;
+}
+
+class UndecodableGlyphEditRoute : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        main().m_requestExit = [] {};
+    }
+    void TearDown() override
+    {
+        ModalRunner<CInputCodeDlg>::Install({});
+        ModalRunner<CFileCopyDlg>::Install({});
+        MainWindowTest::TearDown();
+    }
+    static QString source() { return FixturePath(QStringLiteral("deep-subrs.otf")); }
+    void openFont()
+    {
+        m_doc = open(source());
+        ASSERT_NE(m_doc, nullptr);
+        ASSERT_NE(view(), nullptr);
+        ASSERT_NE(view()->m_nGlyph, kUndecodable);
+        recorder().clear();
+    }
+    // Ctrl+T, the Unicode code typed, OK.
+    void jumpTo(const QString& code)
+    {
+        ModalRunner<CInputCodeDlg>::Install([code](CInputCodeDlg& dialog) {
+            dialog.m_nInputKind = CodeKind::Unicode;
+            dialog.OnInitDialog();
+            dialog.combo()->setEditText(code);
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->buttons().front(), Qt::LeftButton);
+            return dialog.result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+        });
+        pressOnView(Qt::Key_T, Qt::ControlModifier);
+    }
+    void mouse(QEvent::Type type, QPoint glyphPoint)
+    {
+        QWidget* port = view()->viewport();
+        const QPoint at = view()->GlyphToClient(glyphPoint.x(), glyphPoint.y());
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, port->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held, Qt::NoModifier);
+        event.setTimestamp(m_clock += 1000);
+        QCoreApplication::sendEvent(port, &event);
+    }
+    // The rectangle tool (Ctrl+Shift+I) dragged over the shown glyph.
+    void drawRectangle()
+    {
+        pressOnView(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        mouse(QEvent::MouseButtonPress, {100, 100});
+        mouse(QEvent::MouseMove, {250, 250});
+        mouse(QEvent::MouseMove, {400, 400});
+        mouse(QEvent::MouseButtonRelease, {400, 400});
+        settle();
+        ASSERT_FALSE(shown().m_Outline.empty());
+    }
+    CCharData& shown() { return m_doc->m_CharData[size_t(view()->m_nGlyph)]; }
+    QString path() const { return m_doc->GetPathName(); }
+
+    CKivrelDoc* m_doc = nullptr;
+    uint64_t m_clock = 1000000;
+};
+
+TEST_F(UndecodableGlyphEditRoute, ShowingTheGlyphNamesItEachTimeAlsoAfterTheCharacterTableLoadedIt)
+{
+    WriteSettingDword(QStringLiteral("CharTableWnd"), QStringLiteral("CHRTBLWND_nCodeKind"), CodeKind::Cid);
+    openFont();
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("文字一覧(&H)")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->m_CharData[kUndecodable].m_bOutlineLoaded != 0; }));
+    EXPECT_TRUE(NothingShown());
+
+    const QString codes[] = {QStringLiteral("3046"), QStringLiteral("3042"), QStringLiteral("3046")};
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        jumpTo(code);
+        const bool undecodable = code == QStringLiteral("3046");
+        EXPECT_EQ(view()->m_nGlyph, undecodable ? kUndecodable : 1);
+        if (undecodable)
+            EXPECT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+        else
+            EXPECT_TRUE(NothingShown());
+    }
+}
+
+TEST_F(UndecodableGlyphEditRoute, AnEditUndoneLeavesTheFileBytesToCtrlS)
+{
+    openFont();
+    jumpTo(QStringLiteral("3046"));
+    ASSERT_EQ(view()->m_nGlyph, kUndecodable);
+    ASSERT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+    drawRectangle();
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("編集(&E)"), QStringLiteral("元に戻す(&U)")}));
+    EXPECT_TRUE(shown().m_Outline.empty());
+    ASSERT_TRUE(m_doc->IsModified());
+
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ShownOnce(0, Utf8(kKeptOnSave)));
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(SameCharstrings(source(), path()), QStringLiteral("1 1 1 1 1 1"));
+    EXPECT_EQ(FreeTypePoints(path(), kUndecodable), FreeTypePoints(source(), kUndecodable));
+
+    // Still the file's glyph: named when shown again, kept by the next save.
+    jumpTo(QStringLiteral("3042"));
+    jumpTo(QStringLiteral("3046"));
+    EXPECT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+    jumpTo(QStringLiteral("3042"));
+    drawRectangle();
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ShownOnce(0, Utf8(kKeptOnSave)));
+    EXPECT_EQ(SameCharstrings(source(), path()), QStringLiteral("1 0 1 1 1 1"));
+}
+
+TEST_F(UndecodableGlyphEditRoute, AnEditThatStandsReplacesTheGlyphAndUndoingItThenEmptiesIt)
+{
+    openFont();
+    jumpTo(QStringLiteral("3046"));
+    ASSERT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+    drawRectangle();
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(SameCharstrings(source(), path()), QStringLiteral("1 1 1 0 1 1"));
+    const std::vector<CGlyphPoint> drawn = FreeTypePoints(path(), kUndecodable);
+    EXPECT_FALSE(drawn.empty());
+    EXPECT_NE(drawn, FreeTypePoints(source(), kUndecodable));
+
+    // The file holds the rectangle now: the glyph undone to is an empty one.
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("編集(&E)"), QStringLiteral("元に戻す(&U)")}));
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(FreeTypePoints(path(), kUndecodable).empty());
+    jumpTo(QStringLiteral("3042"));
+    jumpTo(QStringLiteral("3046"));
+    EXPECT_TRUE(NothingShown());
+}
+
+// ファイル > 一括コピー answered with these paths and one Unicode range, each
+// code to itself.
+class UndecodableGlyphBatchCopyRoute : public UndecodableGlyphEditRoute {
+protected:
+    void copy(const QString& from, const QString& to, const QString& first, const QString& last)
+    {
+        ModalRunner<CFileCopyDlg>::Install([=](CFileCopyDlg& d) {
+            d.m_strSourcePath = from;
+            d.m_strDestinationPath = to;
+            d.m_nCodeKind = CodeKind::Unicode - 1;
+            d.m_strFrom = first;
+            d.m_strTo = last;
+            d.m_bSameCode = true;
+            return int(IDOK);
+        });
+        main().RunCommand(ID_START_BATCH_COPY);
+        settle();
+    }
+    QString fixtureCopy(const QString& fixture, const QString& name)
+    {
+        const QString target = m_dir.filePath(name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(FixturePath(fixture), target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+};
+
+TEST_F(UndecodableGlyphBatchCopyRoute, IntoAFontHoldingTheGlyphKeepsItAndNamesIt)
+{
+    const QString destination = fixtureCopy(QStringLiteral("deep-subrs.otf"), QStringLiteral("dest.otf"));
+    copy(FixturePath(QStringLiteral("aj1-small.otf")), destination, QStringLiteral("3042"), QStringLiteral("3042"));
+    EXPECT_TRUE(ShownOnce(0, Utf8(kKeptOnSave)));
+    // あ copied over, う as it was.
+    EXPECT_EQ(SameCharstrings(source(), destination), QStringLiteral("1 0 1 1 1 1"));
+    EXPECT_EQ(FreeTypePoints(destination, kUndecodable), FreeTypePoints(source(), kUndecodable));
+}
+
+TEST_F(UndecodableGlyphBatchCopyRoute, FromAFontHoldingTheGlyphStopsThereByNameAndWritesWhatWasCopied)
+{
+    const QString destination = fixtureCopy(QStringLiteral("deep-subrs.otf"), QStringLiteral("dest.otf"));
+    const QString from = fixtureCopy(QStringLiteral("deep-subrs.otf"), QStringLiteral("from.otf"));
+    // The source's あ and い drawn anew, so that their copies show.
+    copy(FixturePath(QStringLiteral("aj1-small.otf")), from, QStringLiteral("3042"), QStringLiteral("3044"));
+    ASSERT_TRUE(ShownOnce(0, Utf8(kKeptOnSave)));
+    ASSERT_EQ(SameCharstrings(source(), from), QStringLiteral("1 0 0 1 1 1"));
+
+    copy(from, destination, QStringLiteral("3042"), QStringLiteral("3048"));
+    const std::vector<MessageRequest> shownMessages = recorder().messages();
+    ASSERT_EQ(shownMessages.size(), 2u);
+    EXPECT_EQ(shownMessages[0].text, QStringLiteral("読み込みに失敗しました。コピー元の次の文字のデータは読み込めないため、"
+                                                    "ここでコピーを止めます。それまでにコピーした文字は書き込みます。\nCID=3(う)"));
+    // The destination's own う is kept as well.
+    EXPECT_EQ(shownMessages[1].text, Utf8(kKeptOnSave));
+    // あ and い copied, う and what follows it as they were.
+    EXPECT_EQ(SameCharstrings(source(), destination), QStringLiteral("1 0 0 1 1 1"));
+    EXPECT_EQ(FreeTypePoints(destination, 1), FreeTypePoints(from, 1));
+}
+
+} // namespace
