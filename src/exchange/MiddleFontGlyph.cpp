@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -101,6 +102,17 @@ void CopyMetrics(uint16_t cid, const MiddleFontGlyphJob& job)
     CopyKerning(cid, job);
 }
 
+// The source glyph loaded; a charstring that cannot be decoded leaves it
+// empty and marked, without a word (the log names it). False, after the
+// message, when the font's file cannot be opened.
+bool LoadBlendSource(CKivrelDoc& font, uint16_t cid, FontFileView* file)
+{
+    FontFileView local;
+    FontFileView& view = file ? *file : local;
+    font.LoadGlyphRange(view, cid, 1);
+    return font.m_CharData[cid].m_bOutlineLoaded || font.LoadGlyph(cid, file);
+}
+
 } // namespace
 
 bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job)
@@ -110,9 +122,18 @@ bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job)
         return true;
     for (CKivrelDoc* doc : {job.font1, job.font2, job.output})
         doc->RefreshCharByCode(cid, 0, CodeKind::Cid, 0);
-    if (!job.font1->LoadGlyph(cid, job.file1) || !job.font2->LoadGlyph(cid, job.file2))
-        return false;
-    BlendOutline(cid, job);
+    bool decoded = true;
+    for (const auto& [font, file, reason] : {std::tuple{job.font1, job.file1, "\tフォント1の文字データが読み込めない。\n"},
+                                             std::tuple{job.font2, job.file2, "\tフォント2の文字データが読み込めない。\n"}}) {
+        if (!LoadBlendSource(*font, cid, file))
+            return false;
+        if (font->m_CharData[cid].HoldsUndecodedCharString()) {
+            LogRejected(job, cid, reason);
+            decoded = false;
+        }
+    }
+    if (decoded)
+        BlendOutline(cid, job);
     CopyMetrics(cid, job);
     return true;
 }

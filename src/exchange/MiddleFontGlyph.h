@@ -1,8 +1,9 @@
 #pragma once
 // One glyph of the intermediate-weight font: the blended outline of font 1's
 // and font 2's glyph into the output document, then font 1's metrics and
-// pair data for it. A glyph whose outlines do not correspond keeps the
-// output's own outline and gets a line in the log.
+// pair data for it. A glyph whose outlines do not correspond, or one of
+// whose charstrings cannot be decoded, keeps the output's own outline and
+// gets a line in the log.
 
 #include <QString>
 
@@ -24,7 +25,7 @@ struct MiddleFontGlyphJob {
     Utf16LogFile* log = nullptr;
 };
 
-// False only when a glyph of font 1 or 2 cannot be read (the loader has
+// False only when the file of font 1 or 2 cannot be opened (the loader has
 // told the user); a glyph beyond any of the three fonts is passed over.
 bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job);
 

@@ -348,4 +348,26 @@ TEST_F(MiddleFontJob, AFontInItsOwnGlyphOrderIsBuiltOnACopyOfItself)
     EXPECT_EQ(out.GlyphOf(0x3042), one.GlyphOf(0x3042));
 }
 
+// う of deep-subrs.otf is drawn through subroutine calls nested 12 deep,
+// past the decoder's limit: it is not blended but logged, and the output,
+// built on a copy of font 1, keeps it as that file holds it and says so.
+TEST_F(MiddleFontJob, AGlyphThatCannotBeDecodedIsLoggedAndKeptAsFontOneHoldsIt)
+{
+    m_font1 = Copy(QStringLiteral("deep-subrs.otf"));
+    ASSERT_EQ(Run(50, false, FixturePath("deep-subrs.otf")), MiddleFontJobEnd::Finished);
+    const std::vector<MessageRequest> shown = recorder().messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("次の文字のデータは読み込めないため、ファイルにあるまま保存します。\nCID=3(う)"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("エラーが発生した文字があります。\nファイル「%1」の内容をご覧ください。").arg(LogPath()));
+    EXPECT_EQ(LogText(), QStringLiteral("CID=3(う)\tフォント1の文字データが読み込めない。\r\n"
+                                        "CID=3(う)\tフォント2の文字データが読み込めない。\r\n"));
+    const FreeTypeOutlineFace out = FreeTypeOutlineFace::FromFile(m_host.outputPath);
+    const FreeTypeOutlineFace one = FreeTypeOutlineFace::FromFile(FixturePath("deep-subrs.otf"));
+    ASSERT_EQ(out.NumGlyphs(), one.NumGlyphs());
+    for (int glyph = 0; glyph < one.NumGlyphs(); ++glyph) {
+        EXPECT_FALSE(Outline(one, glyph).empty() && glyph != 0) << glyph;
+        EXPECT_EQ(Outline(out, glyph), Outline(one, glyph)) << glyph;
+    }
+}
+
 } // namespace
