@@ -1,7 +1,7 @@
 // A glyph the editor cannot decode (う of deep-subrs.otf, drawn through
-// global subroutine calls nested 12 deep) on the main window: shown through
-// Ctrl+T it is named each time, also once the character table has loaded
-// it; an edit undone leaves the file's bytes to Ctrl+S, an edit that stands
+// global subroutine calls nested 12 deep, or of hintmask-budget.otf, past
+// the decoder's budget) on the main window: shown through Ctrl+T it is
+// named each time, also once the character table has loaded it; an edit undone leaves the file's bytes to Ctrl+S, an edit that stands
 // replaces them; a batch copy into a font holding it keeps it and names it,
 // and one from such a font stops at it by name.
 
@@ -74,9 +74,9 @@ protected:
         MainWindowTest::TearDown();
     }
     static QString source() { return FixturePath(QStringLiteral("deep-subrs.otf")); }
-    void openFont()
+    void openFont(const QString& fixture = QStringLiteral("deep-subrs.otf"))
     {
-        m_doc = open(source());
+        m_doc = open(FixturePath(fixture));
         ASSERT_NE(m_doc, nullptr);
         ASSERT_NE(view(), nullptr);
         ASSERT_NE(view()->m_nGlyph, kUndecodable);
@@ -115,6 +115,20 @@ protected:
         settle();
         ASSERT_FALSE(shown().m_Outline.empty());
     }
+    // Ctrl+T to う, あ, う: う named both times, あ without a word.
+    void expectNamedEachTimeItIsShown()
+    {
+        for (const char* code : {"3046", "3042", "3046"}) {
+            SCOPED_TRACE(code);
+            jumpTo(QString::fromLatin1(code));
+            const bool undecodable = QLatin1String(code) == QLatin1String("3046");
+            EXPECT_EQ(view()->m_nGlyph, undecodable ? kUndecodable : 1);
+            if (undecodable)
+                EXPECT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+            else
+                EXPECT_TRUE(NothingShown());
+        }
+    }
     CCharData& shown() { return m_doc->m_CharData[size_t(view()->m_nGlyph)]; }
     QString path() const { return m_doc->GetPathName(); }
 
@@ -129,18 +143,15 @@ TEST_F(UndecodableGlyphEditRoute, ShowingTheGlyphNamesItEachTimeAlsoAfterTheChar
     ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("文字一覧(&H)")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->m_CharData[kUndecodable].m_bOutlineLoaded != 0; }));
     EXPECT_TRUE(NothingShown());
+    expectNamedEachTimeItIsShown();
+}
 
-    const QString codes[] = {QStringLiteral("3046"), QStringLiteral("3042"), QStringLiteral("3046")};
-    for (const QString& code : codes) {
-        SCOPED_TRACE(code.toStdString());
-        jumpTo(code);
-        const bool undecodable = code == QStringLiteral("3046");
-        EXPECT_EQ(view()->m_nGlyph, undecodable ? kUndecodable : 1);
-        if (undecodable)
-            EXPECT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
-        else
-            EXPECT_TRUE(NothingShown());
-    }
+// Its glyph う draws the box, then 40,000 hint masks with four curves each:
+// past the decoder's budget of operators.
+TEST_F(UndecodableGlyphEditRoute, AGlyphPastTheDecodersBudgetIsNamedEachTimeItIsShown)
+{
+    openFont(QStringLiteral("hintmask-budget.otf"));
+    expectNamedEachTimeItIsShown();
 }
 
 TEST_F(UndecodableGlyphEditRoute, AnEditUndoneLeavesTheFileBytesToCtrlS)
