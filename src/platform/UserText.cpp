@@ -83,12 +83,24 @@ UserTextUtf8Sequence UserTextUtf8SequenceAt(const uchar* bytes, qsizetype left)
 // What one character adds to how Japanese a reading looks.
 constexpr int kUndecodableScore = -3;
 constexpr int kForeignScore = -2;        // controls, letters and blocks Japanese text does not use
-constexpr int kUtf8JisLetterScore = 1;   // Greek and Cyrillic of JIS: a list may hold a whole row of them
-constexpr int kUtf8CommonJapaneseScore = 4;
-constexpr int kUtf8OtherJisScore = 2;
+constexpr int kUtf8JisLetterScore = 2;   // Greek and Cyrillic of JIS: a list may hold a whole row of them
+// Kana and Japanese punctuation (U+3000-U+30FF) are E3 80-83 xx in UTF-8.
+// Code page 932 text forms them only from the four kanji E380-E383, or from
+// a character ending in E3 before a symbol or a kana: far more seldom than a
+// kanji, which any level-2 kanji before a common character may form.
+constexpr int kUtf8KanaScore = 7;
+constexpr int kUtf8JisCharacterScore = 4;
+constexpr int kUtf8OtherJisScore = 2;    // half-width katakana and the private use area in three bytes
 constexpr int kUtf8NearJapaneseScore = 1;
 constexpr int kCp932CommonScore = 1;
-constexpr int kCp932PrivateUseScore = -1;
+constexpr int kCp932PrivateUseScore = -2;
+// UTF-8 read as code page 932 puts its continuation bytes A1-BF, as
+// half-width katakana, between kanji; Japanese lists seldom mix the widths.
+constexpr int kCp932MixedWidthScore = -2;
+// A UTF-8 reading with undecodable bytes wins over a code page 932 reading
+// without any only when it leads by this much: on a tie or near-tie in a
+// short text, one chance UTF-8 kanji beside a bad byte is no evidence.
+constexpr int kCleanReadingLead = 2;
 
 // The last code of JIS level-1 kanji: below it lie the kana, symbols,
 // Latin, Greek and Cyrillic rows and level 1 itself, what Japanese text
@@ -137,21 +149,27 @@ bool IsNearJapanese(char32_t code)
                        [code](const Range& r) { return code >= r.first && code <= r.last; });
 }
 
+bool IsCp932PrivateUse(uint16_t code)
+{
+    return code >= 0xF040 && code <= 0xF9FC;
+}
+
 // Three- and four-byte UTF-8: the code points of Japanese text, which code
-// page 932 text forms only by chance.
+// page 932 text forms only by chance. A rare kanji weighs as much as a
+// common one: code page 932 text forms either from the same byte pairs.
 int Utf8LongSequenceScore(char32_t code, int length)
 {
     uint16_t shiftJis = 0;
     const int jisBytes = UnicodeCharToShiftJis(code, shiftJis);
-    if (jisBytes == 2 && shiftJis <= kLastCommonShiftJis)
-        return kUtf8CommonJapaneseScore;
+    if (jisBytes == 2 && !IsCp932PrivateUse(shiftJis))
+        return code >= 0x3000 && code <= 0x30FF ? kUtf8KanaScore : kUtf8JisCharacterScore;
     if (jisBytes > 0)
         return kUtf8OtherJisScore;
     if (!IsNearJapanese(code))
         return kForeignScore;
     // Kanji beyond the basic plane and ideographic variation selectors are
     // four bytes no code page 932 text forms.
-    return length == 4 ? kUtf8CommonJapaneseScore : kUtf8NearJapaneseScore;
+    return length == 4 ? kUtf8JisCharacterScore : kUtf8NearJapaneseScore;
 }
 
 int Utf8SequenceScore(const UserTextUtf8Sequence& sequence)
@@ -174,39 +192,61 @@ int Cp932DoubleByteScore(uint16_t code)
 {
     if (code <= kLastCommonShiftJis)
         return kCp932CommonScore;
-    if (code >= 0xF040 && code <= 0xF9FC)
+    if (IsCp932PrivateUse(code))
         return kCp932PrivateUseScore;
     return 0; // level-2 kanji and the extensions: real, but rare
 }
 
+// The two-byte character of code page 932 that starts at `at`; 0 when none does.
+uint16_t Cp932DoubleByteAt(const uchar* data, qsizetype at, qsizetype size)
+{
+    if (!IsCp932LeadByte(data[at]) || at + 1 >= size)
+        return 0;
+    const auto code = uint16_t(data[at] << 8 | data[at + 1]);
+    return ShiftJisCharToUnicode(code) != 0 ? code : 0;
+}
+
+struct Cp932ReadingScore {
+    // How Japanese the reading looks, by the scores above.
+    qint64 score = 0;
+    bool hasUndecodable = false;
+};
+
+// What kind of character the code page 932 reading last gave.
+enum class Cp932Width { Other, Single, Double };
+
 // How Japanese the bytes look read as code page 932, stepping as its
 // lenient decoding does: a bad byte is one U+FFFD and the next byte starts afresh.
-qint64 Cp932ReadingScore(const QByteArray& bytes)
+Cp932ReadingScore Cp932ReadingScoreOf(const QByteArray& bytes)
 {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype size = bytes.size();
-    qint64 score = 0;
+    Cp932ReadingScore reading;
+    Cp932Width previous = Cp932Width::Other;
     for (qsizetype at = 0; at < size;) {
         const uchar b = data[at];
+        Cp932Width width = Cp932Width::Other;
         if (b < 0x80) {
-            score += UserTextAsciiScore(b);
+            reading.score += UserTextAsciiScore(b);
             ++at;
-            continue;
+        } else if (const uint16_t code = Cp932DoubleByteAt(data, at, size); code != 0) {
+            reading.score += Cp932DoubleByteScore(code);
+            width = Cp932Width::Double;
+            at += 2;
+        } else if (b >= 0xA1 && b <= 0xDF) {
+            width = Cp932Width::Single; // half-width katakana
+            ++at;
+        } else {
+            const bool decodable = ShiftJisCharToUnicode(b) != 0;
+            reading.hasUndecodable |= !decodable;
+            reading.score += decodable ? kForeignScore : kUndecodableScore;
+            ++at;
         }
-        if (IsCp932LeadByte(b) && at + 1 < size) {
-            const auto code = uint16_t(b << 8 | data[at + 1]);
-            if (ShiftJisCharToUnicode(code) != 0) {
-                score += Cp932DoubleByteScore(code);
-                at += 2;
-                continue;
-            }
-        }
-        const bool halfWidthKatakana = b >= 0xA1 && b <= 0xDF;
-        if (!halfWidthKatakana)
-            score += ShiftJisCharToUnicode(b) != 0 ? kForeignScore : kUndecodableScore;
-        ++at;
+        if (width != Cp932Width::Other && previous != Cp932Width::Other && width != previous)
+            reading.score += kCp932MixedWidthScore;
+        previous = width;
     }
-    return score;
+    return reading;
 }
 
 struct UserTextUtf8Reading {
@@ -279,7 +319,10 @@ DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
         break;
     }
     UserTextUtf8Reading utf8 = UserTextFromUtf8(bytes);
-    if (utf8.decoded.badBytesAt.empty() || utf8.score >= Cp932ReadingScore(bytes))
+    if (utf8.decoded.badBytesAt.empty())
+        return std::move(utf8.decoded);
+    const Cp932ReadingScore cp932 = Cp932ReadingScoreOf(bytes);
+    if (utf8.score >= cp932.score + (cp932.hasUndecodable ? 0 : kCleanReadingLead))
         return std::move(utf8.decoded);
     return UserTextFromCp932(bytes);
 }

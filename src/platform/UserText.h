@@ -5,7 +5,10 @@
 // bytes that are valid UTF-8 throughout are UTF-8 (ASCII reads the same
 // either way); any other bytes are read both as UTF-8 and as code page 932,
 // the encoding of older files, and the reading that looks more like Japanese
-// text is taken, UTF-8 on a tie. What the program writes keeps the encoding
+// text is taken, UTF-8 on a tie; but a code page 932 reading in which every
+// byte decodes also wins a near-tie, as in a short list where one UTF-8
+// kanji formed by chance stands beside a bad byte (讒言 in code page 932 is
+// 槌 and a bad byte in UTF-8). What the program writes keeps the encoding
 // each file always had.
 //
 // How Japanese a reading looks is a sum over its characters. A ratio of bad
@@ -14,15 +17,16 @@
 // UTF-8 sequence. What the two readings give tells:
 // - code page 932 text read as UTF-8 gives C1 controls, accented Latin,
 //   Greek, Cyrillic, combining marks, rare blocks and undecodable bytes;
-//   a three-byte sequence that reads as a common Japanese character comes
-//   only by chance, so in UTF-8 such a character weighs heavily;
+//   a three-byte sequence that reads as a Japanese character comes only by
+//   chance, so in UTF-8 such a character weighs heavily, a kana most;
 // - UTF-8 text read as code page 932 gives plausible but rare kanji,
-//   half-width katakana and undecodable bytes, since nearly every byte pair
-//   is some code page 932 character: there only the kana, symbols and level-1
-//   kanji count, and a little.
-// Measured on the program's help pages, string texts, kana tables, JIS rows,
-// names and short words, each in both encodings, the latter with a cut or
-// stray byte.
+//   half-width katakana between kanji and undecodable bytes, since nearly
+//   every byte pair is some code page 932 character: there only the kana,
+//   symbols and level-1 kanji count, and a little.
+// Measured (bench/UserTextReadingBench.cpp) on random short lists, rare
+// kanji beside common characters and beside each other, every single
+// character, and the words and lines of the program's help pages and string
+// texts, each in code page 932 and in UTF-8 with a cut or stray byte.
 
 #include <QByteArray>
 #include <QString>

@@ -81,7 +81,7 @@ TEST(UserText, TheMarkElseValidUtf8ElseTheMoreJapaneseReadingDecidesTheText)
         {"three utf-8 kana and a stray byte", QByteArray("\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xFF"),
          WithReplacements(u"あああ\uFFFD"), false, {1}},
         // Four bytes that read as a rare kanji and a kana in code page 932 as
-        // well: a tie goes to UTF-8.
+        // well, every byte decoded: a kana in UTF-8 outweighs them.
         {"one utf-8 character and a stray byte", QStringLiteral("あ").toUtf8() + "\xB1", WithReplacements(u"あ\uFFFD"),
          false, {1}},
         {"bad byte after a utf-8 mark", QByteArray("\xEF\xBB\xBF" "a\n\xFF" "b"), WithReplacements(u"a\n\uFFFDb"), true, {2}},
@@ -180,6 +180,90 @@ TEST(UserText, JapaneseListsReadAsWrittenInCodePage932AndInUtf8WithACut)
         const DecodedUserText decoded = DecodeUserTextNotingBadBytes(f.bytes);
         EXPECT_EQ(decoded.text, f.text);
         EXPECT_EQ(UserTextBadLines(decoded), f.badLines);
+    }
+}
+
+// Short lists are where the two readings come closest. Code page 932 pairs
+// and triples that hold a rare (level-2) kanji form one common UTF-8 kanji
+// beside a bad byte by chance, and read as written; short UTF-8 texts with
+// one stray or cut byte stay UTF-8, the bad byte read as U+FFFD.
+TEST(UserText, ShortCodePage932ListsReadAsWrittenBesideShortUtf8WithOneBadByte)
+{
+    const struct {
+        const char* label;
+        QString text;
+    } cp932Lists[] = {
+        // UTF-8 reads 槌 and a bad byte: a tie.
+        {"a level-2 kanji and a level-1 kanji", QStringLiteral("讒言")},
+        // UTF-8 reads 桜 and a bad byte, one ahead.
+        {"two level-2 kanji", QStringLiteral("譯愴")},
+        {"a level-2 kanji and a symbol", QStringLiteral("遖≪")},
+        // UTF-8 reads a bad byte, then 蛎 or 最.
+        {"a level-1 kanji and a level-2 kanji", QStringLiteral("定寰")},
+        {"a level-1 kanji and a level-2 kanji, 最", QStringLiteral("呎怙")},
+        {"an extension kanji and a level-1 kanji", QStringLiteral("鑅純")},
+        // Trail bytes in the ASCII range: UTF-8 reads 行, w and a bad byte.
+        {"three kanji", QStringLiteral("陦詣莇")},
+        // UTF-8 reads C, 貔 and a private use character between bad bytes.
+        {"four kanji", QStringLiteral("鼎雋誹惧")},
+        // UTF-8 reads a bad byte, b, 墕 (beyond JIS) and 昼.
+        {"four kanji, one of them an extension", QStringLiteral("炻蠅墓仂")},
+        {"three kanji and a unit", QStringLiteral("髮厂芍㍍")},
+        // UTF-8 reads ボ, a Latin letter and a bad byte.
+        {"three kanji after a kanji that UTF-8 reads as a kana", QStringLiteral("繝愴丞")},
+        // UTF-8 reads two bad bytes, ぜ and H.
+        {"three kanji, UTF-8 reading a kana between bad bytes", QStringLiteral("涓縺廩")},
+        // UTF-8 reads 倍, a Greek letter and a bad byte.
+        {"three kanji, UTF-8 reading a Greek letter", QStringLiteral("蛟歳俣")},
+        {"three kanji, UTF-8 reading a Cyrillic letter", QStringLiteral("讀糊呈")},
+        // Half-width katakana beside kanji, where UTF-8 reads 黕 or ǔ.
+        {"a half-width katakana between kanji", QStringLiteral("企ｻ扶")},
+        {"kanji, a symbol and a half-width katakana", QStringLiteral("迹♀ﾇ倍")},
+    };
+    for (const auto& l : cp932Lists) {
+        SCOPED_TRACE(l.label);
+        const QByteArray bytes = Cp932::encode(l.text).value();
+        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(bytes);
+        EXPECT_EQ(decoded.text, l.text);
+        EXPECT_TRUE(decoded.badBytesAt.empty());
+    }
+
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QString text;
+    } utf8Texts[] = {
+        // Code page 932 reads 魲 and ｒ without a bad byte, but a kana weighs
+        // more than any kanji in UTF-8.
+        {"a stray byte before a kana", QByteArray("\xEE") + QStringLiteral("を").toUtf8(), WithReplacements(u"\uFFFDを")},
+        {"a stray byte before a voiced kana", QByteArray("\x93") + QStringLiteral("ぐ").toUtf8(), WithReplacements(u"\uFFFDぐ")},
+        {"a stray byte before a katakana", QByteArray("\x91") + QStringLiteral("ヮ").toUtf8(), WithReplacements(u"\uFFFDヮ")},
+        // Code page 932 reads 隧ｳ邏: half-width katakana between kanji.
+        {"a word cut at its end", QStringLiteral("詳細").toUtf8().chopped(1), WithReplacements(u"詳\uFFFD")},
+        {"a stray byte before a full-width letter", QByteArray("\x90") + QStringLiteral("Ｘ").toUtf8(),
+         WithReplacements(u"\uFFFDＸ")},
+        {"a symbol and a kanji, then a stray byte", QStringLiteral("°槇").toUtf8() + "\x89", WithReplacements(u"°槇\uFFFD")},
+        // Code page 932 reads a private use character, then 椈.
+        {"a stray byte before a kanji", QByteArray("\xF1") + QStringLiteral("鞘").toUtf8(), WithReplacements(u"\uFFFD鞘")},
+        {"a stray byte before another kanji", QByteArray("\xF2") + QStringLiteral("偃").toUtf8(), WithReplacements(u"\uFFFD偃")},
+        {"a stray byte before a unit", QByteArray("\xF7") + QStringLiteral("㏄").toUtf8(), WithReplacements(u"\uFFFD㏄")},
+        // A Greek letter of JIS, and a kanji cut.
+        {"a greek letter and a cut kanji", QStringLiteral("Θ").toUtf8() + "\xE6\xA9", WithReplacements(u"Θ\uFFFD")},
+        {"another greek letter and a cut kanji", QStringLiteral("Β").toUtf8() + "\xE9\xB6", WithReplacements(u"Β\uFFFD")},
+        {"a greek letter, a cut kanji and a kanji", QStringLiteral("Δ").toUtf8() + "\xE8\x97" + QStringLiteral("華").toUtf8(),
+         WithReplacements(u"Δ\uFFFD華")},
+        // Code page 932 reads 螟牙碁㍼, all but the first common.
+        {"a word cut in its middle", QStringLiteral("変化量").toUtf8().remove(5, 1), WithReplacements(u"変\uFFFD量")},
+        // A macro whose only Japanese is two level-2 kanji, after a comment
+        // that is one cut character: code page 932 reads 遘芽盗, two of them common.
+        {"rare kanji after a cut comment", QByteArray("// \xE4\xBB\nvar s = \"") + QStringLiteral("秉蓐").toUtf8() + "\";\n",
+         WithReplacements(u"// \uFFFD\nvar s = \"秉蓐\";\n")},
+        {"rare kanji after a cut kana", QByteArray("// \xE3\x81\nvar s = \"") + QStringLiteral("闍嗄").toUtf8() + "\";\n",
+         WithReplacements(u"// \uFFFD\nvar s = \"闍嗄\";\n")},
+    };
+    for (const auto& t : utf8Texts) {
+        SCOPED_TRACE(t.label);
+        EXPECT_EQ(DecodeUserText(t.bytes), t.text);
     }
 }
 

@@ -1,0 +1,364 @@
+// How often the reader of user text files (kerning and character lists,
+// glyph tables, macros) takes the wrong encoding, on short texts where the
+// choice is hardest: seeded random lists of one to four characters, a rare
+// (JIS level-2) kanji beside a common character or beside another rare one,
+// every single character, and real words and lines from the program's help
+// pages and string texts; each written in code page 932, and in UTF-8 with
+// one stray or cut byte at the start, the middle or the end.
+//
+// Not a timing: each benchmark runs once and reports `wrong` files of
+// `files`. A code page 932 file is read right when its text comes back as
+// written; one that happens to be valid UTF-8 is not counted, as it is UTF-8
+// by rule. A damaged UTF-8 file is read right when it reads as UTF-8, the
+// damage as U+FFFD. The program uses only the decoder's public entry, so the
+// same file built against an older decoder measures that one on the same
+// inputs. KIVREL_BENCH_LIST_WRONG=1 lists the files read wrong.
+
+#include "platform/Cp932.h"
+#include "platform/Encodings.h"
+#include "platform/UserText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+// The characters of code page 932 by kind, in Shift-JIS order.
+struct Cp932Characters {
+    QString kana, levelOne, levelTwo, symbols, extensions, halfWidth;
+    QString Common() const { return kana + levelOne + symbols; }
+    QString All() const { return Common() + levelTwo + extensions + halfWidth; }
+};
+
+const Cp932Characters& Cp932CharactersByKind()
+{
+    static const Cp932Characters characters = [] {
+        Cp932Characters c;
+        for (uint32_t code = 0x8140; code <= 0xFCFC; ++code) {
+            const uint16_t unicode = ShiftJisCharToUnicode(code);
+            if (unicode == 0 || (code >= 0xF040 && code <= 0xF9FC))
+                continue;
+            const QChar ch(unicode);
+            if (code >= 0x829F && code <= 0x8396)
+                c.kana += ch;
+            else if (code >= 0x889F && code <= 0x9872)
+                c.levelOne += ch;
+            else if (code >= 0x989F && code <= 0xEAA4)
+                c.levelTwo += ch;
+            else if (code < 0x889F)
+                (code >= 0x8740 && code <= 0x879C ? c.extensions : c.symbols) += ch;
+            else
+                c.extensions += ch;
+        }
+        for (char16_t u = 0xFF61; u <= 0xFF9F; ++u)
+            c.halfWidth += QChar(u);
+        return c;
+    }();
+    return characters;
+}
+
+QChar PickFrom(const QString& pool, std::mt19937& random)
+{
+    return pool.at(qsizetype(std::uniform_int_distribution<qsizetype>(0, pool.size() - 1)(random)));
+}
+
+// Short runs of Japanese from the help pages and string texts: words cut at
+// punctuation, and whole lines.
+QStringList ProgramTexts()
+{
+    const QDir resources(QStringLiteral(KIVREL_BENCH_SOURCE_DIR "/../resources"));
+    QString all;
+    for (const QString& folder : {QStringLiteral("help"), QStringLiteral("strings")}) {
+        const QDir dir(resources.filePath(folder));
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(file.readAll()).remove(QRegularExpression(QStringLiteral("<[^>]*>"))) + u'\n';
+        }
+    }
+    return all.split(u'\n');
+}
+
+bool EncodesInCp932(const QString& text)
+{
+    return Cp932::encode(text).has_value();
+}
+
+QStringList Deduplicated(const QStringList& texts)
+{
+    std::set<QString> seen;
+    QStringList kept;
+    for (const QString& t : texts)
+        if (!t.isEmpty() && EncodesInCp932(t) && seen.insert(t).second)
+            kept.append(t);
+    return kept;
+}
+
+const QStringList& RealWords()
+{
+    static const QStringList words = [] {
+        QStringList found;
+        const QRegularExpression japanese(QStringLiteral("[^\\x00-\\x7F、。「」『』（）・：，．！？\\s]+"));
+        for (const QString& line : ProgramTexts())
+            for (auto it = japanese.globalMatch(line); it.hasNext();)
+                found.append(it.next().captured());
+        // The kana tables and a few JIS rows a user might list.
+        const Cp932Characters& c = Cp932CharactersByKind();
+        for (qsizetype at = 0; at < c.kana.size(); at += 10)
+            found.append(c.kana.mid(at, 10));
+        return Deduplicated(found);
+    }();
+    return words;
+}
+
+const QStringList& RealLines()
+{
+    static const QStringList lines = [] {
+        QStringList found;
+        for (const QString& line : ProgramTexts()) {
+            const QString trimmed = line.section(u'\t', -1).trimmed();
+            if (trimmed.size() <= 40 && std::any_of(trimmed.begin(), trimmed.end(), [](QChar ch) { return ch.unicode() >= 0x3000; }))
+                found.append(trimmed);
+        }
+        return Deduplicated(found);
+    }();
+    return lines;
+}
+
+bool IsValidUtf8(const QByteArray& bytes)
+{
+    return DecodeUserTextNotingBadBytes(QByteArray("\xEF\xBB\xBF") + bytes).badBytesAt.empty();
+}
+
+struct WrongCount {
+    int64_t wrong = 0;
+    int64_t files = 0;
+};
+
+// With KIVREL_BENCH_LIST_WRONG set, each file read wrong is listed on
+// standard error: its text, what it read as, and its bytes.
+void CountWrong(const QString& text, const QByteArray& bytes, WrongCount& count)
+{
+    ++count.wrong;
+    if (!qEnvironmentVariableIsSet("KIVREL_BENCH_LIST_WRONG"))
+        return;
+    const auto oneLine = [](QString t) { return t.replace(u'\n', u'|').toUtf8(); };
+    fprintf(stderr, "%s -> %s  [%s]\n", oneLine(text).constData(), oneLine(DecodeUserText(bytes)).constData(),
+            bytes.toHex(' ').constData());
+}
+
+// A code page 932 file is read right when its text comes back as written.
+void CountCp932(const QString& text, WrongCount& count)
+{
+    const QByteArray bytes = Cp932::encode(text).value();
+    if (IsValidUtf8(bytes))
+        return;
+    ++count.files;
+    if (DecodeUserText(bytes) != text)
+        CountWrong(text, bytes, count);
+}
+
+// A damaged UTF-8 file is read right when it reads as UTF-8.
+void CountUtf8(const QByteArray& bytes, WrongCount& count)
+{
+    ++count.files;
+    const QString asUtf8 = DecodeUserText(QByteArray("\xEF\xBB\xBF") + bytes);
+    if (DecodeUserText(bytes) != asUtf8)
+        CountWrong(asUtf8, bytes, count);
+}
+
+enum class Damage { StrayAtStart, StrayInMiddle, StrayAtEnd, CutAtStart, CutInMiddle, CutAtEnd };
+constexpr Damage kDamages[] = {Damage::StrayAtStart, Damage::StrayInMiddle, Damage::StrayAtEnd,
+                               Damage::CutAtStart,   Damage::CutInMiddle,   Damage::CutAtEnd};
+
+// The text in UTF-8 with one stray byte (0x80-0xFF) put in, or with the
+// last byte of one of its multi-byte characters taken away; empty when
+// there is no such cut to make.
+QByteArray Utf8Damaged(const QString& text, Damage damage, std::mt19937& random)
+{
+    const qsizetype middle = text.size() / 2;
+    const auto stray = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+    switch (damage) {
+    case Damage::StrayAtStart: return stray + text.toUtf8();
+    case Damage::StrayInMiddle: return text.left(middle).toUtf8() + stray + text.mid(middle).toUtf8();
+    case Damage::StrayAtEnd: return text.toUtf8() + stray;
+    default: break;
+    }
+    std::vector<qsizetype> wide;
+    for (qsizetype at = 0; at < text.size(); ++at)
+        if (text.at(at).unicode() >= 0x80)
+            wide.push_back(at);
+    // A file of one cut character holds nothing to read either way.
+    if (wide.size() < 2)
+        return {};
+    const qsizetype at = damage == Damage::CutAtStart ? wide.front()
+                         : damage == Damage::CutAtEnd ? wide.back()
+                                                      : wide[wide.size() / 2];
+    return text.left(at + 1).toUtf8().chopped(1) + text.mid(at + 1).toUtf8();
+}
+
+void CountUtf8Damaged(const QString& text, std::mt19937& random, WrongCount& count)
+{
+    for (const Damage damage : kDamages) {
+        const QByteArray bytes = Utf8Damaged(text, damage, random);
+        if (!bytes.isEmpty())
+            CountUtf8(bytes, count);
+    }
+}
+
+void Report(benchmark::State& state, const std::function<void(WrongCount&)>& measure)
+{
+    WrongCount count;
+    for (auto _ : state) {
+        count = {};
+        measure(count);
+    }
+    state.counters["wrong"] = double(count.wrong);
+    state.counters["files"] = double(count.files);
+}
+
+QString RandomList(int length, const QString& pool, std::mt19937& random)
+{
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += PickFrom(pool, random);
+    return text;
+}
+
+// A rare kanji beside a common character, in either order.
+QString RarePair(const QString& other, std::mt19937& random)
+{
+    const QChar rare = PickFrom(Cp932CharactersByKind().levelTwo, random);
+    const QChar beside = PickFrom(other, random);
+    return random() % 2 ? QString(rare) + beside : QString(beside) + rare;
+}
+
+constexpr int kRandomFiles = 20000;
+constexpr int kPairs = 50000;
+
+void BM_UserTextCp932RandomLists(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) {
+        std::mt19937 random(uint32_t(state.range(0)));
+        for (int i = 0; i < kRandomFiles; ++i)
+            CountCp932(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), count);
+    });
+}
+BENCHMARK(BM_UserTextCp932RandomLists)->DenseRange(1, 4)->Iterations(1);
+
+void BM_UserTextCp932RareBesideCommon(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::mt19937 random(2);
+        for (int i = 0; i < kPairs; ++i)
+            CountCp932(RarePair(Cp932CharactersByKind().Common(), random), count);
+    });
+}
+BENCHMARK(BM_UserTextCp932RareBesideCommon)->Iterations(1);
+
+void BM_UserTextCp932RarePairs(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::mt19937 random(3);
+        for (int i = 0; i < kPairs; ++i)
+            CountCp932(RarePair(Cp932CharactersByKind().levelTwo, random), count);
+    });
+}
+BENCHMARK(BM_UserTextCp932RarePairs)->Iterations(1);
+
+void BM_UserTextCp932SingleCharacters(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        for (const QChar ch : Cp932CharactersByKind().All())
+            CountCp932(QString(ch), count);
+    });
+}
+BENCHMARK(BM_UserTextCp932SingleCharacters)->Iterations(1);
+
+void BM_UserTextCp932RealWords(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        for (const QString& word : RealWords())
+            CountCp932(word, count);
+    });
+}
+BENCHMARK(BM_UserTextCp932RealWords)->Iterations(1);
+
+void BM_UserTextCp932RealLines(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        for (const QString& line : RealLines())
+            CountCp932(line, count);
+    });
+}
+BENCHMARK(BM_UserTextCp932RealLines)->Iterations(1);
+
+void BM_UserTextDamagedUtf8RandomLists(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) {
+        std::mt19937 random(uint32_t(10 + state.range(0)));
+        for (int i = 0; i < kRandomFiles / 6; ++i)
+            CountUtf8Damaged(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), random, count);
+    });
+}
+BENCHMARK(BM_UserTextDamagedUtf8RandomLists)->DenseRange(1, 4)->Iterations(1);
+
+void BM_UserTextDamagedUtf8RareBesideCommon(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::mt19937 random(20);
+        for (int i = 0; i < kPairs / 6; ++i)
+            CountUtf8Damaged(RarePair(Cp932CharactersByKind().Common(), random), random, count);
+    });
+}
+BENCHMARK(BM_UserTextDamagedUtf8RareBesideCommon)->Iterations(1);
+
+void BM_UserTextDamagedUtf8RealWords(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::mt19937 random(21);
+        for (const QString& word : RealWords())
+            CountUtf8Damaged(word, random, count);
+    });
+}
+BENCHMARK(BM_UserTextDamagedUtf8RealWords)->Iterations(1);
+
+void BM_UserTextDamagedUtf8RealLines(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::mt19937 random(22);
+        for (const QString& line : RealLines())
+            CountUtf8Damaged(line, random, count);
+    });
+}
+BENCHMARK(BM_UserTextDamagedUtf8RealLines)->Iterations(1);
+
+// A macro whose only Japanese is two rare kanji, after a comment line of
+// one real word cut in its last character.
+void BM_UserTextDamagedUtf8RarePairInMacro(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::mt19937 random(23);
+        for (int i = 0; i < kPairs / 10; ++i) {
+            const QString word = RealWords().at(qsizetype(random() % RealWords().size()));
+            const QByteArray comment = word.toUtf8().chopped(word.back().unicode() < 0x80 ? 0 : 1);
+            const QString pair = RandomList(2, Cp932CharactersByKind().levelTwo, random);
+            CountUtf8("// " + comment + "\nvar s = \"" + pair.toUtf8() + "\";\n", count);
+        }
+    });
+}
+BENCHMARK(BM_UserTextDamagedUtf8RarePairInMacro)->Iterations(1);
+
+} // namespace
