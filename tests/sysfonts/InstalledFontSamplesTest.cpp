@@ -105,7 +105,7 @@ TEST_F(SampleFaces, AFamilyTheFileCarriesStandsElseTheFilesOwnFace)
         QString family; // a prefix: Qt may add the foundry
         QString style;
     } const cases[] = {
-        {"found by name, carried by the file", notoJp, noto, notoJp, QString()},
+        {"found by name, carried by the file", notoJp, noto, notoJp, QStringLiteral("Regular")},
         {"no family of that name", QString(), urw, QStringLiteral("C059"), QStringLiteral("Bold Italic")},
         {"a family the file does not carry", notoJp, urw, QStringLiteral("C059"), QStringLiteral("Bold Italic")},
         {"a collection's first face", QString(), noto, notoJp, QStringLiteral("Regular")},
@@ -113,7 +113,7 @@ TEST_F(SampleFaces, AFamilyTheFileCarriesStandsElseTheFilesOwnFace)
         {"nothing known", QString(), QStringLiteral("/nowhere/x.otf"), QString(), QString()},
     };
     for (const Case& c : cases) {
-        const SampleFace face = SampleFaceOf(c.familyByName, c.path);
+        const SampleFace face = SampleFaceFinder().Find(c.familyByName, c.path);
         EXPECT_TRUE(face.family.startsWith(c.family) && (face.family.isEmpty() == c.family.isEmpty()))
             << c.what << ": " << face.family.toStdString();
         EXPECT_EQ(face.style, c.style) << c.what;
@@ -124,7 +124,7 @@ TEST_F(SampleFaces, AFamilyTheFileCarriesStandsElseTheFilesOwnFace)
 TEST_F(SampleFaces, TheSampleFontsLineFitsTheCell)
 {
     const QString urw = inSystem(QStringLiteral("C059-BdIta.otf"));
-    for (const SampleFace& face : {SampleFaceOf(QString(), urw), SampleFace{QStringLiteral("Noto Sans CJK JP"), QString()}})
+    for (const SampleFace& face : {SampleFaceFinder().Find(QString(), urw), SampleFace{QStringLiteral("Noto Sans CJK JP"), QString()}})
         for (int cell : {12, 16, 20, 32, 36, 64}) {
             const QFont font = SampleFont(face, cell);
             const QFontMetrics metrics(font);
