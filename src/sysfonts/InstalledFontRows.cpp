@@ -4,7 +4,6 @@
 #include "platform/ScreenDpi.h"
 #include "sysfonts/KvListCtrl.h"
 
-
 QString ShownFaceName(const QString& faceName)
 {
     return faceName.size() > 82 ? faceName.left(80) + QStringLiteral("...") : faceName;

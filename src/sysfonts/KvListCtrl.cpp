@@ -1,6 +1,5 @@
 #include "sysfonts/KvListCtrl.h"
 
-
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPainter>
