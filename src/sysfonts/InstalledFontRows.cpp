@@ -4,8 +4,6 @@
 #include "platform/ScreenDpi.h"
 #include "sysfonts/KvListCtrl.h"
 
-#include <QFontDatabase>
-
 QString ShownFaceName(const QString& faceName)
 {
     return faceName.size() > 82 ? faceName.left(80) + QStringLiteral("...") : faceName;
@@ -67,9 +65,9 @@ QString StripSampleFamily(const QString& faceText, const QString& path, bool inc
     return CKvListCtrl::SampleFamily(faceText, includeTrueType ? path : QString());
 }
 
-QString StripSampleText(const QString& family)
+QString StripSampleText(bool japanese)
 {
-    if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese))
+    if (japanese)
         return QStringLiteral("abcABC123あいうえおアイウエオ一右雨円王音下火花貝学気九休玉金空月犬見口校左三山子四糸字耳七"
                               "車手十出女小上森人水正生青夕石赤千川先早草足村大男竹中虫町天田土二日入年白八百文木本名目立"
                               "力林六五");

@@ -32,9 +32,10 @@ bool IsFirstStartWidths(const std::array<uint32_t, 5>& saved);
 std::array<int, 5> InstalledColumnWidths(const std::array<uint32_t, 5>& saved, int listWidth, bool samples);
 
 // The family the sample strip finds by a row's face name; empty when none is
-// installed (the strip then shows the file's own face, SampleFaceOf).
+// installed (the strip then shows the file's own face, SampleFaceFinder).
 // The batch copy's picker (includeTrueType) sets a collection row in the
 // face before its first '&'.
 QString StripSampleFamily(const QString& faceText, const QString& path, bool includeTrueType);
-// The strip's text: Japanese for a family that has Japanese, else Latin.
-QString StripSampleText(const QString& family);
+// The strip's text: Japanese for a face whose sample is Japanese
+// (SampleIsJapanese), else Latin.
+QString StripSampleText(bool japanese);

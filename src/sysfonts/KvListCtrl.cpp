@@ -1,10 +1,6 @@
 #include "sysfonts/KvListCtrl.h"
 
-#include "platform/GaijiLinks.h"
-#include "sysfonts/SampleFace.h"
-
 #include <QFontDatabase>
-#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -54,7 +50,7 @@ public:
         const FontListItem* item = m_list->ItemAt(index.row());
         if (index.column() == kSampleColumn) {
             if (item)
-                drawSample(*painter, text, sampleOf(*item, text.height()));
+                drawSample(*painter, text, m_list->RowSample(index.row(), text.height()));
             return;
         }
         const Qt::Alignment align = (index.column() == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -78,29 +74,7 @@ private:
         return size.width();
     }
 
-    struct RowSample {
-        QFont font;
-        QString text; // empty: no face to draw the row in
-    };
-
-    // Looking a face up asks fontconfig and Qt's font list, and rows repaint
-    // often: each row's sample is looked up once per cell height.
-    RowSample sampleOf(const FontListItem& item, int cellHeight) const
-    {
-        const QString key = item.filePath + u'\n' + item.faceName + u'\n' + QString::number(cellHeight);
-        auto found = m_samples.constFind(key);
-        if (found != m_samples.constEnd())
-            return found.value();
-        RowSample sample;
-        const SampleFace face = SampleFaceOf(CKvListCtrl::SampleFamily(item.faceName, item.filePath), item.filePath);
-        if (!face.IsEmpty()) {
-            sample.font = SampleFont(face, cellHeight);
-            sample.text = CKvListCtrl::SampleText(face.family);
-        }
-        return m_samples.insert(key, sample).value();
-    }
-
-    static void drawSample(QPainter& painter, const QRect& box, const RowSample& sample)
+    static void drawSample(QPainter& painter, const QRect& box, const FontListRowSample& sample)
     {
         if (sample.text.isEmpty())
             return;
@@ -111,7 +85,6 @@ private:
     }
 
     CKvListCtrl* m_list;
-    mutable QHash<QString, RowSample> m_samples;
 };
 
 } // namespace
@@ -264,9 +237,26 @@ QString CKvListCtrl::SampleFamily(const QString& faceName, const QString& filePa
     return QString();
 }
 
-QString CKvListCtrl::SampleText(const QString& family)
+QString CKvListCtrl::SampleText(bool japanese)
 {
-    const bool japanese = QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese)
-        || JapaneseFontFamilies(false, true).contains(family);
     return japanese ? QStringLiteral("abAB12あいアイ愛永") : QStringLiteral("abcdefABCDEF123456");
+}
+
+const FontListRowSample& CKvListCtrl::RowSample(int row, int cellHeight) const
+{
+    static const FontListRowSample none;
+    const FontListItem* item = ItemAt(row);
+    if (!item)
+        return none;
+    const QString key = item->filePath + u'\n' + item->faceName + u'\n' + QString::number(cellHeight);
+    auto found = m_rowSamples.constFind(key);
+    if (found != m_rowSamples.constEnd())
+        return found.value();
+    FontListRowSample sample;
+    const SampleFace face = m_sampleFaces.Find(SampleFamily(item->faceName, item->filePath), item->filePath);
+    if (!face.IsEmpty()) {
+        sample.font = SampleFont(face, cellHeight);
+        sample.text = SampleText(SampleIsJapanese(face, sample.font));
+    }
+    return m_rowSamples.insert(key, sample).value();
 }

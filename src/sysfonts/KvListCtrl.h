@@ -6,8 +6,11 @@
 // font in a fifth column.
 
 #include "platform/SortListCtrl.h"
+#include "sysfonts/SampleFace.h"
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QString>
 
 struct FontListItem {
@@ -15,6 +18,12 @@ struct FontListItem {
     QString filePath;
     QString sizeText; // "1,234 KB"
     QString timeText; // "%04d/%02d/%02d %02d:%02d"
+};
+
+// What a row's sample cell draws.
+struct FontListRowSample {
+    QFont font;
+    QString text; // empty: no face to draw the row in
 };
 
 class CKvListCtrl : public CSortListCtrl {
@@ -47,10 +56,17 @@ public:
     // The family a row's face name finds: for a collection (".TTC" with '&')
     // the name before the first '&'; a name that is no family is retried once
     // without its last word. Empty when neither is installed; the sample is
-    // then set in the file's own face (SampleFaceOf).
+    // then set in the file's own face (SampleFaceFinder).
     static QString SampleFamily(const QString& faceName, const QString& filePath);
-    // The sample text: Japanese for a font that covers Japanese.
-    static QString SampleText(const QString& family);
+    // The sample text: Japanese for a face whose sample is Japanese
+    // (SampleIsJapanese).
+    static QString SampleText(bool japanese);
+    // The sample a row's cell of that height draws: the row's own face,
+    // weight and style included. Looked up once per row and height (it asks
+    // fontconfig, and rows repaint often).
+    const FontListRowSample& RowSample(int row, int cellHeight) const;
+    // The installed faces the samples are looked up in, read once a list.
+    SampleFaceFinder& SampleFaces() const { return m_sampleFaces; }
 
     int m_bSortUpFaceName = 0;
     int m_bSortUpFilePath = 0;
@@ -61,4 +77,7 @@ public:
 
 private:
     int* directionOf(int column);
+
+    mutable QHash<QString, FontListRowSample> m_rowSamples;
+    mutable SampleFaceFinder m_sampleFaces;
 };

@@ -1,10 +1,17 @@
 #include "sysfonts/SampleFace.h"
 
-#include "platform/FontCatalog.h"
+#include "formats/ByteReader.h"
+#include "formats/Os2Table.h"
+#include "platform/FontConfigQuery.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QRawFont>
+#include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -14,17 +21,70 @@ int sampleLineHeight(const QFont& font)
     return metrics.ascent() + metrics.descent();
 }
 
+bool hasJapaneseLanguage(FcPattern* pattern)
+{
+    FcLangSet* langs = nullptr;
+    return FcPatternGetLangSet(pattern, FC_LANG, 0, &langs) == FcResultMatch && langs
+        && FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+}
+
+// The family under which Qt lists a face: with the foundry where Qt tells
+// several foundries of the family apart ("C059 [UKWN]").
+QString qtFamilyName(FcPattern* pattern, const QSet<QString>& qtFamilies)
+{
+    const QString family = fcString(pattern, FC_FAMILY);
+    const QString foundry = fcString(pattern, FC_FOUNDRY);
+    const QString withFoundry = QStringLiteral("%1 [%2]").arg(family, foundry);
+    return !foundry.isEmpty() && qtFamilies.contains(withFoundry) ? withFoundry : family;
+}
+
+// A face known only by its family name: that family's regular face.
+SampleFace faceByNameOnly(const QString& family)
+{
+    const bool japanese = !family.isEmpty() && QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese);
+    return {family, QString(), japanese};
+}
+
 } // namespace
 
-SampleFace SampleFaceOf(const QString& familyByName, const QString& filePath)
+void SampleFaceFinder::load()
 {
-    FontCatalog::QtFaceName fileFace;
-    QStringList fileFamilies;
-    if (!FontCatalog::FileFace(filePath, 0, fileFace, fileFamilies))
-        return {familyByName, QString()};
-    if (!familyByName.isEmpty() && fileFamilies.contains(familyByName))
-        return {familyByName, QString()};
-    return {fileFace.family, fileFace.style};
+    m_loaded = true;
+    const QStringList families = QFontDatabase::families();
+    const QSet<QString> qtFamilies(families.begin(), families.end());
+    std::unique_ptr<FcPattern, FcDeleter> pattern(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, FcDeleter> objects(
+        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_FOUNDRY, FC_LANG, nullptr));
+    std::unique_ptr<FcFontSet, FcDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcPattern* listed = set->fonts[i];
+        ListedFace entry;
+        FcPatternGetInteger(listed, FC_INDEX, 0, &entry.index);
+        // Named instances of a variable font share their file's face.
+        if ((entry.index >> 16) != 0)
+            continue;
+        for (int n = 0; !fcString(listed, FC_FAMILY, n).isEmpty(); ++n)
+            entry.families.append(fcString(listed, FC_FAMILY, n));
+        entry.face = {qtFamilyName(listed, qtFamilies), fcString(listed, FC_STYLE), hasJapaneseLanguage(listed)};
+        if (!entry.face.IsEmpty())
+            m_byFile[QFile::decodeName(fcString(listed, FC_FILE).toUtf8())].push_back(entry);
+    }
+    for (auto& faces : m_byFile)
+        std::sort(faces.begin(), faces.end(), [](const ListedFace& a, const ListedFace& b) { return a.index < b.index; });
+}
+
+SampleFace SampleFaceFinder::Find(const QString& familyByName, const QString& filePath)
+{
+    if (!m_loaded)
+        load();
+    const auto found = m_byFile.constFind(filePath);
+    if (found == m_byFile.constEnd())
+        return faceByNameOnly(familyByName);
+    const std::vector<ListedFace>& faces = found.value();
+    auto chosen = std::find_if(faces.begin(), faces.end(), [&](const ListedFace& face) {
+        return !familyByName.isEmpty() && face.families.contains(familyByName);
+    });
+    return chosen == faces.end() ? faces.front().face : chosen->face;
 }
 
 QFont SampleFont(const SampleFace& face, int cellHeight)
@@ -50,4 +110,21 @@ QFont SampleFont(const SampleFace& face, int cellHeight)
         ++pixels;
     font.setPixelSize(pixels);
     return font;
+}
+
+bool SampleIsJapanese(const SampleFace& face, const QFont& font)
+{
+    if (face.coversJapanese)
+        return true;
+    const QByteArray table = QRawFont::fromFont(font).fontTable("OS/2");
+    if (table.isEmpty())
+        return false;
+    try {
+        ByteReader in(table);
+        Os2Table os2;
+        os2.Read(in);
+        return os2.version >= 1 && (os2.ulCodePageRange1 & (1u << 17)) != 0;
+    } catch (const ByteReadError&) {
+        return false;
+    }
 }

@@ -3,22 +3,50 @@
 // the open-installed-font dialog's sample strip) set a font file's sample.
 
 #include <QFont>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 struct SampleFace {
     QString family; // as Qt's font matching knows it
     QString style;  // empty: the family's regular face
+    bool coversJapanese = false;
     bool IsEmpty() const { return family.isEmpty(); }
 };
 
-// The face of a file's sample: the family its face name found, when the file
-// carries that family (or fontconfig does not list the file); else the face
-// fontconfig lists first in the file, so that a font whose face name names
-// no family ("C059 Bold Italic") still shows its sample. Empty when neither
-// is known.
-SampleFace SampleFaceOf(const QString& familyByName, const QString& filePath);
+// The installed faces by file, read from fontconfig's list once, when first
+// asked: a list looks up each of its rows here, and no font file is opened.
+class SampleFaceFinder {
+public:
+    // The face of a file's sample, its style with it, so that the bold file
+    // of a family draws bold: the file's face that carries the family its
+    // face name found (a collection holds several families), else the file's
+    // first face, so that a font whose face name names no family ("C059 Bold
+    // Italic") still shows its sample. The family by name alone, regular,
+    // when fontconfig does not list the file; empty when neither is known.
+    SampleFace Find(const QString& familyByName, const QString& filePath);
+
+private:
+    struct ListedFace {
+        int index = 0;
+        QStringList families;
+        SampleFace face;
+    };
+    void load();
+
+    bool m_loaded = false;
+    QHash<QString, std::vector<ListedFace>> m_byFile;
+};
 
 // A font of the face whose whole line, ascent and descent, fits in
 // cellHeight pixels. A pixel size sets the em, and most fonts reach above and
 // below it: a font set at the cell's height loses its descenders.
 QFont SampleFont(const SampleFace& face, int cellHeight);
+
+// Whether the sample shows Japanese: the face covers Japanese, or its font
+// declares the Japanese code page (932), as fonts too small for fontconfig's
+// count of Japanese characters do. The table is read from the font Qt draws
+// with, not from the file again.
+bool SampleIsJapanese(const SampleFace& face, const QFont& font);

@@ -223,14 +223,15 @@ void CSelectInstalledDlg::OnSelectionShown()
     if (row < 0)
         return;
     const FontListItem* item = m_list->ItemAt(row);
-    const SampleFace face =
-        SampleFaceOf(StripSampleFamily(item->faceName, item->filePath, m_bIncludeTrueType), item->filePath);
+    const SampleFace face = m_list->SampleFaces().Find(
+        StripSampleFamily(item->faceName, item->filePath, m_bIncludeTrueType), item->filePath);
     if (face.IsEmpty()) {
         m_sampleStrip->clear();
         return;
     }
-    m_sampleStrip->setFont(SampleFont(face, m_sampleStrip->contentsRect().height()));
-    m_sampleStrip->setText(StripSampleText(face.family));
+    const QFont font = SampleFont(face, m_sampleStrip->contentsRect().height());
+    m_sampleStrip->setFont(font);
+    m_sampleStrip->setText(StripSampleText(SampleIsJapanese(face, font)));
 }
 
 void CSelectInstalledDlg::CloseForReopen()

@@ -1,8 +1,11 @@
 // The samples of the installed-font list opened from the File menu: the
 // サンプル cells and the strip below the list draw each font whole, its
 // descenders too, and a font whose face name names no family (the URW
-// fonts' "C059-BdIta") still draws its sample, in that very face.
+// fonts' "C059-BdIta") still draws its sample, in that very face; the bold
+// file of a family whose regular file is installed too draws bold, in the
+// row and in the strip alike.
 
+#include "platform/FreeTypeFace.h"
 #include "platform/Settings.h"
 #include "sysfonts/KvListCtrl.h"
 #include "sysfonts/SampleFace.h"
@@ -15,6 +18,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QRawFont>
 #include <QTest>
 
 namespace {
@@ -89,7 +93,8 @@ protected:
     static void SetUpTestSuite()
     {
         SetUpFolders({{QString::fromLatin1(kUrwBoldItalic), "C059-BdIta.otf"},
-                      {QString::fromLatin1(kSamplesNoto), "NotoSansCJK-Regular.ttc"}});
+                      {QString::fromLatin1(kSamplesNoto), "NotoSansCJK-Regular.ttc"},
+                      {QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"), "NotoSansCJK-Bold.ttc"}});
     }
 };
 
@@ -97,6 +102,7 @@ TEST_F(SampleFaces, AFamilyTheFileCarriesStandsElseTheFilesOwnFace)
 {
     const QString urw = inSystem(QStringLiteral("C059-BdIta.otf"));
     const QString noto = inSystem(QStringLiteral("NotoSansCJK-Regular.ttc"));
+    const QString notoBold = inSystem(QStringLiteral("NotoSansCJK-Bold.ttc"));
     const QString notoJp = QStringLiteral("Noto Sans CJK JP");
     struct Case {
         const char* what;
@@ -105,7 +111,10 @@ TEST_F(SampleFaces, AFamilyTheFileCarriesStandsElseTheFilesOwnFace)
         QString family; // a prefix: Qt may add the foundry
         QString style;
     } const cases[] = {
-        {"found by name, carried by the file", notoJp, noto, notoJp, QString()},
+        {"found by name, carried by the file", notoJp, noto, notoJp, QStringLiteral("Regular")},
+        {"the bold file of a family found by name", notoJp, notoBold, notoJp, QStringLiteral("Bold")},
+        {"a collection's face that carries the family", QStringLiteral("Noto Sans CJK KR"), notoBold,
+         QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Bold")},
         {"no family of that name", QString(), urw, QStringLiteral("C059"), QStringLiteral("Bold Italic")},
         {"a family the file does not carry", notoJp, urw, QStringLiteral("C059"), QStringLiteral("Bold Italic")},
         {"a collection's first face", QString(), noto, notoJp, QStringLiteral("Regular")},
@@ -113,7 +122,7 @@ TEST_F(SampleFaces, AFamilyTheFileCarriesStandsElseTheFilesOwnFace)
         {"nothing known", QString(), QStringLiteral("/nowhere/x.otf"), QString(), QString()},
     };
     for (const Case& c : cases) {
-        const SampleFace face = SampleFaceOf(c.familyByName, c.path);
+        const SampleFace face = SampleFaceFinder().Find(c.familyByName, c.path);
         EXPECT_TRUE(face.family.startsWith(c.family) && (face.family.isEmpty() == c.family.isEmpty()))
             << c.what << ": " << face.family.toStdString();
         EXPECT_EQ(face.style, c.style) << c.what;
@@ -124,7 +133,7 @@ TEST_F(SampleFaces, AFamilyTheFileCarriesStandsElseTheFilesOwnFace)
 TEST_F(SampleFaces, TheSampleFontsLineFitsTheCell)
 {
     const QString urw = inSystem(QStringLiteral("C059-BdIta.otf"));
-    for (const SampleFace& face : {SampleFaceOf(QString(), urw), SampleFace{QStringLiteral("Noto Sans CJK JP"), QString()}})
+    for (const SampleFace& face : {SampleFaceFinder().Find(QString(), urw), SampleFace{QStringLiteral("Noto Sans CJK JP"), QString()}})
         for (int cell : {12, 16, 20, 32, 36, 64}) {
             const QFont font = SampleFont(face, cell);
             const QFontMetrics metrics(font);
@@ -267,6 +276,82 @@ TEST_F(InstalledFontSamples, TheSampleCellsOfRowsOfTheListsHeightDrawTheirCharac
 TEST_F(InstalledFontSamples, TheSampleCellsOfTallRowsDrawTheirCharactersWhole)
 {
     CheckJapaneseSampleCell(true);
+}
+
+// The bold files of families whose regular files are installed beside them.
+const char* const kBoldFiles[] = {"Mplus1-Bold.otf", "Mplus2-Bold.otf", "Mplus1Code-Bold.otf", "NotoSansCJK-Bold.ttc",
+                                  "NotoSerifCJK-Bold.ttc"};
+
+QString PackagedFont(const QString& fileName)
+{
+    const QString folder = fileName.startsWith(QStringLiteral("Noto")) ? QStringLiteral("noto") : QStringLiteral("mplus");
+    return QStringLiteral("/usr/share/fonts/opentype/%1/%2").arg(folder, fileName);
+}
+
+// The face a font draws with, told by its naming table: each file's own
+// names (family, style, full name and version) are in no other file.
+QByteArray NamesDrawnBy(const QFont& font)
+{
+    return QRawFont::fromFont(font).fontTable("name");
+}
+
+QByteArray NamesOfFile(const QString& path)
+{
+    FreeTypeFace face;
+    return face.open(path, 0) ? face.table("name").value_or(QByteArray()) : QByteArray();
+}
+
+class BoldInstalledFontSamples : public InstalledFontSamples {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::vector<FontFile> files;
+        for (const char* bold : kBoldFiles) {
+            const QString name = QString::fromLatin1(bold);
+            for (const QString& file : {name, QString(name).replace(QStringLiteral("-Bold"), QStringLiteral("-Regular"))})
+                files.push_back({PackagedFont(file), file});
+        }
+        SetUpFolders(files);
+    }
+    void SetUp() override
+    {
+        InstalledFontSamples::SetUp();
+        WriteSettingDword(QStringLiteral("InstalledDlg"), QStringLiteral("bLargeValueHeight"), 1);
+    }
+};
+
+TEST_F(BoldInstalledFontSamples, ABoldFilesRowAndStripDrawItsBoldFace)
+{
+    WithInstalledList([this](CSelectInstalledDlg& dialog) {
+        CKvListCtrl& list = *dialog.list();
+        ASSERT_TRUE(list.m_bTallRows);
+        for (const char* bold : kBoldFiles) {
+            const QString name = QString::fromLatin1(bold);
+            const QByteArray boldNames = NamesOfFile(inSystem(name));
+            ASSERT_FALSE(boldNames.isEmpty()) << bold;
+            const int row = RowOf(list, name);
+            ASSERT_GE(row, 0) << bold;
+            const QImage boldCell = SampleCell(list, row);
+            const int cellHeight = list.visualRect(list.model()->index(row, kSampleColumnIndex)).height();
+            const FontListRowSample& sample = list.RowSample(row, cellHeight);
+            EXPECT_TRUE(NamesDrawnBy(sample.font) == boldNames) << bold << ": the row's sample";
+            // M+ is too small for fontconfig's count of Japanese characters
+            // and declares the Japanese code page instead.
+            EXPECT_EQ(sample.text, QStringLiteral("abAB12あいアイ愛永")) << bold;
+
+            // The picture agrees: the same sample in the bold face holds more
+            // ink than in the regular face of the family.
+            const int regularRow = RowOf(list, QString(name).replace(QStringLiteral("-Bold"), QStringLiteral("-Regular")));
+            ASSERT_GE(regularRow, 0) << bold;
+            const QImage regularCell = SampleCell(list, regularRow);
+            EXPECT_GT(InkOf(boldCell, boldCell.width()).pixels, InkOf(regularCell, regularCell.width()).pixels * 6 / 5)
+                << bold << ": the row's sample is not drawn bold";
+
+            ASSERT_TRUE(PickRow(dialog, row)) << bold << ": the strip shows no sample";
+            EXPECT_TRUE(NamesDrawnBy(dialog.sampleStrip()->font()) == boldNames) << bold << ": the strip";
+            dialog.sampleStrip()->clear();
+        }
+    });
 }
 
 } // namespace

@@ -119,7 +119,9 @@ TEST(KvListCtrl, SamplesUseTheFamilyOfTheRow)
     EXPECT_EQ(CKvListCtrl::SampleFamily(QStringLiteral("Noto Sans CJK JP & Noto Sans CJK KR"), QStringLiteral("/f/x.TTC")),
               noto);
     EXPECT_EQ(CKvListCtrl::SampleFamily(QStringLiteral("Noto Sans CJK JP Extra Bold"), QStringLiteral("/f/x.otf")), QString());
-    EXPECT_EQ(CKvListCtrl::SampleText(noto), QStringLiteral("abAB12あいアイ愛永"));
+    const SampleFace face =
+        SampleFaceFinder().Find(noto, QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"));
+    EXPECT_EQ(CKvListCtrl::SampleText(SampleIsJapanese(face, SampleFont(face, 20))), QStringLiteral("abAB12あいアイ愛永"));
     FontCatalog::RemoveApplicationFont(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"));
 }
 
