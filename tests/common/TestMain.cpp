@@ -11,6 +11,7 @@
 #include "platform/HelpViewer.h"
 #include "common/TestSupport.h"
 #include "platform/AppFolders.h"
+#include "platform/FileDialogDetails.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
     MessageService::install(&MessageRecorder::instance());
     // The windows' pop-up menus, as the program has them.
     InstallTablePopupMenus();
+    // Qt's file dialogs too: a dialog that read the files it lists would
+    // block on one the system makes up (a test types /proc paths).
+    InstallFileDialogDetails();
     // No test starts a browser: help pages are only recorded where asked.
     SetHelpOpenerForTest([](const QString&) { return true; });
 
