@@ -25,16 +25,21 @@ protected:
                 return true;
         return false;
     }
+    // One of the program's own templates (every glyph empty) opened under a
+    // font's name; the open said nothing.
+    bool openTemplate(const char* templateName, const QString& fontName)
+    {
+        const QString font = m_dir.filePath(QStringLiteral("template/") + fontName);
+        return QDir().mkpath(QFileInfo(font).path()) &&
+               QFile::copy(QStringLiteral(KIVREL_APP_DIR "/System/") + QLatin1String(templateName), font) &&
+               open(font) != nullptr && NothingShown();
+    }
 };
 
 TEST_F(PrintWithoutGlyphs, PrintAndPreviewSayThereIsNothingToPrint)
 {
-    // The program's own gaiji template under a gaiji font's name.
-    const QString gaiji = m_dir.filePath(QStringLiteral("template/empty.kvl"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(gaiji).path()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KIVREL_APP_DIR "/System/GAIJI_3.bin"), gaiji));
-    ASSERT_NE(open(gaiji), nullptr);
-    ASSERT_TRUE(NothingShown());
+    // The gaiji template under a gaiji font's name.
+    ASSERT_TRUE(openTemplate("GAIJI_3.bin", QStringLiteral("empty.kvl")));
     const QString pdf = m_dir.filePath(QStringLiteral("sheet.pdf"));
     // 印刷, after choosing a PDF file in the printer setup.
     PrintToPdfWhenAsked(pdf);
@@ -55,11 +60,7 @@ TEST_F(PrintWithoutGlyphs, PrintAndPreviewSayThereIsNothingToPrint)
 // cells alone are nothing to print, in every order alike.
 TEST_F(PrintWithoutGlyphs, APackedListOfOnlySpacesIsNothingToPreviewInEveryOrder)
 {
-    const QString font = m_dir.filePath(QStringLiteral("template/empty.otf"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(font).path()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KIVREL_APP_DIR "/System/Jap14P_3.bin"), font));
-    ASSERT_NE(open(font), nullptr);
-    ASSERT_TRUE(NothingShown());
+    ASSERT_TRUE(openTemplate("Jap14P_3.bin", QStringLiteral("empty.otf")));
     const QString orders[] = {QStringLiteral("シフトJISコード順"), QStringLiteral("JISコード順"),
                               QStringLiteral("Unicode順")};
     for (const QString& order : orders) {
