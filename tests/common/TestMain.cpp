@@ -6,6 +6,7 @@
 #include "common/FatalSignalReport.h"
 #include "common/FreshState.h"
 #include "common/ModalGuard.h"
+#include "common/RemoveWhenProcessEnds.h"
 #include "common/TestScope.h"
 #include "common/TestTimeLimit.h"
 #include "platform/HelpViewer.h"
@@ -14,6 +15,7 @@
 #include "platform/FileDialogDetails.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,9 +48,11 @@ int main(int argc, char** argv)
     // Headless, unless a screenshot run asks for the display it was given.
     if (qEnvironmentVariableIsEmpty("KIVREL_SHOTS"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
+    // Named for what it is: before QApplication, Qt names it "qt_temp".
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kivrel-tests-XXXXXX"));
     if (!home.isValid())
         return 2;
+    RemoveWhenProcessEnds(home.path());
     g_userRoot = home.path();
     // Anything reaching for the user's folders lands in the private one.
     qputenv("HOME", home.path().toUtf8());
