@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -35,8 +36,9 @@ inline void FailOnBoxesOver(QFileDialog* dialog)
             return;
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != watched && modal->isVisible()) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
             ADD_FAILURE() << "the file dialog answered with a box of its own: \""
-                          << modal->windowTitle().toStdString() << "\"";
+                          << (box ? box->text() : modal->windowTitle()).toStdString() << "\"";
             CloseUnfinishedDialog(modal);
             CloseUnfinishedDialog(watched);
             return;
