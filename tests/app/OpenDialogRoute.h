@@ -55,11 +55,11 @@ inline void FailOnBoxesOver(QFileDialog* dialog)
 inline QLineEdit* OpenDialogNameField(QFileDialog* dialog)
 {
     // The dialog opens with the focus in its file name field.
-    if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); })) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name || !QTest::qWaitFor([name] { return name->hasFocus(); })) {
         ADD_FAILURE() << "the file name field has no focus";
         return nullptr;
     }
-    auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     name->setCompleter(nullptr);
     return name;
 }
