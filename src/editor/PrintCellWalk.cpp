@@ -31,6 +31,13 @@ bool isCodeChart(const PrintSettings& settings)
            settings.codeKind != PrintSettings::kCidOrder;
 }
 
+// CID order without packing lists every glyph id of the range, empty or not.
+bool givesEveryGlyphACell(const PrintSettings& settings)
+{
+    return settings.codeKind == PrintSettings::kCidOrder && !settings.fill &&
+           settings.printType == PrintSettings::kCharacterList;
+}
+
 bool isSpaceCode(uint32_t code, int codeKind)
 {
     // A stored order the dialog does not know has no spaces of its own.
@@ -116,6 +123,7 @@ public:
             cell.top = -(m_job.frame.top + m_row * m_geometry.rowPitch) - m_header;
         }
         m_result.lastPageHasCell = true;
+        m_result.glyphPlaced = m_result.glyphPlaced || kind == PrintCellKind::kGlyph;
         if (m_visit && (m_page == 0 || cell.page == m_page))
             m_visit(cell);
     }
@@ -152,8 +160,7 @@ Pick pickPacked(const PrintJobLayout& job, uint32_t code, uint16_t& glyph, Print
 {
     const PrintSettings& settings = job.settings;
     glyph = job.font.glyphOf ? job.font.glyphOf(code) : kNoPrintGlyph;
-    const bool everyGlyph = settings.codeKind == PrintSettings::kCidOrder && !settings.fill &&
-                            settings.printType == PrintSettings::kCharacterList;
+    const bool everyGlyph = givesEveryGlyphACell(settings);
     const bool space = isSpaceCode(code, settings.codeKind);
     if (glyph == kNoPrintGlyph) {
         kind = PrintCellKind::kEmpty;
@@ -264,5 +271,16 @@ int CountPrintPages(const PrintJobLayout& job, int pageLimit)
     const PrintWalkResult result = WalkPrintCells(job, 0, pageLimit, {});
     if (result.loadFailed)
         return -1;
+    // Sheets that leave out empty glyphs still give the spaces of the order a
+    // blank cell each; blank cells alone are nothing to print, whatever the
+    // order. A walk cut short by the page limit may stop before the first
+    // glyph: the whole range decides.
+    if (!result.glyphPlaced && !isCodeChart(job.settings) && !givesEveryGlyphACell(job.settings)) {
+        const PrintWalkResult whole = pageLimit > 0 ? WalkPrintCells(job, 0, 0, {}) : result;
+        if (whole.loadFailed)
+            return -1;
+        if (!whole.glyphPlaced)
+            return 0;
+    }
     return result.lastPage - (result.lastPageHasCell ? 0 : 1);
 }

@@ -87,6 +87,7 @@ PrintGrid ComputePrintGrid(const PrintJobLayout& job);
 struct PrintWalkResult {
     int lastPage = 1;
     bool lastPageHasCell = false;
+    bool glyphPlaced = false; // a cell with an outline, not only blank ones
     bool loadFailed = false;
 };
 
@@ -96,6 +97,7 @@ struct PrintWalkResult {
 PrintWalkResult WalkPrintCells(const PrintJobLayout& job, int page, int pageLimit,
                                const std::function<void(const PrintCell&)>& visit);
 
-// The number of pages within the limit (0: none), or -1 when a glyph's
-// outline could not be loaded.
+// The number of pages within the limit (0: none, also when a sheet of
+// printable glyphs would hold only blank cells for spaces), or -1 when a
+// glyph's outline could not be loaded.
 int CountPrintPages(const PrintJobLayout& job, int pageLimit);

@@ -1,5 +1,7 @@
 #include "platform/FileDialogDetails.h"
 
+#include "platform/FileTypesByName.h"
+
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QEvent>
@@ -19,6 +21,7 @@ constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 constexpr const char* kFitted = "kivrelDetailsFitted";
+constexpr const char* kTypesByName = "kivrelTypesByName";
 
 class DetailDelegate : public QStyledItemDelegate {
 public:
@@ -63,6 +66,20 @@ void FitDialog(QFileDialog& dialog)
     FitDetailColumns(*tree);
 }
 
+// The model takes each entry's type and icon as the entry arrives, so the
+// provider that tells them by name must be there before the first folder is
+// listed: the dialog lists its start folder while it is being built.
+void GiveTypesByName(QFileDialog& dialog)
+{
+    if (dialog.property(kTypesByName).toBool())
+        return;
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model)
+        return;
+    dialog.setProperty(kTypesByName, true);
+    model->setIconProvider(&FileTypesByName::Shared());
+}
+
 class FileDialogWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -70,6 +87,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A dialog under construction gets its first child widgets right
+        // after its model, before it lists a folder.
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+                GiveTypesByName(*dialog);
+        }
         if (event->type() == QEvent::Show) {
             auto* dialog = qobject_cast<QFileDialog*>(watched);
             if (dialog && !dialog->property(kFitted).toBool())

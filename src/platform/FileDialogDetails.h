@@ -5,7 +5,9 @@
 // locale, with columns wide enough for the Japanese type names and dates.
 
 // Watches for Qt's file dialogs (those drawn with Qt's widgets) and fits each
-// one as it opens. Installing twice does nothing more.
+// one as it opens; each lists its entries with types and icons told by name
+// (platform/FileTypesByName.h), never by reading a file. Installing twice
+// does nothing more.
 void InstallFileDialogDetails();
 
 class QModelIndex;

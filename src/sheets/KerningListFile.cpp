@@ -266,6 +266,12 @@ QString KerningGlyphFault(const QStringList& row, int idField, const KerningImpo
     const QString text = row[idField + 1];
     if (RemoveSpaces(text).isEmpty())
         return QStringLiteral("%1CIDも%1文字もありません").arg(side);
+    // The lookup takes one UTF-16 unit, so a character beyond U+FFFF is never
+    // found by its text, whether the font holds it or not.
+    const QString composed = ComposedTextField(text);
+    if (composed.size() >= 2 && composed[0].isHighSurrogate() && composed[1].isLowSurrogate())
+        return QStringLiteral("%1文字「%2」はU+FFFFを超える文字のため、文字では指定できません（%1CIDにグリフ番号を書いてください）")
+            .arg(side, QuotedInReport(text));
     return QStringLiteral("%1文字「%2」はフォントにありません").arg(side, QuotedInReport(text));
 }
 

@@ -2,35 +2,99 @@
 // A file opened as a user opens it: Ctrl+O on the main window, the path typed
 // into the open dialog's file name field, Return.
 
+#include "common/TestScope.h"
 #include "sheets/ModalDriver.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-// Whether the open dialog came up and took the typed path.
+// Closes a modal dialog a driver could not finish with, so that the command
+// that opened it returns and the test goes on to fail where it stands.
+inline void CloseUnfinishedDialog(QWidget* modal)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else if (modal)
+        modal->close();
+}
+
+// A box Qt's file dialog opens over itself (a path it calls missing, say)
+// would hold the key press that opened it for good: while the dialog is up,
+// such a box is named as a failure and closed, and so is the dialog.
+inline void FailOnBoxesOver(QFileDialog* dialog)
+{
+    const QPointer<QFileDialog> watched(dialog);
+    QTimer::singleShot(50, RunningTestScope(), [watched] {
+        if (!watched || !watched->isVisible())
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != watched && modal->isVisible()) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ADD_FAILURE() << "the file dialog answered with a box of its own: \""
+                          << (box ? box->text() : modal->windowTitle()).toStdString() << "\"";
+            CloseUnfinishedDialog(modal);
+            CloseUnfinishedDialog(watched);
+            return;
+        }
+        FailOnBoxesOver(watched);
+    });
+}
+
+// The file name field of an open dialog, ready to type into; null (after a
+// failure) when the field never got the focus. Its completion list is
+// switched off: the list opens over the field once the folders of the typed
+// path are read, at a moment that depends on what those folders hold, and
+// then takes the Return meant for the dialog.
+inline QLineEdit* OpenDialogNameField(QFileDialog* dialog)
+{
+    // The dialog opens with the focus in its file name field.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name || !QTest::qWaitFor([name] { return name->hasFocus(); })) {
+        ADD_FAILURE() << "the file name field has no focus";
+        return nullptr;
+    }
+    name->setCompleter(nullptr);
+    return name;
+}
+
+// Ctrl+O on the main window, made active first as a user's click would.
+inline void PressCtrlO(QWidget& mainWindow)
+{
+    QApplication::setActiveWindow(&mainWindow);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    QTest::keyClick(&mainWindow, Qt::Key_O, Qt::ControlModifier);
+}
+
+// Whether the open dialog came up and took the typed path. Whatever goes
+// wrong, the dialog does not stay open: the test fails and carries on.
 inline bool OpenWithCtrlO(QWidget& mainWindow, const QString& path)
 {
     bool typed = false;
     WhenModal([&typed, path](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr) << "not the open dialog";
-        // The dialog opens with the focus in its file name field.
-        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }))
-            << "the file name field has no focus";
-        auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QLineEdit* name = dialog ? OpenDialogNameField(dialog) : nullptr;
+        if (!name) {
+            if (!dialog)
+                ADD_FAILURE() << "not the open dialog";
+            CloseUnfinishedDialog(modal);
+            return;
+        }
         QTest::keyClicks(name, path);
         typed = true;
+        FailOnBoxesOver(dialog);
         QTest::keyClick(name, Qt::Key_Return);
-        // A completion list that opened over the field takes the first Return.
-        if (dialog->isVisible())
-            QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the open dialog did not take " << path.toStdString();
+            CloseUnfinishedDialog(dialog);
+        }
     });
-    QApplication::setActiveWindow(&mainWindow);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
-    QTest::keyClick(&mainWindow, Qt::Key_O, Qt::ControlModifier);
+    PressCtrlO(mainWindow);
     return typed;
 }

@@ -6,13 +6,16 @@
 #include "common/FatalSignalReport.h"
 #include "common/FreshState.h"
 #include "common/ModalGuard.h"
+#include "common/RemoveWhenProcessEnds.h"
 #include "common/TestScope.h"
 #include "common/TestTimeLimit.h"
 #include "platform/HelpViewer.h"
 #include "common/TestSupport.h"
 #include "platform/AppFolders.h"
+#include "platform/FileDialogDetails.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,9 +48,11 @@ int main(int argc, char** argv)
     // Headless, unless a screenshot run asks for the display it was given.
     if (qEnvironmentVariableIsEmpty("KIVREL_SHOTS"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
+    // Named for what it is: before QApplication, Qt names it "qt_temp".
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kivrel-tests-XXXXXX"));
     if (!home.isValid())
         return 2;
+    RemoveWhenProcessEnds(home.path());
     g_userRoot = home.path();
     // Anything reaching for the user's folders lands in the private one.
     qputenv("HOME", home.path().toUtf8());
@@ -67,6 +72,9 @@ int main(int argc, char** argv)
     MessageService::install(&MessageRecorder::instance());
     // The windows' pop-up menus, as the program has them.
     InstallTablePopupMenus();
+    // Qt's file dialogs too: a dialog that read the files it lists would
+    // block on one the system makes up (a test types /proc paths).
+    InstallFileDialogDetails();
     // No test starts a browser: help pages are only recorded where asked.
     SetHelpOpenerForTest([](const QString&) { return true; });
 

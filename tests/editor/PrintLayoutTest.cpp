@@ -218,6 +218,56 @@ TEST(PrintPageCount, EmptyRangeHasNoPages)
     }
 }
 
+// A font whose glyphs are all empty: sheets of printable glyphs would hold
+// only the blank cells of the order's spaces, which is nothing to print in
+// every order; the charts, which show empty and missing codes, still print.
+TEST(PrintPageCount, OnlyBlankSpaceCellsAreNoPageInEveryOrder)
+{
+    using S = PrintSettings;
+    const struct {
+        int type;
+        bool fill;
+        int order;
+        bool pages;
+    } cases[] = {
+        {S::kCharacterList, true, S::kShiftJisOrder, false}, {S::kCharacterList, true, S::kJisOrder, false},
+        {S::kCharacterList, true, S::kUnicodeOrder, false},  {S::kCharacterList, true, S::kCidOrder, false},
+        {S::kOutlinesPerPage, true, S::kShiftJisOrder, false}, {S::kOneOutlinePerPage, false, S::kUnicodeOrder, false},
+        {S::kCharacterList, false, S::kShiftJisOrder, true}, {S::kCharacterList, false, S::kCidOrder, true},
+    };
+    PrintFont font = syntheticFont(0, 0x10000);
+    font.numGlyphs = 40;
+    font.hasOutline = [](uint16_t) -> std::optional<bool> { return false; };
+    for (const auto& c : cases) {
+        PrintSettings settings;
+        settings.printType = c.type;
+        settings.fill = c.fill;
+        settings.codeKind = c.order;
+        settings.charKind = 1;
+        settings.staCode = c.order == S::kCidOrder ? QStringLiteral("0") : QStringLiteral("20");
+        settings.endCode = c.order == S::kCidOrder ? QStringLiteral("39") : QStringLiteral("8140");
+        const PrintJobLayout job = MakePrintJobLayout(settings, font, a4Frame(settings));
+        EXPECT_EQ(CountPrintPages(job, 0) > 0, c.pages) << c.type << c.fill << c.order;
+    }
+}
+
+// Under a page limit the count still asks whether there is a glyph at all:
+// one outline a page, the space's blank page first and the glyph's after it.
+TEST(PrintPageCount, ALimitBeforeTheFirstGlyphStillCountsThePagesWithin)
+{
+    PrintSettings settings;
+    settings.printType = PrintSettings::kOneOutlinePerPage;
+    settings.codeKind = PrintSettings::kUnicodeOrder;
+    settings.charKind = 1;
+    settings.staCode = QStringLiteral("20");
+    settings.endCode = QStringLiteral("41");
+    PrintFont font = syntheticFont(0, 0x10000);
+    font.hasOutline = [](uint16_t glyph) -> std::optional<bool> { return glyph == 0x41; };
+    const PrintJobLayout job = MakePrintJobLayout(settings, font, a4Frame(settings));
+    EXPECT_EQ(CountPrintPages(job, 0), 2);
+    EXPECT_EQ(CountPrintPages(job, 1), 1);
+}
+
 TEST(PrintPageCount, CountMatchesThePagesTheCellsFallOn)
 {
     for (int type : {0, 1, 2})
