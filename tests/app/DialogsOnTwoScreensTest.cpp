@@ -25,6 +25,15 @@
 
 namespace {
 
+// Where the next modal dialog stands when it comes up; it is then closed.
+void WatchNextDialog(QRect& frame)
+{
+    WhenModal([&frame](QWidget* modal) {
+        frame = modal->frameGeometry();
+        static_cast<QDialog*>(modal)->reject();
+    });
+}
+
 class DialogsOnTwoScreens : public dialog_walk::DialogRoutesTest {
 protected:
     void SetUp() override
@@ -48,15 +57,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
     }
 
-    // Where the next modal dialog stands when it comes up; it is then closed.
-    QRect& watchNextDialog(QRect& frame)
-    {
-        WhenModal([&frame](QWidget* modal) {
-            frame = modal->frameGeometry();
-            static_cast<QDialog*>(modal)->reject();
-        });
-        return frame;
-    }
 
     void expectOverTheMainWindow(const QRect& frame, const char* route)
     {
@@ -85,7 +85,7 @@ protected:
 TEST_F(DialogsOnTwoScreens, TheKerningSheetOpensOverTheMainWindowOnItsScreen)
 {
     QRect frame;
-    watchNextDialog(frame);
+    WatchNextDialog(frame);
     ASSERT_TRUE(chooseMenuItem({QStringLiteral("設定(&S)"), QStringLiteral("カーニング(&K)...")}));
     expectOverTheMainWindow(frame, "設定 > カーニング");
 }
@@ -104,7 +104,7 @@ TEST_F(DialogsOnTwoScreens, TheTransformDialogsOpenOverTheMainWindowOnItsScreen)
                 chosen = action;
         ASSERT_NE(chosen, nullptr) << item;
         QRect frame;
-        watchNextDialog(frame);
+        WatchNextDialog(frame);
         chosen->trigger();
         popup->close();
         settle();
@@ -125,7 +125,7 @@ TEST_F(DialogsOnTwoScreens, TheCharacterTableAndItsSettingsOpenOnTheMainWindowsS
     EXPECT_TRUE(table->frameGeometry().intersects(main().frameGeometry())) << "not over the main window";
 
     QRect settings;
-    watchNextDialog(settings);
+    WatchNextDialog(settings);
     QTest::mouseClick(table->dialogBar()->settingsButton(), Qt::LeftButton);
     settle();
     EXPECT_TRUE(OnScreen(settings, *m_right)) << "設定…";
@@ -157,15 +157,6 @@ protected:
         qunsetenv(kOriginFrameVariable);
         MainWindowTest::TearDown();
     }
-    // Where the next modal dialog stands when it comes up; it is then closed.
-    void watchNextDialog(QRect& frame)
-    {
-        WhenModal([&frame](QWidget* modal) {
-            frame = modal->frameGeometry();
-            static_cast<QDialog*>(modal)->reject();
-        });
-    }
-
     QScreen* m_right = nullptr;
 };
 
@@ -178,7 +169,7 @@ TEST_F(DialogsOnTwoScreensOfANewCopy, TheWizardTheMainWindowAndTheGaijiLinksOpen
     newFile.ParseArguments({QStringLiteral("kivrel"), QStringLiteral("/NewFile")});
     ASSERT_TRUE(newFile.m_bNewFile);
     QRect wizard;
-    watchNextDialog(wizard);
+    WatchNextDialog(wizard);
     m_app->ProcessCommandLine(newFile);
     settle();
     EXPECT_TRUE(OnScreen(wizard, *m_right)) << "the new-font wizard";
@@ -189,7 +180,7 @@ TEST_F(DialogsOnTwoScreensOfANewCopy, TheWizardTheMainWindowAndTheGaijiLinksOpen
     EXPECT_TRUE(OnScreen(main().frameGeometry(), *m_right)) << "the main window";
 
     QRect links;
-    watchNextDialog(links);
+    WatchNextDialog(links);
     PostKvCommand(&main(), ID_START_GAIJI);
     settle();
     EXPECT_TRUE(OnScreen(links, *m_right)) << "外字のリンク";
