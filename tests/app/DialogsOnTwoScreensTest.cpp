@@ -1,6 +1,6 @@
 // Dialogs made without a parent (the kerning sheet, the selection's
-// transform dialogs) and the floating character table with its settings
-// open on the screen of the main window they are opened from, over it, and
+// transform dialogs), the floating character table with its settings and
+// the related characters open on the screen of the main window they are opened from, over it, and
 // not on the primary screen; so do the main window of a copy that another
 // copy's window started, and the wizard and the dialog it starts with. The
 // test command gives the offscreen platform two screens side by side for
@@ -13,6 +13,7 @@
 #include "app/AppCommandIds.h"
 #include "app/KvCommandLineInfo.h"
 #include "app/NewCopyOrigin.h"
+#include "chartable/BushuRelationshipWnd.h"
 #include "chartable/CharTableDialogBar.h"
 #include "chartable/CharTableWnd.h"
 #include "platform/Messages.h"
@@ -129,6 +130,19 @@ TEST_F(DialogsOnTwoScreens, TheCharacterTableAndItsSettingsOpenOnTheMainWindowsS
     QTest::mouseClick(table->dialogBar()->settingsButton(), Qt::LeftButton);
     settle();
     EXPECT_TRUE(OnScreen(settings, *m_right)) << "設定…";
+}
+
+// 表示 > 関連文字一覧 opens near the corner of the main window's monitor.
+TEST_F(DialogsOnTwoScreens, TheRelatedCharactersOpenOnTheMainWindowsScreen)
+{
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("関連文字一覧(&K)")}));
+    CBushuRelationshipWnd* related = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<CBushuRelationshipWnd*>(window); found && found->isVisible())
+            related = found;
+    ASSERT_NE(related, nullptr) << "no related-characters window";
+    EXPECT_EQ(related->screen(), m_right);
+    EXPECT_TRUE(OnScreen(related->frameGeometry(), *m_right));
 }
 
 // A copy another copy started, from a window on the right-hand screen: the
