@@ -1,5 +1,7 @@
 #include "app/AppProcess.h"
 
+#include "app/NewCopyOrigin.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -39,10 +41,12 @@ bool pollUntilEnded(pid_t pid, int timeoutMs)
 
 void StartNewInstance(const QString& argument)
 {
-    QStringList arguments;
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationFilePath());
     if (!argument.isEmpty())
-        arguments << argument;
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+        process.setArguments({argument});
+    process.setProcessEnvironment(EnvironmentForNewCopy(CommandOriginWindow()));
+    process.startDetached();
 }
 
 void RestartApplication()

@@ -7,7 +7,8 @@
 
 // Starts another process of this program, with the argument when one is given
 // (a path or one of "/NewFile", "/FileCopy", "/MakeMiddleFile"). The argument
-// goes as one argument, never through a shell. Failure is not reported.
+// goes as one argument, never through a shell. The new copy opens on the
+// monitor of the window the command came from. Failure is not reported.
 void StartNewInstance(const QString& argument = QString());
 // Starts a new copy that waits for this one to end ("/WaitTerminate <pid>");
 // the caller then closes this copy.

@@ -162,6 +162,16 @@ void CMainFrame::ShowMainWindow(bool otherCopyRunning, unsigned showCmd)
     ::ShowMainWindow(*this, showCmd, otherCopyRunning);
 }
 
+FirstShow CMainFrame::PlaceMainWindow(bool otherCopyRunning, const std::optional<QRect>& origin)
+{
+    return ::PlaceMainWindow(*this, kShowNormal, otherCopyRunning, origin);
+}
+
+void CMainFrame::ShowPlacedMainWindow(const FirstShow& decision)
+{
+    ::ShowPlacedMainWindow(*this, decision);
+}
+
 void CMainFrame::BringToFront()
 {
     if (isMinimized())

@@ -42,6 +42,11 @@ public:
     // The first show of the main window at start-up: the saved placement is
     // applied as far as another running copy allows.
     void ShowMainWindow(bool otherCopyRunning, unsigned showCmd = kShowNormal);
+    // The same in two steps, for the start-up to run its command line in
+    // between: the window takes its place (on the screen of the window it was
+    // started from, when another copy started it), then shows.
+    FirstShow PlaceMainWindow(bool otherCopyRunning, const std::optional<QRect>& origin);
+    void ShowPlacedMainWindow(const FirstShow& decision);
     // Restores the window when minimised and brings it to the front, as
     // another copy asks when the user opens a file this copy has open.
     void BringToFront();

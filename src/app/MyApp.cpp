@@ -13,6 +13,7 @@
 #include "app/ChildFramePlacement.h"
 #include "app/InstanceArranger.h"
 #include "app/MainFrame.h"
+#include "app/NewCopyOrigin.h"
 #include "app/TablePopupMenus.h"
 #include "bitmap/FontBitmapView.h"
 #include "editor/KivrelView.h"
@@ -148,6 +149,7 @@ void CMyApp::PrepareFonts()
 
 bool CMyApp::InitInstance()
 {
+    const std::optional<QRect> origin = TakeOriginFrame();
     ParseCommandLine(m_cmdInfo, QCoreApplication::arguments());
     // A restarted copy waits until the copy it replaces has gone.
     if (m_cmdInfo.m_nWaitTerminatePid != 0 && !WaitForProcessEnd(m_cmdInfo.m_nWaitTerminatePid, kWaitTerminateMs))
@@ -173,15 +175,18 @@ bool CMyApp::InitInstance()
     if (m_channel.Listen())
         PublishMainWindow(ownMainWindow());
 
+    // Placed first, so that the wizard or the dialog the command line opens
+    // stands over it, on its screen.
+    bool otherCopyRunning = false;
+    for (const RunningCopy& copy : CRunningCopyRecord::ListCopies())
+        otherCopyRunning = otherCopyRunning || copy.number != m_record.GetNumber();
+    const FirstShow firstShow = GetMainFrame()->PlaceMainWindow(otherCopyRunning, origin);
     AdjustShellCommand();
     if (!ProcessCommandLine(m_cmdInfo))
         return false;
 
     CopyDataFolderOnFirstRun();
-    bool otherCopyRunning = false;
-    for (const RunningCopy& copy : CRunningCopyRecord::ListCopies())
-        otherCopyRunning = otherCopyRunning || copy.number != m_record.GetNumber();
-    GetMainFrame()->ShowMainWindow(otherCopyRunning);
+    GetMainFrame()->ShowPlacedMainWindow(firstShow);
     QuitAfterFirstPaintIfAsked(*GetMainFrame());
     PostSwitchCommand();
     return true;

@@ -1,5 +1,6 @@
 #include "app/WindowPlacement.h"
 
+#include "platform/ScreenPlacement.h"
 #include "platform/Settings.h"
 
 #include <QGuiApplication>
@@ -179,18 +180,55 @@ FirstShow DecideFirstShow(unsigned showCmd, const std::optional<WindowPlacement>
     return decision;
 }
 
-void ShowMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning)
+QRect OnTheOriginScreen(const QRect& wouldTake, bool savedPlacement, const QRect& origin, const QRect& area)
+{
+    if (savedPlacement && area.contains(wouldTake.center()))
+        return wouldTake;
+    // As the system places each further window: a step down and right.
+    constexpr int kCascadeStep = 32;
+    QRect placed(origin.topLeft() + QPoint(kCascadeStep, kCascadeStep), wouldTake.size().boundedTo(area.size()));
+    placed.moveTopLeft(KeptInsideArea(placed, area));
+    return placed;
+}
+
+FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning,
+                          const std::optional<QRect>& origin)
 {
     const std::optional<WindowPlacement> saved = LoadWindowPlacement();
-    const FirstShow decision = DecideFirstShow(showCmd, saved, otherCopyWasRunning);
+    FirstShow decision = DecideFirstShow(showCmd, saved, otherCopyWasRunning);
+    std::optional<QRect> placed;
     if (decision.applyPlacement) {
         if (const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea()))
-            window.setGeometry(onSomeScreen(*rect));
+            placed = onSomeScreen(*rect);
     }
+    // The origin is trusted only to choose one of this copy's screens.
+    if (QScreen* screen = origin ? ScreenShowing(*origin) : nullptr) {
+        // The frame, where the system already knows it, stays on the screen too.
+        const QMargins frame = WindowFrameMargins(window, nullptr);
+        const QRect area = screen->availableGeometry().marginsRemoved(frame);
+        window.setScreen(screen);
+        window.setGeometry(OnTheOriginScreen(placed.value_or(window.geometry()), placed.has_value(), *origin, area));
+        decision.keepFrameOnScreen = true;
+    } else if (placed) {
+        window.setGeometry(*placed);
+    }
+    return decision;
+}
+
+void ShowPlacedMainWindow(QWidget& window, const FirstShow& decision)
+{
     if (decision.showCmd == kShowMaximized)
         window.showMaximized();
     else if (isMinimizedShow(decision.showCmd))
         window.showMinimized();
     else
         window.show();
+    if (decision.keepFrameOnScreen && window.windowState() == Qt::WindowNoState)
+        if (const QScreen* screen = window.screen())
+            KeepFrameInsideArea(window, screen->availableGeometry());
+}
+
+void ShowMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning)
+{
+    ShowPlacedMainWindow(window, PlaceMainWindow(window, showCmd, otherCopyWasRunning));
 }

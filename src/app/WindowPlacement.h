@@ -56,9 +56,25 @@ std::optional<QSize> SavedInitialSize();
 struct FirstShow {
     bool applyPlacement = false;
     unsigned showCmd = kShowNormal;
+    // Placed on the screen of the window that started this copy: the frame,
+    // known once the window shows, stays inside that screen too.
+    bool keepFrameOnScreen = false;
 };
 FirstShow DecideFirstShow(unsigned showCmd, const std::optional<WindowPlacement>& saved, bool otherCopyWasRunning);
 
-// The first show of the main window: applies the saved placement as the
-// decision says (keeping the window on a screen) and shows it.
+// The rectangle the main window of a copy started from another copy's window
+// (`origin`, its frame) first takes on that window's screen (`area`, the
+// screen's free part): the one it would take (`wouldTake`) when the user's
+// saved placement puts it on that screen; else one of its size, cut to the
+// area, a step below and right of the window it came from, inside the area.
+QRect OnTheOriginScreen(const QRect& wouldTake, bool savedPlacement, const QRect& origin, const QRect& area);
+
+// Places the main window for its first show, before anything opens over it
+// (the wizard or the dialog the command line asks for): the saved placement
+// as the decision says, kept on a screen; in a copy started from another
+// copy's window, on that window's screen. Gives what the show is to do.
+FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning,
+                          const std::optional<QRect>& origin = std::nullopt);
+void ShowPlacedMainWindow(QWidget& window, const FirstShow& decision);
+// Both at once, for a copy started by the user.
 void ShowMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning);

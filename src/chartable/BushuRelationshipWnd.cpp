@@ -15,6 +15,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/PopupMenus.h"
 #include "platform/ScreenDpi.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
 
@@ -118,7 +119,13 @@ bool CBushuRelationshipWnd::Update(bool create, uint32_t unicode, QWidget* mainF
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualSize() : QSize(4096, 4096);
     resize(std::min(m_layout.m_nGridLeft + 10 * m_layout.m_nCellWidth + m_vScroll->sizeHint().width(), screen.width()),
            std::min(m_layout.m_nGridTop + 2 * m_layout.GetCellHeight(), screen.height()));
-    move(20, 20);
+    // Near the corner of the main window's monitor, not of the primary one.
+    if (QScreen* home = ScreenShowing(mainFrame->window()->frameGeometry())) {
+        setScreen(home);
+        move(home->availableGeometry().topLeft() + QPoint(20, 20));
+    } else {
+        move(20, 20);
+    }
     setWindowFlag(Qt::WindowStaysOnTopHint, m_settings.bTopMost);
     m_layout.m_nTopRow = 0;
     m_layout.m_nLeftColumn = 0;
@@ -129,7 +136,8 @@ bool CBushuRelationshipWnd::Update(bool create, uint32_t unicode, QWidget* mainF
 void CBushuRelationshipWnd::ShowAtSavedPlacement()
 {
     const auto placement = LoadBushuRelationshipPlacement();
-    if (placement && placement->normal.isValid())
+    // A place on a monitor that is gone keeps the first place instead.
+    if (placement && placement->normal.isValid() && ScreenShowing(placement->normal))
         setGeometry(placement->normal);
     if (placement && placement->maximized)
         showMaximized();

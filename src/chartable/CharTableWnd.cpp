@@ -20,6 +20,7 @@
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
 #include "platform/ScreenDpi.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/Settings.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
@@ -227,11 +228,20 @@ void CCharTableWnd::FillCodeKindCombo()
 void CCharTableWnd::ShowAtSavedPlacement()
 {
     const auto placement = LoadCharTablePlacement();
-    if (placement) {
-        // The placement holds the client rectangle (geometry()); move() would
-        // place the frame there and the window would creep by its frame each time.
-        setGeometry(QRect(placement->normal.topLeft(),
-                          m_layout.m_bDispOnlyCreatedChar ? placement->normal.size() : size()));
+    // The placement holds the client rectangle (geometry()); move() would
+    // place the frame there and the window would creep by its frame each time.
+    const QRect saved = placement ? QRect(placement->normal.topLeft(),
+                                          m_layout.m_bDispOnlyCreatedChar ? placement->normal.size() : size())
+                                  : QRect();
+    // Where the user left it, while that place is on a screen; the first
+    // time, or when that monitor is gone, over the window it belongs to, on
+    // that window's monitor.
+    if (placement && ScreenShowing(saved)) {
+        setGeometry(saved);
+    } else {
+        if (placement && !saved.isEmpty())
+            resize(saved.size());
+        PlaceOverOwner(*this, parentWidget());
     }
     if (placement && placement->showCmd == 3)
         showMaximized();

@@ -1,6 +1,7 @@
 #include "platform/DialogScreenFit.h"
 
 #include "platform/MDIFrameWnd.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/WinApp.h"
 
 #include <QApplication>
@@ -43,19 +44,6 @@ QWidget* OwnerWindowOf(const QDialog& dialog)
         return active;
     QWidget* main = AfxGetMainWnd();
     return main && main != &dialog && main->isVisible() ? main : nullptr;
-}
-
-// What the window system adds around the dialog. Before the window is
-// mapped some systems do not know it yet: the owner's frame, drawn by the
-// same window manager, stands in for it.
-QMargins FrameMarginsOf(const QDialog& dialog)
-{
-    if (const QWindow* own = dialog.windowHandle(); own && !own->frameMargins().isNull())
-        return own->frameMargins();
-    if (const QWidget* owner = OwnerWindowOf(dialog))
-        if (const QWindow* outer = owner->windowHandle())
-            return outer->frameMargins();
-    return {};
 }
 
 // The screen the dialog opens on: its parent's, as the dialog is placed over
@@ -249,13 +237,6 @@ public:
     static void Place(QDialog& dialog) { (dialog.*(&QtDialogPlacement::adjustPosition))(OwnerWindowOf(dialog)); }
 };
 
-// The top-left corner, frame included, that keeps the window inside the area.
-QPoint KeptInside(const QRect& outer, const QRect& area)
-{
-    return {std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())),
-            std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height()))};
-}
-
 // `place` places a dialog its caller did not place as Qt does.
 void FitDialogIntoArea(QDialog& dialog, const QRect& area, bool place)
 {
@@ -263,7 +244,7 @@ void FitDialogIntoArea(QDialog& dialog, const QRect& area, bool place)
     // shows) may need less than the size it asked for then.
     if (QLayout* layout = dialog.layout())
         layout->activate();
-    const QMargins frame = FrameMarginsOf(dialog);
+    const QMargins frame = WindowFrameMargins(dialog, OwnerWindowOf(dialog));
     const QSize room = area.size().shrunkBy(frame);
     if (!FitsInside(dialog.size(), room))
         Shrink(dialog, room);
@@ -271,7 +252,7 @@ void FitDialogIntoArea(QDialog& dialog, const QRect& area, bool place)
         QtDialogPlacement::Place(dialog);
     const QRect outer(dialog.pos(), dialog.size().grownBy(frame));
     if (!area.contains(outer))
-        dialog.move(KeptInside(outer, area));
+        dialog.move(KeptInsideArea(outer, area));
 }
 
 void FitToItsScreen(QDialog& dialog, bool place)

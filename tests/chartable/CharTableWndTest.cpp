@@ -202,6 +202,44 @@ TEST_F(CharTableWindow, ClosingKeepsScrollPositionPerFontKindAndTheMaximisedStat
     EXPECT_EQ(again->layout().m_nTopRow, 40);
 }
 
+// The place the table was closed at is where it opens again while a screen
+// shows it; one on a monitor that is gone brings it back onto the main
+// window's screen, inside its free area.
+TEST_F(CharTableWindow, ASavedPlaceOffEveryScreenOpensOnTheMainWindowsScreen)
+{
+    const QRect area = main().screen()->availableGeometry();
+    const struct {
+        const char* what;
+        QRect saved;
+        bool kept;
+    } cases[] = {
+        {"on the screen", QRect(area.topLeft() + QPoint(40, 30), QSize(500, 400)), true},
+        {"on a monitor that is gone", QRect(-6000, -4000, 500, 400), false},
+        {"far beyond the desktop", QRect(area.right() + 3000, area.bottom() + 3000, 500, 400), false},
+    };
+    m_doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(m_doc);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CharTablePlacement placement;
+        placement.normal = c.saved;
+        SaveCharTablePlacement(placement);
+        main().RunCommand(kShowCharTable);
+        settle();
+        auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
+        ASSERT_TRUE(table);
+        const QRect frame = table->frameGeometry();
+        if (c.kept)
+            EXPECT_EQ(table->geometry().topLeft(), c.saved.topLeft());
+        else
+            EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                              << frame.height();
+        EXPECT_EQ(table->screen(), main().screen());
+        table->close();
+        settle();
+    }
+}
+
 TEST_F(CharTableWindow, TheSettingsDialogsAnswersResizeTheCellsAndAreStored)
 {
     CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"));

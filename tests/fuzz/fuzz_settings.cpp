@@ -1,8 +1,10 @@
 // The settings file: the input becomes the store; a few values of each type
-// are read, the main window's placement is read and applied, a new document
-// reads its options, and a value is written.
+// are read, the main window's placement is read and applied (and the input,
+// taken as the frame a new copy is started with, places it too), a new
+// document reads its options, and a value is written.
 
 #include "FuzzSupport.h"
+#include "app/NewCopyOrigin.h"
 #include "app/WindowPlacement.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
@@ -50,6 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DecideFirstShow(kShowNormal, saved, false);
         QWidget window;
         ShowMainWindow(window, kShowNormal, false);
+    }
+    {
+        // The same input as the frame of the window that started this copy,
+        // as its start-up reads it from the environment and places by it.
+        const std::optional<QRect> origin =
+            DecodeOriginFrame(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+        QWidget window;
+        ShowPlacedMainWindow(window, PlaceMainWindow(window, kShowNormal, true, origin));
     }
     {
         // A new document reads its options.

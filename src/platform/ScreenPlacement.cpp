@@ -1,0 +1,80 @@
+#include "platform/ScreenPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdint>
+
+QPoint KeptInsideArea(const QRect& outer, const QRect& area)
+{
+    return {std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())),
+            std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height()))};
+}
+
+QScreen* ScreenShowing(const QRect& rect)
+{
+    if (!rect.isValid())
+        return nullptr;
+    if (QScreen* under = QGuiApplication::screenAt(rect.center()))
+        return under;
+    QScreen* most = nullptr;
+    int64_t mostArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(rect);
+        const int64_t area = int64_t(common.width()) * common.height();
+        if (!common.isEmpty() && area > mostArea) {
+            most = screen;
+            mostArea = area;
+        }
+    }
+    return most;
+}
+
+QRect CentredInsideArea(QSize size, const QRect& over, const QRect& area, const QMargins& frame)
+{
+    const QSize kept = size.boundedTo(area.size().shrunkBy(frame)).expandedTo(QSize(1, 1));
+    QRect outer(QPoint(), kept.grownBy(frame));
+    outer.moveCenter(over.center());
+    outer.moveTopLeft(KeptInsideArea(outer, area));
+    return outer.marginsRemoved(frame);
+}
+
+QMargins WindowFrameMargins(const QWidget& window, const QWidget* owner)
+{
+    if (const QWindow* own = window.windowHandle(); own && !own->frameMargins().isNull())
+        return own->frameMargins();
+    if (owner)
+        if (const QWindow* outer = owner->window()->windowHandle())
+            return outer->frameMargins();
+    return {};
+}
+
+void KeepFrameInsideArea(QWidget& window, const QRect& area)
+{
+    const QSize decorations = window.frameGeometry().size() - window.size();
+    const QSize room = area.size() - decorations;
+    if (window.width() > room.width() || window.height() > room.height())
+        window.resize(window.size().boundedTo(room));
+    const QRect frame(window.frameGeometry().topLeft(), window.size() + decorations);
+    if (!area.contains(frame))
+        window.move(KeptInsideArea(frame, area));
+}
+
+void PlaceOverOwner(QWidget& window, const QWidget* owner)
+{
+    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    QScreen* screen = ownerWindow ? ScreenShowing(ownerWindow->frameGeometry()) : nullptr;
+    if (!screen && ownerWindow)
+        screen = ownerWindow->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect over = ownerWindow ? ownerWindow->frameGeometry() : area;
+    window.setScreen(screen);
+    window.setGeometry(CentredInsideArea(window.size(), over, area, WindowFrameMargins(window, ownerWindow)));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Where a window opens on a machine with several monitors: on the screen of
+// the window it was opened from and inside that screen's free area (the
+// screen less its panels), never on another monitor merely because that one
+// is the primary, and never off every screen.
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QScreen;
+class QWidget;
+
+// The top-left corner, frame included, that keeps the rectangle inside the
+// area; one larger than the area keeps its top-left corner in it.
+QPoint KeptInsideArea(const QRect& outer, const QRect& area);
+
+// The screen that shows the rectangle: the one under its centre, else the one
+// it overlaps most; null when it is on none.
+QScreen* ScreenShowing(const QRect& rect);
+
+// A window of that size (its frame not counted) over the middle of `over`,
+// no larger than the area and, frame included, inside it.
+QRect CentredInsideArea(QSize size, const QRect& over, const QRect& area, const QMargins& frame);
+
+// What the window system adds around the window: its own frame once known,
+// else that of the window it belongs to (drawn by the same window manager).
+QMargins WindowFrameMargins(const QWidget& window, const QWidget* owner);
+
+// Moves a shown window, frame included, inside the area, made smaller when
+// its frame does not fit: the frame is known only once the window shows.
+void KeepFrameInsideArea(QWidget& window, const QRect& area);
+
+// Places a top-level window that is about to be shown for the first time
+// over the middle of its owner, on the owner's screen; without an owner,
+// over the middle of the primary screen.
+void PlaceOverOwner(QWidget& window, const QWidget* owner);
