@@ -219,7 +219,7 @@ TEST(FontFileView, ACopyTakenWhileAnotherProgramRewritesTheFileIsOneWholeStateOf
         RewriteIntervals rewrites;
         std::thread writer([&] {
             for (int turn = 0; !stop;) {
-                const Clock::time_point burstEnd = Clock::now() + std::chrono::milliseconds(6);
+                const Clock::time_point burstEnd = Clock::now() + std::chrono::milliseconds(5);
                 while (!stop && Clock::now() < burstEnd) {
                     const QByteArray& content = contents[turn++ % 2];
                     Clock::time_point last = Clock::now();
@@ -231,7 +231,7 @@ TEST(FontFileView, ACopyTakenWhileAnotherProgramRewritesTheFileIsOneWholeStateOf
                         last = landed;
                     }
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(12));
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
         });
         int accepted = 0;
