@@ -4,8 +4,9 @@
 // of it would fault) nor changes a byte; and the copy is made where it can
 // be, never under a name of its own in the root folder. The copy is one whole
 // state of the file however another program writes it meanwhile, a file
-// written a moment before opens though the file clock lags its times, a file
-// that never stands still is refused in bounded time, and a file the system
+// written a moment before opens though the file clock lags its times (as
+// does one whose modification time is set ahead), a file that never stands
+// still is refused in bounded time, and a file the system
 // makes up is refused as such.
 
 #include "formats/FontFileView.h"
@@ -151,6 +152,24 @@ TEST(FontFileView, AFileWrittenAMomentBeforeOpensThoughTheFileClockLagsItsTimes)
         ASSERT_TRUE(view.Open(path, &error)) << error.m_cause;
         EXPECT_EQ(ViewBytes(view), font);
     }
+}
+
+// A modification time set a day ahead (touch -d, an archive from a clock
+// that ran fast) says nothing of a write still to come: the file opens.
+TEST(FontFileView, AFileWhoseModificationTimeIsSetAheadOpens)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ahead.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+    timespec ahead {};
+    ::clock_gettime(CLOCK_REALTIME, &ahead);
+    ahead.tv_sec += 24 * 60 * 60;
+    const timespec times[2] = {{0, UTIME_OMIT}, ahead};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    FontFileView view;
+    FileException error;
+    ASSERT_TRUE(view.Open(path, &error)) << error.m_cause;
+    EXPECT_EQ(ViewBytes(view), ReadWholeFile(path));
 }
 
 // How long each write of a rewriter took to land, from the one before (or
