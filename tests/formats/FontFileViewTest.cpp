@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <optional>
 #include <random>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,7 +204,9 @@ struct RewriteIntervals {
 
 // Another program rewrites the file in place, again and again, with one of
 // two contents of the same size in turn, in bursts with rests between: one
-// write of the whole file, or writes of 64 KB or of 4 KB. Every copy the open
+// write of the whole file, writes of 64 KB or of 4 KB, or stores through a
+// shared mapping of it (which leave its times as they are once its pages
+// are dirty). Every copy the open
 // accepts is one of the two contents, not part of each (unless that program
 // was itself held up in the middle of a rewrite, on a busy machine, for
 // longer than a copy and its comparison take: the file then was in that
@@ -230,10 +234,13 @@ TEST(FontFileView, ACopyTakenWhileAnotherProgramRewritesTheFileIsOneWholeStateOf
         quietOpen = std::min(quietOpen, Clock::now() - start);
     }
 
-    for (const qsizetype piece : {kSize, qsizetype(64 * 1024), qsizetype(4 * 1024)}) {
+    // A piece of 0 stands for stores through a mapping.
+    for (const qsizetype piece : {kSize, qsizetype(64 * 1024), qsizetype(4 * 1024), qsizetype(0)}) {
         SCOPED_TRACE(piece);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fd, 0);
+        void* const mapped = ::mmap(nullptr, size_t(kSize), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ASSERT_NE(mapped, MAP_FAILED);
         std::atomic<bool> stop {false};
         RewriteIntervals rewrites;
         std::thread writer([&] {
@@ -242,7 +249,11 @@ TEST(FontFileView, ACopyTakenWhileAnotherProgramRewritesTheFileIsOneWholeStateOf
                 while (!stop && Clock::now() < burstEnd) {
                     const QByteArray& content = contents[turn++ % 2];
                     Clock::time_point last = Clock::now();
-                    for (qsizetype at = 0; at < kSize; at += piece) {
+                    if (piece == 0) {
+                        std::memcpy(mapped, content.constData(), size_t(kSize));
+                        rewrites.spans.emplace_back(last, Clock::now());
+                    }
+                    for (qsizetype at = 0; piece > 0 && at < kSize; at += piece) {
                         if (::pwrite(fd, content.constData() + at, size_t(piece), at) != piece)
                             return;
                         const Clock::time_point landed = Clock::now();
@@ -270,6 +281,7 @@ TEST(FontFileView, ACopyTakenWhileAnotherProgramRewritesTheFileIsOneWholeStateOf
         }
         stop = true;
         writer.join();
+        ::munmap(mapped, size_t(kSize));
         ::close(fd);
         const auto notHeldUp = std::count_if(torn.begin(), torn.end(), [&](const auto& open) {
             return !rewrites.HeldUpDuring(open.first, open.second, quietOpen / 2);
