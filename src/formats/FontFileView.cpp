@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -23,12 +25,16 @@ struct FontFileView::Held {
         Mapping() = default;
         Mapping(const Mapping&) = delete;
         Mapping& operator=(const Mapping&) = delete;
-        ~Mapping()
+        ~Mapping() { Release(); }
+        void Release()
         {
             if (at)
                 ::munmap(at, length);
+            at = nullptr;
+            length = 0;
         }
     };
+    using Deadline = std::chrono::steady_clock::time_point;
 
     PrivateFile copy;
     Mapping mapping;
@@ -37,41 +43,41 @@ struct FontFileView::Held {
     QString path;
     // Which file was opened, with its size and times then.
     FileStamp openedStamp;
-    // The file's stamp when its bytes were last found to be those of the
-    // copy, though its change time had moved.
+    // Whether that stamp was taken settled (see ChangeTimeSettled), so that a
+    // file with that stamp later still holds the bytes; a save's is not.
+    bool openedStampSettled = true;
+    // The file's stamp when its bytes were last proved to be those of the
+    // copy, though its stamp was not the settled one of the open.
     std::optional<FileStamp> provenStamp;
 
     bool TakeCopy(const DiskFile& file, FileException* error);
     bool CopyInto(const DiskFile& file, uint64_t length, FileException* error);
-    bool MapCopy(FileException* error);
+    bool MapCopy(uint64_t length, FileException* error);
+    void DropCopy();
     bool FileHoldsCopy(const DiskFile& file) const;
+    std::optional<FileStamp> ProveFileHoldsCopy(const DiskFile& file, Deadline deadline) const;
 };
 
 namespace {
 
-// Copies made again when the file changes while it is copied; a file that
-// changes all the time is not opened.
-constexpr int kCopyAttempts = 4;
+// How long the open waits for a file another program is writing to stand
+// still before it is refused as in use.
+constexpr std::chrono::milliseconds kFileSettlePatience {2000};
 constexpr uint32_t kCompareChunk = 1u << 20;
 constexpr uint64_t kReadPart = 1u << 30;
 
-// The clock the system stamps files with: a file written after this moment
-// gets a change time at or after it.
-timespec FileClockNow()
+// Sleeps about a tick of the file clock, never past the deadline; false
+// once the deadline has come.
+bool WaitAFileClockTick(std::chrono::steady_clock::time_point deadline)
 {
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return now;
-}
-
-// Waits for the file clock to move on, so that a write in the tick a copy
-// started in shows as a new change time.
-void WaitForTheNextFileClockTick()
-{
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline)
+        return false;
     timespec resolution {};
     ::clock_getres(CLOCK_REALTIME_COARSE, &resolution);
-    resolution.tv_nsec = std::min<long>(resolution.tv_nsec + 1000000, 999999999);
-    ::nanosleep(&resolution, nullptr);
+    const auto tick = std::chrono::nanoseconds(resolution.tv_nsec) + std::chrono::milliseconds(1);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(tick, deadline - now));
+    return true;
 }
 
 // Read through descriptors: a file cut short fails the read instead of faulting.
@@ -93,6 +99,18 @@ bool ReadWholeInto(const DiskFile& file, QByteArray& to)
         done += part;
     }
     return true;
+}
+
+// The file's first bytes, up to `count`; none when they cannot be read.
+std::optional<QByteArray> FirstBytesOf(const DiskFile& file, uint32_t count)
+{
+    QByteArray first(qsizetype(count), Qt::Uninitialized);
+    try {
+        first.resize(qsizetype(file.ReadAt(0, first.data(), count)));
+    } catch (const FileException&) {
+        return std::nullopt;
+    }
+    return first;
 }
 
 } // namespace
@@ -123,40 +141,36 @@ bool FontFileView::Held::TakeCopy(const DiskFile& file, FileException* error)
 {
     // Where no private file can be made, the bytes are kept in memory.
     copy.CreateInTemporaryFolder();
-    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
-        if (attempt > 0)
-            WaitForTheNextFileClockTick();
+    const Deadline deadline = std::chrono::steady_clock::now() + kFileSettlePatience;
+    do {
         const std::optional<FileStamp> before = FileStamp::OfDescriptor(file.Handle());
         if (!before) {
             if (error)
                 *error = FileException(FileException::accessDenied, path, EACCES);
             return false;
         }
-        const timespec started = FileClockNow();
         if (!CopyInto(file, uint64_t(before->size), error))
             continue; // cut short while it was copied
-        // The same stamp after as before, older than the copy: no write can
-        // have landed in it unseen.
-        const std::optional<FileStamp> after = FileStamp::OfDescriptor(file.Handle());
-        if (after && *after == *before && StampTimeBefore(after->changed, started)
-            && StampTimeBefore(after->modified, started)) {
-            openedStamp = *after;
+        if (!MapCopy(uint64_t(before->size), error))
+            return false;
+        if (const std::optional<FileStamp> proven = ProveFileHoldsCopy(file, deadline)) {
+            openedStamp = *proven;
             return true;
         }
-        inMemory.clear();
-    }
+        DropCopy();
+    } while (WaitAFileClockTick(deadline));
     if (error)
         *error = FileException(FileException::sharingViolation, path, EBUSY);
     return false;
 }
 
-bool FontFileView::Held::MapCopy(FileException* error)
+bool FontFileView::Held::MapCopy(uint64_t length, FileException* error)
 {
-    if (!inMemory.isEmpty() || openedStamp.size == 0) {
+    if (!inMemory.isEmpty() || length == 0) {
         bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(inMemory.constData()), size_t(inMemory.size()));
         return true;
     }
-    const auto size = size_t(openedStamp.size);
+    const auto size = size_t(length);
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, copy.Handle(), 0);
     if (mapped != MAP_FAILED) {
         mapping.at = mapped;
@@ -166,12 +180,20 @@ bool FontFileView::Held::MapCopy(FileException* error)
     }
     inMemory = QByteArray(qsizetype(size), Qt::Uninitialized);
     if (!ReadWholeInto(copy, inMemory)) {
+        inMemory.clear();
         if (error)
             *error = FileException(FileException::hardIO, path, EIO);
         return false;
     }
     bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(inMemory.constData()), size);
     return true;
+}
+
+void FontFileView::Held::DropCopy()
+{
+    bytes = {};
+    mapping.Release();
+    inMemory.clear();
 }
 
 bool FontFileView::Held::FileHoldsCopy(const DiskFile& file) const
@@ -188,20 +210,73 @@ bool FontFileView::Held::FileHoldsCopy(const DiskFile& file) const
     return true;
 }
 
+std::optional<FileStamp> FontFileView::Held::ProveFileHoldsCopy(const DiskFile& file, Deadline deadline) const
+{
+    for (;;) {
+        // The clock is read first: a write after this moment gets a change
+        // time at or after it, so a settled stamp the same after the
+        // comparison saw no write begin in between. A write begun before
+        // whose bytes were still arriving shows as bytes other than the
+        // copy's, taken earlier.
+        const timespec now = FileClockNow();
+        const std::optional<FileStamp> before = FileStamp::OfDescriptor(file.Handle());
+        if (!before || uint64_t(before->size) != bytes.size())
+            return std::nullopt;
+        if (!ChangeTimeSettled(before->changed, now)) {
+            if (!WaitAFileClockTick(deadline))
+                return std::nullopt;
+            continue;
+        }
+        if (!FileHoldsCopy(file))
+            return std::nullopt;
+        const std::optional<FileStamp> after = FileStamp::OfDescriptor(file.Handle());
+        if (after && *after == *before)
+            return after;
+        if (!WaitAFileClockTick(deadline))
+            return std::nullopt;
+    }
+}
+
 FontFileView::~FontFileView()
 {
     Close();
 }
 
-bool FontFileView::Open(const QString& path, FileException* error)
+bool FontFileView::Open(const QString& path, FileException* error, const FirstBytesCheck& check)
 {
     Close();
     auto held = std::make_shared<Held>();
     held->path = path;
     DiskFile file;
     // The disk file names the system's reason when the open fails.
-    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error) || !held->TakeCopy(file, error)
-        || !held->MapCopy(error))
+    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error))
+        return false;
+    // A file that is no font is turned down before a byte of it is copied.
+    // Where they cannot be read, the copy says why.
+    if (check) {
+        const std::optional<QByteArray> first = FirstBytesOf(file, kFirstBytesLooked);
+        if (first
+            && !check(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(first->constData()), size_t(first->size()))))
+            return false;
+    }
+    if (!held->TakeCopy(file, error))
+        return false;
+    m_held = std::move(held);
+    return true;
+}
+
+bool FontFileView::HoldWritten(const DiskFile& written, const QString& path)
+{
+    Close();
+    const std::optional<FileStamp> stamp = FileStamp::OfDescriptor(written.Handle());
+    if (!stamp)
+        return false;
+    auto held = std::make_shared<Held>();
+    held->path = path;
+    held->openedStamp = *stamp;
+    held->openedStampSettled = false;
+    held->copy.CreateInTemporaryFolder();
+    if (!held->CopyInto(written, uint64_t(stamp->size), nullptr) || !held->MapCopy(uint64_t(stamp->size), nullptr))
         return false;
     m_held = std::move(held);
     return true;
@@ -272,18 +347,18 @@ bool FontFileView::FileAtStillHoldsCopy(const QString& path) const
     if (!there || !there->SameFile(held.openedStamp) || there->size != held.openedStamp.size
         || !SameStampTime(there->modified, held.openedStamp.modified))
         return false;
-    if (*there == held.openedStamp || there == held.provenStamp)
+    if ((*there == held.openedStamp && held.openedStampSettled) || there == held.provenStamp)
         return true;
     DiskFile file;
     if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone))
         return false;
-    // Compared whole, with its stamp the same before and after: a write
-    // while it was read shows as a new one.
-    const std::optional<FileStamp> before = FileStamp::OfDescriptor(file.Handle());
-    if (!before || *before != *there || !held.FileHoldsCopy(file)
-        || FileStamp::OfDescriptor(file.Handle()) != before)
+    const std::optional<FileStamp> proven =
+        held.ProveFileHoldsCopy(file, std::chrono::steady_clock::now() + kFileSettlePatience);
+    // Remembered only once the bytes are proved: the next save would
+    // otherwise take a file another program wrote for the one opened.
+    if (!proven || !proven->SameFile(held.openedStamp) || !SameStampTime(proven->modified, held.openedStamp.modified))
         return false;
-    held.provenStamp = before;
+    held.provenStamp = proven;
     return true;
 }
 

@@ -10,11 +10,17 @@
 // reach and that goes with the process. Everything reads that copy, which is
 // mapped; the file itself is closed again. Where no private file can take the
 // copy (a full disk, a file size limit), the bytes are read into the
-// process's memory instead. The copy is the font as opened: the file's stamp
-// (which file, size, modification and change time) is taken before and after
-// the copy, and a copy during which the file changed is made again. The views
-// sharing one open (the document's, the lazy glyph loaders', a save's) share
-// one copy, freed with the last of them.
+// process's memory instead. The views sharing one open (the document's, the
+// lazy glyph loaders', a save's) share one copy, freed with the last of them.
+//
+// The copy is the font as opened, one whole state of the file: a write sets
+// the file's times as it starts and its bytes arrive after, so equal stamps
+// before and after a copy do not prove it. The copy is taken as the file
+// is; then, once the file clock has passed the file's change time (so that
+// any later write shows as a new one), the file is read again and compared
+// with the copy under a stamp the same before and after. A copy that differs
+// is made again; a file that does not stand still for that within a couple of
+// seconds is refused as in use by another program.
 
 #include "formats/ByteReader.h"
 #include "formats/TableSource.h"
@@ -25,8 +31,12 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+
+class DiskFile;
 
 class FontFileView {
 public:
@@ -35,10 +45,24 @@ public:
     FontFileView(const FontFileView&) = delete;
     FontFileView& operator=(const FontFileView&) = delete;
 
+    // Looks at the file's first bytes (up to kFirstBytesLooked) before
+    // anything is copied; false stops the open there.
+    using FirstBytesCheck = std::function<bool(std::span<const uint8_t> firstBytes)>;
+    static constexpr uint32_t kFirstBytesLooked = 64;
+
     // Opens the file read-only and takes its private copy; false with `error`
     // filled (when given) when it cannot be opened or copied, or kept changing
-    // while it was copied. An open view is closed first.
-    bool Open(const QString& path, FileException* error = nullptr);
+    // while it was copied, and false with `error` untouched when `check`
+    // turned its first bytes down. An open view is closed first.
+    bool Open(const QString& path, FileException* error = nullptr, const FirstBytesCheck& check = {});
+    // Takes the private copy of `written`, a font file this process has just
+    // written and no other program has reached yet (the bytes are its own),
+    // as the font as opened under `path`, with its stamp now. That stamp is
+    // proved against the file's bytes the first time it is asked after: the
+    // file put in place moves its change time, and another program's write
+    // in the same clock tick would leave it as it is. False, with nothing
+    // held, when no copy can be taken.
+    bool HoldWritten(const DiskFile& written, const QString& path);
     // Makes this view one more of the file `other` holds open (closed when
     // `other` is).
     void Share(const FontFileView& other);
@@ -67,7 +91,8 @@ public:
     // The path names the file this view opened and it still holds the bytes
     // of the open: its size and modification time are those of the open and,
     // where only its change time moved (its mode set, a link made, its
-    // access time set back), its bytes are those of the private copy.
+    // access time set back) or the stamp came from a save, its bytes are
+    // those of the private copy. A proof is remembered only once it holds.
     bool FileAtStillHoldsCopy(const QString& path) const;
     // Reads of the table at [tableOffset, tableOffset + tableLength) of the
     // font as opened, for as long as the source lives; empty for a range

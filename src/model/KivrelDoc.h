@@ -528,8 +528,21 @@ public:
     bool HoldsFontFile() const;
     // Tells the user that the document's font file cannot be read, and why.
     void ShowFontFileUnreadable(const FileException& error) const;
-    // After a save: the document holds the file it wrote.
-    void HoldSavedFontFile(const QString& path);
+    // Opens the file at `path` for the load into m_pOpenedFile, its private
+    // copy taken; false, after telling the user why, with nothing held.
+    bool OpenFileToRead(const QString& path);
+    // Whether a file starting with these bytes can be an OpenType font (or
+    // collection); where not, tells the user what it is instead.
+    bool FirstBytesMayBeOpenType(std::span<const uint8_t> first);
+    // Tells the user why a file without an OpenType signature is refused.
+    void RefuseNonSfntFile(const ByteReader& file) const;
+    // A copy of the font a save has just written into `written` (a file no
+    // other program has reached yet), to hold once it is in place at `path`;
+    // null where it cannot be taken.
+    static std::unique_ptr<FontFileView> CopyOfWrittenFont(const DiskFile& written, const QString& path);
+    // After a save: the document holds what it wrote (`written`, the copy of
+    // it; without one, the file at `path` opened again).
+    void HoldSavedFontFile(const QString& path, std::unique_ptr<FontFileView> written);
     // Chooses the reader by the file's extension.
     bool ReadFontFileByExtension(const FontFileView& file);
     bool ReadOpenTypeFile(const FontFileView& file);

@@ -246,13 +246,14 @@ bool CKivrelDoc::FileChangedOnDisk(const QString& path) const
     const std::optional<FileStamp> now = FileStamp::OfPath(path);
     if (!now || !m_FileStamp)
         return true;
-    if (*now == *m_FileStamp)
-        return false;
-    // Its mode set again, a link made to it (as snapshot backups do) or its
-    // access time set back move only the change time: the file is as the
-    // document holds it when its bytes are still those of the open.
-    return !(HoldsFontFile() && m_pOpenedFile->OpenedStamp() == m_FileStamp
-             && m_pOpenedFile->FileAtStillHoldsCopy(path));
+    // The file the document holds says itself whether it still holds the
+    // bytes the document read or wrote: a save's stamp, taken in the clock
+    // tick of its write, is proved by them once, as is a stamp where only the
+    // change time moved (its mode set again, a link made to it as snapshot
+    // backups do, its access time set back).
+    if (HoldsFontFile() && m_pOpenedFile->OpenedStamp() == m_FileStamp)
+        return !m_pOpenedFile->FileAtStillHoldsCopy(path);
+    return *now != *m_FileStamp;
 }
 
 void CKivrelDoc::ShowFileChangedOnDisk(const QString& path) const

@@ -333,15 +333,11 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
     m_ExactExtentsPath.clear();
     // Held by the document for its lifetime, so that what the open leaves in
     // the file is read from this file when it is first needed.
-    m_pOpenedFile = std::make_unique<FontFileView>();
-    FontFileView& file = *m_pOpenedFile;
-    FileException error;
-    if (!file.Open(path, &error)) {
-        m_pOpenedFile.reset();
-        ShowFileOpenError(error);
+    if (!OpenFileToRead(path)) {
         m_bLoadFailed = true;
         return false;
     }
+    FontFileView& file = *m_pOpenedFile;
     HoldWhileATestAsks("KIVREL_TEST_HOLD_AFTER_OPEN");
     bool read = false;
     try {
@@ -407,6 +403,14 @@ QString CKivrelDoc::MakeFrameTitle() const
     return name + QStringLiteral(" - ") + LoadKvString(kProgramTitleId);
 }
 
+void CKivrelDoc::RefuseNonSfntFile(const ByteReader& file) const
+{
+    if (!m_LoadContext.gaijiMode)
+        Refuse(kNotPostScriptFont);
+    else
+        Refuse(file.size() >= 4 && file.u32At(0) == kTrueTypeSignature ? kTrueTypeGaiji : kNotGaijiFile);
+}
+
 bool CKivrelDoc::ReadOpenTypeFile(const FontFileView& view)
 {
     const ByteReader file = view.Reader();
@@ -414,10 +418,7 @@ bool CKivrelDoc::ReadOpenTypeFile(const FontFileView& view)
     try {
         DetectSfntFileKind(file);
         if (!m_ttc.isSfnt) {
-            if (!m_LoadContext.gaijiMode)
-                Refuse(kNotPostScriptFont);
-            else
-                Refuse(file.size() >= 4 && file.u32At(0) == kTrueTypeSignature ? kTrueTypeGaiji : kNotGaijiFile);
+            RefuseNonSfntFile(file);
             return false;
         }
         if (m_ttc.isCollection && !ChooseCollectionFace(*this, file))

@@ -134,6 +134,7 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     };
 
     QByteArray image;
+    std::unique_ptr<FontFileView> written;
     try {
         uint64_t dataAt = 0;
         if (!WriteFontImage(base, image, dataAt)) {
@@ -160,6 +161,7 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
             WriteChecksums(image, cffChecksum);
             output.Seek(0, DiskFile::begin);
             output.Write(image.constData(), uint32_t(dataAt));
+            written = CopyOfWrittenFont(output, targetPath);
             output.Close();
         } catch (...) {
             output.Abort();
@@ -181,7 +183,7 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
 
     emit loadProgress(1, 100, QString());
     FinishFontSave(image);
-    HoldSavedFontFile(targetPath);
+    HoldSavedFontFile(targetPath, std::move(written));
     RecordFileStamp(targetPath);
     m_ExactExtentsPath = targetPath;
     return true;

@@ -2,7 +2,23 @@
 
 #include <QFile>
 
+#include <atomic>
+
 #include <sys/stat.h>
+
+namespace {
+
+std::atomic<int64_t> fileClockLagNs {0};
+
+// Further ahead of the clock than any write's change time runs.
+constexpr int64_t kFarAheadNs = 1'000'000'000;
+
+int64_t StampNanoseconds(const timespec& time)
+{
+    return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+} // namespace
 
 bool SameStampTime(const timespec& a, const timespec& b)
 {
@@ -12,6 +28,24 @@ bool SameStampTime(const timespec& a, const timespec& b)
 bool StampTimeBefore(const timespec& a, const timespec& b)
 {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+timespec FileClockNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const int64_t lagged = StampNanoseconds(now) - fileClockLagNs.load(std::memory_order_relaxed);
+    return timespec{time_t(lagged / 1'000'000'000), long(lagged % 1'000'000'000)};
+}
+
+void SetFileClockLagForTesting(std::chrono::nanoseconds lag)
+{
+    fileClockLagNs.store(int64_t(lag.count()), std::memory_order_relaxed);
+}
+
+bool ChangeTimeSettled(const timespec& changed, const timespec& now)
+{
+    return StampTimeBefore(changed, now) || StampNanoseconds(changed) - StampNanoseconds(now) > kFarAheadNs;
 }
 
 FileStamp FileStamp::Of(const struct stat& status)

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -16,6 +17,19 @@ struct stat;
 // Stamp times compared to the nanosecond.
 bool SameStampTime(const timespec& a, const timespec& b);
 bool StampTimeBefore(const timespec& a, const timespec& b);
+
+// The clock the system stamps files with (the coarse real-time clock). A
+// write gets a change time at or after it; right after a write, on a loaded
+// machine, the change time can run ahead of it by a few of its ticks.
+timespec FileClockNow();
+// Makes FileClockNow lag the system's clock by `lag` (0: not at all), so
+// that a test sees files' times run ahead of it.
+void SetFileClockLagForTesting(std::chrono::nanoseconds lag);
+// A change time no write from the moment the clock read `now` on can give
+// again: one already past, or one so far ahead of the clock (a clock set back
+// since) that no new write's time comes near it. A stamp whose change time
+// is settled and that is the same later saw no write in between.
+bool ChangeTimeSettled(const timespec& changed, const timespec& now);
 
 struct FileStamp {
     uint64_t device = 0;

@@ -34,6 +34,17 @@ QByteArray ReadWholeFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+int PrivateCopiesHeld()
+{
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        count += target.endsWith(QStringLiteral(" (deleted)")) || target.startsWith(QStringLiteral("/memfd:"));
+    }
+    return count;
+}
+
 ::testing::AssertionResult TouchFile(const QString& path)
 {
     QFile file(path);

@@ -22,6 +22,9 @@ QString HaranoAjiMinchoPath();
 QString TestUserRoot();
 // The bytes of a file; empty when it cannot be read.
 QByteArray ReadWholeFile(const QString& path);
+// How many files this process holds open that have no name left (removed,
+// or made in memory): the private copies of the fonts it opened.
+int PrivateCopiesHeld();
 // Moves the file's modification time an hour on, its bytes untouched, as
 // touch or a sync tool does.
 ::testing::AssertionResult TouchFile(const QString& path);

@@ -2,8 +2,9 @@
 // fontTools, ots-sanitize and HarfBuzz by tests/data/compare_saved_font.py),
 // one moved glyph is the only changed charstring, the extents are those of
 // every glyph however the save came by them, new fonts from the templates
-// save to valid fonts, and refusals and write failures leave the target as it
-// was and the document modified.
+// save to valid fonts, refusals and write failures leave the target as it
+// was and the document modified, and the document holds the bytes a save
+// wrote, whatever becomes of the file after.
 
 #include "common/FileSizeLimit.h"
 #include "common/FreeTypeOutline.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,6 +39,7 @@
 namespace {
 
 const QString kNotoToSave = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kChangedByOtherProgram = QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。");
 const QString kGposFullMessage =
     QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。");
 
@@ -431,30 +434,21 @@ TEST_F(FontSave, SavingOverAFileReplacedByAFolderSaysItWasDeletedOrMoved)
 // private copy of the file as first opened goes.
 TEST_F(FontSave, AfterASaveOnlyTheSavedFileIsHeld)
 {
-    const auto privateCopies = [] {
-        int count = 0;
-        const QDir fds(QStringLiteral("/proc/self/fd"));
-        for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
-            const QString target = QFile::symLinkTarget(fds.filePath(fd));
-            count += target.endsWith(QStringLiteral(" (deleted)")) || target.startsWith(QStringLiteral("/memfd:"));
-        }
-        return count;
-    };
-    const int before = privateCopies();
+    const int before = PrivateCopiesHeld();
     const QString path = Target(QStringLiteral("opened.otf"));
     ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
     {
         CKivrelDoc doc;
         ASSERT_TRUE(OpenFont(doc, path));
         QCoreApplication::sendPostedEvents(); // the first idle moment after the open
-        EXPECT_EQ(privateCopies(), before + 1);
+        EXPECT_EQ(PrivateCopiesHeld(), before + 1);
         MoveGlyph(doc, 843, 10);
         ASSERT_TRUE(doc.OnSaveDocument(path));
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(privateCopies(), before + 1);
+        EXPECT_EQ(PrivateCopiesHeld(), before + 1);
         EXPECT_TRUE(doc.m_pOpenedFile->IsFileAt(path));
     }
-    EXPECT_EQ(privateCopies(), before);
+    EXPECT_EQ(PrivateCopiesHeld(), before);
 }
 
 // Another file put under the font's name, even with the same size and time
@@ -481,6 +475,91 @@ TEST_F(FontSave, SaveOverAFileReplacedWithTheSameSizeAndTimeIsRefused)
     EXPECT_FALSE(doc.WriteFontFile(path));
     EXPECT_TRUE(ShownOnce(61286, QStringLiteral("他の人か他のアプリでファイルが更新されたため保存できません。")));
     EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(FixturePath("aj1-small.otf")));
+}
+
+// The points of the glyph's outline as the document reads it.
+std::vector<std::pair<int, int>> LoadedPoints(CKivrelDoc& doc, uint16_t glyph)
+{
+    return doc.LoadGlyph(glyph) ? Points(doc.m_CharData[glyph].m_Outline) : std::vector<std::pair<int, int>>{};
+}
+
+// The save ends with the file clock lagging the file's times by more than a
+// few ticks. The document holds the bytes the save wrote: a program writes
+// another font over the file right after, and yet a glyph first read after
+// that is the saved font's, Save As writes the edit, and 上書き保存 refuses
+// the changed file.
+TEST_F(FontSave, ASaveHoldsTheBytesItWroteThoughTheFileClockLags)
+{
+    const QString path = Target(QStringLiteral("font.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenFont(doc, path));
+    MoveGlyph(doc, 843, 10);
+    const auto moved = LoadedPoints(doc, 843);
+    {
+        SetFileClockLagForTesting(std::chrono::milliseconds(60));
+        const bool saved = doc.WriteFontFile(path);
+        SetFileClockLagForTesting(std::chrono::nanoseconds(0));
+        ASSERT_TRUE(saved);
+    }
+    EXPECT_TRUE(NothingShown());
+    ASSERT_TRUE(doc.HoldsFontFile());
+    const QByteArray saved = ReadWholeFile(path);
+    const std::span<const uint8_t> held = doc.m_pOpenedFile->Reader().data();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(held.data()), qsizetype(held.size())), saved);
+
+    ASSERT_TRUE(WriteOverInPlace(path, ReadWholeFile(FixturePath("kana.otf"))));
+    const QByteArray other = ReadWholeFile(path);
+    const QString copyOfSaved = Target(QStringLiteral("as-saved.otf"));
+    {
+        QFile file(copyOfSaved);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(saved) == saved.size());
+    }
+    CKivrelDoc asSaved;
+    ASSERT_TRUE(OpenFont(asSaved, copyOfSaved));
+    EXPECT_EQ(LoadedPoints(doc, 900), LoadedPoints(asSaved, 900));
+
+    EXPECT_FALSE(doc.WriteFontFile(path));
+    EXPECT_TRUE(ShownOnce(61286, kChangedByOtherProgram));
+    EXPECT_EQ(ReadWholeFile(path), other);
+
+    const QString savedAs = Target(QStringLiteral("saved-as.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(savedAs));
+    CKivrelDoc reopened;
+    ASSERT_TRUE(OpenFont(reopened, savedAs));
+    EXPECT_EQ(LoadedPoints(reopened, 843), moved);
+    EXPECT_EQ(LoadedPoints(reopened, 900), LoadedPoints(asSaved, 900));
+}
+
+// Another font written over the file with its size and times set back moves
+// only its change time: the bytes are compared, found changed, and 上書き保存
+// is refused; asked again, it is refused again, the failed comparison not
+// taken for a proof.
+TEST_F(FontSave, AFileFoundChangedStaysChangedForEverySave)
+{
+    for (const bool afterASave : {false, true}) {
+        SCOPED_TRACE(afterASave ? "held as a save wrote it" : "held as opened");
+        const QString path = Target(QStringLiteral("font-%1.otf").arg(afterASave));
+        ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenFont(doc, path));
+        MoveGlyph(doc, 843, 10);
+        if (afterASave) {
+            ASSERT_TRUE(doc.WriteFontFile(path));
+            MoveGlyph(doc, 843, 10);
+        }
+        ASSERT_TRUE(WriteSameSizeFontKeepingTimes(path));
+        const QByteArray other = ReadWholeFile(path);
+
+        for (int save = 0; save < 2; ++save) {
+            SCOPED_TRACE(save);
+            EXPECT_FALSE(doc.WriteFontFile(path));
+            EXPECT_TRUE(ShownOnce(61286, kChangedByOtherProgram));
+            EXPECT_EQ(ReadWholeFile(path), other);
+        }
+    }
 }
 
 // Points a CID font's charset into its CharStrings data, at a zero byte (a
