@@ -63,6 +63,12 @@ namespace {
 // How long the open waits for a file another program is writing to stand
 // still before it is refused as in use.
 constexpr std::chrono::milliseconds kFileSettlePatience {2000};
+// A file last changed this long before its copy began, with the same stamp
+// after the copy, took no write while it was copied: a write begun that long
+// before and still arriving is one held up mid-way, which no reader can tell
+// from a file at rest. Such a file (every font not written a moment ago) is
+// taken without reading it a second time.
+constexpr int64_t kQuietFileAgeNs = 1'000'000'000;
 constexpr uint32_t kCompareChunk = 1u << 20;
 constexpr uint64_t kReadPart = 1u << 30;
 
@@ -99,6 +105,14 @@ bool ReadWholeInto(const DiskFile& file, QByteArray& to)
         done += part;
     }
     return true;
+}
+
+// Whether the file's last change lies well before `moment`.
+bool QuietSince(const FileStamp& stamp, const timespec& moment)
+{
+    const int64_t changed = int64_t(stamp.changed.tv_sec) * 1'000'000'000 + stamp.changed.tv_nsec;
+    const int64_t at = int64_t(moment.tv_sec) * 1'000'000'000 + moment.tv_nsec;
+    return at - changed > kQuietFileAgeNs;
 }
 
 // The file's first bytes, up to `count`; none when they cannot be read.
@@ -149,10 +163,15 @@ bool FontFileView::Held::TakeCopy(const DiskFile& file, FileException* error)
                 *error = FileException(FileException::accessDenied, path, EACCES);
             return false;
         }
+        const timespec started = FileClockNow();
         if (!CopyInto(file, uint64_t(before->size), error))
             continue; // cut short while it was copied
         if (!MapCopy(uint64_t(before->size), error))
             return false;
+        if (QuietSince(*before, started) && FileStamp::OfDescriptor(file.Handle()) == before) {
+            openedStamp = *before;
+            return true;
+        }
         if (const std::optional<FileStamp> proven = ProveFileHoldsCopy(file, deadline)) {
             openedStamp = *proven;
             return true;

@@ -16,11 +16,13 @@
 // The copy is the font as opened, one whole state of the file: a write sets
 // the file's times as it starts and its bytes arrive after, so equal stamps
 // before and after a copy do not prove it. The copy is taken as the file
-// is; then, once the file clock has passed the file's change time (so that
-// any later write shows as a new one), the file is read again and compared
-// with the copy under a stamp the same before and after. A copy that differs
-// is made again; a file that does not stand still for that within a couple of
-// seconds is refused as in use by another program.
+// is. A file last changed well before the copy began, with the same stamp
+// after it, is taken as it is. Any other is proved: once the file clock has
+// passed the file's change time (so that any later write shows as a new
+// one), the file is read again and compared with the copy under a stamp the
+// same before and after. A copy that differs is made again; a file that does
+// not stand still for that within a couple of seconds is refused as in use
+// by another program.
 
 #include "formats/ByteReader.h"
 #include "formats/TableSource.h"
