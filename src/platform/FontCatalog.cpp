@@ -126,18 +126,6 @@ InstalledFace faceOf(FcPattern* pattern)
     return face;
 }
 
-// The family under which Qt lists a face: with the foundry when Qt tells
-// several foundries of the family apart.
-QString qtFamilyOf(FcPattern* pattern)
-{
-    const QString family = stringOf(pattern, FC_FAMILY);
-    const QString foundry = stringOf(pattern, FC_FOUNDRY);
-    if (foundry.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return family;
-    const QString withFoundry = QStringLiteral("%1 [%2]").arg(family, foundry);
-    return QFontDatabase::families().contains(withFoundry) ? withFoundry : family;
-}
-
 } // namespace
 
 namespace FontCatalog {
@@ -184,26 +172,6 @@ bool FindFace(const QString& faceName, InstalledFace& face)
         return false;
     face = *best;
     return true;
-}
-
-bool FileFace(const QString& path, int index, QtFaceName& face, QStringList& familyNames)
-{
-    const QByteArray file = QFile::encodeName(path);
-    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file.constData()));
-    FcPatternAddInteger(pattern.get(), FC_INDEX, index);
-    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FOUNDRY, nullptr));
-    std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
-    if (!set || set->nfont == 0)
-        return false;
-    FcPattern* found = set->fonts[0];
-    face.family = qtFamilyOf(found);
-    face.style = stringOf(found, FC_STYLE);
-    familyNames.clear();
-    for (int n = 0; !stringOf(found, FC_FAMILY, n).isEmpty(); ++n)
-        familyNames.append(stringOf(found, FC_FAMILY, n));
-    return !face.family.isEmpty();
 }
 
 bool AddApplicationFont(const QString& path)

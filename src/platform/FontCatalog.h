@@ -31,18 +31,6 @@ std::vector<InstalledFace> Faces();
 // an exact full name first, then the family's face nearest to upright regular.
 bool FindFace(const QString& faceName, InstalledFace& face);
 
-// A face as Qt's font matching knows it: the family (written with its
-// foundry, "C059 [UKWN]", where several foundries share the family name) and
-// the style.
-struct QtFaceName {
-    QString family;
-    QString style;
-};
-// The face at that index of an installed font file, named so that Qt draws
-// that very face; the family names it carries in every language go into
-// familyNames. False when fontconfig lists no such face.
-bool FileFace(const QString& path, int index, QtFaceName& face, QStringList& familyNames);
-
 // Makes a font file visible to this process at once (fontconfig and Qt);
 // other programs see it after their own rescan.
 bool AddApplicationFont(const QString& path);
