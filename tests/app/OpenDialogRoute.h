@@ -87,12 +87,18 @@ inline bool OpenWithCtrlO(QWidget& mainWindow, const QString& path)
             return;
         }
         QTest::keyClicks(name, path);
+        if (!QTest::qWaitFor([name, path] { return name->text() == path; })) {
+            ADD_FAILURE() << "the file name field holds \"" << name->text().toStdString() << "\", not the path typed";
+            CloseUnfinishedDialog(dialog);
+            return;
+        }
         typed = true;
         FailOnBoxesOver(dialog);
         QTest::keyClick(name, Qt::Key_Return);
-        if (dialog->isVisible()) {
+        const QPointer<QFileDialog> open(dialog);
+        if (!QTest::qWaitFor([open] { return !open || !open->isVisible(); })) {
             ADD_FAILURE() << "the open dialog did not take " << path.toStdString();
-            CloseUnfinishedDialog(dialog);
+            CloseUnfinishedDialog(open);
         }
     });
     PressCtrlO(mainWindow);
