@@ -135,10 +135,16 @@ void BM_InstalledFontDialogOpenWithSamplesBesideWithout(benchmark::State& state)
         const bool ok = RunTimedPair(withSamples, without, [&] { return TimeDialogOpen(true, ours); },
                                      [&] { return TimeDialogOpen(false, theirs); });
         rows = ours ? ours->list()->GetItemCount() : 0;
+        // Both opens list the same fonts: only the samples differ.
+        const bool sameRows = theirs && theirs->list()->GetItemCount() == rows;
         ours.reset();
         theirs.reset();
         if (!ok) {
             state.SkipWithError("the dialog's list never painted");
+            return;
+        }
+        if (!sameRows) {
+            state.SkipWithError("the opens with and without samples listed different rows");
             return;
         }
     }
