@@ -6,17 +6,27 @@
 // pages and string texts; each written in code page 932, and in UTF-8 with
 // one stray or cut byte at the start, the middle or the end.
 //
+// Texts whose bytes read both ways have rows of their own: code page 932
+// texts that are valid UTF-8 (a rare kanji before 、 or ー), UTF-8 texts
+// that decode as code page 932 throughout (kanji beyond code page 932,
+// accented Latin letters), Latin words and lists of accented letters with
+// and without a stray byte, and single characters and symbols with one.
+//
 // Not a timing: each benchmark runs once and reports `wrong` files of
 // `files`. A code page 932 file is read right when its text comes back as
-// written; one that happens to be valid UTF-8 is not counted, as it is UTF-8
-// by rule. A damaged UTF-8 file is read right when it reads as UTF-8, the
-// damage as U+FFFD. The program uses only the decoder's public entry, so the
-// same file built against an older decoder measures that one on the same
-// inputs. KIVREL_BENCH_LIST_WRONG=1 lists the files read wrong.
+// written; in the older rows one that happens to be valid UTF-8 is not
+// counted, as it was UTF-8 by rule then, so that their figures compare with
+// earlier ones. A UTF-8 file is read right when it reads as UTF-8, any
+// damage as U+FFFD. Each row runs with the current rule (lastRound:0) and
+// with the rule before texts valid both ways were judged (lastRound:1, a
+// copy in UserTextReadingLastRule.cpp). KIVREL_BENCH_LIST_WRONG=1 lists the
+// files read wrong.
 
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
 #include "platform/UserText.h"
+
+#include "UserTextReadingLastRule.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +147,10 @@ const QStringList& RealLines()
     return lines;
 }
 
+// The rule a benchmark measures: the current one, or last round's.
+using UserTextDecoder = QString (*)(const QByteArray&);
+UserTextDecoder s_decode = &DecodeUserText;
+
 bool IsValidUtf8(const QByteArray& bytes)
 {
     return DecodeUserTextNotingBadBytes(QByteArray("\xEF\xBB\xBF") + bytes).badBytesAt.empty();
@@ -155,7 +169,7 @@ void CountWrong(const QString& text, const QByteArray& bytes, WrongCount& count)
     if (!qEnvironmentVariableIsSet("KIVREL_BENCH_LIST_WRONG"))
         return;
     const auto oneLine = [](QString t) { return t.replace(u'\n', u'|').toUtf8(); };
-    fprintf(stderr, "%s -> %s  [%s]\n", oneLine(text).constData(), oneLine(DecodeUserText(bytes)).constData(),
+    fprintf(stderr, "%s -> %s  [%s]\n", oneLine(text).constData(), oneLine(s_decode(bytes)).constData(),
             bytes.toHex(' ').constData());
 }
 
@@ -166,7 +180,19 @@ void CountCp932(const QString& text, WrongCount& count)
     if (IsValidUtf8(bytes))
         return;
     ++count.files;
-    if (DecodeUserText(bytes) != text)
+    if (s_decode(bytes) != text)
+        CountWrong(text, bytes, count);
+}
+
+// A code page 932 file whose bytes are valid UTF-8 as well is read right
+// when its text comes back as written; other files are not counted here.
+void CountCp932ValidBothWays(const QString& text, WrongCount& count)
+{
+    const QByteArray bytes = Cp932::encode(text).value();
+    if (!IsValidUtf8(bytes))
+        return;
+    ++count.files;
+    if (s_decode(bytes) != text)
         CountWrong(text, bytes, count);
 }
 
@@ -175,7 +201,7 @@ void CountUtf8(const QByteArray& bytes, WrongCount& count)
 {
     ++count.files;
     const QString asUtf8 = DecodeUserText(QByteArray("\xEF\xBB\xBF") + bytes);
-    if (DecodeUserText(bytes) != asUtf8)
+    if (s_decode(bytes) != asUtf8)
         CountWrong(asUtf8, bytes, count);
 }
 
@@ -218,8 +244,11 @@ void CountUtf8Damaged(const QString& text, std::mt19937& random, WrongCount& cou
     }
 }
 
-void Report(benchmark::State& state, const std::function<void(WrongCount&)>& measure)
+// The rule is the benchmark's argument `ruleArgument`, its last.
+void Report(benchmark::State& state, const std::function<void(WrongCount&)>& measure, int ruleArgument = 0)
 {
+    const int64_t lastRound = state.range(ruleArgument);
+    s_decode = lastRound != 0 ? &user_text_last_rule::Decode : &DecodeUserText;
     WrongCount count;
     for (auto _ : state) {
         count = {};
@@ -254,9 +283,9 @@ void BM_UserTextCp932RandomLists(benchmark::State& state)
         std::mt19937 random(uint32_t(state.range(0)));
         for (int i = 0; i < kRandomFiles; ++i)
             CountCp932(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), count);
-    });
+    }, 1);
 }
-BENCHMARK(BM_UserTextCp932RandomLists)->DenseRange(1, 4)->Iterations(1);
+BENCHMARK(BM_UserTextCp932RandomLists)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->ArgNames({"chars", "lastRound"})->Iterations(1);
 
 void BM_UserTextCp932RareBesideCommon(benchmark::State& state)
 {
@@ -266,7 +295,7 @@ void BM_UserTextCp932RareBesideCommon(benchmark::State& state)
             CountCp932(RarePair(Cp932CharactersByKind().Common(), random), count);
     });
 }
-BENCHMARK(BM_UserTextCp932RareBesideCommon)->Iterations(1);
+BENCHMARK(BM_UserTextCp932RareBesideCommon)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
 
 void BM_UserTextCp932RarePairs(benchmark::State& state)
 {
@@ -276,7 +305,7 @@ void BM_UserTextCp932RarePairs(benchmark::State& state)
             CountCp932(RarePair(Cp932CharactersByKind().levelTwo, random), count);
     });
 }
-BENCHMARK(BM_UserTextCp932RarePairs)->Iterations(1);
+BENCHMARK(BM_UserTextCp932RarePairs)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
 
 void BM_UserTextCp932SingleCharacters(benchmark::State& state)
 {
@@ -285,7 +314,7 @@ void BM_UserTextCp932SingleCharacters(benchmark::State& state)
             CountCp932(QString(ch), count);
     });
 }
-BENCHMARK(BM_UserTextCp932SingleCharacters)->Iterations(1);
+BENCHMARK(BM_UserTextCp932SingleCharacters)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
 
 void BM_UserTextCp932RealWords(benchmark::State& state)
 {
@@ -294,7 +323,7 @@ void BM_UserTextCp932RealWords(benchmark::State& state)
             CountCp932(word, count);
     });
 }
-BENCHMARK(BM_UserTextCp932RealWords)->Iterations(1);
+BENCHMARK(BM_UserTextCp932RealWords)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
 
 void BM_UserTextCp932RealLines(benchmark::State& state)
 {
@@ -303,7 +332,7 @@ void BM_UserTextCp932RealLines(benchmark::State& state)
             CountCp932(line, count);
     });
 }
-BENCHMARK(BM_UserTextCp932RealLines)->Iterations(1);
+BENCHMARK(BM_UserTextCp932RealLines)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
 
 void BM_UserTextDamagedUtf8RandomLists(benchmark::State& state)
 {
@@ -311,9 +340,9 @@ void BM_UserTextDamagedUtf8RandomLists(benchmark::State& state)
         std::mt19937 random(uint32_t(10 + state.range(0)));
         for (int i = 0; i < kRandomFiles / 6; ++i)
             CountUtf8Damaged(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), random, count);
-    });
+    }, 1);
 }
-BENCHMARK(BM_UserTextDamagedUtf8RandomLists)->DenseRange(1, 4)->Iterations(1);
+BENCHMARK(BM_UserTextDamagedUtf8RandomLists)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->ArgNames({"chars", "lastRound"})->Iterations(1);
 
 void BM_UserTextDamagedUtf8RareBesideCommon(benchmark::State& state)
 {
@@ -323,7 +352,7 @@ void BM_UserTextDamagedUtf8RareBesideCommon(benchmark::State& state)
             CountUtf8Damaged(RarePair(Cp932CharactersByKind().Common(), random), random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RareBesideCommon)->Iterations(1);
+BENCHMARK(BM_UserTextDamagedUtf8RareBesideCommon)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
 
 void BM_UserTextDamagedUtf8RealWords(benchmark::State& state)
 {
@@ -333,7 +362,7 @@ void BM_UserTextDamagedUtf8RealWords(benchmark::State& state)
             CountUtf8Damaged(word, random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RealWords)->Iterations(1);
+BENCHMARK(BM_UserTextDamagedUtf8RealWords)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
 
 void BM_UserTextDamagedUtf8RealLines(benchmark::State& state)
 {
@@ -343,7 +372,7 @@ void BM_UserTextDamagedUtf8RealLines(benchmark::State& state)
             CountUtf8Damaged(line, random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RealLines)->Iterations(1);
+BENCHMARK(BM_UserTextDamagedUtf8RealLines)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
 
 // A macro whose only Japanese is two rare kanji, after a comment line of
 // one real word cut in its last character.
@@ -359,6 +388,173 @@ void BM_UserTextDamagedUtf8RarePairInMacro(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RarePairInMacro)->Iterations(1);
+BENCHMARK(BM_UserTextDamagedUtf8RarePairInMacro)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+
+// The rows of texts whose bytes read both ways.
+
+// Random lists of one to four characters in code page 932, of which the
+// few that are valid UTF-8 are counted.
+void BM_UserTextCp932ValidUtf8RandomLists(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) {
+        std::mt19937 random(uint32_t(30 + state.range(0)));
+        for (int i = 0; i < 10 * kRandomFiles; ++i)
+            CountCp932ValidBothWays(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), count);
+    }, 1);
+}
+BENCHMARK(BM_UserTextCp932ValidUtf8RandomLists)->ArgsProduct({{2, 3, 4}, {0, 1}})->ArgNames({"chars", "lastRound"})->Iterations(1);
+
+const QString kJapanesePunctuation = QStringLiteral("、。・？ー");
+
+// Every character before each of 、。・？ー: where a rare kanji's trail byte
+// and the lead byte 81 form a UTF-8 character.
+void BM_UserTextCp932ValidUtf8BeforePunctuation(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        for (const QChar ch : Cp932CharactersByKind().All())
+            for (const QChar punctuation : kJapanesePunctuation)
+                CountCp932ValidBothWays(QString(ch) + punctuation, count);
+    });
+}
+BENCHMARK(BM_UserTextCp932ValidUtf8BeforePunctuation)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+
+// Short runs of the real lines: every run of two to four characters, and
+// each real word before each of 、。・？ー.
+void BM_UserTextCp932ValidUtf8RealPhrases(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::set<QString> runs;
+        for (const QString& line : RealLines())
+            for (qsizetype length = 2; length <= 4; ++length)
+                for (qsizetype at = 0; at + length <= line.size(); ++at)
+                    runs.insert(line.mid(at, length));
+        for (const QString& word : RealWords())
+            for (const QChar punctuation : kJapanesePunctuation)
+                runs.insert(word + punctuation);
+        for (const QString& run : runs)
+            CountCp932ValidBothWays(run, count);
+    });
+}
+BENCHMARK(BM_UserTextCp932ValidUtf8RealPhrases)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+
+// Kanji a Japanese font holds beyond code page 932: extension A and the
+// unified kanji code page 932 cannot encode.
+const QString& KanjiBeyondCp932()
+{
+    static const QString kanji = [] {
+        QString found;
+        uint16_t shiftJis = 0;
+        for (char16_t u = 0x3400; u <= 0x9FFF; ++u)
+            if ((u <= 0x4DBF || u >= 0x4E00) && UnicodeCharToShiftJis(u, shiftJis) == 0)
+                found += QChar(u);
+        return found;
+    }();
+    return kanji;
+}
+
+// UTF-8 lists of one to four characters, each a kanji beyond code page 932
+// or any character of it, of which those that decode as code page 932
+// without a bad byte are counted: they must stay UTF-8.
+void BM_UserTextUtf8ValidCp932RandomLists(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) {
+        std::mt19937 random(uint32_t(40 + state.range(0)));
+        for (int i = 0; i < 10 * kRandomFiles; ++i) {
+            QString text;
+            for (int c = 0; c < state.range(0); ++c)
+                text += PickFrom(random() % 2 ? KanjiBeyondCp932() : Cp932CharactersByKind().All(), random);
+            const QByteArray bytes = text.toUtf8();
+            if (!Cp932::decodeLenient(bytes).contains(QChar(QChar::ReplacementCharacter)))
+                CountUtf8(bytes, count);
+        }
+    }, 1);
+}
+BENCHMARK(BM_UserTextUtf8ValidCp932RandomLists)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->ArgNames({"chars", "lastRound"})->Iterations(1);
+
+// Latin words with accented letters, as a list of them or a sample text holds them.
+const QStringList& LatinWords()
+{
+    static const QStringList words = QString::fromUtf8(
+        "café naïve Dvořák façade Ångström Müller Gödel Škoda Łódź señor crème brûlée São Paulo Zürich Besançon "
+        "résumé jalapeño Björk Straße øre Æsop Œuvre Ærø Dubrovnik Čapek Antonín Kraków Gdańsk Brontë Noël "
+        "déjà vu piñata Ölfarbe Fußball Zoë Chloé Renée Beyoncé Pokémon Ísland Þór Århus Tōkyō Kyōto Ōsaka "
+        "rōmaji Hepburn fiancée naïveté coöperate Citroën Peugeot Renault Škoda Kövesi Erdős Szőke Ünal Çelik "
+        "İstanbul Ağrı Văn Hà Nội đẹp Ñandú über schön Grüße Mädchen Fräulein tête-à-tête").split(u' ');
+    return words;
+}
+
+// Each Latin word in UTF-8, whole and with one stray byte at the start, in
+// the middle and at the end.
+void BM_UserTextUtf8LatinWords(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::mt19937 random(50);
+        for (const QString& word : LatinWords()) {
+            CountUtf8(word.toUtf8(), count);
+            for (const Damage damage : {Damage::StrayAtStart, Damage::StrayInMiddle, Damage::StrayAtEnd})
+                CountUtf8(Utf8Damaged(word, damage, random), count);
+        }
+    });
+}
+BENCHMARK(BM_UserTextUtf8LatinWords)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+
+// A kerning list of one to six rows pairing accented letters with each
+// other or with ASCII letters, whole and with one stray byte anywhere.
+void BM_UserTextUtf8AccentedLetterLists(benchmark::State& state)
+{
+    const QString accented = QString::fromUtf8("éèêëüöäåøæœßñçáíóúàìòùýÿčřšžłńőűğışţăđ");
+    const QString ascii = QStringLiteral("AVWTYLaveo");
+    Report(state, [&](WrongCount& count) {
+        std::mt19937 random(51);
+        for (int i = 0; i < kRandomFiles / 4; ++i) {
+            QByteArray bytes;
+            const int rows = 1 + int(random() % 6);
+            for (int r = 0; r < rows; ++r) {
+                const QChar second = random() % 2 ? PickFrom(accented, random) : PickFrom(ascii, random);
+                bytes += QStringLiteral("0\t%1\t0\t%2\t-%3\r\n").arg(PickFrom(accented, random)).arg(second).arg(random() % 100).toUtf8();
+            }
+            if (i % 2 != 0) {
+                const auto at = qsizetype(random() % uint32_t(bytes.size() + 1));
+                // Only between characters: a stray byte, not a cut one.
+                if (at < bytes.size() && (uchar(bytes[at]) & 0xC0) == 0x80)
+                    continue;
+                bytes.insert(at, char(std::uniform_int_distribution<int>(0x80, 0xFF)(random)));
+            }
+            CountUtf8(bytes, count);
+        }
+    });
+}
+BENCHMARK(BM_UserTextUtf8AccentedLetterLists)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+
+// Every symbol of code page 932 (its rows of punctuation, arrows, signs and
+// box drawing) in UTF-8 with each stray byte 80-FF after it and before it.
+void BM_UserTextUtf8SymbolWithEachStrayByte(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        for (const QChar symbol : Cp932CharactersByKind().symbols) {
+            if (symbol.unicode() < 0x2000 || symbol.unicode() > 0x2FFF)
+                continue;
+            for (int stray = 0x80; stray <= 0xFF; ++stray) {
+                CountUtf8(QString(symbol).toUtf8() + char(stray), count);
+                CountUtf8(char(stray) + QString(symbol).toUtf8(), count);
+            }
+        }
+    });
+}
+BENCHMARK(BM_UserTextUtf8SymbolWithEachStrayByte)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+
+// Every character of code page 932 in UTF-8 with a stray byte after it and
+// another before it.
+void BM_UserTextUtf8SingleCharacterWithStrayByte(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::mt19937 random(52);
+        for (const QChar ch : Cp932CharactersByKind().All()) {
+            CountUtf8(Utf8Damaged(QString(ch), Damage::StrayAtEnd, random), count);
+            CountUtf8(Utf8Damaged(QString(ch), Damage::StrayAtStart, random), count);
+        }
+    });
+}
+BENCHMARK(BM_UserTextUtf8SingleCharacterWithStrayByte)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
 
 } // namespace

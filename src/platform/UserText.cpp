@@ -35,11 +35,13 @@ QString UserTextFromUtf16(const QByteArray& bytes, bool bigEndian)
 }
 
 // One UTF-8 sequence: its code point when valid; when not, `length` is its
-// longest valid beginning (at least one byte), which becomes one U+FFFD.
+// longest valid beginning (at least one byte), which becomes one U+FFFD, and
+// `code` what that beginning gives, `missing` bytes short.
 struct UserTextUtf8Sequence {
     char32_t code = 0;
     int length = 1;
     bool valid = false;
+    int missing = 0;
 };
 
 UserTextUtf8Sequence UserTextUtf8SequenceAt(const uchar* bytes, qsizetype left)
@@ -71,10 +73,10 @@ UserTextUtf8Sequence UserTextUtf8SequenceAt(const uchar* bytes, qsizetype left)
     int length = 1;
     for (int i = 0; i < following; ++i, ++length) {
         if (length >= left)
-            return {0, length, false};
+            return {code, length, false, following - i};
         const uchar next = bytes[length];
         if (next < (i == 0 ? low : 0x80) || next > (i == 0 ? high : 0xBF))
-            return {0, length, false};
+            return {code, length, false, following - i};
         code = code << 6 | (next & 0x3F);
     }
     return {code, length, true};
@@ -88,15 +90,25 @@ constexpr int kUtf8JisLetterScore = 2;   // Greek and Cyrillic of JIS: a list ma
 // Code page 932 text forms them only from the four kanji E380-E383, or from
 // a character ending in E3 before a symbol or a kana: far more seldom than a
 // kanji, which any level-2 kanji before a common character may form.
-constexpr int kUtf8KanaScore = 7;
+// The symbols of JIS (U+2000-U+2FFF: punctuation, arrows, mathematical signs,
+// box drawing) are as seldom formed: only by the 64 kanji E280-E2BF, and
+// most code points of that block are no JIS character.
+constexpr int kUtf8KanaOrSymbolScore = 7;
 constexpr int kUtf8JisCharacterScore = 4;
 constexpr int kUtf8OtherJisScore = 2;    // half-width katakana and the private use area in three bytes
 constexpr int kUtf8NearJapaneseScore = 1;
+// An accented letter inside Latin text (café, Dvořák, a list of such letters).
+// Code page 932 forms these letters from half-width katakana pairs, which
+// its own reading then holds beside Latin letters.
+constexpr int kUtf8LatinWordScore = 3;
 constexpr int kCp932CommonScore = 1;
 constexpr int kCp932PrivateUseScore = -2;
 // UTF-8 read as code page 932 puts its continuation bytes A1-BF, as
 // half-width katakana, between kanji; Japanese lists seldom mix the widths.
 constexpr int kCp932MixedWidthScore = -2;
+// UTF-8 Latin text read as code page 932 puts half-width katakana inside
+// Latin words ("cafﾃｩ").
+constexpr int kCp932HalfWidthBesideLatinScore = -2;
 // A UTF-8 reading with undecodable bytes wins over a code page 932 reading
 // without any only when it leads by this much: on a tie or near-tie in a
 // short text, one chance UTF-8 kanji beside a bad byte is no evidence.
@@ -133,9 +145,10 @@ int Utf8TwoByteScore(char32_t code)
     return IsJisGreekOrCyrillic(code) ? kUtf8JisLetterScore : kForeignScore;
 }
 
-// Blocks of Japanese text beyond code page 932: other kanji, kana and
-// symbols, variation selectors.
-bool IsNearJapanese(char32_t code)
+// Whether any code point from `first` to `last` lies in the blocks of
+// Japanese text (those of code page 932 and beyond it: other kanji, kana and
+// symbols, variation selectors).
+bool NearJapaneseOverlaps(char32_t first, char32_t last)
 {
     struct Range {
         char32_t first, last;
@@ -146,7 +159,12 @@ bool IsNearJapanese(char32_t code)
         {0xF900, 0xFAFF}, {0xFE00, 0xFE0F}, {0xFF01, 0xFFEF}, {0x20000, 0x3FFFF}, {0xE0100, 0xE01EF},
     };
     return std::any_of(std::begin(kRanges), std::end(kRanges),
-                       [code](const Range& r) { return code >= r.first && code <= r.last; });
+                       [first, last](const Range& r) { return first <= r.last && last >= r.first; });
+}
+
+bool IsNearJapanese(char32_t code)
+{
+    return NearJapaneseOverlaps(code, code);
 }
 
 bool IsCp932PrivateUse(uint16_t code)
@@ -157,30 +175,111 @@ bool IsCp932PrivateUse(uint16_t code)
 // Three- and four-byte UTF-8: the code points of Japanese text, which code
 // page 932 text forms only by chance. A rare kanji weighs as much as a
 // common one: code page 932 text forms either from the same byte pairs.
-int Utf8LongSequenceScore(char32_t code, int length)
+// `next` is the byte after the sequence (-1 at the end).
+int Utf8LongSequenceScore(char32_t code, int length, int next)
 {
     uint16_t shiftJis = 0;
     const int jisBytes = UnicodeCharToShiftJis(code, shiftJis);
     if (jisBytes == 2 && !IsCp932PrivateUse(shiftJis))
-        return code >= 0x3000 && code <= 0x30FF ? kUtf8KanaScore : kUtf8JisCharacterScore;
+        return code >= 0x2000 && code <= 0x30FF ? kUtf8KanaOrSymbolScore : kUtf8JisCharacterScore;
     if (jisBytes > 0)
         return kUtf8OtherJisScore;
     if (!IsNearJapanese(code))
         return kForeignScore;
     // Kanji beyond the basic plane and ideographic variation selectors are
     // four bytes no code page 932 text forms.
-    return length == 4 ? kUtf8JisCharacterScore : kUtf8NearJapaneseScore;
+    if (length == 4)
+        return kUtf8JisCharacterScore;
+    // A rare kanji of code page 932 and the next character, whose lead byte
+    // 81-9F ends the sequence, read as a kanji outside code page 932 before
+    // that character's trail byte: a Latin letter or one of @[\]^_`{|}~,
+    // which Japanese text seldom puts right after a kanji.
+    return next >= 0x40 && next <= 0x7E ? kForeignScore : kUtf8NearJapaneseScore;
 }
 
-int Utf8SequenceScore(const UserTextUtf8Sequence& sequence)
+// A bad sequence. One cut short of a character that could only have been
+// of a block Japanese text does not use (Yi, Hangul, the private use area)
+// is no damaged Japanese: code page 932 forms it from a rare kanji and a
+// character's lead byte.
+int Utf8BadSequenceScore(const UserTextUtf8Sequence& sequence)
+{
+    if (sequence.length < 2)
+        return kUndecodableScore;
+    const int missingBits = 6 * sequence.missing;
+    const char32_t first = sequence.code << missingBits;
+    const char32_t last = first | ((char32_t(1) << missingBits) - 1);
+    return NearJapaneseOverlaps(first, last) ? kUndecodableScore : kUndecodableScore + kForeignScore;
+}
+
+// What a UTF-8 sequence reads as, for the score of an accented Latin letter,
+// which depends on its neighbours.
+enum class Utf8Kind : uint8_t { AsciiLetter, AsciiOther, LatinLetter, Wide, Bad, Other };
+
+bool IsUserTextAsciiLetter(char32_t code)
+{
+    return (code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z');
+}
+
+// The letters of Latin-1 and Latin Extended-A and -B.
+bool IsAccentedLatinLetter(char32_t code)
+{
+    return code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7;
+}
+
+Utf8Kind Utf8KindOf(const UserTextUtf8Sequence& sequence)
 {
     if (!sequence.valid)
-        return kUndecodableScore;
+        return Utf8Kind::Bad;
+    if (sequence.length == 1)
+        return IsUserTextAsciiLetter(sequence.code) ? Utf8Kind::AsciiLetter : Utf8Kind::AsciiOther;
+    if (sequence.length == 2)
+        return IsAccentedLatinLetter(sequence.code) ? Utf8Kind::LatinLetter : Utf8Kind::Other;
+    return Utf8Kind::Wide;
+}
+
+// Whether the nearest letter from `at` on one side (`step` -1 or 1), past
+// ASCII digits, blanks, punctuation and line ends, and past bad bytes (a
+// stray byte inside a word leaves it a word), is a Latin one.
+bool LatinLetterNear(const std::vector<Utf8Kind>& kinds, qsizetype at, int step)
+{
+    for (at += step; at >= 0 && at < qsizetype(kinds.size()); at += step) {
+        if (kinds[at] != Utf8Kind::AsciiOther && kinds[at] != Utf8Kind::Bad)
+            return kinds[at] == Utf8Kind::AsciiLetter || kinds[at] == Utf8Kind::LatinLetter;
+    }
+    return false;
+}
+
+// An accented letter is Latin text when a Latin letter is its nearest letter
+// on either side (café, a list row "0<TAB>é<TAB>0<TAB>A"); right beside a
+// kanji or kana, or with no Latin letter near, it is what code page 932 forms
+// from two half-width katakana (ﾃｽ reads as ý).
+int Utf8LatinLetterScore(const std::vector<Utf8Kind>& kinds, qsizetype at)
+{
+    const auto wideAt = [&kinds](qsizetype i) {
+        return i >= 0 && i < qsizetype(kinds.size()) && kinds[i] == Utf8Kind::Wide;
+    };
+    if (wideAt(at - 1) || wideAt(at + 1))
+        return kForeignScore;
+    return LatinLetterNear(kinds, at, -1) || LatinLetterNear(kinds, at, 1) ? kUtf8LatinWordScore : kForeignScore;
+}
+
+// The score of a sequence whose neighbours do not count; `next` is the byte
+// after it (-1 at the end).
+int Utf8SequenceScore(const UserTextUtf8Sequence& sequence, int next)
+{
+    if (!sequence.valid)
+        return Utf8BadSequenceScore(sequence);
     switch (sequence.length) {
     case 1: return UserTextAsciiScore(sequence.code);
     case 2: return Utf8TwoByteScore(sequence.code);
-    default: return Utf8LongSequenceScore(sequence.code, sequence.length);
+    default: return Utf8LongSequenceScore(sequence.code, sequence.length, next);
     }
+}
+
+bool IsCp932Encodable(char32_t code)
+{
+    uint16_t shiftJis = 0;
+    return UnicodeCharToShiftJis(code, shiftJis) > 0;
 }
 
 bool IsCp932LeadByte(uchar b)
@@ -206,14 +305,21 @@ uint16_t Cp932DoubleByteAt(const uchar* data, qsizetype at, qsizetype size)
     return ShiftJisCharToUnicode(code) != 0 ? code : 0;
 }
 
+// What kind of character the code page 932 reading last gave.
+enum class Cp932Width { Other, Single, Double };
+
 struct Cp932ReadingScore {
     // How Japanese the reading looks, by the scores above.
     qint64 score = 0;
     bool hasUndecodable = false;
 };
 
-// What kind of character the code page 932 reading last gave.
-enum class Cp932Width { Other, Single, Double };
+// Whether one of two neighbouring characters is a half-width katakana and
+// the other an ASCII letter.
+bool IsHalfWidthBesideLatin(bool previousLetter, bool letter, Cp932Width previous, Cp932Width width)
+{
+    return (previousLetter && width == Cp932Width::Single) || (letter && previous == Cp932Width::Single);
+}
 
 // How Japanese the bytes look read as code page 932, stepping as its
 // lenient decoding does: a bad byte is one U+FFFD and the next byte starts afresh.
@@ -223,9 +329,11 @@ Cp932ReadingScore Cp932ReadingScoreOf(const QByteArray& bytes)
     const qsizetype size = bytes.size();
     Cp932ReadingScore reading;
     Cp932Width previous = Cp932Width::Other;
+    bool previousLetter = false;
     for (qsizetype at = 0; at < size;) {
         const uchar b = data[at];
         Cp932Width width = Cp932Width::Other;
+        const bool letter = IsUserTextAsciiLetter(b);
         if (b < 0x80) {
             reading.score += UserTextAsciiScore(b);
             ++at;
@@ -244,7 +352,10 @@ Cp932ReadingScore Cp932ReadingScoreOf(const QByteArray& bytes)
         }
         if (width != Cp932Width::Other && previous != Cp932Width::Other && width != previous)
             reading.score += kCp932MixedWidthScore;
+        if (IsHalfWidthBesideLatin(previousLetter, letter, previous, width))
+            reading.score += kCp932HalfWidthBesideLatinScore;
         previous = width;
+        previousLetter = letter;
     }
     return reading;
 }
@@ -253,6 +364,8 @@ struct UserTextUtf8Reading {
     DecodedUserText decoded;
     // How Japanese the reading looks, by the scores above.
     qint64 score = 0;
+    // Whether it holds a character code page 932 cannot encode.
+    bool holdsUnencodable = false;
 };
 
 UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
@@ -260,11 +373,19 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
     UserTextUtf8Reading reading;
     QString& text = reading.decoded.text;
     text.reserve(bytes.size());
+    std::vector<Utf8Kind> kinds;
+    std::vector<qsizetype> latinLetters;
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     for (qsizetype at = 0; at < bytes.size();) {
         const UserTextUtf8Sequence sequence = UserTextUtf8SequenceAt(data + at, bytes.size() - at);
         at += sequence.length;
-        reading.score += Utf8SequenceScore(sequence);
+        const Utf8Kind kind = Utf8KindOf(sequence);
+        if (kind == Utf8Kind::LatinLetter)
+            latinLetters.push_back(qsizetype(kinds.size()));
+        else
+            reading.score += Utf8SequenceScore(sequence, at < bytes.size() ? data[at] : -1);
+        kinds.push_back(kind);
+        reading.holdsUnencodable |= sequence.valid && sequence.length > 1 && !IsCp932Encodable(sequence.code);
         if (!sequence.valid) {
             reading.decoded.badBytesAt.push_back(text.size());
             text.append(QChar(QChar::ReplacementCharacter));
@@ -277,6 +398,8 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
             text.append(QChar(char16_t(sequence.code)));
         }
     }
+    for (const qsizetype at : latinLetters)
+        reading.score += Utf8LatinLetterScore(kinds, at);
     return reading;
 }
 
@@ -319,9 +442,19 @@ DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
         break;
     }
     UserTextUtf8Reading utf8 = UserTextFromUtf8(bytes);
-    if (utf8.decoded.badBytesAt.empty())
+    const bool utf8Clean = utf8.decoded.badBytesAt.empty();
+    // Valid UTF-8 of characters code page 932 encodes is UTF-8 whatever its
+    // bytes read as otherwise.
+    if (utf8Clean && !utf8.holdsUnencodable)
         return std::move(utf8.decoded);
     const Cp932ReadingScore cp932 = Cp932ReadingScoreOf(bytes);
+    if (utf8Clean) {
+        // Both readings decode: code page 932 wins only where it reads as
+        // more Japanese than a UTF-8 reading that holds such characters.
+        if (cp932.hasUndecodable || utf8.score >= cp932.score)
+            return std::move(utf8.decoded);
+        return UserTextFromCp932(bytes);
+    }
     if (utf8.score >= cp932.score + (cp932.hasUndecodable ? 0 : kCleanReadingLead))
         return std::move(utf8.decoded);
     return UserTextFromCp932(bytes);

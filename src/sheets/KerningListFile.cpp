@@ -323,12 +323,17 @@ std::optional<KernFlatData> KerningRowPair(const QStringList& row, const CsvReco
     }
     const long long first = RowGlyph(row, 0, context);
     const long long second = RowGlyph(row, 2, context);
+    // Both sides are named when neither can be used: mending one alone
+    // would only bring the row back with the other.
+    bool usable = true;
     for (const auto& [glyph, idField] : {std::pair{first, 0}, std::pair{second, 2}}) {
         if (!UsableGlyph(glyph, context)) {
             report.Add(origin.line, KerningGlyphFault(row, idField, context));
-            return std::nullopt;
+            usable = false;
         }
     }
+    if (!usable)
+        return std::nullopt;
     ReportLongTextFields(row, origin.line, context, report);
     const long long value = ReadDecimalValue(row[4]);
     if (!IsWrittenAsNumber(row[4]))

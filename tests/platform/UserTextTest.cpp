@@ -1,7 +1,8 @@
 // Every text file a user brings is read by one rule: a byte-order mark
-// decides, else valid UTF-8 is UTF-8, else the reading, UTF-8 or code page
-// 932, that looks like Japanese text; the lines whose bytes could not be
-// decoded are known, and CR LF, LF and a lone CR each end a line.
+// decides, else valid UTF-8 of characters code page 932 encodes is UTF-8,
+// else the reading, UTF-8 or code page 932, that looks more like Japanese
+// text; the lines whose bytes could not be decoded are known, and CR LF, LF
+// and a lone CR each end a line.
 
 #include "platform/UserText.h"
 
@@ -313,4 +314,72 @@ TEST(UserTextRowReport, NamesTheFirstRowsByLineAndCountsTheRest)
     EXPECT_EQ(lines[2], QStringLiteral("2行目：理由1"));
     EXPECT_EQ(lines[1 + UserTextRowReport::kListedRows], QStringLiteral("40行目：理由20"));
     EXPECT_EQ(lines.last(), QStringLiteral("ほか 3 行"));
+}
+
+// Texts whose bytes read both ways are read by what each reading gives. A
+// code page 932 text that is valid UTF-8 by chance reads as written where
+// UTF-8 would give characters code page 932 cannot encode beside its trail
+// bytes, or half-width katakana as an accented letter; UTF-8 of JIS
+// characters and Latin words stays UTF-8, with or without a stray byte.
+TEST(UserText, TextsThatReadBothWaysReadAsTheirCharactersSay)
+{
+    const struct {
+        const char* label;
+        QString text;
+    } cp932Texts[] = {
+        // UTF-8 would read 㵒p, 㩁A and 醔n: kanji beyond code page 932 before a trail byte.
+        {"a rare kanji and a common one, UTF-8 reading extension A", QStringLiteral("羞恥")},
+        {"a rare kanji before 、", QStringLiteral("罠、")},
+        {"a rare kanji and a common one, UTF-8 reading a kanji beyond JIS", QStringLiteral("驢馬")},
+        {"a rare kanji before ー", QStringLiteral("羞ー")},
+        // UTF-8 would read ý.
+        {"two half-width katakana", QStringLiteral("ﾃｽ")},
+        // UTF-8 would read あ, a Yi syllable cut short, and a Latin letter.
+        {"縺れ before 、", QStringLiteral("縺れ、")},
+        {"縺れ before 。", QStringLiteral("縺れ。")},
+        {"縺れ before ・", QStringLiteral("縺れ・")},
+        {"縺れ before ？", QStringLiteral("縺れ？")},
+        {"縺れ before ー", QStringLiteral("縺れー")},
+        {"縺れる", QStringLiteral("縺れる")},
+    };
+    for (const auto& t : cp932Texts) {
+        SCOPED_TRACE(t.label);
+        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(Cp932::encode(t.text).value());
+        EXPECT_EQ(decoded.text, t.text);
+        EXPECT_TRUE(decoded.badBytesAt.empty());
+        // The same text in UTF-8 is JIS characters: UTF-8 whatever it reads as otherwise.
+        EXPECT_EQ(DecodeUserText(t.text.toUtf8()), t.text);
+    }
+
+    const QString accentedList = QStringLiteral("0\té\t0\tA\t-50\r\n0\tü\t0\tV\t-40\r\n0\tø\t0\tW\t-30\r\n"
+                                                "0\tA\t0\té\t-20\r\n0\tü\t0\tø\t-10\r\n0\té\t0\tT\t-5\r\n");
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QString text;
+    } utf8Texts[] = {
+        {"café", QStringLiteral("café").toUtf8(), QStringLiteral("café")},
+        {"naïve", QStringLiteral("naïve").toUtf8(), QStringLiteral("naïve")},
+        {"Dvořák", QStringLiteral("Dvořák").toUtf8(), QStringLiteral("Dvořák")},
+        {"a list of accented letters", accentedList.toUtf8(), accentedList},
+        // Code page 932 would read cafﾃｩ and a kanji: half-width katakana inside a Latin word.
+        {"café and a stray byte", QStringLiteral("café").toUtf8() + "\x93", WithReplacements(u"café\uFFFD")},
+        {"a stray byte before naïve", QByteArray("\xB1") + QStringLiteral("naïve").toUtf8(), WithReplacements(u"\uFFFDnaïve")},
+        {"a list of accented letters and a stray byte", accentedList.toUtf8().replace("-30", "-3\xB6" "0"),
+         QString(accentedList).replace(QStringLiteral("-30"), WithReplacements(u"-3\uFFFD0"))},
+        // Code page 932 would read a rare kanji and a common one, every byte decoded.
+        {"an arrow and a stray byte", QStringLiteral("←").toUtf8() + "\x80", WithReplacements(u"←\uFFFD")},
+        {"infinity and a stray byte", QStringLiteral("∞").toUtf8() + "\xE0", WithReplacements(u"∞\uFFFD")},
+        {"a stray byte before an arrow", QByteArray("\x88") + QStringLiteral("↓").toUtf8(), WithReplacements(u"\uFFFD↓")},
+        // The bytes of 縺こ in code page 932: a kana and a stray byte are taken
+        // as the likelier text, as 縺 seldom stands before a kana other than れ.
+        {"a kana and a stray byte", QByteArray("\xE3\x81\x82\xB1"), WithReplacements(u"あ\uFFFD")},
+        // Valid UTF-8 beyond code page 932 that code page 932 reads with a bad byte.
+        {"extension A kanji in a list", QStringLiteral("0\t㵒\t0\tA\t-50\r\n").toUtf8(), QStringLiteral("0\t㵒\t0\tA\t-50\r\n")},
+        {"two extension A kanji", QStringLiteral("㐂㐂").toUtf8(), QStringLiteral("㐂㐂")},
+    };
+    for (const auto& t : utf8Texts) {
+        SCOPED_TRACE(t.label);
+        EXPECT_EQ(DecodeUserText(t.bytes), t.text);
+    }
 }

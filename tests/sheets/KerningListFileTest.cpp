@@ -298,12 +298,23 @@ TEST_F(KerningListFileTest, RowsNotImportedAsWrittenAreNamedByTheirLinesInOneMes
         // The lookup reads one UTF-16 unit: a character beyond U+FFFF is
         // given by its glyph number, and the message says so.
         {"a character beyond U+FFFF given by its text",
-         Utf16LEBytes(QStringLiteral("0\t𠮷\t0\tA\t-10\r\n0\tA\t0\t𠮷\t-20\r\n0\tA\t0\tV\t-80\r\n")),
+         Utf16LEBytes(QStringLiteral("0\t𠮷\t0\tA\t-10\r\n0\tA\t0\t𠮷\t-20\r\n0\tA\t0\tV\t-80\r\n"
+                                     "0\t𠮷\t0\t𠮷\t-30\r\n")),
          false, true, {{A, V, -80}, {W, A, -60}},
          QStringLiteral("1行目：左側文字「𠮷」はU+FFFFを超える文字のため、文字では指定できません"
                         "（左側CIDにグリフ番号を書いてください）\n"
                         "2行目：右側文字「𠮷」はU+FFFFを超える文字のため、文字では指定できません"
+                        "（右側CIDにグリフ番号を書いてください）\n"
+                        "4行目：左側文字「𠮷」はU+FFFFを超える文字のため、文字では指定できません"
+                        "（左側CIDにグリフ番号を書いてください）\n"
+                        "4行目：右側文字「𠮷」はU+FFFFを超える文字のため、文字では指定できません"
                         "（右側CIDにグリフ番号を書いてください）")},
+        // Neither side of the row can be used: both are named.
+        {"two sides the font lacks", Utf16LEBytes(QStringLiteral("0\t東\t%1\t\t-10\r\n0\tA\t0\tV\t-80\r\n").arg(past)),
+         false, true, {{A, V, -80}, {W, A, -60}},
+         QStringLiteral("1行目：左側文字「東」はフォントにありません\n"
+                        "1行目：右側CID %1 のグリフはフォントにありません")
+             .arg(past)},
         {"the other orientation's names", Utf16LEBytes(QStringLiteral("上側CID\t上側文字\t下側CID\t下側文字\t値\r\n"
                                                                      "0\tA\t0\t東\t-10\r\n%1\t\t%2\t\t-10\r\n")
                                           .arg(A)
