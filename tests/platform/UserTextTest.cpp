@@ -341,6 +341,8 @@ TEST(UserText, TextsThatReadBothWaysReadAsTheirCharactersSay)
         {"縺れ before ？", QStringLiteral("縺れ？")},
         {"縺れ before ー", QStringLiteral("縺れー")},
         {"縺れる", QStringLiteral("縺れる")},
+        // UTF-8 would read 㐚őA: an accented letter right after a kanji is no Latin word.
+        {"three kanji, UTF-8 reading an accented letter after a kanji", QStringLiteral("辮塲羨")},
     };
     for (const auto& t : cp932Texts) {
         SCOPED_TRACE(t.label);
@@ -365,6 +367,8 @@ TEST(UserText, TextsThatReadBothWaysReadAsTheirCharactersSay)
         // Code page 932 would read cafﾃｩ and a kanji: half-width katakana inside a Latin word.
         {"café and a stray byte", QStringLiteral("café").toUtf8() + "\x93", WithReplacements(u"café\uFFFD")},
         {"a stray byte before naïve", QByteArray("\xB1") + QStringLiteral("naïve").toUtf8(), WithReplacements(u"\uFFFDnaïve")},
+        // Code page 932 would read ﾅ劔a.
+        {"a stray byte inside a word", QStringLiteral("ř").toUtf8() + "\x99" "a", WithReplacements(u"ř\uFFFDa")},
         {"a list of accented letters and a stray byte", accentedList.toUtf8().replace("-30", "-3\xB6" "0"),
          QString(accentedList).replace(QStringLiteral("-30"), WithReplacements(u"-3\uFFFD0"))},
         // Code page 932 would read a rare kanji and a common one, every byte decoded.
@@ -377,6 +381,7 @@ TEST(UserText, TextsThatReadBothWaysReadAsTheirCharactersSay)
         // Valid UTF-8 beyond code page 932 that code page 932 reads with a bad byte.
         {"extension A kanji in a list", QStringLiteral("0\t㵒\t0\tA\t-50\r\n").toUtf8(), QStringLiteral("0\t㵒\t0\tA\t-50\r\n")},
         {"two extension A kanji", QStringLiteral("㐂㐂").toUtf8(), QStringLiteral("㐂㐂")},
+        {"extension A kanji before letters", QStringLiteral("㑀b㑔Z").toUtf8(), QStringLiteral("㑀b㑔Z")},
     };
     for (const auto& t : utf8Texts) {
         SCOPED_TRACE(t.label);
