@@ -452,17 +452,21 @@ const QString& KanjiBeyondCp932()
     return kanji;
 }
 
-// UTF-8 lists of one to four characters, each a kanji beyond code page 932
-// or any character of it, of which those that decode as code page 932
-// without a bad byte are counted: they must stay UTF-8.
+// UTF-8 lists of one to four characters, each a kanji beyond code page 932,
+// any character of it or an ASCII letter, of which those that decode as code
+// page 932 without a bad byte are counted: they should stay UTF-8.
 void BM_UserTextUtf8ValidCp932RandomLists(benchmark::State& state)
 {
-    Report(state, [&state](WrongCount& count) {
+    const QString asciiLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    Report(state, [&](WrongCount& count) {
         std::mt19937 random(uint32_t(40 + state.range(0)));
         for (int i = 0; i < 10 * kRandomFiles; ++i) {
             QString text;
-            for (int c = 0; c < state.range(0); ++c)
-                text += PickFrom(random() % 2 ? KanjiBeyondCp932() : Cp932CharactersByKind().All(), random);
+            for (int c = 0; c < state.range(0); ++c) {
+                const uint32_t pool = random() % 3;
+                text += PickFrom(pool == 0 ? KanjiBeyondCp932() : pool == 1 ? Cp932CharactersByKind().All() : asciiLetters,
+                                 random);
+            }
             const QByteArray bytes = text.toUtf8();
             if (!Cp932::decodeLenient(bytes).contains(QChar(QChar::ReplacementCharacter)))
                 CountUtf8(bytes, count);
@@ -525,6 +529,18 @@ void BM_UserTextUtf8AccentedLetterLists(benchmark::State& state)
     });
 }
 BENCHMARK(BM_UserTextUtf8AccentedLetterLists)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+
+// Each accented letter alone in UTF-8: the same bytes as two half-width
+// katakana in code page 932 where the letter is a lower-case one of Latin-1.
+void BM_UserTextUtf8LoneAccentedLetter(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        for (char16_t letter = 0xC0; letter <= 0x24F; ++letter)
+            if (letter != 0xD7 && letter != 0xF7)
+                CountUtf8(QString(QChar(letter)).toUtf8(), count);
+    });
+}
+BENCHMARK(BM_UserTextUtf8LoneAccentedLetter)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
 
 // Every symbol of code page 932 (its rows of punctuation, arrows, signs and
 // box drawing) in UTF-8 with each stray byte 80-FF after it and before it.
