@@ -185,11 +185,13 @@ void CountCp932(const QString& text, WrongCount& count)
 }
 
 // A code page 932 file whose bytes are valid UTF-8 as well is read right
-// when its text comes back as written; other files are not counted here.
+// when its text comes back as written; other files, and ASCII, which reads
+// the same either way, are not counted here.
 void CountCp932ValidBothWays(const QString& text, WrongCount& count)
 {
     const QByteArray bytes = Cp932::encode(text).value();
-    if (!IsValidUtf8(bytes))
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
+    if (ascii || !IsValidUtf8(bytes))
         return;
     ++count.files;
     if (s_decode(bytes) != text)
