@@ -97,10 +97,10 @@ constexpr int kUtf8KanaOrSymbolScore = 7;
 constexpr int kUtf8JisCharacterScore = 4;
 constexpr int kUtf8OtherJisScore = 2;    // half-width katakana and the private use area in three bytes
 constexpr int kUtf8NearJapaneseScore = 1;
-// An accented letter inside Latin text (café, Dvořák, a list of such letters).
-// Code page 932 forms these letters from half-width katakana pairs, which
-// its own reading then holds beside Latin letters.
-constexpr int kUtf8LatinWordScore = 3;
+// A letter of an alphabet inside a word (café, Dvořák, Ωμέγα, a list of such
+// letters). Code page 932 forms these letters from half-width katakana
+// pairs, which its own reading then holds beside Latin letters.
+constexpr int kUtf8WordLetterScore = 3;
 constexpr int kCp932CommonScore = 1;
 constexpr int kCp932PrivateUseScore = -2;
 // UTF-8 read as code page 932 puts its continuation bytes A1-BF, as
@@ -191,9 +191,9 @@ int Utf8LongSequenceScore(char32_t code, int length, int next)
     if (length == 4)
         return kUtf8JisCharacterScore;
     // A rare kanji of code page 932 and the next character, whose lead byte
-    // 81-9F ends the sequence, read as a kanji outside code page 932 before
-    // that character's trail byte: a Latin letter or one of @[\]^_`{|}~,
-    // which Japanese text seldom puts right after a kanji.
+    // 81-9F ends the sequence, read as a kanji or symbol outside code page
+    // 932 before that character's trail byte: a Latin letter or one of
+    // @[\]^_`{|}~, which Japanese text seldom puts right after one.
     return next >= 0x40 && next <= 0x7E ? kForeignScore : kUtf8NearJapaneseScore;
 }
 
@@ -211,56 +211,72 @@ int Utf8BadSequenceScore(const UserTextUtf8Sequence& sequence)
     return NearJapaneseOverlaps(first, last) ? kUndecodableScore : kUndecodableScore + kForeignScore;
 }
 
-// What a UTF-8 sequence reads as, for the score of an accented Latin letter,
-// which depends on its neighbours.
-enum class Utf8Kind : uint8_t { AsciiLetter, AsciiOther, LatinLetter, Wide, Bad, Other };
+// What a UTF-8 sequence reads as, for the score of a letter of an alphabet
+// written in two bytes (accented Latin, Greek, Cyrillic, Hebrew...), which
+// depends on its neighbours: for a letter, its script too.
+enum class Utf8Kind : uint8_t { Letter, AsciiOther, Wide, Bad, Other };
+struct Utf8Neighbour {
+    Utf8Kind kind = Utf8Kind::Other;
+    QChar::Script script = QChar::Script_Unknown;
+};
 
 bool IsUserTextAsciiLetter(char32_t code)
 {
     return (code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z');
 }
 
-// The letters of Latin-1 and Latin Extended-A and -B.
-bool IsAccentedLatinLetter(char32_t code)
+// The letters of alphabets in two-byte UTF-8, and Vietnamese (Latin
+// Extended Additional) in three.
+bool IsAlphabetWordLetter(const UserTextUtf8Sequence& sequence)
 {
-    return code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7;
+    if (sequence.length == 2)
+        return QChar::isLetter(sequence.code);
+    return sequence.length == 3 && sequence.code >= 0x1E00 && sequence.code <= 0x1EFF;
 }
 
-Utf8Kind Utf8KindOf(const UserTextUtf8Sequence& sequence)
+Utf8Neighbour Utf8NeighbourOf(const UserTextUtf8Sequence& sequence)
 {
     if (!sequence.valid)
-        return Utf8Kind::Bad;
+        return {Utf8Kind::Bad};
     if (sequence.length == 1)
-        return IsUserTextAsciiLetter(sequence.code) ? Utf8Kind::AsciiLetter : Utf8Kind::AsciiOther;
-    if (sequence.length == 2)
-        return IsAccentedLatinLetter(sequence.code) ? Utf8Kind::LatinLetter : Utf8Kind::Other;
-    return Utf8Kind::Wide;
+        return IsUserTextAsciiLetter(sequence.code) ? Utf8Neighbour{Utf8Kind::Letter, QChar::Script_Latin}
+                                                    : Utf8Neighbour{Utf8Kind::AsciiOther};
+    if (IsAlphabetWordLetter(sequence))
+        return {Utf8Kind::Letter, QChar::script(sequence.code)};
+    return {sequence.length == 2 ? Utf8Kind::Other : Utf8Kind::Wide};
 }
 
-// Whether the nearest letter from `at` on one side (`step` -1 or 1), past
-// ASCII digits, blanks, punctuation and line ends, and past bad bytes (a
-// stray byte inside a word leaves it a word), is a Latin one.
-bool LatinLetterNear(const std::vector<Utf8Kind>& kinds, qsizetype at, int step)
+// Whether the nearest character from `at` on one side (`step` -1 or 1),
+// past ASCII digits, blanks, punctuation and line ends, and past bad bytes
+// (a stray byte inside a word leaves it a word), is a letter of its script.
+bool WordLetterNear(const std::vector<Utf8Neighbour>& neighbours, qsizetype at, int step)
 {
-    for (at += step; at >= 0 && at < qsizetype(kinds.size()); at += step) {
-        if (kinds[at] != Utf8Kind::AsciiOther && kinds[at] != Utf8Kind::Bad)
-            return kinds[at] == Utf8Kind::AsciiLetter || kinds[at] == Utf8Kind::LatinLetter;
+    const QChar::Script script = neighbours[at].script;
+    for (at += step; at >= 0 && at < qsizetype(neighbours.size()); at += step) {
+        const Utf8Kind kind = neighbours[at].kind;
+        if (kind != Utf8Kind::AsciiOther && kind != Utf8Kind::Bad)
+            return kind == Utf8Kind::Letter && neighbours[at].script == script;
     }
     return false;
 }
 
-// An accented letter is Latin text when a Latin letter is its nearest letter
-// on either side (café, a list row "0<TAB>é<TAB>0<TAB>A"); right beside a
-// kanji or kana, or with no Latin letter near, it is what code page 932 forms
-// from two half-width katakana (ﾃｽ reads as ý).
-int Utf8LatinLetterScore(const std::vector<Utf8Kind>& kinds, qsizetype at)
+// A letter of an alphabet is a word's when a letter of its script is its
+// nearest character on either side (café, Ωμέγα, a list row
+// "0<TAB>é<TAB>0<TAB>A"); right beside a kanji or kana, or with no such
+// letter near, it is what code page 932 forms from two half-width katakana
+// (ﾃｽ reads as ý). The letters of JIS (Greek, Cyrillic) score as such in
+// any place.
+int Utf8WordLetterScore(const std::vector<Utf8Neighbour>& neighbours, qsizetype at, char32_t code)
 {
-    const auto wideAt = [&kinds](qsizetype i) {
-        return i >= 0 && i < qsizetype(kinds.size()) && kinds[i] == Utf8Kind::Wide;
+    const auto wideAt = [&neighbours](qsizetype i) {
+        return i >= 0 && i < qsizetype(neighbours.size()) && neighbours[i].kind == Utf8Kind::Wide;
     };
+    if (IsJisGreekOrCyrillic(code))
+        return kUtf8JisLetterScore;
     if (wideAt(at - 1) || wideAt(at + 1))
         return kForeignScore;
-    return LatinLetterNear(kinds, at, -1) || LatinLetterNear(kinds, at, 1) ? kUtf8LatinWordScore : kForeignScore;
+    return WordLetterNear(neighbours, at, -1) || WordLetterNear(neighbours, at, 1) ? kUtf8WordLetterScore
+                                                                                   : kForeignScore;
 }
 
 // The score of a sequence whose neighbours do not count; `next` is the byte
@@ -373,18 +389,19 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
     UserTextUtf8Reading reading;
     QString& text = reading.decoded.text;
     text.reserve(bytes.size());
-    std::vector<Utf8Kind> kinds;
-    std::vector<qsizetype> latinLetters;
+    std::vector<Utf8Neighbour> neighbours;
+    // Where the letters of alphabets stand, and their code points.
+    std::vector<std::pair<qsizetype, char32_t>> wordLetters;
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     for (qsizetype at = 0; at < bytes.size();) {
         const UserTextUtf8Sequence sequence = UserTextUtf8SequenceAt(data + at, bytes.size() - at);
         at += sequence.length;
-        const Utf8Kind kind = Utf8KindOf(sequence);
-        if (kind == Utf8Kind::LatinLetter)
-            latinLetters.push_back(qsizetype(kinds.size()));
+        const Utf8Neighbour neighbour = Utf8NeighbourOf(sequence);
+        if (neighbour.kind == Utf8Kind::Letter && sequence.length > 1)
+            wordLetters.emplace_back(qsizetype(neighbours.size()), sequence.code);
         else
             reading.score += Utf8SequenceScore(sequence, at < bytes.size() ? data[at] : -1);
-        kinds.push_back(kind);
+        neighbours.push_back(neighbour);
         reading.holdsUnencodable |= sequence.valid && sequence.length > 1 && !IsCp932Encodable(sequence.code);
         if (!sequence.valid) {
             reading.decoded.badBytesAt.push_back(text.size());
@@ -398,8 +415,8 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
             text.append(QChar(char16_t(sequence.code)));
         }
     }
-    for (const qsizetype at : latinLetters)
-        reading.score += Utf8LatinLetterScore(kinds, at);
+    for (const auto& [at, code] : wordLetters)
+        reading.score += Utf8WordLetterScore(neighbours, at, code);
     return reading;
 }
 

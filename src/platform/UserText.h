@@ -18,12 +18,12 @@
 // to valid sequences cannot tell: in code page 932 the kana つ…み are 82 C2 to
 // 82 DD, so each trail byte and the next lead byte form a valid two-byte
 // UTF-8 sequence. What the two readings give tells:
-// - code page 932 text read as UTF-8 gives C1 controls, accented Latin
-//   letters away from Latin words, Greek, Cyrillic, combining marks, rare
-//   blocks, kanji beyond code page 932 before an ASCII letter, sequences cut
-//   short of a rare block and undecodable bytes; a three-byte sequence that
-//   reads as a Japanese character comes only by chance, so in UTF-8 such a
-//   character weighs heavily, a kana or a symbol most;
+// - code page 932 text read as UTF-8 gives C1 controls, accented letters
+//   away from any word of their script, Greek, Cyrillic, combining marks,
+//   rare blocks, kanji beyond code page 932 before an ASCII letter,
+//   sequences cut short of a rare block and undecodable bytes; a three-byte
+//   sequence that reads as a Japanese character comes only by chance, so in
+//   UTF-8 such a character weighs heavily, a kana or a symbol most;
 // - UTF-8 text read as code page 932 gives plausible but rare kanji,
 //   half-width katakana between kanji and undecodable bytes, since nearly
 //   every byte pair is some code page 932 character: there only the kana,
@@ -32,7 +32,8 @@
 // Measured (bench/UserTextReadingBench.cpp) on random short lists, rare
 // kanji beside common characters and beside each other, every single
 // character, and the words and lines of the program's help pages and string
-// texts, each in code page 932 and in UTF-8 with a cut or stray byte.
+// texts, each in code page 932 and in UTF-8 with a cut or stray byte, and on
+// texts valid both ways, Latin words and symbols with a stray byte.
 
 #include <QByteArray>
 #include <QString>

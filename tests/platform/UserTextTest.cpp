@@ -343,6 +343,8 @@ TEST(UserText, TextsThatReadBothWaysReadAsTheirCharactersSay)
         {"縺れる", QStringLiteral("縺れる")},
         // UTF-8 would read 㐚őA: an accented letter right after a kanji is no Latin word.
         {"three kanji, UTF-8 reading an accented letter after a kanji", QStringLiteral("辮塲羨")},
+        // UTF-8 would read a bad byte, Č, ӟ and G: letters side by side, but of two scripts.
+        {"three kanji, UTF-8 reading letters of two scripts", QStringLiteral("淨胡檬")},
     };
     for (const auto& t : cp932Texts) {
         SCOPED_TRACE(t.label);
@@ -363,6 +365,9 @@ TEST(UserText, TextsThatReadBothWaysReadAsTheirCharactersSay)
         {"café", QStringLiteral("café").toUtf8(), QStringLiteral("café")},
         {"naïve", QStringLiteral("naïve").toUtf8(), QStringLiteral("naïve")},
         {"Dvořák", QStringLiteral("Dvořák").toUtf8(), QStringLiteral("Dvořák")},
+        {"a Greek word with accents", QStringLiteral("άέήί").toUtf8(), QStringLiteral("άέήί")},
+        {"Vietnamese", QStringLiteral("Tiếng Việt").toUtf8(), QStringLiteral("Tiếng Việt")},
+        {"a phonetic letter in a word", QStringLiteral("ʃip").toUtf8(), QStringLiteral("ʃip")},
         {"a list of accented letters", accentedList.toUtf8(), accentedList},
         // Code page 932 would read cafﾃｩ and a kanji: half-width katakana inside a Latin word.
         {"café and a stray byte", QStringLiteral("café").toUtf8() + "\x93", WithReplacements(u"café\uFFFD")},
