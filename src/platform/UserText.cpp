@@ -217,7 +217,7 @@ int Utf8BadSequenceScore(const UserTextUtf8Sequence& sequence)
 enum class Utf8Kind : uint8_t { Letter, AsciiOther, Wide, Bad, Other };
 struct Utf8Neighbour {
     Utf8Kind kind = Utf8Kind::Other;
-    QChar::Script script = QChar::Script_Unknown;
+    uint8_t script = QChar::Script_Unknown; // a QChar::Script
 };
 
 bool IsUserTextAsciiLetter(char32_t code)
@@ -242,8 +242,23 @@ Utf8Neighbour Utf8NeighbourOf(const UserTextUtf8Sequence& sequence)
         return IsUserTextAsciiLetter(sequence.code) ? Utf8Neighbour{Utf8Kind::Letter, QChar::Script_Latin}
                                                     : Utf8Neighbour{Utf8Kind::AsciiOther};
     if (IsAlphabetWordLetter(sequence))
-        return {Utf8Kind::Letter, QChar::script(sequence.code)};
+        return {Utf8Kind::Letter, uint8_t(QChar::script(sequence.code))};
     return {sequence.length == 2 ? Utf8Kind::Other : Utf8Kind::Wide};
+}
+
+// What each sequence of the bytes reads as; taken only for texts that hold
+// letters of alphabets, as it costs a second pass.
+std::vector<Utf8Neighbour> Utf8NeighboursOf(const QByteArray& bytes)
+{
+    std::vector<Utf8Neighbour> neighbours;
+    neighbours.reserve(size_t(bytes.size()));
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const UserTextUtf8Sequence sequence = UserTextUtf8SequenceAt(data + at, bytes.size() - at);
+        at += sequence.length;
+        neighbours.push_back(Utf8NeighbourOf(sequence));
+    }
+    return neighbours;
 }
 
 // Whether the nearest character from `at` on one side (`step` -1 or 1),
@@ -251,7 +266,7 @@ Utf8Neighbour Utf8NeighbourOf(const UserTextUtf8Sequence& sequence)
 // (a stray byte inside a word leaves it a word), is a letter of its script.
 bool WordLetterNear(const std::vector<Utf8Neighbour>& neighbours, qsizetype at, int step)
 {
-    const QChar::Script script = neighbours[at].script;
+    const uint8_t script = neighbours[at].script;
     for (at += step; at >= 0 && at < qsizetype(neighbours.size()); at += step) {
         const Utf8Kind kind = neighbours[at].kind;
         if (kind != Utf8Kind::AsciiOther && kind != Utf8Kind::Bad)
@@ -389,19 +404,18 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
     UserTextUtf8Reading reading;
     QString& text = reading.decoded.text;
     text.reserve(bytes.size());
-    std::vector<Utf8Neighbour> neighbours;
-    // Where the letters of alphabets stand, and their code points.
+    // Where the letters of alphabets stand, by sequence, and their code points.
     std::vector<std::pair<qsizetype, char32_t>> wordLetters;
+    qsizetype sequences = 0;
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     for (qsizetype at = 0; at < bytes.size();) {
         const UserTextUtf8Sequence sequence = UserTextUtf8SequenceAt(data + at, bytes.size() - at);
         at += sequence.length;
-        const Utf8Neighbour neighbour = Utf8NeighbourOf(sequence);
-        if (neighbour.kind == Utf8Kind::Letter && sequence.length > 1)
-            wordLetters.emplace_back(qsizetype(neighbours.size()), sequence.code);
+        if (sequence.valid && sequence.length > 1 && IsAlphabetWordLetter(sequence))
+            wordLetters.emplace_back(sequences, sequence.code);
         else
             reading.score += Utf8SequenceScore(sequence, at < bytes.size() ? data[at] : -1);
-        neighbours.push_back(neighbour);
+        ++sequences;
         reading.holdsUnencodable |= sequence.valid && sequence.length > 1 && !IsCp932Encodable(sequence.code);
         if (!sequence.valid) {
             reading.decoded.badBytesAt.push_back(text.size());
@@ -415,8 +429,11 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
             text.append(QChar(char16_t(sequence.code)));
         }
     }
-    for (const auto& [at, code] : wordLetters)
-        reading.score += Utf8WordLetterScore(neighbours, at, code);
+    if (!wordLetters.empty()) {
+        const std::vector<Utf8Neighbour> neighbours = Utf8NeighboursOf(bytes);
+        for (const auto& [at, code] : wordLetters)
+            reading.score += Utf8WordLetterScore(neighbours, at, code);
+    }
     return reading;
 }
 
