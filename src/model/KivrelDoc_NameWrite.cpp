@@ -26,7 +26,7 @@ QString DuplicateNameLine(const sfnt_NameRecord& record)
         .arg(record.nameID)
         .arg(record.platformID)
         .arg(record.encodingID)
-        .arg(record.languageID, 4, 16, QLatin1Char('0'))
+        .arg(QString::number(record.languageID, 16).toUpper().rightJustified(4, u'0'))
         .arg(text);
 }
 

@@ -50,7 +50,8 @@ TEST_F(DuplicateNameRecords, TheNamesShownAreTheRecordsAnUndecodableOneNeverStan
     Open(doc, FixturePath(QStringLiteral("names-dup.otf")));
     // The last of six Windows English families; the Windows Japanese family
     // before an odd-length record of its key, and the full name after one.
-    EXPECT_EQ(doc.m_Names.family, (NameStringPair{QStringLiteral("キブレル試験かな"), QStringLiteral("KivrelTest Kana")}));
+    EXPECT_EQ(doc.m_Names.family.english, QStringLiteral("KivrelTest Kana"));
+    EXPECT_EQ(doc.m_Names.family.japanese, QStringLiteral("キブレル試験かな"));
     EXPECT_EQ(doc.m_Names.fullName.japanese, QStringLiteral("キブレル試験かな"));
 }
 
@@ -110,8 +111,11 @@ TEST_F(DuplicateNameRecords, TheSavedFileKeepsOneRecordOfEachKeyTheOneShownAlsoA
         // The saved font reads back as shown, and saves again as it is.
         CKivrelDoc again;
         Open(again, saved);
-        EXPECT_EQ(again.m_Names.family, doc.m_Names.family);
-        EXPECT_EQ(again.m_Names.fullName, doc.m_Names.fullName);
+        for (const auto& [read, shown] : {std::pair{&again.m_Names.family, &doc.m_Names.family},
+                                          std::pair{&again.m_Names.fullName, &doc.m_Names.fullName}}) {
+            EXPECT_EQ(read->japanese, shown->japanese);
+            EXPECT_EQ(read->english, shown->english);
+        }
         const QString resaved = Target(QStringLiteral("resaved.otf"));
         ASSERT_TRUE(again.WriteFontFile(resaved));
         EXPECT_TRUE(NothingShown());
