@@ -1,5 +1,6 @@
 #include "formats/NameRecordsBuild.h"
 
+#include "formats/NameRecordChoice.h"
 #include "formats/NameStringEncoding.h"
 #include "formats/StaleNameRecords.h"
 #include "platform/CodeConversion.h"
@@ -242,7 +243,7 @@ QString PlannedText(const std::vector<PlannedName>& plan, const sfnt_NameRecord&
 } // namespace
 
 NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const NameTable& source,
-                                  const FontNameStrings* asRead)
+                                  const FontNameStrings* asRead, std::vector<sfnt_NameRecord>* droppedDuplicates)
 {
     const std::vector<PlannedName> planNow = PlanManagedRecords(n, fontKind);
     const std::vector<PlannedName> planBefore = asRead ? PlanManagedRecords(*asRead, fontKind) : std::vector<PlannedName>();
@@ -250,19 +251,34 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const 
     now.Add(planNow);
     RecordList before;
     before.Add(planBefore);
+    // Of several records with one key, only the one the names were read
+    // from is the font's own.
+    const std::vector<size_t> standIns = NameRecordStandIns(source.records);
+    std::vector<sfnt_NameRecord> standing;
+    for (size_t i = 0; i < source.records.size(); ++i) {
+        if (standIns[i] == i)
+            standing.push_back(source.records[i]);
+    }
     RecordList list;
     for (const sfnt_NameRecord& record : now.Records()) {
         const sfnt_NameRecord* was = asRead ? FindKey(before.Records(), record) : nullptr;
-        const sfnt_NameRecord* own = FindKey(source.records, record);
+        const sfnt_NameRecord* own = FindKey(standing, record);
         list.Keep(was && own && was->string == record.string ? *own : record);
     }
     const std::optional<StaleNameRecords> stale =
         asRead ? std::optional<StaleNameRecords>(std::in_place, n, *asRead, fontKind) : std::nullopt;
-    for (const sfnt_NameRecord& record : source.records) {
+    for (size_t i = 0; i < source.records.size(); ++i) {
+        const sfnt_NameRecord& record = source.records[i];
         // Language-tag records would need the format 1 tag list, which a
         // format 0 table cannot hold.
         if (record.languageID >= 0x8000)
             continue;
+        if (standIns[i] != i) {
+            // A copy byte for byte loses nothing.
+            if (droppedDuplicates && record.string != source.records[standIns[i]].string)
+                droppedDuplicates->push_back(record);
+            continue;
+        }
         if (!IsManagedNameRecord(record, fontKind)) {
             if (!stale || !stale->Holds(record))
                 list.Keep(record);

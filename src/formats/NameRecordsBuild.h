@@ -43,8 +43,12 @@ bool IsManagedNameRecord(const sfnt_NameRecord& record, int fontKind);
 // changed are written anew. A record the editor does not manage that names
 // something the user changed, and holds none of its present values, is
 // dropped (StaleNameRecords): no platform or language keeps an old name.
+// Of several source records with one key only the one that stands for it
+// (NameRecordChoice.h) is the font's own; the others are left out, and those
+// whose bytes differ from it are added to `droppedDuplicates`.
 NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, const NameTable& source,
-                                  const FontNameStrings* asRead);
+                                  const FontNameStrings* asRead,
+                                  std::vector<sfnt_NameRecord>* droppedDuplicates = nullptr);
 
 // The table's length: header, records and strings.
 size_t NameTableLength(const NameTable& table);

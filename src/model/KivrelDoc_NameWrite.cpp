@@ -1,9 +1,50 @@
 // The name records and the PostScript name prepared for a save.
 
+#include "formats/NameRecordChoice.h"
 #include "formats/NameRecordsBuild.h"
 #include "model/KivrelDoc.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
+
+#include <QStringList>
+
+namespace {
+
+const char* const kDuplicateNamesDropped =
+    "同じ種類の名前レコードが複数あるため、フォント情報に表示される名前のレコードだけを保存します。"
+    "次のレコードは保存しません。\n%1";
+constexpr size_t kListedDuplicateNames = 10;
+constexpr qsizetype kShownDuplicateNameLength = 40;
+
+// "名前ID 1（3, 1, 0x0409）：text", the text cut short when long.
+QString DuplicateNameLine(const sfnt_NameRecord& record)
+{
+    QString text = IsDecodableNameRecord(record) ? NameRecordText(record) : QStringLiteral("（読み込めないデータ）");
+    if (text.size() > kShownDuplicateNameLength)
+        text = text.left(kShownDuplicateNameLength) + QStringLiteral("…");
+    return QStringLiteral("名前ID %1（%2, %3, 0x%4）：%5")
+        .arg(record.nameID)
+        .arg(record.platformID)
+        .arg(record.encodingID)
+        .arg(QString::number(record.languageID, 16).toUpper().rightJustified(4, u'0'))
+        .arg(text);
+}
+
+// Other programs may have shown any one of a key's records; the user learns
+// which names the saved file no longer holds.
+void TellDuplicateNamesDropped(const std::vector<sfnt_NameRecord>& dropped)
+{
+    if (dropped.empty())
+        return;
+    QStringList lines;
+    for (size_t i = 0; i < dropped.size() && i < kListedDuplicateNames; ++i)
+        lines << DuplicateNameLine(dropped[i]);
+    if (dropped.size() > kListedDuplicateNames)
+        lines << QStringLiteral("ほか%1件").arg(dropped.size() - kListedDuplicateNames);
+    KvMessageBox(QString::fromUtf8(kDuplicateNamesDropped).arg(lines.join(u'\n')), MB_ICONWARNING);
+}
+
+} // namespace
 
 bool CKivrelDoc::PrepareNamesForSave()
 {
@@ -28,9 +69,11 @@ bool CKivrelDoc::PrepareNamesForSave()
 
 void CKivrelDoc::RebuildNameRecords(int fontKind)
 {
-    m_name = m_FieldsAsRead ? BuildNameRecordsKeeping(m_Names, fontKind, m_name, &m_FieldsAsRead->names)
-                            : BuildNameRecordsKeeping(m_Names, fontKind, m_name, nullptr);
+    std::vector<sfnt_NameRecord> dropped;
+    m_name = BuildNameRecordsKeeping(m_Names, fontKind, m_name, m_FieldsAsRead ? &m_FieldsAsRead->names : nullptr,
+                                     &dropped);
     const int index = TableIndex(SfntTag::name);
     if (index >= 0)
         m_sfnt.entries[size_t(index)].length = uint32_t(NameTableLength(m_name));
+    TellDuplicateNamesDropped(dropped);
 }

@@ -1,9 +1,9 @@
 // The name table: records and strings as stored, and the name strings the
 // document derives from them.
 
+#include "formats/NameRecordChoice.h"
 #include "formats/SfntImage.h"
 #include "model/KivrelDoc.h"
-#include "platform/Cp932.h"
 #include "platform/StringHelpers.h"
 
 #include <algorithm>
@@ -18,33 +18,25 @@ constexpr uint16_t kWindowsEnglish = 0x0409;
 constexpr uint16_t kMacEnglish = 0;
 constexpr uint16_t kMacJapanese = 11;
 
-QString FromUtf16BE(const QByteArray& bytes)
-{
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        text[i] = QChar(char16_t((uint8_t(bytes[2 * i]) << 8) | uint8_t(bytes[2 * i + 1])));
-    return text;
-}
-
-// Macintosh names are in the Japanese code page; bytes it cannot decode are
-// taken one per character rather than dropped.
-QString FromMacBytes(const QByteArray& bytes)
-{
-    return Cp932::decode(bytes).value_or(QString::fromLatin1(bytes));
-}
-
 using RecordTest = std::function<bool(const sfnt_NameRecord&)>;
 
-// The last matching record's string, or an empty string.
+// The string of the last matching record whose bytes are well formed, else
+// of the last matching one; an empty string when none matches. A record
+// that cannot be decoded never hides a good one, so the name shown is the
+// one a save keeps (NameRecordStandIns).
 QString LastMatch(const NameTable& table, uint16_t nameID, const RecordTest& test)
 {
-    QString text;
+    const sfnt_NameRecord* last = nullptr;
+    const sfnt_NameRecord* lastDecodable = nullptr;
     for (const sfnt_NameRecord& record : table.records) {
         if (record.nameID != nameID || !test(record))
             continue;
-        text = record.platformID == kPlatformWindows ? FromUtf16BE(record.string) : FromMacBytes(record.string);
+        last = &record;
+        if (IsDecodableNameRecord(record))
+            lastDecodable = &record;
     }
-    return text;
+    const sfnt_NameRecord* chosen = lastDecodable ? lastDecodable : last;
+    return chosen ? NameRecordText(*chosen) : QString();
 }
 
 RecordTest Windows(uint16_t language)

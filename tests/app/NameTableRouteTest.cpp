@@ -5,10 +5,12 @@
 
 #include "common/MainWindowFixture.h"
 #include "sheets/FontCheckers.h"
+#include "sheets/FontNameChecks.h"
 #include "sheets/ModalDriver.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 
@@ -204,6 +206,43 @@ TEST_F(NameTableRoute, ARenamedFontKeepsNoRecordOfItsOldNamesInAnyLanguageAndKee
     const QStringList fullNames = FontconfigNames(saved, "fullname");
     for (const char* old : {"KivrelTestAJ1Small", "キブレル試験小", "키브렐 시험 소"})
         EXPECT_FALSE(fullNames.contains(QString::fromUtf8(old))) << fullNames.join(u',').toStdString();
+}
+
+TEST_F(NameTableRoute, OfRecordsThatRepeatAKeyTheOneTheTableShowsIsTheOneTheRenamedFontKeeps)
+{
+    // Six Windows English families, the last the font's own; an odd-length
+    // Windows Japanese full name before the real one; three Macintosh
+    // English full names, the last the font's own.
+    CKivrelDoc* doc = open(FixturePath(QStringLiteral("names-dup.otf")));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(view(), nullptr);
+    const QString saved = doc->GetPathName();
+    QStringList shown;
+    RenameAndSave(doc, [&shown](QWidget* table) {
+        for (int control : {FontNameChecks::TableFamilyE, FontNameChecks::TableFamilyJ, FontNameChecks::TableFullJ})
+            shown << table->findChild<QLineEdit*>(QString::number(control))->text();
+        TypeInRow(table, Qt::Key_A, {QStringLiteral("ノヴァ試験かな"), QStringLiteral("Nova Kana")});
+    });
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("KivrelTest Kana"), QStringLiteral("キブレル試験かな"),
+                                  QStringLiteral("キブレル試験かな")}));
+
+    const CheckerRun after = RunFontTools(QString::fromUtf8(kNameRecords), {saved});
+    ASSERT_EQ(after.exitCode, 0) << after.output.toStdString();
+    const QStringList records = after.output.split(u'\n');
+    QStringList keys;
+    for (const QString& record : records) {
+        const QString key = record.section(u':', 0, 0);
+        EXPECT_FALSE(keys.contains(key)) << "repeated: " << record.toStdString();
+        EXPECT_FALSE(record.contains(QStringLiteral("Dup "))) << record.toStdString();
+        keys << key;
+    }
+    // The typed family, and the full names the user left alone as shown.
+    for (const char* expected : {"1 3 1 1033: Nova Kana", "1 3 1 1041: ノヴァ試験かな", "4 1 0 0: KivrelTestKana",
+                                 "4 3 1 1041: キブレル試験かな"})
+        EXPECT_TRUE(records.contains(QString::fromUtf8(expected))) << expected << "\n" << after.output.toStdString();
+    // The save told which names it dropped.
+    ASSERT_FALSE(recorder().empty());
+    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("Dup Family 0"))) << recorder().last().text.toStdString();
 }
 
 } // namespace

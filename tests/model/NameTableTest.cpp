@@ -14,6 +14,7 @@ struct Record {
     uint16_t language;
     uint16_t nameID;
     QByteArray string;
+    uint16_t encoding = 0;
 };
 
 QByteArray NameUtf16BE(const QString& text)
@@ -28,12 +29,17 @@ QByteArray NameUtf16BE(const QString& text)
 
 Record Win(uint16_t language, uint16_t nameID, const QString& text)
 {
-    return {3, language, nameID, NameUtf16BE(text)};
+    return {3, language, nameID, NameUtf16BE(text), 1};
 }
 
 Record Mac(uint16_t language, uint16_t nameID, const QByteArray& bytes)
 {
     return {1, language, nameID, bytes};
+}
+
+Record MacJapanese(uint16_t nameID, const QByteArray& bytes)
+{
+    return {1, 11, nameID, bytes, 1};
 }
 
 QByteArray NameTableBytes(const std::vector<Record>& records)
@@ -44,7 +50,7 @@ QByteArray NameTableBytes(const std::vector<Record>& records)
     out.u16(uint32_t(6 + 12 * records.size()));
     uint32_t offset = 0;
     for (const Record& record : records) {
-        for (uint32_t field : {uint32_t(record.platform), record.platform == 3 ? 1u : 0u, uint32_t(record.language),
+        for (uint32_t field : {uint32_t(record.platform), uint32_t(record.encoding), uint32_t(record.language),
                  uint32_t(record.nameID), uint32_t(record.string.size()), offset})
             out.u16(field);
         offset += uint32_t(record.string.size());
@@ -98,6 +104,35 @@ TEST(NameStrings, TheLaterOfTwoMatchingRecordsWins)
     CKivrelDoc doc;
     ReadNames(doc, {Win(0x411, 1, QStringLiteral("前")), Win(0x409, 1, kFamily), Win(0x411, 1, QStringLiteral("後"))});
     EXPECT_EQ(doc.m_Names.family.japanese, QStringLiteral("後"));
+}
+
+TEST(NameStrings, ARecordThatCannotBeDecodedNeverHidesAWellFormedOne)
+{
+    const QString early = QStringLiteral("前"), late = QStringLiteral("後");
+    const QByteArray oddLength("\x30\x42\x30", 3);
+    const QByteArray loneHigh("\xD8\x00\x30\x42", 4);
+    const QByteArray loneLow("\xDC\x00", 2);
+    const QByteArray cutShort("\x83", 1);
+    struct Case {
+        const char* label;
+        std::vector<Record> records;
+        QString japanese;
+    };
+    const Case cases[] = {
+        {"odd length after", {Win(0x411, 1, early), {3, 0x411, 1, oddLength, 1}}, early},
+        {"lone high surrogate after", {Win(0x411, 1, early), {3, 0x411, 1, loneHigh, 1}}, early},
+        {"lone low surrogate after", {Win(0x411, 1, early), {3, 0x411, 1, loneLow, 1}}, early},
+        {"later well-formed one", {{3, 0x411, 1, oddLength, 1}, Win(0x411, 1, late)}, late},
+        {"Shift-JIS cut short after", {MacJapanese(1, *Cp932::encode(early)), MacJapanese(1, cutShort)}, early},
+        // With nothing better the record is read as far as it goes.
+        {"only an odd-length one", {{3, 0x411, 1, oddLength, 1}}, QStringLiteral("あ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CKivrelDoc doc;
+        ReadNames(doc, c.records);
+        EXPECT_EQ(doc.m_Names.family.japanese, c.japanese);
+    }
 }
 
 TEST(NameStrings, EnglishFallsBackThroughMacintoshToAnyWindowsLanguage)
