@@ -2,8 +2,8 @@
 // 932, as folders copied from an old Windows disk are named) is opened as
 // users open fonts: named on the command line, typed into the open dialog as
 // the dialog shows the folder, chosen from the recent-file list of a later
-// run. The title and the menu show the name readably; Ctrl+S writes back to
-// the same bytes.
+// run, handed to a new copy when a font is open already. The title and the
+// menu show the name readably; Ctrl+S writes back to the same bytes.
 
 #include "app/KvCommandLineInfo.h"
 #include "platform/AppFolders.h"
@@ -139,6 +139,17 @@ TEST_P(BytesFolderRoute, OpensFromThePathTypedIntoTheOpenDialog)
         EXPECT_TRUE(fontOpen());
         closeThroughTheFileMenu();
     }
+}
+
+// With a font open, the other opens in a new copy, which is given its bytes.
+TEST_P(BytesFolderRoute, WithAFontOpenTheNewCopyIsGivenTheBytes)
+{
+    ASSERT_NE(open(FixturePath(QStringLiteral("aj1-small.otf"))), nullptr);
+    ASSERT_TRUE(OpenWithCtrlO(main(), shownPath()));
+    settle();
+    EXPECT_TRUE(NothingShown());
+    ASSERT_EQ(m_shell->started.size(), 1);
+    EXPECT_EQ(FileNameToBytes(m_shell->started.front()), m_font);
 }
 
 // The list is read back by a later run: from a copy of the settings under
