@@ -31,6 +31,11 @@ struct BytesFolder {
     QString shown;
 };
 
+void PrintTo(const BytesFolder& folder, std::ostream* os)
+{
+    *os << folder.name;
+}
+
 const BytesFolder kBytesFolders[] = {
     {"FF_FE", QByteArray("d\xFF\xFE"), QString::fromUtf8("d\uFFFD\uFFFD")},
     {"code_page_932", QByteArray("\x8F\x91\x91\xCC"), QString::fromUtf8("書体")},
@@ -125,6 +130,19 @@ TEST_P(BytesFolderRoute, OpensFromTheCommandLine)
     EXPECT_TRUE(openFromTheCommandLine());
     EXPECT_TRUE(NothingShown());
     EXPECT_TRUE(fontOpen());
+}
+
+// The open error names the file as the program shows it.
+TEST_P(BytesFolderRoute, AMissingFontIsReportedByItsShownName)
+{
+    CKvCommandLineInfo info;
+    info.ParseArguments({QStringLiteral("kivrel"), FileNameFromBytes(m_folder + "/missing.otf")});
+    EXPECT_FALSE(m_app->ProcessCommandLine(info));
+    settle();
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_EQ(recorder().last().stringId, 61216u);
+    const QString shown = m_dir.path() + u'/' + GetParam().shown + QStringLiteral("/missing.otf");
+    EXPECT_TRUE(recorder().last().text.contains(shown)) << recorder().last().text.toStdString();
 }
 
 // Qt's dialog shows every byte that is not UTF-8 as U+FFFD; the user may
