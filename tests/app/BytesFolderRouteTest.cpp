@@ -31,11 +31,6 @@ struct BytesFolder {
     QString shown;
 };
 
-void PrintTo(const BytesFolder& folder, std::ostream* os)
-{
-    *os << folder.name;
-}
-
 const BytesFolder kBytesFolders[] = {
     {"FF_FE", QByteArray("d\xFF\xFE"), QString::fromUtf8("d\uFFFD\uFFFD")},
     {"code_page_932", QByteArray("\x8F\x91\x91\xCC"), QString::fromUtf8("書体")},
