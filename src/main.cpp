@@ -1,4 +1,5 @@
 #include "app/MyApp.h"
+#include "platform/CommandLineInfo.h"
 #include "platform/QtTranslations.h"
 #include "platform/UnixSignals.h"
 
@@ -7,6 +8,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    KeepProgramArguments(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivrel"));
     InstallQuitOnTerminationSignals(&app);
     IgnoreFileSizeLimitSignal();

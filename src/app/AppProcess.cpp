@@ -1,6 +1,8 @@
 #include "app/AppProcess.h"
 
 #include "app/NewCopyOrigin.h"
+#include "platform/DetachedStart.h"
+#include "platform/FileNameBytes.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -41,6 +43,12 @@ bool pollUntilEnded(pid_t pid, int timeoutMs)
 
 void StartNewInstance(const QString& argument)
 {
+    // A font in a folder named in another code page: its bytes go over as they are.
+    if (FileNameHoldsBytes(argument)) {
+        StartDetachedKeepingBytes(QCoreApplication::applicationFilePath(), {argument},
+                                  EnvironmentForNewCopy(CommandOriginWindow()));
+        return;
+    }
     QProcess process;
     process.setProgram(QCoreApplication::applicationFilePath());
     if (!argument.isEmpty())

@@ -6,10 +6,10 @@
 #include "app/ChildFrameEmbeddedBitmap.h"
 #include "app/MyApp.h"
 #include "platform/CmdTarget.h"
+#include "platform/FileNameBytes.h"
 #include "platform/MDIFrameWnd.h"
 
 #include <QAction>
-#include <QDir>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -156,7 +156,7 @@ void FrameMenus::FillRecentFiles(QMenu* menu, QAction* placeholder)
     const QStringList files = CMyApp::Get() ? CMyApp::Get()->GetRecentFileList() : QStringList();
     placeholder->setVisible(files.isEmpty());
     for (int i = 0; i < files.size(); ++i) {
-        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i]));
+        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(FileNameForDisplay(files[i]));
         auto* entry = new QAction(text, menu);
         entry->setProperty(kRecentEntry, true);
         entry->setData(kFirstRecentFileMenuCommand + unsigned(i));

@@ -27,6 +27,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/FileErrors.h"
 #include "platform/FileException.h"
+#include "platform/FileNameBytes.h"
 #include "platform/FilePrompt.h"
 #include "platform/FolderHelpers.h"
 #include "platform/FontCatalog.h"
@@ -150,7 +151,7 @@ void CMyApp::PrepareFonts()
 bool CMyApp::InitInstance()
 {
     const std::optional<QRect> origin = TakeOriginFrame();
-    ParseCommandLine(m_cmdInfo, QCoreApplication::arguments());
+    ParseCommandLine(m_cmdInfo, ProgramArguments());
     // A restarted copy waits until the copy it replaces has gone.
     if (m_cmdInfo.m_nWaitTerminatePid != 0 && !WaitForProcessEnd(m_cmdInfo.m_nWaitTerminatePid, kWaitTerminateMs))
         return false;
@@ -283,7 +284,7 @@ bool CMyApp::ProcessCommandLine(CCommandLineInfo& info)
     const QString& path = info.m_strFileName;
     // A symbolic link is there even when it leads nowhere: the open says why
     // it cannot be followed (round in a circle, say), not that it is missing.
-    const bool missing = path.isEmpty() || (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+    const bool missing = path.isEmpty() || (!FileNameExists(path) && !FileNameIsSymLink(path));
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen && missing) {
         ShowFileOpenError(FileException(FileException::fileNotFound, path, ENOENT));
         return false;
@@ -317,7 +318,7 @@ void CMyApp::OpenRecentFile(int index)
         return;
     const QString path = files[index];
     // The open has told the user why it failed; a file that is gone leaves the list.
-    if (!OpenDocumentFile(path) && !QFileInfo::exists(path))
+    if (!OpenDocumentFile(path) && !FileNameExists(path))
         RemoveFromRecentFileList(path);
 }
 
@@ -331,7 +332,7 @@ void CMyApp::RemoveFromRecentFileList(const QString& path)
 void CMyApp::WriteRecentFileList(const QStringList& files)
 {
     for (int i = 0; i < kRecentFileCount; ++i)
-        WriteSettingString(kRecentSection, QStringLiteral("File%1").arg(i + 1), i < files.size() ? files[i] : QString());
+        WriteSettingPath(kRecentSection, QStringLiteral("File%1").arg(i + 1), i < files.size() ? files[i] : QString());
 }
 
 QStringList CMyApp::GetRecentFileList() const
@@ -339,7 +340,7 @@ QStringList CMyApp::GetRecentFileList() const
     QStringList files;
     for (int i = 0; i < kRecentFileCount; ++i) {
         QString file;
-        if (ReadSettingString(kRecentSection, QStringLiteral("File%1").arg(i + 1), file) && !file.isEmpty())
+        if (ReadSettingPath(kRecentSection, QStringLiteral("File%1").arg(i + 1), file) && !file.isEmpty())
             files.append(file);
     }
     return files;

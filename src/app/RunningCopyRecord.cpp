@@ -1,5 +1,7 @@
 #include "app/RunningCopyRecord.h"
 
+#include "platform/FileNameBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -301,7 +303,6 @@ uint32_t CRunningCopyRecord::FindInstanceByOpenFile(const QString& path)
 
 QString CRunningCopyRecord::CanonicalPath(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    const QString canonical = CanonicalFileName(path);
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
 }

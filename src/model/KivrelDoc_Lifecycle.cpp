@@ -9,6 +9,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/DocumentShell.h"
 #include "platform/FileErrors.h"
+#include "platform/FileNameBytes.h"
 #include "platform/FileStamp.h"
 #include "platform/FontCatalog.h"
 #include "platform/InstalledFontList.h"
@@ -59,11 +60,11 @@ bool SameFile(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+    const QString first = CanonicalFileName(a);
+    const QString second = CanonicalFileName(b);
+    if (!first.isEmpty() && !second.isEmpty())
+        return first == second;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 } // namespace
@@ -259,10 +260,10 @@ bool CKivrelDoc::FileChangedOnDisk(const QString& path) const
 void CKivrelDoc::ShowFileChangedOnDisk(const QString& path) const
 {
     // A folder or anything else put under the name is no longer the file.
-    if (QFileInfo(path).isFile())
+    if (FileNameIsRegularFile(path))
         KvMessageBoxId(kFileChangedOnDiskId, MB_ICONWARNING);
     else
-        KvMessageBox(QString::fromUtf8(kFileDeletedOnDisk).arg(path), MB_ICONWARNING);
+        KvMessageBox(QString::fromUtf8(kFileDeletedOnDisk).arg(FileNameForDisplay(path)), MB_ICONWARNING);
 }
 
 bool CKivrelDoc::CanSaveOverFile() const
@@ -320,14 +321,15 @@ bool CKivrelDoc::CheckSaveTarget(const QString& target) const
 {
     const bool ownFile = SameFile(target, GetPathName());
     if (!ownFile && KvDocumentShell().FindInstanceByOpenFile(QFileInfo(target).absoluteFilePath()) != 0) {
-        KvMessageBox(QString::fromUtf8(kOpenInOtherCopy).arg(target, LoadKvString(kProgramTitleId)), MB_ICONWARNING);
+        KvMessageBox(QString::fromUtf8(kOpenInOtherCopy).arg(FileNameForDisplay(target), LoadKvString(kProgramTitleId)),
+                     MB_ICONWARNING);
         return false;
     }
     if (ownFile && FileChangedOnDisk(target)) {
         ShowFileChangedOnDisk(target);
         return false;
     }
-    if (!QFileInfo::exists(target))
+    if (!FileNameExists(target))
         return true;
     // Appending opens for writing without touching a byte of the file; a
     // pipe or a folder under the name is refused without waiting on it.
@@ -336,7 +338,7 @@ bool CKivrelDoc::CheckSaveTarget(const QString& target) const
     if (OpenRegularFile(probe, QIODevice::WriteOnly | QIODevice::Append, &error))
         return true;
     if (error.m_cause == FileException::sharingViolation || error.m_cause == FileException::lockViolation)
-        KvMessageBox(QString::fromUtf8(kUsedByOtherProgram).arg(target), MB_ICONWARNING);
+        KvMessageBox(QString::fromUtf8(kUsedByOtherProgram).arg(FileNameForDisplay(target)), MB_ICONWARNING);
     else
         ShowFileOpenError(error);
     return false;
@@ -346,7 +348,7 @@ bool CKivrelDoc::OnSaveDocument(const QString& path)
 {
     if (!CheckSaveTarget(path))
         return false;
-    const bool existed = QFileInfo::exists(path);
+    const bool existed = FileNameExists(path);
     bool written = false;
     {
         CWaitCursor waitCursor;
@@ -363,8 +365,8 @@ bool CKivrelDoc::OnSaveDocument(const QString& path)
     }
     if (!written) {
         // Only a file this save created goes; one that was there stays.
-        if (!existed && QFileInfo::exists(path))
-            QFile::remove(path);
+        if (!existed && FileNameExists(path))
+            RemoveFileName(path);
         return false;
     }
     SetModifiedFlag(false);

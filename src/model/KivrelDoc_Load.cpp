@@ -10,6 +10,7 @@
 #include "model/TableReadError.h"
 #include "platform/CodeConversion.h"
 #include "platform/FileErrors.h"
+#include "platform/FileNameBytes.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -399,7 +400,7 @@ QString CKivrelDoc::MakeFrameTitle() const
     else
         name = m_Names.fullName.japanese.isEmpty() ? m_Names.fullName.english : m_Names.fullName.japanese;
     if (!GetPathName().isEmpty())
-        name += QStringLiteral(" [") + GetPathName() + QStringLiteral("]");
+        name += QStringLiteral(" [") + FileNameForDisplay(GetPathName()) + QStringLiteral("]");
     return name + QStringLiteral(" - ") + LoadKvString(kProgramTitleId);
 }
 

@@ -1,6 +1,16 @@
 #include "platform/CommandLineInfo.h"
 
-#include <QFileInfo>
+#include "platform/FileNameBytes.h"
+
+#include <QCoreApplication>
+
+#include <optional>
+
+namespace {
+
+std::optional<QStringList> g_keptArguments;
+
+} // namespace
 
 void CCommandLineInfo::ParseParam(const QString& parameter, bool isFlag, bool)
 {
@@ -38,7 +48,7 @@ bool CCommandLineInfo::IsSwitch(const QString& argument)
         return true;
     if (!argument.startsWith(u'/'))
         return false;
-    return !argument.mid(1).contains(u'/') && !QFileInfo::exists(argument);
+    return !argument.mid(1).contains(u'/') && !FileNameExists(argument);
 }
 
 void CCommandLineInfo::ParseArguments(const QStringList& arguments)
@@ -48,4 +58,17 @@ void CCommandLineInfo::ParseArguments(const QStringList& arguments)
         const bool isFlag = IsSwitch(argument);
         ParseParam(isFlag ? argument.mid(1) : argument, isFlag, i + 1 == arguments.size());
     }
+}
+
+void KeepProgramArguments(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(FileNameFromBytes(QByteArray(argv[i])));
+    g_keptArguments = arguments;
+}
+
+QStringList ProgramArguments()
+{
+    return g_keptArguments ? *g_keptArguments : QCoreApplication::arguments();
 }

@@ -25,3 +25,10 @@ public:
     bool m_bRunEmbedded = false;
     bool m_bRunAutomated = false;
 };
+
+// The program's arguments, each argument's bytes kept (FileNameFromBytes):
+// Qt's own list turns every byte that is not UTF-8 into U+FFFD, and a file
+// named on the command line would then never be found. main() keeps them
+// once the application has taken its own options; until it has, Qt's list.
+void KeepProgramArguments(int argc, const char* const* argv);
+QStringList ProgramArguments();

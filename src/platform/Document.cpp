@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/CommandIds.h"
 #include "platform/DocTemplate.h"
+#include "platform/FileNameBytes.h"
 #include "platform/FrameStrings.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MessageService.h"
@@ -35,7 +36,7 @@ CDocument::~CDocument()
 void CDocument::SetPathName(const QString& path)
 {
     m_pathName = path;
-    SetTitle(QFileInfo(path).fileName());
+    SetTitle(FileNameForDisplay(QFileInfo(path).fileName()));
 }
 
 void CDocument::SetTitle(const QString& title)
@@ -203,8 +204,7 @@ bool CDocument::DoSave(const QString& path, bool replace)
 
 bool CDocument::DoFileSave()
 {
-    const QFileInfo info(m_pathName);
-    if (m_pathName.isEmpty() || (info.exists() && !info.isWritable()))
+    if (m_pathName.isEmpty() || (FileNameExists(m_pathName) && !FileNameIsWritable(m_pathName)))
         return DoSave(QString(), true);
     return DoSave(m_pathName, true);
 }

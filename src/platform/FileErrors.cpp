@@ -1,5 +1,6 @@
 #include "platform/FileErrors.h"
 
+#include "platform/FileNameBytes.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 
@@ -43,7 +44,7 @@ QString fileErrorText(unsigned id, const FileException& error)
 {
     QString cause;
     GetFileExceptionCauseText(error.m_cause, cause);
-    return FormatKvString(id, {error.m_strFileName, cause});
+    return FormatKvString(id, {FileNameForDisplay(error.m_strFileName), cause});
 }
 
 void showFileError(unsigned id, const FileException& error)

@@ -1,5 +1,6 @@
 #include "platform/FilePrompt.h"
 
+#include "platform/FileNameBytes.h"
 #include "platform/MessageService.h"
 
 #include <QFileDialog>
@@ -9,7 +10,9 @@ namespace {
 
 // Qt's dialog calls a path it cannot follow "not found", in a box of its own.
 // A symbolic link that is there but leads nowhere (round in a circle, say)
-// is passed on instead, for the open to say why it cannot be read.
+// is passed on instead, for the open to say why it cannot be read; so is a
+// file whose folder or name holds bytes that are not UTF-8, which Qt shows
+// with U+FFFD and cannot find by that name.
 class PromptFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -18,8 +21,8 @@ protected:
     void accept() override
     {
         const QStringList files = selectedFiles();
-        if (fileMode() == ExistingFile && files.size() == 1 && QFileInfo(files.first()).isSymLink()
-            && !QFileInfo::exists(files.first())) {
+        if (fileMode() == ExistingFile && files.size() == 1 && !QFileInfo::exists(files.first())
+            && (QFileInfo(files.first()).isSymLink() || FileNameExists(ResolveShownFileName(files.first())))) {
             QDialog::accept();
             return;
         }
@@ -33,14 +36,14 @@ int CFilePrompt::DoModal()
 {
     if (ModalRunner<CFilePrompt>::Installed())
         return ModalRunner<CFilePrompt>::Run(*this, IDCANCEL);
-    PromptFileDialog dialog(parent, title, initialPath, QtFilter(filter));
+    PromptFileDialog dialog(parent, title, FileNameForDisplay(initialPath), QtFilter(filter));
     dialog.setAcceptMode(kind == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(kind == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     dialog.setDefaultSuffix(defaultExtension);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
-    chosenPath = dialog.selectedFiles().first();
+    chosenPath = ResolveShownFileName(dialog.selectedFiles().first());
     return IDOK;
 }
 

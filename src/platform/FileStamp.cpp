@@ -1,6 +1,7 @@
 #include "platform/FileStamp.h"
 
-#include <QFile>
+#include "platform/FileNameBytes.h"
+
 
 #include <atomic>
 
@@ -62,7 +63,7 @@ FileStamp FileStamp::Of(const struct stat& status)
 std::optional<FileStamp> FileStamp::OfPath(const QString& path)
 {
     struct stat status {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (path.isEmpty() || ::stat(FileNameToBytes(path).constData(), &status) != 0)
         return std::nullopt;
     return Of(status);
 }

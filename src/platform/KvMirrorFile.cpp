@@ -1,8 +1,8 @@
 #include "platform/KvMirrorFile.h"
 
+#include "platform/FileNameBytes.h"
 #include "platform/UnfinishedSaves.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -20,8 +20,8 @@ namespace {
 QString replacedPath(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.canonicalFilePath();
+    if (FileNameIsSymLink(path)) {
+        const QString target = CanonicalFileName(path);
         if (!target.isEmpty())
             return target;
     }
@@ -49,7 +49,7 @@ int createListedMirror(const QFileInfo& targetInfo, QString& mirror)
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
         NoteUnfinishedSave(name);
-        const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(FileNameToBytes(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         const int failure = errno;
         if (fd >= 0) {
             mirror = name;
@@ -66,7 +66,7 @@ int createListedMirror(const QFileInfo& targetInfo, QString& mirror)
 
 void syncFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FileNameToBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
@@ -104,7 +104,7 @@ bool CKvMirrorFile::Open(const QString& path, unsigned flags, FileException* err
     // The new file takes the old one's rights and owner, so that replacing it
     // keeps who may read and write the font.
     struct stat old {};
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+    if (::stat(FileNameToBytes(target).constData(), &old) == 0) {
         ::fchmod(fd, old.st_mode & 07777);
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Only the owner's group may differ; the rights above still apply.
@@ -128,8 +128,8 @@ void CKvMirrorFile::Close()
     try {
         DiskFile::Flush();
         DiskFile::Close();
-        if (::rename(QFile::encodeName(m_strMirrorName).constData(),
-                     QFile::encodeName(m_strTargetPath).constData()) != 0)
+        if (::rename(FileNameToBytes(m_strMirrorName).constData(),
+                     FileNameToBytes(m_strTargetPath).constData()) != 0)
             ThrowErrno(errno);
     } catch (...) {
         DiscardMirror();
@@ -151,7 +151,7 @@ void CKvMirrorFile::DiscardMirror()
     DiskFile::Abort();
     if (m_strMirrorName.isEmpty())
         return;
-    ::unlink(QFile::encodeName(m_strMirrorName).constData());
+    ::unlink(FileNameToBytes(m_strMirrorName).constData());
     ForgetUnfinishedSave(m_strMirrorName);
     m_strMirrorName.clear();
 }

@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "platform/FileNameBytes.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -42,7 +44,7 @@ int FailRegularOpen(FileException* error, const FileException& failure)
 int NonRegularFileCause(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(FileNameToBytes(path).constData(), &status) != 0)
         return FileException::none;
     return CauseOfMode(status.st_mode);
 }
@@ -53,7 +55,7 @@ int OpenRegularFile(const QString& path, int posixFlags, FileException* error)
         return FailRegularOpen(error, FileException(FileException::badPath, path));
     // Non-blocking, so that a pipe without a writer opens at once and is then
     // refused; no controlling terminal taken from a terminal device either.
-    const int fd = ::open(QFile::encodeName(path).constData(), posixFlags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    const int fd = ::open(FileNameToBytes(path).constData(), posixFlags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         const int osError = errno;
         // A pipe opened for writing with no reader (ENXIO), a folder opened

@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/AppFolders.h"
+#include "platform/FileNameBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@ namespace {
 // Values carry their type, as registry values do: "dword:<decimal>" or "sz:<text>".
 const QString kDwordPrefix = QStringLiteral("dword:");
 const QString kStringPrefix = QStringLiteral("sz:");
+const QString kBytesPrefix = QStringLiteral("hex:");
 
 QString storePath()
 {
@@ -126,6 +128,27 @@ bool WriteSettingDword(const QString& section, const QString& name, uint32_t val
 bool WriteSettingString(const QString& section, const QString& name, const QString& value)
 {
     return writeRaw(section, name, kStringPrefix + value);
+}
+
+bool ReadSettingPath(const QString& section, const QString& name, QString& value)
+{
+    const auto raw = readRaw(section, name);
+    if (!raw || !raw->startsWith(kBytesPrefix))
+        return ReadSettingString(section, name, value);
+    const QByteArray hex = raw->mid(kBytesPrefix.size()).toLatin1();
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    // fromHex skips what is not a digit: only a value it reads whole is a path.
+    if (bytes.toHex() != hex.toLower() || bytes.contains('\0'))
+        return false;
+    value = FileNameFromBytes(bytes);
+    return true;
+}
+
+bool WriteSettingPath(const QString& section, const QString& name, const QString& value)
+{
+    if (!FileNameHoldsBytes(value))
+        return WriteSettingString(section, name, value);
+    return writeRaw(section, name, kBytesPrefix + QString::fromLatin1(FileNameToBytes(value).toHex()));
 }
 
 namespace {

@@ -20,6 +20,11 @@ bool ReadSettingDword(const QString& section, const QString& name, int32_t& valu
 bool ReadSettingString(const QString& section, const QString& name, QString& value);
 bool WriteSettingDword(const QString& section, const QString& name, uint32_t value);
 bool WriteSettingString(const QString& section, const QString& name, const QString& value);
+// A file path: stored as a string, or, when it holds bytes that are not
+// UTF-8 (FileNameBytes.h), which the store's text cannot carry, as those
+// bytes ("hex:" and two hex digits a byte, as binary values are written).
+bool ReadSettingPath(const QString& section, const QString& name, QString& value);
+bool WriteSettingPath(const QString& section, const QString& name, const QString& value);
 
 // While one lives, the reads of its thread share one open store instead of
 // opening (and parsing) the store for every value: for code that reads many

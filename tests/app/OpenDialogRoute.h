@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -64,6 +65,29 @@ inline QLineEdit* OpenDialogNameField(QFileDialog* dialog)
     return name;
 }
 
+// Types the text into the field as a user does: keys for ASCII, and what
+// an input method commits for the rest (Japanese, or a character pasted),
+// which no key of its own gives.
+inline void TypeIntoField(QLineEdit* field, const QString& text)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const bool ascii = text[at].unicode() < 0x80;
+        qsizetype end = at;
+        while (end < text.size() && (text[end].unicode() < 0x80) == ascii)
+            ++end;
+        const QString run = text.mid(at, end - at);
+        if (ascii) {
+            QTest::keyClicks(field, run);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(run);
+            QApplication::sendEvent(field, &commit);
+        }
+        at = end;
+    }
+}
+
 // Ctrl+O on the main window, made active first as a user's click would.
 inline void PressCtrlO(QWidget& mainWindow)
 {
@@ -86,7 +110,7 @@ inline bool OpenWithCtrlO(QWidget& mainWindow, const QString& path)
             CloseUnfinishedDialog(modal);
             return;
         }
-        QTest::keyClicks(name, path);
+        TypeIntoField(name, path);
         if (!QTest::qWaitFor([name, path] { return name->text() == path; })) {
             ADD_FAILURE() << "the file name field holds \"" << name->text().toStdString() << "\", not the path typed";
             CloseUnfinishedDialog(dialog);

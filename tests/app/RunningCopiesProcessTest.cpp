@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/CmdTarget.h"
 #include "platform/CodeConversion.h"
+#include "platform/FileNameBytes.h"
 #include "platform/TempFiles.h"
 
 #include "common/FreeTypeOutline.h"
@@ -39,6 +40,7 @@
 #include <QLocalServer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -153,6 +155,30 @@ public:
         }
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel")), arguments);
+    }
+    // Offscreen, in that locale alone (the C locale is the one a service or
+    // CI without LANG runs in), with one argument given as bytes, as a shell passes a name
+    // that is not UTF-8 (QProcess would write U+FFFD's bytes for it). The
+    // argument holds no per cent sign or backslash: printf reads it as its
+    // format, with the bytes from 0x80 on written in octal.
+    KivrelProcess(const QByteArray& byteArgument, const char* locale)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : environment.keys())
+            if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
+                environment.remove(name);
+        environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!g_copiesConfigHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), g_copiesConfigHome);
+        m_process.setProcessEnvironment(environment);
+        QString octal;
+        for (const char byte : byteArgument)
+            octal += uint8_t(byte) < 0x80 ? QString(QLatin1Char(byte)) : QStringLiteral("\\%1").arg(uint(uint8_t(byte)), 3, 8);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\""),
+                         QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel")), octal});
     }
     ~KivrelProcess()
     {
@@ -347,6 +373,33 @@ TEST_F(RunningCopies, AKilledCopysRecordIsNoLongerFound)
     ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(m_font) != 0; }, kStartMs,
                           "the copy's record of the font"));
     EXPECT_EQ(CRunningCopyRecord::FindInstanceByOpenFile(m_font), static_cast<uint32_t>(next.pid()));
+}
+
+// A font named on the command line by bytes that are not UTF-8 (a folder
+// named in code page 932, 書体) opens, in the C locale as in a UTF-8 one:
+// the copy's record names the file by its bytes and its title names the
+// folder readably.
+TEST_F(RunningCopies, AFontInAFolderNamedWithBytesOpensFromTheCommandLine)
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/\x8F\x91\x91\xCC";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray font = folder + "/kana.otf";
+    const auto removeFolder = qScopeGuard([&] { RemoveBytesTree(folder); });
+    ASSERT_TRUE(WriteBytesPath(font, ReadWholeFile(m_font)));
+    const QString path = FileNameFromBytes(font);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        KivrelProcess copy(font, locale);
+        ASSERT_TRUE(copy.started());
+        ASSERT_TRUE(waitUntil([&] { return CRunningCopyRecord::FindInstanceByOpenFile(path) != 0; }, kStartMs,
+                              "the copy's record of the font"));
+        EXPECT_EQ(CRunningCopyRecord::FindInstanceByOpenFile(path), static_cast<uint32_t>(copy.pid()));
+        EXPECT_TRUE(copy.answeredTitle().endsWith(QString::fromUtf8("/書体/kana.otf] - Kivrel")))
+            << copy.answeredTitle().toStdString();
+        ASSERT_TRUE(CCopyChannel::Send(static_cast<uint32_t>(copy.pid()), {WM_COMMAND, ID_APP_EXIT, 0}));
+        ASSERT_TRUE(copy.waitForExit());
+        EXPECT_EQ(copy.exitCode(), 0);
+    }
 }
 
 namespace {

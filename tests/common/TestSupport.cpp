@@ -8,7 +8,9 @@
 #include <ostream>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 QString FixturePath(const QString& name)
 {
@@ -32,6 +34,41 @@ QByteArray ReadWholeFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+::testing::AssertionResult WriteBytesPath(const QByteArray& path, const QByteArray& content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return ::testing::AssertionFailure() << "cannot create " << path.toHex().toStdString();
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    ::close(fd);
+    if (!written)
+        return ::testing::AssertionFailure() << "cannot write " << path.toHex().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+QByteArray ReadBytesPath(const QByteArray& path)
+{
+    QByteArray content;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return content;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, size_t(got));
+    ::close(fd);
+    return content;
+}
+
+void RemoveBytesTree(const QByteArray& folder)
+{
+    // Children first; whatever cannot go is left, and the walk goes on.
+    const auto removeOne = [](const char* path, const struct stat*, int, FTW*) {
+        ::remove(path);
+        return 0;
+    };
+    ::nftw(folder.constData(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 int PrivateCopiesHeld()

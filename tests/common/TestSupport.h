@@ -22,6 +22,13 @@ QString HaranoAjiMinchoPath();
 QString TestUserRoot();
 // The bytes of a file; empty when it cannot be read.
 QByteArray ReadWholeFile(const QString& path);
+// Files under names whose bytes are not UTF-8, which Qt cannot name (nor
+// remove: QTemporaryDir leaves such a tree behind), by their bytes: a file
+// written whole, a file read whole (empty when it cannot be), and a tree
+// removed with everything in it.
+::testing::AssertionResult WriteBytesPath(const QByteArray& path, const QByteArray& content);
+QByteArray ReadBytesPath(const QByteArray& path);
+void RemoveBytesTree(const QByteArray& folder);
 // How many files this process holds open that have no name left (removed,
 // or made in memory): the private copies of the fonts it opened.
 int PrivateCopiesHeld();

@@ -1,0 +1,214 @@
+#include "platform/FileNameBytes.h"
+
+#include "platform/Cp932.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char16_t kKeptByteBase = 0xDC00;
+
+// A kept byte is a lone low surrogate in that range; the low half of a pair
+// (a character beyond U+FFFF) may fall in it too and is not one. Decoding
+// never writes a lone high surrogate, so a kept byte never follows one.
+bool isKeptByte(const QString& name, qsizetype i)
+{
+    const char16_t unit = name[i].unicode();
+    return unit >= 0xDC80 && unit <= 0xDCFF && !(i > 0 && QChar::isHighSurrogate(name[i - 1].unicode()));
+}
+
+bool isContinuation(uint8_t byte, uint8_t low = 0x80, uint8_t high = 0xBF)
+{
+    return byte >= low && byte <= high;
+}
+
+// The length of the well-formed UTF-8 character at `at`, 0 when the byte
+// there does not begin one. Overlong forms, encoded surrogates and code
+// points beyond U+10FFFF are not characters: their bytes are kept.
+int utf8Length(const QByteArray& bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? uint8_t(bytes[i]) : uint8_t(0); };
+    const uint8_t lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return isContinuation(byte(at + 1)) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
+        const uint8_t high = lead == 0xED ? 0x9F : 0xBF;
+        return isContinuation(byte(at + 1), low, high) && isContinuation(byte(at + 2)) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
+        const uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;
+        return isContinuation(byte(at + 1), low, high) && isContinuation(byte(at + 2)) && isContinuation(byte(at + 3))
+            ? 4
+            : 0;
+    }
+    return 0;
+}
+
+QByteArray joinPath(const QByteArray& folder, const QByteArray& name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// The one entry of the folder that holds bytes and is shown as `shown`.
+std::optional<QByteArray> uniqueShownEntry(const QByteArray& folder, const QString& shown)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.isEmpty() ? "." : folder.constData()),
+                                                      ::closedir);
+    if (!listing)
+        return std::nullopt;
+    std::optional<QByteArray> found;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const QByteArray name(entry->d_name);
+        const QString kept = FileNameFromBytes(name);
+        if (!FileNameHoldsBytes(kept))
+            continue;
+        if (QFile::decodeName(name) != shown && FileNameForDisplay(kept) != shown)
+            continue;
+        if (found)
+            return std::nullopt; // two names look the same: neither is taken
+        found = name;
+    }
+    return found;
+}
+
+bool statOf(const QString& path, struct stat& status)
+{
+    return !path.isEmpty() && ::stat(FileNameToBytes(path).constData(), &status) == 0;
+}
+
+} // namespace
+
+QString FileNameFromBytes(const QByteArray& bytes)
+{
+    QString name;
+    name.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int length = utf8Length(bytes, at);
+        if (length == 0) {
+            name.append(QChar(char16_t(kKeptByteBase + uint8_t(bytes[at]))));
+            ++at;
+            continue;
+        }
+        name.append(QString::fromUtf8(bytes.constData() + at, length));
+        at += length;
+    }
+    return name;
+}
+
+QByteArray FileNameToBytes(const QString& name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end > runStart)
+            bytes.append(QStringView(name).mid(runStart, end - runStart).toUtf8());
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (isKeptByte(name, i)) {
+            flushRun(i);
+            bytes.append(char(name[i].unicode() - kKeptByteBase));
+            runStart = i + 1;
+        }
+    }
+    flushRun(name.size());
+    return bytes;
+}
+
+bool FileNameHoldsBytes(const QString& name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (isKeptByte(name, i))
+            return true;
+    return false;
+}
+
+QString FileNameForDisplay(const QString& name)
+{
+    if (!FileNameHoldsBytes(name))
+        return name;
+    QString shown;
+    QByteArray run;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (isKeptByte(name, i)) {
+            run.append(char(name[i].unicode() - kKeptByteBase));
+            continue;
+        }
+        if (!run.isEmpty()) {
+            shown += Cp932::decodeLenient(run);
+            run.clear();
+        }
+        shown += name[i];
+    }
+    if (!run.isEmpty())
+        shown += Cp932::decodeLenient(run);
+    return shown;
+}
+
+QString ResolveShownFileName(const QString& path)
+{
+    if (path.isEmpty() || FileNameExists(path) || FileNameIsSymLink(path))
+        return path;
+    QByteArray resolved = path.startsWith(u'/') ? QByteArray("/") : QByteArray();
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+        QByteArray next = joinPath(resolved, FileNameToBytes(part));
+        struct stat status {};
+        if (::lstat(next.constData(), &status) != 0) {
+            if (const auto entry = uniqueShownEntry(resolved, part))
+                next = joinPath(resolved, *entry);
+        }
+        resolved = next;
+    }
+    return FileNameFromBytes(resolved);
+}
+
+bool FileNameExists(const QString& path)
+{
+    struct stat status {};
+    return statOf(path, status);
+}
+
+bool FileNameIsSymLink(const QString& path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::lstat(FileNameToBytes(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool FileNameIsRegularFile(const QString& path)
+{
+    struct stat status {};
+    return statOf(path, status) && S_ISREG(status.st_mode);
+}
+
+bool FileNameIsWritable(const QString& path)
+{
+    return !path.isEmpty() && ::access(FileNameToBytes(path).constData(), W_OK) == 0;
+}
+
+bool RemoveFileName(const QString& path)
+{
+    return !path.isEmpty() && ::unlink(FileNameToBytes(path).constData()) == 0;
+}
+
+QString CanonicalFileName(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(FileNameToBytes(path).constData(), nullptr),
+                                                         std::free);
+    return resolved ? FileNameFromBytes(QByteArray(resolved.get())) : QString();
+}

@@ -1,0 +1,206 @@
+// A font in a folder whose name is not UTF-8 (bytes FF FE; 書体 in code page
+// 932, as folders copied from an old Windows disk are named) is opened as
+// users open fonts: named on the command line, typed into the open dialog as
+// the dialog shows the folder, chosen from the recent-file list of a later
+// run, handed to a new copy when a font is open already. The title and the
+// menu show the name readably; Ctrl+S writes back to the same bytes.
+
+#include "app/KvCommandLineInfo.h"
+#include "platform/AppFolders.h"
+#include "platform/FileNameBytes.h"
+
+#include "common/MainWindowFixture.h"
+#include "OpenDialogRoute.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct BytesFolder {
+    const char* name;
+    QByteArray folder;
+    // How the program shows the folder's name.
+    QString shown;
+};
+
+const BytesFolder kBytesFolders[] = {
+    {"FF_FE", QByteArray("d\xFF\xFE"), QString::fromUtf8("d\uFFFD\uFFFD")},
+    {"code_page_932", QByteArray("\x8F\x91\x91\xCC"), QString::fromUtf8("書体")},
+};
+
+// The names a folder holds, as bytes.
+std::vector<QByteArray> EntriesOf(const QByteArray& folder)
+{
+    std::vector<QByteArray> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.constData()), ::closedir);
+    while (const dirent* entry = listing ? ::readdir(listing.get()) : nullptr) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    return names;
+}
+
+
+class BytesFolderRoute : public MainWindowTest, public ::testing::WithParamInterface<BytesFolder> {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_folder = QFile::encodeName(m_dir.path()) + '/' + GetParam().folder;
+        m_font = m_folder + "/kana.otf";
+        ASSERT_EQ(::mkdir(m_folder.constData(), 0700), 0);
+        m_original = ReadWholeFile(FixturePath(QStringLiteral("aj1-small.otf")));
+        ASSERT_TRUE(WriteBytesPath(m_font, m_original));
+    }
+    void TearDown() override
+    {
+        AppFolders::setUserRootOverride(TestUserRoot());
+        MainWindowTest::TearDown();
+        RemoveBytesTree(m_folder);
+    }
+    CKivrelDoc* fontDocument()
+    {
+        const QList<CDocument*> documents = m_app->m_pFontTemplate->GetDocuments();
+        return documents.isEmpty() ? nullptr : qobject_cast<CKivrelDoc*>(documents.front());
+    }
+    // The font's path as the program shows it.
+    QString shownPath() const { return m_dir.path() + u'/' + GetParam().shown + QStringLiteral("/kana.otf"); }
+    // The font is open from its own bytes, and the title names it readably.
+    ::testing::AssertionResult fontOpen()
+    {
+        const CKivrelDoc* doc = fontDocument();
+        if (!doc)
+            return ::testing::AssertionFailure() << "no font open";
+        if (FileNameToBytes(doc->GetPathName()) != m_font)
+            return ::testing::AssertionFailure() << "open from " << FileNameToBytes(doc->GetPathName()).toHex().toStdString();
+        if (!main().windowTitle().endsWith(QStringLiteral(" [") + shownPath() + QStringLiteral("] - Kivrel")))
+            return ::testing::AssertionFailure() << "the title reads " << main().windowTitle().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+    void closeThroughTheFileMenu()
+    {
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
+        ASSERT_EQ(fontDocument(), nullptr);
+    }
+    // The program started with the font's bytes as its one argument.
+    bool openFromTheCommandLine()
+    {
+        const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+        const char* const argv[] = {program.constData(), m_font.constData()};
+        KeepProgramArguments(2, argv);
+        CKvCommandLineInfo info;
+        info.ParseArguments(ProgramArguments());
+        // Later tests start the application with the test program's own arguments.
+        std::vector<QByteArray> own;
+        for (const QString& argument : QCoreApplication::arguments())
+            own.push_back(argument.toUtf8());
+        std::vector<const char*> ownArgv;
+        for (const QByteArray& argument : own)
+            ownArgv.push_back(argument.constData());
+        KeepProgramArguments(int(ownArgv.size()), ownArgv.data());
+        const bool processed = m_app->ProcessCommandLine(info);
+        settle();
+        return processed;
+    }
+
+    QByteArray m_folder;
+    QByteArray m_font;
+    QByteArray m_original;
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, BytesFolderRoute, ::testing::ValuesIn(kBytesFolders),
+                         [](const ::testing::TestParamInfo<BytesFolder>& info) { return std::string(info.param.name); });
+
+TEST_P(BytesFolderRoute, OpensFromTheCommandLine)
+{
+    EXPECT_TRUE(openFromTheCommandLine());
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(fontOpen());
+}
+
+// The open error names the file as the program shows it.
+TEST_P(BytesFolderRoute, AMissingFontIsReportedByItsShownName)
+{
+    CKvCommandLineInfo info;
+    info.ParseArguments({QStringLiteral("kivrel"), FileNameFromBytes(m_folder + "/missing.otf")});
+    EXPECT_FALSE(m_app->ProcessCommandLine(info));
+    settle();
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_EQ(recorder().last().stringId, 61216u);
+    const QString shown = m_dir.path() + u'/' + GetParam().shown + QStringLiteral("/missing.otf");
+    EXPECT_TRUE(recorder().last().text.contains(shown)) << recorder().last().text.toStdString();
+}
+
+// Qt's dialog shows every byte that is not UTF-8 as U+FFFD; the user may
+// also type the folder as the program's title shows it.
+TEST_P(BytesFolderRoute, OpensFromThePathTypedIntoTheOpenDialog)
+{
+    for (const QString& typed : {QFile::decodeName(m_font), shownPath()}) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_TRUE(OpenWithCtrlO(main(), typed));
+        settle();
+        EXPECT_TRUE(NothingShown());
+        EXPECT_TRUE(fontOpen());
+        closeThroughTheFileMenu();
+    }
+}
+
+// With a font open, the other opens in a new copy, which is given its bytes.
+TEST_P(BytesFolderRoute, WithAFontOpenTheNewCopyIsGivenTheBytes)
+{
+    ASSERT_NE(open(FixturePath(QStringLiteral("aj1-small.otf"))), nullptr);
+    ASSERT_TRUE(OpenWithCtrlO(main(), shownPath()));
+    settle();
+    EXPECT_TRUE(NothingShown());
+    ASSERT_EQ(m_shell->started.size(), 1);
+    EXPECT_EQ(FileNameToBytes(m_shell->started.front()), m_font);
+}
+
+// The list is read back by a later run: from a copy of the settings under
+// another folder, which this process has not read before.
+TEST_P(BytesFolderRoute, ReopensFromTheRecentFileListOfALaterRun)
+{
+    ASSERT_TRUE(openFromTheCommandLine());
+    ASSERT_TRUE(fontOpen());
+    closeThroughTheFileMenu();
+
+    QTemporaryDir later;
+    const QString store = QStringLiteral("/config/Kivrel.ini");
+    QDir().mkpath(later.filePath(QStringLiteral("config")));
+    ASSERT_TRUE(QFile::copy(AppFolders::settingsFolder() + QStringLiteral("/Kivrel.ini"), later.path() + store));
+    AppFolders::setUserRootOverride(later.path());
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("&1 ") + shownPath()}))
+        << "no recent entry showing " << shownPath().toStdString();
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(fontOpen());
+}
+
+TEST_P(BytesFolderRoute, CtrlSSavesBackToTheSameBytes)
+{
+    ASSERT_TRUE(openFromTheCommandLine());
+    ASSERT_TRUE(fontOpen());
+    pressOnView(Qt::Key_A, Qt::ControlModifier);
+    pressOnView(Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_TRUE(fontDocument()->IsModified());
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(fontDocument()->IsModified());
+    EXPECT_TRUE(fontOpen());
+    const QByteArray written = ReadBytesPath(m_font);
+    EXPECT_NE(written, m_original) << "the edit is in the file";
+    EXPECT_EQ(written.left(4), QByteArray("OTTO"));
+    // Nothing written beside it, nor in a folder of Qt's reading of its name.
+    EXPECT_EQ(EntriesOf(m_folder), std::vector<QByteArray>{QByteArray("kana.otf")});
+    EXPECT_EQ(EntriesOf(QFile::encodeName(m_dir.path())), std::vector<QByteArray>{GetParam().folder});
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// File names whose bytes are not UTF-8: kept exactly from bytes to text and
+// back, shown readably, found again from the name Qt's dialog shows, and
+// stored in the settings so that a later run reads the same bytes.
+
+#include "platform/AppFolders.h"
+#include "platform/FileNameBytes.h"
+#include "platform/Settings.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 書体 in code page 932.
+const QByteArray kShiftJisShotai("\x8F\x91\x91\xCC");
+
+struct BytesCase {
+    const char* name;
+    QByteArray bytes;
+    bool holdsBytes;
+};
+
+const BytesCase kBytesCases[] = {
+    {"ASCII", QByteArray("kana.otf"), false},
+    {"Japanese UTF-8", QString::fromUtf8("書体/かな.otf").toUtf8(), false},
+    {"bytes FF FE", QByteArray("d\xFF\xFE/kana.otf"), true},
+    {"code page 932", kShiftJisShotai + "/kana.otf", true},
+    {"overlong slash", QByteArray("a\xC0\xAF" "b"), true},
+    {"encoded surrogate", QByteArray("\xED\xA0\x80"), true},
+    {"beyond U+10FFFF", QByteArray("\xF4\x90\x80\x80"), true},
+    {"cut short at the end", QByteArray("x\xE3\x81"), true},
+    // U+1F4A9: its low surrogate DCA9 lies where kept bytes are kept.
+    {"character beyond U+FFFF", QByteArray("\xF0\x9F\x92\xA9"), false},
+    {"such a character, then a byte", QByteArray("\xF0\x9F\x92\xA9\xA9"), true},
+    {"a byte, then such a character", QByteArray("\xA9\xF0\x9F\x92\xA9"), true},
+};
+
+TEST(FileNameBytes, EveryNameGoesBackToItsBytes)
+{
+    for (const BytesCase& c : kBytesCases) {
+        const QString name = FileNameFromBytes(c.bytes);
+        EXPECT_EQ(FileNameToBytes(name), c.bytes) << c.name;
+        EXPECT_EQ(FileNameHoldsBytes(name), c.holdsBytes) << c.name;
+        if (!c.holdsBytes)
+            EXPECT_EQ(name, QString::fromUtf8(c.bytes)) << c.name << ": UTF-8 reads as UTF-8";
+    }
+}
+
+TEST(FileNameBytes, RandomBytesGoBackToThemselves)
+{
+    QRandomGenerator random(20261215);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes(int(random.bounded(1, 24)), '\0');
+        for (char& byte : bytes)
+            byte = char(random.bounded(1, 256)); // a name holds no NUL
+        ASSERT_EQ(FileNameToBytes(FileNameFromBytes(bytes)), bytes) << bytes.toHex().toStdString();
+    }
+}
+
+TEST(FileNameBytes, NamesAreShownReadably)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"UTF-8 as it is", QString::fromUtf8("/書体/かな.otf").toUtf8(), QString::fromUtf8("/書体/かな.otf")},
+        {"code page 932 decoded", "/" + kShiftJisShotai + "/kana.otf", QString::fromUtf8("/書体/kana.otf")},
+        {"bytes of nothing shown as replacements", QByteArray("/d\xFF\xFE/kana.otf"),
+         QString::fromUtf8("/d\uFFFD\uFFFD/kana.otf")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileNameForDisplay(FileNameFromBytes(c.bytes)), c.shown) << c.name;
+}
+
+class FileNamesOnDisk : public ::testing::Test {
+protected:
+    void TearDown() override { RemoveBytesTree(root()); }
+    QByteArray root() const { return QFile::encodeName(m_dir.path()); }
+    // A folder under the test's folder, by its bytes.
+    QByteArray folder(const QByteArray& name) const
+    {
+        const QByteArray path = root() + '/' + name;
+        EXPECT_EQ(::mkdir(path.constData(), 0700), 0) << path.toHex().toStdString();
+        return path;
+    }
+    static void touch(const QByteArray& path) { ASSERT_TRUE(WriteBytesPath(path, QByteArray())); }
+    QTemporaryDir m_dir;
+};
+
+// Qt's dialog shows each byte as U+FFFD; the user may also type the name as
+// the program shows it (its code page 932 reading).
+TEST_F(FileNamesOnDisk, APathAsShownFindsTheFolderByItsBytes)
+{
+    const QByteArray shotai = folder(kShiftJisShotai);
+    touch(shotai + "/kana.otf");
+    const QByteArray ffFe = folder("d\xFF\xFE");
+    touch(ffFe + "/kana.otf");
+    const QString base = m_dir.path();
+    const struct {
+        const char* name;
+        QString shown;
+        QByteArray bytes;
+    } cases[] = {
+        {"code page 932 as Qt shows it", QFile::decodeName(shotai + "/kana.otf"), shotai + "/kana.otf"},
+        {"code page 932 as the program shows it", base + QString::fromUtf8("/書体/kana.otf"), shotai + "/kana.otf"},
+        {"FF FE as Qt shows it", QFile::decodeName(ffFe + "/kana.otf"), ffFe + "/kana.otf"},
+        {"a new file's name stays as typed", QFile::decodeName(ffFe) + QStringLiteral("/new.otf"), ffFe + "/new.otf"},
+        {"a name that is there is taken as it is", base, root()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileNameToBytes(ResolveShownFileName(c.shown)), c.bytes) << c.name;
+}
+
+TEST_F(FileNamesOnDisk, TwoFoldersShownAlikeAreNeitherTaken)
+{
+    folder("d\xFF");
+    folder("d\xFE");
+    const QString shown = m_dir.path() + QString::fromUtf8("/d\uFFFD/kana.otf");
+    EXPECT_EQ(ResolveShownFileName(shown), shown);
+}
+
+TEST_F(FileNamesOnDisk, DiskQueriesGoThroughTheBytes)
+{
+    const QByteArray ffFe = folder("d\xFF\xFE");
+    touch(ffFe + "/kana.otf");
+    ASSERT_EQ(::symlink("kana.otf", (ffFe + "/link.otf").constData()), 0);
+    const QString file = FileNameFromBytes(ffFe + "/kana.otf");
+    const QString link = FileNameFromBytes(ffFe + "/link.otf");
+    EXPECT_TRUE(FileNameExists(file));
+    EXPECT_TRUE(FileNameIsRegularFile(file));
+    EXPECT_FALSE(FileNameIsRegularFile(FileNameFromBytes(ffFe)));
+    EXPECT_TRUE(FileNameIsWritable(file));
+    EXPECT_TRUE(FileNameIsSymLink(link));
+    EXPECT_FALSE(FileNameIsSymLink(file));
+    EXPECT_EQ(FileNameToBytes(CanonicalFileName(FileNameFromBytes(ffFe + "/./link.otf"))),
+              QFile::encodeName(QDir(m_dir.path()).canonicalPath()) + "/d\xFF\xFE/kana.otf");
+    EXPECT_TRUE(RemoveFileName(file));
+    EXPECT_FALSE(FileNameExists(file));
+    EXPECT_EQ(CanonicalFileName(file), QString());
+}
+
+// The value as a later run reads it: from a copy of the store under another
+// name, which this process has not read before (it keeps what it read).
+std::optional<QString> ReadPathInALaterRun(const QString& section, const QString& name)
+{
+    QTemporaryDir later;
+    const QString store = QStringLiteral("/Kivrel.ini");
+    QDir().mkpath(later.filePath(QStringLiteral("config")));
+    if (!QFile::copy(AppFolders::settingsFolder() + store, later.filePath(QStringLiteral("config")) + store))
+        return std::nullopt;
+    AppFolders::setUserRootOverride(later.path());
+    QString read;
+    const bool found = ReadSettingPath(section, name, read);
+    AppFolders::setUserRootOverride(TestUserRoot());
+    return found ? std::optional<QString>(read) : std::nullopt;
+}
+
+TEST(SettingsPath, APathWithBytesIsReadBackByALaterRun)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"bytes FF FE", QByteArray("/tmp/d\xFF\xFE/kana.otf")},
+        {"code page 932", "/tmp/" + kShiftJisShotai + "/kana.otf"},
+        {"UTF-8", QString::fromUtf8("/tmp/書体/kana.otf").toUtf8()},
+    };
+    const QString section = QStringLiteral("Recent File List");
+    for (const auto& c : cases) {
+        const QString path = FileNameFromBytes(c.bytes);
+        ASSERT_TRUE(WriteSettingPath(section, QStringLiteral("File1"), path)) << c.name;
+        const std::optional<QString> read = ReadPathInALaterRun(section, QStringLiteral("File1"));
+        ASSERT_TRUE(read) << c.name;
+        EXPECT_EQ(FileNameToBytes(*read), c.bytes) << c.name;
+    }
+    // A path without such bytes stays a string any reader of strings reads.
+    QString plain;
+    EXPECT_TRUE(ReadSettingString(section, QStringLiteral("File1"), plain));
+    EXPECT_EQ(plain, QString::fromUtf8("/tmp/書体/kana.otf"));
+}
+
+TEST(SettingsPath, ABytesValueThatIsNotWholeIsNotAPath)
+{
+    const QString section = QStringLiteral("Recent File List");
+    const QString name = QStringLiteral("File2");
+    QSettings store(QDir(AppFolders::settingsFolder()).filePath(QStringLiteral("Kivrel.ini")), QSettings::IniFormat);
+    for (const char* raw : {"hex:2f7x", "hex:2f0061", "hex:2f6"}) {
+        store.setValue(section + u'/' + name, QString::fromLatin1(raw));
+        store.sync();
+        QString read = QStringLiteral("unchanged");
+        EXPECT_FALSE(ReadSettingPath(section, name, read)) << raw;
+        EXPECT_EQ(read, QStringLiteral("unchanged")) << raw;
+    }
+}
+
+} // namespace
