@@ -39,6 +39,7 @@ std::vector<SaveBaseRange> SaveBaseRanges(const FontFileView& file, uint64_t dir
         for (int i = 0; i < directory.numTables; ++i)
             keep(directory.entries[size_t(i)].offset, directory.entries[size_t(i)].length);
     } catch (const ByteReadError&) {
+        // Cut short by the file's end: the ranges kept so far reach it.
     }
     std::sort(ranges.begin(), ranges.end());
     std::vector<SaveBaseRange> joined;

@@ -3,7 +3,9 @@
 // its offset table, table directory and the tables that directory names,
 // each at its place in the file; nothing else of the file is read, so that
 // a file far longer than its tables (a hole, bytes no table names, other
-// faces of a collection) costs no more memory than its tables. Its
+// faces of a collection) costs no more memory than its tables: the image
+// spans the file up to its last table, but its pages that nothing is read
+// into are never made. Its
 // CharStrings data is left in the file too when that may stay there: the
 // file is kept open and the data read from it a window at a time, first for
 // the glyphs' boxes, then straight into the saved file. A large CJK font's
