@@ -5,7 +5,10 @@
 // microseconds of the save alone, and how many glyph boxes the save read from
 // charstrings for the font's extents (of glyphs it keeps, of glyphs it
 // re-encodes), on one line, then quits. A glyph of -1 saves without an edit.
-// Usage: kivrel_save_once <font> <glyph> <target>.
+// With "memory" it adds the kB by which the process's resident pages grew at
+// their peak during the save, above what it held as the save began (the
+// file's mapped pages count, as do anonymous ones).
+// Usage: kivrel_save_once <font> <glyph> <target> [memory].
 
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
@@ -16,6 +19,34 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The value in kB of a field of /proc/self/status ("VmHWM:"); -1 when absent.
+long StatusKilobytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, field.size(), field) == 0)
+            return std::atol(line.c_str() + field.size());
+    }
+    return -1;
+}
+
+// Sets the process's peak resident size back to what it holds now, so that
+// the peak read after the save is the save's, not the open's.
+bool ResetPeakResident()
+{
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+    refs.flush();
+    return bool(refs);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,6 +60,7 @@ int main(int argc, char** argv)
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int glyph = std::atoi(argv[2]);
     const QString target = QString::fromLocal8Bit(argv[3]);
+    const bool memory = argc > 4 && std::strcmp(argv[4], "memory") == 0;
 
     const auto start = std::chrono::steady_clock::now();
     CKivrelDoc doc;
@@ -51,6 +83,11 @@ int main(int argc, char** argv)
     } else {
         doc.SetModifiedFlag(true);
     }
+    const long residentBefore = StatusKilobytes("VmRSS:");
+    if (memory && (residentBefore < 0 || !ResetPeakResident())) {
+        std::fprintf(stderr, "cannot measure the resident pages\n");
+        return 1;
+    }
     const auto saveStart = std::chrono::steady_clock::now();
     if (!doc.WriteFontFile(target)) {
         std::fprintf(stderr, "cannot save %s\n", argv[3]);
@@ -59,7 +96,10 @@ int main(int argc, char** argv)
     const auto end = std::chrono::steady_clock::now();
     const std::chrono::duration<double, std::micro> spent = end - start;
     const std::chrono::duration<double, std::micro> saving = end - saveStart;
-    std::printf("%.1f %.1f %zu %zu\n", spent.count(), saving.count(), doc.m_ExtentBoxReads.kept,
+    std::printf("%.1f %.1f %zu %zu", spent.count(), saving.count(), doc.m_ExtentBoxReads.kept,
                 doc.m_ExtentBoxReads.reencoded);
+    if (memory)
+        std::printf(" %ld", StatusKilobytes("VmHWM:") - residentBefore);
+    std::printf("\n");
     return 0;
 }

@@ -67,6 +67,18 @@ bool SamePath(const QString& a, const QString& b)
     return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
+// Where the base's offset table lies: the face's inside a collection. A face
+// the collection lacks is told when the directory is read from the base's
+// image; the offset table at 0 is read meanwhile.
+uint64_t SaveBaseDirectoryOffset(const CKivrelDoc& doc)
+{
+    try {
+        return doc.OffsetTableOffset();
+    } catch (const ByteReadError&) {
+        return 0;
+    }
+}
+
 } // namespace
 
 QString CKivrelDoc::SaveBasePath() const
@@ -106,8 +118,9 @@ bool CKivrelDoc::WriteFontFile(const QString& targetPath)
     SaveBaseFile base;
     const bool dataLeftInFile = CharStringsStayInBase();
     try {
-        // A length of 0 reads the whole file.
-        base.Read(baseFile, m_CFF.charStringDataStart, dataLeftInFile ? CffCharStringDataLength(m_CFF) : 0);
+        // A length of 0 leaves nothing out.
+        base.Read(baseFile, SaveBaseDirectoryOffset(*this), m_CFF.charStringDataStart,
+                  dataLeftInFile ? CffCharStringDataLength(m_CFF) : 0);
     } catch (const FileException& error) {
         ShowFileReadError(error);
         return false;
