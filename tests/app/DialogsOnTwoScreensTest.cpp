@@ -12,6 +12,7 @@
 // nothing to tell apart and they are skipped.
 
 #include "DialogRoutes.h"
+#include "PlacementShownNormally.h"
 
 #include "app/AppCommandIds.h"
 #include "app/KvCommandLineInfo.h"
@@ -46,27 +47,18 @@ bool OnTwoScreens()
     return QGuiApplication::screens().size() >= 2 || qEnvironmentVariable("KIVREL_TEST_SCREEN").contains(u'+');
 }
 
-// The two screens are the test command's: the primary one, 1280 x 720, on
-// the left and one of 1600 x 900 beside it. The rectangles of the cases
-// below are chosen for these two.
-void AssertTheTwoScreens()
+// The test command's two screens: the primary one, 1280 x 720, on the left
+// and one of 1600 x 900 beside it. The rectangles of the cases below are
+// chosen for these two.
+void TakeTheTwoScreens(QScreen*& left, QScreen*& right)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2) << "the platform did not take the screen configuration";
     ASSERT_EQ(QGuiApplication::primaryScreen(), screens[0]);
     ASSERT_EQ(screens[0]->availableGeometry(), QRect(0, 0, 1280, 720));
     ASSERT_EQ(screens[1]->availableGeometry(), QRect(1280, 0, 1600, 900));
-}
-
-// The stored placement of a window shown normally at that rectangle.
-WindowPlacement PlacementShownNormallyAt(const QRect& rect)
-{
-    WindowPlacement placement;
-    placement.left = rect.left();
-    placement.top = rect.top();
-    placement.right = rect.left() + rect.width();
-    placement.bottom = rect.top() + rect.height();
-    return placement;
+    left = screens[0];
+    right = screens[1];
 }
 
 // Where the next modal dialog stands when it comes up; it is then closed.
@@ -87,11 +79,9 @@ protected:
             return;
         if (!OnTwoScreens())
             GTEST_SKIP() << "one screen: the test command runs these tests on two";
-        AssertTheTwoScreens();
+        TakeTheTwoScreens(m_left, m_right);
         if (HasFatalFailure())
             return;
-        m_left = QGuiApplication::screens()[0];
-        m_right = QGuiApplication::screens()[1];
         // The main window on the right-hand screen, active, as a user leaves it.
         main().move(m_right->availableGeometry().topLeft() + QPoint(120, 80));
         settle();
@@ -314,11 +304,9 @@ protected:
     {
         if (!OnTwoScreens())
             GTEST_SKIP() << "one screen: the test command runs these tests on two";
-        AssertTheTwoScreens();
+        TakeTheTwoScreens(m_left, m_right);
         if (HasFatalFailure())
             return;
-        m_left = QGuiApplication::screens()[0];
-        m_right = QGuiApplication::screens()[1];
     }
     QScreen* m_left = nullptr;
     QScreen* m_right = nullptr;
