@@ -36,6 +36,7 @@
 #include "platform/MDIFrameWnd.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/Settings.h"
 #include "platform/WinApp.h"
 #include "sheets/FontInfoSheet.h"
@@ -70,7 +71,8 @@ bool ApplySavedPreviewPlacement(QWidget& window)
     const std::optional<WindowPlacement> saved = ParseWindowPlacement(text);
     if (!saved)
         return false;
-    if (const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea()))
+    // A place on a monitor that is gone keeps the first place instead.
+    if (const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea()); rect && ScreenShowing(*rect))
         window.setGeometry(*rect);
     if (saved->showCmd == kShowMaximized)
         window.showMaximized();
@@ -137,7 +139,8 @@ QWidget* CAppDocumentWindows::OpenPreviewWindow(const QString&)
         if (const auto* bar = mainFrame->findChild<QToolBar*>())
             iconSize = bar->iconSize();
     }
-    if (!preview->CreatePreviewWindow(mainFrame ? qobject_cast<CKivrelDoc*>(mainFrame->GetActiveDocument()) : nullptr, iconSize)) {
+    if (!preview->CreatePreviewWindow(mainFrame ? qobject_cast<CKivrelDoc*>(mainFrame->GetActiveDocument()) : nullptr,
+                                      mainFrame, iconSize)) {
         KvMessageBoxId(kViewCreationFailedId, MB_OK | MB_ICONERROR);
         return nullptr;
     }

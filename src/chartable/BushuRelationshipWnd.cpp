@@ -120,12 +120,7 @@ bool CBushuRelationshipWnd::Update(bool create, uint32_t unicode, QWidget* mainF
     resize(std::min(m_layout.m_nGridLeft + 10 * m_layout.m_nCellWidth + m_vScroll->sizeHint().width(), screen.width()),
            std::min(m_layout.m_nGridTop + 2 * m_layout.GetCellHeight(), screen.height()));
     // Near the corner of the main window's monitor, not of the primary one.
-    if (QScreen* home = ScreenShowing(mainFrame->window()->frameGeometry())) {
-        setScreen(home);
-        move(home->availableGeometry().topLeft() + QPoint(20, 20));
-    } else {
-        move(20, 20);
-    }
+    move(PutOnOwnersScreen(*this, mainFrame).topLeft() + QPoint(20, 20));
     setWindowFlag(Qt::WindowStaysOnTopHint, m_settings.bTopMost);
     m_layout.m_nTopRow = 0;
     m_layout.m_nLeftColumn = 0;

@@ -63,18 +63,32 @@ void KeepFrameInsideArea(QWidget& window, const QRect& area)
         window.move(KeptInsideArea(frame, area));
 }
 
-void PlaceOverOwner(QWidget& window, const QWidget* owner)
+QScreen* ScreenOfOwner(const QWidget* owner)
 {
     const QWidget* ownerWindow = owner ? owner->window() : nullptr;
     QScreen* screen = ownerWindow ? ScreenShowing(ownerWindow->frameGeometry()) : nullptr;
     if (!screen && ownerWindow)
         screen = ownerWindow->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+void PlaceOverOwner(QWidget& window, const QWidget* owner)
+{
+    QScreen* screen = ScreenOfOwner(owner);
     if (!screen)
         return;
+    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
     const QRect area = screen->availableGeometry();
     const QRect over = ownerWindow ? ownerWindow->frameGeometry() : area;
     window.setScreen(screen);
     window.setGeometry(CentredInsideArea(window.size(), over, area, WindowFrameMargins(window, ownerWindow)));
+}
+
+QRect PutOnOwnersScreen(QWidget& window, const QWidget* owner)
+{
+    QScreen* screen = ScreenOfOwner(owner);
+    if (!screen)
+        return {};
+    window.setScreen(screen);
+    return screen->availableGeometry();
 }

@@ -32,7 +32,17 @@ QMargins WindowFrameMargins(const QWidget& window, const QWidget* owner);
 // its frame does not fit: the frame is known only once the window shows.
 void KeepFrameInsideArea(QWidget& window, const QRect& area);
 
+// The screen a window opened from `owner` belongs on: the one showing the
+// owner's window, else the one the owner is on, else the primary screen;
+// null only when there is no screen at all.
+QScreen* ScreenOfOwner(const QWidget* owner);
+
 // Places a top-level window that is about to be shown for the first time
 // over the middle of its owner, on the owner's screen; without an owner,
 // over the middle of the primary screen.
 void PlaceOverOwner(QWidget& window, const QWidget* owner);
+
+// Puts a top-level window that is about to be shown for the first time on
+// its owner's screen and gives that screen's free area, for a place counted
+// from its corner; an empty rectangle at the origin when there is no screen.
+QRect PutOnOwnersScreen(QWidget& window, const QWidget* owner);

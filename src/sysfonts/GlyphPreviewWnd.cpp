@@ -7,6 +7,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/GaijiLinks.h"
 #include "platform/ScreenDpi.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 
@@ -43,7 +44,7 @@ CGlyphPreviewWnd::CGlyphPreviewWnd() : QMainWindow(nullptr)
 
 CGlyphPreviewWnd::~CGlyphPreviewWnd() = default;
 
-bool CGlyphPreviewWnd::CreatePreviewWindow(CKivrelDoc* doc, QSize toolBarIconSize)
+bool CGlyphPreviewWnd::CreatePreviewWindow(CKivrelDoc* doc, const QWidget* mainFrame, QSize toolBarIconSize)
 {
     if (!doc)
         return false;
@@ -53,8 +54,11 @@ bool CGlyphPreviewWnd::CreatePreviewWindow(CKivrelDoc* doc, QSize toolBarIconSiz
     m_pView->m_openSettings = [this] { OpenSettings(); };
     setWindowTitle(QStringLiteral("プレビュー - ") + m_pView->GetDocumentFaceName());
     CreateCommands();
-    // Lengths designed at 96 dpi, scaled to the screen.
-    setGeometry(CScreenDpi::ScaleX(20), CScreenDpi::ScaleY(20), CScreenDpi::ScaleX(912), CScreenDpi::ScaleY(784));
+    // Lengths designed at 96 dpi, scaled to the screen; the corner is that of
+    // the main window's monitor, not of the primary one.
+    const QPoint corner = PutOnOwnersScreen(*this, mainFrame).topLeft();
+    setGeometry(corner.x() + CScreenDpi::ScaleX(20), corner.y() + CScreenDpi::ScaleY(20), CScreenDpi::ScaleX(912),
+                CScreenDpi::ScaleY(784));
     m_pView->resize(m_pView->size()); // the page knows its size before its first frames
     m_pView->Page().SetClientSize(QSize(CScreenDpi::ScaleX(912), CScreenDpi::ScaleY(784) - m_toolBar->sizeHint().height()));
     m_pView->StartPage();

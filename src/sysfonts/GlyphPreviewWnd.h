@@ -41,8 +41,9 @@ public:
     CGlyphPreviewWnd();
     ~CGlyphPreviewWnd() override;
 
-    // Creates the tool bar and the page for the document; false on failure.
-    bool CreatePreviewWindow(CKivrelDoc* doc, QSize toolBarIconSize = QSize(16, 16));
+    // Creates the tool bar and the page for the document, near the corner of
+    // the main window's monitor; false on failure.
+    bool CreatePreviewWindow(CKivrelDoc* doc, const QWidget* mainFrame, QSize toolBarIconSize = QSize(16, 16));
     // Shows the window at its saved placement, or where it was created.
     void RestoreWindowPlacement();
     // Takes the edited glyph and repaints.

@@ -1,30 +1,65 @@
 // Dialogs made without a parent (the kerning sheet, the selection's
-// transform dialogs), the floating character table with its settings and
-// the related characters open on the screen of the main window they are opened from, over it, and
-// not on the primary screen; so do the main window of a copy that another
-// copy's window started, and the wizard and the dialog it starts with. The
-// test command gives the offscreen platform two screens side by side for
-// these tests (KIVREL_TEST_SCREEN names them) and puts the main window on the
-// right-hand one; in the program's shards, with one screen, there is nothing
-// to tell apart and they are skipped.
+// transform dialogs), the floating character table with its settings, the
+// related characters and the preview open on the screen of the main window
+// they are opened from, and not on the primary screen; so do the main window
+// of a copy that another copy's window started, and the wizard and the
+// dialog it starts with. A window belongs to the screen under its middle,
+// and a place saved on a screen is kept even where it hangs over the
+// screen's edge. The test command gives the offscreen platform two screens
+// side by side for these tests (KIVREL_TEST_SCREEN names them), a smaller
+// one on the left and a taller one on the right, and puts the main window on
+// the right-hand one; in the program's shards, with one screen, there is
+// nothing to tell apart and they are skipped.
 
 #include "DialogRoutes.h"
+#include "PlacementShownNormally.h"
 
 #include "app/AppCommandIds.h"
 #include "app/KvCommandLineInfo.h"
 #include "app/NewCopyOrigin.h"
+#include "app/WindowPlacement.h"
+#include "chartable/BushuRelationshipSettings.h"
 #include "chartable/BushuRelationshipWnd.h"
 #include "chartable/CharTableDialogBar.h"
+#include "chartable/CharTableSettings.h"
 #include "chartable/CharTableWnd.h"
 #include "platform/Messages.h"
+#include "platform/ScreenDpi.h"
+#include "platform/ScreenPlacement.h"
+#include "platform/Settings.h"
 #include "sheets/ModalDriver.h"
+#include "sysfonts/GlyphPreviewWnd.h"
 
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+// Whether these tests run on the test command's two screens; with one they
+// are skipped.
+bool OnTwoScreens()
+{
+    return QGuiApplication::screens().size() >= 2 || qEnvironmentVariable("KIVREL_TEST_SCREEN").contains(u'+');
+}
+
+// The test command's two screens: the primary one, 1280 x 720, on the left
+// and one of 1600 x 900 beside it. The rectangles of the cases below are
+// chosen for these two.
+void TakeTheTwoScreens(QScreen*& left, QScreen*& right)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2) << "the platform did not take the screen configuration";
+    ASSERT_EQ(QGuiApplication::primaryScreen(), screens[0]);
+    ASSERT_EQ(screens[0]->availableGeometry(), QRect(0, 0, 1280, 720));
+    ASSERT_EQ(screens[1]->availableGeometry(), QRect(1280, 0, 1600, 900));
+    left = screens[0];
+    right = screens[1];
+}
 
 // Where the next modal dialog stands when it comes up; it is then closed.
 void WatchNextDialog(QRect& frame)
@@ -42,14 +77,11 @@ protected:
         DialogRoutesTest::SetUp();
         if (HasFatalFailure())
             return;
-        const QList<QScreen*> screens = QGuiApplication::screens();
-        if (const QString given = qEnvironmentVariable("KIVREL_TEST_SCREEN"); given.contains(u'+'))
-            ASSERT_EQ(screens.size(), given.count(u'+') + 1) << "the platform did not take the screen configuration";
-        if (screens.size() < 2)
+        if (!OnTwoScreens())
             GTEST_SKIP() << "one screen: the test command runs these tests on two";
-        ASSERT_EQ(QGuiApplication::primaryScreen(), screens[0]);
-        m_right = screens[1];
-        ASSERT_GE(m_right->geometry().left(), screens[0]->geometry().right());
+        TakeTheTwoScreens(m_left, m_right);
+        if (HasFatalFailure())
+            return;
         // The main window on the right-hand screen, active, as a user leaves it.
         main().move(m_right->availableGeometry().topLeft() + QPoint(120, 80));
         settle();
@@ -69,6 +101,20 @@ protected:
             << "the dialog's centre " << frame.center().x() << "," << frame.center().y() << " is not over the main window";
     }
 
+    // The windows of the font that 表示 opens and closes, found once open.
+    CCharTableWnd* charTable() { return dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data()); }
+    CBushuRelationshipWnd* related() { return dynamic_cast<CBushuRelationshipWnd*>(m_doc->m_pRelatedWnd.data()); }
+    CGlyphPreviewWnd* preview() { return dynamic_cast<CGlyphPreviewWnd*>(m_doc->m_pPreviewWnd.data()); }
+    // 表示 > プレビュー; the first time the font is installed temporarily, as
+    // the user agrees to.
+    bool choosePreview()
+    {
+        if (!m_doc->m_bTemporaryInstalled)
+            recorder().scriptAnswers({IDYES});
+        return chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("プレビュー(&S)")});
+    }
+
+    QScreen* m_left = nullptr;
     QScreen* m_right = nullptr;
 };
 
@@ -81,6 +127,19 @@ protected:
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                          << frame.height() << " is not on " << screen.name().toStdString();
+}
+
+// The window stands a short step in from the top-left corner of that
+// screen's free area (the step counts the frame for some windows and not
+// for others).
+::testing::AssertionResult NearTheCornerOf(const QWidget& window, const QScreen& screen)
+{
+    const QRect corner(screen.availableGeometry().topLeft(), QSize(48, 48));
+    const QPoint at = window.frameGeometry().topLeft();
+    if (corner.contains(at))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << at.x() << "," << at.y() << " is not near the corner of "
+                                         << screen.name().toStdString();
 }
 
 TEST_F(DialogsOnTwoScreens, TheKerningSheetOpensOverTheMainWindowOnItsScreen)
@@ -143,6 +202,164 @@ TEST_F(DialogsOnTwoScreens, TheRelatedCharactersOpenOnTheMainWindowsScreen)
     ASSERT_NE(related, nullptr) << "no related-characters window";
     EXPECT_EQ(related->screen(), m_right);
     EXPECT_TRUE(OnScreen(related->frameGeometry(), *m_right));
+}
+
+// 表示 > プレビュー opens the preview near the corner of the main window's
+// monitor, as the related characters do, not of the primary one.
+TEST_F(DialogsOnTwoScreens, ThePreviewOpensNearTheCornerOfTheMainWindowsScreen)
+{
+    ASSERT_TRUE(choosePreview());
+    ASSERT_NE(preview(), nullptr) << "no preview";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview()));
+    EXPECT_EQ(preview()->screen(), m_right);
+    EXPECT_EQ(preview()->geometry().topLeft(),
+              m_right->availableGeometry().topLeft() + QPoint(CScreenDpi::ScaleX(20), CScreenDpi::ScaleY(20)));
+    EXPECT_TRUE(OnScreen(preview()->frameGeometry(), *m_right));
+}
+
+// A main window astride both screens, its middle over the left-hand one but
+// more of it on the right-hand one: the windows opened from it take the
+// screen under its middle, as the system counts a window's monitor.
+TEST_F(DialogsOnTwoScreens, WindowsOpenOnTheScreenUnderTheMiddleOfTheMainWindow)
+{
+    main().setGeometry(780, 300, 900, 598);
+    settle();
+    const QRect frame = main().frameGeometry();
+    const QRect onLeft = frame.intersected(m_left->geometry());
+    const QRect onRight = frame.intersected(m_right->geometry());
+    ASSERT_TRUE(m_left->geometry().contains(frame.center()));
+    ASSERT_GT(onRight.width() * onRight.height(), onLeft.width() * onLeft.height()) << "the larger part on the right";
+
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("文字一覧(&H)")}));
+    ASSERT_NE(charTable(), nullptr) << "no character table";
+    EXPECT_EQ(charTable()->screen(), m_left) << "文字一覧";
+    EXPECT_TRUE(OnScreen(charTable()->frameGeometry(), *m_left)) << "文字一覧";
+
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("関連文字一覧(&K)")}));
+    ASSERT_NE(related(), nullptr) << "no related-characters window";
+    EXPECT_EQ(related()->screen(), m_left) << "関連文字一覧";
+    EXPECT_TRUE(NearTheCornerOf(*related(), *m_left)) << "関連文字一覧";
+
+    ASSERT_TRUE(choosePreview());
+    ASSERT_NE(preview(), nullptr) << "no preview";
+    EXPECT_EQ(preview()->screen(), m_left) << "プレビュー";
+    EXPECT_TRUE(NearTheCornerOf(*preview(), *m_left)) << "プレビュー";
+}
+
+// Each window the font's 表示 menu opens comes back where the user left it
+// while that place is on a screen, though it hangs over the screen's edge
+// (the preview's is only kept inside the desktop, which this one is); a
+// place on no screen, in the strip under the shorter left-hand screen,
+// gives way to the window's first place on the main window's screen.
+TEST_F(DialogsOnTwoScreens, ASavedPlaceIsKeptWhileItIsOnAScreen)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QRect&)> save;
+        std::function<bool()> choose;
+        std::function<QWidget*()> window;
+        bool firstNearTheCorner; // else over the main window
+    } windows[] = {
+        {"文字一覧",
+         [](const QRect& place) { SaveCharTablePlacement({0, 1, -1, -1, -1, -1, place}); },
+         [this] { return chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("文字一覧(&H)")}); },
+         [this] { return charTable(); }, false},
+        {"関連文字一覧", [](const QRect& place) { SaveBushuRelationshipPlacement({false, place}); },
+         [this] { return chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("関連文字一覧(&K)")}); },
+         [this] { return related(); }, true},
+        {"プレビュー",
+         [](const QRect& place) {
+             WriteSettingString(QStringLiteral("PreviewWnd"), QStringLiteral("WindowPos"),
+                                FormatWindowPlacement(PlacementShownNormallyAt(place)));
+         },
+         [this] { return choosePreview(); }, [this] { return preview(); }, true},
+    };
+    // Astride the two screens and over the bottom of the left-hand one.
+    const QRect astride(900, 100, 700, 680);
+    const QRect onNoScreen(100, 760, 600, 120);
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.what);
+        for (const QRect& place : {astride, onNoScreen}) {
+            w.save(place);
+            ASSERT_TRUE(w.choose());
+            QWidget* window = w.window();
+            ASSERT_NE(window, nullptr);
+            if (place == astride)
+                EXPECT_EQ(window->geometry().topLeft(), place.topLeft()) << "kept where it was left";
+            else if (w.firstNearTheCorner)
+                EXPECT_TRUE(NearTheCornerOf(*window, *m_right)) << "the first place";
+            else
+                EXPECT_TRUE(OnScreen(window->frameGeometry(), *m_right)) << "over the main window";
+            window->close();
+            settle();
+        }
+    }
+}
+
+// ---- The rules themselves, on the two screens ----
+
+class PlacementOnTwoScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!OnTwoScreens())
+            GTEST_SKIP() << "one screen: the test command runs these tests on two";
+        TakeTheTwoScreens(m_left, m_right);
+        if (HasFatalFailure())
+            return;
+    }
+    QScreen* m_left = nullptr;
+    QScreen* m_right = nullptr;
+};
+
+// A window is on the screen under its centre, however much of it lies on
+// another; only with its centre on no screen does the larger part count.
+TEST_F(PlacementOnTwoScreens, AWindowIsOnTheScreenUnderItsCentre)
+{
+    const struct {
+        const char* what;
+        QRect rect;
+        bool onTheRight;
+    } cases[] = {
+        // Centre (1229, 709); 57,000 pixels on the left, 72,000 on the right.
+        {"centre on the left, the larger part on the right", QRect(980, 530, 500, 360), false},
+        // Centre (1249, 799), under the left-hand screen; 61,600 pixels on
+        // the left, 88,000 on the right.
+        {"centre on no screen: the one it overlaps most", QRect(1000, 500, 500, 600), true},
+        {"wholly on the right", QRect(1500, 100, 800, 600), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScreenShowing(c.rect), c.onTheRight ? m_right : m_left) << c.what;
+    EXPECT_EQ(ScreenShowing(QRect(100, 760, 600, 120)), nullptr) << "in the strip under the left-hand screen";
+    EXPECT_EQ(ScreenShowing(QRect()), nullptr);
+}
+
+// The main window's saved place is first kept inside the desktop (the box
+// around both screens), then kept as it is while it touches a screen, though
+// it hangs over that screen's edge; on no screen at all it comes back to the
+// primary screen's corner.
+TEST_F(PlacementOnTwoScreens, TheMainWindowsSavedPlaceIsKeptWhileItIsOnAScreen)
+{
+    const struct {
+        const char* what;
+        QRect saved;
+        QRect shown;
+    } cases[] = {
+        {"astride both screens, over the bottom of the left-hand one", QRect(900, 100, 700, 680),
+         QRect(900, 100, 700, 680)},
+        {"on the right-hand screen, over its right edge", QRect(2500, 200, 700, 500), QRect(2180, 200, 700, 500)},
+        {"below the desktop's bottom", QRect(1500, 500, 800, 600), QRect(1500, 300, 800, 600)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SaveWindowPlacement(PlacementShownNormallyAt(c.saved)));
+        QMainWindow window;
+        ShowMainWindow(window, kShowNormal, /*otherCopyWasRunning*/ false);
+        EXPECT_EQ(window.geometry(), c.shown) << c.what;
+    }
+    ASSERT_TRUE(SaveWindowPlacement(PlacementShownNormallyAt(QRect(100, 760, 600, 120))));
+    QMainWindow window;
+    ShowMainWindow(window, kShowNormal, false);
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(0, 0)) << "in the strip under the left-hand screen";
 }
 
 // A copy another copy started, from a window on the right-hand screen: the

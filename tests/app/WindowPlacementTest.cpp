@@ -1,6 +1,7 @@
 // The main window's placement: the stored string and the first show.
 
 #include "app/WindowPlacement.h"
+#include "PlacementShownNormally.h"
 #include "common/TestSupport.h"
 #include "platform/Settings.h"
 
@@ -14,19 +15,9 @@ namespace {
 const QString kFrameWindowSection = QStringLiteral("FrameWindow");
 const QString kValue = QStringLiteral("WindowPos");
 
-WindowPlacement normalAt(const QRect& rect)
-{
-    WindowPlacement p;
-    p.left = rect.left();
-    p.top = rect.top();
-    p.right = rect.left() + rect.width();
-    p.bottom = rect.top() + rect.height();
-    return p;
-}
-
 TEST(WindowPlacement, TenNumbersRoundTrip)
 {
-    WindowPlacement p = normalAt(QRect(10, 20, 800, 600));
+    WindowPlacement p = PlacementShownNormallyAt(QRect(10, 20, 800, 600));
     p.flags = 2;
     p.showCmd = 3;
     p.minX = -1;
@@ -60,7 +51,7 @@ TEST(WindowPlacement, OnlyExactlyTenNumbersAreRead)
 
 TEST(WindowPlacement, FirstShowFollowsTheSavedState)
 {
-    const WindowPlacement normal = normalAt(QRect(10, 20, 800, 600));
+    const WindowPlacement normal = PlacementShownNormallyAt(QRect(10, 20, 800, 600));
     WindowPlacement maximized = normal;
     maximized.flags = kRestoreToMaximized;
     maximized.showCmd = kShowMaximized;
@@ -185,7 +176,7 @@ TEST(WindowPlacement, TheWidestStoredRectangleOpensTheWindowOnTheScreen)
 
 TEST(WindowPlacement, RectangleOffEveryScreenComesBack)
 {
-    SaveWindowPlacement(normalAt(QRect(50000, 50000, 640, 480)));
+    SaveWindowPlacement(PlacementShownNormallyAt(QRect(50000, 50000, 640, 480)));
     QMainWindow window;
     ShowMainWindow(window, kShowNormal, false);
     EXPECT_EQ(window.size(), QSize(640, 480));

@@ -4,6 +4,7 @@
 // which files were opened while a test watched (inotify).
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMimeDatabase>
 #include <QTest>
@@ -91,19 +92,49 @@ inline QStringList TypesOfNames(const std::vector<MisleadingFile>& files)
     return names;
 }
 
+// The types a file dialog's model shows for the files of a folder, in order;
+// an empty string for one it has not typed.
+inline QStringList TypesShown(const QFileSystemModel& model, const QString& folder,
+                              const std::vector<MisleadingFile>& files)
+{
+    QStringList shown;
+    for (const MisleadingFile& file : files)
+        shown << model.index(folder + u'/' + file.name, 2).data().toString();
+    return shown;
+}
+
 // Waits until a file dialog's model has a type for every file of the
 // folder, and gives them; false when one never came.
 inline bool WaitForTypes(const QFileSystemModel& model, const QString& folder,
                          const std::vector<MisleadingFile>& files, QStringList& shown)
 {
-    const auto typeOf = [&](const MisleadingFile& file) {
-        return model.index(folder + u'/' + file.name, 2).data().toString();
-    };
-    const bool listed = QTest::qWaitFor(
-        [&] { return std::all_of(files.begin(), files.end(), [&](const auto& file) { return !typeOf(file).isEmpty(); }); },
-        30000);
-    shown.clear();
-    for (const MisleadingFile& file : files)
-        shown << typeOf(file);
+    const bool listed = QTest::qWaitFor([&] { return !TypesShown(model, folder, files).contains(QString()); }, 30000);
+    shown = TypesShown(model, folder, files);
     return listed;
 }
+
+// Whether a file dialog's model has taken in the whole listing of a folder.
+// The listing is made on a thread of the model's and reaches the model
+// through the event loop, its entries before the word that it is complete:
+// made right after the dialog, before any event is handled, this sees that
+// word for the folder the dialog starts in. Once it has, every entry bears
+// the type the model's provider gave it from the listing, whatever an
+// earlier look-up of a single entry gave.
+class FolderListed {
+public:
+    FolderListed(const QFileSystemModel& model, const QString& folder)
+        : m_connection(QObject::connect(&model, &QFileSystemModel::directoryLoaded, [this, folder](const QString& path) {
+              m_listed = m_listed || QFileInfo(path) == QFileInfo(folder);
+          }))
+    {
+    }
+    ~FolderListed() { QObject::disconnect(m_connection); }
+    FolderListed(const FolderListed&) = delete;
+    FolderListed& operator=(const FolderListed&) = delete;
+
+    bool Wait() const { return QTest::qWaitFor([this] { return m_listed; }, 30000); }
+
+private:
+    bool m_listed = false;
+    QMetaObject::Connection m_connection;
+};

@@ -3,6 +3,7 @@
 // built, before it shows.
 
 #include "platform/FileDialogDetails.h"
+#include "platform/FileTypesByName.h"
 
 #include "common/FolderListingProbe.h"
 
@@ -24,8 +25,9 @@ TEST(FileDialogTypes, TheStartFolderIsListedByNameWithoutOpeningAFile)
     QFileDialog dialog(nullptr, QString(), folder.path());
     auto* model = dialog.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
-    QStringList shown;
-    ASSERT_TRUE(WaitForTypes(*model, folder.path(), files, shown));
-    EXPECT_EQ(shown, TypesOfNames(files));
+    const FolderListed listed(*model, folder.path());
+    EXPECT_EQ(model->iconProvider(), &FileTypesByName::Shared()) << "the types by name are given while it is built";
+    ASSERT_TRUE(listed.Wait()) << "the start folder was never listed";
+    EXPECT_EQ(TypesShown(*model, folder.path(), files), TypesOfNames(files));
     EXPECT_EQ(watch.Opened(), QStringList());
 }
