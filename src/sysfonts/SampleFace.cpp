@@ -94,21 +94,29 @@ QFont SampleFont(const SampleFace& face, int cellHeight)
         font.setStyleName(face.style);
     const int cell = std::max(cellHeight, 1);
     font.setPixelSize(cell);
-    const int line = sampleLineHeight(font);
-    if (line <= cell)
+    // The face is loaded once, at the cell's height. Every size tried is a
+    // copy of that face (the file stays open, fontconfig is not asked again),
+    // with the very metrics the font set at that size reports.
+    QRawFont tried = QRawFont::fromFont(font);
+    const auto lineAt = [&tried](int size) {
+        tried.setPixelSize(size);
+        return qRound(tried.ascent()) + qRound(tried.descent());
+    };
+    const int line = tried.isValid() ? lineAt(cell) : sampleLineHeight(font);
+    if (line <= cell || !tried.isValid())
         return font;
     // Scaled down in proportion first, then set right a pixel at a time: the
     // metrics round, so the proportion can miss by one either way.
     int pixels = std::max(cell * cell / line, 1);
-    const auto fits = [&font, cell](int size) {
-        font.setPixelSize(size);
-        return sampleLineHeight(font) <= cell;
-    };
+    const auto fits = [&lineAt, cell](int size) { return lineAt(size) <= cell; };
     while (pixels > 1 && !fits(pixels))
         --pixels;
     while (pixels + 1 < cell && fits(pixels + 1))
         ++pixels;
     font.setPixelSize(pixels);
+    // The sample's own face loaded while the face tried is still open: the
+    // font keeps it for the rows that draw with it.
+    sampleLineHeight(font);
     return font;
 }
 
