@@ -4,8 +4,9 @@
 // do not count. Timed from the dialog's making to the first paint of its
 // list, with the sample column (and tall rows) on beside the same dialog
 // with samples off, the two in turn each pair; then, samples and tall rows
-// on, Page Down from the first row to the last, each page of rows not drawn
-// before timed from the key to the end of its paint.
+// on, in a dialog of 1500 by 980 pixels over faces not loaded yet, Page Down
+// from the first row to the last, each page of rows not drawn before timed
+// from the key to the end of its paint.
 
 #include "PairedRatio.h"
 #include "platform/AppFolders.h"
@@ -26,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -159,6 +161,13 @@ void BM_InstalledFontDialogOpenWithSamplesBesideWithout(benchmark::State& state)
 }
 BENCHMARK(BM_InstalledFontDialogOpenWithSamplesBesideWithout)->Unit(benchmark::kMillisecond)->Iterations(11);
 
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // Qt keeps the faces it has loaded (their files open, their sizes set up,
 // their glyphs drawn) until its font list changes: an application font added
 // and taken away again changes it, and the next walk meets every face unloaded,
@@ -183,6 +192,7 @@ void BM_InstalledFontDialogPageDownIntoNewRows(benchmark::State& state)
         return;
     }
     std::vector<double> pages;
+    std::vector<double> pagesCpu;
     std::vector<double> worstOfWalk;
     int rowsPerPage = 0;
     for (auto _ : state) {
@@ -209,6 +219,7 @@ void BM_InstalledFontDialogPageDownIntoNewRows(benchmark::State& state)
         for (int page = 0; page < 100 && list.currentIndex().row() + 1 < list.GetItemCount(); ++page) {
             PaintSeen seen(list.viewport());
             const int before = scroll.value();
+            const double cpuBefore = ThreadCpuMilliseconds();
             const double spent = MillisecondsOf([&] {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
                 QCoreApplication::sendEvent(&list, &press);
@@ -217,6 +228,7 @@ void BM_InstalledFontDialogPageDownIntoNewRows(benchmark::State& state)
             if (scroll.value() == before)
                 continue;
             pages.push_back(spent);
+            pagesCpu.push_back(ThreadCpuMilliseconds() - cpuBefore);
             worst = std::max(worst, spent);
         }
         worstOfWalk.push_back(worst);
@@ -230,6 +242,10 @@ void BM_InstalledFontDialogPageDownIntoNewRows(benchmark::State& state)
     state.counters["pages_over_100ms"] = double(over);
     state.counters["page_median_ms"] = PairedMedian(pages);
     state.counters["page_max_ms"] = PairedQuantile(pages, 1.0);
+    // The same pages by the processor time the walk's thread spent: on a
+    // busy machine the time waited for a processor is left out.
+    state.counters["page_cpu_median_ms"] = PairedMedian(pagesCpu);
+    state.counters["page_cpu_max_ms"] = PairedQuantile(pagesCpu, 1.0);
     state.counters["first_walk_page_max_ms"] = worstOfWalk.empty() ? 0 : worstOfWalk.front();
 }
 BENCHMARK(BM_InstalledFontDialogPageDownIntoNewRows)->Unit(benchmark::kMillisecond)->Iterations(5);
