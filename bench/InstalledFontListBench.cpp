@@ -4,8 +4,9 @@
 // do not count. Timed from the dialog's making to the first paint of its
 // list, with the sample column (and tall rows) on beside the same dialog
 // with samples off, the two in turn each pair; then, samples and tall rows
-// on, Page Down from the first row to the last, each page of rows not drawn
-// before timed from the key to the end of its paint.
+// on, in a dialog of 1500 by 980 pixels over faces not loaded yet, Page Down
+// from the first row to the last, each page of rows not drawn before timed
+// from the key to the end of its paint.
 
 #include "PairedRatio.h"
 #include "platform/AppFolders.h"
@@ -18,11 +19,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -156,8 +161,30 @@ void BM_InstalledFontDialogOpenWithSamplesBesideWithout(benchmark::State& state)
 }
 BENCHMARK(BM_InstalledFontDialogOpenWithSamplesBesideWithout)->Unit(benchmark::kMillisecond)->Iterations(11);
 
-// Each iteration a fresh dialog, samples and tall rows on, walked a page at a
-// time to its last row: every page brings rows the dialog has not drawn.
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Qt keeps the faces it has loaded (their files open, their sizes set up,
+// their glyphs drawn) until its font list changes: an application font added
+// and taken away again changes it, and the next walk meets every face unloaded,
+// as the user's first walk through the list does.
+void UnloadFaces()
+{
+    const QDir folder(QStringLiteral("%1/opentype/urw-base35").arg(QString::fromLatin1(kSystemFonts)));
+    const QStringList files = folder.entryList({QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
+    if (!files.isEmpty())
+        QFontDatabase::removeApplicationFont(QFontDatabase::addApplicationFont(folder.filePath(files.front())));
+}
+
+// Each iteration a fresh dialog of 1500 by 980 pixels (two dozen tall rows a
+// page), samples and tall rows on, over faces not loaded yet, walked a page
+// at a time to its last row: every page brings rows the dialog has not drawn.
+// Only the Page Downs that scroll count: the last one may only move the
+// current row down a page already shown.
 void BM_InstalledFontDialogPageDownIntoNewRows(benchmark::State& state)
 {
     if (!ListSetup().ok) {
@@ -165,9 +192,16 @@ void BM_InstalledFontDialogPageDownIntoNewRows(benchmark::State& state)
         return;
     }
     std::vector<double> pages;
+    std::vector<double> pagesCpu;
     std::vector<double> worstOfWalk;
+    int rowsPerPage = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        UnloadFaces();
+        WriteSettingDword(kDialogSection, QStringLiteral("cx"), 1500);
+        WriteSettingDword(kDialogSection, QStringLiteral("cy"), 980);
+        for (const char* width : {"ColumnWidth1", "ColumnWidth2", "ColumnWidth3", "ColumnWidth4", "ColumnWidth5"})
+            WriteSettingDword(kDialogSection, QString::fromLatin1(width), 0);
         std::unique_ptr<CSelectInstalledDlg> dialog;
         if (TimeDialogOpen(true, dialog) < 0) {
             state.SkipWithError("the dialog's list never painted");
@@ -177,16 +211,24 @@ void BM_InstalledFontDialogPageDownIntoNewRows(benchmark::State& state)
         list.setFocus();
         list.setCurrentIndex(list.model()->index(0, 0));
         QCoreApplication::processEvents();
+        const int rowHeight = list.visualRect(list.model()->index(0, 0)).height();
+        rowsPerPage = rowHeight > 0 ? list.viewport()->height() / rowHeight : 0;
+        QScrollBar& scroll = *list.verticalScrollBar();
         state.ResumeTiming();
         double worst = 0;
         for (int page = 0; page < 100 && list.currentIndex().row() + 1 < list.GetItemCount(); ++page) {
             PaintSeen seen(list.viewport());
+            const int before = scroll.value();
+            const double cpuBefore = ThreadCpuMilliseconds();
             const double spent = MillisecondsOf([&] {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
                 QCoreApplication::sendEvent(&list, &press);
                 seen.Wait();
             });
+            if (scroll.value() == before)
+                continue;
             pages.push_back(spent);
+            pagesCpu.push_back(ThreadCpuMilliseconds() - cpuBefore);
             worst = std::max(worst, spent);
         }
         worstOfWalk.push_back(worst);
@@ -194,11 +236,18 @@ void BM_InstalledFontDialogPageDownIntoNewRows(benchmark::State& state)
         dialog.reset();
         state.ResumeTiming();
     }
+    const auto over = std::count_if(pages.begin(), pages.end(), [](double ms) { return ms > 100; });
+    state.counters["rows_per_page"] = rowsPerPage;
     state.counters["pages"] = double(pages.size());
+    state.counters["pages_over_100ms"] = double(over);
     state.counters["page_median_ms"] = PairedMedian(pages);
     state.counters["page_max_ms"] = PairedQuantile(pages, 1.0);
+    // The same pages by the processor time the walk's thread spent: on a
+    // busy machine the time waited for a processor is left out.
+    state.counters["page_cpu_median_ms"] = PairedMedian(pagesCpu);
+    state.counters["page_cpu_max_ms"] = PairedQuantile(pagesCpu, 1.0);
     state.counters["first_walk_page_max_ms"] = worstOfWalk.empty() ? 0 : worstOfWalk.front();
 }
-BENCHMARK(BM_InstalledFontDialogPageDownIntoNewRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InstalledFontDialogPageDownIntoNewRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -37,5 +37,6 @@ std::array<int, 5> InstalledColumnWidths(const std::array<uint32_t, 5>& saved, i
 // face before its first '&'.
 QString StripSampleFamily(const QString& faceText, const QString& path, bool includeTrueType);
 // The strip's text: Japanese for a face whose sample is Japanese
-// (SampleIsJapanese), else Latin.
+// (SampleIsJapanese), else Latin; a face that holds neither "a" nor "あ"
+// shows its own characters instead (SampleTextOf).
 QString StripSampleText(bool japanese);

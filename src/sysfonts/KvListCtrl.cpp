@@ -256,7 +256,7 @@ const FontListRowSample& CKvListCtrl::RowSample(int row, int cellHeight) const
     const SampleFace face = m_sampleFaces.Find(SampleFamily(item->faceName, item->filePath), item->filePath);
     if (!face.IsEmpty()) {
         sample.font = SampleFont(face, cellHeight);
-        sample.text = SampleText(SampleIsJapanese(face, sample.font));
+        sample.text = SampleTextOf(face, sample.font, SampleText(true), SampleText(false));
     }
     return m_rowSamples.insert(key, sample).value();
 }

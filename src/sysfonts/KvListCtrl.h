@@ -59,7 +59,8 @@ public:
     // then set in the file's own face (SampleFaceFinder).
     static QString SampleFamily(const QString& faceName, const QString& filePath);
     // The sample text: Japanese for a face whose sample is Japanese
-    // (SampleIsJapanese).
+    // (SampleIsJapanese). A face that holds neither "a" nor "あ" shows its
+    // own characters instead (SampleTextOf).
     static QString SampleText(bool japanese);
     // The sample a row's cell of that height draws: the row's own face,
     // weight and style included. Looked up once per row and height (it asks

@@ -38,11 +38,55 @@ QString qtFamilyName(FcPattern* pattern, const QSet<QString>& qtFamilies)
     return !foundry.isEmpty() && qtFamilies.contains(withFoundry) ? withFoundry : family;
 }
 
+// Whether a character draws a mark of its own in a line of text: no
+// control, format character, blank or combining mark.
+bool drawsOnItsOwn(char32_t code)
+{
+    switch (QChar::category(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Enough for the longest sample, the strip's line.
+constexpr int kOwnCharactersKept = 64;
+
+// The first characters of the charset that draw on their own, in code order.
+QString charactersHeld(const FcCharSet* charset)
+{
+    QString text;
+    int taken = 0;
+    FcChar32 map[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    for (FcChar32 page = FcCharSetFirstPage(charset, map, &next); page != FC_CHARSET_DONE && taken < kOwnCharactersKept;
+         page = FcCharSetNextPage(charset, map, &next)) {
+        for (int word = 0; word < FC_CHARSET_MAP_SIZE && taken < kOwnCharactersKept; ++word)
+            for (int bit = 0; bit < 32 && taken < kOwnCharactersKept; ++bit) {
+                const char32_t code = page + FcChar32(word) * 32 + FcChar32(bit);
+                if ((map[word] & (1u << bit)) == 0 || !drawsOnItsOwn(code))
+                    continue;
+                text += QString::fromUcs4(&code, 1);
+                ++taken;
+            }
+    }
+    return text;
+}
+
 // A face known only by its family name: that family's regular face.
 SampleFace faceByNameOnly(const QString& family)
 {
     const bool japanese = !family.isEmpty() && QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese);
-    return {family, QString(), japanese};
+    return {family, QString(), japanese, {}};
 }
 
 } // namespace
@@ -54,10 +98,10 @@ void SampleFaceFinder::load()
     const QSet<QString> qtFamilies(families.begin(), families.end());
     std::unique_ptr<FcPattern, FcDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, FcDeleter> objects(
-        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_FOUNDRY, FC_LANG, nullptr));
-    std::unique_ptr<FcFontSet, FcDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
-    for (int i = 0; set && i < set->nfont; ++i) {
-        FcPattern* listed = set->fonts[i];
+        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_FOUNDRY, FC_LANG, FC_CHARSET, nullptr));
+    m_listed.reset(FcFontList(nullptr, pattern.get(), objects.get()));
+    for (int i = 0; m_listed && i < m_listed->nfont; ++i) {
+        FcPattern* listed = m_listed->fonts[i];
         ListedFace entry;
         FcPatternGetInteger(listed, FC_INDEX, 0, &entry.index);
         // Named instances of a variable font share their file's face.
@@ -65,7 +109,9 @@ void SampleFaceFinder::load()
             continue;
         for (int n = 0; !fcString(listed, FC_FAMILY, n).isEmpty(); ++n)
             entry.families.append(fcString(listed, FC_FAMILY, n));
-        entry.face = {qtFamilyName(listed, qtFamilies), fcString(listed, FC_STYLE), hasJapaneseLanguage(listed)};
+        entry.face = {qtFamilyName(listed, qtFamilies), fcString(listed, FC_STYLE), hasJapaneseLanguage(listed), {}};
+        if (FcPatternGetCharSet(listed, FC_CHARSET, 0, &entry.charset) != FcResultMatch)
+            entry.charset = nullptr;
         if (!entry.face.IsEmpty())
             m_byFile[QFile::decodeName(fcString(listed, FC_FILE).toUtf8())].push_back(entry);
     }
@@ -84,7 +130,11 @@ SampleFace SampleFaceFinder::Find(const QString& familyByName, const QString& fi
     auto chosen = std::find_if(faces.begin(), faces.end(), [&](const ListedFace& face) {
         return !familyByName.isEmpty() && face.families.contains(familyByName);
     });
-    return chosen == faces.end() ? faces.front().face : chosen->face;
+    const ListedFace& listed = chosen == faces.end() ? faces.front() : *chosen;
+    SampleFace face = listed.face;
+    if (listed.charset && !FcCharSetHasChar(listed.charset, u'a') && !FcCharSetHasChar(listed.charset, u'あ'))
+        face.ownCharacters = charactersHeld(listed.charset);
+    return face;
 }
 
 QFont SampleFont(const SampleFace& face, int cellHeight)
@@ -94,21 +144,29 @@ QFont SampleFont(const SampleFace& face, int cellHeight)
         font.setStyleName(face.style);
     const int cell = std::max(cellHeight, 1);
     font.setPixelSize(cell);
-    const int line = sampleLineHeight(font);
-    if (line <= cell)
+    // The face is loaded once, at the cell's height. Every size tried is a
+    // copy of that face (the file stays open, fontconfig is not asked again),
+    // with the very metrics the font set at that size reports.
+    QRawFont tried = QRawFont::fromFont(font);
+    const auto lineAt = [&tried](int size) {
+        tried.setPixelSize(size);
+        return qRound(tried.ascent()) + qRound(tried.descent());
+    };
+    const int line = tried.isValid() ? lineAt(cell) : sampleLineHeight(font);
+    if (line <= cell || !tried.isValid())
         return font;
     // Scaled down in proportion first, then set right a pixel at a time: the
     // metrics round, so the proportion can miss by one either way.
     int pixels = std::max(cell * cell / line, 1);
-    const auto fits = [&font, cell](int size) {
-        font.setPixelSize(size);
-        return sampleLineHeight(font) <= cell;
-    };
+    const auto fits = [&lineAt, cell](int size) { return lineAt(size) <= cell; };
     while (pixels > 1 && !fits(pixels))
         --pixels;
     while (pixels + 1 < cell && fits(pixels + 1))
         ++pixels;
     font.setPixelSize(pixels);
+    // The sample's own face loaded while the face tried is still open: the
+    // font keeps it for the rows that draw with it.
+    sampleLineHeight(font);
     return font;
 }
 
@@ -127,4 +185,15 @@ bool SampleIsJapanese(const SampleFace& face, const QFont& font)
     } catch (const ByteReadError&) {
         return false;
     }
+}
+
+QString SampleTextOf(const SampleFace& face, const QFont& font, const QString& japanese, const QString& latin)
+{
+    if (face.ownCharacters.isEmpty())
+        return SampleIsJapanese(face, font) ? japanese : latin;
+    // Cut by characters: a face of supplementary-plane characters holds
+    // two code units each.
+    const QList<uint> own = face.ownCharacters.toUcs4();
+    const qsizetype length = std::min(own.size(), latin.toUcs4().size());
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(own.constData()), length);
 }

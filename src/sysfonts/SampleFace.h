@@ -2,17 +2,24 @@
 // The face and the size in which the font lists (the rows' sample column and
 // the open-installed-font dialog's sample strip) set a font file's sample.
 
+#include "platform/FontConfigQuery.h"
+
 #include <QFont>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 struct SampleFace {
     QString family; // as Qt's font matching knows it
     QString style;  // empty: the family's regular face
     bool coversJapanese = false;
+    // For a face that holds neither "a" nor "あ" (symbols, private-use or
+    // supplementary-plane characters only): the first characters it holds,
+    // in code order, that draw on their own. Empty for any other face.
+    QString ownCharacters;
     bool IsEmpty() const { return family.isEmpty(); }
 };
 
@@ -33,10 +40,12 @@ private:
         int index = 0;
         QStringList families;
         SampleFace face;
+        FcCharSet* charset = nullptr; // owned by m_listed
     };
     void load();
 
     bool m_loaded = false;
+    std::unique_ptr<FcFontSet, FcDeleter> m_listed;
     QHash<QString, std::vector<ListedFace>> m_byFile;
 };
 
@@ -50,3 +59,9 @@ QFont SampleFont(const SampleFace& face, int cellHeight);
 // count of Japanese characters do. The table is read from the font Qt draws
 // with, not from the file again.
 bool SampleIsJapanese(const SampleFace& face, const QFont& font);
+
+// The text of a sample: the Japanese or the Latin one as SampleIsJapanese
+// tells; for a face that holds neither "a" nor "あ", as many of its own
+// characters as the Latin text has, so that the sample shows that face and
+// not the fonts that stand in for characters it lacks.
+QString SampleTextOf(const SampleFace& face, const QFont& font, const QString& japanese, const QString& latin);

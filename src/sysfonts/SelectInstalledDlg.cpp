@@ -231,7 +231,7 @@ void CSelectInstalledDlg::OnSelectionShown()
     }
     const QFont font = SampleFont(face, m_sampleStrip->contentsRect().height());
     m_sampleStrip->setFont(font);
-    m_sampleStrip->setText(StripSampleText(SampleIsJapanese(face, font)));
+    m_sampleStrip->setText(SampleTextOf(face, font, StripSampleText(true), StripSampleText(false)));
 }
 
 void CSelectInstalledDlg::CloseForReopen()

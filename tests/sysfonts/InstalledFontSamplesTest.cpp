@@ -7,6 +7,7 @@
 
 #include "platform/FreeTypeFace.h"
 #include "platform/Settings.h"
+#include "sysfonts/InstalledFontRows.h"
 #include "sysfonts/KvListCtrl.h"
 #include "sysfonts/SampleFace.h"
 #include "sysfonts/SelectInstalledDlg.h"
@@ -350,6 +351,63 @@ TEST_F(BoldInstalledFontSamples, ABoldFilesRowAndStripDrawItsBoldFace)
             ASSERT_TRUE(PickRow(dialog, row)) << bold << ": the strip shows no sample";
             EXPECT_TRUE(NamesDrawnBy(dialog.sampleStrip()->font()) == boldNames) << bold << ": the strip";
             dialog.sampleStrip()->clear();
+        }
+    });
+}
+
+// Fonts that hold neither "a" nor "あ": a Latin font of capitals only, and a
+// gaiji font of private-use characters that declares the Japanese code page.
+// Their samples show characters of their own, in their own face, where the
+// Latin or Japanese text would be drawn by other fonts.
+const char* const kFontsWithoutSampleText[] = {"rev1.otf", "gaiji.otf"};
+
+class OwnCharacterSamples : public InstalledFontSamples {
+protected:
+    static void SetUpTestSuite()
+    {
+        SetUpFolders({{FixturePath(QStringLiteral("rev1.otf")), "rev1.otf", false, false},
+                      {FixturePath(QStringLiteral("gaiji.kvl")), "gaiji.otf", false, false}});
+    }
+
+    // Every character of the text is one the font's own face holds, and
+    // shows: no blank.
+    static void ExpectHeldBy(const QFont& font, const QString& text, const QString& what)
+    {
+        const QRawFont face = QRawFont::fromFont(font);
+        ASSERT_TRUE(face.isValid()) << what.toStdString();
+        QStringList lacking;
+        for (const uint code : text.toUcs4())
+            if (!face.supportsCharacter(code) || QChar::isSpace(code))
+                lacking.append(QString::asprintf("U+%04X", code));
+        EXPECT_TRUE(lacking.isEmpty()) << what.toStdString() << " draws " << lacking.join(u' ').toStdString()
+                                       << " in other fonts or blank";
+    }
+};
+
+TEST_F(OwnCharacterSamples, ARowAndStripOfAFaceWithoutTheSampleTextShowItsOwnCharacters)
+{
+    WithInstalledList([this](CSelectInstalledDlg& dialog) {
+        CKvListCtrl& list = *dialog.list();
+        ASSERT_EQ(list.GetColumnCount(), 5);
+        for (const char* file : kFontsWithoutSampleText) {
+            const QString name = QString::fromLatin1(file);
+            const int row = RowOf(list, name);
+            ASSERT_GE(row, 0) << file;
+            const QImage cell = SampleCell(list, row);
+            EXPECT_GT(InkOf(cell, cell.width()).pixels, 20) << file << ": no sample in the row's cell";
+            const int cellHeight = list.visualRect(list.model()->index(row, kSampleColumnIndex)).height();
+            const FontListRowSample& sample = list.RowSample(row, cellHeight);
+            EXPECT_EQ(sample.text.size(), CKvListCtrl::SampleText(false).size()) << file;
+            ExpectHeldBy(sample.font, sample.text, name + QStringLiteral(" row"));
+            EXPECT_TRUE(NamesDrawnBy(sample.font) == NamesOfFile(inSystem(name))) << file << ": the row's face";
+
+            ASSERT_TRUE(PickRow(dialog, row)) << file << ": the strip shows no sample";
+            QLabel& strip = *dialog.sampleStrip();
+            // The same characters as the row, more of them where the face holds more.
+            EXPECT_TRUE(strip.text().startsWith(sample.text)) << file;
+            EXPECT_LE(strip.text().size(), StripSampleText(false).size()) << file;
+            ExpectHeldBy(strip.font(), strip.text(), name + QStringLiteral(" strip"));
+            strip.clear();
         }
     });
 }
