@@ -66,7 +66,8 @@ TEST_F(FileErrors, CausesBeyondTheTableHaveTheirOwnTexts)
                  {FileException::isDirectory, "ファイルではなくフォルダー"},
                  {FileException::notRegularFile, "通常のファイルではない (名前付きパイプやデバイスなど)"},
                  {FileException::symbolicLinkLoop, "シンボリック リンクが循環しているか、たどるリンクが多すぎる"},
-                 {FileException::systemInfoFile, "通常のファイルではない (/sys や /proc の中の、システムが内容を作るファイル)"}};
+                 {FileException::systemInfoFile, "通常のファイルではない (/sys や /proc の中の、システムが内容を作るファイル)"},
+                 {FileException::noRoomForCopy, "ファイルの写しを置く場所が、一時フォルダーにもメモリにもない"}};
     for (const auto& c : cases) {
         QString text;
         GetFileExceptionCauseText(c.cause, text);
