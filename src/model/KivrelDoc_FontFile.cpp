@@ -12,8 +12,6 @@
 
 #include <QLocale>
 
-#include <algorithm>
-
 namespace {
 
 const char* const kEmptyFontFile = "ファイルが空です (0 バイト)。";

@@ -48,7 +48,7 @@ TEST_F(FileErrors, CauseTextsFollowTheCodes)
     const struct {
         int cause;
         unsigned id;
-    } cases[] = {{0, 61233}, {1, 61234}, {2, 61220}, {5, 61223}, {13, 61231}, {14, 61232}, {20, 61234}, {-1, 61234}};
+    } cases[] = {{0, 61233}, {1, 61234}, {2, 61220}, {5, 61223}, {13, 61231}, {14, 61232}, {99, 61234}, {-1, 61234}};
     for (const auto& c : cases) {
         QString text;
         GetFileExceptionCauseText(c.cause, text);
