@@ -1,13 +1,16 @@
 #include "formats/FontFileView.h"
 
+#include "formats/LittleEndian.h"
 #include "platform/PrivateFile.h"
 
 #include <QDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -50,8 +53,13 @@ struct FontFileView::Held {
     // copy, though its stamp was not the settled one of the open.
     std::optional<FileStamp> provenStamp;
 
-    bool TakeCopy(const DiskFile& file, FileException* error);
-    bool CopyInto(const DiskFile& file, uint64_t length, FileException* error);
+    enum class CopyOutcome { Taken, Changed, Failed };
+    enum class CopyResult { Copied, CutShort, NoRoom };
+
+    CopyOutcome TakeCopy(const DiskFile& file, Deadline deadline, FileException* error);
+    CopyResult CopyInto(const DiskFile& file, uint64_t length);
+    bool MakeRoomInMemory(uint64_t length);
+    std::span<const uint8_t> FirstBytesOfCopy() const;
     bool MapCopy(uint64_t length, FileException* error);
     void DropCopy();
     bool FileHoldsCopy(const DiskFile& file) const;
@@ -71,12 +79,31 @@ constexpr std::chrono::milliseconds kFileSettlePatience {2000};
 constexpr int64_t kQuietFileAgeNs = 1'000'000'000;
 constexpr uint32_t kCompareChunk = 1u << 20;
 constexpr uint64_t kReadPart = 1u << 30;
+// Every table of a font starts within its first 4 GB and is at most 4 GB
+// long: no read of a font reaches further.
+constexpr uint64_t kFurthestFontRead = uint64_t(8) << 30;
+
+std::function<void(FontFileView::OpenStep)> openStepHookForTesting;
+std::atomic<int64_t> patienceClockAheadNs {0};
+
+void ReachOpenStep(FontFileView::OpenStep step)
+{
+    if (openStepHookForTesting)
+        openStepHookForTesting(step);
+}
+
+// The clock the patience with a changing file is counted on.
+std::chrono::steady_clock::time_point PatienceClockNow()
+{
+    return std::chrono::steady_clock::now()
+        + std::chrono::nanoseconds(patienceClockAheadNs.load(std::memory_order_relaxed));
+}
 
 // Sleeps about a tick of the file clock, never past the deadline; false
 // once the deadline has come.
 bool WaitAFileClockTick(std::chrono::steady_clock::time_point deadline)
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = PatienceClockNow();
     if (now >= deadline)
         return false;
     timespec resolution {};
@@ -127,60 +154,103 @@ std::optional<QByteArray> FirstBytesOf(const DiskFile& file, uint32_t count)
     return first;
 }
 
+enum class FirstBytesVerdict { Taken, TurnedDown, TurnedDownWhileChanging, Unreadable };
+
+// Asks `check` about the file's first bytes, kept in `looked`. A turn-down
+// stands only for bytes the file held still under one settled stamp: the
+// bytes of a file cut to nothing and about to be written again, or half
+// written, are looked at again.
+FirstBytesVerdict LookAtFirstBytes(const DiskFile& file, const FontFileView::FirstBytesCheck& check,
+                                   std::optional<QByteArray>& looked)
+{
+    const timespec now = FileClockNow();
+    const std::optional<FileStamp> before = FileStamp::OfDescriptor(file.Handle());
+    looked = FirstBytesOf(file, FontFileView::kFirstBytesLooked);
+    ReachOpenStep(FontFileView::OpenStep::FirstBytesLooked);
+    if (!looked)
+        return FirstBytesVerdict::Unreadable;
+    if (check(BytesOf(*looked)))
+        return FirstBytesVerdict::Taken;
+    const std::optional<FileStamp> after = FileStamp::OfDescriptor(file.Handle());
+    return before && after == before && ChangeTimeSettled(before->changed, now)
+        ? FirstBytesVerdict::TurnedDown
+        : FirstBytesVerdict::TurnedDownWhileChanging;
+}
+
 } // namespace
 
-bool FontFileView::Held::CopyInto(const DiskFile& file, uint64_t length, FileException* error)
+FontFileView::Held::CopyResult FontFileView::Held::CopyInto(const DiskFile& file, uint64_t length)
 {
     if (copy.IsOpen()) {
         try {
             copy.SetLength(0);
             copy.CopyFrom(file, length);
-            return true;
+            return CopyResult::Copied;
         } catch (const FileException&) {
             // No room for it (a full disk, a file size limit), or the file
             // cut short: read whole below, where the reason shows.
             copy.Abort();
         }
     }
-    inMemory = QByteArray(qsizetype(length), Qt::Uninitialized);
+    if (!MakeRoomInMemory(length))
+        return CopyResult::NoRoom;
     if (ReadWholeInto(file, inMemory))
-        return true;
+        return CopyResult::Copied;
     inMemory.clear();
-    if (error)
-        *error = FileException(FileException::endOfFile, path);
-    return false;
+    return CopyResult::CutShort;
 }
 
-bool FontFileView::Held::TakeCopy(const DiskFile& file, FileException* error)
+bool FontFileView::Held::MakeRoomInMemory(uint64_t length)
 {
-    // Where no private file can be made, the bytes are kept in memory.
-    copy.CreateInTemporaryFolder();
-    const Deadline deadline = std::chrono::steady_clock::now() + kFileSettlePatience;
-    do {
-        const std::optional<FileStamp> before = FileStamp::OfDescriptor(file.Handle());
-        if (!before) {
-            if (error)
-                *error = FileException(FileException::accessDenied, path, EACCES);
-            return false;
-        }
-        const timespec started = FileClockNow();
-        if (!CopyInto(file, uint64_t(before->size), error))
-            continue; // cut short while it was copied
-        if (!MapCopy(uint64_t(before->size), error))
-            return false;
-        if (QuietSince(*before, started) && FileStamp::OfDescriptor(file.Handle()) == before) {
-            openedStamp = *before;
-            return true;
-        }
-        if (const std::optional<FileStamp> proven = ProveFileHoldsCopy(file, deadline)) {
-            openedStamp = *proven;
-            return true;
-        }
-        DropCopy();
-    } while (WaitAFileClockTick(deadline));
-    if (error)
-        *error = FileException(FileException::sharingViolation, path, EBUSY);
-    return false;
+    // Never more than the process can spare: a font followed by a hole of
+    // tens of gigabytes would take all of its memory, or end it.
+    if (length > InMemoryCopyLimit())
+        return false;
+    try {
+        inMemory = QByteArray(qsizetype(length), Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+FontFileView::Held::CopyOutcome FontFileView::Held::TakeCopy(const DiskFile& file, Deadline deadline,
+                                                             FileException* error)
+{
+    const std::optional<FileStamp> before = FileStamp::OfDescriptor(file.Handle());
+    if (!before) {
+        if (error)
+            *error = FileException(FileException::accessDenied, path, EACCES);
+        return CopyOutcome::Failed;
+    }
+    const timespec started = FileClockNow();
+    ReachOpenStep(OpenStep::CopyStarting);
+    switch (CopyInto(file, uint64_t(before->size))) {
+    case CopyResult::Copied: break;
+    case CopyResult::CutShort: return CopyOutcome::Changed; // cut short while it was copied
+    case CopyResult::NoRoom:
+        if (error)
+            *error = FileException(FileException::noRoomForCopy, path, ENOMEM);
+        return CopyOutcome::Failed;
+    }
+    if (!MapCopy(uint64_t(before->size), error))
+        return CopyOutcome::Failed;
+    ReachOpenStep(OpenStep::CopyTaken);
+    if (QuietSince(*before, started) && FileStamp::OfDescriptor(file.Handle()) == before) {
+        openedStamp = *before;
+        return CopyOutcome::Taken;
+    }
+    if (const std::optional<FileStamp> proven = ProveFileHoldsCopy(file, deadline)) {
+        openedStamp = *proven;
+        return CopyOutcome::Taken;
+    }
+    DropCopy();
+    return CopyOutcome::Changed;
+}
+
+std::span<const uint8_t> FontFileView::Held::FirstBytesOfCopy() const
+{
+    return bytes.first(std::min<size_t>(bytes.size(), kFirstBytesLooked));
 }
 
 bool FontFileView::Held::MapCopy(uint64_t length, FileException* error)
@@ -197,7 +267,11 @@ bool FontFileView::Held::MapCopy(uint64_t length, FileException* error)
         bytes = std::span<const uint8_t>(static_cast<const uint8_t*>(mapped), size);
         return true;
     }
-    inMemory = QByteArray(qsizetype(size), Qt::Uninitialized);
+    if (!MakeRoomInMemory(length)) {
+        if (error)
+            *error = FileException(FileException::noRoomForCopy, path, ENOMEM);
+        return false;
+    }
     if (!ReadWholeInto(copy, inMemory)) {
         inMemory.clear();
         if (error)
@@ -246,8 +320,10 @@ std::optional<FileStamp> FontFileView::Held::ProveFileHoldsCopy(const DiskFile& 
                 return std::nullopt;
             continue;
         }
+        ReachOpenStep(OpenStep::Comparing);
         if (!FileHoldsCopy(file))
             return std::nullopt;
+        ReachOpenStep(OpenStep::Compared);
         const std::optional<FileStamp> after = FileStamp::OfDescriptor(file.Handle());
         if (after && *after == *before)
             return after;
@@ -270,18 +346,54 @@ bool FontFileView::Open(const QString& path, FileException* error, const FirstBy
     // The disk file names the system's reason when the open fails.
     if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, error))
         return false;
-    // A file that is no font is turned down before a byte of it is copied.
-    // Where they cannot be read, the copy says why.
-    if (check) {
-        const std::optional<QByteArray> first = FirstBytesOf(file, kFirstBytesLooked);
-        if (first
-            && !check(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(first->constData()), size_t(first->size()))))
-            return false;
+    const Held::Deadline deadline = PatienceClockNow() + kFileSettlePatience;
+    std::optional<QByteArray> looked;
+    bool privateFileTried = false;
+    for (;;) {
+        // A file that is no font is turned down before a byte of it is
+        // copied. Where they cannot be read, the copy says why.
+        if (check) {
+            switch (LookAtFirstBytes(file, check, looked)) {
+            case FirstBytesVerdict::Taken:
+            case FirstBytesVerdict::Unreadable: break;
+            case FirstBytesVerdict::TurnedDown: return false;
+            case FirstBytesVerdict::TurnedDownWhileChanging:
+                if (!WaitAFileClockTick(deadline))
+                    return false;
+                continue;
+            }
+        }
+        // Where no private file can be made, the bytes are kept in memory.
+        if (!privateFileTried)
+            held->copy.CreateInTemporaryFolder();
+        privateFileTried = true;
+        switch (held->TakeCopy(file, deadline, error)) {
+        case Held::CopyOutcome::Failed: return false;
+        case Held::CopyOutcome::Changed:
+            if (!WaitAFileClockTick(deadline)) {
+                if (error)
+                    *error = FileException(FileException::sharingViolation, path, EBUSY);
+                return false;
+            }
+            continue;
+        case Held::CopyOutcome::Taken: break;
+        }
+        // Written over between the look and the copy: the copy's own first
+        // bytes are the ones that count, and a copy of a file cut to nothing
+        // (or to another kind of file) for a moment is taken again.
+        const std::span<const uint8_t> copied = held->FirstBytesOfCopy();
+        if (check && (!looked || !std::ranges::equal(copied, BytesOf(*looked)))) {
+            looked = QByteArray(reinterpret_cast<const char*>(copied.data()), qsizetype(copied.size()));
+            if (!check(copied)) {
+                held->DropCopy();
+                if (!WaitAFileClockTick(deadline))
+                    return false;
+                continue;
+            }
+        }
+        m_held = std::move(held);
+        return true;
     }
-    if (!held->TakeCopy(file, error))
-        return false;
-    m_held = std::move(held);
-    return true;
 }
 
 bool FontFileView::HoldWritten(const DiskFile& written, const QString& path)
@@ -295,7 +407,8 @@ bool FontFileView::HoldWritten(const DiskFile& written, const QString& path)
     held->openedStamp = *stamp;
     held->openedStampSettled = false;
     held->copy.CreateInTemporaryFolder();
-    if (!held->CopyInto(written, uint64_t(stamp->size), nullptr) || !held->MapCopy(uint64_t(stamp->size), nullptr))
+    if (held->CopyInto(written, uint64_t(stamp->size)) != Held::CopyResult::Copied
+        || !held->MapCopy(uint64_t(stamp->size), nullptr))
         return false;
     m_held = std::move(held);
     return true;
@@ -372,7 +485,7 @@ bool FontFileView::FileAtStillHoldsCopy(const QString& path) const
     if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone))
         return false;
     const std::optional<FileStamp> proven =
-        held.ProveFileHoldsCopy(file, std::chrono::steady_clock::now() + kFileSettlePatience);
+        held.ProveFileHoldsCopy(file, PatienceClockNow() + kFileSettlePatience);
     // Remembered only once the bytes are proved: the next save would
     // otherwise take a file another program wrote for the one opened.
     if (!proven || !proven->SameFile(held.openedStamp) || !SameStampTime(proven->modified, held.openedStamp.modified))
@@ -390,4 +503,24 @@ TableSource FontFileView::TableReads(uint64_t tableOffset, uint64_t tableLength)
         const auto bytes = held->bytes.subspan(size_t(tableOffset + offset), size_t(length));
         return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     };
+}
+
+uint64_t FontFileView::InMemoryCopyLimit()
+{
+    // A quarter of the machine's memory, and no more than a font's reads reach.
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return kFurthestFontRead;
+    return std::min(kFurthestFontRead, uint64_t(pages) * uint64_t(pageSize) / 4);
+}
+
+void FontFileView::SetOpenStepHookForTesting(std::function<void(OpenStep)> hook)
+{
+    openStepHookForTesting = std::move(hook);
+}
+
+void FontFileView::SetPatienceClockAheadForTesting(std::chrono::nanoseconds ahead)
+{
+    patienceClockAheadNs.store(int64_t(ahead.count()), std::memory_order_relaxed);
 }

@@ -10,8 +10,10 @@
 // reach and that goes with the process. Everything reads that copy, which is
 // mapped; the file itself is closed again. Where no private file can take the
 // copy (a full disk, a file size limit), the bytes are read into the
-// process's memory instead. The views sharing one open (the document's, the
-// lazy glyph loaders', a save's) share one copy, freed with the last of them.
+// process's memory instead, up to InMemoryCopyLimit: a larger file (a font
+// followed by a hole of tens of gigabytes) is refused. The views sharing one
+// open (the document's, the lazy glyph loaders', a save's) share one copy,
+// freed with the last of them.
 //
 // The copy is the font as opened, one whole state of the file: a write sets
 // the file's times as it starts and its bytes arrive after, so equal stamps
@@ -22,7 +24,10 @@
 // one), the file is read again and compared with the copy under a stamp the
 // same before and after. A copy that differs is made again; a file that does
 // not stand still for that within a couple of seconds is refused as in use
-// by another program.
+// by another program. The first bytes are looked at before the copy and
+// again in the copy; bytes turned down while the file changes (cut to
+// nothing and being written again, or another font put over it) are looked
+// at again within the same couple of seconds.
 
 #include "formats/ByteReader.h"
 #include "formats/TableSource.h"
@@ -33,6 +38,7 @@
 #include <QFile>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,7 +54,10 @@ public:
     FontFileView& operator=(const FontFileView&) = delete;
 
     // Looks at the file's first bytes (up to kFirstBytesLooked) before
-    // anything is copied; false stops the open there.
+    // anything is copied, and at the copy's where they differ; false stops
+    // the open once the file held those bytes still. It may be asked more
+    // than once, about each state the file was found in: the answer of its
+    // last call is the one that holds.
     using FirstBytesCheck = std::function<bool(std::span<const uint8_t> firstBytes)>;
     static constexpr uint32_t kFirstBytesLooked = 64;
 
@@ -57,6 +66,9 @@ public:
     // while it was copied, and false with `error` untouched when `check`
     // turned its first bytes down. An open view is closed first.
     bool Open(const QString& path, FileException* error = nullptr, const FirstBytesCheck& check = {});
+    // The most bytes a copy takes of the process's memory where no private
+    // file can take it.
+    static uint64_t InMemoryCopyLimit();
     // Takes the private copy of `written`, a font file this process has just
     // written and no other program has reached yet (the bytes are its own),
     // as the font as opened under `path`, with its stamp now. That stamp is
@@ -100,6 +112,13 @@ public:
     // font as opened, for as long as the source lives; empty for a range
     // beyond the table.
     TableSource TableReads(uint64_t tableOffset, uint64_t tableLength) const;
+
+    // For tests, which change the file at these moments of an open exactly
+    // (set only while no other open runs), and move the clock the open's
+    // patience with a changing file runs on ahead.
+    enum class OpenStep { FirstBytesLooked, CopyStarting, CopyTaken, Comparing, Compared };
+    static void SetOpenStepHookForTesting(std::function<void(OpenStep)> hook);
+    static void SetPatienceClockAheadForTesting(std::chrono::nanoseconds ahead);
 
 private:
     struct Held;

@@ -532,8 +532,14 @@ public:
     // copy taken; false, after telling the user why, with nothing held.
     bool OpenFileToRead(const QString& path);
     // Whether a file starting with these bytes can be an OpenType font (or
-    // collection); where not, tells the user what it is instead.
+    // collection).
     bool FirstBytesMayBeOpenType(std::span<const uint8_t> first);
+    // Tells the user what a file starting with these bytes is instead of a
+    // font: empty, or no OpenType font.
+    void RefuseByFirstBytes(const QByteArray& first) const;
+    // Tells the user that no private copy of the file could be made, and
+    // how large the file is.
+    void ShowNoRoomForCopy(const FileException& error) const;
     // Tells the user why a file without an OpenType signature is refused.
     void RefuseNonSfntFile(const ByteReader& file) const;
     // A copy of the font a save has just written into `written` (a file no

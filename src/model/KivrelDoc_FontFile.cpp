@@ -6,15 +6,17 @@
 
 #include "model/KivrelDoc.h"
 #include "platform/FileErrors.h"
+#include "platform/FileStamp.h"
 #include "platform/MessageService.h"
+#include "platform/StringTable.h"
 
-#include <algorithm>
+#include <QLocale>
 
 namespace {
 
 const char* const kEmptyFontFile = "ファイルが空です (0 バイト)。";
-const char* const kFontFileChangedWhileOpening =
-    "開いている途中でファイルが変更されたため (空になったか、別の内容になりました)、開けませんでした。";
+const char* const kNoRoomForCopyCause = "%1 バイトのファイルの写しを置く場所が、一時フォルダーにもメモリにもない";
+constexpr unsigned kOpenErrorId = 61216;
 
 } // namespace
 
@@ -41,7 +43,8 @@ bool CKivrelDoc::OpenFileToRead(const QString& path)
     // A Type 1 file is read whole by its own reader, which names what it
     // finds; any other must start as an OpenType font does, which is looked
     // at before the file is copied: a large file that is none is refused
-    // without a copy of it in the temporary folder.
+    // without a copy of it in the temporary folder. The look is made again
+    // while the file changes; what it last found is what the user is told.
     const bool openType = m_LoadContext.gaijiMode || !IsType1FileName(path);
     QByteArray looked;
     bool turnedDown = false;
@@ -54,19 +57,17 @@ bool CKivrelDoc::OpenFileToRead(const QString& path)
     FileException error;
     if (!m_pOpenedFile->Open(path, &error, openType ? mayBeOpenType : FontFileView::FirstBytesCheck())) {
         m_pOpenedFile.reset();
-        if (!turnedDown)
+        if (turnedDown)
+            RefuseByFirstBytes(looked);
+        else if (error.m_cause == FileException::noRoomForCopy)
+            ShowNoRoomForCopy(error);
+        else
             ShowFileOpenError(error);
         return false;
     }
-    // Written over between the look and the copy: what was looked at is not
-    // what the copy holds. The copy goes before the message.
-    const std::span<const uint8_t> copied = m_pOpenedFile->BytesAsOpened(0, uint64_t(looked.size()));
-    const bool changed = openType && !std::equal(copied.begin(), copied.end(), looked.begin(), looked.end(),
-                                                 [](uint8_t a, char b) { return a == uint8_t(b); });
-    const bool empty = m_pOpenedFile->GetLength() == 0;
-    if (changed || empty) {
+    if (m_pOpenedFile->GetLength() == 0) {
         m_pOpenedFile.reset();
-        KvMessageBox(QString::fromUtf8(changed ? kFontFileChangedWhileOpening : kEmptyFontFile));
+        KvMessageBox(QString::fromUtf8(kEmptyFontFile));
         return false;
     }
     return true;
@@ -74,16 +75,26 @@ bool CKivrelDoc::OpenFileToRead(const QString& path)
 
 bool CKivrelDoc::FirstBytesMayBeOpenType(std::span<const uint8_t> first)
 {
-    if (first.empty()) {
+    DetectSfntFileKind(ByteReader(first));
+    return m_ttc.isSfnt;
+}
+
+void CKivrelDoc::RefuseByFirstBytes(const QByteArray& first) const
+{
+    if (first.isEmpty())
         KvMessageBox(QString::fromUtf8(kEmptyFontFile));
-        return false;
-    }
-    const ByteReader bytes(first);
-    DetectSfntFileKind(bytes);
-    if (m_ttc.isSfnt)
-        return true;
-    RefuseNonSfntFile(bytes);
-    return false;
+    else
+        RefuseNonSfntFile(ByteReader(first));
+}
+
+void CKivrelDoc::ShowNoRoomForCopy(const FileException& error) const
+{
+    // The size tells why: a file far larger than any font (one followed by
+    // a hole of tens of gigabytes) that neither the disk nor memory can take.
+    const std::optional<FileStamp> stamp = FileStamp::OfPath(error.m_strFileName);
+    const QString size = QLocale(QLocale::Japanese).toString(qlonglong(stamp ? stamp->size : 0));
+    const QString cause = QString::fromUtf8(kNoRoomForCopyCause).arg(size);
+    KvMessageBoxFromId(kOpenErrorId, FormatKvString(kOpenErrorId, {error.m_strFileName, cause}), MB_OK | MB_ICONERROR);
 }
 
 std::unique_ptr<FontFileView> CKivrelDoc::CopyOfWrittenFont(const DiskFile& written, const QString& path)

@@ -26,6 +26,7 @@ const char* extraCauseText(int cause)
     case FileException::notRegularFile: return "通常のファイルではない (名前付きパイプやデバイスなど)";
     case FileException::symbolicLinkLoop: return "シンボリック リンクが循環しているか、たどるリンクが多すぎる";
     case FileException::systemInfoFile: return "通常のファイルではない (/sys や /proc の中の、システムが内容を作るファイル)";
+    case FileException::noRoomForCopy: return "ファイルの写しを置く場所が、一時フォルダーにもメモリにもない";
     default: return nullptr;
     }
 }

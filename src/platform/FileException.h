@@ -32,6 +32,7 @@ public:
         notRegularFile = 17, // a pipe, socket or device, which could block or never end
         symbolicLinkLoop = 18, // symbolic links that lead round in a circle, or too many in a row
         systemInfoFile = 19,   // a file under /sys or /proc, made up by the system as it is read
+        noRoomForCopy = 20,    // a file no private copy could be made of, on disk or in memory
     };
 
     FileException() = default;

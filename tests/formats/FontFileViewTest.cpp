@@ -7,11 +7,15 @@
 // written a moment before opens though the file clock lags its times (as
 // does one whose modification time is set ahead), a file that never stands
 // still is refused in bounded time, and a file the system
-// makes up is refused as such.
+// makes up is refused as such. First bytes that change while the file opens
+// are looked at again, and a file no room can take a copy of is refused.
 
 #include "formats/FontFileView.h"
 
+#include "common/FileSizeLimit.h"
+#include "common/SharedMappingStore.h"
 #include "common/TestSupport.h"
+#include "platform/DiskFile.h"
 #include "platform/FileStamp.h"
 
 #include <QDir>
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <optional>
 #include <random>
@@ -115,6 +120,21 @@ TEST(FontFileView, ThePrivateCopyIsMadeWhereItCanBeWhenTheTemporaryFolderIsMissi
     EXPECT_EQ(view.Reader().size(), uint64_t(ReadWholeFile(path).size()));
 }
 
+// Calls `hook` at each step of the opens in the scope; the patience clock
+// is put back after.
+class ScopedOpenSteps {
+public:
+    explicit ScopedOpenSteps(std::function<void(FontFileView::OpenStep)> hook)
+    {
+        FontFileView::SetOpenStepHookForTesting(std::move(hook));
+    }
+    ~ScopedOpenSteps()
+    {
+        FontFileView::SetOpenStepHookForTesting({});
+        FontFileView::SetPatienceClockAheadForTesting(std::chrono::nanoseconds(0));
+    }
+};
+
 // The file clock made to lag the files' times, as it does right after a
 // write on a loaded machine, for the scope.
 class ScopedFileClockLag {
@@ -138,19 +158,37 @@ QByteArray ViewBytes(const FontFileView& view)
 // A file written a moment before opens, with its bytes, however far its times
 // run ahead of the file clock: a few ticks (a loaded machine), or an hour (a
 // clock set back since the file was written, which no waiting would pass).
+// The file is read again for the comparison only once the file clock has
+// passed its change time (or that time lies so far ahead that no write can
+// meet it): a write in the same tick as the last would leave its stamp as
+// it was.
 TEST(FontFileView, AFileWrittenAMomentBeforeOpensThoughTheFileClockLagsItsTimes)
 {
     const QByteArray font = ReadWholeFile(FixturePath("aj1-small.otf"));
     QTemporaryDir folder;
-    for (const auto lag : {std::chrono::milliseconds(0), std::chrono::milliseconds(40), std::chrono::milliseconds(3600000)}) {
+    for (const auto lag : {std::chrono::milliseconds(0), std::chrono::milliseconds(40), std::chrono::milliseconds(400),
+                           std::chrono::milliseconds(3600000)}) {
         SCOPED_TRACE(lag.count());
         const QString path = folder.filePath(QStringLiteral("written-%1.otf").arg(lag.count()));
         ScopedFileClockLag lagging(lag);
+        int comparisons = 0;
+        ScopedOpenSteps steps([&](FontFileView::OpenStep step) {
+            if (step != FontFileView::OpenStep::Comparing)
+                return;
+            ++comparisons;
+            const std::optional<FileStamp> stamp = FileStamp::OfPath(path);
+            ASSERT_TRUE(stamp);
+            EXPECT_TRUE(ChangeTimeSettled(stamp->changed, FileClockNow())) << "compared before the file clock passed it";
+        });
         ASSERT_TRUE(WriteBytesOver(path, font));
         FontFileView view;
         FileException error;
         ASSERT_TRUE(view.Open(path, &error)) << error.m_cause;
         EXPECT_EQ(ViewBytes(view), font);
+        // (Without a lag, a second's stall on a busy machine could leave the
+        // file quiet enough to be taken on its stamp.)
+        if (lag >= std::chrono::milliseconds(400))
+            EXPECT_GT(comparisons, 0) << "a file written a moment before is taken without being read again";
     }
 }
 
@@ -287,6 +325,8 @@ TEST(FontFileView, ACopyTakenWhileAnotherProgramRewritesTheFileIsOneWholeStateOf
             return !rewrites.HeldUpDuring(open.first, open.second);
         });
         EXPECT_EQ(notHeldUp, 0) << "of " << accepted << " copies accepted, " << torn.size() << " torn";
+        // The rests between the bursts leave time for whole copies.
+        EXPECT_GT(accepted, 0) << "every open refused";
     }
 }
 
@@ -359,6 +399,259 @@ TEST(FontFileView, FirstBytesTurnedDownStopTheOpenBeforeAnyCopy)
     EXPECT_EQ(looked, QByteArray("not a font at all, though named like one"));
     EXPECT_EQ(heldWhileLooking, before);
     EXPECT_EQ(DeletedFilesHeld(), before);
+    EXPECT_FALSE(view.IsOpen());
+}
+
+// Waits until the file clock has passed the file's change time, so that a
+// write from now on gives the file another stamp.
+void WaitForTheFileClockToPass(const QString& path)
+{
+    const std::optional<FileStamp> stamp = FileStamp::OfPath(path);
+    ASSERT_TRUE(stamp);
+    while (!StampTimeBefore(stamp->changed, FileClockNow()))
+        std::this_thread::yield();
+}
+
+bool WriteBytesAt(const QString& path, qsizetype at, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), at) == bytes.size();
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+
+// The same font with other bytes after its first ones, of the same size.
+QByteArray OtherBytesOfTheSameSize(const QByteArray& font)
+{
+    QByteArray other = font;
+    for (qsizetype at = FontFileView::kFirstBytesLooked; at < other.size(); at += 97)
+        other[at] = char(~other[at]);
+    return other;
+}
+
+// Another program writes the other content over the file, in two halves,
+// at moments of the open chosen so that the copy takes the first half and
+// not the second: a file quiet for over a second whose stamp moves during
+// the copy; one changed half a second before whose second half lands
+// through a shared mapping another program already had written through,
+// which leaves its stamp as it was (as a write begun before the copy and
+// still arriving does); and one written over between the comparison and
+// the stamp after it. The open takes the file as it ends,
+// never the copy of half of each.
+TEST(FontFileView, AWriteLandingWhileTheFileIsCopiedIsNeverTakenHalfDone)
+{
+    using Step = FontFileView::OpenStep;
+    const QByteArray font = ReadWholeFile(FixturePath("aj1-small.otf"));
+    const QByteArray other = OtherBytesOfTheSameSize(font);
+    const qsizetype half = font.size() / 2;
+    const struct {
+        const char* name;
+        std::chrono::milliseconds fileClockAhead; // how long before the open the file seems changed
+        std::optional<Step> firstHalfAt;          // none: before the open
+        Step secondHalfAt;
+        bool secondHalfMapped;
+    } cases[] = {
+        {"quiet file written during the copy", std::chrono::milliseconds(2000), Step::CopyStarting, Step::CopyTaken, false},
+        {"the rest of an earlier write landing during the copy", std::chrono::milliseconds(500), std::nullopt,
+         Step::CopyTaken, true},
+        {"written over after the comparison", std::chrono::milliseconds(500), Step::Compared, Step::Compared, false},
+    };
+    QTemporaryDir diskFolder;
+    QTemporaryDir memoryFolder(QStringLiteral("/dev/shm/kivrel-test-XXXXXX"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A disk writes a mapped page back at times, after which the next
+        // store to it moves the file's times; a memory file system never.
+        if (c.secondHalfMapped && !(memoryFolder.isValid() && OnMemoryFileSystem(memoryFolder.path())))
+            continue;
+        const QString path = (c.secondHalfMapped ? memoryFolder : diskFolder).filePath(QStringLiteral("font.otf"));
+        ASSERT_TRUE(WriteBytesOver(path, font));
+        if (!c.firstHalfAt)
+            ASSERT_TRUE(WriteBytesAt(path, 0, other.left(half)));
+        std::optional<WritableSharedMapping> mapping;
+        if (c.secondHalfMapped)
+            ASSERT_TRUE(mapping.emplace(path).IsMade());
+        WaitForTheFileClockToPass(path);
+        const std::optional<FileStamp> beforeOpen = FileStamp::OfPath(path);
+        ScopedFileClockLag ahead(-c.fileClockAhead);
+        bool firstHalfWritten = !c.firstHalfAt;
+        bool secondHalfWritten = false;
+        ScopedOpenSteps steps([&](Step step) {
+            if (!firstHalfWritten && step == c.firstHalfAt) {
+                firstHalfWritten = WriteBytesAt(path, 0, other.left(half));
+                EXPECT_TRUE(firstHalfWritten);
+            }
+            if (firstHalfWritten && !secondHalfWritten && step == c.secondHalfAt) {
+                secondHalfWritten = c.secondHalfMapped ? mapping->Store(half, other.mid(half))
+                                                       : WriteBytesAt(path, half, other.mid(half));
+                EXPECT_TRUE(secondHalfWritten);
+            }
+        });
+        FontFileView view;
+        FileException error;
+        ASSERT_TRUE(view.Open(path, &error)) << error.m_cause;
+        ASSERT_TRUE(secondHalfWritten) << "the open never reached the moment of the write";
+        if (c.secondHalfMapped)
+            ASSERT_EQ(FileStamp::OfPath(path), beforeOpen) << "the store through the mapping moved the file's times";
+        EXPECT_TRUE(ViewBytes(view) == other) << (ViewBytes(view) == font ? "the file as it was" : "half of each");
+    }
+}
+
+// A font this process has just written is held with its stamp then, which
+// another program's write in the same clock tick, or its stores through a
+// mapping it had already written through, leave as it is: the first time
+// the file is asked whether it still holds the copy, its bytes are compared.
+TEST(FontFileView, AWrittenFontIsProvedByItsBytesTheFirstTimeItIsAsked)
+{
+    QTemporaryDir memoryFolder(QStringLiteral("/dev/shm/kivrel-test-XXXXXX"));
+    if (!memoryFolder.isValid() || !OnMemoryFileSystem(memoryFolder.path()))
+        GTEST_SKIP() << "no memory file system at /dev/shm";
+    const QByteArray font = ReadWholeFile(FixturePath("aj1-small.otf"));
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed through the mapping" : "untouched");
+        const QString path = memoryFolder.filePath(QStringLiteral("written-%1.otf").arg(changed));
+        ASSERT_TRUE(WriteBytesOver(path, font));
+        WritableSharedMapping mapping(path);
+        ASSERT_TRUE(mapping.IsMade());
+        DiskFile written;
+        ASSERT_TRUE(written.Open(path, DiskFile::modeReadWrite));
+        FontFileView view;
+        ASSERT_TRUE(view.HoldWritten(written, path));
+        const std::optional<FileStamp> stamp = FileStamp::OfPath(path);
+        if (changed) {
+            ASSERT_TRUE(mapping.Store(font.size() / 2, QByteArray(16, '\x5a')));
+            ASSERT_EQ(FileStamp::OfPath(path), stamp) << "the stores moved the file's times";
+            ASSERT_NE(ReadWholeFile(path), font);
+        }
+        EXPECT_EQ(view.FileAtStillHoldsCopy(path), !changed);
+    }
+}
+
+// Another program changes the file at every try of the open: the open gives
+// up once its patience (counted on a clock the test moves on at each try)
+// has run out, whether the file is changing while it is copied (refused as
+// in use) or while its first bytes, turned down, are looked at (refused by
+// them).
+TEST(FontFileView, AFileThatChangesAtEveryTryIsRefusedOnceThePatienceRunsOut)
+{
+    using Step = FontFileView::OpenStep;
+    const QByteArray font = ReadWholeFile(FixturePath("aj1-small.otf"));
+    const struct {
+        const char* name;
+        Step changedAt;
+        QByteArray contents[2];
+        int cause;
+    } cases[] = {
+        {"two fonts in turn", Step::CopyTaken, {font, OtherBytesOfTheSameSize(font)}, FileException::sharingViolation},
+        {"two texts in turn", Step::FirstBytesLooked, {QByteArray("no font, one"), QByteArray("no font, two")},
+         FileException::none},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QStringLiteral("changing.otf"));
+        ASSERT_TRUE(WriteBytesOver(path, c.contents[0]));
+        constexpr int kGiveUpAt = 1000; // ends an open that would never give up
+        int tries = 0;
+        std::chrono::milliseconds ahead {0};
+        ScopedOpenSteps steps([&](Step step) {
+            if (step != c.changedAt || ++tries > kGiveUpAt)
+                return;
+            ahead += std::chrono::milliseconds(250);
+            FontFileView::SetPatienceClockAheadForTesting(ahead);
+            EXPECT_TRUE(WriteBytesOver(path, c.contents[tries % 2]));
+        });
+        FontFileView view;
+        FileException error;
+        EXPECT_FALSE(view.Open(path, &error, [](std::span<const uint8_t> first) {
+            return first.size() >= 4 && std::equal(first.begin(), first.begin() + 4, "OTTO");
+        }));
+        EXPECT_EQ(error.m_cause, c.cause);
+        // Two seconds at a quarter of a second a try, and the last try.
+        EXPECT_LE(tries, 9);
+        EXPECT_FALSE(view.IsOpen());
+    }
+}
+
+// The first bytes of a file that changes while it opens are looked at
+// again, within the open's patience: a file cut to nothing and written again
+// (found empty by the first look, or by the copy, which is as whole as an
+// empty file can be), and another font with other first bytes written over
+// it between the look and the copy, open with the bytes they end with, and
+// the check's last answer is about those.
+TEST(FontFileView, FirstBytesThatChangeWhileTheFileOpensAreLookedAtAgain)
+{
+    using Step = FontFileView::OpenStep;
+    const QByteArray font = ReadWholeFile(FixturePath("aj1-small.otf"));
+    const QByteArray otherFont = ReadWholeFile(FixturePath("kana.otf"));
+    ASSERT_NE(font.left(FontFileView::kFirstBytesLooked), otherFont.left(FontFileView::kFirstBytesLooked));
+    const struct {
+        const char* name;
+        QByteArray atOpen;
+        Step changedAt;
+        QByteArray changedTo;
+        bool rewrittenWhenFoundEmpty;
+    } cases[] = {
+        {"empty, then written", QByteArray(), Step::FirstBytesLooked, font, false},
+        {"cut to nothing before the copy, written when the copy is found empty", font, Step::FirstBytesLooked,
+         QByteArray(), true},
+        {"another font written before the copy", font, Step::FirstBytesLooked, otherFont, false},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QStringLiteral("rewritten.otf"));
+        ASSERT_TRUE(WriteBytesOver(path, c.atOpen));
+        bool changed = false;
+        ScopedOpenSteps steps([&](Step step) {
+            if (!changed && step == c.changedAt)
+                changed = WriteBytesOver(path, c.changedTo);
+        });
+        QByteArray lastAsked;
+        const auto mayBeFont = [&](std::span<const uint8_t> first) {
+            lastAsked = QByteArray(reinterpret_cast<const char*>(first.data()), qsizetype(first.size()));
+            if (first.empty() && c.rewrittenWhenFoundEmpty && changed)
+                EXPECT_TRUE(WriteBytesOver(path, font));
+            return first.size() >= 4 && std::equal(first.begin(), first.begin() + 4, "OTTO");
+        };
+        FontFileView view;
+        FileException error;
+        ASSERT_TRUE(view.Open(path, &error, mayBeFont)) << error.m_cause;
+        EXPECT_TRUE(changed);
+        const QByteArray opened = ViewBytes(view);
+        EXPECT_EQ(opened, ReadWholeFile(path));
+        EXPECT_EQ(lastAsked, opened.left(FontFileView::kFirstBytesLooked));
+    }
+}
+
+// A file far larger than its tables (a small font followed by a hole to
+// 40 GB, which costs no disk) where no private file can take a copy (here
+// the process's file size limit) is refused as having no room for its copy,
+// at once, instead of asking memory for all of it; a font that fits in
+// memory is read into it.
+TEST(FontFileView, AFileNoRoomCanTakeACopyOfIsRefused)
+{
+    const QByteArray font = ReadWholeFile(FixturePath("aj1-small.otf"));
+    QTemporaryDir folder;
+    const QString small = folder.filePath(QStringLiteral("small.otf"));
+    const QString holed = folder.filePath(QStringLiteral("holed.otf"));
+    ASSERT_TRUE(WriteBytesOver(small, font));
+    ASSERT_TRUE(WriteBytesOver(holed, font));
+    ASSERT_GT(qint64(40) << 30, qint64(FontFileView::InMemoryCopyLimit()));
+    ASSERT_TRUE(QFile::resize(holed, qint64(40) << 30));
+    FileSizeLimit noPrivateFile(4096);
+
+    FontFileView view;
+    FileException error;
+    ASSERT_TRUE(view.Open(small, &error)) << error.m_cause;
+    EXPECT_TRUE(view.HoldsPrivateCopy());
+    EXPECT_EQ(view.PrivateCopyBytes(), 0u) << "no private file could take it";
+    EXPECT_EQ(ViewBytes(view), font);
+
+    EXPECT_FALSE(view.Open(holed, &error));
+    EXPECT_EQ(error.m_cause, FileException::noRoomForCopy);
+    EXPECT_EQ(error.m_strFileName, holed);
     EXPECT_FALSE(view.IsOpen());
 }
 

@@ -48,7 +48,7 @@ TEST_F(FileErrors, CauseTextsFollowTheCodes)
     const struct {
         int cause;
         unsigned id;
-    } cases[] = {{0, 61233}, {1, 61234}, {2, 61220}, {5, 61223}, {13, 61231}, {14, 61232}, {20, 61234}, {-1, 61234}};
+    } cases[] = {{0, 61233}, {1, 61234}, {2, 61220}, {5, 61223}, {13, 61231}, {14, 61232}, {99, 61234}, {-1, 61234}};
     for (const auto& c : cases) {
         QString text;
         GetFileExceptionCauseText(c.cause, text);
@@ -66,7 +66,8 @@ TEST_F(FileErrors, CausesBeyondTheTableHaveTheirOwnTexts)
                  {FileException::isDirectory, "ファイルではなくフォルダー"},
                  {FileException::notRegularFile, "通常のファイルではない (名前付きパイプやデバイスなど)"},
                  {FileException::symbolicLinkLoop, "シンボリック リンクが循環しているか、たどるリンクが多すぎる"},
-                 {FileException::systemInfoFile, "通常のファイルではない (/sys や /proc の中の、システムが内容を作るファイル)"}};
+                 {FileException::systemInfoFile, "通常のファイルではない (/sys や /proc の中の、システムが内容を作るファイル)"},
+                 {FileException::noRoomForCopy, "ファイルの写しを置く場所が、一時フォルダーにもメモリにもない"}};
     for (const auto& c : cases) {
         QString text;
         GetFileExceptionCauseText(c.cause, text);
