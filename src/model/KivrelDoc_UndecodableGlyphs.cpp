@@ -53,7 +53,7 @@ void CKivrelDoc::HoldUndecodedCharString(uint16_t glyph, std::span<const uint8_t
         return;
     m_UndecodedCharStrings.emplace(
         glyph, UndecodedCharString{QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
-                                   HeldFontExtents()});
+                                   HeldFontExtents(), GetLeftSideBearing(glyph), GetTopSideBearing(glyph)});
 }
 
 void CKivrelDoc::KeepUndecodedCharStrings()
@@ -64,9 +64,14 @@ void CKivrelDoc::KeepUndecodedCharStrings()
             continue;
         record->m_bModified = 0;
         // The file saved from may hold an outline drawn since: the bytes the
-        // glyph was read with go in its place. Shared, not copied.
-        if (const auto held = m_UndecodedCharStrings.find(uint16_t(g)); held != m_UndecodedCharStrings.end())
-            SetEncodedCharString(uint16_t(g), held->second.bytes);
+        // glyph was read with go in its place, shared, not copied, with the
+        // side bearings that go with them.
+        const auto held = m_UndecodedCharStrings.find(uint16_t(g));
+        if (held == m_UndecodedCharStrings.end())
+            continue;
+        SetEncodedCharString(uint16_t(g), held->second.bytes);
+        SetLeftSideBearing(uint16_t(g), held->second.leftSideBearing);
+        SetTopSideBearing(uint16_t(g), held->second.topSideBearing);
     }
 }
 

@@ -17,6 +17,10 @@ struct UndecodedCharString {
     // The font's extents when the bytes were read: the glyph's box is not
     // known, and those extents counted it.
     ExtentValues fontExtents{};
+    // The glyph's side bearings then, which are its box's edges: a save that
+    // wrote an outline drawn in its place set them to that outline's.
+    int16_t leftSideBearing = 0;
+    int16_t topSideBearing = 0;
 };
 
 using UndecodedCharStrings = std::map<uint16_t, UndecodedCharString>;

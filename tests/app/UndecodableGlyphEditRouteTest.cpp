@@ -55,13 +55,15 @@ print(' '.join('1' if a[g].bytecode == b[g].bytecode else '0' for g in fonts[0].
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
-// fontTools' head box of a font, as "xMin yMin xMax yMax".
-QString HeadBox(const QString& font)
+// fontTools' head box of a font and the side bearings of う, as
+// "xMin yMin xMax yMax lsb tsb".
+QString BoxAndBearings(const QString& font)
 {
     static const char* const script = R"(import sys
 from fontTools.ttLib import TTFont
-head = TTFont(sys.argv[1])['head']
-print(head.xMin, head.yMin, head.xMax, head.yMax)
+font = TTFont(sys.argv[1])
+head, glyph = font['head'], font.getGlyphOrder()[3]
+print(head.xMin, head.yMin, head.xMax, head.yMax, font['hmtx'][glyph][1], font['vmtx'][glyph][1])
 )";
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Utf8(script), font});
@@ -161,12 +163,12 @@ protected:
     }
     bool undo() { return chooseMenuItem({QStringLiteral("編集(&E)"), QStringLiteral("元に戻す(&U)")}); }
     bool redo() { return chooseMenuItem({QStringLiteral("編集(&E)"), QStringLiteral("やり直し(&R)")}); }
-    // The saved file holds う as `fixture` does, byte for byte, and the
-    // font's box with it; FreeType draws it there as in `fixture`.
+    // The saved file holds う as `fixture` does, byte for byte, with its side
+    // bearings and the font's box; FreeType draws it there as in `fixture`.
     void expectTheFirstBytesIn(const QString& saved, const QString& fixture)
     {
         EXPECT_EQ(SameCharstrings(FixturePath(fixture), saved), QStringLiteral("1 1 1 1 1 1"));
-        EXPECT_EQ(HeadBox(saved), HeadBox(FixturePath(fixture)));
+        EXPECT_EQ(BoxAndBearings(saved), BoxAndBearings(FixturePath(fixture)));
         const FreeTypeOutlineFace before = FreeTypeOutlineFace::FromFile(FixturePath(fixture));
         const FreeTypeOutlineFace after = FreeTypeOutlineFace::FromFile(saved);
         ASSERT_TRUE(before.IsOpen() && after.IsOpen());
@@ -240,8 +242,8 @@ TEST_F(UndecodableGlyphEditRoute, AnUndoPastSavesPutsTheFirstBytesBackAndARedoTh
     const std::vector<CGlyphPoint> drawn = FreeTypePoints(path(), kUndecodable);
     EXPECT_FALSE(drawn.empty());
     EXPECT_NE(drawn, FreeTypePoints(source(), kUndecodable));
-    // The font's box is the drawn glyph's now, no longer the one う held.
-    EXPECT_NE(HeadBox(path()), HeadBox(source()));
+    // The font's box and う's bearings are the drawn glyph's now.
+    EXPECT_NE(BoxAndBearings(path()), BoxAndBearings(source()));
 
     // Every change undone, past the save: the glyph read from the font.
     ASSERT_TRUE(undo());
