@@ -100,9 +100,9 @@ void StampDates(CKivrelDoc& output, bool setCreated)
     output.m_head.modified = now;
 }
 
-bool BuildOutputImage(CKivrelDoc& output, QByteArray& image)
+bool BuildOutputImage(CKivrelDoc& output, QByteArray& image, std::vector<uint16_t>* kept)
 {
-    return output.WriteFontFile(image, false);
+    return output.WriteFontFile(image, false, kept);
 }
 
 bool WriteFontReplacing(const QString& path, const QByteArray& image)

@@ -13,6 +13,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 class CKivrelDoc;
 
 // How a long job shows where it is and learns that it must stop. The job
@@ -68,8 +71,10 @@ void StampDates(CKivrelDoc& output, bool setCreated);
 
 // Builds the output's font image: `image` holds the output's base bytes
 // (its own file or the template) on entry and the new font afterwards.
-// False, `image` unchanged, when the image cannot be built.
-bool BuildOutputImage(CKivrelDoc& output, QByteArray& image);
+// False, `image` unchanged, when the image cannot be built. Glyphs whose
+// charstrings cannot be decoded are kept and named, or with `kept` put
+// there for a job that names them in its own words.
+bool BuildOutputImage(CKivrelDoc& output, QByteArray& image, std::vector<uint16_t>* kept = nullptr);
 
 // Puts `image` at `path` through a new file beside it that replaces the
 // target with one rename (a symbolic link is followed to its file). An image

@@ -23,6 +23,9 @@ struct MiddleFontGlyphJob {
     FontFileView* file1 = nullptr;
     FontFileView* file2 = nullptr;
     Utf16LogFile* log = nullptr;
+    // The output is a copy of font 1: a glyph left unblended stays as font 1
+    // holds it.
+    bool outputOnFont1 = false;
 };
 
 // False only when the file of font 1 or 2 cannot be opened (the loader has

@@ -22,6 +22,8 @@ constexpr int kProgressStep = 10;
 struct OutputFont {
     std::unique_ptr<CKivrelDoc> doc;
     QByteArray image;
+    // Made on a copy of font 1 rather than on a template.
+    bool onFont1 = false;
 };
 
 // Whether glyph id n of font 1 is the template's glyph id n: an
@@ -45,6 +47,7 @@ bool MakeOutput(CKivrelDoc& font1, const QString& font1Path, bool gaiji, OutputF
     if (!SharesTemplateOrder(font1, gaiji)) {
         if (!ReadFontBytes(font1Path, output.image) || !output.doc->ReadFontFile(output.image, label))
             return false;
+        output.onFont1 = true;
         output.doc->m_bMonospaced = false;
         return true;
     }
@@ -121,7 +124,10 @@ bool BuildImage(const CKivrelDoc& font1, OutputFont& output)
     out.m_OS2.usWeightClass = font1.m_OS2.usWeightClass;
     StampDates(out, true);
     out.m_bOutlineRangeWarned = true;
-    return BuildOutputImage(out, output.image);
+    // Glyphs kept undecoded are font 1's, named in the log as the blend met
+    // them: the save's message is not the job's.
+    std::vector<uint16_t> kept;
+    return BuildOutputImage(out, output.image, &kept);
 }
 
 void ReportFinished(Utf16LogFile& log)
@@ -162,7 +168,7 @@ MiddleFontJobEnd RunMiddleFontJob(const MiddleFileSettings& values, MiddleFontJo
         return MiddleFontJobEnd::Stopped;
 
     const MiddleFontGlyphJob job{values.rate, 1.0, values.fixOrder, &font1, sources.font2.get(), output.doc.get(),
-                                 &sources.file1, &sources.file2, &log};
+                                 &sources.file1, &sources.file2, &log, output.onFont1};
     BlendLoopEnd end = BlendLoopEnd::Done;
     {
         const std::unique_ptr<IJobProgress> progress = host.StartProgress();

@@ -53,6 +53,7 @@
 #include "formats/LazyVector.h"
 #include "model/TemplateFont.h"
 #include "model/TransformDialogValues.h"
+#include "model/UndecodedCharStrings.h"
 #include "model/UnicodeIVS.h"
 #include "platform/Document.h"
 #include "platform/FileStamp.h"
@@ -65,6 +66,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 class FolderImportReport; // model/FolderImportNames.h
@@ -493,6 +495,10 @@ public:
     QByteArray m_CharStringsFile;
     // Charstrings encoded since the data was loaded, sorted by glyph.
     std::vector<std::pair<uint16_t, QByteArray>> m_EncodedCharStrings;
+    // Puts a glyph's new charstring among them.
+    void SetEncodedCharString(uint16_t glyph, QByteArray bytes);
+    // The charstrings read that could not be decoded.
+    UndecodedCharStrings m_UndecodedCharStrings;
     // The offsets of m_CharStringsData once the blocks are built, when
     // m_CFF.charStringOffsets describe the data with the encoded glyphs in.
     std::vector<uint32_t> m_CharStringsDataOffsets;
@@ -588,19 +594,30 @@ public:
 
     // ---- Glyphs whose charstrings cannot be decoded (KivrelDoc_UndecodableGlyphs.cpp) ----
     // Such a glyph shows empty; while nothing is drawn in its place (also
-    // after every change was undone) the file's bytes stand for it and every
-    // save keeps them. Only an outline drawn in its place replaces them.
+    // after every change was undone, past any number of saves) the bytes it
+    // was read with stand for it and every save writes them. Only an outline
+    // drawn in its place replaces them.
     // Names the glyph: its data cannot be read and stays as the file holds it.
     void TellUndecodableGlyph(uint16_t glyph) const;
-    // Before a save: a glyph back to the state it was read in is not
-    // re-encoded, whatever the undo left in its modified byte.
+    // Keeps the bytes a glyph was read with when they cannot be decoded,
+    // with the extents of the font they came from; the first read stands.
+    void HoldUndecodedCharString(uint16_t glyph, std::span<const uint8_t> bytes);
+    // Before a save, the CharStrings data loaded: a glyph back to the state it
+    // was read in is not re-encoded, whatever the undo left in its modified
+    // byte, and the bytes it was read with go into the save, also where a
+    // save since wrote an outline drawn in its place.
     void KeepUndecodedCharStrings();
     // The glyphs whose undecoded charstrings the save keeps, ascending.
     std::vector<uint16_t> KeptUndecodedGlyphs() const;
+    // The least extents of a save that keeps those glyphs, whose boxes are
+    // not known: the document's and those of the fonts their bytes were read
+    // from. None when no glyph is kept.
+    std::optional<ExtentValues> KeptUndecodedGlyphsExtents() const;
     // The save's warning that names them; nothing for none.
     void TellUndecodedGlyphsKept(const std::vector<uint16_t>& glyphs) const;
-    // After a save: the glyphs drawn anew are in the file now, in their
-    // records and in their undo histories alike.
+    // After a save: the glyphs drawn anew are in the file now. The states of
+    // their undo histories that show them empty still stand for the bytes
+    // they were read with.
     void ForgetReplacedUndecodedCharStrings();
 
     // ---- Embedded-bitmap window (KivrelDoc_EmbeddedBitmaps.cpp) ----
@@ -696,8 +713,9 @@ public:
     // (KivrelDoc_SourceExtents.cpp) The extents from the base file's own hhea,
     // vhea and head, with the shares of the glyphs whose outline or metrics may
     // have changed put in place of theirs; false, changing nothing, where that
-    // may differ from reading every glyph's box.
-    bool TakeExtentsFromSource(const SaveBaseFile& source);
+    // may differ from reading every glyph's box. With `least`, no extent
+    // comes out narrower than those values.
+    bool TakeExtentsFromSource(const SaveBaseFile& source, const ExtentValues* least = nullptr);
     // The base file is the one the last save of this document wrote.
     bool BaseHasExactExtents() const;
     // False after the message when a modified glyph lies outside the outline
@@ -972,11 +990,12 @@ public:
     bool ReadFontFile(const QByteArray& image, const QString& path);
     // The save's table work on `image`, the destination's bytes on entry.
     // Glyphs whose charstrings cannot be decoded are kept as the image holds
-    // them, and named. False on every failure (a charstring the image does
-    // not hold, quit, memory, GPOS overflow, a TrueType-source document),
-    // told but for a quit and a TrueType source: the caller then stores
-    // nothing.
-    bool WriteFontFile(QByteArray& image, bool glyphsLoaded);
+    // them, and named; with `kept` they are put there instead, for a caller
+    // that names them in its own words. False on every failure (a charstring
+    // the image does not hold, quit, memory, GPOS overflow, a TrueType-source
+    // document), told but for a quit and a TrueType source: the caller then
+    // stores nothing.
+    bool WriteFontFile(QByteArray& image, bool glyphsLoaded, std::vector<uint16_t>* kept = nullptr);
     // Its steps: every glyph not yet loaded read from the image (false on a
     // glyph that cannot be read or when the application quits), then the
     // save's table work and relayout on the image.

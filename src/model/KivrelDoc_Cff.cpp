@@ -88,6 +88,8 @@ int CKivrelDoc::ReadCharString(const ByteReader& file, uint16_t glyph, CCharData
     // Marked, so that the glyph is named whenever it is asked for and its
     // bytes are kept until something is drawn in its place.
     record.m_bUndecodable = decoded ? 0 : 1;
+    if (!decoded)
+        HoldUndecodedCharString(glyph, bytes);
     return decoded;
 }
 

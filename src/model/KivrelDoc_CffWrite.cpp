@@ -116,13 +116,8 @@ int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int1
             return 0;
         }
 
-        QByteArray encoded(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-        auto at = std::lower_bound(m_EncodedCharStrings.begin(), m_EncodedCharStrings.end(), uint16_t(glyph),
-                                   [](const auto& entry, uint16_t g) { return entry.first < g; });
-        if (at != m_EncodedCharStrings.end() && at->first == glyph)
-            at->second = std::move(encoded);
-        else
-            m_EncodedCharStrings.insert(at, {uint16_t(glyph), std::move(encoded)});
+        SetEncodedCharString(uint16_t(glyph),
+                             QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
         record.m_Outline = std::move(outline);
     } catch (const std::bad_alloc&) {
         ErrorMessageBox(kIdsCffWriteOutOfMemory);
@@ -135,6 +130,16 @@ int CKivrelDoc::EncodeCharString(int glyph, int hasWidth, uint16_t advance, int1
     record.m_xMax = xMax = box.xMax;
     record.m_yMax = yMax = box.yMax;
     return 1;
+}
+
+void CKivrelDoc::SetEncodedCharString(uint16_t glyph, QByteArray bytes)
+{
+    auto at = std::lower_bound(m_EncodedCharStrings.begin(), m_EncodedCharStrings.end(), glyph,
+                               [](const auto& entry, uint16_t g) { return entry.first < g; });
+    if (at != m_EncodedCharStrings.end() && at->first == glyph)
+        at->second = std::move(bytes);
+    else
+        m_EncodedCharStrings.insert(at, {glyph, std::move(bytes)});
 }
 
 bool CKivrelDoc::IsNewFontOnTemplate() const

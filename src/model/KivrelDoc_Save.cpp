@@ -372,8 +372,11 @@ bool CKivrelDoc::UpdateFontExtentsForSave(const SaveBaseFile& source)
 {
     m_ExtentBoxReads = {};
     // Those read before, undecoded and not drawn over, are known already.
+    // Their boxes are not: the extents of the files their bytes were read
+    // from, which counted them, are the least the saved ones reach.
     std::vector<uint16_t> undecodable = KeptUndecodedGlyphs();
-    if (TakeExtentsFromSource(source)) {
+    const std::optional<ExtentValues> keptLeast = KeptUndecodedGlyphsExtents();
+    if (TakeExtentsFromSource(source, keptLeast ? &*keptLeast : nullptr)) {
         TellUndecodedGlyphsKept(undecodable);
         return true;
     }
@@ -388,10 +391,9 @@ bool CKivrelDoc::UpdateFontExtentsForSave(const SaveBaseFile& source)
         UpdateFontExtents(unloadedBoxes);
         return true;
     }
-    // Their boxes are not known: the file's own extents, which counted them,
-    // are the least the saved ones reach.
-    const ExtentValues held = HeldFontExtents();
-    UpdateFontExtents(unloadedBoxes, &held);
+    // Those found now were counted by the file's own extents.
+    const ExtentValues least = keptLeast.value_or(HeldFontExtents());
+    UpdateFontExtents(unloadedBoxes, &least);
     TellUndecodedGlyphsKept(undecodable);
     return true;
 }

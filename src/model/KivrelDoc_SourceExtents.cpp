@@ -364,7 +364,7 @@ bool OthersReachTheExtremes(const SourceTables& file, SourceGlyphBoxes& boxes, c
 
 } // namespace
 
-bool CKivrelDoc::TakeExtentsFromSource(const SaveBaseFile& source)
+bool CKivrelDoc::TakeExtentsFromSource(const SaveBaseFile& source, const ExtentValues* least)
 {
     // Only the document's own file, read as the document read it, holds the
     // glyphs the document describes.
@@ -397,6 +397,8 @@ bool CKivrelDoc::TakeExtentsFromSource(const SaveBaseFile& source)
         totals.Offer(field, held[field]);
     for (const ExtentValues& share : shares.now)
         totals.Offer(share);
+    if (least)
+        totals.Offer(*least);
     ApplyFontExtents(totals);
     return true;
 }

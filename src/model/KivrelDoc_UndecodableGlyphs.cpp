@@ -1,8 +1,10 @@
 // A glyph whose charstring the decoder refuses (subroutines nested past the
 // format's limit, past the decoder's budget) is read as empty and marked.
-// Its bytes in the file remain the glyph: the user is told whenever the
+// The bytes it was read with remain the glyph: the user is told whenever the
 // glyph is asked for, and saves keep them until an outline is drawn in its
-// place. Undoing back to the empty glyph brings the file's bytes back too.
+// place. The document holds those bytes itself, so that undoing back to the
+// empty glyph brings them back also after a save wrote the drawn outline
+// over them, to the same file or under another name.
 
 #include "model/KivrelDoc.h"
 #include "platform/MessageService.h"
@@ -20,18 +22,56 @@ void CKivrelDoc::TellUndecodableGlyph(uint16_t glyph) const
     KvMessageBox(QString::fromUtf8(kUndecodableGlyphText).arg(GlyphLabel(glyph)), MB_ICONWARNING);
 }
 
+std::optional<ExtentValues> CKivrelDoc::KeptUndecodedGlyphsExtents() const
+{
+    const std::vector<uint16_t> kept = KeptUndecodedGlyphs();
+    if (kept.empty())
+        return std::nullopt;
+    FontExtentTotals totals;
+    totals.Offer(HeldFontExtents());
+    for (uint16_t glyph : kept) {
+        if (const auto held = m_UndecodedCharStrings.find(glyph); held != m_UndecodedCharStrings.end())
+            totals.Offer(held->second.fontExtents);
+    }
+    ExtentValues least{};
+    for (size_t field = 0; field < kExtentFieldCount; ++field)
+        least[field] = totals.Extreme(field);
+    return least;
+}
+
 void CKivrelDoc::TellUndecodedGlyphsKept(const std::vector<uint16_t>& glyphs) const
 {
     if (!glyphs.empty())
         KvMessageBox(QString::fromUtf8(kUndecodedGlyphsKeptText).arg(GlyphList(glyphs)), MB_ICONWARNING);
 }
 
+void CKivrelDoc::HoldUndecodedCharString(uint16_t glyph, std::span<const uint8_t> bytes)
+{
+    // The first read is what the glyph's states stand for; the program
+    // writes no other undecodable bytes for it later.
+    if (m_UndecodedCharStrings.count(glyph) != 0)
+        return;
+    m_UndecodedCharStrings.emplace(
+        glyph, UndecodedCharString{QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
+                                   HeldFontExtents(), GetLeftSideBearing(glyph), GetTopSideBearing(glyph)});
+}
+
 void CKivrelDoc::KeepUndecodedCharStrings()
 {
     for (size_t g = 0; g < m_CharData.size(); ++g) {
         CCharData* record = m_CharData.IfMade(g);
-        if (record && record->HoldsUndecodedCharString())
-            record->m_bModified = 0;
+        if (!record || !record->HoldsUndecodedCharString())
+            continue;
+        record->m_bModified = 0;
+        // The file saved from may hold an outline drawn since: the bytes the
+        // glyph was read with go in its place, shared, not copied, with the
+        // side bearings that go with them.
+        const auto held = m_UndecodedCharStrings.find(uint16_t(g));
+        if (held == m_UndecodedCharStrings.end())
+            continue;
+        SetEncodedCharString(uint16_t(g), held->second.bytes);
+        SetLeftSideBearing(uint16_t(g), held->second.leftSideBearing);
+        SetTopSideBearing(uint16_t(g), held->second.topSideBearing);
     }
 }
 
@@ -48,16 +88,22 @@ std::vector<uint16_t> CKivrelDoc::KeptUndecodedGlyphs() const
 
 void CKivrelDoc::ForgetReplacedUndecodedCharStrings()
 {
-    // A state of the history that shows the glyph empty no longer has the
-    // file's bytes behind it: undone to, it is an empty glyph.
+    // The file holds the drawn outline now. The states of the history that
+    // show the glyph empty still stand for the bytes it was read with, which
+    // the document holds; undone to, they are saved again. Where those bytes
+    // were never read (the file did not hold them), such a state is an empty
+    // glyph.
     for (size_t g = 0; g < m_CharData.size(); ++g) {
         CCharData* record = m_CharData.IfMade(g);
         if (!record || !record->m_bUndecodable || record->HoldsUndecodedCharString())
             continue;
         record->m_bUndecodable = 0;
+        const bool bytesHeld = m_UndecodedCharStrings.count(uint16_t(g)) != 0;
         if (CCharDataUndoRedo* history = m_CharDataUndoRedo.IfMade(g)) {
-            for (CCharData& snapshot : history->m_Snapshots)
-                snapshot.m_bUndecodable = 0;
+            for (CCharData& snapshot : history->m_Snapshots) {
+                if (!bytesHeld || !snapshot.HoldsUndecodedCharString())
+                    snapshot.m_bUndecodable = 0;
+            }
         }
     }
 }

@@ -251,7 +251,7 @@ bool CKivrelDoc::ReadFontFile(const QByteArray& image, const QString& path)
     return true;
 }
 
-bool CKivrelDoc::WriteFontFile(QByteArray& image, bool glyphsLoaded)
+bool CKivrelDoc::WriteFontFile(QByteArray& image, bool glyphsLoaded, std::vector<uint16_t>* kept)
 {
     if (m_bTrueTypeSource)
         return false;
@@ -284,7 +284,10 @@ bool CKivrelDoc::WriteFontFile(QByteArray& image, bool glyphsLoaded)
         return fail();
     }
     emit loadProgress(-1, 0, QString());
-    TellUndecodedGlyphsKept(KeptUndecodedGlyphs());
+    if (kept)
+        *kept = KeptUndecodedGlyphs();
+    else
+        TellUndecodedGlyphsKept(KeptUndecodedGlyphs());
     return true;
 }
 
@@ -330,8 +333,8 @@ bool CKivrelDoc::WriteWholeFontTables(QByteArray& image)
     emit loadProgress(1, 80, QString());
     // The boxes of glyphs kept undecoded are not known: the file's extents,
     // which counted them, are the least the written ones reach.
-    const ExtentValues held = HeldFontExtents();
-    UpdateFontExtents({}, KeptUndecodedGlyphs().empty() ? nullptr : &held);
+    const std::optional<ExtentValues> keptLeast = KeptUndecodedGlyphsExtents();
+    UpdateFontExtents({}, keptLeast ? &*keptLeast : nullptr);
     UpdateOs2StyleFields();
     // Older format versions are brought up to the one the batch tools write;
     // the dates are the tools' own business.

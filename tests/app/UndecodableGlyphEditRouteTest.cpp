@@ -1,14 +1,18 @@
 // A glyph the editor cannot decode (う of deep-subrs.otf, drawn through
 // global subroutine calls nested 12 deep, or of hintmask-budget.otf, past
 // the decoder's budget) on the main window: shown through Ctrl+T it is
-// named each time, also once the character table has loaded it; an edit undone leaves the file's bytes to Ctrl+S, an edit that stands
-// replaces them; a batch copy into a font holding it keeps it and names it,
-// and one from such a font stops at it by name.
+// named each time, also once the character table has loaded it; an edit
+// undone leaves the file's bytes to Ctrl+S, an edit that stands replaces
+// them, and undoing it past any number of saves (Save As included) puts
+// them back, where a redo puts the drawn outline back again; a batch copy
+// into a font holding it keeps it and names it, and one from such a font
+// stops at it by name.
 
 #include "app/AppCommandIds.h"
 #include "chartable/InputCodeDlg.h"
 #include "exchange/FileCopyDlg.h"
 #include "platform/CodeConversion.h"
+#include "platform/FilePrompt.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
@@ -17,6 +21,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -50,6 +55,23 @@ print(' '.join('1' if a[g].bytecode == b[g].bytecode else '0' for g in fonts[0].
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
+// fontTools' head box of a font and the side bearings of う, as
+// "xMin yMin xMax yMax lsb tsb".
+QString BoxAndBearings(const QString& font)
+{
+    static const char* const script = R"(import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+head, glyph = font['head'], font.getGlyphOrder()[3]
+print(head.xMin, head.yMin, head.xMax, head.yMax, font['hmtx'][glyph][1], font['vmtx'][glyph][1])
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Utf8(script), font});
+    EXPECT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
 // FreeType's points of one glyph; fails where FreeType cannot read the font.
 std::vector<CGlyphPoint> FreeTypePoints(const QString& font, int glyph)
 {
@@ -71,6 +93,7 @@ protected:
     {
         ModalRunner<CInputCodeDlg>::Install({});
         ModalRunner<CFileCopyDlg>::Install({});
+        ModalRunner<CFilePrompt>::Install({});
         MainWindowTest::TearDown();
     }
     static QString source() { return FixturePath(QStringLiteral("deep-subrs.otf")); }
@@ -129,6 +152,30 @@ protected:
                 EXPECT_TRUE(NothingShown());
         }
     }
+    // ファイル > 名前を付けて保存, answered with `to`.
+    bool saveAs(const QString& to)
+    {
+        ModalRunner<CFilePrompt>::Install([to](CFilePrompt& prompt) {
+            prompt.chosenPath = to;
+            return int(IDOK);
+        });
+        return chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")});
+    }
+    bool undo() { return chooseMenuItem({QStringLiteral("編集(&E)"), QStringLiteral("元に戻す(&U)")}); }
+    bool redo() { return chooseMenuItem({QStringLiteral("編集(&E)"), QStringLiteral("やり直し(&R)")}); }
+    // The saved file holds う as `fixture` does, byte for byte, with its side
+    // bearings and the font's box; FreeType draws it there as in `fixture`.
+    void expectTheFirstBytesIn(const QString& saved, const QString& fixture)
+    {
+        EXPECT_EQ(SameCharstrings(FixturePath(fixture), saved), QStringLiteral("1 1 1 1 1 1"));
+        EXPECT_EQ(BoxAndBearings(saved), BoxAndBearings(FixturePath(fixture)));
+        const FreeTypeOutlineFace before = FreeTypeOutlineFace::FromFile(FixturePath(fixture));
+        const FreeTypeOutlineFace after = FreeTypeOutlineFace::FromFile(saved);
+        ASSERT_TRUE(before.IsOpen() && after.IsOpen());
+        std::vector<CGlyphPoint> expected, actual;
+        EXPECT_EQ(after.Outline(kUndecodable, actual), before.Outline(kUndecodable, expected));
+        EXPECT_EQ(actual, expected);
+    }
     CCharData& shown() { return m_doc->m_CharData[size_t(view()->m_nGlyph)]; }
     QString path() const { return m_doc->GetPathName(); }
 
@@ -182,27 +229,72 @@ TEST_F(UndecodableGlyphEditRoute, AnEditUndoneLeavesTheFileBytesToCtrlS)
     EXPECT_EQ(SameCharstrings(source(), path()), QStringLiteral("1 0 1 1 1 1"));
 }
 
-TEST_F(UndecodableGlyphEditRoute, AnEditThatStandsReplacesTheGlyphAndUndoingItThenEmptiesIt)
+TEST_F(UndecodableGlyphEditRoute, AnUndoPastSavesPutsTheFirstBytesBackAndARedoTheDrawnOutline)
 {
     openFont();
     jumpTo(QStringLiteral("3046"));
     ASSERT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
     drawRectangle();
+    const std::vector<CGlyphPoint> rectangle = shown().m_Outline;
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(NothingShown());
     EXPECT_EQ(SameCharstrings(source(), path()), QStringLiteral("1 1 1 0 1 1"));
     const std::vector<CGlyphPoint> drawn = FreeTypePoints(path(), kUndecodable);
     EXPECT_FALSE(drawn.empty());
     EXPECT_NE(drawn, FreeTypePoints(source(), kUndecodable));
+    // The font's box and う's bearings are the drawn glyph's now.
+    EXPECT_NE(BoxAndBearings(path()), BoxAndBearings(source()));
 
-    // The file holds the rectangle now: the glyph undone to is an empty one.
-    ASSERT_TRUE(chooseMenuItem({QStringLiteral("編集(&E)"), QStringLiteral("元に戻す(&U)")}));
+    // Every change undone, past the save: the glyph read from the font.
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(shown().m_Outline.empty());
     pressOnView(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(NothingShown());
-    EXPECT_TRUE(FreeTypePoints(path(), kUndecodable).empty());
+    EXPECT_TRUE(ShownOnce(0, Utf8(kKeptOnSave)));
+    EXPECT_FALSE(m_doc->IsModified());
+    expectTheFirstBytesIn(path(), QStringLiteral("deep-subrs.otf"));
     jumpTo(QStringLiteral("3042"));
     jumpTo(QStringLiteral("3046"));
+    EXPECT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+
+    // Redone, the rectangle stands again and is saved.
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(shown().m_Outline.Expanded(), rectangle);
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(SameCharstrings(source(), path()), QStringLiteral("1 1 1 0 1 1"));
+    EXPECT_EQ(FreeTypePoints(path(), kUndecodable), drawn);
+
+    // Undone once more, past two saves of the rectangle, into a new file.
+    ASSERT_TRUE(undo());
+    const QString renamed = m_dir.filePath(QStringLiteral("renamed.otf"));
+    ASSERT_TRUE(saveAs(renamed));
+    EXPECT_TRUE(ShownOnce(0, Utf8(kKeptOnSave)));
+    EXPECT_EQ(QFileInfo(path()).canonicalFilePath(), QFileInfo(renamed).canonicalFilePath());
+    expectTheFirstBytesIn(renamed, QStringLiteral("deep-subrs.otf"));
+}
+
+// The glyph of 1,520,216 bytes past the decoder's budget, through Save As
+// twice: the drawn outline to one name, then undone to another.
+TEST_F(UndecodableGlyphEditRoute, AGlyphPastTheBudgetUndonePastASaveAsIsSavedAsItWasRead)
+{
+    const QString fixture = QStringLiteral("hintmask-budget.otf");
+    openFont(fixture);
+    jumpTo(QStringLiteral("3046"));
+    ASSERT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+    drawRectangle();
+    const QString drawn = m_dir.filePath(QStringLiteral("drawn.otf"));
+    ASSERT_TRUE(saveAs(drawn));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(SameCharstrings(FixturePath(fixture), drawn), QStringLiteral("1 1 1 0 1 1"));
+
+    ASSERT_TRUE(undo());
+    const QString undone = m_dir.filePath(QStringLiteral("undone.otf"));
+    ASSERT_TRUE(saveAs(undone));
+    EXPECT_TRUE(ShownOnce(0, Utf8(kKeptOnSave)));
+    expectTheFirstBytesIn(undone, fixture);
+    jumpTo(QStringLiteral("3042"));
+    jumpTo(QStringLiteral("3046"));
+    EXPECT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
 }
 
 // ファイル > 一括コピー answered with these paths and one Unicode range, each

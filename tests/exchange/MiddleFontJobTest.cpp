@@ -349,24 +349,50 @@ TEST_F(MiddleFontJob, AFontInItsOwnGlyphOrderIsBuiltOnACopyOfItself)
 }
 
 // う of deep-subrs.otf is drawn through subroutine calls nested 12 deep,
-// past the decoder's limit: it is not blended but logged, and the output,
-// built on a copy of font 1, keeps it as that file holds it and says so.
-TEST_F(MiddleFontJob, AGlyphThatCannotBeDecodedIsLoggedAndKeptAsFontOneHoldsIt)
+// past the decoder's limit; deep-subrs-tall.otf draws the same glyphs taller
+// and its う plainly. Whichever font holds the glyph that cannot be decoded,
+// う is not blended but logged, in the job's own words, and the output,
+// built on a copy of font 1, keeps font 1's う as that file holds it; every
+// other glyph is blended.
+TEST_F(MiddleFontJob, AGlyphThatCannotBeDecodedIsLoggedAndFontOnesIsKeptWhileTheOthersBlend)
 {
-    m_font1 = Copy(QStringLiteral("deep-subrs.otf"));
-    ASSERT_EQ(Run(50, false, FixturePath("deep-subrs.otf")), MiddleFontJobEnd::Finished);
-    const std::vector<MessageRequest> shown = recorder().messages();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, QStringLiteral("次の文字のデータは読み込めないため、ファイルにあるまま保存します。\nCID=3(う)"));
-    EXPECT_EQ(shown[1].text, QStringLiteral("エラーが発生した文字があります。\nファイル「%1」の内容をご覧ください。").arg(LogPath()));
-    EXPECT_EQ(LogText(), QStringLiteral("CID=3(う)\tフォント1の文字データが読み込めない。\r\n"
-                                        "CID=3(う)\tフォント2の文字データが読み込めない。\r\n"));
-    const FreeTypeOutlineFace out = FreeTypeOutlineFace::FromFile(m_host.outputPath);
-    const FreeTypeOutlineFace one = FreeTypeOutlineFace::FromFile(FixturePath("deep-subrs.otf"));
-    ASSERT_EQ(out.NumGlyphs(), one.NumGlyphs());
-    for (int glyph = 0; glyph < one.NumGlyphs(); ++glyph) {
-        EXPECT_FALSE(Outline(one, glyph).empty() && glyph != 0) << glyph;
-        EXPECT_EQ(Outline(out, glyph), Outline(one, glyph)) << glyph;
+    struct Case {
+        const char* font1;
+        const char* font2;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"deep-subrs.otf", "deep-subrs-tall.otf",
+         "CID=3(う)\tフォント1の文字データが読み込めないため、フォント1の文字をそのまま残した。\r\n"},
+        {"deep-subrs-tall.otf", "deep-subrs.otf", "CID=3(う)\tフォント2の文字データが読み込めない。\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font1);
+        QFile::remove(LogPath());
+        recorder().clear();
+        m_font1 = Copy(QString::fromUtf8(c.font1));
+        ASSERT_EQ(Run(50, false, FixturePath(c.font2)), MiddleFontJobEnd::Finished);
+        // Only the job's own words: the log, and the message that points to it.
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("エラーが発生した文字があります。\nファイル「%1」の内容をご覧ください。")
+                                     .arg(LogPath())));
+        EXPECT_EQ(LogText(), QString::fromUtf8(c.logged));
+
+        const FreeTypeOutlineFace out = FreeTypeOutlineFace::FromFile(m_host.outputPath);
+        const FreeTypeOutlineFace one = FreeTypeOutlineFace::FromFile(FixturePath(c.font1));
+        const FreeTypeOutlineFace two = FreeTypeOutlineFace::FromFile(FixturePath(c.font2));
+        ASSERT_EQ(out.NumGlyphs(), one.NumGlyphs());
+        EXPECT_FALSE(Outline(one, 3).empty());
+        EXPECT_EQ(Outline(out, 3), Outline(one, 3));
+        for (const int glyph : {1, 2, 4, 5}) {
+            const std::vector<CGlyphPoint> blended = Outline(out, glyph), p1 = Outline(one, glyph), p2 = Outline(two, glyph);
+            ASSERT_EQ(p1.size(), p2.size()) << glyph;
+            ASSERT_EQ(blended.size(), p1.size()) << glyph;
+            EXPECT_NE(p1, p2) << glyph;
+            for (size_t i = 0; i < p1.size(); ++i) {
+                EXPECT_EQ(blended[i].x, BlendCoordinate(p1[i].x, p2[i].x, 50, 1.0)) << glyph << ":" << i;
+                EXPECT_EQ(blended[i].y, BlendCoordinate(p1[i].y, p2[i].y, 50, 1.0)) << glyph << ":" << i;
+            }
+        }
     }
 }
 

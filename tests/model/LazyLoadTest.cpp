@@ -242,6 +242,45 @@ TEST_F(LazyLoadTest, ADamagedCharstringIsNamedEachTimeThroughLoadGlyphButDecoded
     }
 }
 
+// A file that ends inside a glyph's charstring, as the table window's file
+// may when the font was cut short since it was opened: the charstring's
+// bytes lie past the data. The glyph is marked as one that cannot be
+// decoded: empty, and named each time it is asked for.
+TEST_F(LazyLoadTest, ACharstringPastTheEndOfTheDataIsNamedEachTimeAsOneThatCannotBeDecoded)
+{
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, "aj1-small.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(doc.LoadFontFile(path));
+    const uint16_t glyph = GlyphOf(doc, 0x42);
+    uint64_t start = 0, length = 0;
+    {
+        FontFileView whole;
+        ASSERT_TRUE(whole.Open(path));
+        ASSERT_TRUE(doc.GetCharStringRange(whole.Reader(), glyph, start, length));
+    }
+    ASSERT_GT(length, 1u);
+    const QString cutPath = dir.filePath(QStringLiteral("cut.otf"));
+    {
+        QFile whole(path), cut(cutPath);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(qint64(start + 1)));
+    }
+    FontFileView cut;
+    ASSERT_TRUE(cut.Open(cutPath));
+    recorder().clear();
+    doc.LoadGlyphRange(cut, glyph, 1);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(doc.m_CharData[glyph].m_bOutlineLoaded);
+    const QString named =
+        QStringLiteral("次の文字のデータは読み込めません。輪郭を描いて置き換えない限り、ファイルにあるまま残ります。\n")
+        + doc.GlyphLabel(glyph);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(doc.LoadGlyph(glyph));
+        EXPECT_TRUE(ShownOnce(0, named));
+    }
+}
+
 // The open leaves the code map's groups in the file it mapped and reads them
 // when the document has settled: lookups then no longer need the file. Before
 // that, a removed file still answers through the mapping the open holds.

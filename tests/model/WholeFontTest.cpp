@@ -339,27 +339,38 @@ QByteArray CharStringBytes(const QByteArray& image, uint16_t glyph)
 }
 
 // う of deep-subrs.otf is drawn through subroutine calls nested 12 deep,
-// past the decoder's limit; its box holds the font's.
+// past the decoder's limit; its box holds the font's. Marked modified with
+// its outline still empty (its width changed), it is kept all the same.
 TEST_F(WholeFontTest, AGlyphThatCannotBeDecodedIsWrittenAsTheImageHoldsItAndNamed)
 {
     constexpr uint16_t kUndecodable = 3;
     const QByteArray source = ReadWholeFile(FixturePath(QStringLiteral("deep-subrs.otf")));
     ASSERT_FALSE(CharStringBytes(source, kUndecodable).isEmpty());
-    for (const bool changeAnother : {false, true}) {
-        SCOPED_TRACE(changeAnother);
+    enum class Change { None, AnotherGlyphDrawn, ItsWidthOnly };
+    for (const Change change : {Change::None, Change::AnotherGlyphDrawn, Change::ItsWidthOnly}) {
+        SCOPED_TRACE(int(change));
         QByteArray image = source;
         CKivrelDoc doc;
         ASSERT_TRUE(doc.ReadFontFile(image, QStringLiteral("deep-subrs.otf")));
-        if (changeAnother) {
+        if (change == Change::AnotherGlyphDrawn) {
             ASSERT_TRUE(doc.ImportGlyphPoints(1, Block(1000, 500, false, {{100, 100, 0x0101}, {300, 100, 1}, {300, 300, 0x0201}})));
+        }
+        if (change == Change::ItsWidthOnly) {
+            doc.SetAdvanceWidth(kUndecodable, 900);
+            doc.m_CharData[kUndecodable].m_bModified = 1;
         }
         ASSERT_TRUE(doc.WriteFontFile(image, false));
         EXPECT_TRUE(ShownOnce(0, QStringLiteral("次の文字のデータは読み込めないため、ファイルにあるまま保存します。\nCID=3(う)")));
         EXPECT_EQ(CharStringBytes(image, kUndecodable), CharStringBytes(source, kUndecodable));
-        EXPECT_EQ(CharStringBytes(image, 1) != CharStringBytes(source, 1), changeAnother);
+        EXPECT_EQ(CharStringBytes(image, 1) != CharStringBytes(source, 1), change == Change::AnotherGlyphDrawn);
         CKivrelDoc written, read;
         ASSERT_TRUE(written.ReadFontFile(image, QStringLiteral("written")));
         ASSERT_TRUE(read.ReadFontFile(source, QStringLiteral("source")));
-        EXPECT_EQ(written.HeldFontExtents(), read.HeldFontExtents());
+        const ExtentValues writtenExtents = written.HeldFontExtents(), sourceExtents = read.HeldFontExtents();
+        // The font's box is う's, whatever its width.
+        for (const size_t field : {kBoxXMin, kBoxYMin, kBoxXMax, kBoxYMax})
+            EXPECT_EQ(writtenExtents[field], sourceExtents[field]) << field;
+        if (change != Change::ItsWidthOnly)
+            EXPECT_EQ(writtenExtents, sourceExtents);
     }
 }
