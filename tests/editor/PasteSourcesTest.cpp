@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using Outline = std::vector<CGlyphPoint>;
@@ -40,6 +42,22 @@ Outline PasteShape(const Outline& points)
     for (const CGlyphPoint& p : points)
         result.emplace_back(p.x, p.y, p.flags & (OnCurve | ContourStart | ContourEnd));
     return result;
+}
+
+// A quadratic outline comes to the editor as cubic curves whose control
+// points are rounded from exact thirds; FreeType's own decomposition, which
+// the tests read beside it, truncates its implied on-curve midpoints and its
+// thirds, so on such a face the two agree to a unit, point for point.
+void ExpectSameShape(const Outline& pasted, const Outline& expected, int unitsApart, const QString& face)
+{
+    const Outline a = PasteShape(pasted);
+    const Outline b = PasteShape(expected);
+    ASSERT_EQ(a.size(), b.size()) << face.toStdString();
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].flags, b[i].flags) << face.toStdString() << " point " << i;
+        EXPECT_LE(std::abs(a[i].x - b[i].x), unitsApart) << face.toStdString() << " point " << i;
+        EXPECT_LE(std::abs(a[i].y - b[i].y), unitsApart) << face.toStdString() << " point " << i;
+    }
 }
 
 // "ＭＳ 明朝" in code page 932, as rich text escapes it.
@@ -150,7 +168,7 @@ TEST_F(PasteSources, RichTextPastesTheCharacterOfTheSubstitutedFace)
     MakePasteDocument(doc, uint16_t(em), uint16_t(em * 88 / 100), uint16_t(em * 12 / 100));
     ASSERT_TRUE(PasteRtfCharacter(doc, 1, RichText(kMinchoFontTable, "\\u12354?")));
     EXPECT_TRUE(MessageRecorder::instance().empty());
-    EXPECT_EQ(PasteShape(doc.m_CharData[1].m_Outline), PasteShape(expected)) << face.toStdString();
+    ExpectSameShape(doc.m_CharData[1].m_Outline, expected, postScript ? 0 : 1, face);
     for (const CGlyphPoint& p : doc.m_CharData[1].m_Outline)
         EXPECT_TRUE(p.HasFlag(Selected));
     EXPECT_EQ(doc.m_CharData[1].m_bModified, 1);
