@@ -44,12 +44,18 @@ TEST_P(FontOpenFitRoute, TheFirstGlyphOpensWithTheWholeEmBoxFittedAndCentred)
     EXPECT_GE(top, ruler.height());
     EXPECT_LE(bottom, ruler.height() + usable.height());
     EXPECT_NEAR((top + bottom) / 2.0, ruler.height() + usable.height() / 2.0, 1.0);
-    // Fitted: the em box and a tenth more fill the height, or the glyph's
-    // advance and a tenth more the width.
+    // Fitted: the zoom is a whole percent, the largest at which the em box
+    // and a tenth more fit the height and the glyph's advance and a tenth
+    // more the width; one percent more and one of them would not fit.
     const int advance = doc->GetAdvanceWidth(uint16_t(view()->m_nGlyph));
-    const double em = bottom - top, width = advance * view()->m_geom.zoom;
-    EXPECT_TRUE(em * 1.1 >= usable.height() * 0.98 || width * 1.1 >= usable.width() * 0.98)
-        << em << " px of em box in " << usable.height() << ", " << width << " px of advance in " << usable.width();
+    const double zoom = view()->m_geom.zoom;
+    const double em = bottom - top, width = advance * zoom;
+    EXPECT_LE(em * 1.1, usable.height() + 1.0);
+    EXPECT_LE(width * 1.1, usable.width() + 1.0);
+    const double larger = zoom + 0.01;
+    EXPECT_TRUE(1100 * larger > usable.height() || advance * 1.1 * larger > usable.width())
+        << em << " px of em box in " << usable.height() << ", " << width << " px of advance in " << usable.width()
+        << " at " << zoom;
     // The shown glyph's top is in the view (the apex of the Type 1 "A").
     const CCharData& glyph = doc->m_CharData[size_t(view()->m_nGlyph)];
     EXPECT_GT(glyph.m_yMax, 700);
