@@ -205,15 +205,17 @@ TEST_F(DialogsOnTwoScreens, TheRelatedCharactersOpenOnTheMainWindowsScreen)
 }
 
 // 表示 > プレビュー opens the preview near the corner of the main window's
-// monitor, as the related characters do, not of the primary one.
+// monitor, as the related characters do, not of the primary one; that
+// monitor holds it at its designed size.
 TEST_F(DialogsOnTwoScreens, ThePreviewOpensNearTheCornerOfTheMainWindowsScreen)
 {
     ASSERT_TRUE(choosePreview());
     ASSERT_NE(preview(), nullptr) << "no preview";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview()));
     EXPECT_EQ(preview()->screen(), m_right);
-    EXPECT_EQ(preview()->geometry().topLeft(),
-              m_right->availableGeometry().topLeft() + QPoint(CScreenDpi::ScaleX(20), CScreenDpi::ScaleY(20)));
+    EXPECT_EQ(preview()->geometry(),
+              QRect(m_right->availableGeometry().topLeft() + QPoint(CScreenDpi::ScaleX(20), CScreenDpi::ScaleY(20)),
+                    QSize(CScreenDpi::ScaleX(912), CScreenDpi::ScaleY(784))));
     EXPECT_TRUE(OnScreen(preview()->frameGeometry(), *m_right));
 }
 
@@ -244,6 +246,7 @@ TEST_F(DialogsOnTwoScreens, WindowsOpenOnTheScreenUnderTheMiddleOfTheMainWindow)
     ASSERT_NE(preview(), nullptr) << "no preview";
     EXPECT_EQ(preview()->screen(), m_left) << "プレビュー";
     EXPECT_TRUE(NearTheCornerOf(*preview(), *m_left)) << "プレビュー";
+    EXPECT_TRUE(OnScreen(preview()->frameGeometry(), *m_left)) << "プレビュー, taller than that screen";
 }
 
 // Each window the font's 表示 menu opens comes back where the user left it
