@@ -420,6 +420,49 @@ TEST_F(DialogsOnTwoScreensOfANewCopy, TheWizardTheMainWindowAndTheGaijiLinksOpen
     EXPECT_TRUE(OnScreen(links, *m_right)) << "外字のリンク";
 }
 
+// The user's saved place on the screen the copy came from is kept, though it
+// hangs over that screen's edge (its middle is on the screen), instead of a
+// step below the window it came from: maximised as it was saved, with that
+// place to come back to, while the copy that started it runs; shown normally
+// at its height, pulled in only as far as the screen's edge, when that copy
+// is gone (the main window always ends wholly on its screen).
+TEST_F(DialogsOnTwoScreensOfANewCopy, ASavedPlaceOverTheEdgeOfThatScreenIsKept)
+{
+    const QRect area = m_right->availableGeometry();
+    // Over the right-hand screen's left edge, onto the left-hand one.
+    const QRect saved(area.left() - 150, 100, 800, 600);
+    ASSERT_TRUE(area.contains(saved.center()));
+    const QRect origin(area.topLeft() + QPoint(300, 150), QSize(900, 600));
+    WindowPlacement maximised = PlacementShownNormallyAt(saved);
+    maximised.flags = kRestoreToMaximized;
+    maximised.showCmd = kShowMaximized;
+    const struct {
+        const char* what;
+        WindowPlacement placement;
+        bool otherCopyRunning;
+    } cases[] = {
+        {"saved maximised", maximised, true},
+        {"saved shown normally", PlacementShownNormallyAt(saved), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SaveWindowPlacement(c.placement));
+        m_app->SetMainWnd(std::make_unique<CMainFrame>());
+        qputenv(kOriginFrameVariable, EncodeOriginFrame(origin).toLatin1());
+        main().ShowPlacedMainWindow(main().PlaceMainWindow(c.otherCopyRunning, TakeOriginFrame()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        EXPECT_EQ(main().screen(), m_right);
+        if (c.placement.showCmd == kShowMaximized) {
+            EXPECT_TRUE(main().isMaximized());
+            EXPECT_EQ(main().normalGeometry(), saved) << "the place it comes back to";
+        } else {
+            EXPECT_EQ(main().geometry().size(), saved.size());
+            EXPECT_EQ(main().geometry().top(), saved.top());
+            EXPECT_EQ(main().frameGeometry().left(), area.left()) << "pulled in to the screen's edge";
+        }
+    }
+}
+
 // A frame on no screen (a monitor of the other copy's that this copy does not
 // have) leaves the main window where it would open anyway, on a screen.
 TEST_F(DialogsOnTwoScreensOfANewCopy, AnOriginOnNoScreenIsIgnored)
