@@ -33,11 +33,28 @@ QScreen* ScreenShowing(const QRect& rect)
     return most;
 }
 
+namespace {
+
+// The window's size, no larger than the area leaves it once its frame is
+// drawn, and never empty.
+QSize SizeInsideArea(QSize size, const QRect& area, const QMargins& frame)
+{
+    return size.boundedTo(area.size().shrunkBy(frame)).expandedTo(QSize(1, 1));
+}
+
+} // namespace
+
 QRect CentredInsideArea(QSize size, const QRect& over, const QRect& area, const QMargins& frame)
 {
-    const QSize kept = size.boundedTo(area.size().shrunkBy(frame)).expandedTo(QSize(1, 1));
-    QRect outer(QPoint(), kept.grownBy(frame));
+    QRect outer(QPoint(), SizeInsideArea(size, area, frame).grownBy(frame));
     outer.moveCenter(over.center());
+    outer.moveTopLeft(KeptInsideArea(outer, area));
+    return outer.marginsRemoved(frame);
+}
+
+QRect AtCornerInsideArea(QSize size, QPoint step, const QRect& area, const QMargins& frame)
+{
+    QRect outer = QRect(area.topLeft() + step, SizeInsideArea(size, area, frame)).marginsAdded(frame);
     outer.moveTopLeft(KeptInsideArea(outer, area));
     return outer.marginsRemoved(frame);
 }

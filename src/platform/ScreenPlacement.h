@@ -24,6 +24,12 @@ QScreen* ScreenShowing(const QRect& rect);
 // no larger than the area and, frame included, inside it.
 QRect CentredInsideArea(QSize size, const QRect& over, const QRect& area, const QMargins& frame);
 
+// A window of that size (its frame not counted) a step in from the area's
+// top-left corner, no larger than the area and, frame included, inside it:
+// moved back from the far edges as far as it must, made smaller only where
+// the area is smaller than the window.
+QRect AtCornerInsideArea(QSize size, QPoint step, const QRect& area, const QMargins& frame);
+
 // What the window system adds around the window: its own frame once known,
 // else that of the window it belongs to (drawn by the same window manager).
 QMargins WindowFrameMargins(const QWidget& window, const QWidget* owner);

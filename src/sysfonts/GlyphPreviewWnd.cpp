@@ -54,13 +54,9 @@ bool CGlyphPreviewWnd::CreatePreviewWindow(CKivrelDoc* doc, const QWidget* mainF
     m_pView->m_openSettings = [this] { OpenSettings(); };
     setWindowTitle(QStringLiteral("プレビュー - ") + m_pView->GetDocumentFaceName());
     CreateCommands();
-    // Lengths designed at 96 dpi, scaled to the screen; the corner is that of
-    // the main window's monitor, not of the primary one.
-    const QPoint corner = PutOnOwnersScreen(*this, mainFrame).topLeft();
-    setGeometry(corner.x() + CScreenDpi::ScaleX(20), corner.y() + CScreenDpi::ScaleY(20), CScreenDpi::ScaleX(912),
-                CScreenDpi::ScaleY(784));
-    m_pView->resize(m_pView->size()); // the page knows its size before its first frames
-    m_pView->Page().SetClientSize(QSize(CScreenDpi::ScaleX(912), CScreenDpi::ScaleY(784) - m_toolBar->sizeHint().height()));
+    PutAtFirstPlace(mainFrame);
+    // The page knows its size before its first frames.
+    m_pView->resize(width(), height() - m_toolBar->sizeHint().height());
     m_pView->StartPage();
     if (m_bTopMost)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -71,6 +67,21 @@ bool CGlyphPreviewWnd::CreatePreviewWindow(CKivrelDoc* doc, const QWidget* mainF
     connect(&GaijiLinkSignals::instance(), &GaijiLinkSignals::linksChanged, m_pView, &CGlyphPreviewView::FontsChanged);
     UpdateCommands();
     return true;
+}
+
+void CGlyphPreviewWnd::PutAtFirstPlace(const QWidget* mainFrame)
+{
+    // Lengths designed at 96 dpi, scaled to the screen, a step in from the
+    // corner of the main window's monitor (not of the primary one), and
+    // fitted to that monitor as a dialog is: a monitor shorter or narrower
+    // than the design must not leave the window's edge on none.
+    const QSize size(CScreenDpi::ScaleX(912), CScreenDpi::ScaleY(784));
+    const QPoint step(CScreenDpi::ScaleX(20), CScreenDpi::ScaleY(20));
+    const QRect area = PutOnOwnersScreen(*this, mainFrame);
+    // The main window's frame stands for this one's, which the window
+    // system draws alike and tells only once the window shows.
+    setGeometry(area.isEmpty() ? QRect(step, size)
+                               : AtCornerInsideArea(size, step, area, WindowFrameMargins(*this, mainFrame)));
 }
 
 void CGlyphPreviewWnd::CreateToolBar(QSize iconSize)

@@ -42,7 +42,7 @@ public:
     ~CGlyphPreviewWnd() override;
 
     // Creates the tool bar and the page for the document, near the corner of
-    // the main window's monitor; false on failure.
+    // the main window's monitor and inside it; false on failure.
     bool CreatePreviewWindow(CKivrelDoc* doc, const QWidget* mainFrame, QSize toolBarIconSize = QSize(16, 16));
     // Shows the window at its saved placement, or where it was created.
     void RestoreWindowPlacement();
@@ -69,6 +69,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Puts the window on the main window's monitor where it first opens,
+    // before a saved placement is applied.
+    void PutAtFirstPlace(const QWidget* mainFrame);
     void CreateToolBar(QSize iconSize);
     void CreateCommands();
     QAction* AddCommand(int id, const QString& prompt, const QString& icon, std::function<void()> run);

@@ -205,15 +205,17 @@ TEST_F(DialogsOnTwoScreens, TheRelatedCharactersOpenOnTheMainWindowsScreen)
 }
 
 // 表示 > プレビュー opens the preview near the corner of the main window's
-// monitor, as the related characters do, not of the primary one.
+// monitor, as the related characters do, not of the primary one; that
+// monitor holds it at its designed size.
 TEST_F(DialogsOnTwoScreens, ThePreviewOpensNearTheCornerOfTheMainWindowsScreen)
 {
     ASSERT_TRUE(choosePreview());
     ASSERT_NE(preview(), nullptr) << "no preview";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview()));
     EXPECT_EQ(preview()->screen(), m_right);
-    EXPECT_EQ(preview()->geometry().topLeft(),
-              m_right->availableGeometry().topLeft() + QPoint(CScreenDpi::ScaleX(20), CScreenDpi::ScaleY(20)));
+    EXPECT_EQ(preview()->geometry(),
+              QRect(m_right->availableGeometry().topLeft() + QPoint(CScreenDpi::ScaleX(20), CScreenDpi::ScaleY(20)),
+                    QSize(CScreenDpi::ScaleX(912), CScreenDpi::ScaleY(784))));
     EXPECT_TRUE(OnScreen(preview()->frameGeometry(), *m_right));
 }
 
@@ -244,6 +246,7 @@ TEST_F(DialogsOnTwoScreens, WindowsOpenOnTheScreenUnderTheMiddleOfTheMainWindow)
     ASSERT_NE(preview(), nullptr) << "no preview";
     EXPECT_EQ(preview()->screen(), m_left) << "プレビュー";
     EXPECT_TRUE(NearTheCornerOf(*preview(), *m_left)) << "プレビュー";
+    EXPECT_TRUE(OnScreen(preview()->frameGeometry(), *m_left)) << "プレビュー, taller than that screen";
 }
 
 // Each window the font's 表示 menu opens comes back where the user left it
@@ -415,6 +418,49 @@ TEST_F(DialogsOnTwoScreensOfANewCopy, TheWizardTheMainWindowAndTheGaijiLinksOpen
     PostKvCommand(&main(), ID_START_GAIJI);
     settle();
     EXPECT_TRUE(OnScreen(links, *m_right)) << "外字のリンク";
+}
+
+// The user's saved place on the screen the copy came from is kept, though it
+// hangs over that screen's edge (its middle is on the screen), instead of a
+// step below the window it came from: maximised as it was saved, with that
+// place to come back to, while the copy that started it runs; shown normally
+// at its height, pulled in only as far as the screen's edge, when that copy
+// is gone (the main window always ends wholly on its screen).
+TEST_F(DialogsOnTwoScreensOfANewCopy, ASavedPlaceOverTheEdgeOfThatScreenIsKept)
+{
+    const QRect area = m_right->availableGeometry();
+    // Over the right-hand screen's left edge, onto the left-hand one.
+    const QRect saved(area.left() - 150, 100, 800, 600);
+    ASSERT_TRUE(area.contains(saved.center()));
+    const QRect origin(area.topLeft() + QPoint(300, 150), QSize(900, 600));
+    WindowPlacement maximised = PlacementShownNormallyAt(saved);
+    maximised.flags = kRestoreToMaximized;
+    maximised.showCmd = kShowMaximized;
+    const struct {
+        const char* what;
+        WindowPlacement placement;
+        bool otherCopyRunning;
+    } cases[] = {
+        {"saved maximised", maximised, true},
+        {"saved shown normally", PlacementShownNormallyAt(saved), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SaveWindowPlacement(c.placement));
+        m_app->SetMainWnd(std::make_unique<CMainFrame>());
+        qputenv(kOriginFrameVariable, EncodeOriginFrame(origin).toLatin1());
+        main().ShowPlacedMainWindow(main().PlaceMainWindow(c.otherCopyRunning, TakeOriginFrame()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        EXPECT_EQ(main().screen(), m_right);
+        if (c.placement.showCmd == kShowMaximized) {
+            EXPECT_TRUE(main().isMaximized());
+            EXPECT_EQ(main().normalGeometry(), saved) << "the place it comes back to";
+        } else {
+            EXPECT_EQ(main().geometry().size(), saved.size());
+            EXPECT_EQ(main().geometry().top(), saved.top());
+            EXPECT_EQ(main().frameGeometry().left(), area.left()) << "pulled in to the screen's edge";
+        }
+    }
 }
 
 // A frame on no screen (a monitor of the other copy's that this copy does not

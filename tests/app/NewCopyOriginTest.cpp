@@ -77,6 +77,7 @@ TEST(NewCopyMainWindowPlace, OnTheScreenOfTheWindowItCameFrom)
     } cases[] = {
         {"a step below and right of the window it came from", QRect(0, 0, 1024, 720), false, QRect(1532, 132, 1024, 720)},
         {"the user's saved place on that screen is kept", QRect(1300, 40, 800, 600), true, QRect(1300, 40, 800, 600)},
+        {"though it hangs over the screen's edge", QRect(2400, 40, 800, 600), true, QRect(2400, 40, 800, 600)},
         {"a saved place on another screen moves over", QRect(10, 40, 800, 600), true, QRect(1532, 132, 800, 600)},
         {"kept inside the screen's free area", QRect(0, 0, 1400, 800), false, QRect(1480, 60, 1400, 800)},
         {"no larger than the area", QRect(0, 0, 3000, 2000), false, right},

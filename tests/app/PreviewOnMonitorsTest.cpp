@@ -1,0 +1,140 @@
+// 表示 > プレビュー opens the preview on the main window's monitor, a step in
+// from its corner, and fitted to it as a dialog is: on a monitor shorter
+// than the window it is moved up or made shorter, never left with an edge on
+// no monitor. The test command gives the offscreen platform three monitors
+// for these tests (KIVREL_TEST_SCREEN names them): one 800 pixels high, the
+// primary, a second 500 high, set lower, and a large third; in the program's
+// shards, with one screen, they are skipped.
+
+#include "platform/ScreenDpi.h"
+#include "platform/Settings.h"
+#include "sysfonts/GlyphPreviewWnd.h"
+
+#include "common/MainWindowFixture.h"
+
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PreviewOnMonitors : public SmallFontOnFrameTest {
+protected:
+    void SetUp() override
+    {
+        SmallFontOnFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (QGuiApplication::screens().size() < 3 && qEnvironmentVariable("KIVREL_TEST_SCREEN").count(u'+') < 2)
+            GTEST_SKIP() << "one screen: the test command runs these tests on three";
+        ASSERT_EQ(QGuiApplication::screens().size(), 3) << "the platform did not take the screen configuration";
+        const struct {
+            const char* name;
+            QRect area;
+        } monitors[] = {{"800-high", QRect(0, 0, 1280, 800)},
+                        {"500-high", QRect(1280, 200, 1024, 500)},
+                        {"large", QRect(2304, 0, 2560, 1600)}};
+        for (const auto& monitor : monitors) {
+            QScreen* screen = nullptr;
+            for (QScreen* each : QGuiApplication::screens())
+                if (each->name() == QLatin1String(monitor.name))
+                    screen = each;
+            ASSERT_NE(screen, nullptr) << monitor.name;
+            ASSERT_EQ(screen->availableGeometry(), monitor.area) << monitor.name;
+            m_screens.push_back(screen);
+        }
+    }
+    void TearDown() override
+    {
+        CScreenDpi::SetForTesting(0, 0);
+        SmallFontOnFrameTest::TearDown();
+    }
+
+    CGlyphPreviewWnd* preview() { return dynamic_cast<CGlyphPreviewWnd*>(m_doc->m_pPreviewWnd.data()); }
+
+    // The main window over the middle of that monitor, active, as a user
+    // leaves it; then 表示 > プレビュー, the font installed temporarily the
+    // first time as the user agrees to. No place is saved for the preview.
+    CGlyphPreviewWnd* openPreviewFromMonitor(QScreen& screen)
+    {
+        WriteSettingString(QStringLiteral("PreviewWnd"), QStringLiteral("WindowPos"), QString());
+        QRect place = main().frameGeometry();
+        place.moveCenter(screen.availableGeometry().center());
+        main().move(place.topLeft());
+        settle();
+        if (main().screen() != &screen)
+            return nullptr;
+        QApplication::setActiveWindow(&main());
+        if (!QTest::qWaitForWindowActive(&main()))
+            return nullptr;
+        if (!m_doc->m_bTemporaryInstalled)
+            recorder().scriptAnswers({IDYES});
+        if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("プレビュー(&S)")}) || !preview())
+            return nullptr;
+        return QTest::qWaitForWindowExposed(preview()) ? preview() : nullptr;
+    }
+    void closePreview()
+    {
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("プレビュー(&S)")}));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return preview() == nullptr; }));
+    }
+
+    std::vector<QScreen*> m_screens; // 800 high, 500 high, large
+};
+
+std::string PlaceText(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+}
+
+// Where the window stands, frame not counted: the free area of its monitor
+// and the frame the window system drew around it give it.
+using ExpectedPlace = std::function<QRect(const QRect& area, const QMargins& frame)>;
+
+TEST_F(PreviewOnMonitors, ThePreviewIsFittedToTheMainWindowsMonitor)
+{
+    const struct {
+        const char* what;
+        int monitor;
+        int dpi;
+        ExpectedPlace expected;
+    } cases[] = {
+        {"800 high: moved up to the monitor's bottom edge, its height kept", 0, 96,
+         [](const QRect& area, const QMargins& frame) {
+             return QRect(area.left() + 20, area.bottom() + 1 - frame.bottom() - 784, 912, 784);
+         }},
+        {"500 high, a second monitor set lower: as high as the monitor", 1, 96,
+         [](const QRect& area, const QMargins& frame) {
+             return QRect(area.left() + 20, area.top() + frame.top(), 912, area.height() - frame.top() - frame.bottom());
+         }},
+        {"a monitor that holds it: its designed place and size", 2, 96,
+         [](const QRect& area, const QMargins&) { return QRect(area.topLeft() + QPoint(20, 20), QSize(912, 784)); }},
+        {"at 144 dpi on a monitor that holds it: scaled", 2, 144,
+         [](const QRect& area, const QMargins&) { return QRect(area.topLeft() + QPoint(30, 30), QSize(1368, 1176)); }},
+        {"at 144 dpi, 500 high and narrower than the window: the whole monitor", 1, 144,
+         [](const QRect& area, const QMargins& frame) { return area.marginsRemoved(frame); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScreenDpi::SetForTesting(c.dpi, c.dpi);
+        QScreen& screen = *m_screens[size_t(c.monitor)];
+        CGlyphPreviewWnd* window = openPreviewFromMonitor(screen);
+        ASSERT_NE(window, nullptr) << "no preview came up";
+        EXPECT_EQ(window->screen(), &screen) << "the main window's monitor";
+        const QRect area = screen.availableGeometry();
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << "the frame " << PlaceText(window->frameGeometry()) << " leaves the monitor";
+        const QRect expected = c.expected(area, window->windowHandle()->frameMargins());
+        EXPECT_EQ(window->geometry(), expected) << PlaceText(window->geometry()) << " for " << PlaceText(expected);
+        if (c.monitor == 1 && c.dpi == 96)
+            window->grab().save(QStringLiteral(KIVREL_APP_DIR "/../preview-on-a-500-high-monitor.png"));
+        closePreview();
+    }
+}
+
+} // namespace
