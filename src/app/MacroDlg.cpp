@@ -254,6 +254,7 @@ void CMacroDlg::OfferSampleFolder()
         return;
     }
     CreateFolderForPath(folder + QStringLiteral("/x"));
-    CopyFolderTree(MacroSampleFolder(), folder, false);
+    // A macro of the user's own that is newer than the sample of its name stays.
+    CopyFolderTree(MacroSampleFolder(), folder, true);
     SetFolder(folder);
 }

@@ -1,5 +1,6 @@
 #include "platform/FilePrompt.h"
 
+#include "platform/DialogFolderLink.h"
 #include "platform/FileNameBytes.h"
 #include "platform/MessageService.h"
 
@@ -36,14 +37,15 @@ int CFilePrompt::DoModal()
 {
     if (ModalRunner<CFilePrompt>::Installed())
         return ModalRunner<CFilePrompt>::Run(*this, IDCANCEL);
-    PromptFileDialog dialog(parent, title, FileNameForDisplay(initialPath), QtFilter(filter));
+    const DialogFolderLink link(initialPath);
+    PromptFileDialog dialog(parent, title, link.PathForDialog(initialPath), QtFilter(filter));
     dialog.setAcceptMode(kind == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(kind == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     dialog.setDefaultSuffix(defaultExtension);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
-    chosenPath = ResolveShownFileName(dialog.selectedFiles().first());
+    chosenPath = ResolveShownFileName(link.RealPath(dialog.selectedFiles().first()));
     return IDOK;
 }
 

@@ -1,15 +1,15 @@
 #include "platform/UnfinishedSaves.h"
 
 #include "platform/AppFolders.h"
+#include "platform/FileNameBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSaveFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,25 +40,39 @@ void WriteOwnList(const QStringList& paths)
     QSaveFile list(OwnListPath());
     if (!list.open(QIODevice::WriteOnly))
         return;
-    list.write(paths.join(u'\n').toUtf8() + '\n');
+    // Each path as its bytes: a folder named in bytes that are not UTF-8
+    // is listed as it is on the disk, and a UTF-8 path reads as before.
+    QByteArray text;
+    for (const QString& path : paths)
+        text += FileNameToBytes(path) + '\n';
+    list.write(text);
     list.commit();
 }
 
 bool RemoveIfASavesOwn(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isAbsolute() || info.isSymLink() || !info.isFile() || info.ownerId() != ::getuid()
-        || !IsSaveTemporaryName(info.fileName()))
+    struct stat status {};
+    if (!path.startsWith(u'/') || ::lstat(FileNameToBytes(path).constData(), &status) != 0
+        || !S_ISREG(status.st_mode) || status.st_uid != ::getuid()
+        || !IsSaveTemporaryName(path.mid(path.lastIndexOf(u'/') + 1)))
         return false;
-    return QFile::remove(path);
+    return RemoveFileName(path);
 }
 
 } // namespace
 
 bool IsSaveTemporaryName(const QString& fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
-    return pattern.match(fileName).hasMatch();
+    // ".<name>.XXXXXX": the name may hold kept bytes, the rest is ASCII.
+    constexpr qsizetype kSuffix = 7; // "." and six letters or digits
+    if (fileName.size() < 2 + kSuffix || !fileName.startsWith(u'.') || fileName[fileName.size() - kSuffix] != u'.')
+        return false;
+    for (qsizetype i = fileName.size() - kSuffix + 1; i < fileName.size(); ++i) {
+        const char16_t c = fileName[i].unicode();
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
 }
 
 void NoteUnfinishedSave(const QString& temporaryPath)
@@ -89,10 +103,11 @@ QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
         if (!list.open(QIODevice::ReadOnly))
             continue;
         // A list holds the few saves one copy had under way.
-        const QStringList paths = QString::fromUtf8(list.read(1 << 20)).split(u'\n', Qt::SkipEmptyParts);
+        const QList<QByteArray> paths = list.read(1 << 20).split('\n');
         list.close();
-        for (const QString& path : paths) {
-            if (RemoveIfASavesOwn(path))
+        for (const QByteArray& bytes : paths) {
+            const QString path = FileNameFromBytes(bytes);
+            if (!bytes.isEmpty() && RemoveIfASavesOwn(path))
                 removed.append(path);
         }
         QFile::remove(folder.filePath(name));

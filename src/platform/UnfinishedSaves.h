@@ -4,8 +4,9 @@
 // (KvMirrorFile.h); a copy that is killed or crashes in between leaves that
 // hidden partial file in the user's folder. So each running copy lists its
 // temporary files, before their first byte is written, in a file of its own
-// named after its process id (in "UnfinishedSaves" of the user data folder),
-// and drops each once it is renamed or removed. At start-up the lists of
+// named after its process id (in "UnfinishedSaves" of the user data folder;
+// a line of its bytes for each, FileNameBytes.h), and drops each once it is
+// renamed or removed. At start-up the lists of
 // copies that no longer run name exactly what to remove: nothing is ever
 // searched for in a user's folder.
 

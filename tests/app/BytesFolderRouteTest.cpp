@@ -3,7 +3,8 @@
 // users open fonts: named on the command line, typed into the open dialog as
 // the dialog shows the folder, chosen from the recent-file list of a later
 // run, handed to a new copy when a font is open already. The title and the
-// menu show the name readably; Ctrl+S writes back to the same bytes.
+// menu show the name readably; Ctrl+S writes back to the same bytes, and
+// 名前を付けて保存 starts in the font's own folder and saves there.
 
 #include "app/KvCommandLineInfo.h"
 #include "platform/AppFolders.h"
@@ -14,11 +15,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -204,3 +208,97 @@ TEST_P(BytesFolderRoute, CtrlSSavesBackToTheSameBytes)
 }
 
 } // namespace
+
+namespace {
+
+// What the save dialog showed when it opened.
+struct SaveDialogStart {
+    QString folderName;  // the folder's name as the dialog shows it
+    QByteArray folder;   // the folder it lists, links followed
+    QString offeredName; // the name field
+    QString listedPath;  // the path by which it lists the folder
+};
+
+} // namespace
+
+// 名前を付けて保存 opens the save dialog in the font's own folder, with its
+// name offered: Enter on that name (and Yes when the dialog asks to replace
+// the file it now sees) or on a new name typed saves there, byte for byte the
+// same folder. Nothing is written where the program runs, and the dialog's
+// way into the folder is gone once it has closed.
+TEST_P(BytesFolderRoute, SaveAsStartsInTheFontsFolderAndSavesThere)
+{
+    ASSERT_TRUE(openFromTheCommandLine());
+    ASSERT_TRUE(fontOpen());
+    const QByteArray folder = FileNameToBytes(CanonicalFileName(FileNameFromBytes(m_folder)));
+    // An edit before each save: the glyph's outline deleted, then brought back.
+    const struct {
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> edit;
+        const char* typed; // nothing: Enter on the name offered
+        QByteArray saved;
+    } steps[] = {
+        {{{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Delete, Qt::NoModifier}}, nullptr, "kana.otf"},
+        {{{Qt::Key_Z, Qt::ControlModifier}}, "copy.otf", "copy.otf"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.saved.toStdString());
+        for (const auto& [key, modifiers] : step.edit)
+            pressOnView(key, modifiers);
+        ASSERT_TRUE(fontDocument()->IsModified());
+        const QString inCurrentFolder = QDir::current().filePath(QString::fromLatin1(step.saved));
+        const bool wasInCurrentFolder = QFileInfo::exists(inCurrentFolder);
+
+        SaveDialogStart start;
+        bool askedToReplace = false;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QLineEdit* name = dialog ? OpenDialogNameField(dialog) : nullptr;
+            if (!name) {
+                ADD_FAILURE() << "not the save dialog";
+                CloseUnfinishedDialog(modal);
+                return;
+            }
+            start = {dialog->directory().dirName(),
+                     FileNameToBytes(CanonicalFileName(dialog->directory().absolutePath())), name->text(),
+                     dialog->directory().absolutePath()};
+            if (step.typed) {
+                name->clear();
+                TypeIntoField(name, QString::fromLatin1(step.typed));
+            } else {
+                WhenModal(
+                    [&askedToReplace](QWidget* box) {
+                        auto* question = qobject_cast<QMessageBox*>(box);
+                        askedToReplace = question != nullptr;
+                        if (question)
+                            question->button(QMessageBox::Yes)->click();
+                        else
+                            CloseUnfinishedDialog(box);
+                    },
+                    dialog);
+            }
+            QTest::keyClick(name, Qt::Key_Return);
+            const QPointer<QFileDialog> open(dialog);
+            if (!QTest::qWaitFor([open] { return !open || !open->isVisible(); })) {
+                ADD_FAILURE() << "the save dialog did not take the name";
+                CloseUnfinishedDialog(open);
+            }
+        });
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+
+        EXPECT_EQ(start.folderName, GetParam().shown);
+        EXPECT_EQ(start.folder.toHex(), folder.toHex());
+        EXPECT_EQ(start.offeredName, QStringLiteral("kana.otf"));
+        EXPECT_EQ(askedToReplace, step.typed == nullptr);
+        EXPECT_TRUE(NothingShown());
+        EXPECT_FALSE(fontDocument()->IsModified());
+        EXPECT_EQ(FileNameToBytes(fontDocument()->GetPathName()), m_folder + '/' + step.saved);
+        const QByteArray written = ReadBytesPath(m_folder + '/' + step.saved);
+        EXPECT_EQ(written.left(4), QByteArray("OTTO"));
+        EXPECT_NE(written, m_original);
+        const std::vector<QByteArray> entries = EntriesOf(m_folder);
+        EXPECT_NE(std::find(entries.begin(), entries.end(), step.saved), entries.end());
+        EXPECT_EQ(QFileInfo::exists(inCurrentFolder), wasInCurrentFolder) << "saved where the program runs";
+        EXPECT_FALSE(start.listedPath.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(start.listedPath).absolutePath())) << "the way in is left";
+    }
+}

@@ -41,11 +41,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,19 +158,22 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel")), arguments);
     }
-    // Offscreen, in that locale alone (the C locale is the one a service or
-    // CI without LANG runs in), with one argument given as bytes, as a shell passes a name
-    // that is not UTF-8 (QProcess would write U+FFFD's bytes for it). The
-    // argument holds no per cent sign or backslash: printf reads it as its
-    // format, with the bytes from 0x80 on written in octal.
-    KivrelProcess(const QByteArray& byteArgument, const char* locale)
+    // Offscreen or on the X display named, in that locale alone (the C
+    // locale is the one a service or CI without LANG runs in), with one
+    // argument given as bytes, as a shell passes a name that is not UTF-8
+    // (QProcess would write U+FFFD's bytes for it). The argument holds no per
+    // cent sign or backslash: printf reads it as its format, with the bytes
+    // from 0x80 on written in octal.
+    KivrelProcess(const QByteArray& byteArgument, const char* locale, const QString& display = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& name : environment.keys())
             if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
                 environment.remove(name);
         environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(display.isEmpty() ? "offscreen" : "xcb"));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
         if (!g_copiesConfigHome.isEmpty())
             environment.insert(QStringLiteral("XDG_CONFIG_HOME"), g_copiesConfigHome);
         m_process.setProcessEnvironment(environment);
@@ -988,11 +993,22 @@ TEST_F(CopiesOnADisplay, SavingOverAFontFileWhoseModeWasSetAgainSavesButATouched
 
 namespace {
 
-// The hidden new files of saves beside the font: ".<name>.XXXXXX".
-QStringList SaveTemporaryFilesBeside(const QString& font)
+// The hidden new files of saves beside the font: ".<name>.XXXXXX", by the
+// bytes of their names (the font's folder may be named in bytes that are
+// not UTF-8).
+QList<QByteArray> SaveTemporaryFilesBeside(const QString& font)
 {
-    const QFileInfo info(font);
-    return info.dir().entryList({u'.' + info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    const QByteArray path = FileNameToBytes(font);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray stem = '.' + path.mid(slash + 1) + '.';
+    QList<QByteArray> found;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(path.left(slash).constData()), ::closedir);
+    while (const dirent* entry = listing ? ::readdir(listing.get()) : nullptr) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith(stem) && name.size() == stem.size() + 6)
+            found << name;
+    }
+    return found;
 }
 
 } // namespace
@@ -1056,28 +1072,52 @@ TEST_F(SavesOfALargeFont, AHangUpDuringTheSaveWaitsForItAndLeavesTheNewFontCompl
     EXPECT_EQ(copy.exitCode(), 0);
     EXPECT_NE(ReadWholeFile(m_large), m_original) << "the save was not finished";
     EXPECT_TRUE(FontIsComplete(m_large, 65535));
-    EXPECT_EQ(SaveTemporaryFilesBeside(m_large), QStringList());
+    EXPECT_EQ(SaveTemporaryFilesBeside(m_large), QList<QByteArray>());
 }
 
 // A copy killed in the middle of a save (nothing can hold SIGKILL) leaves the
-// old font whole and the save's partial new file beside it; the next copy
-// to start removes that file.
+// old font whole and the save's partial new file beside it, which its list
+// of unfinished saves names by the bytes of its path: also in a folder whose
+// name is not UTF-8 (bytes FF FE). The next copy to start removes that file.
 TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
 {
-    KivrelProcess copy({m_large}, m_display.Name());
-    ASSERT_TRUE(copy.started());
-    ASSERT_TRUE(EditAndSaveUntilTheSaveRuns(copy));
-    copy.kill();
-    const QStringList left = SaveTemporaryFilesBeside(m_large);
-    ASSERT_EQ(left.size(), 1) << "the killed save left no new file: nothing to remove";
-    EXPECT_EQ(ReadWholeFile(m_large), m_original);
+    const QString lists = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Kivrel/UnfinishedSaves/copy-");
+    for (const QByteArray& folderName : {QByteArray(), QByteArray("d\xFF\xFE")}) {
+        SCOPED_TRACE(folderName.toHex().toStdString());
+        QByteArray folder = QFile::encodeName(m_dir.path());
+        std::unique_ptr<KivrelProcess> copy;
+        if (folderName.isEmpty()) {
+            copy = std::make_unique<KivrelProcess>(QStringList{m_large}, m_display.Name());
+        } else {
+            folder += '/' + folderName;
+            ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+            ASSERT_EQ(::rename(FileNameToBytes(m_large).constData(), (folder + "/Large.otf").constData()), 0);
+            m_large = FileNameFromBytes(folder + "/Large.otf");
+            copy = std::make_unique<KivrelProcess>(FileNameToBytes(m_large), "C.UTF-8", m_display.Name());
+        }
+        const auto removeFolder = qScopeGuard([&] {
+            if (!folderName.isEmpty())
+                RemoveBytesTree(folder);
+        });
+        ASSERT_TRUE(copy->started());
+        const qint64 pid = copy->pid();
+        ASSERT_TRUE(EditAndSaveUntilTheSaveRuns(*copy));
+        copy->kill();
+        const QList<QByteArray> left = SaveTemporaryFilesBeside(m_large);
+        ASSERT_EQ(left.size(), 1) << "the killed save left no new file: nothing to remove";
+        EXPECT_EQ(ReadBytesPath(FileNameToBytes(m_large)), m_original);
+        EXPECT_EQ(ReadWholeFile(lists + QString::number(pid)), folder + '/' + left.front() + '\n');
 
-    KivrelProcess next({});
-    ASSERT_TRUE(next.started());
-    ASSERT_TRUE(next.waitUntilRunning());
-    EXPECT_EQ(SaveTemporaryFilesBeside(m_large), QStringList());
-    EXPECT_EQ(ReadWholeFile(m_large), m_original);
-    EXPECT_TRUE(FontIsComplete(m_large, 65535));
+        KivrelProcess next({});
+        ASSERT_TRUE(next.started());
+        ASSERT_TRUE(next.waitUntilRunning());
+        EXPECT_EQ(SaveTemporaryFilesBeside(m_large), QList<QByteArray>());
+        EXPECT_FALSE(QFileInfo::exists(lists + QString::number(pid)));
+        EXPECT_EQ(ReadBytesPath(FileNameToBytes(m_large)), m_original);
+        if (folderName.isEmpty())
+            EXPECT_TRUE(FontIsComplete(m_large, 65535));
+    }
 }
 
 // This test program as copy A, with its main window published and listening,
