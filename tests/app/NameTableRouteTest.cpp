@@ -272,6 +272,11 @@ const OtherEncodingFont kOtherEncodingFonts[] = {
     {"names-macroman.otf", "キブレル試験小", "Café Mac", {"3 1 1033 1: Café Mac", "1 0 0 1: Café Mac"}, {}},
 };
 
+void PrintTo(const OtherEncodingFont& font, std::ostream* os)
+{
+    *os << font.font;
+}
+
 // Every name record, one line each: "platform encoding language nameID:
 // bytes in hex: text".
 const char* const kNameRecordBytes = R"(
@@ -337,7 +342,9 @@ TEST_P(NameTableRouteInEncoding, TheNamesShownAreTheNamesSavedAndNoReadableRecor
                                                                 << saved.join(u'\n').toStdString();
     for (const char* expected : c.saved)
         EXPECT_TRUE(savedTexts.contains(QString::fromUtf8(expected))) << expected << "\n" << saved.join(u'\n').toStdString();
-    EXPECT_FALSE(saved.join(u'\n').contains(QStringLiteral("\\x8e"))) << saved.join(u'\n').toStdString();
+    // No byte was taken for a control character or left unread.
+    for (const QChar odd : {QChar(0x8E), QChar(QChar::ReplacementCharacter)})
+        EXPECT_FALSE(saved.join(u'\n').contains(odd)) << saved.join(u'\n').toStdString();
 
     // Every source record comes through byte for byte but those the save
     // may leave out, and those are named.
