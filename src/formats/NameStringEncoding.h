@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-// Unicode and Windows Unicode records in UTF-16BE; Macintosh Roman and
-// Japanese records in their scripts; records of other Macintosh scripts and
-// of the ISO platform in ASCII, which those scripts share. nullopt when the
+// Unicode, Windows Unicode and ISO 10646 records in UTF-16BE; Macintosh
+// Roman and Japanese records in their scripts; records of other Macintosh
+// scripts and of the other ISO encodings in ASCII, which those share. nullopt when the
 // encoding cannot hold every character exactly (nothing is replaced by a
 // look-alike or a question mark) or is one of the legacy Windows multi-byte
 // encodings.
