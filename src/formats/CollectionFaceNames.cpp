@@ -1,11 +1,10 @@
 #include "formats/CollectionFaceNames.h"
 
+#include "formats/NameRecordChoice.h"
 #include "formats/NameTable.h"
 #include "formats/ReadBudget.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
-
-#include <QStringDecoder>
 
 #include <functional>
 #include <map>
@@ -57,13 +56,6 @@ QByteArray CutShiftJis(const QByteArray& text, qsizetype limit)
         end = next;
     }
     return text.left(end);
-}
-
-QString FullNameText(const sfnt_NameRecord& record)
-{
-    if (record.platformID == kPlatformWindows)
-        return QStringDecoder(QStringDecoder::Utf16BE)(record.string);
-    return Cp932::decode(record.string).value_or(QString::fromLatin1(record.string));
 }
 
 } // namespace
@@ -121,7 +113,7 @@ std::optional<std::vector<QStringList>> ReadCollectionFaceFullNames(const SfntCo
                     if (record.nameID != kFullNameId)
                         continue;
                     budget.spend(uint64_t(record.string.size()));
-                    names << FullNameText(record);
+                    names << NameRecordText(record);
                 }
                 known = read.emplace(where, std::move(names)).first;
             }

@@ -24,7 +24,7 @@ QString CollectionFaceDisplayName(const NameTable& names);
 std::optional<QStringList> ReadCollectionFaceNames(const SfntCollection& collection, const ByteReader& file);
 
 // The same reading with every full name of each face: its listed name first,
-// then the text of each full-name record (the installed font list may know a
-// face by any of them).
+// then the text of each full-name record, read in the record's own encoding
+// (the installed font list may know a face by any of them).
 std::optional<std::vector<QStringList>> ReadCollectionFaceFullNames(const SfntCollection& collection,
                                                                     const ByteReader& file);

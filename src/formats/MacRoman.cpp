@@ -48,4 +48,14 @@ std::optional<QByteArray> encode(const QString& text)
     return bytes;
 }
 
+QString decode(const QByteArray& bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uint8_t byte = uint8_t(bytes[i]);
+        text[i] = QChar(byte < 0x80 ? char16_t(byte) : kUpperHalf[byte - 0x80]);
+    }
+    return text;
+}
+
 } // namespace MacRoman

@@ -14,16 +14,24 @@
 #include <cstddef>
 #include <vector>
 
-// The record's text as the editor reads it: UTF-16BE on the Unicode and
-// Windows platforms, the Japanese code page on the others (bytes it cannot
-// decode are taken one per character).
+// The record's text as the editor reads it, by its own platform and
+// encoding (NameStringEncoding.h); bytes that encoding cannot read are
+// carried through as far as they go.
 QString NameRecordText(const sfnt_NameRecord& record);
 
-// Whether the record's bytes are well formed: whole UTF-16BE code units with
-// every surrogate paired on the Unicode and Windows platforms, bytes the
-// Japanese code page decodes in a Macintosh Japanese record. Other scripts
-// cannot be checked and count as well formed.
+// Whether the record's bytes are well formed in its own encoding: whole
+// UTF-16BE code units with every surrogate paired in the Unicode encodings,
+// bytes the Japanese code page decodes in Shift-JIS, ASCII in the scripts
+// read as ASCII. Macintosh Roman and ISO 8859-1 records always are.
 bool IsDecodableNameRecord(const sfnt_NameRecord& record);
+
+// Whether the record is in the encoding the editor writes for its platform
+// and language: Unicode on Windows, the Japanese script for Macintosh
+// Japanese, Roman for every other Macintosh language. A name is read from
+// such a record before one in another encoding (a Shift-JIS Windows record,
+// say), so that the name shown is the one a save keeps under the key it
+// writes.
+bool IsNameRecordInWrittenEncoding(const sfnt_NameRecord& record);
 
 // For each record, the index of the record that stands for its key; a record
 // that stands gives its own index.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <iterator>
 
 namespace {
@@ -70,11 +71,10 @@ bool StaleNameRecords::Holds(const sfnt_NameRecord& record) const
     const auto changed = m_changed.find(record.nameID);
     if (changed == m_changed.end())
         return false;
-    auto holdsOneOf = [&record](const QStringList& values) {
-        return std::any_of(values.begin(), values.end(), [&record](const QString& value) {
-            return EncodeNameString(record.platformID, record.encodingID, value) == record.string;
-        });
-    };
+    // Read in its own encoding, a record in one the editor never writes (a
+    // Shift-JIS Windows record) can hold a present name too.
+    const std::optional<QString> text = DecodeNameString(record.platformID, record.encodingID, record.string);
+    auto holdsOneOf = [&text](const QStringList& values) { return text && values.contains(*text); };
     if (holdsOneOf(changed->second.present))
         return false;
     const bool namesTheFont = std::find(std::begin(kFontNamingIds), std::end(kFontNamingIds), record.nameID)

@@ -20,11 +20,10 @@ constexpr uint16_t kMacJapanese = 11;
 
 using RecordTest = std::function<bool(const sfnt_NameRecord&)>;
 
-// The string of the last matching record whose bytes are well formed, else
-// of the last matching one; an empty string when none matches. A record
-// that cannot be decoded never hides a good one, so the name shown is the
-// one a save keeps (NameRecordStandIns).
-QString LastMatch(const NameTable& table, uint16_t nameID, const RecordTest& test)
+// The last matching record whose bytes are well formed, else the last
+// matching one. A record that cannot be decoded never hides a good one, so
+// the name shown is the one a save keeps (NameRecordStandIns).
+const sfnt_NameRecord* LastOf(const NameTable& table, uint16_t nameID, const RecordTest& test)
 {
     const sfnt_NameRecord* last = nullptr;
     const sfnt_NameRecord* lastDecodable = nullptr;
@@ -35,8 +34,23 @@ QString LastMatch(const NameTable& table, uint16_t nameID, const RecordTest& tes
         if (IsDecodableNameRecord(record))
             lastDecodable = &record;
     }
-    const sfnt_NameRecord* chosen = lastDecodable ? lastDecodable : last;
-    return chosen ? NameRecordText(*chosen) : QString();
+    return lastDecodable ? lastDecodable : last;
+}
+
+// The text of the matching record that gives the name; empty when none
+// does. Records in the encoding the save writes come first, those in other
+// encodings count only when they give nothing.
+QString LastMatch(const NameTable& table, uint16_t nameID, const RecordTest& test)
+{
+    for (const bool written : {true, false}) {
+        const sfnt_NameRecord* chosen = LastOf(table, nameID, [&test, written](const sfnt_NameRecord& r) {
+            return test(r) && IsNameRecordInWrittenEncoding(r) == written;
+        });
+        const QString text = chosen ? NameRecordText(*chosen) : QString();
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
 }
 
 RecordTest Windows(uint16_t language)

@@ -246,3 +246,127 @@ TEST_F(NameTableRoute, OfRecordsThatRepeatAKeyTheOneTheTableShowsIsTheOneTheRena
 }
 
 } // namespace
+
+// Fonts whose family records are in encodings other than Unicode: what the
+// name table shows, the family the saved records hold, and the source
+// records the save may leave out (the one that its encoding cannot read).
+struct OtherEncodingFont {
+    const char* font;
+    const char* familyJapanese;
+    const char* familyEnglish;
+    // "platform encoding language nameID: text" lines of the saved file.
+    std::vector<const char*> saved;
+    // "platform encoding language nameID: hex" lines of the source.
+    std::vector<const char*> dropped;
+};
+
+const OtherEncodingFont kOtherEncodingFonts[] = {
+    // The Japanese family only in Shift-JIS Windows records, the second of
+    // which code page 932 cannot read.
+    {"names-sjis.otf", "あいうA", "KivrelTest AJ1 Small",
+     {"3 1 1041 1: あいうA", "3 2 1041 1: あいうA", "1 1 11 1: あいうA"}, {"3 2 1041 1: ffff"}},
+    // A Shift-JIS family beside the Unicode one.
+    {"names-sjis-extra.otf", "キブレル試験小", "KivrelTest AJ1 Small",
+     {"3 1 1041 1: キブレル試験小", "3 2 1041 1: あい", "1 1 11 1: キブレル試験小"}, {}},
+    // The English family only in Macintosh Roman.
+    {"names-macroman.otf", "キブレル試験小", "Café Mac", {"3 1 1033 1: Café Mac", "1 0 0 1: Café Mac"}, {}},
+};
+
+void PrintTo(const OtherEncodingFont& font, std::ostream* os)
+{
+    *os << font.font;
+}
+
+// Every name record, one line each: "platform encoding language nameID:
+// bytes in hex: text".
+const char* const kNameRecordBytes = R"(
+import sys
+from fontTools.ttLib import TTFont
+for r in TTFont(sys.argv[1])['name'].names:
+    print('%d %d %d %d: %s: %s' % (r.platformID, r.platEncID, r.langID, r.nameID, r.string.hex(),
+                                   r.toUnicode(errors='backslashreplace')))
+)";
+
+class NameTableRouteInEncoding : public NameTableRoute, public ::testing::WithParamInterface<OtherEncodingFont> {
+protected:
+    QStringList NameRecordLines(const QString& font)
+    {
+        const CheckerRun run = RunFontTools(QString::fromUtf8(kNameRecordBytes), {font});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        return run.output.split(u'\n', Qt::SkipEmptyParts);
+    }
+};
+
+// "3 1 1041 1: 30a2: ア" as "3 1 1041 1: ア" or "3 1 1041 1: 30a2".
+QString WithoutBytes(const QString& line)
+{
+    return line.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": ") + line.section(QStringLiteral(": "), 2);
+}
+QString WithoutText(const QString& line)
+{
+    return line.section(QStringLiteral(": "), 0, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NameTableRouteInEncoding, ::testing::ValuesIn(kOtherEncodingFonts),
+                         [](const auto& info) {
+                             return QString::fromUtf8(info.param.font).section(u'.', 0, 0).remove(u'-').toStdString();
+                         });
+
+TEST_P(NameTableRouteInEncoding, TheNamesShownAreTheNamesSavedAndNoReadableRecordIsLost)
+{
+    const OtherEncodingFont& c = GetParam();
+    const QString fixture = FixturePath(QString::fromUtf8(c.font));
+    CKivrelDoc* doc = open(fixture);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(view(), nullptr);
+    QStringList shown;
+    RenameAndSave(doc, [&shown](QWidget* table) {
+        for (int control : {FontNameChecks::TableFamilyJ, FontNameChecks::TableFamilyE, FontNameChecks::TableFullJ,
+                            FontNameChecks::TableFullE})
+            shown << table->findChild<QLineEdit*>(QString::number(control))->text();
+        // A trademark, which the font lacks and the table asks for.
+        TypeInRow(table, Qt::Key_T, {QStringLiteral("キブレル商標"), QStringLiteral("Kivrel Mark")});
+    });
+    EXPECT_EQ(shown.mid(0, 2), (QStringList{QString::fromUtf8(c.familyJapanese), QString::fromUtf8(c.familyEnglish)}));
+
+    const QStringList source = NameRecordLines(fixture);
+    const QStringList saved = NameRecordLines(doc->GetPathName());
+    QStringList savedTexts;
+    for (const QString& line : saved)
+        savedTexts << WithoutBytes(line);
+    // The Windows family and full names hold what the table showed.
+    const QString windows[] = {QStringLiteral("3 1 1041 1: "), QStringLiteral("3 1 1033 1: "),
+                               QStringLiteral("3 1 1041 4: "), QStringLiteral("3 1 1033 4: ")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(savedTexts.contains(windows[i] + shown[i])) << (windows[i] + shown[i]).toStdString() << "\n"
+                                                                << saved.join(u'\n').toStdString();
+    for (const char* expected : c.saved)
+        EXPECT_TRUE(savedTexts.contains(QString::fromUtf8(expected))) << expected << "\n" << saved.join(u'\n').toStdString();
+    // No byte was taken for a control character or left unread.
+    for (const QChar odd : {QChar(0x8E), QChar(QChar::ReplacementCharacter)})
+        EXPECT_FALSE(saved.join(u'\n').contains(odd)) << saved.join(u'\n').toStdString();
+
+    // Every source record comes through byte for byte but those the save
+    // may leave out, and those are named.
+    QStringList savedBytes;
+    for (const QString& line : saved)
+        savedBytes << WithoutText(line);
+    QStringList lost;
+    for (const QString& line : source) {
+        if (!savedBytes.contains(WithoutText(line)))
+            lost << WithoutText(line);
+    }
+    QStringList dropped;
+    for (const char* line : c.dropped)
+        dropped << QString::fromUtf8(line);
+    EXPECT_EQ(lost, dropped);
+    QStringList told;
+    for (const MessageRequest& message : recorder().messages())
+        told << message.text;
+    if (dropped.isEmpty()) {
+        EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    } else {
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("名前ID 1（3, 2, 0x0411）：（読み込めないデータ）"))) << told[0].toStdString();
+    }
+}

@@ -1,6 +1,7 @@
 // The name the collection face dialog lists for each face of a collection.
 
 #include "common/TestSupport.h"
+#include "formats/ByteWriter.h"
 #include "formats/CollectionFaceNames.h"
 #include "formats/NameTable.h"
 #include "formats/SfntDirectory.h"
@@ -63,6 +64,14 @@ TEST(CollectionFaceName, ALongNameIsCutAt511BytesOnACharacterBoundary)
     EXPECT_EQ(CollectionFaceDisplayName(names), QString(255, QChar(0x3042)));
 }
 
+std::optional<std::vector<QStringList>> FullNamesOfFaces(const QByteArray& bytes)
+{
+    const ByteReader reader(bytes);
+    SfntCollection collection;
+    ReadSfntCollectionHeader(reader, collection);
+    return ReadCollectionFaceFullNames(collection, reader);
+}
+
 // 2,000 faces share one font whose name table lists 5,000 full names: the
 // table is read once and the faces share its names.
 TEST(CollectionFaceName, FacesSharingANameTableReadItOnce)
@@ -70,17 +79,50 @@ TEST(CollectionFaceName, FacesSharingANameTableReadItOnce)
     QFile file(FixturePath(QStringLiteral("names-2000-faces.ttc")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const ByteReader reader(bytes);
-    SfntCollection collection;
-    ReadSfntCollectionHeader(reader, collection);
-    const auto faces = ReadCollectionFaceFullNames(collection, reader);
+    const auto faces = FullNamesOfFaces(bytes);
     ASSERT_TRUE(faces);
     ASSERT_EQ(faces->size(), 2000u);
     EXPECT_EQ(faces->back().size(), 5001);
     EXPECT_EQ(faces->back().back(), QStringLiteral("Kivrel Full Name"));
+    const ByteReader reader(bytes);
+    SfntCollection collection;
+    ReadSfntCollectionHeader(reader, collection);
     const auto names = ReadCollectionFaceNames(collection, reader);
     ASSERT_TRUE(names);
     EXPECT_EQ(names->size(), 2000);
+}
+
+// The installed font list names a face as its full-name records read in
+// their own encodings: a Macintosh Roman name with an accent, a Windows one
+// in Shift-JIS.
+TEST(CollectionFaceName, EachFullNameIsReadInItsOwnEncoding)
+{
+    const std::vector<sfnt_NameRecord> records = {
+        {1, 0, 0, 4, 8, 0, QByteArray("Caf\x8E Mac")},
+        {3, 2, 0x411, 4, 4, 8, QByteArray("\x82\xA0\x82\xA2")},
+    };
+    constexpr uint32_t kFaceAt = 16, kNameAt = kFaceAt + 12 + 16;
+    ByteWriter out;
+    for (uint32_t field : {0x74746366u, 0x00010000u, 1u, kFaceAt}) // 'ttcf', one face
+        out.u32(field);
+    out.u32(0x4F54544F); // 'OTTO'
+    for (uint32_t field : {1, 16, 0, 0})
+        out.u16(field);
+    const uint32_t nameLength = uint32_t(6 + 12 * records.size() + 12);
+    for (uint32_t field : {0x6E616D65u, 0u, kNameAt, nameLength}) // 'name'
+        out.u32(field);
+    for (uint32_t field : {0u, uint32_t(records.size()), uint32_t(6 + 12 * records.size())})
+        out.u16(field);
+    for (const sfnt_NameRecord& r : records)
+        for (uint32_t field : {r.platformID, r.encodingID, r.languageID, r.nameID, r.length, r.offset})
+            out.u16(field);
+    for (const sfnt_NameRecord& r : records)
+        out.bytes(r.string);
+    const auto faces = FullNamesOfFaces(out.take());
+    ASSERT_TRUE(faces);
+    ASSERT_EQ(faces->size(), 1u);
+    EXPECT_TRUE(faces->front().contains(QStringLiteral("Café Mac"))) << faces->front().join(u'|').toStdString();
+    EXPECT_TRUE(faces->front().contains(QStringLiteral("あい"))) << faces->front().join(u'|').toStdString();
 }
 
 // Records may share their strings, but a table that copies out far more text

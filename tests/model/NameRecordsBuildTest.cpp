@@ -4,6 +4,7 @@
 #include "formats/NameRecordsBuild.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
+#include "platform/Cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,12 @@ sfnt_NameRecord StoredNameRecord(const SourceName& s)
     std::tie(record.platformID, record.encodingID, record.languageID, record.nameID) =
         std::tie(s.platform, s.encoding, s.language, s.nameID);
     const QString text = QString::fromUtf8(s.text);
-    record.string = s.platform == 1 ? text.toLatin1() : Utf16BE(text);
+    if (s.platform == 1)
+        record.string = text.toLatin1();
+    else if (s.platform == 3 && s.encoding == 2)
+        record.string = *Cp932::encode(text);
+    else
+        record.string = Utf16BE(text);
     return record;
 }
 
@@ -232,8 +238,11 @@ void ExpectKeptAfterEdit(CKivrelDoc& doc, int fontKind, const FontNameStrings& a
     edit(doc.m_Names);
     ASSERT_TRUE(doc.PrepareNamesForSave());
     for (const SourceName& s : sources) {
-        const sfnt_NameRecord* record = Find(doc.m_name, s.platform, s.language, s.nameID);
-        const bool found = record && record->encodingID == s.encoding && record->string == StoredNameRecord(s).string;
+        const sfnt_NameRecord stored = StoredNameRecord(s);
+        const bool found = std::any_of(doc.m_name.records.begin(), doc.m_name.records.end(), [&stored](const sfnt_NameRecord& r) {
+            return std::tie(r.platformID, r.encodingID, r.languageID, r.nameID, r.string)
+                == std::tie(stored.platformID, stored.encodingID, stored.languageID, stored.nameID, stored.string);
+        });
         EXPECT_EQ(found, s.kept) << s.platform << "/" << s.encoding << "/" << std::hex << s.language << std::dec << " ID "
                                  << s.nameID << ": " << s.text;
     }
@@ -250,6 +259,8 @@ TEST_F(NameRecordsOnSave, AChangedNameLeavesNoRecordOfTheOldOneInAnyPlatformOrLa
         {1, 2, 19, 1, "Kivrel Mincho", false},           // a Macintosh script the editor does not write
         {3, 1, 0x409, 21, "Kivrel Mincho", false},       // the WWS family repeating it
         {3, 1, 0x40C, 1, "Nova Mincho", true},           // already the new family
+        {3, 2, 0x411, 1, "ノヴァ明朝", true},             // the new family in Shift-JIS
+        {3, 2, 0x411, 4, "キブレル明朝 R", false},        // the old full name in Shift-JIS
         {3, 1, 0x412, 4, "Kivrel Mincho R", false},      // the old full name
         {3, 1, 0x804, 4, "凯布雷尔明朝 R", false},        // the old full name in Chinese
         {3, 1, 0x412, 3, "키브렐 명조 1.0", true},        // the unique identifier was left alone

@@ -91,12 +91,41 @@ TEST(NameStrings, KanjiSubfamilyGivesWayToTheEnglishWord)
     EXPECT_EQ(doc.m_OS2.fsSelection, 0x0040);
 }
 
-TEST(NameStrings, MacintoshNamesAreDecodedFromTheJapaneseCodePage)
+TEST(NameStrings, MacintoshNamesAreDecodedByTheirScript)
 {
     const QString japanese = QStringLiteral("見本明朝");
     CKivrelDoc doc;
-    ReadNames(doc, {Mac(0, 1, "Sample Mincho"), Mac(11, 1, *Cp932::encode(japanese))});
-    EXPECT_EQ(doc.m_Names.family, (NameStringPair {japanese, QStringLiteral("Sample Mincho")}));
+    ReadNames(doc, {Mac(0, 1, "Caf\x8E Mincho"), MacJapanese(1, *Cp932::encode(japanese))});
+    EXPECT_EQ(doc.m_Names.family, (NameStringPair {japanese, QStringLiteral("Café Mincho")}));
+}
+
+TEST(NameStrings, ARecordInTheEncodingTheSaveWritesComesBeforeOthersOfItsLanguage)
+{
+    const QString unicode = QStringLiteral("キブレル試験小");
+    const QByteArray shiftJis("\x82\xA0\x82\xA2"); // あい, 芠芢 if read as UTF-16
+    struct Case {
+        const char* label;
+        std::vector<Record> records;
+        NameStringPair family;
+    };
+    const QString ai = QStringLiteral("あい");
+    // With no English record, the English names come from any Windows one.
+    const Case cases[] = {
+        {"Shift-JIS after Unicode", {Win(0x411, 1, unicode), {3, 0x411, 1, shiftJis, 2}}, {unicode, unicode}},
+        {"Shift-JIS alone", {{3, 0x411, 1, shiftJis, 2}}, {ai, ai}},
+        {"Shift-JIS after an empty Unicode one", {Win(0x411, 1, QString()), {3, 0x411, 1, shiftJis, 2}}, {ai, ai}},
+        {"full repertoire after the Unicode BMP",
+         {Win(0x409, 1, kFamily), {3, 0x409, 1, NameUtf16BE(QStringLiteral("Other")), 10}}, {kFamily, kFamily}},
+        {"Macintosh Japanese script after Roman in English",
+         {Mac(0, 1, "Roman"), {1, 0, 1, *Cp932::encode(unicode), 1}}, {QStringLiteral("Roman"), QStringLiteral("Roman")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CKivrelDoc doc;
+        ReadNames(doc, c.records);
+        EXPECT_EQ(doc.m_Names.family.japanese, c.family.japanese);
+        EXPECT_EQ(doc.m_Names.family.english, c.family.english);
+    }
 }
 
 TEST(NameStrings, TheLaterOfTwoMatchingRecordsWins)
@@ -124,6 +153,10 @@ TEST(NameStrings, ARecordThatCannotBeDecodedNeverHidesAWellFormedOne)
         {"lone low surrogate after", {Win(0x411, 1, early), {3, 0x411, 1, loneLow, 1}}, early},
         {"later well-formed one", {{3, 0x411, 1, oddLength, 1}, Win(0x411, 1, late)}, late},
         {"Shift-JIS cut short after", {MacJapanese(1, *Cp932::encode(early)), MacJapanese(1, cutShort)}, early},
+        // A Windows record in Shift-JIS is judged by Shift-JIS, not UTF-16.
+        {"Windows Shift-JIS, then bytes code page 932 cannot read",
+         {{3, 0x411, 1, QByteArray("\x82\xA0\x82\xA2\x82\xA4\x41"), 2}, {3, 0x411, 1, QByteArray("\xFF\xFF"), 2}},
+         QStringLiteral("あいうA")},
         // With nothing better the record is read as far as it goes.
         {"only an odd-length one", {{3, 0x411, 1, oddLength, 1}}, QStringLiteral("あ")},
     };

@@ -1,0 +1,76 @@
+// Name record strings read by their own platform and encoding, and judged
+// well formed by that encoding's rules alone.
+
+#include "formats/NameStringEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct NameDecodingCase {
+    const char* label;
+    uint16_t platform, encoding;
+    QByteArray bytes;
+    std::optional<QString> text; // nullopt: not well formed
+    QString lenient;
+};
+
+TEST(NameStringDecoding, EachRecordIsReadByItsPlatformAndEncoding)
+{
+    const QString cafe = QStringLiteral("Café Mac");
+    const QString aiuA = QStringLiteral("あいうA");
+    const QString fffd(QChar::ReplacementCharacter);
+    const NameDecodingCase cases[] = {
+        {"Windows Unicode", 3, 1, QByteArray("\x30\x42\x00\x41", 4), QStringLiteral("あA"), QStringLiteral("あA")},
+        {"Windows full repertoire, a surrogate pair", 3, 10, QByteArray("\xD8\x42\xDF\xB7", 4), QStringLiteral("𠮷"),
+         QStringLiteral("𠮷")},
+        {"Windows Unicode of odd length", 3, 1, QByteArray("\x30\x42\x30", 3), std::nullopt, QStringLiteral("あ")},
+        {"Windows Unicode, lone high surrogate", 3, 1, QByteArray("\xD8\x42\x00\x41", 4), std::nullopt,
+         QString(QChar(0xD842)) + u'A'},
+        {"Windows Shift-JIS", 3, 2, QByteArray("\x82\xA0\x82\xA2\x82\xA4\x41"), aiuA, aiuA},
+        {"Windows Shift-JIS in 16-bit units", 3, 2, QByteArray("\x82\xA0\x00\x41", 4), QStringLiteral("あA"),
+         QStringLiteral("あA")},
+        {"Windows Shift-JIS that code page 932 cannot read", 3, 2, QByteArray("\xFF\xFF"), std::nullopt, fffd + fffd},
+        {"Windows Shift-JIS cut short", 3, 2, QByteArray("\x41\x82"), std::nullopt, QStringLiteral("A") + fffd},
+        {"Windows Big5, read as ASCII", 3, 4, QByteArray("\x00\x41\xA4\x40", 4), std::nullopt,
+         QStringLiteral("A") + fffd + u'@'},
+        {"Windows Big5, plain ASCII", 3, 4, QByteArray("Song"), QStringLiteral("Song"), QStringLiteral("Song")},
+        {"Macintosh Roman", 1, 0, QByteArray("Caf\x8E Mac"), cafe, cafe},
+        {"Macintosh Roman, Japanese language", 1, 0, QByteArray("\x83\x4C"), QStringLiteral("ÉL"), QStringLiteral("ÉL")},
+        {"Macintosh Japanese", 1, 1, QByteArray("\x83\x4C\x83\x75"), QStringLiteral("キブ"), QStringLiteral("キブ")},
+        {"Macintosh Japanese cut short", 1, 1, QByteArray("\x83\x4C\x83"), std::nullopt, QStringLiteral("キ") + fffd},
+        {"Macintosh Korean, read as ASCII", 1, 3, QByteArray("Kivrel\xB0\xA1"), std::nullopt,
+         QStringLiteral("Kivrel") + fffd + fffd},
+        {"Unicode platform", 0, 3, QByteArray("\x00\xE9", 2), QStringLiteral("é"), QStringLiteral("é")},
+        {"ISO 10646", 2, 1, QByteArray("\x00\xE9", 2), QStringLiteral("é"), QStringLiteral("é")},
+        {"ISO 8859-1", 2, 2, QByteArray("\xE9"), QStringLiteral("é"), QStringLiteral("é")},
+    };
+    for (const NameDecodingCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(DecodeNameString(c.platform, c.encoding, c.bytes), c.text);
+        EXPECT_EQ(DecodeNameStringLeniently(c.platform, c.encoding, c.bytes), c.lenient);
+    }
+}
+
+TEST(NameStringDecoding, WhatIsWrittenReadsBackAsTheSameText)
+{
+    const struct {
+        uint16_t platform, encoding;
+        QString text;
+    } cases[] = {
+        {3, 1, QStringLiteral("キブレル試験 𠮷")},
+        {1, 0, QStringLiteral("Café ™ – Œuvre")},
+        {1, 1, QStringLiteral("キブレル試験ｶﾅ")},
+        {0, 4, QStringLiteral("Kivrel 𠮷")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const std::optional<QByteArray> bytes = EncodeNameString(c.platform, c.encoding, c.text);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(DecodeNameString(c.platform, c.encoding, *bytes), c.text);
+    }
+}
+
+} // namespace
