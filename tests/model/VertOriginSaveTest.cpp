@@ -8,6 +8,7 @@
 #include "common/TestSupport.h"
 #include "model/KivrelDoc.h"
 #include "model/SfntFixtures.h"
+#include "platform/CodeConversion.h"
 
 #include <QTemporaryDir>
 
@@ -21,7 +22,7 @@ constexpr uint16_t kMovedGlyph = 843;       // あ: full height, no record in ei
 constexpr uint16_t kProportionalKana = 15976;  // proportional: its origin follows its outline
 
 // fontTools' VORG of the font as "default|glyph:origin ..." ("none|" without
-// one), then the named glyph's top side bearing.
+// one), then the named glyph's top side bearing ("-" without vmtx).
 const char* const kVerticalOrigins = R"(
 import sys
 from fontTools.ttLib import TTFont
@@ -29,7 +30,7 @@ f = TTFont(sys.argv[1])
 v = f['VORG'] if 'VORG' in f else None
 print('%s|%s' % (v.defaultVertOriginY if v else 'none',
                  ' '.join('%s:%d' % r for r in sorted(v.VOriginRecords.items())) if v else ''))
-print(f['vmtx'].metrics[sys.argv[2]][1])
+print(f['vmtx'].metrics[sys.argv[2]][1] if 'vmtx' in f else '-')
 )";
 
 // The records aj1-small holds, and the top side bearings of aj1-novorg give.
@@ -111,6 +112,23 @@ TEST_F(VertOriginSave, AnOriginMovedBackToTheDefaultAddsNoVorgTable)
     ASSERT_TRUE(doc->WriteFontFile(saved));
     EXPECT_EQ(RunPython(QString::fromUtf8(kVerticalOrigins), {saved, QStringLiteral("cid00843")}),
               QStringLiteral("none|\n%1").arg(880 - YMax(*doc, kMovedGlyph)));
+}
+
+// Without vertical metrics no glyph is placed by a top side bearing: the
+// table the save adds holds the moved glyph's origin alone.
+TEST_F(VertOriginSave, AFontWithoutVerticalMetricsGetsTheMovedOriginAlone)
+{
+    std::unique_ptr<CKivrelDoc> doc = Open(FixturePath("latin-253.otf"), 0);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->FindTable(SfntTag::vmtx));
+    const uint16_t a = doc->GetGlyphIndex('A', 0, CodeKind::Unicode, 0);
+    ASSERT_TRUE(doc->LoadGlyph(a));
+    doc->MoveVertOrigin(a, 700);
+    doc->FinishGlyphEdit(a, false);
+    const QString saved = Path("saved.otf");
+    ASSERT_TRUE(doc->WriteFontFile(saved));
+    EXPECT_EQ(RunPython(QString::fromUtf8(kVerticalOrigins), {saved, QStringLiteral("A")}),
+              QStringLiteral("%1|A:700\n-").arg(doc->m_Ascent));
 }
 
 // A font whose directory holds the most tables the program reads: the save
