@@ -470,6 +470,9 @@ public:
     void AddVertOriginRecord(uint16_t glyph, int16_t value);
     bool MovedOffDefault(const sfnt_vorg_vertOriginYMetrics& record) const;
     bool VertOriginsDifferFromDefault() const;
+    // A font without VORG drops the records its moves made and puts those
+    // glyphs back at the default origin.
+    void KeepDefaultVertOrigins();
     void AddTopSideBearingVertOrigins(const SaveBaseFile& source);
     // The glyph's vertical origin as the saved file will give it through
     // its top side bearing; none while its outline is left unread.

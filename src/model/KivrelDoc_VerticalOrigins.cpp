@@ -17,7 +17,7 @@ namespace {
 constexpr uint16_t kVorgMajorVersion = 1;
 const char* const kNoRoomForVorgText =
     "このフォントにはテーブルを追加できない（テーブルが%1個ある）ため、縦書きの原点を入れるVORGテーブルを作れません。"
-    "次の文字の縦書きの原点は、既定の位置のまま保存します。\n%2";
+    "次の文字の縦書きの原点は、既定の位置に戻して保存します。\n%2";
 
 } // namespace
 
@@ -135,11 +135,11 @@ void CKivrelDoc::AddTopSideBearingVertOrigins(const SaveBaseFile& source)
         // The save reads the glyph data again for the font's extents and
         // says what it cannot read.
     }
-    for (const uint16_t glyph : read ? unread : std::vector<uint16_t>()) {
+    for (const uint16_t glyph : unread) {
         // A glyph that draws nothing has no place to keep.
         const OutlinePointBox& box = boxes[glyph];
         const int origin = GetTopSideBearing(glyph) + box.yMax;
-        if (box != OutlinePointBox() && origin != int(m_Ascent))
+        if (read && box != OutlinePointBox() && origin != int(m_Ascent))
             added.push_back({glyph, int16_t(origin)});
     }
     auto& records = m_VORG.vertOriginYMetrics;
@@ -160,6 +160,21 @@ bool CKivrelDoc::VertOriginsDifferFromDefault() const
                        [this](const sfnt_vorg_vertOriginYMetrics& record) { return MovedOffDefault(record); });
 }
 
+void CKivrelDoc::KeepDefaultVertOrigins()
+{
+    // The records only moves made: without them the save writes the top
+    // side bearings of the default, and the glyphs show what it writes.
+    std::vector<sfnt_vorg_vertOriginYMetrics> records;
+    records.swap(m_VORG.vertOriginYMetrics);
+    m_VORG.numVertOriginYMetrics = 0;
+    for (const sfnt_vorg_vertOriginYMetrics& record : records) {
+        if (CCharData* glyph = m_CharData.IfMade(record.glyphIndex)) {
+            glyph->m_VertOriginY = int16_t(m_Ascent);
+            RefreshOwnVerticalOrigin(record.glyphIndex);
+        }
+    }
+}
+
 void CKivrelDoc::AddVertOriginTableForSave(const SaveBaseFile& source)
 {
     if (FindTable(SfntTag::VORG) || !VertOriginsDifferFromDefault())
@@ -172,6 +187,7 @@ void CKivrelDoc::AddVertOriginTableForSave(const SaveBaseFile& source)
         }
         KvMessageBox(QString::fromUtf8(kNoRoomForVorgText).arg(m_sfnt.numTables).arg(GlyphList(glyphs)),
                      MB_ICONWARNING);
+        KeepDefaultVertOrigins();
         return;
     }
     m_VORG.majorVersion = kVorgMajorVersion;

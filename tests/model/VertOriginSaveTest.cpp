@@ -132,7 +132,7 @@ TEST_F(VertOriginSave, AFontWithoutVerticalMetricsGetsTheMovedOriginAlone)
 }
 
 // A font whose directory holds the most tables the program reads: the save
-// goes on without the origin and names the glyph whose origin it drops.
+// goes on with the default origin and names the glyph whose origin it drops.
 TEST_F(VertOriginSave, WithNoRoomForAVorgTableTheSaveSaysWhichOriginStaysAtTheDefault)
 {
     const QString full = Path("forty-tables.otf");
@@ -152,8 +152,10 @@ TEST_F(VertOriginSave, WithNoRoomForAVorgTableTheSaveSaysWhichOriginStaysAtTheDe
     const QString told = recorder().messages().front().text;
     EXPECT_TRUE(told.contains(QStringLiteral("VORG"))) << told.toStdString();
     EXPECT_TRUE(told.endsWith(QStringLiteral("\nCID=843(あ)"))) << told.toStdString();
-    EXPECT_TRUE(RunPython(QString::fromUtf8(kVerticalOrigins), {saved, QStringLiteral("cid00843")})
-                    .startsWith(QStringLiteral("none|\n")));
+    // Saved at the default, as the document shows it now.
+    EXPECT_EQ(RunPython(QString::fromUtf8(kVerticalOrigins), {saved, QStringLiteral("cid00843")}),
+              QStringLiteral("none|\n%1").arg(880 - YMax(*doc, kMovedGlyph)));
+    EXPECT_EQ(doc->m_CharData[kMovedGlyph].m_VertOriginY, 880);
 }
 
 // A proportional vertical kana without a record is placed by its top side
