@@ -51,11 +51,8 @@ void CViewToolHost::WriteMetrics(const MetricValues& values)
         record.m_AdvanceWidth = uint16_t(values.advanceWidth);
         doc->SetAdvanceWidth(glyph, uint16_t(values.advanceWidth));
     }
-    if (values.vertOrigin != old.vertOrigin) {
-        record.m_VertOriginY = int16_t(values.vertOrigin);
-        record.m_bMetricsRefreshed = 1;
-        doc->SetVertOriginY(glyph, int16_t(values.vertOrigin));
-    }
+    if (values.vertOrigin != old.vertOrigin)
+        doc->MoveVertOrigin(glyph, int16_t(values.vertOrigin));
     if (values.advanceHeight != old.advanceHeight)
         doc->SetAdvanceHeight(glyph, uint16_t(values.advanceHeight));
     if (old.hasPalt && (values.paltPlacement != old.paltPlacement || values.paltAdvance != old.paltAdvance)) {

@@ -23,7 +23,8 @@ struct VorgTable {
     std::vector<sfnt_vorg_vertOriginYMetrics> vertOriginYMetrics;
 
     void Read(ByteReader& in);
-    // Writes numVertOriginYMetrics records; the count never changes while a
-    // font is open, so it always matches the record array.
+    // Writes numVertOriginYMetrics records; whoever adds a record counts it.
     void Write(ByteWriter& out) const;
+    // The bytes Write writes.
+    uint32_t ByteSize() const { return 8 + 4 * uint32_t(numVertOriginYMetrics); }
 };

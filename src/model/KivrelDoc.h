@@ -282,13 +282,25 @@ public:
     // first + records.size() - 1: the open's filler of each page of records.
     void FillDerivedGlyphState(size_t first, std::span<CCharData> records) const;
 
-    // The VORG records: only glyphs read with the table have one.
+    // The VORG records: the glyphs read with the table, and those whose
+    // vertical origin an edit moved (MoveVertOrigin).
     int FindVertOriginIndex(uint16_t glyph) const;
     bool HasVertOriginY(uint16_t glyph) const;
     // The glyph's own vertical origin, else the font's default.
     int16_t GetVertOriginY(uint16_t glyph) const;
     // Changes an existing record only; adds none.
     void SetVertOriginY(uint16_t glyph, int16_t value);
+    // An edit's new vertical origin of the glyph: its record's, and its
+    // record's in the VORG data, added where the font would otherwise give
+    // the glyph the default (every glyph but those whose origin follows
+    // their outline: identity-ordered fonts, the proportional vertical kana).
+    void MoveVertOrigin(uint16_t glyph, int16_t value);
+    // Before a save: a font without a VORG table gets one when a record's
+    // origin differs from the default, with a record of every other glyph
+    // that the default would move, so that readers of the table place each
+    // glyph where its top side bearing did; where the directory has no room
+    // for the table, the user is told which origins stay unsaved.
+    void AddVertOriginTableForSave(const SaveBaseFile& source);
 
     // ---- Kerning and proportional-metrics stores (KivrelDoc_Stores.cpp) ----
     // Index of the glyph's entry, or -1.
@@ -454,6 +466,17 @@ public:
     // edited, its own outline otherwise.
     bool EncodeRotatedCounterpart(uint16_t glyph);
     int16_t VertOriginForSave(uint16_t glyph) const;
+    bool VertOriginNeedsRecord(uint16_t glyph) const;
+    void AddVertOriginRecord(uint16_t glyph, int16_t value);
+    bool MovedOffDefault(const sfnt_vorg_vertOriginYMetrics& record) const;
+    bool VertOriginsDifferFromDefault() const;
+    // A font without VORG drops the records its moves made and puts those
+    // glyphs back at the default origin.
+    void KeepDefaultVertOrigins();
+    void AddTopSideBearingVertOrigins(const SaveBaseFile& source);
+    // The glyph's vertical origin as the saved file will give it through
+    // its top side bearing; none while its outline is left unread.
+    std::optional<int16_t> VertOriginAfterSave(uint16_t glyph) const;
     // Whether the CFF is written name-keyed. A font read from a file keeps
     // the keying of the CFF it is saved over (its ROS, font DICTs and CIDs, or
     // its glyph names); only a new font, made on a template, takes the
@@ -724,7 +747,7 @@ public:
     // Brings fonts of older format versions up to the current one.
     void ApplyFormatUpgrades();
     bool BuildCFFBlocksForSave();
-    // hmtx and vmtx are written in full, with the long metrics they now have.
+    // hmtx, vmtx and VORG are written in full, with the records they now have.
     void SetMetricsTableLengths();
 
     // ---- Document lifecycle, glyph display and commands ----

@@ -333,7 +333,10 @@ bool CKivrelDoc::EncodeForSave(uint16_t glyph, bool hasWidth, uint16_t advance)
     SetLeftSideBearing(glyph, xMin);
     if (FindTable(SfntTag::vhea) && FindTable(SfntTag::vmtx)) {
         const bool empty = xMin == 0 && yMin == 0 && xMax == 0 && yMax == 0;
-        const bool ownOrigin = HasVertOriginY(glyph) || (m_FontKind == FontKind::Identity && IsVertSubstitute(glyph));
+        // A proportional vertical kana without a record keeps the origin it
+        // was shown with through its top side bearing, which places it.
+        const bool ownOrigin = HasVertOriginY(glyph) || (m_FontKind == FontKind::Identity && IsVertSubstitute(glyph))
+            || (IsVerticalProportionalGlyph(glyph) && m_CharData[glyph].m_bMetricsRefreshed);
         const int origin = ownOrigin ? VertOriginForSave(glyph) : int(m_Ascent);
         SetTopSideBearing(glyph, empty ? 0 : int16_t(origin - yMax));
     }

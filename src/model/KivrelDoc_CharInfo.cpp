@@ -191,9 +191,7 @@ bool CKivrelDoc::ApplyCharInfoMetrics(uint16_t glyph, const CharInfoValues& v)
         changed = true;
     }
     if (v.topLine != kept.topLine || v.bottomLine != kept.bottomLine) {
-        record.m_VertOriginY = int16_t(v.topLine);
-        record.m_bMetricsRefreshed = 1;
-        SetVertOriginY(glyph, int16_t(v.topLine));
+        MoveVertOrigin(glyph, int16_t(v.topLine));
         if (m_FontKind == kIdentityOrderedFontKind || IsVerticalProportionalGlyph(glyph))
             SetAdvanceHeight(glyph, uint16_t(v.topLine - v.bottomLine));
         kept.topLine = v.topLine;

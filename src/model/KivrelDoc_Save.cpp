@@ -503,6 +503,9 @@ void CKivrelDoc::SetMetricsTableLengths()
     const int vmtx = TableIndex(SfntTag::vmtx);
     if (vmtx >= 0 && vmtx < m_sfnt.numTables && FindTable(SfntTag::vhea))
         m_sfnt.entries[size_t(vmtx)].length = uint32_t(m_vmtx.ByteSize());
+    const int vorg = TableIndex(SfntTag::VORG);
+    if (vorg >= 0 && vorg < m_sfnt.numTables)
+        m_sfnt.entries[size_t(vorg)].length = uint32_t(m_VORG.ByteSize());
 }
 
 bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t& dataAt)
@@ -534,6 +537,9 @@ bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t&
 
     if (!PrepareNamesForSave())
         return false;
+    // Before the glyphs are encoded: their top side bearings follow the
+    // origins the table holds.
+    AddVertOriginTableForSave(base);
     if (!PrepareCFFForSave())
         return false;
     if (!UpdateFontExtentsForSave(base))

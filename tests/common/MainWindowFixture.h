@@ -143,10 +143,13 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        m_doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
+        m_doc = open(FixturePath(QString::fromLatin1(FontFixture())));
         ASSERT_NE(m_doc, nullptr);
         ASSERT_NE(view(), nullptr);
     }
+
+    // The test font opened, aj1-small unless a test needs another.
+    virtual const char* FontFixture() const { return "aj1-small.otf"; }
 
     CKivrelDoc* m_doc = nullptr;
 };

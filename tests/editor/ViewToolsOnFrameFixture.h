@@ -9,6 +9,7 @@
 
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,5 +93,16 @@ protected:
     void run(unsigned id) { view()->OnCmdMsg(id, CmdCode::Command, nullptr); }
 };
 
+
+// What a fontTools script run on the arguments prints, trimmed; its errors
+// when it fails.
+inline QString FontToolsOutput(const QString& script, const QStringList& args)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
 
 } // namespace view_tools

@@ -3,7 +3,6 @@
 
 #include "ViewToolsOnFrameFixture.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,25 +92,19 @@ TEST_F(ViewToolsOnFrame, TheVerticalOriginMarkCarriesAProportionalAdvanceWithIt)
 // fontTools' view of a glyph's palt and vpal entries in a saved font.
 QString ReadProportional(const QString& path, const QString& glyph)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
-                                 "f = TTFont(sys.argv[1])\ng = f['GPOS'].table\nout = []\n"
-                                 "for r in g.FeatureList.FeatureRecord:\n"
-                                 "  if r.FeatureTag not in ('palt', 'vpal'): continue\n"
-                                 "  for i in r.Feature.LookupListIndex:\n"
-                                 "    for st in g.LookupList.Lookup[i].SubTable:\n"
-                                 "      st = getattr(st, 'ExtSubTable', st)\n"
-                                 "      if sys.argv[2] not in st.Coverage.glyphs: continue\n"
-                                 "      v = st.Value[st.Coverage.glyphs.index(sys.argv[2])] if st.Format == 2 else st.Value\n"
-                                 "      out.append('%s %d %d' % (r.FeatureTag, getattr(v, 'XPlacement', 0) or getattr(v, 'YPlacement', 0),"
-                                 " getattr(v, 'XAdvance', 0) or getattr(v, 'YAdvance', 0)))\n"
-                                 "print(';'.join(sorted(set(out))))"),
-                  path, glyph});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0)
-        return QString::fromUtf8(python.readAllStandardError());
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    return FontToolsOutput(QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                           "f = TTFont(sys.argv[1])\ng = f['GPOS'].table\nout = []\n"
+                           "for r in g.FeatureList.FeatureRecord:\n"
+                           "  if r.FeatureTag not in ('palt', 'vpal'): continue\n"
+                           "  for i in r.Feature.LookupListIndex:\n"
+                           "    for st in g.LookupList.Lookup[i].SubTable:\n"
+                           "      st = getattr(st, 'ExtSubTable', st)\n"
+                           "      if sys.argv[2] not in st.Coverage.glyphs: continue\n"
+                           "      v = st.Value[st.Coverage.glyphs.index(sys.argv[2])] if st.Format == 2 else st.Value\n"
+                           "      out.append('%s %d %d' % (r.FeatureTag, getattr(v, 'XPlacement', 0) or getattr(v, 'YPlacement', 0),"
+                           " getattr(v, 'XAdvance', 0) or getattr(v, 'YAdvance', 0)))\n"
+                           "print(';'.join(sorted(set(out))))"),
+                           {path, glyph});
 }
 
 TEST_F(ViewToolsOnFrame, PaltAndVpalEdgesMoveWithinTheirLimitsAndAreSaved)

@@ -577,9 +577,11 @@ TEST(FontFileView, AFileThatChangesAtEveryTryIsRefusedOnceThePatienceRunsOut)
 // The first bytes of a file that changes while it opens are looked at
 // again, within the open's patience: a file cut to nothing and written again
 // (found empty by the first look, or by the copy, which is as whole as an
-// empty file can be), and another font with other first bytes written over
-// it between the look and the copy, open with the bytes they end with, and
-// the check's last answer is about those.
+// empty file can be, or cut to nothing a moment before the open and found
+// so, under one stamp, by a look before the file clock passed that moment),
+// and another font with other first bytes written over it between the look
+// and the copy, open with the bytes they end with, and the check's last
+// answer is about those.
 TEST(FontFileView, FirstBytesThatChangeWhileTheFileOpensAreLookedAtAgain)
 {
     using Step = FontFileView::OpenStep;
@@ -592,20 +594,28 @@ TEST(FontFileView, FirstBytesThatChangeWhileTheFileOpensAreLookedAtAgain)
         Step changedAt;
         QByteArray changedTo;
         bool rewrittenWhenFoundEmpty;
+        int changedAtStep = 1; // the how-manieth time the open reaches that step
+        // The file clock behind the files' times (a loaded machine): an
+        // open a moment after a write finds the clock short of its time.
+        std::chrono::milliseconds lag {0};
     } cases[] = {
         {"empty, then written", QByteArray(), Step::FirstBytesLooked, font, false},
         {"cut to nothing before the copy, written when the copy is found empty", font, Step::FirstBytesLooked,
          QByteArray(), true},
         {"another font written before the copy", font, Step::FirstBytesLooked, otherFont, false},
+        {"cut to nothing a moment before, written after a look found it still", QByteArray(),
+         Step::FirstBytesLooked, font, false, 2, std::chrono::milliseconds(600)},
     };
     QTemporaryDir folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(QStringLiteral("rewritten.otf"));
+        ScopedFileClockLag lagging(c.lag);
         ASSERT_TRUE(WriteBytesOver(path, c.atOpen));
         bool changed = false;
+        int reached = 0;
         ScopedOpenSteps steps([&](Step step) {
-            if (!changed && step == c.changedAt)
+            if (!changed && step == c.changedAt && ++reached == c.changedAtStep)
                 changed = WriteBytesOver(path, c.changedTo);
         });
         QByteArray lastAsked;

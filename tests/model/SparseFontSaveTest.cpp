@@ -1,9 +1,10 @@
 // A save reads of its base file the directory and the tables, never the rest:
 // a font whose file holds a long hole after or between its tables saves
 // exactly as the font without the hole does, reading no more than its
-// tables; and a table whose record points past the end of the file is
-// refused as it always was. The files are sparse, so their holes take no
-// room on the disk.
+// tables; a table of no length, inside another or where the file ends,
+// takes nothing from the others; and a table whose record points past the
+// end of the file is refused as it always was. The files are sparse, so
+// their holes take no room on the disk.
 
 #include "common/SparseFontFile.h"
 #include "common/TestSupport.h"
@@ -13,6 +14,7 @@
 #include "model/KivrelDoc.h"
 #include "model/SaveBaseFile.h"
 #include "model/SfntFixtures.h"
+#include "formats/SfntRelayout.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +53,40 @@ std::map<std::string, QByteArray> TablesOf(const QByteArray& font)
         tables.emplace(std::string(tag, 4), bytes);
     }
     return tables;
+}
+
+// The font with one more record in its directory, for a table of no length
+// at the offset `at` gives (in the new file, whose tables lie 16 bytes
+// further on), and `trailing` zero bytes after its last table.
+QByteArray WithEmptyTable(const QByteArray& font, const std::function<uint32_t(const SfntDirectory&, uint32_t)>& at,
+                          qsizetype trailing)
+{
+    const ByteReader in(font);
+    SfntDirectory directory;
+    ReadSfntOffsetTable(in, 0, directory);
+    ReadSfntTableDirectory(in, 0, directory);
+    const qsizetype tablesStart = qsizetype(SfntDirectory::kOffsetTableSize + directory.numTables * SfntDirectory::kRecordSize);
+    const QByteArray tables = font.mid(tablesStart) + QByteArray(trailing, '\0');
+    for (int i = 0; i < directory.numTables; ++i)
+        directory.entries[size_t(i)].offset += SfntDirectory::kRecordSize;
+    const uint32_t fileLength = uint32_t(tablesStart + SfntDirectory::kRecordSize + tables.size());
+    directory.entries[directory.numTables] = {MakeSfntTag("zero"), 0, at(directory, fileLength), 0};
+    ++directory.numTables;
+    SetDirectorySearchFields(directory);
+    QByteArray file;
+    auto put = [&file](uint32_t value, int bytes) {
+        for (int b = bytes - 1; b >= 0; --b)
+            file.append(char(uint8_t(value >> (8 * b))));
+    };
+    put(directory.sfntVersion, 4);
+    for (const uint16_t field : {directory.numTables, directory.searchRange, directory.entrySelector, directory.rangeShift})
+        put(field, 2);
+    for (int i = 0; i < directory.numTables; ++i) {
+        const sfnt_TableDirectoryEntry& entry = directory.entries[size_t(i)];
+        for (const uint32_t field : {entry.tag, entry.checkSum, entry.offset, entry.length})
+            put(field, 4);
+    }
+    return file + tables;
 }
 
 class SparseFontSave : public RecordedMessagesTest {
@@ -139,6 +175,44 @@ TEST_F(SparseFontSave, BaseReadTakesTheTablesAndNothingElse)
         base.FillHole();
         EXPECT_EQ(TablesOf(base.Image()), tables);
         EXPECT_LE(base.BytesRead(), uint64_t(font.size()));
+    }
+}
+
+// A table of no length lies within the file where it starts inside another
+// table or where the file ends: the save reads every other table whole and
+// writes the font as it writes the font without that table.
+TEST_F(SparseFontSave, ATableOfNoLengthInsideAnotherOrAtTheEndTakesNothingFromTheOthers)
+{
+    const QByteArray font = ReadWholeFile(FixturePath(kFont));
+    const QString plainSaved = Path("plain-saved.otf");
+    ASSERT_TRUE(SaveMoved(FixturePath(kFont), plainSaved));
+    const std::map<std::string, QByteArray> expected = TablesOf(ReadWholeFile(plainSaved));
+    const struct {
+        const char* name;
+        std::function<uint32_t(const SfntDirectory&, uint32_t)> at;
+        qsizetype trailing;
+    } cases[] = {
+        {"inside GSUB", [](const SfntDirectory& d, uint32_t) { return FindSfntTable(d, SfntTag::GSUB)->offset + 40; }, 0},
+        {"where the file ends, after bytes no table holds", [](const SfntDirectory&, uint32_t length) { return length; },
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder().clear();
+        const QString source = Path("empty-table.otf");
+        {
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray bytes = WithEmptyTable(font, c.at, c.trailing);
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+        const QString target = Path("empty-table-saved.otf");
+        ASSERT_TRUE(SaveMoved(source, target));
+        EXPECT_TRUE(NothingShown());
+        std::map<std::string, QByteArray> saved = TablesOf(ReadWholeFile(target));
+        EXPECT_EQ(saved["zero"], QByteArray());
+        saved.erase("zero");
+        EXPECT_EQ(saved, expected);
     }
 }
 
