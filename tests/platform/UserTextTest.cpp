@@ -391,6 +391,8 @@ TEST(UserText, CodePage932OverridesValidUtf8OnlyWhereUtf8HoldsWhatNobodyWrites)
         // UTF-8 reads 㵒p, 㩁A: extension A glued to a letter.
         {"extension A glued to a letter after it", QStringLiteral("羞恥")},
         {"extension A glued to a letter, before 、", QStringLiteral("罠、")},
+        // UTF-8 reads 斔g㵓@: the letter before.
+        {"extension A glued to a letter before it", QStringLiteral("譁波羞邸")},
         // UTF-8 reads 醔n: a kanji no locale writes (a JIS X 0212 one), glued to a letter.
         {"a rare kanji glued to a letter", QStringLiteral("驢馬")},
         // UTF-8 reads ꎝB.
@@ -417,8 +419,13 @@ TEST(UserText, CodePage932OverridesValidUtf8OnlyWhereUtf8HoldsWhatNobodyWrites)
     const UserTextSample utf8Texts[] = {
         // Code page 932 reads a bad byte.
         {"extension A glued to letters", QStringLiteral("㑀b㑔Z")},
-        // Code page 932 reads a half-width ﾂ.
+        // Code page 932 reads a half-width katakana: ﾂ, or 辮｡A.
         {"a control between letters", QStringLiteral("A\u0085B")},
+        {"extension A glued to a letter", QStringLiteral("㐡A")},
+        // Code page 932 reads 縺に植: a phonetic letter beside a kana is no sign.
+        {"a phonetic letter beside a kana", QStringLiteral("あɐA")},
+        // Code page 932 reads 莠、 and the control: ASCII reads the same both ways.
+        {"an end-of-file control after a written ideograph", QStringLiteral("亁A\x1A")},
         // Code page 932 reads IBM extension kanji (蕫、 for the second): gaiji
         // lists hold such code points.
         {"private-use characters", QStringLiteral("\uE000\uE001\uE002")},
