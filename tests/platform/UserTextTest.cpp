@@ -393,7 +393,7 @@ TEST(UserText, CodePage932OverridesValidUtf8OnlyWhereUtf8HoldsWhatNobodyWrites)
         {"extension A glued to a letter, before 、", QStringLiteral("罠、")},
         // UTF-8 reads 斔g㵓@: the letter before.
         {"extension A glued to a letter before it", QStringLiteral("譁波羞邸")},
-        // UTF-8 reads 醔n: a kanji no locale writes (a JIS X 0212 one), glued to a letter.
+        // UTF-8 reads 醔n: a kanji outside the core set every locale needs, glued to a letter.
         {"a rare kanji glued to a letter", QStringLiteral("驢馬")},
         // UTF-8 reads ꎝB.
         {"a Yi syllable glued to a letter", QStringLiteral("齊截")},
