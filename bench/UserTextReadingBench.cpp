@@ -12,21 +12,32 @@
 // accented Latin letters), Latin words and lists of accented letters with
 // and without a stray byte, and single characters and symbols with one.
 //
+// UTF-8 text that holds one character code page 932 lacks has rows too:
+// lines holding a check mark, a dash, a sign, an emoji, Chinese, Korean or a
+// lone accented letter, alone, beside ASCII, at the end of a template literal
+// and beside Japanese; every named emoji; and seeded macros of 0.5 to 5 KB
+// with and without Japanese, whole and with one stray byte. So do half-width
+// katakana words in code page 932, with particles, in brackets and beside
+// ASCII.
+//
 // Not a timing: each benchmark runs once and reports `wrong` files of
 // `files`. A code page 932 file is read right when its text comes back as
-// written; in the older rows one that happens to be valid UTF-8 is not
-// counted, as it was UTF-8 by rule then, so that their figures compare with
-// earlier ones. A UTF-8 file is read right when it reads as UTF-8, any
-// damage as U+FFFD. Each row runs with the current rule (lastRound:0) and
-// with the rule before texts valid both ways were judged (lastRound:1, a
-// copy in UserTextReadingLastRule.cpp). KIVREL_BENCH_LIST_WRONG=1 lists the
-// files read wrong.
+// written; in the rows not named as valid both ways, one that happens to be
+// valid UTF-8 is not counted, as it is UTF-8 by rule. A UTF-8 file is read
+// right when it reads as UTF-8, any damage as U+FFFD. Each row runs with the
+// current rule (lastRound:0/onMain:0), with last round's rule, which took
+// every valid UTF-8 text as UTF-8 (lastRound:1, a copy in
+// UserTextReadingLastRule.cpp), and with the rule that came between, which
+// weighed both readings of valid UTF-8 holding a character code page 932
+// lacks (onMain:1, a copy in UserTextReadingOnMainRule.cpp).
+// KIVREL_BENCH_LIST_WRONG=1 lists the files read wrong.
 
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
 #include "platform/UserText.h"
 
 #include "UserTextReadingLastRule.h"
+#include "UserTextReadingOnMainRule.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +50,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -246,11 +258,16 @@ void CountUtf8Damaged(const QString& text, std::mt19937& random, WrongCount& cou
     }
 }
 
-// The rule is the benchmark's argument `ruleArgument`, its last.
+// The rule is chosen by the benchmark's last two arguments, from
+// `ruleArgument` on: lastRound, then onMain; both 0 for the current rule.
 void Report(benchmark::State& state, const std::function<void(WrongCount&)>& measure, int ruleArgument = 0)
 {
-    const int64_t lastRound = state.range(ruleArgument);
-    s_decode = lastRound != 0 ? &user_text_last_rule::Decode : &DecodeUserText;
+    if (state.range(ruleArgument) != 0)
+        s_decode = &user_text_last_rule::Decode;
+    else if (state.range(ruleArgument + 1) != 0)
+        s_decode = &user_text_on_main_rule::Decode;
+    else
+        s_decode = &DecodeUserText;
     WrongCount count;
     for (auto _ : state) {
         count = {};
@@ -258,6 +275,25 @@ void Report(benchmark::State& state, const std::function<void(WrongCount&)>& mea
     }
     state.counters["wrong"] = double(count.wrong);
     state.counters["files"] = double(count.files);
+}
+
+// Each row runs once with each rule: the current one, last round's and the
+// one before UTF-8 came first; `sizes`, when given, is a first argument of
+// its own (the characters of a list).
+void EachRule(benchmark::internal::Benchmark* b, const std::vector<int64_t>& sizes = {})
+{
+    constexpr int64_t kRules[][2] = {{0, 0}, {1, 0}, {0, 1}};
+    if (sizes.empty()) {
+        for (const auto& rule : kRules)
+            b->Args({rule[0], rule[1]});
+        b->ArgNames({"lastRound", "onMain"});
+    } else {
+        for (const int64_t size : sizes)
+            for (const auto& rule : kRules)
+                b->Args({size, rule[0], rule[1]});
+        b->ArgNames({"chars", "lastRound", "onMain"});
+    }
+    b->Iterations(1);
 }
 
 QString RandomList(int length, const QString& pool, std::mt19937& random)
@@ -287,7 +323,7 @@ void BM_UserTextCp932RandomLists(benchmark::State& state)
             CountCp932(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), count);
     }, 1);
 }
-BENCHMARK(BM_UserTextCp932RandomLists)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->ArgNames({"chars", "lastRound"})->Iterations(1);
+BENCHMARK(BM_UserTextCp932RandomLists)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b, {1, 2, 3, 4}); });
 
 void BM_UserTextCp932RareBesideCommon(benchmark::State& state)
 {
@@ -297,7 +333,7 @@ void BM_UserTextCp932RareBesideCommon(benchmark::State& state)
             CountCp932(RarePair(Cp932CharactersByKind().Common(), random), count);
     });
 }
-BENCHMARK(BM_UserTextCp932RareBesideCommon)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextCp932RareBesideCommon)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 void BM_UserTextCp932RarePairs(benchmark::State& state)
 {
@@ -307,7 +343,7 @@ void BM_UserTextCp932RarePairs(benchmark::State& state)
             CountCp932(RarePair(Cp932CharactersByKind().levelTwo, random), count);
     });
 }
-BENCHMARK(BM_UserTextCp932RarePairs)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextCp932RarePairs)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 void BM_UserTextCp932SingleCharacters(benchmark::State& state)
 {
@@ -316,7 +352,7 @@ void BM_UserTextCp932SingleCharacters(benchmark::State& state)
             CountCp932(QString(ch), count);
     });
 }
-BENCHMARK(BM_UserTextCp932SingleCharacters)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextCp932SingleCharacters)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 void BM_UserTextCp932RealWords(benchmark::State& state)
 {
@@ -325,7 +361,7 @@ void BM_UserTextCp932RealWords(benchmark::State& state)
             CountCp932(word, count);
     });
 }
-BENCHMARK(BM_UserTextCp932RealWords)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextCp932RealWords)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 void BM_UserTextCp932RealLines(benchmark::State& state)
 {
@@ -334,7 +370,7 @@ void BM_UserTextCp932RealLines(benchmark::State& state)
             CountCp932(line, count);
     });
 }
-BENCHMARK(BM_UserTextCp932RealLines)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextCp932RealLines)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 void BM_UserTextDamagedUtf8RandomLists(benchmark::State& state)
 {
@@ -344,7 +380,7 @@ void BM_UserTextDamagedUtf8RandomLists(benchmark::State& state)
             CountUtf8Damaged(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), random, count);
     }, 1);
 }
-BENCHMARK(BM_UserTextDamagedUtf8RandomLists)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->ArgNames({"chars", "lastRound"})->Iterations(1);
+BENCHMARK(BM_UserTextDamagedUtf8RandomLists)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b, {1, 2, 3, 4}); });
 
 void BM_UserTextDamagedUtf8RareBesideCommon(benchmark::State& state)
 {
@@ -354,7 +390,7 @@ void BM_UserTextDamagedUtf8RareBesideCommon(benchmark::State& state)
             CountUtf8Damaged(RarePair(Cp932CharactersByKind().Common(), random), random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RareBesideCommon)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextDamagedUtf8RareBesideCommon)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 void BM_UserTextDamagedUtf8RealWords(benchmark::State& state)
 {
@@ -364,7 +400,7 @@ void BM_UserTextDamagedUtf8RealWords(benchmark::State& state)
             CountUtf8Damaged(word, random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RealWords)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextDamagedUtf8RealWords)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 void BM_UserTextDamagedUtf8RealLines(benchmark::State& state)
 {
@@ -374,7 +410,7 @@ void BM_UserTextDamagedUtf8RealLines(benchmark::State& state)
             CountUtf8Damaged(line, random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RealLines)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextDamagedUtf8RealLines)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 // A macro whose only Japanese is two rare kanji, after a comment line of
 // one real word cut in its last character.
@@ -390,7 +426,7 @@ void BM_UserTextDamagedUtf8RarePairInMacro(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RarePairInMacro)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextDamagedUtf8RarePairInMacro)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 // The rows of texts whose bytes read both ways.
 
@@ -404,7 +440,7 @@ void BM_UserTextCp932ValidUtf8RandomLists(benchmark::State& state)
             CountCp932ValidBothWays(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), count);
     }, 1);
 }
-BENCHMARK(BM_UserTextCp932ValidUtf8RandomLists)->ArgsProduct({{2, 3, 4}, {0, 1}})->ArgNames({"chars", "lastRound"})->Iterations(1);
+BENCHMARK(BM_UserTextCp932ValidUtf8RandomLists)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b, {2, 3, 4}); });
 
 const QString kJapanesePunctuation = QStringLiteral("、。・？ー");
 
@@ -418,7 +454,7 @@ void BM_UserTextCp932ValidUtf8BeforePunctuation(benchmark::State& state)
                 CountCp932ValidBothWays(QString(ch) + punctuation, count);
     });
 }
-BENCHMARK(BM_UserTextCp932ValidUtf8BeforePunctuation)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextCp932ValidUtf8BeforePunctuation)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 // Short runs of the real lines: every run of two to four characters, and
 // each real word before each of 、。・？ー.
@@ -437,7 +473,7 @@ void BM_UserTextCp932ValidUtf8RealPhrases(benchmark::State& state)
             CountCp932ValidBothWays(run, count);
     });
 }
-BENCHMARK(BM_UserTextCp932ValidUtf8RealPhrases)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextCp932ValidUtf8RealPhrases)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 // Kanji a Japanese font holds beyond code page 932: extension A and the
 // unified kanji code page 932 cannot encode.
@@ -475,7 +511,7 @@ void BM_UserTextUtf8ValidCp932RandomLists(benchmark::State& state)
         }
     }, 1);
 }
-BENCHMARK(BM_UserTextUtf8ValidCp932RandomLists)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->ArgNames({"chars", "lastRound"})->Iterations(1);
+BENCHMARK(BM_UserTextUtf8ValidCp932RandomLists)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b, {1, 2, 3, 4}); });
 
 // Latin words with accented letters, as a list of them or a sample text holds them.
 const QStringList& LatinWords()
@@ -502,7 +538,7 @@ void BM_UserTextUtf8LatinWords(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8LatinWords)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextUtf8LatinWords)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 // A kerning list of one to six rows pairing accented letters with each
 // other or with ASCII letters, whole and with one stray byte anywhere.
@@ -530,7 +566,7 @@ void BM_UserTextUtf8AccentedLetterLists(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8AccentedLetterLists)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextUtf8AccentedLetterLists)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 // Each accented letter alone in UTF-8: the same bytes as two half-width
 // katakana in code page 932 where the letter is a lower-case one of Latin-1.
@@ -542,7 +578,7 @@ void BM_UserTextUtf8LoneAccentedLetter(benchmark::State& state)
                 CountUtf8(QString(QChar(letter)).toUtf8(), count);
     });
 }
-BENCHMARK(BM_UserTextUtf8LoneAccentedLetter)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextUtf8LoneAccentedLetter)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 // Every symbol of code page 932 (its rows of punctuation, arrows, signs and
 // box drawing) in UTF-8 with each stray byte 80-FF after it and before it.
@@ -559,7 +595,7 @@ void BM_UserTextUtf8SymbolWithEachStrayByte(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8SymbolWithEachStrayByte)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextUtf8SymbolWithEachStrayByte)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 // Every character of code page 932 in UTF-8 with a stray byte after it and
 // another before it.
@@ -573,6 +609,305 @@ void BM_UserTextUtf8SingleCharacterWithStrayByte(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8SingleCharacterWithStrayByte)->Arg(0)->Arg(1)->ArgName("lastRound")->Iterations(1);
+BENCHMARK(BM_UserTextUtf8SingleCharacterWithStrayByte)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+
+
+// The rows of UTF-8 texts that hold one character code page 932 lacks, and
+// of code page 932 texts with half-width katakana words.
+
+QString OnlyBeyondCp932(const QString& characters)
+{
+    QString kept;
+    for (const QChar ch : characters)
+        if (!EncodesInCp932(QString(ch)))
+            kept += ch;
+    return kept;
+}
+
+// The characters one at a time, a pair of surrogates as one.
+QStringList EachCharacter(const QString& characters)
+{
+    QStringList each;
+    for (qsizetype at = 0; at < characters.size(); ++at) {
+        const qsizetype length = characters.at(at).isHighSurrogate() ? 2 : 1;
+        each.append(characters.mid(at, length));
+        at += length - 1;
+    }
+    return each;
+}
+
+// What people type beyond code page 932: check marks and stars, the dashes,
+// minus and wave dash a Linux or Mac input method gives, signs, emoji, and
+// common Chinese and Korean.
+const QStringList& CharactersCp932Lacks()
+{
+    static const QStringList characters = [] {
+        QStringList found = EachCharacter(QString::fromUtf8(
+            "✓✔✗❌⭐—–−〜©®™€•£¢¥¤¦‰…‹›„‚‘’“”" "👍😀🎉🚀❤🔥✅⚠✨🙏👀💡📌🎨🖋"));
+        found += EachCharacter(OnlyBeyondCp932(QString::fromUtf8(
+            "这们说发为过还对时认识语关闭开车门问题页显示编辑设置错误确认删除保存完成导入导出预览颜色线条边框")));
+        found += EachCharacter(QString::fromUtf8("한국어오류설정파일저장완료취소확인글꼴자간"));
+        return found;
+    }();
+    return characters;
+}
+
+// Every accented or extended Latin letter, on its own.
+const QStringList& LatinLettersCp932Lacks()
+{
+    static const QStringList letters = [] {
+        QString found;
+        for (char16_t u = 0xC0; u <= 0x24F; ++u)
+            if (QChar::isLetter(u))
+                found += QChar(u);
+        for (char16_t u = 0x1E00; u <= 0x1EFF; ++u)
+            if (QChar::isLetter(u))
+                found += QChar(u);
+        return EachCharacter(OnlyBeyondCp932(found));
+    }();
+    return letters;
+}
+
+// The lines one character sits in: alone, before and after an ASCII word,
+// between letters and before digits, in a kerning row against ".", at the end
+// of a template literal, and the same with Japanese around it.
+QStringList LinesHolding(const QString& ch)
+{
+    const QStringList forms = {
+        QStringLiteral("%1"),          QStringLiteral("%1Done"),          QStringLiteral("Done %1"),
+        QStringLiteral("A%1B"),        QStringLiteral("%12024"),          QStringLiteral("Copyright %1 Kivrel"),
+        QStringLiteral("0\t%1\t0\t.\t-50\r\n"), QStringLiteral("log(`Saved ${n} glyphs %1`);"),
+        QStringLiteral("x = `%1`;"),   QStringLiteral("完了%1Done"),     QStringLiteral("東京%1大阪"),
+        QStringLiteral("「%1」を押す"), QStringLiteral("%1まで"),           QStringLiteral("log(`保存しました%1`);"),
+    };
+    QStringList lines;
+    for (const QString& form : forms)
+        lines.append(form.arg(ch));
+    return lines;
+}
+
+void BM_UserTextUtf8LinesWithOneCharacterCp932Lacks(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        for (const QStringList* characters : {&CharactersCp932Lacks(), &LatinLettersCp932Lacks()})
+            for (const QString& ch : *characters)
+                for (const QString& line : LinesHolding(ch))
+                    CountUtf8(line.toUtf8(), count);
+    });
+}
+BENCHMARK(BM_UserTextUtf8LinesWithOneCharacterCp932Lacks)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+
+// Every named emoji of U+1F300-U+1F9FF, alone, before an ASCII word and
+// after Japanese.
+void BM_UserTextUtf8NamedEmoji(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        for (char32_t code = 0x1F300; code <= 0x1F9FF; ++code) {
+            if (QChar::category(code) == QChar::Other_NotAssigned)
+                continue;
+            const QString emoji = QString::fromUcs4(&code, 1);
+            for (const QString& line : {emoji, emoji + QStringLiteral("Good"), QStringLiteral("完了") + emoji})
+                CountUtf8(line.toUtf8(), count);
+        }
+    });
+}
+BENCHMARK(BM_UserTextUtf8NamedEmoji)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+
+// A seeded macro of 0.5 to 5 KB: a comment, functions of loops, calls,
+// strings and template literals, with or without Japanese comments and
+// strings, and `special` once, in a comment, a string, before an ASCII
+// word or at the end of a template literal.
+QString RandomMacro(const QString& special, bool japanese, std::mt19937& random)
+{
+    const auto pick = [&random](const QStringList& from) { return from.at(qsizetype(random() % from.size())); };
+    const auto japaneseText = [&] { return RealLines().at(qsizetype(random() % RealLines().size())); };
+    const QStringList words = {QStringLiteral("glyph"), QStringLiteral("width"), QStringLiteral("point"),
+                               QStringLiteral("code"), QStringLiteral("count"), QStringLiteral("done"),
+                               QStringLiteral("outline"), QStringLiteral("kerning"), QStringLiteral("saved")};
+    const QStringList calls = {QStringLiteral("doc.SelectAll();"), QStringLiteral("doc.Copy();"),
+                               QStringLiteral("doc.Paste();"), QStringLiteral("doc.NormalizePathDirection();"),
+                               QStringLiteral("doc.DeleteOverlapOutline();"), QStringLiteral("doc.ViewNextCode();"),
+                               QStringLiteral("doc.MoveSelectedPoint(%1, %2);"),
+                               QStringLiteral("doc.SetLeftRightSideBearing(%1, %2);"), QStringLiteral("doc.SetCode(0x%1);"),
+                               QStringLiteral("Application.PeekAndPumpMessage();")};
+    const int target = 500 + int(random() % 4500);
+    QStringList lines;
+    lines.append(japanese ? QStringLiteral("// ") + japaneseText() : QStringLiteral("// Walks the glyphs and tidies their outlines."));
+    lines.append(QStringLiteral("var doc = Application.ActiveDocument;"));
+    int functions = 0;
+    while (lines.join(u'\n').size() < target) {
+        lines.append(QStringLiteral("function Step%1(%2) {").arg(++functions).arg(pick(words)));
+        if (japanese && random() % 2)
+            lines.append(QStringLiteral("    // ") + japaneseText());
+        lines.append(QStringLiteral("    for (var i = 0; i < %1; i++) {").arg(random() % 500));
+        for (int c = 1 + int(random() % 4); c > 0; --c) {
+            QString call = pick(calls);
+            if (call.contains(u'%'))
+                call = call.arg(random() % 200).arg(random() % 100);
+            lines.append(QStringLiteral("        ") + call.replace(QStringLiteral(", )"), QStringLiteral(")")));
+        }
+        lines.append(QStringLiteral("    }"));
+        const QString text = japanese && random() % 2 ? japaneseText() : pick(words) + u' ' + pick(words);
+        lines.append(random() % 2 ? QStringLiteral("    Application.Log(`%1 ${i}`);").arg(text)
+                                  : QStringLiteral("    var s = \"%1\";").arg(text));
+        lines.append(QStringLiteral("}"));
+    }
+    const QStringList places = {
+        QStringLiteral("// %1"),
+        QStringLiteral("    var mark = \"%1\";"),
+        QStringLiteral("    Application.Log(\"%1Done\");"),
+        QStringLiteral("    Application.Log(`%2 ${i}%1`);"),
+        QStringLiteral("    var t = `%2 %1`;"),
+    };
+    const QString line = pick(places).arg(special, japanese ? japaneseText() : pick(words));
+    // Inside a function, after the string or log line that ends its loop.
+    std::vector<qsizetype> after;
+    for (qsizetype at = 0; at < lines.size(); ++at)
+        if (lines.at(at).startsWith(QStringLiteral("    var s")) || lines.at(at).startsWith(QStringLiteral("    Application.Log")))
+            after.push_back(at + 1);
+    lines.insert(after.at(random() % after.size()), line);
+    return lines.join(u'\n') + u'\n';
+}
+
+// 3,000 seeded macros, each holding one character code page 932 lacks, with
+// Japanese comments and strings (`japanese`) or without, whole or with one
+// stray byte between two of their characters (`damaged`).
+void CountMacros(bool japanese, bool damaged, WrongCount& count)
+{
+    std::mt19937 random(uint32_t(60 + 2 * int(damaged) + int(japanese)));
+    const QStringList specials = CharactersCp932Lacks() + LatinLettersCp932Lacks();
+    for (int i = 0; i < 3000; ++i) {
+        const QString& special = specials.at(qsizetype(random() % specials.size()));
+        const QString macro = RandomMacro(special, japanese, random);
+        if (!damaged) {
+            CountUtf8(macro.toUtf8(), count);
+            continue;
+        }
+        qsizetype at = qsizetype(random() % uint32_t(macro.size()));
+        if (macro.at(at).isLowSurrogate())
+            --at;
+        const auto stray = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+        CountUtf8(macro.left(at).toUtf8() + stray + macro.mid(at).toUtf8(), count);
+    }
+}
+
+void MacroRows(benchmark::internal::Benchmark* b)
+{
+    EachRule(b, {0, 1});
+    b->ArgNames({"japanese", "lastRound", "onMain"});
+}
+
+void BM_UserTextUtf8MacrosWithOneCharacterCp932Lacks(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) { CountMacros(state.range(0) != 0, false, count); }, 1);
+}
+BENCHMARK(BM_UserTextUtf8MacrosWithOneCharacterCp932Lacks)->Apply(MacroRows);
+
+void BM_UserTextDamagedUtf8MacrosWithOneCharacterCp932Lacks(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) { CountMacros(state.range(0) != 0, true, count); }, 1);
+}
+BENCHMARK(BM_UserTextDamagedUtf8MacrosWithOneCharacterCp932Lacks)->Apply(MacroRows);
+
+// The half-width form of a katakana word; empty when a character has none.
+QString HalfWidthKatakana(const QString& word)
+{
+    static const std::map<QChar, QChar> halfOf = [] {
+        std::map<QChar, QChar> map;
+        for (char16_t u = 0xFF61; u <= 0xFF9F; ++u) {
+            const QString full = QString(QChar(u)).normalized(QString::NormalizationForm_KC);
+            if (full.size() == 1)
+                map.emplace(full.at(0), QChar(u));
+        }
+        map.emplace(QChar(0x3099), QChar(0xFF9E)); // the voiced and semi-voiced marks
+        map.emplace(QChar(0x309A), QChar(0xFF9F));
+        return map;
+    }();
+    QString half;
+    for (const QChar ch : word.normalized(QString::NormalizationForm_D)) {
+        const auto found = halfOf.find(ch);
+        if (found == halfOf.end())
+            return {};
+        half += found->second;
+    }
+    return half;
+}
+
+const QStringList& HalfWidthWords()
+{
+    static const QStringList words = [] {
+        // Words an older file may hold in half-width form, beside those of
+        // the help pages and string texts.
+        QStringList found = QStringLiteral("テスト ノート メモ リスト ボタン ページ パソコン ソフト システム メニュー "
+                                           "カナ ゴシック ミンチョウ ポイント サイズ バックアップ").split(u' ');
+        for (QString& word : found)
+            word = HalfWidthKatakana(word);
+        const QRegularExpression katakana(QStringLiteral("[ァ-ヴー]{2,}"));
+        for (const QString& line : ProgramTexts())
+            for (auto it = katakana.globalMatch(line); it.hasNext();)
+                if (const QString half = HalfWidthKatakana(it.next().captured()); !half.isEmpty())
+                    found.append(half);
+        return Deduplicated(found);
+    }();
+    return words;
+}
+
+// A half-width katakana word with a particle after it, brackets around it, or
+// an ASCII word beside it.
+QStringList WithParticlesAndBrackets(const QString& word)
+{
+    QStringList texts;
+    for (const QString& particle : {QStringLiteral("を"), QStringLiteral("の"), QStringLiteral("は"), QStringLiteral("が"),
+                                    QStringLiteral("に"), QStringLiteral("で"), QStringLiteral("と"), QStringLiteral("も")})
+        texts.append(word + particle);
+    for (const QString& brackets : {QStringLiteral("「」"), QStringLiteral("『』"), QStringLiteral("（）"),
+                                    QStringLiteral("【】"), QStringLiteral("｢｣")})
+        texts.append(brackets.at(0) + word + brackets.at(1));
+    texts.append(QStringLiteral("「") + word + QStringLiteral("」を選ぶ"));
+    // Beside ASCII letters, as in PCｿﾌﾄ or ﾌｫﾝﾄA.
+    texts.append(QStringLiteral("PC") + word);
+    texts.append(word + QStringLiteral("A"));
+    return texts;
+}
+
+// Every half-width katakana word of the help pages and string texts, and
+// seeded random ones of two to six characters, each with each particle, in
+// each kind of brackets and beside ASCII, in code page 932 (`count` counts
+// those whose bytes are not valid UTF-8, or only those that are).
+void CountHalfWidthWords(bool random, void (*count)(const QString&, WrongCount&), WrongCount& wrong)
+{
+    QStringList words = HalfWidthWords();
+    if (random) {
+        words.clear();
+        std::mt19937 generator(61);
+        // ｦ to ﾝ, and the two sound marks.
+        const QString kana = Cp932CharactersByKind().halfWidth.mid(5);
+        for (int i = 0; i < 4000; ++i)
+            words.append(RandomList(2 + int(generator() % 5), kana, generator));
+    }
+    for (const QString& word : words)
+        for (const QString& text : WithParticlesAndBrackets(word))
+            count(text, wrong);
+}
+
+void BM_UserTextCp932HalfWidthKatakanaWords(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) { CountHalfWidthWords(state.range(0) != 0, &CountCp932, count); }, 1);
+}
+void HalfWidthRows(benchmark::internal::Benchmark* b)
+{
+    EachRule(b, {0, 1});
+    b->ArgNames({"random", "lastRound", "onMain"});
+}
+BENCHMARK(BM_UserTextCp932HalfWidthKatakanaWords)->Apply(HalfWidthRows);
+
+// The same texts whose bytes are valid UTF-8 as well (PCﾏｽ is PCϽ).
+void BM_UserTextCp932ValidUtf8HalfWidthKatakanaWords(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) {
+        CountHalfWidthWords(state.range(0) != 0, &CountCp932ValidBothWays, count);
+    }, 1);
+}
+BENCHMARK(BM_UserTextCp932ValidUtf8HalfWidthKatakanaWords)->Apply(HalfWidthRows);
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
+#include "platform/WrittenIdeographs.h"
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -82,7 +84,133 @@ UserTextUtf8Sequence UserTextUtf8SequenceAt(const uchar* bytes, qsizetype left)
     return {code, length, true};
 }
 
-// What one character adds to how Japanese a reading looks.
+// Valid UTF-8 is what people write, unless its reading holds a character
+// nobody writes in text, which code page 932 text read as UTF-8 forms by
+// chance: a control, an unassigned or private-use code point, a rare
+// ideograph or a Yi syllable glued to an ASCII letter (a rare kanji's trail
+// byte and the next character's lead byte, then that character's trail
+// byte), a phonetic or modifier letter beside a kanji. Then code page 932
+// wins where its reading is whole Japanese.
+
+bool IsUserTextAsciiLetter(char32_t code)
+{
+    return (code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z');
+}
+
+bool IsCp932Encodable(char32_t code)
+{
+    uint16_t shiftJis = 0;
+    return UnicodeCharToShiftJis(code, shiftJis) > 0;
+}
+
+bool IsIdeograph(char32_t code)
+{
+    return (code >= 0x3400 && code <= 0x4DBF) || (code >= 0x4E00 && code <= 0x9FFF) ||
+           (code >= 0xF900 && code <= 0xFAFF) || (code >= 0x20000 && code <= 0x3FFFF);
+}
+
+// An ideograph of extension A or the unified block that no East Asian
+// locale writes, or a Yi syllable or radical.
+bool IsRareIdeographOrYi(char32_t code)
+{
+    if (code >= 0xA000 && code <= 0xA4CF)
+        return true;
+    return code >= 0x3400 && code <= 0x9FFF && !IsWrittenIdeograph(code) && !IsCp932Encodable(code);
+}
+
+// IPA and the spacing modifier letters.
+bool IsPhoneticOrModifierLetter(char32_t code)
+{
+    return code >= 0x0250 && code <= 0x02FF;
+}
+
+bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
+{
+    // ASCII, controls included, reads the same both ways.
+    if (code < 0x80)
+        return false;
+    switch (QChar::category(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_NotAssigned:
+    case QChar::Other_PrivateUse: return true;
+    default: break;
+    }
+    if (IsRareIdeographOrYi(code))
+        return IsUserTextAsciiLetter(previous) || IsUserTextAsciiLetter(next);
+    if (IsPhoneticOrModifierLetter(code))
+        return IsIdeograph(previous) || IsIdeograph(next);
+    return false;
+}
+
+char32_t UserTextCodePointAt(QStringView text, qsizetype& at)
+{
+    const QChar ch = text[at++];
+    if (ch.isHighSurrogate() && at < text.size() && text[at].isLowSurrogate())
+        return QChar::surrogateToUcs4(ch, text[at++]);
+    return ch.unicode();
+}
+
+bool HoldsUnwrittenCharacter(QStringView text)
+{
+    // Each character is judged once the next one is known; 0 stands for
+    // nothing before the first and after the last.
+    char32_t previous = 0;
+    char32_t code = 0;
+    bool started = false;
+    for (qsizetype at = 0;;) {
+        const bool more = at < text.size();
+        const char32_t next = more ? UserTextCodePointAt(text, at) : 0;
+        if (started && IsUnwrittenCharacter(previous, code, next))
+            return true;
+        if (!more)
+            return false;
+        previous = std::exchange(code, next);
+        started = true;
+    }
+}
+
+bool IsCp932LeadByte(uchar b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The two-byte character of code page 932 that starts at `at`; 0 when none does.
+uint16_t Cp932DoubleByteAt(const uchar* data, qsizetype at, qsizetype size)
+{
+    if (!IsCp932LeadByte(data[at]) || at + 1 >= size)
+        return 0;
+    const auto code = uint16_t(data[at] << 8 | data[at + 1]);
+    return ShiftJisCharToUnicode(code) != 0 ? code : 0;
+}
+
+// The last code of JIS X 0208 (the NEC row of symbols lies before it);
+// beyond it lie the IBM extensions and the private use area.
+constexpr uint16_t kLastJisShiftJis = 0xEAA4;
+
+// Whether the bytes read as code page 932 are whole Japanese: ASCII and JIS
+// characters, every byte decoded. Half-width katakana are left out: UTF-8
+// continuation bytes read as them, so a UTF-8 text of rare characters would
+// too often pass.
+bool IsWholeJapaneseCp932(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype at = 0; at < size;) {
+        if (data[at] < 0x80) {
+            ++at;
+            continue;
+        }
+        const uint16_t code = Cp932DoubleByteAt(data, at, size);
+        if (code == 0 || code > kLastJisShiftJis)
+            return false;
+        at += 2;
+    }
+    return true;
+}
+
+// Bytes that are not valid UTF-8 are read both ways, and the reading that
+// looks more like Japanese text is taken. What one character adds to how
+// Japanese a reading looks:
 constexpr int kUndecodableScore = -3;
 constexpr int kForeignScore = -2;        // controls, letters and blocks Japanese text does not use
 constexpr int kUtf8JisLetterScore = 2;   // Greek and Cyrillic of JIS: a list may hold a whole row of them
@@ -90,21 +218,15 @@ constexpr int kUtf8JisLetterScore = 2;   // Greek and Cyrillic of JIS: a list ma
 // Code page 932 text forms them only from the four kanji E380-E383, or from
 // a character ending in E3 before a symbol or a kana: far more seldom than a
 // kanji, which any level-2 kanji before a common character may form.
-// The symbols of JIS (U+2000-U+2FFF: punctuation, arrows, mathematical signs,
-// box drawing) are as seldom formed: only by the 64 kanji E280-E2BF, and
-// most code points of that block are no JIS character.
-constexpr int kUtf8KanaOrSymbolScore = 7;
+constexpr int kUtf8KanaScore = 7;
 constexpr int kUtf8JisCharacterScore = 4;
 constexpr int kUtf8OtherJisScore = 2;    // half-width katakana and the private use area in three bytes
 constexpr int kUtf8NearJapaneseScore = 1;
-// A letter of an alphabet inside a word (café, Dvořák, Ωμέγα, a list of such
-// letters). Code page 932 forms these letters from half-width katakana
-// pairs, which its own reading then holds beside Latin letters.
-constexpr int kUtf8WordLetterScore = 3;
 constexpr int kCp932CommonScore = 1;
 constexpr int kCp932PrivateUseScore = -2;
 // UTF-8 read as code page 932 puts its continuation bytes A1-BF, as
 // half-width katakana, between kanji; Japanese lists seldom mix the widths.
+// Brackets and quotation marks are no such mix: 「ﾃｽﾄ」 is common.
 constexpr int kCp932MixedWidthScore = -2;
 // UTF-8 Latin text read as code page 932 puts half-width katakana inside
 // Latin words ("cafﾃｩ").
@@ -162,11 +284,6 @@ bool NearJapaneseOverlaps(char32_t first, char32_t last)
                        [first, last](const Range& r) { return first <= r.last && last >= r.first; });
 }
 
-bool IsNearJapanese(char32_t code)
-{
-    return NearJapaneseOverlaps(code, code);
-}
-
 bool IsCp932PrivateUse(uint16_t code)
 {
     return code >= 0xF040 && code <= 0xF9FC;
@@ -175,32 +292,25 @@ bool IsCp932PrivateUse(uint16_t code)
 // Three- and four-byte UTF-8: the code points of Japanese text, which code
 // page 932 text forms only by chance. A rare kanji weighs as much as a
 // common one: code page 932 text forms either from the same byte pairs.
-// `next` is the byte after the sequence (-1 at the end).
-int Utf8LongSequenceScore(char32_t code, int length, int next)
+int Utf8LongSequenceScore(char32_t code, int length)
 {
     uint16_t shiftJis = 0;
     const int jisBytes = UnicodeCharToShiftJis(code, shiftJis);
     if (jisBytes == 2 && !IsCp932PrivateUse(shiftJis))
-        return code >= 0x2000 && code <= 0x30FF ? kUtf8KanaOrSymbolScore : kUtf8JisCharacterScore;
+        return code >= 0x3000 && code <= 0x30FF ? kUtf8KanaScore : kUtf8JisCharacterScore;
     if (jisBytes > 0)
         return kUtf8OtherJisScore;
-    if (!IsNearJapanese(code))
+    if (!NearJapaneseOverlaps(code, code))
         return kForeignScore;
     // Kanji beyond the basic plane and ideographic variation selectors are
     // four bytes no code page 932 text forms.
-    if (length == 4)
-        return kUtf8JisCharacterScore;
-    // A rare kanji of code page 932 and the next character, whose lead byte
-    // 81-9F ends the sequence, read as a kanji or symbol outside code page
-    // 932 before that character's trail byte: a Latin letter or one of
-    // @[\]^_`{|}~, which Japanese text seldom puts right after one.
-    return next >= 0x40 && next <= 0x7E ? kForeignScore : kUtf8NearJapaneseScore;
+    return length == 4 ? kUtf8JisCharacterScore : kUtf8NearJapaneseScore;
 }
 
 // A bad sequence. One cut short of a character that could only have been
 // of a block Japanese text does not use (Yi, Hangul, the private use area)
 // is no damaged Japanese: code page 932 forms it from a rare kanji and a
-// character's lead byte.
+// character's lead byte (縺れ、 reads as あ, a cut Yi syllable and A).
 int Utf8BadSequenceScore(const UserTextUtf8Sequence& sequence)
 {
     if (sequence.length < 2)
@@ -211,111 +321,15 @@ int Utf8BadSequenceScore(const UserTextUtf8Sequence& sequence)
     return NearJapaneseOverlaps(first, last) ? kUndecodableScore : kUndecodableScore + kForeignScore;
 }
 
-// What a UTF-8 sequence reads as, for the score of a letter of an alphabet
-// written in two bytes (accented Latin, Greek, Cyrillic, Hebrew...), which
-// depends on its neighbours: for a letter, its script too.
-enum class Utf8Kind : uint8_t { Letter, AsciiOther, Wide, Bad, Other };
-struct Utf8Neighbour {
-    Utf8Kind kind = Utf8Kind::Other;
-    uint8_t script = QChar::Script_Unknown; // a QChar::Script
-};
-
-bool IsUserTextAsciiLetter(char32_t code)
-{
-    return (code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z');
-}
-
-// The letters of alphabets in two-byte UTF-8, and Vietnamese (Latin
-// Extended Additional) in three.
-bool IsAlphabetWordLetter(const UserTextUtf8Sequence& sequence)
-{
-    if (sequence.length == 2)
-        return QChar::isLetter(sequence.code);
-    return sequence.length == 3 && sequence.code >= 0x1E00 && sequence.code <= 0x1EFF;
-}
-
-Utf8Neighbour Utf8NeighbourOf(const UserTextUtf8Sequence& sequence)
-{
-    if (!sequence.valid)
-        return {Utf8Kind::Bad};
-    if (sequence.length == 1)
-        return IsUserTextAsciiLetter(sequence.code) ? Utf8Neighbour{Utf8Kind::Letter, QChar::Script_Latin}
-                                                    : Utf8Neighbour{Utf8Kind::AsciiOther};
-    if (IsAlphabetWordLetter(sequence))
-        return {Utf8Kind::Letter, uint8_t(QChar::script(sequence.code))};
-    return {sequence.length == 2 ? Utf8Kind::Other : Utf8Kind::Wide};
-}
-
-// What each sequence of the bytes reads as; taken only for texts that hold
-// letters of alphabets, as it costs a second pass.
-std::vector<Utf8Neighbour> Utf8NeighboursOf(const QByteArray& bytes)
-{
-    std::vector<Utf8Neighbour> neighbours;
-    neighbours.reserve(size_t(bytes.size()));
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    for (qsizetype at = 0; at < bytes.size();) {
-        const UserTextUtf8Sequence sequence = UserTextUtf8SequenceAt(data + at, bytes.size() - at);
-        at += sequence.length;
-        neighbours.push_back(Utf8NeighbourOf(sequence));
-    }
-    return neighbours;
-}
-
-// Whether the nearest character from `at` on one side (`step` -1 or 1),
-// past ASCII digits, blanks, punctuation and line ends, and past bad bytes
-// (a stray byte inside a word leaves it a word), is a letter of its script.
-bool WordLetterNear(const std::vector<Utf8Neighbour>& neighbours, qsizetype at, int step)
-{
-    const uint8_t script = neighbours[at].script;
-    for (at += step; at >= 0 && at < qsizetype(neighbours.size()); at += step) {
-        const Utf8Kind kind = neighbours[at].kind;
-        if (kind != Utf8Kind::AsciiOther && kind != Utf8Kind::Bad)
-            return kind == Utf8Kind::Letter && neighbours[at].script == script;
-    }
-    return false;
-}
-
-// A letter of an alphabet is a word's when a letter of its script is its
-// nearest character on either side (café, Ωμέγα, a list row
-// "0<TAB>é<TAB>0<TAB>A"); right beside a kanji or kana, or with no such
-// letter near, it is what code page 932 forms from two half-width katakana
-// (ﾃｽ reads as ý). The letters of JIS (Greek, Cyrillic) score as such in
-// any place.
-int Utf8WordLetterScore(const std::vector<Utf8Neighbour>& neighbours, qsizetype at, char32_t code)
-{
-    const auto wideAt = [&neighbours](qsizetype i) {
-        return i >= 0 && i < qsizetype(neighbours.size()) && neighbours[i].kind == Utf8Kind::Wide;
-    };
-    if (IsJisGreekOrCyrillic(code))
-        return kUtf8JisLetterScore;
-    if (wideAt(at - 1) || wideAt(at + 1))
-        return kForeignScore;
-    return WordLetterNear(neighbours, at, -1) || WordLetterNear(neighbours, at, 1) ? kUtf8WordLetterScore
-                                                                                   : kForeignScore;
-}
-
-// The score of a sequence whose neighbours do not count; `next` is the byte
-// after it (-1 at the end).
-int Utf8SequenceScore(const UserTextUtf8Sequence& sequence, int next)
+int Utf8SequenceScore(const UserTextUtf8Sequence& sequence)
 {
     if (!sequence.valid)
         return Utf8BadSequenceScore(sequence);
     switch (sequence.length) {
     case 1: return UserTextAsciiScore(sequence.code);
     case 2: return Utf8TwoByteScore(sequence.code);
-    default: return Utf8LongSequenceScore(sequence.code, sequence.length, next);
+    default: return Utf8LongSequenceScore(sequence.code, sequence.length);
     }
-}
-
-bool IsCp932Encodable(char32_t code)
-{
-    uint16_t shiftJis = 0;
-    return UnicodeCharToShiftJis(code, shiftJis) > 0;
-}
-
-bool IsCp932LeadByte(uchar b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
 int Cp932DoubleByteScore(uint16_t code)
@@ -327,17 +341,14 @@ int Cp932DoubleByteScore(uint16_t code)
     return 0; // level-2 kanji and the extensions: real, but rare
 }
 
-// The two-byte character of code page 932 that starts at `at`; 0 when none does.
-uint16_t Cp932DoubleByteAt(const uchar* data, qsizetype at, qsizetype size)
-{
-    if (!IsCp932LeadByte(data[at]) || at + 1 >= size)
-        return 0;
-    const auto code = uint16_t(data[at] << 8 | data[at + 1]);
-    return ShiftJisCharToUnicode(code) != 0 ? code : 0;
-}
-
 // What kind of character the code page 932 reading last gave.
 enum class Cp932Width { Other, Single, Double };
+
+// Brackets and quotation marks, from ‘ to 】.
+bool IsCp932Bracket(uint16_t code)
+{
+    return code >= 0x8165 && code <= 0x817A;
+}
 
 struct Cp932ReadingScore {
     // How Japanese the reading looks, by the scores above.
@@ -370,7 +381,7 @@ Cp932ReadingScore Cp932ReadingScoreOf(const QByteArray& bytes)
             ++at;
         } else if (const uint16_t code = Cp932DoubleByteAt(data, at, size); code != 0) {
             reading.score += Cp932DoubleByteScore(code);
-            width = Cp932Width::Double;
+            width = IsCp932Bracket(code) ? Cp932Width::Other : Cp932Width::Double;
             at += 2;
         } else if (b >= 0xA1 && b <= 0xDF) {
             width = Cp932Width::Single; // half-width katakana
@@ -395,8 +406,6 @@ struct UserTextUtf8Reading {
     DecodedUserText decoded;
     // How Japanese the reading looks, by the scores above.
     qint64 score = 0;
-    // Whether it holds a character code page 932 cannot encode.
-    bool holdsUnencodable = false;
 };
 
 UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
@@ -404,19 +413,11 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
     UserTextUtf8Reading reading;
     QString& text = reading.decoded.text;
     text.reserve(bytes.size());
-    // Where the letters of alphabets stand, by sequence, and their code points.
-    std::vector<std::pair<qsizetype, char32_t>> wordLetters;
-    qsizetype sequences = 0;
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     for (qsizetype at = 0; at < bytes.size();) {
         const UserTextUtf8Sequence sequence = UserTextUtf8SequenceAt(data + at, bytes.size() - at);
         at += sequence.length;
-        if (sequence.valid && sequence.length > 1 && IsAlphabetWordLetter(sequence))
-            wordLetters.emplace_back(sequences, sequence.code);
-        else
-            reading.score += Utf8SequenceScore(sequence, at < bytes.size() ? data[at] : -1);
-        ++sequences;
-        reading.holdsUnencodable |= sequence.valid && sequence.length > 1 && !IsCp932Encodable(sequence.code);
+        reading.score += Utf8SequenceScore(sequence);
         if (!sequence.valid) {
             reading.decoded.badBytesAt.push_back(text.size());
             text.append(QChar(QChar::ReplacementCharacter));
@@ -428,11 +429,6 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
         } else {
             text.append(QChar(char16_t(sequence.code)));
         }
-    }
-    if (!wordLetters.empty()) {
-        const std::vector<Utf8Neighbour> neighbours = Utf8NeighboursOf(bytes);
-        for (const auto& [at, code] : wordLetters)
-            reading.score += Utf8WordLetterScore(neighbours, at, code);
     }
     return reading;
 }
@@ -476,19 +472,12 @@ DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
         break;
     }
     UserTextUtf8Reading utf8 = UserTextFromUtf8(bytes);
-    const bool utf8Clean = utf8.decoded.badBytesAt.empty();
-    // Valid UTF-8 of characters code page 932 encodes is UTF-8 whatever its
-    // bytes read as otherwise.
-    if (utf8Clean && !utf8.holdsUnencodable)
+    if (utf8.decoded.badBytesAt.empty()) {
+        if (HoldsUnwrittenCharacter(utf8.decoded.text) && IsWholeJapaneseCp932(bytes))
+            return UserTextFromCp932(bytes);
         return std::move(utf8.decoded);
-    const Cp932ReadingScore cp932 = Cp932ReadingScoreOf(bytes);
-    if (utf8Clean) {
-        // Both readings decode: code page 932 wins only where it reads as
-        // more Japanese than a UTF-8 reading that holds such characters.
-        if (cp932.hasUndecodable || utf8.score >= cp932.score)
-            return std::move(utf8.decoded);
-        return UserTextFromCp932(bytes);
     }
+    const Cp932ReadingScore cp932 = Cp932ReadingScoreOf(bytes);
     if (utf8.score >= cp932.score + (cp932.hasUndecodable ? 0 : kCleanReadingLead))
         return std::move(utf8.decoded);
     return UserTextFromCp932(bytes);

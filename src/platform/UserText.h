@@ -2,38 +2,45 @@
 // Text files the user brings in (kerning and character lists, glyph tables,
 // macros, preset files) come from any editor. One rule reads them all: a
 // byte-order mark decides (UTF-8, UTF-16 little- or big-endian). Without one,
-// bytes that are valid UTF-8 throughout and read as characters code page 932
-// encodes are UTF-8 (ASCII reads the same either way). Other bytes are read
-// both as UTF-8 and as code page 932, the encoding of older files, and the
-// reading that looks more like Japanese text is taken, UTF-8 on a tie; but
-// where UTF-8 has bad bytes, a code page 932 reading in which every byte
-// decodes also wins a near-tie, as in a short list where one UTF-8 kanji
-// formed by chance stands beside a bad byte (讒言 in code page 932 is 槌 and
-// a bad byte in UTF-8). Short code page 932 texts are valid UTF-8 by chance
-// (羞恥 is 㵒p, ﾃｽ is ý): there the UTF-8 reading holds characters code page
-// 932 cannot encode, and loses where the other reading is more Japanese.
+// UTF-8 comes first: bytes that are valid UTF-8 throughout are UTF-8
+// whenever their reading is made of characters people write, of any script
+// or symbol block, emoji included. Code page 932, the encoding of older
+// files, overrides valid UTF-8 only where its UTF-8 reading holds a
+// character nobody writes in text, which code page 932 text read as UTF-8
+// forms by chance (a control, an unassigned or private-use code point, a
+// rare ideograph or a Yi syllable glued to an ASCII letter, a phonetic or
+// modifier letter beside a kanji), and where the code page 932 reading is
+// whole Japanese: ASCII and JIS characters, every byte decoded (羞恥 is 㵒p
+// in UTF-8, 驢馬 醔n). A short code page 932 text whose UTF-8 reading is
+// ordinary stays UTF-8: ﾃｽ is ý, 譟施 is 柎{.
+//
+// Bytes that are not valid UTF-8 are read both ways, and the reading that
+// looks more like Japanese text is taken, UTF-8 on a tie; but where UTF-8 has
+// bad bytes, a code page 932 reading in which every byte decodes also wins a
+// near-tie, as in a short list where one UTF-8 kanji formed by chance stands
+// beside a bad byte (讒言 in code page 932 is 槌 and a bad byte in UTF-8).
 // What the program writes keeps the encoding each file always had.
 //
 // How Japanese a reading looks is a sum over its characters. A ratio of bad
 // to valid sequences cannot tell: in code page 932 the kana つ…み are 82 C2 to
 // 82 DD, so each trail byte and the next lead byte form a valid two-byte
 // UTF-8 sequence. What the two readings give tells:
-// - code page 932 text read as UTF-8 gives C1 controls, accented letters
-//   away from any word of their script, Greek, Cyrillic, combining marks,
-//   rare blocks, kanji beyond code page 932 before an ASCII letter,
-//   sequences cut short of a rare block and undecodable bytes; a three-byte
-//   sequence that reads as a Japanese character comes only by chance, so in
-//   UTF-8 such a character weighs heavily, a kana or a symbol most;
+// - code page 932 text read as UTF-8 gives C1 controls, accented letters,
+//   Greek, Cyrillic, combining marks, rare blocks, sequences cut short of a
+//   rare block and undecodable bytes; a three-byte sequence that reads as a
+//   Japanese character comes only by chance, so in UTF-8 such a character
+//   weighs heavily, a kana most;
 // - UTF-8 text read as code page 932 gives plausible but rare kanji,
 //   half-width katakana between kanji and undecodable bytes, since nearly
 //   every byte pair is some code page 932 character: there only the kana,
 //   symbols and level-1 kanji count, and a little; half-width katakana
-//   inside Latin words count against it.
+//   between kanji or inside Latin words count against it.
 // Measured (bench/UserTextReadingBench.cpp) on random short lists, rare
 // kanji beside common characters and beside each other, every single
-// character, and the words and lines of the program's help pages and string
-// texts, each in code page 932 and in UTF-8 with a cut or stray byte, and on
-// texts valid both ways, Latin words and symbols with a stray byte.
+// character, the words and lines of the program's help pages and string
+// texts and half-width katakana words, each in code page 932 and in UTF-8
+// with a cut or stray byte; on texts valid both ways; and on UTF-8 lines and
+// macros holding one character code page 932 lacks.
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,9 @@
 // Every text file a user brings is read by one rule: a byte-order mark
-// decides, else valid UTF-8 of characters code page 932 encodes is UTF-8,
-// else the reading, UTF-8 or code page 932, that looks more like Japanese
-// text; the lines whose bytes could not be decoded are known, and CR LF, LF
-// and a lone CR each end a line.
+// decides, else valid UTF-8 is UTF-8 unless its reading holds a character
+// nobody writes and code page 932 reads whole Japanese, else the reading,
+// UTF-8 or code page 932, that looks more like Japanese text; the lines
+// whose bytes could not be decoded are known, and CR LF, LF and a lone CR
+// each end a line.
 
 #include "platform/UserText.h"
 
@@ -316,24 +317,147 @@ TEST(UserTextRowReport, NamesTheFirstRowsByLineAndCountsTheRest)
     EXPECT_EQ(lines.last(), QStringLiteral("ほか 3 行"));
 }
 
-// Texts whose bytes read both ways are read by what each reading gives. A
-// code page 932 text that is valid UTF-8 by chance reads as written where
-// UTF-8 would give characters code page 932 cannot encode beside its trail
-// bytes, or half-width katakana as an accented letter; UTF-8 of JIS
-// characters and Latin words stays UTF-8, with or without a stray byte.
-TEST(UserText, TextsThatReadBothWaysReadAsTheirCharactersSay)
+namespace {
+
+struct UserTextSample {
+    const char* label;
+    QString text;
+};
+
+} // namespace
+
+// Valid UTF-8 is UTF-8 wherever its reading is made of characters people
+// write: symbols an input method gives (a wave dash, a minus, dashes), signs,
+// check marks, emoji, Chinese, Korean, accented letters alone or in words,
+// in a line, beside ASCII, at the end of a template literal or in a kerning
+// row. Some of these read as whole code page 932 too (✓Done as 笨泥one,
+// ©2024 as ﾂｩ2024). So do a few short code page 932 texts, which are given
+// up: their UTF-8 reading is as ordinary (ﾃｽ is ý, 譟施 is 柎{).
+TEST(UserText, Utf8ComesFirstWhereverItsReadingIsWhatPeopleWrite)
 {
-    const struct {
-        const char* label;
-        QString text;
-    } cp932Texts[] = {
-        // UTF-8 would read 㵒p, 㩁A and 醔n: kanji beyond code page 932 before a trail byte.
-        {"a rare kanji and a common one, UTF-8 reading extension A", QStringLiteral("羞恥")},
-        {"a rare kanji before 、", QStringLiteral("罠、")},
-        {"a rare kanji and a common one, UTF-8 reading a kanji beyond JIS", QStringLiteral("驢馬")},
-        {"a rare kanji before ー", QStringLiteral("羞ー")},
-        // UTF-8 would read ý.
-        {"two half-width katakana", QStringLiteral("ﾃｽ")},
+    const QString accentedList = QStringLiteral("0\té\t0\tA\t-50\r\n0\tü\t0\tV\t-40\r\n0\tø\t0\tW\t-30\r\n"
+                                                "0\tA\t0\té\t-20\r\n0\tü\t0\tø\t-10\r\n0\té\t0\tT\t-5\r\n");
+    const UserTextSample texts[] = {
+        {"a check mark before a word", QStringLiteral("✓Done")},
+        {"a heavy check mark, a cross, a star", QStringLiteral("✔ok ✗no ❌ ⭐")},
+        {"the copyright sign before digits", QStringLiteral("©2024")},
+        {"the copyright sign in a line", QStringLiteral("Copyright © Kivrel")},
+        {"an em dash between letters", QStringLiteral("A—B")},
+        {"an en dash, the trade mark, euro and a bullet", QStringLiteral("1–2 ™ €5 •x ®")},
+        {"a wave dash before a word", QStringLiteral("〜Done")},
+        {"a wave dash, a minus and an em dash as typed on Linux", QStringLiteral("A〜Z A−B A—Z")},
+        {"a pound sign", QStringLiteral("£100")},
+        {"Chinese before a word", QStringLiteral("这Error")},
+        {"Korean before a word", QStringLiteral("한Error")},
+        {"an emoji before a word", QStringLiteral("👍Good")},
+        {"an emoji in a Japanese line", QStringLiteral("完了しました🎉")},
+        {"a lone accented letter", QStringLiteral("é")},
+        {"a kerning row of é against a full stop", QStringLiteral("0\té\t0\t.\t-50\r\n")},
+        {"a symbol at the end of a template literal", QStringLiteral("Application.Log(`保存 ${n}✓`);\n")},
+        {"a dash at the end of a template literal", QStringLiteral("var t = `glyph —`;\n")},
+        {"café", QStringLiteral("café")},
+        {"naïve", QStringLiteral("naïve")},
+        {"Dvořák", QStringLiteral("Dvořák")},
+        {"a Greek word with accents", QStringLiteral("άέήί")},
+        {"Vietnamese", QStringLiteral("Tiếng Việt")},
+        {"a phonetic letter in a word", QStringLiteral("ʃip")},
+        {"a list of accented letters", accentedList},
+        // An ideograph people write glued to a letter: code page 932 reads 莠、.
+        {"a written ideograph before a letter", QStringLiteral("亁A")},
+        {"extension A kanji in a list", QStringLiteral("0\t㵒\t0\tA\t-50\r\n")},
+        {"two extension A kanji", QStringLiteral("㐂㐂")},
+        // The UTF-8 readings of code page 932 texts given up.
+        {"ý, the bytes of ﾃｽ", QStringLiteral("ý")},
+        {"柎{, the bytes of 譟施", QStringLiteral("柎{")},
+        {"㵒[, the bytes of 羞ー", QStringLiteral("㵒[")},
+        {"㐚őA, the bytes of 辮塲羨", QStringLiteral("㐚őA")},
+    };
+    for (const UserTextSample& t : texts) {
+        SCOPED_TRACE(t.label);
+        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(t.text.toUtf8());
+        EXPECT_EQ(decoded.text, t.text);
+        EXPECT_TRUE(decoded.badBytesAt.empty());
+    }
+}
+
+// Code page 932 text whose bytes are valid UTF-8 reads as written where its
+// UTF-8 reading holds a character nobody writes in text and its code page
+// 932 reading is whole Japanese; the same texts in UTF-8 are JIS characters,
+// and UTF-8. Where the code page 932 reading is not whole Japanese (a bad
+// byte, a half-width katakana, an IBM extension), UTF-8 stays, whatever it holds.
+TEST(UserText, CodePage932OverridesValidUtf8OnlyWhereUtf8HoldsWhatNobodyWrites)
+{
+    const UserTextSample cp932Texts[] = {
+        // UTF-8 reads 㵒p, 㩁A: extension A glued to a letter.
+        {"extension A glued to a letter after it", QStringLiteral("羞恥")},
+        {"extension A glued to a letter, before 、", QStringLiteral("罠、")},
+        // UTF-8 reads 斔g㵓@: the letter before.
+        {"extension A glued to a letter before it", QStringLiteral("譁波羞邸")},
+        // UTF-8 reads 醔n: a kanji outside the core set every locale needs, glued to a letter.
+        {"a rare kanji glued to a letter", QStringLiteral("驢馬")},
+        // UTF-8 reads ꎝB.
+        {"a Yi syllable glued to a letter", QStringLiteral("齊截")},
+        // UTF-8 reads 裎ɐp.
+        {"a phonetic letter beside a kanji", QStringLiteral("陬舎壬")},
+        // UTF-8 reads 歑, U+0093 and D.
+        {"a control", QStringLiteral("豁堕泥")},
+        // UTF-8 reads U+0AD4, unassigned, and H.
+        {"an unassigned code point", QStringLiteral("爿禰")},
+        // UTF-8 reads 檎 and U+E31D.
+        {"a private-use code point", QStringLiteral("讙腫拳")},
+    };
+    for (const UserTextSample& t : cp932Texts) {
+        SCOPED_TRACE(t.label);
+        const QByteArray bytes = Cp932::encode(t.text).value();
+        ASSERT_TRUE(DecodeUserTextNotingBadBytes(QByteArray("\xEF\xBB\xBF") + bytes).badBytesAt.empty());
+        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(bytes);
+        EXPECT_EQ(decoded.text, t.text);
+        EXPECT_TRUE(decoded.badBytesAt.empty());
+        EXPECT_EQ(DecodeUserText(t.text.toUtf8()), t.text);
+    }
+
+    const UserTextSample utf8Texts[] = {
+        // Code page 932 reads a bad byte.
+        {"extension A glued to letters", QStringLiteral("㑀b㑔Z")},
+        // Code page 932 reads a half-width katakana: ﾂ, or 辮｡A.
+        {"a control between letters", QStringLiteral("A\u0085B")},
+        {"extension A glued to a letter", QStringLiteral("㐡A")},
+        // Code page 932 reads 縺に植: a phonetic letter beside a kana is no sign.
+        {"a phonetic letter beside a kana", QStringLiteral("あɐA")},
+        // Code page 932 reads 莠、 and the control: ASCII reads the same both ways.
+        {"an end-of-file control after a written ideograph", QStringLiteral("亁A\x1A")},
+        // Code page 932 reads IBM extension kanji (蕫、 for the second): gaiji
+        // lists hold such code points.
+        {"private-use characters", QStringLiteral("\uE000\uE001\uE002")},
+        {"a private-use character before a letter", QStringLiteral("\uE001A")},
+        // Code page 932 reads 蜀戡, but 冝 is one of its own kanji.
+        {"a code page 932 kanji outside the core set glued to a letter", QStringLiteral("冝A")},
+    };
+    for (const UserTextSample& t : utf8Texts) {
+        SCOPED_TRACE(t.label);
+        EXPECT_EQ(DecodeUserText(t.text.toUtf8()), t.text);
+    }
+}
+
+// Bytes that are not valid UTF-8 are read both ways, the more Japanese
+// reading taken: code page 932 half-width katakana words with particles, in
+// brackets and beside ASCII read as written, and so do kanji whose UTF-8
+// reading holds a sequence cut short of a block Japanese does not use; UTF-8
+// with one stray byte stays UTF-8 where its code page 932 reading puts a
+// half-width katakana inside a Latin word or a kana weighs in UTF-8.
+TEST(UserText, BytesNotValidUtf8ReadAsTheMoreJapaneseReading)
+{
+    const UserTextSample cp932Texts[] = {
+        // UTF-8 would read ýĂ and a bad byte, or ɰĂ.
+        {"a half-width word before を", QStringLiteral("ﾃｽﾄを")},
+        {"a half-width word before の", QStringLiteral("ﾉｰﾄの")},
+        {"a half-width word before を, ﾉｰﾄ", QStringLiteral("ﾉｰﾄを")},
+        {"a half-width word in brackets", QStringLiteral("「ﾃｽﾄ」")},
+        // UTF-8 would read a bad byte, u, λ, Ё and v: brackets beside
+        // half-width katakana are no mix of widths.
+        {"a half-width word in brackets, UTF-8 reading JIS letters", QStringLiteral("「ﾎｻﾐ」")},
+        {"a half-width word after ASCII letters", QStringLiteral("PCｿﾌﾄの")},
+        {"a glyph table line", QStringLiteral("ﾉｰﾄを,1000\r\n")},
         // UTF-8 would read あ, a Yi syllable cut short, and a Latin letter.
         {"縺れ before 、", QStringLiteral("縺れ、")},
         {"縺れ before 。", QStringLiteral("縺れ。")},
@@ -341,52 +465,31 @@ TEST(UserText, TextsThatReadBothWaysReadAsTheirCharactersSay)
         {"縺れ before ？", QStringLiteral("縺れ？")},
         {"縺れ before ー", QStringLiteral("縺れー")},
         {"縺れる", QStringLiteral("縺れる")},
-        // UTF-8 would read 㐚őA: an accented letter right after a kanji is no Latin word.
-        {"three kanji, UTF-8 reading an accented letter after a kanji", QStringLiteral("辮塲羨")},
-        // UTF-8 would read a bad byte, Č, ӟ and G: letters side by side, but of two scripts.
+        // UTF-8 would read a bad byte, Č, ӟ and G.
         {"three kanji, UTF-8 reading letters of two scripts", QStringLiteral("淨胡檬")},
     };
-    for (const auto& t : cp932Texts) {
+    for (const UserTextSample& t : cp932Texts) {
         SCOPED_TRACE(t.label);
-        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(Cp932::encode(t.text).value());
+        const QByteArray bytes = Cp932::encode(t.text).value();
+        ASSERT_FALSE(DecodeUserTextNotingBadBytes(QByteArray("\xEF\xBB\xBF") + bytes).badBytesAt.empty());
+        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(bytes);
         EXPECT_EQ(decoded.text, t.text);
         EXPECT_TRUE(decoded.badBytesAt.empty());
-        // The same text in UTF-8 is JIS characters: UTF-8 whatever it reads as otherwise.
-        EXPECT_EQ(DecodeUserText(t.text.toUtf8()), t.text);
     }
 
-    const QString accentedList = QStringLiteral("0\té\t0\tA\t-50\r\n0\tü\t0\tV\t-40\r\n0\tø\t0\tW\t-30\r\n"
-                                                "0\tA\t0\té\t-20\r\n0\tü\t0\tø\t-10\r\n0\té\t0\tT\t-5\r\n");
     const struct {
         const char* label;
         QByteArray bytes;
         QString text;
     } utf8Texts[] = {
-        {"café", QStringLiteral("café").toUtf8(), QStringLiteral("café")},
-        {"naïve", QStringLiteral("naïve").toUtf8(), QStringLiteral("naïve")},
-        {"Dvořák", QStringLiteral("Dvořák").toUtf8(), QStringLiteral("Dvořák")},
-        {"a Greek word with accents", QStringLiteral("άέήί").toUtf8(), QStringLiteral("άέήί")},
-        {"Vietnamese", QStringLiteral("Tiếng Việt").toUtf8(), QStringLiteral("Tiếng Việt")},
-        {"a phonetic letter in a word", QStringLiteral("ʃip").toUtf8(), QStringLiteral("ʃip")},
-        {"a list of accented letters", accentedList.toUtf8(), accentedList},
         // Code page 932 would read cafﾃｩ and a kanji: half-width katakana inside a Latin word.
         {"café and a stray byte", QStringLiteral("café").toUtf8() + "\x93", WithReplacements(u"café\uFFFD")},
-        {"a stray byte before naïve", QByteArray("\xB1") + QStringLiteral("naïve").toUtf8(), WithReplacements(u"\uFFFDnaïve")},
-        // Code page 932 would read ﾅ劔a.
-        {"a stray byte inside a word", QStringLiteral("ř").toUtf8() + "\x99" "a", WithReplacements(u"ř\uFFFDa")},
-        {"a list of accented letters and a stray byte", accentedList.toUtf8().replace("-30", "-3\xB6" "0"),
-         QString(accentedList).replace(QStringLiteral("-30"), WithReplacements(u"-3\uFFFD0"))},
-        // Code page 932 would read a rare kanji and a common one, every byte decoded.
-        {"an arrow and a stray byte", QStringLiteral("←").toUtf8() + "\x80", WithReplacements(u"←\uFFFD")},
-        {"infinity and a stray byte", QStringLiteral("∞").toUtf8() + "\xE0", WithReplacements(u"∞\uFFFD")},
-        {"a stray byte before an arrow", QByteArray("\x88") + QStringLiteral("↓").toUtf8(), WithReplacements(u"\uFFFD↓")},
         // The bytes of 縺こ in code page 932: a kana and a stray byte are taken
         // as the likelier text, as 縺 seldom stands before a kana other than れ.
         {"a kana and a stray byte", QByteArray("\xE3\x81\x82\xB1"), WithReplacements(u"あ\uFFFD")},
-        // Valid UTF-8 beyond code page 932 that code page 932 reads with a bad byte.
-        {"extension A kanji in a list", QStringLiteral("0\t㵒\t0\tA\t-50\r\n").toUtf8(), QStringLiteral("0\t㵒\t0\tA\t-50\r\n")},
-        {"two extension A kanji", QStringLiteral("㐂㐂").toUtf8(), QStringLiteral("㐂㐂")},
-        {"extension A kanji before letters", QStringLiteral("㑀b㑔Z").toUtf8(), QStringLiteral("㑀b㑔Z")},
+        {"a macro with a symbol and a stray byte in a Japanese comment",
+         QStringLiteral("// 保存する\nvar t = `完了✓`;\n").toUtf8().insert(6, '\xFF'),
+         WithReplacements(u"// 保\uFFFD存する\nvar t = `完了✓`;\n")},
     };
     for (const auto& t : utf8Texts) {
         SCOPED_TRACE(t.label);
