@@ -10,7 +10,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 #include <QString>
 
 struct FontListItem {
@@ -20,10 +22,13 @@ struct FontListItem {
     QString timeText; // "%04d/%02d/%02d %02d:%02d"
 };
 
-// What a row's sample cell draws.
+// What a row's sample cell draws: the text in the row's own face, fitted to
+// the cell (SampleRawFont).
 struct FontListRowSample {
-    QFont font;
-    QString text; // empty: no face to draw the row in
+    QString text;   // empty: no face to draw the row in
+    QRawFont face;  // invalid when Qt loads no face for the row
+    QGlyphRun run;  // the text in that face (SampleRun)
+    QFont font;     // draws the text where the run is empty
 };
 
 class CKvListCtrl : public CSortListCtrl {
