@@ -230,10 +230,15 @@ QColor CKvListCtrl::RowBackground(int row, bool selected, const QColor& window, 
 
 QString CKvListCtrl::SampleFamily(const QString& faceName, const QString& filePath)
 {
+    const QStringList families = QFontDatabase::families();
+    return SampleFamily(faceName, filePath, QSet<QString>(families.begin(), families.end()));
+}
+
+QString CKvListCtrl::SampleFamily(const QString& faceName, const QString& filePath, const QSet<QString>& families)
+{
     QString face = faceName;
     if (filePath.right(4).compare(QStringLiteral(".TTC"), Qt::CaseInsensitive) == 0 && face.contains(u'&'))
         face = face.left(face.indexOf(u'&')).trimmed();
-    const QStringList families = QFontDatabase::families();
     if (families.contains(face))
         return face;
     const qsizetype blank = face.lastIndexOf(u' ');
@@ -261,7 +266,8 @@ const FontListRowSample& CKvListCtrl::RowSample(int row, int cellHeight) const
     if (found != m_rowSamples.constEnd())
         return found.value();
     FontListRowSample sample;
-    const SampleFace face = m_sampleFaces.Find(SampleFamily(item->faceName, item->filePath), item->filePath);
+    const SampleFace face = m_sampleFaces.Find(
+        SampleFamily(item->faceName, item->filePath, m_sampleFaces.QtFamilies()), item->filePath);
     if (!face.IsEmpty()) {
         sample.face = SampleRawFont(face, cellHeight);
         sample.text = SampleTextOf(face, sample.face, SampleText(true), SampleText(false));

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
+#include <QSet>
 #include <QRawFont>
 #include <QString>
 
@@ -63,6 +64,8 @@ public:
     // without its last word. Empty when neither is installed; the sample is
     // then set in the file's own face (SampleFaceFinder).
     static QString SampleFamily(const QString& faceName, const QString& filePath);
+    // The same among the families given (Qt's list, read once for all rows).
+    static QString SampleFamily(const QString& faceName, const QString& filePath, const QSet<QString>& families);
     // The sample text: Japanese for a face whose sample is Japanese
     // (SampleIsJapanese). A face that holds neither "a" nor "あ" shows its
     // own characters instead (SampleTextOf).

@@ -88,7 +88,7 @@ void SampleFaceFinder::load()
 {
     m_loaded = true;
     const QStringList families = QFontDatabase::families();
-    const QSet<QString> qtFamilies(families.begin(), families.end());
+    m_qtFamilies = QSet<QString>(families.begin(), families.end());
     std::unique_ptr<FcPattern, FcDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, FcDeleter> objects(
         FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_FOUNDRY, FC_LANG, FC_CHARSET, nullptr));
@@ -102,7 +102,7 @@ void SampleFaceFinder::load()
             continue;
         for (int n = 0; !fcString(listed, FC_FAMILY, n).isEmpty(); ++n)
             entry.families.append(fcString(listed, FC_FAMILY, n));
-        entry.face = {qtFamilyName(listed, qtFamilies), fcString(listed, FC_STYLE), hasJapaneseLanguage(listed), {}};
+        entry.face = {qtFamilyName(listed, m_qtFamilies), fcString(listed, FC_STYLE), hasJapaneseLanguage(listed), {}};
         if (FcPatternGetCharSet(listed, FC_CHARSET, 0, &entry.charset) != FcResultMatch)
             entry.charset = nullptr;
         if (!entry.face.IsEmpty())
@@ -110,6 +110,13 @@ void SampleFaceFinder::load()
     }
     for (auto& faces : m_byFile)
         std::sort(faces.begin(), faces.end(), [](const ListedFace& a, const ListedFace& b) { return a.index < b.index; });
+}
+
+const QSet<QString>& SampleFaceFinder::QtFamilies()
+{
+    if (!m_loaded)
+        load();
+    return m_qtFamilies;
 }
 
 SampleFace SampleFaceFinder::Find(const QString& familyByName, const QString& filePath)

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
+#include <QSet>
 #include <QRawFont>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ public:
     // Italic") still shows its sample. The family by name alone, regular,
     // when fontconfig does not list the file; empty when neither is known.
     SampleFace Find(const QString& familyByName, const QString& filePath);
+    // The families Qt lists, as they were when the faces were read.
+    const QSet<QString>& QtFamilies();
 
 private:
     struct ListedFace {
@@ -48,6 +51,7 @@ private:
 
     bool m_loaded = false;
     std::unique_ptr<FcFontSet, FcDeleter> m_listed;
+    QSet<QString> m_qtFamilies;
     QHash<QString, std::vector<ListedFace>> m_byFile;
 };
 
