@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QFontInfo>
 #include <QHash>
 #include <QLabel>
@@ -173,6 +174,30 @@ TEST_F(SampleLines, EveryInstalledFamilysLineFitsEachCellAtTheLargestSizeThatFit
         }
     }
     EXPECT_GE(tried, 40 * 11) << "few families load";
+}
+
+// A row draws its sample in its own face only when the face holds every
+// character: a glyph the face lacks would show as its empty box, where a font
+// draws the character in another face.
+TEST(SampleRuns, AFaceLaysOutTheTextOnlyWhenItHoldsEveryCharacter)
+{
+    const QRawFont capitals(FixturePath(QStringLiteral("rev1.otf")), 20);
+    ASSERT_TRUE(capitals.isValid());
+    struct Case {
+        const char* text;
+        bool laidOut;
+    } const cases[] = {{"ABC", true}, {"AbC", false}, {"abc", false}, {"", false}};
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        const QGlyphRun run = SampleRun(capitals, text);
+        EXPECT_EQ(!run.isEmpty(), c.laidOut) << c.text;
+        if (run.isEmpty())
+            continue;
+        EXPECT_EQ(run.glyphIndexes(), capitals.glyphIndexesForString(text)) << c.text;
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 1; i < positions.size(); ++i)
+            EXPECT_GT(positions[i].x(), positions[i - 1].x()) << c.text << ": glyph " << i << " drawn over the one before";
+    }
 }
 
 class InstalledFontSamples : public OpenDocumentTest {
