@@ -20,10 +20,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>

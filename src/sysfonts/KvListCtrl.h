@@ -12,8 +12,8 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
-#include <QSet>
 #include <QRawFont>
+#include <QSet>
 #include <QString>
 
 struct FontListItem {
