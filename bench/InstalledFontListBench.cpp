@@ -6,7 +6,10 @@
 // with samples off, the two in turn each pair; then, samples and tall rows
 // on, in a dialog of 1500 by 980 pixels over faces not loaded yet, Page Down
 // from the first row to the last, each page of rows not drawn before timed
-// from the key to the end of its paint.
+// from the key until the display holds the page: on an X display (run under
+// xvfb-run, or with DISPLAY set) the painted window is sent to the server and
+// the server has taken it; without a display, on the offscreen platform, to
+// the end of the paint. The label names the platform measured.
 
 #include "PairedRatio.h"
 #include "platform/AppFolders.h"
@@ -20,13 +23,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -50,7 +56,10 @@ struct InstalledListBenchSetup {
         qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
         if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            // A display measures what a user sees; without one the offscreen
+            // platform still runs the walk.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
             static int argc = 1;
             static char name[] = "kivrel_bench";
             static char* argv[] = {name, nullptr};
@@ -74,18 +83,33 @@ InstalledListBenchSetup& ListSetup()
     return setup;
 }
 
+// Waits until the X server has taken every request sent so far, the painted
+// window among them: the reply to a request comes only after the server has
+// handled all the requests before it. Nothing to wait for offscreen.
+void WaitForTheDisplay()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 // Set when the watched widget has handled a paint event.
 class PaintSeen : public QObject {
 public:
     explicit PaintSeen(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
     bool painted = false;
 
-    // Runs the event loop until the widget has painted (false after 60 s).
+    // Runs the event loop until the widget has painted and its window has
+    // been flushed to the display (false after 60 s).
     bool Wait()
     {
         const QDeadlineTimer deadline(60000);
         while (!painted && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (painted)
+            WaitForTheDisplay();
         return painted;
     }
 
@@ -247,6 +271,7 @@ void BM_InstalledFontDialogPageDownIntoNewRows(benchmark::State& state)
     state.counters["page_cpu_median_ms"] = PairedMedian(pagesCpu);
     state.counters["page_cpu_max_ms"] = PairedQuantile(pagesCpu, 1.0);
     state.counters["first_walk_page_max_ms"] = worstOfWalk.empty() ? 0 : worstOfWalk.front();
+    state.SetLabel(QGuiApplication::platformName().toStdString());
 }
 BENCHMARK(BM_InstalledFontDialogPageDownIntoNewRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 

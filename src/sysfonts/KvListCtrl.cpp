@@ -74,13 +74,21 @@ private:
         return size.width();
     }
 
+    // The sample's line centred in the box, cut at the box's edges.
     static void drawSample(QPainter& painter, const QRect& box, const FontListRowSample& sample)
     {
         if (sample.text.isEmpty())
             return;
         painter.save();
-        painter.setFont(sample.font);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, sample.text);
+        painter.setClipRect(box, Qt::IntersectClip);
+        if (sample.run.isEmpty()) {
+            painter.setFont(sample.font);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, sample.text);
+        } else {
+            const int ascent = qRound(sample.face.ascent());
+            const int line = ascent + qRound(sample.face.descent());
+            painter.drawGlyphRun(QPointF(box.left(), box.top() + (box.height() - line) / 2 + ascent), sample.run);
+        }
         painter.restore();
     }
 
@@ -222,10 +230,15 @@ QColor CKvListCtrl::RowBackground(int row, bool selected, const QColor& window, 
 
 QString CKvListCtrl::SampleFamily(const QString& faceName, const QString& filePath)
 {
+    const QStringList families = QFontDatabase::families();
+    return SampleFamily(faceName, filePath, QSet<QString>(families.begin(), families.end()));
+}
+
+QString CKvListCtrl::SampleFamily(const QString& faceName, const QString& filePath, const QSet<QString>& families)
+{
     QString face = faceName;
     if (filePath.right(4).compare(QStringLiteral(".TTC"), Qt::CaseInsensitive) == 0 && face.contains(u'&'))
         face = face.left(face.indexOf(u'&')).trimmed();
-    const QStringList families = QFontDatabase::families();
     if (families.contains(face))
         return face;
     const qsizetype blank = face.lastIndexOf(u' ');
@@ -253,10 +266,14 @@ const FontListRowSample& CKvListCtrl::RowSample(int row, int cellHeight) const
     if (found != m_rowSamples.constEnd())
         return found.value();
     FontListRowSample sample;
-    const SampleFace face = m_sampleFaces.Find(SampleFamily(item->faceName, item->filePath), item->filePath);
+    const SampleFace face = m_sampleFaces.Find(
+        SampleFamily(item->faceName, item->filePath, m_sampleFaces.QtFamilies()), item->filePath);
     if (!face.IsEmpty()) {
-        sample.font = SampleFont(face, cellHeight);
-        sample.text = SampleTextOf(face, sample.font, SampleText(true), SampleText(false));
+        sample.face = SampleRawFont(face, cellHeight);
+        sample.text = SampleTextOf(face, sample.face, SampleText(true), SampleText(false));
+        sample.run = SampleRun(sample.face, sample.text);
+        if (sample.run.isEmpty())
+            sample.font = SampleFontAt(face, sample.face.isValid() ? int(sample.face.pixelSize()) : cellHeight);
     }
     return m_rowSamples.insert(key, sample).value();
 }

@@ -10,7 +10,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
+#include <QSet>
 #include <QString>
 
 struct FontListItem {
@@ -20,10 +23,13 @@ struct FontListItem {
     QString timeText; // "%04d/%02d/%02d %02d:%02d"
 };
 
-// What a row's sample cell draws.
+// What a row's sample cell draws: the text in the row's own face, fitted to
+// the cell (SampleRawFont).
 struct FontListRowSample {
-    QFont font;
-    QString text; // empty: no face to draw the row in
+    QString text;   // empty: no face to draw the row in
+    QRawFont face;  // invalid when Qt loads no face for the row
+    QGlyphRun run;  // the text in that face (SampleRun)
+    QFont font;     // draws the text where the run is empty
 };
 
 class CKvListCtrl : public CSortListCtrl {
@@ -58,6 +64,8 @@ public:
     // without its last word. Empty when neither is installed; the sample is
     // then set in the file's own face (SampleFaceFinder).
     static QString SampleFamily(const QString& faceName, const QString& filePath);
+    // The same among the families given (Qt's list, read once for all rows).
+    static QString SampleFamily(const QString& faceName, const QString& filePath, const QSet<QString>& families);
     // The sample text: Japanese for a face whose sample is Japanese
     // (SampleIsJapanese). A face that holds neither "a" nor "あ" shows its
     // own characters instead (SampleTextOf).

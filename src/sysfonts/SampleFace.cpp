@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QRawFont>
 #include <QSet>
 
@@ -14,12 +13,6 @@
 #include <memory>
 
 namespace {
-
-int sampleLineHeight(const QFont& font)
-{
-    const QFontMetrics metrics(font);
-    return metrics.ascent() + metrics.descent();
-}
 
 bool hasJapaneseLanguage(FcPattern* pattern)
 {
@@ -95,7 +88,7 @@ void SampleFaceFinder::load()
 {
     m_loaded = true;
     const QStringList families = QFontDatabase::families();
-    const QSet<QString> qtFamilies(families.begin(), families.end());
+    m_qtFamilies = QSet<QString>(families.begin(), families.end());
     std::unique_ptr<FcPattern, FcDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, FcDeleter> objects(
         FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_FOUNDRY, FC_LANG, FC_CHARSET, nullptr));
@@ -109,7 +102,7 @@ void SampleFaceFinder::load()
             continue;
         for (int n = 0; !fcString(listed, FC_FAMILY, n).isEmpty(); ++n)
             entry.families.append(fcString(listed, FC_FAMILY, n));
-        entry.face = {qtFamilyName(listed, qtFamilies), fcString(listed, FC_STYLE), hasJapaneseLanguage(listed), {}};
+        entry.face = {qtFamilyName(listed, m_qtFamilies), fcString(listed, FC_STYLE), hasJapaneseLanguage(listed), {}};
         if (FcPatternGetCharSet(listed, FC_CHARSET, 0, &entry.charset) != FcResultMatch)
             entry.charset = nullptr;
         if (!entry.face.IsEmpty())
@@ -117,6 +110,13 @@ void SampleFaceFinder::load()
     }
     for (auto& faces : m_byFile)
         std::sort(faces.begin(), faces.end(), [](const ListedFace& a, const ListedFace& b) { return a.index < b.index; });
+}
+
+const QSet<QString>& SampleFaceFinder::QtFamilies()
+{
+    if (!m_loaded)
+        load();
+    return m_qtFamilies;
 }
 
 SampleFace SampleFaceFinder::Find(const QString& familyByName, const QString& filePath)
@@ -137,44 +137,67 @@ SampleFace SampleFaceFinder::Find(const QString& familyByName, const QString& fi
     return face;
 }
 
-QFont SampleFont(const SampleFace& face, int cellHeight)
+QFont SampleFontAt(const SampleFace& face, int pixelSize)
 {
     QFont font(face.family);
     if (!face.style.isEmpty())
         font.setStyleName(face.style);
+    font.setPixelSize(std::max(pixelSize, 1));
+    return font;
+}
+
+QRawFont SampleRawFont(const SampleFace& face, int cellHeight)
+{
     const int cell = std::max(cellHeight, 1);
-    font.setPixelSize(cell);
-    // The face is loaded once, at the cell's height. Every size tried is a
-    // copy of that face (the file stays open, fontconfig is not asked again),
-    // with the very metrics the font set at that size reports.
-    QRawFont tried = QRawFont::fromFont(font);
-    const auto lineAt = [&tried](int size) {
-        tried.setPixelSize(size);
-        return qRound(tried.ascent()) + qRound(tried.descent());
+    QRawFont fitted = QRawFont::fromFont(SampleFontAt(face, cell));
+    if (!fitted.isValid())
+        return fitted;
+    // Each size is a copy of the face loaded (the file stays open, fontconfig
+    // is not asked again) with the very metrics a font of that size reports.
+    const auto fits = [&fitted, cell](int size) {
+        fitted.setPixelSize(size);
+        return qRound(fitted.ascent()) + qRound(fitted.descent()) <= cell;
     };
-    const int line = tried.isValid() ? lineAt(cell) : sampleLineHeight(font);
-    if (line <= cell || !tried.isValid())
-        return font;
+    if (fits(cell))
+        return fitted;
     // Scaled down in proportion first, then set right a pixel at a time: the
     // metrics round, so the proportion can miss by one either way.
-    int pixels = std::max(cell * cell / line, 1);
-    const auto fits = [&lineAt, cell](int size) { return lineAt(size) <= cell; };
+    const qreal line = fitted.ascent() + fitted.descent();
+    int pixels = std::clamp(int(cell * cell / std::max(line, qreal(1))), 1, cell - 1);
     while (pixels > 1 && !fits(pixels))
         --pixels;
     while (pixels + 1 < cell && fits(pixels + 1))
         ++pixels;
-    font.setPixelSize(pixels);
-    // The sample's own face loaded while the face tried is still open: the
-    // font keeps it for the rows that draw with it.
-    sampleLineHeight(font);
-    return font;
+    fitted.setPixelSize(pixels);
+    return fitted;
 }
 
-bool SampleIsJapanese(const SampleFace& face, const QFont& font)
+QGlyphRun SampleRun(const QRawFont& face, const QString& text)
+{
+    if (!face.isValid())
+        return {};
+    const QList<quint32> glyphs = face.glyphIndexesForString(text);
+    if (glyphs.isEmpty() || glyphs.contains(0))
+        return {};
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    QPointF pen;
+    for (const QPointF& advance : face.advancesForGlyphIndexes(glyphs)) {
+        positions.append(pen);
+        pen += advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(face);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return run;
+}
+
+bool SampleIsJapanese(const SampleFace& face, const QRawFont& font)
 {
     if (face.coversJapanese)
         return true;
-    const QByteArray table = QRawFont::fromFont(font).fontTable("OS/2");
+    const QByteArray table = font.fontTable("OS/2");
     if (table.isEmpty())
         return false;
     try {
@@ -187,7 +210,7 @@ bool SampleIsJapanese(const SampleFace& face, const QFont& font)
     }
 }
 
-QString SampleTextOf(const SampleFace& face, const QFont& font, const QString& japanese, const QString& latin)
+QString SampleTextOf(const SampleFace& face, const QRawFont& font, const QString& japanese, const QString& latin)
 {
     if (face.ownCharacters.isEmpty())
         return SampleIsJapanese(face, font) ? japanese : latin;

@@ -5,7 +5,10 @@
 #include "platform/FontConfigQuery.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
+#include <QSet>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +37,8 @@ public:
     // Italic") still shows its sample. The family by name alone, regular,
     // when fontconfig does not list the file; empty when neither is known.
     SampleFace Find(const QString& familyByName, const QString& filePath);
+    // The families Qt lists, as they were when the faces were read.
+    const QSet<QString>& QtFamilies();
 
 private:
     struct ListedFace {
@@ -46,22 +51,35 @@ private:
 
     bool m_loaded = false;
     std::unique_ptr<FcFontSet, FcDeleter> m_listed;
+    QSet<QString> m_qtFamilies;
     QHash<QString, std::vector<ListedFace>> m_byFile;
 };
 
-// A font of the face whose whole line, ascent and descent, fits in
-// cellHeight pixels. A pixel size sets the em, and most fonts reach above and
-// below it: a font set at the cell's height loses its descenders.
-QFont SampleFont(const SampleFace& face, int cellHeight);
+// The face at the largest pixel size whose whole line, ascent and descent,
+// fits in cellHeight pixels. A pixel size sets the em, and most fonts reach
+// above and below it: a font set at the cell's height loses its descenders.
+// The line is counted as Qt lays a line out, each metric rounded on its own.
+// One face is loaded, through Qt's font matching, and every size tried is a
+// copy of it: the list draws its rows with it directly, so that a row costs
+// one load of its face. Invalid when Qt finds no such face.
+QRawFont SampleRawFont(const SampleFace& face, int cellHeight);
+
+// The face as a font at that pixel size, for widgets that take a font.
+QFont SampleFontAt(const SampleFace& face, int pixelSize);
+
+// The text laid out in the face from its baseline, each character by its
+// own glyph and advance. Empty when the face lacks one of the characters:
+// a font, which draws those in other fonts, must draw the text instead.
+QGlyphRun SampleRun(const QRawFont& face, const QString& text);
 
 // Whether the sample shows Japanese: the face covers Japanese, or its font
 // declares the Japanese code page (932), as fonts too small for fontconfig's
 // count of Japanese characters do. The table is read from the font Qt draws
 // with, not from the file again.
-bool SampleIsJapanese(const SampleFace& face, const QFont& font);
+bool SampleIsJapanese(const SampleFace& face, const QRawFont& font);
 
 // The text of a sample: the Japanese or the Latin one as SampleIsJapanese
 // tells; for a face that holds neither "a" nor "あ", as many of its own
 // characters as the Latin text has, so that the sample shows that face and
 // not the fonts that stand in for characters it lacks.
-QString SampleTextOf(const SampleFace& face, const QFont& font, const QString& japanese, const QString& latin);
+QString SampleTextOf(const SampleFace& face, const QRawFont& font, const QString& japanese, const QString& latin);

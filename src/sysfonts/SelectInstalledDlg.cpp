@@ -229,9 +229,10 @@ void CSelectInstalledDlg::OnSelectionShown()
         m_sampleStrip->clear();
         return;
     }
-    const QFont font = SampleFont(face, m_sampleStrip->contentsRect().height());
-    m_sampleStrip->setFont(font);
-    m_sampleStrip->setText(SampleTextOf(face, font, StripSampleText(true), StripSampleText(false)));
+    const int height = m_sampleStrip->contentsRect().height();
+    const QRawFont fitted = SampleRawFont(face, height);
+    m_sampleStrip->setFont(SampleFontAt(face, fitted.isValid() ? int(fitted.pixelSize()) : height));
+    m_sampleStrip->setText(SampleTextOf(face, fitted, StripSampleText(true), StripSampleText(false)));
 }
 
 void CSelectInstalledDlg::CloseForReopen()

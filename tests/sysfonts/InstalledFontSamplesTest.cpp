@@ -15,6 +15,9 @@
 #include "sysfonts/OpenDocumentFixture.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGlyphRun>
 #include <QFontInfo>
 #include <QHash>
 #include <QLabel>
@@ -130,22 +133,71 @@ TEST_F(SampleFaces, AFamilyTheFileCarriesStandsElseTheFilesOwnFace)
     }
 }
 
-// The largest pixel size whose ascent and descent fit the cell.
-TEST_F(SampleFaces, TheSampleFontsLineFitsTheCell)
+// Every family of the machine's font folder, at the heights the list's
+// cells and the strip take and a few between: the sample's line, as Qt lays
+// out a line of the fitted face (ascent and descent each rounded), fits the
+// cell, and a pixel size one larger would not. A line rounded as one sum is
+// a pixel shorter for faces whose ascent and descent both end in about a
+// half: those lines stick out of their cells.
+class SampleLines : public FontFoldersTest {
+protected:
+    static void SetUpTestSuite() { SetUpFolders({{QStringLiteral("/usr/share/fonts"), "packaged"}}); }
+
+    static int LineOf(const SampleFace& face, int pixelSize)
+    {
+        const QFontMetrics metrics(SampleFontAt(face, pixelSize));
+        return metrics.ascent() + metrics.descent();
+    }
+};
+
+TEST_F(SampleLines, EveryInstalledFamilysLineFitsEachCellAtTheLargestSizeThatFits)
 {
-    const QString urw = inSystem(QStringLiteral("C059-BdIta.otf"));
-    for (const SampleFace& face : {SampleFaceFinder().Find(QString(), urw), SampleFace{QStringLiteral("Noto Sans CJK JP"), QString()}})
-        for (int cell : {12, 16, 20, 32, 36, 64}) {
-            const QFont font = SampleFont(face, cell);
-            const QFontMetrics metrics(font);
-            EXPECT_LE(metrics.ascent() + metrics.descent(), cell) << face.family.toStdString() << " " << cell;
-            if (font.pixelSize() >= cell)
+    const int cells[] = {12, 16, 19, 20, 24, 28, 32, 36, 40, 48, 64};
+    const QStringList families = QFontDatabase::families();
+    ASSERT_GE(families.size(), 40) << "the packaged fonts are not installed";
+    int tried = 0;
+    for (const QString& family : families) {
+        // A face of bitmaps alone comes in its own sizes only.
+        if (!QFontDatabase::isSmoothlyScalable(family))
+            continue;
+        const SampleFace face{family, QString()};
+        for (const int cell : cells) {
+            const QRawFont fitted = SampleRawFont(face, cell);
+            if (!fitted.isValid())
                 continue;
-            QFont larger = font;
-            larger.setPixelSize(font.pixelSize() + 1);
-            const QFontMetrics largerMetrics(larger);
-            EXPECT_GT(largerMetrics.ascent() + largerMetrics.descent(), cell) << face.family.toStdString() << " " << cell;
+            ++tried;
+            const int size = int(fitted.pixelSize());
+            const std::string what = family.toStdString() + " in " + std::to_string(cell) + " px";
+            EXPECT_LE(LineOf(face, size), cell) << what << " at " << size << " px";
+            if (size < cell)
+                EXPECT_GT(LineOf(face, size + 1), cell) << what << ": " << size + 1 << " px fits too";
         }
+    }
+    EXPECT_GE(tried, 40 * 11) << "few families load";
+}
+
+// A row draws its sample in its own face only when the face holds every
+// character: a glyph the face lacks would show as its empty box, where a font
+// draws the character in another face.
+TEST(SampleRuns, AFaceLaysOutTheTextOnlyWhenItHoldsEveryCharacter)
+{
+    const QRawFont capitals(FixturePath(QStringLiteral("rev1.otf")), 20);
+    ASSERT_TRUE(capitals.isValid());
+    struct Case {
+        const char* text;
+        bool laidOut;
+    } const cases[] = {{"ABC", true}, {"AbC", false}, {"abc", false}, {"", false}};
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        const QGlyphRun run = SampleRun(capitals, text);
+        EXPECT_EQ(!run.isEmpty(), c.laidOut) << c.text;
+        if (run.isEmpty())
+            continue;
+        EXPECT_EQ(run.glyphIndexes(), capitals.glyphIndexesForString(text)) << c.text;
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 1; i < positions.size(); ++i)
+            EXPECT_GT(positions[i].x(), positions[i - 1].x()) << c.text << ": glyph " << i << " drawn over the one before";
+    }
 }
 
 class InstalledFontSamples : public OpenDocumentTest {
@@ -289,11 +341,11 @@ QString PackagedFont(const QString& fileName)
     return QStringLiteral("/usr/share/fonts/opentype/%1/%2").arg(folder, fileName);
 }
 
-// The face a font draws with, told by its naming table: each file's own
-// names (family, style, full name and version) are in no other file.
-QByteArray NamesDrawnBy(const QFont& font)
+// The face drawn, told by its naming table: each file's own names (family,
+// style, full name and version) are in no other file.
+QByteArray NamesDrawnBy(const QRawFont& face)
 {
-    return QRawFont::fromFont(font).fontTable("name");
+    return face.fontTable("name");
 }
 
 QByteArray NamesOfFile(const QString& path)
@@ -335,7 +387,8 @@ TEST_F(BoldInstalledFontSamples, ABoldFilesRowAndStripDrawItsBoldFace)
             const QImage boldCell = SampleCell(list, row);
             const int cellHeight = list.visualRect(list.model()->index(row, kSampleColumnIndex)).height();
             const FontListRowSample& sample = list.RowSample(row, cellHeight);
-            EXPECT_TRUE(NamesDrawnBy(sample.font) == boldNames) << bold << ": the row's sample";
+            EXPECT_FALSE(sample.run.isEmpty()) << bold << ": the row's sample is not drawn in its face";
+            EXPECT_TRUE(NamesDrawnBy(sample.face) == boldNames) << bold << ": the row's sample";
             // M+ is too small for fontconfig's count of Japanese characters
             // and declares the Japanese code page instead.
             EXPECT_EQ(sample.text, QStringLiteral("abAB12あいアイ愛永")) << bold;
@@ -349,7 +402,7 @@ TEST_F(BoldInstalledFontSamples, ABoldFilesRowAndStripDrawItsBoldFace)
                 << bold << ": the row's sample is not drawn bold";
 
             ASSERT_TRUE(PickRow(dialog, row)) << bold << ": the strip shows no sample";
-            EXPECT_TRUE(NamesDrawnBy(dialog.sampleStrip()->font()) == boldNames) << bold << ": the strip";
+            EXPECT_TRUE(NamesDrawnBy(QRawFont::fromFont(dialog.sampleStrip()->font())) == boldNames) << bold << ": the strip";
             dialog.sampleStrip()->clear();
         }
     });
@@ -371,9 +424,8 @@ protected:
 
     // Every character of the text is one the font's own face holds, and
     // shows: no blank.
-    static void ExpectHeldBy(const QFont& font, const QString& text, const QString& what)
+    static void ExpectHeldBy(const QRawFont& face, const QString& text, const QString& what)
     {
-        const QRawFont face = QRawFont::fromFont(font);
         ASSERT_TRUE(face.isValid()) << what.toStdString();
         QStringList lacking;
         for (const uint code : text.toUcs4())
@@ -398,15 +450,16 @@ TEST_F(OwnCharacterSamples, ARowAndStripOfAFaceWithoutTheSampleTextShowItsOwnCha
             const int cellHeight = list.visualRect(list.model()->index(row, kSampleColumnIndex)).height();
             const FontListRowSample& sample = list.RowSample(row, cellHeight);
             EXPECT_EQ(sample.text.size(), CKvListCtrl::SampleText(false).size()) << file;
-            ExpectHeldBy(sample.font, sample.text, name + QStringLiteral(" row"));
-            EXPECT_TRUE(NamesDrawnBy(sample.font) == NamesOfFile(inSystem(name))) << file << ": the row's face";
+            EXPECT_FALSE(sample.run.isEmpty()) << file << ": the row's sample is not drawn in its face";
+            ExpectHeldBy(sample.face, sample.text, name + QStringLiteral(" row"));
+            EXPECT_TRUE(NamesDrawnBy(sample.face) == NamesOfFile(inSystem(name))) << file << ": the row's face";
 
             ASSERT_TRUE(PickRow(dialog, row)) << file << ": the strip shows no sample";
             QLabel& strip = *dialog.sampleStrip();
             // The same characters as the row, more of them where the face holds more.
             EXPECT_TRUE(strip.text().startsWith(sample.text)) << file;
             EXPECT_LE(strip.text().size(), StripSampleText(false).size()) << file;
-            ExpectHeldBy(strip.font(), strip.text(), name + QStringLiteral(" strip"));
+            ExpectHeldBy(QRawFont::fromFont(strip.font()), strip.text(), name + QStringLiteral(" strip"));
             strip.clear();
         }
     });

@@ -121,7 +121,7 @@ TEST(KvListCtrl, SamplesUseTheFamilyOfTheRow)
     EXPECT_EQ(CKvListCtrl::SampleFamily(QStringLiteral("Noto Sans CJK JP Extra Bold"), QStringLiteral("/f/x.otf")), QString());
     const SampleFace face =
         SampleFaceFinder().Find(noto, QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"));
-    EXPECT_EQ(CKvListCtrl::SampleText(SampleIsJapanese(face, SampleFont(face, 20))), QStringLiteral("abAB12あいアイ愛永"));
+    EXPECT_EQ(CKvListCtrl::SampleText(SampleIsJapanese(face, SampleRawFont(face, 20))), QStringLiteral("abAB12あいアイ愛永"));
     FontCatalog::RemoveApplicationFont(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"));
 }
 

@@ -65,7 +65,7 @@ TEST(InstalledFontRows, CollectionRowsLookUpTheirSampleFamily)
     EXPECT_EQ(StripSampleFamily(both, QStringLiteral("/f/x.TTC"), false), QString());
     EXPECT_EQ(StripSampleFamily(QStringLiteral("Noto Sans CJK JP Bold"), QStringLiteral("/f/x.otf"), false), noto);
     const SampleFace face = SampleFaceFinder().Find(noto, QString::fromLatin1(kNotoCjkPath));
-    EXPECT_TRUE(StripSampleText(SampleIsJapanese(face, SampleFont(face, 36))).startsWith(QStringLiteral("abcABC123あいうえお")));
+    EXPECT_TRUE(StripSampleText(SampleIsJapanese(face, SampleRawFont(face, 36))).startsWith(QStringLiteral("abcABC123あいうえお")));
     FontCatalog::RemoveApplicationFont(QString::fromLatin1(kNotoCjkPath));
 }
 
