@@ -26,23 +26,15 @@ constexpr unsigned kApplyCharInfoMessage = WM_USER + 106;
 constexpr int kMetricLimit = 30000;
 constexpr int kDeltaLimit = 5000;
 
-// What each page says of a glyph whose outline is the file's, unread.
-const char kUnknownOutlineHmtx[] =
-    "この文字のデータは読み込めないため、輪郭を動かせません。レフトサイドベアリングはファイルにあるまま残ります"
-    "（ライトサイドベアリングはわかりません）。文字幅は変更できます。";
-const char kUnknownOutlineVmtx[] =
-    "この文字のデータは読み込めないため、輪郭を動かせません。縦書き位置は変更でき、トップサイドベアリングはそれに従います"
-    "（ボトムサイドベアリングはわかりません）。";
-
-QLabel* AddUnknownOutlineNote(QFormLayout* form, const char* name, const char* text)
-{
-    auto* note = new QLabel(QString::fromUtf8(text), form->parentWidget());
-    note->setObjectName(QString::fromLatin1(name));
-    note->setWordWrap(true);
-    note->hide();
-    form->addRow(note);
-    return note;
-}
+// What each page says of a glyph whose outline is the file's, unread. The
+// lines are broken here: a page in a tab does not grow for a wrapped label.
+const char kUnknownOutlineHmtx[] = "この文字のデータは読み込めないため、輪郭を動かせません。\n"
+                                   "レフトサイドベアリングはファイルにあるまま残ります\n"
+                                   "（ライトサイドベアリングはわかりません）。\n"
+                                   "文字幅は変更できます。";
+const char kUnknownOutlineVmtx[] = "この文字のデータは読み込めないため、輪郭を動かせません。\n"
+                                   "縦書き位置は変更でき、トップサイドベアリングはそれに従います\n"
+                                   "（ボトムサイドベアリングはわかりません）。";
 
 // The metrics picture in the size of the tool-bar buttons: kinds 2 and 3
 // get the larger drawings.
@@ -53,6 +45,15 @@ void ShowMetricsPicture(QLabel* label, int buttonSizeKind)
     const QString resource = QStringLiteral(":/icons/char-info-hmtx%1.svg").arg(QLatin1String(suffix));
     label->setPixmap(QIcon(resource).pixmap(side, side));
     label->setProperty("picture", resource);
+}
+
+QLabel* AddUnknownOutlineNote(QFormLayout* form, const char* name, const char* text)
+{
+    auto* note = new QLabel(QString::fromUtf8(text), form->parentWidget());
+    note->setObjectName(QString::fromLatin1(name));
+    note->hide();
+    form->addRow(note);
+    return note;
 }
 
 } // namespace
