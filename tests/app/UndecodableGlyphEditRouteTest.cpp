@@ -361,7 +361,11 @@ TEST_F(UndecodableGlyphEditRoute, CharacterInformationShowsTheFilesBearingsAndSe
             }
             EXPECT_FALSE(sheet->checkBox("setWidthBySideBearing")->isEnabled());
             EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("refSideBearing"))->isEnabled());
-            EXPECT_TRUE(sheet->findChild<QLabel*>(QStringLiteral("outlineUnknownHmtx"))->isVisible());
+            const QLabel* note = sheet->findChild<QLabel*>(QStringLiteral("outlineUnknownHmtx"));
+            EXPECT_TRUE(note->isVisible());
+            // Whole, not cut off by the page.
+            EXPECT_GE(note->height(), note->hasHeightForWidth() ? note->heightForWidth(note->width())
+                                                                 : note->sizeHint().height());
             EXPECT_FALSE(sheet->findChild<QLabel*>(QStringLiteral("outlineUnknownVmtx"))->isHidden());
             QLineEdit* advance = sheet->edit("advance");
             EXPECT_EQ(advance->text(), QStringLiteral("1000"));
