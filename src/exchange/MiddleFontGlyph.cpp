@@ -126,14 +126,13 @@ bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job)
     // output holds in its place: font 1's glyph as that file holds it in an
     // output made on a copy of font 1, the template's, which draws nothing,
     // in one made on a template.
-    const bool keptFromFont1 = job.outputOnFont1;
     bool decoded = true;
     for (const auto& [font, file, reason] :
          {std::tuple{job.font1, job.file1,
-                     keptFromFont1 ? "\tフォント1の文字データが読み込めないため、フォント1の文字をそのまま残した。\n"
+                     job.outputOnFont1 ? "\tフォント1の文字データが読み込めないため、フォント1の文字をそのまま残した。\n"
                                    : "\tフォント1の文字データが読み込めないため、輪郭のない文字にした。\n"},
           std::tuple{job.font2, job.file2,
-                     keptFromFont1 ? "\tフォント2の文字データが読み込めないため、フォント1の文字をそのまま残した。\n"
+                     job.outputOnFont1 ? "\tフォント2の文字データが読み込めないため、フォント1の文字をそのまま残した。\n"
                                    : "\tフォント2の文字データが読み込めないため、輪郭のない文字にした。\n"}}) {
         if (!LoadBlendSource(*font, cid, file))
             return false;

@@ -30,8 +30,7 @@ constexpr int kDeltaLimit = 5000;
 // lines are broken here: a page in a tab does not grow for a wrapped label.
 const char kUnknownOutlineHmtx[] = "この文字のデータは読み込めないため、輪郭を動かせません。\n"
                                    "レフトサイドベアリングはファイルにあるまま残ります\n"
-                                   "（ライトサイドベアリングはわかりません）。\n"
-                                   "文字幅は変更できます。";
+                                   "（ライトサイドベアリングはわかりません）。";
 const char kUnknownOutlineVmtx[] = "この文字のデータは読み込めないため、輪郭を動かせません。\n"
                                    "縦書き位置は変更でき、トップサイドベアリングはそれに従います\n"
                                    "（ボトムサイドベアリングはわかりません）。";
