@@ -122,14 +122,18 @@ bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job)
         return true;
     for (CKivrelDoc* doc : {job.font1, job.font2, job.output})
         doc->RefreshCharByCode(cid, 0, CodeKind::Cid, 0);
-    // Font 1's glyph that cannot be decoded stays in an output made on a
-    // copy of font 1 as that file holds it, and the log says so.
-    const char* const font1Reason = job.outputOnFont1
-        ? "\tフォント1の文字データが読み込めないため、フォント1の文字をそのまま残した。\n"
-        : "\tフォント1の文字データが読み込めない。\n";
+    // A glyph either font cannot decode is not blended; the log says what the
+    // output holds in its place: font 1's glyph as that file holds it in an
+    // output made on a copy of font 1, the template's, which draws nothing,
+    // in one made on a template.
     bool decoded = true;
-    for (const auto& [font, file, reason] : {std::tuple{job.font1, job.file1, font1Reason},
-                                             std::tuple{job.font2, job.file2, "\tフォント2の文字データが読み込めない。\n"}}) {
+    for (const auto& [font, file, reason] :
+         {std::tuple{job.font1, job.file1,
+                     job.outputOnFont1 ? "\tフォント1の文字データが読み込めないため、フォント1の文字をそのまま残した。\n"
+                                   : "\tフォント1の文字データが読み込めないため、輪郭のない文字にした。\n"},
+          std::tuple{job.font2, job.file2,
+                     job.outputOnFont1 ? "\tフォント2の文字データが読み込めないため、フォント1の文字をそのまま残した。\n"
+                                   : "\tフォント2の文字データが読み込めないため、輪郭のない文字にした。\n"}}) {
         if (!LoadBlendSource(*font, cid, file))
             return false;
         if (font->m_CharData[cid].HoldsUndecodedCharString()) {

@@ -7,6 +7,7 @@
 #include "exchange/WebFontSamplePage.h"
 #include "exchange/WoffConverter.h"
 #include "model/KivrelDoc.h"
+#include "platform/MessageService.h"
 #include "platform/StringHelpers.h"
 #include "platform/WaitCursor.h"
 
@@ -16,6 +17,9 @@ namespace {
 
 const QStringList kOutputExtensions = {QStringLiteral("woff"), QStringLiteral("svg"), QStringLiteral("otf"),
                                        QStringLiteral("htm"), QStringLiteral("html")};
+const char kUndecodableGlyphNotWritten[] =
+    "次の文字のデータは読み込めないため、Webフォントのファイルは作成しませんでした。"
+    "輪郭を描いて置き換えると作成できます。\n%1";
 
 } // namespace
 
@@ -79,8 +83,15 @@ void RunWebFontExportCommand(CKivrelDoc& source, uint16_t glyph, uint32_t code, 
         return;
     const WebFontChoices choices = dialog.Choices();
     WriteWebFontChoices(choices);
-    if (!source.LoadGlyph(glyph))
+    switch (source.LoadGlyphUntold(glyph)) {
+    case CKivrelDoc::GlyphLoad::Loaded:
+        break;
+    case CKivrelDoc::GlyphLoad::Undecodable:
+        KvMessageBox(QString::fromUtf8(kUndecodableGlyphNotWritten).arg(source.GlyphLabel(glyph)), MB_ICONWARNING);
         return;
+    case CKivrelDoc::GlyphLoad::Failed:
+        return;
+    }
     const CWaitCursor wait;
     ExportWebFont(source, glyph, dialog.Code(), dialog.BasePath(), choices, WebFontNotice());
 }

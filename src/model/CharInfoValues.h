@@ -40,6 +40,11 @@ struct CharInfoFill {
     bool vpalAllowed = false;
     bool startOnVertical = false;
     bool hasVerticalPage = true;
+    // The glyph's charstring could not be decoded: it shows empty, but its
+    // outline is the file's, which cannot be moved. The left side bearing
+    // and yMax are the edges the file's metrics give; the right and bottom
+    // side bearings are not known.
+    bool outlineUnknown = false;
 };
 
 // The outcome of applying: whether the glyph changed, and when the values

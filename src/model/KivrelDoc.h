@@ -477,6 +477,9 @@ public:
     // The glyph's vertical origin as the saved file will give it through
     // its top side bearing; none while its outline is left unread.
     std::optional<int16_t> VertOriginAfterSave(uint16_t glyph) const;
+    // The vertical origin a glyph's top side bearing is measured from: its
+    // own where it has one, else the ascent.
+    int TopSideBearingOrigin(uint16_t glyph) const;
     // Whether the CFF is written name-keyed. A font read from a file keeps
     // the keying of the CFF it is saved over (its ROS, font DICTs and CIDs, or
     // its glyph names); only a new font, made on a template, takes the
@@ -606,6 +609,11 @@ public:
     // a glyph whose charstring cannot be decoded is named, and false, each
     // time it is asked for while nothing has been drawn in its place.
     bool LoadGlyph(uint16_t glyph, FontFileView* file = nullptr);
+    enum class GlyphLoad { Loaded, Undecodable, Failed };
+    // The same without naming a glyph that cannot be decoded, for a command
+    // that says in its own words what that glyph leaves undone; a file that
+    // cannot be opened is still told (Failed, as is a glyph past the font).
+    GlyphLoad LoadGlyphUntold(uint16_t glyph, FontFileView* file = nullptr);
     // Glyphs first .. first + count - 1 (never 0xFFFF); a glyph that fails to
     // decode is marked loaded all the same, so the failure is not repeated.
     void LoadGlyphRange(FontFileView& file, uint32_t first, uint32_t count);
@@ -632,6 +640,9 @@ public:
     void KeepUndecodedCharStrings();
     // The glyphs whose undecoded charstrings the save keeps, ascending.
     std::vector<uint16_t> KeptUndecodedGlyphs() const;
+    // What the glyph was read with while those bytes still stand for it;
+    // nothing for any other glyph.
+    const UndecodedCharString* KeptUndecodedCharString(uint16_t glyph) const;
     // The least extents of a save that keeps those glyphs, whose boxes are
     // not known: the document's and those of the fonts their bytes were read
     // from. None when no glyph is kept.
@@ -1387,7 +1398,8 @@ public:
     void ApplyCharInfoSheet();
     CharInfoFill MakeCharInfoFill(uint16_t glyph) const;
     // Refused (nothing changed, no undo step) when a moved point would leave
-    // the outline coordinates' range.
+    // the outline coordinates' range, or when the left side bearing of a
+    // glyph kept undecoded would move: its outline cannot.
     CharInfoApplyResult ApplyCharInfoValues(uint16_t glyph, const CharInfoValues& values);
     // The values as last filled or applied, and those a page handed over
     // for the next WM_USER+106.

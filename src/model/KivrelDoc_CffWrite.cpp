@@ -323,6 +323,15 @@ int16_t CKivrelDoc::VertOriginForSave(uint16_t glyph) const
     return record.m_bMetricsRefreshed ? record.m_VertOriginY : GetVertOriginY(glyph);
 }
 
+int CKivrelDoc::TopSideBearingOrigin(uint16_t glyph) const
+{
+    // A proportional vertical kana without a record keeps the origin it was
+    // shown with through its top side bearing, which places it.
+    const bool ownOrigin = HasVertOriginY(glyph) || (m_FontKind == FontKind::Identity && IsVertSubstitute(glyph))
+        || (IsVerticalProportionalGlyph(glyph) && m_CharData[glyph].m_bMetricsRefreshed);
+    return ownOrigin ? VertOriginForSave(glyph) : int(m_Ascent);
+}
+
 bool CKivrelDoc::EncodeForSave(uint16_t glyph, bool hasWidth, uint16_t advance)
 {
     int16_t xMin, yMin, xMax, yMax;
@@ -333,12 +342,7 @@ bool CKivrelDoc::EncodeForSave(uint16_t glyph, bool hasWidth, uint16_t advance)
     SetLeftSideBearing(glyph, xMin);
     if (FindTable(SfntTag::vhea) && FindTable(SfntTag::vmtx)) {
         const bool empty = xMin == 0 && yMin == 0 && xMax == 0 && yMax == 0;
-        // A proportional vertical kana without a record keeps the origin it
-        // was shown with through its top side bearing, which places it.
-        const bool ownOrigin = HasVertOriginY(glyph) || (m_FontKind == FontKind::Identity && IsVertSubstitute(glyph))
-            || (IsVerticalProportionalGlyph(glyph) && m_CharData[glyph].m_bMetricsRefreshed);
-        const int origin = ownOrigin ? VertOriginForSave(glyph) : int(m_Ascent);
-        SetTopSideBearing(glyph, empty ? 0 : int16_t(origin - yMax));
+        SetTopSideBearing(glyph, empty ? 0 : int16_t(TopSideBearingOrigin(glyph) - yMax));
     }
     if (HasVertOriginY(glyph))
         SetVertOriginY(glyph, VertOriginForSave(glyph));

@@ -23,6 +23,8 @@ constexpr int kCoordinateLimit = 20000;
 
 const QString kSection = QStringLiteral("Settings");
 const char kLeftBearingRange[] = "レフトサイドベアリングは%1～%2の範囲で設定してください。";
+const char kBearingOfUndecodedGlyph[] =
+    "次の文字のデータは読み込めないため、輪郭を動かせません。サイドベアリングはファイルにあるまま残ります。\n%1";
 
 int ReadFlag(const char* name)
 {
@@ -105,6 +107,15 @@ CharInfoFill CKivrelDoc::MakeCharInfoFill(uint16_t glyph) const
     fill.startOnVertical = (record.m_Flags & CharFlag::VerticalForm) != 0 &&
                            (record.m_Flags & CharFlag::HasVerticalForm) == 0;
     fill.hasVerticalPage = m_FontKind != 1 && m_FontKind != 2;
+    if (const UndecodedCharString* kept = KeptUndecodedCharString(glyph)) {
+        // Shown empty, it is drawn as the file holds it: the bearings are the
+        // file's, and the page measures its top side bearing from its top.
+        fill.outlineUnknown = true;
+        v.leftSideBearing = kept->leftSideBearing;
+        fill.rightSideBearing = 0;
+        fill.yMax = kept->top;
+        fill.yMin = 0;
+    }
     return fill;
 }
 
@@ -145,6 +156,10 @@ CharInfoApplyResult CKivrelDoc::ApplyCharInfoValues(uint16_t glyph, const CharIn
         return result;
     CCharData& record = m_CharData[glyph];
     CharInfoValues& kept = m_CharInfoKept;
+    if (KeptUndecodedCharString(glyph) && v.leftSideBearing != kept.leftSideBearing) {
+        result.refusal = QString::fromUtf8(kBearingOfUndecodedGlyph).arg(GlyphLabel(glyph));
+        return result;
+    }
     result.refusal = CheckBearingShift(record.m_Outline, kept.leftSideBearing, v.leftSideBearing);
     if (!result.refusal.isEmpty())
         return result;

@@ -39,31 +39,33 @@ void LoadIfNeeded(CKivrelDoc& doc, const FontFileView& file, uint32_t glyph)
 
 bool CKivrelDoc::LoadGlyph(uint16_t glyph, FontFileView* file)
 {
-    if (glyph >= m_CharData.size())
-        return false;
-    CCharData& record = m_CharData[glyph];
-    if (record.HoldsUndecodedCharString()) {
+    const GlyphLoad load = LoadGlyphUntold(glyph, file);
+    if (load == GlyphLoad::Undecodable)
         TellUndecodableGlyph(glyph);
-        return false;
-    }
+    return load == GlyphLoad::Loaded;
+}
+
+CKivrelDoc::GlyphLoad CKivrelDoc::LoadGlyphUntold(uint16_t glyph, FontFileView* file)
+{
+    if (glyph >= m_CharData.size())
+        return GlyphLoad::Failed;
+    CCharData& record = m_CharData[glyph];
+    if (record.HoldsUndecodedCharString())
+        return GlyphLoad::Undecodable;
     if (record.m_bOutlineLoaded)
-        return true;
+        return GlyphLoad::Loaded;
     FontFileView local;
     FontFileView& view = file ? *file : local;
     FileException error(FileException::genericException, GetPathName());
     if (!view.IsOpen() && !OpenFontFile(view, &error)) {
         ShowFontFileUnreadable(error);
-        return false;
+        return GlyphLoad::Failed;
     }
     const bool decoded = ReadCharString(view.Reader(), glyph, record);
     // Loaded either way: a charstring that cannot be decoded is not decoded
     // again, and its mark has the glyph named on every request.
     record.m_bOutlineLoaded = 1;
-    if (!decoded) {
-        TellUndecodableGlyph(glyph);
-        return false;
-    }
-    return true;
+    return decoded ? GlyphLoad::Loaded : GlyphLoad::Undecodable;
 }
 
 void CKivrelDoc::LoadGlyphRange(FontFileView& file, uint32_t first, uint32_t count)

@@ -9,6 +9,9 @@
 #include "model/KivrelDoc.h"
 #include "platform/MessageService.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 const char* const kUndecodableGlyphText =
@@ -53,7 +56,8 @@ void CKivrelDoc::HoldUndecodedCharString(uint16_t glyph, std::span<const uint8_t
         return;
     m_UndecodedCharStrings.emplace(
         glyph, UndecodedCharString{QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
-                                   HeldFontExtents(), GetLeftSideBearing(glyph), GetTopSideBearing(glyph)});
+                                   HeldFontExtents(), GetLeftSideBearing(glyph),
+                                   TopSideBearingOrigin(glyph) - GetTopSideBearing(glyph)});
 }
 
 void CKivrelDoc::KeepUndecodedCharStrings()
@@ -71,8 +75,18 @@ void CKivrelDoc::KeepUndecodedCharStrings()
             continue;
         SetEncodedCharString(uint16_t(g), held->second.bytes);
         SetLeftSideBearing(uint16_t(g), held->second.leftSideBearing);
-        SetTopSideBearing(uint16_t(g), held->second.topSideBearing);
+        const int bearing = TopSideBearingOrigin(uint16_t(g)) - held->second.top;
+        SetTopSideBearing(uint16_t(g), int16_t(std::clamp(bearing, int(INT16_MIN), int(INT16_MAX))));
     }
+}
+
+const UndecodedCharString* CKivrelDoc::KeptUndecodedCharString(uint16_t glyph) const
+{
+    const CCharData* record = m_CharData.IfMade(glyph);
+    if (!record || !record->HoldsUndecodedCharString())
+        return nullptr;
+    const auto held = m_UndecodedCharStrings.find(glyph);
+    return held == m_UndecodedCharStrings.end() ? nullptr : &held->second;
 }
 
 std::vector<uint16_t> CKivrelDoc::KeptUndecodedGlyphs() const

@@ -26,6 +26,15 @@ constexpr unsigned kApplyCharInfoMessage = WM_USER + 106;
 constexpr int kMetricLimit = 30000;
 constexpr int kDeltaLimit = 5000;
 
+// What each page says of a glyph whose outline is the file's, unread. The
+// lines are broken here: a page in a tab does not grow for a wrapped label.
+const char kUnknownOutlineHmtx[] = "この文字のデータは読み込めないため、輪郭を動かせません。\n"
+                                   "レフトサイドベアリングはファイルにあるまま残ります\n"
+                                   "（ライトサイドベアリングはわかりません）。";
+const char kUnknownOutlineVmtx[] = "この文字のデータは読み込めないため、輪郭を動かせません。\n"
+                                   "縦書き位置は変更でき、トップサイドベアリングはそれに従います\n"
+                                   "（ボトムサイドベアリングはわかりません）。";
+
 // The metrics picture in the size of the tool-bar buttons: kinds 2 and 3
 // get the larger drawings.
 void ShowMetricsPicture(QLabel* label, int buttonSizeKind)
@@ -35,6 +44,15 @@ void ShowMetricsPicture(QLabel* label, int buttonSizeKind)
     const QString resource = QStringLiteral(":/icons/char-info-hmtx%1.svg").arg(QLatin1String(suffix));
     label->setPixmap(QIcon(resource).pixmap(side, side));
     label->setProperty("picture", resource);
+}
+
+QLabel* AddUnknownOutlineNote(QFormLayout* form, const char* name, const char* text)
+{
+    auto* note = new QLabel(QString::fromUtf8(text), form->parentWidget());
+    note->setObjectName(QString::fromLatin1(name));
+    note->hide();
+    form->addRow(note);
+    return note;
 }
 
 } // namespace
@@ -193,6 +211,7 @@ void CSetCharInfoSheet::BuildHorizontalPage()
     });
     connect(palt, &QCheckBox::toggled, this, [this] { UpdateHmtxState(); });
     connect(reference, &QPushButton::clicked, this, &CSetCharInfoSheet::OnRefSideBearing);
+    AddUnknownOutlineNote(form, "outlineUnknownHmtx", kUnknownOutlineHmtx);
 }
 
 void CSetCharInfoSheet::BuildVerticalPage()
@@ -218,17 +237,21 @@ void CSetCharInfoSheet::BuildVerticalPage()
     connect(bottomSide, &QLineEdit::textEdited, this, [this] { OnVmtxEdited(VmtxField::BottomSideBearing); });
     connect(bySide, &QCheckBox::clicked, this, [this] { UpdateVmtxState(); });
     connect(vpal, &QCheckBox::toggled, this, [this] { UpdateVmtxState(); });
+    AddUnknownOutlineNote(form, "outlineUnknownVmtx", kUnknownOutlineVmtx);
 }
 
 void CSetCharInfoSheet::UpdateHmtxState()
 {
     const bool fixed = m_fill.fixedWidth;
-    const bool bySide = checkBox("setWidthBySideBearing")->isChecked();
+    // An outline that cannot move keeps its bearings: only the advance is set.
+    const bool unknown = m_fill.outlineUnknown;
+    const bool bySide = !unknown && checkBox("setWidthBySideBearing")->isChecked();
     field("advance")->SetReadOnly(fixed || bySide);
-    field("leftSideBearing")->SetReadOnly(fixed || !bySide);
-    field("rightSideBearing")->SetReadOnly(fixed || !bySide);
-    checkBox("setWidthBySideBearing")->setEnabled(!fixed);
+    field("leftSideBearing")->SetReadOnly(fixed || unknown || !bySide);
+    field("rightSideBearing")->SetReadOnly(fixed || unknown || !bySide);
+    checkBox("setWidthBySideBearing")->setEnabled(!fixed && !unknown);
     findChild<QPushButton*>(QStringLiteral("refSideBearing"))->setEnabled(!fixed && bySide);
+    findChild<QLabel*>(QStringLiteral("outlineUnknownHmtx"))->setVisible(unknown);
     // A fixed-width glyph keeps its proportional metrics editable.
     checkBox("palt")->setEnabled(m_fill.paltAllowed);
     const bool palt = m_fill.paltAllowed && checkBox("palt")->isChecked();
@@ -239,13 +262,16 @@ void CSetCharInfoSheet::UpdateHmtxState()
 void CSetCharInfoSheet::UpdateVmtxState()
 {
     const bool readOnly = m_fill.verticalReadOnly;
-    const bool bySide = checkBox("setHeightBySideBearing")->isChecked();
+    // The lines of an outline that cannot move are set, not its bearings.
+    const bool unknown = m_fill.outlineUnknown;
+    const bool bySide = !unknown && checkBox("setHeightBySideBearing")->isChecked();
     const bool lock = m_fill.topLineLock;
     field("topLine")->SetReadOnly(readOnly || bySide || lock);
     field("bottomLine")->SetReadOnly(readOnly || bySide);
-    field("topSideBearing")->SetReadOnly(readOnly || !bySide || lock);
-    field("bottomSideBearing")->SetReadOnly(readOnly || !bySide);
-    checkBox("setHeightBySideBearing")->setEnabled(!readOnly);
+    field("topSideBearing")->SetReadOnly(readOnly || unknown || !bySide || lock);
+    field("bottomSideBearing")->SetReadOnly(readOnly || unknown || !bySide);
+    checkBox("setHeightBySideBearing")->setEnabled(!readOnly && !unknown);
+    findChild<QLabel*>(QStringLiteral("outlineUnknownVmtx"))->setVisible(unknown && !readOnly);
     checkBox("vpal")->setEnabled(m_fill.vpalAllowed);
     const bool vpal = m_fill.vpalAllowed && checkBox("vpal")->isChecked();
     field("vpalPlacement")->setEnabled(vpal);
@@ -259,6 +285,9 @@ QString CSetCharInfoSheet::ReadHmtx(HmtxPageValues& v) const
                                std::pair {"rightSideBearing", &HmtxPageValues::rightSideBearing},
                                std::pair {"paltPlacement", &HmtxPageValues::paltPlacement},
                                std::pair {"paltAdvance", &HmtxPageValues::paltAdvance}}) {
+        // A bearing not known shows nothing and keeps its value.
+        if (m_fill.outlineUnknown && field == &HmtxPageValues::rightSideBearing)
+            continue;
         const std::optional<int> value = ParsePageInteger(edit(name)->text());
         if (!value)
             return QString::fromUtf8(kNotAnInteger);
@@ -275,6 +304,8 @@ QString CSetCharInfoSheet::ReadVmtx(VmtxPageValues& v) const
                                std::pair {"bottomSideBearing", &VmtxPageValues::bottomSideBearing},
                                std::pair {"vpalPlacement", &VmtxPageValues::vpalPlacement},
                                std::pair {"vpalAdvance", &VmtxPageValues::vpalAdvance}}) {
+        if (m_fill.outlineUnknown && field == &VmtxPageValues::bottomSideBearing)
+            continue;
         const std::optional<int> value = ParsePageInteger(edit(name)->text());
         if (!value)
             return QString::fromUtf8(kNotAnInteger);
@@ -327,6 +358,8 @@ void CSetCharInfoSheet::ShowHmtx()
     field("advance")->SetValue(m_hmtx.advance);
     field("leftSideBearing")->SetValue(m_hmtx.leftSideBearing);
     field("rightSideBearing")->SetValue(m_hmtx.rightSideBearing);
+    if (m_fill.outlineUnknown)
+        edit("rightSideBearing")->clear();
 }
 
 void CSetCharInfoSheet::ShowVmtx()
@@ -335,6 +368,8 @@ void CSetCharInfoSheet::ShowVmtx()
     field("bottomLine")->SetValue(m_vmtx.bottomLine);
     field("topSideBearing")->SetValue(m_vmtx.topSideBearing);
     field("bottomSideBearing")->SetValue(m_vmtx.bottomSideBearing);
+    if (m_fill.outlineUnknown)
+        edit("bottomSideBearing")->clear();
 }
 
 QString CSetCharInfoSheet::CheckHmtx() const

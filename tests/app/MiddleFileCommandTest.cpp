@@ -1,6 +1,7 @@
 // The intermediate-font command on the real main frame, offscreen: another
-// copy with a font open, the entries kept after Cancel, and the
-// one-character blend on the clipboard that the editing view pastes.
+// copy with a font open, the entries kept after Cancel, the one-character
+// blend on the clipboard that the editing view pastes, and the log of a
+// glyph that cannot be decoded.
 
 #include "app/AppCommandIds.h"
 #include "exchange/CharacterBlend.h"
@@ -14,6 +15,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
+#include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
 
 #include <QClipboard>
@@ -37,22 +39,25 @@ protected:
         ModalRunner<CFilePrompt>::Install({});
         MainWindowTest::TearDown();
     }
-    // The dialog confirmed on the two blend fixtures (font 1 copied into
-    // `folder`) and the save dialog answered with `output`.
-    void AnswerDialogs(const QString& folder, const QString& output)
+    // The dialog confirmed on two fixtures (font 1 copied into `folder`,
+    // where the log goes) and the save dialog answered with `output`.
+    void AnswerDialogs(const QString& folder, const QString& output, const QString& fixture1 = QStringLiteral("blend-1.otf"),
+                       const QString& fixture2 = QStringLiteral("blend-2.otf"))
     {
-        const QString font1 = QDir(folder).filePath(QStringLiteral("blend-1.otf"));
-        QFile::copy(FixturePath("blend-1.otf"), font1);
-        ModalRunner<CMakeMiddleFileDlg>::Install([font1](CMakeMiddleFileDlg& dialog) {
+        const QString font1 = QDir(folder).filePath(fixture1);
+        QFile::copy(FixturePath(fixture1), font1);
+        const QString font2 = FixturePath(fixture2);
+        const QString proposed = QFileInfo(fixture1).completeBaseName() + QStringLiteral("_P50.otf");
+        ModalRunner<CMakeMiddleFileDlg>::Install([font1, font2](CMakeMiddleFileDlg& dialog) {
             dialog.font1Edit()->setText(font1);
-            dialog.font2Edit()->setText(FixturePath("blend-2.otf"));
+            dialog.font2Edit()->setText(font2);
             dialog.rateEdit()->setText(QStringLiteral("50"));
             dialog.wholeFileRadio()->setChecked(true);
             dialog.OnOK();
             return dialog.result();
         });
-        ModalRunner<CFilePrompt>::Install([output](CFilePrompt& prompt) {
-            EXPECT_EQ(prompt.initialPath, QStringLiteral("blend-1_P50.otf"));
+        ModalRunner<CFilePrompt>::Install([output, proposed](CFilePrompt& prompt) {
+            EXPECT_EQ(prompt.initialPath, proposed);
             prompt.chosenPath = output;
             return int(IDOK);
         });
@@ -154,6 +159,60 @@ TEST_F(MiddleFileCommand, ConfirmedDialogWritesTheFontAndReports)
     EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("エラーが発生した文字があります。")));
     EXPECT_FALSE(state().bMiddleFontRunning);
     EXPECT_TRUE(main().menuBar()->isEnabled());
+}
+
+// う of deep-subrs.otf, and of its Adobe-Japan1 twin, is drawn through
+// subroutine calls nested past the decoder's limit; the -tall partners draw
+// it plainly. It is not blended, whichever font holds it, and the log says
+// what the output holds in its place: font 1's glyph in an output made on
+// a copy of font 1 (Adobe-Identity), the template's empty one in an output
+// made on the Adobe-Japan1 template, whose CID 3 is the quotation mark the
+// log names it by.
+TEST_F(MiddleFileCommand, TheLogSaysWhatTheOutputHoldsForAGlyphThatCannotBeDecoded)
+{
+    struct Case {
+        const char* font1;
+        const char* font2;
+        const char* logged;
+        bool keepsFontOnes;
+    };
+    const Case cases[] = {
+        {"deep-subrs-tall.otf", "deep-subrs.otf",
+         "CID=3(う)\tフォント2の文字データが読み込めないため、フォント1の文字をそのまま残した。\r\n", true},
+        {"deep-subrs-aj1.otf", "deep-subrs-aj1-tall.otf",
+         "CID=3(\")\tフォント1の文字データが読み込めないため、輪郭のない文字にした。\r\n", false},
+        {"deep-subrs-aj1-tall.otf", "deep-subrs-aj1.otf",
+         "CID=3(\")\tフォント2の文字データが読み込めないため、輪郭のない文字にした。\r\n", false},
+    };
+    constexpr int kGlyph = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font1);
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("middle.otf"));
+        AnswerDialogs(folder.path(), output, QString::fromLatin1(c.font1), QString::fromLatin1(c.font2));
+        recorder().clear();
+        main().RunCommand(ID_START_MIDDLE_FONT);
+        const QString log = folder.filePath(QString::fromUtf8(kMiddleFontLogName));
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("エラーが発生した文字があります。\nファイル「%1」の内容をご覧ください。").arg(log)));
+        QFile logFile(log);
+        ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = logFile.readAll();
+        ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2),
+                  QString::fromUtf8(c.logged));
+
+        const FreeTypeOutlineFace out = FreeTypeOutlineFace::FromFile(output);
+        const FreeTypeOutlineFace one = FreeTypeOutlineFace::FromFile(FixturePath(QString::fromLatin1(c.font1)));
+        ASSERT_TRUE(out.IsOpen() && one.IsOpen());
+        std::vector<CGlyphPoint> held, fontOnes;
+        EXPECT_TRUE(out.Outline(kGlyph, held));
+        ASSERT_TRUE(one.Outline(kGlyph, fontOnes));
+        ASSERT_FALSE(fontOnes.empty());
+        if (c.keepsFontOnes)
+            EXPECT_EQ(held, fontOnes);
+        else
+            EXPECT_TRUE(held.empty());
+    }
 }
 
 TEST_F(MiddleFileCommand, ConfirmedSessionEndStopsTheJobAndQuits)

@@ -6,22 +6,32 @@
 // them, and undoing it past any number of saves (Save As included) puts
 // them back, where a redo puts the drawn outline back again; a batch copy
 // into a font holding it keeps it and names it, and one from such a font
-// stops at it by name.
+// stops at it by name. Its character information shows the bearings the
+// file gives and sets its width alone; its web font is not written, and the
+// message says so.
 
 #include "app/AppCommandIds.h"
 #include "chartable/InputCodeDlg.h"
 #include "exchange/FileCopyDlg.h"
+#include "exchange/WebFontFileDialog.h"
 #include "platform/CodeConversion.h"
 #include "platform/FilePrompt.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
+#include "sheets/SetCharInfoSheet.h"
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "sheets/ModalDriver.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -35,41 +45,57 @@ constexpr int kUndecodable = 3; // う
 const char* const kNamedOnShow =
     "次の文字のデータは読み込めません。輪郭を描いて置き換えない限り、ファイルにあるまま残ります。\nCID=3(う)";
 const char* const kKeptOnSave = "次の文字のデータは読み込めないため、ファイルにあるまま保存します。\nCID=3(う)";
+const char* const kWebFontNotWritten = "次の文字のデータは読み込めないため、Webフォントのファイルは作成しませんでした。"
+                                       "輪郭を描いて置き換えると作成できます。\nCID=3(う)";
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// What the fontTools script prints about the fonts, trimmed.
+QString RunFontTools(const char* script, const QStringList& fonts)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), Utf8(script)} + fonts);
+    EXPECT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
 
 // For each glyph of the source, whether fontTools reads the same charstring
 // bytes from the other font, as "1 0 1 ...".
 QString SameCharstrings(const QString& source, const QString& other)
 {
-    static const char* const script = R"(import sys
+    return RunFontTools(R"(import sys
 from fontTools.ttLib import TTFont
 fonts = [TTFont(path) for path in sys.argv[1:3]]
 a, b = [font['CFF '].cff[font['CFF '].cff.fontNames[0]].CharStrings for font in fonts]
 print(' '.join('1' if a[g].bytecode == b[g].bytecode else '0' for g in fonts[0].getGlyphOrder()))
-)";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Utf8(script), source, other});
-    EXPECT_TRUE(python.waitForFinished(120000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+)",
+                        {source, other});
 }
 
 // fontTools' head box of a font and the side bearings of う, as
 // "xMin yMin xMax yMax lsb tsb".
 QString BoxAndBearings(const QString& font)
 {
-    static const char* const script = R"(import sys
+    return RunFontTools(R"(import sys
 from fontTools.ttLib import TTFont
 font = TTFont(sys.argv[1])
 head, glyph = font['head'], font.getGlyphOrder()[3]
 print(head.xMin, head.yMin, head.xMax, head.yMax, font['hmtx'][glyph][1], font['vmtx'][glyph][1])
-)";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Utf8(script), font});
-    EXPECT_TRUE(python.waitForFinished(120000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+)",
+                        {font});
+}
+
+// fontTools' metrics of う, as "advance lsb advanceHeight tsb".
+QString MetricsOfTheGlyph(const QString& font)
+{
+    return RunFontTools(R"(import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+glyph = font.getGlyphOrder()[3]
+print(*font['hmtx'][glyph], *font['vmtx'][glyph])
+)",
+                        {font});
 }
 
 // FreeType's points of one glyph; fails where FreeType cannot read the font.
@@ -295,6 +321,134 @@ TEST_F(UndecodableGlyphEditRoute, AGlyphPastTheBudgetUndonePastASaveAsIsSavedAsI
     jumpTo(QStringLiteral("3042"));
     jumpTo(QStringLiteral("3046"));
     EXPECT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+}
+
+// 設定 > 文字情報 (Ctrl+H) on う shows the side bearings the file gives (its
+// left one, and its top one under the ascent) and leaves those it cannot
+// know empty; none of them can be typed, whether the width is set by the
+// side bearings or not, and the page says why. A width typed is saved with
+// the bearings and the bytes as read. う is full-width, its width fixed, in
+// the Adobe-Identity font; in the Adobe-Japan1 one CID 3 is proportional.
+TEST_F(UndecodableGlyphEditRoute, CharacterInformationShowsTheFilesBearingsAndSetsTheWidthAlone)
+{
+    struct Case {
+        const char* fixture;
+        uint32_t bySideBearings;
+        const char* width; // typed; none where the width is fixed
+    };
+    const Case cases[] = {{"deep-subrs.otf", 1, nullptr},
+                          {"deep-subrs-aj1.otf", 0, "1100"},
+                          {"deep-subrs-aj1.otf", 1, "1100"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fixture << " " << c.bySideBearings);
+        m_app->CloseAllDocuments(true);
+        settle();
+        WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("bSetWidthBySideBearing"), c.bySideBearings);
+        const QString fixture = QString::fromLatin1(c.fixture);
+        openFont(fixture);
+        jumpTo(QStringLiteral("3046"));
+        ASSERT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+        bool ran = false;
+        WhenModal([&](QWidget* dialog) {
+            auto* sheet = dynamic_cast<CSetCharInfoSheet*>(dialog);
+            ASSERT_NE(sheet, nullptr);
+            ran = true;
+            const std::pair<const char*, const char*> shownBearings[] = {
+                {"leftSideBearing", "-60"}, {"rightSideBearing", ""}, {"topSideBearing", "-20"}, {"bottomSideBearing", ""}};
+            for (const auto& [name, text] : shownBearings) {
+                EXPECT_EQ(sheet->edit(name)->text(), QString::fromLatin1(text)) << name;
+                EXPECT_TRUE(sheet->edit(name)->isReadOnly()) << name;
+            }
+            EXPECT_FALSE(sheet->checkBox("setWidthBySideBearing")->isEnabled());
+            EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("refSideBearing"))->isEnabled());
+            const QLabel* note = sheet->findChild<QLabel*>(QStringLiteral("outlineUnknownHmtx"));
+            EXPECT_TRUE(note->isVisible());
+            // Whole, not cut off by the page.
+            EXPECT_GE(note->height(), note->hasHeightForWidth() ? note->heightForWidth(note->width())
+                                                                 : note->sizeHint().height());
+            EXPECT_FALSE(sheet->findChild<QLabel*>(QStringLiteral("outlineUnknownVmtx"))->isHidden());
+            QLineEdit* advance = sheet->edit("advance");
+            EXPECT_EQ(advance->text(), QStringLiteral("1000"));
+            EXPECT_EQ(advance->isReadOnly(), c.width == nullptr);
+            if (c.width) {
+                QTest::mouseClick(advance, Qt::LeftButton);
+                advance->selectAll();
+                QTest::keyClicks(advance, QString::fromLatin1(c.width));
+            }
+            Click(sheet, "ok");
+        });
+        pressOnView(Qt::Key_H, Qt::ControlModifier);
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(m_doc->IsModified(), c.width != nullptr);
+        EXPECT_TRUE(shown().m_Outline.empty());
+        // The switch the page could not offer stays as the user left it.
+        uint32_t switchKept = 2;
+        ReadSettingDword(QStringLiteral("Settings"), QStringLiteral("bSetWidthBySideBearing"), switchKept);
+        EXPECT_EQ(switchKept, c.bySideBearings);
+        if (!c.width)
+            continue;
+
+        pressOnView(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(ShownOnce(0, Utf8(kKeptOnSave)));
+        EXPECT_EQ(SameCharstrings(FixturePath(fixture), path()), QStringLiteral("1 1 1 1 1 1"));
+        EXPECT_EQ(MetricsOfTheGlyph(FixturePath(fixture)), QStringLiteral("1000 -60 1000 -20"));
+        EXPECT_EQ(MetricsOfTheGlyph(path()), QStringLiteral("%1 -60 1000 -20").arg(QLatin1String(c.width)));
+        EXPECT_EQ(BoxAndBearings(path()), BoxAndBearings(FixturePath(fixture)));
+    }
+}
+
+// ファイル > エクスポート > 1文字Webフォント on う: the files chosen are not
+// written, and the one message says so.
+TEST_F(UndecodableGlyphEditRoute, ItsWebFontIsNotWrittenAndTheMessageSaysSo)
+{
+    WriteWebFontChoices(WebFontChoices());
+    openFont();
+    jumpTo(QStringLiteral("3046"));
+    ASSERT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+    const QString folder = m_dir.filePath(QStringLiteral("web"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("web")));
+    bool chosen = false;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CWebFontFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(folder);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("u.woff"));
+        chosen = true;
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    ASSERT_TRUE(chooseMenuItem(
+        {QStringLiteral("ファイル(&F)"), QStringLiteral("エクスポート(&E)"), QStringLiteral("1文字Webフォント(&W)...")}));
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(ShownOnce(0, Utf8(kWebFontNotWritten)));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+}
+
+// A save that changes most glyphs reads the other glyphs' boxes rather than
+// taking the file's extents. う, undone past a save of an outline drawn in
+// its place, counts there with the box of the font it was read from.
+TEST_F(UndecodableGlyphEditRoute, ASaveChangingMostGlyphsCountsTheBoxOfTheGlyphUndonePastASave)
+{
+    openFont();
+    jumpTo(QStringLiteral("3046"));
+    ASSERT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+    drawRectangle();
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(NothingShown());
+    ASSERT_NE(BoxAndBearings(path()), BoxAndBearings(source()));
+    ASSERT_TRUE(undo());
+    for (const char* code : {"3042", "3044", "3048", "304A"}) {
+        jumpTo(QString::fromLatin1(code));
+        pressOnView(Qt::Key_A, Qt::ControlModifier);
+        pressOnView(Qt::Key_Delete, Qt::NoModifier);
+        ASSERT_TRUE(shown().m_Outline.empty()) << code;
+    }
+    ASSERT_TRUE(NothingShown());
+
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ShownOnce(0, Utf8(kKeptOnSave)));
+    EXPECT_EQ(SameCharstrings(source(), path()), QStringLiteral("1 0 0 1 0 0"));
+    EXPECT_EQ(BoxAndBearings(path()), BoxAndBearings(source()));
 }
 
 // ファイル > 一括コピー answered with these paths and one Unicode range, each

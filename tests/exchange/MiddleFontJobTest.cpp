@@ -364,7 +364,8 @@ TEST_F(MiddleFontJob, AGlyphThatCannotBeDecodedIsLoggedAndFontOnesIsKeptWhileThe
     const Case cases[] = {
         {"deep-subrs.otf", "deep-subrs-tall.otf",
          "CID=3(う)\tフォント1の文字データが読み込めないため、フォント1の文字をそのまま残した。\r\n"},
-        {"deep-subrs-tall.otf", "deep-subrs.otf", "CID=3(う)\tフォント2の文字データが読み込めない。\r\n"},
+        {"deep-subrs-tall.otf", "deep-subrs.otf",
+         "CID=3(う)\tフォント2の文字データが読み込めないため、フォント1の文字をそのまま残した。\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font1);

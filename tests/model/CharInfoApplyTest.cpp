@@ -1,9 +1,12 @@
 // The character-information values reaching a glyph: only what changed since
 // the values were filled or last applied, one undo step, the proportional
-// stores, and a left-bearing change refused before it could wrap coordinates.
+// stores, and a left-bearing change refused before it could wrap coordinates
+// or where the outline is not known.
 
 #include "model/KivrelDoc.h"
 #include "platform/Settings.h"
+
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,45 @@ TEST_F(CharInfoApply, SideBearingSwitchAloneIsStoredWithoutAnEdit)
     ReadSettingDword(QStringLiteral("Settings"), QStringLiteral("bSetWidthBySideBearing"), stored);
     EXPECT_EQ(stored, 1u);
     EXPECT_EQ(doc.MakeCharInfoFill(1).values.setWidthBySideBearing, 1);
+}
+
+// う of deep-subrs.otf cannot be decoded: it is filled with the bearings its
+// file gives, and a moved left bearing is refused by name, with nothing
+// applied, while a width alone is set.
+TEST(CharInfoOfAnUndecodedGlyph, BearingsAreTheFilesAndOnlyTheWidthMoves)
+{
+    CKivrelDoc doc;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath("deep-subrs.otf")));
+    const uint16_t glyph = 3;
+    ASSERT_FALSE(doc.LoadGlyph(glyph));
+    MessageRecorder::instance().clear();
+    // As a view showing it does: its vertical origin is the ascent.
+    doc.RefreshCharMetrics(glyph, doc.GetAdvanceWidth(glyph));
+    doc.m_CharData[glyph].m_bMetricsRefreshed = 1;
+    const CharInfoFill fill = doc.MakeCharInfoFill(glyph);
+    EXPECT_TRUE(fill.outlineUnknown);
+    EXPECT_EQ(fill.values.leftSideBearing, -60);
+    EXPECT_EQ(fill.values.topLine - fill.yMax, -20);
+    doc.m_CharInfoKept = fill.values;
+
+    CharInfoValues v = fill.values;
+    v.leftSideBearing = 50;
+    v.advance = 1110;
+    const CharInfoApplyResult refused = doc.ApplyCharInfoValues(glyph, v);
+    EXPECT_EQ(refused.refusal, QStringLiteral("次の文字のデータは読み込めないため、輪郭を動かせません。"
+                                              "サイドベアリングはファイルにあるまま残ります。\nCID=3(う)"));
+    EXPECT_FALSE(refused.changed);
+    EXPECT_EQ(doc.GetAdvanceWidth(glyph), 1000);
+    EXPECT_FALSE(doc.IsModified());
+
+    v.leftSideBearing = fill.values.leftSideBearing;
+    const CharInfoApplyResult applied = doc.ApplyCharInfoValues(glyph, v);
+    EXPECT_TRUE(applied.refusal.isEmpty());
+    EXPECT_TRUE(applied.changed);
+    EXPECT_EQ(doc.GetAdvanceWidth(glyph), 1110);
+    EXPECT_EQ(doc.GetLeftSideBearing(glyph), -60);
+    EXPECT_TRUE(doc.m_CharData[glyph].HoldsUndecodedCharString());
+    EXPECT_TRUE(NothingShown());
 }
 
 } // namespace

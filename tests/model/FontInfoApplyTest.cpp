@@ -1,12 +1,14 @@
 // What the font-information sheet's answers do to the font: the ascent moves
 // every vertical origin and the top side bearings of the glyphs with
-// outlines, a changed full name renames the names that follow it, and Latin
-// fonts keep English names only.
+// outlines (also of one saved as read, undecoded), a changed full name
+// renames the names that follow it, and Latin fonts keep English names only.
 
 #include "model/KivrelDoc.h"
 
+#include "SfntFixtures.h"
 #include "common/TestSupport.h"
 
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 namespace {
@@ -48,6 +50,41 @@ TEST_F(FontInfoApply, RaisingTheAscentBy50MovesTheVerticalOrigins)
     EXPECT_EQ(m_doc.m_OS2.usWinAscent, 930) << "usWin follows a changed ascent";
     EXPECT_EQ(m_doc.m_Ascent, 930);
     EXPECT_TRUE(m_doc.IsModified());
+}
+
+// う of deep-subrs.otf cannot be decoded: the save writes its bytes as read,
+// and its box stays where the file has it. Its top side bearing, measured
+// from the ascent as every glyph's of this font without VORG, moves with it.
+TEST_F(FontInfoApply, RaisingTheAscentMovesTheTopBearingOfAGlyphSavedAsRead)
+{
+    const QString source = FixturePath("deep-subrs.otf");
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("saved.otf"));
+    ASSERT_TRUE(QFile::copy(source, saved));
+    QFile::setPermissions(saved, QFile::ReadOwner | QFile::WriteOwner);
+    m_doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(m_doc.LoadFontFile(saved));
+    m_doc.RecordFileStamp(saved);
+    m_before = m_doc.MakeFontInfoValues();
+    const uint16_t undecodable = 3;
+    ASSERT_FALSE(m_doc.LoadGlyph(undecodable));
+    ASSERT_TRUE(m_doc.m_CharData[undecodable].HoldsUndecodedCharString());
+
+    FontInfoValues after = m_before;
+    after.ascent += 50;
+    m_doc.ApplyFontInfo(m_before, after);
+    recorder().clear();
+    ASSERT_TRUE(m_doc.OnSaveDocument(saved));
+
+    // Each glyph's top side bearing, then う's charstring as the source's or not.
+    const char* const script = R"(import sys
+from fontTools.ttLib import TTFont
+a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+order = a.getGlyphOrder()
+print(*(b['vmtx'][g][1] - a['vmtx'][g][1] for g in order[1:]))
+cs = [f['CFF '].cff[f['CFF '].cff.fontNames[0]].CharStrings[order[3]].bytecode for f in (a, b)]
+print(cs[0] == cs[1]))";
+    EXPECT_EQ(RunPython(QString::fromUtf8(script), {source, saved}), QStringLiteral("50 50 50 50 50\nTrue"));
 }
 
 TEST_F(FontInfoApply, UsWinValuesAreTakenWhenTheMetricsStayed)
