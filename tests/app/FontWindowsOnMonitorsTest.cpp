@@ -208,6 +208,8 @@ TEST_F(FontWindowsOnMonitors, TheRelatedCharactersAreFittedToTheMainWindowsMonit
             << "the frame " << PlaceText(window->frameGeometry()) << " leaves the monitor";
         const QRect expected = c.expected(area, window->windowHandle()->frameMargins(), designed);
         EXPECT_EQ(window->geometry(), expected) << PlaceText(window->geometry()) << " for " << PlaceText(expected);
+        if (c.monitor == 1)
+            window->grab().save(QStringLiteral(KIVREL_APP_DIR "/../related-on-a-500-high-monitor.png"));
         closeRelated();
     }
 }
