@@ -22,11 +22,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -116,16 +114,28 @@ bool CBushuRelationshipWnd::Update(bool create, uint32_t unicode, QWidget* mainF
     m_bar->m_dispSample->setChecked(m_settings.bDispSample);
     m_bInitBar = false;
     m_layout.m_nGridTop = m_bar->sizeHint().height();
-    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualSize() : QSize(4096, 4096);
-    resize(std::min(m_layout.m_nGridLeft + 10 * m_layout.m_nCellWidth + m_vScroll->sizeHint().width(), screen.width()),
-           std::min(m_layout.m_nGridTop + 2 * m_layout.GetCellHeight(), screen.height()));
-    // Near the corner of the main window's monitor, not of the primary one.
-    move(PutOnOwnersScreen(*this, mainFrame).topLeft() + QPoint(20, 20));
+    PutAtFirstPlace(mainFrame);
     setWindowFlag(Qt::WindowStaysOnTopHint, m_settings.bTopMost);
     m_layout.m_nTopRow = 0;
     m_layout.m_nLeftColumn = 0;
     Relayout();
     return true;
+}
+
+void CBushuRelationshipWnd::PutAtFirstPlace(const QWidget* mainFrame)
+{
+    // Ten cells by two, a step in from the corner of the main window's
+    // monitor (not of the primary one), and fitted to that monitor as a
+    // dialog is: large cells on a narrow monitor must not leave the window's
+    // edge on none.
+    const QSize size(m_layout.m_nGridLeft + 10 * m_layout.m_nCellWidth + m_vScroll->sizeHint().width(),
+                     m_layout.m_nGridTop + 2 * m_layout.GetCellHeight());
+    const QPoint step(20, 20);
+    const QRect area = PutOnOwnersScreen(*this, mainFrame);
+    // The main window's frame stands for this one's, which the window
+    // system draws alike and tells only once the window shows.
+    setGeometry(area.isEmpty() ? QRect(step, size)
+                               : AtCornerInsideArea(size, step, area, WindowFrameMargins(*this, mainFrame)));
 }
 
 void CBushuRelationshipWnd::ShowAtSavedPlacement()

@@ -58,6 +58,7 @@ private:
     void ConnectBar();
     void SetupFonts();
     void BuildList();
+    void PutAtFirstPlace(const QWidget* mainFrame);
     void Relayout();
     void SyncScrollBars();
     QSize GridSize() const;

@@ -171,6 +171,10 @@ bool CCharTableListCells::IsGlyphModified(uint16_t glyph) const
 
 int CCharTableListCells::LeftBearing(uint16_t glyph) const
 {
+    // A glyph the decoder refused shows empty, and is saved as the file
+    // holds it, with the bearings that go with its bytes.
+    if (const UndecodedCharString* kept = m_pDoc->KeptUndecodedCharString(glyph))
+        return kept->leftSideBearing;
     if (IsGlyphModified(glyph)) {
         int16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
         m_pDoc->GetGlyphBBox(glyph, xMin, yMin, xMax, yMax);
@@ -181,10 +185,14 @@ int CCharTableListCells::LeftBearing(uint16_t glyph) const
 
 int CCharTableListCells::TopBearing(int row, uint16_t glyph) const
 {
+    // A changed glyph's top side bearing is measured from the origin the
+    // save measures it from: a font without VORG has no default origin.
+    if (const UndecodedCharString* kept = m_pDoc->KeptUndecodedCharString(glyph))
+        return int16_t(m_pDoc->TopSideBearingOrigin(glyph) - kept->top);
     if (IsGlyphModified(glyph)) {
         int16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
         m_pDoc->GetGlyphBBox(glyph, xMin, yMin, xMax, yMax);
-        return int16_t(m_pDoc->GetVertOriginY(glyph) - yMax);
+        return int16_t(m_pDoc->TopSideBearingOrigin(glyph) - yMax);
     }
     return m_pDoc->GetTopSideBearing(VerticalFormOrGlyph(row, glyph));
 }

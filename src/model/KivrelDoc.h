@@ -65,12 +65,14 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
 
 class FolderImportReport; // model/FolderImportNames.h
 class SaveBaseFile;       // model/SaveBaseFile.h
+class CharStringData;     // formats/CharStringData.h
 class DiskFile;           // platform/DiskFile.h
 class Type1OperatorBudget; // formats/Type1Charstring.h
 
@@ -466,6 +468,14 @@ public:
     // edited, its own outline otherwise.
     bool EncodeRotatedCounterpart(uint16_t glyph);
     int16_t VertOriginForSave(uint16_t glyph) const;
+    // Notes, for each changed glyph whose top side bearing the save measures
+    // from an origin of its own that its record never took (it was changed
+    // unseen), the origin the file gives it, where no VORG table could: its
+    // top side bearing plus the top of its box in `data` (the CharStrings
+    // data the save starts from), or the ascent where it draws nothing there.
+    void NoteFileVertOriginsForSave(const CharStringData& data);
+    // Whether the glyph's top side bearing is measured from its own origin.
+    bool HasOwnTopSideBearingOrigin(uint16_t glyph) const;
     bool VertOriginNeedsRecord(uint16_t glyph) const;
     void AddVertOriginRecord(uint16_t glyph, int16_t value);
     bool MovedOffDefault(const sfnt_vorg_vertOriginYMetrics& record) const;
@@ -1083,6 +1093,8 @@ public:
     // The glyphs whose charstrings the save under way re-encodes: the
     // modified ones and the rotated forms made from them.
     std::vector<uint16_t> m_SaveEncodedGlyphs;
+    // The origins NoteFileVertOriginsForSave noted for the save under way.
+    std::map<uint16_t, int16_t> m_SaveFileVertOrigins;
     // The glyph boxes the last save read for the font's extents.
     ExtentBoxReads m_ExtentBoxReads;
     // The file the last save of this document wrote, with extents that are

@@ -319,17 +319,26 @@ bool CKivrelDoc::PrepareCFFForSave()
 int16_t CKivrelDoc::VertOriginForSave(uint16_t glyph) const
 {
     const CCharData& record = m_CharData[glyph];
-    // A record that was never refreshed has no vertical origin of its own yet.
-    return record.m_bMetricsRefreshed ? record.m_VertOriginY : GetVertOriginY(glyph);
+    if (record.m_bMetricsRefreshed)
+        return record.m_VertOriginY;
+    // A record that was never refreshed has no vertical origin of its own
+    // yet: the font's VORG gives one, and without VORG the file's placing.
+    if (const auto inFile = m_SaveFileVertOrigins.find(glyph); inFile != m_SaveFileVertOrigins.end())
+        return inFile->second;
+    return GetVertOriginY(glyph);
+}
+
+bool CKivrelDoc::HasOwnTopSideBearingOrigin(uint16_t glyph) const
+{
+    // A proportional vertical kana without a record keeps the origin it was
+    // shown with through its top side bearing, which places it.
+    return HasVertOriginY(glyph) || (m_FontKind == FontKind::Identity && IsVertSubstitute(glyph))
+        || (IsVerticalProportionalGlyph(glyph) && m_CharData[glyph].m_bMetricsRefreshed);
 }
 
 int CKivrelDoc::TopSideBearingOrigin(uint16_t glyph) const
 {
-    // A proportional vertical kana without a record keeps the origin it was
-    // shown with through its top side bearing, which places it.
-    const bool ownOrigin = HasVertOriginY(glyph) || (m_FontKind == FontKind::Identity && IsVertSubstitute(glyph))
-        || (IsVerticalProportionalGlyph(glyph) && m_CharData[glyph].m_bMetricsRefreshed);
-    return ownOrigin ? VertOriginForSave(glyph) : int(m_Ascent);
+    return HasOwnTopSideBearingOrigin(glyph) ? VertOriginForSave(glyph) : int(m_Ascent);
 }
 
 bool CKivrelDoc::EncodeForSave(uint16_t glyph, bool hasWidth, uint16_t advance)

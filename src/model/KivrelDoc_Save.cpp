@@ -26,6 +26,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <new>
@@ -537,6 +538,14 @@ bool CKivrelDoc::WriteFontImage(SaveBaseFile& base, QByteArray& image, uint64_t&
 
     if (!PrepareNamesForSave())
         return false;
+    // Before a VORG table is added and the glyphs are encoded: the top side
+    // bearings of glyphs changed unseen follow the places the file gave them.
+    const auto forgetFileOrigins = qScopeGuard([this] { m_SaveFileVertOrigins.clear(); });
+    try {
+        NoteFileVertOriginsForSave(base.CharStrings(m_CFF.charStringDataStart, m_CFF.charStringOffsets.back() - 1));
+    } catch (const std::exception&) {
+        // The extents read the data again and say what they cannot read.
+    }
     // Before the glyphs are encoded: their top side bearings follow the
     // origins the table holds.
     AddVertOriginTableForSave(base);

@@ -149,6 +149,28 @@ void CKivrelDoc::AddTopSideBearingVertOrigins(const SaveBaseFile& source)
     m_VORG.numVertOriginYMetrics = uint16_t(records.size());
 }
 
+void CKivrelDoc::NoteFileVertOriginsForSave(const CharStringData& data)
+{
+    m_SaveFileVertOrigins.clear();
+    if (FindTable(SfntTag::VORG) || !FindTable(SfntTag::vhea) || !FindTable(SfntTag::vmtx))
+        return;
+    CharStringWindow window;
+    for (size_t g = 0; g < m_CharData.size(); ++g) {
+        const CCharData* record = m_CharData.IfMade(g);
+        const auto glyph = uint16_t(g);
+        if (!record || !record->m_bModified || record->m_bMetricsRefreshed || !HasOwnTopSideBearingOrigin(glyph))
+            continue;
+        // Its outline in the file may be gone from the record: the box is
+        // read from the data. One that cannot be read is placed as one that
+        // draws nothing.
+        OutlinePointBox box;
+        bool realOperands = m_bCffRealOperand;
+        const bool read = ReadCffGlyphBox(m_CFF, data, glyph, window, realOperands, box);
+        const int origin = read && box != OutlinePointBox() ? GetTopSideBearing(glyph) + box.yMax : int(m_Ascent);
+        m_SaveFileVertOrigins[glyph] = int16_t(std::clamp(origin, int(INT16_MIN), int(INT16_MAX)));
+    }
+}
+
 bool CKivrelDoc::MovedOffDefault(const sfnt_vorg_vertOriginYMetrics& record) const
 {
     return record.glyphIndex < m_CharData.size() && VertOriginForSave(record.glyphIndex) != int(m_Ascent);

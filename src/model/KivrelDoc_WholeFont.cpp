@@ -6,6 +6,7 @@
 // TrueType outlines; destinations never do.
 
 #include "formats/CffReader.h"
+#include "formats/CharStringData.h"
 #include "formats/FontNumbers.h"
 #include "formats/SfntRelayout.h"
 #include "model/DocumentWindows.h"
@@ -16,9 +17,12 @@
 #include "platform/MessageService.h"
 #include "platform/WaitCursor.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 #include <new>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -328,6 +332,9 @@ bool CKivrelDoc::WriteWholeFontTables(QByteArray& image)
     if (!LoadCharStringsForSave(image) || !PrepareNamesForSave())
         return false;
     KeepUndecodedCharStrings();
+    const auto forgetFileOrigins = qScopeGuard([this] { m_SaveFileVertOrigins.clear(); });
+    NoteFileVertOriginsForSave(CharStringData(std::span(
+        reinterpret_cast<const uint8_t*>(m_CharStringsData.constData()), size_t(m_CharStringsData.size()))));
     if (!PrepareCFFForSave())
         return false;
     emit loadProgress(1, 80, QString());

@@ -41,16 +41,19 @@ protected:
         MainWindowTest::TearDown();
     }
     // The dialog answers OK with a copy of the small font into `destination`
-    // over the Unicode range 3000-9FFF, each code to itself.
-    void AnswerDialog(const QString& destination)
+    // over the Unicode range 3000-9FFF, each code to itself; or of another
+    // font over another range.
+    void AnswerDialog(const QString& destination, const QString& source = FixturePath(QStringLiteral("aj1-small.otf")),
+                      int codeKind = CodeKind::Unicode, const QString& from = QStringLiteral("3000"),
+                      const QString& to = QStringLiteral("9FFF"))
     {
-        ModalRunner<CFileCopyDlg>::Install([this, destination](CFileCopyDlg& d) {
+        ModalRunner<CFileCopyDlg>::Install([=, this](CFileCopyDlg& d) {
             ++dialogs;
-            d.m_strSourcePath = FixturePath(QStringLiteral("aj1-small.otf"));
+            d.m_strSourcePath = source;
             d.m_strDestinationPath = destination;
-            d.m_nCodeKind = CodeKind::Unicode - 1;
-            d.m_strFrom = QStringLiteral("3000");
-            d.m_strTo = QStringLiteral("9FFF");
+            d.m_nCodeKind = codeKind - 1;
+            d.m_strFrom = from;
+            d.m_strTo = to;
             d.m_bSameCode = true;
             return int(IDOK);
         });
@@ -170,6 +173,24 @@ TEST_F(BatchCopyCommand, ACompletedCopyWritesTheDestination)
     EXPECT_TRUE(QFileInfo::exists(destination));
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(NothingShown());
+}
+
+// The vertical forms of 、 and 。 copied from identity.otf into a font that
+// places them by their top side bearings alone (no VORG), the one 50 units
+// over the ascent, the other drawing nothing: each keeps its origin there,
+// the first where it was, the second at the ascent.
+TEST_F(BatchCopyCommand, VerticalFormsCopiedIntoAnIdentityFontWithoutVorgKeepTheirOrigins)
+{
+    const QString destination = m_dir.filePath(QStringLiteral("identity-origins.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("identity-origins.otf")), destination));
+    QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(VerticalPlaces(destination, {118, 119}), QStringLiteral("930:800 0:0"));
+    const QString source = FixturePath(QStringLiteral("identity.otf"));
+    ASSERT_EQ(VerticalPlaces(source, {118, 119}), QStringLiteral("880:800 880:840"));
+    AnswerDialog(destination, source, CodeKind::Cid, QStringLiteral("118"), QStringLiteral("119"));
+    main().RunCommand(ID_START_BATCH_COPY);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(VerticalPlaces(destination, {118, 119}), QStringLiteral("930:800 880:840"));
 }
 
 TEST_F(BatchCopyCommand, OpenInstalledOpensTheChosenFileAsTheFont)

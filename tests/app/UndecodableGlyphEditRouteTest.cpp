@@ -7,10 +7,13 @@
 // them back, where a redo puts the drawn outline back again; a batch copy
 // into a font holding it keeps it and names it, and one from such a font
 // stops at it by name. Its character information shows the bearings the
-// file gives and sets its width alone; its web font is not written, and the
-// message says so.
+// file gives and sets its width alone, and the character table's list shows
+// those bearings too; its web font is not written, and the message says so.
 
 #include "app/AppCommandIds.h"
+#include "chartable/CharTableDialogBar.h"
+#include "chartable/CharTableListCtrl.h"
+#include "chartable/CharTableWnd.h"
 #include "chartable/InputCodeDlg.h"
 #include "exchange/FileCopyDlg.h"
 #include "exchange/WebFontFileDialog.h"
@@ -32,10 +35,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +102,18 @@ glyph = font.getGlyphOrder()[3]
 print(*font['hmtx'][glyph], *font['vmtx'][glyph])
 )",
                         {font});
+}
+
+// fontTools' side bearings of a glyph, as "lsb tsb".
+QString BearingsOfGlyph(const QString& font, int glyph)
+{
+    return RunFontTools(R"(import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+name = font.getGlyphOrder()[int(sys.argv[2])]
+print(font['hmtx'][name][1], font['vmtx'][name][1])
+)",
+                        {font, QString::number(glyph)});
 }
 
 // FreeType's points of one glyph; fails where FreeType cannot read the font.
@@ -201,6 +219,76 @@ protected:
         std::vector<CGlyphPoint> expected, actual;
         EXPECT_EQ(after.Outline(kUndecodable, actual), before.Outline(kUndecodable, expected));
         EXPECT_EQ(actual, expected);
+    }
+    // 設定 > 文字情報 (Ctrl+H) on the shown glyph: the width typed, OK.
+    void typeWidth(const QString& width)
+    {
+        bool ran = false;
+        WhenModal([&](QWidget* dialog) {
+            auto* sheet = dynamic_cast<CSetCharInfoSheet*>(dialog);
+            ASSERT_NE(sheet, nullptr);
+            ran = true;
+            QLineEdit* advance = sheet->edit("advance");
+            QTest::mouseClick(advance, Qt::LeftButton);
+            advance->selectAll();
+            QTest::keyClicks(advance, width);
+            Click(sheet, "ok");
+        });
+        pressOnView(Qt::Key_H, Qt::ControlModifier);
+        ASSERT_TRUE(ran);
+    }
+    // 表示 > 文字一覧, then リストで表示 from the menu of the table's bar: the
+    // table made anew as a list.
+    CCharTableListCtrl* showTableAsList()
+    {
+        if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("文字一覧(&H)")}))
+            return nullptr;
+        auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
+        if (!table || table->listCtrl())
+            return nullptr;
+        // Chosen once the menu is up; the table is made anew after it closes.
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&poll] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll.stop();
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("リストで表示"))
+                    action->trigger();
+            menu->close();
+        });
+        poll.start();
+        table->dialogBar()->menuButton()->click();
+        CCharTableListCtrl* list = nullptr;
+        const bool made = QTest::qWaitFor([&] {
+            auto* remade = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
+            list = remade ? remade->listCtrl() : nullptr;
+            return list != nullptr;
+        });
+        settle();
+        return made ? list : nullptr;
+    }
+    // The texts of the row of that glyph (its CID column) under the titles.
+    static QStringList rowTexts(CCharTableListCtrl& list, int glyph, const QStringList& titles)
+    {
+        CharTableListModel& model = list.model();
+        auto columnOf = [&model](const QString& title) {
+            for (int column = 0; column < model.columnCount(); ++column)
+                if (model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() == title)
+                    return column;
+            return -1;
+        };
+        const int glyphColumn = columnOf(QStringLiteral("CID"));
+        QStringList texts;
+        for (int row = 0; row < model.rowCount() && glyphColumn >= 0; ++row) {
+            if (model.data(model.index(row, glyphColumn), Qt::DisplayRole).toString() != QString::number(glyph))
+                continue;
+            for (const QString& title : titles)
+                texts << model.data(model.index(row, columnOf(title)), Qt::DisplayRole).toString();
+        }
+        return texts;
     }
     CCharData& shown() { return m_doc->m_CharData[size_t(view()->m_nGlyph)]; }
     QString path() const { return m_doc->GetPathName(); }
@@ -396,6 +484,35 @@ TEST_F(UndecodableGlyphEditRoute, CharacterInformationShowsTheFilesBearingsAndSe
         EXPECT_EQ(MetricsOfTheGlyph(path()), QStringLiteral("%1 -60 1000 -20").arg(QLatin1String(c.width)));
         EXPECT_EQ(BoxAndBearings(path()), BoxAndBearings(FixturePath(fixture)));
     }
+}
+
+// 表示 > 文字一覧 as a list, after う's width is set through 文字情報 and あ is
+// drawn anew, in a font without VORG: each row shows the side bearings the
+// next save writes, う's those of the file (its outline unknown, shown empty)
+// and あ's measured from the ascent, which the font places it by.
+TEST_F(UndecodableGlyphEditRoute, TheCharacterTablesListShowsTheBearingsTheSaveWrites)
+{
+    WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("bSetWidthBySideBearing"), 0);
+    openFont(QStringLiteral("deep-subrs-aj1.otf"));
+    jumpTo(QStringLiteral("3042"));
+    drawRectangle();
+    jumpTo(QStringLiteral("3046"));
+    ASSERT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+    typeWidth(QStringLiteral("1100"));
+    ASSERT_TRUE(m_doc->m_CharData[kUndecodable].m_bModified);
+
+    CCharTableListCtrl* list = showTableAsList();
+    ASSERT_NE(list, nullptr) << "no list";
+    const QStringList titles{QStringLiteral("文字幅"), QStringLiteral("左ｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ"), QStringLiteral("上ｻｲﾄﾞﾍﾞｱﾘﾝｸﾞ")};
+    const QStringList refused = rowTexts(*list, kUndecodable, titles);
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("1100"), QStringLiteral("-60"), QStringLiteral("-20")}));
+    const QStringList drawn = rowTexts(*list, 1, titles);
+    ASSERT_EQ(drawn.size(), 3);
+
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ShownOnce(0, Utf8(kKeptOnSave)));
+    EXPECT_EQ(BearingsOfGlyph(path(), kUndecodable), refused.mid(1).join(u' '));
+    EXPECT_EQ(BearingsOfGlyph(path(), 1), drawn.mid(1).join(u' '));
 }
 
 // ファイル > エクスポート > 1文字Webフォント on う: the files chosen are not

@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -73,7 +74,7 @@ protected:
         table.layout().ScrollToCode(value);
         table.UpdateScrollBars();
         const CCharTableLayout& layout = table.layout();
-        for (int row = layout.m_nTopRow; row < layout.m_nRowCount && row < layout.m_nTopRow + 8; ++row)
+        for (int row = layout.m_nTopRow; row < layout.m_nRowCount && row < layout.m_nTopRow + layout.m_nVisibleRows; ++row)
             for (int column = 0; column < layout.m_nColumns; ++column) {
                 const CharTableCell cell = layout.CellAt(column, row);
                 if (cell.present && (glyph ? cell.glyph : cell.code) == value)
@@ -229,6 +230,68 @@ TEST_F(CharTableCells, WithoutTheSystemsRenderingTheOutlineIsCopiedAndPastesBack
         ASSERT_EQ(m_doc->m_CharData[i].m_Outline.size(), own.size());
         EXPECT_TRUE(std::equal(own.begin(), own.end(), m_doc->m_CharData[i].m_Outline.begin(),
                                [](const CGlyphPoint& p, const CGlyphPoint& q) { return p.x == q.x && p.y == q.y; }));
+        TearDown();
+        SetUp();
+    }
+}
+
+// The origins of "origin:top ..." places.
+QString Origins(const QString& places)
+{
+    QStringList origins;
+    for (const QString& place : places.split(u' '))
+        origins << place.section(u':', 0, 0);
+    return origins.join(u' ');
+}
+
+// あ pasted in the CID table over vertical forms, none of them ever shown,
+// and the font saved. In an identity-ordered font, which has no VORG and
+// places them by their top side bearings alone, each keeps its origin: the
+// one 50 units over the ascent where it was, the one that drew nothing at
+// the ascent. In a font with VORG the table's origin holds, also where the
+// top side bearing placed the glyph elsewhere.
+TEST_F(CharTableCells, VerticalFormsPastedIntoWithoutBeingShownKeepTheirOriginsWhenSaved)
+{
+    const struct {
+        const char* what;
+        const char* fixture;
+        const char* edit; // a fontTools script from argv[1] to argv[2], or none
+        std::vector<int> glyphs;
+        const char* originsBefore;
+        const char* saved; // %1 the top of あ
+    } cases[] = {
+        {"identity-ordered: where the file placed them", "identity-origins.otf", nullptr, {118, 119}, "930 0",
+         "930:%1 880:%1"},
+        {"VORG record 950 over a top side bearing placing it at 900: the record's", "aj1-small.otf",
+         "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+         "f['VORG'].VOriginRecords['cid07887'] = 950\nf.save(sys.argv[2])\n",
+         {7887}, "900", "950:%1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString font = FixturePath(c.fixture);
+        if (c.edit) {
+            ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("edited")));
+            font = m_dir.filePath(QStringLiteral("edited/") + QString::fromLatin1(c.fixture));
+            RunPython(QString::fromLatin1(c.edit), {FixturePath(c.fixture), font});
+        }
+        ASSERT_EQ(Origins(VerticalPlaces(font, c.glyphs)), QString::fromLatin1(c.originsBefore));
+        CCharTableWnd* table = OpenTable(font);
+        ASSERT_TRUE(table);
+        ChooseCodeKind(*table, QStringLiteral("CID"));
+        const uint16_t a = m_doc->GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0);
+        ChooseFromMenu(*table, Cell(*table, a, true).center(), QStringLiteral("コピー"));
+        for (const int glyph : c.glyphs) {
+            ASSERT_TRUE(m_doc->IsVertSubstitute(uint16_t(glyph)));
+            ChooseFromMenu(*table, Cell(*table, uint32_t(glyph), true).center(), QStringLiteral("貼り付け"));
+            ASSERT_TRUE(m_doc->m_CharData[size_t(glyph)].m_bModified) << glyph;
+            ASSERT_FALSE(m_doc->m_CharData[size_t(glyph)].m_bMetricsRefreshed) << glyph;
+        }
+
+        pressOnView(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(m_doc->IsModified());
+        const QString top = VerticalPlaces(font, {a}).section(u':', 1);
+        EXPECT_EQ(VerticalPlaces(m_doc->GetPathName(), c.glyphs), QString::fromLatin1(c.saved).arg(top));
         TearDown();
         SetUp();
     }

@@ -114,26 +114,30 @@ TEST(CharTableListCells, TextFileRowsShowSelectorsAndUnconvertibleCodesSortLast)
     EXPECT_LT(f.cells.Compare(3, 1, ListColumn::Code), 0);
 }
 
+// The top side bearing of an edited glyph is measured from the ascent (880
+// in both fonts), whether the font has a VORG table or not.
 TEST(CharTableListCells, EditedGlyphShowsBearingsFromItsOutline)
 {
-    ListFixture f("aj1-small.otf", CodeKind::Cid, {{2, 0}, {3, 0}});
-    ASSERT_TRUE(f.doc);
-    ASSERT_TRUE(f.doc->LoadGlyph(2));
-    int16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    ASSERT_TRUE(f.doc->GetGlyphBBox(2, xMin, yMin, xMax, yMax));
-    for (CGlyphPoint& point : f.doc->m_CharData[2].m_Outline) {
-        point.x += 37;
-        point.y -= 11;
+    for (const char* font : {"aj1-small.otf", "aj1-novorg.otf"}) {
+        SCOPED_TRACE(font);
+        ListFixture f(font, CodeKind::Cid, {{2, 0}, {3, 0}});
+        ASSERT_TRUE(f.doc);
+        ASSERT_TRUE(f.doc->LoadGlyph(2));
+        int16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        ASSERT_TRUE(f.doc->GetGlyphBBox(2, xMin, yMin, xMax, yMax));
+        for (CGlyphPoint& point : f.doc->m_CharData[2].m_Outline) {
+            point.x += 37;
+            point.y -= 11;
+        }
+        // Untouched with its outline moved: still the metrics tables.
+        EXPECT_EQ(f.cells.GetCellText(0, ListColumn::LeftBearing), "60");
+        EXPECT_EQ(f.cells.GetCellText(0, ListColumn::TopBearing), "150");
+        f.doc->m_CharData[2].m_bModified = 1;
+        EXPECT_EQ(f.cells.GetCellText(0, ListColumn::LeftBearing), QString::number(xMin + 37));
+        EXPECT_EQ(f.cells.GetCellText(0, ListColumn::TopBearing), QString::number(880 - (yMax - 11)));
+        EXPECT_EQ(f.cells.GetCellText(1, ListColumn::LeftBearing), "70");
+        EXPECT_EQ(f.cells.Compare(0, 1, ListColumn::LeftBearing) > 0, xMin + 37 > 70);
     }
-    // Untouched with its outline moved: still the metrics tables.
-    EXPECT_EQ(f.cells.GetCellText(0, ListColumn::LeftBearing), "60");
-    EXPECT_EQ(f.cells.GetCellText(0, ListColumn::TopBearing), "150");
-    f.doc->m_CharData[2].m_bModified = 1;
-    EXPECT_EQ(f.cells.GetCellText(0, ListColumn::LeftBearing), QString::number(xMin + 37));
-    EXPECT_EQ(f.cells.GetCellText(0, ListColumn::TopBearing),
-              QString::number(int16_t(f.doc->GetVertOriginY(2) - (yMax - 11))));
-    EXPECT_EQ(f.cells.GetCellText(1, ListColumn::LeftBearing), "70");
-    EXPECT_EQ(f.cells.Compare(0, 1, ListColumn::LeftBearing) > 0, xMin + 37 > 70);
 }
 
 TEST(CharTableListCells, WidthAndCharacterColumnsSortByValue)

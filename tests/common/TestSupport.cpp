@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <ostream>
 
 #include <fcntl.h>
@@ -186,4 +187,35 @@ std::vector<FileChangeInPlace> FontFileChangesInPlace()
 void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+QString RunPython(const QString& script, const QStringList& args)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList {QStringLiteral("-c"), script} + args);
+    const bool finished = python.waitForFinished(120000);
+    EXPECT_TRUE(finished && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0)
+        << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+QString VerticalPlaces(const QString& font, const std::vector<int>& glyphs)
+{
+    QStringList args{font};
+    for (int glyph : glyphs)
+        args << QString::number(glyph);
+    return RunPython(QStringLiteral(R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.boundsPen import BoundsPen
+f = TTFont(sys.argv[1])
+glyphs, order = f.getGlyphSet(), f.getGlyphOrder()
+def place(glyph):
+    pen = BoundsPen(glyphs)
+    glyphs[order[glyph]].draw(pen)
+    top = pen.bounds[3] if pen.bounds else 0
+    return '%d:%d' % (f['vmtx'][order[glyph]][1] + top, top)
+print(' '.join(place(int(glyph)) for glyph in sys.argv[2:]))
+)"),
+                     args);
 }

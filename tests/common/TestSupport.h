@@ -4,11 +4,20 @@
 #include "common/MessageRecorder.h"
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
+// Runs /usr/bin/python3 (Debian's, with fontTools) with the script and
+// arguments; its standard output, trimmed. Fails the test when the script
+// fails.
+QString RunPython(const QString& script, const QStringList& args = {});
+// fontTools' vertical place of each glyph of the font, as "origin:top ...":
+// its top side bearing plus the top of its box, and that top (0 for a glyph
+// without points).
+QString VerticalPlaces(const QString& font, const std::vector<int>& glyphs);
 // Path of a generated test font (built by tools/ into the build tree).
 QString FixturePath(const QString& name);
 // Path of a file checked in under tests/data.

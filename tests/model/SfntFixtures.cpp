@@ -71,16 +71,6 @@ void WriteFontTables(const CKivrelDoc& doc, QByteArray& image)
     doc.WritePostTable(image);
 }
 
-QString RunPython(const QString& script, const QStringList& args)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), QStringList {QStringLiteral("-c"), script} + args);
-    const bool finished = python.waitForFinished(120000);
-    EXPECT_TRUE(finished && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0)
-        << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-}
-
 ProgramRun RunProgram(const QString& program, const QStringList& arguments, int timeoutMs)
 {
     QProcess process;

@@ -29,10 +29,6 @@ void ReadFontTables(CKivrelDoc& doc, const QByteArray& file, uint32_t face = 0);
 extern const std::vector<SfntTag> kRewrittenTables;
 void WriteFontTables(const CKivrelDoc& doc, QByteArray& image);
 
-// Runs /usr/bin/python3 with the script and arguments; its standard output,
-// trimmed. Fails the test when the script fails.
-QString RunPython(const QString& script, const QStringList& args = {});
-
 // A program run to its end: the exit code (-1 when it did not finish
 // normally or in time) and its standard output and error merged, trimmed.
 struct ProgramRun {

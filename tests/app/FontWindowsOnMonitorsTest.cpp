@@ -1,11 +1,12 @@
-// 表示 > プレビュー opens the preview on the main window's monitor, a step in
-// from its corner, and fitted to it as a dialog is: on a monitor shorter
-// than the window it is moved up or made shorter, never left with an edge on
-// no monitor. The test command gives the offscreen platform three monitors
-// for these tests (KIVREL_TEST_SCREEN names them): one 800 pixels high, the
-// primary, a second 500 high, set lower, and a large third; in the program's
-// shards, with one screen, they are skipped.
+// 表示 > プレビュー and 表示 > 関連文字一覧 open on the main window's monitor,
+// a step in from its corner, and fitted to it as a dialog is: on a monitor
+// shorter or narrower than the window it is moved back or made smaller,
+// never left with an edge on no monitor. The test command gives the
+// offscreen platform three monitors for these tests (KIVREL_TEST_SCREEN names
+// them): one 1280 x 800, the primary, a second 1024 x 500, set lower, and a
+// large third; in the program's shards, with one screen, they are skipped.
 
+#include "chartable/BushuRelationshipWnd.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 #include "sysfonts/GlyphPreviewWnd.h"
@@ -13,6 +14,7 @@
 #include "common/MainWindowFixture.h"
 
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -23,7 +25,7 @@
 
 namespace {
 
-class PreviewOnMonitors : public SmallFontOnFrameTest {
+class FontWindowsOnMonitors : public SmallFontOnFrameTest {
 protected:
     void SetUp() override
     {
@@ -63,14 +65,7 @@ protected:
     CGlyphPreviewWnd* openPreviewFromMonitor(QScreen& screen)
     {
         WriteSettingString(QStringLiteral("PreviewWnd"), QStringLiteral("WindowPos"), QString());
-        QRect place = main().frameGeometry();
-        place.moveCenter(screen.availableGeometry().center());
-        main().move(place.topLeft());
-        settle();
-        if (main().screen() != &screen)
-            return nullptr;
-        QApplication::setActiveWindow(&main());
-        if (!QTest::qWaitForWindowActive(&main()))
+        if (!moveMainWindowTo(screen))
             return nullptr;
         if (!m_doc->m_bTemporaryInstalled)
             recorder().scriptAnswers({IDYES});
@@ -82,6 +77,36 @@ protected:
     {
         ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("プレビュー(&S)")}));
         ASSERT_TRUE(QTest::qWaitFor([this] { return preview() == nullptr; }));
+    }
+
+    CBushuRelationshipWnd* related() { return dynamic_cast<CBushuRelationshipWnd*>(m_doc->m_pRelatedWnd.data()); }
+
+    // The main window over the middle of that monitor, active; then 表示 >
+    // 関連文字一覧, with no place saved for it.
+    CBushuRelationshipWnd* openRelatedFromMonitor(QScreen& screen)
+    {
+        WriteSettingString(QStringLiteral("BushuRelationshipWnd"), QStringLiteral("WindowPos"), QString());
+        if (!moveMainWindowTo(screen))
+            return nullptr;
+        if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("関連文字一覧(&K)")}) || !related())
+            return nullptr;
+        return QTest::qWaitForWindowExposed(related()) ? related() : nullptr;
+    }
+    void closeRelated()
+    {
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("関連文字一覧(&K)")}));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_doc->IsRelatedWindowOpen(); }));
+    }
+    bool moveMainWindowTo(QScreen& screen)
+    {
+        QRect place = main().frameGeometry();
+        place.moveCenter(screen.availableGeometry().center());
+        main().move(place.topLeft());
+        settle();
+        if (main().screen() != &screen)
+            return false;
+        QApplication::setActiveWindow(&main());
+        return QTest::qWaitForWindowActive(&main());
     }
 
     std::vector<QScreen*> m_screens; // 800 high, 500 high, large
@@ -96,7 +121,7 @@ std::string PlaceText(const QRect& rect)
 // and the frame the window system drew around it give it.
 using ExpectedPlace = std::function<QRect(const QRect& area, const QMargins& frame)>;
 
-TEST_F(PreviewOnMonitors, ThePreviewIsFittedToTheMainWindowsMonitor)
+TEST_F(FontWindowsOnMonitors, ThePreviewIsFittedToTheMainWindowsMonitor)
 {
     const struct {
         const char* what;
@@ -134,6 +159,58 @@ TEST_F(PreviewOnMonitors, ThePreviewIsFittedToTheMainWindowsMonitor)
         if (c.monitor == 1 && c.dpi == 96)
             window->grab().save(QStringLiteral(KIVREL_APP_DIR "/../preview-on-a-500-high-monitor.png"));
         closePreview();
+    }
+}
+
+// Ten cells by two of the related characters: at 36 points they fit every
+// monitor; at 160 points each cell is some 300 pixels wide and the window,
+// some 3,000 by 700, is too wide for the first two monitors and too tall for
+// the second.
+TEST_F(FontWindowsOnMonitors, TheRelatedCharactersAreFittedToTheMainWindowsMonitor)
+{
+    const struct {
+        const char* what;
+        int monitor;
+        int fontSize;
+        // Where it stands, from the monitor's free area, the frame drawn
+        // around it and the size its cells ask for.
+        std::function<QRect(const QRect& area, const QMargins& frame, QSize designed)> expected;
+    } cases[] = {
+        {"a monitor that holds it: its designed place and size", 2, 36,
+         [](const QRect& area, const QMargins&, QSize designed) { return QRect(area.topLeft() + QPoint(20, 20), designed); }},
+        {"large cells, 1280 wide: as wide as the monitor, moved back to its left edge", 0, 160,
+         [](const QRect& area, const QMargins& frame, QSize designed) {
+             return QRect(area.left() + frame.left(), area.top() + 20, area.width() - frame.left() - frame.right(),
+                          designed.height());
+         }},
+        {"large cells, 1024 x 500 set lower, both wider and taller than it: the whole monitor", 1, 160,
+         [](const QRect& area, const QMargins& frame, QSize) { return area.marginsRemoved(frame); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettingDword(QStringLiteral("BushuRelationshipWnd"), QStringLiteral("FontSize"), uint32_t(c.fontSize));
+        QScreen& screen = *m_screens[size_t(c.monitor)];
+        CBushuRelationshipWnd* window = openRelatedFromMonitor(screen);
+        ASSERT_NE(window, nullptr) << "no related-characters window came up";
+        EXPECT_EQ(window->screen(), &screen) << "the main window's monitor";
+        const CBushuRelationshipLayout& layout = window->Layout();
+        const QScrollBar* vertical = nullptr;
+        for (const QScrollBar* bar : window->findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Vertical)
+                vertical = bar;
+        ASSERT_NE(vertical, nullptr);
+        const QSize designed(layout.m_nGridLeft + 10 * layout.m_nCellWidth + vertical->sizeHint().width(),
+                             layout.m_nGridTop + 2 * layout.GetCellHeight());
+        const QRect area = screen.availableGeometry();
+        if (c.fontSize > 36)
+            ASSERT_GT(designed.width(), area.width()) << "the cells make it wider than the monitor";
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << "the frame " << PlaceText(window->frameGeometry()) << " leaves the monitor";
+        const QRect expected = c.expected(area, window->windowHandle()->frameMargins(), designed);
+        EXPECT_EQ(window->geometry(), expected) << PlaceText(window->geometry()) << " for " << PlaceText(expected);
+        if (c.monitor == 1)
+            window->grab().save(QStringLiteral(KIVREL_APP_DIR "/../related-on-a-500-high-monitor.png"));
+        closeRelated();
     }
 }
 
