@@ -210,67 +210,129 @@ TEST(FontFileView, AFileWhoseModificationTimeIsSetAheadOpens)
     EXPECT_EQ(ViewBytes(view), ReadWholeFile(path));
 }
 
-// The writes of a rewriter, each with the time it took to land (from the
-// write before, or the rewrite's start, with nothing left between) and how
-// much of that its thread was not running: preempted or blocked, it made no
-// progress, and the file stood part rewritten for that long.
-struct RewriteIntervals {
+// The moments of an open's last try, taken at its steps: when its copy began
+// and was taken, and when the comparison that proved the copy began and
+// ended (none where the copy was taken on the file's stamp alone).
+struct OpenMoments {
     using Clock = std::chrono::steady_clock;
-    struct Write {
-        Clock::time_point from, to;
-        std::chrono::nanoseconds stalled;
-    };
-    std::vector<Write> writes;
-    Clock::time_point lastAt;
-    std::chrono::nanoseconds lastCpu {};
+    Clock::time_point copyStarting, copyTaken, comparing;
+    std::optional<Clock::time_point> compared;
 
-    static std::chrono::nanoseconds ThreadCpuTime()
+    void Reached(FontFileView::OpenStep step)
     {
-        timespec now {};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+        using Step = FontFileView::OpenStep;
+        const Clock::time_point now = Clock::now();
+        switch (step) {
+        case Step::CopyStarting:
+            copyStarting = now;
+            compared.reset();
+            break;
+        case Step::CopyTaken: copyTaken = now; break;
+        case Step::Comparing: comparing = now; break;
+        case Step::Compared: compared = now; break;
+        case Step::FirstBytesLooked: break;
+        }
     }
-    void StartRewrite()
+};
+
+// What a rewriter did: each write with the rewrite it belongs to, the piece
+// it writes and its span, from the return of the write before (or the start
+// of the rewrite) to its own return. While a write's span lasts, the file
+// changes in that piece alone.
+class RewriteLog {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    RewriteLog(const QByteArray (&contents)[2], qsizetype piece) : m_contents(contents), m_piece(piece)
     {
-        writes.reserve(writes.size() + 1024);
-        lastCpu = ThreadCpuTime();
-        lastAt = Clock::now();
+        m_writes.reserve(1 << 16);
     }
-    // The next interval starts at this one's end.
+    // Rewrite `rewrite` writes contents[rewrite % 2] over the other.
+    void StartRewrite(int rewrite)
+    {
+        m_rewrite = rewrite;
+        m_next = 0;
+        m_lastAt = Clock::now();
+    }
     void Landed()
     {
         const Clock::time_point at = Clock::now();
-        const std::chrono::nanoseconds cpu = ThreadCpuTime();
-        writes.push_back({lastAt, at, std::chrono::duration_cast<std::chrono::nanoseconds>(at - lastAt) - (cpu - lastCpu)});
-        lastAt = at;
-        lastCpu = cpu;
+        m_writes.push_back({m_rewrite, m_next++, m_lastAt, at});
+        m_lastAt = at;
     }
-    // Whether the rewriter was held up in the middle of a rewrite during
-    // [from, to]: a copy of the file then and its comparison may both find
-    // the same part-rewritten state, which no reader can tell from a file
-    // at rest.
-    bool HeldUpDuring(Clock::time_point from, Clock::time_point to) const
+
+    // Whether the rewriter stood in the mixed state `copy` holds across the
+    // proof of the copy, held up in the middle of a rewrite: when the
+    // comparison began it was writing a piece the copy found under way,
+    // and no further write of it returned before the comparison ended (for
+    // a copy taken on its stamp, from a second before the copy until it was
+    // taken). No reader can tell that state from a file at rest. (A writer
+    // tends to be held up at the same places, so the copy may have met that
+    // state in an earlier rewrite of the same content.) This is read from
+    // what the rewriter did, not from how long its thread ran: interrupts
+    // and the machine's host take time from a thread that still counts as
+    // its own.
+    bool HeldUpIn(const QByteArray& copy, const OpenMoments& open) const
     {
-        constexpr std::chrono::microseconds kStall {50};
-        return std::any_of(writes.begin(), writes.end(), [&](const Write& write) {
-            return write.from < to && write.to > from && write.stalled > kStall;
-        });
+        qsizetype sameFromStart[2], sameToEnd[2];
+        for (int which = 0; which < 2; ++which) {
+            const QByteArray& content = m_contents[which];
+            sameFromStart[which] = std::mismatch(copy.begin(), copy.end(), content.begin()).first - copy.begin();
+            sameToEnd[which] = std::mismatch(copy.rbegin(), copy.rend(), content.rbegin()).first - copy.rbegin();
+        }
+        // The file could hold the copy's state while this write was under way:
+        // the pieces before it hold its rewrite's content, those after it
+        // the content before.
+        const auto underWay = [&](const Write& write) {
+            return sameFromStart[write.rewrite % 2] >= write.piece * m_piece
+                && sameToEnd[(write.rewrite + 1) % 2] >= copy.size() - (write.piece + 1) * m_piece;
+        };
+        const Clock::time_point from = open.compared ? open.comparing : open.copyStarting - std::chrono::seconds(1);
+        const Clock::time_point to = open.compared ? *open.compared : open.copyTaken;
+        for (size_t first = 0; first < m_writes.size(); ++first) {
+            if (!underWay(m_writes[first]))
+                continue;
+            size_t last = first;
+            while (last + 1 < m_writes.size() && m_writes[last + 1].rewrite == m_writes[first].rewrite
+                   && underWay(m_writes[last + 1]))
+                ++last;
+            const bool nothingFurther = last + 1 == m_writes.size() || m_writes[last + 1].to >= to;
+            if (m_writes[first].from <= from && m_writes[last].to >= from && nothingFurther)
+                return true;
+            first = last;
+        }
+        return false;
     }
+
+private:
+    struct Write {
+        int rewrite;
+        qsizetype piece;
+        Clock::time_point from, to;
+    };
+    const QByteArray (&m_contents)[2];
+    const qsizetype m_piece;
+    std::vector<Write> m_writes;
+    int m_rewrite = 0;
+    qsizetype m_next = 0;
+    Clock::time_point m_lastAt;
 };
 
 // Another program rewrites the file in place, again and again, with one of
 // two contents of the same size in turn, in bursts with rests between: one
-// write of the whole file, or writes of 64 KB or of 4 KB. Every copy the
-// open accepts is one of the two contents, not part of each, unless that
-// program was itself held up (preempted or blocked, on a busy machine) in
-// the middle of a rewrite during the open: the file then stood in that
-// state. An open it refuses says the file is in use. (Stores through a
-// shared mapping leave the file's times alone: there the comparison alone
-// stands between a copy and a mixed state, and a writer that never rests can
-// show it the same mixed state twice.)
+// write of the whole file, or writes of 64 KB or of 4 KB, every fourth of
+// those rewrites stopping half-way for a while. Every copy the open accepts
+// is one of the two contents, not part of each, unless that program was
+// held up (stopped, preempted, blocked or interrupted, on a busy machine)
+// in the middle of a rewrite across the comparison that proved the copy:
+// the file then stood in that state. A file that stood so for less than a
+// second is never taken on its stamp. An open it refuses says the file is
+// in use. (Stores through a shared mapping leave the file's times alone:
+// there the comparison alone stands between a copy and a mixed state, and a
+// writer that never rests can show it the same mixed state twice.)
 TEST(FontFileView, ACopyTakenWhileAnotherProgramRewritesTheFileIsOneWholeStateOfIt)
 {
-    using Clock = RewriteIntervals::Clock;
+    using Clock = RewriteLog::Clock;
     constexpr qsizetype kSize = 1 << 20;
     std::mt19937 random(7);
     QByteArray contents[2];
@@ -287,14 +349,17 @@ TEST(FontFileView, ACopyTakenWhileAnotherProgramRewritesTheFileIsOneWholeStateOf
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         std::atomic<bool> stop {false};
-        RewriteIntervals rewrites;
+        RewriteLog rewrites(contents, piece);
         std::thread writer([&] {
-            for (int turn = 0; !stop;) {
+            for (int rewrite = 0; !stop;) {
                 const Clock::time_point burstEnd = Clock::now() + std::chrono::milliseconds(5);
-                while (!stop && Clock::now() < burstEnd) {
-                    const QByteArray& content = contents[turn++ % 2];
-                    rewrites.StartRewrite();
+                for (; !stop && Clock::now() < burstEnd; ++rewrite) {
+                    const QByteArray& content = contents[rewrite % 2];
+                    rewrites.StartRewrite(rewrite);
                     for (qsizetype at = 0; at < kSize; at += piece) {
+                        // Stops half-way now and then, as a writer held up does.
+                        if (at == kSize / 2 && rewrite % 4 == 3)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
                         if (::pwrite(fd, content.constData() + at, size_t(piece), at) != piece)
                             return;
                         rewrites.Landed();
@@ -303,12 +368,13 @@ TEST(FontFileView, ACopyTakenWhileAnotherProgramRewritesTheFileIsOneWholeStateOf
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
         });
+        OpenMoments moments;
+        ScopedOpenSteps steps([&](FontFileView::OpenStep step) { moments.Reached(step); });
         int accepted = 0;
-        std::vector<std::pair<Clock::time_point, Clock::time_point>> torn;
+        std::vector<std::pair<QByteArray, OpenMoments>> torn;
         for (int open = 0; open < 100; ++open) {
             FontFileView view;
             FileException error;
-            const Clock::time_point start = Clock::now();
             if (!view.Open(path, &error)) {
                 EXPECT_EQ(error.m_cause, FileException::sharingViolation);
                 continue;
@@ -316,15 +382,16 @@ TEST(FontFileView, ACopyTakenWhileAnotherProgramRewritesTheFileIsOneWholeStateOf
             ++accepted;
             const QByteArray copy = ViewBytes(view);
             if (copy != contents[0] && copy != contents[1])
-                torn.emplace_back(start, Clock::now());
+                torn.emplace_back(copy, moments);
         }
         stop = true;
         writer.join();
         ::close(fd);
         const auto notHeldUp = std::count_if(torn.begin(), torn.end(), [&](const auto& open) {
-            return !rewrites.HeldUpDuring(open.first, open.second);
+            return !rewrites.HeldUpIn(open.first, open.second);
         });
-        EXPECT_EQ(notHeldUp, 0) << "of " << accepted << " copies accepted, " << torn.size() << " torn";
+        EXPECT_EQ(notHeldUp, 0) << "of " << accepted << " copies accepted, " << torn.size() << " torn, "
+                                << notHeldUp << " of them while the rewriter did not stand in their state";
         // The rests between the bursts leave time for whole copies.
         EXPECT_GT(accepted, 0) << "every open refused";
     }
