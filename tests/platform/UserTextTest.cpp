@@ -576,6 +576,16 @@ TEST(UserText, Utf8WithoutJapaneseAndOneStrayByteStaysUtf8)
         // UTF-8 would read 衕t, 怚k: a kanji glued to a letter.
         {"a lone kanji and a word UTF-8 reads as Chinese", SmallMacro(QStringLiteral("錙"), QStringLiteral("陦付"))},
         {"a lone kanji and another word UTF-8 reads as Chinese", SmallMacro(QStringLiteral("諤嗅"), QStringLiteral("朶"))},
+        // UTF-8 would read 颉k: a Chinese ideograph code page 932 lacks,
+        // glued to a letter.
+        {"a lone kanji and a word UTF-8 reads as Chinese glued to a letter",
+         SmallMacro(QStringLiteral("表"), QStringLiteral("鬚洩"))},
+        // UTF-8 would read 5纱: a Chinese ideograph after a digit.
+        {"a lone kanji and a digit before a kanji and a half-width katakana",
+         SmallMacro(QStringLiteral("表"), QStringLiteral("5郤ｱ"))},
+        // UTF-8 would read U+2065, among the punctuation but unassigned.
+        {"a lone kanji and a kanji before a half-width katakana",
+         SmallMacro(QStringLiteral("表"), QStringLiteral("竅･"))},
         // UTF-8 would read ϽA: a Greek symbol.
         {"a lone kanji and a half-width word UTF-8 reads as Greek", SmallMacro(QStringLiteral("覯"), QStringLiteral("ﾏｽA"))},
         // UTF-8 would read a bad byte, u, ý, ā and v: the bad byte stands
