@@ -16,9 +16,12 @@
 // lines holding a check mark, a dash, a sign, an emoji, Chinese, Korean or a
 // lone accented letter, alone, beside ASCII, at the end of a template literal
 // and beside Japanese; every named emoji; and seeded macros of 0.5 to 5 KB
-// with and without Japanese, whole and with one stray byte. So do half-width
-// katakana words in code page 932, with particles, in brackets and beside
-// ASCII.
+// with and without Japanese, whole and with one stray byte; and the lines
+// again with one stray byte. So do half-width katakana words in code page
+// 932, with particles, in brackets and beside ASCII, and code page 932
+// macros and lists holding one or two short Japanese texts, a lone kanji
+// among them at times: the code page 932 texts that come closest to UTF-8
+// without Japanese but for one stray byte.
 //
 // Not a timing: each benchmark runs once and reports `wrong` files of
 // `files`. A code page 932 file is read right when its text comes back as
@@ -715,9 +718,9 @@ BENCHMARK(BM_UserTextUtf8NamedEmoji)->Apply([](benchmark::internal::Benchmark* b
 
 // A seeded macro of 0.5 to 5 KB: a comment, functions of loops, calls,
 // strings and template literals, with or without Japanese comments and
-// strings, and `special` once, in a comment, a string, before an ASCII
-// word or at the end of a template literal.
-QString RandomMacro(const QString& special, bool japanese, std::mt19937& random)
+// strings, and each of `specials` once, in a comment, a string, before an
+// ASCII word or at the end of a template literal.
+QString RandomMacro(const QStringList& specials, bool japanese, std::mt19937& random)
 {
     const auto pick = [&random](const QStringList& from) { return from.at(qsizetype(random() % from.size())); };
     const auto japaneseText = [&] { return RealLines().at(qsizetype(random() % RealLines().size())); };
@@ -742,8 +745,11 @@ QString RandomMacro(const QString& special, bool japanese, std::mt19937& random)
         lines.append(QStringLiteral("    for (var i = 0; i < %1; i++) {").arg(random() % 500));
         for (int c = 1 + int(random() % 4); c > 0; --c) {
             QString call = pick(calls);
-            if (call.contains(u'%'))
-                call = call.arg(random() % 200).arg(random() % 100);
+            if (call.contains(u'%')) {
+                const auto first = random() % 200;
+                const auto second = random() % 100;
+                call = call.contains(QStringLiteral("%2")) ? call.arg(first).arg(second) : call.arg(first);
+            }
             lines.append(QStringLiteral("        ") + call.replace(QStringLiteral(", )"), QStringLiteral(")")));
         }
         lines.append(QStringLiteral("    }"));
@@ -759,13 +765,17 @@ QString RandomMacro(const QString& special, bool japanese, std::mt19937& random)
         QStringLiteral("    Application.Log(`%2 ${i}%1`);"),
         QStringLiteral("    var t = `%2 %1`;"),
     };
-    const QString line = pick(places).arg(special, japanese ? japaneseText() : pick(words));
-    // Inside a function, after the string or log line that ends its loop.
-    std::vector<qsizetype> after;
-    for (qsizetype at = 0; at < lines.size(); ++at)
-        if (lines.at(at).startsWith(QStringLiteral("    var s")) || lines.at(at).startsWith(QStringLiteral("    Application.Log")))
-            after.push_back(at + 1);
-    lines.insert(after.at(random() % after.size()), line);
+    for (const QString& special : specials) {
+        const QString place = pick(places);
+        const QString other = japanese ? japaneseText() : pick(words);
+        const QString line = place.contains(QStringLiteral("%2")) ? place.arg(special, other) : place.arg(special);
+        // Inside a function, after the string or log line that ends its loop.
+        std::vector<qsizetype> after;
+        for (qsizetype at = 0; at < lines.size(); ++at)
+            if (lines.at(at).startsWith(QStringLiteral("    var s")) || lines.at(at).startsWith(QStringLiteral("    Application.Log")))
+                after.push_back(at + 1);
+        lines.insert(after.at(random() % after.size()), line);
+    }
     return lines.join(u'\n') + u'\n';
 }
 
@@ -778,7 +788,7 @@ void CountMacros(bool japanese, bool damaged, WrongCount& count)
     const QStringList specials = CharactersCp932Lacks() + LatinLettersCp932Lacks();
     for (int i = 0; i < 3000; ++i) {
         const QString& special = specials.at(qsizetype(random() % specials.size()));
-        const QString macro = RandomMacro(special, japanese, random);
+        const QString macro = RandomMacro({special}, japanese, random);
         if (!damaged) {
             CountUtf8(macro.toUtf8(), count);
             continue;
@@ -909,5 +919,81 @@ void BM_UserTextCp932ValidUtf8HalfWidthKatakanaWords(benchmark::State& state)
     }, 1);
 }
 BENCHMARK(BM_UserTextCp932ValidUtf8HalfWidthKatakanaWords)->Apply(HalfWidthRows);
+
+// A short Japanese text a macro may hold: a random list of one to four
+// characters, a real word, or a half-width katakana word with a particle,
+// in brackets or beside ASCII.
+QString ShortJapaneseText(std::mt19937& random)
+{
+    switch (random() % 3) {
+    case 0: return RandomList(1 + int(random() % 4), Cp932CharactersByKind().All(), random);
+    case 1: return RealWords().at(qsizetype(random() % RealWords().size()));
+    default: break;
+    }
+    const QStringList forms = WithParticlesAndBrackets(HalfWidthWords().at(qsizetype(random() % HalfWidthWords().size())));
+    return forms.at(qsizetype(random() % forms.size()));
+}
+
+// 3,000 seeded code page 932 macros holding `words` short Japanese texts,
+// as in `var mark = "ﾃｽﾄ";`, with Japanese comments and strings
+// (`japanese`) or without. Those whose bytes are valid UTF-8 are not counted.
+void CountCp932Macros(int words, bool japanese, WrongCount& count)
+{
+    std::mt19937 random(uint32_t(70 + 2 * words + int(japanese)));
+    for (int i = 0; i < 3000; ++i) {
+        QStringList texts;
+        for (int w = 0; w < words; ++w)
+            texts.append(ShortJapaneseText(random));
+        CountCp932(RandomMacro(texts, japanese, random), count);
+    }
+}
+
+void BM_UserTextCp932MacrosWithOneWord(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) { CountCp932Macros(1, state.range(0) != 0, count); }, 1);
+}
+BENCHMARK(BM_UserTextCp932MacrosWithOneWord)->Apply(MacroRows);
+
+void BM_UserTextCp932MacrosWithTwoWords(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) { CountCp932Macros(2, state.range(0) != 0, count); }, 1);
+}
+BENCHMARK(BM_UserTextCp932MacrosWithTwoWords)->Apply(MacroRows);
+
+// Lists in code page 932 of one to six rows, each a short Japanese text, a
+// comma and a number, as a glyph table or a batch copy list holds them.
+// Those whose bytes are valid UTF-8 are not counted.
+void BM_UserTextCp932ListsOfShortTexts(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::mt19937 random(76);
+        for (int i = 0; i < 20000; ++i) {
+            QString list;
+            for (int rows = 1 + int(random() % 6); rows > 0; --rows)
+                list += ShortJapaneseText(random) + QStringLiteral(",%1\r\n").arg(random() % 2000);
+            CountCp932(list, count);
+        }
+    });
+}
+BENCHMARK(BM_UserTextCp932ListsOfShortTexts)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+
+// The lines of the row of UTF-8 lines holding one character code page 932
+// lacks, each with one stray byte between two of its characters.
+void BM_UserTextDamagedUtf8LinesWithOneCharacterCp932Lacks(benchmark::State& state)
+{
+    Report(state, [](WrongCount& count) {
+        std::mt19937 random(71);
+        for (const QStringList* characters : {&CharactersCp932Lacks(), &LatinLettersCp932Lacks()})
+            for (const QString& ch : *characters)
+                for (const QString& line : LinesHolding(ch)) {
+                    qsizetype at = qsizetype(random() % uint32_t(line.size() + 1));
+                    if (at < line.size() && line.at(at).isLowSurrogate())
+                        --at;
+                    const auto stray = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+                    CountUtf8(line.left(at).toUtf8() + stray + line.mid(at).toUtf8(), count);
+                }
+    });
+}
+BENCHMARK(BM_UserTextDamagedUtf8LinesWithOneCharacterCp932Lacks)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
 } // namespace

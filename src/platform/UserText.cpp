@@ -406,6 +406,9 @@ struct UserTextUtf8Reading {
     DecodedUserText decoded;
     // How Japanese the reading looks, by the scores above.
     qint64 score = 0;
+    // The bytes of the first bad sequence, from `firstBadStart` up to `firstBadEnd`.
+    qsizetype firstBadStart = 0;
+    qsizetype firstBadEnd = 0;
 };
 
 UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
@@ -419,6 +422,10 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
         at += sequence.length;
         reading.score += Utf8SequenceScore(sequence);
         if (!sequence.valid) {
+            if (reading.decoded.badBytesAt.empty()) {
+                reading.firstBadStart = at - sequence.length;
+                reading.firstBadEnd = at;
+            }
             reading.decoded.badBytesAt.push_back(text.size());
             text.append(QChar(QChar::ReplacementCharacter));
             continue;
@@ -431,6 +438,109 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
         }
     }
     return reading;
+}
+
+// A text without Japanese may be UTF-8 but for one stray or cut byte: a
+// macro holding one check mark, dash, sign, accented letter, Chinese or
+// Korean character or emoji. Read as code page 932, that character turns
+// into two or three kanji or half-width katakana (✓ into 笨・, ų into ﾅｳ),
+// and which reading looks more Japanese is no guide where neither holds
+// Japanese. So such a text is UTF-8 when its UTF-8 reading has one bad
+// sequence, with ASCII on each side, and is otherwise ASCII and characters
+// of a text without Japanese that code page 932 lacks, at least one of them.
+// Nearly every Japanese word of a code page 932 text reads as UTF-8 with a
+// bad byte; the few that read as valid UTF-8 mostly give a kanji glued to an
+// ASCII letter (their last trail byte), Greek, rare scripts or characters
+// code page 932 has, none of which count. A code page 932 text whose
+// Japanese is one lone kanji and one word that reads as an accented letter
+// (ﾃｽ as ý) is given up, as ﾃｽ alone is.
+
+// The ASCII bytes on each side of the bad sequence. With one, the trail byte
+// of a kanji would pass for text around a stray byte: 「ﾃｽﾄ」 reads as a bad
+// byte, u, ý, ā and v.
+constexpr qsizetype kAsciiAroundStrayByte = 2;
+
+bool IsUserTextAsciiLetterOrDigit(char32_t code)
+{
+    return IsUserTextAsciiLetter(code) || (code >= u'0' && code <= u'9');
+}
+
+// Latin letters and signs, punctuation, currency, letterlike signs, arrows,
+// mathematical signs, enclosed characters, box drawing, shapes, symbols and
+// dingbats, CJK punctuation (the wave dash 〜), Hangul, variation
+// selectors, full-width forms and emoji.
+bool IsInBlockOfNonJapaneseText(char32_t code)
+{
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range kRanges[] = {
+        {0x00A0, 0x024F},  {0x1E00, 0x1EFF},   {0x2000, 0x22FF}, {0x2460, 0x27BF}, {0x2B00, 0x2BFF}, {0x3000, 0x303F},
+        {0xAC00, 0xD7A3},  {0xFE00, 0xFE0F},   {0xFF00, 0xFFEF}, {0x1F000, 0x1FAFF}, {0xE0100, 0xE01EF},
+    };
+    return std::any_of(std::begin(kRanges), std::end(kRanges),
+                       [code](const Range& r) { return code >= r.first && code <= r.last; });
+}
+
+// Whether a character beyond ASCII is one a text without Japanese holds
+// where code page 932 lacks it. General punctuation counts even where code
+// page 932 has it: “curly quotes” and dashes come from any word processor.
+// A Chinese ideograph counts unless glued to an ASCII letter or digit, which
+// a code page 932 kanji pair read as UTF-8 forms (its last trail byte).
+bool IsCharacterOfNonJapaneseText(char32_t previous, char32_t code, char32_t next)
+{
+    if (QChar::category(code) == QChar::Other_NotAssigned)
+        return false;
+    if (code >= 0x2000 && code <= 0x206F)
+        return true;
+    if (IsCp932Encodable(code))
+        return false;
+    if (IsInBlockOfNonJapaneseText(code))
+        return true;
+    return IsWrittenIdeograph(code) && !IsUserTextAsciiLetterOrDigit(previous) &&
+           !IsUserTextAsciiLetterOrDigit(next);
+}
+
+// Whether the text, its U+FFFD aside, is ASCII and at least one character of
+// a text without Japanese.
+bool IsAsciiAndCharactersOfNonJapaneseText(QStringView text)
+{
+    // Each character is judged once the next one is known, as above.
+    char32_t previous = 0;
+    char32_t code = 0;
+    bool started = false;
+    bool beyondAscii = false;
+    for (qsizetype at = 0;;) {
+        const bool more = at < text.size();
+        const char32_t next = more ? UserTextCodePointAt(text, at) : 0;
+        if (started && code >= 0x80 && code != QChar::ReplacementCharacter) {
+            if (!IsCharacterOfNonJapaneseText(previous, code, next))
+                return false;
+            beyondAscii = true;
+        }
+        if (!more)
+            return beyondAscii;
+        previous = std::exchange(code, next);
+        started = true;
+    }
+}
+
+bool IsAsciiBetween(const QByteArray& bytes, qsizetype from, qsizetype to)
+{
+    const auto begin = bytes.cbegin() + std::clamp<qsizetype>(from, 0, bytes.size());
+    const auto end = bytes.cbegin() + std::clamp<qsizetype>(to, 0, bytes.size());
+    return std::all_of(begin, end, [](char b) { return uchar(b) < 0x80; });
+}
+
+bool IsNonJapaneseUtf8WithOneStrayBadSequence(const QByteArray& bytes, const UserTextUtf8Reading& utf8)
+{
+    if (utf8.decoded.badBytesAt.size() != 1)
+        return false;
+    const qsizetype start = utf8.firstBadStart;
+    const qsizetype end = utf8.firstBadEnd;
+    return IsAsciiBetween(bytes, start - kAsciiAroundStrayByte, start) &&
+           IsAsciiBetween(bytes, end, end + kAsciiAroundStrayByte) &&
+           IsAsciiAndCharactersOfNonJapaneseText(utf8.decoded.text);
 }
 
 // Code page 932 has no code for U+FFFD: each one stands for a bad byte.
@@ -477,6 +587,8 @@ DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
             return UserTextFromCp932(bytes);
         return std::move(utf8.decoded);
     }
+    if (IsNonJapaneseUtf8WithOneStrayBadSequence(bytes, utf8))
+        return std::move(utf8.decoded);
     const Cp932ReadingScore cp932 = Cp932ReadingScoreOf(bytes);
     if (utf8.score >= cp932.score + (cp932.hasUndecodable ? 0 : kCleanReadingLead))
         return std::move(utf8.decoded);

@@ -19,6 +19,12 @@
 // bad bytes, a code page 932 reading in which every byte decodes also wins a
 // near-tie, as in a short list where one UTF-8 kanji formed by chance stands
 // beside a bad byte (讒言 in code page 932 is 槌 and a bad byte in UTF-8).
+// Before that, a text without Japanese that is UTF-8 but for one stray or
+// cut byte is UTF-8: its UTF-8 reading has one bad sequence, with ASCII on
+// each side, and is otherwise ASCII and characters code page 932 lacks that
+// such a text holds (signs, punctuation, symbols, accented letters, Hangul,
+// Chinese not glued to an ASCII letter, emoji), as a macro with one ✓ and
+// one stray byte, which code page 932 would read as 笨・ and a kanji.
 // What the program writes keeps the encoding each file always had.
 //
 // How Japanese a reading looks is a sum over its characters. A ratio of bad
@@ -39,8 +45,10 @@
 // kanji beside common characters and beside each other, every single
 // character, the words and lines of the program's help pages and string
 // texts and half-width katakana words, each in code page 932 and in UTF-8
-// with a cut or stray byte; on texts valid both ways; and on UTF-8 lines and
-// macros holding one character code page 932 lacks.
+// with a cut or stray byte; on texts valid both ways; on UTF-8 lines and
+// macros holding one character code page 932 lacks, whole and with a stray
+// byte; and on code page 932 macros and lists holding one or two short
+// Japanese texts.
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,8 @@
 // Every text file a user brings is read by one rule: a byte-order mark
 // decides, else valid UTF-8 is UTF-8 unless its reading holds a character
-// nobody writes and code page 932 reads whole Japanese, else the reading,
-// UTF-8 or code page 932, that looks more like Japanese text; the lines
+// nobody writes and code page 932 reads whole Japanese, else UTF-8 without
+// Japanese but for one stray byte is UTF-8, else the reading, UTF-8 or code
+// page 932, that looks more like Japanese text; the lines
 // whose bytes could not be decoded are known, and CR LF, LF and a lone CR
 // each end a line.
 
@@ -494,5 +495,109 @@ TEST(UserText, BytesNotValidUtf8ReadAsTheMoreJapaneseReading)
     for (const auto& t : utf8Texts) {
         SCOPED_TRACE(t.label);
         EXPECT_EQ(DecodeUserText(t.bytes), t.text);
+    }
+}
+
+namespace {
+
+// A small macro: a loop and a log line, with `mark` in a string and `logged`
+// at the end of a template literal.
+QString SmallMacro(const QString& mark, const QString& logged)
+{
+    return QStringLiteral("var doc = Application.ActiveDocument;\n"
+                          "function Step1(width) {\n"
+                          "    for (var i = 0; i < 10; i++) {\n"
+                          "        Application.PeekAndPumpMessage();\n"
+                          "        doc.Paste();\n"
+                          "    }\n"
+                          "    var mark = \"%1\";\n"
+                          "    Application.Log(`saved ${i}%2`);\n"
+                          "}\n")
+        .arg(mark, logged);
+}
+
+// The macro in UTF-8 with `stray` put in before the first `before`.
+QByteArray Utf8WithStrayByte(const QString& text, const QString& before, char stray)
+{
+    const qsizetype at = text.indexOf(before);
+    return text.left(at).toUtf8() + stray + text.mid(at).toUtf8();
+}
+
+} // namespace
+
+// A text without Japanese that is UTF-8 but for one stray byte standing
+// between ASCII characters stays UTF-8 where the rest of it beyond ASCII is
+// characters code page 932 lacks (a check mark, an accented letter, curly
+// quotes, Chinese, Korean, an emoji); read as code page 932 they would be
+// kanji and half-width katakana (✓ as 笨・). Code page 932 texts that come
+// close read as written: a lone kanji whose trail byte is ASCII, beside no
+// other Japanese or beside words whose bytes read as valid UTF-8 by chance
+// (a character code page 932 has, a kanji glued to a letter, a rare script).
+TEST(UserText, Utf8WithoutJapaneseAndOneStrayByteStaysUtf8)
+{
+    const struct {
+        const char* label;
+        QString text;
+        QString before;
+        char stray;
+    } utf8Texts[] = {
+        {"a check mark, a stray byte in a name", SmallMacro(QStringLiteral("ok"), QStringLiteral("✓")),
+         QStringLiteral("Message"), '\x8A'},
+        {"a check mark before a word, a stray byte before a blank", SmallMacro(QStringLiteral("✓Done"), QString()),
+         QStringLiteral(" i < 10"), '\xB1'},
+        {"an accented letter, a byte code page 932 cannot read", SmallMacro(QStringLiteral("ų"), QString()),
+         QStringLiteral("Message"), '\x80'},
+        // Code page 932 has “, but a word processor gives it.
+        {"a curly quote", SmallMacro(QStringLiteral("“Done"), QString()), QStringLiteral("Paste"), '\x8A'},
+        {"an em dash", SmallMacro(QString(), QStringLiteral("—")), QStringLiteral("Paste"), '\x91'},
+        {"Chinese", SmallMacro(QString(), QStringLiteral("这")), QStringLiteral("Message"), '\xE0'},
+        {"Korean before a word", SmallMacro(QStringLiteral("한Error"), QString()), QStringLiteral("width"), '\xFC'},
+        {"an emoji", SmallMacro(QString(), QStringLiteral("👍")), QStringLiteral("doc.Paste"), '\xC3'},
+        {"a copyright line", QStringLiteral("// Copyright © Kivrel\nvar n = 1;\n"), QStringLiteral("n = 1"), '\x82'},
+        // The bytes of a code page 932 macro whose only Japanese is ﾃｽ and
+        // 表, given up: its UTF-8 reading is as ordinary.
+        {"ý and a stray byte before a backslash", SmallMacro(QStringLiteral("ý"), QStringLiteral("\\")),
+         QStringLiteral("\\`"), '\x95'},
+    };
+    for (const auto& t : utf8Texts) {
+        SCOPED_TRACE(t.label);
+        const QByteArray bytes = Utf8WithStrayByte(t.text, t.before, t.stray);
+        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(bytes);
+        const qsizetype at = t.text.indexOf(t.before);
+        EXPECT_EQ(decoded.text, t.text.left(at) + QChar(QChar::ReplacementCharacter) + t.text.mid(at));
+        EXPECT_EQ(decoded.badBytesAt, std::vector<qsizetype>{at});
+    }
+
+    const UserTextSample cp932Texts[] = {
+        // UTF-8 would read one bad byte and a backslash, and ASCII.
+        {"a lone kanji", SmallMacro(QStringLiteral("表"), QString())},
+        // UTF-8 would read ├r: a box drawing code page 932 has.
+        {"a lone kanji and a word UTF-8 reads as a sign", SmallMacro(QStringLiteral("外"), QStringLiteral("笏徨"))},
+        // UTF-8 would read 衕t, 怚k: a kanji glued to a letter.
+        {"a lone kanji and a word UTF-8 reads as Chinese", SmallMacro(QStringLiteral("錙"), QStringLiteral("陦付"))},
+        {"a lone kanji and another word UTF-8 reads as Chinese", SmallMacro(QStringLiteral("諤嗅"), QStringLiteral("朶"))},
+        // UTF-8 would read 颉k: a Chinese ideograph code page 932 lacks,
+        // glued to a letter.
+        {"a lone kanji and a word UTF-8 reads as Chinese glued to a letter",
+         SmallMacro(QStringLiteral("表"), QStringLiteral("鬚洩"))},
+        // UTF-8 would read 5纱: a Chinese ideograph after a digit.
+        {"a lone kanji and a digit before a kanji and a half-width katakana",
+         SmallMacro(QStringLiteral("表"), QStringLiteral("5郤ｱ"))},
+        // UTF-8 would read U+2065, among the punctuation but unassigned.
+        {"a lone kanji and a kanji before a half-width katakana",
+         SmallMacro(QStringLiteral("表"), QStringLiteral("竅･"))},
+        // UTF-8 would read ϽA: a Greek symbol.
+        {"a lone kanji and a half-width word UTF-8 reads as Greek", SmallMacro(QStringLiteral("覯"), QStringLiteral("ﾏｽA"))},
+        // UTF-8 would read a bad byte, u, ý, ā and v: the bad byte stands
+        // apart from the rest by one ASCII byte only, the trail byte of 「.
+        {"a half-width word in brackets", SmallMacro(QStringLiteral("「ﾃｽﾄ」"), QString())},
+        // UTF-8 would read ý between two bad bytes.
+        {"two lone kanji and a half-width word", SmallMacro(QStringLiteral("表"), QStringLiteral("ﾃｽ 外"))},
+    };
+    for (const UserTextSample& t : cp932Texts) {
+        SCOPED_TRACE(t.label);
+        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(Cp932::encode(t.text).value());
+        EXPECT_EQ(decoded.text, t.text);
+        EXPECT_TRUE(decoded.badBytesAt.empty());
     }
 }
