@@ -124,18 +124,12 @@ bool CBushuRelationshipWnd::Update(bool create, uint32_t unicode, QWidget* mainF
 
 void CBushuRelationshipWnd::PutAtFirstPlace(const QWidget* mainFrame)
 {
-    // Ten cells by two, a step in from the corner of the main window's
-    // monitor (not of the primary one), and fitted to that monitor as a
-    // dialog is: large cells on a narrow monitor must not leave the window's
-    // edge on none.
+    // Ten cells by two, near the corner of the main window's monitor (not of
+    // the primary one) and fitted to it: large cells on a narrow monitor
+    // must not leave the window's edge on none.
     const QSize size(m_layout.m_nGridLeft + 10 * m_layout.m_nCellWidth + m_vScroll->sizeHint().width(),
                      m_layout.m_nGridTop + 2 * m_layout.GetCellHeight());
-    const QPoint step(20, 20);
-    const QRect area = PutOnOwnersScreen(*this, mainFrame);
-    // The main window's frame stands for this one's, which the window
-    // system draws alike and tells only once the window shows.
-    setGeometry(area.isEmpty() ? QRect(step, size)
-                               : AtCornerInsideArea(size, step, area, WindowFrameMargins(*this, mainFrame)));
+    PlaceAtOwnersScreenCorner(*this, mainFrame, size, QPoint(20, 20));
 }
 
 void CBushuRelationshipWnd::ShowAtSavedPlacement()

@@ -16,10 +16,10 @@ int16_t ScaledValue(int value, double scale)
     return int16_t(std::lround(value * scale));
 }
 
-void LogRejected(const MiddleFontGlyphJob& job, uint16_t cid, const char* reason)
+void LogRejected(const MiddleFontGlyphJob& job, uint16_t cid, const QString& reason)
 {
     if (job.log)
-        job.log->Write(job.output->GlyphLabel(cid) + QString::fromUtf8(reason));
+        job.log->Write(job.output->GlyphLabel(cid) + reason);
 }
 
 void BlendOutline(uint16_t cid, const MiddleFontGlyphJob& job)
@@ -126,18 +126,15 @@ bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job)
     // output holds in its place: font 1's glyph as that file holds it in an
     // output made on a copy of font 1, the template's, which draws nothing,
     // in one made on a template.
+    const QString inItsPlace = job.outputOnFont1 ? QStringLiteral("フォント1の文字をそのまま残した")
+                                                 : QStringLiteral("輪郭のない文字にした");
     bool decoded = true;
-    for (const auto& [font, file, reason] :
-         {std::tuple{job.font1, job.file1,
-                     job.outputOnFont1 ? "\tフォント1の文字データが読み込めないため、フォント1の文字をそのまま残した。\n"
-                                   : "\tフォント1の文字データが読み込めないため、輪郭のない文字にした。\n"},
-          std::tuple{job.font2, job.file2,
-                     job.outputOnFont1 ? "\tフォント2の文字データが読み込めないため、フォント1の文字をそのまま残した。\n"
-                                   : "\tフォント2の文字データが読み込めないため、輪郭のない文字にした。\n"}}) {
+    for (const auto& [font, file, number] : {std::tuple{job.font1, job.file1, 1}, std::tuple{job.font2, job.file2, 2}}) {
         if (!LoadBlendSource(*font, cid, file))
             return false;
         if (font->m_CharData[cid].HoldsUndecodedCharString()) {
-            LogRejected(job, cid, reason);
+            LogRejected(job, cid,
+                        QStringLiteral("\tフォント%1の文字データが読み込めないため、%2。\n").arg(number).arg(inItsPlace));
             decoded = false;
         }
     }

@@ -487,6 +487,9 @@ public:
     // The glyph's vertical origin as the saved file will give it through
     // its top side bearing; none while its outline is left unread.
     std::optional<int16_t> VertOriginAfterSave(uint16_t glyph) const;
+    // The vertical origin the glyph's top side bearing places it at, given
+    // the top of its box; the ascent for a glyph that draws nothing.
+    int16_t OriginOfTopSideBearing(uint16_t glyph, std::optional<int> boxTop) const;
     // The vertical origin a glyph's top side bearing is measured from: its
     // own where it has one, else the ascent.
     int TopSideBearingOrigin(uint16_t glyph) const;

@@ -11,6 +11,8 @@
 #include "platform/MessageService.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -18,6 +20,12 @@ constexpr uint16_t kVorgMajorVersion = 1;
 const char* const kNoRoomForVorgText =
     "このフォントにはテーブルを追加できない（テーブルが%1個ある）ため、縦書きの原点を入れるVORGテーブルを作れません。"
     "次の文字の縦書きの原点は、既定の位置に戻して保存します。\n%2";
+
+// The top of a box read from the glyph data; none where the glyph draws nothing.
+std::optional<int> BoxTop(const OutlinePointBox& box)
+{
+    return box == OutlinePointBox() ? std::nullopt : std::optional<int>(box.yMax);
+}
 
 } // namespace
 
@@ -96,8 +104,16 @@ std::optional<int16_t> CKivrelDoc::VertOriginAfterSave(uint16_t glyph) const
         return std::nullopt;
     int16_t xMin, yMin, xMax, yMax;
     if (!GetGlyphBBox(glyph, xMin, yMin, xMax, yMax))
-        return int16_t(m_Ascent); // draws nothing: no origin to keep
-    return int16_t(GetTopSideBearing(glyph) + yMax);
+        return OriginOfTopSideBearing(glyph, std::nullopt);
+    return OriginOfTopSideBearing(glyph, yMax);
+}
+
+int16_t CKivrelDoc::OriginOfTopSideBearing(uint16_t glyph, std::optional<int> boxTop) const
+{
+    // A glyph that draws nothing has no place to keep.
+    if (!boxTop)
+        return int16_t(m_Ascent);
+    return int16_t(std::clamp(GetTopSideBearing(glyph) + *boxTop, int(INT16_MIN), int(INT16_MAX)));
 }
 
 void CKivrelDoc::AddTopSideBearingVertOrigins(const SaveBaseFile& source)
@@ -136,11 +152,9 @@ void CKivrelDoc::AddTopSideBearingVertOrigins(const SaveBaseFile& source)
         // says what it cannot read.
     }
     for (const uint16_t glyph : unread) {
-        // A glyph that draws nothing has no place to keep.
-        const OutlinePointBox& box = boxes[glyph];
-        const int origin = GetTopSideBearing(glyph) + box.yMax;
-        if (read && box != OutlinePointBox() && origin != int(m_Ascent))
-            added.push_back({glyph, int16_t(origin)});
+        const int16_t origin = OriginOfTopSideBearing(glyph, BoxTop(boxes[glyph]));
+        if (read && origin != int(m_Ascent))
+            added.push_back({glyph, origin});
     }
     auto& records = m_VORG.vertOriginYMetrics;
     records.insert(records.end(), added.begin(), added.end());
@@ -166,8 +180,7 @@ void CKivrelDoc::NoteFileVertOriginsForSave(const CharStringData& data)
         OutlinePointBox box;
         bool realOperands = m_bCffRealOperand;
         const bool read = ReadCffGlyphBox(m_CFF, data, glyph, window, realOperands, box);
-        const int origin = read && box != OutlinePointBox() ? GetTopSideBearing(glyph) + box.yMax : int(m_Ascent);
-        m_SaveFileVertOrigins[glyph] = int16_t(std::clamp(origin, int(INT16_MIN), int(INT16_MAX)));
+        m_SaveFileVertOrigins[glyph] = OriginOfTopSideBearing(glyph, read ? BoxTop(box) : std::nullopt);
     }
 }
 

@@ -101,11 +101,14 @@ void PlaceOverOwner(QWidget& window, const QWidget* owner)
     window.setGeometry(CentredInsideArea(window.size(), over, area, WindowFrameMargins(window, ownerWindow)));
 }
 
-QRect PutOnOwnersScreen(QWidget& window, const QWidget* owner)
+void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size, QPoint step)
 {
     QScreen* screen = ScreenOfOwner(owner);
-    if (!screen)
-        return {};
+    if (!screen) {
+        window.setGeometry(QRect(step, size));
+        return;
+    }
     window.setScreen(screen);
-    return screen->availableGeometry();
+    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    window.setGeometry(AtCornerInsideArea(size, step, screen->availableGeometry(), WindowFrameMargins(window, ownerWindow)));
 }

@@ -48,7 +48,9 @@ QScreen* ScreenOfOwner(const QWidget* owner);
 // over the middle of the primary screen.
 void PlaceOverOwner(QWidget& window, const QWidget* owner);
 
-// Puts a top-level window that is about to be shown for the first time on
-// its owner's screen and gives that screen's free area, for a place counted
-// from its corner; an empty rectangle at the origin when there is no screen.
-QRect PutOnOwnersScreen(QWidget& window, const QWidget* owner);
+// Places a top-level window that is about to be shown for the first time at
+// that size a step in from the corner of its owner's screen, fitted to that
+// screen's free area as AtCornerInsideArea fits it; at the step from the
+// origin when there is no screen. The owner's frame stands for the window's,
+// which the window system draws alike and tells only once the window shows.
+void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size, QPoint step);

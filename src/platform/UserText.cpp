@@ -150,23 +150,30 @@ char32_t UserTextCodePointAt(QStringView text, qsizetype& at)
     return ch.unicode();
 }
 
-bool HoldsUnwrittenCharacter(QStringView text)
+// Whether `test(previous, code, next)` holds for a character of the text.
+// Each character is judged once the next one is known; 0 stands for nothing
+// before the first and after the last.
+template <typename Test>
+bool AnyCharacterInPlace(QStringView text, Test test)
 {
-    // Each character is judged once the next one is known; 0 stands for
-    // nothing before the first and after the last.
     char32_t previous = 0;
     char32_t code = 0;
     bool started = false;
     for (qsizetype at = 0;;) {
         const bool more = at < text.size();
         const char32_t next = more ? UserTextCodePointAt(text, at) : 0;
-        if (started && IsUnwrittenCharacter(previous, code, next))
+        if (started && test(previous, code, next))
             return true;
         if (!more)
             return false;
         previous = std::exchange(code, next);
         started = true;
     }
+}
+
+bool HoldsUnwrittenCharacter(QStringView text)
+{
+    return AnyCharacterInPlace(text, IsUnwrittenCharacter);
 }
 
 bool IsCp932LeadByte(uchar b)
@@ -505,24 +512,14 @@ bool IsCharacterOfNonJapaneseText(char32_t previous, char32_t code, char32_t nex
 // a text without Japanese.
 bool IsAsciiAndCharactersOfNonJapaneseText(QStringView text)
 {
-    // Each character is judged once the next one is known, as above.
-    char32_t previous = 0;
-    char32_t code = 0;
-    bool started = false;
     bool beyondAscii = false;
-    for (qsizetype at = 0;;) {
-        const bool more = at < text.size();
-        const char32_t next = more ? UserTextCodePointAt(text, at) : 0;
-        if (started && code >= 0x80 && code != QChar::ReplacementCharacter) {
-            if (!IsCharacterOfNonJapaneseText(previous, code, next))
-                return false;
-            beyondAscii = true;
-        }
-        if (!more)
-            return beyondAscii;
-        previous = std::exchange(code, next);
-        started = true;
-    }
+    const bool other = AnyCharacterInPlace(text, [&beyondAscii](char32_t previous, char32_t code, char32_t next) {
+        if (code < 0x80 || code == QChar::ReplacementCharacter)
+            return false;
+        beyondAscii = true;
+        return !IsCharacterOfNonJapaneseText(previous, code, next);
+    });
+    return beyondAscii && !other;
 }
 
 bool IsAsciiBetween(const QByteArray& bytes, qsizetype from, qsizetype to)

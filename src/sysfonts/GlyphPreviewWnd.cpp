@@ -71,17 +71,12 @@ bool CGlyphPreviewWnd::CreatePreviewWindow(CKivrelDoc* doc, const QWidget* mainF
 
 void CGlyphPreviewWnd::PutAtFirstPlace(const QWidget* mainFrame)
 {
-    // Lengths designed at 96 dpi, scaled to the screen, a step in from the
-    // corner of the main window's monitor (not of the primary one), and
-    // fitted to that monitor as a dialog is: a monitor shorter or narrower
-    // than the design must not leave the window's edge on none.
-    const QSize size(CScreenDpi::ScaleX(912), CScreenDpi::ScaleY(784));
-    const QPoint step(CScreenDpi::ScaleX(20), CScreenDpi::ScaleY(20));
-    const QRect area = PutOnOwnersScreen(*this, mainFrame);
-    // The main window's frame stands for this one's, which the window
-    // system draws alike and tells only once the window shows.
-    setGeometry(area.isEmpty() ? QRect(step, size)
-                               : AtCornerInsideArea(size, step, area, WindowFrameMargins(*this, mainFrame)));
+    // Lengths designed at 96 dpi, scaled to the screen, near the corner of
+    // the main window's monitor (not of the primary one) and fitted to it: a
+    // monitor shorter or narrower than the design must not leave the
+    // window's edge on none.
+    PlaceAtOwnersScreenCorner(*this, mainFrame, QSize(CScreenDpi::ScaleX(912), CScreenDpi::ScaleY(784)),
+                              QPoint(CScreenDpi::ScaleX(20), CScreenDpi::ScaleY(20)));
 }
 
 void CGlyphPreviewWnd::CreateToolBar(QSize iconSize)
