@@ -37,7 +37,9 @@ bool copyFile(const QFileInfo& source, const QString& targetPath, bool onlyNewer
 {
     const QFileInfo target(targetPath);
     if (target.exists()) {
-        if (onlyNewer && source.lastModified() < target.lastModified())
+        // A target as new as its source may be the user's own file of that
+        // date (a macro saved over a sample): only a newer source replaces it.
+        if (onlyNewer && source.lastModified() <= target.lastModified())
             return true;
         QFile::remove(targetPath);
     }

@@ -408,61 +408,68 @@ TEST_F(MacroCommands, NoFolderOffersTheSamplesInDocuments)
 // are copied into the documents folder, but a macro of the user's own there
 // whose file is newer than the sample of its name is kept; one older than
 // its sample is replaced by it.
-TEST_F(MacroCommands, TheSampleCopyKeepsTheUsersNewerMacroAndReplacesAnOlderOne)
+// The user's macro of a sample's name stays unless the sample is newer: a file
+// of the same date may well be the user's own work saved over the sample.
+TEST_F(MacroCommands, TheSampleCopyKeepsTheUsersMacroUnlessTheSampleIsNewer)
 {
     WriteSettingString("Settings", "strMacroFolder", QString());
     const QString folder = DefaultMacroFolder();
-    QDir(folder).removeRecursively();
     const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
-    ASSERT_TRUE(QDir().mkpath(folder));
     struct Mine {
         QString name;
         qint64 secondsFromSample;
         bool kept;
-    } const mine[] = {
-        {QStringLiteral("新規フォント.js"), 24 * 3600, true},
-        {QStringLiteral("長い処理の中止.js"), -24 * 3600, false},
     };
-    for (const Mine& file : mine) {
-        const QString sample = MacroSampleFolder() + u'/' + file.name;
-        ASSERT_TRUE(QFile::exists(sample)) << file.name.toStdString();
-        QDateTime time = QFileInfo(sample).lastModified().addSecs(file.secondsFromSample);
-        // As the user's own file dated 2027-01-01 would be, whenever the sample was built.
-        if (file.kept)
-            time = std::max(time, QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
-        QFile own(folder + u'/' + file.name);
-        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-        own.write("function Main() { /* mine */ }\n");
-        ASSERT_TRUE(own.flush()); // a write after the time would set it again
-        ASSERT_TRUE(own.setFileTime(time, QFileDevice::FileModificationTime));
-    }
-
-    recorder().scriptAnswers({IDYES});
-    QString listed;
-    WhenModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<CMacroDlg*>(modal);
-        if (!dialog) {
-            ADD_FAILURE() << "not the macro dialog";
-            static_cast<QDialog*>(modal)->reject();
-            return;
+    const std::array<std::array<Mine, 2>, 2> rounds = {{
+        {{{QStringLiteral("新規フォント.js"), 24 * 3600, true}, {QStringLiteral("長い処理の中止.js"), -24 * 3600, false}}},
+        {{{QStringLiteral("新規フォント.js"), 0, true}, {QStringLiteral("長い処理の中止.js"), -1, false}}},
+    }};
+    for (const auto& mine : rounds) {
+        WriteSettingString("Settings", "strMacroFolder", QString());
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const Mine& file : mine) {
+            const QString sample = MacroSampleFolder() + u'/' + file.name;
+            ASSERT_TRUE(QFile::exists(sample)) << file.name.toStdString();
+            QDateTime time = QFileInfo(sample).lastModified().addSecs(file.secondsFromSample);
+            // As the user's own file dated 2027-01-01 would be, whenever the sample was built.
+            if (file.secondsFromSample > 0)
+                time = std::max(time, QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
+            QFile own(folder + u'/' + file.name);
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+            own.write("function Main() { /* mine */ }\n");
+            ASSERT_TRUE(own.flush()); // a write after the time would set it again
+            ASSERT_TRUE(own.setFileTime(time, QFileDevice::FileModificationTime));
         }
-        // The offer comes once the dialog shows; its copy fills the folder field.
-        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->m_strFolder.isEmpty(); }));
-        listed = dialog->m_strFolder;
-        dialog->reject();
-    });
-    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ツール(&T)"), QStringLiteral("マクロ(&M)...")}));
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("マクロ保存先フォルダが設定されていません。\nドキュメントフォルダ内の「Kivrelマクロ」にして、"
-                                            "マクロのサンプルをコピーしますか？")));
-    EXPECT_EQ(listed, folder);
-    for (const Mine& file : mine) {
-        SCOPED_TRACE(file.name.toStdString());
-        const QByteArray sample = ReadWholeFile(MacroSampleFolder() + u'/' + file.name);
-        const QByteArray now = ReadWholeFile(folder + u'/' + file.name);
-        if (file.kept)
-            EXPECT_EQ(now, QByteArray("function Main() { /* mine */ }\n"));
-        else
-            EXPECT_EQ(now, sample);
+
+        recorder().clear();
+        recorder().scriptAnswers({IDYES});
+        QString listed;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<CMacroDlg*>(modal);
+            if (!dialog) {
+                ADD_FAILURE() << "not the macro dialog";
+                static_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            // The offer comes once the dialog shows; its copy fills the folder field.
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->m_strFolder.isEmpty(); }));
+            listed = dialog->m_strFolder;
+            dialog->reject();
+        });
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("ツール(&T)"), QStringLiteral("マクロ(&M)...")}));
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("マクロ保存先フォルダが設定されていません。\nドキュメントフォルダ内の「Kivrelマクロ」にして、"
+                                                "マクロのサンプルをコピーしますか？")));
+        EXPECT_EQ(listed, folder);
+        for (const Mine& file : mine) {
+            SCOPED_TRACE(file.name.toStdString() + " " + std::to_string(file.secondsFromSample) + " s from the sample");
+            const QByteArray sample = ReadWholeFile(MacroSampleFolder() + u'/' + file.name);
+            const QByteArray now = ReadWholeFile(folder + u'/' + file.name);
+            if (file.kept)
+                EXPECT_EQ(now, QByteArray("function Main() { /* mine */ }\n"));
+            else
+                EXPECT_EQ(now, sample);
+        }
     }
 }
 

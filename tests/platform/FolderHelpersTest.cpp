@@ -47,7 +47,7 @@ TEST(FolderHelpers, ExistenceAndLength)
     EXPECT_TRUE(FolderExists(dir.filePath(QStringLiteral("x/y/z"))));
 }
 
-TEST(FolderHelpers, CopyFolderTreeSkipsDotNamesAndKeepsNewerTargets)
+TEST(FolderHelpers, CopyFolderTreeSkipsDotNamesAndKeepsTargetsAsNewAsTheirSources)
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Data"));
@@ -66,7 +66,7 @@ TEST(FolderHelpers, CopyFolderTreeSkipsDotNamesAndKeepsNewerTargets)
 
     EXPECT_EQ(CopyFolderTree(source, target, true), 1);
     EXPECT_EQ(contentOf(target + QStringLiteral("/a.txt")), QByteArray("newer target a"));
-    EXPECT_EQ(contentOf(target + QStringLiteral("/same.txt")), QByteArray("new same"));
+    EXPECT_EQ(contentOf(target + QStringLiteral("/same.txt")), QByteArray("old same"));
     EXPECT_EQ(contentOf(target + QStringLiteral("/sub/b.txt")), QByteArray("new b"));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("/.hidden")));
 
