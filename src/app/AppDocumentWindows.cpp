@@ -49,6 +49,7 @@
 #include "sysfonts/SelectGaijiCodeDlg.h"
 
 #include <QFileDialog>
+#include <QPointer>
 #include <QToolBar>
 
 #include <memory>
@@ -63,7 +64,7 @@ const QString kPreviewPlacementSection = QStringLiteral("PreviewWnd");
 const QString kPreviewPlacementValue = QStringLiteral("WindowPos");
 constexpr unsigned kViewCreationFailedId = 61241;
 
-bool ApplySavedPreviewPlacement(QWidget& window)
+bool ApplySavedPreviewPlacement(QWidget& window, const QWidget* mainFrame)
 {
     QString text;
     if (!ReadSettingString(kPreviewPlacementSection, kPreviewPlacementValue, text))
@@ -72,8 +73,8 @@ bool ApplySavedPreviewPlacement(QWidget& window)
     if (!saved)
         return false;
     // A place on a monitor that is gone keeps the first place instead.
-    if (const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea()); rect && ScreenShowing(*rect))
-        window.setGeometry(*rect);
+    if (const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea()))
+        PlaceAtSavedPlace(window, *rect, mainFrame);
     if (saved->showCmd == kShowMaximized)
         window.showMaximized();
     else
@@ -144,7 +145,9 @@ QWidget* CAppDocumentWindows::OpenPreviewWindow(const QString&)
         KvMessageBoxId(kViewCreationFailedId, MB_OK | MB_ICONERROR);
         return nullptr;
     }
-    preview->m_applySavedPlacement = ApplySavedPreviewPlacement;
+    preview->m_applySavedPlacement = [mainFrame = QPointer<const QWidget>(mainFrame)](QWidget& window) {
+        return ApplySavedPreviewPlacement(window, mainFrame.data());
+    };
     preview->m_savePlacement = SavePreviewPlacement;
     if (mainFrame)
         preview->m_help = [] { ShowHelp(HelpContext::kGlyphPreview); };

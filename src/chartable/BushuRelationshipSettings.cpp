@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <cstdlib>
+
 const QString kBushuRelationshipSection = QStringLiteral("BushuRelationshipWnd");
 
 namespace {
@@ -12,6 +15,20 @@ int ReadValue(const char* name, int fallback)
 {
     int32_t stored = 0;
     return ReadSettingDword(kBushuRelationshipSection, QString::fromLatin1(name), stored) ? stored : fallback;
+}
+
+// The stored normal rectangle, or an empty one (the first place) where it is
+// empty, inverted or so far out that measuring it would overflow: no monitor
+// comes near such coordinates.
+QRect NormalRectOfPlacement(int left, int top, int right, int bottom)
+{
+    constexpr int64_t kFarthest = int64_t(1) << 28;
+    const int64_t width = int64_t(right) - left;
+    const int64_t height = int64_t(bottom) - top;
+    if (width <= 0 || height <= 0 || std::abs(int64_t(left)) > kFarthest || std::abs(int64_t(top)) > kFarthest ||
+        width > kFarthest || height > kFarthest)
+        return {};
+    return QRect(left, top, int(width), int(height));
 }
 
 } // namespace
@@ -75,7 +92,7 @@ std::optional<BushuRelationshipPlacement> LoadBushuRelationshipPlacement()
     }
     BushuRelationshipPlacement p;
     p.maximized = values[1] == 3;
-    p.normal = QRect(QPoint(values[6], values[7]), QPoint(values[8] - 1, values[9] - 1));
+    p.normal = NormalRectOfPlacement(values[6], values[7], values[8], values[9]);
     return p;
 }
 

@@ -136,8 +136,8 @@ void CBushuRelationshipWnd::ShowAtSavedPlacement()
 {
     const auto placement = LoadBushuRelationshipPlacement();
     // A place on a monitor that is gone keeps the first place instead.
-    if (placement && placement->normal.isValid() && ScreenShowing(placement->normal))
-        setGeometry(placement->normal);
+    if (placement && placement->normal.isValid())
+        PlaceAtSavedPlace(*this, placement->normal, m_pMainFrame);
     if (placement && placement->maximized)
         showMaximized();
     else

@@ -1,6 +1,7 @@
 #include "platform/ScreenPlacement.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -35,6 +36,14 @@ QScreen* ScreenShowing(const QRect& rect)
 
 namespace {
 
+bool WhollyOnTheScreens(const QRect& outer)
+{
+    QRegion uncovered(outer);
+    for (const QScreen* screen : QGuiApplication::screens())
+        uncovered -= QRegion(screen->availableGeometry());
+    return uncovered.isEmpty();
+}
+
 // The window's size, no larger than the area leaves it once its frame is
 // drawn, and never empty.
 QSize SizeInsideArea(QSize size, const QRect& area, const QMargins& frame)
@@ -52,11 +61,16 @@ QRect CentredInsideArea(QSize size, const QRect& over, const QRect& area, const 
     return outer.marginsRemoved(frame);
 }
 
-QRect AtCornerInsideArea(QSize size, QPoint step, const QRect& area, const QMargins& frame)
+QRect FittedInsideArea(const QRect& rect, const QRect& area, const QMargins& frame)
 {
-    QRect outer = QRect(area.topLeft() + step, SizeInsideArea(size, area, frame)).marginsAdded(frame);
+    QRect outer = QRect(rect.topLeft(), SizeInsideArea(rect.size(), area, frame)).marginsAdded(frame);
     outer.moveTopLeft(KeptInsideArea(outer, area));
     return outer.marginsRemoved(frame);
+}
+
+QRect AtCornerInsideArea(QSize size, QPoint step, const QRect& area, const QMargins& frame)
+{
+    return FittedInsideArea(QRect(area.topLeft() + step, size), area, frame);
 }
 
 QMargins WindowFrameMargins(const QWidget& window, const QWidget* owner)
@@ -111,4 +125,17 @@ void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size
     window.setScreen(screen);
     const QWidget* ownerWindow = owner ? owner->window() : nullptr;
     window.setGeometry(AtCornerInsideArea(size, step, screen->availableGeometry(), WindowFrameMargins(window, ownerWindow)));
+}
+
+bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner)
+{
+    QScreen* screen = ScreenShowing(saved);
+    if (!screen)
+        return false;
+    const QMargins frame = WindowFrameMargins(window, owner ? owner->window() : nullptr);
+    window.setScreen(screen);
+    window.setGeometry(WhollyOnTheScreens(saved.marginsAdded(frame))
+                           ? saved
+                           : FittedInsideArea(saved, screen->availableGeometry(), frame));
+    return true;
 }

@@ -30,6 +30,11 @@ QRect CentredInsideArea(QSize size, const QRect& over, const QRect& area, const 
 // the area is smaller than the window.
 QRect AtCornerInsideArea(QSize size, QPoint step, const QRect& area, const QMargins& frame);
 
+// A window's rectangle (its frame not counted) fitted to the area: no larger
+// than the area and, frame included, inside it, moved back from the far
+// edges only as far as it must.
+QRect FittedInsideArea(const QRect& rect, const QRect& area, const QMargins& frame);
+
 // What the window system adds around the window: its own frame once known,
 // else that of the window it belongs to (drawn by the same window manager).
 QMargins WindowFrameMargins(const QWidget& window, const QWidget* owner);
@@ -54,3 +59,11 @@ void PlaceOverOwner(QWidget& window, const QWidget* owner);
 // origin when there is no screen. The owner's frame stands for the window's,
 // which the window system draws alike and tells only once the window shows.
 void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size, QPoint step);
+
+// Places a top-level window that is about to be shown at the place the user
+// left it (its frame not counted): as it was while, frame included, it lies
+// wholly on the screens' free areas (astride two of them too); else fitted to
+// the screen showing it, as a first place is, so that a monitor made smaller
+// or a place saved past the desktop's edge leaves no part of it on no
+// screen. False, the window left alone, when the place is on no screen.
+bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner);

@@ -250,10 +250,11 @@ TEST_F(DialogsOnTwoScreens, WindowsOpenOnTheScreenUnderTheMiddleOfTheMainWindow)
 }
 
 // Each window the font's 表示 menu opens comes back where the user left it
-// while that place is on a screen, though it hangs over the screen's edge
-// (the preview's is only kept inside the desktop, which this one is); a
-// place on no screen, in the strip under the shorter left-hand screen,
-// gives way to the window's first place on the main window's screen.
+// while that place is on the screens, astride the two; a place on no
+// screen, in the strip under the shorter left-hand screen, gives way to the
+// window's first place on the main window's screen. (The preview and the
+// related characters fit a place hanging off their screen to it: the
+// monitor tests show that.)
 TEST_F(DialogsOnTwoScreens, ASavedPlaceIsKeptWhileItIsOnAScreen)
 {
     const struct {
@@ -277,8 +278,8 @@ TEST_F(DialogsOnTwoScreens, ASavedPlaceIsKeptWhileItIsOnAScreen)
          },
          [this] { return choosePreview(); }, [this] { return preview(); }, true},
     };
-    // Astride the two screens and over the bottom of the left-hand one.
-    const QRect astride(900, 100, 700, 680);
+    // Astride the two screens, clear of the bottom of the left-hand one.
+    const QRect astride(900, 100, 700, 560);
     const QRect onNoScreen(100, 760, 600, 120);
     for (const auto& w : windows) {
         SCOPED_TRACE(w.what);

@@ -6,6 +6,9 @@
 // them): one 1280 x 800, the primary, a second 1024 x 500, set lower, and a
 // large third; in the program's shards, with one screen, they are skipped.
 
+#include "PlacementShownNormally.h"
+#include "app/WindowPlacement.h"
+#include "chartable/BushuRelationshipSettings.h"
 #include "chartable/BushuRelationshipWnd.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
@@ -210,6 +213,97 @@ TEST_F(FontWindowsOnMonitors, TheRelatedCharactersAreFittedToTheMainWindowsMonit
         EXPECT_EQ(window->geometry(), expected) << PlaceText(window->geometry()) << " for " << PlaceText(expected);
         if (c.monitor == 1)
             window->grab().save(QStringLiteral(KIVREL_APP_DIR "/../related-on-a-500-high-monitor.png"));
+        closeRelated();
+    }
+}
+
+// A place the user left the window in comes back as it was while it lies
+// wholly on monitors; one that overhangs its monitor, since that monitor
+// became smaller or as saved past the desktop's edge, is fitted to it as
+// the first place is: moved back from its far edges, no larger than it.
+TEST_F(FontWindowsOnMonitors, ASavedPlaceOverhangingItsMonitorIsFittedToIt)
+{
+    const struct {
+        const char* what;
+        QRect saved;
+        int monitor; // the one the window ends on
+        ExpectedPlace expected;
+    } places[] = {
+        {"saved on the second monitor before it became 500 high: as high as it", QRect(1300, 210, 900, 700), 1,
+         [](const QRect& area, const QMargins& frame) {
+             return QRect(1300, area.top() + frame.top(), 900, area.height() - frame.top() - frame.bottom());
+         }},
+        {"over the bottom of the 800-high monitor, on no monitor below it: moved up", QRect(100, 500, 600, 400), 0,
+         [](const QRect& area, const QMargins& frame) {
+             return QRect(100, area.bottom() + 1 - frame.bottom() - 400, 600, 400);
+         }},
+        {"past the right edge of the desktop: moved back to it", QRect(4500, 100, 600, 400), 2,
+         [](const QRect& area, const QMargins& frame) {
+             return QRect(area.right() + 1 - frame.right() - 600, 100, 600, 400);
+         }},
+        {"wholly on the large monitor: as saved", QRect(2400, 100, 900, 700), 2,
+         [](const QRect&, const QMargins&) { return QRect(2400, 100, 900, 700); }},
+        {"astride the first two monitors, wholly on them: as saved", QRect(1000, 300, 600, 300), 1,
+         [](const QRect&, const QMargins&) { return QRect(1000, 300, 600, 300); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QRect&)> save;
+        std::function<QWidget*()> open;
+        std::function<void()> close;
+    } windows[] = {
+        {"プレビュー",
+         [](const QRect& place) {
+             WriteSettingString(QStringLiteral("PreviewWnd"), QStringLiteral("WindowPos"),
+                                FormatWindowPlacement(PlacementShownNormallyAt(place)));
+         },
+         [this]() -> QWidget* {
+             if (!m_doc->m_bTemporaryInstalled)
+                 recorder().scriptAnswers({IDYES});
+             if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("プレビュー(&S)")}) || !preview())
+                 return nullptr;
+             return QTest::qWaitForWindowExposed(preview()) ? preview() : nullptr;
+         },
+         [this] { closePreview(); }},
+        {"関連文字一覧", [](const QRect& place) { SaveBushuRelationshipPlacement({false, place}); },
+         [this]() -> QWidget* {
+             if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("関連文字一覧(&K)")}) || !related())
+                 return nullptr;
+             return QTest::qWaitForWindowExposed(related()) ? related() : nullptr;
+         },
+         [this] { closeRelated(); }},
+    };
+    ASSERT_TRUE(moveMainWindowTo(*m_screens[0]));
+    for (const auto& w : windows) {
+        for (const auto& c : places) {
+            SCOPED_TRACE(std::string(w.name) + ": " + c.what);
+            w.save(c.saved);
+            QWidget* window = w.open();
+            ASSERT_NE(window, nullptr) << "the window did not come up";
+            QScreen& screen = *m_screens[size_t(c.monitor)];
+            EXPECT_EQ(window->screen(), &screen);
+            const QRect area = screen.availableGeometry();
+            const QRect expected = c.expected(area, window->windowHandle()->frameMargins());
+            EXPECT_EQ(window->geometry(), expected) << PlaceText(window->geometry()) << " for " << PlaceText(expected);
+            w.close();
+        }
+    }
+}
+
+// A related-characters place too far out to measure is no place: the window
+// takes its first place, on the main window's monitor.
+TEST_F(FontWindowsOnMonitors, ARelatedCharactersPlaceTooFarOutGivesTheFirstPlace)
+{
+    for (const char* text : {"0,1,-1,-1,-1,-1,-2147483648,0,2147483647,600", "0,1,-1,-1,-1,-1,100,100,-2147483648,600",
+                             "0,1,-1,-1,-1,-1,0,0,600,2147483647"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(moveMainWindowTo(*m_screens[2]));
+        WriteSettingString(QStringLiteral("BushuRelationshipWnd"), QStringLiteral("WindowPos"), QString::fromLatin1(text));
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("関連文字一覧(&K)")}));
+        ASSERT_NE(related(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(related()));
+        EXPECT_EQ(related()->screen(), m_screens[2]);
+        EXPECT_EQ(related()->geometry().topLeft(), m_screens[2]->availableGeometry().topLeft() + QPoint(20, 20));
         closeRelated();
     }
 }
