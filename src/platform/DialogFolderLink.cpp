@@ -1,11 +1,16 @@
 #include "platform/DialogFolderLink.h"
 
 #include "platform/FileNameBytes.h"
+#include "platform/UnfinishedSaves.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +45,32 @@ QString parentOf(const QString& folder)
     return slash > 0 ? folder.left(slash) : QStringLiteral("/");
 }
 
+// The link's name: the folder's name as it is shown; empty where that
+// cannot name an entry.
+QString linkNameOf(const QString& folder)
+{
+    const QString shownName = FileNameForDisplay(folder.mid(folder.lastIndexOf(u'/') + 1));
+    if (shownName.isEmpty() || shownName.contains(u'/') || shownName == u"." || shownName == u"..")
+        return {};
+    return shownName;
+}
+
+constexpr char kPrivatePrefix[] = "kivrel-";
+constexpr qsizetype kPrivateSuffixLength = 6; // mkdtemp's "XXXXXX"
+
+bool isPrivateFolderName(const QByteArray& name)
+{
+    const QByteArray prefix(kPrivatePrefix);
+    if (name.size() != prefix.size() + kPrivateSuffixLength || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DialogFolderLink::DialogFolderLink(const QString& path)
@@ -47,31 +78,72 @@ DialogFolderLink::DialogFolderLink(const QString& path)
     if (!path.startsWith(u'/') || !FileNameHoldsBytes(path))
         return;
     const QString folder = folderOf(path);
-    if (folder.isEmpty() || !FileNameHoldsBytes(folder))
-        return;
-    const QString shownName = FileNameForDisplay(folder.mid(folder.lastIndexOf(u'/') + 1));
-    if (shownName.isEmpty() || shownName.contains(u'/') || shownName == u"." || shownName == u"..")
+    if (folder.isEmpty() || !FileNameHoldsBytes(folder) || linkNameOf(folder).isEmpty())
         return;
 
-    QByteArray privateFolder = QFile::encodeName(QDir::tempPath()) + "/kivrel-XXXXXX";
+    QByteArray privateFolder = QFile::encodeName(QDir::tempPath()) + '/' + kPrivatePrefix + "XXXXXX";
     if (!::mkdtemp(privateFolder.data()))
         return;
-    const QByteArray link = privateFolder + '/' + shownName.toUtf8();
-    if (::symlink(FileNameToBytes(folder).constData(), link.constData()) != 0) {
-        ::rmdir(privateFolder.constData());
-        return;
-    }
     m_privateFolder = privateFolder;
-    m_link = QFile::decodeName(link);
-    m_folder = folder;
+    // Listed before the link is made: a copy killed from here on leaves
+    // nothing the next start does not know of.
+    NoteUnfinishedSave(FileNameFromBytes(m_privateFolder));
+    if (!Relink(folder)) {
+        ::rmdir(m_privateFolder.constData());
+        ForgetUnfinishedSave(FileNameFromBytes(m_privateFolder));
+        m_privateFolder.clear();
+    }
 }
 
 DialogFolderLink::~DialogFolderLink()
 {
-    if (!IsMade())
+    if (m_privateFolder.isEmpty())
         return;
-    ::unlink(QFile::encodeName(m_link).constData());
+    if (IsMade())
+        ::unlink(QFile::encodeName(m_link).constData());
     ::rmdir(m_privateFolder.constData());
+    ForgetUnfinishedSave(FileNameFromBytes(m_privateFolder));
+}
+
+bool DialogFolderLink::Relink(const QString& folder)
+{
+    const QString name = linkNameOf(folder);
+    if (name.isEmpty() || m_privateFolder.isEmpty())
+        return false;
+    // The new link is made aside and renamed over its name, so that the old
+    // one stays where the new one cannot be made, and a folder shown as its
+    // parent is (both 書体) takes the name over.
+    const QByteArray aside = m_privateFolder + "/.new";
+    const QByteArray link = m_privateFolder + '/' + name.toUtf8();
+    ::unlink(aside.constData());
+    if (::symlink(FileNameToBytes(folder).constData(), aside.constData()) != 0)
+        return false;
+    if (::rename(aside.constData(), link.constData()) != 0) {
+        ::unlink(aside.constData());
+        return false;
+    }
+    const QString made = QFile::decodeName(link);
+    if (IsMade() && m_link != made)
+        ::unlink(QFile::encodeName(m_link).constData());
+    m_link = made;
+    m_folder = folder;
+    return true;
+}
+
+bool DialogFolderLink::IsPrivateFolder(const QString& dialogPath) const
+{
+    return IsMade() && withoutFinalSlashes(QDir::cleanPath(dialogPath)) == QFile::decodeName(m_privateFolder);
+}
+
+QString DialogFolderLink::DialogPathOfFolder(const QString& folder)
+{
+    const QString cleaned = withoutFinalSlashes(folder);
+    if (!FileNameHoldsBytes(cleaned))
+        return cleaned;
+    const bool belowLink = IsMade() && (cleaned == m_folder || cleaned.startsWith(m_folder + u'/'));
+    if (belowLink && !FileNameHoldsBytes(cleaned.mid(m_folder.size())))
+        return m_link + cleaned.mid(m_folder.size());
+    return Relink(cleaned) ? m_link : QString();
 }
 
 QString DialogFolderLink::PathForDialog(const QString& path) const
@@ -97,4 +169,31 @@ QString DialogFolderLink::RealPath(const QString& answered) const
         return m_folder + answered.mid(m_link.size());
     const QString parent = parentOf(m_folder);
     return (parent.endsWith(u'/') ? parent : parent + u'/') + answered.mid(privateFolder.size() + 1);
+}
+
+bool RemoveLeftDialogFolder(const QString& path)
+{
+    const QByteArray folder = FileNameToBytes(path);
+    struct stat status {};
+    if (!folder.startsWith('/') || !isPrivateFolderName(folder.mid(folder.lastIndexOf('/') + 1))
+        || ::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+        return false;
+    std::vector<QByteArray> links;
+    {
+        const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.constData()), ::closedir);
+        if (!listing)
+            return false;
+        while (const dirent* entry = ::readdir(listing.get())) {
+            const QByteArray name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QByteArray link = folder + '/' + name;
+            if (::lstat(link.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+                return false;
+            links.push_back(link);
+        }
+    }
+    for (const QByteArray& link : links)
+        ::unlink(link.constData());
+    return ::rmdir(folder.constData()) == 0;
 }

@@ -6,7 +6,9 @@
 // named as the folder is shown, alone in a new private folder of the
 // temporary folder, which stands for the folder's parent. The dialog starts
 // at the link and lists the folder through it; the paths it answers are
-// taken back to the real ones.
+// taken back to the real ones. The private folder is listed among the
+// unfinished saves (UnfinishedSaves.h) while it lives, so that a copy killed
+// while its dialog is open leaves it for the next start to remove.
 
 #include <QByteArray>
 #include <QString>
@@ -28,9 +30,24 @@ public:
     // back below the real parent (through the link, into the folder itself);
     // any other comes back as given.
     QString RealPath(const QString& answered) const;
+    // Whether the dialog lists the private folder itself, which stands for
+    // the real parent and holds nothing but the link.
+    bool IsPrivateFolder(const QString& dialogPath) const;
+    // The path by which the dialog lists a real folder: the folder itself
+    // where Qt can list it; else through the link, made over for that
+    // folder when it is not the linked one. Empty when no link can name it.
+    QString DialogPathOfFolder(const QString& folder);
 
 private:
+    bool Relink(const QString& folder);
+
     QByteArray m_privateFolder; // the stand-in for the parent
     QString m_link;             // "<private folder>/<shown name>"
     QString m_folder;           // the real folder, its bytes kept
 };
+
+// At start-up, for the private folder of a copy that is no longer running:
+// removes it with the links it holds, while it still looks like one (a
+// folder of this user, named as these are, holding only symbolic links); the
+// links are removed, never what they lead to. False when it was left alone.
+bool RemoveLeftDialogFolder(const QString& path);

@@ -1,6 +1,7 @@
 #include "platform/FilePrompt.h"
 
 #include "platform/DialogFolderLink.h"
+#include "platform/FileDialogThroughLink.h"
 #include "platform/FileNameBytes.h"
 #include "platform/MessageService.h"
 
@@ -37,8 +38,13 @@ int CFilePrompt::DoModal()
 {
     if (ModalRunner<CFilePrompt>::Installed())
         return ModalRunner<CFilePrompt>::Run(*this, IDCANCEL);
-    const DialogFolderLink link(initialPath);
+    DialogFolderLink link(initialPath);
     PromptFileDialog dialog(parent, title, link.PathForDialog(initialPath), QtFilter(filter));
+    if (link.IsMade()) {
+        // Only the dialog Qt draws itself can be kept on the real folders.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        ShowRealFoldersThroughLink(dialog, link);
+    }
     dialog.setAcceptMode(kind == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(kind == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);

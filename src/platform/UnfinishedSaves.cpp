@@ -1,6 +1,7 @@
 #include "platform/UnfinishedSaves.h"
 
 #include "platform/AppFolders.h"
+#include "platform/DialogFolderLink.h"
 #include "platform/FileNameBytes.h"
 
 #include <QCoreApplication>
@@ -107,7 +108,7 @@ QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
         list.close();
         for (const QByteArray& bytes : paths) {
             const QString path = FileNameFromBytes(bytes);
-            if (!bytes.isEmpty() && RemoveIfASavesOwn(path))
+            if (!bytes.isEmpty() && (RemoveIfASavesOwn(path) || RemoveLeftDialogFolder(path)))
                 removed.append(path);
         }
         QFile::remove(folder.filePath(name));

@@ -6,7 +6,9 @@
 // temporary files, before their first byte is written, in a file of its own
 // named after its process id (in "UnfinishedSaves" of the user data folder;
 // a line of its bytes for each, FileNameBytes.h), and drops each once it is
-// renamed or removed. At start-up the lists of
+// renamed or removed; the private folder of a Save As dialog open on a
+// folder named in bytes (DialogFolderLink.h) is listed the same way while the
+// dialog lives. At start-up the lists of
 // copies that no longer run name exactly what to remove: nothing is ever
 // searched for in a user's folder.
 
@@ -19,7 +21,8 @@ void ForgetUnfinishedSave(const QString& temporaryPath);
 
 // Removes the files listed by copies whose process ids are not among the
 // live ones, then their lists. A listed file goes only while it still looks
-// like a save's own (a regular file of this user named ".<target>.XXXXXX");
+// like a save's own (a regular file of this user named ".<target>.XXXXXX"),
+// a listed folder only while it looks like a dialog's private folder;
 // this copy's own list is taken as a dead copy's (a process id used again).
 // Returns the files removed.
 QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids);

@@ -13,9 +13,11 @@
 #include "common/MainWindowFixture.h"
 #include "OpenDialogRoute.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -301,4 +303,76 @@ TEST_P(BytesFolderRoute, SaveAsStartsInTheFontsFolderAndSavesThere)
         EXPECT_FALSE(start.listedPath.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(start.listedPath).absolutePath())) << "the way in is left";
     }
+}
+
+namespace {
+
+// The paths this copy lists as unfinished saves, as they are on the disk.
+std::vector<QByteArray> ListedUnfinished()
+{
+    QFile list(QDir(AppFolders::userDataFolder())
+                   .filePath(QStringLiteral("UnfinishedSaves/copy-%1").arg(QCoreApplication::applicationPid())));
+    std::vector<QByteArray> paths;
+    if (list.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : list.readAll().split('\n'))
+            if (!line.isEmpty())
+                paths.push_back(line);
+    return paths;
+}
+
+// What the save dialog showed and held on its way up.
+struct SaveDialogWay {
+    QString addressAtStart;   // the "look in" box
+    QByteArray privateFolder; // the folder holding the dialog's link
+    std::vector<QByteArray> listedWhileOpen;
+    QString listedAfterUp; // the folder listed after ↑
+    QString addressAfterUp;
+};
+
+} // namespace
+
+// 名前を付けて保存 names the font's real folder in its "look in" box, as the
+// program shows it, not the private link it lists the folder through; ↑
+// lists the folder's real parent, not the private folder that holds the
+// link. While the dialog is open that private folder is listed among this
+// copy's unfinished saves (so that the next start removes it after a kill);
+// once the dialog is closed, it and the listing are gone.
+TEST_P(BytesFolderRoute, SaveAsShowsTheRealFolderAndGoesUpToItsRealParent)
+{
+    ASSERT_TRUE(openFromTheCommandLine());
+    ASSERT_TRUE(fontOpen());
+    SaveDialogWay way;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* address = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo")) : nullptr;
+        auto* up = dialog ? dialog->findChild<QToolButton*>(QStringLiteral("toParentButton")) : nullptr;
+        if (!address || !up) {
+            ADD_FAILURE() << "not the save dialog Qt draws";
+            CloseUnfinishedDialog(modal);
+            return;
+        }
+        settle();
+        way.addressAtStart = address->currentText();
+        way.privateFolder = QFile::encodeName(QFileInfo(dialog->directory().absolutePath()).absolutePath());
+        way.listedWhileOpen = ListedUnfinished();
+        const QString parent = m_dir.path();
+        up->click();
+        QTest::qWaitFor([&] { return dialog->directory().absolutePath() == parent; });
+        settle();
+        way.listedAfterUp = dialog->directory().absolutePath();
+        way.addressAfterUp = address->currentText();
+        dialog->reject();
+    });
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+
+    const QString shownFolder = m_dir.path() + u'/' + GetParam().shown;
+    EXPECT_EQ(way.addressAtStart, shownFolder);
+    EXPECT_EQ(way.listedAfterUp, m_dir.path()) << "↑ lists the real parent";
+    EXPECT_EQ(way.addressAfterUp, m_dir.path());
+    EXPECT_EQ(way.listedWhileOpen, std::vector<QByteArray>{way.privateFolder});
+    EXPECT_FALSE(way.privateFolder.startsWith(QFile::encodeName(m_dir.path())));
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(way.privateFolder))) << "the private folder is left";
+    EXPECT_EQ(ListedUnfinished(), std::vector<QByteArray>{});
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(ReadBytesPath(m_font), m_original);
 }

@@ -1120,6 +1120,60 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
     }
 }
 
+// A copy killed while its Save As dialog is open on a font in a folder whose
+// name is not UTF-8 (bytes FF FE) leaves the dialog's private folder, which
+// holds its link to that folder and is named in the copy's list of
+// unfinished saves. The next copy to start removes that private folder, and
+// the font's folder stays as it was.
+TEST_F(CopiesOnADisplay, ThePrivateFolderOfASaveAsDialogOpenAtAKillIsRemovedByTheNextStart)
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/d\xFF\xFE";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const auto removeFolder = qScopeGuard([&] { RemoveBytesTree(folder); });
+    const QByteArray font = folder + "/Small.otf";
+    const QByteArray original = ReadWholeFile(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(WriteBytesPath(font, original));
+    const QString lists = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Kivrel/UnfinishedSaves/copy-");
+
+    KivrelProcess copy(font, "C.UTF-8", m_display.Name());
+    ASSERT_TRUE(copy.started());
+    const QString list = lists + QString::number(copy.pid());
+    const auto window = WaitForWindow(QStringLiteral("^キブレル試験小"));
+    ASSERT_TRUE(window) << "the font did not open";
+    ASSERT_TRUE(m_display.KeysThroughMenus(*window, copy.pid(), {QStringLiteral("alt+f"), QStringLiteral("a")}, kStartMs));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("^名前を付けて保存$"))) << "no file dialog";
+    QByteArray privateFolder;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            privateFolder = ReadWholeFile(list).trimmed();
+            return !privateFolder.isEmpty();
+        },
+        kStartMs, "the dialog's private folder in the copy's list"));
+    struct stat status {};
+    ASSERT_EQ(::lstat(privateFolder.constData(), &status), 0);
+    ASSERT_TRUE(S_ISDIR(status.st_mode));
+    const std::vector<QByteArray> links = [&] {
+        std::vector<QByteArray> names;
+        const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(privateFolder.constData()), ::closedir);
+        while (const dirent* entry = listing ? ::readdir(listing.get()) : nullptr)
+            if (QByteArray(entry->d_name) != "." && QByteArray(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        return names;
+    }();
+    EXPECT_EQ(links, std::vector<QByteArray>{QByteArray("d\uFFFD\uFFFD")}) << "the link, named as the folder is shown";
+
+    copy.kill();
+    ASSERT_EQ(::lstat(privateFolder.constData(), &status), 0) << "the kill left nothing to remove";
+
+    KivrelProcess next({});
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(next.waitUntilRunning());
+    EXPECT_NE(::lstat(privateFolder.constData(), &status), 0) << "the private folder is left";
+    EXPECT_FALSE(QFileInfo::exists(list));
+    EXPECT_EQ(ReadBytesPath(font), original);
+}
+
 // This test program as copy A, with its main window published and listening,
 // sending for real what it shows and keeping what it receives, and a real
 // copy B holding another copy of the same font.

@@ -7,12 +7,17 @@
 
 #include "common/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +91,66 @@ TEST_F(DialogFolderLinkTest, OnlyAFolderNamedWithBytesIsLinkedAndTheLinkGoes)
     }
     EXPECT_FALSE(QFileInfo(linked).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(linked).absolutePath()));
+}
+
+// Going up from the linked folder asks for its parent: where that parent's
+// path is UTF-8 the dialog lists it as it is; where it too is named in bytes,
+// the one link is made over for it, so that the private folder still holds
+// the link alone, and answers under it are taken back into that parent.
+TEST_F(DialogFolderLinkTest, AFolderNamedInBytesAboveTheLinkedOneIsLinkedInItsPlace)
+{
+    DialogFolderLink link(FileNameFromBytes(m_folder + "/kana.otf"));
+    ASSERT_TRUE(link.IsMade());
+    const QString privateFolder = QFileInfo(link.PathForDialog(FileNameFromBytes(m_folder))).absolutePath();
+    EXPECT_TRUE(link.IsPrivateFolder(privateFolder));
+    EXPECT_TRUE(link.IsPrivateFolder(privateFolder + u'/'));
+    EXPECT_FALSE(link.IsPrivateFolder(m_dir.path()));
+
+    EXPECT_EQ(link.DialogPathOfFolder(m_dir.path()), m_dir.path());
+    EXPECT_EQ(link.DialogPathOfFolder(FileNameFromBytes(m_folder)), privateFolder + QStringLiteral("/書体"));
+
+    const QString parent = link.DialogPathOfFolder(FileNameFromBytes(m_parent));
+    EXPECT_EQ(parent, privateFolder + QStringLiteral("/\uFFFD\uFFFDparent"));
+    EXPECT_EQ(QDir(privateFolder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(parent).fileName()});
+    EXPECT_TRUE(QFileInfo(parent).isDir()) << "Qt lists the parent through it";
+    EXPECT_EQ(FileNameToBytes(CanonicalFileName(parent)), FileNameToBytes(CanonicalFileName(FileNameFromBytes(m_parent))));
+    EXPECT_EQ(FileNameToBytes(link.RealPath(parent + QStringLiteral("/new.otf"))).toHex(), (m_parent + "/new.otf").toHex());
+    EXPECT_EQ(FileNameToBytes(link.RealPath(privateFolder)).toHex(), QFile::encodeName(m_dir.path()).toHex());
+}
+
+// A copy killed while its dialog was open leaves the private folder with its
+// link. The next start removes what still looks like one, the links but
+// never what they lead to; anything else of that name is left alone.
+TEST_F(DialogFolderLinkTest, TheNextStartRemovesOnlyWhatLooksLikeALeftPrivateFolder)
+{
+    const QByteArray base = QFile::encodeName(m_dir.path());
+    const auto makeFolder = [](const QByteArray& path) { return ::mkdir(path.constData(), 0700) == 0; };
+    const auto link = [this](const QByteArray& at) { return ::symlink(m_folder.constData(), at.constData()) == 0; };
+    const struct {
+        const char* what;
+        QByteArray path;
+        std::function<bool(const QByteArray&)> make;
+        bool removed;
+    } cases[] = {
+        {"a private folder holding its link", base + "/kivrel-Ab12Cd",
+         [&](const QByteArray& p) { return makeFolder(p) && link(p + "/\xE6\x9B\xB8\xE4\xBD\x93"); }, true},
+        {"one left between its making and its link", base + "/kivrel-Ef34Gh", makeFolder, true},
+        {"one holding a file", base + "/kivrel-Ij56Kl",
+         [&](const QByteArray& p) { return makeFolder(p) && link(p + "/a") && WriteBytesPath(p + "/b", "b"); }, false},
+        {"a folder of another name", base + "/kivrel-Mn78",
+         [&](const QByteArray& p) { return makeFolder(p) && link(p + "/a"); }, false},
+        {"a link named as a private folder", base + "/kivrel-Op90Qr", link, false},
+        {"nothing", base + "/kivrel-St12Uv", [](const QByteArray&) { return true; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make(c.path));
+        EXPECT_EQ(RemoveLeftDialogFolder(FileNameFromBytes(c.path)), c.removed);
+        struct stat status {};
+        EXPECT_EQ(::lstat(c.path.constData(), &status) == 0, c.removed ? false : QByteArray(c.what) != "nothing");
+        EXPECT_TRUE(FileNameExists(FileNameFromBytes(m_folder + "/kana.otf"))) << "what the link led to is kept";
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/UnfinishedSaves.h"
 
 #include "platform/AppFolders.h"
+#include "platform/DialogFolderLink.h"
 #include "platform/FileNameBytes.h"
 #include "platform/KvMirrorFile.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,6 +140,38 @@ TEST(UnfinishedSaves, TheStartRemovesOnlyTheListedNewFilesOfEndedCopies)
     EXPECT_FALSE(QFileInfo::exists(ListOf(kDead)));
     EXPECT_EQ(Listed(kLive), QStringList{liveSave});
     QFile::remove(ListOf(kLive));
+}
+
+// A Save As dialog opened on a folder named in bytes lists its private
+// folder while it lives; a dead copy's list naming such a folder has it
+// removed at the next start, the folder its link led to untouched.
+TEST(UnfinishedSaves, TheStartRemovesTheListedPrivateFolderOfADialogOfAnEndedCopy)
+{
+    BytesTemporaryDir dir;
+    const QString folder = MakeFolder(dir, "\x8F\x91\x91\xCC");
+    ASSERT_TRUE(WriteBytesPath(FileNameToBytes(folder) + "/font.otf", "font"));
+    const qint64 own = QCoreApplication::applicationPid();
+    QString privateFolder;
+    {
+        const DialogFolderLink link(folder + QStringLiteral("/font.otf"));
+        ASSERT_TRUE(link.IsMade());
+        privateFolder = QFileInfo(link.PathForDialog(folder)).absolutePath();
+        EXPECT_EQ(Listed(own), QStringList{privateFolder});
+    }
+    EXPECT_FALSE(QFileInfo::exists(ListOf(own)));
+    EXPECT_FALSE(QFileInfo::exists(privateFolder));
+
+    // As a killed copy leaves it: the folder and its link, and its list.
+    const QByteArray left = QFile::encodeName(dir.path()) + "/kivrel-Ab12Cd";
+    ASSERT_EQ(::mkdir(left.constData(), 0700), 0);
+    ASSERT_EQ(::symlink(FileNameToBytes(folder).constData(), (left + "/\xE6\x9B\xB8\xE4\xBD\x93").constData()), 0);
+    QDir().mkpath(ListsFolder());
+    constexpr qint64 kDead = 4000005;
+    Write(ListOf(kDead), left + '\n');
+    EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), QStringList{FileNameFromBytes(left)});
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(left)));
+    EXPECT_TRUE(FileNameExists(folder + QStringLiteral("/font.otf")));
+    EXPECT_FALSE(QFileInfo::exists(ListOf(kDead)));
 }
 
 } // namespace
