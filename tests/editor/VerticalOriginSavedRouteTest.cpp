@@ -7,10 +7,17 @@
 
 #include "ViewToolsOnFrameFixture.h"
 
+#include "chartable/InputCodeDlg.h"
+#include "platform/CodeConversion.h"
+#include "platform/ModalRunner.h"
 #include "sheets/ModalDriver.h"
 #include "sheets/SetCharInfoSheet.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -45,6 +52,59 @@ protected:
         ASSERT_EQ(view()->CurrentDrawState().vertOrigin, 880);
     }
 
+    void TearDown() override
+    {
+        ModalRunner<CInputCodeDlg>::Install({});
+        ViewToolsOnFrame::TearDown();
+    }
+
+    // Ctrl+T: the Unicode code typed, 縦書き ticked or not, OK.
+    void JumpTo(const QString& code, bool vertical)
+    {
+        bool ran = false;
+        ModalRunner<CInputCodeDlg>::Install([&](CInputCodeDlg& dialog) {
+            ran = true;
+            dialog.OnInitDialog();
+            dialog.kindButton(CodeKind::Unicode)->click();
+            if (dialog.verticalBox()->isChecked() != vertical)
+                dialog.verticalBox()->click();
+            dialog.combo()->setEditText(code);
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->buttons().front(), Qt::LeftButton);
+            return dialog.result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+        });
+        pressOnView(Qt::Key_T, Qt::ControlModifier);
+        ModalRunner<CInputCodeDlg>::Install({});
+        ASSERT_TRUE(ran);
+    }
+
+    // Ctrl+H, the 縦書き page, Alt+D: the bottom line typed, OK.
+    void TypeBottomLineInTheSheet(const QString& bottomLine, const QString& topLineShown)
+    {
+        bool typed = false;
+        WhenModal([&](QWidget* dialog) {
+            auto* sheet = dynamic_cast<CSetCharInfoSheet*>(dialog);
+            ASSERT_NE(sheet, nullptr);
+            auto* tabs = sheet->findChild<QTabBar*>();
+            ASSERT_NE(tabs, nullptr);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            QApplication::setActiveWindow(sheet);
+            QTest::keyClick(sheet, Qt::Key_D, Qt::AltModifier);
+            QLineEdit* bottom = sheet->edit("bottomLine");
+            ASSERT_EQ(QApplication::focusWidget(), bottom);
+            bottom->selectAll();
+            QTest::keyClicks(bottom, bottomLine);
+            EXPECT_EQ(sheet->edit("topLine")->text(), topLineShown);
+            typed = true;
+            Click(sheet, "ok");
+        });
+        QApplication::setActiveWindow(&main());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_H, Qt::ControlModifier);
+        settle();
+        ASSERT_TRUE(typed);
+    }
+
     void SaveWithCtrlS()
     {
         QApplication::setActiveWindow(&main());
@@ -77,32 +137,32 @@ protected:
 
 TEST_F(VerticalOriginSavedRoute, TheBottomLineTypedInTheSheetIsSaved)
 {
-    bool typed = false;
-    WhenModal([&](QWidget* dialog) {
-        auto* sheet = dynamic_cast<CSetCharInfoSheet*>(dialog);
-        ASSERT_NE(sheet, nullptr);
-        auto* tabs = sheet->findChild<QTabBar*>();
-        ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-        QApplication::setActiveWindow(sheet);
-        QTest::keyClick(sheet, Qt::Key_D, Qt::AltModifier);
-        QLineEdit* bottom = sheet->edit("bottomLine");
-        ASSERT_EQ(QApplication::focusWidget(), bottom);
-        bottom->selectAll();
-        QTest::keyClicks(bottom, QStringLiteral("-200"));
-        EXPECT_EQ(sheet->edit("topLine")->text(), QStringLiteral("800"));
-        typed = true;
-        Click(sheet, "ok");
-    });
-    QApplication::setActiveWindow(&main());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-    view()->setFocus();
-    QTest::keyClick(view(), Qt::Key_H, Qt::ControlModifier);
-    settle();
-    ASSERT_TRUE(typed);
+    TypeBottomLineInTheSheet(QStringLiteral("-200"), QStringLiteral("800"));
     ASSERT_TRUE(m_doc->IsModified());
     SaveWithCtrlS();
     ExpectSavedOrigin(800);
+}
+
+// The vertical 、 (CID 7887), which its top side bearing puts 20 units above
+// the ascent, looked at before あ's origin is moved: the table the save adds
+// holds its record too, as it does for the glyphs nobody looked at, so it
+// keeps its place in vertical text.
+TEST_F(VerticalOriginSavedRoute, AGlyphLookedAtKeepsItsPlaceInTheTableTheSaveAdds)
+{
+    JumpTo(QStringLiteral("3001"), true);
+    ASSERT_EQ(glyph(), 7887);
+    ASSERT_TRUE(m_doc->m_CharData[7887].m_bOutlineLoaded);
+    ASSERT_FALSE(m_doc->IsModified());
+    JumpTo(QStringLiteral("3042"), false);
+    ASSERT_EQ(glyph(), 843);
+    TypeBottomLineInTheSheet(QStringLiteral("-200"), QStringLiteral("800"));
+    ASSERT_TRUE(m_doc->IsModified());
+    ASSERT_FALSE(m_doc->m_CharData[7887].m_bModified);
+    SaveWithCtrlS();
+    ExpectSavedOrigin(800);
+    EXPECT_EQ(ReadVerticalOrigins(m_doc->GetPathName(), QStringLiteral("cid07887")).section(u'\n', 1),
+              ReadVerticalOrigins(FixturePath(QStringLiteral("aj1-novorg.otf")), QStringLiteral("cid07887")).section(u'\n', 1))
+        << "its top side bearing as the file had it";
 }
 
 TEST_F(VerticalOriginSavedRoute, TheBottomLineDraggedWithShiftIsSaved)
