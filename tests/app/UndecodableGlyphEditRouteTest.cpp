@@ -486,6 +486,45 @@ TEST_F(UndecodableGlyphEditRoute, CharacterInformationShowsTheFilesBearingsAndSe
     }
 }
 
+// Once an outline is drawn over う, it is a glyph like any other: 文字情報's
+// width page shows the drawn outline's side bearings, not the file's, and
+// lets them be typed; the width they give is saved with them.
+TEST_F(UndecodableGlyphEditRoute, AnOutlineDrawnOverTheGlyphGivesItsWidthPageTheDrawnBearings)
+{
+    WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("bSetWidthBySideBearing"), 1);
+    openFont(QStringLiteral("deep-subrs-aj1.otf"));
+    jumpTo(QStringLiteral("3046"));
+    ASSERT_TRUE(ShownOnce(0, Utf8(kNamedOnShow)));
+    drawRectangle();
+    recorder().clear();
+    bool ran = false;
+    WhenModal([&](QWidget* dialog) {
+        auto* sheet = dynamic_cast<CSetCharInfoSheet*>(dialog);
+        ASSERT_NE(sheet, nullptr);
+        ran = true;
+        const std::pair<const char*, const char*> bearings[] = {{"leftSideBearing", "100"}, {"rightSideBearing", "600"}};
+        for (const auto& [name, text] : bearings) {
+            EXPECT_EQ(sheet->edit(name)->text(), QString::fromLatin1(text)) << name;
+            EXPECT_FALSE(sheet->edit(name)->isReadOnly()) << name;
+        }
+        EXPECT_TRUE(sheet->checkBox("setWidthBySideBearing")->isEnabled());
+        EXPECT_TRUE(sheet->findChild<QLabel*>(QStringLiteral("outlineUnknownHmtx"))->isHidden());
+        EXPECT_TRUE(sheet->findChild<QLabel*>(QStringLiteral("outlineUnknownVmtx"))->isHidden());
+        QLineEdit* right = sheet->edit("rightSideBearing");
+        QTest::mouseClick(right, Qt::LeftButton);
+        right->selectAll();
+        QTest::keyClicks(right, QStringLiteral("700"));
+        Click(sheet, "ok");
+    });
+    pressOnView(Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(NothingShown());
+
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown()) << "nothing is kept as read";
+    EXPECT_EQ(MetricsOfTheGlyph(path()).section(u' ', 0, 1), QStringLiteral("1100 100"));
+}
+
 // 表示 > 文字一覧 as a list, after う's width is set through 文字情報 and あ is
 // drawn anew, in a font without VORG: each row shows the side bearings the
 // next save writes, う's those of the file (its outline unknown, shown empty)
