@@ -47,7 +47,7 @@ QString parentOf(const QString& folder)
 
 // The link's name: the folder's name as it is shown; empty where that
 // cannot name an entry.
-QString linkNameOf(const QString& folder)
+QString dialogLinkNameOf(const QString& folder)
 {
     const QString shownName = FileNameForDisplay(folder.mid(folder.lastIndexOf(u'/') + 1));
     if (shownName.isEmpty() || shownName.contains(u'/') || shownName == u"." || shownName == u"..")
@@ -78,7 +78,7 @@ DialogFolderLink::DialogFolderLink(const QString& path)
     if (!path.startsWith(u'/') || !FileNameHoldsBytes(path))
         return;
     const QString folder = folderOf(path);
-    if (folder.isEmpty() || !FileNameHoldsBytes(folder) || linkNameOf(folder).isEmpty())
+    if (folder.isEmpty() || !FileNameHoldsBytes(folder) || dialogLinkNameOf(folder).isEmpty())
         return;
 
     QByteArray privateFolder = QFile::encodeName(QDir::tempPath()) + '/' + kPrivatePrefix + "XXXXXX";
@@ -107,7 +107,7 @@ DialogFolderLink::~DialogFolderLink()
 
 bool DialogFolderLink::Relink(const QString& folder)
 {
-    const QString name = linkNameOf(folder);
+    const QString name = dialogLinkNameOf(folder);
     if (name.isEmpty() || m_privateFolder.isEmpty())
         return false;
     // The new link is made aside and renamed over its name, so that the old
