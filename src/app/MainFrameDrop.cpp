@@ -62,7 +62,7 @@ void CMainFrame::OpenDroppedFiles(const QStringList& paths)
             else if (action == DroppedFileAction::ImportCsv)
                 doc->ImportGlyphCsv(path, true);
             else
-                doc->ImportEmfFile(path);
+                doc->ImportEmfFile(path, true);
             break;
         case DroppedFileAction::Ignore: break;
         case DroppedFileAction::OpenDocument: OpenDocumentByExtension(path); break;

@@ -240,61 +240,69 @@ void NormaliseFlags(std::vector<CGlyphPoint>& points)
 
 } // namespace
 
-bool ReadEmfContours(std::span<const uint8_t> emf, std::vector<MetafilePoint>& contours)
+MetafileReading ReadEmfContours(std::span<const uint8_t> emf, std::vector<MetafilePoint>& contours)
 {
     if (!IsEnhancedMetafile(emf))
-        return false;
+        return {MetafileFault::NotAMetafile};
     const LittleEndianReader data(emf);
     MetafileContours walk(contours);
     uint64_t offset = 0;
-    while (offset < emf.size()) {
+    for (uint64_t record = 1; offset < emf.size(); ++record) {
+        const MetafileReading damaged {MetafileFault::DamagedRecord, record, offset};
         uint32_t type = 0, size = 0;
         if (!data.u32(offset, type) || !data.u32(offset + 4, size))
-            return false;
+            return damaged;
         if (size < 8 || size % 4 != 0 || !data.fits(offset, size))
-            return false;
-        const EmfRecordView record {type, LittleEndianReader(emf.subspan(size_t(offset), size))};
-        if (!WalkRecord(walk, record))
-            return false;
+            return damaged;
+        const EmfRecordView view {type, LittleEndianReader(emf.subspan(size_t(offset), size))};
+        if (!WalkRecord(walk, view))
+            return damaged;
         if (type == EmfRecord::Eof)
             break;
         offset += size;
     }
     walk.Close();
-    return true;
+    return {};
+}
+
+MetafileReading ReadMetafileOutline(std::span<const uint8_t> data, int ascent, int descent,
+                                    std::vector<CGlyphPoint>& outline)
+{
+    std::vector<MetafilePoint> points;
+    const MetafileReading read = IsEnhancedMetafile(data) ? ReadEmfContours(data, points) : ReadWmfContours(data, points);
+    if (!read)
+        return read;
+    RemoveDuplicateContours(points);
+    if (points.empty())
+        return {MetafileFault::NoFigures};
+    if (points.size() > kMaxMetafilePoints)
+        return {MetafileFault::TooManyPoints};
+    const auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                                 [](const auto& a, const auto& b) { return a.y < b.y; });
+    // A drawing without height has nothing to scale to the em.
+    if (low->y == high->y)
+        return {MetafileFault::NoHeight};
+    std::vector<CGlyphPoint> scaled;
+    if (!ScaleToEm(points, ascent, descent, scaled))
+        return {MetafileFault::OutOfRange};
+    MergeCoincidentPoints(scaled);
+    RemoveShortContours(scaled);
+    NormaliseFlags(scaled);
+    if (scaled.empty())
+        return {MetafileFault::FiguresTooSmall};
+    outline.insert(outline.end(), scaled.begin(), scaled.end());
+    return {};
 }
 
 bool ConvertEmfToOutline(std::span<const uint8_t> emf, int ascent, int descent, int advanceWidth,
                          std::vector<CGlyphPoint>& outline, bool* tooManyPoints)
 {
     (void)advanceWidth;
+    const MetafileReading read = ReadMetafileOutline(emf, ascent, descent, outline);
     if (tooManyPoints)
-        *tooManyPoints = false;
-    std::vector<MetafilePoint> points;
-    const bool read = IsEnhancedMetafile(emf) ? ReadEmfContours(emf, points) : ReadWmfContours(emf, points);
-    if (!read || points.empty())
-        return false;
-    RemoveDuplicateContours(points);
-    if (points.empty())
-        return false;
-    if (points.size() > kMaxMetafilePoints) {
-        if (tooManyPoints)
-            *tooManyPoints = true;
-        return false;
-    }
-    const auto [low, high] = std::minmax_element(points.begin(), points.end(),
-                                                 [](const auto& a, const auto& b) { return a.y < b.y; });
-    // A drawing without height has nothing to scale to the em.
-    if (low->y == high->y)
-        return false;
-    std::vector<CGlyphPoint> scaled;
-    if (!ScaleToEm(points, ascent, descent, scaled))
-        return false;
-    MergeCoincidentPoints(scaled);
-    RemoveShortContours(scaled);
-    NormaliseFlags(scaled);
-    outline.insert(outline.end(), scaled.begin(), scaled.end());
-    return true;
+        *tooManyPoints = read.fault == MetafileFault::TooManyPoints;
+    // Figures that all shrank away still make a metafile read.
+    return read || read.fault == MetafileFault::FiguresTooSmall;
 }
 
 QString MetafileTooManyPointsMessage()

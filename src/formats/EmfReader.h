@@ -10,6 +10,7 @@
 // degenerate contours dropped.
 
 #include "formats/MetafileContours.h"
+#include "formats/MetafileFaults.h"
 #include "geometry/GlyphPoint.h"
 
 #include <QString>
@@ -19,23 +20,24 @@
 #include <span>
 #include <vector>
 
-// True with the contours appended to `outline` (possibly none, when every
-// figure was too small); false, `outline` unchanged, when the data is no
-// metafile, has a record that does not fit, yields no points, has no height
-// to scale or would not fit the outline's 16-bit coordinates. The advance
-// width is not used.
-//
-// A drawing of more than kMaxMetafilePoints points (after duplicate contours
-// are dropped) is refused too, with *tooManyPoints set: the direction fixing
-// that follows an import compares contours in pairs, and no glyph holds that
-// many points.
+// The contours of a metafile appended to `outline`; when it gives none,
+// `outline` is left as it was and the reading names the fault. The points
+// of a drawing of more than kMaxMetafilePoints points (after duplicate
+// contours are dropped) are refused too: the direction fixing that follows
+// an import compares contours in pairs, and no glyph holds that many points.
 inline constexpr size_t kMaxMetafilePoints = 65536;
+MetafileReading ReadMetafileOutline(std::span<const uint8_t> data, int ascent, int descent,
+                                    std::vector<CGlyphPoint>& outline);
+
+// The same as true or false: true also when every figure was too small and
+// nothing was appended; *tooManyPoints set for a drawing refused for its
+// size. The advance width is not used.
 bool ConvertEmfToOutline(std::span<const uint8_t> emf, int ascent, int descent, int advanceWidth,
                          std::vector<CGlyphPoint>& outline, bool* tooManyPoints = nullptr);
 // The message shown for a drawing refused for its size.
 QString MetafileTooManyPointsMessage();
 
 // The raw walk of an enhanced metafile's records, before normalisation: the
-// contours as recorded. False when the data does not start with a metafile
-// header or a record does not fit.
-bool ReadEmfContours(std::span<const uint8_t> emf, std::vector<MetafilePoint>& contours);
+// contours as recorded. A fault when the data does not start with a
+// metafile header or a record does not fit.
+MetafileReading ReadEmfContours(std::span<const uint8_t> emf, std::vector<MetafilePoint>& contours);

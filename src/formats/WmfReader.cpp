@@ -146,31 +146,34 @@ bool HasWmfHeader(std::span<const uint8_t> data)
            && in.u16(4, version) && (version == 0x0100 || version == 0x0300) && in.fits(0, 2ull * kHeaderWords);
 }
 
-bool ReadPlainWmf(std::span<const uint8_t> wmf, std::vector<MetafilePoint>& contours)
+// `base` is where the plain metafile starts in the file, for the offset a
+// fault names.
+MetafileReading ReadPlainWmf(std::span<const uint8_t> wmf, uint64_t base, std::vector<MetafilePoint>& contours)
 {
     if (!HasWmfHeader(wmf))
-        return false;
+        return {MetafileFault::NotAMetafile};
     const LittleEndianReader data(wmf);
     MetafileContours walk(contours);
     uint64_t offset = 2ull * kHeaderWords;
-    while (offset < wmf.size()) {
+    for (uint64_t record = 1; offset < wmf.size(); ++record) {
+        const MetafileReading damaged {MetafileFault::DamagedRecord, record, base + offset};
         uint32_t words = 0;
         uint16_t function = 0;
         if (!data.u32(offset, words) || !data.u16(offset + 4, function))
-            return false;
+            return damaged;
         // A record holds at least its size and function: 3 words.
         const uint64_t size = 2ull * words;
         if (words < 3 || !data.fits(offset, size))
-            return false;
-        const WmfRecordView record {function, LittleEndianReader(wmf.subspan(size_t(offset + 6), size_t(size - 6)))};
-        if (!WalkWmfRecord(walk, record))
-            return false;
+            return damaged;
+        const WmfRecordView view {function, LittleEndianReader(wmf.subspan(size_t(offset + 6), size_t(size - 6)))};
+        if (!WalkWmfRecord(walk, view))
+            return damaged;
         if (function == Meta::Eof)
             break;
         offset += size;
     }
     walk.Close();
-    return true;
+    return {};
 }
 
 } // namespace
@@ -198,11 +201,13 @@ std::optional<MetafileExtents> PlaceableMetafileExtents(std::span<const uint8_t>
                             (int64_t(bottom) - top) * 2540 / unitsPerInch};
 }
 
-bool ReadWmfContours(std::span<const uint8_t> data, std::vector<MetafilePoint>& contours)
+MetafileReading ReadWmfContours(std::span<const uint8_t> data, std::vector<MetafilePoint>& contours)
 {
     if (HasWmfHeader(data))
-        return ReadPlainWmf(data, contours);
+        return ReadPlainWmf(data, 0, contours);
+    if (!HasPlaceableKey(data))
+        return {MetafileFault::NotAMetafile};
     if (!PlaceableMetafileExtents(data))
-        return false;
-    return ReadPlainWmf(data.subspan(kPlaceableHeaderSize), contours);
+        return {MetafileFault::NoPictureSize};
+    return ReadPlainWmf(data.subspan(kPlaceableHeaderSize), kPlaceableHeaderSize, contours);
 }

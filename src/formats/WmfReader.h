@@ -6,6 +6,7 @@
 // is checked against the record and the data before a point is read.
 
 #include "formats/MetafileContours.h"
+#include "formats/MetafileFaults.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,10 +16,10 @@
 // Whether the data begins like a Windows metafile, plain or placeable.
 bool IsWindowsMetafile(std::span<const uint8_t> data);
 
-// The walk of a plain or placeable Windows metafile. False when the data is
-// neither, a placeable header is short, has 0 units per inch or an empty or
-// inverted box, or a record does not fit.
-bool ReadWmfContours(std::span<const uint8_t> data, std::vector<MetafilePoint>& contours);
+// The walk of a plain or placeable Windows metafile. A fault when the data
+// is neither, a placeable header is short, has 0 units per inch or an empty
+// or inverted box, or a record does not fit.
+MetafileReading ReadWmfContours(std::span<const uint8_t> data, std::vector<MetafilePoint>& contours);
 
 // The picture size of a placeable metafile in hundredths of a millimetre:
 // its box in units over its units per inch, as an anisotropic picture of

@@ -931,7 +931,8 @@ public:
     // to the glyph of the active editing view as the new selection, sets the
     // advance width from the drawing's width (unless the glyph has a fixed
     // width) and records one undo step. False, glyph and history untouched,
-    // when the file can't be read (told with messages) or no editing view is active.
+    // when the file can't be read or gives no contour (told with messages)
+    // or no editing view is active.
     bool ImportSvgFile(const QString& path, bool showMessages);
     // Writes the active view's glyph as an SVG file; false when nothing was written.
     bool ExportSvgFile(const QString& path, bool showMessages);
@@ -945,14 +946,19 @@ public:
     void ExportGlyphCsv(const QString& path, bool writeAdvance);
     // Appends the file's contours to the active view's glyph as the new
     // selection, with the file's advance width unless the glyph has a fixed
-    // width, and records one undo step. False, glyph and history untouched,
-    // when nothing could be read (told only with `showMessages`).
+    // width, and records one undo step; a file that holds a width alone sets
+    // the width. False, glyph and history untouched, when nothing could be
+    // read or used (told only with `showMessages`).
     bool ImportGlyphCsv(const QString& path, bool showMessages);
     // The same for an enhanced, Windows or placeable metafile, scaled to the
-    // em; the advance width stays. Says nothing when it fails.
-    bool ImportEmfFile(const QString& path);
+    // em; the advance width stays. A file that gives no contour changes
+    // nothing and, with `showMessages`, says why.
+    bool ImportEmfFile(const QString& path, bool showMessages);
     // The appending shared by the two imports.
     void AppendImportedContours(CGlyphViewLink& view, const std::vector<CGlyphPoint>& points, bool resetTool);
+    // A CSV file that gives the glyph no point: its width alone, or nothing
+    // changed and, with `showMessages`, why.
+    bool ApplyCsvWidthAlone(uint16_t glyph, int advance, bool showMessages);
     void OnExportCsv();
     void OnImportCsv();
     void OnImportEmf();

@@ -13,6 +13,7 @@
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/DiskFile.h"
+#include "platform/FileErrors.h"
 #include "platform/FolderHelpers.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
@@ -29,6 +30,11 @@ constexpr unsigned ID_IMPORT_EMF = 32871;
 constexpr unsigned ID_EXPORT_CSV = 32878;
 constexpr unsigned ID_IMPORT_CSV = 32879;
 constexpr unsigned ID_IMPORT_FOLDER = 33154;
+
+const char* const kCsvNothingUsable =
+    "CSVファイルに取り込める輪郭がありません。3 点に満たない輪郭と、制御点 1 つで終わる輪郭は取り込みません。";
+const char* const kCsvFixedWidth =
+    "この文字は文字幅が固定されているため、CSVファイルの文字幅 %1 は設定できません。文字幅は %2 のままです。";
 
 // A metafile larger than this is no drawing of one glyph.
 constexpr uint64_t kMaxMetafileSize = 256ull << 20;
@@ -47,20 +53,28 @@ constexpr FolderPattern kFolderPatterns[] = {
     {"*.emf", FileKind::Metafile}, {"*.svg", FileKind::Svg},
 };
 
-std::optional<QByteArray> ReadWholeFile(const QString& path)
+// The whole file, or nothing with the words that say why in `refusal`.
+std::optional<QByteArray> ReadMetafileBytes(const QString& path, QString& refusal)
 {
     DiskFile file;
-    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone))
+    FileException error;
+    if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, &error)) {
+        refusal = GetFileOpenErrorText(error);
         return std::nullopt;
+    }
     try {
         const uint64_t length = file.GetLength();
-        if (length > kMaxMetafileSize)
+        if (length > kMaxMetafileSize) {
+            refusal = QStringLiteral("ファイルが大きすぎるため、取り込めません。取り込めるメタファイルは %1 MB までです。")
+                          .arg(kMaxMetafileSize >> 20);
             return std::nullopt;
+        }
         QByteArray bytes(qsizetype(length), Qt::Uninitialized);
         if (file.Read(bytes.data(), uint32_t(length)) != length)
-            return std::nullopt;
+            throw FileException(FileException::endOfFile, path);
         return bytes;
-    } catch (const FileException&) {
+    } catch (const FileException& readError) {
+        refusal = GetFileReadErrorText(readError);
         return std::nullopt;
     }
 }
@@ -95,7 +109,7 @@ void CKivrelDoc::OnImportEmf()
 {
     QString path;
     if (KvDocumentWindows().AskEmfImportPath(path))
-        ImportEmfFile(path);
+        ImportEmfFile(path, true);
 }
 
 void CKivrelDoc::OnImportBitmap()
@@ -145,29 +159,56 @@ bool CKivrelDoc::ImportGlyphCsv(const QString& path, bool showMessages)
     int advance = -1;
     if (!KvDocumentWindows().ReadGlyphCsv(path, outline, advance, showMessages))
         return false;
+    const std::vector<CGlyphPoint> added(outline.begin() + std::ptrdiff_t(record.m_Outline.size()), outline.end());
+    if (added.empty())
+        return ApplyCsvWidthAlone(uint16_t(glyph), advance, showMessages);
     if (advance >= 0 && (record.m_Flags & CharFlag::FixedWidth) == 0) {
         record.m_AdvanceWidth = uint16_t(advance);
         SetAdvanceWidth(uint16_t(glyph), uint16_t(advance));
     }
-    const std::vector<CGlyphPoint> added(outline.begin() + std::ptrdiff_t(record.m_Outline.size()), outline.end());
     AppendImportedContours(*view, added, true);
     return true;
 }
 
-bool CKivrelDoc::ImportEmfFile(const QString& path)
+bool CKivrelDoc::ApplyCsvWidthAlone(uint16_t glyph, int advance, bool showMessages)
+{
+    CCharData& record = m_CharData[glyph];
+    // A file whose every contour was too short, or that holds no width, has
+    // nothing to give: the font stays as it was, and unmodified.
+    if (advance < 0) {
+        if (showMessages)
+            KvMessageBox(QString::fromUtf8(kCsvNothingUsable), MB_ICONWARNING);
+        return false;
+    }
+    if (advance == GetAdvanceWidth(glyph))
+        return true;
+    if ((record.m_Flags & CharFlag::FixedWidth) != 0) {
+        if (showMessages)
+            KvMessageBox(QString::fromUtf8(kCsvFixedWidth).arg(advance).arg(GetAdvanceWidth(glyph)), MB_ICONWARNING);
+        return false;
+    }
+    record.m_AdvanceWidth = uint16_t(advance);
+    SetAdvanceWidth(glyph, uint16_t(advance));
+    FinishGlyphEdit(glyph, true);
+    return true;
+}
+
+bool CKivrelDoc::ImportEmfFile(const QString& path, bool showMessages)
 {
     CGlyphViewLink* view = GetActiveEditView();
     if (!view || !IsValidGlyph(view->GetShownGlyph()))
         return false;
-    const int glyph = view->GetShownGlyph();
-    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    QString refusal;
     std::vector<CGlyphPoint> points;
-    bool tooManyPoints = false;
-    if (!bytes
-        || !ConvertEmfToOutline(BytesOf(*bytes), m_Ascent, m_Descent, GetAdvanceWidth(uint16_t(glyph)), points,
-                                &tooManyPoints)) {
-        if (tooManyPoints)
-            KvMessageBox(MetafileTooManyPointsMessage(), MB_ICONWARNING);
+    if (const std::optional<QByteArray> bytes = ReadMetafileBytes(path, refusal)) {
+        const MetafileReading reading = ReadMetafileOutline(BytesOf(*bytes), m_Ascent, m_Descent, points);
+        refusal = MetafileFaultMessage(reading);
+    }
+    // A metafile that brings nothing says why and leaves the glyph, its
+    // history and the font's modified mark alone.
+    if (!refusal.isEmpty()) {
+        if (showMessages)
+            KvMessageBox(refusal, MB_ICONWARNING);
         return false;
     }
     MarkSmoothPoints(points);
@@ -236,7 +277,7 @@ void CKivrelDoc::ImportFolderFile(const QString& file, int kind, FolderImportRep
     switch (FileKind(kind)) {
     case FileKind::Csv: imported = ImportGlyphCsv(file, false); break;
     case FileKind::Bitmap: imported = KvDocumentWindows().TraceBitmapFile(file); break;
-    case FileKind::Metafile: imported = ImportEmfFile(file); break;
+    case FileKind::Metafile: imported = ImportEmfFile(file, false); break;
     case FileKind::Svg: imported = ImportSvgFile(file, false); break;
     }
     ClearPointSelection();

@@ -16,6 +16,8 @@ constexpr unsigned ID_IMPORT_SVG = 33067;
 constexpr unsigned ID_EXPORT_SVG = 33068;
 
 const char* const kReadFailed = "ファイルの読み込みに失敗しました。";
+const char* const kNothingUsable = "SVGファイルに輪郭として取り込める図形がありません。"
+                                   "小さすぎる図形、移動だけのパス、2 点以下の線は取り込みません。";
 
 } // namespace
 
@@ -53,6 +55,13 @@ bool CKivrelDoc::ImportSvgFile(const QString& path, bool showMessages)
     CGlyphViewLink* view = GetActiveEditView();
     if (!view || !IsValidGlyph(view->GetShownGlyph()))
         return false;
+    // Figures too small, moves alone or a path that stops at once leave no
+    // contour: the glyph, its width and the font's modified mark stay.
+    if (points.empty()) {
+        if (showMessages)
+            KvMessageBox(QString::fromUtf8(kNothingUsable), MB_OK | MB_ICONERROR);
+        return false;
+    }
     const int glyph = view->GetShownGlyph();
     CCharData& record = m_CharData[size_t(glyph)];
     for (CGlyphPoint& point : record.m_Outline)

@@ -27,6 +27,8 @@ const char* extraCauseText(int cause)
     case FileException::symbolicLinkLoop: return "シンボリック リンクが循環しているか、たどるリンクが多すぎる";
     case FileException::systemInfoFile: return "通常のファイルではない (/sys や /proc の中の、システムが内容を作るファイル)";
     case FileException::noRoomForCopy: return "ファイルの写しを置く場所が、一時フォルダーにもメモリにもない";
+    case FileException::nameTooLong:
+        return "ファイル名かパスが長すぎる (ファイル名は通常 255 バイト、日本語でおよそ 85 文字まで)";
     default: return nullptr;
     }
 }

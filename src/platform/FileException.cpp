@@ -8,8 +8,8 @@ int FileException::CauseFromErrno(int osError)
     case 0: return none;
     case ENOENT: return fileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG:
     case EINVAL: return badPath;
+    case ENAMETOOLONG: return nameTooLong;
     case ELOOP: return symbolicLinkLoop;
     case EMFILE:
     case ENFILE: return tooManyOpenFiles;

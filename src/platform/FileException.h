@@ -33,6 +33,7 @@ public:
         symbolicLinkLoop = 18, // symbolic links that lead round in a circle, or too many in a row
         systemInfoFile = 19,   // a file under /sys or /proc, made up by the system as it is read
         noRoomForCopy = 20,    // a file no private copy could be made of, on disk or in memory
+        nameTooLong = 21,      // a name longer than its folder takes, or a path longer than the system takes
     };
 
     FileException() = default;

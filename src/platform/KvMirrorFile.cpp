@@ -1,6 +1,7 @@
 #include "platform/KvMirrorFile.h"
 
 #include "platform/FileNameBytes.h"
+#include "platform/SaveTemporaryNames.h"
 #include "platform/UnfinishedSaves.h"
 
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,12 +40,19 @@ mode_t defaultMode()
 
 // Creates ".<target name>.XXXXXX" beside the target, exclusively, readable
 // by the user only, as mkostemp would; the name is listed as an unfinished
-// save before the file exists, so that no moment leaves it unlisted.
-// Returns the descriptor, or -1 with errno set.
+// save before the file exists, so that no moment leaves it unlisted. A
+// target name too long to take the eight bytes more is cut short in the
+// temporary name (SaveTemporaryNames.h). Returns the descriptor, or -1 with
+// errno set.
 int createListedMirror(const QFileInfo& targetInfo, QString& mirror)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const QString stem = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + u'.';
+    const std::optional<QString> shortened = SaveTemporaryStem(targetInfo.absolutePath(), targetInfo.fileName());
+    if (!shortened) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const QString stem = targetInfo.absolutePath() + u'/' + *shortened;
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString name = stem;
         for (int i = 0; i < 6; ++i)
@@ -93,6 +102,13 @@ bool CKvMirrorFile::Open(const QString& path, unsigned flags, FileException* err
 
     const QString target = replacedPath(path);
     const QFileInfo targetInfo(target);
+    // Said before a byte is written: the rename at the end could not give
+    // the file that name.
+    if (!FileNameFitsFolder(targetInfo.absolutePath(), targetInfo.fileName())) {
+        if (error)
+            *error = FileException(FileException::nameTooLong, path, ENAMETOOLONG);
+        return false;
+    }
     QString mirror;
     const int fd = createListedMirror(targetInfo, mirror);
     if (fd < 0) {

@@ -15,7 +15,8 @@ public:
     // With modeCreate, creates the temporary file beside the path (the real
     // file when the path is a symbolic link) with the target's access rights;
     // without it, opens the path itself. False (error filled) on failure,
-    // the target untouched.
+    // the target untouched; a name longer than its folder takes fails so
+    // before anything is made.
     bool Open(const QString& path, unsigned flags, FileException* error = nullptr) override;
     // Flushes the temporary file and replaces the target with it; on failure
     // removes the temporary file and raises FileException naming the target.

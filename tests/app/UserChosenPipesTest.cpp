@@ -121,7 +121,7 @@ TEST_F(UserChosenPipes, EveryReaderOfAUserChosenFileRefusesAPipeWithoutWaiting)
              QString refusal;
              ReadSvgOutlineFile(path, 880, 120, &refusal);
          }},
-        {"EMF import", "drawing.emf", [&](const QString& path) { doc.ImportEmfFile(path); }},
+        {"EMF import", "drawing.emf", [&](const QString& path) { doc.ImportEmfFile(path, true); }},
         {"font opened by its extension", "other.otf", [this](const QString& path) { main().OpenDocumentByExtension(path); }},
         {"Type 1 font opened by its extension", "other.pfb",
          [this](const QString& path) { main().OpenDocumentByExtension(path); }},

@@ -204,7 +204,7 @@ TEST_F(GlyphFileCommands, CsvAndMetafileCommandsRunThroughTheirDialogs)
     EXPECT_EQ(m_doc->m_CharData[glyph].m_Outline.size(), before + 3);
     chosen = emf;
     main().RunCommand(32871);
-    EXPECT_TRUE(NothingShown()) << "a file that is no metafile says nothing";
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("拡張メタファイル (EMF) でも Windows メタファイル (WMF) でもないため、取り込めません。")));
     EXPECT_EQ(snapshots(glyph).size(), steps + 1);
 }
 

@@ -115,7 +115,7 @@ TEST_F(SvgGlyphImport, TheImportCommandAndTheSettingsShapeTheResult)
     shown().m_Outline.clear();
     shown().m_Flags |= CharFlag::FixedWidth;
     const uint16_t advance = m_doc->GetAdvanceWidth(uint16_t(glyph()));
-    const QString wide = write("wide.svg", "<svg viewBox=\"0 0 500 1000\"><rect width=\"10\" height=\"10\"/></svg>");
+    const QString wide = write("wide.svg", "<svg viewBox=\"0 0 500 1000\"><rect width=\"100\" height=\"100\"/></svg>");
     ASSERT_TRUE(m_doc->ImportSvgFile(wide, true));
     EXPECT_EQ(m_doc->GetAdvanceWidth(uint16_t(glyph())), advance);
     shown().m_Flags &= ~CharFlag::FixedWidth;
@@ -127,11 +127,13 @@ TEST_F(SvgGlyphImport, TheImportCommandAndTheSettingsShapeTheResult)
     EXPECT_EQ(m_doc->GetAdvanceWidth(uint16_t(glyph())), 500);
     m_doc->m_Settings.bAutoOnRetouchRotate = 0;
 
-    // A drawing with nothing to import still counts: advance, undo step.
+    // A drawing with nothing to import changes nothing, its width included.
+    recorder().clear();
     const size_t steps = undoSteps();
-    EXPECT_TRUE(m_doc->ImportSvgFile(write("empty.svg", "<svg viewBox=\"0 0 700 1000\"/>"), true));
-    EXPECT_EQ(m_doc->GetAdvanceWidth(uint16_t(glyph())), 700);
-    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_FALSE(m_doc->ImportSvgFile(write("empty.svg", "<svg viewBox=\"0 0 700 1000\"/>"), true));
+    EXPECT_EQ(recorder().messages().size(), 1u);
+    EXPECT_EQ(m_doc->GetAdvanceWidth(uint16_t(glyph())), 500);
+    EXPECT_EQ(undoSteps(), steps);
 }
 
 TEST_F(SvgGlyphImport, BadFilesAreRefusedWithOneMessageAndChangeNothing)
@@ -391,12 +393,13 @@ TEST_F(SvgGlyphImport, EveryGlyphOfTheFontComesBackFromItsExportedFile)
 
 TEST_F(SvgGlyphImport, AnExportedGlyphImportedIntoAnEmptyGlyphThroughTheViewIsTheSame)
 {
-    show(0x6C38);
-    const std::vector<CGlyphPoint> original = shown().m_Outline;
-    const uint16_t advance = m_doc->GetAdvanceWidth(uint16_t(glyph()));
-    const QString path = m_dir.filePath(QStringLiteral("ei.svg"));
-    ASSERT_TRUE(m_doc->ExportSvgFile(path, true));
     show(0x3042);
+    const std::vector<CGlyphPoint> original = shown().m_Outline;
+    ASSERT_FALSE(original.empty());
+    const uint16_t advance = m_doc->GetAdvanceWidth(uint16_t(glyph()));
+    const QString path = m_dir.filePath(QStringLiteral("a.svg"));
+    ASSERT_TRUE(m_doc->ExportSvgFile(path, true));
+    show(0x6C38);
     shown().m_Outline.clear();
     ASSERT_TRUE(m_doc->ImportSvgFile(path, true));
     EXPECT_EQ(Shape(shown().m_Outline), Shape(original));

@@ -21,9 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::span<const uint8_t> bytes(data, size);
     std::vector<CGlyphPoint> outline;
-    bool tooMany = false;
-    if (ConvertEmfToOutline(bytes, 880, 120, 1000, outline, &tooMany))
+    const MetafileReading reading = ReadMetafileOutline(bytes, 880, 120, outline);
+    if (reading)
         FixContourDirections(outline);
+    else if (MetafileFaultMessage(reading).isEmpty())
+        __builtin_trap(); // a metafile that gives nothing must say why
     if (const auto block = ReadClipboardOutline(bytes)) {
         KivrelPointsFromBlock(*block, 1.0);
         MendroPointsFromBlock(*block, 0.5);

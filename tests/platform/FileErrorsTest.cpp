@@ -67,7 +67,8 @@ TEST_F(FileErrors, CausesBeyondTheTableHaveTheirOwnTexts)
                  {FileException::notRegularFile, "通常のファイルではない (名前付きパイプやデバイスなど)"},
                  {FileException::symbolicLinkLoop, "シンボリック リンクが循環しているか、たどるリンクが多すぎる"},
                  {FileException::systemInfoFile, "通常のファイルではない (/sys や /proc の中の、システムが内容を作るファイル)"},
-                 {FileException::noRoomForCopy, "ファイルの写しを置く場所が、一時フォルダーにもメモリにもない"}};
+                 {FileException::noRoomForCopy, "ファイルの写しを置く場所が、一時フォルダーにもメモリにもない"},
+                 {FileException::nameTooLong, "ファイル名かパスが長すぎる (ファイル名は通常 255 バイト、日本語でおよそ 85 文字まで)"}};
     for (const auto& c : cases) {
         QString text;
         GetFileExceptionCauseText(c.cause, text);
@@ -84,7 +85,8 @@ TEST_F(FileErrors, SystemErrorsMapToCauses)
                  {ENOSPC, FileException::diskFull},     {EDQUOT, FileException::diskFull},
                  {EFBIG, FileException::fileTooLarge},  {EISDIR, FileException::isDirectory},
                  {EMFILE, FileException::tooManyOpenFiles}, {EIO, FileException::hardIO},
-                 {ELOOP, FileException::symbolicLinkLoop}, {EPROTO, FileException::genericException}};
+                 {ELOOP, FileException::symbolicLinkLoop}, {ENAMETOOLONG, FileException::nameTooLong},
+                 {EPROTO, FileException::genericException}};
     for (const auto& c : cases)
         EXPECT_EQ(FileException::CauseFromErrno(c.osError), c.cause) << c.osError;
 }

@@ -1,5 +1,8 @@
 #include "platform/KvMirrorFile.h"
 
+#include "platform/FileNameBytes.h"
+#include "platform/UnfinishedSaves.h"
+
 #include "common/FileSizeLimit.h"
 #include "common/TestSupport.h"
 
@@ -7,6 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 
 namespace {
@@ -27,6 +35,19 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// How many names a folder holds, read as bytes: Qt's listing leaves out
+// names that are not UTF-8.
+int namesIn(const QString& folder)
+{
+    int count = 0;
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    while (const dirent* entry = listing ? ::readdir(listing) : nullptr)
+        count += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
+    if (listing)
+        ::closedir(listing);
+    return count;
 }
 
 const unsigned kCreate = DiskFile::modeCreate | DiskFile::modeReadWrite | DiskFile::shareDenyNone;
@@ -144,6 +165,64 @@ TEST(KvMirrorFile, OpeningInAMissingFolderFailsWithTheCause)
     FileException error;
     EXPECT_FALSE(file.Open(dir.filePath(QStringLiteral("no/such/font.otf")), kCreate, &error));
     EXPECT_EQ(error.m_cause, FileException::fileNotFound);
+}
+
+// A font whose name fills the folder's 255 bytes, or comes near, saves in
+// place: the temporary name beside it is cut short within the limit, at a
+// character's end, and still reads as a save's own to the clean-up.
+TEST(KvMirrorFile, NamesUpToTheFolderLimitSaveInPlace)
+{
+    const QString ideographs = QString(85, QChar(0x66F8));            // 書 × 85: 255 bytes
+    const QString moose = QString::fromUtf8("\U0001FACE");           // four bytes, two UTF-16 units
+    const struct {
+        const char* name;
+        QString fileName;
+        qsizetype bytes;
+    } cases[] = {
+        {"247 bytes", QString(243, u'a') + QStringLiteral(".otf"), 247},
+        {"248 bytes", QString(244, u'a') + QStringLiteral(".otf"), 248},
+        {"255 bytes", QString(251, u'a') + QStringLiteral(".otf"), 255},
+        {"Japanese, 255 bytes in 85 characters", ideographs, 255},
+        {"a character beyond the basic plane where the name is cut", QString(244, u'a') + moose + QStringLiteral(".otf"), 252},
+        {"bytes that are not UTF-8", FileNameFromBytes(QByteArray(255, '\xE9')), 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString target = dir.path() + u'/' + c.fileName;
+        ASSERT_EQ(FileNameToBytes(c.fileName).size(), c.bytes);
+        const QByteArray targetBytes = FileNameToBytes(target);
+        const int fd = ::open(targetBytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "old", 3), 3);
+        ::close(fd);
+
+        CKvMirrorFile file;
+        FileException error;
+        ASSERT_TRUE(file.Open(target, kCreate, &error)) << error.m_cause;
+        const QString mirrorName = file.GetMirrorName().mid(dir.path().size() + 1);
+        EXPECT_TRUE(file.GetMirrorName().startsWith(dir.path() + u'/'));
+        EXPECT_LE(FileNameToBytes(mirrorName).size(), 255);
+        EXPECT_EQ(FileNameFromBytes(FileNameToBytes(mirrorName)), mirrorName) << "cut inside a character";
+        EXPECT_TRUE(IsSaveTemporaryName(mirrorName));
+        file.Write("new", 3);
+        file.Close();
+        EXPECT_EQ(ReadBytesPath(targetBytes), QByteArray("new"));
+        EXPECT_EQ(namesIn(dir.path()), 1);
+        RemoveBytesTree(QFile::encodeName(dir.path()));
+    }
+}
+
+// A name longer than the folder takes is refused before anything is
+// written, with a cause that says so.
+TEST(KvMirrorFile, ANameTheFolderCannotTakeIsRefusedAsTooLong)
+{
+    QTemporaryDir dir;
+    CKvMirrorFile file;
+    FileException error;
+    EXPECT_FALSE(file.Open(dir.filePath(QString(252, u'a') + QStringLiteral(".otf")), kCreate, &error));
+    EXPECT_EQ(error.m_cause, FileException::nameTooLong);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList());
 }
 
 } // namespace

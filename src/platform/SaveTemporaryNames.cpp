@@ -1,0 +1,41 @@
+#include "platform/SaveTemporaryNames.h"
+
+#include "platform/FileNameBytes.h"
+
+#include <unistd.h>
+
+namespace {
+
+constexpr long kUsualNameLimit = 255;
+// The letters that make the name unique.
+constexpr qsizetype kUniqueLetters = 6;
+
+} // namespace
+
+long FolderNameLimit(const QString& folder)
+{
+    const long limit = ::pathconf(FileNameToBytes(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : kUsualNameLimit;
+}
+
+bool FileNameFitsFolder(const QString& folder, const QString& name)
+{
+    return FileNameToBytes(name).size() <= FolderNameLimit(folder);
+}
+
+std::optional<QString> SaveTemporaryStem(const QString& folder, const QString& name)
+{
+    const long limit = FolderNameLimit(folder);
+    // The two dots and the letters around the name.
+    const qsizetype room = qsizetype(limit) - 2 - kUniqueLetters;
+    QString kept = name;
+    while (!kept.isEmpty() && FileNameToBytes(kept).size() > room) {
+        kept.chop(1);
+        // Half of a character beyond the basic plane names nothing.
+        if (!kept.isEmpty() && kept.back().isHighSurrogate())
+            kept.chop(1);
+    }
+    if (kept.isEmpty() && !name.isEmpty())
+        return std::nullopt;
+    return u'.' + kept + u'.';
+}
