@@ -373,11 +373,17 @@ public:
     // vpal and vkrn stores are emptied first. False, with nothing planned,
     // when an offset would not fit in 16 bits. Without a GPOS table: true.
     bool RebuildGPOS();
+    // Empties the stores a Latin font's GPOS does not hold: palt, vpal and vkrn.
+    void DropStoresOfLatinFonts();
     // The GPOS a save writes: the file's own table byte for byte while the
     // stores are as read, else RebuildGPOS merged with everything of the
     // file's table the stores do not hold. On overflow shows the message;
     // false means the save must stop.
     bool RebuildGPOSForSave();
+    // Whether a save could write GPOS with these stores in place of the
+    // document's: the same table RebuildGPOSForSave would build, checked and
+    // dropped, nothing changed. True without a GPOS table.
+    bool GposStoresFit(const GposStoreSnapshot& stores) const;
     // Writes the planned table at GPOS's directory offset, zero-padded to a
     // multiple of 4.
     void WriteGPOSTable(QByteArray& image) const;
@@ -1241,6 +1247,9 @@ public:
     void BecomeSingleFont();
     // The GPOS stores as they are now.
     GposStoreSnapshot CurrentGposStores() const;
+    // Whether a save writes the file's own GPOS back for these stores: they
+    // are those read from it.
+    bool GposStoresAsRead(const GposStoreSnapshot& stores) const;
     // The table just written and the stores it holds become what later saves
     // compare with and keep.
     void KeepSavedGpos();
