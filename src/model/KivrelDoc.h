@@ -44,6 +44,7 @@
 #include "model/FontFacts.h"
 #include "model/FontFieldsAsRead.h"
 #include "model/FontInfoValues.h"
+#include "model/OutlineFactsCache.h"
 #include "model/GlyphCodeMaps.h"
 #include "model/GlyphShowRequest.h"
 #include "model/GlyphViewLink.h"
@@ -1272,6 +1273,9 @@ public:
     void AddPointCommands();
     // The active glyph window's glyph; -1 without one.
     int ActiveEditGlyph() const;
+    // What the commands' states ask of a glyph's outline, worked out once
+    // for a whole round of updates.
+    const OutlineFacts& OutlineFactsOf(const CCharData& record) const;
     // After an outline change: the glyph's modified byte, the document's
     // modified flag, the undo step, the repaint and point table, and with
     // charTable the character table's repaint.
@@ -1295,6 +1299,7 @@ public:
     // also its selection-present byte, with a repaint.
     void ClearPointSelection();
     bool HasSelectedWholeContour() const;
+    mutable OutlineFactsCache m_outlineFacts;
     // Moves the selected points to the middle of the advance and/or the em box.
     void CenterSelectedPoints(bool horizontal, bool vertical);
     // The em box the filters work in for the glyph.
