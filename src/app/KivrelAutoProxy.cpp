@@ -10,6 +10,7 @@
 #include "platform/InstalledFonts.h"
 #include "platform/Messages.h"
 #include "platform/MessagePump.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/WinApp.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -132,20 +135,24 @@ double CKivrelAutoProxy::Height() const
 
 namespace {
 
-// Positions and sizes are truncated toward zero, as a conversion to an
-// integer does, and held inside what a window can be: a macro's value near
-// the integer limits would overflow the window's rectangle arithmetic, and a
-// value past them (or NaN) has no integer at all.
-int WindowCoordinate(double value, int low)
+// A macro's value as a window coordinate: truncated toward zero, as a
+// conversion to an integer does; nothing for a value that has no 32-bit
+// integer (NaN, an infinity, a number past the range).
+std::optional<int> WholeValue(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int>(std::clamp(value, double(low), double(QWIDGETSIZE_MAX)));
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double whole = std::trunc(value);
+    if (whole < double(std::numeric_limits<int>::min()) || whole > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(whole);
 }
 
-int Position(double value)
+// Positions are held inside what a window can be: a value near the integer
+// limits would overflow the window's rectangle arithmetic.
+int Position(int value)
 {
-    return WindowCoordinate(value, -QWIDGETSIZE_MAX);
+    return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 // A window is held to twice the desktop's larger side, as window systems hold
@@ -161,40 +168,70 @@ int MaxWindowExtent()
     return std::clamp(2 * std::max(desktop.width(), desktop.height()), 1, kWithoutScreen);
 }
 
-int Extent(double value)
+int Extent(int value)
 {
-    return std::min(WindowCoordinate(value, 0), MaxWindowExtent());
+    return std::clamp(value, 0, MaxWindowExtent());
 }
 
 } // namespace
 
+QSize CKivrelAutoProxy::TakenFrameSize(int width, int height) const
+{
+    const QSize decoration = WindowRect().size() - m_mainWindow->size();
+    const QSize client(std::max(Extent(width) - decoration.width(), 0), std::max(Extent(height) - decoration.height(), 0));
+    return client.expandedTo(m_mainWindow->minimumSize()) + decoration;
+}
+
+void CKivrelAutoProxy::PlaceWindow(double value, const std::function<QRect(QRect frame, int value)>& change)
+{
+    if (!m_mainWindow)
+        return;
+    const QRect frame = WindowRect();
+    const std::optional<int> whole = WholeValue(value);
+    // A window the user cannot reach would stay out of sight, and the place
+    // it closes at is the one the next start opens at.
+    const QRect target = whole ? change(frame, *whole) : QRect();
+    if (!whole || !WithinReachOnSomeScreen(target)) {
+        Raise(kAutoErrOutOfRange);
+        return;
+    }
+    if (target.topLeft() != frame.topLeft())
+        m_mainWindow->move(target.topLeft());
+    if (target.size() != frame.size())
+        m_mainWindow->resize(target.size() - (frame.size() - m_mainWindow->size()));
+}
+
 void CKivrelAutoProxy::SetLeft(double left)
 {
-    if (m_mainWindow)
-        m_mainWindow->move(Position(left), WindowRect().top());
+    PlaceWindow(left, [](QRect frame, int value) {
+        frame.moveLeft(Position(value));
+        return frame;
+    });
 }
 
 void CKivrelAutoProxy::SetTop(double top)
 {
-    if (m_mainWindow)
-        m_mainWindow->move(WindowRect().left(), Position(top));
+    PlaceWindow(top, [](QRect frame, int value) {
+        frame.moveTop(Position(value));
+        return frame;
+    });
 }
 
 // Width and Height measure the whole window, frame included, both ways.
 void CKivrelAutoProxy::SetWidth(double width)
 {
-    if (!m_mainWindow)
-        return;
-    const int frame = WindowRect().width() - m_mainWindow->width();
-    m_mainWindow->resize(std::max(Extent(width) - frame, 0), m_mainWindow->height());
+    PlaceWindow(width, [this](QRect frame, int value) {
+        frame.setSize(TakenFrameSize(value, frame.height()));
+        return frame;
+    });
 }
 
 void CKivrelAutoProxy::SetHeight(double height)
 {
-    if (!m_mainWindow)
-        return;
-    const int frame = WindowRect().height() - m_mainWindow->height();
-    m_mainWindow->resize(m_mainWindow->width(), std::max(Extent(height) - frame, 0));
+    PlaceWindow(height, [this](QRect frame, int value) {
+        frame.setSize(TakenFrameSize(frame.width(), value));
+        return frame;
+    });
 }
 
 qint64 CKivrelAutoProxy::Hwnd() const

@@ -84,6 +84,14 @@ private:
     bool RefuseWhenDocumentOpen();
     void Raise(int code);
     QRect WindowRect() const;
+    // Moves or resizes the main window to the frame `change` makes of its
+    // own from the macro's value truncated toward zero; raises 2010, the
+    // window left as it was, for a value without a 32-bit integer or a frame
+    // off every screen.
+    void PlaceWindow(double value, const std::function<QRect(QRect frame, int value)>& change);
+    // The frame size the window takes when asked for that one: held to what
+    // a window can be, never under its minimum.
+    QSize TakenFrameSize(int width, int height) const;
 
     CWinApp* m_app;
     QPointer<QWidget> m_mainWindow;

@@ -16,6 +16,7 @@
 #include "model/GlyphShowRequest.h"
 #include "model/KivrelDoc.h"
 #include "platform/CommandIds.h"
+#include "platform/CommandStateRound.h"
 #include "platform/DocumentShell.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
@@ -150,6 +151,7 @@ void CMainFrame::OnIdleUpdateCmdUI()
 {
     // One question along the route per id, its answer given to every button
     // bearing the id.
+    const CommandStateRound round;
     for (const auto& [id, actions] : m_barActionsByCommand)
         CCmdUI::UpdateActions(id, actions, *this);
     const CKivrelView* view = GetActiveGlyphView();

@@ -44,6 +44,7 @@
 #include "model/FontFacts.h"
 #include "model/FontFieldsAsRead.h"
 #include "model/FontInfoValues.h"
+#include "model/OutlineFactsCache.h"
 #include "model/GlyphCodeMaps.h"
 #include "model/GlyphShowRequest.h"
 #include "model/GlyphViewLink.h"
@@ -373,11 +374,17 @@ public:
     // vpal and vkrn stores are emptied first. False, with nothing planned,
     // when an offset would not fit in 16 bits. Without a GPOS table: true.
     bool RebuildGPOS();
+    // Empties the stores a Latin font's GPOS does not hold: palt, vpal and vkrn.
+    void DropStoresOfLatinFonts();
     // The GPOS a save writes: the file's own table byte for byte while the
     // stores are as read, else RebuildGPOS merged with everything of the
     // file's table the stores do not hold. On overflow shows the message;
     // false means the save must stop.
     bool RebuildGPOSForSave();
+    // Whether a save could write GPOS with these stores in place of the
+    // document's: the same table RebuildGPOSForSave would build, checked and
+    // dropped, nothing changed. True without a GPOS table.
+    bool GposStoresFit(const GposStoreSnapshot& stores) const;
     // Writes the planned table at GPOS's directory offset, zero-padded to a
     // multiple of 4.
     void WriteGPOSTable(QByteArray& image) const;
@@ -1247,6 +1254,9 @@ public:
     void BecomeSingleFont();
     // The GPOS stores as they are now.
     GposStoreSnapshot CurrentGposStores() const;
+    // Whether a save writes the file's own GPOS back for these stores: they
+    // are those read from it.
+    bool GposStoresAsRead(const GposStoreSnapshot& stores) const;
     // The table just written and the stores it holds become what later saves
     // compare with and keep.
     void KeepSavedGpos();
@@ -1269,6 +1279,9 @@ public:
     void AddPointCommands();
     // The active glyph window's glyph; -1 without one.
     int ActiveEditGlyph() const;
+    // What the commands' states ask of a glyph's outline, worked out once
+    // for a whole round of updates.
+    const OutlineFacts& OutlineFactsOf(const CCharData& record) const;
     // After an outline change: the glyph's modified byte, the document's
     // modified flag, the undo step, the repaint and point table, and with
     // charTable the character table's repaint.
@@ -1292,6 +1305,7 @@ public:
     // also its selection-present byte, with a repaint.
     void ClearPointSelection();
     bool HasSelectedWholeContour() const;
+    mutable OutlineFactsCache m_outlineFacts;
     // Moves the selected points to the middle of the advance and/or the em box.
     void CenterSelectedPoints(bool horizontal, bool vertical);
     // The em box the filters work in for the glyph.

@@ -95,8 +95,8 @@ void CKivrelDoc::AddEditCommands()
             cmdUI->Enable(glyph >= 0 && test(m_CharData[size_t(glyph)], glyph));
         });
     };
-    auto hasSelectedPoint = [](const CCharData& r, int) { return HasSelectedPoint(r.m_Outline); };
-    auto canCopy = [](const CCharData& r, int) { return HasCutPiece(r) || ::HasSelectedWholeContour(r.m_Outline); };
+    auto hasSelectedPoint = [this](const CCharData& r, int) { return OutlineFactsOf(r).hasSelectedPoint; };
+    auto canCopy = [this](const CCharData& r, int) { return HasCutPiece(r) || OutlineFactsOf(r).hasSelectedWholeContour; };
 
     OnCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
     rule(ID_EDIT_UNDO, [this](const CCharData&, int g) { return CanUndoGlyph(g); });
@@ -124,15 +124,12 @@ void CKivrelDoc::AddEditCommands()
         return EndsWithFinishedContour(r.m_Outline) && canPaste && canPaste(*this, g);
     });
     OnCommand(ID_EDIT_DELETE, [this] { OnEditDelete(); });
-    rule(ID_EDIT_DELETE, [](const CCharData& r, int) { return HasCutPiece(r) || HasSelectedPoint(r.m_Outline); });
+    rule(ID_EDIT_DELETE, [this](const CCharData& r, int) { return HasCutPiece(r) || OutlineFactsOf(r).hasSelectedPoint; });
     OnCommand(ID_EDIT_DELCONTOUR, [this] { OnEditDeleteContour(); });
     OnCommand(ID_EDIT_SELECT_ALL, [this] { OnEditSelectAll(); });
-    rule(ID_EDIT_SELECT_ALL, [](const CCharData& r, int) {
-        return std::any_of(r.m_Outline.begin(), r.m_Outline.end(),
-                           [](const CGlyphPoint& p) { return !p.HasFlag(PointFlag::Selected); });
-    });
+    rule(ID_EDIT_SELECT_ALL, [this](const CCharData& r, int) { return OutlineFactsOf(r).hasUnselectedPoint; });
     OnCommand(ID_EDIT_DESELECT, [this] { OnEditDeselect(); });
-    rule(ID_EDIT_DESELECT, [](const CCharData& r, int) { return HasCutPiece(r) || HasSelectedPoint(r.m_Outline); });
+    rule(ID_EDIT_DESELECT, [this](const CCharData& r, int) { return HasCutPiece(r) || OutlineFactsOf(r).hasSelectedPoint; });
     OnCommand(ID_ADD_TOP_EXTREMUM, [this] { OnAddTopExtremumPoint(); });
     rule(ID_ADD_TOP_EXTREMUM, [](const CCharData& r, int) { return r.m_Outline.size() > 2; });
     OnCommand(ID_EDIT_BOLD, [this] { OnEditBoldThin(+1); });
@@ -141,7 +138,7 @@ void CKivrelDoc::AddEditCommands()
     rule(ID_EDIT_THIN, hasSelectedPoint);
     OnCommand(ID_EDIT_BOLD_THIN_SETTINGS, [this] { OnEditBoldThinSettings(); });
     OnCommand(ID_REVERSE_DIRECTION, [this] { OnReverseDirection(); });
-    rule(ID_REVERSE_DIRECTION, [](const CCharData& r, int) { return ::HasSelectedWholeContour(r.m_Outline); });
+    rule(ID_REVERSE_DIRECTION, [this](const CCharData& r, int) { return OutlineFactsOf(r).hasSelectedWholeContour; });
     OnCommand(ID_FIX_DIRECTION, [this] { OnFixDirection(); });
     rule(ID_FIX_DIRECTION, [](const CCharData& r, int) { return !r.m_Outline.empty(); });
     OnCommand(ID_DELETE_OVERLAP, [this] { OnDeleteOverlapOutline(); });
@@ -272,7 +269,12 @@ void CKivrelDoc::OnEditDeselect()
 bool CKivrelDoc::HasSelectedWholeContour() const
 {
     const int glyph = ActiveEditGlyph();
-    return glyph >= 0 && ::HasSelectedWholeContour(m_CharData[size_t(glyph)].m_Outline);
+    return glyph >= 0 && OutlineFactsOf(m_CharData[size_t(glyph)]).hasSelectedWholeContour;
+}
+
+const OutlineFacts& CKivrelDoc::OutlineFactsOf(const CCharData& record) const
+{
+    return m_outlineFacts.Of(record.m_Outline);
 }
 
 void CKivrelDoc::OnEditBoldThin(int sign)

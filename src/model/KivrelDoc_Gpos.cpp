@@ -82,18 +82,22 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
                    CurrentGposStores()};
 }
 
+void CKivrelDoc::DropStoresOfLatinFonts()
+{
+    m_palt.clear();
+    m_vpal.clear();
+    m_vkrn.clear();
+    m_vkrnClasses.clear();
+}
+
 bool CKivrelDoc::RebuildGPOS()
 {
     const int index = TableIndex(SfntTag::GPOS);
     if (index < 0)
         return true;
     const GposLayoutKind kind = GposLayoutForFontKind(m_FontKind);
-    if (kind == GposLayoutKind::KernOnly) {
-        m_palt.clear();
-        m_vpal.clear();
-        m_vkrn.clear();
-        m_vkrnClasses.clear();
-    }
+    if (kind == GposLayoutKind::KernOnly)
+        DropStoresOfLatinFonts();
     GposBuild build = BuildGposTable({m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses}, kind);
     if (!build.fits)
         return false;
@@ -116,6 +120,29 @@ std::vector<GposStoreFeature> StoreFeatures(GposLayoutKind kind)
     return {{MakeSfntTag("kern"), 2}, {MakeSfntTag("palt"), 1}, {MakeSfntTag("vkrn"), 2}, {MakeSfntTag("vpal"), 1}};
 }
 
+// What a save writes as GPOS for stores that differ from those read: the
+// table built from them, merged with everything of the file's own table
+// (`source`, empty when the font had none) they do not hold. Nothing when a
+// 16-bit offset or count of either would overflow.
+std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, GposLayoutKind kind)
+{
+    GposBuild build = BuildGposTable(stores, kind);
+    if (!build.fits)
+        return std::nullopt;
+    if (source.isEmpty())
+        return build;
+    std::optional<QByteArray> merged = MergeRebuiltGpos(source, build.table, StoreFeatures(kind));
+    if (!merged)
+        return std::nullopt;
+    build.table = std::move(*merged);
+    return build;
+}
+
+GposStores StoresOf(const GposStoreSnapshot& snapshot)
+{
+    return {snapshot.palt, snapshot.vpal, snapshot.kern, snapshot.vkrn, snapshot.kernClasses, snapshot.vkrnClasses};
+}
+
 } // namespace
 
 GposStoreSnapshot CKivrelDoc::CurrentGposStores() const
@@ -123,30 +150,41 @@ GposStoreSnapshot CKivrelDoc::CurrentGposStores() const
     return {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses};
 }
 
+bool CKivrelDoc::GposStoresAsRead(const GposStoreSnapshot& stores) const
+{
+    return !m_GPOSSaved.table.isEmpty() && stores == m_GPOSSaved.stores;
+}
+
+bool CKivrelDoc::GposStoresFit(const GposStoreSnapshot& stores) const
+{
+    if (TableIndex(SfntTag::GPOS) < 0 || GposStoresAsRead(stores))
+        return true;
+    return BuildSavedGpos(m_GPOSSaved.table, StoresOf(stores), GposLayoutForFontKind(m_FontKind)).has_value();
+}
+
 bool CKivrelDoc::RebuildGPOSForSave()
 {
     const int index = TableIndex(SfntTag::GPOS);
     if (index < 0)
         return true;
-    const QByteArray& source = m_GPOSSaved.table;
     // Unchanged stores: the table goes back as it was, with everything the
     // rebuild would not write.
-    if (!source.isEmpty() && CurrentGposStores() == m_GPOSSaved.stores) {
-        m_GPOSPlanned = source;
-        m_sfnt.entries[size_t(index)].length = uint32_t(source.size());
+    if (GposStoresAsRead(CurrentGposStores())) {
+        m_GPOSPlanned = m_GPOSSaved.table;
+        m_sfnt.entries[size_t(index)].length = uint32_t(m_GPOSPlanned.size());
         return true;
     }
-    std::optional<QByteArray> merged;
-    if (RebuildGPOS()) {
-        merged = m_GPOSPlanned;
-        if (!source.isEmpty())
-            merged = MergeRebuiltGpos(source, m_GPOSPlanned, StoreFeatures(GposLayoutForFontKind(m_FontKind)));
-    }
-    if (!merged) {
+    const GposLayoutKind kind = GposLayoutForFontKind(m_FontKind);
+    if (kind == GposLayoutKind::KernOnly)
+        DropStoresOfLatinFonts();
+    std::optional<GposBuild> build =
+        BuildSavedGpos(m_GPOSSaved.table, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses}, kind);
+    if (!build) {
         KvMessageBox(QString::fromUtf8(kGposOverflow));
         return false;
     }
-    m_GPOSPlanned = std::move(*merged);
+    m_GPOS = std::move(build->layout);
+    m_GPOSPlanned = std::move(build->table);
     m_sfnt.entries[size_t(index)].length = uint32_t(m_GPOSPlanned.size());
     try {
         m_GPOS.lists = ReadTableLayoutLists(ByteReader(m_GPOSPlanned));

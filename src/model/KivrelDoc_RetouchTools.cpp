@@ -4,7 +4,6 @@
 // retouch, contour popup, guide-line, zoom and history commands.
 
 #include "geometry/ContourEdits.h"
-#include "geometry/ContourWalk.h"
 #include "geometry/PointEdits.h"
 #include "model/KivrelDoc.h"
 #include "platform/CmdTarget.h"
@@ -86,7 +85,7 @@ void CKivrelDoc::AddRetouchCommands()
     }
     auto hasSelection = [this](CGlyphViewLink& view) {
         const CCharData* record = ViewRecord(view);
-        return record && HasSelectedPoint(record->m_Outline);
+        return record && OutlineFactsOf(*record).hasSelectedPoint;
     };
     OnCommand(ID_CENTER_HORIZONTAL, [this] { CenterSelectedPoints(true, false); });
     OnCommand(ID_CENTER_VERTICAL, [this] { CenterSelectedPoints(false, true); });
@@ -127,7 +126,7 @@ void CKivrelDoc::OnUpdateAlignTool(CGlyphViewLink& view, uint8_t tool, CCmdUI* c
         cmdUI->Enable(false);
         return;
     }
-    const bool selected = HasSelectedPoint(record->m_Outline);
+    const bool selected = OutlineFactsOf(*record).hasSelectedPoint;
     if (record->m_Edit->m_Tool == tool) {
         cmdUI->Enable(selected);
         cmdUI->SetCheck(selected ? 1 : 0);
@@ -166,13 +165,13 @@ bool CKivrelDoc::CanUseCutTool(CGlyphViewLink& view, uint8_t tool)
     const CCharData* record = ViewRecord(view);
     if (!record || !LastPointEndsContour(record->m_Outline))
         return false;
-    return tool != GlyphTool::Glue || FindContours(record->m_Outline).size() >= 2;
+    return tool != GlyphTool::Glue || OutlineFactsOf(*record).finishedContours >= 2;
 }
 
 bool CKivrelDoc::CanMirror(CGlyphViewLink& view)
 {
     const CCharData* record = ViewRecord(view);
-    return record && record->m_Edit->m_bSelection && ::HasSelectedWholeContour(record->m_Outline);
+    return record && record->m_Edit->m_bSelection && OutlineFactsOf(*record).hasSelectedWholeContour;
 }
 
 void CKivrelDoc::OnMirror(CGlyphViewLink& view, bool horizontal)

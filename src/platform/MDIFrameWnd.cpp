@@ -1,5 +1,6 @@
 #include "platform/MDIFrameWnd.h"
 
+#include "platform/CommandStateRound.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
@@ -80,6 +81,7 @@ void CMDIFrameWnd::RunCommand(unsigned id)
 
 void CMDIFrameWnd::UpdateMenuCmdUI(QMenu* menu)
 {
+    const CommandStateRound round;
     for (QAction* action : menu->actions())
         if (!action->menu() && !action->isSeparator())
             CCmdUI::UpdateAction(*action, *this);
@@ -87,6 +89,7 @@ void CMDIFrameWnd::UpdateMenuCmdUI(QMenu* menu)
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI()
 {
+    const CommandStateRound round;
     for (QToolBar* bar : findChildren<QToolBar*>()) {
         if (!bar->isVisible())
             continue;

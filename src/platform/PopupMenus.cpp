@@ -1,6 +1,7 @@
 #include "platform/PopupMenus.h"
 
 #include "platform/CmdTarget.h"
+#include "platform/CommandStateRound.h"
 
 #include <QAction>
 #include <QMenu>
@@ -45,6 +46,7 @@ QMenu* CreatePopupMenu(unsigned menu, CCmdTarget& route, QWidget* parent)
 
 void UpdatePopupMenuItems(QMenu& menu, CCmdTarget& route)
 {
+    const CommandStateRound round;
     for (QAction* action : menu.actions()) {
         if (QMenu* sub = action->menu()) {
             UpdatePopupMenuItems(*sub, route);

@@ -34,6 +34,19 @@ QScreen* ScreenShowing(const QRect& rect)
     return most;
 }
 
+bool WithinReachOnSomeScreen(const QRect& frame)
+{
+    constexpr int kGrip = 32;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return true;
+    const QSize grip = QSize(kGrip, kGrip).boundedTo(frame.size());
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+        const QRect shown = screen->availableGeometry().intersected(frame);
+        return !shown.isEmpty() && shown.width() >= grip.width() && shown.height() >= grip.height();
+    });
+}
+
 namespace {
 
 bool WhollyOnTheScreens(const QRect& outer)

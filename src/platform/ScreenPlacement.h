@@ -20,6 +20,11 @@ QPoint KeptInsideArea(const QRect& outer, const QRect& area);
 // it overlaps most; null when it is on none.
 QScreen* ScreenShowing(const QRect& rect);
 
+// Whether a window with that frame is within the user's reach: some screen's
+// free area shows a grip of it (32 pixels each way, or the whole window where
+// it is smaller). True when there is no screen to judge by.
+bool WithinReachOnSomeScreen(const QRect& frame);
+
 // A window of that size (its frame not counted) over the middle of `over`,
 // no larger than the area and, frame included, inside it.
 QRect CentredInsideArea(QSize size, const QRect& over, const QRect& area, const QMargins& frame);

@@ -447,8 +447,9 @@ void CCharKerningPage::OnImport()
     KerningListRows list;
     if (!ReadKerningListFile(dialog.selectedFiles().first(), list))
         return;
-    const KerningImportContext context =
+    KerningImportContext context =
         MakeImportContext(*m_pDoc, m_bVertical, m_work.Filtered(), m_work.KeyGlyph(m_bVertical));
+    context.fits = [this](const KernPairList& pairs) { return m_work.FitsInFont(*m_pDoc, m_bVertical, pairs); };
     if (!ImportKerningRows(list, context, dialog.m_bAppend, Pairs()))
         return;
     if (dialog.m_bAppend)

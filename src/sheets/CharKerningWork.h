@@ -38,6 +38,11 @@ public:
     // The full collection of an orientation, the hidden pairs included.
     KernPairList Collection(bool vertical) const;
 
+    // Whether a save of the document could store the orientation's pairs if
+    // the page held `shown` for it (under the filter, the key glyph's pairs
+    // alone), beside the other orientation's and the font's other GPOS data.
+    bool FitsInFont(const CKivrelDoc& document, bool vertical, const KernPairList& shown) const;
+
     // Writes both full collections into the document's kern and vkrn stores.
     void ApplyTo(CKivrelDoc& document) const;
 

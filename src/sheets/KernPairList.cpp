@@ -41,6 +41,29 @@ int RemoveKernPair(KernPairList& pairs, uint16_t first, uint16_t second)
     return index;
 }
 
+KernPairList WithKernPairsAdded(const KernPairList& pairs, std::vector<KernFlatData> added, bool zeroRemoves)
+{
+    const auto less = [](const KernFlatData& a, const KernFlatData& b) { return CompareKernFlatData(a, b) < 0; };
+    std::stable_sort(added.begin(), added.end(), less);
+    KernPairList result;
+    result.reserve(pairs.size() + added.size());
+    auto kept = pairs.begin();
+    for (size_t i = 0; i < added.size(); ++i) {
+        const KernFlatData& pair = added[i];
+        // Among equal combinations the one read last decides.
+        if (i + 1 < added.size() && !less(pair, added[i + 1]))
+            continue;
+        for (; kept != pairs.end() && less(*kept, pair); ++kept)
+            result.push_back(*kept);
+        if (kept != pairs.end() && !less(pair, *kept))
+            ++kept;
+        if (!(zeroRemoves && pair.value == 0))
+            result.push_back(pair);
+    }
+    result.insert(result.end(), kept, pairs.end());
+    return result;
+}
+
 KernPairList FlattenPairStore(const std::vector<GPOS_PairEntry>& store)
 {
     KernPairList pairs;
@@ -76,12 +99,10 @@ KernPairList KeepFirstGlyph(const KernPairList& all, uint16_t first)
 
 KernPairList MergeFirstGlyph(const KernPairList& all, uint16_t first, const KernPairList& shown)
 {
-    KernPairList merged;
-    merged.reserve(all.size() + shown.size());
+    KernPairList others;
+    others.reserve(all.size());
     for (const KernFlatData& pair : all)
         if (pair.first != first)
-            merged.push_back(pair);
-    for (const KernFlatData& pair : shown)
-        SetKernPair(merged, pair.first, pair.second, pair.value);
-    return merged;
+            others.push_back(pair);
+    return WithKernPairsAdded(others, shown, false);
 }

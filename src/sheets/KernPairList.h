@@ -23,6 +23,13 @@ KernPairPlace SetKernPair(KernPairList& pairs, uint16_t first, uint16_t second, 
 // Removes the pair; its former index, or -1 when it was absent.
 int RemoveKernPair(KernPairList& pairs, uint16_t first, uint16_t second);
 
+// The list after pairs read from a file, in file order, are added to it as
+// SetKernPair would add them one by one: the last of a combination decides
+// it, and, when `zeroRemoves`, a value 0 takes the combination out instead.
+// Sorts once, so that a list of a hundred thousand rows takes no longer than
+// the sort.
+KernPairList WithKernPairsAdded(const KernPairList& pairs, std::vector<KernFlatData> added, bool zeroRemoves);
+
 // Every pair of a store, sorted (the store's own order when it is sorted).
 KernPairList FlattenPairStore(const std::vector<GPOS_PairEntry>& store);
 // The store rebuilt from the list: one entry per first glyph; empty list, empty store.

@@ -344,6 +344,52 @@ std::optional<KernFlatData> KerningRowPair(const QStringList& row, const CsvReco
     return KernFlatData{uint16_t(first), uint16_t(second), int16_t(value)};
 }
 
+// How many of the leading pairs read the font can store beside `base`: the
+// pairs a save's GPOS can address grow with the list, so the count is found
+// by halving.
+size_t LeadingPairsThatFit(const KernPairList& base, const std::vector<KernFlatData>& read, bool append,
+                           const KerningImportContext& context)
+{
+    auto fit = [&](size_t count) {
+        return context.fits(
+            WithKernPairsAdded(base, std::vector<KernFlatData>(read.begin(), read.begin() + std::ptrdiff_t(count)), append));
+    };
+    size_t fits = 0;
+    size_t overflows = read.size();
+    while (overflows - fits > 1) {
+        const size_t middle = fits + (overflows - fits) / 2;
+        (fit(middle) ? fits : overflows) = middle;
+    }
+    return fits;
+}
+
+// A list past what the font can store would make every later save refuse
+// the whole font: the user chooses between the leading pairs that fit and
+// nothing, before anything changes. False when nothing is to be imported.
+bool KeepRowsThatFit(const KernPairList& base, std::vector<KernFlatData>& read, bool append,
+                     const KerningImportContext& context)
+{
+    if (!context.fits || context.fits(WithKernPairsAdded(base, read, append)))
+        return true;
+    const QString overflow =
+        QStringLiteral("このファイルのカーニングペアをすべてインポートすると、GPOSデータがフォントの格納容量を"
+                       "オーバーし、保存できなくなります。");
+    const size_t fitting = LeadingPairsThatFit(base, read, append, context);
+    if (fitting == 0) {
+        KvMessageBox(overflow + QStringLiteral("\n格納できるペアがないため、何もインポートしませんでした。"),
+                     MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    const QString question = QStringLiteral("\n\n格納できる先頭の %1 ペア（%2 ペア中）だけインポートしますか？\n"
+                                            "「いいえ」を選ぶと何もインポートしません。")
+                                 .arg(fitting)
+                                 .arg(read.size());
+    if (KvMessageBox(overflow + question, MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
+    read.resize(fitting);
+    return true;
+}
+
 } // namespace
 
 bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& context, bool append,
@@ -371,22 +417,17 @@ bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& 
         KvMessageBox(report.Text(QStringLiteral("インポートできる行がないため、何も変更しませんでした。")));
         return false;
     }
-    if (!append) {
-        if (!pairs.empty() &&
-            KvMessageBox(QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？"),
-                         MB_YESNO) != IDYES)
-            return false;
-        pairs.clear();
-    }
-    for (const KernFlatData& pair : read) {
-        // Added to a list, 0 takes the pair out. Into an emptied list a pair at
-        // 0 is a real entry: it keeps class kerning off that pair, and the
-        // export writes it, so dropping it would lose it on every round trip.
-        if (pair.value == 0 && append)
-            RemoveKernPair(pairs, pair.first, pair.second);
-        else
-            SetKernPair(pairs, pair.first, pair.second, pair.value);
-    }
+    if (!append && !pairs.empty() &&
+        KvMessageBox(QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？"),
+                     MB_YESNO) != IDYES)
+        return false;
+    // Into an emptied list a pair at 0 is a real entry: it keeps class
+    // kerning off that pair, and the export writes it, so dropping it would
+    // lose it on every round trip. Added to a list, 0 takes the pair out.
+    const KernPairList base = append ? pairs : KernPairList();
+    if (!KeepRowsThatFit(base, read, append, context))
+        return false;
+    pairs = WithKernPairsAdded(base, std::move(read), append);
     if (!report.IsEmpty())
         KvMessageBox(report.Text(QStringLiteral("次の行はインポートしなかったか、値を読み替えました。")));
     return true;

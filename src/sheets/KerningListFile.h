@@ -48,6 +48,10 @@ struct KerningImportContext {
     // The glyph of a text field (first UTF-16 unit, blanks removed); 0xFFFF
     // for none. The import hands it the field composed (NFC).
     std::function<uint16_t(const QString& text)> lookup;
+    // Whether the font can store the orientation's pairs as the page would
+    // hold them after the import (GPOS addresses its pairs with 16-bit
+    // offsets); unset, any list fits.
+    std::function<bool(const KernPairList& pairs)> fits;
 };
 KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical, bool filter, uint16_t keyGlyph);
 
@@ -57,7 +61,9 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
 // the font lacks, bytes that could not be decoded), values that are no
 // number (read as their leading digits, else 0) and character fields of more
 // than one character (read by their first) are named in one message after
-// the import. False, with `pairs` unchanged, when the file is refused,
-// holds no row, maps no row (said with the rows' causes) or the user declines.
+// the import. A list that would pass what the font can store is said so, and
+// the user chooses between the leading rows that fit and nothing. False,
+// with `pairs` unchanged, when the file is refused, holds no row, maps no
+// row (said with the rows' causes), nothing of it fits or the user declines.
 bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& context, bool append,
                        KernPairList& pairs);

@@ -57,13 +57,21 @@ bool CGlyphPreviewView::LoadLayoutFile(const QString& path, bool showMessages)
     }
     probe.Abort();
     int result = kPreviewFileError;
+    PreviewFrameList read;
     try {
-        result = ReadPreviewLayout(ReadWholeFile(path), m_page.Frames());
+        result = ReadPreviewLayout(ReadWholeFile(path), read);
     } catch (const FileException& error) {
         ShowFileReadError(error);
     }
-    update();
-    Changed();
+    // A refused file leaves the page as it was: the user's frames are not
+    // traded for part of a file that cannot be shown. Only a file of a newer
+    // version gives the frames read before its newer part, as it always has.
+    const bool taken = result == kPreviewReadOk || (result == kPreviewNewerVersion && !read.empty());
+    if (taken) {
+        m_page.Frames() = std::move(read);
+        update();
+        Changed();
+    }
     if (result == kPreviewReadOk) {
         for (auto& frame : m_page.Frames()) {
             if (!frame->m_bOtherFont)
@@ -74,8 +82,6 @@ bool CGlyphPreviewView::LoadLayoutFile(const QString& path, bool showMessages)
     }
     if (showMessages)
         KvMessageBox(ReadResultMessage(result), MB_OK | MB_ICONWARNING);
-    if (result != kPreviewNewerVersion && result != kPreviewNotPreviewFile)
-        m_page.Frames().clear();
     return false;
 }
 

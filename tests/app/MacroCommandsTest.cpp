@@ -5,6 +5,8 @@
 #include "AutomationFixture.h"
 #include "app/MacroDlg.h"
 #include "app/MacroFolder.h"
+#include "app/WindowPlacement.h"
+#include "platform/ScreenPlacement.h"
 #include "app/NewMacroDlg.h"
 #include "app/SetupMacroDlg.h"
 #include "app/ScriptErrMesDlg.h"
@@ -673,20 +675,63 @@ TEST_F(MacroCommands, WindowMembersWorkOnTheMainWindow)
     EXPECT_TRUE(evaluate("Application.Application === Application.Parent").toBool());
 }
 
-TEST_F(MacroCommands, WindowGeometryFromAMacroIsHeldInsideWhatAWindowCanBe)
+// A macro cannot take the main window out of the user's reach: a value
+// without a 32-bit integer, or a place that leaves the window on no screen,
+// stops the macro with the property's error and leaves the window, and the
+// place the next start opens at, as they were. A size under the window's
+// minimum is the minimum, and a huge one is held, as before.
+TEST_F(MacroCommands, AMacroCannotPutTheMainWindowOffEveryScreen)
 {
-    evaluate("Application.Left = 2147483647; Application.Top = -1e300;"
-             "Application.Width = 2147483647; Application.Height = NaN;");
-    const QRect frame = main().frameGeometry();
-    EXPECT_LE(frame.left(), QWIDGETSIZE_MAX);
-    EXPECT_GE(frame.top(), -QWIDGETSIZE_MAX);
-    EXPECT_LE(frame.width(), QWIDGETSIZE_MAX);
-    EXPECT_GE(frame.height(), 0);
+    const QRect before = main().frameGeometry();
+    const QRect client = main().geometry();
+    ASSERT_TRUE(WithinReachOnSomeScreen(before));
+    const struct {
+        const char* statements;
+        bool refused;
+    } cases[] = {
+        {"Application.Top = 4294967296; Application.Height = -2147483648;", true},
+        {"Application.Left = 2147483647;", true},
+        {"Application.Top = -1e300;", true},
+        {"Application.Height = NaN;", true},
+        {"Application.Width = Infinity;", true},
+        {"Application.Top = 30000;", true},
+        {"Application.Left = -20000;", true},
+        {"Application.Height = -2147483648;", false},
+        {"Application.Width = 2147483647;", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statements);
+        main().setGeometry(client);
+        m_errors.clear();
+        recordErrors();
+        writeMacro("Away.js", QByteArray("function Main() {\n  ") + c.statements + "\n}\n");
+        chooseInDialog("away");
+        main().RunCommand(kMacro);
+        if (c.refused) {
+            ASSERT_EQ(m_errors.size(), 1);
+            EXPECT_TRUE(m_errors[0].contains(QStringLiteral("値が有効範囲内にありません。"))) << m_errors[0].toStdString();
+            EXPECT_EQ(main().frameGeometry(), before);
+        } else {
+            EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join("|").toStdString();
+            EXPECT_NE(main().frameGeometry().size(), before.size());
+        }
+        EXPECT_TRUE(WithinReachOnSomeScreen(main().frameGeometry()));
+    }
+
+    // The refused place is not the one kept for the next start.
+    main().setGeometry(client);
+    writeMacro("Away.js", "function Main() {\n  Application.Top = 4294967296; Application.Height = -2147483648;\n}\n");
+    chooseInDialog("away");
+    main().RunCommand(kMacro);
+    ASSERT_TRUE(main().close());
+    const std::optional<WindowPlacement> saved = LoadWindowPlacement();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->normalRect(), client);
 }
 
 TEST_F(MacroCommands, AWindowSizeBeyondTheDesktopIsHeldToTwiceItsLargerSide)
 {
-    evaluate("Application.Width = 2147483648; Application.Height = 1e9;");
+    evaluate("Application.Width = 2147483647; Application.Height = 1e9;");
     const QSize desktop = QGuiApplication::primaryScreen()->virtualGeometry().size();
     const int limit = 2 * std::max(desktop.width(), desktop.height());
     EXPECT_LE(main().width(), limit);

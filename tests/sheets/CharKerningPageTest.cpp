@@ -285,22 +285,6 @@ TEST_F(CharKerningPageTest, PickedGlyphsAreAppendedAsTextAndParsed)
     EXPECT_FALSE(picker.asked.vertical);
 }
 
-// Runs the page's file dialog: picks the path and, for the import, the append box.
-void AnswerFileDialog(QWidget* sheet, const QString& path, bool append)
-{
-    WhenModal(
-        [path, append](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            if (QCheckBox* box = dialog->findChild<QCheckBox*>(QStringLiteral("1395"))) {
-                EXPECT_EQ(box->text(), QStringLiteral("追加でインポートする(&A)"));
-                box->setChecked(append);
-            }
-            AcceptFileDialogWith(dialog, path);
-        },
-        sheet);
-}
-
 TEST_F(CharKerningPageTest, ExportedPairsImportAgainAddedOrReplacing)
 {
     QTemporaryDir folder;

@@ -8,6 +8,8 @@
 #include "sheets/KerningSheet.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTabBar>
@@ -74,4 +76,20 @@ inline int SelectedRow(QTreeWidget* list)
 {
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.first());
+}
+
+// Runs the page's file dialog: picks the path and, for the import, the append box.
+inline void AnswerFileDialog(QWidget* sheet, const QString& path, bool append)
+{
+    WhenModal(
+        [path, append](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            if (QCheckBox* box = dialog->findChild<QCheckBox*>(QStringLiteral("1395"))) {
+                EXPECT_EQ(box->text(), QStringLiteral("追加でインポートする(&A)"));
+                box->setChecked(append);
+            }
+            AcceptFileDialogWith(dialog, path);
+        },
+        sheet);
 }

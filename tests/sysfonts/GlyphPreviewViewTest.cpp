@@ -2,7 +2,9 @@
 // clipboard, its layout files and its following of the edited glyph.
 
 #include "sysfonts/GlyphPreviewPropertyDlg.h"
+#include "sysfonts/GlyphPreviewLayoutFile.h"
 #include "sysfonts/GlyphPreviewView.h"
+#include "sheets/ModalDriver.h"
 #include "sysfonts/PreviewWindowFixture.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -149,7 +152,7 @@ TEST_F(PreviewPageView, TheDefaultLayoutStartsTheNextWindowAndDroppedFilesLoad)
     EXPECT_EQ(view->Page().Frames().size(), 1u);
 }
 
-TEST_F(PreviewPageView, AWrongFileIsReportedAndABrokenOneEmptiesThePage)
+TEST_F(PreviewPageView, AFileThatIsNoLayoutIsReported)
 {
     const QString path = m_dir.filePath(QStringLiteral("bad.prev"));
     QFile file(path);
@@ -163,7 +166,7 @@ TEST_F(PreviewPageView, AWrongFileIsReportedAndABrokenOneEmptiesThePage)
 }
 
 // 60,000 sizes of 65,535 points: the page refuses the layout, naming the
-// largest point size, and keeps no frame of it.
+// largest point size, and keeps the page as it was.
 TEST_F(PreviewPageView, ALayoutPastTheLargestPointSizeIsRefusedNamingIt)
 {
     addChars(QRect(100, 100, 80, 60));
@@ -172,7 +175,83 @@ TEST_F(PreviewPageView, ALayoutPastTheLargestPointSizeIsRefusedNamingIt)
     ASSERT_FALSE(MessageRecorder::instance().empty());
     EXPECT_EQ(MessageRecorder::instance().last().text,
               QStringLiteral("枠の文字サイズが上限 (999) を超えるため、プレビューファイルを表示できません。"));
-    EXPECT_TRUE(view->Page().Frames().empty());
+    ASSERT_EQ(view->Page().Frames().size(), 1u);
+    EXPECT_EQ(view->Page().Frames().front()->Rect(), QRect(100, 100, 80, 60));
+}
+
+// The frames of the page, by kind and place, to tell one page from another.
+QStringList FramesOf(CGlyphPreviewView& page)
+{
+    QStringList frames;
+    for (const auto& frame : page.Page().Frames()) {
+        const QRect r = frame->Rect();
+        // A one-character frame's size is set by its painting.
+        frames << QStringLiteral("%1@%2,%3").arg(frame->m_nKind).arg(r.x()).arg(r.y());
+    }
+    return frames;
+}
+
+// A layout is opened from the bar's open button and the file dialog, as the
+// user does: a good one replaces the page; a file that is refused (broken,
+// cut short, a frame past the largest point size, no layout at all) says so
+// and leaves the page the good one made.
+TEST_F(PreviewPageView, ARefusedLayoutLeavesThePageAsItWas)
+{
+    addChars(QRect(100, 100, 80, 60));
+    addChars(QRect(300, 120, 90, 70));
+    view->AddSizesFrame(false, 20, 300, GlyphPreviewChar{'A', 0, 0}, false);
+    const QByteArray good = WritePreviewLayout(view->Page().Frames());
+    const int faceUnits = static_cast<uint8_t>(good[16 + 18]);
+    QByteArray baseVersion2 = good;
+    baseVersion2[16] = 2;
+    QByteArray secondCut = good.left(16 + 19 + 2 * faceUnits + 40);
+    auto writeFile = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    };
+    auto openThroughTheBar = [&](const QString& path) {
+        MessageRecorder::instance().clear();
+        WhenModal([path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            AcceptFileDialogWith(dialog, path);
+        });
+        preview->Action(CGlyphPreviewWnd::ID_OPEN_LAYOUT)->trigger();
+    };
+
+    const QString goodPath = writeFile(QStringLiteral("good.prev"), good);
+    view->Page().Frames().clear();
+    openThroughTheBar(goodPath);
+    EXPECT_TRUE(MessageRecorder::instance().empty());
+    const QStringList page = FramesOf(*view);
+    ASSERT_EQ(page.size(), 3);
+
+    QFile fixture(FixturePath(QStringLiteral("prev-huge-sizes.prev")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray hugeSizes = fixture.readAll();
+    const QString broken = QStringLiteral("プレビューファイルが壊れています。");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } refused[] = {
+        {"base-version-2.prev", baseVersion2, broken},
+        {"cut.prev", secondCut, broken},
+        {"count-past-the-entries.prev", good.left(10) + QByteArray("\x09\x00\x00\x00", 4) + good.mid(14), broken},
+        {"huge-sizes.prev", hugeSizes,
+         QStringLiteral("枠の文字サイズが上限 (999) を超えるため、プレビューファイルを表示できません。")},
+        {"not-a-layout.prev", QByteArray("prew") + good.mid(4), QStringLiteral("プレビューファイルではありません。")},
+    };
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.name);
+        openThroughTheBar(writeFile(QString::fromLatin1(file.name), file.bytes));
+        ASSERT_FALSE(MessageRecorder::instance().empty()) << FramesOf(*view).join(" ").toStdString();
+        EXPECT_EQ(MessageRecorder::instance().last().text, file.message);
+        EXPECT_EQ(FramesOf(*view), page);
+    }
 }
 
 TEST_F(PreviewPageView, FramesFollowTheShownGlyph)
