@@ -543,6 +543,26 @@ void BM_UserTextUtf8LatinWords(benchmark::State& state)
 }
 BENCHMARK(BM_UserTextUtf8LatinWords)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
+// 3,000 seeded accented Latin words in UTF-8, each with one stray byte
+// between two of its characters, as Chloé with C8 after Chl.
+void BM_UserTextUtf8DamagedLatinWords(benchmark::State& state)
+{
+    QStringList accented;
+    for (const QString& word : LatinWords())
+        if (!EncodesInCp932(word))
+            accented.append(word);
+    Report(state, [&](WrongCount& count) {
+        std::mt19937 random(53);
+        for (int i = 0; i < 3000; ++i) {
+            const QString& word = accented.at(qsizetype(random() % accented.size()));
+            const auto at = qsizetype(random() % uint32_t(word.size() + 1));
+            const auto stray = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+            CountUtf8(word.left(at).toUtf8() + stray + word.mid(at).toUtf8(), count);
+        }
+    });
+}
+BENCHMARK(BM_UserTextUtf8DamagedLatinWords)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+
 // A kerning list of one to six rows pairing accented letters with each
 // other or with ASCII letters, whole and with one stray byte anywhere.
 void BM_UserTextUtf8AccentedLetterLists(benchmark::State& state)
@@ -700,14 +720,13 @@ void BM_UserTextUtf8LinesWithOneCharacterCp932Lacks(benchmark::State& state)
 }
 BENCHMARK(BM_UserTextUtf8LinesWithOneCharacterCp932Lacks)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
 
-// Every named emoji of U+1F300-U+1F9FF, alone, before an ASCII word and
-// after Japanese.
+// Every code point of the emoji blocks U+1F300-U+1FAFF, named yet or not
+// (the toolkit's tables may be older than the emoji), alone, before an
+// ASCII word and after Japanese.
 void BM_UserTextUtf8NamedEmoji(benchmark::State& state)
 {
     Report(state, [](WrongCount& count) {
-        for (char32_t code = 0x1F300; code <= 0x1F9FF; ++code) {
-            if (QChar::category(code) == QChar::Other_NotAssigned)
-                continue;
+        for (char32_t code = 0x1F300; code <= 0x1FAFF; ++code) {
             const QString emoji = QString::fromUcs4(&code, 1);
             for (const QString& line : {emoji, emoji + QStringLiteral("Good"), QStringLiteral("完了") + emoji})
                 CountUtf8(line.toUtf8(), count);
@@ -715,6 +734,67 @@ void BM_UserTextUtf8NamedEmoji(benchmark::State& state)
     });
 }
 BENCHMARK(BM_UserTextUtf8NamedEmoji)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+
+// The emoji of Unicode 15.0 (`unicode` 15) or 16.0 (16): newer than the
+// toolkit's tables, and at times than the Unicode data the program is built from.
+QStringList NewEmoji(int unicode)
+{
+    static const std::vector<char32_t> kUnicode15 = {
+        0x1F6DC, 0x1FA75, 0x1FA76, 0x1FA77, 0x1FA87, 0x1FA88, 0x1FAAD, 0x1FAAE, 0x1FAAF, 0x1FABB, 0x1FABC,
+        0x1FABD, 0x1FABF, 0x1FACE, 0x1FACF, 0x1FADA, 0x1FADB, 0x1FAE8, 0x1FAF7, 0x1FAF8};
+    static const std::vector<char32_t> kUnicode16 = {0x1FA89, 0x1FA8F, 0x1FABE, 0x1FAC6, 0x1FADC, 0x1FADF, 0x1FAE9};
+    QStringList emoji;
+    for (const char32_t code : unicode == 15 ? kUnicode15 : kUnicode16)
+        emoji.append(QString::fromUcs4(&code, 1));
+    return emoji;
+}
+
+// Every kana and 300 seeded level-1 kanji: what a new emoji follows in a
+// Japanese line.
+const QString& KanaAndSomeKanji()
+{
+    static const QString characters = [] {
+        std::mt19937 random(80);
+        QString found = Cp932CharactersByKind().kana;
+        for (int i = 0; i < 300; ++i)
+            found += PickFrom(Cp932CharactersByKind().levelOne, random);
+        return found;
+    }();
+    return characters;
+}
+
+// Each new emoji after each kana and kanji above and before each printable
+// ASCII character, as in よ🫎OK.
+void BM_UserTextUtf8NewEmojiAfterJapanese(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) {
+        for (const QString& emoji : NewEmoji(int(state.range(0))))
+            for (const QChar japanese : KanaAndSomeKanji())
+                for (char ascii = 0x21; ascii <= 0x7E; ++ascii)
+                    CountUtf8((japanese + emoji + QChar(ascii)).toUtf8(), count);
+    }, 1);
+}
+BENCHMARK(BM_UserTextUtf8NewEmojiAfterJapanese)->Apply([](benchmark::internal::Benchmark* b) {
+    EachRule(b, {15, 16});
+    b->ArgNames({"unicode", "lastRound", "onMain"});
+});
+
+// Each gaiji code the program makes (U+E000-U+E757) after a seeded kana or
+// kanji: bare, before an ASCII letter, and as the text of a kerning row.
+void BM_UserTextUtf8GaijiAfterJapanese(benchmark::State& state)
+{
+    const QStringList forms = {QStringLiteral("%1"), QStringLiteral("%1A"), QStringLiteral("0\t%1\t0\tA\t-50\r\n")};
+    Report(state, [&](WrongCount& count) {
+        std::mt19937 random(81);
+        const QString& form = forms.at(state.range(0));
+        for (char16_t gaiji = 0xE000; gaiji <= 0xE757; ++gaiji)
+            CountUtf8(form.arg(QString(PickFrom(KanaAndSomeKanji(), random)) + QChar(gaiji)).toUtf8(), count);
+    }, 1);
+}
+BENCHMARK(BM_UserTextUtf8GaijiAfterJapanese)->Apply([](benchmark::internal::Benchmark* b) {
+    EachRule(b, {0, 1, 2});
+    b->ArgNames({"form", "lastRound", "onMain"});
+});
 
 // A seeded macro of 0.5 to 5 KB: a comment, functions of loops, calls,
 // strings and template literals, with or without Japanese comments and
@@ -919,6 +999,32 @@ void BM_UserTextCp932ValidUtf8HalfWidthKatakanaWords(benchmark::State& state)
     }, 1);
 }
 BENCHMARK(BM_UserTextCp932ValidUtf8HalfWidthKatakanaWords)->Apply(HalfWidthRows);
+
+// 3,000 seeded code page 932 texts whose only Japanese is a pair of
+// half-width katakana whose bytes are valid UTF-8 (ﾃｪ is ê) and one kanji
+// elsewhere, in each of three forms: two lines, two kerning rows, a macro's
+// string and comment. Those whose bytes are valid UTF-8 are not counted.
+void BM_UserTextCp932HalfWidthPairAndKanji(benchmark::State& state)
+{
+    const QStringList forms = {QStringLiteral("%1\r\n%2"), QStringLiteral("0\t\"%1\"\t0\t\"A\"\t-50\r\n0\t\"%2\"\t0\t\"V\"\t-30\r\n"),
+                               QStringLiteral("var a = \"%1\"; // %2\n")};
+    Report(state, [&](WrongCount& count) {
+        std::mt19937 random(uint32_t(82 + state.range(0)));
+        const Cp932Characters& c = Cp932CharactersByKind();
+        // The half-width katakana whose bytes lead (C2-DF) and follow (A1-BF) in UTF-8.
+        const QString leads = c.halfWidth.mid(0xC2 - 0xA1);
+        const QString trails = c.halfWidth.left(0xBF - 0xA1 + 1);
+        for (int i = 0; i < 3000; ++i) {
+            const QString pair = QString(PickFrom(leads, random)) + PickFrom(trails, random);
+            const QChar kanji = PickFrom(random() % 2 ? c.levelOne : c.levelTwo, random);
+            CountCp932(forms.at(state.range(0)).arg(pair, QString(kanji)), count);
+        }
+    }, 1);
+}
+BENCHMARK(BM_UserTextCp932HalfWidthPairAndKanji)->Apply([](benchmark::internal::Benchmark* b) {
+    EachRule(b, {0, 1, 2});
+    b->ArgNames({"form", "lastRound", "onMain"});
+});
 
 // A short Japanese text a macro may hold: a random list of one to four
 // characters, a real word, or a half-width katakana word with a particle,
