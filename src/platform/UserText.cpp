@@ -125,14 +125,9 @@ bool IsPhoneticOrModifierLetter(char32_t code)
     return code >= 0x0250 && code <= 0x02FF;
 }
 
-// The private use area of the basic plane holds the gaiji this program
-// makes (U+E000-U+E757) and those of other fonts: people write them.
-bool IsBasicPrivateUse(char32_t code)
-{
-    return code >= 0xE000 && code <= 0xF8FF;
-}
-
-// A C1 control, or a code point of the private use planes.
+// A C1 control, or a code point of the private use planes. The private use
+// area of the basic plane is not among them: it holds the gaiji this program
+// makes (U+E000-U+E757) and those of other fonts, which people write.
 bool IsControlOrSupplementaryPrivateUse(char32_t code)
 {
     return (code >= 0x80 && code <= 0x9F) || code >= 0xF0000;
@@ -141,7 +136,7 @@ bool IsControlOrSupplementaryPrivateUse(char32_t code)
 bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
 {
     // ASCII, controls included, reads the same both ways.
-    if (code < 0x80 || IsBasicPrivateUse(code))
+    if (code < 0x80)
         return false;
     if (IsControlOrSupplementaryPrivateUse(code) || !IsCodeInUse(code))
         return true;
@@ -669,12 +664,12 @@ bool IsAsciiLetterByteAt(const QByteArray& bytes, qsizetype at)
 }
 
 // Whether the bytes read as code page 932 just as well: every byte decoded,
-// the bad sequence one kanji (a sign or a full-width letter is no such
-// evidence), and the rest beyond ASCII pairs of half-width
-// katakana, each apart from ASCII letters, as in ﾃｪ on one line and 啅 on
-// another. The stray-byte rule leaves such a text to the weighing; where a
-// pair or the kanji stands beside an ASCII letter (Chloé, or a stray byte
-// inside a word) it does not.
+// the bad sequence one kanji apart from ASCII letters (a sign or a
+// full-width letter is no such evidence, nor is a kanji glued to a word,
+// which a stray byte inside a word gives), and the rest beyond ASCII pairs
+// of half-width katakana, as in ﾃｪ on one line and 啅 on another. The
+// stray-byte rule leaves such a text to the weighing, where an accented
+// letter inside a Latin word still reads as UTF-8.
 bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8Reading& utf8)
 {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
@@ -684,16 +679,12 @@ bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8R
         IsAsciiLetterByteAt(bytes, kanji - 1) || IsAsciiLetterByteAt(bytes, kanji + 2))
         return false;
     for (qsizetype at = 0; at < size;) {
-        if (at == utf8.firstBadStart) {
+        if (at == kanji || (at + 1 < size && IsHalfWidthPairInCp932(data + at)))
             at += 2;
-        } else if (data[at] < 0x80) {
+        else if (data[at] < 0x80)
             ++at;
-        } else {
-            if (at + 1 >= size || !IsHalfWidthPairInCp932(data + at) || IsAsciiLetterByteAt(bytes, at - 1) ||
-                IsAsciiLetterByteAt(bytes, at + 2))
-                return false;
-            at += 2;
-        }
+        else
+            return false;
     }
     return true;
 }

@@ -461,6 +461,11 @@ TEST(UserText, BytesNotValidUtf8ReadAsTheMoreJapaneseReading)
         // half-width katakana are no mix of widths.
         {"a half-width word in brackets, UTF-8 reading JIS letters", QStringLiteral("「ﾎｻﾐ」")},
         {"a half-width word after ASCII letters", QStringLiteral("PCｿﾌﾄの")},
+        // UTF-8 would read PCý and a bad byte: capitals make no Latin word.
+        {"a half-width word after capitals", QStringLiteral("PCﾃｽﾄ")},
+        // UTF-8 would read ǔt, a bad byte and a backslash: one letter of each
+        // makes no Latin word.
+        {"a half-width katakana before kanji", QStringLiteral("ﾇ杯臀")},
         {"a glyph table line", QStringLiteral("ﾉｰﾄを,1000\r\n")},
         // UTF-8 would read あ, a Yi syllable cut short, and a Latin letter.
         {"縺れ before 、", QStringLiteral("縺れ、")},
@@ -557,6 +562,10 @@ TEST(UserText, Utf8WithoutJapaneseAndOneStrayByteStaysUtf8)
         {"Korean before a word", SmallMacro(QStringLiteral("한Error"), QString()), QStringLiteral("width"), '\xFC'},
         {"an emoji", SmallMacro(QString(), QStringLiteral("👍")), QStringLiteral("doc.Paste"), '\xC3'},
         {"a copyright line", QStringLiteral("// Copyright © Kivrel\nvar n = 1;\n"), QStringLiteral("n = 1"), '\x82'},
+        // Code page 932 would read ﾃｪ and a kanji glued to M, or ﾃｩ glued to
+        // caf and a kanji: no text holds them so.
+        {"ê, a stray byte inside a word", SmallMacro(QStringLiteral("ê"), QString()), QStringLiteral("essage"), '\x8A'},
+        {"café, a stray byte before a name", SmallMacro(QStringLiteral("café"), QString()), QStringLiteral("i++"), '\x8A'},
     };
     for (const auto& t : utf8Texts) {
         SCOPED_TRACE(t.label);
@@ -632,9 +641,9 @@ TEST(UserText, NewEmojiGaijiAndWholeCodePage932ReadAsWritten)
         {"a moose after a kana and before letters", QStringLiteral("よ") + FromCodePoint(0x1FACE) + QStringLiteral("OK")},
         {"the wireless sign after a kana", QStringLiteral("が") + FromCodePoint(0x1F6DC) + QStringLiteral("A")},
         // Unicode 16.0, and a code point of the emoji blocks not given out yet.
-        {"an emoji of Unicode 16.0 after a kanji", QStringLiteral("完") + FromCodePoint(0x1FAE9) + QStringLiteral("!")},
+        {"a harp after a kana", QStringLiteral("よ") + FromCodePoint(0x1FA89) + QStringLiteral("OK")},
         {"a fingerprint in a template literal", QStringLiteral("var t = `よ") + FromCodePoint(0x1FAC6) + QStringLiteral("`;\n")},
-        {"next year's emoji after a kana", QStringLiteral("ね") + FromCodePoint(0x1FAFA) + QStringLiteral("A")},
+        {"next year's emoji after a kana", QStringLiteral("よ") + FromCodePoint(0x1FACD) + QStringLiteral("OK")},
         // Code page 932 would read 莠俸摩 and the like.
         {"a gaiji after a kanji", QStringLiteral("井\uE580")},
         {"a gaiji after a kanji, before a letter", QStringLiteral("井\uE580A")},
@@ -674,6 +683,11 @@ TEST(UserText, LatinWordsWithAStrayByteStayUtf8)
         {"Ünal, a stray byte before it", QStringLiteral("Ünal"), 0, '\x91'},
         {"Čapek, a stray byte before it", QStringLiteral("Čapek"), 0, '\x8C'},
         {"Çelik, a stray byte inside", QStringLiteral("Çelik"), 2, '\xE6'},
+        // Half-width katakana after a Latin letter (Beyoncﾃｩﾀ), before one
+        // (Po〔ﾃｩmon), and both (ﾃ�ｹrﾃｸ).
+        {"Beyoncé, a stray byte at the end", QStringLiteral("Beyoncé"), 7, '\xC0'},
+        {"Pokémon, a stray byte before the k", QStringLiteral("Pokémon"), 2, '\x81'},
+        {"Ærø, a stray byte inside", QStringLiteral("Ærø"), 1, '\xB9'},
     };
     for (const auto& w : words) {
         SCOPED_TRACE(w.label);
