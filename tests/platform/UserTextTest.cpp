@@ -372,7 +372,7 @@ TEST(UserText, Utf8ComesFirstWhereverItsReadingIsWhatPeopleWrite)
         // The UTF-8 readings of code page 932 texts given up.
         {"ý, the bytes of ﾃｽ", QStringLiteral("ý")},
         {"柎{, the bytes of 譟施", QStringLiteral("柎{")},
-        {"㵒[, the bytes of 羞ー", QStringLiteral("㵒[")},
+        {"㵁[, the bytes of 羞ー", QStringLiteral("㵁[")},
         {"㐚őA, the bytes of 辮塲羨", QStringLiteral("㐚őA")},
     };
     for (const UserTextSample& t : texts) {
