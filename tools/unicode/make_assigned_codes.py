@@ -19,6 +19,8 @@ import re
 import sys
 import unicodedata
 
+from generated_source import write_generated_source
+
 # Blocks of emoji and of symbols people type (signs, arrows, shapes,
 # dingbats, pictographs, game pieces), by the words of their names. Symbol
 # blocks of one script (Khmer, Byzantine music) and combining marks are not
@@ -113,9 +115,7 @@ def main():
         "}",
         "",
     ]
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
+    write_generated_source(output, lines)
 
 
 if __name__ == "__main__":
