@@ -98,6 +98,11 @@ bool IsUserTextAsciiLetter(char32_t code)
     return (code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z');
 }
 
+bool IsSmallAsciiLetter(char32_t code)
+{
+    return code >= u'a' && code <= u'z';
+}
+
 bool IsCp932Encodable(char32_t code)
 {
     uint16_t shiftJis = 0;
@@ -403,7 +408,7 @@ Cp932ReadingScore Cp932ReadingScoreOf(const QByteArray& bytes)
             ++at;
         } else if (const uint16_t code = Cp932DoubleByteAt(data, at, size); code != 0) {
             reading.score += Cp932DoubleByteScore(code);
-            if (IsUserTextAsciiLetter(data[at + 1]) && at + 2 < size && data[at + 2] >= u'a' && data[at + 2] <= u'z')
+            if (IsUserTextAsciiLetter(data[at + 1]) && at + 2 < size && IsSmallAsciiLetter(data[at + 2]))
                 reading.score += kCp932KanjiGluedToLatinWordScore;
             width = IsCp932Bracket(code) ? Cp932Width::Other : Cp932Width::Double;
             at += 2;
@@ -477,11 +482,6 @@ bool IsLatinLetter(char32_t code)
     return IsUserTextAsciiLetter(code) || IsAccentedLatinLetter(code);
 }
 
-bool IsSmallAsciiLetter(char32_t code)
-{
-    return code >= u'a' && code <= u'z';
-}
-
 // What a run of Latin letters, with the U+FFFD of stray bytes among them,
 // holds.
 struct LatinRun {
@@ -546,10 +546,12 @@ qint64 Utf8LatinWordScore(const UserTextUtf8Reading& reading)
                 ++run.badBytes;
             else if (IsAccentedLatinLetter(c))
                 ++run.accentedLetters;
-            else if (IsUserTextAsciiLetter(c))
-                run.smallLetters += IsSmallAsciiLetter(c) ? 1 : 0, ++run.asciiLetters;
-            else
+            else if (IsUserTextAsciiLetter(c)) {
+                ++run.asciiLetters;
+                run.smallLetters += IsSmallAsciiLetter(c) ? 1 : 0;
+            } else {
                 break;
+            }
         }
         const bool edgeAfter = at == text.size() || IsLatinWordEdge(text[at].unicode());
         if (edgeBefore && edgeAfter && IsLatinWordRun(run))
