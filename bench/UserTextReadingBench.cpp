@@ -15,32 +15,26 @@
 // UTF-8 text that holds one character code page 932 lacks has rows too:
 // lines holding a check mark, a dash, a sign, an emoji, Chinese, Korean or a
 // lone accented letter, alone, beside ASCII, at the end of a template literal
-// and beside Japanese; every named emoji; and seeded macros of 0.5 to 5 KB
-// with and without Japanese, whole and with one stray byte; and the lines
-// again with one stray byte. So do half-width katakana words in code page
-// 932, with particles, in brackets and beside ASCII, and code page 932
-// macros and lists holding one or two short Japanese texts, a lone kanji
-// among them at times: the code page 932 texts that come closest to UTF-8
-// without Japanese but for one stray byte.
+// and beside Japanese; every code point of the emoji blocks; the emoji of
+// Unicode 15.0 and 16.0 and the gaiji codes after a kana or kanji; seeded
+// macros of 0.5 to 5 KB with and without Japanese, whole and with one stray
+// byte; and the lines again with one stray byte. So do half-width katakana
+// words in code page 932, with particles, in brackets and beside ASCII, a
+// half-width pair beside a kanji on another line, and code page 932 macros
+// and lists holding one or two short Japanese texts, a lone kanji among them
+// at times: the code page 932 texts that come closest to UTF-8 without
+// Japanese but for one stray byte.
 //
 // Not a timing: each benchmark runs once and reports `wrong` files of
 // `files`. A code page 932 file is read right when its text comes back as
 // written; in the rows not named as valid both ways, one that happens to be
 // valid UTF-8 is not counted, as it is UTF-8 by rule. A UTF-8 file is read
-// right when it reads as UTF-8, any damage as U+FFFD. Each row runs with the
-// current rule (lastRound:0/onMain:0), with last round's rule, which took
-// every valid UTF-8 text as UTF-8 (lastRound:1, a copy in
-// UserTextReadingLastRule.cpp), and with the rule that came between, which
-// weighed both readings of valid UTF-8 holding a character code page 932
-// lacks (onMain:1, a copy in UserTextReadingOnMainRule.cpp).
+// right when it reads as UTF-8, any damage as U+FFFD.
 // KIVREL_BENCH_LIST_WRONG=1 lists the files read wrong.
 
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
 #include "platform/UserText.h"
-
-#include "UserTextReadingLastRule.h"
-#include "UserTextReadingOnMainRule.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,10 +156,6 @@ const QStringList& RealLines()
     return lines;
 }
 
-// The rule a benchmark measures: the current one, or last round's.
-using UserTextDecoder = QString (*)(const QByteArray&);
-UserTextDecoder s_decode = &DecodeUserText;
-
 bool IsValidUtf8(const QByteArray& bytes)
 {
     return DecodeUserTextNotingBadBytes(QByteArray("\xEF\xBB\xBF") + bytes).badBytesAt.empty();
@@ -184,7 +174,7 @@ void CountWrong(const QString& text, const QByteArray& bytes, WrongCount& count)
     if (!qEnvironmentVariableIsSet("KIVREL_BENCH_LIST_WRONG"))
         return;
     const auto oneLine = [](QString t) { return t.replace(u'\n', u'|').toUtf8(); };
-    fprintf(stderr, "%s -> %s  [%s]\n", oneLine(text).constData(), oneLine(s_decode(bytes)).constData(),
+    fprintf(stderr, "%s -> %s  [%s]\n", oneLine(text).constData(), oneLine(DecodeUserText(bytes)).constData(),
             bytes.toHex(' ').constData());
 }
 
@@ -195,7 +185,7 @@ void CountCp932(const QString& text, WrongCount& count)
     if (IsValidUtf8(bytes))
         return;
     ++count.files;
-    if (s_decode(bytes) != text)
+    if (DecodeUserText(bytes) != text)
         CountWrong(text, bytes, count);
 }
 
@@ -209,7 +199,7 @@ void CountCp932ValidBothWays(const QString& text, WrongCount& count)
     if (ascii || !IsValidUtf8(bytes))
         return;
     ++count.files;
-    if (s_decode(bytes) != text)
+    if (DecodeUserText(bytes) != text)
         CountWrong(text, bytes, count);
 }
 
@@ -218,7 +208,7 @@ void CountUtf8(const QByteArray& bytes, WrongCount& count)
 {
     ++count.files;
     const QString asUtf8 = DecodeUserText(QByteArray("\xEF\xBB\xBF") + bytes);
-    if (s_decode(bytes) != asUtf8)
+    if (DecodeUserText(bytes) != asUtf8)
         CountWrong(asUtf8, bytes, count);
 }
 
@@ -261,16 +251,8 @@ void CountUtf8Damaged(const QString& text, std::mt19937& random, WrongCount& cou
     }
 }
 
-// The rule is chosen by the benchmark's last two arguments, from
-// `ruleArgument` on: lastRound, then onMain; both 0 for the current rule.
-void Report(benchmark::State& state, const std::function<void(WrongCount&)>& measure, int ruleArgument = 0)
+void Report(benchmark::State& state, const std::function<void(WrongCount&)>& measure)
 {
-    if (state.range(ruleArgument) != 0)
-        s_decode = &user_text_last_rule::Decode;
-    else if (state.range(ruleArgument + 1) != 0)
-        s_decode = &user_text_on_main_rule::Decode;
-    else
-        s_decode = &DecodeUserText;
     WrongCount count;
     for (auto _ : state) {
         count = {};
@@ -280,22 +262,14 @@ void Report(benchmark::State& state, const std::function<void(WrongCount&)>& mea
     state.counters["files"] = double(count.files);
 }
 
-// Each row runs once with each rule: the current one, last round's and the
-// one before UTF-8 came first; `sizes`, when given, is a first argument of
-// its own (the characters of a list).
-void EachRule(benchmark::internal::Benchmark* b, const std::vector<int64_t>& sizes = {})
+// Each row runs once; `sizes`, when given, is an argument of its own, named
+// `name` (the characters of a list, by default).
+void RunOnce(benchmark::internal::Benchmark* b, const std::vector<int64_t>& sizes = {}, const char* name = "chars")
 {
-    constexpr int64_t kRules[][2] = {{0, 0}, {1, 0}, {0, 1}};
-    if (sizes.empty()) {
-        for (const auto& rule : kRules)
-            b->Args({rule[0], rule[1]});
-        b->ArgNames({"lastRound", "onMain"});
-    } else {
-        for (const int64_t size : sizes)
-            for (const auto& rule : kRules)
-                b->Args({size, rule[0], rule[1]});
-        b->ArgNames({"chars", "lastRound", "onMain"});
-    }
+    for (const int64_t size : sizes)
+        b->Arg(size);
+    if (!sizes.empty())
+        b->ArgName(name);
     b->Iterations(1);
 }
 
@@ -324,9 +298,9 @@ void BM_UserTextCp932RandomLists(benchmark::State& state)
         std::mt19937 random(uint32_t(state.range(0)));
         for (int i = 0; i < kRandomFiles; ++i)
             CountCp932(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), count);
-    }, 1);
+    });
 }
-BENCHMARK(BM_UserTextCp932RandomLists)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b, {1, 2, 3, 4}); });
+BENCHMARK(BM_UserTextCp932RandomLists)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b, {1, 2, 3, 4}); });
 
 void BM_UserTextCp932RareBesideCommon(benchmark::State& state)
 {
@@ -336,7 +310,7 @@ void BM_UserTextCp932RareBesideCommon(benchmark::State& state)
             CountCp932(RarePair(Cp932CharactersByKind().Common(), random), count);
     });
 }
-BENCHMARK(BM_UserTextCp932RareBesideCommon)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextCp932RareBesideCommon)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 void BM_UserTextCp932RarePairs(benchmark::State& state)
 {
@@ -346,7 +320,7 @@ void BM_UserTextCp932RarePairs(benchmark::State& state)
             CountCp932(RarePair(Cp932CharactersByKind().levelTwo, random), count);
     });
 }
-BENCHMARK(BM_UserTextCp932RarePairs)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextCp932RarePairs)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 void BM_UserTextCp932SingleCharacters(benchmark::State& state)
 {
@@ -355,7 +329,7 @@ void BM_UserTextCp932SingleCharacters(benchmark::State& state)
             CountCp932(QString(ch), count);
     });
 }
-BENCHMARK(BM_UserTextCp932SingleCharacters)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextCp932SingleCharacters)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 void BM_UserTextCp932RealWords(benchmark::State& state)
 {
@@ -364,7 +338,7 @@ void BM_UserTextCp932RealWords(benchmark::State& state)
             CountCp932(word, count);
     });
 }
-BENCHMARK(BM_UserTextCp932RealWords)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextCp932RealWords)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 void BM_UserTextCp932RealLines(benchmark::State& state)
 {
@@ -373,7 +347,7 @@ void BM_UserTextCp932RealLines(benchmark::State& state)
             CountCp932(line, count);
     });
 }
-BENCHMARK(BM_UserTextCp932RealLines)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextCp932RealLines)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 void BM_UserTextDamagedUtf8RandomLists(benchmark::State& state)
 {
@@ -381,9 +355,9 @@ void BM_UserTextDamagedUtf8RandomLists(benchmark::State& state)
         std::mt19937 random(uint32_t(10 + state.range(0)));
         for (int i = 0; i < kRandomFiles / 6; ++i)
             CountUtf8Damaged(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), random, count);
-    }, 1);
+    });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RandomLists)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b, {1, 2, 3, 4}); });
+BENCHMARK(BM_UserTextDamagedUtf8RandomLists)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b, {1, 2, 3, 4}); });
 
 void BM_UserTextDamagedUtf8RareBesideCommon(benchmark::State& state)
 {
@@ -393,7 +367,7 @@ void BM_UserTextDamagedUtf8RareBesideCommon(benchmark::State& state)
             CountUtf8Damaged(RarePair(Cp932CharactersByKind().Common(), random), random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RareBesideCommon)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextDamagedUtf8RareBesideCommon)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 void BM_UserTextDamagedUtf8RealWords(benchmark::State& state)
 {
@@ -403,7 +377,7 @@ void BM_UserTextDamagedUtf8RealWords(benchmark::State& state)
             CountUtf8Damaged(word, random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RealWords)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextDamagedUtf8RealWords)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 void BM_UserTextDamagedUtf8RealLines(benchmark::State& state)
 {
@@ -413,7 +387,7 @@ void BM_UserTextDamagedUtf8RealLines(benchmark::State& state)
             CountUtf8Damaged(line, random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RealLines)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextDamagedUtf8RealLines)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 // A macro whose only Japanese is two rare kanji, after a comment line of
 // one real word cut in its last character.
@@ -429,7 +403,7 @@ void BM_UserTextDamagedUtf8RarePairInMacro(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RarePairInMacro)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextDamagedUtf8RarePairInMacro)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 // The rows of texts whose bytes read both ways.
 
@@ -441,9 +415,9 @@ void BM_UserTextCp932ValidUtf8RandomLists(benchmark::State& state)
         std::mt19937 random(uint32_t(30 + state.range(0)));
         for (int i = 0; i < 10 * kRandomFiles; ++i)
             CountCp932ValidBothWays(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), count);
-    }, 1);
+    });
 }
-BENCHMARK(BM_UserTextCp932ValidUtf8RandomLists)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b, {2, 3, 4}); });
+BENCHMARK(BM_UserTextCp932ValidUtf8RandomLists)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b, {2, 3, 4}); });
 
 const QString kJapanesePunctuation = QStringLiteral("、。・？ー");
 
@@ -457,7 +431,7 @@ void BM_UserTextCp932ValidUtf8BeforePunctuation(benchmark::State& state)
                 CountCp932ValidBothWays(QString(ch) + punctuation, count);
     });
 }
-BENCHMARK(BM_UserTextCp932ValidUtf8BeforePunctuation)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextCp932ValidUtf8BeforePunctuation)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 // Short runs of the real lines: every run of two to four characters, and
 // each real word before each of 、。・？ー.
@@ -476,7 +450,7 @@ void BM_UserTextCp932ValidUtf8RealPhrases(benchmark::State& state)
             CountCp932ValidBothWays(run, count);
     });
 }
-BENCHMARK(BM_UserTextCp932ValidUtf8RealPhrases)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextCp932ValidUtf8RealPhrases)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 // Kanji a Japanese font holds beyond code page 932: extension A and the
 // unified kanji code page 932 cannot encode.
@@ -512,9 +486,9 @@ void BM_UserTextUtf8ValidCp932RandomLists(benchmark::State& state)
             if (!Cp932::decodeLenient(bytes).contains(QChar(QChar::ReplacementCharacter)))
                 CountUtf8(bytes, count);
         }
-    }, 1);
+    });
 }
-BENCHMARK(BM_UserTextUtf8ValidCp932RandomLists)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b, {1, 2, 3, 4}); });
+BENCHMARK(BM_UserTextUtf8ValidCp932RandomLists)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b, {1, 2, 3, 4}); });
 
 // Latin words with accented letters, as a list of them or a sample text holds them.
 const QStringList& LatinWords()
@@ -541,7 +515,27 @@ void BM_UserTextUtf8LatinWords(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8LatinWords)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextUtf8LatinWords)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+
+// 3,000 seeded accented Latin words in UTF-8, each with one stray byte
+// between two of its characters, as Chloé with C8 after Chl.
+void BM_UserTextUtf8DamagedLatinWords(benchmark::State& state)
+{
+    QStringList accented;
+    for (const QString& word : LatinWords())
+        if (!EncodesInCp932(word))
+            accented.append(word);
+    Report(state, [&](WrongCount& count) {
+        std::mt19937 random(53);
+        for (int i = 0; i < 3000; ++i) {
+            const QString& word = accented.at(qsizetype(random() % accented.size()));
+            const auto at = qsizetype(random() % uint32_t(word.size() + 1));
+            const auto stray = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+            CountUtf8(word.left(at).toUtf8() + stray + word.mid(at).toUtf8(), count);
+        }
+    });
+}
+BENCHMARK(BM_UserTextUtf8DamagedLatinWords)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 // A kerning list of one to six rows pairing accented letters with each
 // other or with ASCII letters, whole and with one stray byte anywhere.
@@ -569,7 +563,7 @@ void BM_UserTextUtf8AccentedLetterLists(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8AccentedLetterLists)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextUtf8AccentedLetterLists)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 // Each accented letter alone in UTF-8: the same bytes as two half-width
 // katakana in code page 932 where the letter is a lower-case one of Latin-1.
@@ -581,7 +575,7 @@ void BM_UserTextUtf8LoneAccentedLetter(benchmark::State& state)
                 CountUtf8(QString(QChar(letter)).toUtf8(), count);
     });
 }
-BENCHMARK(BM_UserTextUtf8LoneAccentedLetter)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextUtf8LoneAccentedLetter)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 // Every symbol of code page 932 (its rows of punctuation, arrows, signs and
 // box drawing) in UTF-8 with each stray byte 80-FF after it and before it.
@@ -598,7 +592,7 @@ void BM_UserTextUtf8SymbolWithEachStrayByte(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8SymbolWithEachStrayByte)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextUtf8SymbolWithEachStrayByte)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 // Every character of code page 932 in UTF-8 with a stray byte after it and
 // another before it.
@@ -612,7 +606,7 @@ void BM_UserTextUtf8SingleCharacterWithStrayByte(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8SingleCharacterWithStrayByte)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextUtf8SingleCharacterWithStrayByte)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 
 // The rows of UTF-8 texts that hold one character code page 932 lacks, and
@@ -698,23 +692,81 @@ void BM_UserTextUtf8LinesWithOneCharacterCp932Lacks(benchmark::State& state)
                     CountUtf8(line.toUtf8(), count);
     });
 }
-BENCHMARK(BM_UserTextUtf8LinesWithOneCharacterCp932Lacks)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextUtf8LinesWithOneCharacterCp932Lacks)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
-// Every named emoji of U+1F300-U+1F9FF, alone, before an ASCII word and
-// after Japanese.
+// Every code point of the emoji blocks U+1F300-U+1FAFF, named yet or not
+// (the toolkit's tables may be older than the emoji), alone, before an
+// ASCII word and after Japanese.
 void BM_UserTextUtf8NamedEmoji(benchmark::State& state)
 {
     Report(state, [](WrongCount& count) {
-        for (char32_t code = 0x1F300; code <= 0x1F9FF; ++code) {
-            if (QChar::category(code) == QChar::Other_NotAssigned)
-                continue;
+        for (char32_t code = 0x1F300; code <= 0x1FAFF; ++code) {
             const QString emoji = QString::fromUcs4(&code, 1);
             for (const QString& line : {emoji, emoji + QStringLiteral("Good"), QStringLiteral("完了") + emoji})
                 CountUtf8(line.toUtf8(), count);
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8NamedEmoji)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextUtf8NamedEmoji)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+
+// The emoji of Unicode 15.0 (`unicode` 15) or 16.0 (16): newer than the
+// toolkit's tables, and at times than the Unicode data the program is built from.
+QStringList NewEmoji(int unicode)
+{
+    static const std::vector<char32_t> kUnicode15 = {
+        0x1F6DC, 0x1FA75, 0x1FA76, 0x1FA77, 0x1FA87, 0x1FA88, 0x1FAAD, 0x1FAAE, 0x1FAAF, 0x1FABB, 0x1FABC,
+        0x1FABD, 0x1FABF, 0x1FACE, 0x1FACF, 0x1FADA, 0x1FADB, 0x1FAE8, 0x1FAF7, 0x1FAF8};
+    static const std::vector<char32_t> kUnicode16 = {0x1FA89, 0x1FA8F, 0x1FABE, 0x1FAC6, 0x1FADC, 0x1FADF, 0x1FAE9};
+    QStringList emoji;
+    for (const char32_t code : unicode == 15 ? kUnicode15 : kUnicode16)
+        emoji.append(QString::fromUcs4(&code, 1));
+    return emoji;
+}
+
+// Every kana and 300 seeded level-1 kanji: what a new emoji follows in a
+// Japanese line.
+const QString& KanaAndSomeKanji()
+{
+    static const QString characters = [] {
+        std::mt19937 random(80);
+        QString found = Cp932CharactersByKind().kana;
+        for (int i = 0; i < 300; ++i)
+            found += PickFrom(Cp932CharactersByKind().levelOne, random);
+        return found;
+    }();
+    return characters;
+}
+
+// Each new emoji after each kana and kanji above and before each printable
+// ASCII character, as in よ🫎OK.
+void BM_UserTextUtf8NewEmojiAfterJapanese(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) {
+        for (const QString& emoji : NewEmoji(int(state.range(0))))
+            for (const QChar japanese : KanaAndSomeKanji())
+                for (char ascii = 0x21; ascii <= 0x7E; ++ascii)
+                    CountUtf8((japanese + emoji + QChar(ascii)).toUtf8(), count);
+    });
+}
+BENCHMARK(BM_UserTextUtf8NewEmojiAfterJapanese)->Apply([](benchmark::internal::Benchmark* b) {
+    RunOnce(b, {15, 16}, "unicode");
+});
+
+// Each gaiji code the program makes (U+E000-U+E757) after a seeded kana or
+// kanji: bare, before an ASCII letter, and as the text of a kerning row.
+void BM_UserTextUtf8GaijiAfterJapanese(benchmark::State& state)
+{
+    const QStringList forms = {QStringLiteral("%1"), QStringLiteral("%1A"), QStringLiteral("0\t%1\t0\tA\t-50\r\n")};
+    Report(state, [&](WrongCount& count) {
+        std::mt19937 random(81);
+        const QString& form = forms.at(state.range(0));
+        for (char16_t gaiji = 0xE000; gaiji <= 0xE757; ++gaiji)
+            CountUtf8(form.arg(QString(PickFrom(KanaAndSomeKanji(), random)) + QChar(gaiji)).toUtf8(), count);
+    });
+}
+BENCHMARK(BM_UserTextUtf8GaijiAfterJapanese)->Apply([](benchmark::internal::Benchmark* b) {
+    RunOnce(b, {0, 1, 2}, "form");
+});
 
 // A seeded macro of 0.5 to 5 KB: a comment, functions of loops, calls,
 // strings and template literals, with or without Japanese comments and
@@ -803,19 +855,18 @@ void CountMacros(bool japanese, bool damaged, WrongCount& count)
 
 void MacroRows(benchmark::internal::Benchmark* b)
 {
-    EachRule(b, {0, 1});
-    b->ArgNames({"japanese", "lastRound", "onMain"});
+    RunOnce(b, {0, 1}, "japanese");
 }
 
 void BM_UserTextUtf8MacrosWithOneCharacterCp932Lacks(benchmark::State& state)
 {
-    Report(state, [&state](WrongCount& count) { CountMacros(state.range(0) != 0, false, count); }, 1);
+    Report(state, [&state](WrongCount& count) { CountMacros(state.range(0) != 0, false, count); });
 }
 BENCHMARK(BM_UserTextUtf8MacrosWithOneCharacterCp932Lacks)->Apply(MacroRows);
 
 void BM_UserTextDamagedUtf8MacrosWithOneCharacterCp932Lacks(benchmark::State& state)
 {
-    Report(state, [&state](WrongCount& count) { CountMacros(state.range(0) != 0, true, count); }, 1);
+    Report(state, [&state](WrongCount& count) { CountMacros(state.range(0) != 0, true, count); });
 }
 BENCHMARK(BM_UserTextDamagedUtf8MacrosWithOneCharacterCp932Lacks)->Apply(MacroRows);
 
@@ -902,12 +953,11 @@ void CountHalfWidthWords(bool random, void (*count)(const QString&, WrongCount&)
 
 void BM_UserTextCp932HalfWidthKatakanaWords(benchmark::State& state)
 {
-    Report(state, [&state](WrongCount& count) { CountHalfWidthWords(state.range(0) != 0, &CountCp932, count); }, 1);
+    Report(state, [&state](WrongCount& count) { CountHalfWidthWords(state.range(0) != 0, &CountCp932, count); });
 }
 void HalfWidthRows(benchmark::internal::Benchmark* b)
 {
-    EachRule(b, {0, 1});
-    b->ArgNames({"random", "lastRound", "onMain"});
+    RunOnce(b, {0, 1}, "random");
 }
 BENCHMARK(BM_UserTextCp932HalfWidthKatakanaWords)->Apply(HalfWidthRows);
 
@@ -916,9 +966,34 @@ void BM_UserTextCp932ValidUtf8HalfWidthKatakanaWords(benchmark::State& state)
 {
     Report(state, [&state](WrongCount& count) {
         CountHalfWidthWords(state.range(0) != 0, &CountCp932ValidBothWays, count);
-    }, 1);
+    });
 }
 BENCHMARK(BM_UserTextCp932ValidUtf8HalfWidthKatakanaWords)->Apply(HalfWidthRows);
+
+// 3,000 seeded code page 932 texts whose only Japanese is a pair of
+// half-width katakana whose bytes are valid UTF-8 (ﾃｪ is ê) and one kanji
+// elsewhere, in each of three forms: two lines, two kerning rows, a macro's
+// string and comment. Those whose bytes are valid UTF-8 are not counted.
+void BM_UserTextCp932HalfWidthPairAndKanji(benchmark::State& state)
+{
+    const QStringList forms = {QStringLiteral("%1\r\n%2"), QStringLiteral("0\t\"%1\"\t0\t\"A\"\t-50\r\n0\t\"%2\"\t0\t\"V\"\t-30\r\n"),
+                               QStringLiteral("var a = \"%1\"; // %2\n")};
+    Report(state, [&](WrongCount& count) {
+        std::mt19937 random(uint32_t(82 + state.range(0)));
+        const Cp932Characters& c = Cp932CharactersByKind();
+        // The half-width katakana whose bytes lead (C2-DF) and follow (A1-BF) in UTF-8.
+        const QString leads = c.halfWidth.mid(0xC2 - 0xA1);
+        const QString trails = c.halfWidth.left(0xBF - 0xA1 + 1);
+        for (int i = 0; i < 3000; ++i) {
+            const QString pair = QString(PickFrom(leads, random)) + PickFrom(trails, random);
+            const QChar kanji = PickFrom(random() % 2 ? c.levelOne : c.levelTwo, random);
+            CountCp932(forms.at(state.range(0)).arg(pair, QString(kanji)), count);
+        }
+    });
+}
+BENCHMARK(BM_UserTextCp932HalfWidthPairAndKanji)->Apply([](benchmark::internal::Benchmark* b) {
+    RunOnce(b, {0, 1, 2}, "form");
+});
 
 // A short Japanese text a macro may hold: a random list of one to four
 // characters, a real word, or a half-width katakana word with a particle,
@@ -950,13 +1025,13 @@ void CountCp932Macros(int words, bool japanese, WrongCount& count)
 
 void BM_UserTextCp932MacrosWithOneWord(benchmark::State& state)
 {
-    Report(state, [&state](WrongCount& count) { CountCp932Macros(1, state.range(0) != 0, count); }, 1);
+    Report(state, [&state](WrongCount& count) { CountCp932Macros(1, state.range(0) != 0, count); });
 }
 BENCHMARK(BM_UserTextCp932MacrosWithOneWord)->Apply(MacroRows);
 
 void BM_UserTextCp932MacrosWithTwoWords(benchmark::State& state)
 {
-    Report(state, [&state](WrongCount& count) { CountCp932Macros(2, state.range(0) != 0, count); }, 1);
+    Report(state, [&state](WrongCount& count) { CountCp932Macros(2, state.range(0) != 0, count); });
 }
 BENCHMARK(BM_UserTextCp932MacrosWithTwoWords)->Apply(MacroRows);
 
@@ -975,7 +1050,7 @@ void BM_UserTextCp932ListsOfShortTexts(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextCp932ListsOfShortTexts)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextCp932ListsOfShortTexts)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 // The lines of the row of UTF-8 lines holding one character code page 932
 // lacks, each with one stray byte between two of its characters.
@@ -994,6 +1069,6 @@ void BM_UserTextDamagedUtf8LinesWithOneCharacterCp932Lacks(benchmark::State& sta
                 }
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8LinesWithOneCharacterCp932Lacks)->Apply([](benchmark::internal::Benchmark* b) { EachRule(b); });
+BENCHMARK(BM_UserTextDamagedUtf8LinesWithOneCharacterCp932Lacks)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/UserText.h"
 
+#include "platform/AssignedCodes.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
 #include "platform/WrittenIdeographs.h"
@@ -97,6 +98,11 @@ bool IsUserTextAsciiLetter(char32_t code)
     return (code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z');
 }
 
+bool IsSmallAsciiLetter(char32_t code)
+{
+    return code >= u'a' && code <= u'z';
+}
+
 bool IsCp932Encodable(char32_t code)
 {
     uint16_t shiftJis = 0;
@@ -124,17 +130,21 @@ bool IsPhoneticOrModifierLetter(char32_t code)
     return code >= 0x0250 && code <= 0x02FF;
 }
 
+// A C1 control, or a code point of the private use planes. The private use
+// area of the basic plane is not among them: it holds the gaiji this program
+// makes (U+E000-U+E757) and those of other fonts, which people write.
+bool IsControlOrSupplementaryPrivateUse(char32_t code)
+{
+    return (code >= 0x80 && code <= 0x9F) || code >= 0xF0000;
+}
+
 bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
 {
     // ASCII, controls included, reads the same both ways.
     if (code < 0x80)
         return false;
-    switch (QChar::category(code)) {
-    case QChar::Other_Control:
-    case QChar::Other_NotAssigned:
-    case QChar::Other_PrivateUse: return true;
-    default: break;
-    }
+    if (IsControlOrSupplementaryPrivateUse(code) || !IsCodeInUse(code))
+        return true;
     if (IsRareIdeographOrYi(code))
         return IsUserTextAsciiLetter(previous) || IsUserTextAsciiLetter(next);
     if (IsPhoneticOrModifierLetter(code))
@@ -190,6 +200,8 @@ uint16_t Cp932DoubleByteAt(const uchar* data, qsizetype at, qsizetype size)
     return ShiftJisCharToUnicode(code) != 0 ? code : 0;
 }
 
+// The first kanji of JIS level 1; before it lie the kana, symbols and letters.
+constexpr uint16_t kFirstKanjiShiftJis = 0x889F;
 // The last code of JIS X 0208 (the NEC row of symbols lies before it);
 // beyond it lie the IBM extensions and the private use area.
 constexpr uint16_t kLastJisShiftJis = 0xEAA4;
@@ -238,6 +250,14 @@ constexpr int kCp932MixedWidthScore = -2;
 // UTF-8 Latin text read as code page 932 puts half-width katakana inside
 // Latin words ("cafﾃｩ").
 constexpr int kCp932HalfWidthBesideLatinScore = -2;
+// An accented Latin letter inside a Latin word (café, Tōkyō, a stray byte
+// inside it or not): code page 932 text forms one only by chance, from a
+// half-width katakana pair glued to ASCII letters.
+constexpr int kUtf8LatinWordLetterScore = 4;
+// UTF-8 Latin text with a stray byte read as code page 932 puts a kanji whose
+// trail byte is the word's next letter before the rest of the word (Ünal
+// after a stray byte reads as 妥從al).
+constexpr int kCp932KanjiGluedToLatinWordScore = -3;
 // A UTF-8 reading with undecodable bytes wins over a code page 932 reading
 // without any only when it leads by this much: on a tie or near-tie in a
 // short text, one chance UTF-8 kanji beside a bad byte is no evidence.
@@ -388,6 +408,8 @@ Cp932ReadingScore Cp932ReadingScoreOf(const QByteArray& bytes)
             ++at;
         } else if (const uint16_t code = Cp932DoubleByteAt(data, at, size); code != 0) {
             reading.score += Cp932DoubleByteScore(code);
+            if (IsUserTextAsciiLetter(data[at + 1]) && at + 2 < size && IsSmallAsciiLetter(data[at + 2]))
+                reading.score += kCp932KanjiGluedToLatinWordScore;
             width = IsCp932Bracket(code) ? Cp932Width::Other : Cp932Width::Double;
             at += 2;
         } else if (b >= 0xA1 && b <= 0xDF) {
@@ -416,6 +438,8 @@ struct UserTextUtf8Reading {
     // The bytes of the first bad sequence, from `firstBadStart` up to `firstBadEnd`.
     qsizetype firstBadStart = 0;
     qsizetype firstBadEnd = 0;
+    // The first byte of each bad sequence, in the order of `decoded.badBytesAt`.
+    std::vector<uchar> badSequenceBytes;
 };
 
 UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
@@ -434,6 +458,7 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
                 reading.firstBadEnd = at;
             }
             reading.decoded.badBytesAt.push_back(text.size());
+            reading.badSequenceBytes.push_back(data[at - sequence.length]);
             text.append(QChar(QChar::ReplacementCharacter));
             continue;
         }
@@ -445,6 +470,94 @@ UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
         }
     }
     return reading;
+}
+
+bool IsAccentedLatinLetter(char32_t code)
+{
+    return code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7;
+}
+
+bool IsLatinLetter(char32_t code)
+{
+    return IsUserTextAsciiLetter(code) || IsAccentedLatinLetter(code);
+}
+
+// What a run of Latin letters, with the U+FFFD of stray bytes among them,
+// holds.
+struct LatinRun {
+    int asciiLetters = 0;
+    int smallLetters = 0;
+    int accentedLetters = 0;
+    int badBytes = 0;
+};
+
+// Whether a character bounds a Latin word: ASCII that is not a letter, or
+// nothing. A kanji or a kana glued to the letters makes no word.
+bool IsLatinWordEdge(char16_t unit)
+{
+    return unit < 0x80 && !IsUserTextAsciiLetter(unit);
+}
+
+// Whether the run is a Latin word with at most one stray byte: edges on both
+// sides, a small ASCII letter, and more ASCII letters than accented ones.
+// Code page 932 half-width katakana read as accented letters glued to
+// capitals (PCﾃｽﾄ as PCý and a bad byte), to kanji, to each other, or to the
+// trail bytes of brackets (「ﾃｽﾄ」 as a bad byte, u, ý, ā and v).
+bool IsLatinWordRun(const LatinRun& run)
+{
+    return run.badBytes <= 1 && run.smallLetters > 0 && run.asciiLetters > run.accentedLetters;
+}
+
+// The lead byte of the brackets and quotation marks of code page 932, whose
+// trail bytes are ASCII letters (「 is 81 75, u).
+constexpr uchar kCp932BracketLead = 0x81;
+
+// Whether the run at `at` opens with what a code page 932 bracket before
+// half-width katakana gives: the bad byte 81, an ASCII letter and an
+// accented letter.
+bool OpensWithBracket(const UserTextUtf8Reading& reading, qsizetype at)
+{
+    const QString& text = reading.decoded.text;
+    if (at + 2 >= text.size() || !IsUserTextAsciiLetter(text[at + 1].unicode()) ||
+        !IsAccentedLatinLetter(text[at + 2].unicode()))
+        return false;
+    const std::vector<qsizetype>& bad = reading.decoded.badBytesAt;
+    const auto found = std::lower_bound(bad.begin(), bad.end(), at);
+    return found != bad.end() && *found == at && reading.badSequenceBytes[size_t(found - bad.begin())] == kCp932BracketLead;
+}
+
+// What the accented letters inside Latin words add to how Japanese the UTF-8
+// reading looks, beyond what each weighed alone (a foreign letter).
+qint64 Utf8LatinWordScore(const UserTextUtf8Reading& reading)
+{
+    const QString& text = reading.decoded.text;
+    qint64 score = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const char16_t unit = text[at].unicode();
+        if (!IsLatinLetter(unit) && unit != QChar::ReplacementCharacter) {
+            ++at;
+            continue;
+        }
+        const bool edgeBefore = (at == 0 || IsLatinWordEdge(text[at - 1].unicode())) && !OpensWithBracket(reading, at);
+        LatinRun run;
+        for (; at < text.size(); ++at) {
+            const char16_t c = text[at].unicode();
+            if (c == QChar::ReplacementCharacter)
+                ++run.badBytes;
+            else if (IsAccentedLatinLetter(c))
+                ++run.accentedLetters;
+            else if (IsUserTextAsciiLetter(c)) {
+                ++run.asciiLetters;
+                run.smallLetters += IsSmallAsciiLetter(c) ? 1 : 0;
+            } else {
+                break;
+            }
+        }
+        const bool edgeAfter = at == text.size() || IsLatinWordEdge(text[at].unicode());
+        if (edgeBefore && edgeAfter && IsLatinWordRun(run))
+            score += qint64(run.accentedLetters) * (kUtf8LatinWordLetterScore - kForeignScore);
+    }
+    return score;
 }
 
 // A text without Japanese may be UTF-8 but for one stray or cut byte: a
@@ -496,7 +609,7 @@ bool IsInBlockOfNonJapaneseText(char32_t code)
 // a code page 932 kanji pair read as UTF-8 forms (its last trail byte).
 bool IsCharacterOfNonJapaneseText(char32_t previous, char32_t code, char32_t next)
 {
-    if (QChar::category(code) == QChar::Other_NotAssigned)
+    if (!IsCodeInUse(code))
         return false;
     if (code >= 0x2000 && code <= 0x206F)
         return true;
@@ -538,6 +651,44 @@ bool IsNonJapaneseUtf8WithOneStrayBadSequence(const QByteArray& bytes, const Use
     return IsAsciiBetween(bytes, start - kAsciiAroundStrayByte, start) &&
            IsAsciiBetween(bytes, end, end + kAsciiAroundStrayByte) &&
            IsAsciiAndCharactersOfNonJapaneseText(utf8.decoded.text);
+}
+
+// The two bytes of a UTF-8 character that code page 932 reads as a pair of
+// half-width katakana (ê is ﾃｪ): a lead byte C2-DF, a trail byte A1-BF.
+bool IsHalfWidthPairInCp932(const uchar* data)
+{
+    return data[0] >= 0xC2 && data[0] <= 0xDF && data[1] >= 0xA1 && data[1] <= 0xBF;
+}
+
+bool IsAsciiLetterByteAt(const QByteArray& bytes, qsizetype at)
+{
+    return at >= 0 && at < bytes.size() && IsUserTextAsciiLetter(uchar(bytes[at]));
+}
+
+// Whether the bytes read as code page 932 just as well: every byte decoded,
+// the bad sequence one kanji apart from ASCII letters (a sign or a
+// full-width letter is no such evidence, nor is a kanji glued to a word,
+// which a stray byte inside a word gives), and the rest beyond ASCII pairs
+// of half-width katakana, as in ﾃｪ on one line and 啅 on another. The
+// stray-byte rule leaves such a text to the weighing, where an accented
+// letter inside a Latin word still reads as UTF-8.
+bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8Reading& utf8)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    const qsizetype kanji = utf8.firstBadStart;
+    if (Cp932DoubleByteAt(data, kanji, size) < kFirstKanjiShiftJis || utf8.firstBadEnd > kanji + 2 ||
+        IsAsciiLetterByteAt(bytes, kanji - 1) || IsAsciiLetterByteAt(bytes, kanji + 2))
+        return false;
+    for (qsizetype at = 0; at < size;) {
+        if (at == kanji || (at + 1 < size && IsHalfWidthPairInCp932(data + at)))
+            at += 2;
+        else if (data[at] < 0x80)
+            ++at;
+        else
+            return false;
+    }
+    return true;
 }
 
 // Code page 932 has no code for U+FFFD: each one stands for a bad byte.
@@ -584,8 +735,9 @@ DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
             return UserTextFromCp932(bytes);
         return std::move(utf8.decoded);
     }
-    if (IsNonJapaneseUtf8WithOneStrayBadSequence(bytes, utf8))
+    if (IsNonJapaneseUtf8WithOneStrayBadSequence(bytes, utf8) && !ReadsAsHalfWidthPairsAndAKanji(bytes, utf8))
         return std::move(utf8.decoded);
+    utf8.score += Utf8LatinWordScore(utf8);
     const Cp932ReadingScore cp932 = Cp932ReadingScoreOf(bytes);
     if (utf8.score >= cp932.score + (cp932.hasUndecodable ? 0 : kCleanReadingLead))
         return std::move(utf8.decoded);

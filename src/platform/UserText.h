@@ -4,11 +4,13 @@
 // byte-order mark decides (UTF-8, UTF-16 little- or big-endian). Without one,
 // UTF-8 comes first: bytes that are valid UTF-8 throughout are UTF-8
 // whenever their reading is made of characters people write, of any script
-// or symbol block, emoji included. Code page 932, the encoding of older
-// files, overrides valid UTF-8 only where its UTF-8 reading holds a
-// character nobody writes in text, which code page 932 text read as UTF-8
-// forms by chance (a control, an unassigned or private-use code point, a
-// rare ideograph or a Yi syllable glued to an ASCII letter, a phonetic or
+// or symbol block, emoji of any year and gaiji (the private use area of the
+// basic plane) included. Code page 932, the encoding of older files,
+// overrides valid UTF-8 only where its UTF-8 reading holds a character
+// nobody writes in text, which code page 932 text read as UTF-8 forms by
+// chance (a control, a code point the newest Unicode data at build time
+// leaves unassigned outside the blocks of emoji and symbols, a rare
+// ideograph or a Yi syllable glued to an ASCII letter, a phonetic or
 // modifier letter beside a kanji), and where the code page 932 reading is
 // whole Japanese: ASCII and JIS characters, every byte decoded (羞恥 is 㵒p
 // in UTF-8, 驢馬 醔n). A short code page 932 text whose UTF-8 reading is
@@ -24,7 +26,10 @@
 // each side, and is otherwise ASCII and characters code page 932 lacks that
 // such a text holds (signs, punctuation, symbols, accented letters, Hangul,
 // Chinese not glued to an ASCII letter, emoji), as a macro with one ✓ and
-// one stray byte, which code page 932 would read as 笨・ and a kanji.
+// one stray byte, which code page 932 would read as 笨・ and a kanji; but
+// not where code page 932 reads it whole as pairs of half-width katakana and
+// one kanji apart from ASCII letters (ﾃｪ on one line, 啅 on another), which
+// is as likely: such a text is weighed.
 // What the program writes keeps the encoding each file always had.
 //
 // How Japanese a reading looks is a sum over its characters. A ratio of bad
@@ -40,7 +45,9 @@
 //   half-width katakana between kanji and undecodable bytes, since nearly
 //   every byte pair is some code page 932 character: there only the kana,
 //   symbols and level-1 kanji count, and a little; half-width katakana
-//   between kanji or inside Latin words count against it.
+//   between kanji or beside Latin letters, and a kanji glued before the rest
+//   of a Latin word, count against it, and accented letters inside Latin
+//   words count for the UTF-8 reading.
 // Measured (bench/UserTextReadingBench.cpp) on random short lists, rare
 // kanji beside common characters and beside each other, every single
 // character, the words and lines of the program's help pages and string

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QByteArray UserTextEncoded(QStringConverter::Encoding encoding, const QString& text)
@@ -370,7 +372,7 @@ TEST(UserText, Utf8ComesFirstWhereverItsReadingIsWhatPeopleWrite)
         // The UTF-8 readings of code page 932 texts given up.
         {"ý, the bytes of ﾃｽ", QStringLiteral("ý")},
         {"柎{, the bytes of 譟施", QStringLiteral("柎{")},
-        {"㵒[, the bytes of 羞ー", QStringLiteral("㵒[")},
+        {"㵁[, the bytes of 羞ー", QStringLiteral("㵁[")},
         {"㐚őA, the bytes of 辮塲羨", QStringLiteral("㐚őA")},
     };
     for (const UserTextSample& t : texts) {
@@ -404,8 +406,9 @@ TEST(UserText, CodePage932OverridesValidUtf8OnlyWhereUtf8HoldsWhatNobodyWrites)
         {"a control", QStringLiteral("豁堕泥")},
         // UTF-8 reads U+0AD4, unassigned, and H.
         {"an unassigned code point", QStringLiteral("爿禰")},
-        // UTF-8 reads 檎 and U+E31D.
-        {"a private-use code point", QStringLiteral("讙腫拳")},
+        // UTF-8 reads 燉ˑD, 閎˚C: a modifier letter beside a kanji.
+        {"a modifier letter beside a kanji", QStringLiteral("辯架船")},
+        {"another modifier letter beside a kanji", QStringLiteral("髢射咾")},
     };
     for (const UserTextSample& t : cp932Texts) {
         SCOPED_TRACE(t.label);
@@ -458,6 +461,11 @@ TEST(UserText, BytesNotValidUtf8ReadAsTheMoreJapaneseReading)
         // half-width katakana are no mix of widths.
         {"a half-width word in brackets, UTF-8 reading JIS letters", QStringLiteral("「ﾎｻﾐ」")},
         {"a half-width word after ASCII letters", QStringLiteral("PCｿﾌﾄの")},
+        // UTF-8 would read PCý and a bad byte: capitals make no Latin word.
+        {"a half-width word after capitals", QStringLiteral("PCﾃｽﾄ")},
+        // UTF-8 would read ǔt, a bad byte and a backslash: one letter of each
+        // makes no Latin word.
+        {"a half-width katakana before kanji", QStringLiteral("ﾇ杯臀")},
         {"a glyph table line", QStringLiteral("ﾉｰﾄを,1000\r\n")},
         // UTF-8 would read あ, a Yi syllable cut short, and a Latin letter.
         {"縺れ before 、", QStringLiteral("縺れ、")},
@@ -554,10 +562,10 @@ TEST(UserText, Utf8WithoutJapaneseAndOneStrayByteStaysUtf8)
         {"Korean before a word", SmallMacro(QStringLiteral("한Error"), QString()), QStringLiteral("width"), '\xFC'},
         {"an emoji", SmallMacro(QString(), QStringLiteral("👍")), QStringLiteral("doc.Paste"), '\xC3'},
         {"a copyright line", QStringLiteral("// Copyright © Kivrel\nvar n = 1;\n"), QStringLiteral("n = 1"), '\x82'},
-        // The bytes of a code page 932 macro whose only Japanese is ﾃｽ and
-        // 表, given up: its UTF-8 reading is as ordinary.
-        {"ý and a stray byte before a backslash", SmallMacro(QStringLiteral("ý"), QStringLiteral("\\")),
-         QStringLiteral("\\`"), '\x95'},
+        // Code page 932 would read ﾃｪ and a kanji glued to M, or ﾃｩ glued to
+        // caf and a kanji: no text holds them so.
+        {"ê, a stray byte inside a word", SmallMacro(QStringLiteral("ê"), QString()), QStringLiteral("essage"), '\x8A'},
+        {"café, a stray byte before a name", SmallMacro(QStringLiteral("café"), QString()), QStringLiteral("i++"), '\x8A'},
     };
     for (const auto& t : utf8Texts) {
         SCOPED_TRACE(t.label);
@@ -593,11 +601,97 @@ TEST(UserText, Utf8WithoutJapaneseAndOneStrayByteStaysUtf8)
         {"a half-width word in brackets", SmallMacro(QStringLiteral("「ﾃｽﾄ」"), QString())},
         // UTF-8 would read ý between two bad bytes.
         {"two lone kanji and a half-width word", SmallMacro(QStringLiteral("表"), QStringLiteral("ﾃｽ 外"))},
+        // UTF-8 would read ý and one bad byte before a backslash: a pair of
+        // half-width katakana and a kanji are as likely as an accented
+        // letter and a stray byte, and code page 932 reads every byte.
+        {"a half-width pair and a lone kanji", SmallMacro(QStringLiteral("ﾃｽ"), QStringLiteral("表"))},
+        // UTF-8 would read a bad byte, w, ý, ā and xDone.
+        {"a half-width word in brackets before a word", SmallMacro(QStringLiteral("『ﾃｽﾄ』Done"), QString())},
     };
     for (const UserTextSample& t : cp932Texts) {
         SCOPED_TRACE(t.label);
         const DecodedUserText decoded = DecodeUserTextNotingBadBytes(Cp932::encode(t.text).value());
         EXPECT_EQ(decoded.text, t.text);
         EXPECT_TRUE(decoded.badBytesAt.empty());
+    }
+}
+
+namespace {
+
+QString FromCodePoint(char32_t code)
+{
+    return QString::fromUcs4(&code, 1);
+}
+
+} // namespace
+
+// Whether a character is one people write does not hang on the age of any
+// table: an emoji newer than the toolkit's tables, or than the Unicode data
+// the program was built from, or one not given out yet in the emoji blocks,
+// and a gaiji of the private use area, each right after a kana or kanji,
+// keep a UTF-8 text UTF-8. A code page 932 text whose only Japanese is a pair
+// of half-width katakana and a kanji elsewhere reads as written, though its
+// UTF-8 reading is an accented letter and one stray byte. Each text reads as
+// written from its UTF-8 bytes, and from its code page 932 bytes where it has
+// them.
+TEST(UserText, NewEmojiGaijiAndWholeCodePage932ReadAsWritten)
+{
+    const UserTextSample texts[] = {
+        // Unicode 15.0: code page 932 would read 繧芋洵三K and 縺交泝廣.
+        {"a moose after a kana and before letters", QStringLiteral("よ") + FromCodePoint(0x1FACE) + QStringLiteral("OK")},
+        {"the wireless sign after a kana", QStringLiteral("が") + FromCodePoint(0x1F6DC) + QStringLiteral("A")},
+        // Unicode 16.0, and a code point of the emoji blocks not given out yet.
+        {"a harp after a kana", QStringLiteral("よ") + FromCodePoint(0x1FA89) + QStringLiteral("OK")},
+        {"a fingerprint in a template literal", QStringLiteral("var t = `よ") + FromCodePoint(0x1FAC6) + QStringLiteral("`;\n")},
+        {"next year's emoji after a kana", QStringLiteral("よ") + FromCodePoint(0x1FACD) + QStringLiteral("OK")},
+        // Code page 932 would read 莠俸摩 and the like.
+        {"a gaiji after a kanji", QStringLiteral("井\uE580")},
+        {"a gaiji after a kanji, before a letter", QStringLiteral("井\uE580A")},
+        {"a gaiji after a kana in a kerning row", QStringLiteral("0\tあ\uE580\t0\tA\t-50\r\n")},
+        {"the last gaiji code after a kanji", QStringLiteral("字\uE757")},
+        // UTF-8 would read ê and a bad byte, ȯ and a bad byte, Ž and a bad byte.
+        {"a half-width pair and a kanji on the next line", QStringLiteral("ﾃｪ\r\n啅")},
+        {"two kerning rows", QStringLiteral("0\t\"ﾈｯ\"\t0\t\"A\"\t-50\r\n0\t\"想\"\t0\t\"V\"\t-30\r\n")},
+        {"a macro string and a comment", QStringLiteral("var a = \"ﾅｽ\"; // 宮\n")},
+    };
+    for (const UserTextSample& t : texts) {
+        SCOPED_TRACE(t.label);
+        EXPECT_EQ(DecodeUserText(t.text.toUtf8()), t.text);
+        if (const std::optional<QByteArray> cp932 = Cp932::encode(t.text)) {
+            const DecodedUserText decoded = DecodeUserTextNotingBadBytes(*cp932);
+            EXPECT_EQ(decoded.text, t.text);
+            EXPECT_TRUE(decoded.badBytesAt.empty());
+        }
+    }
+}
+
+// UTF-8 Latin words with one stray byte stay UTF-8: read as code page 932
+// they would put half-width katakana and kanji inside Latin words
+// (Chlﾈoﾃｩ, Poﾀkﾃｩmon, 妥從al), which nobody writes.
+TEST(UserText, LatinWordsWithAStrayByteStayUtf8)
+{
+    const struct {
+        const char* label;
+        QString word;
+        qsizetype at;
+        char stray;
+    } words[] = {
+        {"Chloé, a stray byte inside", QStringLiteral("Chloé"), 3, '\xC8'},
+        {"Pokémon, a stray byte inside", QStringLiteral("Pokémon"), 2, '\xC0'},
+        {"Tōkyō, a stray byte at the end", QStringLiteral("Tōkyō"), 5, '\xC7'},
+        {"Kövesi, a stray byte after the accented letter", QStringLiteral("Kövesi"), 2, '\x99'},
+        {"Ünal, a stray byte before it", QStringLiteral("Ünal"), 0, '\x91'},
+        {"Čapek, a stray byte before it", QStringLiteral("Čapek"), 0, '\x8C'},
+        {"Çelik, a stray byte inside", QStringLiteral("Çelik"), 2, '\xE6'},
+        // Half-width katakana after a Latin letter (Beyoncﾃｩﾀ), before one
+        // (Po〔ﾃｩmon), and both (ﾃ�ｹrﾃｸ).
+        {"Beyoncé, a stray byte at the end", QStringLiteral("Beyoncé"), 7, '\xC0'},
+        {"Pokémon, a stray byte before the k", QStringLiteral("Pokémon"), 2, '\x81'},
+        {"Ærø, a stray byte inside", QStringLiteral("Ærø"), 1, '\xB9'},
+    };
+    for (const auto& w : words) {
+        SCOPED_TRACE(w.label);
+        const QByteArray bytes = w.word.left(w.at).toUtf8() + w.stray + w.word.mid(w.at).toUtf8();
+        EXPECT_EQ(DecodeUserText(bytes), w.word.left(w.at) + QChar(QChar::ReplacementCharacter) + w.word.mid(w.at));
     }
 }

@@ -14,6 +14,8 @@ import bz2
 import os
 import sys
 
+from generated_source import write_generated_source
+
 FIRST, LAST = 0x3400, 0x9FFF
 WORDS = (LAST - FIRST + 1 + 63) // 64
 
@@ -66,9 +68,7 @@ def main():
         "}",
         "",
     ]
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
+    write_generated_source(output, lines)
 
 
 if __name__ == "__main__":
