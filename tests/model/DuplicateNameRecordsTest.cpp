@@ -38,7 +38,7 @@ protected:
     void Open(CKivrelDoc& doc, const QString& path)
     {
         doc.m_LoadContext.byAutomation = true;
-        ASSERT_TRUE(doc.LoadFontFile(path));
+        ASSERT_TRUE(doc.LoadFontFile(path)) << (recorder().empty() ? std::string("none") : recorder().last().text.toStdString());
     }
     QString Target(const QString& name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
@@ -98,11 +98,14 @@ TEST_F(DuplicateNameRecords, TheSavedFileKeepsOneRecordOfEachKeyTheOneShownAlsoA
             EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << lines.join(u'\n').toStdString();
 
         // The dropped records that differed from the one kept are named, the
-        // copy of the subfamily byte for byte is not; ten lines at most.
+        // copy of the subfamily byte for byte is not; those that could not
+        // be read are named apart.
         ASSERT_EQ(recorder().messages().size(), 1u);
         const QString told = recorder().last().text;
-        for (const char* name : {"Dup Family 0", "Dup Family 4", "Dup Full A", "Description one", "（読み込めないデータ）",
-                                 "ほか1件"})
+        for (const char* name : {"Dup Family 0", "Dup Family 4", "Dup Full A", "Description one",
+                                 "読み込めないため保存しません", "名前ID 1（3, 1, 0x0411）：（読み込めないデータ）",
+                                 "名前ID 4（3, 1, 0x0411）：（読み込めないデータ）",
+                                 "名前ID 1（1, 1, 0x000B）：（読み込めないデータ）"})
             EXPECT_TRUE(told.contains(QString::fromUtf8(name))) << name << "\n" << told.toStdString();
         for (const char* kept : {"Regular", "KivrelTest Kana", "Description two"})
             EXPECT_FALSE(told.contains(QString::fromUtf8(kept))) << kept << "\n" << told.toStdString();
