@@ -127,3 +127,31 @@ TEST_F(DuplicateNameRecords, TheSavedFileKeepsOneRecordOfEachKeyTheOneShownAlsoA
 }
 
 } // namespace
+
+namespace {
+
+// Records that cannot be read are kept as read and named at the first save
+// of a document, not at every save after.
+TEST_F(DuplicateNameRecords, RecordsKeptUnreadAreNamedOnceADocument)
+{
+    CKivrelDoc doc;
+    Open(doc, FixturePath(QStringLiteral("names-unreadable.otf")));
+    EXPECT_TRUE(doc.m_Names.designer.japanese.isEmpty() && doc.m_Names.designer.english.isEmpty());
+    EXPECT_EQ(doc.m_Names.copyright.japanese, QStringLiteral("© 2026 マック"));
+    const QString saved = Target(QStringLiteral("saved.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(saved));
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("名前ID 9（3, 2, 0x0411）：（読み込めないデータ）")))
+        << recorder().last().text.toStdString();
+    recorder().clear();
+    ASSERT_TRUE(doc.WriteFontFile(saved));
+    EXPECT_TRUE(NothingShown());
+
+    // The saved file still holds them, and a document opened on it names them.
+    CKivrelDoc again;
+    Open(again, saved);
+    ASSERT_TRUE(again.WriteFontFile(Target(QStringLiteral("resaved.otf"))));
+    EXPECT_EQ(recorder().messages().size(), 1u);
+}
+
+} // namespace
