@@ -1,73 +1,34 @@
 #include "formats/CollectionFaceNames.h"
 
-#include "formats/NameRecordChoice.h"
+#include "formats/NameStringEncoding.h"
+#include "formats/NameStringReading.h"
 #include "formats/NameTable.h"
 #include "formats/ReadBudget.h"
-#include "platform/Cp932.h"
-#include "platform/Encodings.h"
 
-#include <functional>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace {
 
-constexpr qsizetype kMaxNameBytes = 511;
 constexpr uint16_t kFullNameId = 4;
-constexpr uint16_t kPlatformMac = 1;
-constexpr uint16_t kPlatformWindows = 3;
-
-using RecordTest = std::function<bool(const sfnt_NameRecord&)>;
-
-const sfnt_NameRecord* FirstFullName(const NameTable& names, const RecordTest& test)
-{
-    for (const sfnt_NameRecord& record : names.records) {
-        if (record.nameID == kFullNameId && test(record))
-            return &record;
-    }
-    return nullptr;
-}
-
-const sfnt_NameRecord* PickFullName(const NameTable& names)
-{
-    const RecordTest rules[] = {
-        [](const sfnt_NameRecord& r) { return r.platformID == kPlatformWindows && r.languageID == 0x0411; },
-        [](const sfnt_NameRecord& r) { return r.platformID == kPlatformMac && r.languageID == 11; },
-        [](const sfnt_NameRecord& r) { return r.platformID == kPlatformWindows; },
-        [](const sfnt_NameRecord& r) { return r.platformID == kPlatformMac; },
-    };
-    for (const RecordTest& rule : rules) {
-        if (const sfnt_NameRecord* record = FirstFullName(names, rule))
-            return record;
-    }
-    return nullptr;
-}
-
-// Cuts Shift-JIS text to at most `limit` bytes without splitting a character.
-QByteArray CutShiftJis(const QByteArray& text, qsizetype limit)
-{
-    qsizetype end = 0;
-    while (end < text.size()) {
-        const uint8_t lead = uint8_t(text[end]);
-        const bool doubleByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-        const qsizetype next = end + (doubleByte ? 2 : 1);
-        if (next > limit || next > text.size())
-            break;
-        end = next;
-    }
-    return text.left(end);
-}
+// What the dialog's 511-byte name buffer holds in UTF-16.
+constexpr qsizetype kMaxNameUnits = 255;
 
 } // namespace
 
 QString CollectionFaceDisplayName(const NameTable& names)
 {
-    const sfnt_NameRecord* record = PickFullName(names);
-    if (!record)
+    QString name = ReadNameStringPair(names, kFullNameId, true).japanese;
+    if (name.isEmpty())
         return QStringLiteral("????");
-    const QByteArray narrow = record->platformID == kPlatformWindows ? Utf16BEToShiftJis(record->string) : record->string;
-    const QByteArray cut = CutShiftJis(narrow, kMaxNameBytes);
-    return Cp932::decode(cut).value_or(QString::fromLatin1(cut));
+    qsizetype end = std::min(name.size(), kMaxNameUnits);
+    // A surrogate pair is kept whole or left out whole.
+    if (end < name.size() && name[end - 1].isHighSurrogate())
+        --end;
+    name.truncate(end);
+    return name;
 }
 
 std::optional<QStringList> ReadCollectionFaceNames(const SfntCollection& collection, const ByteReader& file)
@@ -113,7 +74,8 @@ std::optional<std::vector<QStringList>> ReadCollectionFaceFullNames(const SfntCo
                     if (record.nameID != kFullNameId)
                         continue;
                     budget.spend(uint64_t(record.string.size()));
-                    names << NameRecordText(record);
+                    if (std::optional<QString> text = DecodeNameString(record.platformID, record.encodingID, record.string))
+                        names << *text;
                 }
                 known = read.emplace(where, std::move(names)).first;
             }

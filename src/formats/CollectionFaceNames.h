@@ -13,9 +13,9 @@
 
 struct NameTable;
 
-// The face's full name: the first Windows Japanese full name, else the first
-// Macintosh Japanese, else any Windows, else any Macintosh one; "????" when
-// there is none. It passes through Shift-JIS and is cut to 511 bytes there.
+// The face's full name as the font information then shows it
+// (NameStringReading.h): the Japanese full name, else the English one;
+// "????" when there is none. Cut to 255 UTF-16 units, a pair kept whole.
 QString CollectionFaceDisplayName(const NameTable& names);
 
 // Reads the directory and name table of every face of the collection (its
@@ -24,7 +24,7 @@ QString CollectionFaceDisplayName(const NameTable& names);
 std::optional<QStringList> ReadCollectionFaceNames(const SfntCollection& collection, const ByteReader& file);
 
 // The same reading with every full name of each face: its listed name first,
-// then the text of each full-name record, read in the record's own encoding
-// (the installed font list may know a face by any of them).
+// then the text of each full-name record its own encoding reads (the
+// installed font list may know a face by any of them).
 std::optional<std::vector<QStringList>> ReadCollectionFaceFullNames(const SfntCollection& collection,
                                                                     const ByteReader& file);

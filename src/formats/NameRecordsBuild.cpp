@@ -263,7 +263,11 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const 
     for (const sfnt_NameRecord& record : now.Records()) {
         const sfnt_NameRecord* was = asRead ? FindKey(before.Records(), record) : nullptr;
         const sfnt_NameRecord* own = FindKey(standing, record);
-        list.Keep(was && own && was->string == record.string ? *own : record);
+        // The font's own bytes stay where they give the name unchanged; a
+        // record that could not be read gave no name, and the name shown
+        // (read from another record) takes its place.
+        const bool ownGivesIt = was && own && was->string == record.string && IsDecodableNameRecord(*own);
+        list.Keep(ownGivesIt ? *own : record);
     }
     const std::optional<StaleNameRecords> stale =
         asRead ? std::optional<StaleNameRecords>(std::in_place, n, *asRead, fontKind) : std::nullopt;
@@ -274,8 +278,10 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const 
         if (record.languageID >= 0x8000)
             continue;
         if (standIns[i] != i) {
-            // A copy byte for byte loses nothing.
-            if (droppedDuplicates && record.string != source.records[standIns[i]].string)
+            // A copy byte for byte loses nothing; one that could not be read
+            // is the caller's to name (UnreadableNameRecords).
+            if (droppedDuplicates && record.string != source.records[standIns[i]].string
+                && IsDecodableNameRecord(record))
                 droppedDuplicates->push_back(record);
             continue;
         }
@@ -293,6 +299,20 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const 
     }
     list.Sort();
     return list.Take();
+}
+
+UnreadableNameRecords FindUnreadableNameRecords(const NameTable& source, const NameTable& saved)
+{
+    UnreadableNameRecords unreadable;
+    for (const sfnt_NameRecord& record : source.records) {
+        if (IsDecodableNameRecord(record))
+            continue;
+        const bool kept = std::any_of(saved.records.begin(), saved.records.end(), [&record](const sfnt_NameRecord& r) {
+            return SameKey(r, record) && r.string == record.string;
+        });
+        (kept ? unreadable.kept : unreadable.dropped).push_back(record);
+    }
+    return unreadable;
 }
 
 size_t NameTableLength(const NameTable& table)

@@ -45,10 +45,22 @@ bool IsManagedNameRecord(const sfnt_NameRecord& record, int fontKind);
 // dropped (StaleNameRecords): no platform or language keeps an old name.
 // Of several source records with one key only the one that stands for it
 // (NameRecordChoice.h) is the font's own; the others are left out, and those
-// whose bytes differ from it are added to `droppedDuplicates`.
+// whose bytes differ from it and read in their encoding are added to
+// `droppedDuplicates`. A managed record whose bytes its encoding cannot read
+// gave no name: it is written anew from the names where they give one, and
+// otherwise kept as it is while the user has not changed what it would be
+// made of. No record is ever made of text that could not be read.
 NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, const NameTable& source,
                                   const FontNameStrings* asRead,
                                   std::vector<sfnt_NameRecord>* droppedDuplicates = nullptr);
+
+// The records of `source` whose bytes their own encoding cannot read, split
+// into those `saved` holds byte for byte under their key and the others.
+struct UnreadableNameRecords {
+    std::vector<sfnt_NameRecord> kept;
+    std::vector<sfnt_NameRecord> dropped;
+};
+UnreadableNameRecords FindUnreadableNameRecords(const NameTable& source, const NameTable& saved);
 
 // The table's length: header, records and strings.
 size_t NameTableLength(const NameTable& table);

@@ -21,6 +21,7 @@
 #include "formats/LayoutVertTypes.h"
 #include "formats/LocaTable.h"
 #include "formats/MaxpTable.h"
+#include "formats/NameRecordsBuild.h"
 #include "formats/NameTable.h"
 #include "formats/Os2Table.h"
 #include "formats/OutlinePointBox.h"
@@ -529,6 +530,8 @@ public:
     // Replaces the name records with those built from the name strings and
     // sets the name table's directory length.
     void RebuildNameRecords(int fontKind);
+    void TellNameRecordsNotAsShown(const std::vector<sfnt_NameRecord>& duplicates,
+                                   const UnreadableNameRecords& unreadable);
 
     // The blocks of the CFF table being written (header, Name INDEX, Top DICT
     // INDEX, String INDEX, Global Subr INDEX, charset, FDSelect, FDArray INDEX,
@@ -1138,6 +1141,9 @@ public:
     // never read from or saved to a file (a new font writes what it derives).
     std::optional<FontFieldsAsRead> m_FieldsAsRead;
     void RecordFieldsAsRead() { m_FieldsAsRead = FontFieldsAsRead{m_Names, m_OS2.usWeightClass}; }
+    // The name records kept unread that a save has named already: each is
+    // named once, not at every save.
+    QStringList m_ToldUnreadableNames;
 
     // sfnt container and fixed tables.
     SfntCollection m_ttc;

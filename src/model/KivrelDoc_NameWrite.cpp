@@ -13,15 +13,21 @@ namespace {
 const char* const kDuplicateNamesDropped =
     "同じ種類の名前レコードが複数あるため、フォント情報に表示される名前のレコードだけを保存します。"
     "次のレコードは保存しません。\n%1";
-constexpr size_t kListedDuplicateNames = 10;
-constexpr qsizetype kShownDuplicateNameLength = 40;
+const char* const kUnreadableNamesDropped =
+    "次の名前レコードは、その文字コードでは読み込めないため保存しません。"
+    "フォント情報に表示される名前があれば、その名前を保存します。\n%1";
+const char* const kUnreadableNamesKept =
+    "次の名前レコードは、その文字コードでは読み込めないため、フォント情報には表示せず、"
+    "読み込んだとおりに保存します。\n%1";
+constexpr qsizetype kListedNameRecords = 10;
+constexpr qsizetype kShownNameLength = 40;
 
 // "名前ID 1（3, 1, 0x0409）：text", the text cut short when long.
-QString DuplicateNameLine(const sfnt_NameRecord& record)
+QString NameRecordLine(const sfnt_NameRecord& record)
 {
     QString text = IsDecodableNameRecord(record) ? NameRecordText(record) : QStringLiteral("（読み込めないデータ）");
-    if (text.size() > kShownDuplicateNameLength)
-        text = text.left(kShownDuplicateNameLength) + QStringLiteral("…");
+    if (text.size() > kShownNameLength)
+        text = text.left(kShownNameLength) + QStringLiteral("…");
     return QStringLiteral("名前ID %1（%2, %3, 0x%4）：%5")
         .arg(record.nameID)
         .arg(record.platformID)
@@ -30,18 +36,23 @@ QString DuplicateNameLine(const sfnt_NameRecord& record)
         .arg(text);
 }
 
-// Other programs may have shown any one of a key's records; the user learns
-// which names the saved file no longer holds.
-void TellDuplicateNamesDropped(const std::vector<sfnt_NameRecord>& dropped)
+QStringList NameRecordLines(const std::vector<sfnt_NameRecord>& records)
 {
-    if (dropped.empty())
-        return;
     QStringList lines;
-    for (size_t i = 0; i < dropped.size() && i < kListedDuplicateNames; ++i)
-        lines << DuplicateNameLine(dropped[i]);
-    if (dropped.size() > kListedDuplicateNames)
-        lines << QStringLiteral("ほか%1件").arg(dropped.size() - kListedDuplicateNames);
-    KvMessageBox(QString::fromUtf8(kDuplicateNamesDropped).arg(lines.join(u'\n')), MB_ICONWARNING);
+    for (const sfnt_NameRecord& record : records)
+        lines << NameRecordLine(record);
+    return lines;
+}
+
+// The paragraph `text` with the lines, ten at most; none for no lines.
+QString NameRecordParagraph(const char* text, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    QStringList shown = lines.mid(0, kListedNameRecords);
+    if (lines.size() > kListedNameRecords)
+        shown << QStringLiteral("ほか%1件").arg(lines.size() - kListedNameRecords);
+    return QString::fromUtf8(text).arg(shown.join(u'\n'));
 }
 
 } // namespace
@@ -70,10 +81,35 @@ bool CKivrelDoc::PrepareNamesForSave()
 void CKivrelDoc::RebuildNameRecords(int fontKind)
 {
     std::vector<sfnt_NameRecord> dropped;
-    m_name = BuildNameRecordsKeeping(m_Names, fontKind, m_name, m_FieldsAsRead ? &m_FieldsAsRead->names : nullptr,
+    const NameTable source = m_name;
+    m_name = BuildNameRecordsKeeping(m_Names, fontKind, source, m_FieldsAsRead ? &m_FieldsAsRead->names : nullptr,
                                      &dropped);
     const int index = TableIndex(SfntTag::name);
     if (index >= 0)
         m_sfnt.entries[size_t(index)].length = uint32_t(NameTableLength(m_name));
-    TellDuplicateNamesDropped(dropped);
+    TellNameRecordsNotAsShown(dropped, FindUnreadableNameRecords(source, m_name));
+}
+
+// Other programs may have shown any one of a key's records, or read a record
+// this one cannot: the user learns which records the saved file no longer
+// holds, and which it holds without their names being shown.
+void CKivrelDoc::TellNameRecordsNotAsShown(const std::vector<sfnt_NameRecord>& duplicates,
+                                           const UnreadableNameRecords& unreadable)
+{
+    QStringList keptLines;
+    for (const QString& line : NameRecordLines(unreadable.kept)) {
+        if (!m_ToldUnreadableNames.contains(line))
+            keptLines << line;
+    }
+    m_ToldUnreadableNames += keptLines;
+    QStringList paragraphs;
+    for (const QString& paragraph :
+         {NameRecordParagraph(kDuplicateNamesDropped, NameRecordLines(duplicates)),
+          NameRecordParagraph(kUnreadableNamesDropped, NameRecordLines(unreadable.dropped)),
+          NameRecordParagraph(kUnreadableNamesKept, keptLines)}) {
+        if (!paragraph.isEmpty())
+            paragraphs << paragraph;
+    }
+    if (!paragraphs.isEmpty())
+        KvMessageBox(paragraphs.join(QStringLiteral("\n\n")), MB_ICONWARNING);
 }

@@ -1,74 +1,10 @@
 // The name table: records and strings as stored, and the name strings the
 // document derives from them.
 
-#include "formats/NameRecordChoice.h"
+#include "formats/NameStringReading.h"
 #include "formats/SfntImage.h"
 #include "model/KivrelDoc.h"
 #include "platform/StringHelpers.h"
-
-#include <algorithm>
-#include <functional>
-
-namespace {
-
-constexpr uint16_t kPlatformMac = 1;
-constexpr uint16_t kPlatformWindows = 3;
-constexpr uint16_t kWindowsJapanese = 0x0411;
-constexpr uint16_t kWindowsEnglish = 0x0409;
-constexpr uint16_t kMacEnglish = 0;
-constexpr uint16_t kMacJapanese = 11;
-
-using RecordTest = std::function<bool(const sfnt_NameRecord&)>;
-
-// The last matching record whose bytes are well formed, else the last
-// matching one. A record that cannot be decoded never hides a good one, so
-// the name shown is the one a save keeps (NameRecordStandIns).
-const sfnt_NameRecord* LastOf(const NameTable& table, uint16_t nameID, const RecordTest& test)
-{
-    const sfnt_NameRecord* last = nullptr;
-    const sfnt_NameRecord* lastDecodable = nullptr;
-    for (const sfnt_NameRecord& record : table.records) {
-        if (record.nameID != nameID || !test(record))
-            continue;
-        last = &record;
-        if (IsDecodableNameRecord(record))
-            lastDecodable = &record;
-    }
-    return lastDecodable ? lastDecodable : last;
-}
-
-// The text of the matching record that gives the name; empty when none
-// does. Records in the encoding the save writes come first, those in other
-// encodings count only when they give nothing.
-QString LastMatch(const NameTable& table, uint16_t nameID, const RecordTest& test)
-{
-    for (const bool written : {true, false}) {
-        const sfnt_NameRecord* chosen = LastOf(table, nameID, [&test, written](const sfnt_NameRecord& r) {
-            return test(r) && IsNameRecordInWrittenEncoding(r) == written;
-        });
-        const QString text = chosen ? NameRecordText(*chosen) : QString();
-        if (!text.isEmpty())
-            return text;
-    }
-    return {};
-}
-
-RecordTest Windows(uint16_t language)
-{
-    return [language](const sfnt_NameRecord& r) { return r.platformID == kPlatformWindows && r.languageID == language; };
-}
-
-RecordTest Mac(uint16_t language)
-{
-    return [language](const sfnt_NameRecord& r) { return r.platformID == kPlatformMac && r.languageID == language; };
-}
-
-RecordTest AnyLanguageOf(uint16_t platform)
-{
-    return [platform](const sfnt_NameRecord& r) { return r.platformID == platform; };
-}
-
-} // namespace
 
 void CKivrelDoc::ReadNameTable(const ByteReader& file)
 {
@@ -97,18 +33,9 @@ void CKivrelDoc::WriteNameTable(QByteArray& image) const
 
 bool CKivrelDoc::GetNameRecordStrings(uint16_t nameID, QString& japanese, QString& english, bool copyEnglish) const
 {
-    japanese = LastMatch(m_name, nameID, Windows(kWindowsJapanese));
-    if (japanese.isEmpty())
-        japanese = LastMatch(m_name, nameID, Mac(kMacJapanese));
-    english = LastMatch(m_name, nameID, Windows(kWindowsEnglish));
-    if (english.isEmpty())
-        english = LastMatch(m_name, nameID, Mac(kMacEnglish));
-    if (english.isEmpty())
-        english = LastMatch(m_name, nameID, AnyLanguageOf(kPlatformMac));
-    if (english.isEmpty())
-        english = LastMatch(m_name, nameID, AnyLanguageOf(kPlatformWindows));
-    if (japanese.isEmpty() && copyEnglish)
-        japanese = english;
+    NameStringPair pair = ReadNameStringPair(m_name, nameID, copyEnglish);
+    japanese = std::move(pair.japanese);
+    english = std::move(pair.english);
     return !japanese.isEmpty();
 }
 

@@ -1,97 +1,22 @@
 #include "platform/Cp932.h"
 
-#include <cerrno>
-#include <iconv.h>
-
-namespace {
-
-// One iconv descriptor, closed on every path out.
-class IconvHandle {
-public:
-    IconvHandle(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~IconvHandle()
-    {
-        if (valid())
-            iconv_close(m_cd);
-    }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return m_cd; }
-
-private:
-    iconv_t m_cd;
-};
-
-// Runs the whole input through iconv. On an invalid or incomplete sequence it
-// either fails (strict) or lets the caller substitute one unit and go on.
-std::optional<QByteArray> convert(const char* to, const char* from, const QByteArray& input,
-                                  const QByteArray* substitute, int unitSize)
-{
-    IconvHandle cd(to, from);
-    if (!cd.valid())
-        return std::nullopt;
-    QByteArray output;
-    output.resize(input.size() * 4 + 16);
-    char* in = const_cast<char*>(input.constData());
-    size_t inLeft = static_cast<size_t>(input.size());
-    size_t written = 0;
-    while (inLeft > 0) {
-        char* out = output.data() + written;
-        size_t outLeft = static_cast<size_t>(output.size()) - written;
-        const size_t rc = iconv(cd.get(), &in, &inLeft, &out, &outLeft);
-        written = static_cast<size_t>(output.size()) - outLeft;
-        if (rc != static_cast<size_t>(-1))
-            break;
-        if (errno == E2BIG) {
-            output.resize(output.size() * 2);
-            continue;
-        }
-        if (!substitute)
-            return std::nullopt;
-        const size_t skip = std::min(inLeft, static_cast<size_t>(unitSize));
-        in += skip;
-        inLeft -= skip;
-        if (written + substitute->size() > static_cast<size_t>(output.size()))
-            output.resize(output.size() * 2 + substitute->size());
-        memcpy(output.data() + written, substitute->constData(), substitute->size());
-        written += substitute->size();
-    }
-    output.resize(static_cast<qsizetype>(written));
-    return output;
-}
-
-QByteArray utf16Bytes(const QString& text)
-{
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
-
-QString fromUtf16Bytes(const QByteArray& bytes)
-{
-    return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
-}
-
-} // namespace
+#include "platform/IconvText.h"
 
 namespace Cp932 {
 
 std::optional<QString> decode(const QByteArray& bytes)
 {
-    const auto utf16 = convert("UTF-16LE", "CP932", bytes, nullptr, 1);
-    if (!utf16)
-        return std::nullopt;
-    return fromUtf16Bytes(*utf16);
+    return Iconv::decode("CP932", bytes);
 }
 
 QString decodeLenient(const QByteArray& bytes)
 {
-    static const QByteArray replacement = utf16Bytes(QString(QChar(0xFFFD)));
-    return fromUtf16Bytes(convert("UTF-16LE", "CP932", bytes, &replacement, 1).value_or(QByteArray()));
+    return Iconv::decodeLenient("CP932", bytes);
 }
 
 std::optional<QByteArray> encode(const QString& text)
 {
-    const auto bytes = convert("CP932", "UTF-16LE", utf16Bytes(text), nullptr, 2);
+    const auto bytes = Iconv::convert("CP932", "UTF-16LE", Iconv::utf16Bytes(text), nullptr, 2);
     if (!bytes)
         return std::nullopt;
     // glibc maps some characters to look-alikes (U+00A5 -> 0x5C); only an
@@ -105,7 +30,7 @@ std::optional<QByteArray> encode(const QString& text)
 QByteArray encodeLenient(const QString& text)
 {
     static const QByteArray question("?");
-    const auto bytes = convert("CP932//TRANSLIT", "UTF-16LE", utf16Bytes(text), &question, 2);
+    const auto bytes = Iconv::convert("CP932//TRANSLIT", "UTF-16LE", Iconv::utf16Bytes(text), &question, 2);
     return bytes.value_or(QByteArray());
 }
 

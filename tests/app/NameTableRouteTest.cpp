@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QTest>
 
@@ -75,6 +76,34 @@ protected:
         });
         settle();
         ASSERT_FALSE(doc->IsModified());
+    }
+
+    // 設定 > フォント情報, Alt+D for 詳細..., the texts of the fields named
+    // by their controls, then キャンセル there and on the sheet.
+    QStringList ShownInNameTable(const std::vector<int>& controls)
+    {
+        QApplication::setActiveWindow(&main());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
+        QStringList shown;
+        bool read = false;
+        WhenModal([&read, &shown, controls](QWidget* sheet) {
+            WhenModal([&read, &shown, controls](QWidget* table) {
+                for (int control : controls)
+                    shown << table->findChild<QLineEdit*>(QString::number(control))->text();
+                read = true;
+                Click(table, "cancel");
+            }, sheet);
+            TypeTo(sheet, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier); });
+            ASSERT_TRUE(QTest::qWaitFor([&read, sheet] { return read && QApplication::activeModalWidget() == sheet; }));
+            Click(sheet, "cancel");
+        });
+        QAction* item = menuBarItem({QStringLiteral("設定(&S)"), QStringLiteral("フォント情報(&F)...")});
+        EXPECT_NE(item, nullptr);
+        if (item)
+            item->trigger();
+        settle();
+        EXPECT_TRUE(read);
+        return shown;
     }
 };
 
@@ -258,18 +287,60 @@ struct OtherEncodingFont {
     std::vector<const char*> saved;
     // "platform encoding language nameID: hex" lines of the source.
     std::vector<const char*> dropped;
+    // What the one message of the save says; no message when empty.
+    std::vector<const char*> told;
 };
 
 const OtherEncodingFont kOtherEncodingFonts[] = {
     // The Japanese family only in Shift-JIS Windows records, the second of
     // which code page 932 cannot read.
     {"names-sjis.otf", "あいうA", "KivrelTest AJ1 Small",
-     {"3 1 1041 1: あいうA", "3 2 1041 1: あいうA", "1 1 11 1: あいうA"}, {"3 2 1041 1: ffff"}},
+     {"3 1 1041 1: あいうA", "3 2 1041 1: あいうA", "1 1 11 1: あいうA"}, {"3 2 1041 1: ffff"},
+     {"名前ID 1（3, 2, 0x0411）：（読み込めないデータ）"}},
     // A Shift-JIS family beside the Unicode one.
     {"names-sjis-extra.otf", "キブレル試験小", "KivrelTest AJ1 Small",
-     {"3 1 1041 1: キブレル試験小", "3 2 1041 1: あい", "1 1 11 1: キブレル試験小"}, {}},
-    // The English family only in Macintosh Roman.
-    {"names-macroman.otf", "キブレル試験小", "Café Mac", {"3 1 1033 1: Café Mac", "1 0 0 1: Café Mac"}, {}},
+     {"3 1 1041 1: キブレル試験小", "3 2 1041 1: あい", "1 1 11 1: キブレル試験小"}, {}, {}},
+    // The English family only in Macintosh Roman, once with the first byte
+    // of its upper half.
+    {"names-macroman.otf", "キブレル試験小", "Café Mac", {"3 1 1033 1: Café Mac", "1 0 0 1: Café Mac"}, {}, {}},
+    {"names-macroman-edge.otf", "キブレル試験小", "Ärger Mac", {"3 1 1033 1: Ärger Mac", "1 0 0 1: Ärger Mac"}, {}, {}},
+    // Unicode Japanese family and full name records that their bytes break
+    // beside well-formed Shift-JIS ones: the Shift-JIS names are shown and
+    // written, the broken records give way to them and are named.
+    {"names-mixed.otf", "あいうA", "KivrelTest AJ1 Small",
+     {"3 1 1041 1: あいうA", "1 1 11 1: あいうA", "3 2 1041 1: あいうA", "3 1 1041 4: あいうA 標準",
+      "1 1 11 4: あいうA 標準", "3 2 1041 4: あいうA 標準"},
+     {"3 1 1041 1: 30ad30d641", "3 1 1041 4: 00460075006c006c0020d800"},
+     {"名前ID 1（3, 1, 0x0411）：（読み込めないデータ）", "名前ID 4（3, 1, 0x0411）：（読み込めないデータ）",
+      "読み込めないため保存しません"}},
+    // Names whose only records cannot be read are kept as read, named, and
+    // make no new record; the Macintosh Japanese copyright and trade mark
+    // signs are read and written.
+    {"names-unreadable.otf", "キブレル試験小", "KivrelTest AJ1 Small",
+     {"1 1 11 0: © 2026 マック", "3 1 1041 0: © 2026 マック", "1 1 11 8: マック商会™", "3 1 1041 8: マック商会™"},
+     {},
+     {"名前ID 9（3, 2, 0x0411）：（読み込めないデータ）", "名前ID 16（3, 2, 0x0411）：（読み込めないデータ）",
+      "名前ID 3（3, 1, 0x0409）：（読み込めないデータ）", "読み込んだとおりに保存します"}},
+    // Chinese and Korean full names read in their own code pages: each
+    // stands for its key and is kept byte for byte; only what Big5 cannot
+    // read, and the earlier ASCII records of the same keys, go.
+    {"names-chinese.otf", "キブレル試験小", "KivrelTest AJ1 Small",
+     {"3 3 2052 4: 宋体 常规", "3 4 1028 4: 細明體 標準", "3 5 1042 4: 굴림 보통", "3 6 1042 4: 굴림 보통",
+      "3 4 1028 1: MingLiU"},
+     {"3 3 2052 4: 53696d53756e20526567756c6172", "3 4 1028 1: fffe", "3 4 1028 4: 4d696e674c695520526567756c6172"},
+     {"名前ID 4（3, 3, 0x0804）：SimSun Regular", "名前ID 4（3, 4, 0x0404）：MingLiU Regular",
+      "名前ID 1（3, 4, 0x0404）：（読み込めないデータ）"}},
+    // Named on the Unicode platform alone.
+    {"names-unicode-only.otf", "KivrelTest AJ1 Small", "KivrelTest AJ1 Small",
+     {"3 1 1033 1: KivrelTest AJ1 Small", "3 1 1041 1: KivrelTest AJ1 Small", "3 1 1033 4: KivrelTestAJ1Small",
+      "0 3 0 1: KivrelTest AJ1 Small"},
+     {}, {}},
+    // Every Windows English PostScript name has odd length: the one shown
+    // (the Windows Japanese record's) is written in their place, and they
+    // are named as not kept.
+    {"names-odd-psname.otf", "キブレル試験かな", "KivrelTest Kana", {"3 1 1033 6: KivrelTestKana"},
+     {"3 1 1033 6: 004b00690076007200", "3 1 1033 6: 004b0069007600720065006c00540065007300"},
+     {"名前ID 6（3, 1, 0x0409）：（読み込めないデータ）", "読み込めないため保存しません"}},
 };
 
 void PrintTo(const OtherEncodingFont& font, std::ostream* os)
@@ -342,9 +413,18 @@ TEST_P(NameTableRouteInEncoding, TheNamesShownAreTheNamesSavedAndNoReadableRecor
                                                                 << saved.join(u'\n').toStdString();
     for (const char* expected : c.saved)
         EXPECT_TRUE(savedTexts.contains(QString::fromUtf8(expected))) << expected << "\n" << saved.join(u'\n').toStdString();
-    // No byte was taken for a control character or left unread.
-    for (const QChar odd : {QChar(0x8E), QChar(QChar::ReplacementCharacter)})
+    // No byte was taken for a control character or left unread, and every
+    // record the save made reads in its own encoding (fontTools shows what
+    // it cannot read as \x escapes).
+    for (const QChar odd : {QChar(0x80), QChar(0x8E), QChar(QChar::ReplacementCharacter)})
         EXPECT_FALSE(saved.join(u'\n').contains(odd)) << saved.join(u'\n').toStdString();
+    QStringList sourceBytes;
+    for (const QString& line : source)
+        sourceBytes << WithoutText(line);
+    for (const QString& line : saved) {
+        if (!sourceBytes.contains(WithoutText(line)))
+            EXPECT_FALSE(line.contains(QStringLiteral("\\x"))) << "made of unread bytes: " << line.toStdString();
+    }
 
     // Every source record comes through byte for byte but those the save
     // may leave out, and those are named.
@@ -363,10 +443,56 @@ TEST_P(NameTableRouteInEncoding, TheNamesShownAreTheNamesSavedAndNoReadableRecor
     QStringList told;
     for (const MessageRequest& message : recorder().messages())
         told << message.text;
-    if (dropped.isEmpty()) {
+    if (c.told.empty()) {
         EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
     } else {
         ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-        EXPECT_TRUE(told[0].contains(QStringLiteral("名前ID 1（3, 2, 0x0411）：（読み込めないデータ）"))) << told[0].toStdString();
+        for (const char* said : c.told)
+            EXPECT_TRUE(told[0].contains(QString::fromUtf8(said))) << said << "\n" << told[0].toStdString();
+        // A record the file keeps is never said to be dropped, nor one it
+        // drops said to be kept.
+        EXPECT_FALSE(!c.dropped.empty() && told[0].contains(QStringLiteral("読み込んだとおりに保存します")))
+            << told[0].toStdString();
     }
+}
+
+// A collection whose faces are named in other encodings: the face list, the
+// chosen face's font information and the file (read by fontTools) name each
+// face alike.
+class CollectionFaceRoute : public NameTableRoute, public ::testing::WithParamInterface<int> {};
+
+// Each face's full name as fontTools reads it, one a line.
+const char* const kFaceFullNames = R"(
+import sys
+from fontTools.ttLib import TTCollection
+for font in TTCollection(sys.argv[1]).fonts:
+    print([r.toUnicode() for r in font['name'].names if r.nameID == 4][0])
+)";
+
+INSTANTIATE_TEST_SUITE_P(Faces, CollectionFaceRoute, ::testing::Range(0, 6));
+
+TEST_P(CollectionFaceRoute, TheFaceListTheFontInformationAndTheFileNameTheFaceAlike)
+{
+    const QString fixture = FixturePath(QStringLiteral("names-faces.ttc"));
+    const CheckerRun file = RunFontTools(QString::fromUtf8(kFaceFullNames), {fixture});
+    ASSERT_EQ(file.exitCode, 0) << file.output.toStdString();
+    const QStringList inFile = file.output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(inFile.size(), 6) << file.output.toStdString();
+
+    // The face dialog lists every face; the face is chosen by a double click.
+    const int face = GetParam();
+    QStringList listed;
+    WhenModal([&listed, face](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("fontList"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        const QPoint at = list->visualItemRect(list->item(face)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    });
+    ASSERT_NE(open(fixture), nullptr);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(listed, inFile);
+    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFullJ}), QStringList{inFile[face]});
 }

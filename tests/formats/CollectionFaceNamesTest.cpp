@@ -57,11 +57,52 @@ TEST(CollectionFaceName, TheFirstRuleThatFindsARecordNamesTheFace)
     }
 }
 
+sfnt_NameRecord Encoded(uint16_t platform, uint16_t encoding, uint16_t language, const QByteArray& string)
+{
+    sfnt_NameRecord record = Record(platform, language, 4, string);
+    record.encodingID = encoding;
+    return record;
+}
+
+// Each face is listed as its record reads in its own encoding, the text the
+// font information then shows (NameStringsRead in the model's tests).
+TEST(CollectionFaceName, EachFaceIsListedAsItsRecordReadsInItsOwnEncoding)
+{
+    const struct {
+        const char* what;
+        std::vector<sfnt_NameRecord> records;
+        QString expected;
+    } cases[] = {
+        {"Windows Shift-JIS", {Encoded(3, 2, 0x411, "\x82\xA0\x82\xA2\x82\xA4\x8F\x91\x91\xCC")},
+         QStringLiteral("あいう書体")},
+        {"Macintosh Roman", {Encoded(1, 0, 0, "Caf\x8E Mac Face")}, QStringLiteral("Café Mac Face")},
+        {"Macintosh Roman upper edge", {Encoded(1, 0, 0, "Stra\xA7" "e \xAA \x80rger")},
+         QStringLiteral("Straße ™ Ärger")},
+        {"a surrogate pair", {Encoded(3, 1, 0x411, Utf16BE(QStringLiteral("𠮷野家 Face")))},
+         QStringLiteral("𠮷野家 Face")},
+        {"Latin in Windows English", {Encoded(3, 1, 0x409, Utf16BE(QStringLiteral("Straße Face ü")))},
+         QStringLiteral("Straße Face ü")},
+        {"a broken Unicode record beside a Shift-JIS one",
+         {Encoded(3, 1, 0x411, Utf16BE(QStringLiteral("Full ")) + "\xD8"), Encoded(3, 2, 0x411, "\x82\xA0" "A")},
+         QStringLiteral("あA")},
+        {"the Unicode platform alone", {Encoded(0, 3, 0, Utf16BE(QStringLiteral("Uni Face")))}, QStringLiteral("Uni Face")},
+        {"nothing readable", {Encoded(3, 2, 0x411, "\x82")}, QStringLiteral("????")},
+    };
+    for (const auto& c : cases) {
+        NameTable names;
+        names.records = c.records;
+        EXPECT_EQ(CollectionFaceDisplayName(names), c.expected) << c.what;
+    }
+}
+
 TEST(CollectionFaceName, ALongNameIsCutAt511BytesOnACharacterBoundary)
 {
     NameTable names;
     names.records = {Record(3, 0x411, 4, Utf16BE(QString(300, QChar(0x3042))))};
     EXPECT_EQ(CollectionFaceDisplayName(names), QString(255, QChar(0x3042)));
+    // A surrogate pair that would be cut in two is left out whole.
+    names.records = {Record(3, 0x411, 4, Utf16BE(QString(254, QChar(0x3042)) + QStringLiteral("𠮷")))};
+    EXPECT_EQ(CollectionFaceDisplayName(names), QString(254, QChar(0x3042)));
 }
 
 std::optional<std::vector<QStringList>> FullNamesOfFaces(const QByteArray& bytes)

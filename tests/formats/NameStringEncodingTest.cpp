@@ -34,13 +34,26 @@ TEST(NameStringDecoding, EachRecordIsReadByItsPlatformAndEncoding)
          QStringLiteral("あA")},
         {"Windows Shift-JIS that code page 932 cannot read", 3, 2, QByteArray("\xFF\xFF"), std::nullopt, fffd + fffd},
         {"Windows Shift-JIS cut short", 3, 2, QByteArray("\x41\x82"), std::nullopt, QStringLiteral("A") + fffd},
-        {"Windows Big5, read as ASCII", 3, 4, QByteArray("\x00\x41\xA4\x40", 4), std::nullopt,
-         QStringLiteral("A") + fffd + u'@'},
+        {"Windows Big5 in 16-bit units", 3, 4, QByteArray("\x00\x41\xA4\x40", 4), QStringLiteral("A一"),
+         QStringLiteral("A一")},
+        {"Windows Big5", 3, 4, QByteArray("\xB2\xD3\xA9\xFA\xC5\xE9"), QStringLiteral("細明體"), QStringLiteral("細明體")},
+        {"Windows Big5 that Big5 cannot read", 3, 4, QByteArray("Ming\xFF"), std::nullopt, QStringLiteral("Ming") + fffd},
         {"Windows Big5, plain ASCII", 3, 4, QByteArray("Song"), QStringLiteral("Song"), QStringLiteral("Song")},
+        {"Windows PRC", 3, 3, QByteArray("\xCB\xCE\xCC\xE5"), QStringLiteral("宋体"), QStringLiteral("宋体")},
+        {"Windows PRC cut short", 3, 3, QByteArray("\xCB\xCE\xCC"), std::nullopt, QStringLiteral("宋") + fffd},
+        {"Windows Wansung", 3, 5, QByteArray("\xB1\xBC\xB8\xB2"), QStringLiteral("굴림"), QStringLiteral("굴림")},
+        {"Windows Johab", 3, 6, QByteArray("\x8A\x89\x9F\xB1"), QStringLiteral("굴림"), QStringLiteral("굴림")},
         {"Macintosh Roman", 1, 0, QByteArray("Caf\x8E Mac"), cafe, cafe},
         {"Macintosh Roman, Japanese language", 1, 0, QByteArray("\x83\x4C"), QStringLiteral("ÉL"), QStringLiteral("ÉL")},
         {"Macintosh Japanese", 1, 1, QByteArray("\x83\x4C\x83\x75"), QStringLiteral("キブ"), QStringLiteral("キブ")},
         {"Macintosh Japanese cut short", 1, 1, QByteArray("\x83\x4C\x83"), std::nullopt, QStringLiteral("キ") + fffd},
+        // Bytes only the Macintosh gives characters, alone or as a trail byte.
+        {"Macintosh Japanese copyright and trade mark", 1, 1, QByteArray("\xFD 2026 \x8F\xA4\x95\x57\xFE"),
+         QStringLiteral("© 2026 商標™"), QStringLiteral("© 2026 商標™")},
+        {"Macintosh Japanese backslash, no-break space, ellipsis", 1, 1, QByteArray("\x80\xA0\xFF\x82\xA0"),
+         QStringLiteral("\\\u00A0…あ"), QStringLiteral("\\\u00A0…あ")},
+        {"Macintosh Roman, first upper byte", 1, 0, QByteArray("\x80rger \xFF"), QStringLiteral("Ärger ˇ"),
+         QStringLiteral("Ärger ˇ")},
         {"Macintosh Korean, read as ASCII", 1, 3, QByteArray("Kivrel\xB0\xA1"), std::nullopt,
          QStringLiteral("Kivrel") + fffd + fffd},
         {"Unicode platform", 0, 3, QByteArray("\x00\xE9", 2), QStringLiteral("é"), QStringLiteral("é")},
@@ -63,6 +76,8 @@ TEST(NameStringDecoding, WhatIsWrittenReadsBackAsTheSameText)
         {3, 1, QStringLiteral("キブレル試験 𠮷")},
         {1, 0, QStringLiteral("Café ™ – Œuvre")},
         {1, 1, QStringLiteral("キブレル試験ｶﾅ")},
+        {1, 1, QStringLiteral("© 2026 キブレル™\u00A0…")},
+        {1, 0, QStringLiteral("Ärger ˇ")},
         {0, 4, QStringLiteral("Kivrel 𠮷")},
     };
     for (const auto& c : cases) {
@@ -71,6 +86,20 @@ TEST(NameStringDecoding, WhatIsWrittenReadsBackAsTheSameText)
         ASSERT_TRUE(bytes);
         EXPECT_EQ(DecodeNameString(c.platform, c.encoding, *bytes), c.text);
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a save writes in Macintosh scripts takes the bytes other programs
+// read those characters from.
+TEST(NameStringEncoding, MacintoshCharactersTakeTheirOwnBytes)
+{
+    EXPECT_EQ(EncodeNameString(1, 1, QStringLiteral("© 2026 ™")), QByteArray("\xFD 2026 \xFE"));
+    EXPECT_EQ(EncodeNameString(1, 0, QStringLiteral("Ärger")), QByteArray("\x80rger"));
+    // Nothing is written in the Chinese and Korean code pages.
+    EXPECT_EQ(EncodeNameString(3, 3, QStringLiteral("宋体")), std::nullopt);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
     void Open(CKivrelDoc& doc, const QString& path)
     {
         doc.m_LoadContext.byAutomation = true;
-        ASSERT_TRUE(doc.LoadFontFile(path));
+        ASSERT_TRUE(doc.LoadFontFile(path)) << (recorder().empty() ? std::string("none") : recorder().last().text.toStdString());
     }
     QString Target(const QString& name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
@@ -98,11 +98,14 @@ TEST_F(DuplicateNameRecords, TheSavedFileKeepsOneRecordOfEachKeyTheOneShownAlsoA
             EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << lines.join(u'\n').toStdString();
 
         // The dropped records that differed from the one kept are named, the
-        // copy of the subfamily byte for byte is not; ten lines at most.
+        // copy of the subfamily byte for byte is not; those that could not
+        // be read are named apart.
         ASSERT_EQ(recorder().messages().size(), 1u);
         const QString told = recorder().last().text;
-        for (const char* name : {"Dup Family 0", "Dup Family 4", "Dup Full A", "Description one", "（読み込めないデータ）",
-                                 "ほか1件"})
+        for (const char* name : {"Dup Family 0", "Dup Family 4", "Dup Full A", "Description one",
+                                 "読み込めないため保存しません", "名前ID 1（3, 1, 0x0411）：（読み込めないデータ）",
+                                 "名前ID 4（3, 1, 0x0411）：（読み込めないデータ）",
+                                 "名前ID 1（1, 1, 0x000B）：（読み込めないデータ）"})
             EXPECT_TRUE(told.contains(QString::fromUtf8(name))) << name << "\n" << told.toStdString();
         for (const char* kept : {"Regular", "KivrelTest Kana", "Description two"})
             EXPECT_FALSE(told.contains(QString::fromUtf8(kept))) << kept << "\n" << told.toStdString();
@@ -121,6 +124,34 @@ TEST_F(DuplicateNameRecords, TheSavedFileKeepsOneRecordOfEachKeyTheOneShownAlsoA
         EXPECT_TRUE(NothingShown());
         EXPECT_EQ(RecordLines(resaved), lines);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Records that cannot be read are kept as read and named at the first save
+// of a document, not at every save after.
+TEST_F(DuplicateNameRecords, RecordsKeptUnreadAreNamedOnceADocument)
+{
+    CKivrelDoc doc;
+    Open(doc, FixturePath(QStringLiteral("names-unreadable.otf")));
+    EXPECT_TRUE(doc.m_Names.designer.japanese.isEmpty() && doc.m_Names.designer.english.isEmpty());
+    EXPECT_EQ(doc.m_Names.copyright.japanese, QStringLiteral("© 2026 マック"));
+    const QString saved = Target(QStringLiteral("saved.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(saved));
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("名前ID 9（3, 2, 0x0411）：（読み込めないデータ）")))
+        << recorder().last().text.toStdString();
+    recorder().clear();
+    ASSERT_TRUE(doc.WriteFontFile(saved));
+    EXPECT_TRUE(NothingShown());
+
+    // The saved file still holds them, and a document opened on it names them.
+    CKivrelDoc again;
+    Open(again, saved);
+    ASSERT_TRUE(again.WriteFontFile(Target(QStringLiteral("resaved.otf"))));
+    EXPECT_EQ(recorder().messages().size(), 1u);
 }
 
 } // namespace

@@ -145,14 +145,16 @@ TEST_F(NameRecordsOnSave, EveryCharacterSurvivesOrItsMacintoshRecordIsLeftOut)
     EXPECT_EQ(Text(3, 0x409, 0), QStringLiteral("© 2024 — été"));
     EXPECT_EQ(Text(3, 0x411, 0), QStringLiteral("著作権 ©"));
     EXPECT_EQ(Text(3, 0x409, 9), QStringLiteral("김민수\U0001F600"));
-    // Macintosh Roman has ©, — and é; it has no Hangul, and the Japanese
-    // code page has no ©: those records are left out rather than written with
-    // a question mark or a look-alike.
+    // Macintosh Roman has ©, — and é; it has no Hangul: that record is left
+    // out rather than written with a question mark or a look-alike. The
+    // Macintosh Japanese © is its own byte, 0xFD.
     const sfnt_NameRecord* roman = Find(doc.m_name, 1, 0, 0);
     ASSERT_TRUE(roman);
     EXPECT_EQ(roman->string, QByteArray("\xA9 2024 \xD1 \x8Et\x8E"));
     EXPECT_FALSE(Find(doc.m_name, 1, 0, 9));
-    EXPECT_FALSE(Find(doc.m_name, 1, 11, 0));
+    const sfnt_NameRecord* macJapanese = Find(doc.m_name, 1, 11, 0);
+    ASSERT_TRUE(macJapanese);
+    EXPECT_EQ(macJapanese->string, QByteArray("\x92\x98\x8D\xEC\x8C\xA0 \xFD"));
     EXPECT_TRUE(Find(doc.m_name, 1, 11, 1));
     for (const sfnt_NameRecord& r : doc.m_name.records)
         EXPECT_FALSE(r.platformID == 1 && r.string.contains('?')) << r.nameID;

@@ -157,8 +157,18 @@ TEST(NameStrings, ARecordThatCannotBeDecodedNeverHidesAWellFormedOne)
         {"Windows Shift-JIS, then bytes code page 932 cannot read",
          {{3, 0x411, 1, QByteArray("\x82\xA0\x82\xA2\x82\xA4\x41"), 2}, {3, 0x411, 1, QByteArray("\xFF\xFF"), 2}},
          QStringLiteral("あいうA")},
-        // With nothing better the record is read as far as it goes.
-        {"only an odd-length one", {{3, 0x411, 1, oddLength, 1}}, QStringLiteral("あ")},
+        // A record in the encoding the save writes that its bytes break
+        // gives way to a well-formed one in another encoding.
+        {"odd-length Unicode beside Shift-JIS",
+         {{3, 0x411, 1, NameUtf16BE(QStringLiteral("キブ")) + 'A', 1}, {3, 0x411, 1, QByteArray("\x82\xA0" "A"), 2}},
+         QStringLiteral("あA")},
+        {"lone surrogate in Unicode beside Shift-JIS",
+         {{3, 0x411, 1, NameUtf16BE(QStringLiteral("Full ")) + loneHigh.left(2), 1}, {3, 0x411, 1, QByteArray("\x82\xA0" "A"), 2}},
+         QStringLiteral("あA")},
+        // A record that cannot be read gives no name: a save would write
+        // what was never read. The English name then stands in.
+        {"only an odd-length one", {{3, 0x411, 1, oddLength, 1}}, QString()},
+        {"only a broken Japanese one beside English", {{3, 0x411, 1, oddLength, 1}, Win(0x409, 1, kFamily)}, kFamily},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -168,7 +178,7 @@ TEST(NameStrings, ARecordThatCannotBeDecodedNeverHidesAWellFormedOne)
     }
 }
 
-TEST(NameStrings, EnglishFallsBackThroughMacintoshToAnyWindowsLanguage)
+TEST(NameStrings, EnglishFallsBackThroughMacintoshAndAnyWindowsLanguageToTheUnicodePlatform)
 {
     struct Case {
         std::vector<Record> records;
@@ -178,6 +188,12 @@ TEST(NameStrings, EnglishFallsBackThroughMacintoshToAnyWindowsLanguage)
         {{Mac(0, 1, "Mac English"), Win(0x407, 1, QStringLiteral("Deutsch"))}, QStringLiteral("Mac English")},
         {{Mac(2, 1, "Mac other"), Win(0x407, 1, QStringLiteral("Deutsch"))}, QStringLiteral("Mac other")},
         {{Win(0x407, 1, QStringLiteral("Deutsch"))}, QStringLiteral("Deutsch")},
+        // The Unicode platform names a font no Windows or Macintosh record names.
+        {{{0, 0, 1, NameUtf16BE(QStringLiteral("Unicode only")), 3}}, QStringLiteral("Unicode only")},
+        {{Win(0x407, 1, QStringLiteral("Deutsch")), {0, 0, 1, NameUtf16BE(QStringLiteral("Unicode")), 3}},
+         QStringLiteral("Deutsch")},
+        // Chinese and Korean records are read in their own code pages.
+        {{{3, 0x804, 1, QByteArray("\xCB\xCE\xCC\xE5"), 3}}, QStringLiteral("宋体")},
     };
     for (const Case& c : cases) {
         CKivrelDoc doc;

@@ -1,0 +1,78 @@
+#include "formats/NameStringReading.h"
+
+#include "formats/NameRecordChoice.h"
+#include "formats/NameStringEncoding.h"
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+constexpr uint16_t kPlatformUnicode = 0;
+constexpr uint16_t kPlatformMac = 1;
+constexpr uint16_t kPlatformWindows = 3;
+constexpr uint16_t kJapaneseOnWindows = 0x0411;
+constexpr uint16_t kEnglishOnWindows = 0x0409;
+constexpr uint16_t kEnglishOnMac = 0;
+constexpr uint16_t kJapaneseOnMac = 11;
+
+using RecordTest = std::function<bool(const sfnt_NameRecord&)>;
+
+// The text of the last matching record that reads, by its own encoding, as
+// a non-empty name; records in the encoding the save writes first.
+QString LastReadableMatch(const NameTable& table, uint16_t nameID, const RecordTest& test)
+{
+    for (const bool written : {true, false}) {
+        QString text;
+        for (const sfnt_NameRecord& record : table.records) {
+            if (record.nameID != nameID || !test(record) || IsNameRecordInWrittenEncoding(record) != written)
+                continue;
+            const std::optional<QString> read = DecodeNameString(record.platformID, record.encodingID, record.string);
+            if (read && !read->isEmpty())
+                text = *read;
+        }
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+RecordTest Windows(uint16_t language)
+{
+    return [language](const sfnt_NameRecord& r) { return r.platformID == kPlatformWindows && r.languageID == language; };
+}
+
+RecordTest Mac(uint16_t language)
+{
+    return [language](const sfnt_NameRecord& r) { return r.platformID == kPlatformMac && r.languageID == language; };
+}
+
+RecordTest AnyLanguageOf(uint16_t platform)
+{
+    return [platform](const sfnt_NameRecord& r) { return r.platformID == platform; };
+}
+
+// The text of the first rule that gives one.
+QString FirstGiven(const NameTable& table, uint16_t nameID, std::initializer_list<RecordTest> rules)
+{
+    for (const RecordTest& rule : rules) {
+        QString text = LastReadableMatch(table, nameID, rule);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+} // namespace
+
+NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool copyEnglish)
+{
+    NameStringPair pair;
+    pair.japanese = FirstGiven(table, nameID, {Windows(kJapaneseOnWindows), Mac(kJapaneseOnMac)});
+    pair.english = FirstGiven(table, nameID,
+                              {Windows(kEnglishOnWindows), Mac(kEnglishOnMac), AnyLanguageOf(kPlatformMac),
+                               AnyLanguageOf(kPlatformWindows), AnyLanguageOf(kPlatformUnicode)});
+    if (pair.japanese.isEmpty() && copyEnglish)
+        pair.japanese = pair.english;
+    return pair;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The name strings a font's records give: one Japanese and one English
+// string for a name ID, each from the record its rules find first. The font
+// information, the collection face list and the automation objects all read
+// names through here, so a face is listed as the document then shows it.
+
+#include "formats/FontNames.h"
+#include "formats/NameTable.h"
+
+#include <cstdint>
+
+// Japanese: the Windows Japanese record, else the Macintosh Japanese one.
+// English: the Windows English record, else the Macintosh English one, else
+// a Macintosh record of any language, else a Windows one of any language,
+// else one of the Unicode platform. Of several records a rule finds, one in
+// the encoding a save writes comes before one in another encoding, and the
+// later in table order before the earlier; a record whose bytes its own
+// encoding cannot read gives no name at all (a save would otherwise write
+// what was never read). With `copyEnglish` an empty Japanese string takes the
+// English one.
+NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool copyEnglish);
