@@ -1,6 +1,7 @@
 #include "platform/DialogFolderLink.h"
 
 #include "platform/FileNameBytes.h"
+#include "platform/SaveTemporaryNames.h"
 #include "platform/UnfinishedSaves.h"
 
 #include <QDir>
@@ -45,11 +46,13 @@ QString parentOf(const QString& folder)
     return slash > 0 ? folder.left(slash) : QStringLiteral("/");
 }
 
-// The link's name: the folder's name as it is shown; empty where that
-// cannot name an entry.
+// The link's name: the folder's name as it is shown, cut short where its
+// UTF-8 passes what the temporary folder takes (a code page 932 name near
+// the limit grows by half as UTF-8); empty where that cannot name an entry.
 QString dialogLinkNameOf(const QString& folder)
 {
-    const QString shownName = FileNameForDisplay(folder.mid(folder.lastIndexOf(u'/') + 1));
+    const QString wholeName = FileNameForDisplay(folder.mid(folder.lastIndexOf(u'/') + 1));
+    const QString shownName = FileNameCutToBytes(wholeName, FolderNameLimit(QDir::tempPath()));
     if (shownName.isEmpty() || shownName.contains(u'/') || shownName == u"." || shownName == u"..")
         return {};
     return shownName;

@@ -18,6 +18,18 @@ long FolderNameLimit(const QString& folder)
     return limit > 0 ? limit : kUsualNameLimit;
 }
 
+QString FileNameCutToBytes(const QString& name, qsizetype room)
+{
+    QString kept = name;
+    while (!kept.isEmpty() && FileNameToBytes(kept).size() > room) {
+        kept.chop(1);
+        // Half of a character beyond the basic plane names nothing.
+        if (!kept.isEmpty() && kept.back().isHighSurrogate())
+            kept.chop(1);
+    }
+    return kept;
+}
+
 bool FileNameFitsFolder(const QString& folder, const QString& name)
 {
     return FileNameToBytes(name).size() <= FolderNameLimit(folder);
@@ -28,13 +40,7 @@ std::optional<QString> SaveTemporaryStem(const QString& folder, const QString& n
     const long limit = FolderNameLimit(folder);
     // The two dots and the letters around the name.
     const qsizetype room = qsizetype(limit) - 2 - kUniqueLetters;
-    QString kept = name;
-    while (!kept.isEmpty() && FileNameToBytes(kept).size() > room) {
-        kept.chop(1);
-        // Half of a character beyond the basic plane names nothing.
-        if (!kept.isEmpty() && kept.back().isHighSurrogate())
-            kept.chop(1);
-    }
+    const QString kept = FileNameCutToBytes(name, room);
     if (kept.isEmpty() && !name.isEmpty())
         return std::nullopt;
     return u'.' + kept + u'.';

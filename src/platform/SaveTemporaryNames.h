@@ -15,6 +15,9 @@
 // The longest name in bytes the folder takes; 255 where its file system does
 // not say.
 long FolderNameLimit(const QString& folder);
+// The name cut short at a character's end (never through a kept byte or a
+// character beyond the basic plane) so that its bytes number at most `room`.
+QString FileNameCutToBytes(const QString& name, qsizetype room);
 // Whether the name's bytes fit the folder's limit.
 bool FileNameFitsFolder(const QString& folder, const QString& name);
 // ".<name>.", the name cut short where the whole would leave no room for the

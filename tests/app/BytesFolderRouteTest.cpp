@@ -35,11 +35,18 @@ struct BytesFolder {
     QByteArray folder;
     // How the program shows the folder's name.
     QString shown;
+    // The name the save dialog lists the folder under, where not `shown`:
+    // cut short to the 255 bytes the temporary folder takes.
+    QString listed = {};
+    QString listedName() const { return listed.isEmpty() ? shown : listed; }
 };
 
 const BytesFolder kBytesFolders[] = {
     {"FF_FE", QByteArray("d\xFF\xFE"), QString::fromUtf8("d\uFFFD\uFFFD")},
     {"code_page_932", QByteArray("\x8F\x91\x91\xCC"), QString::fromUtf8("書体")},
+    // 252 bytes, 378 as the UTF-8 of the name shown.
+    {"code_page_932_long", QByteArray("\x8F\x91").repeated(126), QString::fromUtf8("書").repeated(126),
+     QString::fromUtf8("書").repeated(85)},
 };
 
 // The names a folder holds, as bytes.
@@ -287,7 +294,7 @@ TEST_P(BytesFolderRoute, SaveAsStartsInTheFontsFolderAndSavesThere)
         });
         ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
 
-        EXPECT_EQ(start.folderName, GetParam().shown);
+        EXPECT_EQ(start.folderName, GetParam().listedName());
         EXPECT_EQ(start.folder.toHex(), folder.toHex());
         EXPECT_EQ(start.offeredName, QStringLiteral("kana.otf"));
         EXPECT_EQ(askedToReplace, step.typed == nullptr);

@@ -119,6 +119,30 @@ TEST_F(DialogFolderLinkTest, AFolderNamedInBytesAboveTheLinkedOneIsLinkedInItsPl
     EXPECT_EQ(FileNameToBytes(link.RealPath(privateFolder)).toHex(), QFile::encodeName(m_dir.path()).toHex());
 }
 
+// A code page 932 name near the folder's limit grows by half as UTF-8: the
+// link takes the shown name cut short, at a character's end, and the dialog
+// still reaches the folder and answers into it.
+TEST_F(DialogFolderLinkTest, AFolderNameTooLongAsUtf8IsLinkedUnderItsShownNameCutShort)
+{
+    QByteArray longName;
+    for (int i = 0; i < 126; ++i)
+        longName += "\x8F\x91"; // 書, 252 bytes; 378 as UTF-8
+    const QByteArray folder = m_parent + '/' + longName;
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    ASSERT_TRUE(WriteBytesPath(folder + "/kana.otf", "font"));
+
+    const QString font = FileNameFromBytes(folder + "/kana.otf");
+    const DialogFolderLink link(font);
+    ASSERT_TRUE(link.IsMade());
+    const QString start = link.PathForDialog(font);
+    EXPECT_TRUE(QFileInfo(start).isFile()) << "Qt reaches the font through the link";
+    const QString linkName = QFileInfo(QFileInfo(start).absolutePath()).fileName();
+    EXPECT_LE(linkName.toUtf8().size(), 255);
+    EXPECT_TRUE(QStringLiteral("書").repeated(126).startsWith(linkName)) << linkName.toStdString();
+    EXPECT_EQ(FileNameToBytes(link.RealPath(QFileInfo(start).absolutePath() + QStringLiteral("/new.otf"))).toHex(),
+              (folder + "/new.otf").toHex());
+}
+
 // A copy killed while its dialog was open leaves the private folder with its
 // link. The next start removes what still looks like one, the links but
 // never what they lead to; anything else of that name is left alone.
