@@ -19,7 +19,7 @@ import re
 import sys
 import unicodedata
 
-from generated_source import write_generated_source
+from generated_source import unicode_data_entries, write_generated_source
 
 # Blocks of emoji and of symbols people type (signs, arrows, shapes,
 # dingbats, pictographs, game pieces), by the words of their names. Symbol
@@ -46,21 +46,6 @@ def ranges_of(path, wanted):
                 yield int(first, 16), int(last or first, 16)
 
 
-def assigned_in_database(folder):
-    """The assigned ranges of UnicodeData.txt, whose ranges are First and Last lines."""
-    first = None
-    with open(os.path.join(folder, "UnicodeData.txt"), encoding="utf-8") as f:
-        for line in f:
-            fields = line.split(";")
-            code, name = int(fields[0], 16), fields[1]
-            if name.endswith(", First>"):
-                first = code
-            elif name.endswith(", Last>"):
-                yield first, code
-            else:
-                yield code, code
-
-
 def assigned_in_python():
     for code in range(0x110000):
         if unicodedata.category(chr(code)) != "Cn":
@@ -79,7 +64,8 @@ def merged(ranges):
 
 def main():
     folder, output = sys.argv[1], sys.argv[2]
-    ranges = list(assigned_in_database(folder))
+    # UnicodeData.txt lists every assigned code point, or the range holding it.
+    ranges = [(first, last) for first, last, _ in unicode_data_entries(folder)]
     if len(ranges) < 30000:
         sys.exit("make_assigned_codes.py: the Unicode data holds too few characters")
     ranges += assigned_in_python()

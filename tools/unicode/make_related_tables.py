@@ -9,46 +9,32 @@ fixed order, so rebuilding gives the same bytes.
 usage: make_related_tables.py <unicode data folder> <output .cpp>
 """
 
-import bz2
 import os
 import re
 import sys
+
+from generated_source import unicode_data_entries, unihan_lines
 
 CODE = re.compile(r"U\+([0-9A-F]{4,6})")
 VARIANT_KEYS = {"kSemanticVariant", "kZVariant", "kSpecializedSemanticVariant",
                 "kSimplifiedVariant", "kTraditionalVariant"}
 
 
-def unihan_lines(folder, name):
-    with bz2.open(os.path.join(folder, name), "rt", encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            code, key, value = line.rstrip("\n").split("\t", 2)
-            yield int(code[2:], 16), key, value
-
-
 def read_unicode_data(folder):
     """Names, decompositions (tag or None, codes) and ideograph ranges."""
     names, decomps, ideograph_ranges = {}, {}, []
-    first = None
-    with open(os.path.join(folder, "UnicodeData.txt"), encoding="utf-8") as f:
-        for line in f:
-            fields = line.split(";")
-            code, name = int(fields[0], 16), fields[1]
-            if name.endswith(", First>"):
-                first = code
-                continue
-            if name.endswith(", Last>"):
-                if "Ideograph" in name:
-                    ideograph_ranges.append((first, code))
-                continue
-            names[code] = name
-            if fields[5]:
-                parts = fields[5].split()
-                tag = parts[0] if parts[0].startswith("<") else None
-                codes = [int(p, 16) for p in parts if not p.startswith("<")]
-                decomps[code] = (tag, codes)
+    for first, last, fields in unicode_data_entries(folder):
+        name = fields[1]
+        if first != last:
+            if "Ideograph" in name:
+                ideograph_ranges.append((first, last))
+            continue
+        names[first] = name
+        if fields[5]:
+            parts = fields[5].split()
+            tag = parts[0] if parts[0].startswith("<") else None
+            codes = [int(p, 16) for p in parts if not p.startswith("<")]
+            decomps[first] = (tag, codes)
     return names, decomps, ideograph_ranges
 
 

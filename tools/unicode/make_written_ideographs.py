@@ -10,25 +10,18 @@ UTF-8 by chance give. The output depends only on the data.
 usage: make_written_ideographs.py <unicode data folder> <output .cpp>
 """
 
-import bz2
-import os
 import sys
 
-from generated_source import write_generated_source
+from generated_source import unihan_lines, write_generated_source
 
 FIRST, LAST = 0x3400, 0x9FFF
 WORDS = (LAST - FIRST + 1 + 63) // 64
 
 
 def core_ideographs(folder):
-    path = os.path.join(folder, "Unihan_DictionaryLikeData.txt.bz2")
-    with bz2.open(path, "rt", encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            code, key, _ = line.rstrip("\n").split("\t", 2)
-            if key == "kUnihanCore2020":
-                yield int(code[2:], 16)
+    for code, key, _ in unihan_lines(folder, "Unihan_DictionaryLikeData.txt.bz2"):
+        if key == "kUnihanCore2020":
+            yield code
 
 
 def main():
