@@ -532,15 +532,19 @@ qint64 Utf8LatinWordScore(const UserTextUtf8Reading& reading)
 {
     const QString& text = reading.decoded.text;
     qint64 score = 0;
-    for (qsizetype at = 0; at < text.size();) {
-        const char16_t unit = text[at].unicode();
-        if (!IsLatinLetter(unit) && unit != QChar::ReplacementCharacter) {
-            ++at;
+    // Only a run holding an accented letter adds anything, so the walk looks
+    // for one and goes back to the start of its run: a code page 932 text
+    // read as UTF-8 holds U+FFFD far more often than accented letters.
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!IsAccentedLatinLetter(text[at].unicode()))
             continue;
-        }
-        const bool edgeBefore = (at == 0 || IsLatinWordEdge(text[at - 1].unicode())) && !OpensWithBracket(reading, at);
+        qsizetype start = at;
+        while (start > 0 && (IsLatinLetter(text[start - 1].unicode()) || text[start - 1] == QChar::ReplacementCharacter))
+            --start;
+        const bool edgeBefore =
+            (start == 0 || IsLatinWordEdge(text[start - 1].unicode())) && !OpensWithBracket(reading, start);
         LatinRun run;
-        for (; at < text.size(); ++at) {
+        for (at = start; at < text.size(); ++at) {
             const char16_t c = text[at].unicode();
             if (c == QChar::ReplacementCharacter)
                 ++run.badBytes;
