@@ -216,17 +216,28 @@ enum class Damage { StrayAtStart, StrayInMiddle, StrayAtEnd, CutAtStart, CutInMi
 constexpr Damage kDamages[] = {Damage::StrayAtStart, Damage::StrayInMiddle, Damage::StrayAtEnd,
                                Damage::CutAtStart,   Damage::CutInMiddle,   Damage::CutAtEnd};
 
-// The text in UTF-8 with one stray byte (0x80-0xFF) put in, or with the
-// last byte of one of its multi-byte characters taken away; empty when
-// there is no such cut to make.
+// A byte 0x80-0xFF, which UTF-8 never holds alone.
+char RandomStrayByte(std::mt19937& random)
+{
+    return char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+}
+
+// The text in UTF-8 with `stray` put in before its unit at `at`.
+QByteArray Utf8WithStrayByte(const QString& text, qsizetype at, char stray)
+{
+    return text.left(at).toUtf8() + stray + text.mid(at).toUtf8();
+}
+
+// The text in UTF-8 with one stray byte put in, or with the last byte of
+// one of its multi-byte characters taken away; empty when there is no such
+// cut to make.
 QByteArray Utf8Damaged(const QString& text, Damage damage, std::mt19937& random)
 {
-    const qsizetype middle = text.size() / 2;
-    const auto stray = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+    const char stray = RandomStrayByte(random);
     switch (damage) {
-    case Damage::StrayAtStart: return stray + text.toUtf8();
-    case Damage::StrayInMiddle: return text.left(middle).toUtf8() + stray + text.mid(middle).toUtf8();
-    case Damage::StrayAtEnd: return text.toUtf8() + stray;
+    case Damage::StrayAtStart: return Utf8WithStrayByte(text, 0, stray);
+    case Damage::StrayInMiddle: return Utf8WithStrayByte(text, text.size() / 2, stray);
+    case Damage::StrayAtEnd: return Utf8WithStrayByte(text, text.size(), stray);
     default: break;
     }
     std::vector<qsizetype> wide;
@@ -262,17 +273,6 @@ void Report(benchmark::State& state, const std::function<void(WrongCount&)>& mea
     state.counters["files"] = double(count.files);
 }
 
-// Each row runs once; `sizes`, when given, is an argument of its own, named
-// `name` (the characters of a list, by default).
-void RunOnce(benchmark::internal::Benchmark* b, const std::vector<int64_t>& sizes = {}, const char* name = "chars")
-{
-    for (const int64_t size : sizes)
-        b->Arg(size);
-    if (!sizes.empty())
-        b->ArgName(name);
-    b->Iterations(1);
-}
-
 QString RandomList(int length, const QString& pool, std::mt19937& random)
 {
     QString text;
@@ -300,7 +300,7 @@ void BM_UserTextCp932RandomLists(benchmark::State& state)
             CountCp932(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), count);
     });
 }
-BENCHMARK(BM_UserTextCp932RandomLists)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b, {1, 2, 3, 4}); });
+BENCHMARK(BM_UserTextCp932RandomLists)->DenseRange(1, 4)->ArgName("chars")->Iterations(1);
 
 void BM_UserTextCp932RareBesideCommon(benchmark::State& state)
 {
@@ -310,7 +310,7 @@ void BM_UserTextCp932RareBesideCommon(benchmark::State& state)
             CountCp932(RarePair(Cp932CharactersByKind().Common(), random), count);
     });
 }
-BENCHMARK(BM_UserTextCp932RareBesideCommon)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextCp932RareBesideCommon)->Iterations(1);
 
 void BM_UserTextCp932RarePairs(benchmark::State& state)
 {
@@ -320,7 +320,7 @@ void BM_UserTextCp932RarePairs(benchmark::State& state)
             CountCp932(RarePair(Cp932CharactersByKind().levelTwo, random), count);
     });
 }
-BENCHMARK(BM_UserTextCp932RarePairs)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextCp932RarePairs)->Iterations(1);
 
 void BM_UserTextCp932SingleCharacters(benchmark::State& state)
 {
@@ -329,7 +329,7 @@ void BM_UserTextCp932SingleCharacters(benchmark::State& state)
             CountCp932(QString(ch), count);
     });
 }
-BENCHMARK(BM_UserTextCp932SingleCharacters)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextCp932SingleCharacters)->Iterations(1);
 
 void BM_UserTextCp932RealWords(benchmark::State& state)
 {
@@ -338,7 +338,7 @@ void BM_UserTextCp932RealWords(benchmark::State& state)
             CountCp932(word, count);
     });
 }
-BENCHMARK(BM_UserTextCp932RealWords)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextCp932RealWords)->Iterations(1);
 
 void BM_UserTextCp932RealLines(benchmark::State& state)
 {
@@ -347,7 +347,7 @@ void BM_UserTextCp932RealLines(benchmark::State& state)
             CountCp932(line, count);
     });
 }
-BENCHMARK(BM_UserTextCp932RealLines)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextCp932RealLines)->Iterations(1);
 
 void BM_UserTextDamagedUtf8RandomLists(benchmark::State& state)
 {
@@ -357,7 +357,7 @@ void BM_UserTextDamagedUtf8RandomLists(benchmark::State& state)
             CountUtf8Damaged(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RandomLists)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b, {1, 2, 3, 4}); });
+BENCHMARK(BM_UserTextDamagedUtf8RandomLists)->DenseRange(1, 4)->ArgName("chars")->Iterations(1);
 
 void BM_UserTextDamagedUtf8RareBesideCommon(benchmark::State& state)
 {
@@ -367,7 +367,7 @@ void BM_UserTextDamagedUtf8RareBesideCommon(benchmark::State& state)
             CountUtf8Damaged(RarePair(Cp932CharactersByKind().Common(), random), random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RareBesideCommon)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextDamagedUtf8RareBesideCommon)->Iterations(1);
 
 void BM_UserTextDamagedUtf8RealWords(benchmark::State& state)
 {
@@ -377,7 +377,7 @@ void BM_UserTextDamagedUtf8RealWords(benchmark::State& state)
             CountUtf8Damaged(word, random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RealWords)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextDamagedUtf8RealWords)->Iterations(1);
 
 void BM_UserTextDamagedUtf8RealLines(benchmark::State& state)
 {
@@ -387,7 +387,7 @@ void BM_UserTextDamagedUtf8RealLines(benchmark::State& state)
             CountUtf8Damaged(line, random, count);
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RealLines)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextDamagedUtf8RealLines)->Iterations(1);
 
 // A macro whose only Japanese is two rare kanji, after a comment line of
 // one real word cut in its last character.
@@ -403,7 +403,7 @@ void BM_UserTextDamagedUtf8RarePairInMacro(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8RarePairInMacro)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextDamagedUtf8RarePairInMacro)->Iterations(1);
 
 // The rows of texts whose bytes read both ways.
 
@@ -417,7 +417,7 @@ void BM_UserTextCp932ValidUtf8RandomLists(benchmark::State& state)
             CountCp932ValidBothWays(RandomList(int(state.range(0)), Cp932CharactersByKind().All(), random), count);
     });
 }
-BENCHMARK(BM_UserTextCp932ValidUtf8RandomLists)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b, {2, 3, 4}); });
+BENCHMARK(BM_UserTextCp932ValidUtf8RandomLists)->DenseRange(2, 4)->ArgName("chars")->Iterations(1);
 
 const QString kJapanesePunctuation = QStringLiteral("、。・？ー");
 
@@ -431,7 +431,7 @@ void BM_UserTextCp932ValidUtf8BeforePunctuation(benchmark::State& state)
                 CountCp932ValidBothWays(QString(ch) + punctuation, count);
     });
 }
-BENCHMARK(BM_UserTextCp932ValidUtf8BeforePunctuation)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextCp932ValidUtf8BeforePunctuation)->Iterations(1);
 
 // Short runs of the real lines: every run of two to four characters, and
 // each real word before each of 、。・？ー.
@@ -450,7 +450,7 @@ void BM_UserTextCp932ValidUtf8RealPhrases(benchmark::State& state)
             CountCp932ValidBothWays(run, count);
     });
 }
-BENCHMARK(BM_UserTextCp932ValidUtf8RealPhrases)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextCp932ValidUtf8RealPhrases)->Iterations(1);
 
 // Kanji a Japanese font holds beyond code page 932: extension A and the
 // unified kanji code page 932 cannot encode.
@@ -488,7 +488,7 @@ void BM_UserTextUtf8ValidCp932RandomLists(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8ValidCp932RandomLists)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b, {1, 2, 3, 4}); });
+BENCHMARK(BM_UserTextUtf8ValidCp932RandomLists)->DenseRange(1, 4)->ArgName("chars")->Iterations(1);
 
 // Latin words with accented letters, as a list of them or a sample text holds them.
 const QStringList& LatinWords()
@@ -515,7 +515,7 @@ void BM_UserTextUtf8LatinWords(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8LatinWords)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextUtf8LatinWords)->Iterations(1);
 
 // 3,000 seeded accented Latin words in UTF-8, each with one stray byte
 // between two of its characters, as Chloé with C8 after Chl.
@@ -530,12 +530,11 @@ void BM_UserTextUtf8DamagedLatinWords(benchmark::State& state)
         for (int i = 0; i < 3000; ++i) {
             const QString& word = accented.at(qsizetype(random() % accented.size()));
             const auto at = qsizetype(random() % uint32_t(word.size() + 1));
-            const auto stray = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
-            CountUtf8(word.left(at).toUtf8() + stray + word.mid(at).toUtf8(), count);
+            CountUtf8(Utf8WithStrayByte(word, at, RandomStrayByte(random)), count);
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8DamagedLatinWords)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextUtf8DamagedLatinWords)->Iterations(1);
 
 // A kerning list of one to six rows pairing accented letters with each
 // other or with ASCII letters, whole and with one stray byte anywhere.
@@ -557,13 +556,13 @@ void BM_UserTextUtf8AccentedLetterLists(benchmark::State& state)
                 // Only between characters: a stray byte, not a cut one.
                 if (at < bytes.size() && (uchar(bytes[at]) & 0xC0) == 0x80)
                     continue;
-                bytes.insert(at, char(std::uniform_int_distribution<int>(0x80, 0xFF)(random)));
+                bytes.insert(at, RandomStrayByte(random));
             }
             CountUtf8(bytes, count);
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8AccentedLetterLists)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextUtf8AccentedLetterLists)->Iterations(1);
 
 // Each accented letter alone in UTF-8: the same bytes as two half-width
 // katakana in code page 932 where the letter is a lower-case one of Latin-1.
@@ -575,7 +574,7 @@ void BM_UserTextUtf8LoneAccentedLetter(benchmark::State& state)
                 CountUtf8(QString(QChar(letter)).toUtf8(), count);
     });
 }
-BENCHMARK(BM_UserTextUtf8LoneAccentedLetter)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextUtf8LoneAccentedLetter)->Iterations(1);
 
 // Every symbol of code page 932 (its rows of punctuation, arrows, signs and
 // box drawing) in UTF-8 with each stray byte 80-FF after it and before it.
@@ -592,7 +591,7 @@ void BM_UserTextUtf8SymbolWithEachStrayByte(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8SymbolWithEachStrayByte)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextUtf8SymbolWithEachStrayByte)->Iterations(1);
 
 // Every character of code page 932 in UTF-8 with a stray byte after it and
 // another before it.
@@ -606,7 +605,7 @@ void BM_UserTextUtf8SingleCharacterWithStrayByte(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8SingleCharacterWithStrayByte)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextUtf8SingleCharacterWithStrayByte)->Iterations(1);
 
 
 // The rows of UTF-8 texts that hold one character code page 932 lacks, and
@@ -692,7 +691,7 @@ void BM_UserTextUtf8LinesWithOneCharacterCp932Lacks(benchmark::State& state)
                     CountUtf8(line.toUtf8(), count);
     });
 }
-BENCHMARK(BM_UserTextUtf8LinesWithOneCharacterCp932Lacks)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextUtf8LinesWithOneCharacterCp932Lacks)->Iterations(1);
 
 // Every code point of the emoji blocks U+1F300-U+1FAFF, named yet or not
 // (the toolkit's tables may be older than the emoji), alone, before an
@@ -707,7 +706,7 @@ void BM_UserTextUtf8NamedEmoji(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextUtf8NamedEmoji)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextUtf8NamedEmoji)->Iterations(1);
 
 // The emoji of Unicode 15.0 (`unicode` 15) or 16.0 (16): newer than the
 // toolkit's tables, and at times than the Unicode data the program is built from.
@@ -748,9 +747,7 @@ void BM_UserTextUtf8NewEmojiAfterJapanese(benchmark::State& state)
                     CountUtf8((japanese + emoji + QChar(ascii)).toUtf8(), count);
     });
 }
-BENCHMARK(BM_UserTextUtf8NewEmojiAfterJapanese)->Apply([](benchmark::internal::Benchmark* b) {
-    RunOnce(b, {15, 16}, "unicode");
-});
+BENCHMARK(BM_UserTextUtf8NewEmojiAfterJapanese)->DenseRange(15, 16)->ArgName("unicode")->Iterations(1);
 
 // Each gaiji code the program makes (U+E000-U+E757) after a seeded kana or
 // kanji: bare, before an ASCII letter, and as the text of a kerning row.
@@ -764,9 +761,7 @@ void BM_UserTextUtf8GaijiAfterJapanese(benchmark::State& state)
             CountUtf8(form.arg(QString(PickFrom(KanaAndSomeKanji(), random)) + QChar(gaiji)).toUtf8(), count);
     });
 }
-BENCHMARK(BM_UserTextUtf8GaijiAfterJapanese)->Apply([](benchmark::internal::Benchmark* b) {
-    RunOnce(b, {0, 1, 2}, "form");
-});
+BENCHMARK(BM_UserTextUtf8GaijiAfterJapanese)->DenseRange(0, 2)->ArgName("form")->Iterations(1);
 
 // A seeded macro of 0.5 to 5 KB: a comment, functions of loops, calls,
 // strings and template literals, with or without Japanese comments and
@@ -848,14 +843,13 @@ void CountMacros(bool japanese, bool damaged, WrongCount& count)
         qsizetype at = qsizetype(random() % uint32_t(macro.size()));
         if (macro.at(at).isLowSurrogate())
             --at;
-        const auto stray = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
-        CountUtf8(macro.left(at).toUtf8() + stray + macro.mid(at).toUtf8(), count);
+        CountUtf8(Utf8WithStrayByte(macro, at, RandomStrayByte(random)), count);
     }
 }
 
 void MacroRows(benchmark::internal::Benchmark* b)
 {
-    RunOnce(b, {0, 1}, "japanese");
+    b->DenseRange(0, 1)->ArgName("japanese")->Iterations(1);
 }
 
 void BM_UserTextUtf8MacrosWithOneCharacterCp932Lacks(benchmark::State& state)
@@ -957,7 +951,7 @@ void BM_UserTextCp932HalfWidthKatakanaWords(benchmark::State& state)
 }
 void HalfWidthRows(benchmark::internal::Benchmark* b)
 {
-    RunOnce(b, {0, 1}, "random");
+    b->DenseRange(0, 1)->ArgName("random")->Iterations(1);
 }
 BENCHMARK(BM_UserTextCp932HalfWidthKatakanaWords)->Apply(HalfWidthRows);
 
@@ -991,9 +985,7 @@ void BM_UserTextCp932HalfWidthPairAndKanji(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextCp932HalfWidthPairAndKanji)->Apply([](benchmark::internal::Benchmark* b) {
-    RunOnce(b, {0, 1, 2}, "form");
-});
+BENCHMARK(BM_UserTextCp932HalfWidthPairAndKanji)->DenseRange(0, 2)->ArgName("form")->Iterations(1);
 
 // A short Japanese text a macro may hold: a random list of one to four
 // characters, a real word, or a half-width katakana word with a particle,
@@ -1050,7 +1042,7 @@ void BM_UserTextCp932ListsOfShortTexts(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_UserTextCp932ListsOfShortTexts)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextCp932ListsOfShortTexts)->Iterations(1);
 
 // The lines of the row of UTF-8 lines holding one character code page 932
 // lacks, each with one stray byte between two of its characters.
@@ -1064,11 +1056,10 @@ void BM_UserTextDamagedUtf8LinesWithOneCharacterCp932Lacks(benchmark::State& sta
                     qsizetype at = qsizetype(random() % uint32_t(line.size() + 1));
                     if (at < line.size() && line.at(at).isLowSurrogate())
                         --at;
-                    const auto stray = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
-                    CountUtf8(line.left(at).toUtf8() + stray + line.mid(at).toUtf8(), count);
+                    CountUtf8(Utf8WithStrayByte(line, at, RandomStrayByte(random)), count);
                 }
     });
 }
-BENCHMARK(BM_UserTextDamagedUtf8LinesWithOneCharacterCp932Lacks)->Apply([](benchmark::internal::Benchmark* b) { RunOnce(b); });
+BENCHMARK(BM_UserTextDamagedUtf8LinesWithOneCharacterCp932Lacks)->Iterations(1);
 
 } // namespace
