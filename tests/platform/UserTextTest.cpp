@@ -616,15 +616,6 @@ TEST(UserText, Utf8WithoutJapaneseAndOneStrayByteStaysUtf8)
     }
 }
 
-namespace {
-
-QString FromCodePoint(char32_t code)
-{
-    return QString::fromUcs4(&code, 1);
-}
-
-} // namespace
-
 // Whether a character is one people write does not hang on the age of any
 // table: an emoji newer than the toolkit's tables, or than the Unicode data
 // the program was built from, or one not given out yet in the emoji blocks,
@@ -638,12 +629,12 @@ TEST(UserText, NewEmojiGaijiAndWholeCodePage932ReadAsWritten)
 {
     const UserTextSample texts[] = {
         // Unicode 15.0: code page 932 would read 繧芋洵三K and 縺交泝廣.
-        {"a moose after a kana and before letters", QStringLiteral("よ") + FromCodePoint(0x1FACE) + QStringLiteral("OK")},
-        {"the wireless sign after a kana", QStringLiteral("が") + FromCodePoint(0x1F6DC) + QStringLiteral("A")},
+        {"a moose after a kana and before letters", QStringLiteral("よ\U0001FACEOK")},
+        {"the wireless sign after a kana", QStringLiteral("が\U0001F6DCA")},
         // Unicode 16.0, and a code point of the emoji blocks not given out yet.
-        {"a harp after a kana", QStringLiteral("よ") + FromCodePoint(0x1FA89) + QStringLiteral("OK")},
-        {"a fingerprint in a template literal", QStringLiteral("var t = `よ") + FromCodePoint(0x1FAC6) + QStringLiteral("`;\n")},
-        {"next year's emoji after a kana", QStringLiteral("よ") + FromCodePoint(0x1FACD) + QStringLiteral("OK")},
+        {"a harp after a kana", QStringLiteral("よ\U0001FA89OK")},
+        {"a fingerprint in a template literal", QStringLiteral("var t = `よ\U0001FAC6`;\n")},
+        {"next year's emoji after a kana", QStringLiteral("よ\U0001FACDOK")},
         // Code page 932 would read 莠俸摩 and the like.
         {"a gaiji after a kanji", QStringLiteral("井\uE580")},
         {"a gaiji after a kanji, before a letter", QStringLiteral("井\uE580A")},
