@@ -6,11 +6,6 @@
 #include <optional>
 #include <tuple>
 
-QString NameRecordText(const sfnt_NameRecord& record)
-{
-    return DecodeNameStringLeniently(record.platformID, record.encodingID, record.string);
-}
-
 bool IsDecodableNameRecord(const sfnt_NameRecord& record)
 {
     return DecodeNameString(record.platformID, record.encodingID, record.string).has_value();

@@ -9,20 +9,14 @@
 
 #include "formats/NameTable.h"
 
-#include <QString>
-
 #include <cstddef>
 #include <vector>
 
-// The record's text as the editor reads it, by its own platform and
-// encoding (NameStringEncoding.h); bytes that encoding cannot read are
-// carried through as far as they go.
-QString NameRecordText(const sfnt_NameRecord& record);
-
 // Whether the record's bytes are well formed in its own encoding: whole
 // UTF-16BE code units with every surrogate paired in the Unicode encodings,
-// bytes the Japanese code page decodes in Shift-JIS, ASCII in the scripts
-// read as ASCII. Macintosh Roman and ISO 8859-1 records always are.
+// bytes their code page decodes in the Windows Japanese, Chinese and Korean
+// encodings and Macintosh Japanese (NameStringEncoding.h), ASCII in the
+// scripts read as ASCII. Macintosh Roman and ISO 8859-1 records always are.
 bool IsDecodableNameRecord(const sfnt_NameRecord& record);
 
 // Whether the record is in the encoding the editor writes for its platform

@@ -2,7 +2,6 @@
 
 #include "formats/MacJapanese.h"
 #include "formats/MacRoman.h"
-#include "platform/Cp932.h"
 #include "platform/IconvText.h"
 
 #include <utility>
@@ -12,22 +11,23 @@ namespace {
 enum NamePlatform : uint16_t { kNameUnicode = 0, kNameMacintosh = 1, kNameIso = 2, kNameWindows = 3 };
 
 // How a record's bytes are read.
-enum class NameScript { Utf16, MacRoman, MacJapanese, ShiftJis, CodePage, Latin1, Ascii };
+enum class NameScript { Utf16, MacRoman, MacJapanese, CodePage, Latin1, Ascii };
 
 struct NameReading {
     NameScript script;
     // The Windows multi-byte encodings were also stored one character a
     // 16-bit unit: zero bytes are padding there, never text.
     bool zeroPadded = false;
-    // The iconv name of a Chinese or Korean code page.
+    // The iconv name of a Windows code page.
     const char* codePage = nullptr;
 };
 
-// The Windows Chinese and Korean encodings (PRC, Big5, Wansung, Johab) by
-// the code pages that hold them.
+// The Windows Japanese, Chinese and Korean encodings (Shift-JIS, PRC, Big5,
+// Wansung, Johab) by the code pages that hold them.
 const char* WindowsCodePage(uint16_t encodingID)
 {
     switch (encodingID) {
+    case 2: return "CP932";
     case 3: return "CP936";
     case 4: return "CP950";
     case 5: return "CP949";
@@ -54,8 +54,6 @@ NameReading ReadingOf(uint16_t platformID, uint16_t encodingID)
         // double-byte code pages.
         if (encodingID == 0 || encodingID == 1 || encodingID == 10)
             return {NameScript::Utf16};
-        if (encodingID == 2)
-            return {NameScript::ShiftJis, true};
         if (const char* codePage = WindowsCodePage(encodingID))
             return {NameScript::CodePage, true, codePage};
         return {NameScript::Ascii, true};
@@ -135,10 +133,6 @@ std::pair<QString, bool> ReadNameBytes(NameReading reading, QByteArray bytes)
         if (std::optional<QString> text = MacJapanese::decode(bytes))
             return {*text, true};
         return {MacJapanese::decodeLenient(bytes), false};
-    case NameScript::ShiftJis:
-        if (std::optional<QString> text = Cp932::decode(bytes))
-            return {*text, true};
-        return {Cp932::decodeLenient(bytes), false};
     case NameScript::CodePage:
         if (std::optional<QString> text = Iconv::decode(reading.codePage, bytes))
             return {*text, true};
@@ -166,8 +160,6 @@ std::optional<QByteArray> EncodeNameString(uint16_t platformID, uint16_t encodin
         return MacRoman::encode(text);
     case NameScript::MacJapanese:
         return MacJapanese::encode(text);
-    case NameScript::ShiftJis:
-        return Cp932::encode(text);
     case NameScript::CodePage:
     case NameScript::Latin1:
     case NameScript::Ascii:

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <ranges>
 
 namespace {
 
@@ -23,16 +24,13 @@ using RecordTest = std::function<bool(const sfnt_NameRecord&)>;
 QString LastReadableMatch(const NameTable& table, uint16_t nameID, const RecordTest& test)
 {
     for (const bool written : {true, false}) {
-        QString text;
-        for (const sfnt_NameRecord& record : table.records) {
+        for (const sfnt_NameRecord& record : std::views::reverse(table.records)) {
             if (record.nameID != nameID || !test(record) || IsNameRecordInWrittenEncoding(record) != written)
                 continue;
-            const std::optional<QString> read = DecodeNameString(record.platformID, record.encodingID, record.string);
+            std::optional<QString> read = DecodeNameString(record.platformID, record.encodingID, record.string);
             if (read && !read->isEmpty())
-                text = *read;
+                return *std::move(read);
         }
-        if (!text.isEmpty())
-            return text;
     }
     return {};
 }

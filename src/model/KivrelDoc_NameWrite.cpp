@@ -1,7 +1,7 @@
 // The name records and the PostScript name prepared for a save.
 
-#include "formats/NameRecordChoice.h"
 #include "formats/NameRecordsBuild.h"
+#include "formats/NameStringEncoding.h"
 #include "model/KivrelDoc.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -25,7 +25,8 @@ constexpr qsizetype kShownNameLength = 40;
 // "名前ID 1（3, 1, 0x0409）：text", the text cut short when long.
 QString NameRecordLine(const sfnt_NameRecord& record)
 {
-    QString text = IsDecodableNameRecord(record) ? NameRecordText(record) : QStringLiteral("（読み込めないデータ）");
+    QString text = DecodeNameString(record.platformID, record.encodingID, record.string)
+                       .value_or(QStringLiteral("（読み込めないデータ）"));
     if (text.size() > kShownNameLength)
         text = text.left(kShownNameLength) + QStringLiteral("…");
     return QStringLiteral("名前ID %1（%2, %3, 0x%4）：%5")
