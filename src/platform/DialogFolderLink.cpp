@@ -81,7 +81,10 @@ DialogFolderLink::DialogFolderLink(const QString& path)
     if (!path.startsWith(u'/') || !FileNameHoldsBytes(path))
         return;
     const QString folder = folderOf(path);
-    if (folder.isEmpty() || !FileNameHoldsBytes(folder) || dialogLinkNameOf(folder).isEmpty())
+    if (folder.isEmpty() || !FileNameHoldsBytes(folder))
+        return;
+    const QString name = dialogLinkNameOf(folder);
+    if (name.isEmpty())
         return;
 
     QByteArray privateFolder = QFile::encodeName(QDir::tempPath()) + '/' + kPrivatePrefix + "XXXXXX";
@@ -91,7 +94,7 @@ DialogFolderLink::DialogFolderLink(const QString& path)
     // Listed before the link is made: a copy killed from here on leaves
     // nothing the next start does not know of.
     NoteUnfinishedSave(FileNameFromBytes(m_privateFolder));
-    if (!Relink(folder)) {
+    if (!Relink(folder, name)) {
         ::rmdir(m_privateFolder.constData());
         ForgetUnfinishedSave(FileNameFromBytes(m_privateFolder));
         m_privateFolder.clear();
@@ -108,9 +111,8 @@ DialogFolderLink::~DialogFolderLink()
     ForgetUnfinishedSave(FileNameFromBytes(m_privateFolder));
 }
 
-bool DialogFolderLink::Relink(const QString& folder)
+bool DialogFolderLink::Relink(const QString& folder, const QString& name)
 {
-    const QString name = dialogLinkNameOf(folder);
     if (name.isEmpty() || m_privateFolder.isEmpty())
         return false;
     // The new link is made aside and renamed over its name, so that the old
@@ -146,7 +148,7 @@ QString DialogFolderLink::DialogPathOfFolder(const QString& folder)
     const bool belowLink = IsMade() && (cleaned == m_folder || cleaned.startsWith(m_folder + u'/'));
     if (belowLink && !FileNameHoldsBytes(cleaned.mid(m_folder.size())))
         return m_link + cleaned.mid(m_folder.size());
-    return Relink(cleaned) ? m_link : QString();
+    return Relink(cleaned, dialogLinkNameOf(cleaned)) ? m_link : QString();
 }
 
 QString DialogFolderLink::PathForDialog(const QString& path) const

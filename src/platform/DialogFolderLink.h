@@ -39,7 +39,9 @@ public:
     QString DialogPathOfFolder(const QString& folder);
 
 private:
-    bool Relink(const QString& folder);
+    // Links the folder under `name` (its shown name, cut to what the
+    // temporary folder takes); false, the old link kept, where none can be made.
+    bool Relink(const QString& folder, const QString& name);
 
     QByteArray m_privateFolder; // the stand-in for the parent
     QString m_link;             // "<private folder>/<shown name>"

@@ -42,17 +42,17 @@ mode_t defaultMode()
 // by the user only, as mkostemp would; the name is listed as an unfinished
 // save before the file exists, so that no moment leaves it unlisted. A
 // target name too long to take the eight bytes more is cut short in the
-// temporary name (SaveTemporaryNames.h). Returns the descriptor, or -1 with
-// errno set.
-int createListedMirror(const QFileInfo& targetInfo, QString& mirror)
+// temporary name (SaveTemporaryNames.h), by the folder's name limit.
+// Returns the descriptor, or -1 with errno set.
+int createListedMirror(const QString& folder, const QString& targetName, long nameLimit, QString& mirror)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::optional<QString> shortened = SaveTemporaryStem(targetInfo.absolutePath(), targetInfo.fileName());
+    const std::optional<QString> shortened = SaveTemporaryStem(targetName, nameLimit);
     if (!shortened) {
         errno = ENAMETOOLONG;
         return -1;
     }
-    const QString stem = targetInfo.absolutePath() + u'/' + *shortened;
+    const QString stem = folder + u'/' + *shortened;
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString name = stem;
         for (int i = 0; i < 6; ++i)
@@ -102,15 +102,17 @@ bool CKvMirrorFile::Open(const QString& path, unsigned flags, FileException* err
 
     const QString target = replacedPath(path);
     const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+    const long nameLimit = FolderNameLimit(folder);
     // Said before a byte is written: the rename at the end could not give
     // the file that name.
-    if (!FileNameFitsFolder(targetInfo.absolutePath(), targetInfo.fileName())) {
+    if (FileNameToBytes(targetInfo.fileName()).size() > nameLimit) {
         if (error)
             *error = FileException(FileException::nameTooLong, path, ENAMETOOLONG);
         return false;
     }
     QString mirror;
-    const int fd = createListedMirror(targetInfo, mirror);
+    const int fd = createListedMirror(folder, targetInfo.fileName(), nameLimit, mirror);
     if (fd < 0) {
         if (error)
             *error = FileException::fromErrno(errno, path);

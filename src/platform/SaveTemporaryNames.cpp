@@ -30,16 +30,10 @@ QString FileNameCutToBytes(const QString& name, qsizetype room)
     return kept;
 }
 
-bool FileNameFitsFolder(const QString& folder, const QString& name)
+std::optional<QString> SaveTemporaryStem(const QString& name, long folderNameLimit)
 {
-    return FileNameToBytes(name).size() <= FolderNameLimit(folder);
-}
-
-std::optional<QString> SaveTemporaryStem(const QString& folder, const QString& name)
-{
-    const long limit = FolderNameLimit(folder);
     // The two dots and the letters around the name.
-    const qsizetype room = qsizetype(limit) - 2 - kUniqueLetters;
+    const qsizetype room = qsizetype(folderNameLimit) - 2 - kUniqueLetters;
     const QString kept = FileNameCutToBytes(name, room);
     if (kept.isEmpty() && !name.isEmpty())
         return std::nullopt;

@@ -18,8 +18,7 @@ long FolderNameLimit(const QString& folder);
 // The name cut short at a character's end (never through a kept byte or a
 // character beyond the basic plane) so that its bytes number at most `room`.
 QString FileNameCutToBytes(const QString& name, qsizetype room);
-// Whether the name's bytes fit the folder's limit.
-bool FileNameFitsFolder(const QString& folder, const QString& name);
 // ".<name>.", the name cut short where the whole would leave no room for the
-// six letters that follow; nothing when the folder takes no name that long.
-std::optional<QString> SaveTemporaryStem(const QString& folder, const QString& name);
+// six letters that follow in a folder of that limit (FolderNameLimit);
+// nothing when the folder takes no name that long.
+std::optional<QString> SaveTemporaryStem(const QString& name, long folderNameLimit);

@@ -136,8 +136,7 @@ void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size
         return;
     }
     window.setScreen(screen);
-    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
-    window.setGeometry(AtCornerInsideArea(size, step, screen->availableGeometry(), WindowFrameMargins(window, ownerWindow)));
+    window.setGeometry(AtCornerInsideArea(size, step, screen->availableGeometry(), WindowFrameMargins(window, owner)));
 }
 
 bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner)
@@ -145,7 +144,7 @@ bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner
     QScreen* screen = ScreenShowing(saved);
     if (!screen)
         return false;
-    const QMargins frame = WindowFrameMargins(window, owner ? owner->window() : nullptr);
+    const QMargins frame = WindowFrameMargins(window, owner);
     window.setScreen(screen);
     window.setGeometry(WhollyOnTheScreens(saved.marginsAdded(frame))
                            ? saved
