@@ -32,11 +32,6 @@ char MacOnlyByte(char16_t unit)
     }
 }
 
-bool IsLeadByte(uint8_t byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // Runs of code page 932 bytes read by `read`, the Macintosh bytes between them
 // by their own characters; nullopt when `read` fails on a run.
 template<typename Read>
@@ -56,7 +51,7 @@ std::optional<QString> DecodeWith(const QByteArray& bytes, Read read)
     };
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const uint8_t byte = uint8_t(bytes[i]);
-        if (IsLeadByte(byte) && i + 1 < bytes.size()) {
+        if (Cp932::isLeadByte(byte) && i + 1 < bytes.size()) {
             run += bytes.mid(i, 2);
             ++i;
         } else if (const char16_t own = MacOnlyCharacter(byte)) {

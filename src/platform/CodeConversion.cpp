@@ -1,5 +1,6 @@
 #include "platform/CodeConversion.h"
 
+#include "platform/Cp932.h"
 #include "platform/Encodings.h"
 
 #include <array>
@@ -31,11 +32,6 @@ constexpr std::array<RemapRun, 15> kIbmRemap{{
     {0xFA5A, 0x8784}, {0xFA5B, 0x879A}, {0xFA7E, 0xED62}, {0xFA9B, 0xED7E}, {0xFAFC, 0xEDE0},
     {0xFB5B, 0xEDFC}, {0xFB7E, 0xEE62}, {0xFB9B, 0xEE7E}, {0xFBFC, 0xEEE0}, {0xFC4B, 0xEEEC},
 }};
-
-bool IsLeadByte(uint32_t b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 bool IsTrailByte(uint32_t b)
 {
@@ -118,7 +114,7 @@ uint32_t ShiftJisToJis(uint32_t shiftJis)
     const uint32_t s = RemapIbmExtension(shiftJis);
     const uint32_t h = s >> 8;
     const uint32_t l = s & 0xFF;
-    if (s > 0xFFFF || !IsLeadByte(h) || !IsTrailByte(l))
+    if (s > 0xFFFF || !Cp932::isLeadByte(h) || !IsTrailByte(l))
         return 0;
     const uint32_t a = h < 0xA0 ? h - 0x81 : h - 0xC1;
     uint32_t row = 0;

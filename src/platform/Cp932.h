@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace Cp932 {
@@ -20,5 +21,10 @@ std::optional<QByteArray> encode(const QString& text);
 // Encodes text the lenient way the system's default conversion does: best-fit
 // substitutes allowed, characters without any code become '?'.
 QByteArray encodeLenient(const QString& text);
+// Whether a byte opens a two-byte character (81-9F, E0-FC).
+constexpr bool isLeadByte(uint32_t byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 } // namespace Cp932

@@ -44,11 +44,6 @@ const Cp932Tables& cp932Tables()
     return tables;
 }
 
-bool isLeadByte(uint8_t b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 bool isTrailByte(uint8_t b)
 {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
@@ -101,7 +96,7 @@ QByteArray ShiftJisToUtf16BE(const QByteArray& shiftJis)
     out.reserve(n * 2);
     for (qsizetype i = 0; i < n; ++i) {
         const uint8_t b = bytes[i];
-        if (isLeadByte(b) && i < n - 1 && isTrailByte(bytes[i + 1])) {
+        if (Cp932::isLeadByte(b) && i < n - 1 && isTrailByte(bytes[i + 1])) {
             appendUnitBE(out, ShiftJisCharToUnicode(static_cast<uint32_t>(b << 8 | bytes[i + 1])));
             ++i;
             continue;

@@ -186,15 +186,10 @@ bool HoldsUnwrittenCharacter(QStringView text)
     return AnyCharacterInPlace(text, IsUnwrittenCharacter);
 }
 
-bool IsCp932LeadByte(uchar b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // The two-byte character of code page 932 that starts at `at`; 0 when none does.
 uint16_t Cp932DoubleByteAt(const uchar* data, qsizetype at, qsizetype size)
 {
-    if (!IsCp932LeadByte(data[at]) || at + 1 >= size)
+    if (!Cp932::isLeadByte(data[at]) || at + 1 >= size)
         return 0;
     const auto code = uint16_t(data[at] << 8 | data[at + 1]);
     return ShiftJisCharToUnicode(code) != 0 ? code : 0;
