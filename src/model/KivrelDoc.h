@@ -1313,7 +1313,6 @@ public:
     // Clears the selection of the active glyph; when a point was selected,
     // also its selection-present byte, with a repaint.
     void ClearPointSelection();
-    bool HasSelectedWholeContour() const;
     mutable OutlineFactsCache m_outlineFacts;
     // Moves the selected points to the middle of the advance and/or the em box.
     void CenterSelectedPoints(bool horizontal, bool vertical);
