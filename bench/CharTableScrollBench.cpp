@@ -7,12 +7,12 @@
 // of the same pages with its outlines. Both run in the same process, in turn
 // each pair, taking turns at going first; neither side's closing is timed.
 
+#include "BenchApplication.h"
 #include "PairedRatio.h"
 #include "chartable/CharTableWnd.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,19 +31,6 @@ namespace {
 const char* const kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr int kWidth = 900;
 constexpr int kHeight = 700;
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kivrel_bench";
-    static char* argv[] = {name, nullptr};
-    // Never deleted: torn down at exit, after Qt's per-thread font data has
-    // gone, it would crash releasing the fonts a later benchmark drew with.
-    new QApplication(argc, argv);
-}
 
 struct CellJob {
     int x, y, size;
@@ -215,7 +202,7 @@ double TimePeerScroll(const PeerScrollJob& job)
 // The table and the peer in turn each pair, taking turns at going first.
 void BM_CharTableScrollBesideFreeType(benchmark::State& state, int codeKindItem)
 {
-    EnsureApplication();
+    EnsureBenchApplication();
     const std::optional<PeerScrollJob> peer = MakePeerScrollJob(codeKindItem);
     if (!peer) {
         state.SkipWithError("Noto Sans CJK JP did not open");

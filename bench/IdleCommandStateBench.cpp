@@ -5,6 +5,7 @@
 // what a huge glyph costs a core for as long as it is open. The whole
 // program's main window, offscreen, as the user has it.
 
+#include "BenchApplication.h"
 #include "app/AppDocumentShell.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -52,14 +53,7 @@ std::vector<CGlyphPoint> ManySquares(bool selected)
 struct OpenGlyphWindow {
     OpenGlyphWindow()
     {
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "kivrel_bench";
-            static char* argv[] = {name, nullptr};
-            // Never deleted: Qt's per-thread font data goes before it at exit.
-            new QApplication(argc, argv);
-        }
+        EnsureBenchApplication();
         AppFolders::setUserRootOverride(folder.path());
         AppFolders::setProgramFolderOverride(QStringLiteral(KIVREL_APP_DIR));
         app = std::make_unique<CMyApp>();

@@ -3,6 +3,7 @@
 // with their metrics, beside QPainter::drawText of such a page at the same
 // sizes and places as the yardstick, the two in turn each pair.
 
+#include "BenchApplication.h"
 #include "PairedRatio.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
@@ -10,7 +11,6 @@
 #include "sysfonts/GlyphPreviewView.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -22,15 +22,7 @@ namespace {
 struct PreviewBenchSetup {
     PreviewBenchSetup()
     {
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "kivrel_bench";
-            static char* argv[] = {name, nullptr};
-            // Never deleted: torn down at exit, after Qt's per-thread
-            // font data has gone, it would crash releasing its fonts.
-            new QGuiApplication(argc, argv);
-        }
+        EnsureBenchApplication();
         AppFolders::setUserRootOverride(settings.path());
         const QString font = QDir(QStringLiteral(KIVREL_FIXTURE_DIR)).filePath(QStringLiteral("aj1-small.otf"));
         FontCatalog::AddApplicationFont(font);

@@ -375,8 +375,11 @@ public:
     // vpal and vkrn stores are emptied first. False, with nothing planned,
     // when an offset would not fit in 16 bits. Without a GPOS table: true.
     bool RebuildGPOS();
-    // Empties the stores a Latin font's GPOS does not hold: palt, vpal and vkrn.
-    void DropStoresOfLatinFonts();
+    // Plans GPOS from the stores, a Latin font's palt, vpal and vkrn emptied
+    // first, merged with everything of `fileTable` (the file's own table;
+    // empty for none) they do not hold, and sets GPOS's directory length.
+    // False, with nothing planned, when an offset would not fit in 16 bits.
+    bool PlanGpos(const QByteArray& fileTable);
     // The GPOS a save writes: the file's own table byte for byte while the
     // stores are as read, else RebuildGPOS merged with everything of the
     // file's table the stores do not hold. On overflow shows the message;
@@ -1310,7 +1313,6 @@ public:
     // Clears the selection of the active glyph; when a point was selected,
     // also its selection-present byte, with a repaint.
     void ClearPointSelection();
-    bool HasSelectedWholeContour() const;
     mutable OutlineFactsCache m_outlineFacts;
     // Moves the selected points to the middle of the advance and/or the em box.
     void CenterSelectedPoints(bool horizontal, bool vertical);

@@ -266,12 +266,6 @@ void CKivrelDoc::OnEditDeselect()
         record.m_Edit.Set(&CharEditState::m_Tool, GlyphTool::Select);
 }
 
-bool CKivrelDoc::HasSelectedWholeContour() const
-{
-    const int glyph = ActiveEditGlyph();
-    return glyph >= 0 && OutlineFactsOf(m_CharData[size_t(glyph)]).hasSelectedWholeContour;
-}
-
 const OutlineFacts& CKivrelDoc::OutlineFactsOf(const CCharData& record) const
 {
     return m_outlineFacts.Of(record.m_Outline);

@@ -82,31 +82,6 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
                    CurrentGposStores()};
 }
 
-void CKivrelDoc::DropStoresOfLatinFonts()
-{
-    m_palt.clear();
-    m_vpal.clear();
-    m_vkrn.clear();
-    m_vkrnClasses.clear();
-}
-
-bool CKivrelDoc::RebuildGPOS()
-{
-    const int index = TableIndex(SfntTag::GPOS);
-    if (index < 0)
-        return true;
-    const GposLayoutKind kind = GposLayoutForFontKind(m_FontKind);
-    if (kind == GposLayoutKind::KernOnly)
-        DropStoresOfLatinFonts();
-    GposBuild build = BuildGposTable({m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses}, kind);
-    if (!build.fits)
-        return false;
-    m_GPOS = std::move(build.layout);
-    m_GPOSPlanned = std::move(build.table);
-    m_sfnt.entries[size_t(index)].length = static_cast<uint32_t>(m_GPOSPlanned.size());
-    return true;
-}
-
 namespace {
 
 const char* const kGposOverflow = "カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。";
@@ -145,6 +120,30 @@ GposStores StoresOf(const GposStoreSnapshot& snapshot)
 
 } // namespace
 
+bool CKivrelDoc::PlanGpos(const QByteArray& fileTable)
+{
+    const GposLayoutKind kind = GposLayoutForFontKind(m_FontKind);
+    if (kind == GposLayoutKind::KernOnly) {
+        m_palt.clear();
+        m_vpal.clear();
+        m_vkrn.clear();
+        m_vkrnClasses.clear();
+    }
+    std::optional<GposBuild> build =
+        BuildSavedGpos(fileTable, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses}, kind);
+    if (!build)
+        return false;
+    m_GPOS = std::move(build->layout);
+    m_GPOSPlanned = std::move(build->table);
+    m_sfnt.entries[size_t(TableIndex(SfntTag::GPOS))].length = uint32_t(m_GPOSPlanned.size());
+    return true;
+}
+
+bool CKivrelDoc::RebuildGPOS()
+{
+    return TableIndex(SfntTag::GPOS) < 0 || PlanGpos(QByteArray());
+}
+
 GposStoreSnapshot CKivrelDoc::CurrentGposStores() const
 {
     return {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses};
@@ -174,18 +173,10 @@ bool CKivrelDoc::RebuildGPOSForSave()
         m_sfnt.entries[size_t(index)].length = uint32_t(m_GPOSPlanned.size());
         return true;
     }
-    const GposLayoutKind kind = GposLayoutForFontKind(m_FontKind);
-    if (kind == GposLayoutKind::KernOnly)
-        DropStoresOfLatinFonts();
-    std::optional<GposBuild> build =
-        BuildSavedGpos(m_GPOSSaved.table, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses}, kind);
-    if (!build) {
+    if (!PlanGpos(m_GPOSSaved.table)) {
         KvMessageBox(QString::fromUtf8(kGposOverflow));
         return false;
     }
-    m_GPOS = std::move(build->layout);
-    m_GPOSPlanned = std::move(build->table);
-    m_sfnt.entries[size_t(index)].length = uint32_t(m_GPOSPlanned.size());
     try {
         m_GPOS.lists = ReadTableLayoutLists(ByteReader(m_GPOSPlanned));
     } catch (const ByteReadError&) {
