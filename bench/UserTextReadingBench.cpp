@@ -36,6 +36,8 @@
 #include "platform/Encodings.h"
 #include "platform/UserText.h"
 
+#include "UserTextBenchCounting.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -156,62 +158,6 @@ const QStringList& RealLines()
     return lines;
 }
 
-bool IsValidUtf8(const QByteArray& bytes)
-{
-    return DecodeUserTextNotingBadBytes(QByteArray("\xEF\xBB\xBF") + bytes).badBytesAt.empty();
-}
-
-struct WrongCount {
-    int64_t wrong = 0;
-    int64_t files = 0;
-};
-
-// With KIVREL_BENCH_LIST_WRONG set, each file read wrong is listed on
-// standard error: its text, what it read as, and its bytes.
-void CountWrong(const QString& text, const QByteArray& bytes, WrongCount& count)
-{
-    ++count.wrong;
-    if (!qEnvironmentVariableIsSet("KIVREL_BENCH_LIST_WRONG"))
-        return;
-    const auto oneLine = [](QString t) { return t.replace(u'\n', u'|').toUtf8(); };
-    fprintf(stderr, "%s -> %s  [%s]\n", oneLine(text).constData(), oneLine(DecodeUserText(bytes)).constData(),
-            bytes.toHex(' ').constData());
-}
-
-// A code page 932 file is read right when its text comes back as written.
-void CountCp932(const QString& text, WrongCount& count)
-{
-    const QByteArray bytes = Cp932::encode(text).value();
-    if (IsValidUtf8(bytes))
-        return;
-    ++count.files;
-    if (DecodeUserText(bytes) != text)
-        CountWrong(text, bytes, count);
-}
-
-// A code page 932 file whose bytes are valid UTF-8 as well is read right
-// when its text comes back as written; other files, and ASCII, which reads
-// the same either way, are not counted here.
-void CountCp932ValidBothWays(const QString& text, WrongCount& count)
-{
-    const QByteArray bytes = Cp932::encode(text).value();
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
-    if (ascii || !IsValidUtf8(bytes))
-        return;
-    ++count.files;
-    if (DecodeUserText(bytes) != text)
-        CountWrong(text, bytes, count);
-}
-
-// A damaged UTF-8 file is read right when it reads as UTF-8.
-void CountUtf8(const QByteArray& bytes, WrongCount& count)
-{
-    ++count.files;
-    const QString asUtf8 = DecodeUserText(QByteArray("\xEF\xBB\xBF") + bytes);
-    if (DecodeUserText(bytes) != asUtf8)
-        CountWrong(asUtf8, bytes, count);
-}
-
 enum class Damage { StrayAtStart, StrayInMiddle, StrayAtEnd, CutAtStart, CutInMiddle, CutAtEnd };
 constexpr Damage kDamages[] = {Damage::StrayAtStart, Damage::StrayInMiddle, Damage::StrayAtEnd,
                                Damage::CutAtStart,   Damage::CutInMiddle,   Damage::CutAtEnd};
@@ -260,17 +206,6 @@ void CountUtf8Damaged(const QString& text, std::mt19937& random, WrongCount& cou
         if (!bytes.isEmpty())
             CountUtf8(bytes, count);
     }
-}
-
-void Report(benchmark::State& state, const std::function<void(WrongCount&)>& measure)
-{
-    WrongCount count;
-    for (auto _ : state) {
-        count = {};
-        measure(count);
-    }
-    state.counters["wrong"] = double(count.wrong);
-    state.counters["files"] = double(count.files);
 }
 
 QString RandomList(int length, const QString& pool, std::mt19937& random)

@@ -87,7 +87,7 @@ UserTextUtf8Sequence UserTextUtf8SequenceAt(const uchar* bytes, qsizetype left)
 
 // Valid UTF-8 is what people write, unless its reading holds a character
 // nobody writes in text, which code page 932 text read as UTF-8 forms by
-// chance: a control, an unassigned or private-use code point, a rare
+// chance: a control, a code point no Unicode data assigns, a rare
 // ideograph or a Yi syllable glued to an ASCII letter (a rare kanji's trail
 // byte and the next character's lead byte, then that character's trail
 // byte), a phonetic or modifier letter beside a kanji. Then code page 932
@@ -130,12 +130,12 @@ bool IsPhoneticOrModifierLetter(char32_t code)
     return code >= 0x0250 && code <= 0x02FF;
 }
 
-// A C1 control, or a code point of the private use planes. The private use
-// area of the basic plane is not among them: it holds the gaiji this program
-// makes (U+E000-U+E757) and those of other fonts, which people write.
-bool IsControlOrSupplementaryPrivateUse(char32_t code)
+// A C1 control. The private use areas are not among what nobody writes:
+// they hold the gaiji this program makes (U+E000-U+E757) and those of other
+// fonts, in the basic plane and in planes 15 and 16, which people write.
+bool IsC1Control(char32_t code)
 {
-    return (code >= 0x80 && code <= 0x9F) || code >= 0xF0000;
+    return code >= 0x80 && code <= 0x9F;
 }
 
 bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
@@ -143,7 +143,7 @@ bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
     // ASCII, controls included, reads the same both ways.
     if (code < 0x80)
         return false;
-    if (IsControlOrSupplementaryPrivateUse(code) || !IsCodeInUse(code))
+    if (IsC1Control(code) || !IsCodeInUse(code))
         return true;
     if (IsRareIdeographOrYi(code))
         return IsUserTextAsciiLetter(previous) || IsUserTextAsciiLetter(next);

@@ -121,6 +121,18 @@ TEST_F(MacroCommands, MacroRunsFromTheDialogAndAgainByRerun)
     EXPECT_TRUE(NothingShown());
 }
 
+// A macro that sets the main window's left edge to 30 when the string
+// `literal` (quotes and all) holds `written`, which it spells with escapes,
+// and to 60 when not.
+QString MacroCheckingItsText(const QString& literal, const QString& written)
+{
+    QString escaped;
+    for (const QChar c : written)
+        escaped += QString::asprintf("\\u%04X", c.unicode());
+    return QStringLiteral("function Main() {\n    var s = %1;\n    Application.Left = s === \"%2\" ? 30 : 60;\n}\n")
+        .arg(literal, escaped);
+}
+
 // A macro an older editor saved in code page 932 runs with its Japanese
 // text as written: the whole hiragana table and a row of JIS kanji in one
 // string, compared in the script with the same characters as escapes.
@@ -131,18 +143,43 @@ TEST_F(MacroCommands, ACodePage932MacroHoldsItsTextAsWritten)
         written += QChar(c);
     for (uint32_t code = 0x889F; code <= 0x88FC; ++code)
         written += QChar(ShiftJisCharToUnicode(code));
-    QString escaped;
-    for (const QChar c : written)
-        escaped += QString::asprintf("\\u%04X", c.unicode());
-    const QString script = QStringLiteral("// ひらがなと漢字の一覧\nfunction Main() {\n"
-                                          "    var s = \"%1\";\n    Application.Left = s === \"%2\" ? 30 : 60;\n}\n")
-                               .arg(written, escaped);
+    const QString script =
+        QStringLiteral("// ひらがなと漢字の一覧\n") + MacroCheckingItsText(u'"' + written + u'"', written);
     writeMacro("Kana.js", Cp932::encode(script).value());
     recordErrors();
     chooseInDialog("kana");
     main().RunCommand(kMacro);
     EXPECT_EQ(m_errors, QStringList());
     EXPECT_EQ(main().frameGeometry().left(), 30);
+    EXPECT_TRUE(NothingShown());
+}
+
+// A UTF-8 macro holding, in a template literal, a kana or kanji and a
+// character newer than the building machine's Unicode data, or a gaiji of
+// plane 16, runs with that text as written. Its bytes read as whole code page
+// 932 as well, where the closing ` becomes a kanji's trail byte and the
+// macro a syntax error.
+TEST_F(MacroCommands, AUtf8MacroHoldingANewerCharacterOrAPlane16GaijiRunsAsWritten)
+{
+    const QString texts[] = {
+        QStringLiteral("よ\U000105CB"),  // Todhri
+        QStringLiteral("字\U00010D4A"),  // Garay
+        QStringLiteral("が\uA7DC"),      // a Latin letter of Unicode 16.0
+        QStringLiteral("井\u2427"),      // a control picture
+        QStringLiteral("え\U0001CE50"),  // a legacy computing symbol
+        QStringLiteral("お\U00108F41"),  // a gaiji of plane 16
+    };
+    recordErrors();
+    for (const QString& written : texts) {
+        SCOPED_TRACE(written.toStdString());
+        writeMacro("Newer.js", MacroCheckingItsText(u'`' + written + u'`', written).toUtf8());
+        main().move(0, main().y());
+        chooseInDialog("newer");
+        main().RunCommand(kMacro);
+        EXPECT_EQ(m_errors, QStringList());
+        EXPECT_EQ(main().frameGeometry().left(), 30);
+        m_errors.clear();
+    }
     EXPECT_TRUE(NothingShown());
 }
 
