@@ -3,6 +3,7 @@
 #include "platform/AssignedCodes.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
+#include "platform/KanjiFrequency.h"
 #include "platform/WrittenIdeographs.h"
 
 #include <algorithm>
@@ -138,6 +139,56 @@ bool IsControlOrSupplementaryPrivateUse(char32_t code)
     return (code >= 0x80 && code <= 0x9F) || code >= 0xF0000;
 }
 
+// The last code of the gaiji this program makes (code page 932 F040-F9FC).
+constexpr char32_t kLastProgramGaiji = 0xE757;
+
+// The first UTF-8 byte of a character.
+uchar Utf8LeadByte(char32_t code)
+{
+    if (code < 0x80)
+        return uchar(code);
+    if (code < 0x800)
+        return uchar(0xC0 | code >> 6);
+    if (code < 0x10000)
+        return uchar(0xE0 | code >> 12);
+    return uchar(0xF0 | code >> 18);
+}
+
+// Whether a code page 932 character is one Japanese text is made of: a kana,
+// or a kanji among those a Japanese dictionary ranks as most used.
+bool IsFrequentJapaneseInCp932(uint16_t shiftJis)
+{
+    const char32_t code = ShiftJisCharToUnicode(shiftJis);
+    return (code >= 0x3041 && code <= 0x30F6) || KanjiFrequencyRank(code) > 0;
+}
+
+// Whether code page 932 reads the bytes of a UTF-8 character (with the first
+// byte of the next one after three bytes) as a gaiji (lead byte F0-F4) or an
+// extension kanji (ED-EE) before a kana or a frequent kanji. The gaiji are
+// what this program makes and the extension kanji are in Japanese names: a
+// code page 932 text holds them beside Japanese far more often than a UTF-8
+// text holds what the same bytes are there: a letter of a historic script,
+// an ideograph beyond the basic plane (no Japanese dictionary ranks one
+// among its frequent kanji), or a private-use code of another font glued to
+// what reads as a frequent kanji. UTF-8 keeps what it holds more often than
+// the code page 932 reading: emoji and symbols beyond the basic plane, the
+// gaiji this program makes, and Hangul, where code page 932 reads a kanji of
+// the NEC-selected rows, which a Windows program writes in the IBM rows.
+bool ReadsAsGaijiOrExtensionBeforeJapanese(char32_t code, char32_t next)
+{
+    uint16_t first = 0, second = 0;
+    if (code >= 0x10000 && !(code >= 0x1F000 && code <= 0x1FBFF)) {
+        first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 12 & 0x3F));
+        second = uint16_t((0x80 | (code >> 6 & 0x3F)) << 8 | 0x80 | (code & 0x3F));
+    } else if (code > kLastProgramGaiji && code <= 0xEFFF && next != 0) {
+        first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 6 & 0x3F));
+        second = uint16_t((0x80 | (code & 0x3F)) << 8 | Utf8LeadByte(next));
+    } else {
+        return false;
+    }
+    return ShiftJisCharToUnicode(first) != 0 && IsFrequentJapaneseInCp932(second);
+}
+
 bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
 {
     // ASCII, controls included, reads the same both ways.
@@ -149,7 +200,7 @@ bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
         return IsUserTextAsciiLetter(previous) || IsUserTextAsciiLetter(next);
     if (IsPhoneticOrModifierLetter(code))
         return IsIdeograph(previous) || IsIdeograph(next);
-    return false;
+    return ReadsAsGaijiOrExtensionBeforeJapanese(code, next);
 }
 
 char32_t UserTextCodePointAt(QStringView text, qsizetype& at)
@@ -197,12 +248,10 @@ uint16_t Cp932DoubleByteAt(const uchar* data, qsizetype at, qsizetype size)
 
 // The first kanji of JIS level 1; before it lie the kana, symbols and letters.
 constexpr uint16_t kFirstKanjiShiftJis = 0x889F;
-// The last code of JIS X 0208 (the NEC row of symbols lies before it);
-// beyond it lie the IBM extensions and the private use area.
-constexpr uint16_t kLastJisShiftJis = 0xEAA4;
 
-// Whether the bytes read as code page 932 are whole Japanese: ASCII and JIS
-// characters, every byte decoded. Half-width katakana are left out: UTF-8
+// Whether the bytes read as code page 932 are whole Japanese: ASCII and
+// double-byte characters, JIS X 0208, the extension kanji and the gaiji
+// alike, every byte decoded. Half-width katakana are left out: UTF-8
 // continuation bytes read as them, so a UTF-8 text of rare characters would
 // too often pass.
 bool IsWholeJapaneseCp932(const QByteArray& bytes)
@@ -214,8 +263,7 @@ bool IsWholeJapaneseCp932(const QByteArray& bytes)
             ++at;
             continue;
         }
-        const uint16_t code = Cp932DoubleByteAt(data, at, size);
-        if (code == 0 || code > kLastJisShiftJis)
+        if (Cp932DoubleByteAt(data, at, size) == 0)
             return false;
         at += 2;
     }
