@@ -246,8 +246,6 @@ uint16_t Cp932DoubleByteAt(const uchar* data, qsizetype at, qsizetype size)
     return ShiftJisCharToUnicode(code) != 0 ? code : 0;
 }
 
-// The first kanji of JIS level 1; before it lie the kana, symbols and letters.
-constexpr uint16_t kFirstKanjiShiftJis = 0x889F;
 
 // Whether the bytes read as code page 932 are whole Japanese: ASCII and
 // double-byte characters, JIS X 0208, the extension kanji and the gaiji
@@ -713,19 +711,19 @@ bool IsAsciiLetterByteAt(const QByteArray& bytes, qsizetype at)
 }
 
 // Whether the bytes read as code page 932 just as well: every byte decoded,
-// the bad sequence one kanji apart from ASCII letters (a sign or a
-// full-width letter is no such evidence, nor is a kanji glued to a word,
-// which a stray byte inside a word gives), and the rest beyond ASCII pairs
-// of half-width katakana, as in ﾃｪ on one line and 啅 on another. The
-// stray-byte rule leaves such a text to the weighing, where an accented
-// letter inside a Latin word still reads as UTF-8.
+// the bad sequence one JIS character (a kana, a full-width letter, a symbol
+// or a kanji, before an ASCII letter or not) not glued to an ASCII letter
+// before it, which a stray byte inside a word gives, and the rest beyond
+// ASCII pairs of half-width katakana, as in ﾅｹ on one line and マ on
+// another. The stray-byte rule leaves such a text to the weighing, where an
+// accented letter inside a Latin word still reads as UTF-8.
 bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8Reading& utf8)
 {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype size = bytes.size();
     const qsizetype kanji = utf8.firstBadStart;
-    if (Cp932DoubleByteAt(data, kanji, size) < kFirstKanjiShiftJis || utf8.firstBadEnd > kanji + 2 ||
-        IsAsciiLetterByteAt(bytes, kanji - 1) || IsAsciiLetterByteAt(bytes, kanji + 2))
+    if (Cp932DoubleByteAt(data, kanji, size) == 0 || utf8.firstBadEnd > kanji + 2 ||
+        IsAsciiLetterByteAt(bytes, kanji - 1))
         return false;
     for (qsizetype at = 0; at < size;) {
         if (at == kanji || (at + 1 < size && IsHalfWidthPairInCp932(data + at)))
