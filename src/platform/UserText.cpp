@@ -173,14 +173,24 @@ bool IsFrequentJapaneseInCp932(uint16_t shiftJis)
 // what reads as a frequent kanji. UTF-8 keeps what it holds more often than
 // the code page 932 reading: emoji and symbols beyond the basic plane, the
 // gaiji this program makes, and Hangul, where code page 932 reads a kanji of
-// the NEC-selected rows, which a Windows program writes in the IBM rows.
+// the NEC-selected rows, which a Windows program writes in the IBM rows. A
+// gaiji of this program loses only before a character of no Japanese block
+// (before Hangul, as 軏削除 reads).
+bool NearJapaneseOverlaps(char32_t first, char32_t last);
+
+// A character neither ASCII nor of the blocks of Japanese text.
+bool IsBeyondJapanese(char32_t code)
+{
+    return code >= 0x80 && !NearJapaneseOverlaps(code, code);
+}
+
 bool ReadsAsGaijiOrExtensionBeforeJapanese(char32_t code, char32_t next)
 {
     uint16_t first = 0, second = 0;
     if (code >= 0x10000 && !(code >= 0x1F000 && code <= 0x1FBFF)) {
         first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 12 & 0x3F));
         second = uint16_t((0x80 | (code >> 6 & 0x3F)) << 8 | 0x80 | (code & 0x3F));
-    } else if (code > kLastProgramGaiji && code <= 0xEFFF && next != 0) {
+    } else if (code >= 0xE000 && code <= 0xEFFF && next != 0 && (code > kLastProgramGaiji || IsBeyondJapanese(next))) {
         first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 6 & 0x3F));
         second = uint16_t((0x80 | (code & 0x3F)) << 8 | Utf8LeadByte(next));
     } else {
@@ -245,7 +255,6 @@ uint16_t Cp932DoubleByteAt(const uchar* data, qsizetype at, qsizetype size)
     const auto code = uint16_t(data[at] << 8 | data[at + 1]);
     return ShiftJisCharToUnicode(code) != 0 ? code : 0;
 }
-
 
 // Whether the bytes read as code page 932 are whole Japanese: ASCII and
 // double-byte characters, JIS X 0208, the extension kanji and the gaiji
@@ -710,23 +719,34 @@ bool IsAsciiLetterByteAt(const QByteArray& bytes, qsizetype at)
     return at >= 0 && at < bytes.size() && IsUserTextAsciiLetter(uchar(bytes[at]));
 }
 
+// The first kanji of JIS level 1; before it lie the kana, symbols and letters.
+constexpr uint16_t kFirstKanjiShiftJis = 0x889F;
+// The first UTF-8 lead byte beyond Latin-1 (U+0100).
+constexpr uchar kFirstLeadBeyondLatin1 = 0xC4;
+
 // Whether the bytes read as code page 932 just as well: every byte decoded,
 // the bad sequence one JIS character (a kana, a full-width letter, a symbol
 // or a kanji, before an ASCII letter or not) not glued to an ASCII letter
 // before it, which a stray byte inside a word gives, and the rest beyond
 // ASCII pairs of half-width katakana, as in ﾅｹ on one line and マ on
-// another. The stray-byte rule leaves such a text to the weighing, where an
+// another. Beside a kana, a letter or a symbol, a pair that reads as a
+// Latin-1 sign or letter (ﾂｩ as ©) is no such evidence: UTF-8 text holds
+// those far more often than Japanese text holds that pair, and a stray byte
+// 81-84 before an ASCII character gives the rest. The stray-byte rule leaves such a text to the weighing, where an
 // accented letter inside a Latin word still reads as UTF-8.
 bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8Reading& utf8)
 {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype size = bytes.size();
     const qsizetype kanji = utf8.firstBadStart;
-    if (Cp932DoubleByteAt(data, kanji, size) == 0 || utf8.firstBadEnd > kanji + 2 ||
-        IsAsciiLetterByteAt(bytes, kanji - 1))
+    const uint16_t japanese = Cp932DoubleByteAt(data, kanji, size);
+    if (japanese == 0 || utf8.firstBadEnd > kanji + 2 || IsAsciiLetterByteAt(bytes, kanji - 1))
         return false;
     for (qsizetype at = 0; at < size;) {
-        if (at == kanji || (at + 1 < size && IsHalfWidthPairInCp932(data + at)))
+        if (at == kanji)
+            at += 2;
+        else if (at + 1 < size && IsHalfWidthPairInCp932(data + at) &&
+                 (japanese >= kFirstKanjiShiftJis || data[at] >= kFirstLeadBeyondLatin1))
             at += 2;
         else if (data[at] < 0x80)
             ++at;
