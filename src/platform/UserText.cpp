@@ -721,8 +721,8 @@ bool IsAsciiLetterByteAt(const QByteArray& bytes, qsizetype at)
 
 // The first kanji of JIS level 1; before it lie the kana, symbols and letters.
 constexpr uint16_t kFirstKanjiShiftJis = 0x889F;
-// The first UTF-8 lead byte beyond Latin-1 (U+0100).
-constexpr uchar kFirstLeadBeyondLatin1 = 0xC4;
+// The first UTF-8 lead byte beyond the Latin-1 signs U+0080-U+00BF.
+constexpr uchar kFirstLeadBeyondLatin1Signs = 0xC3;
 
 // Whether the bytes read as code page 932 just as well: every byte decoded,
 // the bad sequence one JIS character (a kana, a full-width letter, a symbol
@@ -730,9 +730,11 @@ constexpr uchar kFirstLeadBeyondLatin1 = 0xC4;
 // before it, which a stray byte inside a word gives, and the rest beyond
 // ASCII pairs of half-width katakana, as in ﾅｹ on one line and マ on
 // another. Beside a kana, a letter or a symbol, a pair that reads as a
-// Latin-1 sign or letter (ﾂｩ as ©) is no such evidence: UTF-8 text holds
-// those far more often than Japanese text holds that pair, and a stray byte
-// 81-84 before an ASCII character gives the rest. The stray-byte rule leaves such a text to the weighing, where an
+// Latin-1 sign (ﾂｩ as ©, ﾂｰ as °) is no such evidence: UTF-8 text holds
+// those signs, outside any word, far more often than Japanese text holds a
+// pair of ﾂ and a small kana or sign, and a stray byte 81-84 before an ASCII
+// character gives the rest. An accented letter outside a word is no such
+// common thing, and inside a word the weighing keeps it UTF-8. The stray-byte rule leaves such a text to the weighing, where an
 // accented letter inside a Latin word still reads as UTF-8.
 bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8Reading& utf8)
 {
@@ -746,7 +748,7 @@ bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8R
         if (at == kanji)
             at += 2;
         else if (at + 1 < size && IsHalfWidthPairInCp932(data + at) &&
-                 (japanese >= kFirstKanjiShiftJis || data[at] >= kFirstLeadBeyondLatin1))
+                 (japanese >= kFirstKanjiShiftJis || data[at] >= kFirstLeadBeyondLatin1Signs))
             at += 2;
         else if (data[at] < 0x80)
             ++at;
