@@ -1,6 +1,7 @@
 #include "platform/UserText.h"
 
 #include "platform/AssignedCodes.h"
+#include "platform/CommonHangul.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
 #include "platform/KanjiFrequency.h"
@@ -162,20 +163,6 @@ bool IsFrequentJapaneseInCp932(uint16_t shiftJis)
     return (code >= 0x3041 && code <= 0x30F6) || KanjiFrequencyRank(code) > 0;
 }
 
-// Whether code page 932 reads the bytes of a UTF-8 character (with the first
-// byte of the next one after three bytes) as a gaiji (lead byte F0-F4) or an
-// extension kanji (ED-EE) before a kana or a frequent kanji. The gaiji are
-// what this program makes and the extension kanji are in Japanese names: a
-// code page 932 text holds them beside Japanese far more often than a UTF-8
-// text holds what the same bytes are there: a letter of a historic script,
-// an ideograph beyond the basic plane (no Japanese dictionary ranks one
-// among its frequent kanji), or a private-use code of another font glued to
-// what reads as a frequent kanji. UTF-8 keeps what it holds more often than
-// the code page 932 reading: emoji and symbols beyond the basic plane, the
-// gaiji this program makes, and Hangul, where code page 932 reads a kanji of
-// the NEC-selected rows, which a Windows program writes in the IBM rows. A
-// gaiji of this program loses only before a character of no Japanese block
-// (before Hangul, as 軏削除 reads).
 bool NearJapaneseOverlaps(char32_t first, char32_t last);
 
 // A character neither ASCII nor of the blocks of Japanese text.
@@ -184,13 +171,37 @@ bool IsBeyondJapanese(char32_t code)
     return code >= 0x80 && !NearJapaneseOverlaps(code, code);
 }
 
+// A Hangul syllable of U+D000-U+D7A3 (UTF-8 lead byte ED) beyond the
+// standard set Korean text is made of.
+bool IsRareHangulSyllable(char32_t code)
+{
+    return code >= 0xD000 && code <= 0xD7A3 && !IsCommonHangulSyllable(code);
+}
+
+// Whether code page 932 reads the bytes of a UTF-8 character (with the first
+// byte of the next one after three bytes) as a gaiji (lead byte F0-F4) or an
+// extension kanji (ED-EE) before a kana or a frequent kanji. The gaiji are
+// what this program makes and the extension kanji are in Japanese names: a
+// code page 932 text holds them beside Japanese far more often than a UTF-8
+// text holds what the same bytes are there: a letter of a historic script,
+// an ideograph beyond the basic plane (no Japanese dictionary ranks one
+// among its frequent kanji), a private-use code of another font or a rare
+// Hangul syllable glued to what reads as a frequent kanji. UTF-8 keeps what
+// it holds more often than the code page 932 reading: emoji and symbols
+// beyond the basic plane; the gaiji this program makes, unless a character
+// of no Japanese block follows (軏削除 reads as a gaiji and a rare Hangul
+// syllable); and the Hangul syllables of the Korean standard set, where code
+// page 932 reads a kanji of the NEC-selected rows, which a Windows program
+// writes in the IBM rows.
 bool ReadsAsGaijiOrExtensionBeforeJapanese(char32_t code, char32_t next)
 {
     uint16_t first = 0, second = 0;
+    const bool privateUse =
+        code >= 0xE000 && code <= 0xEFFF && (code > kLastProgramGaiji || IsBeyondJapanese(next));
     if (code >= 0x10000 && !(code >= 0x1F000 && code <= 0x1FBFF)) {
         first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 12 & 0x3F));
         second = uint16_t((0x80 | (code >> 6 & 0x3F)) << 8 | 0x80 | (code & 0x3F));
-    } else if (code >= 0xE000 && code <= 0xEFFF && next != 0 && (code > kLastProgramGaiji || IsBeyondJapanese(next))) {
+    } else if (next != 0 && (privateUse || IsRareHangulSyllable(code))) {
         first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 6 & 0x3F));
         second = uint16_t((0x80 | (code & 0x3F)) << 8 | Utf8LeadByte(next));
     } else {

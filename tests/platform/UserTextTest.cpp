@@ -709,6 +709,7 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
         {"a NEC-selected kanji before a word", QByteArray("Font \xEE\x96\x8D\xED\x8F\x9C"), QStringLiteral("Font 軏削除")},
         {"a pair and a katakana", QByteArray("\xC5\xB9\r\n\x83\x7D"), QStringLiteral("ﾅｹ\r\nマ")},
         {"a pair and a full-width capital", QByteArray("\xC5\xB9\r\n\x82\x60"), QStringLiteral("ﾅｹ\r\nＡ")},
+        {"a pair that reads as ê and a full-width capital", QByteArray("\xC3\xAA\r\n\x82\x60"), QStringLiteral("ﾃｪ\r\nＡ")},
         {"a pair and a bracket", QByteArray("0\t\"\xC5\xBD\"\t0\t\"\x81\x75\"\t-50\r\n"),
          QStringLiteral("0\t\"ﾅｽ\"\t0\t\"「\"\t-50\r\n")},
         {"a pair and a kanji before a letter", QByteArray("\xC5\xB9\r\n\x8C\x5E" "A"), QStringLiteral("ﾅｹ\r\n型A")},
