@@ -707,6 +707,8 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
         {"a gaiji before a katakana", QByteArray("\xF0\xA5\x83\x8B"), QStringLiteral("\uE064ル")},
         {"a gaiji of row F4 before a kanji", QByteArray("\xF4\x80\x93\xFA\r\n"), QStringLiteral("\uE32F日\r\n")},
         {"a NEC-selected kanji before a word", QByteArray("Font \xEE\x96\x8D\xED\x8F\x9C"), QStringLiteral("Font 軏削除")},
+        {"a NEC-selected kanji before a kanji, a rare Hangul syllable in UTF-8", QByteArray("\xED\x80\x89\x41"),
+         QStringLiteral("\uFA10陰")},
         {"a pair and a katakana", QByteArray("\xC5\xB9\r\n\x83\x7D"), QStringLiteral("ﾅｹ\r\nマ")},
         {"a pair and a full-width capital", QByteArray("\xC5\xB9\r\n\x82\x60"), QStringLiteral("ﾅｹ\r\nＡ")},
         {"a pair that reads as ê and a full-width capital", QByteArray("\xC3\xAA\r\n\x82\x60"), QStringLiteral("ﾃｪ\r\nＡ")},
