@@ -165,6 +165,11 @@ bool IsFrequentJapaneseInCp932(uint16_t shiftJis)
 
 bool NearJapaneseOverlaps(char32_t first, char32_t last);
 
+bool IsKanaOrIdeograph(char32_t code)
+{
+    return (code >= 0x3041 && code <= 0x30F6) || IsIdeograph(code);
+}
+
 // A character neither ASCII nor of the blocks of Japanese text.
 bool IsBeyondJapanese(char32_t code)
 {
@@ -207,7 +212,12 @@ bool ReadsAsGaijiOrExtensionBeforeJapanese(char32_t code, char32_t next)
     } else {
         return false;
     }
-    return ShiftJisCharToUnicode(first) != 0 && IsFrequentJapaneseInCp932(second);
+    if (ShiftJisCharToUnicode(first) == 0)
+        return false;
+    // An ideograph beyond the basic plane is rare, but so is a gaiji before
+    // a rare kanji; other characters here are rarer than either.
+    const char32_t partner = ShiftJisCharToUnicode(second);
+    return IsIdeograph(code) ? IsFrequentJapaneseInCp932(second) : IsKanaOrIdeograph(partner);
 }
 
 bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
