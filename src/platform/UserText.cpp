@@ -176,11 +176,11 @@ bool IsBeyondJapanese(char32_t code)
     return code >= 0x80 && !NearJapaneseOverlaps(code, code);
 }
 
-// A Hangul syllable of U+D000-U+D7A3 (UTF-8 lead byte ED) beyond the
-// standard set Korean text is made of.
-bool IsRareHangulSyllable(char32_t code)
+// Hangul of U+D000-U+D7FF (UTF-8 lead byte ED) beyond the standard set
+// Korean text is made of: the other syllables and the archaic jamo.
+bool IsRareHangul(char32_t code)
 {
-    return code >= 0xD000 && code <= 0xD7A3 && !IsCommonHangulSyllable(code);
+    return code >= 0xD000 && code <= 0xD7FF && !IsCommonHangulSyllable(code);
 }
 
 // Whether code page 932 reads the bytes of a UTF-8 character (with the first
@@ -206,7 +206,7 @@ bool ReadsAsGaijiOrExtensionBeforeJapanese(char32_t code, char32_t next)
     if (code >= 0x10000 && !(code >= 0x1F000 && code <= 0x1FBFF)) {
         first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 12 & 0x3F));
         second = uint16_t((0x80 | (code >> 6 & 0x3F)) << 8 | 0x80 | (code & 0x3F));
-    } else if (next != 0 && (privateUse || IsRareHangulSyllable(code))) {
+    } else if (next != 0 && (privateUse || IsRareHangul(code))) {
         first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 6 & 0x3F));
         second = uint16_t((0x80 | (code & 0x3F)) << 8 | Utf8LeadByte(next));
     } else {
