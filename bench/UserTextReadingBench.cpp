@@ -25,6 +25,12 @@
 // at times: the code page 932 texts that come closest to UTF-8 without
 // Japanese but for one stray byte.
 //
+// Code page 932 texts beyond JIS X 0208 have rows as well: every gaiji
+// (F040-F9FC) and every NEC-selected and IBM extension kanji before seeded
+// kana and kanji, in a kerning row and before a real word; and texts whose
+// half-width katakana pair reads as UTF-8 beside a katakana, a full-width
+// capital, a symbol, a kanji before an ASCII letter or a kana line.
+//
 // Not a timing: each benchmark runs once and reports `wrong` files of
 // `files`. A code page 932 file is read right when its text comes back as
 // written; in the rows not named as valid both ways, one that happens to be

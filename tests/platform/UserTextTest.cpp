@@ -728,7 +728,8 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
 
 // UTF-8 keeps what it holds more often than code page 932 holds what the
 // same bytes read as there: an emoji that reads as a gaiji before a kanji,
-// this program's gaiji and Hangul glued to ASCII, and an accented letter and
+// an ideograph that reads as a gaiji before a rare kanji, this program's
+// gaiji and Hangul glued to ASCII, and an accented letter and
 // one stray byte where code page 932 would read no half-width pair (à is C3
 // A0) or a kanji glued to the letter before the stray byte.
 TEST(UserText, Utf8KeepsEmojiGaijiHangulAndAStrayByteBesideAccentedLetters)
@@ -737,6 +738,7 @@ TEST(UserText, Utf8KeepsEmojiGaijiHangulAndAStrayByteBesideAccentedLetters)
         {"an emoji that reads as a gaiji before a kanji", QStringLiteral("\U0001F44D")},
         {"an emoji after a kanji", QStringLiteral("完了\U0001F44D")},
         {"a gaiji of this program before a letter", QStringLiteral("\uE043A")},
+        {"an ideograph beyond the basic plane that reads as a gaiji before a rare kanji", QStringLiteral("\U00020220")},
         {"Hangul before a letter", QStringLiteral("한Done")},
         {"Hangul in a template literal", QStringLiteral("x = `파`;")},
     };
