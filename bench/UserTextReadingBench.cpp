@@ -25,6 +25,12 @@
 // at times: the code page 932 texts that come closest to UTF-8 without
 // Japanese but for one stray byte.
 //
+// Code page 932 texts beyond JIS X 0208 have rows as well: every gaiji
+// (F040-F9FC) and every NEC-selected and IBM extension kanji before seeded
+// kana and kanji, in a kerning row and before a real word; and texts whose
+// half-width katakana pair reads as UTF-8 beside a katakana, a full-width
+// capital, a symbol, a kanji before an ASCII letter or a kana line.
+//
 // Not a timing: each benchmark runs once and reports `wrong` files of
 // `files`. A code page 932 file is read right when its text comes back as
 // written; in the rows not named as valid both ways, one that happens to be
@@ -996,5 +1002,145 @@ void BM_UserTextDamagedUtf8LinesWithOneCharacterCp932Lacks(benchmark::State& sta
     });
 }
 BENCHMARK(BM_UserTextDamagedUtf8LinesWithOneCharacterCp932Lacks)->Iterations(1);
+
+
+// The rows of code page 932 texts holding the characters beyond JIS X 0208
+// that this program's users write: a gaiji of the user-defined area
+// (F040-F9FC) or an extension kanji (the NEC-selected IBM rows ED and EE,
+// the IBM rows FA-FC) directly before a kana or kanji. Every file is
+// counted, its bytes valid UTF-8 or not: both readings are weighed.
+
+// A code page 932 file given as its bytes is read right when they come back
+// as `text`.
+void CountCp932Bytes(const QByteArray& bytes, const QString& text, WrongCount& count)
+{
+    ++count.files;
+    if (DecodeUserText(bytes) != text)
+        CountWrong(text, bytes, count);
+}
+
+// The Shift-JIS codes from `first` to `last` that code page 932 decodes.
+std::vector<uint16_t> DecodableCodes(uint16_t first, uint16_t last)
+{
+    std::vector<uint16_t> codes;
+    for (uint32_t code = first; code <= last; ++code)
+        if (ShiftJisCharToUnicode(code) != 0)
+            codes.push_back(uint16_t(code));
+    return codes;
+}
+
+QByteArray ShiftJisBytes(uint16_t code)
+{
+    return QByteArray(1, char(code >> 8)) + char(code & 0xFF);
+}
+
+// 15 seeded kana and kanji of either level for each code.
+constexpr int kPartnersPerCode = 15;
+
+// The code in one of three forms: directly before a kana or kanji, as the
+// first text of a kerning row whose second is a kana or kanji, and before a
+// real word on a line of its own (軏削除).
+void CountCodesBesideJapanese(const std::vector<uint16_t>& codes, int form, uint32_t seed, WrongCount& count)
+{
+    const Cp932Characters& c = Cp932CharactersByKind();
+    const QString partners = c.kana + c.levelOne + c.levelTwo;
+    std::mt19937 random(seed + uint32_t(form));
+    for (const uint16_t code : codes) {
+        const QString character(QChar(ShiftJisCharToUnicode(code)));
+        const QByteArray bytes = ShiftJisBytes(code);
+        const int times = form == 1 ? 1 : kPartnersPerCode;
+        for (int i = 0; i < times; ++i) {
+            const QString partner = form == 2 ? RealWords().at(qsizetype(random() % RealWords().size()))
+                                              : QString(PickFrom(partners, random));
+            const QByteArray partnerBytes = Cp932::encode(partner).value();
+            if (form == 1)
+                CountCp932Bytes("0\t\"" + bytes + "\"\t0\t\"" + partnerBytes + "\"\t-50\r\n",
+                                QStringLiteral("0\t\"%1\"\t0\t\"%2\"\t-50\r\n").arg(character, partner), count);
+            else if (form == 2)
+                CountCp932Bytes("Font " + bytes + partnerBytes + "\r\n", QStringLiteral("Font %1%2\r\n").arg(character, partner),
+                                count);
+            else
+                CountCp932Bytes(bytes + partnerBytes, character + partner, count);
+        }
+    }
+}
+
+void BesideJapaneseRows(benchmark::internal::Benchmark* b)
+{
+    b->DenseRange(0, 2)->ArgName("form")->Iterations(1);
+}
+
+void BM_UserTextCp932GaijiBesideJapanese(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) {
+        CountCodesBesideJapanese(DecodableCodes(0xF040, 0xF9FC), int(state.range(0)), 90, count);
+    });
+}
+BENCHMARK(BM_UserTextCp932GaijiBesideJapanese)->Apply(BesideJapaneseRows);
+
+// The NEC-selected IBM rows and the IBM rows hold the same kanji: each in
+// its own row.
+void BM_UserTextCp932NecSelectedKanjiBesideJapanese(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) {
+        CountCodesBesideJapanese(DecodableCodes(0xED40, 0xEEFC), int(state.range(0)), 93, count);
+    });
+}
+BENCHMARK(BM_UserTextCp932NecSelectedKanjiBesideJapanese)->Apply(BesideJapaneseRows);
+
+void BM_UserTextCp932IbmKanjiBesideJapanese(benchmark::State& state)
+{
+    Report(state, [&state](WrongCount& count) {
+        CountCodesBesideJapanese(DecodableCodes(0xFA40, 0xFC4B), int(state.range(0)), 96, count);
+    });
+}
+BENCHMARK(BM_UserTextCp932IbmKanjiBesideJapanese)->Apply(BesideJapaneseRows);
+
+// 2,000 seeded code page 932 texts whose Japanese is a pair of half-width
+// katakana whose bytes are valid UTF-8 (ﾅｹ is Ź) and, elsewhere, one
+// `partner`: 0 a katakana ァ-ミ, 1 a full-width capital, 2 a symbol or bracket
+// of the first row, 3 a kanji followed by an ASCII letter, 4 a line of one
+// to four kana; in the three forms of the row of the pair and a kanji.
+// Those whose bytes are valid UTF-8 are not counted.
+void BM_UserTextCp932HalfWidthPairAndOther(benchmark::State& state)
+{
+    const QStringList forms = {QStringLiteral("%1\r\n%2"), QStringLiteral("0\t\"%1\"\t0\t\"A\"\t-50\r\n0\t\"%2\"\t0\t\"V\"\t-30\r\n"),
+                               QStringLiteral("var a = \"%1\"; // %2\n")};
+    const Cp932Characters& c = Cp932CharactersByKind();
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    // The characters of code page 932 from `first` to `last`.
+    const auto row = [](uint16_t first, uint16_t last) {
+        QString characters;
+        for (const uint16_t code : DecodableCodes(first, last))
+            characters += QChar(ShiftJisCharToUnicode(code));
+        return characters;
+    };
+    // Those whose trail byte is ASCII: ァ-ミ, Ａ-Ｚ, and 、-×.
+    const QString katakana = row(0x8340, 0x837E);
+    const QString capitals = row(0x8260, 0x8279);
+    const QString symbols = row(0x8141, 0x817E);
+    const int partnerKind = int(state.range(0));
+    Report(state, [&](WrongCount& count) {
+        std::mt19937 random(uint32_t(100 + 3 * partnerKind + state.range(1)));
+        const QString leads = c.halfWidth.mid(0xC2 - 0xA1);
+        const QString trails = c.halfWidth.left(0xBF - 0xA1 + 1);
+        for (int i = 0; i < 2000; ++i) {
+            const QString pair = QString(PickFrom(leads, random)) + PickFrom(trails, random);
+            QString partner;
+            switch (partnerKind) {
+            case 0: partner = PickFrom(katakana, random); break;
+            case 1: partner = PickFrom(capitals, random); break;
+            case 2: partner = PickFrom(symbols, random); break;
+            case 3: partner = QString(PickFrom(random() % 2 ? c.levelOne : c.levelTwo, random)) + PickFrom(letters, random); break;
+            default: partner = RandomList(1 + int(random() % 4), c.kana, random); break;
+            }
+            CountCp932(forms.at(state.range(1)).arg(pair, partner), count);
+        }
+    });
+}
+BENCHMARK(BM_UserTextCp932HalfWidthPairAndOther)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
+    ->ArgNames({"partner", "form"})
+    ->Iterations(1);
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "platform/UserText.h"
 
 #include "platform/AssignedCodes.h"
+#include "platform/CommonHangul.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
+#include "platform/KanjiFrequency.h"
 #include "platform/WrittenIdeographs.h"
 
 #include <algorithm>
@@ -138,6 +140,86 @@ bool IsC1Control(char32_t code)
     return code >= 0x80 && code <= 0x9F;
 }
 
+// The last code of the gaiji this program makes (code page 932 F040-F9FC).
+constexpr char32_t kLastProgramGaiji = 0xE757;
+
+// The first UTF-8 byte of a character.
+uchar Utf8LeadByte(char32_t code)
+{
+    if (code < 0x80)
+        return uchar(code);
+    if (code < 0x800)
+        return uchar(0xC0 | code >> 6);
+    if (code < 0x10000)
+        return uchar(0xE0 | code >> 12);
+    return uchar(0xF0 | code >> 18);
+}
+
+// Whether a code page 932 character is one Japanese text is made of: a kana,
+// or a kanji among those a Japanese dictionary ranks as most used.
+bool IsFrequentJapaneseInCp932(uint16_t shiftJis)
+{
+    const char32_t code = ShiftJisCharToUnicode(shiftJis);
+    return (code >= 0x3041 && code <= 0x30F6) || KanjiFrequencyRank(code) > 0;
+}
+
+bool NearJapaneseOverlaps(char32_t first, char32_t last);
+
+bool IsKanaOrIdeograph(char32_t code)
+{
+    return (code >= 0x3041 && code <= 0x30F6) || IsIdeograph(code);
+}
+
+// A character neither ASCII nor of the blocks of Japanese text.
+bool IsBeyondJapanese(char32_t code)
+{
+    return code >= 0x80 && !NearJapaneseOverlaps(code, code);
+}
+
+// Hangul of U+D000-U+D7FF (UTF-8 lead byte ED) beyond the standard set
+// Korean text is made of: the other syllables and the archaic jamo.
+bool IsRareHangul(char32_t code)
+{
+    return code >= 0xD000 && code <= 0xD7FF && !IsCommonHangulSyllable(code);
+}
+
+// Whether code page 932 reads the bytes of a UTF-8 character (with the first
+// byte of the next one after three bytes) as a gaiji (lead byte F0-F4) or an
+// extension kanji (ED-EE) before a kana or a frequent kanji. The gaiji are
+// what this program makes and the extension kanji are in Japanese names: a
+// code page 932 text holds them beside Japanese far more often than a UTF-8
+// text holds what the same bytes are there: a letter of a historic script,
+// an ideograph beyond the basic plane (no Japanese dictionary ranks one
+// among its frequent kanji), a private-use code of another font or a rare
+// Hangul syllable glued to what reads as a frequent kanji. UTF-8 keeps what
+// it holds more often than the code page 932 reading: emoji and symbols
+// beyond the basic plane; the gaiji this program makes, unless a character
+// of no Japanese block follows (軏削除 reads as a gaiji and a rare Hangul
+// syllable); and the Hangul syllables of the Korean standard set, where code
+// page 932 reads a kanji of the NEC-selected rows, which a Windows program
+// writes in the IBM rows.
+bool ReadsAsGaijiOrExtensionBeforeJapanese(char32_t code, char32_t next)
+{
+    uint16_t first = 0, second = 0;
+    const bool privateUse =
+        code >= 0xE000 && code <= 0xEFFF && (code > kLastProgramGaiji || IsBeyondJapanese(next));
+    if (code >= 0x10000 && !(code >= 0x1F000 && code <= 0x1FBFF)) {
+        first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 12 & 0x3F));
+        second = uint16_t((0x80 | (code >> 6 & 0x3F)) << 8 | 0x80 | (code & 0x3F));
+    } else if (next != 0 && (privateUse || IsRareHangul(code))) {
+        first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 6 & 0x3F));
+        second = uint16_t((0x80 | (code & 0x3F)) << 8 | Utf8LeadByte(next));
+    } else {
+        return false;
+    }
+    if (ShiftJisCharToUnicode(first) == 0)
+        return false;
+    // An ideograph beyond the basic plane is rare, but so is a gaiji before
+    // a rare kanji; other characters here are rarer than either.
+    const char32_t partner = ShiftJisCharToUnicode(second);
+    return IsIdeograph(code) ? IsFrequentJapaneseInCp932(second) : IsKanaOrIdeograph(partner);
+}
+
 bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
 {
     // ASCII, controls included, reads the same both ways.
@@ -149,7 +231,7 @@ bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
         return IsUserTextAsciiLetter(previous) || IsUserTextAsciiLetter(next);
     if (IsPhoneticOrModifierLetter(code))
         return IsIdeograph(previous) || IsIdeograph(next);
-    return false;
+    return ReadsAsGaijiOrExtensionBeforeJapanese(code, next);
 }
 
 char32_t UserTextCodePointAt(QStringView text, qsizetype& at)
@@ -195,14 +277,9 @@ uint16_t Cp932DoubleByteAt(const uchar* data, qsizetype at, qsizetype size)
     return ShiftJisCharToUnicode(code) != 0 ? code : 0;
 }
 
-// The first kanji of JIS level 1; before it lie the kana, symbols and letters.
-constexpr uint16_t kFirstKanjiShiftJis = 0x889F;
-// The last code of JIS X 0208 (the NEC row of symbols lies before it);
-// beyond it lie the IBM extensions and the private use area.
-constexpr uint16_t kLastJisShiftJis = 0xEAA4;
-
-// Whether the bytes read as code page 932 are whole Japanese: ASCII and JIS
-// characters, every byte decoded. Half-width katakana are left out: UTF-8
+// Whether the bytes read as code page 932 are whole Japanese: ASCII and
+// double-byte characters, JIS X 0208, the extension kanji and the gaiji
+// alike, every byte decoded. Half-width katakana are left out: UTF-8
 // continuation bytes read as them, so a UTF-8 text of rare characters would
 // too often pass.
 bool IsWholeJapaneseCp932(const QByteArray& bytes)
@@ -214,8 +291,7 @@ bool IsWholeJapaneseCp932(const QByteArray& bytes)
             ++at;
             continue;
         }
-        const uint16_t code = Cp932DoubleByteAt(data, at, size);
-        if (code == 0 || code > kLastJisShiftJis)
+        if (Cp932DoubleByteAt(data, at, size) == 0)
             return false;
         at += 2;
     }
@@ -664,23 +740,36 @@ bool IsAsciiLetterByteAt(const QByteArray& bytes, qsizetype at)
     return at >= 0 && at < bytes.size() && IsUserTextAsciiLetter(uchar(bytes[at]));
 }
 
+// The first kanji of JIS level 1; before it lie the kana, symbols and letters.
+constexpr uint16_t kFirstKanjiShiftJis = 0x889F;
+// The first UTF-8 lead byte beyond the Latin-1 signs U+0080-U+00BF.
+constexpr uchar kFirstLeadBeyondLatin1Signs = 0xC3;
+
 // Whether the bytes read as code page 932 just as well: every byte decoded,
-// the bad sequence one kanji apart from ASCII letters (a sign or a
-// full-width letter is no such evidence, nor is a kanji glued to a word,
-// which a stray byte inside a word gives), and the rest beyond ASCII pairs
-// of half-width katakana, as in ﾃｪ on one line and 啅 on another. The
-// stray-byte rule leaves such a text to the weighing, where an accented
-// letter inside a Latin word still reads as UTF-8.
+// the bad sequence one JIS character (a kana, a full-width letter, a symbol
+// or a kanji, before an ASCII letter or not) not glued to an ASCII letter
+// before it, which a stray byte inside a word gives, and the rest beyond
+// ASCII pairs of half-width katakana, as in ﾅｹ on one line and マ on
+// another. Beside a kana, a letter or a symbol, a pair that reads as a
+// Latin-1 sign (ﾂｩ as ©, ﾂｰ as °) is no such evidence: UTF-8 text holds
+// those signs, outside any word, far more often than Japanese text holds a
+// pair of ﾂ and a small kana or sign, and a stray byte 81-84 before an ASCII
+// character gives the rest. An accented letter outside a word is no such
+// common thing, and inside a word the weighing keeps it UTF-8. The stray-byte rule leaves such a text to the weighing, where an
+// accented letter inside a Latin word still reads as UTF-8.
 bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8Reading& utf8)
 {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype size = bytes.size();
     const qsizetype kanji = utf8.firstBadStart;
-    if (Cp932DoubleByteAt(data, kanji, size) < kFirstKanjiShiftJis || utf8.firstBadEnd > kanji + 2 ||
-        IsAsciiLetterByteAt(bytes, kanji - 1) || IsAsciiLetterByteAt(bytes, kanji + 2))
+    const uint16_t japanese = Cp932DoubleByteAt(data, kanji, size);
+    if (japanese == 0 || utf8.firstBadEnd > kanji + 2 || IsAsciiLetterByteAt(bytes, kanji - 1))
         return false;
     for (qsizetype at = 0; at < size;) {
-        if (at == kanji || (at + 1 < size && IsHalfWidthPairInCp932(data + at)))
+        if (at == kanji)
+            at += 2;
+        else if (at + 1 < size && IsHalfWidthPairInCp932(data + at) &&
+                 (japanese >= kFirstKanjiShiftJis || data[at] >= kFirstLeadBeyondLatin1Signs))
             at += 2;
         else if (data[at] < 0x80)
             ++at;

@@ -686,3 +686,75 @@ TEST(UserText, LatinWordsWithAStrayByteStayUtf8)
         EXPECT_EQ(DecodeUserText(bytes), w.word.left(w.at) + QChar(QChar::ReplacementCharacter) + w.word.mid(w.at));
     }
 }
+
+// Code page 932 texts whose Japanese goes beyond JIS X 0208 or sits beside
+// a half-width pair read as written: a gaiji or an extension kanji before a
+// kana or a frequent kanji, whose bytes are valid UTF-8 (a letter of a
+// historic script, an ideograph beyond the basic plane, a private-use code
+// of another font); and a half-width katakana pair whose bytes are one UTF-8
+// letter (ﾅｹ is Ź) beside any other JIS character, where UTF-8 reads that
+// character as a stray byte.
+TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten)
+{
+    struct Cp932Text {
+        const char* label;
+        QByteArray bytes;
+        QString text;
+    };
+    const Cp932Text texts[] = {
+        {"a gaiji before a kanji", QByteArray("\xF0\x90\x8A\x8D"), QStringLiteral("\uE04F轄")},
+        {"a gaiji before a hiragana", QByteArray("\xF0\x93\x82\xA0"), QStringLiteral("\uE052あ")},
+        {"a gaiji before a katakana", QByteArray("\xF0\xA5\x83\x8B"), QStringLiteral("\uE064ル")},
+        {"a gaiji of row F4 before a kanji", QByteArray("\xF4\x80\x93\xFA\r\n"), QStringLiteral("\uE32F日\r\n")},
+        {"a NEC-selected kanji before a word", QByteArray("Font \xEE\x96\x8D\xED\x8F\x9C"), QStringLiteral("Font 軏削除")},
+        {"a NEC-selected kanji before a kanji, a rare Hangul syllable in UTF-8", QByteArray("\xED\x80\x89\x41"),
+         QStringLiteral("\uFA10陰")},
+        {"a pair and a katakana", QByteArray("\xC5\xB9\r\n\x83\x7D"), QStringLiteral("ﾅｹ\r\nマ")},
+        {"a pair and a full-width capital", QByteArray("\xC5\xB9\r\n\x82\x60"), QStringLiteral("ﾅｹ\r\nＡ")},
+        {"a pair that reads as ê and a full-width capital", QByteArray("\xC3\xAA\r\n\x82\x60"), QStringLiteral("ﾃｪ\r\nＡ")},
+        {"a pair and a bracket", QByteArray("0\t\"\xC5\xBD\"\t0\t\"\x81\x75\"\t-50\r\n"),
+         QStringLiteral("0\t\"ﾅｽ\"\t0\t\"「\"\t-50\r\n")},
+        {"a pair and a kanji before a letter", QByteArray("\xC5\xB9\r\n\x8C\x5E" "A"), QStringLiteral("ﾅｹ\r\n型A")},
+        {"a pair and a kana line", QByteArray("\xC4\xB2\r\n\x83\x41"), QStringLiteral("ﾄｲ\r\nア")},
+    };
+    for (const Cp932Text& t : texts) {
+        SCOPED_TRACE(t.label);
+        ASSERT_EQ(Cp932::decodeLenient(t.bytes), t.text);
+        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(t.bytes);
+        EXPECT_EQ(decoded.text, t.text);
+        EXPECT_TRUE(decoded.badBytesAt.empty());
+    }
+}
+
+// UTF-8 keeps what it holds more often than code page 932 holds what the
+// same bytes read as there: an emoji that reads as a gaiji before a kanji,
+// an ideograph that reads as a gaiji before a rare kanji, this program's
+// gaiji and Hangul glued to ASCII, and an accented letter and
+// one stray byte where code page 932 would read no half-width pair (à is C3
+// A0) or a kanji glued to the letter before the stray byte.
+TEST(UserText, Utf8KeepsEmojiGaijiHangulAndAStrayByteBesideAccentedLetters)
+{
+    const UserTextSample whole[] = {
+        {"an emoji that reads as a gaiji before a kanji", QStringLiteral("\U0001F44D")},
+        {"an emoji after a kanji", QStringLiteral("完了\U0001F44D")},
+        {"a gaiji of this program before a letter", QStringLiteral("\uE043A")},
+        {"an ideograph beyond the basic plane that reads as a gaiji before a rare kanji", QStringLiteral("\U00020220")},
+        {"Hangul before a letter", QStringLiteral("한Done")},
+        {"Hangul in a template literal", QStringLiteral("x = `파`;")},
+    };
+    for (const UserTextSample& t : whole) {
+        SCOPED_TRACE(t.label);
+        EXPECT_EQ(DecodeUserText(t.text.toUtf8()), t.text);
+    }
+    const QByteArray damaged[] = {
+        QByteArray("voil\xC3\xA0 = \x97{\"x\"}"), QByteArray("\xC3\x80 = \x97{\"x\"}"),
+        QByteArray("\xC4\x80 = \x97{\"x\"}"),     QByteArray("\xC4\xA0 = \x97{\"x\"}"),
+        QByteArray("map\x97{\"\xC2\xA3" "10\"}"),
+    };
+    for (const QByteArray& bytes : damaged) {
+        SCOPED_TRACE(bytes.toHex(' ').constData());
+        const DecodedUserText decoded = DecodeUserTextNotingBadBytes(bytes);
+        EXPECT_EQ(decoded.badBytesAt.size(), 1u);
+        EXPECT_EQ(decoded.text, QString::fromUtf8(bytes));
+    }
+}
