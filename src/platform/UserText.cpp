@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -220,7 +221,11 @@ bool ReadsAsGaijiOrExtensionBeforeJapanese(char32_t code, char32_t next)
     return IsIdeograph(code) ? IsFrequentJapaneseInCp932(second) : IsKanaOrIdeograph(partner);
 }
 
-bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
+// `startsCp932Character`: whether the text's code page 932 reading starts a
+// character at this character's first byte. Only there can code page 932
+// read its bytes as the gaiji or extension kanji they would form: elsewhere
+// the reading is shifted by a byte, and the bytes are no such evidence.
+bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next, bool startsCp932Character)
 {
     // ASCII, controls included, reads the same both ways.
     if (code < 0x80)
@@ -231,7 +236,7 @@ bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
         return IsUserTextAsciiLetter(previous) || IsUserTextAsciiLetter(next);
     if (IsPhoneticOrModifierLetter(code))
         return IsIdeograph(previous) || IsIdeograph(next);
-    return ReadsAsGaijiOrExtensionBeforeJapanese(code, next);
+    return startsCp932Character && ReadsAsGaijiOrExtensionBeforeJapanese(code, next);
 }
 
 char32_t UserTextCodePointAt(QStringView text, qsizetype& at)
@@ -263,9 +268,35 @@ bool AnyCharacterInPlace(QStringView text, Test test)
     }
 }
 
-bool HoldsUnwrittenCharacter(QStringView text)
+qsizetype Utf8LengthOf(char32_t code)
 {
-    return AnyCharacterInPlace(text, IsUnwrittenCharacter);
+    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+// The byte offsets of valid UTF-8 `bytes` at which their code page 932
+// reading starts a character.
+std::vector<bool> Cp932CharacterStarts(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    std::vector<bool> starts(size_t(size) + 1, false);
+    for (qsizetype at = 0; at < size;) {
+        starts[size_t(at)] = true;
+        at += data[at] >= 0x80 && Cp932::isLeadByte(data[at]) ? 2 : 1;
+    }
+    return starts;
+}
+
+// `text` is the UTF-8 reading of `bytes`, every byte valid.
+bool HoldsUnwrittenCharacter(QStringView text, const QByteArray& bytes)
+{
+    const std::vector<bool> cp932Starts = Cp932CharacterStarts(bytes);
+    qsizetype byteAt = 0;
+    return AnyCharacterInPlace(text, [&](char32_t previous, char32_t code, char32_t next) {
+        const bool aligned = size_t(byteAt) < cp932Starts.size() && cp932Starts[size_t(byteAt)];
+        byteAt += Utf8LengthOf(code);
+        return IsUnwrittenCharacter(previous, code, next, aligned);
+    });
 }
 
 // The two-byte character of code page 932 that starts at `at`; 0 when none does.
@@ -819,7 +850,7 @@ DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
     }
     UserTextUtf8Reading utf8 = UserTextFromUtf8(bytes);
     if (utf8.decoded.badBytesAt.empty()) {
-        if (HoldsUnwrittenCharacter(utf8.decoded.text) && IsWholeJapaneseCp932(bytes))
+        if (HoldsUnwrittenCharacter(utf8.decoded.text, bytes) && IsWholeJapaneseCp932(bytes))
             return UserTextFromCp932(bytes);
         return std::move(utf8.decoded);
     }
