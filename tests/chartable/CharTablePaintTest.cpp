@@ -258,3 +258,58 @@ TEST_F(CharTablePixels, AnInstalledFontShowsItsOwnRenderingUntilAGlyphIsEdited)
 }
 
 } // namespace
+
+namespace {
+
+class SingleByteSamples : public CharTablePixels {
+protected:
+    // The sample band above a code's glyph band, as painted.
+    QImage sampleBand(CCharTableWnd& table, uint32_t code)
+    {
+        // Scrolled so that the code's column is in sight, whatever the width.
+        table.layout().m_nLeftColumn = (code & 0xF) >= 8 ? table.layout().m_nColumns : 0;
+        const QRect glyph = GlyphBand(table, code);
+        const int height = table.layout().m_nSampleHeight;
+        return Shot(table).copy(QRect(glyph.left(), glyph.top() - height, glyph.width(), height));
+    }
+    void chooseCodeKind(CCharTableWnd& table, int item)
+    {
+        QComboBox* combo = table.dialogBar()->codeKindCombo();
+        combo->setCurrentIndex(item);
+        emit combo->activated(item);
+        settle();
+    }
+};
+
+// Each byte of a Latin font shows the character the Unicode table shows for
+// it, drawn by the same sample font in the same place: the ASCII, the
+// Windows-1252 and the Latin-1 rows alike.
+TEST_F(SingleByteSamples, EachByteOfALatinFontShowsItsOwnCharacter)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("latin-256.otf"), 0);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    ASSERT_TRUE(table->layout().m_bSampleBandShown);
+    const struct {
+        uint32_t byte, unicode;
+    } cases[] = {{0x41, 0x41}, {0x67, 0x67}, {0x7E, 0x7E}, {0x80, 0x20AC}, {0x8A, 0x160}, {0x99, 0x2122},
+                 {0xA9, 0xA9}, {0xC5, 0xC5}, {0xE9, 0xE9}, {0xFF, 0xFF}};
+    std::vector<QImage> bytes;
+    for (const auto& c : cases)
+        bytes.push_back(sampleBand(*table, c.byte));
+    if (const QByteArray shot = qgetenv("KIVREL_SHOT_DIR"); !shot.isEmpty()) {
+        GlyphBand(*table, 0x40);
+        table->grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/latin-samples.png"));
+    }
+    chooseCodeKind(*table, 2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(QString::number(cases[i].byte, 16).toStdString());
+        const QImage unicode = sampleBand(*table, cases[i].unicode);
+        ASSERT_FALSE(unicode.isNull());
+        EXPECT_GT(Ink(unicode, unicode.rect().adjusted(-3, -3, 3, 3)), 3) << "the Unicode table draws the character";
+        EXPECT_EQ(bytes[i], unicode);
+    }
+}
+
+} // namespace
