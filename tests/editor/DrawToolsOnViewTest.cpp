@@ -9,11 +9,13 @@
 #include "editor/ShapeSizeDlg.h"
 #include "geometry/ContourRegion.h"
 #include "geometry/CutGlyphFreeSelect.h"
+#include "geometry/PointEdits.h"
 #include "geometry/ThickPencil.h"
 #include "platform/ModalRunner.h"
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "common/MenuBarItem.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -783,6 +785,35 @@ TEST_F(DrawOnView, ACutPieceIsMovedCopiedOrDropped)
             EXPECT_EQ(Outline(outline().begin(), outline().begin() + 4), square);
             EXPECT_EQ(Bounds(outline(), 4), (GlyphRect{400, 100, 600, 500}));
         }
+    }
+}
+
+// A piece cut out is the selection, though no point of the outline is
+// selected: 選択解除 is offered for it, from the menu and from its key, and drops it.
+TEST_F(DrawOnView, DeselectIsOfferedForACutPieceAlone)
+{
+    const Outline square = Square(100, 100, 400);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Ctrl+D" : "menu");
+        plant(square);
+        tool(GlyphTool::CutOut);
+        trace({{300, 50}, {600, 50}, {600, 550}, {300, 550}});
+        ASSERT_FALSE(shown().m_Edit->m_CutPiece.empty());
+        ASSERT_FALSE(HasSelectedPoint(outline()));
+        main().OnIdleUpdateCmdUI();
+        QAction* deselect = FindMenuBarItem(*main().menuBar(), {QStringLiteral("編集(&E)"), QStringLiteral("選択解除(&N)")});
+        ASSERT_TRUE(deselect);
+        EXPECT_TRUE(deselect->isEnabled());
+        if (byKey) {
+            QApplication::setActiveWindow(&main());
+            view()->setFocus();
+            QTest::keyClick(view(), Qt::Key_D, Qt::ControlModifier);
+        } else {
+            deselect->trigger();
+        }
+        settle();
+        EXPECT_TRUE(shown().m_Edit->m_CutPiece.empty());
+        EXPECT_EQ(outline(), square);
     }
 }
 
