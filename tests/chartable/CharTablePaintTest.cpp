@@ -386,4 +386,20 @@ TEST_F(SingleByteSamples, AListedByteOfALatinFontShowsItsOwnCharacter)
         table->grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/latin-listed.png"));
 }
 
+// A symbol font's bytes show their keys' characters too: each its own.
+TEST_F(SingleByteSamples, ASymbolFontsBytesShowDifferentCharacters)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("symbol.otf"), 0);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    std::vector<QImage> inks;
+    for (const uint32_t byte : {0x41u, 0x42u, 0x67u, 0x7Du}) {
+        inks.push_back(InkOf(sampleBand(*table, byte)));
+        EXPECT_FALSE(inks.back().isNull()) << byte;
+    }
+    for (size_t i = 1; i < inks.size(); ++i)
+        EXPECT_NE(inks[i], inks[i - 1]) << i;
+}
+
 } // namespace
