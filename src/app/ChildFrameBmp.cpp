@@ -229,6 +229,8 @@ QToolBar* CChildFrameBmp::CreateFontToolBar()
     m_fontSizeBox = size;
     size->setEditable(true);
     size->setInsertPolicy(QComboBox::NoInsert);
+    // A typed size is the size: the box would otherwise finish a typed 2 into 20.
+    size->setCompleter(nullptr);
     size->setToolTip(QStringLiteral("フォントのサイズ"));
     bar->addWidget(size);
     const std::pair<unsigned, const char*> styles[] = {{32956, "太字"}, {32957, "斜体"}, {32958, "下線"}};

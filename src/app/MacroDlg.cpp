@@ -45,6 +45,10 @@ CMacroDlg::CMacroDlg(QWidget* parent) : QDialog(parent)
     m_pNames = new QComboBox(this);
     m_pNames->setEditable(true);
     m_pNames->setInsertPolicy(QComboBox::NoInsert);
+    // The list offers the macros; a typed name is the name asked for, which
+    // the box would otherwise finish into the first macro it begins (Move
+    // into MoveFar, run in its place).
+    m_pNames->setCompleter(nullptr);
     m_pNames->lineEdit()->setMaxLength(260);
     m_pFolder = new QLineEdit(this);
     m_pFolder->setReadOnly(true);

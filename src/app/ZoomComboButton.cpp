@@ -36,6 +36,10 @@ QWidget* CToolBarComboBoxButton::createWidget(QWidget* parent)
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // An editable box finishes the typing with the first item it begins
+    // (20 became 200%, 15 became 150%): a typed zoom is the number typed, and
+    // the list is there to choose from, so nothing completes the text.
+    combo->setCompleter(nullptr);
     combo->setFixedWidth(kComboWidth);
     combo->setMaxVisibleItems(kZoomStepCount);
     combo->setToolTip(toolTip());

@@ -53,7 +53,7 @@ bool IsInstalledDocument(const CKivrelDoc& doc)
 QString ShiftJisText(uint32_t code, bool singleByteFont)
 {
     if (singleByteFont)
-        return QString(QChar(char16_t(Win1252ByteToUnicode(code & 0xFF))));
+        return QString(QChar(char16_t(SingleByteFontChar(code & 0xFF))));
     QByteArray bytes;
     if (code > 0xFF)
         bytes.append(char(code >> 8));
@@ -204,7 +204,10 @@ QString CCharTableWnd::SampleText(const CharTableCell& cell) const
         const uint32_t sjis = kind == CodeKind::Jis ? JisToShiftJis(cell.code) : cell.code;
         if (m_layout.IsPerCellMode() && sjis > 0xFF && fontKind == FontKind::Latin)
             return CodePointsToUtf16(ConvertCodeToUnicode(cell.code, kind, fontKind), 0);
-        const bool singleByte = !m_layout.IsPerCellMode() && (fontKind == FontKind::Latin || fontKind == FontKind::Symbol);
+        // A byte of a Latin or symbol font is its own character in every mode;
+        // a listed code above 0xFF went to Unicode just above.
+        const bool singleByteFont = fontKind == FontKind::Latin || fontKind == FontKind::Symbol;
+        const bool singleByte = singleByteFont && (!m_layout.IsPerCellMode() || sjis <= 0xFF);
         return ShiftJisText(sjis, singleByte);
     }
     if (cell.code <= 31 || (fontKind == FontKind::Symbol && (cell.code < 0xF020 || cell.code > 0xF0FF)))

@@ -40,6 +40,9 @@ CInputCodeDlg::CInputCodeDlg(QWidget* parent, CKivrelDoc* doc) : QDialog(parent)
     m_combo = new QComboBox(this);
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
+    // The history is there to choose from: left to itself the box would
+    // finish a typed 1 into an entry 12, and OK would take that.
+    m_combo->setCompleter(nullptr);
     m_combo->setMinimumWidth(160);
     SetLabelBuddy(label, m_combo);
     dataRow->addWidget(label);

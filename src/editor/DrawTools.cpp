@@ -4,6 +4,7 @@
 #include "geometry/ContourNavigation.h"
 #include "geometry/ContourRegion.h"
 #include "geometry/FreehandStroke.h"
+#include "geometry/PointDeletion.h"
 
 #include <algorithm>
 #include <climits>
@@ -76,6 +77,22 @@ bool CloseLastContour(std::vector<CGlyphPoint>& outline)
     }
     outline.back().flags |= PointFlag::ContourEnd;
     return true;
+}
+
+bool IsOnOpenPath(const std::vector<CGlyphPoint>& outline, int index)
+{
+    return IsLastContourOpen(outline) && index >= FindLastContourStart(outline) && index < int(outline.size());
+}
+
+void EndCutPath(std::vector<CGlyphPoint>& outline)
+{
+    if (!IsLastContourOpen(outline))
+        return;
+    const int start = FindLastContourStart(outline);
+    if (ContourStepCount(outline, start, int(outline.size()) - 1) < 3)
+        outline.erase(outline.begin() + start, outline.end());
+    else
+        CloseLastContour(outline);
 }
 
 double TraceLength(const std::vector<QPoint>& trace)

@@ -40,6 +40,14 @@ int LastContourSize(const std::vector<CGlyphPoint>& outline);
 // the contour has fewer than three points.
 bool CloseLastContour(std::vector<CGlyphPoint>& outline);
 
+// Whether point `index` belongs to an open last contour, the path being drawn.
+bool IsOnOpenPath(const std::vector<CGlyphPoint>& outline, int index);
+// Ends an open last contour that the eraser cut: the next click starts a new
+// contour, so what is left is finished here. Left with fewer than three steps
+// round it, it goes, as a closed contour cut that short goes, rather than be
+// kept as a contour of no area the user never drew; otherwise it is closed.
+void EndCutPath(std::vector<CGlyphPoint>& outline);
+
 // The length of a trace, point to point.
 double TraceLength(const std::vector<QPoint>& trace);
 

@@ -291,7 +291,10 @@ void CMouseController::EraserPress(CCharData& glyph, int index)
 {
     m_bErased = false;
     if (index >= 0) {
+        const bool cutsPath = IsOnOpenPath(glyph.m_Outline, index);
         DeleteSelectedPoint(glyph.m_Outline, index);
+        if (cutsPath)
+            EndCutPath(glyph.m_Outline);
         m_bErased = true;
         if (!IsLastContourOpen(glyph.m_Outline))
             glyph.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
@@ -307,15 +310,20 @@ void CMouseController::EraserMove(CCharData& glyph, const MouseInput& in)
     for (uint16_t i : CollectPointsAt(outline, scale.zoom, in.logical, PixelBox(scale, 3)))
         outline[i].flags |= PointFlag::Selected;
     bool erased = false;
+    bool cutPath = false;
     for (auto it = outline.begin(); (it = std::find_if(outline.begin(), outline.end(), [](const CGlyphPoint& q) {
                                          return q.HasFlag(PointFlag::Selected);
                                      })) != outline.end();) {
         it->flags &= uint16_t(~PointFlag::Selected);
-        DeleteSelectedPoint(outline, int(it - outline.begin()));
+        const int index = int(it - outline.begin());
+        cutPath = cutPath || IsOnOpenPath(outline, index);
+        DeleteSelectedPoint(outline, index);
         erased = true;
     }
     if (!erased)
         return;
+    if (cutPath)
+        EndCutPath(outline);
     if (!IsLastContourOpen(outline))
         glyph.m_Edit.Set(&CharEditState::m_bStartNewContour, 1);
     m_bErased = true;

@@ -127,9 +127,7 @@ void RemoveIfDegenerate(std::vector<CGlyphPoint>& outline, int start)
     const int end = FindContourEnd(outline, start);
     if (end < 0)
         return;
-    int steps = Coincide(outline[end], outline[start]) ? 0 : 1;
-    for (int i = start + 1; i <= end; ++i)
-        steps += Coincide(outline[i], outline[i - 1]) ? 0 : 1;
+    const int steps = ContourStepCount(outline, start, end);
     if (steps < 3)
         outline.erase(outline.begin() + start, outline.begin() + end + 1);
     else if (steps == 3)
@@ -137,6 +135,14 @@ void RemoveIfDegenerate(std::vector<CGlyphPoint>& outline, int start)
 }
 
 } // namespace
+
+int ContourStepCount(const std::vector<CGlyphPoint>& outline, int start, int end)
+{
+    int steps = Coincide(outline[end], outline[start]) ? 0 : 1;
+    for (int i = start + 1; i <= end; ++i)
+        steps += Coincide(outline[i], outline[i - 1]) ? 0 : 1;
+    return steps;
+}
 
 void DeleteSelectedPoint(std::vector<CGlyphPoint>& outline, int i)
 {

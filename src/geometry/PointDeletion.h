@@ -14,3 +14,8 @@
 // with fewer than three distinct steps is deleted. Nothing for an index
 // outside the outline.
 void DeleteSelectedPoint(std::vector<CGlyphPoint>& outline, int i);
+
+// The distinct steps round the contour from `start` to `end` taken as closed:
+// a point where the one before it lies counts once. Fewer than three enclose
+// nothing.
+int ContourStepCount(const std::vector<CGlyphPoint>& outline, int start, int end);

@@ -64,9 +64,9 @@ uint32_t ByteCodeToUnicode(uint32_t c, int fontKind, MultiByteToUnicode multiByt
     if (fontKind == FontKind::Symbol)
         return c >= 0x20 && c <= 0xFF ? 0xF000 + c : multiByte(c);
     if (fontKind == FontKind::Latin) {
-        if (const uint32_t unicode = Win1252ByteToUnicode(c))
-            return unicode;
-        return c >= 1 && c <= 0xFF ? c : multiByte(c);
+        if (c >= 1 && c <= 0xFF)
+            return SingleByteFontChar(c);
+        return multiByte(c);
     }
     if (c < 0x80)
         return c;
@@ -98,6 +98,15 @@ uint32_t Win1252ByteToUnicode(uint32_t byte)
             return pair.unicode;
     }
     return 0;
+}
+
+uint32_t SingleByteFontChar(uint32_t byte)
+{
+    if (byte > 0xFF)
+        return 0;
+    if (const uint32_t unicode = Win1252ByteToUnicode(byte))
+        return unicode;
+    return byte;
 }
 
 uint32_t UnicodeToWin1252Byte(uint32_t code)

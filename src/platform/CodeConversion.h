@@ -31,6 +31,10 @@ uint32_t ConvertCodeToUnicode(uint32_t code, int codeKind, int fontKind);
 // Windows-1252 bytes 0x80-0x9F that are not C1 controls (0x8E and 0x9E are
 // left out: they stay U+008E and U+009E like every other byte).
 uint32_t Win1252ByteToUnicode(uint32_t byte);
+// The character a byte of a single-byte (Latin or symbol) font stands for:
+// the table's for the bytes it remaps, the byte itself for every other (ASCII
+// and Latin-1); 0 for a value that is no byte.
+uint32_t SingleByteFontChar(uint32_t byte);
 uint32_t UnicodeToWin1252Byte(uint32_t code);
 
 // Shift-JIS to JIS X 0208; the IBM extensions (lead bytes 0xFA-0xFC) first

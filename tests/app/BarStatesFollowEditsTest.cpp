@@ -7,6 +7,8 @@
 
 #include "common/MainWindowFixture.h"
 
+#include <QTest>
+
 namespace {
 
 constexpr unsigned kCopy = 57634;
@@ -50,6 +52,29 @@ TEST_F(BarStatesFollowEdits, EachIdleUpdateSeesTheSelectionAndTheContoursOfTheMo
         EXPECT_EQ(enabledOnBar(kDelete), s.erase);
         EXPECT_EQ(enabledOnBar(kGlue), s.glue);
     }
+}
+
+// A key asks its command's state at the moment it is pressed, outside any
+// round of updates: keys pressed one after the other, with no idle moment
+// between, each see the selection the key before made.
+TEST_F(BarStatesFollowEdits, AKeyRightAfterASelectionChangeSeesTheNewSelection)
+{
+    CCharData& shown = m_doc->m_CharData[size_t(view()->GetShownGlyph())];
+    ASSERT_FALSE(shown.m_Outline.empty());
+    const std::vector<CGlyphPoint> opened = shown.m_Outline;
+    QApplication::setActiveWindow(&main());
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Delete); // nothing selected: nothing to delete
+    EXPECT_EQ(shown.m_Outline, opened);
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_Delete);
+    EXPECT_TRUE(shown.m_Outline.empty());
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(shown.m_Outline.size(), opened.size());
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_Delete);
+    EXPECT_EQ(shown.m_Outline.size(), opened.size()) << "deselected before the delete";
 }
 
 } // namespace

@@ -491,6 +491,30 @@ TEST_F(BitmapSelectionView, TheFontBarShowsTheViewsFontWithTheFacesSizesAndTips)
     EXPECT_EQ(view->m_textFont.points, 11);
 }
 
+// A size typed is the size set, when it begins sizes of the list as well
+// (2 of 20, 3 of 36): the list offers them, it does not finish the typing.
+TEST_F(BitmapSelectionView, ATypedFontSizeIsTheNumberTyped)
+{
+    ASSERT_TRUE(open(100, 100));
+    command(32950);
+    drag({{10, 90}, {60, 80}});
+    ASSERT_TRUE(frame->fontToolBar()->isVisible());
+    frame->fontNameBox()->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+    QComboBox* sizes = frame->fontSizeBox();
+    ASSERT_GE(sizes->findText(QStringLiteral("20")), 0);
+    ASSERT_GE(sizes->findText(QStringLiteral("36")), 0);
+    for (const int typed : {2, 3, 1}) {
+        SCOPED_TRACE(typed);
+        QTest::mouseClick(sizes->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sizes->hasFocus(); }));
+        QTest::keyClick(sizes, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(sizes, QString::number(typed));
+        EXPECT_EQ(sizes->currentText(), QString::number(typed));
+        QTest::keyClick(sizes, Qt::Key_Return);
+        EXPECT_EQ(view->m_textFont.points, typed);
+    }
+}
+
 TEST_F(BitmapSelectionView, TheStyleButtonsShowTheStoredStyleAndAClickTogglesFromIt)
 {
     WriteSettingDword(QStringLiteral("FontBitmapView"), QStringLiteral("TextFontIsBold"), 1);

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -323,6 +324,39 @@ TEST_F(GlyphFrameCommands, EnteringAnItemsTextZoomsOnce)
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(zoom() - ZoomComboPercent(item) / 100.0) < 1e-9; })) << zoom();
     QCoreApplication::processEvents();
     EXPECT_EQ(triggered, 1);
+}
+
+// What the user typed is the zoom asked for, when it is the start of items
+// of the list as well (20 of 200%, 15 of 150%): the list offers its items,
+// it does not finish the typing. Leaving the box applies nothing, and the box
+// shows the view's zoom again rather than an item the typing began.
+TEST_F(GlyphFrameCommands, ATypedZoomIsTheNumberTypedNotAnItemItBegins)
+{
+    QComboBox* combo = main().bars().viewBar->zoomCombo()->comboBoxes().value(0);
+    ASSERT_TRUE(combo && combo->isVisible());
+    main().OnIdleUpdateCmdUI();
+    ASSERT_TRUE(combo->findText(QStringLiteral("200%")) >= 0 && combo->findText(QStringLiteral("150%")) >= 0);
+    const ZoomLimits& limits = view()->m_zoomLimits;
+    for (const char* typed : {"20", "15", "2", "1", "10", "30", "25", "100", "12"}) {
+        SCOPED_TRACE(typed);
+        const double asked = std::clamp(QByteArray(typed).toInt() / 100.0, limits.Lowest(), limits.Highest());
+        zoomTo(0.41);
+        clickIntoAndSelectAll(*combo);
+        QTest::keyClicks(combo, QString::fromUtf8(typed));
+        EXPECT_EQ(combo->currentText(), QString::fromUtf8(typed));
+        QTest::keyClick(combo, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(zoom() - asked) < 1e-9; })) << zoom();
+        EXPECT_EQ(combo->currentText(), QString::fromUtf8(typed));
+
+        zoomTo(0.41);
+        clickIntoAndSelectAll(*combo);
+        QTest::keyClicks(combo, QString::fromUtf8(typed));
+        view()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->hasFocus(); }));
+        main().OnIdleUpdateCmdUI();
+        EXPECT_DOUBLE_EQ(zoom(), 0.41);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("41%"));
+    }
 }
 
 class WallpaperFiles : public GlyphFrameCommands {

@@ -133,6 +133,28 @@ QString MacroCheckingItsText(const QString& literal, const QString& written)
         .arg(literal, escaped);
 }
 
+// The name typed is the macro asked for, when it begins the name of another:
+// the list of names offers them, it does not finish the typing.
+TEST_F(MacroCommands, TheNameTypedIsAskedForNotANameItBegins)
+{
+    const int left = main().frameGeometry().left();
+    writeMacro("MoveFar.js", "function Main() { Application.Left = 90; }\n");
+    ModalRunner<CMacroDlg>::Install([](CMacroDlg& dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.NameBox()->setFocus();
+        if (!QTest::qWaitFor([&] { return dialog.NameBox()->hasFocus(); }))
+            return int(QDialog::Rejected);
+        dialog.NameBox()->setEditText(QString());
+        QTest::keyClicks(dialog.NameBox(), QStringLiteral("Move"));
+        dialog.OnRun();
+        return dialog.result();
+    });
+    main().RunCommand(kMacro);
+    EXPECT_EQ(main().frameGeometry().left(), left);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("マクロ「Move」は存在しません")));
+}
+
 // A macro an older editor saved in code page 932 runs with its Japanese
 // text as written: the whole hiragana table and a row of JIS kanji in one
 // string, compared in the script with the same characters as escapes.

@@ -258,3 +258,148 @@ TEST_F(CharTablePixels, AnInstalledFontShowsItsOwnRenderingUntilAGlyphIsEdited)
 }
 
 } // namespace
+
+namespace {
+
+// The dark part of a sample band, its frame lines left out; null without ink.
+QImage InkOf(const QImage& band)
+{
+    QRect ink;
+    for (int y = 2; y < band.height() - 2; ++y)
+        for (int x = 2; x < band.width() - 2; ++x)
+            if (qGray(band.pixel(x, y)) < 100)
+                ink |= QRect(x, y, 1, 1);
+    return ink.isEmpty() ? QImage() : band.copy(ink);
+}
+
+// The mean difference of grey over the area two images share.
+int MeanGreyDifference(const QImage& a, const QImage& b)
+{
+    const int w = std::min(a.width(), b.width());
+    const int h = std::min(a.height(), b.height());
+    long sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return int(sum / std::max(1, w * h));
+}
+
+class SingleByteSamples : public CharTablePixels {
+protected:
+    // The sample band above a code's glyph band, as painted.
+    QImage sampleBand(CCharTableWnd& table, uint32_t code)
+    {
+        // Scrolled so that the code's column is in sight, whatever the width.
+        table.layout().m_nLeftColumn = (code & 0xF) >= 8 ? table.layout().m_nColumns : 0;
+        const QRect glyph = GlyphBand(table, code);
+        const int height = table.layout().m_nSampleHeight;
+        return Shot(table).copy(QRect(glyph.left(), glyph.top() - height, glyph.width(), height));
+    }
+    void chooseCodeKind(CCharTableWnd& table, int item)
+    {
+        QComboBox* combo = table.dialogBar()->codeKindCombo();
+        combo->setCurrentIndex(item);
+        emit combo->activated(item);
+        settle();
+    }
+};
+
+// Each byte of a Latin font shows the character the Unicode table shows for
+// it, drawn by the same sample font in the same place: the ASCII, the
+// Windows-1252 and the Latin-1 rows alike.
+TEST_F(SingleByteSamples, EachByteOfALatinFontShowsItsOwnCharacter)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("latin-256.otf"), 0);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    ASSERT_TRUE(table->layout().m_bSampleBandShown);
+    const struct {
+        uint32_t byte, unicode;
+    } cases[] = {{0x41, 0x41}, {0x67, 0x67}, {0x7E, 0x7E}, {0x80, 0x20AC}, {0x8A, 0x160}, {0x99, 0x2122},
+                 {0xA9, 0xA9}, {0xC5, 0xC5}, {0xE9, 0xE9}, {0xFF, 0xFF}};
+    std::vector<QImage> bytes;
+    for (const auto& c : cases)
+        bytes.push_back(sampleBand(*table, c.byte));
+    if (const QByteArray shot = qgetenv("KIVREL_SHOT_DIR"); !shot.isEmpty()) {
+        GlyphBand(*table, 0x40);
+        table->grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/latin-samples.png"));
+    }
+    chooseCodeKind(*table, 2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(QString::number(cases[i].byte, 16).toStdString());
+        const QImage unicode = sampleBand(*table, cases[i].unicode);
+        ASSERT_FALSE(unicode.isNull());
+        EXPECT_GT(Ink(unicode, unicode.rect().adjusted(-3, -3, 3, 3)), 3) << "the Unicode table draws the character";
+        EXPECT_EQ(bytes[i], unicode);
+    }
+}
+
+
+// The same in the list of created and open characters: a listed byte of a
+// Latin font shows its own character, not the code page 932 reading of it.
+TEST_F(SingleByteSamples, AListedByteOfALatinFontShowsItsOwnCharacter)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("latin-256.otf"), 2);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    const struct {
+        uint32_t byte, unicode;
+    } cases[] = {{0x41, 0x41}, {0x80, 0x20AC}, {0xB5, 0xB5}, {0xE9, 0xE9}};
+    std::vector<QImage> unicode;
+    for (const auto& c : cases)
+        unicode.push_back(sampleBand(*table, c.unicode));
+    for (const auto& c : cases)
+        m_doc->ShowGlyph({1, c.unicode, CodeKind::Unicode, 0, 0xFFFF});
+    settle();
+    chooseCodeKind(*table, 0);
+    ASSERT_TRUE(table->OnCmdMsg(33114, CmdCode::Command, nullptr)); // 作成文字のみ表示, from the bar's menu
+    settle();
+    ASSERT_TRUE(table->layout().m_bDispOnlyCreatedChar);
+    ASSERT_GE(table->layout().m_createdCodes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(QString::number(cases[i].byte, 16).toStdString());
+        CCharTableLayout& layout = table->layout();
+        QImage listed;
+        for (int row = 0; row < layout.m_nRowCount && listed.isNull(); ++row)
+            for (int column = 0; column < layout.m_nColumns && listed.isNull(); ++column)
+                if (layout.CellAt(column, row).present && layout.CellAt(column, row).code == cases[i].byte) {
+                    layout.m_nTopRow = row;
+                    table->UpdateScrollBars();
+                    const QRect cell = table->CellRect(column, row);
+                    listed = Shot(*table).copy(QRect(cell.left(), cell.top(), layout.m_nCellWidth, layout.m_nSampleHeight));
+                }
+        ASSERT_FALSE(listed.isNull()) << "listed";
+        // The cells of the list are of another width: the characters are
+        // compared by their ink, to within the antialiasing of another offset.
+        const QImage a = InkOf(listed);
+        const QImage b = InkOf(unicode[i]);
+        ASSERT_FALSE(b.isNull()) << "the Unicode table draws the character";
+        ASSERT_FALSE(a.isNull()) << "the list draws a character";
+        EXPECT_LE(std::abs(a.width() - b.width()), 1);
+        EXPECT_LE(std::abs(a.height() - b.height()), 1);
+        EXPECT_LT(MeanGreyDifference(a, b), 24);
+
+    }
+    if (const QByteArray shot = qgetenv("KIVREL_SHOT_DIR"); !shot.isEmpty())
+        table->grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/latin-listed.png"));
+}
+
+// A symbol font's bytes show their keys' characters too: each its own.
+TEST_F(SingleByteSamples, ASymbolFontsBytesShowDifferentCharacters)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("symbol.otf"), 0);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    std::vector<QImage> inks;
+    for (const uint32_t byte : {0x41u, 0x42u, 0x67u, 0x7Du}) {
+        inks.push_back(InkOf(sampleBand(*table, byte)));
+        EXPECT_FALSE(inks.back().isNull()) << byte;
+    }
+    for (size_t i = 1; i < inks.size(); ++i)
+        EXPECT_NE(inks[i], inks[i - 1]) << i;
+}
+
+} // namespace

@@ -192,3 +192,28 @@ TEST_F(InputCodeDialog, ALatinFontOffersNoVerticalForms)
 }
 
 } // namespace
+
+namespace {
+
+// The history offers its entries; what is typed is still what is entered,
+// when it is the start of an entry too.
+TEST_F(InputCodeDialog, TypedTextIsNotCompletedFromTheHistory)
+{
+    ASSERT_EQ(Enter(CodeKind::Cid, QStringLiteral("12"))->result(), QDialog::Accepted);
+    CInputCodeDlg dialog(nullptr, m_doc.get());
+    dialog.m_nInputKind = CodeKind::Cid;
+    dialog.OnInitDialog();
+    ASSERT_GE(dialog.combo()->findText(QStringLiteral("12")), 0);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.combo()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.combo()->hasFocus(); }));
+    dialog.combo()->setEditText(QString());
+    QTest::keyClicks(dialog.combo(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.combo()->currentText(), QStringLiteral("1"));
+    QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->buttons().front(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_nCode, 1u);
+}
+
+} // namespace

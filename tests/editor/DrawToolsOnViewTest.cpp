@@ -9,13 +9,18 @@
 #include "editor/ShapeSizeDlg.h"
 #include "geometry/ContourRegion.h"
 #include "geometry/CutGlyphFreeSelect.h"
+#include "geometry/PointEdits.h"
 #include "geometry/ThickPencil.h"
 #include "platform/ModalRunner.h"
 
+#include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "common/MenuBarItem.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -478,6 +483,99 @@ TEST_F(DrawOnView, ErasingTheLastOpenPointStartsANewContourNext)
     }
 }
 
+// A path drawn with the line tool, cut by the eraser: the next line click
+// starts a new contour, and what the eraser left is a finished contour, or
+// nothing where fewer than three points remain.
+TEST_F(DrawOnView, AfterTheEraserCutsAPathTheNextLineClickStartsANewContour)
+{
+    const std::vector<QPoint> path4 = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
+    const std::vector<QPoint> path3 = {{100, 100}, {300, 100}, {300, 300}};
+    const Outline square = Square(450, 100, 100);
+    struct Case {
+        const char* what;
+        std::vector<QPoint> path;
+        QPoint erase;
+        bool drag;
+        Outline left; // of the path, after the square
+    } cases[] = {
+        {"the end of four", path4, {100, 300}, false,
+         {CGlyphPoint(100, 100, S), CGlyphPoint(300, 100, On), CGlyphPoint(300, 300, E)}},
+        {"a middle point of four", path4, {300, 100}, false,
+         {CGlyphPoint(100, 100, S), CGlyphPoint(300, 300, On), CGlyphPoint(100, 300, E)}},
+        {"the end of four, dragged over", path4, {100, 300}, true,
+         {CGlyphPoint(100, 100, S), CGlyphPoint(300, 100, On), CGlyphPoint(300, 300, E)}},
+        {"the end of three", path3, {300, 300}, false, {}},
+        {"the start of three", path3, {100, 100}, false, {}},
+        {"the end of three, dragged over", path3, {300, 300}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant(square);
+        run(kLineTool);
+        for (const QPoint& p : c.path)
+            click(p.x(), p.y());
+        ASSERT_EQ(outline().size(), square.size() + c.path.size());
+        tool(GlyphTool::Eraser);
+        if (c.drag) {
+            press(650, 650);
+            moveTo(c.erase.x(), c.erase.y());
+            release(c.erase.x(), c.erase.y());
+        } else {
+            click(c.erase.x(), c.erase.y());
+        }
+        EXPECT_EQ(outline(), Join(square, c.left));
+        EXPECT_TRUE(IsOutlineWellFormed(outline()));
+        run(kLineTool);
+        click(600, 600);
+        click(650, 600);
+        EXPECT_EQ(outline(), Join(Join(square, c.left), {CGlyphPoint(600, 600, S), CGlyphPoint(650, 600, On)}));
+    }
+}
+
+// Kept or dropped by the save as the view shows it: a two-point line the
+// user drew is written and read back; the stub the eraser would have left of
+// a three-point path is gone before the save.
+TEST_F(DrawOnView, ASavedGlyphKeepsTheTwoPointLineDrawnButNoStubTheEraserLeft)
+{
+    const int glyph = view()->m_nGlyph;
+    const Outline square = Square(450, 100, 100);
+    struct Case {
+        const char* what;
+        bool erase;
+        std::vector<QPoint> expected; // on-curve points of the second contour, none for no contour
+    } cases[] = {
+        {"drawn as two points", false, {{100, 100}, {300, 100}}},
+        {"three points, one erased", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant(square);
+        run(kLineTool);
+        click(100, 100);
+        click(300, 100);
+        if (c.erase) {
+            click(300, 300);
+            tool(GlyphTool::Eraser);
+            click(300, 300);
+        }
+        tool(GlyphTool::Select);
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("saved.otf"));
+        ASSERT_TRUE(m_doc->OnSaveDocument(saved));
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const FreeTypeOutlineFace face(file.readAll());
+        std::vector<CGlyphPoint> points;
+        std::vector<int> ends;
+        ASSERT_TRUE(face.RawPoints(glyph, points, ends));
+        ASSERT_EQ(ends.size(), c.expected.empty() ? 1u : 2u);
+        std::vector<QPoint> second;
+        for (size_t i = size_t(ends[0]) + 1; i < points.size(); ++i)
+            second.emplace_back(int(points[i].x), int(points[i].y));
+        EXPECT_EQ(second, c.expected);
+    }
+}
+
 // ---- Pencil and thick pencil ----
 
 TEST_F(DrawOnView, APencilStrokeFromTheEndOfAnOpenContourContinuesIt)
@@ -687,6 +785,35 @@ TEST_F(DrawOnView, ACutPieceIsMovedCopiedOrDropped)
             EXPECT_EQ(Outline(outline().begin(), outline().begin() + 4), square);
             EXPECT_EQ(Bounds(outline(), 4), (GlyphRect{400, 100, 600, 500}));
         }
+    }
+}
+
+// A piece cut out is the selection, though no point of the outline is
+// selected: 選択解除 is offered for it, from the menu and from its key, and drops it.
+TEST_F(DrawOnView, DeselectIsOfferedForACutPieceAlone)
+{
+    const Outline square = Square(100, 100, 400);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Ctrl+D" : "menu");
+        plant(square);
+        tool(GlyphTool::CutOut);
+        trace({{300, 50}, {600, 50}, {600, 550}, {300, 550}});
+        ASSERT_FALSE(shown().m_Edit->m_CutPiece.empty());
+        ASSERT_FALSE(HasSelectedPoint(outline()));
+        main().OnIdleUpdateCmdUI();
+        QAction* deselect = FindMenuBarItem(*main().menuBar(), {QStringLiteral("編集(&E)"), QStringLiteral("選択解除(&N)")});
+        ASSERT_TRUE(deselect);
+        EXPECT_TRUE(deselect->isEnabled());
+        if (byKey) {
+            QApplication::setActiveWindow(&main());
+            view()->setFocus();
+            QTest::keyClick(view(), Qt::Key_D, Qt::ControlModifier);
+        } else {
+            deselect->trigger();
+        }
+        settle();
+        EXPECT_TRUE(shown().m_Edit->m_CutPiece.empty());
+        EXPECT_EQ(outline(), square);
     }
 }
 
