@@ -87,12 +87,13 @@ void ShowFolderCannotBeShown(const QString& initialPath, int cause)
     QString causeText;
     if (temporaryFolder.isEmpty())
         causeText = QStringLiteral("一時フォルダー (環境変数 TMPDIR「%1」) がない")
-                        .arg(FileNameForDisplay(qEnvironmentVariable("TMPDIR")));
+                        .arg(FileNameForDisplay(FileNameFromBytes(qgetenv("TMPDIR"))));
     else
         GetFileExceptionCauseText(FileException::CauseFromErrno(cause), causeText);
     KvMessageBox(QStringLiteral("保存先のフォルダー「%1」をダイアログに表示できないため、保存できません。\n"
                                 "このフォルダーの名前は UTF-8 ではないので、一時フォルダー%2に置くリンクを通して表示しますが、"
-                                "そのリンクを作れませんでした。\n原因：%3")
+                                "そのリンクを作れませんでした。\n原因：%3\n"
+                                "書き込める一時フォルダーを環境変数 TMPDIR に指定して、起動し直してください。")
                      .arg(FileNameForDisplay(folder),
                           temporaryFolder.isEmpty() ? QString() : QStringLiteral("「%1」").arg(temporaryFolder),
                           causeText),
