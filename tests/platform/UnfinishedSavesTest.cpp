@@ -249,9 +249,10 @@ protected:
     QStringList m_ownLeftovers;
 };
 
-// A dead copy's list holds, beside the leftovers of a save and of a dialog it
-// had under way, lines put there by hand, by another program or by damage:
-// they name a user's folder holding only links, leftovers of ours reached
+// A dead copy's list holds, beside the leftovers of the saves and the dialog
+// it had under way (one save through a linked folder), lines put there by
+// hand, by another program or by damage: they name a user's folder holding
+// only links, a file and a folder that look like ours but are reached
 // through ".." or through a linked folder, and files named as a save names
 // its new file that no save of ours made beside its target. The start
 // removes our own leftovers and leaves everything else as it was.
@@ -259,41 +260,40 @@ TEST_F(HostileListTest, TheStartRemovesOnlyWhatThisProgramMade)
 {
     const QByteArray home = m_base + "/home";
     const QByteArray temporary = m_base + "/tmp";
-    const QByteArray& bytesFolder = m_bytesFolder;
     ASSERT_EQ(::mkdir((home + "/sub").constData(), 0700), 0);
     ASSERT_EQ(::symlink((home + "/fonts").constData(), (home + "/linked").constData()), 0);
     ASSERT_EQ(::symlink(temporary.constData(), (home + "/linked-tmp").constData()), 0);
 
-    // Leftovers of ours, each also listed by hand another way.
     QByteArray list = KilledDuringSave(FileNameFromBytes(home + "/fonts/font.otf"));
-    list += KilledWithDialogOpen(FileNameFromBytes(bytesFolder));
-    const QByteArray ownPartial = FileNameToBytes(m_ownLeftovers[0]);
-    const QByteArray ownPrivate = FileNameToBytes(m_ownLeftovers[1]);
-    const QByteArray partialName = ownPartial.mid(ownPartial.lastIndexOf('/') + 1);
-    const QByteArray privateName = ownPrivate.mid(ownPrivate.lastIndexOf('/') + 1);
+    list += KilledDuringSave(FileNameFromBytes(home + "/linked/other.otf"));
+    list += KilledWithDialogOpen(FileNameFromBytes(m_bytesFolder));
     const auto record = [](const QByteArray& temporaryFile, const QByteArray& target) {
         return temporaryFile + '\0' + target + '\n';
     };
 
     // Everything a hostile line names, made as such a line would find it.
     const QByteArray userLinks = home + "/Documents/kivrel-mylnks";
-    ASSERT_EQ(::mkdir(userLinks.constData(), 0700), 0);
-    ASSERT_EQ(::symlink((home + "/fonts").constData(), (userLinks + "/fonts").constData()), 0);
+    const QByteArray lookalikeFolder = temporary + "/kivrel-Zx98Cv";
+    for (const QByteArray& folder : {userLinks, lookalikeFolder}) {
+        ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+        ASSERT_EQ(::symlink((home + "/fonts").constData(), (folder + "/fonts").constData()), 0);
+    }
     const QByteArray dotted = home + "/.vimrc.backup";
-    const QByteArray dottedElsewhere = home + "/fonts/.kana.otf.Ab12Cd";
+    const QByteArray lookalikeFile = home + "/fonts/.kana.otf.Qw12Er";
     const QByteArray besideOther = home + "/.font.otf.Zz99Yy";
-    for (const QByteArray& file : {dotted, dottedElsewhere, besideOther})
+    for (const QByteArray& file : {dotted, lookalikeFile, besideOther})
         ASSERT_TRUE(WriteBytesPath(file, "the user's"));
     const QList<QByteArray> hostile = {
         userLinks + '\n',
-        temporary + "/../tmp/" + privateName + '\n',
-        home + "/linked-tmp/" + privateName + '\n',
-        record(home + "/sub/../fonts/" + partialName, home + "/sub/../fonts/font.otf"),
-        record(home + "/linked/" + partialName, home + "/linked/font.otf"),
+        temporary + "/../tmp/kivrel-Zx98Cv\n",
+        home + "/linked-tmp/kivrel-Zx98Cv\n",
+        record(home + "/sub/../fonts/.kana.otf.Qw12Er", home + "/sub/../fonts/kana.otf"),
+        record(home + "/linked/.kana.otf.Qw12Er", home + "/linked/kana.otf"),
         dotted + '\n',
+        lookalikeFile + '\n',
         record(dotted, home + "/fonts/vimrc"),
         record(dotted, home + "/vim"),
-        record(dottedElsewhere, home + "/sub/kana.otf"),
+        record(lookalikeFile, home + "/sub/kana.otf"),
         record(besideOther, home + "/other.otf"),
         record(home, home + "/x"),
         QByteArray("\0\n"),
@@ -304,12 +304,13 @@ TEST_F(HostileListTest, TheStartRemovesOnlyWhatThisProgramMade)
     Write(ListOf(kDead), list);
 
     EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), m_ownLeftovers);
-    EXPECT_FALSE(Present(ownPartial));
-    EXPECT_FALSE(Present(ownPrivate));
-    EXPECT_TRUE(Present(userLinks + "/fonts"));
-    for (const QByteArray& file : {dotted, dottedElsewhere, besideOther})
+    for (const QString& own : m_ownLeftovers)
+        EXPECT_FALSE(Present(FileNameToBytes(own))) << own.toStdString();
+    for (const QByteArray& folder : {userLinks, lookalikeFolder})
+        EXPECT_TRUE(Present(folder + "/fonts")) << folder.toStdString();
+    for (const QByteArray& file : {dotted, lookalikeFile, besideOther})
         EXPECT_EQ(ReadBytesPath(file), QByteArray("the user's")) << file.toStdString();
-    EXPECT_TRUE(Present(bytesFolder + "/font.otf"));
+    EXPECT_TRUE(Present(m_bytesFolder + "/font.otf"));
     EXPECT_FALSE(QFileInfo::exists(ListOf(kDead)));
 }
 
