@@ -151,6 +151,12 @@ bool DialogFolderLink::IsPrivateFolder(const QString& dialogPath) const
     return IsMade() && withoutFinalSlashes(QDir::cleanPath(dialogPath)) == QFile::decodeName(m_privateFolder);
 }
 
+bool DialogFolderLink::IsThroughLink(const QString& dialogPath) const
+{
+    const QString cleaned = withoutFinalSlashes(QDir::cleanPath(dialogPath));
+    return IsMade() && (cleaned == m_link || cleaned.startsWith(m_link + u'/'));
+}
+
 QString DialogFolderLink::DialogPathOfFolder(const QString& folder)
 {
     const QString cleaned = withoutFinalSlashes(folder);

@@ -40,6 +40,10 @@ public:
     // Whether the dialog lists the private folder itself, which stands for
     // the real parent and holds nothing but the link.
     bool IsPrivateFolder(const QString& dialogPath) const;
+    // Whether the dialog lists the linked folder, or one below it, through the link.
+    bool IsThroughLink(const QString& dialogPath) const;
+    // The link's own path: the linked folder as the dialog lists it.
+    const QString& LinkPath() const { return m_link; }
     // The path by which the dialog lists a real folder: the folder itself
     // where Qt can list it; else through the link, made over for that
     // folder when it is not the linked one. Empty when no link can name it.

@@ -337,6 +337,9 @@ struct SaveDialogWay {
     QString listedAfterUp; // the folder listed after ↑
     QString addressAfterUp;
     QStringList shownAfterUp;
+    bool cameBack = false; // Back listed the folder again in time
+    QString addressAfterBack;
+    QStringList shownAfterBack;
 };
 
 // What the "look in" box shows, its places dropped down as a click drops
@@ -354,11 +357,11 @@ QStringList AddressTexts(QFileDialog& dialog, QComboBox& address)
     return shown;
 }
 
-// 名前を付けて保存 names the font's real folder in its "look in" box and
-// the box's tool tip, as the program shows it, not the private link it lists
-// the folder through; ↑
-// lists the folder's real parent, not the private folder that holds the
-// link. While the dialog is open that private folder is listed among this
+// 名前を付けて保存 names the font's real folder in its "look in" box, as
+// the program shows it, and no text or tool tip of the box, its places or
+// the places beside the list names the private link it lists the folder
+// through, neither at the start nor after ↑ and Back; ↑ lists the folder's
+// real parent, not the private folder that holds the link. While the dialog is open that private folder is listed among this
 // copy's unfinished saves (so that the next start removes it after a kill);
 // once the dialog is closed, it and the listing are gone.
 TEST_P(BytesFolderRoute, SaveAsShowsTheRealFolderAndGoesUpToItsRealParent)
@@ -370,7 +373,8 @@ TEST_P(BytesFolderRoute, SaveAsShowsTheRealFolderAndGoesUpToItsRealParent)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* address = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo")) : nullptr;
         auto* up = dialog ? dialog->findChild<QToolButton*>(QStringLiteral("toParentButton")) : nullptr;
-        if (!address || !up) {
+        auto* back = dialog ? dialog->findChild<QToolButton*>(QStringLiteral("backButton")) : nullptr;
+        if (!address || !up || !back) {
             ADD_FAILURE() << "not the save dialog Qt draws";
             CloseUnfinishedDialog(modal);
             return;
@@ -387,13 +391,24 @@ TEST_P(BytesFolderRoute, SaveAsShowsTheRealFolderAndGoesUpToItsRealParent)
         way.listedAfterUp = dialog->directory().absolutePath();
         way.addressAfterUp = address->currentText();
         way.shownAfterUp = AddressTexts(*dialog, *address);
+        back->click();
+        // Back passes the private folder on its way into the linked one.
+        way.cameBack = QTest::qWaitFor([&] {
+            const QString listed = dialog->directory().absolutePath();
+            return listed != parent && QFile::encodeName(QFileInfo(listed).absolutePath()) == way.privateFolder;
+        });
+        settle();
+        way.addressAfterBack = address->currentText();
+        way.shownAfterBack = AddressTexts(*dialog, *address);
         dialog->reject();
     });
     ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
 
     const QString shownFolder = m_dir.path() + u'/' + GetParam().shown;
     EXPECT_EQ(way.addressAtStart, shownFolder);
-    for (const QStringList& shown : {way.shownAtStart, way.shownAfterUp})
+    EXPECT_TRUE(way.cameBack);
+    EXPECT_EQ(way.addressAfterBack, shownFolder);
+    for (const QStringList& shown : {way.shownAtStart, way.shownAfterUp, way.shownAfterBack})
         for (const QString& text : shown)
             EXPECT_FALSE(text.contains(QFile::decodeName(way.privateFolder))) << text.toStdString();
     EXPECT_TRUE(way.wentUp);
