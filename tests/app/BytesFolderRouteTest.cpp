@@ -346,9 +346,9 @@ struct SaveDialogWay {
 // them, and what the places beside the list show: each text and tool tip.
 QStringList AddressTexts(QFileDialog& dialog, QComboBox& address)
 {
-    QStringList shown {address.currentText(), address.toolTip()};
     address.showPopup();
     QCoreApplication::processEvents();
+    QStringList shown {address.currentText(), address.toolTip()};
     for (QAbstractItemModel* places : {address.model(), dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"))->model()})
         for (int row = 0; row < places->rowCount(); ++row)
             for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
