@@ -489,4 +489,25 @@ TEST_P(BytesFolderRoute, SaveAsWithAnUnusableTemporaryFolderSaysWhyAndSavesNothi
     ::chmod((base + "/read-only").constData(), 0700);
 }
 
+// A name the font's folder cannot take, typed into 名前を付けて保存 as it
+// lists the folder through its link: 保存 stays usable, and the save says in
+// plain words that the name is too long; nothing is written.
+TEST_P(BytesFolderRoute, SaveAsToANameTooLongForTheFolderSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndEmptyTheGlyph());
+    SaveDialogOutcome outcome;
+    WhenModal([&](QWidget* modal) { outcome = SaveUnderTypedName(modal, QString(252, u'a') + QStringLiteral(".otf")); });
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+
+    EXPECT_TRUE(outcome.saveButtonEnabled) << "保存 greyed";
+    EXPECT_TRUE(outcome.dialogClosed) << "Enter did nothing";
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("ファイル名かパスが長すぎる")))
+        << recorder().last().text.toStdString();
+    recorder().clear();
+    EXPECT_TRUE(fontDocument()->IsModified());
+    EXPECT_TRUE(fontOpen());
+    EXPECT_EQ(EntriesOf(m_folder), std::vector<QByteArray>{QByteArray("kana.otf")});
+}
+
 } // namespace

@@ -10,10 +10,8 @@
 #include "common/MainWindowFixture.h"
 #include "OpenDialogRoute.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -116,12 +114,6 @@ TEST_F(MainWindowTest, SaveAsToANameTooLongForTheFolderSaysSo)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(oldPath).fileName()});
 }
 
-// What a name typed into the save dialog came to.
-struct TypedNameOutcome {
-    bool saveButtonEnabled = false; // 保存, once the name was typed
-    bool dialogClosed = false;      // after Enter
-};
-
 // A name typed into 名前を付けて保存's own dialog and Enter pressed: 保存
 // stays usable for every name, and a name the folder cannot take, counted in
 // its bytes with the extension the dialog adds, is refused by the save in
@@ -151,27 +143,8 @@ TEST_F(MainWindowTest, ANameTypedIntoTheSaveDialogTooLongForTheFolderIsRefusedIn
         const QString oldPath = doc->GetPathName();
         recorder().clear();
 
-        TypedNameOutcome outcome;
-        WhenModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            QLineEdit* name = dialog ? OpenDialogNameField(dialog) : nullptr;
-            auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
-            QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (!name || !save) {
-                ADD_FAILURE() << "not the save dialog";
-                CloseUnfinishedDialog(modal);
-                return;
-            }
-            name->clear();
-            TypeIntoField(name, c.typed);
-            outcome.saveButtonEnabled = QTest::qWaitFor([save] { return save->isEnabled(); });
-            FailOnBoxesOver(dialog);
-            QTest::keyClick(name, Qt::Key_Return);
-            const QPointer<QFileDialog> shown(dialog);
-            outcome.dialogClosed = QTest::qWaitFor([shown] { return !shown || !shown->isVisible(); });
-            if (!outcome.dialogClosed)
-                CloseUnfinishedDialog(shown);
-        });
+        SaveDialogOutcome outcome;
+        WhenModal([&](QWidget* modal) { outcome = SaveUnderTypedName(modal, c.typed); });
         ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
 
         EXPECT_TRUE(outcome.saveButtonEnabled) << "保存 greyed";
