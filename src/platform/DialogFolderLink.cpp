@@ -1,17 +1,15 @@
 #include "platform/DialogFolderLink.h"
 
 #include "platform/FileNameBytes.h"
+#include "platform/LeftoverRemoval.h"
 #include "platform/SaveTemporaryNames.h"
 #include "platform/UnfinishedSaves.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdlib>
-#include <memory>
-#include <vector>
-
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,18 +81,31 @@ DialogFolderLink::DialogFolderLink(const QString& path)
     const QString folder = folderOf(path);
     if (folder.isEmpty() || !FileNameHoldsBytes(folder))
         return;
+    m_needed = true;
+    // Qt names no temporary folder when TMPDIR names one that is not
+    // there: the private folder would be made in the root folder.
+    const QByteArray temporaryFolder = QFile::encodeName(QDir::tempPath());
+    if (temporaryFolder.isEmpty()) {
+        m_failure = ENOENT;
+        return;
+    }
     const QString name = dialogLinkNameOf(folder);
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        m_failure = EINVAL;
         return;
+    }
 
-    QByteArray privateFolder = QFile::encodeName(QDir::tempPath()) + '/' + kPrivatePrefix + "XXXXXX";
-    if (!::mkdtemp(privateFolder.data()))
+    QByteArray privateFolder = temporaryFolder + '/' + kPrivatePrefix + "XXXXXX";
+    if (!::mkdtemp(privateFolder.data())) {
+        m_failure = errno;
         return;
+    }
     m_privateFolder = privateFolder;
     // Listed before the link is made: a copy killed from here on leaves
     // nothing the next start does not know of.
     NoteUnfinishedSave(FileNameFromBytes(m_privateFolder));
     if (!Relink(folder, name)) {
+        m_failure = errno;
         ::rmdir(m_privateFolder.constData());
         ForgetUnfinishedSave(FileNameFromBytes(m_privateFolder));
         m_privateFolder.clear();
@@ -140,6 +151,12 @@ bool DialogFolderLink::IsPrivateFolder(const QString& dialogPath) const
     return IsMade() && withoutFinalSlashes(QDir::cleanPath(dialogPath)) == QFile::decodeName(m_privateFolder);
 }
 
+bool DialogFolderLink::IsThroughLink(const QString& dialogPath) const
+{
+    const QString cleaned = withoutFinalSlashes(QDir::cleanPath(dialogPath));
+    return IsMade() && (cleaned == m_link || cleaned.startsWith(m_link + u'/'));
+}
+
 QString DialogFolderLink::DialogPathOfFolder(const QString& folder)
 {
     const QString cleaned = withoutFinalSlashes(folder);
@@ -178,27 +195,17 @@ QString DialogFolderLink::RealPath(const QString& answered) const
 
 bool RemoveLeftDialogFolder(const QString& path)
 {
+    // Only a folder made as the constructor makes them: directly in the
+    // temporary folder, by the name it gives; the list naming it may say
+    // anything else.
+    const QByteArray temporaryFolder = QFile::encodeName(QDir::tempPath());
     const QByteArray folder = FileNameToBytes(path);
-    struct stat status {};
-    if (!folder.startsWith('/') || !isPrivateFolderName(folder.mid(folder.lastIndexOf('/') + 1))
-        || ::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+    const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
+    if (temporaryFolder.isEmpty() || folder != temporaryFolder + '/' + name || !isPrivateFolderName(name))
         return false;
-    std::vector<QByteArray> links;
-    {
-        const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.constData()), ::closedir);
-        if (!listing)
-            return false;
-        while (const dirent* entry = ::readdir(listing.get())) {
-            const QByteArray name(entry->d_name);
-            if (name == "." || name == "..")
-                continue;
-            const QByteArray link = folder + '/' + name;
-            if (::lstat(link.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-                return false;
-            links.push_back(link);
-        }
-    }
-    for (const QByteArray& link : links)
-        ::unlink(link.constData());
-    return ::rmdir(folder.constData()) == 0;
+    const int parent = OpenFolderWithoutLinks(temporaryFolder);
+    const bool removed = RemoveOwnFolderOfLinksAt(parent, name);
+    if (parent >= 0)
+        ::close(parent);
+    return removed;
 }

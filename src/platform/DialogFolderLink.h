@@ -23,6 +23,13 @@ public:
     DialogFolderLink& operator=(const DialogFolderLink&) = delete;
 
     bool IsMade() const { return !m_link.isEmpty(); }
+    // Whether Qt's dialog needs the link to list the folder: its path holds
+    // bytes that are not UTF-8. Such a folder without its link cannot be
+    // shown, and a dialog asked to start there starts elsewhere.
+    bool IsNeeded() const { return m_needed; }
+    // Why a link needed was not made, as an errno value: ENOENT when there
+    // is no temporary folder to make it in.
+    int FailureCause() const { return m_failure; }
     // `path` with its folder given as the link, for the dialog to start at;
     // `path` shown readably when there is no link.
     QString PathForDialog(const QString& path) const;
@@ -33,6 +40,10 @@ public:
     // Whether the dialog lists the private folder itself, which stands for
     // the real parent and holds nothing but the link.
     bool IsPrivateFolder(const QString& dialogPath) const;
+    // Whether the dialog lists the linked folder, or one below it, through the link.
+    bool IsThroughLink(const QString& dialogPath) const;
+    // The link's own path: the linked folder as the dialog lists it.
+    const QString& LinkPath() const { return m_link; }
     // The path by which the dialog lists a real folder: the folder itself
     // where Qt can list it; else through the link, made over for that
     // folder when it is not the linked one. Empty when no link can name it.
@@ -46,10 +57,13 @@ private:
     QByteArray m_privateFolder; // the stand-in for the parent
     QString m_link;             // "<private folder>/<shown name>"
     QString m_folder;           // the real folder, its bytes kept
+    bool m_needed = false;
+    int m_failure = 0;
 };
 
 // At start-up, for the private folder of a copy that is no longer running:
 // removes it with the links it holds, while it still looks like one (a
-// folder of this user, named as these are, holding only symbolic links); the
-// links are removed, never what they lead to. False when it was left alone.
+// folder of this user, named as these are, directly in the temporary folder
+// and reached without a link, holding only symbolic links); the links are
+// removed, never what they lead to. False when it was left alone.
 bool RemoveLeftDialogFolder(const QString& path);

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 
+#include <memory>
+
 namespace {
 
 // Every text of the address box naming a path through the link is given
@@ -31,19 +33,21 @@ void ShowRealAddressTexts(QComboBox& address, const DialogFolderLink& link)
         address.setToolTip(FileNameForDisplay(real));
 }
 
-// The private folder holds the link alone: the dialog that comes to it has
-// gone up from the linked folder and is sent on to the real parent, once it
-// has finished its own step.
-void LeaveThePrivateFolder(QFileDialog& dialog, DialogFolderLink& link, const QString& listed)
+// The private folder holds the link alone: the dialog that comes to it from
+// the linked folder has gone up, and is sent on to the real parent; one
+// that comes to it from anywhere else (Back from that parent) is sent back
+// into the linked folder. Each once the dialog has finished its own step.
+void LeaveThePrivateFolder(QFileDialog& dialog, DialogFolderLink& link, const QString& listed, const QString& cameFrom)
 {
     if (!link.IsPrivateFolder(listed))
         return;
+    const bool wentUp = link.IsThroughLink(cameFrom);
     QMetaObject::invokeMethod(
         &dialog,
-        [&dialog, &link, listed] {
-            const QString parent = link.DialogPathOfFolder(link.RealPath(listed));
-            if (!parent.isEmpty())
-                dialog.setDirectory(parent);
+        [&dialog, &link, listed, wentUp] {
+            const QString next = wentUp ? link.DialogPathOfFolder(link.RealPath(listed)) : link.LinkPath();
+            if (!next.isEmpty())
+                dialog.setDirectory(next);
         },
         Qt::QueuedConnection);
 }
@@ -57,10 +61,13 @@ void ShowRealFoldersThroughLink(QFileDialog& dialog, DialogFolderLink& link)
     if (!link.IsMade() || !files || !address)
         return;
     // Made after the dialog's own: the box has taken the new folder by then.
-    QObject::connect(files, &QFileSystemModel::rootPathChanged, &dialog, [&dialog, &link, address](const QString& root) {
-        ShowRealAddressTexts(*address, link);
-        LeaveThePrivateFolder(dialog, link, root);
-    });
+    auto listedBefore = std::make_shared<QString>(dialog.directory().absolutePath());
+    QObject::connect(files, &QFileSystemModel::rootPathChanged, &dialog,
+                     [&dialog, &link, address, listedBefore](const QString& root) {
+                         ShowRealAddressTexts(*address, link);
+                         LeaveThePrivateFolder(dialog, link, root, *listedBefore);
+                         *listedBefore = root;
+                     });
     QAbstractItemModel* places = address->model();
     const auto again = [address, &link] { ShowRealAddressTexts(*address, link); };
     QObject::connect(places, &QAbstractItemModel::dataChanged, &dialog, again);

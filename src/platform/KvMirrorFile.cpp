@@ -57,7 +57,7 @@ int createListedMirror(const QString& folder, const QString& targetName, long na
         QString name = stem;
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
-        NoteUnfinishedSave(name);
+        NoteUnfinishedSave(name, folder + u'/' + targetName);
         const int fd = ::open(FileNameToBytes(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         const int failure = errno;
         if (fd >= 0) {
@@ -102,7 +102,10 @@ bool CKvMirrorFile::Open(const QString& path, unsigned flags, FileException* err
 
     const QString target = replacedPath(path);
     const QFileInfo targetInfo(target);
-    const QString folder = targetInfo.absolutePath();
+    // The temporary file is named by its folder's real path, links resolved:
+    // the next start removes a leftover only by a path without links.
+    const QString realFolder = CanonicalFileName(targetInfo.absolutePath());
+    const QString folder = realFolder.isEmpty() ? targetInfo.absolutePath() : realFolder;
     const long nameLimit = FolderNameLimit(folder);
     // Said before a byte is written: the rename at the end could not give
     // the file that name.

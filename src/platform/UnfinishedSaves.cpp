@@ -3,6 +3,8 @@
 #include "platform/AppFolders.h"
 #include "platform/DialogFolderLink.h"
 #include "platform/FileNameBytes.h"
+#include "platform/LeftoverRemoval.h"
+#include "platform/SaveTemporaryNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,15 +12,24 @@
 #include <QMutex>
 #include <QSaveFile>
 
-#include <sys/stat.h>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
 
 const QString kListPrefix = QStringLiteral("copy-");
 
+// A listed path; a save's temporary file comes with the target it is for.
+struct Unfinished {
+    QString path;
+    QString target;
+};
+
 QMutex g_unfinishedMutex;
-QStringList g_unfinished; // this copy's, guarded by the mutex
+std::vector<Unfinished> g_unfinished; // this copy's, guarded by the mutex
 
 QString UnfinishedSavesFolder()
 {
@@ -31,9 +42,9 @@ QString OwnListPath()
 }
 
 // Replaces this copy's list with the paths now unfinished; no list when none is.
-void WriteOwnList(const QStringList& paths)
+void WriteOwnList(const std::vector<Unfinished>& entries)
 {
-    if (paths.isEmpty()) {
+    if (entries.empty()) {
         QFile::remove(OwnListPath());
         return;
     }
@@ -41,23 +52,48 @@ void WriteOwnList(const QStringList& paths)
     QSaveFile list(OwnListPath());
     if (!list.open(QIODevice::WriteOnly))
         return;
-    // Each path as its bytes: a folder named in bytes that are not UTF-8
-    // is listed as it is on the disk, and a UTF-8 path reads as before.
+    // A line for each, its paths as their bytes (a folder named in bytes
+    // that are not UTF-8 is listed as it is on the disk); a target follows
+    // its temporary file after a NUL, which no file name holds.
     QByteArray text;
-    for (const QString& path : paths)
-        text += FileNameToBytes(path) + '\n';
+    for (const Unfinished& entry : entries) {
+        text += FileNameToBytes(entry.path);
+        if (!entry.target.isEmpty())
+            text += '\0' + FileNameToBytes(entry.target);
+        text += '\n';
+    }
     list.write(text);
     list.commit();
 }
 
-bool RemoveIfASavesOwn(const QString& path)
+// Whether `temporary` is named as a save names its file for `target`:
+// beside it, a dot, the target's name (cut short where the folder's limit
+// asks) and a dot, then six letters or digits.
+bool IsSaveTemporaryOf(const QByteArray& temporary, const QByteArray& target)
 {
-    struct stat status {};
-    if (!path.startsWith(u'/') || ::lstat(FileNameToBytes(path).constData(), &status) != 0
-        || !S_ISREG(status.st_mode) || status.st_uid != ::getuid()
-        || !IsSaveTemporaryName(path.mid(path.lastIndexOf(u'/') + 1)))
+    const qsizetype slash = target.lastIndexOf('/');
+    if (!target.startsWith('/') || !temporary.startsWith(target.left(slash + 1))
+        || temporary.indexOf('/', slash + 1) >= 0)
         return false;
-    return RemoveFileName(path);
+    const QString folder = FileNameFromBytes(target.left(std::max<qsizetype>(slash, 1)));
+    const std::optional<QString> stem = SaveTemporaryStem(FileNameFromBytes(target.mid(slash + 1)), FolderNameLimit(folder));
+    const QString name = FileNameFromBytes(temporary.mid(slash + 1));
+    return stem && name.size() == stem->size() + 6 && name.startsWith(*stem) && IsSaveTemporaryName(name);
+}
+
+// A save's temporary file, only while it lies beside its target under the
+// name the save gave it, as a regular file of this user reached without a
+// link; removed through its folder's descriptor.
+bool RemoveIfASavesOwn(const QByteArray& temporary, const QByteArray& target)
+{
+    if (!IsSaveTemporaryOf(temporary, target))
+        return false;
+    const qsizetype slash = temporary.lastIndexOf('/');
+    const int folder = OpenFolderWithoutLinks(slash == 0 ? QByteArray("/") : temporary.left(slash));
+    const bool removed = RemoveOwnFileAt(folder, temporary.mid(slash + 1));
+    if (folder >= 0)
+        ::close(folder);
+    return removed;
 }
 
 } // namespace
@@ -76,18 +112,22 @@ bool IsSaveTemporaryName(const QString& fileName)
     return true;
 }
 
-void NoteUnfinishedSave(const QString& temporaryPath)
+void NoteUnfinishedSave(const QString& path, const QString& target)
 {
     const QMutexLocker lock(&g_unfinishedMutex);
-    g_unfinished.append(temporaryPath);
+    g_unfinished.push_back({path, target});
     WriteOwnList(g_unfinished);
 }
 
-void ForgetUnfinishedSave(const QString& temporaryPath)
+void ForgetUnfinishedSave(const QString& path)
 {
     const QMutexLocker lock(&g_unfinishedMutex);
-    if (g_unfinished.removeOne(temporaryPath))
-        WriteOwnList(g_unfinished);
+    const auto listed = std::find_if(g_unfinished.begin(), g_unfinished.end(),
+                                     [&path](const Unfinished& entry) { return entry.path == path; });
+    if (listed == g_unfinished.end())
+        return;
+    g_unfinished.erase(listed);
+    WriteOwnList(g_unfinished);
 }
 
 QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
@@ -104,12 +144,14 @@ QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
         if (!list.open(QIODevice::ReadOnly))
             continue;
         // A list holds the few saves one copy had under way.
-        const QList<QByteArray> paths = list.read(1 << 20).split('\n');
+        const QList<QByteArray> lines = list.read(1 << 20).split('\n');
         list.close();
-        for (const QByteArray& bytes : paths) {
-            const QString path = FileNameFromBytes(bytes);
-            if (!bytes.isEmpty() && (RemoveIfASavesOwn(path) || RemoveLeftDialogFolder(path)))
-                removed.append(path);
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> paths = line.split('\0');
+            const bool gone = paths.size() == 2 ? RemoveIfASavesOwn(paths[0], paths[1])
+                                                : paths.size() == 1 && RemoveLeftDialogFolder(FileNameFromBytes(line));
+            if (gone)
+                removed.append(FileNameFromBytes(paths[0]));
         }
         QFile::remove(folder.filePath(name));
     }

@@ -5,25 +5,32 @@
 // hidden partial file in the user's folder. So each running copy lists its
 // temporary files, before their first byte is written, in a file of its own
 // named after its process id (in "UnfinishedSaves" of the user data folder;
-// a line of its bytes for each, FileNameBytes.h), and drops each once it is
+// a line of its bytes for each, FileNameBytes.h, with the target the file
+// is for), and drops each once it is
 // renamed or removed; the private folder of a Save As dialog open on a
 // folder named in bytes (DialogFolderLink.h) is listed the same way while the
 // dialog lives. At start-up the lists of
-// copies that no longer run name exactly what to remove: nothing is ever
-// searched for in a user's folder.
+// copies that no longer run name what to remove: nothing is ever searched
+// for in a user's folder. A list may have been changed by hand, by another
+// program or by damage, so a line is taken only for what this program
+// makes, and no link is ever followed on the way (LeftoverRemoval.h).
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-void NoteUnfinishedSave(const QString& temporaryPath);
-void ForgetUnfinishedSave(const QString& temporaryPath);
+// A save's temporary file with the target it is saved for; a dialog's
+// private folder without one.
+void NoteUnfinishedSave(const QString& path, const QString& target = {});
+void ForgetUnfinishedSave(const QString& path);
 
 // Removes the files listed by copies whose process ids are not among the
-// live ones, then their lists. A listed file goes only while it still looks
-// like a save's own (a regular file of this user named ".<target>.XXXXXX"),
-// a listed folder only while it looks like a dialog's private folder;
-// this copy's own list is taken as a dead copy's (a process id used again).
+// live ones, then their lists. A listed file goes only while it is a save's
+// own: a regular file of this user lying beside the target listed with it,
+// named from it as ".<target>.XXXXXX", reached without a link. A listed
+// folder goes only while it is a dialog's private folder (DialogFolderLink.h).
+// Anything else a list names is left alone. This copy's own list is taken
+// as a dead copy's (a process id used again).
 // Returns the files removed.
 QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids);
 

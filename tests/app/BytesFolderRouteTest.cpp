@@ -11,8 +11,10 @@
 #include "platform/FileNameBytes.h"
 
 #include "common/MainWindowFixture.h"
+#include "common/ScopedEnvironment.h"
 #include "OpenDialogRoute.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -20,9 +22,11 @@
 #include <QToolButton>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -61,7 +65,6 @@ std::vector<QByteArray> EntriesOf(const QByteArray& folder)
     }
     return names;
 }
-
 
 class BytesFolderRoute : public MainWindowTest, public ::testing::WithParamInterface<BytesFolder> {
 protected:
@@ -103,6 +106,15 @@ protected:
     {
         ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
         ASSERT_EQ(fontDocument(), nullptr);
+    }
+    // The font opened from the command line, and its glyph emptied.
+    void openAndEmptyTheGlyph()
+    {
+        ASSERT_TRUE(openFromTheCommandLine());
+        ASSERT_TRUE(fontOpen());
+        pressOnView(Qt::Key_A, Qt::ControlModifier);
+        pressOnView(Qt::Key_Delete, Qt::NoModifier);
+        ASSERT_TRUE(fontDocument()->IsModified());
     }
     // The program started with the font's bytes as its one argument.
     bool openFromTheCommandLine()
@@ -199,11 +211,7 @@ TEST_P(BytesFolderRoute, ReopensFromTheRecentFileListOfALaterRun)
 
 TEST_P(BytesFolderRoute, CtrlSSavesBackToTheSameBytes)
 {
-    ASSERT_TRUE(openFromTheCommandLine());
-    ASSERT_TRUE(fontOpen());
-    pressOnView(Qt::Key_A, Qt::ControlModifier);
-    pressOnView(Qt::Key_Delete, Qt::NoModifier);
-    ASSERT_TRUE(fontDocument()->IsModified());
+    ASSERT_NO_FATAL_FAILURE(openAndEmptyTheGlyph());
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(NothingShown());
     EXPECT_FALSE(fontDocument()->IsModified());
@@ -216,10 +224,6 @@ TEST_P(BytesFolderRoute, CtrlSSavesBackToTheSameBytes)
     EXPECT_EQ(EntriesOf(QFile::encodeName(m_dir.path())), std::vector<QByteArray>{GetParam().folder});
 }
 
-} // namespace
-
-namespace {
-
 // What the save dialog showed when it opened.
 struct SaveDialogStart {
     QString folderName;  // the folder's name as the dialog shows it
@@ -227,8 +231,6 @@ struct SaveDialogStart {
     QString offeredName; // the name field
     QString listedPath;  // the path by which it lists the folder
 };
-
-} // namespace
 
 // 名前を付けて保存 opens the save dialog in the font's own folder, with its
 // name offered: Enter on that name (and Yes when the dialog asks to replace
@@ -312,8 +314,6 @@ TEST_P(BytesFolderRoute, SaveAsStartsInTheFontsFolderAndSavesThere)
     }
 }
 
-namespace {
-
 // The paths this copy lists as unfinished saves, as they are on the disk.
 std::vector<QByteArray> ListedUnfinished()
 {
@@ -330,18 +330,38 @@ std::vector<QByteArray> ListedUnfinished()
 // What the save dialog showed and held on its way up.
 struct SaveDialogWay {
     QString addressAtStart;   // the "look in" box
+    QStringList shownAtStart; // every text and tool tip of it and its places
     QByteArray privateFolder; // the folder holding the dialog's link
     std::vector<QByteArray> listedWhileOpen;
+    bool wentUp = false;   // ↑ listed the parent in time
     QString listedAfterUp; // the folder listed after ↑
     QString addressAfterUp;
+    QStringList shownAfterUp;
+    bool cameBack = false; // Back listed the folder again in time
+    QString addressAfterBack;
+    QStringList shownAfterBack;
 };
 
-} // namespace
+// What the "look in" box shows, its places dropped down as a click drops
+// them, and what the places beside the list show: each text and tool tip.
+QStringList AddressTexts(QFileDialog& dialog, QComboBox& address)
+{
+    address.showPopup();
+    QCoreApplication::processEvents();
+    QStringList shown {address.currentText(), address.toolTip()};
+    for (QAbstractItemModel* places : {address.model(), dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"))->model()})
+        for (int row = 0; row < places->rowCount(); ++row)
+            for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+                shown << places->index(row, 0).data(role).toString();
+    address.hidePopup();
+    return shown;
+}
 
-// 名前を付けて保存 names the font's real folder in its "look in" box, as the
-// program shows it, not the private link it lists the folder through; ↑
-// lists the folder's real parent, not the private folder that holds the
-// link. While the dialog is open that private folder is listed among this
+// 名前を付けて保存 names the font's real folder in its "look in" box, as
+// the program shows it, and no text or tool tip of the box, its places or
+// the places beside the list names the private link it lists the folder
+// through, neither at the start nor after ↑ and Back; ↑ lists the folder's
+// real parent, not the private folder that holds the link. While the dialog is open that private folder is listed among this
 // copy's unfinished saves (so that the next start removes it after a kill);
 // once the dialog is closed, it and the listing are gone.
 TEST_P(BytesFolderRoute, SaveAsShowsTheRealFolderAndGoesUpToItsRealParent)
@@ -353,27 +373,48 @@ TEST_P(BytesFolderRoute, SaveAsShowsTheRealFolderAndGoesUpToItsRealParent)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* address = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo")) : nullptr;
         auto* up = dialog ? dialog->findChild<QToolButton*>(QStringLiteral("toParentButton")) : nullptr;
-        if (!address || !up) {
+        auto* back = dialog ? dialog->findChild<QToolButton*>(QStringLiteral("backButton")) : nullptr;
+        if (!address || !up || !back) {
             ADD_FAILURE() << "not the save dialog Qt draws";
             CloseUnfinishedDialog(modal);
             return;
         }
         settle();
         way.addressAtStart = address->currentText();
+        // Some Qt versions name the listed folder in the box's tool tip
+        // (this one leaves it empty): such a tip shows the real folder too.
+        address->setToolTip(dialog->directory().absolutePath());
+        way.shownAtStart = AddressTexts(*dialog, *address);
         way.privateFolder = QFile::encodeName(QFileInfo(dialog->directory().absolutePath()).absolutePath());
         way.listedWhileOpen = ListedUnfinished();
         const QString parent = m_dir.path();
         up->click();
-        QTest::qWaitFor([&] { return dialog->directory().absolutePath() == parent; });
+        way.wentUp = QTest::qWaitFor([&] { return dialog->directory().absolutePath() == parent; });
         settle();
         way.listedAfterUp = dialog->directory().absolutePath();
         way.addressAfterUp = address->currentText();
+        way.shownAfterUp = AddressTexts(*dialog, *address);
+        back->click();
+        // Back passes the private folder on its way into the linked one.
+        way.cameBack = QTest::qWaitFor([&] {
+            const QString listed = dialog->directory().absolutePath();
+            return listed != parent && QFile::encodeName(QFileInfo(listed).absolutePath()) == way.privateFolder;
+        });
+        settle();
+        way.addressAfterBack = address->currentText();
+        way.shownAfterBack = AddressTexts(*dialog, *address);
         dialog->reject();
     });
     ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
 
     const QString shownFolder = m_dir.path() + u'/' + GetParam().shown;
     EXPECT_EQ(way.addressAtStart, shownFolder);
+    EXPECT_TRUE(way.cameBack);
+    EXPECT_EQ(way.addressAfterBack, shownFolder);
+    for (const QStringList& shown : {way.shownAtStart, way.shownAfterUp, way.shownAfterBack})
+        for (const QString& text : shown)
+            EXPECT_FALSE(text.contains(QFile::decodeName(way.privateFolder))) << text.toStdString();
+    EXPECT_TRUE(way.wentUp);
     EXPECT_EQ(way.listedAfterUp, m_dir.path()) << "↑ lists the real parent";
     EXPECT_EQ(way.addressAfterUp, m_dir.path());
     EXPECT_EQ(way.listedWhileOpen, std::vector<QByteArray>{way.privateFolder});
@@ -383,3 +424,90 @@ TEST_P(BytesFolderRoute, SaveAsShowsTheRealFolderAndGoesUpToItsRealParent)
     EXPECT_TRUE(NothingShown());
     EXPECT_EQ(ReadBytesPath(m_font), m_original);
 }
+
+// A folder in which no folder can be made: one of the test's own made
+// read-only, or /sys where read-only does not hold the test's user back (root).
+QByteArray FolderNoFolderCanBeMadeIn(const QByteArray& own)
+{
+    if (::mkdir(own.constData(), 0500) != 0)
+        return {};
+    return ::access(own.constData(), W_OK) == 0 ? QByteArray("/sys") : own;
+}
+
+// 名前を付けて保存 lists a folder named in bytes through a link in the
+// temporary folder. Where that folder cannot take it (TMPDIR names a folder
+// that is not there, so that Qt names none at all; one no folder can be
+// made in; a file), no dialog opens elsewhere to save there unseen: the
+// program says why the font's folder cannot be shown, and nothing is saved.
+TEST_P(BytesFolderRoute, SaveAsWithAnUnusableTemporaryFolderSaysWhyAndSavesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndEmptyTheGlyph());
+    const QByteArray base = QFile::encodeName(m_dir.path());
+    ASSERT_TRUE(WriteBytesPath(base + "/a-file", "x"));
+    const QByteArray readOnly = FolderNoFolderCanBeMadeIn(base + "/read-only");
+    ASSERT_FALSE(readOnly.isEmpty());
+    const struct {
+        const char* what;
+        QByteArray temporaryFolder;
+    } cases[] = {
+        {"a folder that is not there", base + "/missing"},
+        {"a folder no folder can be made in", readOnly},
+        {"a file", base + "/a-file"},
+    };
+    const QStringList inCurrentFolder = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
+    const QStringList inRoot = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedEnvironment temporaryFolder("TMPDIR", c.temporaryFolder);
+        recorder().clear();
+        // Any dialog that opens is counted and closed.
+        int dialogs = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&dialogs] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++dialogs;
+                CloseUnfinishedDialog(modal);
+            }
+        });
+        watch.start(20);
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+        watch.stop();
+
+        EXPECT_EQ(dialogs, 0) << "a dialog opened where the font's folder cannot be shown";
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        const QString said = recorder().last().text;
+        EXPECT_TRUE(said.contains(m_dir.path() + u'/' + GetParam().shown)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("一時フォルダー"))) << said.toStdString();
+        EXPECT_TRUE(fontDocument()->IsModified());
+        EXPECT_TRUE(fontOpen());
+        EXPECT_EQ(ReadBytesPath(m_font), m_original);
+        EXPECT_EQ(EntriesOf(m_folder), std::vector<QByteArray>{QByteArray("kana.otf")});
+        EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), inCurrentFolder);
+        EXPECT_EQ(QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden), inRoot);
+    }
+    recorder().clear();
+    ::chmod((base + "/read-only").constData(), 0700);
+}
+
+// A name the font's folder cannot take, typed into 名前を付けて保存 as it
+// lists the folder through its link: 保存 stays usable, and the save says in
+// plain words that the name is too long; nothing is written.
+TEST_P(BytesFolderRoute, SaveAsToANameTooLongForTheFolderSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndEmptyTheGlyph());
+    SaveDialogOutcome outcome;
+    WhenModal([&](QWidget* modal) { outcome = SaveUnderTypedName(modal, QString(252, u'a') + QStringLiteral(".otf")); });
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+
+    EXPECT_TRUE(outcome.saveButtonEnabled) << "保存 greyed";
+    EXPECT_TRUE(outcome.dialogClosed) << "Enter did nothing";
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("ファイル名かパスが長すぎる")))
+        << recorder().last().text.toStdString();
+    recorder().clear();
+    EXPECT_TRUE(fontDocument()->IsModified());
+    EXPECT_TRUE(fontOpen());
+    EXPECT_EQ(EntriesOf(m_folder), std::vector<QByteArray>{QByteArray("kana.otf")});
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "platform/ModalRunner.h"
 
 #include "common/MainWindowFixture.h"
+#include "OpenDialogRoute.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,66 @@ TEST_F(MainWindowTest, SaveAsToANameTooLongForTheFolderSaysSo)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), oldPath);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(oldPath).fileName()});
+}
+
+// A name typed into 名前を付けて保存's own dialog and Enter pressed: 保存
+// stays usable for every name, and a name the folder cannot take, counted in
+// its bytes with the extension the dialog adds, is refused by the save in
+// plain words; the font stays modified under its old name and nothing is
+// written. A name of 255 bytes saves.
+TEST_F(MainWindowTest, ANameTypedIntoTheSaveDialogTooLongForTheFolderIsRefusedInPlainWords)
+{
+    const struct {
+        const char* what;
+        QString typed;
+        bool fits; // the folder takes the name
+    } cases[] = {
+        {"256 ASCII bytes", QString(252, u'a') + QStringLiteral(".otf"), false},
+        {"300 ASCII bytes", QString(296, u'b') + QStringLiteral(".otf"), false},
+        {"256 bytes with the extension the dialog adds", QString(252, u'c'), false},
+        // 86 characters, fewer than Qt counts as too many, in 258 bytes.
+        {"258 bytes of Japanese", QString(86, QChar(0x66F8)), false},
+        {"255 ASCII bytes", QString(251, u'd') + QStringLiteral(".otf"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKivrelDoc* doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
+        ASSERT_NE(doc, nullptr);
+        pressOnView(Qt::Key_A, Qt::ControlModifier);
+        pressOnView(Qt::Key_Delete, Qt::NoModifier);
+        ASSERT_TRUE(doc->IsModified());
+        const QString oldPath = doc->GetPathName();
+        recorder().clear();
+
+        SaveDialogOutcome outcome;
+        WhenModal([&](QWidget* modal) { outcome = SaveUnderTypedName(modal, c.typed); });
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+
+        EXPECT_TRUE(outcome.saveButtonEnabled) << "保存 greyed";
+        EXPECT_TRUE(outcome.dialogClosed) << "Enter did nothing";
+        const QString saved = c.typed.endsWith(QStringLiteral(".otf")) ? c.typed : c.typed + QStringLiteral(".otf");
+        if (c.fits) {
+            EXPECT_TRUE(NothingShown());
+            EXPECT_FALSE(doc->IsModified());
+            EXPECT_EQ(doc->GetPathName(), m_dir.filePath(saved));
+        } else {
+            EXPECT_EQ(recorder().messages().size(), 1u);
+            const QString said = recorder().messages().empty() ? QString() : recorder().last().text;
+            EXPECT_TRUE(said.contains(QStringLiteral("ファイル名かパスが長すぎる"))) << said.toStdString();
+            EXPECT_TRUE(doc->IsModified());
+            EXPECT_EQ(doc->GetPathName(), oldPath);
+        }
+        QStringList expected {QFileInfo(oldPath).fileName()};
+        if (c.fits)
+            expected << saved;
+        expected.sort();
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        recorder().clear();
+        m_app->CloseAllDocuments(false);
+        settle();
+        for (const QString& name : expected)
+            QFile::remove(m_dir.filePath(name));
+    }
 }
 
 } // namespace

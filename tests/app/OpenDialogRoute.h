@@ -6,11 +6,13 @@
 #include "sheets/ModalDriver.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -127,4 +129,37 @@ inline bool OpenWithCtrlO(QWidget& mainWindow, const QString& path)
     });
     PressCtrlO(mainWindow);
     return typed;
+}
+
+// What a name typed into a save dialog came to.
+struct SaveDialogOutcome {
+    bool saveButtonEnabled = false; // 保存, once the name was typed
+    bool dialogClosed = false;      // after Enter
+};
+
+// In the save dialog just opened: the name field emptied, the name typed,
+// Enter pressed once 保存 can be pressed (or after waiting for it in vain).
+// The dialog does not stay open.
+inline SaveDialogOutcome SaveUnderTypedName(QWidget* modal, const QString& typed)
+{
+    SaveDialogOutcome outcome;
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QLineEdit* name = dialog ? OpenDialogNameField(dialog) : nullptr;
+    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!name || !save) {
+        ADD_FAILURE() << "not the save dialog";
+        CloseUnfinishedDialog(modal);
+        return outcome;
+    }
+    name->clear();
+    TypeIntoField(name, typed);
+    outcome.saveButtonEnabled = QTest::qWaitFor([save] { return save->isEnabled(); });
+    FailOnBoxesOver(dialog);
+    QTest::keyClick(name, Qt::Key_Return);
+    const QPointer<QFileDialog> shown(dialog);
+    outcome.dialogClosed = QTest::qWaitFor([shown] { return !shown || !shown->isVisible(); });
+    if (!outcome.dialogClosed)
+        CloseUnfinishedDialog(shown);
+    return outcome;
 }

@@ -1107,7 +1107,8 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         const QList<QByteArray> left = SaveTemporaryFilesBeside(m_large);
         ASSERT_EQ(left.size(), 1) << "the killed save left no new file: nothing to remove";
         EXPECT_EQ(ReadBytesPath(FileNameToBytes(m_large)), m_original);
-        EXPECT_EQ(ReadWholeFile(lists + QString::number(pid)), folder + '/' + left.front() + '\n');
+        // The new file, then after a NUL the font it was saved for.
+        EXPECT_EQ(ReadWholeFile(lists + QString::number(pid)), folder + '/' + left.front() + '\0' + folder + "/Large.otf\n");
 
         KivrelProcess next({});
         ASSERT_TRUE(next.started());

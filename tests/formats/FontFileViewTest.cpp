@@ -13,6 +13,7 @@
 #include "formats/FontFileView.h"
 
 #include "common/FileSizeLimit.h"
+#include "common/ScopedEnvironment.h"
 #include "common/SharedMappingStore.h"
 #include "common/TestSupport.h"
 #include "platform/DiskFile.h"
@@ -63,28 +64,6 @@ TEST(FontFileView, WhatTheOpenHandsOutReadsTheFileAsOpenedAfterItIsEmptied)
     EXPECT_TRUE(view.IsFileAt(path)) << "the copy took the file's place for reading, not its name";
     EXPECT_FALSE(view.FileAtStillHoldsCopy(path));
 }
-
-// Sets an environment variable for the scope, then puts back what it was.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_old;
-};
 
 // What this process's descriptors name of files with no name left.
 QStringList DeletedFilesHeld()

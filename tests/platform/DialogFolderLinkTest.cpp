@@ -5,6 +5,7 @@
 
 #include "platform/FileNameBytes.h"
 
+#include "common/ScopedEnvironment.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -144,21 +145,28 @@ TEST_F(DialogFolderLinkTest, AFolderNameTooLongAsUtf8IsLinkedUnderItsShownNameCu
 }
 
 // A copy killed while its dialog was open leaves the private folder with its
-// link. The next start removes what still looks like one, the links but
-// never what they lead to; anything else of that name is left alone.
+// link. The next start removes what still looks like one, directly in the
+// temporary folder by the path listed, the links but never what they lead
+// to; anything else of that name, and one the path reaches another way
+// (below the temporary folder, through "..", through a link), is left alone.
 TEST_F(DialogFolderLinkTest, TheNextStartRemovesOnlyWhatLooksLikeALeftPrivateFolder)
 {
     const QByteArray base = QFile::encodeName(m_dir.path());
+    const ScopedEnvironment temporaryFolder("TMPDIR", base);
+    ASSERT_EQ(QFile::encodeName(QDir::tempPath()), base);
+    ASSERT_EQ(::mkdir((base + "/sub").constData(), 0700), 0);
+    ASSERT_EQ(::symlink(base.constData(), (base + "/linked").constData()), 0);
     const auto makeFolder = [](const QByteArray& path) { return ::mkdir(path.constData(), 0700) == 0; };
     const auto link = [this](const QByteArray& at) { return ::symlink(m_folder.constData(), at.constData()) == 0; };
+    const auto withLink = [&](const QByteArray& p) { return makeFolder(p) && link(p + "/\xE6\x9B\xB8\xE4\xBD\x93"); };
     const struct {
         const char* what;
         QByteArray path;
         std::function<bool(const QByteArray&)> make;
         bool removed;
+        QByteArray listed = {}; // where not the path
     } cases[] = {
-        {"a private folder holding its link", base + "/kivrel-Ab12Cd",
-         [&](const QByteArray& p) { return makeFolder(p) && link(p + "/\xE6\x9B\xB8\xE4\xBD\x93"); }, true},
+        {"a private folder holding its link", base + "/kivrel-Ab12Cd", withLink, true},
         {"one left between its making and its link", base + "/kivrel-Ef34Gh", makeFolder, true},
         {"one holding a file", base + "/kivrel-Ij56Kl",
          [&](const QByteArray& p) { return makeFolder(p) && link(p + "/a") && WriteBytesPath(p + "/b", "b"); }, false},
@@ -166,11 +174,14 @@ TEST_F(DialogFolderLinkTest, TheNextStartRemovesOnlyWhatLooksLikeALeftPrivateFol
          [&](const QByteArray& p) { return makeFolder(p) && link(p + "/a"); }, false},
         {"a link named as a private folder", base + "/kivrel-Op90Qr", link, false},
         {"nothing", base + "/kivrel-St12Uv", [](const QByteArray&) { return true; }, false},
+        {"one below the temporary folder", base + "/sub/kivrel-Wx34Yz", withLink, false},
+        {"one listed through ..", base + "/kivrel-Za56Bc", withLink, false, base + "/sub/../kivrel-Za56Bc"},
+        {"one listed through a linked folder", base + "/kivrel-Cd78Ef", withLink, false, base + "/linked/kivrel-Cd78Ef"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.make(c.path));
-        EXPECT_EQ(RemoveLeftDialogFolder(FileNameFromBytes(c.path)), c.removed);
+        EXPECT_EQ(RemoveLeftDialogFolder(FileNameFromBytes(c.listed.isEmpty() ? c.path : c.listed)), c.removed);
         struct stat status {};
         EXPECT_EQ(::lstat(c.path.constData(), &status) == 0, c.removed ? false : QByteArray(c.what) != "nothing");
         EXPECT_TRUE(FileNameExists(FileNameFromBytes(m_folder + "/kana.otf"))) << "what the link led to is kept";

@@ -7,7 +7,9 @@
 #include "platform/DialogFolderLink.h"
 #include "platform/FileNameBytes.h"
 #include "platform/KvMirrorFile.h"
+#include "platform/LeftoverRemoval.h"
 
+#include "common/ScopedEnvironment.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,13 +46,21 @@ QByteArray ListText(qint64 pid)
     return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
 }
 
+// The paths listed, without the targets listed with them.
 QStringList Listed(qint64 pid)
 {
     QStringList paths;
     for (const QByteArray& line : ListText(pid).split('\n'))
         if (!line.isEmpty())
-            paths << FileNameFromBytes(line);
+            paths << FileNameFromBytes(line.split('\0').front());
     return paths;
+}
+
+// A list's line for a save's new file, as a copy writes it: the file, then
+// the target it is saved for after a NUL.
+QByteArray SaveRecord(const QString& temporary, const QString& target)
+{
+    return FileNameToBytes(temporary) + '\0' + FileNameToBytes(target) + '\n';
 }
 
 void Write(const QString& path, const QByteArray& bytes)
@@ -77,7 +92,8 @@ QString MakeFolder(const QTemporaryDir& dir, const QByteArray& name)
 
 // From its creation to its rename (or its removal after a failure) the new
 // file of a save is listed under this copy's process id, by the bytes of its
-// path (a UTF-8 path as the text it is); afterwards the copy has no list at all.
+// path (a UTF-8 path as the text it is) with its target's; afterwards the
+// copy has no list at all.
 TEST(UnfinishedSaves, ASaveIsListedByItsBytesWhileItsNewFileExists)
 {
     BytesTemporaryDir dir;
@@ -90,7 +106,7 @@ TEST(UnfinishedSaves, ASaveIsListedByItsBytesWhileItsNewFileExists)
             ASSERT_TRUE(file.Open(target, kCreateForSave));
             const QByteArray mirror = FileNameToBytes(file.GetMirrorName());
             EXPECT_TRUE(mirror.startsWith(QFile::encodeName(dir.path()) + '/' + name + "/.font.otf."));
-            EXPECT_EQ(ListText(own), mirror + '\n');
+            EXPECT_EQ(ListText(own), mirror + '\0' + FileNameToBytes(target) + '\n');
             file.Write("new", 3);
             if (completed)
                 file.Close();
@@ -125,12 +141,11 @@ TEST(UnfinishedSaves, TheStartRemovesOnlyTheListedNewFilesOfEndedCopies)
     ASSERT_TRUE(QFile::link(font, link));
     QDir().mkpath(ListsFolder());
     constexpr qint64 kDead = 4000003, kLive = 4000004;
-    // A list written before paths were kept as bytes reads the same: UTF-8 text.
-    QByteArray deadList = (QStringList{partial, font, link, dir.filePath(QStringLiteral(".gone.otf.Xx00Xx"))}
-                               .join(u'\n') + u'\n').toUtf8();
-    deadList += FileNameToBytes(bytesPartial) + '\n';
-    Write(ListOf(kDead), deadList);
-    Write(ListOf(kLive), (liveSave + u'\n').toUtf8());
+    Write(ListOf(kDead), SaveRecord(partial, font) + SaveRecord(font, font)
+                             + SaveRecord(link, dir.filePath(QStringLiteral("link.otf")))
+                             + SaveRecord(dir.filePath(QStringLiteral(".gone.otf.Xx00Xx")), dir.filePath(QStringLiteral("gone.otf")))
+                             + SaveRecord(bytesPartial, FileNameFromBytes(bytesFolder + "/\x8F\x91.otf")));
+    Write(ListOf(kLive), SaveRecord(liveSave, dir.filePath(QStringLiteral("other.otf"))));
 
     EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({kLive}), (QStringList{partial, bytesPartial}));
     EXPECT_FALSE(QFileInfo::exists(partial));
@@ -161,8 +176,9 @@ TEST(UnfinishedSaves, TheStartRemovesTheListedPrivateFolderOfADialogOfAnEndedCop
     EXPECT_FALSE(QFileInfo::exists(ListOf(own)));
     EXPECT_FALSE(QFileInfo::exists(privateFolder));
 
-    // As a killed copy leaves it: the folder and its link, and its list.
-    const QByteArray left = QFile::encodeName(dir.path()) + "/kivrel-Ab12Cd";
+    // As a killed copy leaves it: the folder and its link in the temporary
+    // folder, and its list.
+    const QByteArray left = QFile::encodeName(QDir::tempPath()) + "/kivrel-Ab12Cd";
     ASSERT_EQ(::mkdir(left.constData(), 0700), 0);
     ASSERT_EQ(::symlink(FileNameToBytes(folder).constData(), (left + "/\xE6\x9B\xB8\xE4\xBD\x93").constData()), 0);
     QDir().mkpath(ListsFolder());
@@ -172,6 +188,191 @@ TEST(UnfinishedSaves, TheStartRemovesTheListedPrivateFolderOfADialogOfAnEndedCop
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(left)));
     EXPECT_TRUE(FileNameExists(folder + QStringLiteral("/font.otf")));
     EXPECT_FALSE(QFileInfo::exists(ListOf(kDead)));
+}
+
+// A folder for one test, holding the temporary folder the program uses
+// (TMPDIR) and a home whose files a list may name.
+class HostileListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* folder : {"/tmp", "/home", "/home/fonts", "/home/Documents", "/home/\x8F\x91\x91\xCC"})
+            ASSERT_EQ(::mkdir((m_base + folder).constData(), 0700), 0);
+        ASSERT_TRUE(WriteBytesPath(m_bytesFolder + "/font.otf", "font"));
+        QDir().mkpath(ListsFolder());
+    }
+    void TearDown() override { SetLeftoverCheckedHook({}); }
+
+    // What a copy killed while it saved `target` leaves: the save's new file
+    // and its list as the program wrote it.
+    QByteArray KilledDuringSave(const QString& target)
+    {
+        CKvMirrorFile file;
+        EXPECT_TRUE(file.Open(target, kCreateForSave));
+        const QByteArray list = ListText(QCoreApplication::applicationPid());
+        const QByteArray mirror = FileNameToBytes(file.GetMirrorName());
+        file.Abort();
+        EXPECT_TRUE(WriteBytesPath(mirror, "part"));
+        m_ownLeftovers << FileNameFromBytes(mirror);
+        return list;
+    }
+    // What a copy killed while its Save As dialog was open on `folder`
+    // leaves: the private folder with its link, and its list.
+    QByteArray KilledWithDialogOpen(const QString& folder)
+    {
+        QByteArray list;
+        QByteArray privateFolder;
+        QByteArray linkAt;
+        {
+            const DialogFolderLink link(folder + QStringLiteral("/font.otf"));
+            EXPECT_TRUE(link.IsMade());
+            list = ListText(QCoreApplication::applicationPid());
+            linkAt = FileNameToBytes(link.PathForDialog(folder));
+            privateFolder = linkAt.left(linkAt.lastIndexOf('/'));
+        }
+        EXPECT_EQ(::mkdir(privateFolder.constData(), 0700), 0);
+        EXPECT_EQ(::symlink(FileNameToBytes(folder).constData(), linkAt.constData()), 0);
+        m_ownLeftovers << FileNameFromBytes(privateFolder);
+        return list;
+    }
+    static bool Present(const QByteArray& path)
+    {
+        struct stat status {};
+        return ::lstat(path.constData(), &status) == 0;
+    }
+
+    BytesTemporaryDir m_dir;
+    const QByteArray m_base = QFile::encodeName(m_dir.path());
+    const ScopedEnvironment m_temporaryFolder {"TMPDIR", m_base + "/tmp"};
+    // A font folder named in bytes, which Save As shows through a link.
+    const QByteArray m_bytesFolder = m_base + "/home/\x8F\x91\x91\xCC";
+    QStringList m_ownLeftovers;
+};
+
+// A dead copy's list holds, beside the leftovers of the saves and the dialog
+// it had under way (one save through a linked folder), lines put there by
+// hand, by another program or by damage: they name a user's folder holding
+// only links, a file and a folder that look like ours but are reached
+// through ".." or through a linked folder, and files named as a save names
+// its new file that no save of ours made beside its target. The start
+// removes our own leftovers and leaves everything else as it was.
+TEST_F(HostileListTest, TheStartRemovesOnlyWhatThisProgramMade)
+{
+    const QByteArray home = m_base + "/home";
+    const QByteArray temporary = m_base + "/tmp";
+    ASSERT_EQ(::mkdir((home + "/sub").constData(), 0700), 0);
+    ASSERT_EQ(::symlink((home + "/fonts").constData(), (home + "/linked").constData()), 0);
+    ASSERT_EQ(::symlink(temporary.constData(), (home + "/linked-tmp").constData()), 0);
+
+    QByteArray list = KilledDuringSave(FileNameFromBytes(home + "/fonts/font.otf"));
+    list += KilledDuringSave(FileNameFromBytes(home + "/linked/other.otf"));
+    list += KilledWithDialogOpen(FileNameFromBytes(m_bytesFolder));
+    const auto record = [](const QByteArray& temporaryFile, const QByteArray& target) {
+        return temporaryFile + '\0' + target + '\n';
+    };
+
+    // Everything a hostile line names, made as such a line would find it.
+    const QByteArray userLinks = home + "/Documents/kivrel-mylnks";
+    const QByteArray lookalikeFolder = temporary + "/kivrel-Zx98Cv";
+    for (const QByteArray& folder : {userLinks, lookalikeFolder}) {
+        ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+        ASSERT_EQ(::symlink((home + "/fonts").constData(), (folder + "/fonts").constData()), 0);
+    }
+    const QByteArray dotted = home + "/.vimrc.backup";
+    const QByteArray lookalikeFile = home + "/fonts/.kana.otf.Qw12Er";
+    const QByteArray besideOther = home + "/.font.otf.Zz99Yy";
+    for (const QByteArray& file : {dotted, lookalikeFile, besideOther})
+        ASSERT_TRUE(WriteBytesPath(file, "the user's"));
+    const QList<QByteArray> hostile = {
+        userLinks + '\n',
+        temporary + "/../tmp/kivrel-Zx98Cv\n",
+        home + "/linked-tmp/kivrel-Zx98Cv\n",
+        record(home + "/sub/../fonts/.kana.otf.Qw12Er", home + "/sub/../fonts/kana.otf"),
+        record(home + "/linked/.kana.otf.Qw12Er", home + "/linked/kana.otf"),
+        dotted + '\n',
+        lookalikeFile + '\n',
+        record(dotted, home + "/fonts/vimrc"),
+        record(dotted, home + "/vim"),
+        record(lookalikeFile, home + "/sub/kana.otf"),
+        record(besideOther, home + "/other.otf"),
+        record(home, home + "/x"),
+        QByteArray("\0\n"),
+    };
+    for (const QByteArray& line : hostile)
+        list += line;
+    constexpr qint64 kDead = 4000006;
+    Write(ListOf(kDead), list);
+
+    EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), m_ownLeftovers);
+    for (const QString& own : m_ownLeftovers)
+        EXPECT_FALSE(Present(FileNameToBytes(own))) << own.toStdString();
+    for (const QByteArray& folder : {userLinks, lookalikeFolder})
+        EXPECT_TRUE(Present(folder + "/fonts")) << folder.toStdString();
+    for (const QByteArray& file : {dotted, lookalikeFile, besideOther})
+        EXPECT_EQ(ReadBytesPath(file), QByteArray("the user's")) << file.toStdString();
+    EXPECT_TRUE(Present(m_bytesFolder + "/font.otf"));
+    EXPECT_FALSE(QFileInfo::exists(ListOf(kDead)));
+}
+
+// The moment between the check of a leftover and its removal: another
+// program puts a link to another folder in place of the leftover's folder,
+// where a file of the same name lies. The removal goes on in the folder it
+// checked, and the file the link leads to is kept.
+TEST_F(HostileListTest, AFolderSwappedForALinkAfterTheCheckLeadsTheRemovalNowhereElse)
+{
+    const QByteArray home = m_base + "/home";
+    const QByteArray elsewhere = home + "/Documents";
+    const struct {
+        const char* what;
+        std::function<QByteArray()> leave; // the leftover in place; returns the list
+    } cases[] = {
+        {"a save's new file", [&] { return KilledDuringSave(FileNameFromBytes(home + "/fonts/font.otf")); }},
+        {"a dialog's private folder", [&] { return KilledWithDialogOpen(FileNameFromBytes(m_bytesFolder)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ownLeftovers.clear();
+        const QByteArray list = c.leave();
+        ASSERT_EQ(m_ownLeftovers.size(), 1);
+        const QByteArray leftover = FileNameToBytes(m_ownLeftovers.front());
+        const QByteArray folder = leftover.left(leftover.lastIndexOf('/'));
+        const QByteArray name = leftover.mid(leftover.lastIndexOf('/') + 1);
+        // For a private folder, what would be removed in the folder the link
+        // leads to is a file named as its link.
+        const bool isFolder = name.startsWith("kivrel-");
+        std::vector<QByteArray> inside;
+        if (isFolder) {
+            const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(leftover.constData()), ::closedir);
+            while (const dirent* entry = listing ? ::readdir(listing.get()) : nullptr)
+                if (QByteArray(entry->d_name) != "." && QByteArray(entry->d_name) != "..")
+                    inside.push_back(entry->d_name);
+            ASSERT_EQ(inside.size(), 1u);
+        }
+        const QByteArray swappedFolder = isFolder ? leftover : folder;
+        const QByteArray userFile = elsewhere + '/' + (isFolder ? inside.front() : name);
+        ASSERT_TRUE(WriteBytesPath(userFile, "the user's"));
+        const QByteArray moved = m_base + "/moved-" + QByteArray::number(int(isFolder));
+        int swaps = 0;
+        SetLeftoverCheckedHook([&](const QByteArray& checked) {
+            if (checked != name)
+                return;
+            ++swaps;
+            EXPECT_EQ(::rename(swappedFolder.constData(), moved.constData()), 0);
+            EXPECT_EQ(::symlink(elsewhere.constData(), swappedFolder.constData()), 0);
+        });
+        Write(ListOf(4000007), list);
+
+        RemoveUnfinishedSavesOfEndedCopies({});
+        SetLeftoverCheckedHook({});
+        EXPECT_EQ(swaps, 1);
+        EXPECT_EQ(ReadBytesPath(userFile), QByteArray("the user's"));
+        // Put back as it was, for the next case.
+        ASSERT_EQ(::unlink(swappedFolder.constData()), 0);
+        ASSERT_EQ(::rename(moved.constData(), swappedFolder.constData()), 0);
+        ::unlink(userFile.constData());
+        if (isFolder)
+            RemoveBytesTree(leftover);
+    }
 }
 
 } // namespace
