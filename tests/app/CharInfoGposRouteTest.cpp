@@ -5,7 +5,7 @@
 // anything changes, the sheet staying open.
 
 #include "CharInfoSheetDriver.h"
-#include "sheets/KernPairList.h"
+#include "sheets/KerningFonts.h"
 #include "sheets/KerningShaping.h"
 
 #include <QCheckBox>
@@ -99,24 +99,10 @@ class PaltPastTheCapacity : public CharInfoGposRoute {
 protected:
     const char* FontFixture() const override { return "kana.otf"; }
     // The kana font lays 'kern', 'palt', 'vkrn' and 'vpal' out under one
-    // 16-bit budget: pairs of its glyphs in order, as many as still fit.
+    // 16-bit budget: pairs of its glyphs, as many as still fit.
     void FillKerningToCapacity()
     {
-        KernPairList all;
-        for (uint16_t first = 1; first < 214; ++first)
-            for (uint16_t second = 1; second < 214; ++second)
-                all.push_back({first, second, -20});
-        const auto fits = [&](size_t count) {
-            GposStoreSnapshot stores = m_doc->CurrentGposStores();
-            StorePairList(KernPairList(all.begin(), all.begin() + std::ptrdiff_t(count)), stores.kern);
-            return m_doc->GposStoresFit(stores);
-        };
-        size_t fit = 0;
-        size_t over = all.size();
-        ASSERT_FALSE(fits(over));
-        while (over - fit > 1)
-            (fits((fit + over) / 2) ? fit : over) = (fit + over) / 2;
-        StorePairList(KernPairList(all.begin(), all.begin() + std::ptrdiff_t(fit)), m_doc->m_kern);
+        StorePairList(PairsUpToCapacity(*m_doc, m_doc->CurrentGposStores(), 214), m_doc->m_kern);
     }
 };
 

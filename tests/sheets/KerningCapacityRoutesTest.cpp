@@ -172,4 +172,48 @@ TEST_F(KerningCapacityRoutes, AGroupEditPastTheCapacityIsRefusedAndTheSetStaysAs
     ASSERT_TRUE(m_doc->WriteFontFile(m_dir.filePath(QStringLiteral("saved.otf"))));
 }
 
+// The class page's unsaved group edit takes the room the font had left; a
+// pair typed on the per-character page after it is refused.
+TEST_F(KerningCapacityRoutes, TheClassPagesUnsavedGroupsCount)
+{
+    KerningClassPairValues set;
+    set.coverage = {G(u'あ')};
+    set.firstClasses = {{G(u'あ'), G(u'あ'), 1}};
+    set.secondClasses = {{G(u'い'), G(u'い'), 1}};
+    set.values = {{1, 1, -30}};
+    m_doc->m_kernClasses = {set};
+    // The set as the edit below leaves it: five more first glyphs, in class 1.
+    KerningClassPairValues edited = set;
+    for (char16_t c : u"かさたなは") {
+        if (c == 0)
+            continue;
+        edited.coverage.push_back(G(c));
+        edited.firstClasses.push_back({G(c), G(c), 1});
+    }
+    // The document's pairs fill the table as it will be after the edit.
+    GposStoreSnapshot stores = m_doc->CurrentGposStores();
+    stores.kernClasses = {edited};
+    StorePairList(PairsUpToCapacity(*m_doc, stores, 200), m_doc->m_kern);
+    const auto kernBefore = m_doc->m_kern;
+
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        ShowKerningTab(d, 1);
+        AddToFirstSideGroup(d, &sheet.m_groupPage, QStringLiteral("かさたなは"));
+        EXPECT_TRUE(NothingShown());
+        ASSERT_EQ(sheet.m_groupPage.Sets().size(), 1u);
+        ASSERT_EQ(sheet.m_groupPage.Sets()[0], edited);
+
+        ShowKerningTab(d, 0);
+        CCharKerningPage& page = sheet.m_charPage;
+        const KernPairList horizontal = page.Work().Pairs(false);
+        TypeInto(d, 1385, QStringLiteral("ヷヸ"));
+        PasteInto(Control<QLineEdit>(&page, 1372), QStringLiteral("-20"));
+        EXPECT_TRUE(RefusedPair(QStringLiteral("ヷヸ")));
+        EXPECT_EQ(page.Work().Pairs(false), horizontal);
+        Click(d, "ok");
+    });
+    EXPECT_EQ(m_doc->m_kern, kernBefore);
+    ASSERT_TRUE(m_doc->WriteFontFile(m_dir.filePath(QStringLiteral("saved.otf"))));
+}
+
 } // namespace
