@@ -44,6 +44,16 @@ protected:
         file.write(KanaPairList());
     }
     uint16_t G(char16_t c) const { return GlyphOf(*m_doc, c); }
+    // A class set of one pair: あ's class 1 before い's class 1, -30.
+    KerningClassPairValues ClassSetAI() const
+    {
+        KerningClassPairValues set;
+        set.coverage = {G(u'あ')};
+        set.firstClasses = {{G(u'あ'), G(u'あ'), 1}};
+        set.secondClasses = {{G(u'い'), G(u'い'), 1}};
+        set.values = {{1, 1, -30}};
+        return set;
+    }
     // The list imported on the page in the orientation shown, the leading
     // pairs that fit taken; the messages are cleared.
     void ImportToCapacity(QWidget* dialog, CKerningSheet& sheet)
@@ -147,11 +157,7 @@ TEST_F(KerningCapacityRoutes, TheOtherOrientationsUnsavedPairsCount)
 // closes: the set, its groups and the document stay as they were.
 TEST_F(KerningCapacityRoutes, AGroupEditPastTheCapacityIsRefusedAndTheSetStaysAsItWas)
 {
-    KerningClassPairValues set;
-    set.coverage = {G(u'あ')};
-    set.firstClasses = {{G(u'あ'), G(u'あ'), 1}};
-    set.secondClasses = {{G(u'い'), G(u'い'), 1}};
-    set.values = {{1, 1, -30}};
+    const KerningClassPairValues set = ClassSetAI();
     m_doc->m_kernClasses = {set};
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
         ImportToCapacity(d, sheet);
@@ -176,11 +182,7 @@ TEST_F(KerningCapacityRoutes, AGroupEditPastTheCapacityIsRefusedAndTheSetStaysAs
 // pair typed on the per-character page after it is refused.
 TEST_F(KerningCapacityRoutes, TheClassPagesUnsavedGroupsCount)
 {
-    KerningClassPairValues set;
-    set.coverage = {G(u'あ')};
-    set.firstClasses = {{G(u'あ'), G(u'あ'), 1}};
-    set.secondClasses = {{G(u'い'), G(u'い'), 1}};
-    set.values = {{1, 1, -30}};
+    const KerningClassPairValues set = ClassSetAI();
     m_doc->m_kernClasses = {set};
     // The set as the edit below leaves it: five more first glyphs, in class 1.
     KerningClassPairValues edited = set;
