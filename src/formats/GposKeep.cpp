@@ -165,15 +165,15 @@ void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
     }
 }
 
-// The feature each store was read from, by the reader's own choice of
-// script and feature, so that the two stay in step.
+// The feature each store was read from, by the reader's own choice, so that
+// the two stay in step: a feature found under another script than the
+// chosen one is taken over where it is, not added beside itself.
 std::vector<int> StoreFeatureIndexes(const QByteArray& source, const std::vector<GposStoreFeature>& owned)
 {
     const LayoutLists lists = ReadTableLayoutLists(ByteReader(source));
-    const int script = ChooseLayoutScript(lists);
     std::vector<int> features;
     for (const GposStoreFeature& feature : owned)
-        features.push_back(FindLayoutFeature(lists, script, feature.tag));
+        features.push_back(FindStoreFeature(lists, feature.tag));
     return features;
 }
 

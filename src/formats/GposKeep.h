@@ -25,8 +25,8 @@
 #include <vector>
 
 // Which source lookups a store feature was read from: the lookups of the
-// first feature with the tag in the default language system of the first
-// 'kana' script (else the first script), of the one lookup type the store
+// store's feature of the tag (FindStoreFeature: the first 'kana' script's,
+// else the first script's that holds it), of the one lookup type the store
 // holds.
 struct GposStoreFeature {
     uint32_t tag = 0;

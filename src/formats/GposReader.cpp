@@ -230,11 +230,11 @@ void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numG
         ReadPairFormat2(table, position, in, numGlyphs, budget, classSets);
 }
 
-void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
+void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag,
                             uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget)
 {
     data = GposFeatureData();
-    const int feature = FindLayoutFeature(lists, script, tag);
+    const int feature = FindStoreFeature(lists, tag);
     std::set<std::pair<uint16_t, size_t>> extensionTargets;
     ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
         if (type == kExtensionPos) {

@@ -56,8 +56,8 @@ void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t nu
                            std::vector<GPOS_data>& singles);
 void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                          std::vector<GPOS_Pairdata>& pairSets, std::vector<KerningClassPairValues>& classSets);
-// Replaces `data` with the subtables of the first feature with the tag that
-// the script's default language system names (through Extension lookups too).
-// A subtable is read once however many lookups or Extensions name it.
-void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
+// Replaces `data` with the subtables of the store's feature of the tag
+// (FindStoreFeature), through Extension lookups too. A subtable is read once
+// however many lookups or Extensions name it.
+void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag,
                             uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget);

@@ -228,6 +228,19 @@ int FindLayoutFeature(const LayoutLists& lists, int script, uint32_t tag)
     return -1;
 }
 
+int FindStoreFeature(const LayoutLists& lists, uint32_t tag)
+{
+    const int chosen = FindLayoutFeature(lists, ChooseLayoutScript(lists), tag);
+    if (chosen >= 0)
+        return chosen;
+    for (size_t script = 0; script < lists.defaultLangSys.size(); ++script) {
+        const int feature = FindLayoutFeature(lists, static_cast<int>(script), tag);
+        if (feature >= 0)
+            return feature;
+    }
+    return -1;
+}
+
 void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
                             const std::function<bool(uint16_t lookupType, size_t position)>& visit)
 {

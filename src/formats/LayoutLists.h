@@ -127,6 +127,12 @@ int ChooseLayoutScript(const LayoutLists& lists);
 // The first feature index of the script's default language system that
 // exists and carries the tag; -1 when there is none.
 int FindLayoutFeature(const LayoutLists& lists, int script, uint32_t tag);
+// The feature a kerning or proportional-metrics store is read from and
+// written back to: the chosen script's (ChooseLayoutScript), else that of the
+// first script whose default language system holds the tag, so that a
+// feature kept under one script only is edited where it is; -1 when no
+// script holds it.
+int FindStoreFeature(const LayoutLists& lists, uint32_t tag);
 // Visits every subtable of every lookup of the feature, in order, with the
 // lookup type and the subtable's position in the table; lookup indexes that
 // name no lookup are skipped. A lookup the feature lists twice, and a

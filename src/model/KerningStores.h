@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+// Inserts the entry at its sorted place or overwrites the glyph's values
+// there; the entry's index.
+int SetAdjustment(std::vector<GPOS_SingleAdjustment>& store, const GPOS_SingleAdjustment& entry);
+
 // Codes that are not treated as full-width: the inclusive ranges, ascending.
 struct CodeRange {
     uint16_t first;

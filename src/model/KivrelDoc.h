@@ -389,6 +389,10 @@ public:
     // document's: the same table RebuildGPOSForSave would build, checked and
     // dropped, nothing changed. True without a GPOS table.
     bool GposStoresFit(const GposStoreSnapshot& stores) const;
+    // The message of a change refused because the stores it leaves would not
+    // fit (GposStoresFit): the cause, then `refused`, which says what was
+    // not done.
+    static QString GposCapacityRefusal(const QString& refused);
     // Writes the planned table at GPOS's directory offset, zero-padded to a
     // multiple of 4.
     void WriteGPOSTable(QByteArray& image) const;
@@ -1443,7 +1447,13 @@ public:
     // Refused (nothing changed, no undo step) when a moved point would leave
     // the outline coordinates' range, or when the left side bearing of a
     // glyph kept undecoded would move: its outline cannot.
+    // Refused as well when proportional metrics the values add would pass
+    // what the font's GPOS can store.
     CharInfoApplyResult ApplyCharInfoValues(uint16_t glyph, const CharInfoValues& values);
+    // Why the values cannot be applied to the active view's glyph as they
+    // stand: the proportional metrics they add would pass what GPOS can
+    // store. Empty when they can, so that the sheet stays open otherwise.
+    QString CharInfoCapacityRefusal(const CharInfoValues& values) const;
     // The values as last filled or applied, and those a page handed over
     // for the next WM_USER+106.
     CharInfoValues m_CharInfoKept;
@@ -1462,6 +1472,7 @@ public:
 private:
     bool ApplyCharInfoMetrics(uint16_t glyph, const CharInfoValues& values);
     bool ApplyCharInfoProportional(uint16_t glyph, const CharInfoValues& values);
+    QString CharInfoCapacityRefusal(uint16_t glyph, const CharInfoValues& values) const;
 
 public:
 

@@ -161,6 +161,8 @@ CharInfoApplyResult CKivrelDoc::ApplyCharInfoValues(uint16_t glyph, const CharIn
         return result;
     }
     result.refusal = CheckBearingShift(record.m_Outline, kept.leftSideBearing, v.leftSideBearing);
+    if (result.refusal.isEmpty())
+        result.refusal = CharInfoCapacityRefusal(glyph, v);
     if (!result.refusal.isEmpty())
         return result;
     // The undo step after the change needs the state before it to go back to.
@@ -249,4 +251,30 @@ bool CKivrelDoc::ApplyCharInfoProportional(uint16_t glyph, const CharInfoValues&
     apply(v.palt, v.paltPlacement, v.paltAdvance, kept.palt, kept.paltPlacement, kept.paltAdvance, false);
     apply(v.vpal, v.vpalPlacement, v.vpalAdvance, kept.vpal, kept.vpalPlacement, kept.vpalAdvance, true);
     return changed;
+}
+
+QString CKivrelDoc::CharInfoCapacityRefusal(const CharInfoValues& values) const
+{
+    const CGlyphViewLink* view = GetActiveEditView();
+    if (!view || !IsValidGlyph(view->GetShownGlyph()))
+        return QString();
+    return CharInfoCapacityRefusal(uint16_t(view->GetShownGlyph()), values);
+}
+
+QString CKivrelDoc::CharInfoCapacityRefusal(uint16_t glyph, const CharInfoValues& v) const
+{
+    // Only a new entry makes the table larger: values of an entry kept, or
+    // an entry taken out, always fit where the stores did.
+    const bool addsPalt = v.palt && !HasPalt(glyph);
+    const bool addsVpal = v.vpal && !HasVpal(glyph);
+    if (!addsPalt && !addsVpal)
+        return QString();
+    GposStoreSnapshot stores = CurrentGposStores();
+    if (addsPalt)
+        SetAdjustment(stores.palt, {glyph, int16_t(v.paltPlacement), int16_t(v.paltAdvance)});
+    if (addsVpal)
+        SetAdjustment(stores.vpal, {glyph, int16_t(v.vpalPlacement), int16_t(v.vpalAdvance)});
+    if (GposStoresFit(stores))
+        return QString();
+    return GposCapacityRefusal(QStringLiteral("%1のプロポーショナルメトリクスは設定しませんでした。").arg(GlyphLabel(glyph)));
 }

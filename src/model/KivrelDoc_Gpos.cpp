@@ -58,11 +58,10 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     ReadBudget budget(table.size());
     ReadLayoutLists(header, table, layout.lists, budget);
 
-    const int script = ChooseLayoutScript(layout.lists);
     const uint32_t numGlyphs = m_maxp.numGlyphs;
     auto gather = [&](const char(&tag)[5]) {
         GposFeatureData data;
-        ReadGposFeatureLookups(table, layout.lists, MakeSfntTag(tag), script, numGlyphs, data, budget);
+        ReadGposFeatureLookups(table, layout.lists, MakeSfntTag(tag), numGlyphs, data, budget);
         return data;
     };
     GposFeatureData palt = gather("palt");
@@ -159,6 +158,13 @@ bool CKivrelDoc::GposStoresFit(const GposStoreSnapshot& stores) const
     if (TableIndex(SfntTag::GPOS) < 0 || GposStoresAsRead(stores))
         return true;
     return BuildSavedGpos(m_GPOSSaved.table, StoresOf(stores), GposLayoutForFontKind(m_FontKind)).has_value();
+}
+
+QString CKivrelDoc::GposCapacityRefusal(const QString& refused)
+{
+    return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータがフォントの格納容量をオーバーし、"
+                          "保存できなくなるため、") +
+           refused;
 }
 
 bool CKivrelDoc::RebuildGPOSForSave()

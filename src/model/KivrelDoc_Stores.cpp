@@ -65,14 +65,6 @@ bool RemoveEntry(std::vector<Entry>& store, uint16_t key)
     return true;
 }
 
-int SetAdjustment(std::vector<GPOS_SingleAdjustment>& store, const GPOS_SingleAdjustment& entry)
-{
-    return InsertOrUpdate(store, entry.glyph, entry, [&entry](GPOS_SingleAdjustment& held) {
-        held.placement = entry.placement;
-        held.advance = entry.advance;
-    });
-}
-
 void SetPairs(std::vector<GPOS_PairEntry>& store, uint16_t first, const std::vector<GPOS_PairValue>& pairs)
 {
     InsertOrUpdate(store, first, GPOS_PairEntry{first, pairs}, [&pairs](GPOS_PairEntry& held) { held.pairs = pairs; });
@@ -108,6 +100,14 @@ bool ChangeAdjustment(std::vector<GPOS_SingleAdjustment>& store, uint16_t glyph,
 }
 
 } // namespace
+
+int SetAdjustment(std::vector<GPOS_SingleAdjustment>& store, const GPOS_SingleAdjustment& entry)
+{
+    return InsertOrUpdate(store, entry.glyph, entry, [&entry](GPOS_SingleAdjustment& held) {
+        held.placement = entry.placement;
+        held.advance = entry.advance;
+    });
+}
 
 int CKivrelDoc::FindPaltIndex(uint16_t glyph) const { return FindIndex(m_palt, glyph); }
 int CKivrelDoc::FindVpalIndex(uint16_t glyph) const { return FindIndex(m_vpal, glyph); }

@@ -367,6 +367,8 @@ void CCharKerningPage::CommitValueEdits()
                 delete m_list->takeTopLevelItem(removed);
             continue;
         }
+        if (FindKernPair(Pairs(), first, second) < 0 && !AddPairThatFits(first, second, int16_t(value)))
+            continue;
         const KernPairPlace place = SetKernPair(Pairs(), first, second, int16_t(value));
         const QStringList texts = RowTexts(Pairs()[size_t(place.index)]);
         if (place.inserted) {
@@ -377,6 +379,39 @@ void CCharKerningPage::CommitValueEdits()
                 item->setText(column, texts[column]);
         }
     }
+}
+
+bool CCharKerningPage::FitsInFont(const KernPairList& shown) const
+{
+    GposStoreSnapshot stores = m_pDoc->CurrentGposStores();
+    if (m_otherPageWork)
+        m_otherPageWork(stores);
+    return m_work.FitsInFont(*m_pDoc, std::move(stores), m_bVertical, shown);
+}
+
+bool CCharKerningPage::AddPairThatFits(uint16_t first, uint16_t second, int16_t value)
+{
+    // Only a new pair makes the table larger: a value changed or a pair
+    // taken out always fits where the pairs did.
+    if (FitsInFont(WithKernPairsAdded(Pairs(), {{first, second, value}}, false)))
+        return true;
+    // Every box of the same pair stops asking for it.
+    const bool guard = m_bValueGuard;
+    m_bValueGuard = true;
+    for (size_t j = 0; j + 1 < m_glyphs.size(); ++j)
+        if (m_glyphs[j] == first && m_glyphs[j + 1] == second)
+            SetBoxText(m_valueEdits[j], QString());
+    m_bValueGuard = guard;
+    KvMessageBox(CKivrelDoc::GposCapacityRefusal(QStringLiteral("%1 と %2 のペアは追加しませんでした。")
+                                                     .arg(GlyphTextOrId(first), GlyphTextOrId(second))),
+                 MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void CCharKerningPage::PutWorkInto(GposStoreSnapshot& stores) const
+{
+    if (m_bInitialised)
+        m_work.PutInto(stores);
 }
 
 void CCharKerningPage::SetCharacterText(const QString& text)
@@ -449,7 +484,7 @@ void CCharKerningPage::OnImport()
         return;
     KerningImportContext context =
         MakeImportContext(*m_pDoc, m_bVertical, m_work.Filtered(), m_work.KeyGlyph(m_bVertical));
-    context.fits = [this](const KernPairList& pairs) { return m_work.FitsInFont(*m_pDoc, m_bVertical, pairs); };
+    context.fits = [this](const KernPairList& pairs) { return FitsInFont(pairs); };
     if (!ImportKerningRows(list, context, dialog.m_bAppend, Pairs()))
         return;
     if (dialog.m_bAppend)

@@ -10,6 +10,7 @@
 #include "sheets/PropertyPage.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class CKerningPreview;
@@ -31,6 +32,11 @@ public:
     void SetDocument(CKivrelDoc* document) { m_pDoc = document; }
     void SetCurrentGlyph(int glyph) { m_nGlyph = uint16_t(glyph); }
     void SetHorizontalOnly(int flag) { m_bHorizontalOnly = flag != 0; }
+    // What the sheet's other page would write on OK, for the capacity check
+    // of every pair this page adds.
+    void SetOtherPageWork(std::function<void(GposStoreSnapshot&)> work) { m_otherPageWork = std::move(work); }
+    // This page's pairs as OK would write them, once the page has been shown.
+    void PutWorkInto(GposStoreSnapshot& stores) const;
 
     void OnInitDialog() override;
     bool OnApply() override;
@@ -57,6 +63,11 @@ private:
     QString GlyphText(uint16_t glyph) const;
     QString GlyphTextOrId(uint16_t glyph) const;
     KernPairList& Pairs() { return m_work.Pairs(m_bVertical); }
+    // Whether the font could store the shown orientation's pairs as
+    // `shown`, beside everything else the sheet and the document hold.
+    bool FitsInFont(const KernPairList& shown) const;
+    // Adds the pair unless the font could not store it (said so); false then.
+    bool AddPairThatFits(uint16_t first, uint16_t second, int16_t value);
     void SetBoxText(QLineEdit* edit, const QString& text);
     void SelectRow(int row);
     void ShowValueBoxes(int count);
@@ -82,6 +93,7 @@ private:
     bool m_bTextGuard = false;
     bool m_bListGuard = false;
     CCharKerningWork m_work;
+    std::function<void(GposStoreSnapshot&)> m_otherPageWork;
     std::vector<uint16_t> m_glyphs;
 
     QRadioButton* m_horizontalRadio = nullptr;

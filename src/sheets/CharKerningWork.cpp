@@ -66,14 +66,20 @@ KernPairList CCharKerningWork::Collection(bool vertical) const
                     : MergeFirstGlyph(m_allHorizontal, m_keyHorizontal, m_horizontal);
 }
 
-bool CCharKerningWork::FitsInFont(const CKivrelDoc& document, bool vertical, const KernPairList& shown) const
+bool CCharKerningWork::FitsInFont(const CKivrelDoc& document, GposStoreSnapshot stores, bool vertical,
+                                  const KernPairList& shown) const
 {
-    GposStoreSnapshot stores = document.CurrentGposStores();
     const KernPairList& all = vertical ? m_allVertical : m_allHorizontal;
     StorePairList(m_filter ? MergeFirstGlyph(all, KeyGlyph(vertical), shown) : shown,
                   vertical ? stores.vkrn : stores.kern);
     StorePairList(Collection(!vertical), vertical ? stores.kern : stores.vkrn);
     return document.GposStoresFit(stores);
+}
+
+void CCharKerningWork::PutInto(GposStoreSnapshot& stores) const
+{
+    StorePairList(Collection(false), stores.kern);
+    StorePairList(Collection(true), stores.vkrn);
 }
 
 void CCharKerningWork::ApplyTo(CKivrelDoc& document) const

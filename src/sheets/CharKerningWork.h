@@ -6,6 +6,7 @@
 // edited glyph, or its vertical form for vertical pairs), and the full
 // collections wait aside until the filter is turned off or the sheet is applied.
 
+#include "model/GposSaveState.h"
 #include "sheets/KernPairList.h"
 
 #include <QString>
@@ -38,10 +39,15 @@ public:
     // The full collection of an orientation, the hidden pairs included.
     KernPairList Collection(bool vertical) const;
 
-    // Whether a save of the document could store the orientation's pairs if
-    // the page held `shown` for it (under the filter, the key glyph's pairs
-    // alone), beside the other orientation's and the font's other GPOS data.
-    bool FitsInFont(const CKivrelDoc& document, bool vertical, const KernPairList& shown) const;
+    // Whether a save of the document could store `stores` (what the sheet's
+    // other page and the document hold) with this work in their kern and
+    // vkrn stores, the orientation's pairs being `shown` (under the filter,
+    // the key glyph's pairs alone) and the other orientation's as the page
+    // holds them, unsaved pairs included.
+    bool FitsInFont(const CKivrelDoc& document, GposStoreSnapshot stores, bool vertical,
+                    const KernPairList& shown) const;
+    // Both full collections into the kern and vkrn stores of `stores`.
+    void PutInto(GposStoreSnapshot& stores) const;
 
     // Writes both full collections into the document's kern and vkrn stores.
     void ApplyTo(CKivrelDoc& document) const;

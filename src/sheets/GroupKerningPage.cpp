@@ -455,15 +455,26 @@ void CGroupKerningPage::OnEditGroups(bool firstSide)
     if (dialog.exec() != QDialog::Accepted)
         return;
     const uint32_t count = m_pDoc->m_maxp.numGlyphs;
+    SetSideClasses first = m_first;
+    SetSideClasses second = m_second;
+    KerningClassPairValues edited = *set;
     if (firstSide) {
-        m_first = SideFromGroups(dialog.m_groups, count);
-        if (set->sameClasses)
-            m_second = m_first;
+        first = SideFromGroups(dialog.m_groups, count);
+        if (edited.sameClasses)
+            second = first;
     } else {
-        m_second = SideFromGroups(dialog.m_groups, count);
-        set->sameClasses = dialog.m_bSameAs;
+        second = SideFromGroups(dialog.m_groups, count);
+        edited.sameClasses = dialog.m_bSameAs;
     }
-    RebuildSetFromClasses(*set, m_first, m_second);
+    RebuildSetFromClasses(edited, first, second);
+    if (!FitsInFont(edited)) {
+        KvMessageBox(CKivrelDoc::GposCapacityRefusal(QStringLiteral("グループの変更は反映しませんでした。")),
+                     MB_OK | MB_ICONWARNING);
+        return;
+    }
+    *set = std::move(edited);
+    m_first = std::move(first);
+    m_second = std::move(second);
     ShowSet(m_nCurrentSet);
     m_deletePair->setEnabled(m_pairList->topLevelItemCount() > 0);
     UpdatePreview();
@@ -500,6 +511,40 @@ void CGroupKerningPage::OnDeleteSet()
     m_deleteSet->setEnabled(Sets().size() > 1);
     m_deletePair->setEnabled(m_pairList->topLevelItemCount() > 0);
     UpdatePreview();
+}
+
+namespace {
+
+// The sets as the document's stores would take them.
+std::vector<KerningClassPairValues> ClassSetsForStore(std::vector<KerningClassPairValues> sets, uint32_t glyphCount)
+{
+    PrepareClassSetsForStore(sets, glyphCount);
+    return sets;
+}
+
+} // namespace
+
+void CGroupKerningPage::PutWorkInto(GposStoreSnapshot& stores) const
+{
+    if (!m_bInitialised)
+        return;
+    stores.kernClasses = ClassSetsForStore(m_horizontal, m_pDoc->m_maxp.numGlyphs);
+    stores.vkrnClasses = ClassSetsForStore(m_vertical, m_pDoc->m_maxp.numGlyphs);
+}
+
+bool CGroupKerningPage::FitsInFont(const KerningClassPairValues& edited) const
+{
+    GposStoreSnapshot stores = m_pDoc->CurrentGposStores();
+    if (m_otherPageWork)
+        m_otherPageWork(stores);
+    std::vector<KerningClassPairValues> horizontal = m_horizontal;
+    std::vector<KerningClassPairValues> vertical = m_vertical;
+    auto& sets = m_bVertical ? vertical : horizontal;
+    if (m_nCurrentSet >= 0 && size_t(m_nCurrentSet) < sets.size())
+        sets[size_t(m_nCurrentSet)] = edited;
+    stores.kernClasses = ClassSetsForStore(std::move(horizontal), m_pDoc->m_maxp.numGlyphs);
+    stores.vkrnClasses = ClassSetsForStore(std::move(vertical), m_pDoc->m_maxp.numGlyphs);
+    return m_pDoc->GposStoresFit(stores);
 }
 
 bool CGroupKerningPage::OnApply()

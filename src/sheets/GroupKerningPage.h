@@ -6,9 +6,11 @@
 // works on copies of the document's class stores and writes them back, the
 // classes numbered compactly, when the sheet ends with OK.
 
+#include "model/GposSaveState.h"
 #include "sheets/KerningClassSets.h"
 #include "sheets/PropertyPage.h"
 
+#include <functional>
 #include <vector>
 
 class CGroupKerningPreview;
@@ -28,6 +30,11 @@ public:
 
     void SetDocument(CKivrelDoc* document) { m_pDoc = document; }
     void SetHorizontalOnly(int flag) { m_bHorizontalOnly = flag != 0; }
+    // What the sheet's other page would write on OK, for the capacity check
+    // of every group edit.
+    void SetOtherPageWork(std::function<void(GposStoreSnapshot&)> work) { m_otherPageWork = std::move(work); }
+    // This page's sets as OK would write them, once the page has been shown.
+    void PutWorkInto(GposStoreSnapshot& stores) const;
 
     void OnInitDialog() override;
     bool OnApply() override;
@@ -66,6 +73,9 @@ private:
     void OnAddPair();
     void OnDeletePair();
     void OnEditGroups(bool firstSide);
+    // Whether the font could store the sets with the current set replaced by
+    // `edited`, beside everything else the sheet and the document hold.
+    bool FitsInFont(const KerningClassPairValues& edited) const;
     void OnAddSet();
     void OnDeleteSet();
 
@@ -79,6 +89,7 @@ private:
     SetSideClasses m_first;
     SetSideClasses m_second;
     int m_nCurrentSet = 0;
+    std::function<void(GposStoreSnapshot&)> m_otherPageWork;
 
     QRadioButton* m_horizontalRadio = nullptr;
     QRadioButton* m_verticalRadio = nullptr;

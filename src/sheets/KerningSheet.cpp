@@ -9,6 +9,7 @@ CKerningSheet::CKerningSheet(const QString& caption, QWidget* parent, int startP
     AddPage(&m_charPage);
     AddPage(&m_groupPage);
     SetNoApplyButton();
+    ShareWork();
 }
 
 CKerningSheet::CKerningSheet(unsigned captionId, QWidget* parent, int startPage)
@@ -17,6 +18,13 @@ CKerningSheet::CKerningSheet(unsigned captionId, QWidget* parent, int startPage)
     AddPage(&m_charPage);
     AddPage(&m_groupPage);
     SetNoApplyButton();
+    ShareWork();
+}
+
+void CKerningSheet::ShareWork()
+{
+    m_charPage.SetOtherPageWork([this](GposStoreSnapshot& stores) { m_groupPage.PutWorkInto(stores); });
+    m_groupPage.SetOtherPageWork([this](GposStoreSnapshot& stores) { m_charPage.PutWorkInto(stores); });
 }
 
 int CKerningSheet::DoModalWithFont(const QString& faceName, int pointSize)

@@ -17,4 +17,8 @@ public:
 
     CCharKerningPage m_charPage;
     CGroupKerningPage m_groupPage;
+
+private:
+    // Each page's capacity check counts the other page's unsaved work.
+    void ShareWork();
 };

@@ -414,6 +414,11 @@ bool CSetCharInfoSheet::Apply()
 {
     if (!ApplyShownPages())
         return false;
+    // Refused here, the sheet stays open with what the user typed.
+    if (const QString refusal = m_document.CharInfoCapacityRefusal(Values()); !refusal.isEmpty()) {
+        KvMessageBox(refusal, MB_OK | MB_ICONWARNING);
+        return false;
+    }
     // Both pages' values go, whichever pages this run showed.
     m_hmtxPage.SetModified(false);
     m_vmtxPage.SetModified(false);

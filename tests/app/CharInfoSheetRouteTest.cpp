@@ -8,8 +8,7 @@
 #include "sheets/RefSideBearingDlg.h"
 #include "sheets/SetCharInfoSheet.h"
 
-#include "common/MainWindowFixture.h"
-#include "sheets/ModalDriver.h"
+#include "CharInfoSheetDriver.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,35 +33,20 @@ struct FieldRange {
     int lowest, highest;
 };
 
-class CharInfoSheetRoute : public SmallFontOnFrameTest {
+class CharInfoSheetRoute : public CharInfoSheetTest {
 protected:
     void TearDown() override
     {
         ModalRunner<CRefSideBearingDlg>::Install({});
-        SmallFontOnFrameTest::TearDown();
-    }
-    void ShowCharacter(uint32_t unicode)
-    {
-        m_doc->ShowGlyph({0, 0, 0, 0, m_doc->GetGlyphIndex(unicode, 0, CodeKind::Unicode, 0)});
-        settle();
+        CharInfoSheetTest::TearDown();
     }
     // Ctrl+H in the glyph view, the action run in the sheet, then Cancel.
     void RunSheet(const std::function<void(CSetCharInfoSheet&)>& action)
     {
-        bool ran = false;
-        WhenModal([&](QWidget* dialog) {
-            auto* sheet = dynamic_cast<CSetCharInfoSheet*>(dialog);
-            ASSERT_NE(sheet, nullptr);
-            ran = true;
-            action(*sheet);
-            Click(sheet, "cancel");
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            action(sheet);
+            Click(&sheet, "cancel");
         });
-        main().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-        view()->setFocus();
-        QTest::keyClick(view(), Qt::Key_H, Qt::ControlModifier);
-        settle();
-        EXPECT_TRUE(ran);
     }
     // Sets the check box by its label's key.
     static void Tick(CSetCharInfoSheet& sheet, const char* box, Qt::Key key, bool on)

@@ -26,15 +26,31 @@ def choose_script(table):
             return record
     return records[0] if records else None
 
-def feature_lookups(table, script, tag):
+def find_feature(table, script, tag):
     if script is None or script.Script.DefaultLangSys is None:
-        return []
+        return None
     records = table.FeatureList.FeatureRecord
     for index in script.Script.DefaultLangSys.FeatureIndex:
         if index < len(records) and records[index].FeatureTag == tag:
-            lookups = table.LookupList.Lookup
-            return [lookups[i] for i in records[index].Feature.LookupListIndex if i < len(lookups)]
-    return []
+            return records[index]
+    return None
+
+def lookups_of(table, record):
+    if record is None:
+        return []
+    lookups = table.LookupList.Lookup
+    return [lookups[i] for i in record.Feature.LookupListIndex if i < len(lookups)]
+
+def feature_lookups(table, script, tag):
+    return lookups_of(table, find_feature(table, script, tag))
+
+# A positioning store's feature: the chosen script's, else the first
+# script's that holds the tag.
+def store_feature_lookups(table, tag):
+    record = find_feature(table, choose_script(table), tag)
+    for script in (table.ScriptList.ScriptRecord if table.ScriptList else []):
+        record = record or find_feature(table, script, tag)
+    return lookups_of(table, record)
 
 def subtables(lookup, extension_type):
     for sub in lookup.SubTable:
@@ -49,11 +65,11 @@ def value(record, name):
 def class_map(classdef):
     return {str(gid(g)): c for g, c in (classdef.classDefs if classdef else {}).items() if c}
 
-def gpos_feature(table, script, tag, vertical):
+def gpos_feature(table, tag, vertical):
     singles, pairs, classes = [], [], []
     advance = 'YAdvance' if vertical else 'XAdvance'
     placement = 'YPlacement' if vertical else 'XPlacement'
-    for lookup in feature_lookups(table, script, tag):
+    for lookup in store_feature_lookups(table, tag):
         for kind, st in subtables(lookup, 9):
             if kind == 1:
                 glyphs = st.Coverage.glyphs
@@ -92,11 +108,10 @@ def gsub_feature(table, script, tag):
 out = {}
 if 'GPOS' in font:
     table = font['GPOS'].table
-    script = choose_script(table)
-    out['palt'] = gpos_feature(table, script, 'palt', False)[0]
-    out['vpal'] = gpos_feature(table, script, 'vpal', True)[0]
-    _, out['kern'], out['kernClasses'] = gpos_feature(table, script, 'kern', False)
-    _, out['vkrn'], out['vkrnClasses'] = gpos_feature(table, script, 'vkrn', True)
+    out['palt'] = gpos_feature(table, 'palt', False)[0]
+    out['vpal'] = gpos_feature(table, 'vpal', True)[0]
+    _, out['kern'], out['kernClasses'] = gpos_feature(table, 'kern', False)
+    _, out['vkrn'], out['vkrnClasses'] = gpos_feature(table, 'vkrn', True)
 if 'GSUB' in font:
     table = font['GSUB'].table
     script = choose_script(table)

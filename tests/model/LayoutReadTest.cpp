@@ -167,9 +167,17 @@ QJsonArray Rows(std::initializer_list<std::initializer_list<int>> rows)
 const FeatureCase kFeatureCases[] = {
     {"KanaWinsOverOtherScripts",
      "languagesystem DFLT dflt; languagesystem kana dflt; languagesystem latn dflt;\n"
-     "feature palt { script DFLT; pos g5 <-10 0 -20 0>; script latn; pos g6 <-30 0 -40 0>; } palt;\n"
+     "feature palt { script DFLT; pos g5 <-10 0 -20 0>; script kana; pos g7 <-5 0 -5 0>; } palt;\n"
      "feature kern { script kana; pos g10 g20 -50; } kern;",
-     {{"palt", Rows({})}, {"kern", Rows({{10, 20, -50}})}}},
+     {{"palt", Rows({{7, -5, -5}})}, {"kern", Rows({{10, 20, -50}})}}},
+    // What kana lacks is read from the first script that holds it, where a
+    // save writes it back.
+    {"AFeatureKanaLacksIsReadFromTheFirstScriptHoldingIt",
+     "languagesystem DFLT dflt; languagesystem kana dflt; languagesystem latn dflt;\n"
+     "feature palt { script latn; pos g6 <-30 0 -40 0>; } palt;\n"
+     "feature vkrn { script DFLT; pos g3 g4 <0 0 0 -20>; script latn; pos g8 g9 <0 0 0 -30>; } vkrn;\n"
+     "feature kern { script kana; pos g10 g20 -50; } kern;",
+     {{"palt", Rows({{6, -30, -40}})}, {"vkrn", Rows({{3, 4, -20}})}, {"kern", Rows({{10, 20, -50}})}}},
     {"WithoutKanaTheFirstScriptIsRead",
      "languagesystem DFLT dflt; languagesystem latn dflt;\n"
      "feature palt { script DFLT; pos g5 <-10 0 -20 0>; script latn; pos g6 <-30 0 -40 0>; } palt;\n"

@@ -205,6 +205,35 @@ TEST_F(SaveKeeps, StoreFeatureTheFontLacksJoinsEveryLanguageSystem)
     }
 }
 
+// Kept as Extension lookups, the font's 4,096 'halt' lookups pass the merged
+// LookupList's 16-bit offsets although the rebuilt table alone fits: a pair
+// added is what the capacity question refuses, and a save with it says so
+// and leaves the file as it was, rather than writing the rebuilt table
+// without the font's other lookups.
+TEST_F(SaveKeeps, AMergeThatOverflowsIsRefusedAndTheFileKept)
+{
+    const QString target = Target(QStringLiteral("many-lookups.otf"));
+    QFile source(FixturePath("keep-many-lookups.otf"));
+    ASSERT_TRUE(source.copy(target)) << source.errorString().toStdString() << " " << target.toStdString();
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenKeptFont(doc, target));
+    const QByteArray before = ReadWholeFile(target);
+    const auto glyph = [&](char16_t c) { return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); };
+    const std::vector<GPOS_kern2> pairs{{glyph(u'い'), -60}};
+
+    GposStoreSnapshot stores = doc.CurrentGposStores();
+    EXPECT_TRUE(doc.GposStoresFit(stores));
+    stores.kern = {{glyph(u'あ'), pairs}};
+    EXPECT_FALSE(doc.GposStoresFit(stores));
+
+    doc.SetKernPairs(glyph(u'あ'), pairs);
+    doc.SetModifiedFlag(true);
+    EXPECT_FALSE(doc.WriteFontFile(target));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。")));
+    EXPECT_EQ(ReadWholeFile(target), before);
+}
+
 // Edited and saved again and again, the font keeps its features and its GPOS
 // does not grow from one save to the next.
 TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)

@@ -298,19 +298,7 @@ TEST_F(GroupKerningPageTest, GeneratedSetsKeepKerningAfterEditingAndOk)
         // in class 0 and keeps its kerning.
         auto* pairs = Control<QTreeWidget>(page, 1398);
         pairs->setCurrentItem(pairs->topLevelItem(1));
-        WhenModal(
-            [](QWidget* editor) {
-                WhenModal(
-                    [](QWidget* add) {
-                        Control<QPlainTextEdit>(add, 1417)->setPlainText(QStringLiteral("Y"));
-                        Click(add, "ok");
-                    },
-                    editor);
-                QTest::mouseClick(Control<QPushButton>(editor, 1414), Qt::LeftButton);
-                Click(editor, "ok");
-            },
-            d);
-        QTest::mouseClick(Control<QPushButton>(page, 1401), Qt::LeftButton);
+        AddToFirstSideGroup(d, page, QStringLiteral("Y"));
         Click(d, "ok");
     });
     ASSERT_EQ(m_doc->m_kernClasses.size(), 2u);

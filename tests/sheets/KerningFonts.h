@@ -4,6 +4,7 @@
 #include "common/TestSupport.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
+#include "sheets/KernPairList.h"
 
 #include <gtest/gtest.h>
 
@@ -25,4 +26,26 @@ inline std::unique_ptr<CKivrelDoc> OpenAj1Small()
 inline uint16_t GlyphOf(const CKivrelDoc& doc, char16_t c, bool vertical = false)
 {
     return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, vertical ? 1 : 0);
+}
+
+// The pairs of glyphs 1 to last - 1 with each other, in order, as many as a
+// save could store with the rest of `stores`: one more would not fit.
+inline KernPairList PairsUpToCapacity(const CKivrelDoc& doc, const GposStoreSnapshot& stores, uint16_t last)
+{
+    KernPairList all;
+    for (uint16_t first = 1; first < last; ++first)
+        for (uint16_t second = 1; second < last; ++second)
+            all.push_back({first, second, -20});
+    const auto leading = [&](size_t count) { return KernPairList(all.begin(), all.begin() + std::ptrdiff_t(count)); };
+    const auto fits = [&](size_t count) {
+        GposStoreSnapshot candidate = stores;
+        StorePairList(leading(count), candidate.kern);
+        return doc.GposStoresFit(candidate);
+    };
+    size_t fit = 0;
+    size_t over = all.size();
+    EXPECT_FALSE(fits(over)) << "every pair fits";
+    while (over - fit > 1)
+        (fits((fit + over) / 2) ? fit : over) = (fit + over) / 2;
+    return leading(fit);
 }

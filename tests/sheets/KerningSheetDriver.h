@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -92,4 +94,23 @@ inline void AnswerFileDialog(QWidget* sheet, const QString& path, bool append)
             AcceptFileDialogWith(dialog, path);
         },
         sheet);
+}
+
+// Opens the group editor of the class page's first side (button 1401) and
+// adds the characters to the group it shows, then OK.
+inline void AddToFirstSideGroup(QWidget* sheet, QWidget* page, const QString& characters)
+{
+    WhenModal(
+        [characters](QWidget* editor) {
+            WhenModal(
+                [characters](QWidget* add) {
+                    Control<QPlainTextEdit>(add, 1417)->setPlainText(characters);
+                    Click(add, "ok");
+                },
+                editor);
+            QTest::mouseClick(Control<QPushButton>(editor, 1414), Qt::LeftButton);
+            Click(editor, "ok");
+        },
+        sheet);
+    QTest::mouseClick(Control<QPushButton>(page, 1401), Qt::LeftButton);
 }

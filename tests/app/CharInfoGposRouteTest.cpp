@@ -1,0 +1,148 @@
+// Proportional metrics set through the character information (Ctrl+H in the
+// glyph view) as a saved font holds them: an edit of metrics a font keeps
+// under one script only reaches that script, every language of it, once; and
+// metrics that would pass what the font's GPOS can store are refused before
+// anything changes, the sheet staying open.
+
+#include "CharInfoSheetDriver.h"
+#include "sheets/KerningFonts.h"
+#include "sheets/KerningShaping.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The palt features each language system of the saved font names:
+// "script/language count" per line.
+const char kPaltPerLanguage[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+gpos = TTFont(sys.argv[1])['GPOS'].table
+tags = [r.FeatureTag for r in gpos.FeatureList.FeatureRecord]
+for s in gpos.ScriptList.ScriptRecord:
+    systems = [('dflt', s.Script.DefaultLangSys)] + [(l.LangSysTag.strip(), l.LangSys) for l in s.Script.LangSysRecord]
+    for name, system in systems:
+        if system is not None:
+            print('%s/%s %d' % (s.ScriptTag, name, sum(tags[i] == 'palt' for i in system.FeatureIndex)))
+)";
+
+class CharInfoGposRoute : public CharInfoSheetTest {
+protected:
+    static void TypeField(CSetCharInfoSheet& sheet, const char* name, const QString& text)
+    {
+        QLineEdit* edit = sheet.edit(name);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+};
+
+class PaltUnderOneScript : public CharInfoGposRoute {
+protected:
+    const char* FontFixture() const override { return "keep-palt-latn.otf"; }
+};
+
+// The font keeps 'kern' under kana and 'palt' under latn only (its default
+// language and TRK). あ's palt, shown as the font has it, is edited and
+// saved: under latn, in both languages, HarfBuzz gives the new advance and
+// い keeps its own; kana still has no palt; no language names palt twice.
+TEST_F(PaltUnderOneScript, AnEditReachesTheScriptThatHeldTheFeatureOnce)
+{
+    ShowCharacter(0x3042);
+    RunSheetEndedBy([](CSetCharInfoSheet& sheet) {
+        EXPECT_TRUE(sheet.checkBox("palt")->isChecked());
+        EXPECT_EQ(sheet.edit("paltPlacement")->text(), QStringLiteral("-5"));
+        EXPECT_EQ(sheet.edit("paltAdvance")->text(), QStringLiteral("-10"));
+        TypeField(sheet, "paltAdvance", QStringLiteral("-15"));
+        Click(&sheet, "ok");
+    });
+    GPOS_palt palt;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->GetPalt(GlyphOfCharacter(0x3042), palt) && palt.advance == -15; }));
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(NothingShown());
+
+    const QString saved = m_doc->GetPathName();
+    const int a = GlyphOfCharacter(0x3042);
+    const int i = GlyphOfCharacter(0x3044);
+    const struct {
+        const char* script;
+        const char* language;
+        std::vector<ShapedGlyph> glyphs;
+        const char* offsets;
+    } cases[] = {
+        {"latn", nullptr, {{a, 985, 0}, {i, 980, 0}}, "\"dx\":-5"},
+        {"latn", "tr", {{a, 985, 0}, {i, 980, 0}}, "\"dx\":-5"},
+        {"kana", nullptr, {{a, 950, 0}, {i, 1000, 0}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + (c.language ? c.language : ""));
+        QStringList options{QStringLiteral("--features=palt"), QStringLiteral("--script=%1").arg(QLatin1String(c.script))};
+        if (c.language)
+            options << QStringLiteral("--language=%1").arg(QLatin1String(c.language));
+        EXPECT_EQ(Shape(saved, QStringLiteral("あい"), options), c.glyphs);
+        const QString raw = RunToEnd(QStringLiteral("hb-shape"), QStringList{QStringLiteral("--output-format=json")} +
+                                                                     options + QStringList{saved, QStringLiteral("あ")});
+        if (c.offsets)
+            EXPECT_TRUE(raw.contains(QLatin1String(c.offsets))) << raw.toStdString();
+        else
+            EXPECT_FALSE(raw.contains(QLatin1String("\"dx\":-"))) << raw.toStdString();
+    }
+    EXPECT_EQ(RunToEnd(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kPaltPerLanguage), saved}),
+              QStringLiteral("kana/dflt 0\nlatn/dflt 1\nlatn/TRK 1"));
+}
+
+class PaltPastTheCapacity : public CharInfoGposRoute {
+protected:
+    const char* FontFixture() const override { return "kana.otf"; }
+    // The kana font lays 'kern', 'palt', 'vkrn' and 'vpal' out under one
+    // 16-bit budget: pairs of its glyphs, as many as still fit.
+    void FillKerningToCapacity()
+    {
+        StorePairList(PairsUpToCapacity(*m_doc, m_doc->CurrentGposStores(), 214), m_doc->m_kern);
+    }
+};
+
+// 々 has no proportional metrics; ticked on at capacity, OK says why it
+// cannot be set and the sheet stays open; nothing reaches the glyph.
+TEST_F(PaltPastTheCapacity, TickedOnAtCapacityTheSheetSaysWhyAndChangesNothing)
+{
+    FillKerningToCapacity();
+    const uint16_t glyph = GlyphOfCharacter(0x3005);
+    ASSERT_FALSE(m_doc->HasPalt(glyph));
+    const auto paltBefore = m_doc->m_palt;
+    ShowCharacter(0x3005);
+    bool stayedOpen = false;
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+        ASSERT_TRUE(sheet.checkBox("palt")->isEnabled());
+        QTest::mouseClick(sheet.checkBox("palt"), Qt::LeftButton);
+        ASSERT_TRUE(sheet.checkBox("palt")->isChecked());
+        TypeField(sheet, "paltAdvance", QStringLiteral("-100"));
+        Click(&sheet, "ok");
+        stayedOpen = sheet.isVisible();
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("GPOSデータがフォントの格納容量をオーバーし")));
+        EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("プロポーショナルメトリクスは設定しませんでした。")));
+        recorder().clear();
+        Click(&sheet, "cancel");
+    });
+    EXPECT_TRUE(stayedOpen);
+    settle();
+    EXPECT_EQ(m_doc->m_palt, paltBefore);
+    EXPECT_EQ(m_doc->m_CharData[glyph].m_bHasPalt, 0);
+
+    // The document refuses the values itself too, whoever hands them over.
+    CharInfoValues values = m_doc->MakeCharInfoFill(glyph).values;
+    m_doc->m_CharInfoKept = values;
+    values.palt = 1;
+    values.paltAdvance = -100;
+    const CharInfoApplyResult result = m_doc->ApplyCharInfoValues(glyph, values);
+    EXPECT_FALSE(result.changed);
+    EXPECT_TRUE(result.refusal.contains(QStringLiteral("プロポーショナルメトリクスは設定しませんでした。")));
+    EXPECT_EQ(m_doc->m_palt, paltBefore);
+}
+
+} // namespace
