@@ -160,13 +160,14 @@ TEST_F(GlyphFileCommands, FolderImportListsTheReasonTheMenuImportGives)
         const char* kind;
         const char* name;
         QByteArray bytes;
-        unsigned menuImport;
+        unsigned menuImport; // 0: the file dropped on the main window
     } cases[] = {
         {"a width alone on a fixed-width glyph", "U3042.csv", Cp932::encode(QStringLiteral("文字幅=640\r\n")).value(), 32879},
         {"contours too short", "U3042.csv", "1,0,0\r\n2,300,0\r\n", 32879},
         {"a row out of range", "U3042.csv", "1,0,0\r\n2,70000,0\r\n2,0,1\r\n", 32879},
         {"a header alone", "U3042.csv", Cp932::encode(QStringLiteral("\"種別\",\"X\",\"Y\"\r\n")).value(), 32879},
         {"no metafile", "U3042.emf", "not a metafile", 32871},
+        {"a drawing without figures", "U3042.svg", "<svg viewBox=\"0 0 700 1000\"/>", 0}, // dropped
     };
     QString chosen;
     const auto dialog = answerFileDialogs(chosen);
@@ -176,7 +177,11 @@ TEST_F(GlyphFileCommands, FolderImportListsTheReasonTheMenuImportGives)
         chosen = write(QFileInfo(folder).fileName() + u'/' + QString::fromLatin1(c.name), c.bytes);
         ASSERT_TRUE(m_doc->ShowGlyph({0, 0, 0, 0, a}));
         recorder().clear();
-        main().RunCommand(c.menuImport);
+        if (c.menuImport)
+            main().RunCommand(c.menuImport);
+        else
+            main().OpenDroppedFiles({chosen});
+        settle();
         ASSERT_EQ(recorder().messages().size(), 1u) << "the menu import says why";
         const QString reason = lastMessage();
         importFolder(folder, false);
