@@ -73,7 +73,7 @@ public:
     bool AskImportFolder(QString& folder, bool& includeSubfolders) override;
     bool WriteGlyphCsv(const QString& path, const std::vector<CGlyphPoint>& outline, int advanceWidth) override;
     bool ReadGlyphCsv(const QString& path, std::vector<CGlyphPoint>& destination, int& advanceWidth,
-                      bool showMessages) override;
+                      MessageRequest& refusal) override;
     bool TraceBitmapFile(const QString& path) override;
     bool OpenBitmapFile(const QString& path) override;
     // The application's plug-in list, run through the exchange wing.

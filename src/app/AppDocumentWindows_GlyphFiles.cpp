@@ -53,9 +53,9 @@ bool CAppDocumentWindows::WriteGlyphCsv(const QString& path, const std::vector<C
 }
 
 bool CAppDocumentWindows::ReadGlyphCsv(const QString& path, std::vector<CGlyphPoint>& destination,
-                                       int& advanceWidth, bool showMessages)
+                                       int& advanceWidth, MessageRequest& refusal)
 {
-    return ReadGlyphCsvFile(path, destination, advanceWidth, showMessages);
+    return ReadGlyphCsvFile(path, destination, advanceWidth, refusal);
 }
 
 bool CAppDocumentWindows::TraceBitmapFile(const QString& path)

@@ -1,5 +1,6 @@
 #include "bitmap/BitmapTextTool.h"
 
+#include "platform/FontSubstitution.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 
@@ -81,9 +82,14 @@ int TextFontChoice::PixelHeight() const
     return CScreenDpi::PointsToPixels(points);
 }
 
+QString TextFontChoice::Family() const
+{
+    return JapaneseFamilyFor(face);
+}
+
 QFont TextFontChoice::Font(int pixels) const
 {
-    QFont font(face);
+    QFont font(Family());
     font.setPixelSize(std::max(pixels, 1));
     font.setBold(bold);
     font.setItalic(italic);

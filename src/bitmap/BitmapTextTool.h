@@ -23,6 +23,9 @@ struct TextFontChoice {
     void WritePoints() const;
     void WriteStyles() const;
 
+    // The installed family the face is drawn with: a Japanese face name
+    // missing here is drawn with the Japanese face that stands for it.
+    QString Family() const;
     // The pixel height of the point size on the screen.
     int PixelHeight() const;
     // The font at `pixels` pixels high, drawn without smoothing.

@@ -115,7 +115,8 @@ public:
     void OnFontNameChange(const QString& face);
     void OnFontSizeChange(int twips);
     // The face and size the font bar shows.
-    std::pair<QString, int> GetTextFont() const { return {m_textFont.face, m_textFont.points}; }
+    // The family the text is drawn with (the font bar shows it) and the size.
+    std::pair<QString, int> GetTextFont() const { return {m_textFont.Family(), m_textFont.points}; }
     // The edit font at the current zoom.
     QFont EditFont() const;
     CTransparentEdit* textEdit() const;

@@ -243,7 +243,7 @@ bool CKVLCSVFile::WriteOutline(const std::vector<CGlyphPoint>& outline, int adva
     return true;
 }
 
-bool CKVLCSVFile::ReadOutline(std::vector<CGlyphPoint>& destination, int& advanceWidth, bool showMessages)
+bool CKVLCSVFile::ReadOutline(std::vector<CGlyphPoint>& destination, int& advanceWidth, MessageRequest& refusal)
 {
     if (!destination.empty() && !destination.back().HasFlag(ContourEnd))
         return false;
@@ -253,30 +253,27 @@ bool CKVLCSVFile::ReadOutline(std::vector<CGlyphPoint>& destination, int& advanc
         bytes.resize(qsizetype(length));
         bytes.resize(qsizetype(Read(bytes.data(), uint32_t(length))));
     } catch (const FileException& error) {
-        ShowFileReadError(error);
+        refusal = FileReadErrorRequest(error);
         return false;
     }
     const DecodedUserText decoded = DecodeUserTextNotingBadBytes(bytes);
     // A coordinate read from a damaged line could be any number: the file
     // is refused as for any other fault of its rows.
     if (const std::vector<int> badLines = UserTextBadLines(decoded); !badLines.empty()) {
-        if (showMessages)
-            KvMessageBox(QStringLiteral("%1行目に読み取れないバイトがあります。").arg(badLines.front()));
+        refusal.text = QStringLiteral("%1行目に読み取れないバイトがあります。").arg(badLines.front());
         return false;
     }
     const GlyphCsvParse parse = ParseOutline(decoded.text);
     switch (parse.outcome) {
     case GlyphCsvParse::Outcome::Empty:
-        if (showMessages)
-            KvMessageBox(UserTextNoRowsText());
+        refusal.text = UserTextNoRowsText();
         return false;
     case GlyphCsvParse::Outcome::GrammarError:
-    case GlyphCsvParse::Outcome::RangeError:
-        if (showMessages) {
-            const char* format = parse.outcome == GlyphCsvParse::Outcome::GrammarError ? kGrammarError : kRangeError;
-            KvMessageBox(QString::fromUtf8(format).arg(parse.errorRow));
-        }
+    case GlyphCsvParse::Outcome::RangeError: {
+        const char* format = parse.outcome == GlyphCsvParse::Outcome::GrammarError ? kGrammarError : kRangeError;
+        refusal.text = QString::fromUtf8(format).arg(parse.errorRow);
         return false;
+    }
     case GlyphCsvParse::Outcome::Read: break;
     }
     destination.insert(destination.end(), parse.points.begin(), parse.points.end());
@@ -301,14 +298,22 @@ bool WriteGlyphCsvFile(const QString& path, const std::vector<CGlyphPoint>& outl
 }
 
 bool ReadGlyphCsvFile(const QString& path, std::vector<CGlyphPoint>& destination, int& advanceWidth,
-                      bool showMessages)
+                      MessageRequest& refusal)
 {
     CKVLCSVFile file;
     FileException error;
     if (!file.Open(path, DiskFile::modeRead | DiskFile::shareDenyNone, &error)) {
-        if (showMessages)
-            ShowFileOpenError(error);
+        refusal = FileOpenErrorRequest(error);
         return false;
     }
-    return file.ReadOutline(destination, advanceWidth, showMessages);
+    return file.ReadOutline(destination, advanceWidth, refusal);
+}
+
+bool ReadGlyphCsvFile(const QString& path, std::vector<CGlyphPoint>& destination, int& advanceWidth,
+                      bool showMessages)
+{
+    MessageRequest refusal;
+    const bool read = ReadGlyphCsvFile(path, destination, advanceWidth, refusal);
+    ShowRefusal(refusal, !read && (showMessages || IsFileReadErrorRequest(refusal)));
+    return read;
 }

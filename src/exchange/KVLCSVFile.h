@@ -15,6 +15,7 @@
 
 #include "geometry/GlyphPoint.h"
 #include "platform/DiskFile.h"
+#include "platform/MessageService.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,15 +50,19 @@ public:
     // Reads the rest of the open file and appends its points to
     // `destination`, which must be empty or end with a closed contour. True
     // with the points appended and `advanceWidth` set when the file gives one
-    // (0..65535); false with `destination` and `advanceWidth` unchanged. A
-    // grammar, range or undecodable-byte error and a file without rows are
-    // shown when `showMessages`; a read error always.
-    bool ReadOutline(std::vector<CGlyphPoint>& destination, int& advanceWidth, bool showMessages);
+    // (0..65535); false with `destination` and `advanceWidth` unchanged and,
+    // for a grammar, range, undecodable-byte or read error and a file
+    // without rows, the message that says why in `refusal` (left empty for
+    // a destination that ends in an open contour).
+    bool ReadOutline(std::vector<CGlyphPoint>& destination, int& advanceWidth, MessageRequest& refusal);
 };
 
 // The file operations behind the document's CSV commands, on a path.
-// Export shows its own open and write errors; import shows the open error
-// only with `showMessages`.
+// Export shows its own open and write errors. Import gives its refusal,
+// the open error among them, for the caller to show or list; the second
+// form shows it with `showMessages`, and a read error always.
 bool WriteGlyphCsvFile(const QString& path, const std::vector<CGlyphPoint>& outline, int advanceWidth);
+bool ReadGlyphCsvFile(const QString& path, std::vector<CGlyphPoint>& destination, int& advanceWidth,
+                      MessageRequest& refusal);
 bool ReadGlyphCsvFile(const QString& path, std::vector<CGlyphPoint>& destination, int& advanceWidth,
                       bool showMessages);

@@ -2,6 +2,7 @@
 
 #include "exchange/WebFontImage.h"
 #include "platform/BuddyLabel.h"
+#include "platform/FileErrors.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 
@@ -71,6 +72,16 @@ QStringList ExistingWebFontOutputs(const QString& basePath, const WebFontChoices
             existing << path;
     }
     return existing;
+}
+
+QString FolderInTheWay(const QString& basePath, const WebFontChoices& choices)
+{
+    for (size_t i = 0; i < 4; ++i) {
+        const QString path = basePath + QLatin1String(kDialogOutputExtensions[i]);
+        if (choices.*kChoiceFields[i] && QFileInfo(path).isDir())
+            return path;
+    }
+    return QString();
 }
 
 WebFontChoices ReadWebFontChoices()
@@ -146,9 +157,19 @@ void CWebFontFileDialog::accept()
         KvMessageBox(QStringLiteral("作成するWebフォントが1種類も選択されていません。どれか1種類はチェックを入れてください。"));
         return;
     }
+    // Nothing typed, or a name ending in a separator, asks for a folder:
+    // Qt's dialog enters it. Any other name is the outputs' base name, even
+    // where a folder of that name lies beside them.
+    const QString typed = TypedName();
+    if (typed.isEmpty() || typed.endsWith(u'/'))
+        return QFileDialog::accept();
     const QString base = BasePath();
-    if (base.isEmpty() || QFileInfo(base).isDir())
-        return QFileDialog::accept(); // the dialog opens the folder
+    if (base.isEmpty())
+        return;
+    if (const QString folder = FolderInTheWay(base, choices); !folder.isEmpty()) {
+        ShowFileOpenError(FileException(FileException::isDirectory, folder));
+        return;
+    }
     if (!ExistingWebFontOutputs(base, choices).isEmpty()
         && KvMessageBox(QStringLiteral("書き込みファイルは既に存在します。\n上書きしますか?"), MB_YESNO | MB_ICONQUESTION)
                != IDYES)
@@ -165,5 +186,12 @@ void CWebFontFileDialog::accept()
         break;
     }
     m_code = code;
-    QFileDialog::accept();
+    // Qt's own acceptance would enter a folder of the typed name instead.
+    QDialog::accept();
+}
+
+QString CWebFontFileDialog::TypedName() const
+{
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return edit ? edit->text().trimmed() : QString();
 }

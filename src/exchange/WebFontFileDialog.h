@@ -3,8 +3,10 @@
 // file dialog with four output check boxes (WOFF, SVG, OpenType, sample
 // page) and the Unicode value the font maps, in hexadecimal. OK is refused,
 // the dialog staying open, when no font format is checked, when the user
-// declines to overwrite an existing output, or when the value is not a
-// character above U+0020.
+// declines to overwrite an existing output, when a folder takes an output's
+// place, or when the value is not a character above U+0020. The typed name
+// is the outputs' base name even where a folder of that name lies beside
+// them; only a name ending in "/" enters a folder.
 
 #include "exchange/WebFontExport.h"
 
@@ -24,6 +26,8 @@ enum class UnicodeEntry { Valid, Invalid, TooSmall };
 UnicodeEntry ParseUnicodeEntry(const QString& text, uint32_t& code);
 // The outputs of the choices that exist already under the base path.
 QStringList ExistingWebFontOutputs(const QString& basePath, const WebFontChoices& choices);
+// The first output of the choices whose place a folder takes; empty when none.
+QString FolderInTheWay(const QString& basePath, const WebFontChoices& choices);
 // The choices as the settings keep them (each missing one chosen), and back.
 WebFontChoices ReadWebFontChoices();
 void WriteWebFontChoices(const WebFontChoices& choices);
@@ -49,6 +53,8 @@ public slots:
     void accept() override;
 
 private:
+    // The name in the dialog's name field, as typed.
+    QString TypedName() const;
     void AddChoiceWidgets(const WebFontChoices& choices, uint32_t code);
 
     QCheckBox* m_boxes[4] = {};

@@ -190,7 +190,7 @@ bool CDocumentWindows::AskEmfImportPath(QString&) { return false; }
 bool CDocumentWindows::AskBitmapImportPath(QString&, bool&) { return false; }
 bool CDocumentWindows::AskImportFolder(QString&, bool&) { return false; }
 bool CDocumentWindows::WriteGlyphCsv(const QString&, const std::vector<CGlyphPoint>&, int) { return false; }
-bool CDocumentWindows::ReadGlyphCsv(const QString&, std::vector<CGlyphPoint>&, int&, bool) { return false; }
+bool CDocumentWindows::ReadGlyphCsv(const QString&, std::vector<CGlyphPoint>&, int&, MessageRequest&) { return false; }
 bool CDocumentWindows::TraceBitmapFile(const QString&) { return false; }
 bool CDocumentWindows::OpenBitmapFile(const QString&) { return false; }
 void CDocumentWindows::RunExportPlugIn(CKivrelDoc&, uint16_t, int) {}

@@ -17,6 +17,7 @@
 
 #include "geometry/GlyphPoint.h"
 #include "model/FilterSettings.h"
+#include "platform/MessageService.h"
 
 #include <QByteArray>
 #include <QString>
@@ -200,11 +201,12 @@ public:
     virtual bool AskImportFolder(QString& folder, bool& includeSubfolders);
     // The glyph CSV file: writing shows its own errors; reading appends to
     // `destination` (which must end with a closed contour), sets the advance
-    // when the file gives one and shows its errors with `showMessages`.
-    // False (the default) when nothing was written or read.
+    // when the file gives one, and puts the message that says why it read
+    // nothing into `refusal`. False (the default) when nothing was written
+    // or read.
     virtual bool WriteGlyphCsv(const QString& path, const std::vector<CGlyphPoint>& outline, int advanceWidth);
     virtual bool ReadGlyphCsv(const QString& path, std::vector<CGlyphPoint>& destination, int& advanceWidth,
-                              bool showMessages);
+                              MessageRequest& refusal);
     // Bitmap files through the main frame: traced into the active glyph
     // window's glyph, or opened in a bitmap window. False (the default)
     // when the image could not be opened.

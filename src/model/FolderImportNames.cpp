@@ -74,9 +74,12 @@ void FolderImportReport::AddCannotCreate(uint32_t unicode)
     AddLine(QStringLiteral("Unicode %1 の文字は作成できません。").arg(QString::number(unicode, 16).toUpper()));
 }
 
-void FolderImportReport::AddReadFailure(const QString& fileName)
+void FolderImportReport::AddRefusal(const QString& fileName, const QString& reason)
 {
-    AddLine(QStringLiteral("%1 の読み込みに失敗しました。").arg(fileName));
+    if (reason.isEmpty())
+        AddLine(QStringLiteral("%1 の読み込みに失敗しました。").arg(fileName));
+    else
+        AddLine(QStringLiteral("%1：%2").arg(fileName, reason));
 }
 
 QString FolderImportReport::Message() const

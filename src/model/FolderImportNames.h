@@ -26,7 +26,9 @@ class FolderImportReport {
 public:
     void AddNameError(const QString& baseName);
     void AddCannotCreate(uint32_t unicode);
-    void AddReadFailure(const QString& fileName);
+    // A file that brought nothing: named with the reason its import gave,
+    // or as unreadable when it gave none.
+    void AddRefusal(const QString& fileName, const QString& reason);
     void CountImported() { ++m_imported; }
 
     int ErrorCount() const { return m_errors; }

@@ -77,6 +77,7 @@ class SaveBaseFile;       // model/SaveBaseFile.h
 class CharStringData;     // formats/CharStringData.h
 class DiskFile;           // platform/DiskFile.h
 class Type1OperatorBudget; // formats/Type1Charstring.h
+struct MessageRequest;     // platform/MessageService.h
 
 class CKivrelDoc : public CDocument {
     Q_OBJECT
@@ -951,6 +952,10 @@ public:
     // when the file can't be read or gives no contour (told with messages)
     // or no editing view is active.
     bool ImportSvgFile(const QString& path, bool showMessages);
+    // Each import also in a form that puts the message saying why it
+    // brought nothing into `refusal` instead of showing it (left empty where
+    // there is nothing to tell), for the folder import's list.
+    bool ImportSvgFile(const QString& path, MessageRequest& refusal);
     // Writes the active view's glyph as an SVG file; false when nothing was written.
     bool ExportSvgFile(const QString& path, bool showMessages);
     void OnImportSvg();
@@ -967,15 +972,17 @@ public:
     // the width. False, glyph and history untouched, when nothing could be
     // read or used (told only with `showMessages`).
     bool ImportGlyphCsv(const QString& path, bool showMessages);
+    bool ImportGlyphCsv(const QString& path, MessageRequest& refusal);
     // The same for an enhanced, Windows or placeable metafile, scaled to the
     // em; the advance width stays. A file that gives no contour changes
     // nothing and, with `showMessages`, says why.
     bool ImportEmfFile(const QString& path, bool showMessages);
+    bool ImportEmfFile(const QString& path, MessageRequest& refusal);
     // The appending shared by the two imports.
     void AppendImportedContours(CGlyphViewLink& view, const std::vector<CGlyphPoint>& points, bool resetTool);
     // A CSV file that gives the glyph no point: its width alone, or nothing
-    // changed and, with `showMessages`, why.
-    bool ApplyCsvWidthAlone(uint16_t glyph, int advance, bool showMessages);
+    // changed and why in `refusal`.
+    bool ApplyCsvWidthAlone(uint16_t glyph, int advance, MessageRequest& refusal);
     void OnExportCsv();
     void OnImportCsv();
     void OnImportEmf();

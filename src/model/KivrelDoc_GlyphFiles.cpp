@@ -148,6 +148,15 @@ void CKivrelDoc::ExportGlyphCsv(const QString& path, bool writeAdvance)
 
 bool CKivrelDoc::ImportGlyphCsv(const QString& path, bool showMessages)
 {
+    MessageRequest refusal;
+    const bool imported = ImportGlyphCsv(path, refusal);
+    // A file that could not be read is told even with messages off.
+    ShowRefusal(refusal, !imported && (showMessages || IsFileReadErrorRequest(refusal)));
+    return imported;
+}
+
+bool CKivrelDoc::ImportGlyphCsv(const QString& path, MessageRequest& refusal)
+{
     CGlyphViewLink* view = GetActiveEditView();
     if (!view || !IsValidGlyph(view->GetShownGlyph()))
         return false;
@@ -157,11 +166,11 @@ bool CKivrelDoc::ImportGlyphCsv(const QString& path, bool showMessages)
     // Read into a copy: a file that fails leaves the glyph as it was.
     std::vector<CGlyphPoint> outline = record.m_Outline;
     int advance = -1;
-    if (!KvDocumentWindows().ReadGlyphCsv(path, outline, advance, showMessages))
+    if (!KvDocumentWindows().ReadGlyphCsv(path, outline, advance, refusal))
         return false;
     const std::vector<CGlyphPoint> added(outline.begin() + std::ptrdiff_t(record.m_Outline.size()), outline.end());
     if (added.empty())
-        return ApplyCsvWidthAlone(uint16_t(glyph), advance, showMessages);
+        return ApplyCsvWidthAlone(uint16_t(glyph), advance, refusal);
     if (advance >= 0 && (record.m_Flags & CharFlag::FixedWidth) == 0) {
         record.m_AdvanceWidth = uint16_t(advance);
         SetAdvanceWidth(uint16_t(glyph), uint16_t(advance));
@@ -170,21 +179,20 @@ bool CKivrelDoc::ImportGlyphCsv(const QString& path, bool showMessages)
     return true;
 }
 
-bool CKivrelDoc::ApplyCsvWidthAlone(uint16_t glyph, int advance, bool showMessages)
+bool CKivrelDoc::ApplyCsvWidthAlone(uint16_t glyph, int advance, MessageRequest& refusal)
 {
     CCharData& record = m_CharData[glyph];
+    refusal.type = MB_ICONWARNING;
     // A file whose every contour was too short, or that holds no width, has
     // nothing to give: the font stays as it was, and unmodified.
     if (advance < 0) {
-        if (showMessages)
-            KvMessageBox(QString::fromUtf8(kCsvNothingUsable), MB_ICONWARNING);
+        refusal.text = QString::fromUtf8(kCsvNothingUsable);
         return false;
     }
     if (advance == GetAdvanceWidth(glyph))
         return true;
     if ((record.m_Flags & CharFlag::FixedWidth) != 0) {
-        if (showMessages)
-            KvMessageBox(QString::fromUtf8(kCsvFixedWidth).arg(advance).arg(GetAdvanceWidth(glyph)), MB_ICONWARNING);
+        refusal.text = QString::fromUtf8(kCsvFixedWidth).arg(advance).arg(GetAdvanceWidth(glyph));
         return false;
     }
     record.m_AdvanceWidth = uint16_t(advance);
@@ -195,20 +203,28 @@ bool CKivrelDoc::ApplyCsvWidthAlone(uint16_t glyph, int advance, bool showMessag
 
 bool CKivrelDoc::ImportEmfFile(const QString& path, bool showMessages)
 {
+    MessageRequest refusal;
+    const bool imported = ImportEmfFile(path, refusal);
+    ShowRefusal(refusal, !imported && showMessages);
+    return imported;
+}
+
+bool CKivrelDoc::ImportEmfFile(const QString& path, MessageRequest& refusal)
+{
     CGlyphViewLink* view = GetActiveEditView();
     if (!view || !IsValidGlyph(view->GetShownGlyph()))
         return false;
-    QString refusal;
+    QString fault;
     std::vector<CGlyphPoint> points;
-    if (const std::optional<QByteArray> bytes = ReadMetafileBytes(path, refusal)) {
+    if (const std::optional<QByteArray> bytes = ReadMetafileBytes(path, fault)) {
         const MetafileReading reading = ReadMetafileOutline(BytesOf(*bytes), m_Ascent, m_Descent, points);
-        refusal = MetafileFaultMessage(reading);
+        fault = MetafileFaultMessage(reading);
     }
     // A metafile that brings nothing says why and leaves the glyph, its
     // history and the font's modified mark alone.
-    if (!refusal.isEmpty()) {
-        if (showMessages)
-            KvMessageBox(refusal, MB_ICONWARNING);
+    if (!fault.isEmpty()) {
+        refusal.text = fault;
+        refusal.type = MB_ICONWARNING;
         return false;
     }
     MarkSmoothPoints(points);
@@ -274,16 +290,18 @@ void CKivrelDoc::ImportFolderFile(const QString& file, int kind, FolderImportRep
         return;
     }
     bool imported = false;
+    MessageRequest refusal;
     switch (FileKind(kind)) {
-    case FileKind::Csv: imported = ImportGlyphCsv(file, false); break;
+    case FileKind::Csv: imported = ImportGlyphCsv(file, refusal); break;
     case FileKind::Bitmap: imported = KvDocumentWindows().TraceBitmapFile(file); break;
-    case FileKind::Metafile: imported = ImportEmfFile(file, false); break;
-    case FileKind::Svg: imported = ImportSvgFile(file, false); break;
+    case FileKind::Metafile: imported = ImportEmfFile(file, refusal); break;
+    case FileKind::Svg: imported = ImportSvgFile(file, refusal); break;
     }
     ClearPointSelection();
-    // A file that could not be imported is named, not counted as done.
+    // A file that could not be imported is named with the reason its own
+    // command would have given, not counted as done.
     if (imported)
         report.CountImported();
     else
-        report.AddReadFailure(QFileInfo(file).fileName());
+        report.AddRefusal(QFileInfo(file).fileName(), refusal.text);
 }

@@ -43,13 +43,21 @@ void CKivrelDoc::OnExportSvg()
 
 bool CKivrelDoc::ImportSvgFile(const QString& path, bool showMessages)
 {
+    MessageRequest refusal;
+    const bool imported = ImportSvgFile(path, refusal);
+    ShowRefusal(refusal, !imported && showMessages);
+    return imported;
+}
+
+bool CKivrelDoc::ImportSvgFile(const QString& path, MessageRequest& refusal)
+{
     std::vector<CGlyphPoint> points;
     uint16_t advance = 0;
-    QString refusal;
-    if (!KvDocumentWindows().ReadSvgOutline(path, m_Ascent, m_Descent, points, advance, refusal)) {
+    QString fault;
+    refusal.type = MB_OK | MB_ICONERROR;
+    if (!KvDocumentWindows().ReadSvgOutline(path, m_Ascent, m_Descent, points, advance, fault)) {
         // A drawing past one of the import's limits is told which.
-        if (showMessages)
-            KvMessageBox(refusal.isEmpty() ? QString::fromUtf8(kReadFailed) : refusal, MB_OK | MB_ICONERROR);
+        refusal.text = fault.isEmpty() ? QString::fromUtf8(kReadFailed) : fault;
         return false;
     }
     CGlyphViewLink* view = GetActiveEditView();
@@ -58,8 +66,7 @@ bool CKivrelDoc::ImportSvgFile(const QString& path, bool showMessages)
     // Figures too small, moves alone or a path that stops at once leave no
     // contour: the glyph, its width and the font's modified mark stay.
     if (points.empty()) {
-        if (showMessages)
-            KvMessageBox(QString::fromUtf8(kNothingUsable), MB_OK | MB_ICONERROR);
+        refusal.text = QString::fromUtf8(kNothingUsable);
         return false;
     }
     const int glyph = view->GetShownGlyph();

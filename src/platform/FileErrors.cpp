@@ -50,12 +50,36 @@ QString fileErrorText(unsigned id, const FileException& error)
     return FormatKvString(id, {FileNameForDisplay(error.m_strFileName), cause});
 }
 
+MessageRequest fileErrorRequest(unsigned id, const FileException& error)
+{
+    MessageRequest request;
+    request.text = fileErrorText(id, error);
+    request.type = MB_OK | MB_ICONERROR;
+    request.stringId = id;
+    return request;
+}
+
 void showFileError(unsigned id, const FileException& error)
 {
-    KvMessageBoxFromId(id, fileErrorText(id, error), MB_OK | MB_ICONERROR);
+    MessageService::current().show(fileErrorRequest(id, error));
 }
 
 } // namespace
+
+MessageRequest FileOpenErrorRequest(const FileException& error)
+{
+    return fileErrorRequest(kOpenErrorId, error);
+}
+
+MessageRequest FileReadErrorRequest(const FileException& error)
+{
+    return fileErrorRequest(kReadErrorId, error);
+}
+
+bool IsFileReadErrorRequest(const MessageRequest& request)
+{
+    return request.stringId == kReadErrorId;
+}
 
 void GetFileExceptionCauseText(int cause, QString& text)
 {

@@ -4,6 +4,7 @@
 // service, so tests record them instead of showing them.
 
 #include "platform/FileException.h"
+#include "platform/MessageService.h"
 
 #include <QString>
 
@@ -13,6 +14,11 @@ void ShowFileOpenError(const FileException& error);
 void ShowFileWriteError(const FileException& error);
 void ShowFileReadError(const FileException& error);
 void ShowFileAccessError(const FileException& error);
+// The open and read error boxes as requests, for a caller that shows them
+// later or lists their texts; and whether a request is such a read error.
+MessageRequest FileOpenErrorRequest(const FileException& error);
+MessageRequest FileReadErrorRequest(const FileException& error);
+bool IsFileReadErrorRequest(const MessageRequest& request);
 // The open-error text for the exception, without showing it.
 QString GetFileOpenErrorText(const FileException& error);
 // The read-error text for the exception, without showing it.

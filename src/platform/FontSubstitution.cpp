@@ -2,6 +2,8 @@
 
 #include "platform/InstalledFonts.h"
 
+#include <QFontDatabase>
+
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
@@ -13,14 +15,9 @@ struct SubstitutionPatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, SubstitutionPatternDeleter>;
 
-} // namespace
-
-QString SubstituteInstalledFace(const QString& faceName)
+// The scalable face fontconfig picks for the name with Japanese coverage.
+Pattern MatchJapanese(const QString& faceName)
 {
-    QString path;
-    int index = 0;
-    if (FindInstalledFontFile(faceName, path, index))
-        return faceName;
     Pattern pattern(FcPatternCreate());
     const QByteArray family = faceName.toUtf8();
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
@@ -29,10 +26,33 @@ QString SubstituteInstalledFace(const QString& faceName)
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
-    FcChar8* name = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FULLNAME, 0, &name) != FcResultMatch || !name)
+    return Pattern(FcFontMatch(nullptr, pattern.get(), &result));
+}
+
+QString MatchedString(const Pattern& match, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (!match || FcPatternGetString(match.get(), object, 0, &value) != FcResultMatch || !value)
         return {};
-    const QString substitute = QString::fromUtf8(reinterpret_cast<const char*>(name));
-    return FindInstalledFontFile(substitute, path, index) ? substitute : QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(value));
+}
+
+} // namespace
+
+QString SubstituteInstalledFace(const QString& faceName)
+{
+    QString path;
+    int index = 0;
+    if (FindInstalledFontFile(faceName, path, index))
+        return faceName;
+    const QString substitute = MatchedString(MatchJapanese(faceName), FC_FULLNAME);
+    return !substitute.isEmpty() && FindInstalledFontFile(substitute, path, index) ? substitute : QString();
+}
+
+QString JapaneseFamilyFor(const QString& faceName)
+{
+    if (faceName.isEmpty() || QFontDatabase::hasFamily(faceName))
+        return faceName;
+    const QString family = MatchedString(MatchJapanese(faceName), FC_FAMILY);
+    return !family.isEmpty() && QFontDatabase::hasFamily(family) ? family : faceName;
 }

@@ -8,3 +8,10 @@
 
 // The full name of that face; empty when fontconfig finds none.
 QString SubstituteInstalledFace(const QString& faceName);
+
+// The installed family to draw a face name with: the family itself when it
+// is installed, else the family fontconfig substitutes for it asked for
+// Japanese, so that a Japanese name missing here ("ＭＳ ゴシック") draws
+// kana and kanji from one Japanese face rather than from a Latin default
+// and Qt's fallback. The name unchanged when fontconfig finds none.
+QString JapaneseFamilyFor(const QString& faceName);

@@ -135,6 +135,12 @@ int KvMessageBoxId(unsigned stringId, unsigned type, unsigned helpId)
     return MessageService::current().show(request);
 }
 
+void ShowRefusal(const MessageRequest& refusal, bool show)
+{
+    if (show && !refusal.text.isEmpty())
+        MessageService::current().show(refusal);
+}
+
 int KvMessageBoxFromId(unsigned stringId, const QString& filledText, unsigned type)
 {
     MessageRequest request;

@@ -66,6 +66,9 @@ public:
 int KvMessageBox(const QString& text, unsigned type = MB_OK, unsigned helpId = 0);
 // A task dialog with a verification check box: `ticked` receives its state.
 int KvMessageBoxWithCheck(const QString& text, unsigned type, const QString& checkBoxText, bool& ticked);
+// Shows a refusal an operation gave instead of showing it itself, when
+// `show` is set and there is a text to show.
+void ShowRefusal(const MessageRequest& refusal, bool show);
 // Shows the string-table text with that id.
 int KvMessageBoxId(unsigned stringId, unsigned type = MB_OK, unsigned helpId = 0);
 // Shows a message whose text was already filled from a string-table entry.

@@ -1,5 +1,6 @@
 #include "sysfonts/SelectLinkGaijiFileDlg.h"
 
+#include "platform/FilePrompt.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageService.h"
@@ -7,7 +8,6 @@
 #include "sysfonts/GaijiFile.h"
 #include "sysfonts/KvListCtrl.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,11 +33,17 @@ void writeDword(const char* name, uint32_t value)
     WriteSettingDword(kSection, QString::fromLatin1(name), value);
 }
 
+// A name typed without an extension becomes a ".kvl" file; one typed with
+// an extension keeps it, as the all-files filter allows any file.
 QString askSaveFile(QWidget* parent)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("外字ファイル名の変更"), QString(),
-                                        QStringLiteral("外字ファイル (*.kvl);;すべてのファイル (*)"), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    CFilePrompt prompt;
+    prompt.kind = CFilePrompt::Kind::Save;
+    prompt.title = QStringLiteral("外字ファイル名の変更");
+    prompt.defaultExtension = QStringLiteral("kvl");
+    prompt.filter = QStringLiteral("外字ファイル (*.kvl)|*.kvl|すべてのファイル (*.*)|*.*||");
+    prompt.parent = parent;
+    return prompt.DoModal() == IDOK ? prompt.chosenPath : QString();
 }
 
 } // namespace

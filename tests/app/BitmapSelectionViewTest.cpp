@@ -22,7 +22,10 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QRawFont>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -563,6 +566,54 @@ TEST_F(BitmapSelectionView, ATextBoxTakesNoLineMoreThanItShows)
     EXPECT_EQ(LaidOutLines(*edit), 1);
     EXPECT_TRUE(edit->text().startsWith(QStringLiteral("AB I"))) << edit->text().toStdString();
     EXPECT_FALSE(edit->Overflows());
+    CScreenDpi::SetForTesting(0, 0);
+}
+
+// A face name of the original system that is not installed here (the
+// default "ＭＳ ゴシック" among them) is drawn with the Japanese face that
+// stands for it: the font bar names that face, and kana, kanji and Latin
+// letters land in the image as that face draws them, none from a fallback.
+TEST_F(BitmapSelectionView, AJapaneseFaceNameMissingHereDrawsWithTheJapaneseFaceForIt)
+{
+    CScreenDpi::SetForTesting(96, 96);
+    const QString text = QStringLiteral("あ永A");
+    QStringList families;
+    for (const char* stored : {"", "ＭＳ 明朝", "ＭＳ Ｐゴシック"}) {
+        SCOPED_TRACE(stored);
+        if (*stored)
+            WriteSettingString(QStringLiteral("FontBitmapView"), QStringLiteral("TextFontName"), QString::fromUtf8(stored));
+        ASSERT_TRUE(open(400, 200));
+        const QString family = view->GetTextFont().first;
+        families << family;
+        EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese)) << family.toStdString();
+        EXPECT_EQ(frame->fontNameBox()->currentFont().family(), family) << "the font bar names it";
+        command(32950);
+        drag({{10, 190}, {390, 180}});
+        CTransparentEdit* edit = view->textEdit();
+        ASSERT_TRUE(edit->isVisible());
+        EXPECT_EQ(QFontInfo(edit->font()).family(), family);
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(edit, &typed);
+        ASSERT_EQ(edit->text(), text);
+        command(EraserTool);
+        // Every glyph of the line comes from the face itself.
+        QFont drawn(family);
+        drawn.setPixelSize(96);
+        drawn.setStyleStrategy(QFont::NoAntialias);
+        QTextLayout layout(text, drawn);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(400);
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            EXPECT_EQ(run.rawFont().familyName(), family) << "no fallback face";
+        CDib expected = doc->m_dib;
+        expected.ClearAll();
+        RenderTextBlock(expected, view->m_textBox, text, drawn, false);
+        EXPECT_EQ(Rows(doc->m_dib), Rows(expected)) << "the image shows the face's own letters";
+        EXPECT_GT(CountBlackPixels(doc->m_dib), 1000);
+    }
+    EXPECT_NE(families[1], families[0]) << "a Mincho name is not drawn as a Gothic";
     CScreenDpi::SetForTesting(0, 0);
 }
 

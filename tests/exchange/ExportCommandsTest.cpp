@@ -12,6 +12,7 @@
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 
+#include "ExternalTools.h"
 #include "common/MainWindowFixture.h"
 #include "common/RecordingShell.h"
 #include "common/TestSupport.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -96,6 +98,57 @@ TEST_F(ExportCommands, WebFontDialogOpensOnTheGlyphWithTheDefaultName)
     EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("web"))).entryList(QDir::Files, QDir::Name),
               (QStringList {"a.html", "a.otf", "a.svg", "a.woff"}));
     EXPECT_TRUE(NothingShown());
+}
+
+// A folder beside the outputs named as their base name is no reason to skip
+// the dialog's checks: the existing output is asked about, a bad Unicode
+// text refused, and the files land beside the folder, not in it.
+TEST_F(ExportCommands, AFolderOfTheBaseNameLeavesEveryCheckOfTheWebFontDialog)
+{
+    const QString overwrite = QStringLiteral("書き込みファイルは既に存在します。\n上書きしますか?");
+    const QString badUnicode = QStringLiteral("Unicodeの入力が不適当です。");
+    WriteWebFontChoices(WebFontChoices());
+    CAppDocumentWindows windows;
+    CDocumentWindows* previous = InstallDocumentWindows(&windows);
+    for (const char* typed : {"dirx", "dirx.woff"}) {
+        SCOPED_TRACE(typed);
+        QTemporaryDir folder;
+        QDir(folder.path()).mkdir(QStringLiteral("dirx"));
+        const QString woff = folder.filePath(QStringLiteral("dirx.woff"));
+        ASSERT_TRUE(WriteBytes(woff, "old"));
+        recorder().clear();
+        recorder().scriptAnswers({IDNO, IDYES, IDYES});
+        bool openAfterNo = false, openAfterBadCode = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CWebFontFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(folder.path());
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromLatin1(typed));
+            dialog->unicodeEdit()->setText(QStringLiteral("xyz"));
+            QPushButton* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+            QTest::mouseClick(save, Qt::LeftButton);
+            openAfterNo = dialog->isVisible();
+            QTest::mouseClick(save, Qt::LeftButton);
+            openAfterBadCode = dialog->isVisible();
+            dialog->unicodeEdit()->setText(QStringLiteral("3044"));
+            QTest::mouseClick(save, Qt::LeftButton);
+            if (dialog->isVisible()) // still open: the test has failed; don't wait on it
+                dialog->reject();
+        });
+        main().RunCommand(ID_WEB_FONT_EXPORT);
+        EXPECT_TRUE(openAfterNo) << "declining the overwrite keeps the dialog";
+        EXPECT_TRUE(openAfterBadCode) << "xyz is no Unicode value";
+        QStringList shown;
+        for (const auto& message : recorder().messages())
+            shown << message.text;
+        EXPECT_EQ(shown, (QStringList {overwrite, overwrite, badUnicode, overwrite}));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+                  (QStringList {"dirx.html", "dirx.otf", "dirx.svg", "dirx.woff"}));
+        EXPECT_TRUE(ReadBytes(woff).startsWith("wOFF"));
+        EXPECT_TRUE(ReadBytes(folder.filePath(QStringLiteral("dirx.svg"))).contains("unicode=\"&#x3044;\""));
+        EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("dirx"))).isEmpty()) << "nothing written into the folder";
+    }
+    InstallDocumentWindows(previous);
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 const QByteArray kRectSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">"
@@ -67,6 +69,14 @@ protected:
         });
         main().RunCommand(33154);
         settle();
+    }
+    // Answers every file dialog with the path `chosen` holds when it opens.
+    std::unique_ptr<ScriptedDialog<QFileDialog>> answerFileDialogs(const QString& chosen)
+    {
+        return std::make_unique<ScriptedDialog<QFileDialog>>([&chosen](QFileDialog& d) {
+            d.selectFile(chosen);
+            return int(QDialog::Accepted);
+        });
     }
     QString lastMessage()
     {
@@ -128,12 +138,79 @@ TEST_F(GlyphFileCommands, FolderImportReportsAndListsAtMost99Errors)
     write(QStringLiteral("broken/U3044.csv"), "1,0,0\r\n2,1,0\r\n1,0,1\r\n");
     write(QStringLiteral("broken/U3046.emf"), "not a metafile");
     importFolder(m_dir.filePath(QStringLiteral("broken")), false);
-    EXPECT_EQ(lastMessage(), QStringLiteral("U3044.csv の読み込みに失敗しました。\r\nU3046.emf の読み込みに失敗しました。\r\n"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("U3044.csv：3番目のflagデータが間違っています。\r\n"
+                                            "U3046.emf：拡張メタファイル (EMF) でも Windows メタファイル (WMF) でもないため、"
+                                            "取り込めません。\r\n"));
 
     for (int i = 0; i < 150; ++i)
         write(QStringLiteral("misnamed/U%1G.csv").arg(i), kTriangleCsv);
     importFolder(m_dir.filePath(QStringLiteral("misnamed")), false);
     EXPECT_EQ(lastMessage().count(QStringLiteral("\r\n")), 99);
+}
+
+// A file the folder import brings nothing from is listed with the reason
+// the menu import of the same file into the same glyph gives.
+TEST_F(GlyphFileCommands, FolderImportListsTheReasonTheMenuImportGives)
+{
+    const uint16_t a = glyphOf(0x3042);
+    ASSERT_TRUE(m_doc->ShowGlyph({0, 0, 0, 0, a}));
+    ASSERT_NE(m_doc->m_CharData[a].m_Flags & CharFlag::FixedWidth, 0) << "a full-width kana keeps its width";
+    ASSERT_NE(m_doc->GetAdvanceWidth(a), 640);
+    const struct {
+        const char* kind;
+        const char* name;
+        QByteArray bytes;
+        unsigned menuImport; // 0: the file dropped on the main window
+    } cases[] = {
+        {"a width alone on a fixed-width glyph", "U3042.csv", Cp932::encode(QStringLiteral("文字幅=640\r\n")).value(), 32879},
+        {"contours too short", "U3042.csv", "1,0,0\r\n2,300,0\r\n", 32879},
+        {"a row out of range", "U3042.csv", "1,0,0\r\n2,70000,0\r\n2,0,1\r\n", 32879},
+        {"a header alone", "U3042.csv", Cp932::encode(QStringLiteral("\"種別\",\"X\",\"Y\"\r\n")).value(), 32879},
+        {"no metafile", "U3042.emf", "not a metafile", 32871},
+        {"a drawing without figures", "U3042.svg", "<svg viewBox=\"0 0 700 1000\"/>", 0}, // dropped
+    };
+    QString chosen;
+    const auto dialog = answerFileDialogs(chosen);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString folder = m_dir.filePath(QString::fromLatin1(c.kind).replace(u' ', u'_'));
+        chosen = write(QFileInfo(folder).fileName() + u'/' + QString::fromLatin1(c.name), c.bytes);
+        ASSERT_TRUE(m_doc->ShowGlyph({0, 0, 0, 0, a}));
+        recorder().clear();
+        if (c.menuImport)
+            main().RunCommand(c.menuImport);
+        else
+            main().OpenDroppedFiles({chosen});
+        settle();
+        ASSERT_EQ(recorder().messages().size(), 1u) << "the menu import says why";
+        const QString reason = lastMessage();
+        importFolder(folder, false);
+        EXPECT_EQ(lastMessage(), QString::fromLatin1(c.name) + QStringLiteral("：") + reason + QStringLiteral("\r\n"));
+    }
+}
+
+// A metafile past the import's size limit of 256 MB is refused before it is
+// read, from the menu and in the folder import's list alike.
+TEST_F(GlyphFileCommands, AMetafileOverTheSizeLimitIsRefusedUnread)
+{
+    const uint16_t a = glyphOf(0x3042);
+    ASSERT_TRUE(m_doc->ShowGlyph({0, 0, 0, 0, a}));
+    const std::vector<CGlyphPoint> outline = m_doc->m_CharData[a].m_Outline;
+    QString chosen = write(QStringLiteral("huge/U3042.emf"), QByteArray());
+    {
+        QFile huge(chosen);
+        ASSERT_TRUE(huge.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(huge.resize((qint64(256) << 20) + 1)) << "a hole, which takes no room";
+    }
+    const QString tooLarge =
+        QStringLiteral("ファイルが大きすぎるため、取り込めません。取り込めるメタファイルは 256 MB までです。");
+    const auto dialog = answerFileDialogs(chosen);
+    recorder().clear();
+    main().RunCommand(32871);
+    EXPECT_TRUE(ShownOnce(0, tooLarge));
+    EXPECT_EQ(m_doc->m_CharData[a].m_Outline, outline);
+    importFolder(m_dir.filePath(QStringLiteral("huge")), false);
+    EXPECT_EQ(lastMessage(), QStringLiteral("U3042.emf：") + tooLarge + QStringLiteral("\r\n"));
 }
 
 TEST_F(GlyphFileCommands, BitmapImportTracesOrOpensAsTheBoxSaysAndRemembersIt)
@@ -196,10 +273,7 @@ TEST_F(GlyphFileCommands, CsvAndMetafileCommandsRunThroughTheirDialogs)
     const size_t before = m_doc->m_CharData[glyph].m_Outline.size();
     const size_t steps = snapshots(glyph).size();
     QString chosen = csv;
-    ScriptedDialog<QFileDialog> dialog([&](QFileDialog& d) {
-        d.selectFile(chosen);
-        return int(QDialog::Accepted);
-    });
+    const auto dialog = answerFileDialogs(chosen);
     main().RunCommand(32879);
     EXPECT_EQ(m_doc->m_CharData[glyph].m_Outline.size(), before + 3);
     chosen = emf;
@@ -227,10 +301,7 @@ TEST_F(GlyphFileCommands, ACsvFileWithNoRowsSaysSoAndChangesNothing)
         {"blank lines", QByteArray("\r\n\r\n")},
     };
     QString chosen;
-    ScriptedDialog<QFileDialog> dialog([&](QFileDialog& d) {
-        d.selectFile(chosen);
-        return int(QDialog::Accepted);
-    });
+    const auto dialog = answerFileDialogs(chosen);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         chosen = write(QStringLiteral("none.csv"), c.bytes);

@@ -244,6 +244,39 @@ TEST_F(WebFontDialog, DecliningTheOverwriteKeepsTheDialogOpen)
     EXPECT_TRUE(ShownOnce(0, kOverwrite));
 }
 
+// A folder named as an output, extension and all, can't be written over:
+// the dialog says so for the chosen outputs before any other question, and
+// takes the name once that output is not chosen.
+TEST_F(WebFontDialog, AFolderInAnOutputsPlaceIsRefusedForTheChosenOutputsOnly)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("dirx.woff"));
+    Touch("dirx.svg");
+    const QString inTheWay = QStringLiteral("ファイル%1のオープンに失敗しました。").arg(m_dir.filePath("dirx.woff"));
+    for (const char* typed : {"dirx", "dirx.woff", "dirx.svg"}) {
+        TypeName(QString::fromLatin1(typed));
+        recorder().clear();
+        EXPECT_FALSE(Save()) << typed;
+        ASSERT_EQ(recorder().messages().size(), 1u) << typed;
+        EXPECT_TRUE(recorder().last().text.startsWith(inTheWay)) << recorder().last().text.toStdString();
+        EXPECT_EQ(m_dialog->directory().absolutePath(), QDir(m_dir.path()).absolutePath()) << "no folder entered";
+    }
+    Check(m_dialog->woffBox(), false);
+    recorder().clear();
+    recorder().scriptAnswers({IDYES});
+    EXPECT_TRUE(Save());
+    EXPECT_TRUE(ShownOnce(0, kOverwrite)) << "dirx.svg is there";
+    EXPECT_EQ(m_dialog->BasePath(), m_dir.filePath("dirx"));
+}
+
+TEST_F(WebFontDialog, ANameEndingInASeparatorEntersTheFolder)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("dirx"));
+    TypeName(QStringLiteral("dirx/"));
+    EXPECT_FALSE(Save());
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(m_dialog->directory().absolutePath(), QDir(m_dir.filePath("dirx")).absolutePath());
+}
+
 TEST_F(WebFontExport, CommandWritesWhatTheDialogChoseAndKeepsTheChoices)
 {
     WriteWebFontChoices(WebFontChoices());

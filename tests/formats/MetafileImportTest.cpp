@@ -7,6 +7,7 @@
 #include "formats/EmfReader.h"
 #include "formats/EmfWriter.h"
 #include "formats/LittleEndian.h"
+#include "formats/MetafileFaults.h"
 #include "formats/WmfReader.h"
 #include "geometry/ContourDirection.h"
 
@@ -235,6 +236,42 @@ TEST(MetafileImport, CountsAndLengthsThatLieFailTheWholeImport)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Convert(c.bytes));
+    }
+}
+
+// A damaged record is named by its number and by where it starts in the
+// file, the placeable header counted, so the user can find it.
+TEST(MetafileImport, ADamagedRecordIsNamedByItsNumberAndItsPlaceInTheFile)
+{
+    const QByteArray wmf = Wmf({{0x041B, kWmfRectangle}, {0x041B, kWmfRectangle}});
+    const QByteArray emf = Emf({{EmfRecord::Rectangle, {0, 0, 100, 200}}, {EmfRecord::Rectangle, {0, 0, 100, 200}}});
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+        qsizetype second;    // where the second figure's record starts
+        qsizetype sizeField; // where in the record its size lies
+    } cases[] = {
+        {"Windows metafile", wmf, 18 + 14, 0},
+        {"placeable metafile", Placeable(0, 0, 1440, 720, 1440, wmf), 22 + 18 + 14, 0},
+        {"enhanced metafile", emf, 88 + 24, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QByteArray damaged = c.bytes;
+        // The second figure's record claims more than the file holds.
+        damaged[c.second + c.sizeField] = char(0x7C);
+        damaged[c.second + c.sizeField + 1] = char(0x7F);
+        Outline outline;
+        const MetafileReading reading = ReadMetafileOutline(BytesOf(damaged), kAscent, kDescent, outline);
+        EXPECT_EQ(reading.fault, MetafileFault::DamagedRecord);
+        EXPECT_EQ(reading.record, c.sizeField ? 3u : 2u) << "the enhanced header is a record of its own";
+        EXPECT_EQ(reading.offset, uint64_t(c.second));
+        EXPECT_EQ(MetafileFaultMessage(reading),
+                  QStringLiteral("メタファイルの %1 番目のレコード (先頭から %2 バイト目) が壊れているため、取り込めません。"
+                                 "レコードの大きさか点の数が、レコードやファイルに収まりません。")
+                      .arg(reading.record)
+                      .arg(c.second));
+        EXPECT_TRUE(outline.empty());
     }
 }
 

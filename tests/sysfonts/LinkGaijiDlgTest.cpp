@@ -15,10 +15,15 @@
 
 #include "sysfonts/OpenDocumentFixture.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -119,6 +124,58 @@ TEST_F(LinkGaijiDlg, ANewFileForAFamilyIsCreatedLinkedAndOpened)
     QString selected;
     ReadSettingString(QStringLiteral("LinkGaijiDlg"), QStringLiteral("SelectedFontName"), selected);
     EXPECT_EQ(selected, kAj1);
+}
+
+// The file chooser behind "リンクファイルの指定": the name typed into it,
+// without an extension, becomes a .kvl file; a typed extension is the
+// user's choice and stays.
+TEST_F(LinkGaijiDlg, TheChooserGivesATypedNameTheGaijiExtension)
+{
+    const struct {
+        const char* typed;
+        const char* linked;
+    } cases[] = {{"gaiji1", "gaiji1.kvl"}, {"外字 第2版", "外字 第2版.kvl"}, {"gaiji3.kvl", "gaiji3.kvl"},
+                 {"gaiji4.otf", "gaiji4.otf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_dialog = std::make_unique<CSelectLinkGaijiFileDlg>(); // its own chooser, not a test's answer
+        m_dialog->Prepare();
+        m_dialog->show();
+        m_dialog->SelectFace(kAj1);
+        QString title;
+        bool typed = false;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            title = chooser->windowTitle();
+            chooser->setDirectory(m_dir.path());
+            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->clear();
+            // Japanese arrives committed by the input method, as it does when typed.
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8(c.typed));
+            QApplication::sendEvent(name, &commit);
+            typed = true;
+            QTest::keyClick(name, Qt::Key_Return);
+            if (chooser->isVisible()) // still open: the test has failed; don't wait on it
+                chooser->reject();
+        });
+        QTest::mouseClick(m_dialog->specifyButton(), Qt::LeftButton);
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(title, QStringLiteral("外字ファイル名の変更"));
+        EXPECT_EQ(rowText(kAj1), file(c.linked));
+        QTest::mouseClick(m_dialog->okButton(), Qt::LeftButton);
+        ASSERT_EQ(m_dialog->result(), QDialog::Accepted);
+        FinishCreateGaiji(*m_app, *m_dialog);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(QFileInfo(file(c.linked)).isFile()) << "created under the linked name";
+        std::vector<GaijiFontInfo> links;
+        ReadGaijiLinks(links);
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_EQ(links[0].filePath, file(c.linked));
+    }
+    EXPECT_FALSE(QFileInfo::exists(file("gaiji1"))) << "no file without the extension";
 }
 
 TEST_F(LinkGaijiDlg, OnlyOneFontHasAPendingNewFile)
