@@ -540,13 +540,15 @@ TEST_P(CollectionFaceRoute, TheFaceListTheFontInformationAndTheFileNameTheFaceAl
     EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFullJ}), QStringList{shownFull[face]});
 }
 
-// A family typed anew in Japanese alone, or in Japanese and English: the
-// records of other languages (Korean, Chinese, and those under language
-// tags) that the edit leaves standing come through byte for byte, the
-// language tags with them, and those it makes stale go and are named.
+// A family typed anew in Japanese alone (with its Japanese full name or
+// without), or in Japanese and English: the records of other languages
+// (Korean, Chinese, and those under language tags) that the edit leaves
+// standing come through byte for byte, the language tags with them, and
+// those it makes stale go and are named.
 struct OtherLanguagesCase {
     const char* font;
     const char* englishFamily; // typed too when not null
+    const char* japaneseFull;  // typed too when not null
     // "platform encoding language nameID: text" lines of the source.
     std::vector<const char*> kept;
     std::vector<const char*> dropped;
@@ -560,16 +562,17 @@ struct OtherLanguagesCase {
 };
 
 const OtherLanguagesCase kOtherLanguagesCases[] = {
-    {"aj1-korean.otf", nullptr, {"3 1 1042 1: KivrelTest AJ1 Small", "3 1 1042 4: 키브렐 시험 소"}, {}, {}},
-    {"names-chinese.otf", nullptr,
+    {"aj1-korean.otf", nullptr, "ノヴァ試験小 標準", {"3 1 1042 1: KivrelTest AJ1 Small", "3 1 1042 4: 키브렐 시험 소"},
+     {}, {}},
+    {"names-chinese.otf", nullptr, nullptr,
      {"3 3 2052 4: 宋体 常规", "3 4 1028 4: 細明體 標準", "3 5 1042 4: 굴림 보통", "3 6 1042 4: 굴림 보통",
       "3 4 1028 1: MingLiU"},
      {}, {}},
-    {"names-langtag.otf", nullptr,
+    {"names-langtag.otf", nullptr, "ノヴァ試験小 標準",
      {"3 1 32768 1: 凱布雷爾試驗小", "3 1 32768 4: 凱布雷爾試驗小 標準", "3 1 32769 1: 키브렐 시험 소",
       "3 1 32769 10: 키브렐 시험용 글꼴"},
      {}, {}},
-    {"names-langtag.otf", "NovaTest AJ1 Small",
+    {"names-langtag.otf", "NovaTest AJ1 Small", nullptr,
      {"3 1 32768 4: 凱布雷爾試驗小 標準", "3 1 32769 10: 키브렐 시험용 글꼴"},
      {"3 1 32768 1: 凱布雷爾試驗小", "3 1 32769 1: 키브렐 시험 소"},
      {"名前ID 1（3, 1, 0x8000）：凱布雷爾試驗小", "名前ID 1（3, 1, 0x8001）：키브렐 시험 소"}},
@@ -609,6 +612,8 @@ TEST_P(OtherLanguagesRoute, WhatTheFamilyEditLeavesStandingIsKeptAndWhatItMakesS
         if (c.englishFamily)
             family << QString::fromUtf8(c.englishFamily);
         TypeInRow(table, Qt::Key_A, family);
+        if (c.japaneseFull)
+            TypeInRow(table, Qt::Key_F, {QString::fromUtf8(c.japaneseFull)});
         TypeInRow(table, Qt::Key_T, {QStringLiteral("キブレル商標"), QStringLiteral("Kivrel Mark")});
     });
 

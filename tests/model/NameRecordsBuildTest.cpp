@@ -356,6 +356,37 @@ TEST_F(NameRecordsOnSave, AFamilyChangedInOneLanguageKeepsTheOtherLanguagesOwnNa
                            QStringLiteral("名前ID 1（3, 1, 0x8000）：凯布雷尔明朝")}));
 }
 
+// Records whose text holds a control character name nothing the editor can
+// judge: a rename keeps them as read, and the save names them once, as kept.
+TEST_F(NameRecordsOnSave, RecordsThatDoNotReadAsTextComeThroughARenameAsRead)
+{
+    doc.m_FontKind = FontKind::Japanese;
+    doc.m_Names = SampleNames();
+    doc.RecordFieldsAsRead();
+    sfnt_NameRecord korean;
+    std::tie(korean.platformID, korean.encodingID, korean.languageID, korean.nameID) = std::tuple(3, 1, 0x412, 1);
+    korean.string = Utf16BE(QStringLiteral("키브렐\u0007"));
+    sfnt_NameRecord big5;
+    std::tie(big5.platformID, big5.encodingID, big5.languageID, big5.nameID) = std::tuple(3, 4, 0x404, 4);
+    big5.string = QByteArray("Ming\x80 R");
+    doc.m_name.records = {korean, big5};
+    doc.m_Names.family = {QStringLiteral("ノヴァ明朝"), QStringLiteral("Nova Mincho")};
+    doc.m_Names.fullName = {QStringLiteral("ノヴァ明朝 R"), QStringLiteral("Nova Mincho R")};
+    ASSERT_TRUE(doc.PrepareNamesForSave());
+
+    for (const sfnt_NameRecord& kept : {korean, big5}) {
+        const sfnt_NameRecord* saved = Find(doc.m_name, kept.platformID, kept.languageID, kept.nameID);
+        ASSERT_TRUE(saved) << kept.nameID;
+        EXPECT_EQ(saved->string, kept.string);
+    }
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("次の名前レコードは、その文字コードでは読み込めないため、")))
+        << recorder().last().text.toStdString();
+    EXPECT_EQ(NamedRecordLines(recorder()),
+              (QStringList{QStringLiteral("名前ID 1（3, 1, 0x0412）：（読み込めないデータ）"),
+                           QStringLiteral("名前ID 4（3, 4, 0x0404）：（読み込めないデータ）")}));
+}
+
 TEST_F(NameRecordsOnSave, NamesLeftAloneKeepTheirRecordsWhenOthersChange)
 {
     FontNameStrings read = SampleNames();
