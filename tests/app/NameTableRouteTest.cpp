@@ -663,6 +663,8 @@ TEST_P(OtherLanguagesRoute, WhatTheFamilyEditLeavesStandingIsKeptAndWhatItMakesS
     if (QString::fromUtf8(c.font) == u"names-langtag.otf")
         EXPECT_EQ(savedTags.output.split(u'\n', Qt::SkipEmptyParts),
                   (QStringList{QStringLiteral("1"), QStringLiteral("zh-Hant"), QStringLiteral("ko")}));
+    const CheckerRun sanitized = RunOtsSanitize(doc->GetPathName());
+    EXPECT_EQ(sanitized.exitCode, 0) << sanitized.output.toStdString();
 }
 
 } // namespace
