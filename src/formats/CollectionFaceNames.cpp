@@ -1,6 +1,6 @@
 #include "formats/CollectionFaceNames.h"
 
-#include "formats/NameStringEncoding.h"
+#include "formats/NameRecordChoice.h"
 #include "formats/NameStringReading.h"
 #include "formats/NameTable.h"
 #include "formats/ReadBudget.h"
@@ -74,7 +74,7 @@ std::optional<std::vector<QStringList>> ReadCollectionFaceFullNames(const SfntCo
                     if (record.nameID != kFullNameId)
                         continue;
                     budget.spend(uint64_t(record.string.size()));
-                    if (std::optional<QString> text = DecodeNameString(record.platformID, record.encodingID, record.string))
+                    if (std::optional<QString> text = ReadNameRecordText(record))
                         names << *text;
                 }
                 known = read.emplace(where, std::move(names)).first;

@@ -2,13 +2,45 @@
 
 #include "formats/NameStringEncoding.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <tuple>
 
+namespace {
+
+bool IsProseNameId(uint16_t nameID)
+{
+    constexpr uint16_t kNotice = 0, kTrademark = 7, kDescription = 10, kLicence = 13, kSampleText = 19;
+    return nameID == kNotice || nameID == kTrademark || nameID == kDescription || nameID == kLicence
+        || nameID == kSampleText;
+}
+
+// C0 and C1 controls and DELETE, but a tab and, in prose, line breaks.
+bool IsNameControl(QChar c, bool prose)
+{
+    const char16_t u = c.unicode();
+    if (u == u'\t' || (prose && (u == u'\n' || u == u'\r')))
+        return false;
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+} // namespace
+
+std::optional<QString> ReadNameRecordText(const sfnt_NameRecord& record)
+{
+    std::optional<QString> text = DecodeNameString(record.platformID, record.encodingID, record.string);
+    if (!text)
+        return std::nullopt;
+    const bool prose = IsProseNameId(record.nameID);
+    if (std::any_of(text->begin(), text->end(), [prose](QChar c) { return IsNameControl(c, prose); }))
+        return std::nullopt;
+    return text;
+}
+
 bool IsDecodableNameRecord(const sfnt_NameRecord& record)
 {
-    return DecodeNameString(record.platformID, record.encodingID, record.string).has_value();
+    return ReadNameRecordText(record).has_value();
 }
 
 bool IsNameRecordInWrittenEncoding(const sfnt_NameRecord& record)

@@ -9,14 +9,26 @@
 
 #include "formats/NameTable.h"
 
+#include <QString>
+
 #include <cstddef>
+#include <optional>
 #include <vector>
 
-// Whether the record's bytes are well formed in its own encoding: whole
-// UTF-16BE code units with every surrogate paired in the Unicode encodings,
-// bytes their code page decodes in the Windows Japanese, Chinese and Korean
+// The text a record holds: its bytes read by its own encoding
+// (DecodeNameString), and nullopt when they are not well formed there or
+// when what they read as holds a control character, which is no text a name
+// is made of and which no field shows (a Big5 byte 0x80 reads as U+0080).
+// A tab is text, and so are line breaks in the records of prose (notice,
+// trade mark, description, licence, sample text), which fonts commonly
+// break into lines.
+std::optional<QString> ReadNameRecordText(const sfnt_NameRecord& record);
+
+// Whether the record reads as text (ReadNameRecordText): whole UTF-16BE
+// code units with every surrogate paired in the Unicode encodings, bytes
+// their code page decodes in the Windows Japanese, Chinese and Korean
 // encodings and Macintosh Japanese (NameStringEncoding.h), ASCII in the
-// scripts read as ASCII. Macintosh Roman and ISO 8859-1 records always are.
+// scripts read as ASCII, and in each no control character.
 bool IsDecodableNameRecord(const sfnt_NameRecord& record);
 
 // Whether the record is in the encoding the editor writes for its platform

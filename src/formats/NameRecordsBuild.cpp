@@ -77,23 +77,34 @@ public:
         });
     }
 
-    NameTable Take()
+    // The records laid out, and after their strings those of the language
+    // tags; a table with tags is of format 1.
+    NameTable Take(std::vector<sfnt_LangTagRecord> langTags = {})
     {
         NameTable table;
-        table.format = 0;
-        if (m_records.size() > 0xFFFF)
+        table.format = langTags.empty() ? 0 : 1;
+        if (m_records.size() > 0xFFFF || langTags.size() > 0xFFFF)
             throw std::length_error("too many name records");
         table.count = uint16_t(m_records.size());
-        table.stringOffset = uint16_t(NameTable::kHeaderSize + NameTable::kRecordSize * m_records.size());
+        const size_t tagArray = langTags.empty() ? 0 : 2 + NameTable::kLangTagRecordSize * langTags.size();
+        const size_t stringOffset = NameTable::kHeaderSize + NameTable::kRecordSize * m_records.size() + tagArray;
+        if (stringOffset > 0xFFFF)
+            throw std::length_error("too many name records");
+        table.stringOffset = uint16_t(stringOffset);
         uint32_t offset = 0;
-        for (sfnt_NameRecord& record : m_records) {
-            if (record.string.size() > 0xFFFF || offset > 0xFFFF)
+        auto place = [&offset](const QByteArray& string, uint16_t& length, uint16_t& at) {
+            if (string.size() > 0xFFFF || offset > 0xFFFF)
                 throw std::length_error("name strings beyond 16-bit offsets");
-            record.length = uint16_t(record.string.size());
-            record.offset = uint16_t(offset);
-            offset += record.length;
-        }
+            length = uint16_t(string.size());
+            at = uint16_t(offset);
+            offset += length;
+        };
+        for (sfnt_NameRecord& record : m_records)
+            place(record.string, record.length, record.offset);
+        for (sfnt_LangTagRecord& tag : langTags)
+            place(tag.string, tag.length, tag.offset);
         table.records = std::move(m_records);
+        table.langTags = std::move(langTags);
         return table;
     }
 
@@ -243,7 +254,7 @@ QString PlannedText(const std::vector<PlannedName>& plan, const sfnt_NameRecord&
 } // namespace
 
 NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const NameTable& source,
-                                  const FontNameStrings* asRead, std::vector<sfnt_NameRecord>* droppedDuplicates)
+                                  const FontNameStrings* asRead, NameRecordsLeftOut* leftOut)
 {
     const std::vector<PlannedName> planNow = PlanManagedRecords(n, fontKind);
     const std::vector<PlannedName> planBefore = asRead ? PlanManagedRecords(*asRead, fontKind) : std::vector<PlannedName>();
@@ -271,34 +282,41 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const 
     }
     const std::optional<StaleNameRecords> stale =
         asRead ? std::optional<StaleNameRecords>(std::in_place, n, *asRead, fontKind) : std::nullopt;
+    NameRecordsLeftOut unused;
+    NameRecordsLeftOut& told = leftOut ? *leftOut : unused;
     for (size_t i = 0; i < source.records.size(); ++i) {
         const sfnt_NameRecord& record = source.records[i];
-        // Language-tag records would need the format 1 tag list, which a
-        // format 0 table cannot hold.
-        if (record.languageID >= 0x8000)
-            continue;
         if (standIns[i] != i) {
             // A copy byte for byte loses nothing; one that could not be read
             // is the caller's to name (UnreadableNameRecords).
-            if (droppedDuplicates && record.string != source.records[standIns[i]].string
-                && IsDecodableNameRecord(record))
-                droppedDuplicates->push_back(record);
+            if (record.string != source.records[standIns[i]].string && IsDecodableNameRecord(record))
+                told.duplicates.push_back(record);
             continue;
         }
         if (!IsManagedNameRecord(record, fontKind)) {
             if (!stale || !stale->Holds(record))
                 list.Keep(record);
+            else
+                told.stale.push_back(record);
             continue;
         }
+        if (FindKey(now.Records(), record) || !asRead)
+            continue;
         // A managed record the names do not give (a Macintosh record its
         // script cannot spell, a string left empty) stays while the user has
         // not changed what it would be made of.
-        if (asRead && !FindKey(now.Records(), record) && !FindKey(before.Records(), record)
-            && PlannedText(planNow, record) == PlannedText(planBefore, record))
+        const QString planned = PlannedText(planNow, record);
+        if (!FindKey(before.Records(), record) && planned == PlannedText(planBefore, record))
             list.Keep(record);
+        else if (!planned.isEmpty() && IsDecodableNameRecord(record))
+            // The new name is one its encoding cannot hold: the record
+            // holds the name as it was. A name the user emptied goes as asked.
+            told.stale.push_back(record);
     }
     list.Sort();
-    return list.Take();
+    // The tags stay whole, so that every kept record names its language as
+    // it did.
+    return list.Take(source.langTags);
 }
 
 UnreadableNameRecords FindUnreadableNameRecords(const NameTable& source, const NameTable& saved)
@@ -320,5 +338,7 @@ size_t NameTableLength(const NameTable& table)
     size_t length = table.stringOffset;
     for (const sfnt_NameRecord& record : table.records)
         length += record.length;
+    for (const sfnt_LangTagRecord& tag : table.langTags)
+        length += tag.length;
     return length;
 }

@@ -45,16 +45,25 @@ bool IsManagedNameRecord(const sfnt_NameRecord& record, int fontKind);
 // dropped (StaleNameRecords): no platform or language keeps an old name.
 // Of several source records with one key only the one that stands for it
 // (NameRecordChoice.h) is the font's own; the others are left out, and those
-// whose bytes differ from it and read in their encoding are added to
-// `droppedDuplicates`. A managed record whose bytes its encoding cannot read
-// gave no name: it is written anew from the names where they give one, and
-// otherwise kept as it is while the user has not changed what it would be
-// made of. No record is ever made of text that could not be read.
+// whose bytes differ from it and read as text are listed in `leftOut`. A
+// managed record whose bytes do not read as text gave no name: it is written
+// anew from the names where they give one, and otherwise kept as it is while
+// the user has not changed what it would be made of. No record is ever made
+// of text that could not be read. The records of language tags (format 1)
+// are kept as the others are, with the font's tags, and the table is then
+// of format 1.
+struct NameRecordsLeftOut {
+    // Readable records that repeat a key in other bytes than the one kept.
+    std::vector<sfnt_NameRecord> duplicates;
+    // Readable records that hold a name as it was before the user changed
+    // it: stale ones, and managed ones whose encoding cannot hold the new
+    // name.
+    std::vector<sfnt_NameRecord> stale;
+};
 NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, const NameTable& source,
-                                  const FontNameStrings* asRead,
-                                  std::vector<sfnt_NameRecord>* droppedDuplicates = nullptr);
+                                  const FontNameStrings* asRead, NameRecordsLeftOut* leftOut = nullptr);
 
-// The records of `source` whose bytes their own encoding cannot read, split
+// The records of `source` that do not read as text (ReadNameRecordText), split
 // into those `saved` holds byte for byte under their key and the others.
 struct UnreadableNameRecords {
     std::vector<sfnt_NameRecord> kept;
@@ -62,5 +71,5 @@ struct UnreadableNameRecords {
 };
 UnreadableNameRecords FindUnreadableNameRecords(const NameTable& source, const NameTable& saved);
 
-// The table's length: header, records and strings.
+// The table's length: header, records, tags and strings.
 size_t NameTableLength(const NameTable& table);

@@ -1,7 +1,6 @@
 #include "formats/NameStringReading.h"
 
 #include "formats/NameRecordChoice.h"
-#include "formats/NameStringEncoding.h"
 
 #include <functional>
 #include <optional>
@@ -27,7 +26,7 @@ QString LastReadableMatch(const NameTable& table, uint16_t nameID, const RecordT
         for (const sfnt_NameRecord& record : std::views::reverse(table.records)) {
             if (record.nameID != nameID || !test(record) || IsNameRecordInWrittenEncoding(record) != written)
                 continue;
-            std::optional<QString> read = DecodeNameString(record.platformID, record.encodingID, record.string);
+            std::optional<QString> read = ReadNameRecordText(record);
             if (read && !read->isEmpty())
                 return *std::move(read);
         }

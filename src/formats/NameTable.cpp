@@ -17,6 +17,11 @@ void NameTable::Read(ByteReader& in)
     records.resize(count);
     // Records may share one string: each copy is spent from the table's budget.
     ReadBudget budget(table.size());
+    auto stringAt = [&table, &budget, this](uint16_t offset, uint16_t length) {
+        budget.spend(length);
+        const auto bytes = table.sub(uint64_t(stringOffset) + offset, length).data();
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    };
     for (sfnt_NameRecord& record : records) {
         record.platformID = in.u16();
         record.encodingID = in.u16();
@@ -24,9 +29,19 @@ void NameTable::Read(ByteReader& in)
         record.nameID = in.u16();
         record.length = in.u16();
         record.offset = in.u16();
-        budget.spend(record.length);
-        const auto bytes = table.sub(uint64_t(stringOffset) + record.offset, record.length).data();
-        record.string = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        record.string = stringAt(record.offset, record.length);
+    }
+    langTags.clear();
+    if (format != 1)
+        return;
+    const uint16_t tagCount = in.u16();
+    if (size_t(tagCount) * kLangTagRecordSize > in.remaining())
+        throw ByteReadError();
+    langTags.resize(tagCount);
+    for (sfnt_LangTagRecord& tag : langTags) {
+        tag.length = in.u16();
+        tag.offset = in.u16();
+        tag.string = stringAt(tag.offset, tag.length);
     }
 }
 
@@ -44,21 +59,34 @@ QByteArray NameTable::Layout(size_t size) const
                  record.length, record.offset})
             head.u16(field);
     }
+    if (format == 1) {
+        if (langTags.size() > 0xFFFF)
+            throw std::length_error("too many language tags");
+        head.u16(uint32_t(langTags.size()));
+        for (const sfnt_LangTagRecord& tag : langTags) {
+            head.u16(tag.length);
+            head.u16(tag.offset);
+        }
+    }
     if (head.size() > size)
         throw std::length_error("name records beyond the table length");
 
     QByteArray table(qsizetype(size), '\0');
     table.replace(0, head.data().size(), head.data());
-    for (size_t i = 0; i < count; ++i) {
-        const sfnt_NameRecord& record = records[i];
-        if (record.length == 0)
-            continue;
-        const size_t at = size_t(stringOffset) + record.offset;
-        if (at + record.length > size)
+    // The length rules; a string kept shorter is completed with zeros.
+    auto place = [&table, size, this](uint16_t offset, uint16_t length, const QByteArray& string) {
+        if (length == 0)
+            return;
+        const size_t at = size_t(stringOffset) + offset;
+        if (at + length > size)
             throw std::length_error("name string beyond the table length");
-        // The record's length rules; a string kept shorter is completed with zeros.
-        table.replace(qsizetype(at), qMin(qsizetype(record.length), record.string.size()),
-            record.string.left(record.length));
+        table.replace(qsizetype(at), qMin(qsizetype(length), string.size()), string.left(length));
+    };
+    for (size_t i = 0; i < count; ++i)
+        place(records[i].offset, records[i].length, records[i].string);
+    if (format == 1) {
+        for (const sfnt_LangTagRecord& tag : langTags)
+            place(tag.offset, tag.length, tag.string);
     }
     return table;
 }

@@ -20,19 +20,34 @@ struct sfnt_NameRecord {
     bool operator==(const sfnt_NameRecord&) const = default;
 };
 
+// A language tag of a format 1 table ("zh-Hant", say, in UTF-16BE), which
+// the records of language ID 0x8000 + its index name their language by.
+struct sfnt_LangTagRecord {
+    uint16_t length = 0;
+    uint16_t offset = 0; // from stringOffset
+    QByteArray string;
+
+    bool operator==(const sfnt_LangTagRecord&) const = default;
+};
+
 struct NameTable {
     static constexpr size_t kHeaderSize = 6;
     static constexpr size_t kRecordSize = 12;
+    static constexpr size_t kLangTagRecordSize = 4;
+    static constexpr uint16_t kFirstLangTagLanguage = 0x8000;
 
     uint16_t format = 0;
     uint16_t count = 0;
     uint16_t stringOffset = 0;
     std::vector<sfnt_NameRecord> records;
+    // Format 1 only: the tags after the records.
+    std::vector<sfnt_LangTagRecord> langTags;
 
-    // Every string must lie inside the table.
+    // Every string and tag must lie inside the table.
     void Read(ByteReader& in);
-    // The table laid out in `size` bytes: header, records, each string at
-    // stringOffset + its offset, every other byte zero. Throws
-    // std::length_error when something does not fit in `size`.
+    // The table laid out in `size` bytes: header, records, in format 1 the
+    // tag count and tag records, each string and tag at stringOffset + its
+    // offset, every other byte zero. Throws std::length_error when something
+    // does not fit in `size`.
     QByteArray Layout(size_t size) const;
 };

@@ -1,6 +1,6 @@
 #include "formats/StaleNameRecords.h"
 
-#include "formats/NameStringEncoding.h"
+#include "formats/NameRecordChoice.h"
 #include "platform/CodeConversion.h"
 
 #include <algorithm>
@@ -12,7 +12,8 @@ namespace {
 
 // The name IDs whose records follow the edited names.
 constexpr uint16_t kFollowingNameIds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 20, 21, 22};
-// Those that name the font itself: a new family makes every one of them stale.
+// Those that name the font itself: in a renamed font, each of them that was
+// replaced in every language the editor writes is stale whatever it holds.
 constexpr uint16_t kFontNamingIds[] = {1, 3, 4, 16, 18, 21};
 
 QStringList NonEmptyNameValues(std::initializer_list<const QString*> texts)
@@ -60,10 +61,18 @@ StaleNameRecords::StaleNameRecords(const FontNameStrings& now, const FontNameStr
     const bool englishOnly = fontKind == FontKind::Latin || fontKind == FontKind::Symbol;
     for (uint16_t nameID : kFollowingNameIds) {
         Values values{NameValuesOfId(now, nameID, englishOnly), NameValuesOfId(asRead, nameID, englishOnly)};
-        if (values.present != values.old)
-            m_changed.emplace(nameID, std::move(values));
+        if (values.present == values.old)
+            continue;
+        values.renamed = !values.old.isEmpty()
+            && std::none_of(values.old.begin(), values.old.end(),
+                            [&values](const QString& old) { return values.present.contains(old); });
+        m_changed.emplace(nameID, std::move(values));
     }
-    m_familyChanged = m_changed.count(1) || m_changed.count(16);
+    auto renamed = [this](uint16_t nameID) {
+        const auto changed = m_changed.find(nameID);
+        return changed != m_changed.end() && changed->second.renamed;
+    };
+    m_fontRenamed = renamed(1) || renamed(16);
 }
 
 bool StaleNameRecords::Holds(const sfnt_NameRecord& record) const
@@ -73,11 +82,12 @@ bool StaleNameRecords::Holds(const sfnt_NameRecord& record) const
         return false;
     // Read in its own encoding, a record in one the editor never writes (a
     // Shift-JIS Windows record) can hold a present name too.
-    const std::optional<QString> text = DecodeNameString(record.platformID, record.encodingID, record.string);
-    auto holdsOneOf = [&text](const QStringList& values) { return text && values.contains(*text); };
-    if (holdsOneOf(changed->second.present))
+    const std::optional<QString> text = ReadNameRecordText(record);
+    if (!text || changed->second.present.contains(*text))
         return false;
+    if (changed->second.old.contains(*text))
+        return true;
     const bool namesTheFont = std::find(std::begin(kFontNamingIds), std::end(kFontNamingIds), record.nameID)
         != std::end(kFontNamingIds);
-    return (m_familyChanged && namesTheFont) || holdsOneOf(changed->second.old);
+    return namesTheFont && changed->second.renamed && m_fontRenamed;
 }

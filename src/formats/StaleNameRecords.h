@@ -10,11 +10,17 @@
 // records the editor writes.
 //
 // A record of a name whose value changed is stale when it holds the old
-// value. When the family itself changed, the records of the changed names
-// that name the font (family, typographic and WWS family, full names, unique
-// identifier) are stale whatever they hold: a translation of the old family
-// names the old font. A record that holds a present value of its name is
-// never stale, and the records of names left alone stay.
+// value. When the font is renamed (its family or typographic family
+// replaced in every language the editor writes), a record of a name that
+// names the font (family, typographic and WWS family, full names, unique
+// identifier) and was itself so replaced is stale whatever it holds: a
+// translation of the old name names the old font. Where the user changed one
+// language alone (the Japanese family, say), or a full name followed a new
+// PostScript name in a family left alone, the other languages' own words
+// stay. A
+// record that holds a present value of its name is never stale, nor one
+// whose bytes do not read as text (it is kept as read), and the records of
+// names left alone stay. The save names every record it drops as stale.
 
 #include "formats/FontNames.h"
 #include "formats/NameTable.h"
@@ -40,8 +46,11 @@ private:
     struct Values {
         QStringList present;
         QStringList old;
+        // No old value is among the present ones.
+        bool renamed = false;
     };
     // The values of each name ID whose values changed.
     std::map<uint16_t, Values> m_changed;
-    bool m_familyChanged = false;
+    // The family or typographic family was renamed.
+    bool m_fontRenamed = false;
 };

@@ -1,7 +1,7 @@
 // The name records and the PostScript name prepared for a save.
 
 #include "formats/NameRecordsBuild.h"
-#include "formats/NameStringEncoding.h"
+#include "formats/NameRecordChoice.h"
 #include "model/KivrelDoc.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -13,6 +13,8 @@ namespace {
 const char* const kDuplicateNamesDropped =
     "同じ種類の名前レコードが複数あるため、フォント情報に表示される名前のレコードだけを保存します。"
     "次のレコードは保存しません。\n%1";
+const char* const kStaleNamesDropped =
+    "次の名前レコードは、変更前の名前を表すため保存しません。\n%1";
 const char* const kUnreadableNamesDropped =
     "次の名前レコードは、その文字コードでは読み込めないため保存しません。"
     "フォント情報に表示される名前があれば、その名前を保存します。\n%1";
@@ -25,8 +27,7 @@ constexpr qsizetype kShownNameLength = 40;
 // "名前ID 1（3, 1, 0x0409）：text", the text cut short when long.
 QString NameRecordLine(const sfnt_NameRecord& record)
 {
-    QString text = DecodeNameString(record.platformID, record.encodingID, record.string)
-                       .value_or(QStringLiteral("（読み込めないデータ）"));
+    QString text = ReadNameRecordText(record).value_or(QStringLiteral("（読み込めないデータ）"));
     if (text.size() > kShownNameLength)
         text = text.left(kShownNameLength) + QStringLiteral("…");
     return QStringLiteral("名前ID %1（%2, %3, 0x%4）：%5")
@@ -81,21 +82,21 @@ bool CKivrelDoc::PrepareNamesForSave()
 
 void CKivrelDoc::RebuildNameRecords(int fontKind)
 {
-    std::vector<sfnt_NameRecord> dropped;
+    NameRecordsLeftOut leftOut;
     const NameTable source = m_name;
     m_name = BuildNameRecordsKeeping(m_Names, fontKind, source, m_FieldsAsRead ? &m_FieldsAsRead->names : nullptr,
-                                     &dropped);
+                                     &leftOut);
     const int index = TableIndex(SfntTag::name);
     if (index >= 0)
         m_sfnt.entries[size_t(index)].length = uint32_t(NameTableLength(m_name));
-    TellNameRecordsNotAsShown(dropped, FindUnreadableNameRecords(source, m_name));
+    TellNameRecordsNotAsShown(leftOut, FindUnreadableNameRecords(source, m_name));
 }
 
-// Other programs may have shown any one of a key's records, or read a record
-// this one cannot: the user learns which records the saved file no longer
-// holds, and which it holds without their names being shown.
-void CKivrelDoc::TellNameRecordsNotAsShown(const std::vector<sfnt_NameRecord>& duplicates,
-                                           const UnreadableNameRecords& unreadable)
+// Other programs may have shown any one of a key's records, read a record
+// this one cannot, or list the font under a name in a language this one does
+// not write: the user learns which records the saved file no longer holds,
+// and which it holds without their names being shown.
+void CKivrelDoc::TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, const UnreadableNameRecords& unreadable)
 {
     QStringList keptLines;
     for (const QString& line : NameRecordLines(unreadable.kept)) {
@@ -105,7 +106,8 @@ void CKivrelDoc::TellNameRecordsNotAsShown(const std::vector<sfnt_NameRecord>& d
     m_ToldUnreadableNames += keptLines;
     QStringList paragraphs;
     for (const QString& paragraph :
-         {NameRecordParagraph(kDuplicateNamesDropped, NameRecordLines(duplicates)),
+         {NameRecordParagraph(kDuplicateNamesDropped, NameRecordLines(leftOut.duplicates)),
+          NameRecordParagraph(kStaleNamesDropped, NameRecordLines(leftOut.stale)),
           NameRecordParagraph(kUnreadableNamesDropped, NameRecordLines(unreadable.dropped)),
           NameRecordParagraph(kUnreadableNamesKept, keptLines)}) {
         if (!paragraph.isEmpty())

@@ -48,6 +48,14 @@ void TypeTo(QWidget* window, const std::function<void()>& keys)
 
 class NameTableRoute : public MainWindowTest {
 protected:
+    // A copy of the fixture opened through the application with its glyph
+    // window showing; null when either is missing.
+    CKivrelDoc* OpenWithView(const char* fixture)
+    {
+        CKivrelDoc* doc = open(FixturePath(QString::fromUtf8(fixture)));
+        return doc && view() ? doc : nullptr;
+    }
+
     // 設定 > フォント情報, Alt+D for 詳細..., `typing` in the name table, then
     // Enter there and OK on the sheet, and Ctrl+S in the glyph view.
     void RenameAndSave(CKivrelDoc* doc, const std::function<void(QWidget* table)>& typing)
@@ -130,12 +138,12 @@ void TypeInRow(QWidget* table, Qt::Key mnemonic, const QStringList& fields)
 }
 
 // Every name record of the font, one line each: "nameID platform encoding
-// language: text".
+// language: text", bytes its encoding cannot read as \x escapes.
 const char* const kNameRecords = R"(
 import sys
 from fontTools.ttLib import TTFont
 for r in TTFont(sys.argv[1])['name'].names:
-    print('%d %d %d %d: %s' % (r.nameID, r.platformID, r.platEncID, r.langID, r.toUnicode()))
+    print('%d %d %d %d: %s' % (r.nameID, r.platformID, r.platEncID, r.langID, r.toUnicode(errors='backslashreplace')))
 )";
 
 // What fontconfig lists the font under (every family and full-name record).
@@ -235,6 +243,13 @@ TEST_F(NameTableRoute, ARenamedFontKeepsNoRecordOfItsOldNamesInAnyLanguageAndKee
     const QStringList fullNames = FontconfigNames(saved, "fullname");
     for (const char* old : {"KivrelTestAJ1Small", "キブレル試験小", "키브렐 시험 소"})
         EXPECT_FALSE(fullNames.contains(QString::fromUtf8(old))) << fullNames.join(u',').toStdString();
+
+    // The save named the Korean records it dropped.
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    const QStringList told = recorder().last().text.split(u'\n');
+    EXPECT_EQ(told.mid(1), (QStringList{QStringLiteral("名前ID 1（3, 1, 0x0412）：KivrelTest AJ1 Small"),
+                                        QStringLiteral("名前ID 4（3, 1, 0x0412）：키브렐 시험 소")}))
+        << recorder().last().text.toStdString();
 }
 
 TEST_F(NameTableRoute, OfRecordsThatRepeatAKeyTheOneTheTableShowsIsTheOneTheRenamedFontKeeps)
@@ -274,8 +289,6 @@ TEST_F(NameTableRoute, OfRecordsThatRepeatAKeyTheOneTheTableShowsIsTheOneTheRena
     EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("Dup Family 0"))) << recorder().last().text.toStdString();
 }
 
-} // namespace
-
 // Fonts whose family records are in encodings other than Unicode: what the
 // name table shows, the family the saved records hold, and the source
 // records the save may leave out (the one that its encoding cannot read).
@@ -289,6 +302,10 @@ struct OtherEncodingFont {
     std::vector<const char*> dropped;
     // What the one message of the save says; no message when empty.
     std::vector<const char*> told;
+    // How many records that message names, each once.
+    int named = 0;
+
+    friend void PrintTo(const OtherEncodingFont& font, std::ostream* os) { *os << font.font; }
 };
 
 const OtherEncodingFont kOtherEncodingFonts[] = {
@@ -296,7 +313,7 @@ const OtherEncodingFont kOtherEncodingFonts[] = {
     // which code page 932 cannot read.
     {"names-sjis.otf", "あいうA", "KivrelTest AJ1 Small",
      {"3 1 1041 1: あいうA", "3 2 1041 1: あいうA", "1 1 11 1: あいうA"}, {"3 2 1041 1: ffff"},
-     {"名前ID 1（3, 2, 0x0411）：（読み込めないデータ）"}},
+     {"名前ID 1（3, 2, 0x0411）：（読み込めないデータ）"}, 1},
     // A Shift-JIS family beside the Unicode one.
     {"names-sjis-extra.otf", "キブレル試験小", "KivrelTest AJ1 Small",
      {"3 1 1041 1: キブレル試験小", "3 2 1041 1: あい", "1 1 11 1: キブレル試験小"}, {}, {}},
@@ -312,7 +329,7 @@ const OtherEncodingFont kOtherEncodingFonts[] = {
       "1 1 11 4: あいうA 標準", "3 2 1041 4: あいうA 標準"},
      {"3 1 1041 1: 30ad30d641", "3 1 1041 4: 00460075006c006c0020d800"},
      {"名前ID 1（3, 1, 0x0411）：（読み込めないデータ）", "名前ID 4（3, 1, 0x0411）：（読み込めないデータ）",
-      "読み込めないため保存しません"}},
+      "読み込めないため保存しません"}, 2},
     // Names whose only records cannot be read are kept as read, named, and
     // make no new record; the Macintosh Japanese copyright and trade mark
     // signs are read and written.
@@ -320,7 +337,7 @@ const OtherEncodingFont kOtherEncodingFonts[] = {
      {"1 1 11 0: © 2026 マック", "3 1 1041 0: © 2026 マック", "1 1 11 8: マック商会™", "3 1 1041 8: マック商会™"},
      {},
      {"名前ID 9（3, 2, 0x0411）：（読み込めないデータ）", "名前ID 16（3, 2, 0x0411）：（読み込めないデータ）",
-      "名前ID 3（3, 1, 0x0409）：（読み込めないデータ）", "読み込んだとおりに保存します"}},
+      "名前ID 3（3, 1, 0x0409）：（読み込めないデータ）", "読み込んだとおりに保存します"}, 3},
     // Chinese and Korean full names read in their own code pages: each
     // stands for its key and is kept byte for byte; only what Big5 cannot
     // read, and the earlier ASCII records of the same keys, go.
@@ -329,7 +346,7 @@ const OtherEncodingFont kOtherEncodingFonts[] = {
       "3 4 1028 1: MingLiU"},
      {"3 3 2052 4: 53696d53756e20526567756c6172", "3 4 1028 1: fffe", "3 4 1028 4: 4d696e674c695520526567756c6172"},
      {"名前ID 4（3, 3, 0x0804）：SimSun Regular", "名前ID 4（3, 4, 0x0404）：MingLiU Regular",
-      "名前ID 1（3, 4, 0x0404）：（読み込めないデータ）"}},
+      "名前ID 1（3, 4, 0x0404）：（読み込めないデータ）"}, 3},
     // Named on the Unicode platform alone.
     {"names-unicode-only.otf", "KivrelTest AJ1 Small", "KivrelTest AJ1 Small",
      {"3 1 1033 1: KivrelTest AJ1 Small", "3 1 1041 1: KivrelTest AJ1 Small", "3 1 1033 4: KivrelTestAJ1Small",
@@ -340,22 +357,27 @@ const OtherEncodingFont kOtherEncodingFonts[] = {
     // are named as not kept.
     {"names-odd-psname.otf", "キブレル試験かな", "KivrelTest Kana", {"3 1 1033 6: KivrelTestKana"},
      {"3 1 1033 6: 004b00690076007200", "3 1 1033 6: 004b0069007600720065006c00540065007300"},
-     {"名前ID 6（3, 1, 0x0409）：（読み込めないデータ）", "読み込めないため保存しません"}},
+     {"名前ID 6（3, 1, 0x0409）：（読み込めないデータ）", "読み込めないため保存しません"}, 2},
+    // Records whose reading holds a control character (a Big5 0x80 is
+    // U+0080) give no name: the font has no full name to show or write, and
+    // the records are kept as read and named; a notice in lines is text.
+    {"names-control.otf", "キブレル試験小", "KivrelTest AJ1 Small",
+     {"3 1 1033 0: Line one\\n\\tLine two"},
+     {},
+     {"名前ID 4（3, 4, 0x0404）：（読み込めないデータ）", "名前ID 8（3, 1, 0x0409）：（読み込めないデータ）",
+      "名前ID 9（2, 2, 0x0000）：（読み込めないデータ）", "読み込んだとおりに保存します"}, 3},
 };
 
-void PrintTo(const OtherEncodingFont& font, std::ostream* os)
-{
-    *os << font.font;
-}
-
 // Every name record, one line each: "platform encoding language nameID:
-// bytes in hex: text".
+// bytes in hex: text", line breaks and tabs in the text as \n, \r and \t.
 const char* const kNameRecordBytes = R"(
 import sys
 from fontTools.ttLib import TTFont
 for r in TTFont(sys.argv[1])['name'].names:
-    print('%d %d %d %d: %s: %s' % (r.platformID, r.platEncID, r.langID, r.nameID, r.string.hex(),
-                                   r.toUnicode(errors='backslashreplace')))
+    text = r.toUnicode(errors='backslashreplace')
+    for c, escaped in (('\n', '\\n'), ('\r', '\\r'), ('\t', '\\t')):
+        text = text.replace(c, escaped)
+    print('%d %d %d %d: %s: %s' % (r.platformID, r.platEncID, r.langID, r.nameID, r.string.hex(), text))
 )";
 
 class NameTableRouteInEncoding : public NameTableRoute, public ::testing::WithParamInterface<OtherEncodingFont> {
@@ -387,9 +409,8 @@ TEST_P(NameTableRouteInEncoding, TheNamesShownAreTheNamesSavedAndNoReadableRecor
 {
     const OtherEncodingFont& c = GetParam();
     const QString fixture = FixturePath(QString::fromUtf8(c.font));
-    CKivrelDoc* doc = open(fixture);
+    CKivrelDoc* doc = OpenWithView(c.font);
     ASSERT_NE(doc, nullptr);
-    ASSERT_NE(view(), nullptr);
     QStringList shown;
     RenameAndSave(doc, [&shown](QWidget* table) {
         for (int control : {FontNameChecks::TableFamilyJ, FontNameChecks::TableFamilyE, FontNameChecks::TableFullJ,
@@ -405,25 +426,34 @@ TEST_P(NameTableRouteInEncoding, TheNamesShownAreTheNamesSavedAndNoReadableRecor
     QStringList savedTexts;
     for (const QString& line : saved)
         savedTexts << WithoutBytes(line);
-    // The Windows family and full names hold what the table showed.
+    // The Windows family and full names hold what the table showed, and
+    // none is made where it showed nothing (but the English full name, which
+    // a save makes of the PostScript name).
     const QString windows[] = {QStringLiteral("3 1 1041 1: "), QStringLiteral("3 1 1033 1: "),
                                QStringLiteral("3 1 1041 4: "), QStringLiteral("3 1 1033 4: ")};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(savedTexts.contains(windows[i] + shown[i])) << (windows[i] + shown[i]).toStdString() << "\n"
-                                                                << saved.join(u'\n').toStdString();
+    for (int i = 0; i < 4; ++i) {
+        if (i == 3 && shown[i].isEmpty())
+            continue;
+        const bool made = std::any_of(savedTexts.begin(), savedTexts.end(),
+                                      [&](const QString& line) { return line.startsWith(windows[i]); });
+        EXPECT_TRUE(shown[i].isEmpty() ? !made : savedTexts.contains(windows[i] + shown[i]))
+            << (windows[i] + shown[i]).toStdString() << "\n" << saved.join(u'\n').toStdString();
+    }
     for (const char* expected : c.saved)
         EXPECT_TRUE(savedTexts.contains(QString::fromUtf8(expected))) << expected << "\n" << saved.join(u'\n').toStdString();
-    // No byte was taken for a control character or left unread, and every
-    // record the save made reads in its own encoding (fontTools shows what
-    // it cannot read as \x escapes).
-    for (const QChar odd : {QChar(0x80), QChar(0x8E), QChar(QChar::ReplacementCharacter)})
-        EXPECT_FALSE(saved.join(u'\n').contains(odd)) << saved.join(u'\n').toStdString();
+    // Every record the save made reads in its own encoding (fontTools shows
+    // what it cannot read as \x escapes) and holds no control character nor
+    // a byte taken for one or left unread.
     QStringList sourceBytes;
     for (const QString& line : source)
         sourceBytes << WithoutText(line);
     for (const QString& line : saved) {
-        if (!sourceBytes.contains(WithoutText(line)))
-            EXPECT_FALSE(line.contains(QStringLiteral("\\x"))) << "made of unread bytes: " << line.toStdString();
+        if (sourceBytes.contains(WithoutText(line)))
+            continue;
+        const bool odd = std::any_of(line.begin(), line.end(), [](QChar c) {
+            return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) || c == QChar::ReplacementCharacter;
+        });
+        EXPECT_FALSE(odd || line.contains(QStringLiteral("\\x"))) << "made of unread bytes: " << line.toStdString();
     }
 
     // Every source record comes through byte for byte but those the save
@@ -449,6 +479,7 @@ TEST_P(NameTableRouteInEncoding, TheNamesShownAreTheNamesSavedAndNoReadableRecor
         ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
         for (const char* said : c.told)
             EXPECT_TRUE(told[0].contains(QString::fromUtf8(said))) << said << "\n" << told[0].toStdString();
+        EXPECT_EQ(told[0].count(QStringLiteral("名前ID ")), c.named) << told[0].toStdString();
         // A record the file keeps is never said to be dropped, nor one it
         // drops said to be kept.
         EXPECT_FALSE(!c.dropped.empty() && told[0].contains(QStringLiteral("読み込んだとおりに保存します")))
@@ -466,18 +497,30 @@ const char* const kFaceFullNames = R"(
 import sys
 from fontTools.ttLib import TTCollection
 for font in TTCollection(sys.argv[1]).fonts:
-    print([r.toUnicode() for r in font['name'].names if r.nameID == 4][0])
+    print([r.toUnicode(errors='backslashreplace') for r in font['name'].names if r.nameID == 4][0])
 )";
 
-INSTANTIATE_TEST_SUITE_P(Faces, CollectionFaceRoute, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Faces, CollectionFaceRoute, ::testing::Range(0, 7));
 
 TEST_P(CollectionFaceRoute, TheFaceListTheFontInformationAndTheFileNameTheFaceAlike)
 {
     const QString fixture = FixturePath(QStringLiteral("names-faces.ttc"));
     const CheckerRun file = RunFontTools(QString::fromUtf8(kFaceFullNames), {fixture});
     ASSERT_EQ(file.exitCode, 0) << file.output.toStdString();
-    const QStringList inFile = file.output.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(inFile.size(), 6) << file.output.toStdString();
+    QStringList inFile = file.output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(inFile.size(), 7) << file.output.toStdString();
+    // A name that reads with a control character (a Big5 0x80, which
+    // fontTools cannot read at all) is no name: the list says "????" and the
+    // font information shows none.
+    QStringList shownFull = inFile;
+    for (qsizetype i = 0; i < inFile.size(); ++i) {
+        if (inFile[i].contains(QStringLiteral("\\x"))
+            || std::any_of(inFile[i].begin(), inFile[i].end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+            inFile[i] = QStringLiteral("????");
+            shownFull[i].clear();
+        }
+    }
+    ASSERT_NE(inFile.indexOf(QStringLiteral("????")), -1) << file.output.toStdString();
 
     // The face dialog lists every face; the face is chosen by a double click.
     const int face = GetParam();
@@ -494,5 +537,134 @@ TEST_P(CollectionFaceRoute, TheFaceListTheFontInformationAndTheFileNameTheFaceAl
     ASSERT_NE(open(fixture), nullptr);
     ASSERT_NE(view(), nullptr);
     EXPECT_EQ(listed, inFile);
-    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFullJ}), QStringList{inFile[face]});
+    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFullJ}), QStringList{shownFull[face]});
 }
+
+// A family typed anew in Japanese alone (with its Japanese full name or
+// without), or in Japanese and English: the records of other languages
+// (Korean, Chinese, and those under language tags) that the edit leaves
+// standing come through byte for byte, the language tags with them, and
+// those it makes stale go and are named.
+struct OtherLanguagesCase {
+    const char* font;
+    const char* englishFamily; // typed too when not null
+    const char* japaneseFull;  // typed too when not null
+    // "platform encoding language nameID: text" lines of the source.
+    std::vector<const char*> kept;
+    std::vector<const char*> dropped;
+    // The save's message lines naming records dropped as stale.
+    std::vector<const char*> named;
+
+    friend void PrintTo(const OtherLanguagesCase& c, std::ostream* os)
+    {
+        *os << c.font << (c.englishFamily ? " renamed" : " Japanese family");
+    }
+};
+
+const OtherLanguagesCase kOtherLanguagesCases[] = {
+    {"aj1-korean.otf", nullptr, "ノヴァ試験小 標準", {"3 1 1042 1: KivrelTest AJ1 Small", "3 1 1042 4: 키브렐 시험 소"},
+     {}, {}},
+    {"names-chinese.otf", nullptr, nullptr,
+     {"3 3 2052 4: 宋体 常规", "3 4 1028 4: 細明體 標準", "3 5 1042 4: 굴림 보통", "3 6 1042 4: 굴림 보통",
+      "3 4 1028 1: MingLiU"},
+     {}, {}},
+    {"names-langtag.otf", nullptr, "ノヴァ試験小 標準",
+     {"3 1 32768 1: 凱布雷爾試驗小", "3 1 32768 4: 凱布雷爾試驗小 標準", "3 1 32769 1: 키브렐 시험 소",
+      "3 1 32769 10: 키브렐 시험용 글꼴"},
+     {}, {}},
+    {"names-langtag.otf", "NovaTest AJ1 Small", nullptr,
+     {"3 1 32768 4: 凱布雷爾試驗小 標準", "3 1 32769 10: 키브렐 시험용 글꼴"},
+     {"3 1 32768 1: 凱布雷爾試驗小", "3 1 32769 1: 키브렐 시험 소"},
+     {"名前ID 1（3, 1, 0x8000）：凱布雷爾試驗小", "名前ID 1（3, 1, 0x8001）：키브렐 시험 소"}},
+};
+
+// The name table's format and, in format 1, its language tags, one a line,
+// read from the table's bytes.
+const char* const kNameFormatAndTags = R"(
+import struct, sys
+from fontTools.ttLib import TTFont
+data = TTFont(sys.argv[1]).reader['name']
+form, count, storage = struct.unpack('>HHH', data[:6])
+print(form)
+if form == 1:
+    at = 6 + 12 * count
+    for i in range(struct.unpack('>H', data[at:at + 2])[0]):
+        length, offset = struct.unpack('>HH', data[at + 2 + 4 * i:at + 6 + 4 * i])
+        print(data[storage + offset:storage + offset + length].decode('utf_16_be'))
+)";
+
+class OtherLanguagesRoute : public NameTableRoute, public ::testing::WithParamInterface<OtherLanguagesCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Fonts, OtherLanguagesRoute, ::testing::ValuesIn(kOtherLanguagesCases),
+                         [](const auto& info) {
+                             return QString::fromUtf8(info.param.font).section(u'.', 0, 0).remove(u'-').toStdString()
+                                 + (info.param.englishFamily ? "Renamed" : "JapaneseFamily");
+                         });
+
+TEST_P(OtherLanguagesRoute, WhatTheFamilyEditLeavesStandingIsKeptAndWhatItMakesStaleIsNamed)
+{
+    const OtherLanguagesCase& c = GetParam();
+    const QString fixture = FixturePath(QString::fromUtf8(c.font));
+    CKivrelDoc* doc = OpenWithView(c.font);
+    ASSERT_NE(doc, nullptr);
+    RenameAndSave(doc, [&c](QWidget* table) {
+        QStringList family{QStringLiteral("ノヴァ試験小")};
+        if (c.englishFamily)
+            family << QString::fromUtf8(c.englishFamily);
+        TypeInRow(table, Qt::Key_A, family);
+        if (c.japaneseFull)
+            TypeInRow(table, Qt::Key_F, {QString::fromUtf8(c.japaneseFull)});
+        TypeInRow(table, Qt::Key_T, {QStringLiteral("キブレル商標"), QStringLiteral("Kivrel Mark")});
+    });
+
+    auto records = [](const QString& font) {
+        const CheckerRun run = RunFontTools(QString::fromUtf8(kNameRecords), {font});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        // "nameID platform encoding language: text" as "platform encoding language nameID: text"
+        QStringList lines;
+        for (const QString& line : run.output.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList key = line.section(u':', 0, 0).split(u' ');
+            lines << QStringLiteral("%1 %2 %3 %4:").arg(key[1], key[2], key[3], key[0]) + line.section(u':', 1);
+        }
+        return lines;
+    };
+    const QStringList source = records(fixture);
+    const QStringList saved = records(doc->GetPathName());
+    EXPECT_TRUE(saved.contains(QStringLiteral("3 1 1041 1: ノヴァ試験小"))) << saved.join(u'\n').toStdString();
+    for (const char* line : c.kept) {
+        EXPECT_TRUE(source.contains(QString::fromUtf8(line))) << line;
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(line))) << line << "\n" << saved.join(u'\n').toStdString();
+    }
+    for (const char* line : c.dropped) {
+        EXPECT_TRUE(source.contains(QString::fromUtf8(line))) << line;
+        EXPECT_FALSE(saved.contains(QString::fromUtf8(line))) << line;
+    }
+
+    // Each record dropped as stale is named, and no other is.
+    const QString heading = QStringLiteral("次の名前レコードは、変更前の名前を表すため保存しません。");
+    QStringList named;
+    for (const MessageRequest& message : recorder().messages()) {
+        const QStringList paragraphs = message.text.split(QStringLiteral("\n\n"));
+        for (const QString& paragraph : paragraphs) {
+            if (paragraph.startsWith(heading))
+                named << paragraph.split(u'\n').mid(1);
+        }
+    }
+    QStringList expected;
+    for (const char* line : c.named)
+        expected << QString::fromUtf8(line);
+    EXPECT_EQ(named, expected);
+
+    // A table with language tags stays of format 1 with its tags.
+    const CheckerRun sourceTags = RunFontTools(QString::fromUtf8(kNameFormatAndTags), {fixture});
+    const CheckerRun savedTags = RunFontTools(QString::fromUtf8(kNameFormatAndTags), {doc->GetPathName()});
+    ASSERT_EQ(savedTags.exitCode, 0) << savedTags.output.toStdString();
+    EXPECT_EQ(savedTags.output, sourceTags.output);
+    if (QString::fromUtf8(c.font) == u"names-langtag.otf")
+        EXPECT_EQ(savedTags.output.split(u'\n', Qt::SkipEmptyParts),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("zh-Hant"), QStringLiteral("ko")}));
+    const CheckerRun sanitized = RunOtsSanitize(doc->GetPathName());
+    EXPECT_EQ(sanitized.exitCode, 0) << sanitized.output.toStdString();
+}
+
+} // namespace

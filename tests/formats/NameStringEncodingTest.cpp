@@ -1,6 +1,7 @@
 // Name record strings read by their own platform and encoding, and judged
 // well formed by that encoding's rules alone.
 
+#include "formats/NameRecordChoice.h"
 #include "formats/NameStringEncoding.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,59 @@ TEST(NameStringEncoding, MacintoshCharactersTakeTheirOwnBytes)
     EXPECT_EQ(EncodeNameString(1, 0, QStringLiteral("Ärger")), QByteArray("\x80rger"));
     // Nothing is written in the Chinese and Korean code pages.
     EXPECT_EQ(EncodeNameString(3, 3, QStringLiteral("宋体")), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// A record whose reading holds a control character is no text: no name is
+// read from it. A tab is text, and line breaks are in the prose records.
+TEST(NameRecordText, AControlCharacterMakesARecordUnreadable)
+{
+    const struct {
+        const char* label;
+        uint16_t platform, encoding, nameID;
+        QByteArray bytes;
+        std::optional<QString> text;
+    } cases[] = {
+        {"Big5 0x80 (U+0080)", 3, 4, 4, QByteArray("Ming\x80 Regular"), std::nullopt},
+        {"Big5 in 16-bit units, 0x80", 3, 4, 1, QByteArray("\x00\x4D\x00\x80", 4), std::nullopt},
+        {"Windows Unicode BEL", 3, 1, 8, QByteArray("\x00\x4D\x00\x07", 4), std::nullopt},
+        {"Windows Unicode NUL at the end", 3, 1, 1, QByteArray("\x00\x4D\x00\x00", 4), std::nullopt},
+        {"Windows Unicode C1 U+009F", 3, 1, 6, QByteArray("\x00\x4D\x00\x9F", 4), std::nullopt},
+        {"Windows Unicode DELETE", 3, 1, 2, QByteArray("\x00\x4D\x00\x7F", 4), std::nullopt},
+        {"ISO 8859-1 0x85 (NEL)", 2, 2, 9, QByteArray("Designer\x85"), std::nullopt},
+        {"Macintosh Roman escape", 1, 0, 1, QByteArray("Ming\x1B"), std::nullopt},
+        {"Shift-JIS line break in a family", 3, 2, 1, QByteArray("\x82\xA0\n\x82\xA2"), std::nullopt},
+        {"a line break in a full name", 3, 1, 4, QByteArray("\x00\x4D\x00\n", 4), std::nullopt},
+        {"a tab in a full name", 3, 1, 4, QByteArray("\x00\x4D\x00\t", 4), QStringLiteral("M\t")},
+        {"no-break space", 3, 1, 4, QByteArray("\x00\x4D\x00\xA0", 4), QStringLiteral("M\u00A0")},
+        {"Big5 0xA140 beside ASCII", 3, 4, 4, QByteArray("Ming \xA4\x40"), QStringLiteral("Ming 一")},
+        {"lines of a notice", 3, 1, 0, QByteArray("\x00\x41\x00\r\x00\n\x00\x42", 8), QStringLiteral("A\r\nB")},
+        {"lines of a licence", 1, 0, 13, QByteArray("A\nB"), QStringLiteral("A\nB")},
+        {"lines of a trademark", 3, 1, 7, QByteArray("\x00\x41\x00\n", 4),
+         QStringLiteral("A\n")},
+        {"a bell in a licence", 3, 1, 13, QByteArray("\x00\x41\x00\x07", 4), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        sfnt_NameRecord record;
+        record.platformID = c.platform;
+        record.encodingID = c.encoding;
+        record.nameID = c.nameID;
+        record.string = c.bytes;
+        EXPECT_EQ(ReadNameRecordText(record), c.text);
+        EXPECT_EQ(IsDecodableNameRecord(record), c.text.has_value());
+    }
+    for (uint16_t prose : {10, 19}) {
+        sfnt_NameRecord record;
+        record.platformID = 3;
+        record.encodingID = 1;
+        record.nameID = prose;
+        record.string = QByteArray("\x00\x41\x00\n", 4);
+        EXPECT_EQ(ReadNameRecordText(record), QStringLiteral("A\n")) << prose;
+    }
 }
 
 } // namespace

@@ -250,6 +250,30 @@ void ExpectKeptAfterEdit(CKivrelDoc& doc, int fontKind, const FontNameStrings& a
     }
 }
 
+// The lines of the save's messages that name a record, as
+// "名前ID 1（3, 1, 0x0412）：text".
+QStringList NamedRecordLines(const MessageRecorder& recorder)
+{
+    QStringList lines;
+    for (const MessageRequest& message : recorder.messages()) {
+        for (const QString& line : message.text.split(u'\n')) {
+            if (line.startsWith(QStringLiteral("名前ID ")))
+                lines << line;
+        }
+    }
+    return lines;
+}
+
+QString NamedRecordLine(const SourceName& s)
+{
+    return QStringLiteral("名前ID %1（%2, %3, 0x%4）：%5")
+        .arg(s.nameID)
+        .arg(s.platform)
+        .arg(s.encoding)
+        .arg(QString::number(s.language, 16).toUpper().rightJustified(4, u'0'))
+        .arg(QString::fromUtf8(s.text));
+}
+
 TEST_F(NameRecordsOnSave, AChangedNameLeavesNoRecordOfTheOldOneInAnyPlatformOrLanguage)
 {
     FontNameStrings read = SampleNames();
@@ -282,6 +306,85 @@ TEST_F(NameRecordsOnSave, AChangedNameLeavesNoRecordOfTheOldOneInAnyPlatformOrLa
     EXPECT_EQ(Text(3, 0x409, 1), QStringLiteral("Nova Mincho"));
     EXPECT_EQ(Text(3, 0x411, 1), QStringLiteral("ノヴァ明朝"));
     EXPECT_EQ(doc.m_Names.licenseDescription, QStringLiteral("Licence text"));
+    // Every record dropped is named, once, under the stale names' heading,
+    // and no record kept is.
+    QStringList expected;
+    for (const SourceName& s : sources) {
+        if (!s.kept)
+            expected << NamedRecordLine(s);
+    }
+    EXPECT_EQ(NamedRecordLines(recorder()), expected);
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("次の名前レコードは、変更前の名前を表すため保存しません。")))
+        << recorder().last().text.toStdString();
+}
+
+TEST_F(NameRecordsOnSave, AFamilyChangedInOneLanguageKeepsTheOtherLanguagesOwnNames)
+{
+    FontNameStrings read = SampleNames();
+    const std::vector<SourceName> sources = {
+        {3, 1, 0x804, 1, "凯布雷尔明朝", true},      // the family in Chinese
+        {3, 1, 0x412, 1, "Kivrel Mincho", true},     // a copy of the English family, unchanged
+        {3, 1, 0x804, 4, "凯布雷尔明朝 R", true},    // the full name was not changed
+        {3, 1, 0x412, 4, "키브렐 명조 R", true},
+        {3, 1, 0x8000, 1, "凯布雷尔明朝", true},     // a language-tag record
+        {0, 3, 0, 4, "キブレル明朝 R", true},         // the Japanese full name, which stays
+        {3, 2, 0x411, 1, "キブレル明朝", false},      // a copy of the old Japanese family
+        {3, 1, 0x412, 21, "キブレル明朝", false},
+    };
+    ExpectKeptAfterEdit(doc, FontKind::Japanese, read, sources,
+                        [](FontNameStrings& n) { n.family.japanese = QStringLiteral("ノヴァ明朝"); });
+    QStringList expected;
+    for (const SourceName& s : sources) {
+        if (!s.kept)
+            expected << NamedRecordLine(s);
+    }
+    EXPECT_EQ(NamedRecordLines(recorder()), expected);
+
+    // The English family changed as well: the font is renamed, and the
+    // translations of its old family go, named, while its full names stay.
+    recorder().clear();
+    ExpectKeptAfterEdit(doc, FontKind::Japanese, read,
+                        {{3, 1, 0x804, 1, "凯布雷尔明朝", false},
+                         {3, 1, 0x8000, 1, "凯布雷尔明朝", false},
+                         {3, 1, 0x804, 4, "凯布雷尔明朝 R", true}},
+                        [](FontNameStrings& n) {
+                            n.family = {QStringLiteral("ノヴァ明朝"), QStringLiteral("Nova Mincho")};
+                        });
+    EXPECT_EQ(NamedRecordLines(recorder()),
+              (QStringList{QStringLiteral("名前ID 1（3, 1, 0x0804）：凯布雷尔明朝"),
+                           QStringLiteral("名前ID 1（3, 1, 0x8000）：凯布雷尔明朝")}));
+}
+
+// Records whose text holds a control character name nothing the editor can
+// judge: a rename keeps them as read, and the save names them once, as kept.
+TEST_F(NameRecordsOnSave, RecordsThatDoNotReadAsTextComeThroughARenameAsRead)
+{
+    doc.m_FontKind = FontKind::Japanese;
+    doc.m_Names = SampleNames();
+    doc.RecordFieldsAsRead();
+    sfnt_NameRecord korean;
+    std::tie(korean.platformID, korean.encodingID, korean.languageID, korean.nameID) = std::tuple(3, 1, 0x412, 1);
+    korean.string = Utf16BE(QStringLiteral("키브렐\u0007"));
+    sfnt_NameRecord big5;
+    std::tie(big5.platformID, big5.encodingID, big5.languageID, big5.nameID) = std::tuple(3, 4, 0x404, 4);
+    big5.string = QByteArray("Ming\x80 R");
+    doc.m_name.records = {korean, big5};
+    doc.m_Names.family = {QStringLiteral("ノヴァ明朝"), QStringLiteral("Nova Mincho")};
+    doc.m_Names.fullName = {QStringLiteral("ノヴァ明朝 R"), QStringLiteral("Nova Mincho R")};
+    ASSERT_TRUE(doc.PrepareNamesForSave());
+
+    for (const sfnt_NameRecord& kept : {korean, big5}) {
+        const sfnt_NameRecord* saved = Find(doc.m_name, kept.platformID, kept.languageID, kept.nameID);
+        ASSERT_TRUE(saved) << kept.nameID;
+        EXPECT_EQ(saved->string, kept.string);
+    }
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("次の名前レコードは、その文字コードでは読み込めないため、")))
+        << recorder().last().text.toStdString();
+    EXPECT_EQ(NamedRecordLines(recorder()),
+              (QStringList{QStringLiteral("名前ID 1（3, 1, 0x0412）：（読み込めないデータ）"),
+                           QStringLiteral("名前ID 4（3, 4, 0x0404）：（読み込めないデータ）")}));
 }
 
 TEST_F(NameRecordsOnSave, NamesLeftAloneKeepTheirRecordsWhenOthersChange)

@@ -236,4 +236,40 @@ TEST(NameTableWrite, RecordsBeyondTheTableLengthAreRefused)
     EXPECT_EQ(image, file);
 }
 
+// A format 1 table: one record under the language tag "ko", the record's
+// string and then the tag's in the storage.
+QByteArray LangTagNameTable(uint16_t tagOffset)
+{
+    const QByteArray family = NameUtf16BE(QStringLiteral("키브렐")), tag = NameUtf16BE(QStringLiteral("ko"));
+    ByteWriter out;
+    for (uint32_t field : {1u, 1u, uint32_t(6 + 12 + 2 + 4)})
+        out.u16(field);
+    for (uint32_t field : {3u, 1u, 0x8000u, 1u, uint32_t(family.size()), 0u})
+        out.u16(field);
+    out.u16(1);
+    out.u16(uint32_t(tag.size()));
+    out.u16(tagOffset);
+    out.bytes(family);
+    out.bytes(tag);
+    return out.take();
+}
+
+TEST(NameTableRead, LanguageTagsAreReadWrittenBackAndBoundToTheTable)
+{
+    const QByteArray bytes = LangTagNameTable(6);
+    NameTable table;
+    ByteReader in(bytes);
+    table.Read(in);
+    ASSERT_EQ(table.langTags.size(), 1u);
+    EXPECT_EQ(table.langTags[0].string, NameUtf16BE(QStringLiteral("ko")));
+    ASSERT_EQ(table.records.size(), 1u);
+    EXPECT_EQ(table.records[0].languageID, 0x8000);
+    EXPECT_EQ(table.Layout(size_t(bytes.size())), bytes);
+
+    // A tag past the table's end is a damaged table, as a record would be.
+    const QByteArray outside = LangTagNameTable(7);
+    ByteReader damaged(outside);
+    EXPECT_THROW(table.Read(damaged), ByteReadError);
+}
+
 } // namespace
