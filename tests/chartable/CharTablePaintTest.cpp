@@ -262,7 +262,7 @@ TEST_F(CharTablePixels, AnInstalledFontShowsItsOwnRenderingUntilAGlyphIsEdited)
 namespace {
 
 // The dark part of a sample band, its frame lines left out; null without ink.
-QImage InkOf(const QImage& band)
+QImage SampleInkOf(const QImage& band)
 {
     QRect ink;
     for (int y = 2; y < band.height() - 2; ++y)
@@ -373,8 +373,8 @@ TEST_F(SingleByteSamples, AListedByteOfALatinFontShowsItsOwnCharacter)
         ASSERT_FALSE(listed.isNull()) << "listed";
         // The cells of the list are of another width: the characters are
         // compared by their ink, to within the antialiasing of another offset.
-        const QImage a = InkOf(listed);
-        const QImage b = InkOf(unicode[i]);
+        const QImage a = SampleInkOf(listed);
+        const QImage b = SampleInkOf(unicode[i]);
         ASSERT_FALSE(b.isNull()) << "the Unicode table draws the character";
         ASSERT_FALSE(a.isNull()) << "the list draws a character";
         EXPECT_LE(std::abs(a.width() - b.width()), 1);
@@ -395,7 +395,7 @@ TEST_F(SingleByteSamples, ASymbolFontsBytesShowDifferentCharacters)
     settle();
     std::vector<QImage> inks;
     for (const uint32_t byte : {0x41u, 0x42u, 0x67u, 0x7Du}) {
-        inks.push_back(InkOf(sampleBand(*table, byte)));
+        inks.push_back(SampleInkOf(sampleBand(*table, byte)));
         EXPECT_FALSE(inks.back().isNull()) << byte;
     }
     for (size_t i = 1; i < inks.size(); ++i)
