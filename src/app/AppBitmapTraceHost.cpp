@@ -135,8 +135,6 @@ void AppBitmapTraceHost::ShowWallpaper(const QString& path, int fitKind)
 void AppBitmapTraceHost::SetMainFrameTracing(bool tracing)
 {
     KvDocumentShell().state.bTracing = tracing;
-    // The trace's buttons come back once it ends, with nothing else to ask.
-    RequestCommandStateUpdate();
     if (CMainFrame* main = MainFrame()) {
         if (tracing)
             main->installEventFilter(&g_closeGuard);

@@ -13,18 +13,17 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMdiSubWindow>
 
 namespace {
 
 CWinApp* g_app = nullptr;
 
 // Whether the event may change what a command can do: the user's input, a
-// window (or a child frame) shown, hidden, closed or activated, and the
+// window activated or left (a window shown or closed is one of them), and the
 // program's own messages, which other copies, dialogs and jobs send. Paints,
-// timers and pointer moves without a button change nothing and ask nothing,
-// so an idle editor does no work.
-bool MayChangeCommandStates(const QObject* watched, const QEvent* event)
+// timers and pointer moves change nothing and ask nothing, so an idle editor
+// does no work.
+bool MayChangeCommandStates(const QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -44,12 +43,6 @@ bool MayChangeCommandStates(const QObject* watched, const QEvent* event)
     case QEvent::WindowDeactivate:
     case QEvent::ApplicationStateChange:
         return true;
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::Close: {
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        return widget && (widget->isWindow() || qobject_cast<const QMdiSubWindow*>(widget));
-    }
     default:
         return event->type() >= QEvent::User && event->type() <= QEvent::MaxUser;
     }
@@ -246,7 +239,7 @@ bool CWinApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
         m_quitting = true;
-    else if (MayChangeCommandStates(watched, event))
+    else if (MayChangeCommandStates(event))
         RequestIdleRound();
     return QObject::eventFilter(watched, event);
 }

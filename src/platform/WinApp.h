@@ -38,8 +38,8 @@ public:
     virtual bool OnIdle(long count);
     // Asks for one idle round once the events waiting now have been handled;
     // requests made meanwhile share it. Nothing runs on a clock: an editor
-    // left alone costs nothing. Input, a window shown, hidden or activated,
-    // the program's own messages and the clipboard ask by themselves;
+    // left alone costs nothing. Input, a window activated or left, the
+    // program's own messages and the clipboard ask by themselves;
     // whatever else changes a command's state (a document marked changed, a
     // job or a macro ending) asks through RequestCommandStateUpdate.
     void RequestIdleRound();
