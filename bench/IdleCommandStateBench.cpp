@@ -6,6 +6,7 @@
 // program's main window, offscreen, as the user has it.
 
 #include "BenchApplication.h"
+#include "PairedRatio.h"
 #include "app/AppDocumentShell.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -16,12 +17,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -117,5 +123,147 @@ BENCHMARK(BM_IdleCommandStatesWithHugeGlyph)
     ->ArgNames({"huge", "selected"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- The whole program left alone ----
+//
+// The real program started as a fresh process, offscreen, with a copy of the
+// small Japanese font open in its glyph window, then left alone: the share of
+// a core it takes while nothing happens, and how often it wakes up. Set
+// KIVREL_BENCH_IDLE_BESIDE to another build's program (a copy of its app
+// folder) to measure it alongside, the two taking turns.
+
+constexpr int kIdleSettleMs = 2000;
+constexpr int kIdleMeasureMs = 8000;
+constexpr int kIdleStartLimitMs = 60000;
+
+// Processor time in nanoseconds and context switches of every thread of the
+// process so far.
+struct ProcessCounts {
+    double cpuNs = 0;
+    double switches = 0;
+};
+
+std::optional<ProcessCounts> CountsOf(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
+        return std::nullopt;
+    ProcessCounts counts;
+    for (const QString& thread : threads) {
+        QFile schedstat(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            counts.cpuNs += schedstat.readAll().split(' ').value(0).toDouble();
+        QFile status(tasks.filePath(thread + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.contains("ctxt_switches:"))
+                counts.switches += line.split(':').value(1).trimmed().toDouble();
+    }
+    return counts;
+}
+
+// Whether the program's running-copy record names the font as open.
+bool RecordNamesFont(const QString& runtimeFolder, const QString& fontPath)
+{
+    const QDir records(runtimeFolder + QStringLiteral("/kivrel"));
+    const QByteArray name(reinterpret_cast<const char*>(fontPath.utf16()), fontPath.size() * 2);
+    for (const QString& record : records.entryList({QStringLiteral("KivrelOpenFileInfo*")}, QDir::Files)) {
+        QFile file(records.filePath(record));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(name))
+            return true;
+    }
+    return false;
+}
+
+struct IdleFigures {
+    double coreSharePercent = 0;
+    double wakeupsPerSecond = 0;
+};
+
+// Starts the program with the font in a private profile, waits for the font
+// to open and the start's idle-moment work to end, then counts what the
+// program takes while nothing happens; nothing when it did not start.
+std::optional<IdleFigures> MeasureIdleProgram(const QString& program)
+{
+    QTemporaryDir root;
+    const QString runtime = root.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString font = root.filePath(QStringLiteral("aj1-small.otf"));
+    QFile::copy(QDir(QStringLiteral(KIVREL_FIXTURE_DIR)).filePath(QStringLiteral("aj1-small.otf")), font);
+    QFile::setPermissions(font, QFile::ReadOwner | QFile::WriteOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), root.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("TMPDIR"), root.path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {font});
+    std::optional<IdleFigures> figures;
+    QElapsedTimer waited;
+    waited.start();
+    bool open = false;
+    if (process.waitForStarted(kIdleStartLimitMs))
+        while (process.state() == QProcess::Running && !(open = RecordNamesFont(runtime, font))
+               && waited.elapsed() < kIdleStartLimitMs)
+            QThread::msleep(50);
+    if (open) {
+        QThread::msleep(kIdleSettleMs);
+        QElapsedTimer measured;
+        const std::optional<ProcessCounts> before = CountsOf(process.processId());
+        measured.start();
+        QThread::msleep(kIdleMeasureMs);
+        const std::optional<ProcessCounts> after = CountsOf(process.processId());
+        const double seconds = double(measured.nsecsElapsed()) / 1e9;
+        if (before && after && process.state() == QProcess::Running)
+            figures = IdleFigures{(after->cpuNs - before->cpuNs) / 1e9 / seconds * 100.0,
+                                  (after->switches - before->switches) / seconds};
+    }
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    return figures;
+}
+
+void BM_IdleProgramWithAFontOpen(benchmark::State& state)
+{
+    const QString ours = QStringLiteral(KIVREL_APP_BINARY);
+    const QString beside = qEnvironmentVariable("KIVREL_BENCH_IDLE_BESIDE");
+    std::vector<double> share, wakeups, besideShare, besideWakeups;
+    size_t pair = 0;
+    for (auto _ : state) {
+        // The sides take turns at going first.
+        const bool besideFirst = !beside.isEmpty() && pair++ % 2 == 1;
+        for (int side = 0; side < (beside.isEmpty() ? 1 : 2); ++side) {
+            const bool isBeside = (side == 0) == besideFirst;
+            const std::optional<IdleFigures> figures = MeasureIdleProgram(isBeside ? beside : ours);
+            if (!figures) {
+                state.SkipWithError(isBeside ? "the other build did not open the font" : "the program did not open the font");
+                return;
+            }
+            (isBeside ? besideShare : share).push_back(figures->coreSharePercent);
+            (isBeside ? besideWakeups : wakeups).push_back(figures->wakeupsPerSecond);
+        }
+        state.SetIterationTime(kIdleMeasureMs / 1000.0);
+    }
+    state.counters["core_share_percent"] = PairedMedian(share);
+    state.counters["wakeups_per_s"] = PairedMedian(wakeups);
+    if (!beside.isEmpty()) {
+        state.counters["beside_core_share_percent"] = PairedMedian(besideShare);
+        state.counters["beside_wakeups_per_s"] = PairedMedian(besideWakeups);
+    }
+    state.SetLabel(beside.isEmpty() ? "this build" : "this build beside " + beside.toStdString());
+}
+BENCHMARK(BM_IdleProgramWithAFontOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace

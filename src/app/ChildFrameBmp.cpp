@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 
 #include <cmath>
@@ -42,7 +41,6 @@ constexpr ToolButton kBitmapTools[] = {
 };
 
 const char* const kZoomItems[] = {"4 倍", "3 倍", "2 倍", "等倍", "1/2 倍", "1/3 倍", "1/4 倍"};
-constexpr int kIdleUpdateMs = 100;
 constexpr int kInitialZoomItem = 3;
 
 // The tool's picture, drawn on a 16-unit grid scaled to the button size.
@@ -128,10 +126,7 @@ void CChildFrameBmp::OnCreateClient(CView* view)
         m_toolStrip->SetView(bitmap);
     }
     ConnectFontBoxes();
-    m_idleUpdate = new QTimer(this);
-    m_idleUpdate->setInterval(kIdleUpdateMs);
-    connect(m_idleUpdate, &QTimer::timeout, this, &CChildFrameBmp::UpdateBarControls);
-    m_idleUpdate->start();
+    UpdateBarControls();
 }
 
 CFontBitmapView* CChildFrameBmp::bitmapView() const

@@ -13,7 +13,6 @@ class CSubitemToolBar;
 class QComboBox;
 class QFontComboBox;
 class QMainWindow;
-class QTimer;
 class QToolBar;
 
 class CChildFrameBmp : public CTabbedChildFrame {
@@ -53,7 +52,7 @@ public:
     CFontBitmapView* bitmapView() const;
 
     // Enables and checks the bar's buttons and the tool buttons as their
-    // handlers say; runs while the program is idle.
+    // handlers say; runs in the main frame's idle round.
     void UpdateBarControls();
 
 protected:
@@ -78,6 +77,5 @@ private:
     class QFontComboBox* m_fontNameBox = nullptr;
     QComboBox* m_fontSizeBox = nullptr;
     QString m_sizeListFace; // the face the size list was built for
-    QTimer* m_idleUpdate = nullptr;
     CImpBmpToolBarSubitem* m_toolStrip = nullptr;
 };

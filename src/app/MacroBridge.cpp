@@ -1,5 +1,7 @@
 #include "app/MacroBridge.h"
 
+#include "platform/WinApp.h"
+
 #include <QMetaMethod>
 #include <QMetaProperty>
 
@@ -165,6 +167,9 @@ QJSValue MacroBridgeLink::Transfer(const std::function<QVariant()>& onHost)
         &m_host,
         [pending, onHost] {
             QVariant answer = onHost();
+            // What the macro asked may have changed what a command can do
+            // (a selection, the glyph shown) while it goes on running.
+            RequestCommandStateUpdate();
             const std::lock_guard<std::mutex> lock(pending->mutex);
             pending->answer = std::move(answer);
             pending->finished = true;

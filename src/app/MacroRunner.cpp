@@ -4,6 +4,7 @@
 #include "app/MacroBridge.h"
 #include "platform/DocumentShell.h"
 #include "platform/UnixSignals.h"
+#include "platform/WinApp.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -33,11 +34,17 @@ const QString kGuardedCall = QStringLiteral(
 
 // Clears the run flags on every way out of a run.
 struct RunningScope {
-    explicit RunningScope(MainFrameState& s) : state(s) { state.bMacroRunning = true; }
+    // The bars follow: 中止 while the macro runs, マクロ once it has ended.
+    explicit RunningScope(MainFrameState& s) : state(s)
+    {
+        state.bMacroRunning = true;
+        RequestCommandStateUpdate();
+    }
     ~RunningScope()
     {
         state.bMacroRunning = false;
         state.bMacroStopRequest = false;
+        RequestCommandStateUpdate();
     }
     MainFrameState& state;
 };

@@ -5,6 +5,7 @@
 #include "app/AppCommandIds.h"
 #include "app/AppProcess.h"
 #include "app/ChildFrame.h"
+#include "app/ChildFrameBmp.h"
 #include "app/DpiKinds.h"
 #include "app/FrameMenus.h"
 #include "app/MainBackWnd.h"
@@ -29,6 +30,7 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QMenuBar>
 #include <QSlider>
@@ -157,6 +159,10 @@ void CMainFrame::OnIdleUpdateCmdUI()
     const CKivrelView* view = GetActiveGlyphView();
     m_bars.viewBar->UpdateZoomControls(view ? std::optional<double>(view->m_geom.zoom) : std::nullopt,
                                        m_bars.statusBar);
+    // A bitmap window's bars live in the window itself.
+    for (QMdiSubWindow* child : mdiArea()->subWindowList())
+        if (auto* bitmapFrame = dynamic_cast<CChildFrameBmp*>(child))
+            bitmapFrame->UpdateBarControls();
 }
 
 void CMainFrame::ShowMainWindow(bool otherCopyRunning, unsigned showCmd)

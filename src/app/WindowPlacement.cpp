@@ -211,6 +211,17 @@ FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRu
         decision.keepFrameOnScreen = true;
     } else if (placed) {
         window.setGeometry(*placed);
+    } else if (QScreen* screen = ScreenOfOwner(nullptr)) {
+        // No place of the user's: the first size, where the screen's free
+        // area is smaller (1024 x 600), is fitted to it as a dialog's first
+        // place is, so that the frame and the status bar are in view. A size
+        // that fits keeps the place the system gives it.
+        const QRect fitted =
+            FittedInsideArea(window.geometry(), screen->availableGeometry(), WindowFrameMargins(window, nullptr));
+        if (fitted != window.geometry()) {
+            window.setGeometry(fitted);
+            decision.keepFrameOnScreen = true;
+        }
     }
     return decision;
 }

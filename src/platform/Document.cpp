@@ -27,6 +27,15 @@ CDocument::CDocument(QObject* parent) : QObject(parent)
     OnCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
 }
 
+void CDocument::SetModifiedFlag(bool modified)
+{
+    // A change made without the user's input (a macro, another copy, a job)
+    // enables 上書き保存 all the same.
+    if (modified != m_modified)
+        RequestCommandStateUpdate();
+    m_modified = modified;
+}
+
 CDocument::~CDocument()
 {
     for (CView* view : m_views)

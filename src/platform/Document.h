@@ -38,7 +38,7 @@ public:
     ~CDocument() override;
 
     bool IsModified() const { return m_modified; }
-    virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    virtual void SetModifiedFlag(bool modified = true);
 
     const QString& GetPathName() const { return m_pathName; }
     // Also makes the file name the title, as opening or saving under a name does.

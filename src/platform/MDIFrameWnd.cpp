@@ -19,6 +19,8 @@ constexpr const char* kUpdateHooked = "kivrelUpdateHooked";
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiArea(this))
 {
     setCentralWidget(m_mdiArea);
+    // Another child frame brings its own commands to the bars.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [] { RequestCommandStateUpdate(); });
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() = default;

@@ -3,7 +3,8 @@
 // frames. It turns menu and tool-bar actions into commands and routes them:
 // active child frame (its view, the document, the frame) -> this frame ->
 // application. Menus ask the same route for their items' state just before
-// they open; tool-bar actions are asked whenever the program is idle.
+// they open; tool-bar actions are asked in the idle round that follows
+// whatever may change them (CWinApp::RequestIdleRound).
 
 #include "platform/CmdTarget.h"
 #include "platform/Messages.h"
@@ -41,7 +42,8 @@ public:
     void RunCommand(unsigned id);
     // Asks the route for the state of every action of the menu and applies it.
     void UpdateMenuCmdUI(QMenu* menu);
-    // Asks the route for the state of every tool-bar action; runs when idle.
+    // Asks the route for the state of every tool-bar action; runs in the idle
+    // round a change asks for.
     virtual void OnIdleUpdateCmdUI();
 
     bool OnCmdMsg(unsigned id, CmdCode code, CCmdUI* cmdUI) override;

@@ -36,8 +36,12 @@ int PumpPendingMessages()
     }
     if (app && app->IsQuitting())
         return 0;
-    if (app)
+    if (app) {
         for (long count = 0; app->OnIdle(count); ++count) {
         }
+        // The job that pumps may end before it pumps again: one more round,
+        // once control is back in the event loop, sees the end.
+        app->RequestIdleRound();
+    }
     return 1;
 }

@@ -12,13 +12,41 @@
 #include "platform/UnixSignals.h"
 
 #include <QApplication>
+#include <QClipboard>
 
 namespace {
 
 CWinApp* g_app = nullptr;
 
-// How often tool bars are brought up to date while nothing else happens.
-constexpr int kIdleIntervalMs = 150;
+// Whether the event may change what a command can do: the user's input, a
+// window activated or left (a window shown or closed is one of them), and the
+// program's own messages, which other copies, dialogs and jobs send. Paints,
+// timers and pointer moves change nothing and ask nothing, so an idle editor
+// does no work.
+bool MayChangeCommandStates(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+    case QEvent::TabletRelease:
+    case QEvent::TouchEnd:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ApplicationStateChange:
+        return true;
+    default:
+        return event->type() >= QEvent::User && event->type() <= QEvent::MaxUser;
+    }
+}
 
 } // namespace
 
@@ -41,8 +69,12 @@ CWinApp::CWinApp()
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
     m_dialogKeeper = std::make_unique<DialogScreenKeeper>();
-    m_idleTimer.setInterval(kIdleIntervalMs);
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(0);
     QObject::connect(&m_idleTimer, &QTimer::timeout, this, [this] { OnIdle(0); });
+    // Another program copying changes what Paste can take.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { RequestIdleRound(); });
 }
 
 CWinApp::~CWinApp()
@@ -63,7 +95,7 @@ int CWinApp::RunApplication()
         // a failure.
         return TerminationPending() ? 0 : 1;
     }
-    m_idleTimer.start();
+    RequestIdleRound();
     // The main window may have closed while the start-up ran an event loop
     // of its own (asking another copy where its window is, say), when no
     // quit can reach the loop that has yet to start.
@@ -89,6 +121,18 @@ bool CWinApp::OnIdle(long count)
     if (count == 0 && m_pMainWnd)
         m_pMainWnd->OnIdleUpdateCmdUI();
     return false;
+}
+
+void CWinApp::RequestIdleRound()
+{
+    if (!m_idleTimer.isActive() && !m_quitting)
+        m_idleTimer.start();
+}
+
+void RequestCommandStateUpdate()
+{
+    if (g_app)
+        g_app->RequestIdleRound();
 }
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)
@@ -195,5 +239,7 @@ bool CWinApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
         m_quitting = true;
+    else if (MayChangeCommandStates(event))
+        RequestIdleRound();
     return QObject::eventFilter(watched, event);
 }

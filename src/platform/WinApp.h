@@ -36,6 +36,13 @@ public:
     // Idle processing: updates the tool bars. Returns true while it wants more
     // calls (count counts the calls since the last event).
     virtual bool OnIdle(long count);
+    // Asks for one idle round once the events waiting now have been handled;
+    // requests made meanwhile share it. Nothing runs on a clock: an editor
+    // left alone costs nothing. Input, a window activated or left, the
+    // program's own messages and the clipboard ask by themselves;
+    // whatever else changes a command's state (a document marked changed, a
+    // job or a macro ending) asks through RequestCommandStateUpdate.
+    void RequestIdleRound();
     // True once the application has been asked to quit.
     bool IsQuitting() const { return m_quitting; }
     // Whether the event loop at the bottom of the stack is the application's
@@ -82,6 +89,7 @@ protected:
 private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::unique_ptr<CMDIFrameWnd> m_mainFrame;
+    // Single-shot, at no delay: the round a request asked for.
     QTimer m_idleTimer;
     // Every dialog opens inside its screen's free area.
     std::unique_ptr<DialogScreenKeeper> m_dialogKeeper;
@@ -96,3 +104,6 @@ private:
 CWinApp* AfxGetApp();
 // Its main window, or null.
 CMDIFrameWnd* AfxGetMainWnd();
+// Asks the application, when there is one, for an idle round that brings the
+// commands' states up to date (see CWinApp::RequestIdleRound).
+void RequestCommandStateUpdate();

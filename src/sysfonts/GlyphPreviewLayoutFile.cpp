@@ -69,6 +69,10 @@ int ReadPreviewLayout(const QByteArray& bytes, PreviewFrameList& frames)
         if (frame)
             frames.push_back(std::move(frame));
     }
+    // A file that claims frames and gives none of them is no page to show
+    // in place of the user's.
+    if (count > 0 && frames.empty())
+        return kPreviewNoKnownFrame;
     return kPreviewReadOk;
 }
 

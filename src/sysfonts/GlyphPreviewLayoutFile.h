@@ -18,7 +18,8 @@ using PreviewFrameList = std::vector<std::unique_ptr<CGlyphPreviewWaku>>;
 // The bytes of a layout file of the frames, in page order.
 QByteArray WritePreviewLayout(const PreviewFrameList& frames);
 // Replaces the frames by those of the file and gives a PreviewReadResult;
-// the frames read before a failure stay.
+// the frames read before a failure stay. Entries of unknown kinds are
+// passed over, but a file that claims frames and gives none is refused.
 int ReadPreviewLayout(const QByteArray& bytes, PreviewFrameList& frames);
 
 // The clipboard record of the selected frames (all when none is selected is

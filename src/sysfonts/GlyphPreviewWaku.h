@@ -39,6 +39,7 @@ enum PreviewReadResult : int {
     kPreviewNewerVersion = 4,
     kPreviewFileError = 6,
     kPreviewSizeTooLarge = 7, // a frame's point size above CGlyphPreviewWaku::kMaxPointSize
+    kPreviewNoKnownFrame = 8, // frames claimed, every one of a kind this program does not know
 };
 
 // The character set a frame takes with the edited font's kind.

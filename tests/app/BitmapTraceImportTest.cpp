@@ -184,6 +184,21 @@ TEST_F(BitmapTraceImport, ATraceResultTurnsTheToolsOffUntilBitmapEdit)
     EXPECT_EQ(bitmapDoc(frame)->m_bTraced, 0);
 }
 
+// A trace run along the main window's route, not from the window's own bar:
+// the bitmap window's bar follows by itself (OK on, トレース off).
+TEST_F(BitmapTraceImport, TheWindowsBarFollowsATraceRunFromTheMainWindow)
+{
+    CChildFrameBmp* frame = openScan(QStringLiteral("scan.png"));
+    ASSERT_NE(frame, nullptr);
+    QPushButton* ok = button(frame, CChildFrameBmp::OkButton);
+    QPushButton* trace = button(frame, CChildFrameBmp::TraceButton);
+    ASSERT_TRUE(ok && trace);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ok->isEnabled() && trace->isEnabled(); }, 2000));
+    main().RunCommand(CChildFrameBmp::TraceButton);
+    ASSERT_EQ(bitmapDoc(frame)->m_bTraced, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled() && !trace->isEnabled(); }, 2000));
+}
+
 TEST_F(BitmapTraceImport, TheOptionsButtonOpensTheDialogAndOkRefitsAndStoresTheSettings)
 {
     CChildFrameBmp* frame = openScan(QStringLiteral("scan.png"));

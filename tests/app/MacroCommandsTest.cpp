@@ -2,6 +2,7 @@
 // see, on the real frame (offscreen).
 
 #include "app/KivrelAutoProxy.h"
+#include "app/MainFrameBars.h"
 #include "AutomationFixture.h"
 #include "app/MacroDlg.h"
 #include "app/MacroFolder.h"
@@ -11,6 +12,7 @@
 #include "app/SetupMacroDlg.h"
 #include "app/ScriptErrMesDlg.h"
 #include "common/FreeTypeOutline.h"
+#include "platform/CommandIds.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
 #include "platform/MessagePump.h"
@@ -735,44 +737,66 @@ TEST_F(MacroCommands, WindowMembersWorkOnTheMainWindow)
 }
 
 // A macro cannot take the main window out of the user's reach: a value
-// without a 32-bit integer, or a place that leaves the window on no screen,
-// stops the macro with the property's error and leaves the window, and the
-// place the next start opens at, as they were. A size under the window's
-// minimum is the minimum, and a huge one is held, as before.
+// without a 32-bit integer, or a place that leaves less of the window than a
+// grip of 32 pixels each way on a screen, stops the macro with the
+// property's error and leaves the window, and the place the next start opens
+// at, as they were. A place leaving the grip is taken; a size under the
+// window's minimum is the minimum, and a huge one is held, as before.
 TEST_F(MacroCommands, AMacroCannotPutTheMainWindowOffEveryScreen)
 {
     const QRect before = main().frameGeometry();
     const QRect client = main().geometry();
     ASSERT_TRUE(WithinReachOnSomeScreen(before));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1) << "the edges below are those of the only screen";
+    enum Expect { Refused, Resized, Placed };
+    const auto set = [](const char* member, qint64 value) {
+        return QStringLiteral("Application.%1 = %2;").arg(QLatin1String(member)).arg(value).toLatin1();
+    };
     const struct {
-        const char* statements;
-        bool refused;
+        QByteArray statements;
+        Expect expect;
+        QPoint placed = {};
     } cases[] = {
-        {"Application.Top = 4294967296; Application.Height = -2147483648;", true},
-        {"Application.Left = 2147483647;", true},
-        {"Application.Top = -1e300;", true},
-        {"Application.Height = NaN;", true},
-        {"Application.Width = Infinity;", true},
-        {"Application.Top = 30000;", true},
-        {"Application.Left = -20000;", true},
-        {"Application.Height = -2147483648;", false},
-        {"Application.Width = 2147483647;", false},
+        {"Application.Top = 4294967296; Application.Height = -2147483648;", Refused},
+        {"Application.Width = 4294967296;", Refused},
+        {"Application.Height = -4294967296;", Refused},
+        {set("Left", 4294967296LL + 10), Refused},
+        {"Application.Left = 2147483647;", Refused},
+        {"Application.Top = -1e300;", Refused},
+        {"Application.Height = NaN;", Refused},
+        {"Application.Width = Infinity;", Refused},
+        {"Application.Top = 30000;", Refused},
+        {"Application.Left = -20000;", Refused},
+        // 31 pixels, or 1, left on the screen at each edge; then 32.
+        {set("Left", area.right() - 30), Refused},
+        {set("Left", area.right()), Refused},
+        {set("Left", area.left() - before.width() + 31), Refused},
+        {set("Top", area.bottom() - 30), Refused},
+        {set("Top", area.top() - before.height() + 1), Refused},
+        {set("Left", area.right() - 31), Placed, QPoint(area.right() - 31, before.top())},
+        {set("Top", area.bottom() - 31), Placed, QPoint(before.left(), area.bottom() - 31)},
+        {"Application.Height = -2147483648;", Resized},
+        {"Application.Width = 2147483647;", Resized},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.statements);
+        SCOPED_TRACE(c.statements.toStdString());
         main().setGeometry(client);
         m_errors.clear();
         recordErrors();
         writeMacro("Away.js", QByteArray("function Main() {\n  ") + c.statements + "\n}\n");
         chooseInDialog("away");
         main().RunCommand(kMacro);
-        if (c.refused) {
+        if (c.expect == Refused) {
             ASSERT_EQ(m_errors.size(), 1);
             EXPECT_TRUE(m_errors[0].contains(QStringLiteral("値が有効範囲内にありません。"))) << m_errors[0].toStdString();
             EXPECT_EQ(main().frameGeometry(), before);
         } else {
             EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join("|").toStdString();
-            EXPECT_NE(main().frameGeometry().size(), before.size());
+            if (c.expect == Resized)
+                EXPECT_NE(main().frameGeometry().size(), before.size());
+            else
+                EXPECT_EQ(main().frameGeometry(), QRect(c.placed, before.size()));
         }
         EXPECT_TRUE(WithinReachOnSomeScreen(main().frameGeometry()));
     }
@@ -840,6 +864,61 @@ TEST_F(MacroCommands, ANeverEndingMacroIsStoppedFromTheMenuOrByEscape)
         EXPECT_FALSE(state().bMacroRunning);
         EXPECT_FALSE(doc->IsModified());
         EXPECT_TRUE(enabled(kMacro));
+    }
+}
+
+// While a macro runs on, the bars show what it has changed so far (the
+// glyph selected, then moved: コピー, then 上書き保存) and that it runs (マクロ
+// off); once it is stopped, マクロ comes back. Nobody touches the program
+// meanwhile.
+TEST_F(MacroCommands, TheBarsFollowWhatARunningMacroChanges)
+{
+    CKivrelDoc* doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
+    ASSERT_NE(doc, nullptr);
+    const auto button = [this](unsigned id) -> QAction* {
+        for (QAction* action : main().bars().commandActions())
+            if (CCmdTarget::CommandIdOf(*action) == id)
+                return action;
+        return nullptr;
+    };
+    QAction* copy = button(57634);
+    QAction* save = button(ID_FILE_SAVE);
+    QAction* macro = button(kMacro);
+    ASSERT_TRUE(copy && save && macro);
+    // The bar's マクロ button starts hidden; the user shows it by customising.
+    macro->setVisible(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !copy->isEnabled() && !save->isEnabled() && macro->isEnabled(); }, 2000));
+    const struct {
+        const char* macro;
+        QAction* follows;
+    } steps[] = {
+        {"function Main() {\n  Application.ActiveDocument.SelectAll();\n  while (true) {}\n}\n", copy},
+        {"function Main() {\n  Application.ActiveDocument.MoveSelectedPoint(8, 0);\n  while (true) {}\n}\n", save},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.macro);
+        writeMacro("spin.js", step.macro);
+        m_errors.clear();
+        recordErrors();
+        chooseInDialog("spin");
+        bool followed = false, macroOff = false;
+        QElapsedTimer running;
+        running.start();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            followed = step.follows->isEnabled();
+            macroOff = !macro->isEnabled();
+            if ((followed && macroOff) || running.elapsed() > 5000) {
+                poll.stop();
+                StopMenuItem(main())->trigger();
+            }
+        });
+        poll.start(20);
+        main().RunCommand(kMacro);
+        EXPECT_TRUE(followed);
+        EXPECT_TRUE(macroOff);
+        EXPECT_EQ(m_errors, QStringList{QStringLiteral("ユーザにより中止されました。")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return macro->isEnabled(); }, 2000));
     }
 }
 

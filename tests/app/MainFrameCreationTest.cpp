@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSet>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -212,13 +214,37 @@ TEST_F(MainFrameCreation, NormalPlacementIsAppliedOnlyWithoutAnotherCopy)
 
 TEST_F(MainFrameCreation, NineNumbersAreNoPlacement)
 {
+    CMainFrame first;
+    first.ShowMainWindow(false);
     WriteSettingString(QStringLiteral("FrameWindow"), QStringLiteral("WindowPos"),
                        QStringLiteral("0,1,-1,-1,-1,-1,60,70,700"));
     CMainFrame frame;
     EXPECT_EQ(frame.size(), QSize(1024, 720));
     frame.ShowMainWindow(false);
     EXPECT_FALSE(frame.isMaximized());
-    EXPECT_EQ(frame.size(), QSize(1024, 720));
+    EXPECT_EQ(frame.geometry(), first.geometry()) << "as on a first start";
+}
+
+// A first start with no saved place: the window opens 1024 x 720 where the
+// screen's free area holds that, and fitted to the free area, its status bar
+// in view, on a smaller screen (the test command gives it one of 1024 x 600,
+// a netbook's; KIVREL_TEST_SCREEN names it; the offscreen screen otherwise).
+TEST_F(MainFrameCreation, TheFirstPlaceFitsTheScreensFreeArea)
+{
+    if (const QString given = qEnvironmentVariable("KIVREL_TEST_SCREEN"); !given.isEmpty()) {
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        ASSERT_EQ(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), given)
+            << "the platform did not take the screen configuration";
+    }
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    CMainFrame frame;
+    frame.ShowMainWindow(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_TRUE(area.contains(frame.frameGeometry())) << frame.frameGeometry().width() << "x" << frame.frameGeometry().height();
+    EXPECT_EQ(frame.size(), QSize(1024, 720).boundedTo(area.size() - (frame.frameGeometry().size() - frame.size())));
+    QStatusBar* status = frame.statusBar();
+    ASSERT_TRUE(status && status->isVisible());
+    EXPECT_TRUE(area.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
 }
 
 TEST_F(MainFrameCreation, NoCloseAndNoPlacementWhileSaving)

@@ -93,6 +93,9 @@ inline void TypeIntoField(QLineEdit* field, const QString& text)
 // Ctrl+O on the main window, made active first as a user's click would.
 inline void PressCtrlO(QWidget& mainWindow)
 {
+    // Through the window system, as a click does: the window a closed dialog
+    // left may be Qt's active one while the system gives the keys to none.
+    mainWindow.activateWindow();
     QApplication::setActiveWindow(&mainWindow);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
     QTest::keyClick(&mainWindow, Qt::Key_O, Qt::ControlModifier);

@@ -125,6 +125,8 @@ TEST(PreviewLayoutFile, ReadResults)
         {"part version 0", partVersion0, kPreviewUnsupportedVersion, 0},
         {"truncated", good.left(good.size() - 1), kPreviewShortRead, 1},
         {"kind 7 skipped", Header(1, 2) + U16(7) + U16(1) + firstRecord, kPreviewReadOk, 1},
+        {"every entry of an unknown kind", Header(1, 2) + U16(0x7777) + U16(0x7778), kPreviewNoKnownFrame, 0},
+        {"an empty page", Header(1, 0), kPreviewReadOk, 0},
         {"count beyond the entries", Header(1, 3) + good.mid(14), kPreviewShortRead, 2},
         {"sizes at the largest point size", PageWithSizes(999, 999), kPreviewReadOk, 2},
         {"a size past it in a one-character frame", PageWithSizes(1000, 72), kPreviewSizeTooLarge, 0},

@@ -233,11 +233,16 @@ TEST_F(PreviewPageView, ARefusedLayoutLeavesThePageAsItWas)
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray hugeSizes = fixture.readAll();
     const QString broken = QStringLiteral("プレビューファイルが壊れています。");
+    QByteArray fileVersion2 = good;
+    fileVersion2[4] = 2;
+    const QByteArray unknownKinds = good.left(10) + QByteArray("\x02\x00\x00\x00\x77\x77\x78\x77", 8);
     const struct {
         const char* name;
         QByteArray bytes;
         QString message;
     } refused[] = {
+        {"file-version-2.prev", fileVersion2, QStringLiteral("上位バージョンで作成されたファイルのため表示できません。")},
+        {"unknown-kinds.prev", unknownKinds, broken},
         {"base-version-2.prev", baseVersion2, broken},
         {"cut.prev", secondCut, broken},
         {"count-past-the-entries.prev", good.left(10) + QByteArray("\x09\x00\x00\x00", 4) + good.mid(14), broken},
@@ -252,6 +257,25 @@ TEST_F(PreviewPageView, ARefusedLayoutLeavesThePageAsItWas)
         EXPECT_EQ(MessageRecorder::instance().last().text, file.message);
         EXPECT_EQ(FramesOf(*view), page);
     }
+
+    // A file whose second frame was written by a newer version says so and
+    // shows the frame read before it.
+    auto layoutOfFrame = [this](size_t i) {
+        PreviewFrameList one;
+        one.push_back(std::move(view->Page().Frames()[i]));
+        const QByteArray bytes = WritePreviewLayout(one);
+        view->Page().Frames()[i] = std::move(one.front());
+        return bytes;
+    };
+    const QByteArray first = layoutOfFrame(0);
+    QByteArray second = layoutOfFrame(1).mid(14);
+    second[2 + 19 + 2 * static_cast<uint8_t>(second[2 + 18])] = 2;
+    openThroughTheBar(writeFile(QStringLiteral("newer-second-frame.prev"),
+                                first.left(10) + QByteArray("\x02\x00\x00\x00", 4) + first.mid(14) + second));
+    ASSERT_FALSE(MessageRecorder::instance().empty());
+    EXPECT_EQ(MessageRecorder::instance().last().text,
+              QStringLiteral("上位バージョンで作成されたファイルのため表示できません。"));
+    EXPECT_EQ(FramesOf(*view), page.mid(0, 1));
 }
 
 TEST_F(PreviewPageView, FramesFollowTheShownGlyph)
