@@ -4,6 +4,7 @@
 #include "platform/CommonHangul.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
+#include "platform/JisIdeographsBeyondBasicPlane.h"
 #include "platform/KanjiFrequency.h"
 #include "platform/WrittenIdeographs.h"
 
@@ -190,8 +191,10 @@ bool IsRareHangul(char32_t code)
 // what this program makes and the extension kanji are in Japanese names: a
 // code page 932 text holds them beside Japanese far more often than a UTF-8
 // text holds what the same bytes are there: a letter of a historic script,
-// an ideograph beyond the basic plane (no Japanese dictionary ranks one
-// among its frequent kanji), a private-use code of another font or a rare
+// an ideograph beyond the basic plane that no Japanese standard set holds
+// (JIS X 0213 holds about 300 of over 90,000; before a kana or a frequent
+// kanji, those 300 lose too, as no Japanese dictionary ranks one among its
+// frequent kanji), a private-use code of another font or a rare
 // Hangul syllable glued to what reads as a frequent kanji. UTF-8 keeps what
 // it holds more often than the code page 932 reading: emoji and symbols
 // beyond the basic plane; the gaiji this program makes, unless a character
@@ -215,10 +218,11 @@ bool ReadsAsGaijiOrExtensionBeforeJapanese(char32_t code, char32_t next)
     }
     if (ShiftJisCharToUnicode(first) == 0)
         return false;
-    // An ideograph beyond the basic plane is rare, but so is a gaiji before
-    // a rare kanji; other characters here are rarer than either.
+    // An ideograph of the Japanese standard set beyond the basic plane is
+    // rare, but so is a gaiji before a rare kanji; other characters here,
+    // the ideographs no Japanese set holds among them, are rarer than either.
     const char32_t partner = ShiftJisCharToUnicode(second);
-    return IsIdeograph(code) ? IsFrequentJapaneseInCp932(second) : IsKanaOrIdeograph(partner);
+    return IsJisIdeographBeyondBasicPlane(code) ? IsFrequentJapaneseInCp932(second) : IsKanaOrIdeograph(partner);
 }
 
 // `startsCp932Character`: whether the text's code page 932 reading starts a

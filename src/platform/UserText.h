@@ -14,7 +14,9 @@
 // modifier letter beside a kanji, or a character whose bytes code page 932
 // reads as a gaiji or an extension kanji before a kana or kanji, unless that
 // is an emoji, common Hangul or this program's gaiji before ASCII or
-// Japanese), and where the code page 932 reading is whole Japanese: ASCII
+// Japanese; an ideograph beyond the basic plane that the Japanese standard
+// set JIS X 0213 holds counts only before a kana or a frequent kanji, one no
+// Japanese set holds before any), and where the code page 932 reading is whole Japanese: ASCII
 // and double-byte characters, the extension kanji and gaiji among them,
 // every byte decoded (羞恥 is 㵒p in UTF-8, 驢馬 醔n, 軏削除 a gaiji and 폜).
 // A short code page 932 text whose UTF-8 reading is ordinary stays UTF-8:

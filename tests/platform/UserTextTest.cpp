@@ -706,6 +706,11 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
         {"a gaiji before a hiragana", QByteArray("\xF0\x93\x82\xA0"), QStringLiteral("\uE052あ")},
         {"a gaiji before a katakana", QByteArray("\xF0\xA5\x83\x8B"), QStringLiteral("\uE064ル")},
         {"a gaiji of row F4 before a kanji", QByteArray("\xF4\x80\x93\xFA\r\n"), QStringLiteral("\uE32F日\r\n")},
+        // UTF-8 reads these as ideographs beyond the basic plane that no
+        // Japanese standard set holds, of extensions B, F and J.
+        {"a gaiji before a rare kanji", QByteArray("\xF0\xA0\x88\xA0"), QStringLiteral("\uE05F唖")},
+        {"a gaiji of row F0 AE before a rare kanji", QByteArray("\xF0\xAE\x99\x86"), QStringLiteral("\uE06D刎")},
+        {"a gaiji of row F0 B3 before a rare kanji", QByteArray("\xF0\xB3\x8E\xA3"), QStringLiteral("\uE072璽")},
         {"a NEC-selected kanji before a word", QByteArray("Font \xEE\x96\x8D\xED\x8F\x9C"), QStringLiteral("Font 軏削除")},
         {"a NEC-selected kanji before a kanji, a rare Hangul syllable in UTF-8", QByteArray("\xED\x80\x89\x41"),
          QStringLiteral("\uFA10陰")},
@@ -728,7 +733,8 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
 
 // UTF-8 keeps what it holds more often than code page 932 holds what the
 // same bytes read as there: an emoji that reads as a gaiji before a kanji,
-// an ideograph that reads as a gaiji before a rare kanji, this program's
+// an ideograph of the Japanese standard set that reads as a gaiji before a
+// rare kanji, this program's
 // gaiji and Hangul glued to ASCII, and an accented letter and
 // one stray byte where code page 932 would read no half-width pair (à is C3
 // A0) or a kanji glued to the letter before the stray byte.
@@ -738,7 +744,9 @@ TEST(UserText, Utf8KeepsEmojiGaijiHangulAndAStrayByteBesideAccentedLetters)
         {"an emoji that reads as a gaiji before a kanji", QStringLiteral("\U0001F44D")},
         {"an emoji after a kanji", QStringLiteral("完了\U0001F44D")},
         {"a gaiji of this program before a letter", QStringLiteral("\uE043A")},
-        {"an ideograph beyond the basic plane that reads as a gaiji before a rare kanji", QStringLiteral("\U00020220")},
+        {"an ideograph of the Japanese standard set beyond the basic plane that reads as a gaiji before a rare kanji",
+         QStringLiteral("\U0002231E")},
+        {"one in a kerning row", QStringLiteral("0\t\U0002231E\t0\tA\t-50\r\n")},
         {"Hangul before a letter", QStringLiteral("한Done")},
         {"Hangul in a template literal", QStringLiteral("x = `파`;")},
     };
