@@ -4,6 +4,7 @@
 #include "platform/CommonHangul.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
+#include "platform/HalfWidthTsuPairs.h"
 #include "platform/JisIdeographsBeyondBasicPlane.h"
 #include "platform/KanjiFrequency.h"
 #include "platform/WrittenIdeographs.h"
@@ -786,12 +787,15 @@ constexpr uchar kFirstLeadBeyondLatin1Signs = 0xC3;
 // before it, which a stray byte inside a word gives, and the rest beyond
 // ASCII pairs of half-width katakana, as in ﾅｹ on one line and マ on
 // another. Beside a kana, a letter or a symbol, a pair that reads as a
-// Latin-1 sign (ﾂｩ as ©, ﾂｰ as °) is no such evidence: UTF-8 text holds
-// those signs, outside any word, far more often than Japanese text holds a
-// pair of ﾂ and a small kana or sign, and a stray byte 81-84 before an ASCII
-// character gives the rest. An accented letter outside a word is no such
-// common thing, and inside a word the weighing keeps it UTF-8. The stray-byte rule leaves such a text to the weighing, where an
-// accented letter inside a Latin word still reads as UTF-8.
+// Latin-1 sign (ﾂｩ as ©, ﾂ｢ as ¢) is such evidence only where Japanese words
+// hold it (ﾂｰ as in ツール, ﾂｱ as in ツアー, ﾂ｡ after シャツ), as a dictionary
+// measures: UTF-8
+// text holds those signs, outside any word, far more often than Japanese
+// text holds a pair of ﾂ and a character no word puts after ツ, and a stray
+// byte 81-84 before an ASCII character gives the rest. An accented letter
+// outside a word is no such common thing, and inside a word the weighing
+// keeps it UTF-8. The stray-byte rule leaves such a text to the weighing,
+// where an accented letter inside a Latin word still reads as UTF-8.
 bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8Reading& utf8)
 {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
@@ -804,7 +808,8 @@ bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8R
         if (at == kanji)
             at += 2;
         else if (at + 1 < size && IsHalfWidthPairInCp932(data + at) &&
-                 (japanese >= kFirstKanjiShiftJis || data[at] >= kFirstLeadBeyondLatin1Signs))
+                 (japanese >= kFirstKanjiShiftJis || data[at] >= kFirstLeadBeyondLatin1Signs ||
+                  IsHalfWidthTsuPairOfJapaneseWords(data[at + 1])))
             at += 2;
         else if (data[at] < 0x80)
             ++at;

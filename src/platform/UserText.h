@@ -36,8 +36,8 @@
 // not where code page 932 reads it whole as pairs of half-width katakana and
 // one JIS character not glued to an ASCII letter before it (ﾃｪ on one line,
 // 啅 or マ on another), which is as likely: such a text is weighed. Beside a
-// kana, letter or symbol, a pair that reads as a Latin-1 sign (ﾂｩ as ©)
-// does not count.
+// kana, letter or symbol, a pair that reads as a Latin-1 sign counts only
+// where Japanese words hold it (ﾂｰ as in ツール, ﾂ｡ after シャツ; not ﾂｩ, ©).
 // What the program writes keeps the encoding each file always had.
 //
 // How Japanese a reading looks is a sum over its characters. A ratio of bad

@@ -717,6 +717,11 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
         {"a pair and a katakana", QByteArray("\xC5\xB9\r\n\x83\x7D"), QStringLiteral("ﾅｹ\r\nマ")},
         {"a pair and a full-width capital", QByteArray("\xC5\xB9\r\n\x82\x60"), QStringLiteral("ﾅｹ\r\nＡ")},
         {"a pair that reads as ê and a full-width capital", QByteArray("\xC3\xAA\r\n\x82\x60"), QStringLiteral("ﾃｪ\r\nＡ")},
+        // Pairs of ﾂ, whose bytes read as a Latin-1 sign, that Japanese words
+        // hold: ツイン, ツクール, シャツ。
+        {"a pair that reads as ² and a katakana", QByteArray("\xC2\xB2\r\n\x83\x7D"), QStringLiteral("ﾂｲ\r\nマ")},
+        {"a pair that reads as ¸ and a full-width capital", QByteArray("\xC2\xB8\r\n\x82\x60"), QStringLiteral("ﾂｸ\r\nＡ")},
+        {"a pair that reads as ¡ and a bracket", QByteArray("\xC2\xA1\r\n\x81\x75"), QStringLiteral("ﾂ｡\r\n「")},
         {"a pair and a bracket", QByteArray("0\t\"\xC5\xBD\"\t0\t\"\x81\x75\"\t-50\r\n"),
          QStringLiteral("0\t\"ﾅｽ\"\t0\t\"「\"\t-50\r\n")},
         {"a pair and a kanji before a letter", QByteArray("\xC5\xB9\r\n\x8C\x5E" "A"), QStringLiteral("ﾅｹ\r\n型A")},
@@ -737,7 +742,9 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
 // rare kanji, this program's
 // gaiji and Hangul glued to ASCII, and an accented letter and
 // one stray byte where code page 932 would read no half-width pair (à is C3
-// A0) or a kanji glued to the letter before the stray byte.
+// A0) or a kanji glued to the letter before the stray byte, or a sign and
+// one stray byte where code page 932 reads a pair no Japanese word holds
+// (¢ is ﾂ｢, ® ﾂｮ).
 TEST(UserText, Utf8KeepsEmojiGaijiHangulAndAStrayByteBesideAccentedLetters)
 {
     const UserTextSample whole[] = {
@@ -757,7 +764,8 @@ TEST(UserText, Utf8KeepsEmojiGaijiHangulAndAStrayByteBesideAccentedLetters)
     const QByteArray damaged[] = {
         QByteArray("voil\xC3\xA0 = \x97{\"x\"}"), QByteArray("\xC3\x80 = \x97{\"x\"}"),
         QByteArray("\xC4\x80 = \x97{\"x\"}"),     QByteArray("\xC4\xA0 = \x97{\"x\"}"),
-        QByteArray("map\x97{\"\xC2\xA3" "10\"}"),
+        QByteArray("map\x97{\"\xC2\xA3" "10\"}"),  QByteArray("\xC2\xA2\r\n\x83}"),
+        QByteArray("\xC2\xAE\r\n\x82\x60"),
     };
     for (const QByteArray& bytes : damaged) {
         SCOPED_TRACE(bytes.toHex(' ').constData());
