@@ -143,6 +143,8 @@ bool IsC1Control(char32_t code)
     return code >= 0x80 && code <= 0x9F;
 }
 
+constexpr char32_t kFirstPlane16 = 0x100000;
+
 // The last code of the gaiji this program makes (code page 932 F040-F9FC).
 constexpr char32_t kLastProgramGaiji = 0xE757;
 
@@ -241,6 +243,12 @@ bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next, bool 
         return IsUserTextAsciiLetter(previous) || IsUserTextAsciiLetter(next);
     if (IsPhoneticOrModifierLetter(code))
         return IsIdeograph(previous) || IsIdeograph(next);
+    // Users put the private use codes of plane 16, the symbols of their
+    // fonts, after Japanese or ASCII; glued after a letter of another script
+    // they are what a code page 932 text of four JIS characters forms by
+    // chance (痺洗ぁア reads as a Georgian letter, such a code and A).
+    if (code >= kFirstPlane16 && IsBeyondJapanese(previous))
+        return true;
     return startsCp932Character && ReadsAsGaijiOrExtensionBeforeJapanese(code, next);
 }
 

@@ -711,6 +711,8 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
         {"a gaiji before a rare kanji", QByteArray("\xF0\xA0\x88\xA0"), QStringLiteral("\uE05F唖")},
         {"a gaiji of row F0 AE before a rare kanji", QByteArray("\xF0\xAE\x99\x86"), QStringLiteral("\uE06D刎")},
         {"a gaiji of row F0 B3 before a rare kanji", QByteArray("\xF0\xB3\x8E\xA3"), QStringLiteral("\uE072璽")},
+        {"four JIS characters that read in UTF-8 as a Georgian letter, a private use code of plane 16 and A",
+         QByteArray("\xE1\x83\x90\xF4\x82\x9F\x83\x41"), QStringLiteral("痺洗ぁア")},
         {"a NEC-selected kanji before a word", QByteArray("Font \xEE\x96\x8D\xED\x8F\x9C"), QStringLiteral("Font 軏削除")},
         {"a NEC-selected kanji before a kanji, a rare Hangul syllable in UTF-8", QByteArray("\xED\x80\x89\x41"),
          QStringLiteral("\uFA10陰")},
