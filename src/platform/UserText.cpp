@@ -4,6 +4,8 @@
 #include "platform/CommonHangul.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
+#include "platform/HalfWidthTsuPairs.h"
+#include "platform/JisIdeographsBeyondBasicPlane.h"
 #include "platform/KanjiFrequency.h"
 #include "platform/WrittenIdeographs.h"
 
@@ -141,6 +143,8 @@ bool IsC1Control(char32_t code)
     return code >= 0x80 && code <= 0x9F;
 }
 
+constexpr char32_t kFirstPlane16 = 0x100000;
+
 // The last code of the gaiji this program makes (code page 932 F040-F9FC).
 constexpr char32_t kLastProgramGaiji = 0xE757;
 
@@ -190,8 +194,10 @@ bool IsRareHangul(char32_t code)
 // what this program makes and the extension kanji are in Japanese names: a
 // code page 932 text holds them beside Japanese far more often than a UTF-8
 // text holds what the same bytes are there: a letter of a historic script,
-// an ideograph beyond the basic plane (no Japanese dictionary ranks one
-// among its frequent kanji), a private-use code of another font or a rare
+// an ideograph beyond the basic plane that no Japanese standard set holds
+// (JIS X 0213 holds about 300 of over 90,000; before a kana or a frequent
+// kanji, those 300 lose too, as no Japanese dictionary ranks one among its
+// frequent kanji), a private-use code of another font or a rare
 // Hangul syllable glued to what reads as a frequent kanji. UTF-8 keeps what
 // it holds more often than the code page 932 reading: emoji and symbols
 // beyond the basic plane; the gaiji this program makes, unless a character
@@ -215,10 +221,11 @@ bool ReadsAsGaijiOrExtensionBeforeJapanese(char32_t code, char32_t next)
     }
     if (ShiftJisCharToUnicode(first) == 0)
         return false;
-    // An ideograph beyond the basic plane is rare, but so is a gaiji before
-    // a rare kanji; other characters here are rarer than either.
+    // An ideograph of the Japanese standard set beyond the basic plane is
+    // rare, but so is a gaiji before a rare kanji; other characters here,
+    // the ideographs no Japanese set holds among them, are rarer than either.
     const char32_t partner = ShiftJisCharToUnicode(second);
-    return IsIdeograph(code) ? IsFrequentJapaneseInCp932(second) : IsKanaOrIdeograph(partner);
+    return IsJisIdeographBeyondBasicPlane(code) ? IsFrequentJapaneseInCp932(second) : IsKanaOrIdeograph(partner);
 }
 
 // `startsCp932Character`: whether the text's code page 932 reading starts a
@@ -236,6 +243,12 @@ bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next, bool 
         return IsUserTextAsciiLetter(previous) || IsUserTextAsciiLetter(next);
     if (IsPhoneticOrModifierLetter(code))
         return IsIdeograph(previous) || IsIdeograph(next);
+    // Users put the private use codes of plane 16, the symbols of their
+    // fonts, after Japanese or ASCII; glued after a letter of another script
+    // they are what a code page 932 text of four JIS characters forms by
+    // chance (痺洗ぁア reads as a Georgian letter, such a code and A).
+    if (code >= kFirstPlane16 && IsBeyondJapanese(previous))
+        return true;
     return startsCp932Character && ReadsAsGaijiOrExtensionBeforeJapanese(code, next);
 }
 
@@ -782,12 +795,15 @@ constexpr uchar kFirstLeadBeyondLatin1Signs = 0xC3;
 // before it, which a stray byte inside a word gives, and the rest beyond
 // ASCII pairs of half-width katakana, as in ﾅｹ on one line and マ on
 // another. Beside a kana, a letter or a symbol, a pair that reads as a
-// Latin-1 sign (ﾂｩ as ©, ﾂｰ as °) is no such evidence: UTF-8 text holds
-// those signs, outside any word, far more often than Japanese text holds a
-// pair of ﾂ and a small kana or sign, and a stray byte 81-84 before an ASCII
-// character gives the rest. An accented letter outside a word is no such
-// common thing, and inside a word the weighing keeps it UTF-8. The stray-byte rule leaves such a text to the weighing, where an
-// accented letter inside a Latin word still reads as UTF-8.
+// Latin-1 sign (ﾂｩ as ©, ﾂ｢ as ¢) is such evidence only where Japanese words
+// hold it (ﾂｰ as in ツール, ﾂｱ as in ツアー, ﾂ｡ after シャツ), as a dictionary
+// measures: UTF-8
+// text holds those signs, outside any word, far more often than Japanese
+// text holds a pair of ﾂ and a character no word puts after ツ, and a stray
+// byte 81-84 before an ASCII character gives the rest. An accented letter
+// outside a word is no such common thing, and inside a word the weighing
+// keeps it UTF-8. The stray-byte rule leaves such a text to the weighing,
+// where an accented letter inside a Latin word still reads as UTF-8.
 bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8Reading& utf8)
 {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
@@ -800,7 +816,8 @@ bool ReadsAsHalfWidthPairsAndAKanji(const QByteArray& bytes, const UserTextUtf8R
         if (at == kanji)
             at += 2;
         else if (at + 1 < size && IsHalfWidthPairInCp932(data + at) &&
-                 (japanese >= kFirstKanjiShiftJis || data[at] >= kFirstLeadBeyondLatin1Signs))
+                 (japanese >= kFirstKanjiShiftJis || data[at] >= kFirstLeadBeyondLatin1Signs ||
+                  IsHalfWidthTsuPairOfJapaneseWords(data[at + 1])))
             at += 2;
         else if (data[at] < 0x80)
             ++at;

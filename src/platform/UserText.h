@@ -11,10 +11,14 @@
 // chance (a control, a code point the newest Unicode data at build time
 // leaves unassigned outside the blocks of emoji and symbols, a rare
 // ideograph or a Yi syllable glued to an ASCII letter, a phonetic or
-// modifier letter beside a kanji, or a character whose bytes code page 932
-// reads as a gaiji or an extension kanji before a kana or kanji, unless that
-// is an emoji, common Hangul or this program's gaiji before ASCII or
-// Japanese), and where the code page 932 reading is whole Japanese: ASCII
+// modifier letter beside a kanji, a private use code of plane 16 glued after
+// a character neither ASCII nor of a Japanese block, or a character whose
+// bytes code page 932 reads as a gaiji or an extension kanji before a kana
+// or kanji, unless that is an emoji, common Hangul or this program's gaiji
+// before ASCII or Japanese; an ideograph beyond the basic plane that the
+// Japanese standard set JIS X 0213 holds counts only before a kana or a
+// frequent kanji, one no Japanese set holds before any), and where the code
+// page 932 reading is whole Japanese: ASCII
 // and double-byte characters, the extension kanji and gaiji among them,
 // every byte decoded (羞恥 is 㵒p in UTF-8, 驢馬 醔n, 軏削除 a gaiji and 폜).
 // A short code page 932 text whose UTF-8 reading is ordinary stays UTF-8:
@@ -34,8 +38,8 @@
 // not where code page 932 reads it whole as pairs of half-width katakana and
 // one JIS character not glued to an ASCII letter before it (ﾃｪ on one line,
 // 啅 or マ on another), which is as likely: such a text is weighed. Beside a
-// kana, letter or symbol, a pair that reads as a Latin-1 sign (ﾂｩ as ©)
-// does not count.
+// kana, letter or symbol, a pair that reads as a Latin-1 sign counts only
+// where Japanese words hold it (ﾂｰ as in ツール, ﾂ｡ after シャツ; not ﾂｩ, ©).
 // What the program writes keeps the encoding each file always had.
 //
 // How Japanese a reading looks is a sum over its characters. A ratio of bad

@@ -706,12 +706,24 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
         {"a gaiji before a hiragana", QByteArray("\xF0\x93\x82\xA0"), QStringLiteral("\uE052あ")},
         {"a gaiji before a katakana", QByteArray("\xF0\xA5\x83\x8B"), QStringLiteral("\uE064ル")},
         {"a gaiji of row F4 before a kanji", QByteArray("\xF4\x80\x93\xFA\r\n"), QStringLiteral("\uE32F日\r\n")},
+        // UTF-8 reads these as ideographs beyond the basic plane that no
+        // Japanese standard set holds, of extensions B, F and J.
+        {"a gaiji before a rare kanji", QByteArray("\xF0\xA0\x88\xA0"), QStringLiteral("\uE05F唖")},
+        {"a gaiji of row F0 AE before a rare kanji", QByteArray("\xF0\xAE\x99\x86"), QStringLiteral("\uE06D刎")},
+        {"a gaiji of row F0 B3 before a rare kanji", QByteArray("\xF0\xB3\x8E\xA3"), QStringLiteral("\uE072璽")},
+        {"four JIS characters that read in UTF-8 as a Georgian letter, a private use code of plane 16 and A",
+         QByteArray("\xE1\x83\x90\xF4\x82\x9F\x83\x41"), QStringLiteral("痺洗ぁア")},
         {"a NEC-selected kanji before a word", QByteArray("Font \xEE\x96\x8D\xED\x8F\x9C"), QStringLiteral("Font 軏削除")},
         {"a NEC-selected kanji before a kanji, a rare Hangul syllable in UTF-8", QByteArray("\xED\x80\x89\x41"),
          QStringLiteral("\uFA10陰")},
         {"a pair and a katakana", QByteArray("\xC5\xB9\r\n\x83\x7D"), QStringLiteral("ﾅｹ\r\nマ")},
         {"a pair and a full-width capital", QByteArray("\xC5\xB9\r\n\x82\x60"), QStringLiteral("ﾅｹ\r\nＡ")},
         {"a pair that reads as ê and a full-width capital", QByteArray("\xC3\xAA\r\n\x82\x60"), QStringLiteral("ﾃｪ\r\nＡ")},
+        // Pairs of ﾂ, whose bytes read as a Latin-1 sign, that Japanese words
+        // hold: ツイン, ツクール, シャツ。
+        {"a pair that reads as ² and a katakana", QByteArray("\xC2\xB2\r\n\x83\x7D"), QStringLiteral("ﾂｲ\r\nマ")},
+        {"a pair that reads as ¸ and a full-width capital", QByteArray("\xC2\xB8\r\n\x82\x60"), QStringLiteral("ﾂｸ\r\nＡ")},
+        {"a pair that reads as ¡ and a bracket", QByteArray("\xC2\xA1\r\n\x81\x75"), QStringLiteral("ﾂ｡\r\n「")},
         {"a pair and a bracket", QByteArray("0\t\"\xC5\xBD\"\t0\t\"\x81\x75\"\t-50\r\n"),
          QStringLiteral("0\t\"ﾅｽ\"\t0\t\"「\"\t-50\r\n")},
         {"a pair and a kanji before a letter", QByteArray("\xC5\xB9\r\n\x8C\x5E" "A"), QStringLiteral("ﾅｹ\r\n型A")},
@@ -728,17 +740,22 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
 
 // UTF-8 keeps what it holds more often than code page 932 holds what the
 // same bytes read as there: an emoji that reads as a gaiji before a kanji,
-// an ideograph that reads as a gaiji before a rare kanji, this program's
+// an ideograph of the Japanese standard set that reads as a gaiji before a
+// rare kanji, this program's
 // gaiji and Hangul glued to ASCII, and an accented letter and
 // one stray byte where code page 932 would read no half-width pair (à is C3
-// A0) or a kanji glued to the letter before the stray byte.
+// A0) or a kanji glued to the letter before the stray byte, or a sign and
+// one stray byte where code page 932 reads a pair no Japanese word holds
+// (¢ is ﾂ｢, ® ﾂｮ).
 TEST(UserText, Utf8KeepsEmojiGaijiHangulAndAStrayByteBesideAccentedLetters)
 {
     const UserTextSample whole[] = {
         {"an emoji that reads as a gaiji before a kanji", QStringLiteral("\U0001F44D")},
         {"an emoji after a kanji", QStringLiteral("完了\U0001F44D")},
         {"a gaiji of this program before a letter", QStringLiteral("\uE043A")},
-        {"an ideograph beyond the basic plane that reads as a gaiji before a rare kanji", QStringLiteral("\U00020220")},
+        {"an ideograph of the Japanese standard set beyond the basic plane that reads as a gaiji before a rare kanji",
+         QStringLiteral("\U0002231E")},
+        {"one in a kerning row", QStringLiteral("0\t\U0002231E\t0\tA\t-50\r\n")},
         {"Hangul before a letter", QStringLiteral("한Done")},
         {"Hangul in a template literal", QStringLiteral("x = `파`;")},
     };
@@ -749,7 +766,8 @@ TEST(UserText, Utf8KeepsEmojiGaijiHangulAndAStrayByteBesideAccentedLetters)
     const QByteArray damaged[] = {
         QByteArray("voil\xC3\xA0 = \x97{\"x\"}"), QByteArray("\xC3\x80 = \x97{\"x\"}"),
         QByteArray("\xC4\x80 = \x97{\"x\"}"),     QByteArray("\xC4\xA0 = \x97{\"x\"}"),
-        QByteArray("map\x97{\"\xC2\xA3" "10\"}"),
+        QByteArray("map\x97{\"\xC2\xA3" "10\"}"),  QByteArray("\xC2\xA2\r\n\x83}"),
+        QByteArray("\xC2\xAE\r\n\x82\x60"),
     };
     for (const QByteArray& bytes : damaged) {
         SCOPED_TRACE(bytes.toHex(' ').constData());
