@@ -7,6 +7,7 @@
 
 #include "BenchApplication.h"
 #include "PairedRatio.h"
+#include "PrivateProfile.h"
 #include "app/AppDocumentShell.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -194,14 +195,8 @@ std::optional<IdleFigures> MeasureIdleProgram(const QString& program)
     const QString font = root.filePath(QStringLiteral("aj1-small.otf"));
     QFile::copy(QDir(QStringLiteral(KIVREL_FIXTURE_DIR)).filePath(QStringLiteral("aj1-small.otf")), font);
     QFile::setPermissions(font, QFile::ReadOwner | QFile::WriteOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), root.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
+    QProcessEnvironment environment = PrivateProfileEnvironment(root);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("TMPDIR"), root.path());
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());

@@ -5,6 +5,7 @@
 // turns at going first, and the ratio is taken per pair.
 
 #include "PairedRatio.h"
+#include "PrivateProfile.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -23,13 +24,7 @@ namespace {
 QProcessEnvironment PrivateEnvironment()
 {
     static QTemporaryDir root;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), root.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("TMPDIR"), root.path());
+    QProcessEnvironment environment = PrivateProfileEnvironment(root);
     environment.insert(QStringLiteral("KIVREL_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
     return environment;
 }
