@@ -286,27 +286,18 @@ qsizetype Utf8LengthOf(char32_t code)
     return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
 
-// The byte offsets of valid UTF-8 `bytes` at which their code page 932
-// reading starts a character.
-std::vector<bool> Cp932CharacterStarts(const QByteArray& bytes)
-{
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    std::vector<bool> starts(size_t(size) + 1, false);
-    for (qsizetype at = 0; at < size;) {
-        starts[size_t(at)] = true;
-        at += data[at] >= 0x80 && Cp932::isLeadByte(data[at]) ? 2 : 1;
-    }
-    return starts;
-}
-
 // `text` is the UTF-8 reading of `bytes`, every byte valid.
 bool HoldsUnwrittenCharacter(QStringView text, const QByteArray& bytes)
 {
-    const std::vector<bool> cp932Starts = Cp932CharacterStarts(bytes);
+    // The code page 932 reading is walked alongside, one character ahead
+    // at most, to see where it starts a character.
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     qsizetype byteAt = 0;
+    qsizetype cp932At = 0;
     return AnyCharacterInPlace(text, [&](char32_t previous, char32_t code, char32_t next) {
-        const bool aligned = size_t(byteAt) < cp932Starts.size() && cp932Starts[size_t(byteAt)];
+        while (cp932At < byteAt)
+            cp932At += data[cp932At] >= 0x80 && Cp932::isLeadByte(data[cp932At]) ? 2 : 1;
+        const bool aligned = cp932At == byteAt;
         byteAt += Utf8LengthOf(code);
         return IsUnwrittenCharacter(previous, code, next, aligned);
     });
@@ -867,7 +858,7 @@ DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
     }
     UserTextUtf8Reading utf8 = UserTextFromUtf8(bytes);
     if (utf8.decoded.badBytesAt.empty()) {
-        if (HoldsUnwrittenCharacter(utf8.decoded.text, bytes) && IsWholeJapaneseCp932(bytes))
+        if (IsWholeJapaneseCp932(bytes) && HoldsUnwrittenCharacter(utf8.decoded.text, bytes))
             return UserTextFromCp932(bytes);
         return std::move(utf8.decoded);
     }
