@@ -49,16 +49,41 @@ bool IsInstalledDocument(const CKivrelDoc& doc)
     return doc.m_bInstalledFont || doc.m_bTemporaryInstalled;
 }
 
-// One byte of a single-byte font, or the Shift-JIS bytes of a code.
-QString ShiftJisText(uint32_t code, bool singleByteFont)
+// The character a sample shows for a code point: nothing for a control (the
+// fallback fonts draw C1 controls as pictures of their abbreviations), and a
+// soft hyphen as the hyphen its glyph is, which text layout would hide.
+uint32_t VisibleSampleCode(uint32_t code)
 {
-    if (singleByteFont)
-        return QString(QChar(char16_t(SingleByteFontChar(code & 0xFF))));
+    if (code <= 0x1F || (code >= 0x7F && code <= 0x9F))
+        return 0;
+    return code == 0xAD ? uint32_t(u'-') : code;
+}
+
+QString SampleOfCode(uint32_t code)
+{
+    const uint32_t visible = VisibleSampleCode(code);
+    return visible != 0 ? CodePointsToUtf16(visible, 0) : QString();
+}
+
+// A byte of a single-byte font as its sample: the character its glyph is
+// found by in a Latin font; in a symbol font, whose glyphs stand for the
+// bytes themselves, the byte's character in Windows-1252, Ž and ž included.
+QString SingleByteSample(uint32_t byte, int fontKind)
+{
+    if (fontKind == FontKind::Symbol && (byte == 0x8E || byte == 0x9E))
+        return SampleOfCode(byte == 0x8E ? 0x17D : 0x17E);
+    return SampleOfCode(SingleByteFontChar(byte & 0xFF));
+}
+
+// The character of a code of a double-byte font, read from its Shift-JIS bytes.
+QString ShiftJisText(uint32_t code)
+{
     QByteArray bytes;
     if (code > 0xFF)
         bytes.append(char(code >> 8));
     bytes.append(char(code & 0xFF));
-    return Cp932::decodeLenient(bytes);
+    const QString text = Cp932::decodeLenient(bytes);
+    return text.size() == 1 ? SampleOfCode(text.front().unicode()) : text;
 }
 
 } // namespace
@@ -199,20 +224,22 @@ QString CCharTableWnd::SampleText(const CharTableCell& cell) const
     const int kind = m_layout.m_nCodeKind;
     const int fontKind = m_layout.FontKind();
     if (m_layout.m_bDrawTextFileChar)
-        return CodePointsToUtf16(cell.code, cell.selector);
+        return cell.selector != 0 ? CodePointsToUtf16(cell.code, cell.selector) : SampleOfCode(cell.code);
     if (kind == CodeKind::ShiftJis || kind == CodeKind::Jis) {
-        const uint32_t sjis = kind == CodeKind::Jis ? JisToShiftJis(cell.code) : cell.code;
+        // A JIS table's single-byte rows hold the bytes themselves.
+        const uint32_t sjis = ConvertCodeToSJIS(cell.code, kind, fontKind);
         if (m_layout.IsPerCellMode() && sjis > 0xFF && fontKind == FontKind::Latin)
-            return CodePointsToUtf16(ConvertCodeToUnicode(cell.code, kind, fontKind), 0);
+            return SampleOfCode(ConvertCodeToUnicode(cell.code, kind, fontKind));
         // A byte of a Latin or symbol font is its own character in every mode;
         // a listed code above 0xFF went to Unicode just above.
         const bool singleByteFont = fontKind == FontKind::Latin || fontKind == FontKind::Symbol;
-        const bool singleByte = singleByteFont && (!m_layout.IsPerCellMode() || sjis <= 0xFF);
-        return ShiftJisText(sjis, singleByte);
+        if (singleByteFont && (!m_layout.IsPerCellMode() || sjis <= 0xFF))
+            return SingleByteSample(sjis, fontKind);
+        return ShiftJisText(sjis);
     }
-    if (cell.code <= 31 || (fontKind == FontKind::Symbol && (cell.code < 0xF020 || cell.code > 0xF0FF)))
+    if (fontKind == FontKind::Symbol && (cell.code < 0xF020 || cell.code > 0xF0FF))
         return QString();
-    return CodePointsToUtf16(cell.code, 0);
+    return SampleOfCode(cell.code);
 }
 
 void CCharTableWnd::DrawSamples(QPainter& painter)

@@ -1,9 +1,10 @@
 // What the character table paints, probed in its pixels: the empty-code
 // squares, the sample band above the glyph band, the white band of a glyph
 // open for editing, the corner flags of alternates and variation sequences,
-// and the symbol font's private-use page.
+// the symbol font's private-use page, and the samples of single-byte codes.
 
 #include "chartable/CharTableDialogBar.h"
+#include "chartable/CharTableFonts.h"
 #include "chartable/CharTableWnd.h"
 #include "platform/CodeConversion.h"
 #include "platform/Settings.h"
@@ -15,6 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -401,5 +405,173 @@ TEST_F(SingleByteSamples, ASymbolFontsBytesShowDifferentCharacters)
     for (size_t i = 1; i < inks.size(); ++i)
         EXPECT_NE(inks[i], inks[i - 1]) << i;
 }
+
+} // namespace
+
+namespace {
+
+// Windows-1252 as the user's keyboard and documents know it: every byte its
+// own character but the five the code page leaves out (0 here).
+uint32_t Windows1252Char(uint32_t byte)
+{
+    static constexpr char16_t kHigh[32] = {u'€', 0,      u'‚', u'ƒ', u'„', u'…', u'†', u'‡', u'ˆ', u'‰', u'Š',
+                                           u'‹', u'Œ', 0,      u'Ž', 0,      0,      u'‘', u'’', u'“', u'”', u'•',
+                                           u'–', u'—', u'˜', u'™', u'š', u'›', u'œ', 0,      u'ž', u'Ÿ'};
+    return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : byte;
+}
+
+// What the sample of a byte must show: its character in a visible form (the
+// soft hyphen as the hyphen its glyph is), nothing for a control.
+QString ExpectedByteSample(uint32_t byte, int fontKind)
+{
+    uint32_t code = byte;
+    if (fontKind == FontKind::Latin || fontKind == FontKind::Symbol)
+        code = Windows1252Char(byte);
+    else if (byte >= 0xA1 && byte <= 0xDF)
+        code = 0xFF61 + (byte - 0xA1); // half-width katakana
+    if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F))
+        return QString();
+    return code == 0xAD ? QStringLiteral("-") : QString(QChar(char16_t(code)));
+}
+
+// The expected text drawn as the table draws a sample in its own band: in
+// the table's sample font, centred, on the band's baseline.
+QImage ReferenceSample(const CCharTableWnd& table, const QString& text, QSize band)
+{
+    QImage image(band, QImage::Format_RGB32);
+    image.fill(kBack);
+    const bool latin = table.layout().FontKind() == FontKind::Latin;
+    QFont font(ResolveFontFamily(latin ? QStringLiteral("Arial") : table.m_strSampleFontName));
+    font.setPixelSize(std::max(1, CScreenDpi::PointsToPixels(table.m_settings.nSampleSize)));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    painter.drawText(QPointF(band.width() / 2 - width / 2, CScreenDpi::ScaleY(2) + table.m_nSampleBaseline), text);
+    return image;
+}
+
+// A painted sample band shows the reference's ink, to within antialiasing
+// at another offset; a band that must stay empty has none.
+void ExpectSameSample(const QImage& painted, const QImage& reference, const QString& expected)
+{
+    const QImage a = SampleInkOf(painted);
+    const QImage b = SampleInkOf(reference);
+    if (b.isNull()) {
+        EXPECT_TRUE(a.isNull()) << "no visible character, no sample";
+        return;
+    }
+    ASSERT_FALSE(a.isNull()) << "the sample of " << expected.toStdString() << " is empty";
+    EXPECT_LE(std::abs(a.width() - b.width()), 1) << expected.toStdString();
+    EXPECT_LE(std::abs(a.height() - b.height()), 1) << expected.toStdString();
+    EXPECT_LT(MeanGreyDifference(a, b), 24) << expected.toStdString();
+}
+
+struct JisSampleFont {
+    const char* fixture;
+    int fontKind;
+    uint32_t first, last;  // the single-byte codes of the table
+    std::vector<std::pair<uint32_t, uint32_t>> listed; // bytes listed, each with the code its glyph is opened by
+};
+
+void PrintTo(const JisSampleFont& font, std::ostream* out)
+{
+    *out << font.fixture;
+}
+
+class JisSamples : public SingleByteSamples, public ::testing::WithParamInterface<JisSampleFont> {};
+
+// The JIS table of a single-byte font holds the bytes themselves, and each
+// shows its own character in a visible form, as in the Shift-JIS table:
+// every byte of a Latin font and of a symbol font over the whole byte range
+// (Ž and ž of the symbol font, its soft hyphen as a hyphen, no control
+// pictures), and the ASCII and half-width katakana rows of a Japanese font.
+TEST_P(JisSamples, EveryByteOfThePlainTablesShowsItsOwnCharacter)
+{
+    const JisSampleFont& f = GetParam();
+    CCharTableWnd* table = OpenTable(FixturePath(f.fixture), 1);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->layout().FontKind(), f.fontKind);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    ASSERT_TRUE(table->layout().m_bSampleBandShown);
+    for (const int kind : {CodeKind::Jis, CodeKind::ShiftJis}) {
+        SCOPED_TRACE(kind == CodeKind::Jis ? "JIS" : "Shift-JIS");
+        chooseCodeKind(*table, kind - 1);
+        ASSERT_EQ(table->layout().m_nCodeKind, kind);
+        int shown = 0;
+        std::vector<uint32_t> withGlyphs;
+        for (uint32_t byte = f.first; byte <= f.last; ++byte) {
+            if (m_doc->GetGlyphIndex(byte, 0, kind, 0) == 0xFFFF)
+                continue;
+            withGlyphs.push_back(byte);
+            SCOPED_TRACE(QString::number(byte, 16).toStdString());
+            const QImage band = sampleBand(*table, byte);
+            ASSERT_FALSE(band.isNull());
+            const QString expected = ExpectedByteSample(byte, f.fontKind);
+            ExpectSameSample(band, ReferenceSample(*table, expected, band.size()), expected);
+            shown += expected.isEmpty() ? 0 : 1;
+        }
+        EXPECT_GT(shown, 90);
+        if (f.fontKind == FontKind::Symbol)
+            for (const uint32_t byte : {0x80u, 0x81u, 0x8Eu, 0x9Eu, 0xADu})
+                EXPECT_TRUE(std::count(withGlyphs.begin(), withGlyphs.end(), byte)) << byte << " has a glyph";
+    }
+    if (const QByteArray shot = qgetenv("KIVREL_SHOT_DIR"); !shot.isEmpty()) {
+        chooseCodeKind(*table, CodeKind::Jis - 1);
+        table->layout().m_nLeftColumn = 0;
+        GlyphBand(*table, 0x80);
+        table->grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/jis-") + QString::fromUtf8(f.fixture)
+                           + QStringLiteral(".png"));
+    }
+}
+
+// Bytes listed under 作成済み文字のみ in the JIS table: each shows its own
+// character, not the NUL of a failed conversion.
+TEST_P(JisSamples, AListedByteShowsItsOwnCharacter)
+{
+    const JisSampleFont& f = GetParam();
+    CCharTableWnd* table = OpenTable(FixturePath(f.fixture), 1);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    for (const auto& [byte, code] : f.listed)
+        m_doc->ShowGlyph({1, code, CodeKind::Unicode, 0, 0xFFFF});
+    settle();
+    ASSERT_TRUE(table->OnCmdMsg(33114, CmdCode::Command, nullptr)); // 作成文字のみ表示, from the bar's menu
+    settle();
+    CCharTableLayout& layout = table->layout();
+    ASSERT_TRUE(layout.m_bDispOnlyCreatedChar);
+    ASSERT_EQ(layout.m_nCodeKind, CodeKind::Jis);
+    for (const auto& [byte, code] : f.listed) {
+        SCOPED_TRACE(QString::number(byte, 16).toStdString());
+        QImage listed;
+        for (int row = 0; row < layout.m_nRowCount && listed.isNull(); ++row)
+            for (int column = 0; column < layout.m_nColumns && listed.isNull(); ++column)
+                if (layout.CellAt(column, row).present && layout.CellAt(column, row).code == byte) {
+                    layout.m_nTopRow = row;
+                    table->UpdateScrollBars();
+                    const QRect cell = table->CellRect(column, row);
+                    listed = Shot(*table).copy(QRect(cell.left(), cell.top(), layout.m_nCellWidth, layout.m_nSampleHeight));
+                }
+        ASSERT_FALSE(listed.isNull()) << "listed";
+        const QString expected = ExpectedByteSample(byte, f.fontKind);
+        ExpectSameSample(listed, ReferenceSample(*table, expected, listed.size()), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, JisSamples,
+    ::testing::Values(JisSampleFont{"latin-256.otf", FontKind::Latin, 0x20, 0xFF,
+                                    {{0x41, 0x41}, {0x7E, 0x7E}, {0x80, 0x20AC}, {0xAD, 0xAD}, {0xE9, 0xE9}, {0xFF, 0xFF}}},
+                      JisSampleFont{"symbol-256.otf", FontKind::Symbol, 0x20, 0xFF,
+                                    {{0x41, 0xF041}, {0x80, 0xF080}, {0x8E, 0xF08E}, {0x9E, 0xF09E}, {0xAD, 0xF0AD}, {0xFF, 0xF0FF}}},
+                      JisSampleFont{"aj1-small.otf", FontKind::Japanese, 0x20, 0xDF, {{0x41, 0x41}, {0xB1, 0xFF71}}}),
+    [](const ::testing::TestParamInfo<JisSampleFont>& info) {
+        return std::string(info.param.fontKind == FontKind::Latin    ? "Latin"
+                           : info.param.fontKind == FontKind::Symbol ? "Symbol"
+                                                                      : "Japanese");
+    });
 
 } // namespace
