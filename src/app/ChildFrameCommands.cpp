@@ -384,6 +384,10 @@ void CChildFrame::OnZoomCombo()
     const int percent = ZoomComboPercent(main->bars().viewBar->zoomCombo()->text());
     view->m_bFitToWindow = false;
     SetActiveViewZoom({percent, 1, view->m_geom.zoom});
+    // The zoom asked for is applied: the view takes the keys again, and the
+    // box, left, shows the zoom the view took (a typed 99999 shows the
+    // highest) instead of what was typed.
+    view->setFocus(Qt::OtherFocusReason);
 }
 
 void CChildFrame::HideFloatingPane()

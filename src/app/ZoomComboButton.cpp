@@ -2,8 +2,10 @@
 
 #include "app/WidgetActionWidgets.h"
 #include "app/ZoomControls.h"
+#include "platform/WinApp.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -56,7 +58,15 @@ QWidget* CToolBarComboBoxButton::createWidget(QWidget* parent)
         if (!*entered)
             trigger();
     });
+    combo->installEventFilter(this);
     return combo;
+}
+
+bool CToolBarComboBoxButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut)
+        RequestCommandStateUpdate();
+    return QWidgetAction::eventFilter(watched, event);
 }
 
 QList<QComboBox*> CToolBarComboBoxButton::comboBoxes() const

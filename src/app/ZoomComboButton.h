@@ -28,4 +28,7 @@ public:
 
 protected:
     QWidget* createWidget(QWidget* parent) override;
+    // A box that loses the focus asks for the bars' update, which shows the
+    // view's zoom in it again in place of what was typed and not entered.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

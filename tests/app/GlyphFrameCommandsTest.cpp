@@ -8,6 +8,7 @@
 #include "app/ZoomComboButton.h"
 #include "exchange/FontNoSizeDlg.h"
 #include "geometry/OutlineShapes.h"
+#include "model/ZoomSteps.h"
 #include "platform/ModalRunner.h"
 #include "platform/Settings.h"
 
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -301,7 +303,71 @@ TEST_F(GlyphFrameCommands, ATypedZoomAppliesOnEnter)
         QTest::keyClicks(combo, QString::fromUtf8(c.typed));
         QTest::keyClick(combo, Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(zoom() - c.zoom) < 1e-9; })) << c.typed << ": " << zoom();
-        EXPECT_EQ(combo->currentText(), QString::fromUtf8(c.typed));
+    }
+}
+
+// Enter applies the zoom and gives the keys back to the view; the box, left,
+// shows the zoom the view took, whatever was typed: a number in range, one
+// past either end, a fraction, a sign, or no number at all.
+TEST_F(GlyphFrameCommands, AfterEnterTheViewHasTheKeysAndTheBoxShowsTheZoomApplied)
+{
+    QComboBox* combo = main().bars().viewBar->zoomCombo()->comboBoxes().value(0);
+    ASSERT_TRUE(combo && combo->isVisible());
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"333", "333%"}, {"75%", "75%"},  {"1999.5", "1999%"}, {"99999", "2000%"}, {"99999999999", "2000%"},
+                 {"2", "12%"},    {"0", "12%"},    {"abc", "12%"},       {"-50", "12%"},     {"２００", "200%"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        zoomTo(0.41);
+        clickIntoAndSelectAll(*combo);
+        const QString typed = QString::fromUtf8(c.typed);
+        if (typed.toLatin1() == QByteArray(c.typed)) {
+            QTest::keyClicks(combo, typed);
+        } else {
+            // Full-width digits come from the input method, as a Japanese user types them.
+            QInputMethodEvent composed;
+            composed.setCommitString(typed);
+            QApplication::sendEvent(combo->lineEdit(), &composed);
+        }
+        ASSERT_EQ(combo->currentText(), typed);
+        QTest::keyClick(combo, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view()->hasFocus(); })) << "the keys go to the view";
+        EXPECT_FALSE(combo->hasFocus());
+        const QString shown = QString::fromUtf8(c.shown);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return combo->currentText() == shown; })) << combo->currentText().toStdString();
+        EXPECT_EQ(QStringLiteral("%1%").arg(ZoomPercentOfScale(zoom())), shown) << "the view took that zoom";
+    }
+}
+
+// Leaving the box without Enter applies nothing: a click into the view, or
+// the focus moved away by the program, and the box shows the view's zoom
+// again instead of what was typed.
+TEST_F(GlyphFrameCommands, LeavingTheZoomBoxWithoutEnterShowsTheViewsZoomAgain)
+{
+    QComboBox* combo = main().bars().viewBar->zoomCombo()->comboBoxes().value(0);
+    ASSERT_TRUE(combo && combo->isVisible());
+    run(kSelect);
+    for (const bool click : {true, false}) {
+        for (const char* typed : {"abc", "99999", "2", "250"}) {
+            SCOPED_TRACE(std::string(typed) + (click ? " clicked away" : " focus moved"));
+            zoomTo(0.41);
+            clickIntoAndSelectAll(*combo);
+            QTest::keyClicks(combo, QString::fromUtf8(typed));
+            if (click) {
+                QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(5, view()->viewport()->height() - 5));
+            } else {
+                // The updates the typing asked for are done while the box
+                // has the focus; the move alone must ask for the next.
+                settle();
+                view()->setFocus();
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->hasFocus(); }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return combo->currentText() == QStringLiteral("41%"); }))
+                << combo->currentText().toStdString();
+            EXPECT_DOUBLE_EQ(zoom(), 0.41);
+        }
     }
 }
 
@@ -328,8 +394,9 @@ TEST_F(GlyphFrameCommands, EnteringAnItemsTextZoomsOnce)
 
 // What the user typed is the zoom asked for, when it is the start of items
 // of the list as well (20 of 200%, 15 of 150%): the list offers its items,
-// it does not finish the typing. Leaving the box applies nothing, and the box
-// shows the view's zoom again rather than an item the typing began.
+// it does not finish the typing; the box then shows the zoom applied, not an
+// item the typing began. Leaving the box applies nothing, and the box shows
+// the view's zoom again rather than an item the typing began.
 TEST_F(GlyphFrameCommands, ATypedZoomIsTheNumberTypedNotAnItemItBegins)
 {
     QComboBox* combo = main().bars().viewBar->zoomCombo()->comboBoxes().value(0);
@@ -346,16 +413,17 @@ TEST_F(GlyphFrameCommands, ATypedZoomIsTheNumberTypedNotAnItemItBegins)
         EXPECT_EQ(combo->currentText(), QString::fromUtf8(typed));
         QTest::keyClick(combo, Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(zoom() - asked) < 1e-9; })) << zoom();
-        EXPECT_EQ(combo->currentText(), QString::fromUtf8(typed));
+        const QString applied = QStringLiteral("%1%").arg(ZoomPercentOfScale(asked));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return combo->currentText() == applied; })) << combo->currentText().toStdString();
 
         zoomTo(0.41);
         clickIntoAndSelectAll(*combo);
         QTest::keyClicks(combo, QString::fromUtf8(typed));
+        settle();
         view()->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->hasFocus(); }));
-        main().OnIdleUpdateCmdUI();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return combo->currentText() == QStringLiteral("41%"); }));
         EXPECT_DOUBLE_EQ(zoom(), 0.41);
-        EXPECT_EQ(combo->currentText(), QStringLiteral("41%"));
     }
 }
 
