@@ -24,7 +24,8 @@ struct TextFontChoice {
     void WriteStyles() const;
 
     // The installed family the face is drawn with: a Japanese face name
-    // missing here is drawn with the Japanese face that stands for it.
+    // missing here is drawn with the Japanese face that stands for it, a
+    // Latin one with the Latin face that stands for it.
     QString Family() const;
     // The pixel height of the point size on the screen.
     int PixelHeight() const;

@@ -6,6 +6,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -15,18 +16,64 @@ struct SubstitutionPatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, SubstitutionPatternDeleter>;
 
-// The scalable face fontconfig picks for the name with Japanese coverage.
-Pattern MatchJapanese(const QString& faceName)
+// The scalable face fontconfig picks for the name, with Japanese coverage
+// when asked.
+Pattern MatchScalable(const QString& faceName, bool japanese)
 {
     Pattern pattern(FcPatternCreate());
     const QByteArray family = faceName.toUtf8();
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    if (japanese)
+        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     return Pattern(FcFontMatch(nullptr, pattern.get(), &result));
+}
+
+Pattern MatchJapanese(const QString& faceName)
+{
+    return MatchScalable(faceName, true);
+}
+
+// A character that only a Japanese (or Chinese) name holds: kana, a kanji,
+// a CJK sign or a full-width form (the "ＭＳ" of "ＭＳ ゴシック").
+bool IsJapaneseNameChar(char32_t c)
+{
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF)
+        || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF)
+        || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// The Latin-letter names of the Japanese faces of the original system, with
+// the Japanese name fontconfig's rules know the face by where it has one
+// (so that "MS Mincho" stays a Mincho).
+struct JapaneseLatinName {
+    const char* latin;
+    const char* japanese;
+};
+constexpr JapaneseLatinName kJapaneseLatinNames[] = {
+    {"MS Gothic", "ＭＳ ゴシック"}, {"MS PGothic", "ＭＳ Ｐゴシック"}, {"MS UI Gothic", "MS UI Gothic"},
+    {"MS Mincho", "ＭＳ 明朝"},     {"MS PMincho", "ＭＳ Ｐ明朝"},     {"Meiryo", "メイリオ"},
+    {"Meiryo UI", "Meiryo UI"},     {"Yu Gothic", "游ゴシック"},       {"Yu Gothic UI", "Yu Gothic UI"},
+    {"Yu Mincho", "游明朝"},
+};
+
+// The name a Japanese face is asked for by; empty for a name that is not
+// Japanese. fontconfig compares family names without case or spaces, and so
+// does this.
+QString JapaneseFaceName(const QString& faceName)
+{
+    const QList<uint> codes = faceName.toUcs4();
+    if (std::any_of(codes.begin(), codes.end(), [](uint c) { return IsJapaneseNameChar(char32_t(c)); }))
+        return faceName;
+    const auto folded = [](QString name) { return name.remove(u' ').toCaseFolded(); };
+    const QString key = folded(faceName);
+    for (const JapaneseLatinName& name : kJapaneseLatinNames)
+        if (folded(QString::fromUtf8(name.latin)) == key)
+            return QString::fromUtf8(name.japanese);
+    return QString();
 }
 
 QString MatchedString(const Pattern& match, const char* object)
@@ -53,6 +100,10 @@ QString JapaneseFamilyFor(const QString& faceName)
 {
     if (faceName.isEmpty() || QFontDatabase::hasFamily(faceName))
         return faceName;
-    const QString family = MatchedString(MatchJapanese(faceName), FC_FAMILY);
+    // A Latin name ("Arial") is drawn with the face fontconfig gives that
+    // name, Latin as it is; asked for Japanese it would be a Japanese face.
+    const QString japanese = JapaneseFaceName(faceName);
+    const Pattern match = japanese.isEmpty() ? MatchScalable(faceName, false) : MatchJapanese(japanese);
+    const QString family = MatchedString(match, FC_FAMILY);
     return !family.isEmpty() && QFontDatabase::hasFamily(family) ? family : faceName;
 }

@@ -10,8 +10,12 @@
 QString SubstituteInstalledFace(const QString& faceName);
 
 // The installed family to draw a face name with: the family itself when it
-// is installed, else the family fontconfig substitutes for it asked for
-// Japanese, so that a Japanese name missing here ("ＭＳ ゴシック") draws
-// kana and kanji from one Japanese face rather than from a Latin default
-// and Qt's fallback. The name unchanged when fontconfig finds none.
+// is installed, else the family fontconfig substitutes for it, asked for
+// Japanese where the name is Japanese (it holds kana, kanji or full-width
+// forms, or it is the Latin-letter name of one of the original system's
+// Japanese faces: "MS Gothic", "Meiryo"), so that a Japanese name missing here
+// ("ＭＳ ゴシック") draws kana and kanji from one Japanese face rather than
+// from a Latin default and Qt's fallback, while a Latin name ("Arial") keeps
+// the Latin face that stands for it. The name unchanged when fontconfig
+// finds none.
 QString JapaneseFamilyFor(const QString& faceName);

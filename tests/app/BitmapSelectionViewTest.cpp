@@ -569,33 +569,40 @@ TEST_F(BitmapSelectionView, ATextBoxTakesNoLineMoreThanItShows)
     CScreenDpi::SetForTesting(0, 0);
 }
 
-// A face name of the original system that is not installed here (the
-// default "ＭＳ ゴシック" among them) is drawn with the Japanese face that
-// stands for it: the font bar names that face, and kana, kanji and Latin
-// letters land in the image as that face draws them, none from a fallback.
-TEST_F(BitmapSelectionView, AJapaneseFaceNameMissingHereDrawsWithTheJapaneseFaceForIt)
-{
-    CScreenDpi::SetForTesting(96, 96);
-    const QString text = QStringLiteral("あ永A");
-    QStringList families;
-    for (const char* stored : {"", "ＭＳ 明朝", "ＭＳ Ｐゴシック"}) {
-        SCOPED_TRACE(stored);
-        if (*stored)
-            WriteSettingString(QStringLiteral("FontBitmapView"), QStringLiteral("TextFontName"), QString::fromUtf8(stored));
-        ASSERT_TRUE(open(400, 200));
+// The face name stored, a bitmap window opened on it, and the text typed
+// into a text box and put into the image by another tool: the family the
+// name is drawn with. The font bar names that family, and every glyph of the
+// line lands in the image as the family itself draws it, none from a
+// fallback face.
+class BitmapTextFace : public BitmapSelectionView {
+protected:
+    QString drawWithStoredFace(const QString& stored, const QString& text)
+    {
+        if (!stored.isEmpty())
+            WriteSettingString(QStringLiteral("FontBitmapView"), QStringLiteral("TextFontName"), stored);
+        if (!open(400, 200)) {
+            ADD_FAILURE() << "the bitmap window did not open";
+            return {};
+        }
         const QString family = view->GetTextFont().first;
-        families << family;
-        EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese)) << family.toStdString();
-        EXPECT_EQ(frame->fontNameBox()->currentFont().family(), family) << "the font bar names it";
+        // A family that more than one foundry makes is named with the
+        // foundry after it ("Nimbus Sans [urw]").
+        const auto names = [&family](const QString& named) {
+            return named == family || named.startsWith(family + QStringLiteral(" ["));
+        };
+        EXPECT_PRED1(names, frame->fontNameBox()->currentFont().family()) << "the font bar names it";
         command(32950);
         drag({{10, 190}, {390, 180}});
         CTransparentEdit* edit = view->textEdit();
-        ASSERT_TRUE(edit->isVisible());
-        EXPECT_EQ(QFontInfo(edit->font()).family(), family);
+        if (!edit->isVisible()) {
+            ADD_FAILURE() << "no text box";
+            return family;
+        }
+        EXPECT_PRED1(names, QFontInfo(edit->font()).family());
         QInputMethodEvent typed;
         typed.setCommitString(text);
         QApplication::sendEvent(edit, &typed);
-        ASSERT_EQ(edit->text(), text);
+        EXPECT_EQ(edit->text(), text);
         command(EraserTool);
         // Every glyph of the line comes from the face itself.
         QFont drawn(family);
@@ -612,8 +619,53 @@ TEST_F(BitmapSelectionView, AJapaneseFaceNameMissingHereDrawsWithTheJapaneseFace
         RenderTextBlock(expected, view->m_textBox, text, drawn, false);
         EXPECT_EQ(Rows(doc->m_dib), Rows(expected)) << "the image shows the face's own letters";
         EXPECT_GT(CountBlackPixels(doc->m_dib), 1000);
+        return family;
+    }
+    static bool IsJapaneseFamily(const QString& family)
+    {
+        return QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese);
+    }
+};
+
+// A Japanese face name of the original system that is not installed here
+// (the default "ＭＳ ゴシック" among them, and the Latin-letter names of the
+// same faces) is drawn with the Japanese face that stands for it: kana, kanji
+// and Latin letters from that one face.
+TEST_F(BitmapTextFace, AJapaneseFaceNameMissingHereDrawsWithTheJapaneseFaceForIt)
+{
+    CScreenDpi::SetForTesting(96, 96);
+    QStringList families;
+    for (const char* stored : {"", "ＭＳ 明朝", "ＭＳ Ｐゴシック", "MS Gothic", "MS Mincho", "メイリオ"}) {
+        SCOPED_TRACE(stored);
+        const QString family = drawWithStoredFace(QString::fromUtf8(stored), QStringLiteral("あ永A"));
+        families << family;
+        EXPECT_TRUE(IsJapaneseFamily(family)) << family.toStdString();
     }
     EXPECT_NE(families[1], families[0]) << "a Mincho name is not drawn as a Gothic";
+    EXPECT_EQ(families[4], families[1]) << "MS Mincho is ＭＳ 明朝";
+    EXPECT_EQ(families[3], families[0]) << "MS Gothic is ＭＳ ゴシック";
+    CScreenDpi::SetForTesting(0, 0);
+}
+
+// A Latin face name that is not installed here ("Arial") is drawn with the
+// Latin face that stands for that name, not with a Japanese face: a sans, a
+// serif and a fixed-pitch name each keep their own kind.
+TEST_F(BitmapTextFace, ALatinFaceNameMissingHereDrawsWithTheLatinFaceForIt)
+{
+    CScreenDpi::SetForTesting(96, 96);
+    QStringList families;
+    for (const char* stored : {"Arial", "Times New Roman", "Courier New", "Helvetica"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_FALSE(QFontDatabase::hasFamily(QString::fromUtf8(stored))) << "the name is installed here";
+        const QString family = drawWithStoredFace(QString::fromUtf8(stored), QStringLiteral("Agé"));
+        families << family;
+        EXPECT_FALSE(IsJapaneseFamily(family)) << family.toStdString();
+        EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin)) << family.toStdString();
+    }
+    EXPECT_NE(families[0], families[1]) << "a serif name is not drawn as a sans";
+    EXPECT_NE(families[0], families[2]) << "a fixed-pitch name is not drawn as a sans";
+    EXPECT_TRUE(QFontDatabase::isFixedPitch(families[2])) << families[2].toStdString();
+    EXPECT_EQ(families[3], families[0]) << "Helvetica and Arial are one sans";
     CScreenDpi::SetForTesting(0, 0);
 }
 
