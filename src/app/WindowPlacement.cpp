@@ -26,14 +26,14 @@ bool isMinimizedShow(unsigned showCmd)
 QRect onSomeScreen(const QRect& rect)
 {
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersects(rect))
+        if (FreeAreaOf(*screen).intersects(rect))
             return rect;
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return rect;
     QRect moved = rect;
-    moved.moveTopLeft(primary->availableGeometry().topLeft());
+    moved.moveTopLeft(FreeAreaOf(*primary).topLeft());
     return moved;
 }
 
@@ -205,7 +205,7 @@ FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRu
     if (QScreen* screen = origin ? ScreenShowing(*origin) : nullptr) {
         // The frame, where the system already knows it, stays on the screen too.
         const QMargins frame = WindowFrameMargins(window, nullptr);
-        const QRect area = screen->availableGeometry().marginsRemoved(frame);
+        const QRect area = FreeAreaOf(*screen).marginsRemoved(frame);
         window.setScreen(screen);
         window.setGeometry(OnTheOriginScreen(placed.value_or(window.geometry()), placed.has_value(), *origin, area));
         decision.keepFrameOnScreen = true;
@@ -217,7 +217,7 @@ FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRu
         // place is, so that the frame and the status bar are in view. A size
         // that fits keeps the place the system gives it.
         const QRect fitted =
-            FittedInsideArea(window.geometry(), screen->availableGeometry(), WindowFrameMargins(window, nullptr));
+            FittedInsideArea(window.geometry(), FreeAreaOf(*screen), WindowFrameMargins(window, nullptr));
         if (fitted != window.geometry()) {
             window.setGeometry(fitted);
             decision.keepFrameOnScreen = true;
@@ -236,7 +236,7 @@ void ShowPlacedMainWindow(QWidget& window, const FirstShow& decision)
         window.show();
     if (decision.keepFrameOnScreen && window.windowState() == Qt::WindowNoState)
         if (const QScreen* screen = window.screen())
-            KeepFrameInsideArea(window, screen->availableGeometry());
+            KeepFrameInsideArea(window, FreeAreaOf(*screen));
 }
 
 void ShowMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning)

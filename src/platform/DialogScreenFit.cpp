@@ -259,7 +259,7 @@ void FitToItsScreen(QDialog& dialog, bool place)
 {
     const bool placedOrShown = !place || dialog.testAttribute(Qt::WA_Moved);
     if (const QScreen* screen = ScreenOf(dialog, placedOrShown))
-        FitDialogIntoArea(dialog, screen->availableGeometry(), place);
+        FitDialogIntoArea(dialog, FreeAreaOf(*screen), place);
 }
 
 // The dialog the keeper looks after, if the object is one.

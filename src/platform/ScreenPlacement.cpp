@@ -9,6 +9,26 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+
+QMargins& ScreenPanelsForTesting()
+{
+    static QMargins panels;
+    return panels;
+}
+
+} // namespace
+
+QRect FreeAreaOf(const QScreen& screen)
+{
+    return screen.availableGeometry().marginsRemoved(ScreenPanelsForTesting());
+}
+
+void SetScreenPanelsForTesting(const QMargins& panels)
+{
+    ScreenPanelsForTesting() = panels;
+}
+
 QPoint KeptInsideArea(const QRect& outer, const QRect& area)
 {
     return {std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())),
@@ -42,7 +62,7 @@ bool WithinReachOnSomeScreen(const QRect& frame)
         return true;
     const QSize grip = QSize(kGrip, kGrip).boundedTo(frame.size());
     return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
-        const QRect shown = screen->availableGeometry().intersected(frame);
+        const QRect shown = FreeAreaOf(*screen).intersected(frame);
         return !shown.isEmpty() && shown.width() >= grip.width() && shown.height() >= grip.height();
     });
 }
@@ -53,7 +73,7 @@ bool WhollyOnTheScreens(const QRect& outer)
 {
     QRegion uncovered(outer);
     for (const QScreen* screen : QGuiApplication::screens())
-        uncovered -= QRegion(screen->availableGeometry());
+        uncovered -= QRegion(FreeAreaOf(*screen));
     return uncovered.isEmpty();
 }
 
@@ -122,7 +142,7 @@ void PlaceOverOwner(QWidget& window, const QWidget* owner)
     if (!screen)
         return;
     const QWidget* ownerWindow = owner ? owner->window() : nullptr;
-    const QRect area = screen->availableGeometry();
+    const QRect area = FreeAreaOf(*screen);
     const QRect over = ownerWindow ? ownerWindow->frameGeometry() : area;
     window.setScreen(screen);
     window.setGeometry(CentredInsideArea(window.size(), over, area, WindowFrameMargins(window, ownerWindow)));
@@ -136,7 +156,7 @@ void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size
         return;
     }
     window.setScreen(screen);
-    window.setGeometry(AtCornerInsideArea(size, step, screen->availableGeometry(), WindowFrameMargins(window, owner)));
+    window.setGeometry(AtCornerInsideArea(size, step, FreeAreaOf(*screen), WindowFrameMargins(window, owner)));
 }
 
 bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner)
@@ -148,6 +168,6 @@ bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner
     window.setScreen(screen);
     window.setGeometry(WhollyOnTheScreens(saved.marginsAdded(frame))
                            ? saved
-                           : FittedInsideArea(saved, screen->availableGeometry(), frame));
+                           : FittedInsideArea(saved, FreeAreaOf(*screen), frame));
     return true;
 }

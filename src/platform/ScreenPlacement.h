@@ -12,6 +12,14 @@
 class QScreen;
 class QWidget;
 
+// A screen's free area: the screen less the panels the desktop keeps on it.
+QRect FreeAreaOf(const QScreen& screen);
+
+// Tests: panels of these widths along the edges of every screen, taken from
+// its free area as a desktop's panels are (the offscreen screens have none);
+// no margins for none.
+void SetScreenPanelsForTesting(const QMargins& panels);
+
 // The top-left corner, frame included, that keeps the rectangle inside the
 // area; one larger than the area keeps its top-left corner in it.
 QPoint KeptInsideArea(const QRect& outer, const QRect& area);

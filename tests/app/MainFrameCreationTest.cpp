@@ -9,6 +9,7 @@
 #include "app/ViewToolBar.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 
@@ -64,6 +65,7 @@ protected:
     void TearDown() override
     {
         KvDocumentShell().state.bSaving = false;
+        SetScreenPanelsForTesting({});
         forgetPlacement();
         forgetButtonSizeSettings();
     }
@@ -245,6 +247,43 @@ TEST_F(MainFrameCreation, TheFirstPlaceFitsTheScreensFreeArea)
     QStatusBar* status = frame.statusBar();
     ASSERT_TRUE(status && status->isVisible());
     EXPECT_TRUE(area.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+}
+
+// The same first start on a desktop with a panel on one edge of the screen
+// (the test screens have none of their own): the window, its frame and its
+// status bar keep clear of the panel, wherever it stands, on a screen whose
+// whole height would hold the window (1366 x 768 in the test command) as on
+// a smaller one.
+TEST_F(MainFrameCreation, TheFirstPlaceKeepsClearOfTheScreensPanels)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        const char* edge;
+        QMargins panels;
+    } cases[] = {{"bottom", QMargins(0, 0, 0, 64)},
+                 {"top", QMargins(0, 64, 0, 0)},
+                 {"left", QMargins(72, 0, 0, 0)},
+                 {"right", QMargins(0, 0, 72, 0)},
+                 {"top and bottom", QMargins(0, 32, 0, 48)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        forgetPlacement();
+        SetScreenPanelsForTesting(c.panels);
+        const QRect area = screen.marginsRemoved(c.panels);
+        {
+            CMainFrame frame;
+            frame.ShowMainWindow(false);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+            EXPECT_TRUE(area.contains(frame.frameGeometry()))
+                << frame.frameGeometry().x() << "," << frame.frameGeometry().y() << " " << frame.frameGeometry().width()
+                << "x" << frame.frameGeometry().height();
+            EXPECT_EQ(frame.size(), QSize(1024, 720).boundedTo(area.size() - (frame.frameGeometry().size() - frame.size())));
+            QStatusBar* status = frame.statusBar();
+            ASSERT_TRUE(status && status->isVisible());
+            EXPECT_TRUE(area.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+        }
+        SetScreenPanelsForTesting({});
+    }
 }
 
 TEST_F(MainFrameCreation, NoCloseAndNoPlacementWhileSaving)
