@@ -32,7 +32,8 @@ struct GlyphSheetFont {
 int SheetEmHeight(const GlyphSheetFont& font);
 
 // The reference character of a code: Shift-JIS bytes decoded as code page
-// 932 (whatever the locale), JIS through Shift-JIS, Unicode below 0x10000.
+// 932 (whatever the locale), JIS through Shift-JIS (a single byte as
+// itself), Unicode below 0x10000.
 QString SheetReferenceText(uint32_t code, int codeKind);
 
 // Paints page `page`; false when a glyph could not be loaded.

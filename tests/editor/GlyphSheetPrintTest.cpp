@@ -266,6 +266,8 @@ TEST(GlyphSheetText, ReferenceCharactersDecodeAsCodePage932)
 {
     EXPECT_EQ(SheetReferenceText(0x82A0, 1), QStringLiteral("あ"));
     EXPECT_EQ(SheetReferenceText(0x2422, 2), QStringLiteral("あ"));
+    EXPECT_EQ(SheetReferenceText(0x41, 2), QStringLiteral("A")) << "a JIS single byte is itself";
+    EXPECT_EQ(SheetReferenceText(0xB1, 2), QStringLiteral("ｱ"));
     EXPECT_EQ(SheetReferenceText(0x5C, 1), QStringLiteral("\\"));
     EXPECT_EQ(SheetReferenceText(0xB1, 1), QStringLiteral("ｱ"));
     EXPECT_EQ(SheetReferenceText(0x3042, 3), QStringLiteral("あ"));
