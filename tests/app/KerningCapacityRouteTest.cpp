@@ -98,7 +98,7 @@ TEST_F(OverfullKerning, TheSheetSaysSoAndRetypedValuesKeepTheirPairs)
     KernPairList horizontal;
     KernPairList vertical;
     RunKerningSheetFromMenu([&](QWidget* sheet) {
-        EXPECT_TRUE(ShownAlone(kOverfullAsRead));
+        ASSERT_TRUE(ShownAlone(kOverfullAsRead));
         auto* page = sheet->findChild<CCharKerningPage*>();
         ASSERT_NE(page, nullptr);
         for (const auto& c : cases) {
@@ -235,7 +235,7 @@ TEST_F(ManyLookupsKerning, AClassPairAddedIsRefusedAndTheFontStaysUnchanged)
 {
     const GposStoreSnapshot before = m_doc->CurrentGposStores();
     RunKerningSheetFromMenu([&](QWidget* sheet) {
-        EXPECT_TRUE(ShownAlone(kOverfullAsRead));
+        ASSERT_TRUE(ShownAlone(kOverfullAsRead));
         ShowKerningTab(sheet, 1);
         auto* page = sheet->findChild<CGroupKerningPage*>();
         ASSERT_NE(page, nullptr);

@@ -129,6 +129,7 @@ inline void AddClassPair(QWidget* sheet, QWidget* page, const QString& first, co
         [first, second, value](QWidget* dialog) {
             auto* firstBox = Control<QComboBox>(dialog, 1410);
             auto* secondBox = Control<QComboBox>(dialog, 1411);
+            ASSERT_TRUE(firstBox && secondBox);
             firstBox->setCurrentIndex(firstBox->findText(first));
             secondBox->setCurrentIndex(secondBox->findText(second));
             PasteInto(Control<QLineEdit>(dialog, 1403), value);
