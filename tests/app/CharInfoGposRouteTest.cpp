@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kCapacity = QStringLiteral("GPOSデータがフォントの格納容量をオーバーし、保存できなくなるため、");
+const QString kProportionalCapacity = QStringLiteral("GPOSデータがフォントの格納容量をオーバーし、保存できなくなるため、");
 
 // The palt features each language system of the saved font names:
 // "script/language count" per line.
@@ -205,7 +205,7 @@ TEST_F(PaltPastTheCapacity, AHistoryStepThatBringsProportionalMetricsBackIsAsked
         pressOnView(step, Qt::ControlModifier);
         ASSERT_EQ(recorder().messages().size(), 1u);
         EXPECT_TRUE(recorder().messages()[0].text.startsWith(QStringLiteral("カーニングや")));
-        EXPECT_TRUE(recorder().messages()[0].text.contains(kCapacity));
+        EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
         EXPECT_TRUE(recorder().messages()[0].text.contains(
             QStringLiteral("のプロポーショナルメトリクスを設定し直す%1はしませんでした。")
                 .arg(c.redo ? QStringLiteral("やり直し") : QStringLiteral("元に戻す操作"))));
