@@ -102,8 +102,10 @@ public:
     bool CanUndoGlyph(int glyph) const;
     bool CanRedoGlyph(int glyph) const;
     // Moves the history one step and puts that state back into the glyph
-    // record and the font's metrics; false when there is no such step. The
-    // caller refreshes the selection and the windows.
+    // record and the font's metrics; false when there is no such step, or
+    // when the step would bring back proportional metrics a save could not
+    // store (the user is told, nothing changes). The caller refreshes the
+    // selection and the windows.
     bool UndoGlyph(int glyph);
     bool RedoGlyph(int glyph);
 
@@ -247,9 +249,14 @@ public:
     // Appends every (glyph, code) of the cmap and sorts; call on an empty list.
     void BuildGlyphCodeList();
     uint32_t GlyphToUnicode(uint32_t glyph) const;
-    // How messages name a glyph: "CID=%d(%s)" with its character, or
-    // "CID=%d" for a glyph no code maps to.
+    // How messages name a glyph: "CID=%d(%s)" with its character, "CID=%d"
+    // for a glyph no code maps to, "CID=%d(U+%04X)" for a character that
+    // leaves no mark in a message (a space, a control or format character).
     QString GlyphLabel(uint16_t glyph) const;
+    // How a message names a glyph among characters: its text where that
+    // shows, else its label (a space, an ideographic space, a glyph no code
+    // maps to).
+    QString GlyphMessageText(uint16_t glyph) const;
     // The glyphs' labels in a line, the first few named and the rest counted.
     QString GlyphList(const std::vector<uint16_t>& glyphs) const;
     void GetGlyphUnicodeAndSelector(uint32_t glyph, uint32_t& code, uint32_t& selector) const;
@@ -394,6 +401,20 @@ public:
     // fit (GposStoresFit): the cause, then `refused`, which says what was
     // not done.
     static QString GposCapacityRefusal(const QString& refused);
+    // Whether a save that rebuilds GPOS could not write the stores as they
+    // stand: a font whose table holds more than a rebuild can write. While
+    // the stores stay as read the file's table goes back as it was; once they
+    // change, every save refuses until they fit again.
+    bool GposStoresOverCapacity() const;
+    // What the user is told of such a font where kerning or proportional
+    // metrics are edited, with what can be done; empty for any other font.
+    QString GposOverCapacityNotice() const;
+    // Whether the proportional metrics `palt` and `vpal` (either may be
+    // missing) leave stores a save could write, where one of them is an entry
+    // the glyph has not got; entries the glyph has always fit where the
+    // stores did.
+    bool ProportionalEntriesFit(uint16_t glyph, const std::optional<GPOS_SingleAdjustment>& palt,
+                                const std::optional<GPOS_SingleAdjustment>& vpal) const;
     // Writes the planned table at GPOS's directory offset, zero-padded to a
     // multiple of 4.
     void WriteGPOSTable(QByteArray& image) const;
@@ -1464,6 +1485,9 @@ public:
     // for the next WM_USER+106.
     CharInfoValues m_CharInfoKept;
     std::optional<CharInfoValues> m_PendingCharInfo;
+    // The sheet has said once that the font's GPOS holds more than a save
+    // can write (GposOverCapacityNotice); it is opened glyph after glyph.
+    bool m_bToldGposOverCapacity = false;
 
     // ---- Glyphs of the family name (KivrelDoc_NameGlyphs.cpp) ----
     // Command 33060: after the font dialog, each distinct character of the
@@ -1492,4 +1516,8 @@ public:
 
 private:
     void RestoreUndoSnapshot(int glyph, int position);
+    // Whether the glyph's history may step to `position`: false, with the
+    // user told, when it would bring back proportional metrics a save could
+    // not store.
+    bool UndoSnapshotFits(int glyph, int position, bool redo) const;
 };

@@ -129,6 +129,13 @@ void CKivrelDoc::OnCharInfo()
     const auto glyph = uint16_t(view->GetShownGlyph());
     ClearCutOutline(glyph);
     view->RefreshGlyphView();
+    // A font whose GPOS holds more than a save can write says so once.
+    if (!m_bToldGposOverCapacity && (CanHavePalt(glyph) || CanHaveVpal(glyph))) {
+        if (const QString notice = GposOverCapacityNotice(); !notice.isEmpty()) {
+            m_bToldGposOverCapacity = true;
+            KvMessageBox(notice, MB_OK | MB_ICONWARNING);
+        }
+    }
     const CharInfoFill fill = MakeCharInfoFill(glyph);
     m_CharInfoKept = fill.values;
     m_PendingCharInfo.reset();
@@ -263,18 +270,30 @@ QString CKivrelDoc::CharInfoCapacityRefusal(const CharInfoValues& values) const
 
 QString CKivrelDoc::CharInfoCapacityRefusal(uint16_t glyph, const CharInfoValues& v) const
 {
-    // Only a new entry makes the table larger: values of an entry kept, or
-    // an entry taken out, always fit where the stores did.
-    const bool addsPalt = v.palt && !HasPalt(glyph);
-    const bool addsVpal = v.vpal && !HasVpal(glyph);
-    if (!addsPalt && !addsVpal)
-        return QString();
-    GposStoreSnapshot stores = CurrentGposStores();
-    if (addsPalt)
-        SetAdjustment(stores.palt, {glyph, int16_t(v.paltPlacement), int16_t(v.paltAdvance)});
-    if (addsVpal)
-        SetAdjustment(stores.vpal, {glyph, int16_t(v.vpalPlacement), int16_t(v.vpalAdvance)});
-    if (GposStoresFit(stores))
+    std::optional<GPOS_SingleAdjustment> palt;
+    std::optional<GPOS_SingleAdjustment> vpal;
+    if (v.palt)
+        palt = GPOS_SingleAdjustment {glyph, int16_t(v.paltPlacement), int16_t(v.paltAdvance)};
+    if (v.vpal)
+        vpal = GPOS_SingleAdjustment {glyph, int16_t(v.vpalPlacement), int16_t(v.vpalAdvance)};
+    if (ProportionalEntriesFit(glyph, palt, vpal))
         return QString();
     return GposCapacityRefusal(QStringLiteral("%1のプロポーショナルメトリクスは設定しませんでした。").arg(GlyphLabel(glyph)));
+}
+
+bool CKivrelDoc::ProportionalEntriesFit(uint16_t glyph, const std::optional<GPOS_SingleAdjustment>& palt,
+                                        const std::optional<GPOS_SingleAdjustment>& vpal) const
+{
+    // Only a new entry makes the table larger: values of an entry kept, or
+    // an entry taken out, always fit where the stores did.
+    const bool addsPalt = palt && !HasPalt(glyph);
+    const bool addsVpal = vpal && !HasVpal(glyph);
+    if (!addsPalt && !addsVpal)
+        return true;
+    GposStoreSnapshot stores = CurrentGposStores();
+    if (addsPalt)
+        SetAdjustment(stores.palt, *palt);
+    if (addsVpal)
+        SetAdjustment(stores.vpal, *vpal);
+    return GposStoresFit(stores);
 }

@@ -233,12 +233,50 @@ uint32_t CKivrelDoc::GlyphToUnicode(uint32_t glyph) const
     return glyph < m_pGlyphToUnicode.size() ? m_pGlyphToUnicode[glyph] : 0;
 }
 
+namespace {
+
+// Whether a character leaves no mark where a message shows it: a space of
+// any width, a line or paragraph separator, a control or format character
+// (zero-width space, joiners, marks of direction), or a filler drawn empty.
+bool LeavesNoMarkInMessage(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+        return true;
+    default:
+        break;
+    }
+    return QChar::isSpace(c) || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x2800;
+}
+
+bool ShowsInMessage(const QString& text)
+{
+    const QList<uint> codes = text.toUcs4();
+    return std::any_of(codes.begin(), codes.end(), [](uint c) { return !LeavesNoMarkInMessage(char32_t(c)); });
+}
+
+} // namespace
+
 QString CKivrelDoc::GlyphLabel(uint16_t glyph) const
 {
     const uint32_t code = GlyphToUnicode(glyph);
     if (code == 0)
         return QStringLiteral("CID=%1").arg(glyph);
-    return QStringLiteral("CID=%1(%2)").arg(glyph).arg(QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1));
+    const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+    if (!ShowsInMessage(character))
+        return QStringLiteral("CID=%1(U+%2)").arg(glyph).arg(QString::number(code, 16).toUpper().rightJustified(4, u'0'));
+    return QStringLiteral("CID=%1(%2)").arg(glyph).arg(character);
+}
+
+QString CKivrelDoc::GlyphMessageText(uint16_t glyph) const
+{
+    QString text;
+    GetGlyphUnicodeString(glyph, text);
+    return ShowsInMessage(text) ? text : GlyphLabel(glyph);
 }
 
 QString CKivrelDoc::GlyphList(const std::vector<uint16_t>& glyphs) const

@@ -202,7 +202,11 @@ void CKivrelDoc::OnKerning()
     const CGlyphViewLink* view = GetActiveEditView();
     if (!view)
         return;
-    if (KvDocumentWindows().EditKerning(*this, view->GetShownGlyph(), m_FontKind == 1))
+    if (const QString notice = GposOverCapacityNotice(); !notice.isEmpty())
+        KvMessageBox(notice, MB_OK | MB_ICONWARNING);
+    // OK counts as a change only where the stores differ from before.
+    const GposStoreSnapshot before = CurrentGposStores();
+    if (KvDocumentWindows().EditKerning(*this, view->GetShownGlyph(), m_FontKind == 1) && CurrentGposStores() != before)
         SetModifiedFlag(true);
 }
 

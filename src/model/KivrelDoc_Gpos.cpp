@@ -160,6 +160,30 @@ bool CKivrelDoc::GposStoresFit(const GposStoreSnapshot& stores) const
     return BuildSavedGpos(m_GPOSSaved.table, StoresOf(stores), GposLayoutForFontKind(m_FontKind)).has_value();
 }
 
+bool CKivrelDoc::GposStoresOverCapacity() const
+{
+    if (TableIndex(SfntTag::GPOS) < 0)
+        return false;
+    return !BuildSavedGpos(m_GPOSSaved.table, StoresOf(CurrentGposStores()), GposLayoutForFontKind(m_FontKind))
+                .has_value();
+}
+
+QString CKivrelDoc::GposOverCapacityNotice() const
+{
+    if (!GposStoresOverCapacity())
+        return QString();
+    if (GposStoresAsRead(CurrentGposStores()))
+        return QStringLiteral("このフォントのGPOSには、カーニングやプロポーショナルメトリクスなどのデータが、"
+                              "このプログラムで保存できる格納容量を超えて入っています。\n"
+                              "これらを変更しなければ、保存してもGPOSは元のまま残ります。"
+                              "変更すると、ペアなどを削除して格納容量に収めるまで保存できません。"
+                              "新しいペアやプロポーショナルメトリクスは追加できません。");
+    return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしているため、"
+                          "このフォントは保存できません。\n"
+                          "ペアなどを削除して格納容量に収めてください。変更を取り消すには、"
+                          "保存せずにフォントを閉じてから開き直してください。");
+}
+
 QString CKivrelDoc::GposCapacityRefusal(const QString& refused)
 {
     return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータがフォントの格納容量をオーバーし、"

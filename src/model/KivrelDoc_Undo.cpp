@@ -1,6 +1,7 @@
 // Per-glyph undo and redo of the font document.
 
 #include "model/KivrelDoc.h"
+#include "platform/MessageService.h"
 
 #include <algorithm>
 
@@ -49,7 +50,7 @@ bool CKivrelDoc::CanRedoGlyph(int glyph) const
 
 bool CKivrelDoc::UndoGlyph(int glyph)
 {
-    if (!CanUndoGlyph(glyph))
+    if (!CanUndoGlyph(glyph) || !UndoSnapshotFits(glyph, m_CharDataUndoRedo[glyph].m_Position - 1, false))
         return false;
     RestoreUndoSnapshot(glyph, m_CharDataUndoRedo[glyph].m_Position - 1);
     return true;
@@ -57,10 +58,32 @@ bool CKivrelDoc::UndoGlyph(int glyph)
 
 bool CKivrelDoc::RedoGlyph(int glyph)
 {
-    if (!CanRedoGlyph(glyph))
+    if (!CanRedoGlyph(glyph) || !UndoSnapshotFits(glyph, m_CharDataUndoRedo[glyph].m_Position + 1, true))
         return false;
     RestoreUndoSnapshot(glyph, m_CharDataUndoRedo[glyph].m_Position + 1);
     return true;
+}
+
+bool CKivrelDoc::UndoSnapshotFits(int glyph, int position, bool redo) const
+{
+    // A step that brings back proportional metrics the glyph has no entry
+    // for adds to what GPOS stores, as ticking them on does: it is asked the
+    // same, and refused whole when a save could not write the table.
+    const CCharData& snapshot = m_CharDataUndoRedo[glyph].m_Snapshots[size_t(position)];
+    const auto id = static_cast<uint16_t>(glyph);
+    std::optional<GPOS_SingleAdjustment> palt;
+    std::optional<GPOS_SingleAdjustment> vpal;
+    if (snapshot.m_bHasPalt)
+        palt = GPOS_SingleAdjustment {id, snapshot.m_PaltPlacement, snapshot.m_PaltAdvance};
+    if (snapshot.m_bHasVpal)
+        vpal = GPOS_SingleAdjustment {id, snapshot.m_VpalPlacement, snapshot.m_VpalAdvance};
+    if (ProportionalEntriesFit(id, palt, vpal))
+        return true;
+    const QString step = redo ? QStringLiteral("やり直し") : QStringLiteral("元に戻す操作");
+    KvMessageBox(GposCapacityRefusal(QStringLiteral("%1のプロポーショナルメトリクスを設定し直す%2はしませんでした。")
+                                         .arg(GlyphLabel(id), step)),
+                 MB_OK | MB_ICONWARNING);
+    return false;
 }
 
 void CKivrelDoc::RestoreUndoSnapshot(int glyph, int position)

@@ -392,8 +392,11 @@ bool CCharKerningPage::FitsInFont(const KernPairList& shown) const
 bool CCharKerningPage::AddPairThatFits(uint16_t first, uint16_t second, int16_t value)
 {
     // Only a new pair makes the table larger: a value changed or a pair
-    // taken out always fits where the pairs did.
-    if (FitsInFont(WithKernPairsAdded(Pairs(), {{first, second, value}}, false)))
+    // taken out always fits where the pairs did. A pair the font held, taken
+    // out by the sign or a cleared box on the way to its new value, comes
+    // back as it was, also where the font held more than a save can write.
+    if (m_work.HeldInOverfullFont(m_bVertical, first, second) ||
+        FitsInFont(WithKernPairsAdded(Pairs(), {{first, second, value}}, false)))
         return true;
     // Every box of the same pair stops asking for it.
     const bool guard = m_bValueGuard;
@@ -403,7 +406,8 @@ bool CCharKerningPage::AddPairThatFits(uint16_t first, uint16_t second, int16_t 
             SetBoxText(m_valueEdits[j], QString());
     m_bValueGuard = guard;
     KvMessageBox(CKivrelDoc::GposCapacityRefusal(QStringLiteral("%1 と %2 のペアは追加しませんでした。")
-                                                     .arg(GlyphTextOrId(first), GlyphTextOrId(second))),
+                                                     .arg(m_pDoc->GlyphMessageText(first),
+                                                          m_pDoc->GlyphMessageText(second))),
                  MB_OK | MB_ICONWARNING);
     return false;
 }

@@ -32,6 +32,12 @@ void CCharKerningWork::Load(const CKivrelDoc& document, uint16_t editedGlyph, bo
 {
     m_horizontal = FlattenPairStore(document.m_kern);
     m_vertical = FlattenPairStore(document.m_vkrn);
+    m_heldHorizontal.clear();
+    m_heldVertical.clear();
+    if (document.GposStoresOverCapacity()) {
+        m_heldHorizontal = m_horizontal;
+        m_heldVertical = m_vertical;
+    }
     m_allHorizontal.clear();
     m_allVertical.clear();
     m_keyHorizontal = editedGlyph;
@@ -80,6 +86,11 @@ void CCharKerningWork::PutInto(GposStoreSnapshot& stores) const
 {
     StorePairList(Collection(false), stores.kern);
     StorePairList(Collection(true), stores.vkrn);
+}
+
+bool CCharKerningWork::HeldInOverfullFont(bool vertical, uint16_t first, uint16_t second) const
+{
+    return FindKernPair(vertical ? m_heldVertical : m_heldHorizontal, first, second) >= 0;
 }
 
 void CCharKerningWork::ApplyTo(CKivrelDoc& document) const

@@ -48,6 +48,11 @@ public:
                     const KernPairList& shown) const;
     // Both full collections into the kern and vkrn stores of `stores`.
     void PutInto(GposStoreSnapshot& stores) const;
+    // Whether the pair was the document's when the page opened, in a font
+    // whose GPOS then held more than a save can write: taken out and put
+    // back (a value retyped), it is a change to what the font held, never
+    // an addition.
+    bool HeldInOverfullFont(bool vertical, uint16_t first, uint16_t second) const;
 
     // Writes both full collections into the document's kern and vkrn stores.
     void ApplyTo(CKivrelDoc& document) const;
@@ -61,6 +66,9 @@ private:
     KernPairList m_vertical;
     KernPairList m_allHorizontal;
     KernPairList m_allVertical;
+    // The document's pairs at Load, kept only for a font over capacity.
+    KernPairList m_heldHorizontal;
+    KernPairList m_heldVertical;
     uint16_t m_keyHorizontal = 0;
     uint16_t m_keyVertical = 0;
     bool m_filter = false;

@@ -395,7 +395,17 @@ void CGroupKerningPage::OnAddPair()
         return;
     if (!m_first.groups.count(dialog.m_nFirst) || !m_second.groups.count(dialog.m_nSecond))
         return;
-    const auto [index, inserted] = SetClassPair(*set, dialog.m_nFirst, dialog.m_nSecond, int16_t(dialog.m_nValue));
+    KerningClassPairValues edited = *set;
+    const auto [index, inserted] = SetClassPair(edited, dialog.m_nFirst, dialog.m_nSecond, int16_t(dialog.m_nValue));
+    // A new class pair may make the set's classes, coverage or subtable larger.
+    if (inserted && !FitsInFont(edited)) {
+        const char* format = m_bVertical ? "上側グループ番号=%d と下側グループ番号=%d の組み合わせは追加しませんでした。"
+                                         : "左側グループ番号=%d と右側グループ番号=%d の組み合わせは追加しませんでした。";
+        KvMessageBox(CKivrelDoc::GposCapacityRefusal(QString::asprintf(format, dialog.m_nFirst, dialog.m_nSecond)),
+                     MB_OK | MB_ICONWARNING);
+        return;
+    }
+    *set = std::move(edited);
     m_bGuard = true;
     const QStringList texts = PairTexts(set->values[size_t(index)]);
     if (inserted)

@@ -5,7 +5,7 @@
 // anything changes, the sheet staying open.
 
 #include "CharInfoSheetDriver.h"
-#include "sheets/KerningFonts.h"
+#include "sheets/KerningSheetDriver.h"
 #include "sheets/KerningShaping.h"
 
 #include <QCheckBox>
@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+const QString kProportionalCapacity = QStringLiteral("GPOSデータがフォントの格納容量をオーバーし、保存できなくなるため、");
 
 // The palt features each language system of the saved font names:
 // "script/language count" per line.
@@ -104,6 +106,27 @@ protected:
     {
         StorePairList(PairsUpToCapacity(*m_doc, m_doc->CurrentGposStores(), 214), m_doc->m_kern);
     }
+    bool HasProportional(uint16_t glyph, bool vertical) const
+    {
+        return vertical ? m_doc->HasVpal(glyph) : m_doc->HasPalt(glyph);
+    }
+    // 文字情報: the glyph's palt (or, on the vertical page, vpal) ticked on
+    // with an advance of -100, or ticked off; OK.
+    void SetProportional(uint16_t glyph, bool vertical, bool on)
+    {
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            if (vertical)
+                ShowKerningTab(&sheet, 1);
+            QCheckBox* box = sheet.checkBox(vertical ? "vpal" : "palt");
+            ASSERT_TRUE(box->isVisible() && box->isEnabled());
+            if (box->isChecked() != on)
+                QTest::mouseClick(box, Qt::LeftButton);
+            if (on)
+                TypeField(sheet, vertical ? "vpalAdvance" : "paltAdvance", QStringLiteral("-100"));
+            Click(&sheet, "ok");
+        }, true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return HasProportional(glyph, vertical) == on; }));
+    }
 };
 
 // 々 has no proportional metrics; ticked on at capacity, OK says why it
@@ -143,6 +166,88 @@ TEST_F(PaltPastTheCapacity, TickedOnAtCapacityTheSheetSaysWhyAndChangesNothing)
     EXPECT_FALSE(result.changed);
     EXPECT_TRUE(result.refusal.contains(QStringLiteral("プロポーショナルメトリクスは設定しませんでした。")));
     EXPECT_EQ(m_doc->m_palt, paltBefore);
+}
+
+// A step of the glyph's history that brings back proportional metrics the
+// glyph has no entry for adds to what GPOS stores, as ticking them on does:
+// at capacity Ctrl+Y (and Ctrl+Z) is refused with the reason and changes
+// nothing, the font still saves, and the step is taken once there is room.
+TEST_F(PaltPastTheCapacity, AHistoryStepThatBringsProportionalMetricsBackIsAskedFirst)
+{
+    const uint16_t glyph = GlyphOfCharacter(0x3005);
+    ShowCharacter(0x3005);
+    const struct {
+        const char* name;
+        bool vertical;
+        bool redo;
+    } cases[] = {
+        {"palt redone", false, true},
+        {"vpal redone", true, true},
+        {"palt undone", false, false},
+        {"vpal undone", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc->m_kern.clear();
+        ASSERT_FALSE(HasProportional(glyph, c.vertical));
+        SetProportional(glyph, c.vertical, true);
+        // Taken out again by the step back, or by ticking it off.
+        if (c.redo)
+            pressOnView(Qt::Key_Z, Qt::ControlModifier);
+        else
+            SetProportional(glyph, c.vertical, false);
+        ASSERT_FALSE(HasProportional(glyph, c.vertical));
+        ASSERT_TRUE(NothingShown());
+        FillKerningToCapacity();
+        const auto kern = m_doc->m_kern;
+        const Qt::Key step = c.redo ? Qt::Key_Y : Qt::Key_Z;
+
+        pressOnView(step, Qt::ControlModifier);
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.startsWith(QStringLiteral("カーニングや")));
+        EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
+        EXPECT_TRUE(recorder().messages()[0].text.contains(
+            QStringLiteral("のプロポーショナルメトリクスを設定し直す%1はしませんでした。")
+                .arg(c.redo ? QStringLiteral("やり直し") : QStringLiteral("元に戻す操作"))));
+        recorder().clear();
+        EXPECT_FALSE(HasProportional(glyph, c.vertical));
+        EXPECT_EQ(c.vertical ? m_doc->m_CharData[glyph].m_bHasVpal : m_doc->m_CharData[glyph].m_bHasPalt, 0);
+        EXPECT_EQ(m_doc->m_kern, kern);
+
+        pressOnView(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(NothingShown());
+        EXPECT_FALSE(m_doc->IsModified());
+
+        // With room again, the same key takes the step.
+        m_doc->m_kern.clear();
+        pressOnView(step, Qt::ControlModifier);
+        EXPECT_TRUE(NothingShown());
+        EXPECT_TRUE(HasProportional(glyph, c.vertical));
+        SetProportional(glyph, c.vertical, false);
+    }
+}
+
+class OverfullFontCharInfo : public CharInfoGposRoute {
+protected:
+    const char* FontFixture() const override { return "kern-overfull.otf"; }
+};
+
+// The font's 16,380 pairs pass what a save can write: the first 文字情報
+// says so, with what the user can do; the sheet is opened glyph after glyph,
+// and the next says nothing.
+TEST_F(OverfullFontCharInfo, TheFirstSheetSaysTheFontHoldsMoreThanASaveCanWrite)
+{
+    ShowCharacter(0x3042);
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("格納容量を超えて入っています。")));
+        EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("これらを変更しなければ、保存してもGPOSは元のまま残ります。")));
+        recorder().clear();
+        Click(&sheet, "cancel");
+    }, true);
+    ShowCharacter(0x3044);
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) { Click(&sheet, "cancel"); }, true);
+    EXPECT_TRUE(NothingShown());
 }
 
 } // namespace

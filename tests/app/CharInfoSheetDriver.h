@@ -20,8 +20,9 @@ protected:
         m_doc->ShowGlyph({0, 0, 0, 0, GlyphOfCharacter(unicode)});
         settle();
     }
-    // Ctrl+H in the glyph view; the action runs in the sheet and ends it.
-    void RunSheetEndedBy(const std::function<void(CSetCharInfoSheet&)>& action)
+    // Ctrl+H in the glyph view, or "設定 > 文字情報..." from the menu bar;
+    // the action runs in the sheet and ends it.
+    void RunSheetEndedBy(const std::function<void(CSetCharInfoSheet&)>& action, bool fromMenu = false)
     {
         bool ran = false;
         WhenModal([&](QWidget* dialog) {
@@ -33,7 +34,10 @@ protected:
         main().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
         view()->setFocus();
-        QTest::keyClick(view(), Qt::Key_H, Qt::ControlModifier);
+        if (fromMenu)
+            ASSERT_TRUE(chooseMenuItem({QStringLiteral("設定(&S)"), QStringLiteral("文字情報(&C)...")}));
+        else
+            QTest::keyClick(view(), Qt::Key_H, Qt::ControlModifier);
         settle();
         EXPECT_TRUE(ran);
     }

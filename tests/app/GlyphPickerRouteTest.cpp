@@ -6,9 +6,8 @@
 #include "platform/CodeConversion.h"
 #include "platform/Settings.h"
 
-#include "common/MainWindowFixture.h"
+#include "KerningSheetOnFrame.h"
 #include "common/TestScope.h"
-#include "sheets/KerningSheetDriver.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -107,19 +106,17 @@ void PickAndConfirm(SelectGlyphTableWnd& picker, uint32_t unicode)
     }
 }
 
-class GlyphPickerRoute : public SmallFontOnFrameTest {
+class GlyphPickerRoute : public KerningSheetOnFrameTest {
 protected:
     void SetUp() override
     {
-        SmallFontOnFrameTest::SetUp();
+        KerningSheetOnFrameTest::SetUp();
         if (HasFatalFailure())
             return;
-        ResetKerningSettings();
         DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\CharTableWnd"));
         DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\ChrTblWindow"));
         WriteSettingDword(QStringLiteral("CharTableWnd"), QStringLiteral("CHRTBLWND_nCodeKind"), CodeKind::Unicode);
     }
-    uint16_t G(char16_t c) const { return GlyphOf(*m_doc, c); }
     int Kerning(uint16_t first, uint16_t second) const
     {
         std::vector<GPOS_kern2> pairs;
@@ -128,20 +125,6 @@ protected:
                 if (pair.second == second)
                     return pair.value;
         return 0;
-    }
-    // The kerning sheet from "設定 > カーニング...", the action run in it.
-    void RunKerningSheetFromMenu(const std::function<void(QWidget* sheet)>& action)
-    {
-        bool ran = false;
-        WhenModal([&](QWidget* sheet) {
-            ran = true;
-            action(sheet);
-        });
-        QAction* item = menuBarItem({QStringLiteral("設定(&S)"), QStringLiteral("カーニング(&K)...")});
-        ASSERT_TRUE(item && item->isEnabled());
-        item->trigger();
-        settle();
-        EXPECT_TRUE(ran);
     }
     // Types a kerning value for the pair A V on the character page.
     static void EditAVPair(QWidget* sheet)

@@ -136,6 +136,44 @@ TEST(GlyphLabels, NameTheCidAndCharacterAndCountPastTen)
         EXPECT_EQ(doc.GlyphList(c.glyphs), c.list);
 }
 
+// A character that leaves no mark where a message shows it (every space of
+// Unicode, line and paragraph separators, controls, format characters,
+// fillers drawn empty) is named by its code beside the CID, and a message
+// naming glyphs among characters names such a glyph, or one no code maps
+// to, by that label; a character that shows is named by itself.
+TEST(GlyphLabels, BlankCharactersAreNamedByCidAndCode)
+{
+    const std::vector<uint32_t> blank{0x09,   0x20,   0xA0,   0xAD,   0x115F, 0x1160, 0x1680, 0x2000, 0x2001,
+                                      0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A,
+                                      0x200B, 0x200D, 0x2028, 0x2029, 0x202F, 0x205F, 0x2060, 0x2800, 0x3000,
+                                      0x3164, 0xFEFF, 0xFFA0, 0xE0020};
+    const std::vector<uint32_t> shown{0x21, 0x41, 0xB7, 0x2212, 0x3042, 0x30FB, 0xFF01, 0x20B9F};
+    std::vector<Group> groups;
+    uint32_t glyph = 1;
+    for (const auto* codes : {&blank, &shown})
+        for (uint32_t code : *codes)
+            groups.push_back({code, code, glyph++});
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.start < b.start; });
+    CKivrelDoc doc;
+    OpenWithCmap(doc, Table({{3, 10, 0}}, {Format12(groups)}), glyph + 1);
+    doc.BuildGlyphUnicodeMap();
+    glyph = 1;
+    for (uint32_t code : blank) {
+        const QString label =
+            QStringLiteral("CID=%1(U+%2)").arg(glyph).arg(QString::number(code, 16).toUpper().rightJustified(4, u'0'));
+        EXPECT_EQ(doc.GlyphLabel(uint16_t(glyph)), label);
+        EXPECT_EQ(doc.GlyphMessageText(uint16_t(glyph)), doc.GlyphLabel(uint16_t(glyph)));
+        ++glyph;
+    }
+    for (uint32_t code : shown) {
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        EXPECT_EQ(doc.GlyphMessageText(uint16_t(glyph)), character);
+        EXPECT_EQ(doc.GlyphLabel(uint16_t(glyph)), QStringLiteral("CID=%1(%2)").arg(glyph).arg(character));
+        ++glyph;
+    }
+    EXPECT_EQ(doc.GlyphMessageText(uint16_t(glyph)), QStringLiteral("CID=%1").arg(glyph));
+}
+
 TEST(GlyphCodeList, EveryCodeOfAGlyphInOrderOfGlyphs)
 {
     CKivrelDoc doc;

@@ -212,10 +212,54 @@ TEST_F(KerningCapacityRoutes, TheClassPagesUnsavedGroupsCount)
         PasteInto(Control<QLineEdit>(&page, 1372), QStringLiteral("-20"));
         EXPECT_TRUE(RefusedPair(QStringLiteral("ヷヸ")));
         EXPECT_EQ(page.Work().Pairs(false), horizontal);
+
+        // A list of that one pair, added by an import, is asked about:
+        // answered No, nothing comes in.
+        QFile list(m_dir.filePath(QStringLiteral("one.txt")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(QByteArray::number(G(u'ヷ')) + "\t\"\"\t" + QByteArray::number(G(u'ヸ')) + "\t\"\"\t-20\r\n");
+        list.close();
+        recorder().scriptAnswers({IDNO});
+        AnswerFileDialog(d, list.fileName(), true);
+        QTest::mouseClick(Control<QPushButton>(&page, 1293), Qt::LeftButton);
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.contains(kCapacity));
+        recorder().clear();
+        EXPECT_EQ(page.Work().Pairs(false), horizontal);
         Click(d, "ok");
     });
     EXPECT_EQ(m_doc->m_kern, kernBefore);
     ASSERT_TRUE(m_doc->WriteFontFile(m_dir.filePath(QStringLiteral("saved.otf"))));
+}
+
+// The vertical pairs that fill the table are unsaved work of the
+// per-character page; a class pair added with 追加 after them, which makes
+// the first class set a subtable of its own, is refused, the page keeping
+// no pair; after OK the font saves.
+TEST_F(KerningCapacityRoutes, AClassPairAddedAfterTheOtherPagesUnsavedVerticalPairsIsRefused)
+{
+    RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        QTest::mouseClick(Control<QRadioButton>(&sheet.m_charPage, 1237), Qt::LeftButton);
+        ImportToCapacity(d, sheet);
+        ShowKerningTab(d, 1);
+        QWidget* page = &sheet.m_groupPage;
+        // A first-side group alone kerns nothing: it takes no room.
+        AddToFirstSideGroup(d, page, QStringLiteral("あ"), true);
+        EXPECT_TRUE(NothingShown());
+        AddClassPair(d, page, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-20"));
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.contains(kCapacity));
+        EXPECT_TRUE(recorder().messages()[0].text.contains(
+            QStringLiteral("左側グループ番号=1 と右側グループ番号=0 の組み合わせは追加しませんでした。")));
+        recorder().clear();
+        EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 0);
+        ASSERT_EQ(sheet.m_groupPage.Sets().size(), 1u);
+        EXPECT_TRUE(sheet.m_groupPage.Sets()[0].values.empty());
+        Click(d, "ok");
+    });
+    EXPECT_TRUE(m_doc->m_kernClasses.empty());
+    ASSERT_TRUE(m_doc->WriteFontFile(m_dir.filePath(QStringLiteral("saved.otf"))));
+    EXPECT_TRUE(NothingShown());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -97,11 +98,16 @@ inline void AnswerFileDialog(QWidget* sheet, const QString& path, bool append)
 }
 
 // Opens the group editor of the class page's first side (button 1401) and
-// adds the characters to the group it shows, then OK.
-inline void AddToFirstSideGroup(QWidget* sheet, QWidget* page, const QString& characters)
+// adds the characters to the group it shows, or, with `newGroup`, to a new
+// group (グループ追加 with the number it proposes), then OK.
+inline void AddToFirstSideGroup(QWidget* sheet, QWidget* page, const QString& characters, bool newGroup = false)
 {
     WhenModal(
-        [characters](QWidget* editor) {
+        [characters, newGroup](QWidget* editor) {
+            if (newGroup) {
+                WhenModal([](QWidget* add) { Click(add, "ok"); }, editor);
+                QTest::mouseClick(Control<QPushButton>(editor, 1412), Qt::LeftButton);
+            }
             WhenModal(
                 [characters](QWidget* add) {
                     Control<QPlainTextEdit>(add, 1417)->setPlainText(characters);
@@ -113,4 +119,22 @@ inline void AddToFirstSideGroup(QWidget* sheet, QWidget* page, const QString& ch
         },
         sheet);
     QTest::mouseClick(Control<QPushButton>(page, 1401), Qt::LeftButton);
+}
+
+// Presses the class page's 追加 (button 1395) and answers its dialog with
+// the two group numbers and the value.
+inline void AddClassPair(QWidget* sheet, QWidget* page, const QString& first, const QString& second, const QString& value)
+{
+    WhenModal(
+        [first, second, value](QWidget* dialog) {
+            auto* firstBox = Control<QComboBox>(dialog, 1410);
+            auto* secondBox = Control<QComboBox>(dialog, 1411);
+            ASSERT_TRUE(firstBox && secondBox);
+            firstBox->setCurrentIndex(firstBox->findText(first));
+            secondBox->setCurrentIndex(secondBox->findText(second));
+            PasteInto(Control<QLineEdit>(dialog, 1403), value);
+            Click(dialog, "ok");
+        },
+        sheet);
+    QTest::mouseClick(Control<QPushButton>(page, 1395), Qt::LeftButton);
 }

@@ -1,0 +1,300 @@
+// Kerning in fonts whose GPOS is full, or holds more than a save can write,
+// through the routes a user takes on the main window: the kerning sheet from
+// its menu, its boxes typed into key by key, its buttons, OK and Ctrl+S.
+
+#include "KerningSheetOnFrame.h"
+#include "sheets/CharKerningWork.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOverfullAsRead = QStringLiteral("このプログラムで保存できる格納容量を超えて入っています。");
+const QString kOverfullChanged = QStringLiteral("このフォントは保存できません。");
+const QString kCapacity = QStringLiteral("GPOSデータがフォントの格納容量をオーバーし、保存できなくなるため、");
+const QString kSaveRefused = QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。");
+
+// The one message shown holds `text`; the messages are cleared.
+::testing::AssertionResult ShownAlone(const QString& text)
+{
+    auto& recorder = MessageRecorder::instance();
+    const auto messages = recorder.messages();
+    recorder.clear();
+    if (messages.size() == 1 && messages[0].text.contains(text))
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << messages.size() << " messages";
+    for (const auto& message : messages)
+        failure << "\n  " << message.text.toStdString();
+    return failure;
+}
+
+// The value box of the first pair, the keys pressed in it as a user presses
+// them: each key is an edit of its own.
+void PressKeys(QWidget* sheet, const std::function<void(QLineEdit*)>& keys)
+{
+    auto* box = Control<QLineEdit>(sheet, 1372);
+    ASSERT_TRUE(box->isVisible());
+    box->setFocus();
+    keys(box);
+}
+
+int16_t ValueOf(const KernPairList& pairs, uint16_t first, uint16_t second)
+{
+    const int found = FindKernPair(pairs, first, second);
+    return found < 0 ? 0 : pairs[size_t(found)].value;
+}
+
+
+// The kana font holding 16,380 pairs in two halves of subtables: more than
+// the one subtable a save writes can address.
+class OverfullKerning : public KerningSheetOnFrameTest {
+protected:
+    const char* FontFixture() const override { return "kern-overfull.otf"; }
+};
+
+// Opening the sheet says what such a font allows. A value retyped key by
+// key, through the sign or an empty box that take the pair out on the way,
+// keeps its pair with the new value, horizontal and vertical; a pair the
+// font did not hold is still refused. After OK the font is changed and the
+// save refuses, as the sheet said; the sheet then says the font cannot be
+// saved as it stands.
+TEST_F(OverfullKerning, TheSheetSaysSoAndRetypedValuesKeepTheirPairs)
+{
+    const auto selectAllAndType = [](const QString& text) {
+        return [text](QLineEdit* box) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, text);
+        };
+    };
+    const auto backspacesThenType = [](int backspaces, const QString& text) {
+        return [backspaces, text](QLineEdit* box) {
+            QTest::keyClick(box, Qt::Key_End);
+            for (int i = 0; i < backspaces; ++i)
+                QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, text);
+        };
+    };
+    const struct {
+        const char* name;
+        bool vertical;
+        char16_t first;
+        char16_t second;
+        int16_t before;
+        std::function<void(QLineEdit*)> keys;
+        int16_t after;
+    } cases[] = {
+        {"-9 typed over -3", false, u'あ', u'い', -3, selectAllAndType(QStringLiteral("-9")), -9},
+        {"digits deleted, sign kept", false, u'あ', u'い', -9, backspacesThenType(1, QStringLiteral("12")), -12},
+        {"everything deleted", false, u'あ', u'う', 0, backspacesThenType(8, QStringLiteral("25")), 25},
+        {"vertical, -11 typed over -7", true, u'あ', u'い', -7, selectAllAndType(QStringLiteral("-11")), -11},
+        {"vertical, deleted to nothing", true, u'か', u'き', -5, backspacesThenType(2, QStringLiteral("-6")), -6},
+    };
+    KernPairList horizontal;
+    KernPairList vertical;
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        ASSERT_TRUE(ShownAlone(kOverfullAsRead));
+        auto* page = sheet->findChild<CCharKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            QTest::mouseClick(Control<QRadioButton>(page, c.vertical ? 1237 : 1236), Qt::LeftButton);
+            ASSERT_EQ(page->IsVertical(), c.vertical);
+            const QString text = QString(QChar(c.first)) + QChar(c.second);
+            std::vector<uint16_t> glyphs;
+            m_doc->ParseGlyphText(c.vertical, text, glyphs);
+            ASSERT_EQ(glyphs.size(), 2u);
+            const uint16_t first = glyphs[0];
+            const uint16_t second = glyphs[1];
+            TypeInto(sheet, 1385, text);
+            const int16_t before = ValueOf(page->Work().Pairs(c.vertical), first, second);
+            if (c.before != 0)
+                EXPECT_EQ(before, c.before);
+            ASSERT_NE(before, 0) << "a pair the font holds";
+            const size_t count = page->Work().Pairs(c.vertical).size();
+            PressKeys(sheet, c.keys);
+            EXPECT_TRUE(NothingShown());
+            EXPECT_EQ(ValueOf(page->Work().Pairs(c.vertical), first, second), c.after);
+            EXPECT_EQ(page->Work().Pairs(c.vertical).size(), count);
+            EXPECT_EQ(Control<QTreeWidget>(sheet, 1374)->topLevelItemCount(), int(count));
+        }
+        // A pair the font did not hold is an addition, and there is no room.
+        QTest::mouseClick(Control<QRadioButton>(page, 1236), Qt::LeftButton);
+        TypeInto(sheet, 1385, QStringLiteral("ヷヸ"));
+        ASSERT_EQ(FindKernPair(page->Work().Pairs(false), G(u'ヷ'), G(u'ヸ')), -1);
+        TypeInto(sheet, 1372, QStringLiteral("-4"));
+        EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("ヷ と ヸ のペアは追加しませんでした。")));
+        horizontal = page->Work().Pairs(false);
+        vertical = page->Work().Pairs(true);
+        Click(sheet, "ok");
+    });
+    EXPECT_EQ(FlattenPairStore(m_doc->m_kern), horizontal);
+    EXPECT_EQ(FlattenPairStore(m_doc->m_vkrn), vertical);
+    EXPECT_EQ(ValueOf(horizontal, G(u'あ'), G(u'い')), -12);
+    EXPECT_TRUE(m_doc->IsModified());
+
+    const QByteArray before = ReadWholeFile(m_doc->GetPathName());
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ShownAlone(kSaveRefused));
+    EXPECT_EQ(ReadWholeFile(m_doc->GetPathName()), before);
+
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        EXPECT_TRUE(ShownAlone(kOverfullChanged));
+        Click(sheet, "cancel");
+    });
+}
+
+// OK with nothing changed leaves the font as it was: not marked, and the
+// save writes nothing new.
+TEST_F(OverfullKerning, OkWithNothingChangedLeavesTheFontUnmarked)
+{
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        EXPECT_TRUE(ShownAlone(kOverfullAsRead));
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        Click(sheet, "ok");
+    });
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_FALSE(main().windowTitle().startsWith(u'*'));
+}
+
+// In the small Japanese font (pairs and class sets): OK without an edit, and
+// OK after values and a class pair were changed and changed back, leave the
+// font unmarked; a change kept marks it and shows in the title.
+TEST_F(KerningSheetOnFrameTest, OkMarksTheFontOnlyWhenItsKerningChanged)
+{
+    ASSERT_FALSE(m_doc->m_kernClasses.empty());
+    const auto retypeClassValue = [](QWidget* sheet, const QString& text) {
+        ShowKerningTab(sheet, 1);
+        auto* pairs = Control<QTreeWidget>(sheet, 1398);
+        ASSERT_GT(pairs->topLevelItemCount(), 0);
+        pairs->setCurrentItem(pairs->topLevelItem(0));
+        TypeInto(sheet, 1403, text);
+        ShowKerningTab(sheet, 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void(QWidget*)> edit;
+        bool changed;
+    } cases[] = {
+        {"nothing typed", [](QWidget*) {}, false},
+        {"a pair shown, its value unchanged",
+         [](QWidget* sheet) { TypeInto(sheet, 1385, QStringLiteral("AV")); }, false},
+        {"a pair added and taken out again",
+         [](QWidget* sheet) {
+             TypeInto(sheet, 1385, QStringLiteral("XZ"));
+             TypeInto(sheet, 1372, QStringLiteral("-40"));
+             TypeInto(sheet, 1372, QStringLiteral("0"));
+         },
+         false},
+        {"a class value changed and changed back",
+         [&](QWidget* sheet) {
+             ShowKerningTab(sheet, 1);
+             auto* pairs = Control<QTreeWidget>(sheet, 1398);
+             ASSERT_GT(pairs->topLevelItemCount(), 0);
+             const QString old = pairs->topLevelItem(0)->text(2);
+             retypeClassValue(sheet, QStringLiteral("-321"));
+             retypeClassValue(sheet, old);
+         },
+         false},
+        {"a pair added", [](QWidget* sheet) {
+             TypeInto(sheet, 1385, QStringLiteral("XZ"));
+             TypeInto(sheet, 1372, QStringLiteral("-40"));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GposStoreSnapshot before = m_doc->CurrentGposStores();
+        ASSERT_FALSE(m_doc->IsModified());
+        RunKerningSheetFromMenu([&](QWidget* sheet) {
+            c.edit(sheet);
+            Click(sheet, "ok");
+        });
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(m_doc->IsModified(), c.changed);
+        EXPECT_EQ(main().windowTitle().startsWith(u'*'), c.changed);
+        EXPECT_EQ(m_doc->CurrentGposStores() == before, !c.changed);
+    }
+}
+
+// The font keeps 4,096 lookups that a save can keep only while its stores
+// stay as read. A class pair added with 追加, horizontal or vertical, is
+// refused with the reason and the page keeps its pairs; after OK the font
+// is not marked and saves nothing new.
+class ManyLookupsKerning : public KerningSheetOnFrameTest {
+protected:
+    const char* FontFixture() const override { return "keep-many-lookups.otf"; }
+};
+
+TEST_F(ManyLookupsKerning, AClassPairAddedIsRefusedAndTheFontStaysUnchanged)
+{
+    const GposStoreSnapshot before = m_doc->CurrentGposStores();
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        ASSERT_TRUE(ShownAlone(kOverfullAsRead));
+        ShowKerningTab(sheet, 1);
+        auto* page = sheet->findChild<CGroupKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        for (const bool vertical : {false, true}) {
+            SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+            QTest::mouseClick(Control<QRadioButton>(page, vertical ? 1237 : 1236), Qt::LeftButton);
+            // A first-side group of あ and か: kerning nothing yet, it is no change.
+            AddToFirstSideGroup(sheet, page, QStringLiteral("あか"), true);
+            EXPECT_TRUE(NothingShown());
+            AddClassPair(sheet, page, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
+            EXPECT_TRUE(ShownAlone(kCapacity + (vertical ? QStringLiteral("上側グループ番号=1 と下側グループ番号=0 の組み合わせは追加しませんでした。")
+                                                         : QStringLiteral("左側グループ番号=1 と右側グループ番号=0 の組み合わせは追加しませんでした。"))));
+            EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 0);
+            ASSERT_FALSE(page->Sets().empty());
+            EXPECT_TRUE(page->Sets()[0].values.empty());
+        }
+        Click(sheet, "ok");
+    });
+    EXPECT_EQ(m_doc->CurrentGposStores(), before);
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_FALSE(main().windowTitle().startsWith(u'*'));
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+// A refused pair is named by what the user can read: a glyph whose
+// character leaves no mark (a space, an ideographic space, a no-break
+// space) or that no code maps to by its CID; a glyph with a visible
+// character by that character, even where it draws no outline.
+TEST_F(KerningSheetOnFrameTest, ARefusedPairNamesBlankGlyphsByTheirCid)
+{
+    // The font's pairs fill what a save can store.
+    StorePairList(PairsUpToCapacity(*m_doc, m_doc->CurrentGposStores(), 200), m_doc->m_kern);
+    uint16_t unmapped = 1000;
+    while (unmapped < m_doc->m_maxp.numGlyphs && m_doc->GlyphToUnicode(unmapped) != 0)
+        ++unmapped;
+    ASSERT_LT(unmapped, m_doc->m_maxp.numGlyphs);
+    const struct {
+        QString typed;
+        QString named;
+    } cases[] = {
+        {QStringLiteral("あ "), QStringLiteral("あ と CID=1(U+0020)")},
+        {QStringLiteral("\u3000あ"), QStringLiteral("CID=633(U+3000) と あ")},
+        {QStringLiteral("\u00A0\u3000"), QStringLiteral("CID=%1(U+%2) と CID=633(U+3000)")
+                                             .arg(G(u'\u00A0'))
+                                             .arg(QString::number(m_doc->GlyphToUnicode(G(u'\u00A0')), 16).toUpper().rightJustified(4, u'0'))},
+        {QStringLiteral("@%1;あ").arg(unmapped), QStringLiteral("CID=%1 と あ").arg(unmapped)},
+    };
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            TypeInto(sheet, 1385, c.typed);
+            ASSERT_TRUE(Control<QLineEdit>(sheet, 1372)->isVisible());
+            TypeInto(sheet, 1372, QStringLiteral("-5"));
+            EXPECT_TRUE(ShownAlone(kCapacity + c.named + QStringLiteral(" のペアは追加しませんでした。")));
+        }
+        Click(sheet, "cancel");
+    });
+}
+
+} // namespace
