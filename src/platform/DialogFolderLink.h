@@ -55,11 +55,20 @@ private:
     bool Relink(const QString& folder, const QString& name);
 
     QByteArray m_privateFolder; // the stand-in for the parent
+    // The same as the dialog reaches it: through this copy's descriptor of
+    // the temporary folder where that folder is named in bytes.
+    QByteArray m_dialogPrivateFolder;
+    int m_temporaryFd = -1;
     QString m_link;             // "<private folder>/<shown name>"
     QString m_folder;           // the real folder, its bytes kept
     bool m_needed = false;
     int m_failure = 0;
 };
+
+// The temporary folder the private folders are made in, as TMPDIR names it
+// (/tmp when it names none), links resolved, its bytes kept: a name that is
+// not UTF-8 is a folder all the same. Empty when it is not there.
+QString DialogTemporaryFolder();
 
 // At start-up, for the private folder of a copy that is no longer running:
 // removes it with the links it holds, while it still looks like one (a

@@ -1,6 +1,7 @@
 #include "platform/KvMirrorFile.h"
 
 #include "platform/FileNameBytes.h"
+#include "platform/LeftoverRemoval.h"
 #include "platform/SaveTemporaryNames.h"
 #include "platform/UnfinishedSaves.h"
 
@@ -39,8 +40,10 @@ mode_t defaultMode()
 }
 
 // Creates ".<target name>.XXXXXX" beside the target, exclusively, readable
-// by the user only, as mkostemp would; the name is listed as an unfinished
-// save before the file exists, so that no moment leaves it unlisted. A
+// by the user only, as mkostemp would, and lists it as an unfinished save
+// with the device and inode it was made as, before its first byte is
+// written: the next start removes a leftover only while it is still that
+// file, so a user's file given such a name is never taken for one. A
 // target name too long to take the eight bytes more is cut short in the
 // temporary name (SaveTemporaryNames.h), by the folder's name limit.
 // Returns the descriptor, or -1 with errno set.
@@ -57,16 +60,13 @@ int createListedMirror(const QString& folder, const QString& targetName, long na
         QString name = stem;
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
-        NoteUnfinishedSave(name, folder + u'/' + targetName);
         const int fd = ::open(FileNameToBytes(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        const int failure = errno;
         if (fd >= 0) {
+            NoteUnfinishedSave(name, folder + u'/' + targetName, IdentityOfOpenFile(fd));
             mirror = name;
             return fd;
         }
-        ForgetUnfinishedSave(name);
-        errno = failure;
-        if (failure != EEXIST)
+        if (errno != EEXIST)
             return -1;
     }
     errno = EEXIST;
