@@ -447,8 +447,8 @@ TEST_P(BytesFolderRoute, SaveAsWithAnUnusableTemporaryFolderSaysWhyAndSavesNothi
     ASSERT_TRUE(WriteBytesPath(base + "/a-file", "x"));
     const QByteArray readOnly = FolderNoFolderCanBeMadeIn(base + "/read-only");
     ASSERT_FALSE(readOnly.isEmpty());
-    // 一時, in code page 932 bytes.
-    const QByteArray bytesFile = base + "/\x88\xEA\x8E\x9E";
+    // 作業, in code page 932 bytes.
+    const QByteArray bytesFile = base + "/\x8D\xEC\x8B\xC6";
     ASSERT_TRUE(WriteBytesPath(bytesFile, "x"));
     const struct {
         const char* what;
@@ -458,7 +458,7 @@ TEST_P(BytesFolderRoute, SaveAsWithAnUnusableTemporaryFolderSaysWhyAndSavesNothi
         {"a folder that is not there", base + "/missing"},
         {"a folder no folder can be made in", readOnly},
         {"a file", base + "/a-file", QStringLiteral("「%1/a-file」").arg(m_dir.path())},
-        {"a file named in bytes", bytesFile, QStringLiteral("「%1/一時」").arg(m_dir.path())},
+        {"a file named in bytes", bytesFile, QStringLiteral("「%1/作業」").arg(m_dir.path())},
     };
     const QStringList inCurrentFolder = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
     const QStringList inRoot = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden);
@@ -518,14 +518,14 @@ TEST_P(BytesFolderRoute, SaveAsToANameTooLongForTheFolderSaysSo)
     EXPECT_EQ(EntriesOf(m_folder), std::vector<QByteArray>{QByteArray("kana.otf")});
 }
 
-// The temporary folder itself named in code page 932 bytes (TMPDIR 一時,
+// The temporary folder itself named in code page 932 bytes (TMPDIR 作業,
 // as a folder copied from an old Windows disk): 名前を付けて保存 from the
 // font's folder makes its link there all the same, starts in that folder
 // and saves there; the way in goes with the dialog, and nothing is said.
 TEST_P(BytesFolderRoute, SaveAsThroughATemporaryFolderNamedInBytesSavesThere)
 {
     ASSERT_NO_FATAL_FAILURE(openAndEmptyTheGlyph());
-    const QByteArray temporary = QFile::encodeName(m_dir.path()) + "/\x88\xEA\x8E\x9E";
+    const QByteArray temporary = QFile::encodeName(m_dir.path()) + "/\x8D\xEC\x8B\xC6";
     ASSERT_EQ(::mkdir(temporary.constData(), 0700), 0);
     const auto removeTemporary = qScopeGuard([&] { RemoveBytesTree(temporary); });
     const ScopedEnvironment temporaryFolder("TMPDIR", temporary);
