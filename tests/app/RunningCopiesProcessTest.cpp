@@ -1123,10 +1123,10 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         // after another the device and inode of the new file.
         struct stat leftStatus {};
         ASSERT_EQ(::lstat((folder + '/' + left.front()).constData(), &leftStatus), 0);
-        EXPECT_EQ(ReadWholeFile(lists + QString::number(pid)),
-                  folder + '/' + left.front() + '\0' + folder + "/Large.otf\0"
+        EXPECT_EQ(ReadWholeFile(lists + QString::number(pid)).toHex(' ').toStdString(),
+                  (folder + '/' + left.front() + '\0' + folder + "/Large.otf" + '\0'
                       + QByteArray::number(quint64(leftStatus.st_dev)) + ':'
-                      + QByteArray::number(quint64(leftStatus.st_ino)) + '\n');
+                      + QByteArray::number(quint64(leftStatus.st_ino)) + '\n').toHex(' ').toStdString());
 
         KivrelProcess next({});
         ASSERT_TRUE(next.started());
