@@ -224,8 +224,13 @@ protected:
         EXPECT_TRUE(file.Open(target, kCreateForSave));
         const QByteArray list = ListText(QCoreApplication::applicationPid());
         const QByteArray mirror = FileNameToBytes(file.GetMirrorName());
+        file.Write("part", 4);
+        file.Flush();
+        // The very file the save made stays under its name, as a kill leaves it.
+        const QByteArray kept = mirror + "-kept";
+        EXPECT_EQ(::link(mirror.constData(), kept.constData()), 0);
         file.Abort();
-        EXPECT_TRUE(WriteBytesPath(mirror, "part"));
+        EXPECT_EQ(::rename(kept.constData(), mirror.constData()), 0);
         m_ownLeftovers << FileNameFromBytes(mirror);
         return list;
     }
