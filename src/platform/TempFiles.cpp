@@ -91,7 +91,12 @@ void RemoveOwnTempFontFolderIfEmpty()
 
 void MakeTempFontPath(QString& path)
 {
+    path.clear();
     const QString folder = OwnTempFontFolder();
+    // The program's folders are its own: a link put in place of one would
+    // take the font, and the rights set below, to the folder it leads to.
+    if (QFileInfo(TempFontFolder()).isSymLink() || QFileInfo(folder).isSymLink())
+        return;
     QDir().mkpath(folder);
     for (const QString& level : {TempFontFolder(), folder})
         QFile::setPermissions(level, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

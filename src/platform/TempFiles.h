@@ -18,7 +18,8 @@ void GetTemplateFontPath(int fontKind, int supplement, bool monospaced, QString&
 void GetTempFilePath(QString& path);
 
 // Creates a new empty private file "Temp….otf" in this copy's folder of
-// temporarily installed fonts and returns its path; empty on failure.
+// temporarily installed fonts and returns its path; empty on failure, and
+// where that folder, or the folder of all copies, is a symbolic link.
 void MakeTempFontPath(QString& path);
 // The folder of temporarily installed fonts: a folder of its own below the
 // user's font folder, which the font configuration scans. Each running copy

@@ -89,6 +89,32 @@ TEST(TempFiles, TempFontPathNeverReusesAFileOrFollowsALink)
     QFile::remove(first);
 }
 
+// A link put in place of this copy's font folder, or of the folder of all
+// copies, leads no font and no change of rights to the folder it points to:
+// no path is given.
+TEST(TempFiles, TempFontPathRefusesALinkedFolder)
+{
+    QTemporaryDir elsewhere;
+    const QString root = TempFontFolder();
+    for (const QString& linked : {OwnTempFontFolder(), root}) {
+        SCOPED_TRACE(linked.toStdString());
+        QDir().mkpath(QFileInfo(linked).absolutePath());
+        ASSERT_TRUE(QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                                | QFile::ExeOther));
+        const QFile::Permissions before = QFileInfo(elsewhere.path()).permissions();
+        QDir().rmdir(linked); // the folder of all copies, left empty by the case before
+        ASSERT_TRUE(QFile::link(elsewhere.path(), linked));
+        QString path = QStringLiteral("unchanged");
+        MakeTempFontPath(path);
+        EXPECT_TRUE(path.isEmpty()) << path.toStdString();
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        EXPECT_EQ(QFileInfo(elsewhere.path()).permissions(), before);
+        QFile::remove(linked);
+    }
+    QDir(root).removeRecursively();
+}
+
 // A copy that crashed or was killed left its temporary fonts installed for
 // every program; the next copy removes them, and only theirs.
 TEST(TempFiles, OrphanTemporaryFontsAreRemovedAndLiveCopiesKeepTheirs)
