@@ -110,6 +110,7 @@ DialogFolderLink::DialogFolderLink(const QString& path)
     // folder so named is given to the dialog through this copy's own
     // descriptor of it, a path of the process's open files.
     if (FileNameHoldsBytes(temporary)) {
+        m_temporaryFolder = temporary;
         m_temporaryFd = ::open(temporaryFolder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         m_dialogPrivateFolder = "/proc/self/fd/" + QByteArray::number(m_temporaryFd) + '/'
             + m_privateFolder.mid(temporaryFolder.size() + 1);
@@ -201,8 +202,14 @@ QString DialogFolderLink::RealPath(const QString& answered) const
     const QString privateFolder = QFile::decodeName(m_dialogPrivateFolder);
     if (answered == privateFolder)
         return parentOf(m_folder);
-    if (!answered.startsWith(privateFolder + u'/'))
+    if (!answered.startsWith(privateFolder + u'/')) {
+        // The temporary folder as the dialog reaches it names nothing once
+        // the dialog is gone.
+        const QString handle = privateFolder.left(privateFolder.lastIndexOf(u'/'));
+        if (m_temporaryFd >= 0 && (answered == handle || answered.startsWith(handle + u'/')))
+            return m_temporaryFolder + answered.mid(handle.size());
         return answered;
+    }
     if (answered == m_link || answered.startsWith(m_link + u'/'))
         return m_folder + answered.mid(m_link.size());
     const QString parent = parentOf(m_folder);
