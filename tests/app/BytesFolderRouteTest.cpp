@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QToolButton>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -522,6 +523,7 @@ TEST_P(BytesFolderRoute, SaveAsToANameTooLongForTheFolderSaysSo)
 // as a folder copied from an old Windows disk): 名前を付けて保存 from the
 // font's folder makes its link there all the same, starts in that folder
 // and saves there; the way in goes with the dialog, and nothing is said.
+// The dialog names the temporary folder as the program shows it.
 TEST_P(BytesFolderRoute, SaveAsThroughATemporaryFolderNamedInBytesSavesThere)
 {
     ASSERT_NO_FATAL_FAILURE(openAndEmptyTheGlyph());
@@ -530,11 +532,16 @@ TEST_P(BytesFolderRoute, SaveAsThroughATemporaryFolderNamedInBytesSavesThere)
     const auto removeTemporary = qScopeGuard([&] { RemoveBytesTree(temporary); });
     const ScopedEnvironment temporaryFolder("TMPDIR", temporary);
     QByteArray startFolder;
+    QStringList shown; // the texts of the "look in" box and its places
     std::vector<QByteArray> madeInTemporary;
     SaveDialogOutcome outcome;
     WhenModal([&](QWidget* modal) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             startFolder = FileNameToBytes(CanonicalFileName(dialog->directory().absolutePath()));
+            settle();
+            if (auto* address = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo")))
+                shown = AddressTexts(*dialog, *address);
+        }
         madeInTemporary = EntriesOf(temporary);
         outcome = SaveUnderTypedName(modal, QStringLiteral("copy.otf"));
     });
@@ -543,6 +550,11 @@ TEST_P(BytesFolderRoute, SaveAsThroughATemporaryFolderNamedInBytesSavesThere)
     EXPECT_TRUE(NothingShown());
     EXPECT_TRUE(outcome.dialogClosed);
     EXPECT_EQ(startFolder.toHex(), FileNameToBytes(CanonicalFileName(FileNameFromBytes(m_folder))).toHex());
+    // The temporary folder is named as the program shows it, never by the
+    // way the dialog reaches it.
+    EXPECT_TRUE(shown.contains(m_dir.path() + QStringLiteral("/作業"))) << shown.join(u'|').toStdString();
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("^/proc/self/fd/[0-9]")))) << text.toStdString();
     ASSERT_EQ(madeInTemporary.size(), 1u) << "no private folder in the temporary folder";
     EXPECT_TRUE(madeInTemporary.front().startsWith("kivrel-"));
     EXPECT_EQ(FileNameToBytes(fontDocument()->GetPathName()), m_folder + "/copy.otf");
