@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +52,7 @@ QString parentOf(const QString& folder)
 QString dialogLinkNameOf(const QString& folder)
 {
     const QString wholeName = FileNameForDisplay(folder.mid(folder.lastIndexOf(u'/') + 1));
-    const QString shownName = FileNameCutToBytes(wholeName, FolderNameLimit(QDir::tempPath()));
+    const QString shownName = FileNameCutToBytes(wholeName, FolderNameLimit(DialogTemporaryFolder()));
     if (shownName.isEmpty() || shownName.contains(u'/') || shownName == u"." || shownName == u"..")
         return {};
     return shownName;
@@ -82,13 +84,12 @@ DialogFolderLink::DialogFolderLink(const QString& path)
     if (folder.isEmpty() || !FileNameHoldsBytes(folder))
         return;
     m_needed = true;
-    // Qt names no temporary folder when TMPDIR names one that is not
-    // there: the private folder would be made in the root folder.
-    const QByteArray temporaryFolder = QFile::encodeName(QDir::tempPath());
-    if (temporaryFolder.isEmpty()) {
+    const QString temporary = DialogTemporaryFolder();
+    if (temporary.isEmpty()) {
         m_failure = ENOENT;
         return;
     }
+    const QByteArray temporaryFolder = FileNameToBytes(temporary);
     const QString name = dialogLinkNameOf(folder);
     if (name.isEmpty()) {
         m_failure = EINVAL;
@@ -101,14 +102,28 @@ DialogFolderLink::DialogFolderLink(const QString& path)
         return;
     }
     m_privateFolder = privateFolder;
+    m_dialogPrivateFolder = privateFolder;
     // Listed before the link is made: a copy killed from here on leaves
     // nothing the next start does not know of.
     NoteUnfinishedSave(FileNameFromBytes(m_privateFolder));
-    if (!Relink(folder, name)) {
-        m_failure = errno;
+    // Qt reaches no path named in bytes that are not UTF-8: a temporary
+    // folder so named is given to the dialog through this copy's own
+    // descriptor of it, a path of the process's open files.
+    if (FileNameHoldsBytes(temporary)) {
+        m_temporaryFolder = temporary;
+        m_temporaryFd = ::open(temporaryFolder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_dialogPrivateFolder = "/proc/self/fd/" + QByteArray::number(m_temporaryFd) + '/'
+            + m_privateFolder.mid(temporaryFolder.size() + 1);
+    }
+    errno = 0;
+    if (!isFolder(QFile::decodeName(m_dialogPrivateFolder)) || !Relink(folder, name)) {
+        m_failure = errno != 0 ? errno : ENOENT;
+        if (m_temporaryFd >= 0)
+            ::close(std::exchange(m_temporaryFd, -1));
         ::rmdir(m_privateFolder.constData());
         ForgetUnfinishedSave(FileNameFromBytes(m_privateFolder));
         m_privateFolder.clear();
+        m_dialogPrivateFolder.clear();
     }
 }
 
@@ -120,6 +135,8 @@ DialogFolderLink::~DialogFolderLink()
         ::unlink(QFile::encodeName(m_link).constData());
     ::rmdir(m_privateFolder.constData());
     ForgetUnfinishedSave(FileNameFromBytes(m_privateFolder));
+    if (m_temporaryFd >= 0)
+        ::close(m_temporaryFd);
 }
 
 bool DialogFolderLink::Relink(const QString& folder, const QString& name)
@@ -130,7 +147,7 @@ bool DialogFolderLink::Relink(const QString& folder, const QString& name)
     // one stays where the new one cannot be made, and a folder shown as its
     // parent is (both 書体) takes the name over.
     const QByteArray aside = m_privateFolder + "/.new";
-    const QByteArray link = m_privateFolder + '/' + name.toUtf8();
+    const QByteArray link = m_dialogPrivateFolder + '/' + name.toUtf8();
     ::unlink(aside.constData());
     if (::symlink(FileNameToBytes(folder).constData(), aside.constData()) != 0)
         return false;
@@ -148,7 +165,7 @@ bool DialogFolderLink::Relink(const QString& folder, const QString& name)
 
 bool DialogFolderLink::IsPrivateFolder(const QString& dialogPath) const
 {
-    return IsMade() && withoutFinalSlashes(QDir::cleanPath(dialogPath)) == QFile::decodeName(m_privateFolder);
+    return IsMade() && withoutFinalSlashes(QDir::cleanPath(dialogPath)) == QFile::decodeName(m_dialogPrivateFolder);
 }
 
 bool DialogFolderLink::IsThroughLink(const QString& dialogPath) const
@@ -182,15 +199,30 @@ QString DialogFolderLink::RealPath(const QString& answered) const
 {
     if (!IsMade())
         return answered;
-    const QString privateFolder = QFile::decodeName(m_privateFolder);
+    const QString privateFolder = QFile::decodeName(m_dialogPrivateFolder);
     if (answered == privateFolder)
         return parentOf(m_folder);
-    if (!answered.startsWith(privateFolder + u'/'))
+    if (!answered.startsWith(privateFolder + u'/')) {
+        // The temporary folder as the dialog reaches it names nothing once
+        // the dialog is gone.
+        const QString handle = privateFolder.left(privateFolder.lastIndexOf(u'/'));
+        if (m_temporaryFd >= 0 && (answered == handle || answered.startsWith(handle + u'/')))
+            return m_temporaryFolder + answered.mid(handle.size());
         return answered;
+    }
     if (answered == m_link || answered.startsWith(m_link + u'/'))
         return m_folder + answered.mid(m_link.size());
     const QString parent = parentOf(m_folder);
     return (parent.endsWith(u'/') ? parent : parent + u'/') + answered.mid(privateFolder.size() + 1);
+}
+
+QString DialogTemporaryFolder()
+{
+    // As Qt finds it, but by its bytes.
+    QByteArray named = qgetenv("TMPDIR");
+    if (named.isEmpty())
+        named = "/tmp";
+    return CanonicalFileName(FileNameFromBytes(named));
 }
 
 bool RemoveLeftDialogFolder(const QString& path)
@@ -198,7 +230,7 @@ bool RemoveLeftDialogFolder(const QString& path)
     // Only a folder made as the constructor makes them: directly in the
     // temporary folder, by the name it gives; the list naming it may say
     // anything else.
-    const QByteArray temporaryFolder = QFile::encodeName(QDir::tempPath());
+    const QByteArray temporaryFolder = FileNameToBytes(DialogTemporaryFolder());
     const QByteArray folder = FileNameToBytes(path);
     const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
     if (temporaryFolder.isEmpty() || folder != temporaryFolder + '/' + name || !isPrivateFolderName(name))

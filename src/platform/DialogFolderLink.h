@@ -34,7 +34,8 @@ public:
     // `path` shown readably when there is no link.
     QString PathForDialog(const QString& path) const;
     // A path the dialog answered: one below the private folder is taken
-    // back below the real parent (through the link, into the folder itself);
+    // back below the real parent (through the link, into the folder itself),
+    // one in the temporary folder as the dialog reaches it into that folder;
     // any other comes back as given.
     QString RealPath(const QString& answered) const;
     // Whether the dialog lists the private folder itself, which stands for
@@ -55,11 +56,21 @@ private:
     bool Relink(const QString& folder, const QString& name);
 
     QByteArray m_privateFolder; // the stand-in for the parent
+    // The same as the dialog reaches it: through this copy's descriptor of
+    // the temporary folder where that folder is named in bytes.
+    QByteArray m_dialogPrivateFolder;
+    QString m_temporaryFolder; // that folder's real path, where so named
+    int m_temporaryFd = -1;
     QString m_link;             // "<private folder>/<shown name>"
     QString m_folder;           // the real folder, its bytes kept
     bool m_needed = false;
     int m_failure = 0;
 };
+
+// The temporary folder the private folders are made in, as TMPDIR names it
+// (/tmp when it names none), links resolved, its bytes kept: a name that is
+// not UTF-8 is a folder all the same. Empty when it is not there.
+QString DialogTemporaryFolder();
 
 // At start-up, for the private folder of a copy that is no longer running:
 // removes it with the links it holds, while it still looks like one (a

@@ -83,7 +83,7 @@ protected:
 void ShowFolderCannotBeShown(const QString& initialPath, int cause)
 {
     const QString folder = QFileInfo(initialPath).absolutePath();
-    const QString temporaryFolder = QDir::tempPath();
+    const QString temporaryFolder = DialogTemporaryFolder();
     QString causeText;
     if (temporaryFolder.isEmpty())
         causeText = QStringLiteral("一時フォルダー (環境変数 TMPDIR「%1」) がない")
@@ -95,7 +95,7 @@ void ShowFolderCannotBeShown(const QString& initialPath, int cause)
                                 "そのリンクを作れませんでした。\n原因：%3\n"
                                 "書き込める一時フォルダーを環境変数 TMPDIR に指定して、起動し直してください。")
                      .arg(FileNameForDisplay(folder),
-                          temporaryFolder.isEmpty() ? QString() : QStringLiteral("「%1」").arg(temporaryFolder),
+                          temporaryFolder.isEmpty() ? QString() : QStringLiteral("「%1」").arg(FileNameForDisplay(temporaryFolder)),
                           causeText),
                  MB_OK | MB_ICONERROR);
 }

@@ -1,6 +1,7 @@
 #include "platform/KvMirrorFile.h"
 
 #include "platform/FileNameBytes.h"
+#include "platform/LeftoverRemoval.h"
 #include "platform/SaveTemporaryNames.h"
 #include "platform/UnfinishedSaves.h"
 
@@ -38,35 +39,63 @@ mode_t defaultMode()
     return 0666 & ~mask;
 }
 
-// Creates ".<target name>.XXXXXX" beside the target, exclusively, readable
-// by the user only, as mkostemp would; the name is listed as an unfinished
-// save before the file exists, so that no moment leaves it unlisted. A
-// target name too long to take the eight bytes more is cut short in the
-// temporary name (SaveTemporaryNames.h), by the folder's name limit.
-// Returns the descriptor, or -1 with errno set.
-int createListedMirror(const QString& folder, const QString& targetName, long nameLimit, QString& mirror)
+// ".<target name>.XXXXXX" with six new letters or digits.
+QString newMirrorName(const QString& stem)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = stem;
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
+    return name;
+}
+
+// Creates ".<target name>.XXXXXX" beside the target, exclusively, readable
+// by the user only, and lists it as an unfinished save with the device and
+// inode it was made as before its first byte is written: the next start
+// removes a leftover only while it is still that file, so a user's file
+// given such a name is never taken for one. Where the folder's file system
+// can, the file is made without a name, listed, and only then given its
+// name, so that no moment leaves a named file unlisted; elsewhere it is
+// listed right after it is made. A target name too long to take the eight
+// bytes more is cut short in the temporary name (SaveTemporaryNames.h), by
+// the folder's name limit. Returns the descriptor, or -1 with errno set.
+int createListedMirror(const QString& folder, const QString& targetName, long nameLimit, QString& mirror)
+{
     const std::optional<QString> shortened = SaveTemporaryStem(targetName, nameLimit);
     if (!shortened) {
         errno = ENAMETOOLONG;
         return -1;
     }
     const QString stem = folder + u'/' + *shortened;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = stem;
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
-        NoteUnfinishedSave(name, folder + u'/' + targetName);
+    const QString target = folder + u'/' + targetName;
+    constexpr int kAttempts = 100;
+    const int unnamed = ::open(FileNameToBytes(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        const QByteArray handle = "/proc/self/fd/" + QByteArray::number(unnamed);
+        const std::optional<FileIdentity> identity = IdentityOfOpenFile(unnamed);
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            const QString name = newMirrorName(stem);
+            NoteUnfinishedSave(name, target, identity);
+            if (::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, FileNameToBytes(name).constData(), AT_SYMLINK_FOLLOW) == 0) {
+                mirror = name;
+                return unnamed;
+            }
+            const int failure = errno;
+            ForgetUnfinishedSave(name);
+            if (failure != EEXIST)
+                break; // no way to name it here: made the other way
+        }
+        ::close(unnamed);
+    }
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const QString name = newMirrorName(stem);
         const int fd = ::open(FileNameToBytes(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        const int failure = errno;
         if (fd >= 0) {
+            NoteUnfinishedSave(name, target, IdentityOfOpenFile(fd));
             mirror = name;
             return fd;
         }
-        ForgetUnfinishedSave(name);
-        errno = failure;
-        if (failure != EEXIST)
+        if (errno != EEXIST)
             return -1;
     }
     errno = EEXIST;

@@ -1,22 +1,53 @@
 #pragma once
 // Removal of what a killed copy left behind, by a start that finds it named
-// in a list (UnfinishedSaves.h). A list can be changed by hand, by another
-// program or by damage, so nothing here trusts a name between two steps:
-// the folders of a path are opened one by one without following a link, the
-// leftover is checked through the folder's descriptor and removed through
-// that same descriptor, so that a folder swapped for a link at any moment
-// leads the removal nowhere else.
+// in a list (UnfinishedSaves.h) or in the program's own folder of temporary
+// fonts (TempFiles.h). A list can be changed by hand, by another program or
+// by damage, and a folder can hold a link put there by anyone, so nothing
+// here trusts a name between two steps: the folders of a path are walked
+// one by one without following a link (walking needs only the right to pass
+// through a folder, not to list it), the leftover is checked through the
+// folder's descriptor and removed through that same descriptor, so that a
+// folder swapped for a link at any moment leads the removal nowhere else.
 
 #include <QByteArray>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
-// The folder of that absolute path, opened part by part, none of them a
-// symbolic link, "." or ".."; -1 when it cannot be so opened.
+// What tells a file the program made from any other file given its name
+// later: the device and the inode it was made as.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the open file; nothing when it cannot be asked.
+std::optional<FileIdentity> IdentityOfOpenFile(int fd);
+// "<device>:<inode>" in decimal, and back; nothing for any other text.
+QByteArray IdentityText(const FileIdentity& identity);
+std::optional<FileIdentity> IdentityFromText(const QByteArray& text);
+
+// The folder of that absolute path, walked part by part, none of them a
+// symbolic link, "." or ".."; -1 when it cannot be so reached. The
+// descriptor serves only as the folder of the calls below.
 int OpenFolderWithoutLinks(const QByteArray& folder);
 
-// Removes `name` from the open folder when it is a regular file of this user.
-bool RemoveOwnFileAt(int folderFd, const QByteArray& name);
+// Opens `name` in the open folder when it is a folder of this user, not a
+// link, for listing; -1 otherwise.
+int OpenOwnFolderAt(int folderFd, const QByteArray& name);
+// The names the open folder holds (without "." and ".."); empty when it
+// cannot be listed.
+std::vector<QByteArray> EntryNamesAt(int folderFd);
+
+// Removes `name` from the open folder when it is a regular file of this
+// user; when an identity is given, only while the file is still the one
+// made under it.
+bool RemoveOwnFileAt(int folderFd, const QByteArray& name, const std::optional<FileIdentity>& identity = {});
+
+// Removes `name` from the open folder while that name is still the emptied
+// folder `emptiedFd` is open on: a folder put in its place is left alone.
+bool RemoveEmptiedFolderAt(int folderFd, const QByteArray& name, int emptiedFd);
 
 // Removes `name` from the open folder when it is a folder of this user that
 // holds nothing but symbolic links: the links go, never what they lead to.

@@ -2,10 +2,13 @@
 
 #include "platform/AppFolders.h"
 #include "platform/AppLog.h"
+#include "platform/FileNameBytes.h"
+#include "platform/LeftoverRemoval.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -15,6 +18,14 @@
 namespace {
 
 const QString kCopyFolderPrefix = QStringLiteral("copy-");
+// The file fontconfig may leave in a font folder it scanned, to know it again.
+const QByteArray kFontFolderMark = QByteArrayLiteral(".uuid");
+
+// "Temp….otf", as the program names a temporarily installed font.
+bool isTemporaryFontName(const QByteArray& name)
+{
+    return name.size() > 8 && name.startsWith("Temp") && name.endsWith(".otf");
+}
 
 // Creates "<folder>/<prefix>XXXXXX<suffix>" exclusively with mode 0600;
 // returns the path, empty on failure.
@@ -80,7 +91,12 @@ void RemoveOwnTempFontFolderIfEmpty()
 
 void MakeTempFontPath(QString& path)
 {
+    path.clear();
     const QString folder = OwnTempFontFolder();
+    // The program's folders are its own: a link put in place of one would
+    // take the font, and the rights set below, to the folder it leads to.
+    if (QFileInfo(TempFontFolder()).isSymLink() || QFileInfo(folder).isSymLink())
+        return;
     QDir().mkpath(folder);
     for (const QString& level : {TempFontFolder(), folder})
         QFile::setPermissions(level, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -89,22 +105,41 @@ void MakeTempFontPath(QString& path)
 
 bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRunning)
 {
-    QDir folder(TempFontFolder());
-    if (!folder.exists())
+    // The user's font folder as the user's own links lead to it; the
+    // program's folder in it and each copy's folder below are entered
+    // without a link and emptied through their descriptors, of the fonts
+    // the program made there and nothing else. A link named as a copy's
+    // folder leads nowhere.
+    const QString fonts = CanonicalFileName(QFileInfo(TempFontFolder()).absolutePath());
+    const int fontsFd = fonts.isEmpty() ? -1 : OpenFolderWithoutLinks(FileNameToBytes(fonts));
+    const int programFd = OpenOwnFolderAt(fontsFd, QFile::encodeName(QFileInfo(TempFontFolder()).fileName()));
+    if (fontsFd >= 0)
+        ::close(fontsFd);
+    if (programFd < 0)
         return false;
     bool removed = false;
-    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const QByteArray copyPrefix = kCopyFolderPrefix.toLatin1();
+    for (const QByteArray& name : EntryNamesAt(programFd)) {
         bool isNumber = false;
-        const qint64 pid = name.startsWith(kCopyFolderPrefix) ? name.mid(kCopyFolderPrefix.size()).toLongLong(&isNumber) : 0;
+        const qint64 pid = name.startsWith(copyPrefix) ? name.mid(copyPrefix.size()).toLongLong(&isNumber) : 0;
         if (!isNumber || livePids.contains(pid))
             continue;
-        removed = QDir(folder.filePath(name)).removeRecursively() || removed;
+        const int copyFd = OpenOwnFolderAt(programFd, name);
+        if (copyFd < 0)
+            continue;
+        for (const QByteArray& entry : EntryNamesAt(copyFd))
+            if (isTemporaryFontName(entry) || entry == kFontFolderMark)
+                removed = RemoveOwnFileAt(copyFd, entry) || removed;
+        removed = RemoveEmptiedFolderAt(programFd, name, copyFd) || removed;
+        ::close(copyFd);
     }
     // Fonts from before the per-copy folders name no owner: only a copy that
     // runs alone can be sure they are orphans.
     if (!otherCopyRunning) {
-        for (const QString& name : folder.entryList({QStringLiteral("Temp*.otf")}, QDir::Files | QDir::System))
-            removed = folder.remove(name) || removed;
+        for (const QByteArray& name : EntryNamesAt(programFd))
+            if (isTemporaryFontName(name))
+                removed = RemoveOwnFileAt(programFd, name) || removed;
     }
+    ::close(programFd);
     return removed;
 }

@@ -18,7 +18,8 @@ void GetTemplateFontPath(int fontKind, int supplement, bool monospaced, QString&
 void GetTempFilePath(QString& path);
 
 // Creates a new empty private file "Temp….otf" in this copy's folder of
-// temporarily installed fonts and returns its path; empty on failure.
+// temporarily installed fonts and returns its path; empty on failure, and
+// where that folder, or the folder of all copies, is a symbolic link.
 void MakeTempFontPath(QString& path);
 // The folder of temporarily installed fonts: a folder of its own below the
 // user's font folder, which the font configuration scans. Each running copy
@@ -30,7 +31,10 @@ QString OwnTempFontFolder();
 // left in it.
 void RemoveOwnTempFontFolderIfEmpty();
 
-// Removes the temporary fonts of copies that no longer run: the subfolders
-// of process ids not in `livePids`, and the loose files older versions left
-// directly in the folder when no other copy runs. True when anything went.
+// Removes the temporary fonts of copies that no longer run: those in the
+// subfolders of process ids not in `livePids`, with the subfolders once
+// empty, and the loose files older versions left directly in the folder
+// when no other copy runs. Only fonts named as the program names them go,
+// each a file of this user; no link is followed, so a link put in the
+// folder under a copy's name leads nowhere. True when anything went.
 bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRunning);

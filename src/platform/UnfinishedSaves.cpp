@@ -13,19 +13,26 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kListPrefix = QStringLiteral("copy-");
 
-// A listed path; a save's temporary file comes with the target it is for.
+// A listed path; a save's temporary file comes with the target it is for
+// and the identity of the file made.
 struct Unfinished {
     QString path;
     QString target;
+    std::optional<FileIdentity> identity;
 };
 
 QMutex g_unfinishedMutex;
@@ -54,12 +61,13 @@ void WriteOwnList(const std::vector<Unfinished>& entries)
         return;
     // A line for each, its paths as their bytes (a folder named in bytes
     // that are not UTF-8 is listed as it is on the disk); a target follows
-    // its temporary file after a NUL, which no file name holds.
+    // its temporary file after a NUL, which no file name holds, and the
+    // file's identity follows after another.
     QByteArray text;
     for (const Unfinished& entry : entries) {
         text += FileNameToBytes(entry.path);
         if (!entry.target.isEmpty())
-            text += '\0' + FileNameToBytes(entry.target);
+            text += '\0' + FileNameToBytes(entry.target) + '\0' + (entry.identity ? IdentityText(*entry.identity) : QByteArray());
         text += '\n';
     }
     list.write(text);
@@ -83,17 +91,53 @@ bool IsSaveTemporaryOf(const QByteArray& temporary, const QByteArray& target)
 
 // A save's temporary file, only while it lies beside its target under the
 // name the save gave it, as a regular file of this user reached without a
-// link; removed through its folder's descriptor.
-bool RemoveIfASavesOwn(const QByteArray& temporary, const QByteArray& target)
+// link, and is still the file the save made (its identity as listed: a
+// user's file that only looks like one is another); removed through its
+// folder's descriptor. A save never names its file after a link: it saves
+// into the file the link leads to.
+bool RemoveIfASavesOwn(const QByteArray& temporary, const QByteArray& target, const QByteArray& identityText)
 {
-    if (!IsSaveTemporaryOf(temporary, target))
+    const std::optional<FileIdentity> identity = IdentityFromText(identityText);
+    if (!identity || !IsSaveTemporaryOf(temporary, target))
         return false;
     const qsizetype slash = temporary.lastIndexOf('/');
     const int folder = OpenFolderWithoutLinks(slash == 0 ? QByteArray("/") : temporary.left(slash));
-    const bool removed = RemoveOwnFileAt(folder, temporary.mid(slash + 1));
+    struct stat targetStatus {};
+    const bool targetIsLink = folder >= 0
+        && ::fstatat(folder, target.mid(slash + 1).constData(), &targetStatus, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISLNK(targetStatus.st_mode);
+    const bool removed = !targetIsLink && RemoveOwnFileAt(folder, temporary.mid(slash + 1), identity);
     if (folder >= 0)
         ::close(folder);
     return removed;
+}
+
+// Calls `take` with each line of the list, its line end (a line feed, or a
+// carriage return and a line feed, as an editor may leave it) cut off. A
+// line longer than any the program writes is skipped whole; the lines
+// after it are read all the same.
+void ForEachListLine(QFile& list, const std::function<void(const QByteArray&)>& take)
+{
+    // Two paths of the longest a system call takes, and the identity.
+    constexpr qint64 kLongestLine = 2 * (PATH_MAX + 1) + 64;
+    bool tooLong = false;
+    while (!list.atEnd()) {
+        QByteArray line = list.readLine(kLongestLine + 2);
+        if (line.isEmpty())
+            return; // a read error
+        const bool whole = line.endsWith('\n');
+        if (!whole && !list.atEnd()) {
+            tooLong = true;
+            continue;
+        }
+        if (std::exchange(tooLong, false))
+            continue; // the end of a line too long
+        if (whole)
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        take(line);
+    }
 }
 
 } // namespace
@@ -112,10 +156,10 @@ bool IsSaveTemporaryName(const QString& fileName)
     return true;
 }
 
-void NoteUnfinishedSave(const QString& path, const QString& target)
+void NoteUnfinishedSave(const QString& path, const QString& target, const std::optional<FileIdentity>& identity)
 {
     const QMutexLocker lock(&g_unfinishedMutex);
-    g_unfinished.push_back({path, target});
+    g_unfinished.push_back({path, target, identity});
     WriteOwnList(g_unfinished);
 }
 
@@ -143,16 +187,17 @@ QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
         QFile list(folder.filePath(name));
         if (!list.open(QIODevice::ReadOnly))
             continue;
-        // A list holds the few saves one copy had under way.
-        const QList<QByteArray> lines = list.read(1 << 20).split('\n');
-        list.close();
-        for (const QByteArray& line : lines) {
-            const QList<QByteArray> paths = line.split('\0');
-            const bool gone = paths.size() == 2 ? RemoveIfASavesOwn(paths[0], paths[1])
-                                                : paths.size() == 1 && RemoveLeftDialogFolder(FileNameFromBytes(line));
+        // A save's line holds its file, its target and the file's identity;
+        // a dialog's its folder alone. A save's line of an older build,
+        // without the identity, is left alone.
+        ForEachListLine(list, [&removed](const QByteArray& line) {
+            const QList<QByteArray> fields = line.split('\0');
+            const bool gone = fields.size() == 3 ? RemoveIfASavesOwn(fields[0], fields[1], fields[2])
+                                                 : fields.size() == 1 && RemoveLeftDialogFolder(FileNameFromBytes(line));
             if (gone)
-                removed.append(FileNameFromBytes(paths[0]));
-        }
+                removed.append(FileNameFromBytes(fields[0]));
+        });
+        list.close();
         QFile::remove(folder.filePath(name));
     }
     return removed;

@@ -6,7 +6,7 @@
 // temporary files, before their first byte is written, in a file of its own
 // named after its process id (in "UnfinishedSaves" of the user data folder;
 // a line of its bytes for each, FileNameBytes.h, with the target the file
-// is for), and drops each once it is
+// is for and the file's device and inode), and drops each once it is
 // renamed or removed; the private folder of a Save As dialog open on a
 // folder named in bytes (DialogFolderLink.h) is listed the same way while the
 // dialog lives. At start-up the lists of
@@ -15,19 +15,25 @@
 // program or by damage, so a line is taken only for what this program
 // makes, and no link is ever followed on the way (LeftoverRemoval.h).
 
+#include "platform/LeftoverRemoval.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// A save's temporary file with the target it is saved for; a dialog's
-// private folder without one.
-void NoteUnfinishedSave(const QString& path, const QString& target = {});
+#include <optional>
+
+// A save's temporary file with the target it is saved for and the identity
+// of the file made; a dialog's private folder without them.
+void NoteUnfinishedSave(const QString& path, const QString& target = {},
+                        const std::optional<FileIdentity>& identity = {});
 void ForgetUnfinishedSave(const QString& path);
 
 // Removes the files listed by copies whose process ids are not among the
 // live ones, then their lists. A listed file goes only while it is a save's
 // own: a regular file of this user lying beside the target listed with it,
-// named from it as ".<target>.XXXXXX", reached without a link. A listed
+// named from it as ".<target>.XXXXXX", reached without a link, and still
+// the file (device and inode) the save listed. A listed
 // folder goes only while it is a dialog's private folder (DialogFolderLink.h).
 // Anything else a list names is left alone. This copy's own list is taken
 // as a dead copy's (a process id used again).

@@ -21,6 +21,8 @@
 #include <QFileDialog>
 #include <QToolButton>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -446,13 +448,18 @@ TEST_P(BytesFolderRoute, SaveAsWithAnUnusableTemporaryFolderSaysWhyAndSavesNothi
     ASSERT_TRUE(WriteBytesPath(base + "/a-file", "x"));
     const QByteArray readOnly = FolderNoFolderCanBeMadeIn(base + "/read-only");
     ASSERT_FALSE(readOnly.isEmpty());
+    // 作業, in code page 932 bytes.
+    const QByteArray bytesFile = base + "/\x8D\xEC\x8B\xC6";
+    ASSERT_TRUE(WriteBytesPath(bytesFile, "x"));
     const struct {
         const char* what;
         QByteArray temporaryFolder;
+        QString shown = {}; // how the message names the temporary folder
     } cases[] = {
         {"a folder that is not there", base + "/missing"},
         {"a folder no folder can be made in", readOnly},
-        {"a file", base + "/a-file"},
+        {"a file", base + "/a-file", QStringLiteral("「%1/a-file」").arg(m_dir.path())},
+        {"a file named in bytes", bytesFile, QStringLiteral("「%1/作業」").arg(m_dir.path())},
     };
     const QStringList inCurrentFolder = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
     const QStringList inRoot = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden);
@@ -478,6 +485,7 @@ TEST_P(BytesFolderRoute, SaveAsWithAnUnusableTemporaryFolderSaysWhyAndSavesNothi
         const QString said = recorder().last().text;
         EXPECT_TRUE(said.contains(m_dir.path() + u'/' + GetParam().shown)) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("一時フォルダー"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.shown)) << said.toStdString();
         EXPECT_TRUE(fontDocument()->IsModified());
         EXPECT_TRUE(fontOpen());
         EXPECT_EQ(ReadBytesPath(m_font), m_original);
@@ -487,6 +495,7 @@ TEST_P(BytesFolderRoute, SaveAsWithAnUnusableTemporaryFolderSaysWhyAndSavesNothi
     }
     recorder().clear();
     ::chmod((base + "/read-only").constData(), 0700);
+    ::unlink(bytesFile.constData());
 }
 
 // A name the font's folder cannot take, typed into 名前を付けて保存 as it
@@ -508,6 +517,51 @@ TEST_P(BytesFolderRoute, SaveAsToANameTooLongForTheFolderSaysSo)
     EXPECT_TRUE(fontDocument()->IsModified());
     EXPECT_TRUE(fontOpen());
     EXPECT_EQ(EntriesOf(m_folder), std::vector<QByteArray>{QByteArray("kana.otf")});
+}
+
+// The temporary folder itself named in code page 932 bytes (TMPDIR 作業,
+// as a folder copied from an old Windows disk): 名前を付けて保存 from the
+// font's folder makes its link there all the same, starts in that folder
+// and saves there; the way in goes with the dialog, and nothing is said.
+// The dialog names the temporary folder as the program shows it.
+TEST_P(BytesFolderRoute, SaveAsThroughATemporaryFolderNamedInBytesSavesThere)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndEmptyTheGlyph());
+    const QByteArray temporary = QFile::encodeName(m_dir.path()) + "/\x8D\xEC\x8B\xC6";
+    ASSERT_EQ(::mkdir(temporary.constData(), 0700), 0);
+    const auto removeTemporary = qScopeGuard([&] { RemoveBytesTree(temporary); });
+    const ScopedEnvironment temporaryFolder("TMPDIR", temporary);
+    QByteArray startFolder;
+    QStringList shown; // the texts of the "look in" box and its places
+    std::vector<QByteArray> madeInTemporary;
+    SaveDialogOutcome outcome;
+    WhenModal([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            startFolder = FileNameToBytes(CanonicalFileName(dialog->directory().absolutePath()));
+            settle();
+            if (auto* address = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo")))
+                shown = AddressTexts(*dialog, *address);
+        }
+        madeInTemporary = EntriesOf(temporary);
+        outcome = SaveUnderTypedName(modal, QStringLiteral("copy.otf"));
+    });
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(outcome.dialogClosed);
+    EXPECT_EQ(startFolder.toHex(), FileNameToBytes(CanonicalFileName(FileNameFromBytes(m_folder))).toHex());
+    // The temporary folder is named as the program shows it, never by the
+    // way the dialog reaches it.
+    EXPECT_TRUE(shown.contains(m_dir.path() + QStringLiteral("/作業"))) << shown.join(u'|').toStdString();
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("^/proc/self/fd/[0-9]")))) << text.toStdString();
+    ASSERT_EQ(madeInTemporary.size(), 1u) << "no private folder in the temporary folder";
+    EXPECT_TRUE(madeInTemporary.front().startsWith("kivrel-"));
+    EXPECT_EQ(FileNameToBytes(fontDocument()->GetPathName()), m_folder + "/copy.otf");
+    EXPECT_EQ(ReadBytesPath(m_folder + "/copy.otf").left(4), QByteArray("OTTO"));
+    EXPECT_FALSE(fontDocument()->IsModified());
+    EXPECT_EQ(EntriesOf(temporary), std::vector<QByteArray>{}) << "the way in is left";
+    EXPECT_EQ(ListedUnfinished(), std::vector<QByteArray>{});
 }
 
 } // namespace

@@ -423,19 +423,31 @@ bool FontConfigLists(const QString& path)
 
 // A copy that was killed with a font temporarily installed leaves it in the
 // user's font folder, where every program finds it; the next copy to start
-// removes it.
+// removes it. A link put in that folder under a dead copy's name leads the
+// start nowhere: the user's documents it points to stay, all three levels.
 TEST_F(RunningCopies, TemporaryFontsOfAKilledCopyAreRemovedAtStartUp)
 {
     const QString orphan = TempFontFolder() + QStringLiteral("/copy-4000003/TempKILLED.otf");
     QDir().mkpath(QFileInfo(orphan).absolutePath());
     ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("aj1-small.otf")), orphan));
     ASSERT_TRUE(FontConfigLists(orphan)) << "the planted font is not installed as a leftover would be";
+    const QString documents = m_dir.filePath(QStringLiteral("Documents"));
+    const QStringList tree = {documents + QStringLiteral("/TempLETTER.otf"), documents + QStringLiteral("/a/note.txt"),
+                              documents + QStringLiteral("/a/b/plan.txt")};
+    for (const QString& path : tree) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+    }
+    ASSERT_TRUE(QFile::link(documents, TempFontFolder() + QStringLiteral("/copy-4000004")));
 
     KivrelProcess copy({});
     ASSERT_TRUE(copy.started());
     ASSERT_TRUE(copy.waitUntilRunning());
     EXPECT_FALSE(QFileInfo::exists(orphan));
     EXPECT_FALSE(FontConfigLists(orphan));
+    for (const QString& path : tree)
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
 }
 
 TEST_F(RunningCopies, WaitTerminateStartsOnlyAfterThatProcessEnded)
@@ -1107,8 +1119,14 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         const QList<QByteArray> left = SaveTemporaryFilesBeside(m_large);
         ASSERT_EQ(left.size(), 1) << "the killed save left no new file: nothing to remove";
         EXPECT_EQ(ReadBytesPath(FileNameToBytes(m_large)), m_original);
-        // The new file, then after a NUL the font it was saved for.
-        EXPECT_EQ(ReadWholeFile(lists + QString::number(pid)), folder + '/' + left.front() + '\0' + folder + "/Large.otf\n");
+        // The new file, then after a NUL the font it was saved for, and
+        // after another the device and inode of the new file.
+        struct stat leftStatus {};
+        ASSERT_EQ(::lstat((folder + '/' + left.front()).constData(), &leftStatus), 0);
+        EXPECT_EQ(ReadWholeFile(lists + QString::number(pid)).toHex(' ').toStdString(),
+                  (folder + '/' + left.front() + '\0' + folder + "/Large.otf" + '\0'
+                      + QByteArray::number(quint64(leftStatus.st_dev)) + ':'
+                      + QByteArray::number(quint64(leftStatus.st_ino)) + '\n').toHex(' ').toStdString());
 
         KivrelProcess next({});
         ASSERT_TRUE(next.started());

@@ -41,32 +41,43 @@ protected:
 
 // The dialog starts at the font through the link, named as the folder is
 // shown; what it answers under the link is in the folder, what it answers
-// beside the link (the user went up a level) is in the folder's parent, and
-// every other path stays as it is.
+// beside the link (the user went up a level) is in the folder's parent, what
+// it answers in the temporary folder is there, and every other path stays
+// as it is. The same where the temporary folder is named in code page 932
+// bytes (作業), which the dialog reaches by another path.
 TEST_F(DialogFolderLinkTest, AnswersAreTakenBackToTheRealFolderAndItsParent)
 {
-    const QString font = FileNameFromBytes(m_folder + "/kana.otf");
-    const DialogFolderLink link(font);
-    ASSERT_TRUE(link.IsMade());
-    const QString start = link.PathForDialog(font);
-    EXPECT_TRUE(start.endsWith(QStringLiteral("/書体/kana.otf"))) << start.toStdString();
-    EXPECT_TRUE(QFileInfo(start).isFile()) << "Qt reaches the font through the link";
-    const QString linked = QFileInfo(start).absolutePath();
-    const QString stand = QFileInfo(linked).absolutePath();
+    const QByteArray bytesTemporary = QFile::encodeName(m_dir.path()) + "/\x8D\xEC\x8B\xC6";
+    ASSERT_EQ(::mkdir(bytesTemporary.constData(), 0700), 0);
+    for (const QByteArray& temporary : {QFile::encodeName(QDir::tempPath()), bytesTemporary}) {
+        SCOPED_TRACE(temporary.toHex().toStdString());
+        const ScopedEnvironment temporaryFolder("TMPDIR", temporary);
+        const QString font = FileNameFromBytes(m_folder + "/kana.otf");
+        const DialogFolderLink link(font);
+        ASSERT_TRUE(link.IsMade());
+        const QString start = link.PathForDialog(font);
+        EXPECT_TRUE(start.endsWith(QStringLiteral("/書体/kana.otf"))) << start.toStdString();
+        EXPECT_TRUE(QFileInfo(start).isFile()) << "Qt reaches the font through the link";
+        const QString linked = QFileInfo(start).absolutePath();
+        const QString stand = QFileInfo(linked).absolutePath();
+        const QString temporaryAsReached = QFileInfo(stand).absolutePath();
 
-    const struct {
-        QString answered;
-        QByteArray real;
-    } cases[] = {
-        {start, m_folder + "/kana.otf"},
-        {linked + QStringLiteral("/new.otf"), m_folder + "/new.otf"},
-        {linked, m_folder},
-        {stand + QStringLiteral("/up.otf"), m_parent + "/up.otf"},
-        {stand, m_parent},
-        {QStringLiteral("/elsewhere/kana.otf"), "/elsewhere/kana.otf"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FileNameToBytes(link.RealPath(c.answered)).toHex(), c.real.toHex()) << c.answered.toStdString();
+        const struct {
+            QString answered;
+            QByteArray real;
+        } cases[] = {
+            {start, m_folder + "/kana.otf"},
+            {linked + QStringLiteral("/new.otf"), m_folder + "/new.otf"},
+            {linked, m_folder},
+            {stand + QStringLiteral("/up.otf"), m_parent + "/up.otf"},
+            {stand, m_parent},
+            {temporaryAsReached + QStringLiteral("/there.otf"), temporary + "/there.otf"},
+            {QStringLiteral("/elsewhere/kana.otf"), "/elsewhere/kana.otf"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(FileNameToBytes(link.RealPath(c.answered)).toHex(), c.real.toHex()) << c.answered.toStdString();
+    }
+    ::rmdir(bytesTemporary.constData());
 }
 
 // Only a folder whose path holds bytes that are not UTF-8 gets a link (a

@@ -89,6 +89,32 @@ TEST(TempFiles, TempFontPathNeverReusesAFileOrFollowsALink)
     QFile::remove(first);
 }
 
+// A link put in place of this copy's font folder, or of the folder of all
+// copies, leads no font and no change of rights to the folder it points to:
+// no path is given.
+TEST(TempFiles, TempFontPathRefusesALinkedFolder)
+{
+    QTemporaryDir elsewhere;
+    const QString root = TempFontFolder();
+    for (const QString& linked : {OwnTempFontFolder(), root}) {
+        SCOPED_TRACE(linked.toStdString());
+        QDir().mkpath(QFileInfo(linked).absolutePath());
+        ASSERT_TRUE(QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                                | QFile::ExeOther));
+        const QFile::Permissions before = QFileInfo(elsewhere.path()).permissions();
+        QDir().rmdir(linked); // the folder of all copies, left empty by the case before
+        ASSERT_TRUE(QFile::link(elsewhere.path(), linked));
+        QString path = QStringLiteral("unchanged");
+        MakeTempFontPath(path);
+        EXPECT_TRUE(path.isEmpty()) << path.toStdString();
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        EXPECT_EQ(QFileInfo(elsewhere.path()).permissions(), before);
+        QFile::remove(linked);
+    }
+    QDir(root).removeRecursively();
+}
+
 // A copy that crashed or was killed left its temporary fonts installed for
 // every program; the next copy removes them, and only theirs.
 TEST(TempFiles, OrphanTemporaryFontsAreRemovedAndLiveCopiesKeepTheirs)
@@ -119,6 +145,57 @@ TEST(TempFiles, OrphanTemporaryFontsAreRemovedAndLiveCopiesKeepTheirs)
     EXPECT_TRUE(QFileInfo::exists(live));
     EXPECT_FALSE(RemoveOrphanTemporaryFonts({4000002}, false));
     QDir(root).removeRecursively();
+}
+
+// The folder of temporary fonts as a start finds it: a link named as a dead
+// copy's folder leads to a user's three-level tree of documents, another to
+// a folder holding files named as the program names its fonts; a dead
+// copy's own folder holds, beside its font, a user's file, a folder and a
+// link named as a font. Only the dead copy's font goes: nothing a link leads
+// to, nothing the program did not make, and the folder stays while it holds
+// anything. Then the program's own folder is a link: nothing goes at all.
+TEST(TempFiles, OrphanRemovalFollowsNoLinkAndTakesOnlyTheProgramsFonts)
+{
+    QTemporaryDir home;
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    const QStringList tree = {documents + QStringLiteral("/a/b/c/letter.txt"), documents + QStringLiteral("/a/b/note.txt"),
+                              documents + QStringLiteral("/a/TempABCDEF.otf"), documents + QStringLiteral("/top.txt")};
+    const QString lookalikes = home.filePath(QStringLiteral("lookalikes"));
+    const QStringList lookalikeFiles = {lookalikes + QStringLiteral("/TempAAAAAA.otf"), lookalikes + QStringLiteral("/.uuid")};
+    const QString root = TempFontFolder();
+    const QString dead = root + QStringLiteral("/copy-4000021");
+    const QString deadFont = dead + QStringLiteral("/TempZZZZZZ.otf");
+    const QStringList deadKept = {dead + QStringLiteral("/notes.txt"), dead + QStringLiteral("/sub/TempYYYYYY.otf")};
+    for (const QString& path : tree + lookalikeFiles + deadKept + QStringList {deadFont}) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("kept") == 4) << path.toStdString();
+    }
+    ASSERT_TRUE(QFile::link(documents, root + QStringLiteral("/copy-4000022")));
+    ASSERT_TRUE(QFile::link(lookalikes, root + QStringLiteral("/copy-4000023")));
+    ASSERT_TRUE(QFile::link(tree.front(), dead + QStringLiteral("/TempXXXXXX.otf")));
+    const auto allKept = [&] {
+        for (const QString& path : tree + lookalikeFiles + deadKept)
+            EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    };
+
+    EXPECT_TRUE(RemoveOrphanTemporaryFonts({}, false));
+    EXPECT_FALSE(QFileInfo::exists(deadFont));
+    allKept();
+    EXPECT_TRUE(QFileInfo(dead + QStringLiteral("/TempXXXXXX.otf")).isSymLink());
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/copy-4000022")).isSymLink());
+
+    // The program's folder itself a link to a folder laid out as it is.
+    const QString aside = home.filePath(QStringLiteral("aside"));
+    ASSERT_TRUE(QDir().rename(root, aside));
+    const QString font = aside + QStringLiteral("/copy-4000024/TempWWWWWW.otf");
+    QDir().mkpath(QFileInfo(font).absolutePath());
+    ASSERT_TRUE(QFile(font).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(aside, root));
+    EXPECT_FALSE(RemoveOrphanTemporaryFonts({}, false));
+    EXPECT_TRUE(QFileInfo(font).isFile());
+    allKept();
+    QFile::remove(root);
 }
 
 TEST(TempFiles, NamingIsLoggedOnlyWhenLoggingIsOn)

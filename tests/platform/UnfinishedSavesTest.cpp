@@ -24,7 +24,9 @@
 #include <vector>
 
 #include <dirent.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -56,11 +58,22 @@ QStringList Listed(qint64 pid)
     return paths;
 }
 
+// The device and inode of the file or link at that path, as a list names
+// them; one no file has where there is none.
+QByteArray IdentityAt(const QByteArray& path)
+{
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0)
+        return "1:1";
+    return QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino));
+}
+
 // A list's line for a save's new file, as a copy writes it: the file, then
-// the target it is saved for after a NUL.
+// the target it is saved for and the file's identity, each after a NUL.
 QByteArray SaveRecord(const QString& temporary, const QString& target)
 {
-    return FileNameToBytes(temporary) + '\0' + FileNameToBytes(target) + '\n';
+    return FileNameToBytes(temporary) + '\0' + FileNameToBytes(target) + '\0' + IdentityAt(FileNameToBytes(temporary))
+        + '\n';
 }
 
 void Write(const QString& path, const QByteArray& bytes)
@@ -92,8 +105,8 @@ QString MakeFolder(const QTemporaryDir& dir, const QByteArray& name)
 
 // From its creation to its rename (or its removal after a failure) the new
 // file of a save is listed under this copy's process id, by the bytes of its
-// path (a UTF-8 path as the text it is) with its target's; afterwards the
-// copy has no list at all.
+// path (a UTF-8 path as the text it is) with its target's and the file's
+// device and inode; afterwards the copy has no list at all.
 TEST(UnfinishedSaves, ASaveIsListedByItsBytesWhileItsNewFileExists)
 {
     BytesTemporaryDir dir;
@@ -106,7 +119,7 @@ TEST(UnfinishedSaves, ASaveIsListedByItsBytesWhileItsNewFileExists)
             ASSERT_TRUE(file.Open(target, kCreateForSave));
             const QByteArray mirror = FileNameToBytes(file.GetMirrorName());
             EXPECT_TRUE(mirror.startsWith(QFile::encodeName(dir.path()) + '/' + name + "/.font.otf."));
-            EXPECT_EQ(ListText(own), mirror + '\0' + FileNameToBytes(target) + '\n');
+            EXPECT_EQ(ListText(own), mirror + '\0' + FileNameToBytes(target) + '\0' + IdentityAt(mirror) + '\n');
             file.Write("new", 3);
             if (completed)
                 file.Close();
@@ -211,8 +224,13 @@ protected:
         EXPECT_TRUE(file.Open(target, kCreateForSave));
         const QByteArray list = ListText(QCoreApplication::applicationPid());
         const QByteArray mirror = FileNameToBytes(file.GetMirrorName());
+        file.Write("part", 4);
+        file.Flush();
+        // The very file the save made stays under its name, as a kill leaves it.
+        const QByteArray kept = mirror + "-kept";
+        EXPECT_EQ(::link(mirror.constData(), kept.constData()), 0);
         file.Abort();
-        EXPECT_TRUE(WriteBytesPath(mirror, "part"));
+        EXPECT_EQ(::rename(kept.constData(), mirror.constData()), 0);
         m_ownLeftovers << FileNameFromBytes(mirror);
         return list;
     }
@@ -267,8 +285,10 @@ TEST_F(HostileListTest, TheStartRemovesOnlyWhatThisProgramMade)
     QByteArray list = KilledDuringSave(FileNameFromBytes(home + "/fonts/font.otf"));
     list += KilledDuringSave(FileNameFromBytes(home + "/linked/other.otf"));
     list += KilledWithDialogOpen(FileNameFromBytes(m_bytesFolder));
+    // Each line names the file's identity as it is: only the other rules
+    // keep the file.
     const auto record = [](const QByteArray& temporaryFile, const QByteArray& target) {
-        return temporaryFile + '\0' + target + '\n';
+        return temporaryFile + '\0' + target + '\0' + IdentityAt(temporaryFile) + '\n';
     };
 
     // Everything a hostile line names, made as such a line would find it.
@@ -281,7 +301,8 @@ TEST_F(HostileListTest, TheStartRemovesOnlyWhatThisProgramMade)
     const QByteArray dotted = home + "/.vimrc.backup";
     const QByteArray lookalikeFile = home + "/fonts/.kana.otf.Qw12Er";
     const QByteArray besideOther = home + "/.font.otf.Zz99Yy";
-    for (const QByteArray& file : {dotted, lookalikeFile, besideOther})
+    const QByteArray inParent = home + "/.kana.otf.Qw12Er";
+    for (const QByteArray& file : {dotted, lookalikeFile, besideOther, inParent})
         ASSERT_TRUE(WriteBytesPath(file, "the user's"));
     const QList<QByteArray> hostile = {
         userLinks + '\n',
@@ -294,6 +315,10 @@ TEST_F(HostileListTest, TheStartRemovesOnlyWhatThisProgramMade)
         record(dotted, home + "/fonts/vimrc"),
         record(dotted, home + "/vim"),
         record(lookalikeFile, home + "/sub/kana.otf"),
+        // Its target in a folder of a name as long, above, and below.
+        record(lookalikeFile, home + "/fontz/kana.otf"),
+        record(lookalikeFile, home + "/kana.otf"),
+        record(inParent, home + "/fonts/kana.otf"),
         record(besideOther, home + "/other.otf"),
         record(home, home + "/x"),
         QByteArray("\0\n"),
@@ -308,7 +333,7 @@ TEST_F(HostileListTest, TheStartRemovesOnlyWhatThisProgramMade)
         EXPECT_FALSE(Present(FileNameToBytes(own))) << own.toStdString();
     for (const QByteArray& folder : {userLinks, lookalikeFolder})
         EXPECT_TRUE(Present(folder + "/fonts")) << folder.toStdString();
-    for (const QByteArray& file : {dotted, lookalikeFile, besideOther})
+    for (const QByteArray& file : {dotted, lookalikeFile, besideOther, inParent})
         EXPECT_EQ(ReadBytesPath(file), QByteArray("the user's")) << file.toStdString();
     EXPECT_TRUE(Present(m_bytesFolder + "/font.otf"));
     EXPECT_FALSE(QFileInfo::exists(ListOf(kDead)));
@@ -373,6 +398,156 @@ TEST_F(HostileListTest, AFolderSwappedForALinkAfterTheCheckLeadsTheRemovalNowher
         if (isFolder)
             RemoveBytesTree(leftover);
     }
+}
+
+// A user's files whose names a save could give, named in a list by hand or
+// by another program: ~/.vimrc.backup for ~/vimrc and .gitconfig.backup for
+// gitconfig (neither target there), and a name a save never gives, after a
+// link it would have saved through. A line names them as an older build
+// wrote its lines (no identity), with an identity no file has, or with
+// another file's. Each is kept; the save's own leftover in the same list goes.
+TEST_F(HostileListTest, AUsersFileNamedAsASavesIsKeptWhateverTheLineSays)
+{
+    const QByteArray home = m_base + "/home";
+    const QByteArray dotfolder = home + "/Documents";
+    ASSERT_EQ(::symlink((home + "/fonts/font.otf").constData(), (home + "/link.otf").constData()), 0);
+    QByteArray list = KilledDuringSave(FileNameFromBytes(home + "/fonts/font.otf"));
+    const QByteArray ownIdentity = IdentityAt(FileNameToBytes(m_ownLeftovers.front()));
+    const struct {
+        QByteArray file;
+        QByteArray target;
+    } users[] = {
+        {home + "/.vimrc.backup", home + "/vimrc"},
+        {dotfolder + "/.gitconfig.backup", dotfolder + "/gitconfig"},
+        {home + "/.link.otf.ABCDEF", home + "/link.otf"},
+    };
+    for (const auto& user : users) {
+        ASSERT_TRUE(WriteBytesPath(user.file, "the user's"));
+        list += user.file + '\0' + user.target + '\n';
+        for (const QByteArray& identity : {QByteArray("1:1"), QByteArray(), QByteArray("x"), ownIdentity})
+            list += user.file + '\0' + user.target + '\0' + identity + '\n';
+    }
+    // The name a save never gives, even with the identity the file has.
+    list += users[2].file + '\0' + users[2].target + '\0' + IdentityAt(users[2].file) + '\n';
+    Write(ListOf(4000008), list);
+
+    EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), m_ownLeftovers);
+    for (const auto& user : users)
+        EXPECT_EQ(ReadBytesPath(user.file), QByteArray("the user's")) << user.file.toStdString();
+}
+
+// A list an editor saved with CR LF line ends, and lists holding a line, or
+// lines, beyond the first megabyte before the leftovers' own: every leftover
+// the list names goes, a save's new file and a dialog's private folder.
+TEST_F(HostileListTest, EveryLineOfAListIsReadWhateverItsLineEndsAndLength)
+{
+    const QByteArray home = m_base + "/home";
+    const struct {
+        const char* what;
+        QByteArray before; // what the list holds before the leftovers' lines
+        bool crlf;
+    } cases[] = {
+        {"CR LF", {}, true},
+        {"after a line of 3 MB", QByteArray(3 << 20, 'x') + '\n', false},
+        {"after 40,000 short lines",
+         (QByteArray("/no/such/.file.Ab12Cd") + '\0' + "/no/such/file" + '\0' + "1:2\n").repeated(40000), false},
+        {"after a line of 3 MB, CR LF", QByteArray(3 << 20, '/') + "\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ownLeftovers.clear();
+        QByteArray lines = KilledDuringSave(FileNameFromBytes(home + "/fonts/font.otf"));
+        lines += KilledWithDialogOpen(FileNameFromBytes(m_bytesFolder));
+        if (c.crlf)
+            lines.replace('\n', "\r\n");
+        Write(ListOf(4000009), c.before + lines);
+
+        EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), m_ownLeftovers);
+        for (const QString& own : m_ownLeftovers)
+            EXPECT_FALSE(Present(FileNameToBytes(own))) << own.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ListOf(4000009)));
+    }
+}
+
+// Root passes every folder whatever its mode: for as long as it lives, the
+// calling thread (where root runs it) loses that power, so that a folder's
+// mode holds it back as it holds back any user.
+class FolderModesBindRoot {
+public:
+    FolderModesBindRoot()
+    {
+        if (::geteuid() != 0)
+            return;
+        __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &header, lowered) == 0;
+    }
+    ~FolderModesBindRoot()
+    {
+        if (!m_lowered)
+            return;
+        __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+        ::syscall(SYS_capset, &header, m_saved);
+    }
+
+private:
+    __user_cap_data_struct m_saved[2] {};
+    bool m_lowered = false;
+};
+
+// The leftovers lie below a folder this user may pass through but not list
+// (mode 0111, as a home of mode 0711 is to others): a save's new file in a
+// font folder there, and a dialog's private folder in a temporary folder
+// there. Both go, with the list.
+TEST_F(HostileListTest, LeftoversBelowAFolderThatCannotBeListedAreRemoved)
+{
+    QByteArray list = KilledDuringSave(FileNameFromBytes(m_base + "/home/fonts/font.otf"));
+    list += KilledWithDialogOpen(FileNameFromBytes(m_bytesFolder));
+    Write(ListOf(4000010), list);
+    ASSERT_EQ(::chmod(m_base.constData(), 0111), 0);
+    QStringList removed;
+    {
+        const FolderModesBindRoot bound;
+        const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(m_base.constData()), ::closedir);
+        EXPECT_FALSE(listing) << "the folder can be listed: the test shows nothing";
+        removed = RemoveUnfinishedSavesOfEndedCopies({});
+    }
+    ASSERT_EQ(::chmod(m_base.constData(), 0700), 0);
+    EXPECT_EQ(removed, m_ownLeftovers);
+    for (const QString& own : m_ownLeftovers)
+        EXPECT_FALSE(Present(FileNameToBytes(own))) << own.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ListOf(4000010)));
+}
+
+// The moment between the check of a dialog's private folder and its
+// removal: another program moves the folder away and makes an empty folder
+// of its own under that name. The removal empties the folder it checked, and
+// the other folder stays.
+TEST_F(HostileListTest, AFolderPutInPlaceOfTheCheckedOneIsKept)
+{
+    const QByteArray list = KilledWithDialogOpen(FileNameFromBytes(m_bytesFolder));
+    const QByteArray leftover = FileNameToBytes(m_ownLeftovers.front());
+    const QByteArray name = leftover.mid(leftover.lastIndexOf('/') + 1);
+    const QByteArray moved = m_base + "/moved";
+    SetLeftoverCheckedHook([&](const QByteArray& checked) {
+        if (checked != name)
+            return;
+        EXPECT_EQ(::rename(leftover.constData(), moved.constData()), 0);
+        EXPECT_EQ(::mkdir(leftover.constData(), 0700), 0);
+    });
+    Write(ListOf(4000011), list);
+
+    EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), QStringList{});
+    SetLeftoverCheckedHook({});
+    struct stat status {};
+    EXPECT_EQ(::lstat(leftover.constData(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    const int movedFd = OpenFolderWithoutLinks(moved);
+    EXPECT_EQ(EntryNamesAt(movedFd), std::vector<QByteArray>{}) << "the checked folder was not emptied";
+    ::close(movedFd);
 }
 
 } // namespace
