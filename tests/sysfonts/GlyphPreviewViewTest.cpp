@@ -48,6 +48,24 @@ protected:
     }
     // What the view does with files dropped on it.
     void drop(const QStringList& paths) { view->DropFiles(paths); }
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(WriteBytesPath(QFile::encodeName(path), bytes));
+        return path;
+    }
+    // The layout file opened from the bar's open button and the file
+    // dialog, as the user does, with no message recorded before.
+    void openThroughTheBar(const QString& path)
+    {
+        MessageRecorder::instance().clear();
+        WhenModal([path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            AcceptFileDialogWith(dialog, path);
+        });
+        preview->Action(CGlyphPreviewWnd::ID_OPEN_LAYOUT)->trigger();
+    }
 
     CKivrelDoc* doc = nullptr;
     CGlyphPreviewWnd* preview = nullptr;
@@ -205,22 +223,6 @@ TEST_F(PreviewPageView, ARefusedLayoutLeavesThePageAsItWas)
     QByteArray baseVersion2 = good;
     baseVersion2[16] = 2;
     QByteArray secondCut = good.left(16 + 19 + 2 * faceUnits + 40);
-    auto writeFile = [this](const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    };
-    auto openThroughTheBar = [&](const QString& path) {
-        MessageRecorder::instance().clear();
-        WhenModal([path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            AcceptFileDialogWith(dialog, path);
-        });
-        preview->Action(CGlyphPreviewWnd::ID_OPEN_LAYOUT)->trigger();
-    };
 
     const QString goodPath = writeFile(QStringLiteral("good.prev"), good);
     view->Page().Frames().clear();
@@ -290,23 +292,11 @@ bool InkIn(const QImage& page, const QRect& band);
 // file whose second frame is newer, and the painted page compared.
 TEST_F(PreviewPageView, AFrameReadBeforeANewerPartDrawsAsFromAWholeFile)
 {
-    auto writeFile = [this](const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    };
-    auto openThroughTheBar = [&](const QString& path) {
-        MessageRecorder::instance().clear();
+    // The page as painted once the file is opened on an empty page.
+    auto openOnAnEmptyPage = [&](const QString& path) {
         view->Page().Frames().clear();
         view->update();
-        WhenModal([path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            AcceptFileDialogWith(dialog, path);
-        });
-        preview->Action(CGlyphPreviewWnd::ID_OPEN_LAYOUT)->trigger();
+        openThroughTheBar(path);
         return view->grab().toImage();
     };
     for (const bool fixed : {true, false}) {
@@ -322,13 +312,13 @@ TEST_F(PreviewPageView, AFrameReadBeforeANewerPartDrawsAsFromAWholeFile)
         newer[2 + 19 + 2 * static_cast<uint8_t>(newer[2 + 18])] = 2; // the second frame's kind part
         const QByteArray withNewer = whole.left(10) + QByteArray("\x02\x00\x00\x00", 4) + whole.mid(14) + newer;
 
-        const QImage fromWhole = openThroughTheBar(writeFile(QStringLiteral("whole.prev"), whole));
+        const QImage fromWhole = openOnAnEmptyPage(writeFile(QStringLiteral("whole.prev"), whole));
         EXPECT_TRUE(MessageRecorder::instance().empty());
         ASSERT_EQ(view->Page().Frames().size(), 1u);
         const QRect box = view->Page().Frames().front()->Rect();
         EXPECT_TRUE(InkIn(fromWhole, box.adjusted(1, 1, -1, -1))) << "the whole file draws its frame";
 
-        const QImage fromNewer = openThroughTheBar(writeFile(QStringLiteral("newer.prev"), withNewer));
+        const QImage fromNewer = openOnAnEmptyPage(writeFile(QStringLiteral("newer.prev"), withNewer));
         ASSERT_FALSE(MessageRecorder::instance().empty());
         EXPECT_EQ(MessageRecorder::instance().last().text,
                   QStringLiteral("上位バージョンで作成されたファイルのため表示できません。"));
