@@ -6,7 +6,6 @@
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -236,13 +235,6 @@ void CWebFontFileDialog::MoveTo(const QString& folder, const QString& name)
     setDirectory(folder);
     if (QLineEdit* edit = NameEdit())
         edit->setText(name);
-    // Qt's dialog selects in its list what the typed path named; left
-    // selected, it would count as chosen beside the next name typed and keep
-    // the Save button off.
-    for (auto* view : findChildren<QAbstractItemView*>()) {
-        if (view->selectionModel())
-            view->selectionModel()->clear();
-    }
 }
 
 bool CWebFontFileDialog::SameFolder(const QString& a, const QString& b)
