@@ -49,6 +49,8 @@ TEST(PrivateXDisplaySearch, FindsAWindowWhileOthersComeAndGo)
     passing.setProcessEnvironment(display.ClientEnvironment(QProcessEnvironment::systemEnvironment()));
     passing.setProgram(QStringLiteral("xmessage"));
     passing.setArguments({QStringLiteral("-timeout"), QStringLiteral("1"), QStringLiteral("Passing")});
+    // Those still open when the display ends say so; nothing to read there.
+    passing.setStandardErrorFile(QProcess::nullDevice());
     int missed = 0;
     for (int i = 0; i < 100; ++i) {
         passing.startDetached();
