@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -146,8 +147,15 @@ WebFontChoices CWebFontFileDialog::Choices() const
 
 QString CWebFontFileDialog::BasePath() const
 {
-    const QStringList files = selectedFiles();
-    return files.isEmpty() ? QString() : WebFontBasePath(files.front());
+    return m_basePath;
+}
+
+QString CWebFontFileDialog::TypedPath(const QString& typed) const
+{
+    QString path = typed;
+    if (path == u'~' || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    return QDir::cleanPath(QDir(directory().absolutePath()).absoluteFilePath(path));
 }
 
 void CWebFontFileDialog::accept()
@@ -157,15 +165,21 @@ void CWebFontFileDialog::accept()
         KvMessageBox(QStringLiteral("作成するWebフォントが1種類も選択されていません。どれか1種類はチェックを入れてください。"));
         return;
     }
-    // Nothing typed, or a name ending in a separator, asks for a folder:
-    // Qt's dialog enters it. Any other name is the outputs' base name, even
-    // where a folder of that name lies beside them.
+    // Nothing typed asks Qt's dialog to enter the folder selected in its
+    // list; there is no name to write under.
     const QString typed = TypedName();
-    if (typed.isEmpty() || typed.endsWith(u'/'))
-        return QFileDialog::accept();
-    const QString base = BasePath();
-    if (base.isEmpty())
+    if (typed.isEmpty()) {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && QFileInfo(files.front()).isDir())
+            QFileDialog::accept();
         return;
+    }
+    // The typed name decides, not the list's selection, which Qt's dialog
+    // keeps from names typed before.
+    const QString chosen = TypedPath(typed);
+    if (MoveToTypedPath(typed, chosen))
+        return;
+    const QString base = WebFontBasePath(chosen);
     if (const QString folder = FolderInTheWay(base, choices); !folder.isEmpty()) {
         ShowFileOpenError(FileException(FileException::isDirectory, folder));
         return;
@@ -186,12 +200,56 @@ void CWebFontFileDialog::accept()
         break;
     }
     m_code = code;
+    m_basePath = base;
     // Qt's own acceptance would enter a folder of the typed name instead.
     QDialog::accept();
 }
 
+bool CWebFontFileDialog::MoveToTypedPath(const QString& typed, const QString& chosen)
+{
+    const QFileInfo info(QDir::cleanPath(chosen));
+    const QString folder = info.absolutePath();
+    const bool inShownFolder = SameFolder(folder, directory().absolutePath());
+    // A plain name in the folder shown is the outputs' base name, even where
+    // a folder of that name lies beside them.
+    if (inShownFolder && !typed.contains(u'/') && typed != u'.' && typed != QLatin1String(".."))
+        return false;
+    if (info.isDir()) {
+        MoveTo(info.absoluteFilePath(), QString());
+        return true;
+    }
+    // A name ending in a separator asks for a folder that is not there; a
+    // file can't be written into a folder that is not there.
+    if (typed.endsWith(u'/') || !QFileInfo(folder).isDir()) {
+        ShowFileOpenError(FileException(FileException::badPath, info.absoluteFilePath()));
+        return true;
+    }
+    if (inShownFolder)
+        return false;
+    MoveTo(folder, info.fileName());
+    return true;
+}
+
+void CWebFontFileDialog::MoveTo(const QString& folder, const QString& name)
+{
+    setDirectory(folder);
+    if (QLineEdit* edit = NameEdit())
+        edit->setText(name);
+}
+
+bool CWebFontFileDialog::SameFolder(const QString& a, const QString& b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+QLineEdit* CWebFontFileDialog::NameEdit() const
+{
+    return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
 QString CWebFontFileDialog::TypedName() const
 {
-    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const auto* edit = NameEdit();
     return edit ? edit->text().trimmed() : QString();
 }

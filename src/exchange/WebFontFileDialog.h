@@ -4,9 +4,10 @@
 // page) and the Unicode value the font maps, in hexadecimal. OK is refused,
 // the dialog staying open, when no font format is checked, when the user
 // declines to overwrite an existing output, when a folder takes an output's
-// place, or when the value is not a character above U+0020. The typed name
-// is the outputs' base name even where a folder of that name lies beside
-// them; only a name ending in "/" enters a folder.
+// place, or when the value is not a character above U+0020. A plain typed
+// name is the outputs' base name even where a folder of that name lies
+// beside them; a typed path ("..", "~", "sub/", "/abs/a") moves the dialog
+// instead, so that the outputs go only to the folder it shows.
 
 #include "exchange/WebFontExport.h"
 
@@ -55,9 +56,21 @@ public slots:
 private:
     // The name in the dialog's name field, as typed.
     QString TypedName() const;
+    QLineEdit* NameEdit() const;
+    // Moves the dialog where a typed path leads (`chosen`: that path made
+    // whole): into the folder it names, or into the folder of the file it
+    // names with that name left in the field; refuses a folder that is not
+    // there. False for a name in the folder shown, which is written there.
+    bool MoveToTypedPath(const QString& typed, const QString& chosen);
+    void MoveTo(const QString& folder, const QString& name);
+    // The typed name as a whole path: "~" is the home folder, a relative
+    // name lies in the folder shown.
+    QString TypedPath(const QString& typed) const;
+    static bool SameFolder(const QString& a, const QString& b);
     void AddChoiceWidgets(const WebFontChoices& choices, uint32_t code);
 
     QCheckBox* m_boxes[4] = {};
     QLineEdit* m_unicodeEdit = nullptr;
     uint32_t m_code = 0;
+    QString m_basePath;
 };

@@ -66,20 +66,20 @@ bool CGlyphPreviewView::LoadLayoutFile(const QString& path, bool showMessages)
     // A refused file leaves the page as it was: the user's frames are not
     // traded for part of a file that cannot be shown. Only a file of a newer
     // version gives the frames read before its newer part, as it always has.
+    // Frames taken from a file draw as those of a whole file do: the edited
+    // font's frames in today's face and on the glyph shown.
     const bool taken = result == kPreviewReadOk || (result == kPreviewNewerVersion && !read.empty());
     if (taken) {
         m_page.Frames() = std::move(read);
-        update();
-        Changed();
-    }
-    if (result == kPreviewReadOk) {
         for (auto& frame : m_page.Frames()) {
             if (!frame->m_bOtherFont)
                 TakeEditedFont(*frame);
         }
         UpdateCurrentChar();
-        return true;
+        Changed();
     }
+    if (result == kPreviewReadOk)
+        return true;
     if (showMessages)
         KvMessageBox(ReadResultMessage(result), MB_OK | MB_ICONWARNING);
     return false;

@@ -100,8 +100,8 @@ QProcessEnvironment PrivateXDisplay::ClientEnvironment(QProcessEnvironment base)
     return base;
 }
 
-std::optional<QString> PrivateXDisplay::Run(const QString& program, const QStringList& arguments,
-                                            int timeoutMs) const
+std::optional<QString> PrivateXDisplay::Run(const QString& program, const QStringList& arguments, int timeoutMs,
+                                            bool* xError) const
 {
     QProcess tool;
     tool.setProcessEnvironment(ClientEnvironment(QProcessEnvironment::systemEnvironment()));
@@ -110,14 +110,33 @@ std::optional<QString> PrivateXDisplay::Run(const QString& program, const QStrin
     if (!ended || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         tool.kill();
         tool.waitForFinished(kToolMs);
+        if (xError) {
+            const QByteArray errors = tool.readAllStandardError();
+            *xError = errors.contains("X Error") || errors.contains("BadWindow");
+        }
         return std::nullopt;
     }
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
+std::optional<QString> PrivateXDisplay::RunQuery(const QString& program, const QStringList& arguments,
+                                                 int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        bool xError = false;
+        const auto output =
+            Run(program, arguments, int(std::max<qint64>(deadline.remainingTime(), 1)), &xError);
+        if (output || !xError || deadline.hasExpired())
+            return output;
+    }
+}
+
 std::optional<QString> PrivateXDisplay::Xdotool(const QString& command, int timeoutMs) const
 {
-    const auto output = Run(QStringLiteral("xdotool"), command.split(u' '), timeoutMs);
+    const QStringList words = command.split(u' ');
+    const auto output = words.front() == QLatin1String("search") ? RunQuery(QStringLiteral("xdotool"), words, timeoutMs)
+                                                                  : Run(QStringLiteral("xdotool"), words, timeoutMs);
     if (!output)
         return std::nullopt;
     return output->section(u'\n', 0, 0);
@@ -129,7 +148,7 @@ std::vector<XTopLevel> PrivateXDisplay::TopLevels() const
     static const QRegularExpression line(
         QStringLiteral(R"re(^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)\s*$)re"));
     std::vector<XTopLevel> windows;
-    const auto output = Run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    const auto output = RunQuery(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
     if (!output)
         return windows;
     for (const QString& text : output->split(u'\n')) {
@@ -146,7 +165,7 @@ std::vector<XTopLevel> PrivateXDisplay::TopLevels() const
 int PrivateXDisplay::VisibleWindowsOf(qint64 pid) const
 {
     // xdotool ends with 1 when nothing matches.
-    const auto output = Run(QStringLiteral("xdotool"),
+    const auto output = RunQuery(QStringLiteral("xdotool"),
                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                              QString::number(pid)});
     return output ? static_cast<int>(output->split(u'\n', Qt::SkipEmptyParts).size()) : 0;

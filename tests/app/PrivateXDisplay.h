@@ -71,8 +71,18 @@ public:
 
 private:
     bool StartOn(int number, QSize screen);
-    // Runs an X tool on this display; its output, or nothing when it failed.
-    std::optional<QString> Run(const QString& program, const QStringList& arguments, int timeoutMs = 30000) const;
+    // Runs an X tool on this display; its output, or nothing when it failed
+    // (`xError`: it ended on an X protocol error).
+    std::optional<QString> Run(const QString& program, const QStringList& arguments, int timeoutMs = 30000,
+                               bool* xError = nullptr) const;
+    // Runs a tool that looks at every window of the display (xdotool search,
+    // xwininfo's tree). A window that goes away while the tool looks at it
+    // (a menu closing, a dialog opening: more often the busier the machine)
+    // ends the tool with an X error and the status of "nothing found"; such
+    // a run says nothing of the windows asked for, so it is run again within
+    // the same time.
+    std::optional<QString> RunQuery(const QString& program, const QStringList& arguments,
+                                    int timeoutMs = 30000) const;
 
     QProcess m_server;
     QString m_name;

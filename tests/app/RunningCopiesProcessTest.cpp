@@ -24,6 +24,7 @@
 #include "common/PlantedSibling.h"
 #include "common/SameSizeFontInPlace.h"
 #include "common/TestSupport.h"
+#include "common/TestTimeLimit.h"
 #include "common/UnwrittenFifo.h"
 #include "FileDialogOnDisplay.h"
 #include "PrivateXDisplay.h"
@@ -670,13 +671,18 @@ TEST_F(CopiesOnADisplay, ATerminationSignalWhileATraceIsRefusedEndsTheCopy)
     ASSERT_TRUE(chooser) << "no file dialog";
     ASSERT_TRUE(EnterPathInFileDialog(m_display, *chooser, QStringLiteral("^開く$"), picture, kStartMs));
     // 輪郭ﾄﾚｰｽ on the bitmap window's bar, where it opens on this screen with
-    // the windows of their first size (the copy's settings folder is new);
-    // clicked again until the picture has been read and the refusal shows.
-    const bool refused = waitUntil([&] {
+    // the windows of their first size (the copy's settings folder is new).
+    // A click that came before the picture was read is lost, so the button
+    // is clicked again, but only after a whole try without the refusal, and
+    // never while the refusal shows: a click may land on its box.
+    const auto refusalShown = [&] {
+        return m_display.Xdotool(QStringLiteral("search --onlyvisible --name ^Kivrel$")).has_value();
+    };
+    for (QDeadlineTimer deadline(2 * kStartMs); !refusalShown() && !deadline.hasExpired();) {
         m_display.Xdotool(QStringLiteral("mousemove --window %1 566 277 click 1").arg(*window));
-        return m_display.Xdotool(QStringLiteral("search --sync --onlyvisible --name ^Kivrel$"), 3000).has_value();
-    }, 2 * kStartMs);
-    ASSERT_TRUE(refused) << "the trace was not refused";
+        waitUntil(refusalShown, kTryMs);
+    }
+    ASSERT_TRUE(refusalShown()) << "the trace was not refused";
     EXPECT_TRUE(TerminateAndExpectACleanEnd(copy));
 }
 
@@ -1036,6 +1042,10 @@ protected:
             return;
         if (!QFile::exists(kNotoSansCjkCollection))
             GTEST_SKIP() << "needs fonts-noto-cjk";
+        // A font of 65,535 glyphs made, opened by a copy and saved: on a
+        // machine busy with other tests and more, its steps (each with its
+        // own deadline) take close to the usual limit together.
+        AllowLongerTestTime(2);
         m_large = m_dir.filePath(QStringLiteral("Large.otf"));
         ASSERT_TRUE(WriteEditableNotoFace(m_large));
         m_original = ReadWholeFile(m_large);

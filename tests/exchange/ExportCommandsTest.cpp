@@ -79,7 +79,7 @@ TEST_F(ExportCommands, WebFontDialogOpensOnTheGlyphWithTheDefaultName)
     WriteWebFontChoices(WebFontChoices());
     CAppDocumentWindows windows;
     CDocumentWindows* previous = InstallDocumentWindows(&windows);
-    QString shownName, shownCode;
+    QString shownName, shownCode, movedTo, nameLeft;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<CWebFontFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -88,13 +88,22 @@ TEST_F(ExportCommands, WebFontDialogOpensOnTheGlyphWithTheDefaultName)
         shownCode = dialog->unicodeEdit()->text();
         dialog->setDirectory(m_dir.path());
         name->setText(QStringLiteral("web/a.woff"));
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+        // The first Save moves the dialog into web, a.woff left to confirm.
+        QPushButton* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+        QTest::mouseClick(save, Qt::LeftButton);
+        movedTo = dialog->directory().absolutePath();
+        nameLeft = name->text();
+        QTest::mouseClick(save, Qt::LeftButton);
+        if (dialog->isVisible()) // still open: the test has failed; don't wait on it
+            dialog->reject();
     });
     QDir(m_dir.path()).mkdir(QStringLiteral("web"));
     main().RunCommand(ID_WEB_FONT_EXPORT);
     InstallDocumentWindows(previous);
     EXPECT_EQ(shownName, QStringLiteral("KivrelTestAJ1Small_3042"));
     EXPECT_EQ(shownCode, QStringLiteral("3042"));
+    EXPECT_EQ(movedTo, QDir(m_dir.filePath(QStringLiteral("web"))).absolutePath());
+    EXPECT_EQ(nameLeft, QStringLiteral("a.woff"));
     EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("web"))).entryList(QDir::Files, QDir::Name),
               (QStringList {"a.html", "a.otf", "a.svg", "a.woff"}));
     EXPECT_TRUE(NothingShown());
@@ -149,6 +158,52 @@ TEST_F(ExportCommands, AFolderOfTheBaseNameLeavesEveryCheckOfTheWebFontDialog)
         EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("dirx"))).isEmpty()) << "nothing written into the folder";
     }
     InstallDocumentWindows(previous);
+}
+
+// ".." and "~" typed and saved, as a user moves about in the dialog: each
+// moves it and writes nothing, neither in the folder shown nor beside the
+// folder named; a name typed afterwards writes into the folder then shown.
+TEST_F(ExportCommands, FoldersTypedInTheWebFontDialogMoveItAndWriteNothing)
+{
+    WriteWebFontChoices(WebFontChoices());
+    CAppDocumentWindows windows;
+    CDocumentWindows* previous = InstallDocumentWindows(&windows);
+    const QDir top(m_dir.path());
+    ASSERT_TRUE(top.mkpath(QStringLiteral("a/b")));
+    const QString a = top.filePath(QStringLiteral("a"));
+    const QString b = top.filePath(QStringLiteral("a/b"));
+    const QString home = QDir::homePath();
+    QStringList shownAfter;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CWebFontFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        dialog->setDirectory(b);
+        QPushButton* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+        for (const QString& typed : {QStringLiteral(".."), QStringLiteral("~"), b, QStringLiteral(".."),
+                                     QStringLiteral("web")}) {
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+            if (!dialog->isVisible())
+                break;
+            shownAfter << QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+        }
+        if (dialog->isVisible()) // still open: the test has failed; don't wait on it
+            dialog->reject();
+    });
+    main().RunCommand(ID_WEB_FONT_EXPORT);
+    InstallDocumentWindows(previous);
+    const auto canonical = [](const QString& path) { return QFileInfo(path).canonicalFilePath(); };
+    EXPECT_EQ(shownAfter, (QStringList {canonical(a), canonical(home), canonical(b), canonical(a)}));
+    EXPECT_TRUE(NothingShown());
+    // Outputs named after a folder would land beside it.
+    for (const QString& folder : {a, b, home}) {
+        const QFileInfo info(folder);
+        EXPECT_TRUE(info.dir().entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files).isEmpty())
+            << folder.toStdString();
+    }
+    EXPECT_TRUE(QDir(b).isEmpty());
+    EXPECT_EQ(QDir(a).entryList(QDir::Files, QDir::Name), (QStringList {"web.html", "web.otf", "web.svg", "web.woff"}));
 }
 
 } // namespace

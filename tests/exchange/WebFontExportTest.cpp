@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -179,6 +180,17 @@ protected:
         return m_dialog->result() == QDialog::Accepted && !m_dialog->isVisible();
     }
     void Touch(const char* name) { WriteBytes(m_dir.filePath(name), "x"); }
+    QLineEdit* NameEdit() const { return m_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+    // Types the text over the name field and presses Enter in it, as a user
+    // does; true when the dialog closed with OK.
+    bool TypeAndEnter(const QString& text)
+    {
+        NameEdit()->selectAll();
+        QTest::keyClicks(NameEdit(), text);
+        QTest::keyClick(NameEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        return m_dialog->result() == QDialog::Accepted && !m_dialog->isVisible();
+    }
 
     QTemporaryDir m_dir;
     std::unique_ptr<CWebFontFileDialog> m_dialog;
@@ -266,6 +278,109 @@ TEST_F(WebFontDialog, AFolderInAnOutputsPlaceIsRefusedForTheChosenOutputsOnly)
     EXPECT_TRUE(Save());
     EXPECT_TRUE(ShownOnce(0, kOverwrite)) << "dirx.svg is there";
     EXPECT_EQ(m_dialog->BasePath(), m_dir.filePath("dirx"));
+}
+
+// Every output the dialog writes is checked for a folder in its place, not
+// only the first: a folder named as any one of them beside a typed base
+// name is refused, naming it, and the dialog stays where it was.
+TEST_F(WebFontDialog, AFolderInThePlaceOfAnyOutputIsRefused)
+{
+    const char* const extensions[] = {".woff", ".svg", ".otf", ".html"};
+    for (const char* extension : extensions) {
+        SCOPED_TRACE(extension);
+        const QString name = QStringLiteral("x%1").arg(QLatin1String(extension).mid(1));
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(name + QLatin1String(extension)));
+        recorder().clear();
+        EXPECT_FALSE(TypeAndEnter(name));
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().last().text.startsWith(
+            QStringLiteral("ファイル%1のオープンに失敗しました。").arg(m_dir.filePath(name + QLatin1String(extension)))))
+            << recorder().last().text.toStdString();
+        EXPECT_EQ(m_dialog->directory().absolutePath(), QDir(m_dir.path()).absolutePath());
+    }
+    EXPECT_TRUE(FilesIn(m_dir.path()).isEmpty());
+}
+
+// The outputs that a base path would give, found in the folder.
+QStringList OutputsIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.woff"), QStringLiteral("*.svg"), QStringLiteral("*.otf"),
+                                   QStringLiteral("*.htm*")},
+                                  QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A path typed and entered moves the dialog, whatever its form: into the
+// folder it names, or into the folder of the file it names with that name
+// left to confirm. Nothing is written, in the folder shown or in the one
+// the path leads to, and nothing is said.
+TEST_F(WebFontDialog, ATypedPathMovesTheDialogAndWritesNothing)
+{
+    const QDir shown(m_dir.path());
+    ASSERT_TRUE(shown.mkdir(QStringLiteral("sub")));
+    const QString parent = QFileInfo(shown.absolutePath()).absolutePath();
+    const QString home = QDir::homePath();
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("webx")));
+    const auto removeWebx = qScopeGuard([&] { QDir(home).rmdir(QStringLiteral("webx")); });
+    const QString sub = shown.filePath(QStringLiteral("sub"));
+    const struct {
+        QString typed;
+        QString folder;
+        QString nameLeft;
+    } cases[] = {
+        {QStringLiteral(".."), parent, QString()},
+        {QStringLiteral("~"), home, QString()},
+        {QStringLiteral("~/"), home, QString()},
+        {sub, sub, QString()},
+        {QStringLiteral("./sub"), sub, QString()},
+        {QStringLiteral("sub/"), sub, QString()},
+        {QStringLiteral("~/webx"), QDir(home).filePath(QStringLiteral("webx")), QString()},
+        {QStringLiteral("~/font"), home, QStringLiteral("font")},
+        {QStringLiteral("../font.woff"), parent, QStringLiteral("font.woff")},
+        {QStringLiteral("sub/a"), sub, QStringLiteral("a")},
+        {parent + QStringLiteral("/b"), parent, QStringLiteral("b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        m_dialog->setDirectory(shown.absolutePath());
+        recorder().clear();
+        EXPECT_FALSE(TypeAndEnter(c.typed));
+        EXPECT_TRUE(NothingShown());
+        EXPECT_TRUE(m_dialog->isVisible());
+        EXPECT_EQ(QFileInfo(m_dialog->directory().absolutePath()).canonicalFilePath(),
+                  QFileInfo(c.folder).canonicalFilePath());
+        EXPECT_EQ(NameEdit()->text(), c.nameLeft);
+    }
+    for (const QString& folder : {shown.absolutePath(), sub, home})
+        EXPECT_TRUE(OutputsIn(folder).isEmpty()) << folder.toStdString();
+    // Outputs named after a folder would land beside it.
+    for (const QString& folder : {shown.absolutePath(), home}) {
+        const QFileInfo info(folder);
+        EXPECT_TRUE(info.dir().entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files).isEmpty())
+            << folder.toStdString();
+    }
+
+    // Moved, the dialog writes where it shows: the name left is confirmed.
+    m_dialog->setDirectory(shown.absolutePath());
+    EXPECT_FALSE(TypeAndEnter(QStringLiteral("sub/a")));
+    QTest::keyClick(NameEdit(), Qt::Key_Return);
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_dialog->BasePath(), QDir(sub).filePath(QStringLiteral("a")));
+}
+
+// A typed path to a folder that is not there is refused, naming it; the
+// dialog stays where it was.
+TEST_F(WebFontDialog, ATypedPathIntoAMissingFolderIsRefused)
+{
+    for (const char* typed : {"nosuch/", "nosuch/a", "./nosuch/a"}) {
+        SCOPED_TRACE(typed);
+        recorder().clear();
+        EXPECT_FALSE(TypeAndEnter(QString::fromLatin1(typed)));
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().last().text.contains(m_dir.filePath(QStringLiteral("nosuch"))))
+            << recorder().last().text.toStdString();
+        EXPECT_EQ(m_dialog->directory().absolutePath(), QDir(m_dir.path()).absolutePath());
+    }
+    EXPECT_TRUE(OutputsIn(m_dir.path()).isEmpty());
 }
 
 TEST_F(WebFontDialog, ANameEndingInASeparatorEntersTheFolder)

@@ -126,6 +126,7 @@ TEST(PreviewLayoutFile, ReadResults)
         {"truncated", good.left(good.size() - 1), kPreviewShortRead, 1},
         {"kind 7 skipped", Header(1, 2) + U16(7) + U16(1) + firstRecord, kPreviewReadOk, 1},
         {"every entry of an unknown kind", Header(1, 2) + U16(0x7777) + U16(0x7778), kPreviewNoKnownFrame, 0},
+        {"one entry, of an unknown kind", Header(1, 1) + U16(0x7777), kPreviewNoKnownFrame, 0},
         {"an empty page", Header(1, 0), kPreviewReadOk, 0},
         {"count beyond the entries", Header(1, 3) + good.mid(14), kPreviewShortRead, 2},
         {"sizes at the largest point size", PageWithSizes(999, 999), kPreviewReadOk, 2},

@@ -48,6 +48,24 @@ protected:
     }
     // What the view does with files dropped on it.
     void drop(const QStringList& paths) { view->DropFiles(paths); }
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(WriteBytesPath(QFile::encodeName(path), bytes));
+        return path;
+    }
+    // The layout file opened from the bar's open button and the file
+    // dialog, as the user does, with no message recorded before.
+    void openThroughTheBar(const QString& path)
+    {
+        MessageRecorder::instance().clear();
+        WhenModal([path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            AcceptFileDialogWith(dialog, path);
+        });
+        preview->Action(CGlyphPreviewWnd::ID_OPEN_LAYOUT)->trigger();
+    }
 
     CKivrelDoc* doc = nullptr;
     CGlyphPreviewWnd* preview = nullptr;
@@ -205,22 +223,6 @@ TEST_F(PreviewPageView, ARefusedLayoutLeavesThePageAsItWas)
     QByteArray baseVersion2 = good;
     baseVersion2[16] = 2;
     QByteArray secondCut = good.left(16 + 19 + 2 * faceUnits + 40);
-    auto writeFile = [this](const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    };
-    auto openThroughTheBar = [&](const QString& path) {
-        MessageRecorder::instance().clear();
-        WhenModal([path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            AcceptFileDialogWith(dialog, path);
-        });
-        preview->Action(CGlyphPreviewWnd::ID_OPEN_LAYOUT)->trigger();
-    };
 
     const QString goodPath = writeFile(QStringLiteral("good.prev"), good);
     view->Page().Frames().clear();
@@ -243,6 +245,7 @@ TEST_F(PreviewPageView, ARefusedLayoutLeavesThePageAsItWas)
     } refused[] = {
         {"file-version-2.prev", fileVersion2, QStringLiteral("上位バージョンで作成されたファイルのため表示できません。")},
         {"unknown-kinds.prev", unknownKinds, broken},
+        {"one-unknown-kind.prev", good.left(10) + QByteArray("\x01\x00\x00\x00\x77\x77", 6), broken},
         {"base-version-2.prev", baseVersion2, broken},
         {"cut.prev", secondCut, broken},
         {"count-past-the-entries.prev", good.left(10) + QByteArray("\x09\x00\x00\x00", 4) + good.mid(14), broken},
@@ -276,6 +279,53 @@ TEST_F(PreviewPageView, ARefusedLayoutLeavesThePageAsItWas)
     EXPECT_EQ(MessageRecorder::instance().last().text,
               QStringLiteral("上位バージョンで作成されたファイルのため表示できません。"));
     EXPECT_EQ(FramesOf(*view), page.mid(0, 1));
+}
+
+// Whether any pixel of the band is dark: ink of a sample.
+bool InkIn(const QImage& page, const QRect& band);
+
+// A frame read before a part of a newer version is shown as the same frame
+// from a whole file is: in the edited font of this session (the file names
+// the face of the session that wrote it) and, when it follows, on the glyph
+// shown. One frame fixed to A at three sizes, one following あ; each opened
+// through the bar's open button, alone in a whole file and then first in a
+// file whose second frame is newer, and the painted page compared.
+TEST_F(PreviewPageView, AFrameReadBeforeANewerPartDrawsAsFromAWholeFile)
+{
+    // The page as painted once the file is opened on an empty page.
+    auto openOnAnEmptyPage = [&](const QString& path) {
+        view->Page().Frames().clear();
+        view->update();
+        openThroughTheBar(path);
+        return view->grab().toImage();
+    };
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed to A" : "following");
+        view->Page().Frames().clear();
+        view->AddSizesFrame(false, 40, 40, GlyphPreviewChar{'A', 0, 0}, false);
+        auto& frame = dynamic_cast<CPreview1CodeMultiSizeWaku&>(*view->Page().Frames().front());
+        frame.m_arrSizes = {24, 36, 48};
+        frame.m_bFixedChar = fixed;
+        frame.m_strFaceName = QStringLiteral("Kivrel Earlier Session");
+        const QByteArray whole = WritePreviewLayout(view->Page().Frames());
+        QByteArray newer = whole.mid(14);
+        newer[2 + 19 + 2 * static_cast<uint8_t>(newer[2 + 18])] = 2; // the second frame's kind part
+        const QByteArray withNewer = whole.left(10) + QByteArray("\x02\x00\x00\x00", 4) + whole.mid(14) + newer;
+
+        const QImage fromWhole = openOnAnEmptyPage(writeFile(QStringLiteral("whole.prev"), whole));
+        EXPECT_TRUE(MessageRecorder::instance().empty());
+        ASSERT_EQ(view->Page().Frames().size(), 1u);
+        const QRect box = view->Page().Frames().front()->Rect();
+        EXPECT_TRUE(InkIn(fromWhole, box.adjusted(1, 1, -1, -1))) << "the whole file draws its frame";
+
+        const QImage fromNewer = openOnAnEmptyPage(writeFile(QStringLiteral("newer.prev"), withNewer));
+        ASSERT_FALSE(MessageRecorder::instance().empty());
+        EXPECT_EQ(MessageRecorder::instance().last().text,
+                  QStringLiteral("上位バージョンで作成されたファイルのため表示できません。"));
+        ASSERT_EQ(view->Page().Frames().size(), 1u);
+        EXPECT_EQ(view->Page().Frames().front()->Rect(), box);
+        EXPECT_TRUE(fromNewer.copy(box) == fromWhole.copy(box)) << "the frame draws as from the whole file";
+    }
 }
 
 TEST_F(PreviewPageView, FramesFollowTheShownGlyph)
