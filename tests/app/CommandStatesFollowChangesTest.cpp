@@ -37,6 +37,7 @@ constexpr unsigned kDeleteId = 32815;
 constexpr unsigned kPasteId = 57637;
 constexpr unsigned kSaveId = 57603;
 constexpr unsigned kZoomOutId = 32794;
+constexpr unsigned kFitId = 32795;
 constexpr unsigned kCharListId = 32814;
 constexpr unsigned kRelatedId = 33119;
 constexpr unsigned kPreviewId = 33094;
@@ -353,19 +354,20 @@ TEST_F(CommandStatesFollowChanges, AnotherCopyArrangingTheWindowsBringsTheZoomCo
     m_app->m_channel.Close();
 }
 
-// A zoom turned with Ctrl and the wheel over the glyph.
+// A zoom turned with Ctrl and the wheel over the glyph turns 全体表示 off.
 TEST_F(CommandStatesFollowChanges, AZoomTurnedWithTheWheelBringsTheZoomControlsAlong)
 {
     ASSERT_NO_FATAL_FAILURE(fillMainWindowWithGlyph());
     const QPoint at = port()->rect().center();
-    for (const int turn : {120, 120, -120}) {
-        SCOPED_TRACE(turn);
+    for (const int delta : {120, 120, -120}) {
+        SCOPED_TRACE(delta);
         const double before = view()->m_geom.zoom;
-        QWheelEvent wheel(at, port()->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, Qt::ControlModifier,
+        QWheelEvent wheel(at, port()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(port(), &wheel);
         ASSERT_NE(view()->m_geom.zoom, before);
         EXPECT_TRUE(zoomControlsComeToTheView());
+        EXPECT_TRUE(comesTo(kFitId, true, false)) << "全体表示 is off";
     }
 }
 
