@@ -126,6 +126,12 @@ bool CWinApp::OnIdle(long count)
     m_askedByClipboard = m_askedOtherwise = false;
     const QScopedValueRollback inRound(m_inRound, true);
     m_pMainWnd->OnIdleUpdateCmdUI();
+    std::erase_if(m_roundUpdates, [](const auto& entry) { return entry.first.isNull(); });
+    // A copy: an update may open or close a window that adds its own.
+    const auto updates = m_roundUpdates;
+    for (const auto& [owner, update] : updates)
+        if (owner)
+            update();
     // Paste asked the clipboard in the round; asked again, it answers from
     // what it learnt then.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -145,6 +151,11 @@ void CWinApp::RequestIdleRound()
     m_askedOtherwise = true;
     m_clipboardSettled = false;
     StartIdleRound();
+}
+
+void CWinApp::AddRoundUpdate(QObject& owner, std::function<void()> update)
+{
+    m_roundUpdates.emplace_back(&owner, std::move(update));
 }
 
 void CWinApp::OnClipboardChanged()
@@ -194,6 +205,12 @@ public:
 };
 
 } // namespace
+
+void UpdateInCommandStateRounds(QObject& owner, std::function<void()> update)
+{
+    if (g_app)
+        g_app->AddRoundUpdate(owner, std::move(update));
+}
 
 void FollowWindowInCommandStates(QWidget& window)
 {

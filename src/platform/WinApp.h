@@ -7,10 +7,13 @@
 #include "platform/CmdTarget.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CCommandLineInfo;
@@ -46,6 +49,8 @@ public:
     // RequestCommandStateUpdate where it changes (a document marked changed,
     // a view's zoom, a tool window shown or gone, a job or a macro ending).
     void RequestIdleRound();
+    // Adds a window's own update to every round (UpdateInCommandStateRounds).
+    void AddRoundUpdate(QObject& owner, std::function<void()> update);
     // True once the application has been asked to quit.
     bool IsQuitting() const { return m_quitting; }
     // Whether the event loop at the bottom of the stack is the application's
@@ -110,6 +115,7 @@ private:
     // clipboard's owner took it again only because the round read it.
     // Further changes wait for the next round something else asks for.
     bool m_clipboardSettled = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_roundUpdates;
     // Set from the start of RunApplication; frames made by tests without it
     // close without ending anything.
     bool m_running = false;
@@ -123,6 +129,10 @@ CMDIFrameWnd* AfxGetMainWnd();
 // Asks the application, when there is one, for an idle round that brings the
 // commands' states up to date (see CWinApp::RequestIdleRound).
 void RequestCommandStateUpdate();
+// Brings the states of the owner's own commands (a tool window's bar) up to
+// date in every round, with the main window's bars: after input, another
+// program copying, and whatever else asks for a round. Ends with the owner.
+void UpdateInCommandStateRounds(QObject& owner, std::function<void()> update);
 // The window's life is a command's state (the command that shows and closes
 // it is checked while it is open): asks for a round whenever it is shown,
 // hidden, closed or deleted, by the user, the window manager or the program.

@@ -14,6 +14,8 @@
 #include "app/ViewToolBar.h"
 #include "app/ZoomComboButton.h"
 #include "model/ZoomSteps.h"
+#include "sysfonts/GlyphPreviewView.h"
+#include "sysfonts/GlyphPreviewWnd.h"
 
 #include "common/MainWindowFixture.h"
 #include "common/RetakingClipboardOwner.h"
@@ -414,6 +416,27 @@ TEST_F(CommandStatesFollowChanges, AClipboardOwnerThatTakesItBackAfterEachReadIs
     EXPECT_GE(owner.TimesTakenBack() - before, 1) << "the round after the key read the clipboard";
     EXPECT_LE(owner.TimesTakenBack() - before, 3);
     EXPECT_TRUE(comesTo(kPasteId, true));
+}
+
+// The same owner offering frames of the preview while the preview is open:
+// its Paste follows, at the same small cost.
+TEST_F(CommandStatesFollowChanges, APreviewOpenFollowsTheClipboardAtTheSameCost)
+{
+    recorder().scriptAnswers({IDYES});
+    click(kPreviewId);
+    settle();
+    auto* preview = dynamic_cast<CGlyphPreviewWnd*>(m_doc->m_pPreviewWnd.data());
+    ASSERT_NE(preview, nullptr);
+    QAction* paste = preview->Action(CGlyphPreviewWnd::ID_PASTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paste->isEnabled(); }, kPromptlyMs));
+    QApplication::setActiveWindow(&main());
+    settle();
+    RetakingClipboardOwner owner(CGlyphPreviewView::kFramesMimeType, QByteArray("frames"));
+    owner.Offer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paste->isEnabled(); }, kPromptlyMs));
+    for (int pass = 0; pass < 200 && owner.HasTimesLeft(); ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_LE(owner.TimesTakenBack(), 3);
 }
 
 } // namespace
