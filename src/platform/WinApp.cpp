@@ -132,8 +132,9 @@ bool CWinApp::OnIdle(long count)
     for (const auto& [owner, update] : updates)
         if (owner)
             update();
-    // Paste asked the clipboard in the round; asked again, it answers from
-    // what it learnt then.
+    // The clipboard's formats as the round found them. Paste has asked for
+    // them already; the window system keeps its answer until the clipboard
+    // changes hands, so asking again costs no second question.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         const QMimeData* data = gui->clipboard()->mimeData();
         QStringList formats = data ? data->formats() : QStringList();
