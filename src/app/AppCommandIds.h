@@ -17,6 +17,8 @@ constexpr unsigned IDP_SHARED_MEMORY_FAILED = 61282;
 // Commands of the main frame.
 constexpr unsigned ID_WINDOW_LIST = 132;
 constexpr unsigned ID_VIEW_CHAR_LIST = 32814;        // "文字一覧"
+constexpr unsigned ID_VIEW_PREVIEW = 33094;          // "プレビュー", the font's own command
+constexpr unsigned ID_VIEW_RELATED_CHARS = 33119;    // "関連文字一覧", the font's own command
 constexpr unsigned ID_TOOL_FONTS_FOLDER = 32851;     // "フォントコントロールパネルの起動"
 constexpr unsigned ID_TOOL_CHARACTER_MAP = 32852;    // "文字コード表の起動"
 constexpr unsigned ID_WINDOW_TABS = 33125;           // "タブで表示"

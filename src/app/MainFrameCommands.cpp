@@ -9,6 +9,7 @@
 #include "app/CodeHistoryMenu.h"
 #include "app/MyApp.h"
 #include "app/ViewToolBar.h"
+#include "model/KivrelDoc.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
 #include "platform/HelpTopics.h"
@@ -74,6 +75,19 @@ void CMainFrame::AddFrameCommands()
     OnUpdateCommandUI(ID_VIEW_CHAR_LIST, [this, &state](CCmdUI* cmdUI) {
         cmdUI->Enable(CurrentDocument() && !state.bGaijiMode);
         cmdUI->SetCheck(state.pCharTableWnd ? 1 : 0);
+    });
+    // The font answers for its preview and related-character windows; where
+    // it does not (closed, or another kind of window active) the buttons are
+    // off and show whether the window is still open.
+    OnUpdateCommandUI(ID_VIEW_PREVIEW, [this](CCmdUI* cmdUI) {
+        const CKivrelDoc* doc = CurrentDocument();
+        cmdUI->Enable(false);
+        cmdUI->SetCheck(doc && doc->m_pPreviewWnd ? 1 : 0);
+    });
+    OnUpdateCommandUI(ID_VIEW_RELATED_CHARS, [this](CCmdUI* cmdUI) {
+        const CKivrelDoc* doc = CurrentDocument();
+        cmdUI->Enable(false);
+        cmdUI->SetCheck(doc && doc->IsRelatedWindowOpen() ? 1 : 0);
     });
     OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     OnCommand(ID_TOOL_FONTS_FOLDER, [] { OpenFontsFolder(); });

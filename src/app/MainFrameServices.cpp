@@ -118,6 +118,7 @@ void CMainFrame::OpenCharListWindow()
         auto* created = new CCharTableWnd(doc);
         created->setAttribute(Qt::WA_DeleteOnClose);
         created->setWindowTitle(QStringLiteral("文字一覧 - ") + FontNameOf(*doc));
+        FollowWindowInCommandStates(*created);
         created->ShowAtSavedPlacement();
         state.pCharTableWnd = created;
         table = created;

@@ -16,6 +16,7 @@
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 #include "platform/SystemQueries.h"
+#include "platform/WinApp.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -337,8 +338,16 @@ void CKivrelView::ApplyScrollBars()
     vertical->setSingleStep(std::max(1, m_geom.pageY / 20));
     horizontal->setValue(m_geom.scrollX);
     vertical->setValue(m_geom.scrollY);
-    if (outer)
-        m_bApplyingBars = false;
+    if (!outer)
+        return;
+    m_bApplyingBars = false;
+    // Every zoom passes here, also one no input made (the window fitted
+    // after the window manager or another copy resized it): the zoom box,
+    // the sliders and 拡大/縮小 at their limits follow it.
+    if (m_geom.zoom != m_zoomAnnounced) {
+        m_zoomAnnounced = m_geom.zoom;
+        RequestCommandStateUpdate();
+    }
 }
 
 void CKivrelView::OnScrollAction(Qt::Orientation orientation, int action)

@@ -312,6 +312,8 @@ public:
 
     // The view is setting its scroll bars; their signals are its own doing.
     bool m_bApplyingBars = false;
+    // The zoom the commands' states last heard of.
+    double m_zoomAnnounced = 0;
 
     // ---- Middle button, pop-up menus, guide-line commands, touch and tool
     // feedback (KivrelView_ContextMenu.cpp, KivrelView_Touch.cpp,

@@ -231,6 +231,8 @@ void CKivrelDoc::OnPreview()
     }
     const QString name = m_Names.fullName.japanese.isEmpty() ? m_Names.fullName.english : m_Names.fullName.japanese;
     m_pPreviewWnd = KvDocumentWindows().OpenPreviewWindow(name);
+    if (m_pPreviewWnd)
+        FollowWindowInCommandStates(*m_pPreviewWnd);
 }
 
 void CKivrelDoc::OnExportWebFont()

@@ -1,6 +1,7 @@
 #include "model/KivrelDoc.h"
 
 #include "model/DocumentWindows.h"
+#include "platform/WinApp.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -48,5 +49,6 @@ void CKivrelDoc::ToggleRelatedWindow()
         return;
     m_relatedWindowOwner.reset(window);
     window->installEventFilter(new RelatedWindowCloseWatcher(*this, *window));
+    FollowWindowInCommandStates(*window);
     m_pRelatedWnd = window;
 }

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -74,7 +76,7 @@ CWinApp::CWinApp()
     QObject::connect(&m_idleTimer, &QTimer::timeout, this, [this] { OnIdle(0); });
     // Another program copying changes what Paste can take.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { RequestIdleRound(); });
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { OnClipboardChanged(); });
 }
 
 CWinApp::~CWinApp()
@@ -118,12 +120,58 @@ int CWinApp::RunApplication()
 
 bool CWinApp::OnIdle(long count)
 {
-    if (count == 0 && m_pMainWnd)
-        m_pMainWnd->OnIdleUpdateCmdUI();
+    if (count != 0 || !m_pMainWnd)
+        return false;
+    const bool forClipboardAlone = m_askedByClipboard && !m_askedOtherwise;
+    m_askedByClipboard = m_askedOtherwise = false;
+    const QScopedValueRollback inRound(m_inRound, true);
+    m_pMainWnd->OnIdleUpdateCmdUI();
+    std::erase_if(m_roundUpdates, [](const auto& entry) { return entry.first.isNull(); });
+    // A copy: an update may open or close a window that adds its own.
+    const auto updates = m_roundUpdates;
+    for (const auto& [owner, update] : updates)
+        if (owner)
+            update();
+    // The clipboard's formats as the round found them. Paste has asked for
+    // them already; the window system keeps its answer until the clipboard
+    // changes hands, so asking again costs no second question.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const QMimeData* data = gui->clipboard()->mimeData();
+        QStringList formats = data ? data->formats() : QStringList();
+        if (forClipboardAlone && formats == m_clipboardFormats)
+            m_clipboardSettled = true;
+        m_clipboardFormats = std::move(formats);
+    }
     return false;
 }
 
 void CWinApp::RequestIdleRound()
+{
+    if (m_inRound)
+        return;
+    m_askedOtherwise = true;
+    m_clipboardSettled = false;
+    StartIdleRound();
+}
+
+void CWinApp::AddRoundUpdate(QObject& owner, std::function<void()> update)
+{
+    m_roundUpdates.emplace_back(&owner, std::move(update));
+}
+
+void CWinApp::OnClipboardChanged()
+{
+    // An owner that takes the selection again each time it is read would
+    // answer every round with the next one: once a round asked for by the
+    // clipboard alone found nothing new there, its next changes wait for
+    // the round something else asks for.
+    if (m_inRound || m_clipboardSettled)
+        return;
+    m_askedByClipboard = true;
+    StartIdleRound();
+}
+
+void CWinApp::StartIdleRound()
 {
     if (!m_idleTimer.isActive() && !m_quitting)
         m_idleTimer.start();
@@ -133,6 +181,41 @@ void RequestCommandStateUpdate()
 {
     if (g_app)
         g_app->RequestIdleRound();
+}
+
+namespace {
+
+class WindowLifeFollower : public QObject {
+public:
+    explicit WindowLifeFollower(QWidget& window) : QObject(&window)
+    {
+        window.installEventFilter(this);
+        connect(&window, &QObject::destroyed, [] { RequestCommandStateUpdate(); });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Close: RequestCommandStateUpdate(); break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void UpdateInCommandStateRounds(QObject& owner, std::function<void()> update)
+{
+    if (g_app)
+        g_app->AddRoundUpdate(owner, std::move(update));
+}
+
+void FollowWindowInCommandStates(QWidget& window)
+{
+    new WindowLifeFollower(window);
 }
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)

@@ -7,10 +7,13 @@
 #include "platform/CmdTarget.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CCommandLineInfo;
@@ -18,6 +21,7 @@ class CDocTemplate;
 class CDocument;
 class CMDIFrameWnd;
 class DialogScreenKeeper;
+class QWidget;
 
 class CWinApp : public QObject, public CCmdTarget {
 public:
@@ -37,12 +41,16 @@ public:
     // calls (count counts the calls since the last event).
     virtual bool OnIdle(long count);
     // Asks for one idle round once the events waiting now have been handled;
-    // requests made meanwhile share it. Nothing runs on a clock: an editor
-    // left alone costs nothing. Input, a window activated or left, the
-    // program's own messages and the clipboard ask by themselves;
-    // whatever else changes a command's state (a document marked changed, a
-    // job or a macro ending) asks through RequestCommandStateUpdate.
+    // requests made meanwhile share it, and those made while a round runs
+    // are dropped: a round never causes the next one. Nothing runs on a
+    // clock: an editor left alone costs nothing. Input, a window activated
+    // or left, the program's own messages and the clipboard ask by
+    // themselves; whatever else changes a command's state asks through
+    // RequestCommandStateUpdate where it changes (a document marked changed,
+    // a view's zoom, a tool window shown or gone, a job or a macro ending).
     void RequestIdleRound();
+    // Adds a window's own update to every round (UpdateInCommandStateRounds).
+    void AddRoundUpdate(QObject& owner, std::function<void()> update);
     // True once the application has been asked to quit.
     bool IsQuitting() const { return m_quitting; }
     // Whether the event loop at the bottom of the stack is the application's
@@ -87,6 +95,9 @@ protected:
     CMDIFrameWnd* m_pMainWnd = nullptr;
 
 private:
+    void OnClipboardChanged();
+    void StartIdleRound();
+
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::unique_ptr<CMDIFrameWnd> m_mainFrame;
     // Single-shot, at no delay: the round a request asked for.
@@ -94,6 +105,17 @@ private:
     // Every dialog opens inside its screen's free area.
     std::unique_ptr<DialogScreenKeeper> m_dialogKeeper;
     bool m_quitting = false;
+    bool m_inRound = false;
+    // What asked for the round to come: the clipboard, anything else.
+    bool m_askedByClipboard = false;
+    bool m_askedOtherwise = false;
+    // The clipboard's formats as the last round that read them saw them.
+    QStringList m_clipboardFormats;
+    // A round asked for by the clipboard alone found it as it was: the
+    // clipboard's owner took it again only because the round read it.
+    // Further changes wait for the next round something else asks for.
+    bool m_clipboardSettled = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_roundUpdates;
     // Set from the start of RunApplication; frames made by tests without it
     // close without ending anything.
     bool m_running = false;
@@ -107,3 +129,11 @@ CMDIFrameWnd* AfxGetMainWnd();
 // Asks the application, when there is one, for an idle round that brings the
 // commands' states up to date (see CWinApp::RequestIdleRound).
 void RequestCommandStateUpdate();
+// Brings the states of the owner's own commands (a tool window's bar) up to
+// date in every round, with the main window's bars: after input, another
+// program copying, and whatever else asks for a round. Ends with the owner.
+void UpdateInCommandStateRounds(QObject& owner, std::function<void()> update);
+// The window's life is a command's state (the command that shows and closes
+// it is checked while it is open): asks for a round whenever it is shown,
+// hidden, closed or deleted, by the user, the window manager or the program.
+void FollowWindowInCommandStates(QWidget& window);

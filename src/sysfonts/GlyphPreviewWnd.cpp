@@ -10,11 +10,11 @@
 #include "platform/ScreenPlacement.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/WinApp.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
@@ -61,7 +61,10 @@ bool CGlyphPreviewWnd::CreatePreviewWindow(CKivrelDoc* doc, const QWidget* mainF
     if (m_bTopMost)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     connect(m_pView, &CGlyphPreviewView::commandStateChanged, this, &CGlyphPreviewWnd::UpdateCommands);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CGlyphPreviewWnd::UpdateCommands);
+    // Paste follows another program's copying in the program's rounds, which
+    // an owner that takes the clipboard back after each read cannot keep
+    // going; its own copying says so itself.
+    UpdateInCommandStateRounds(*this, [this] { UpdateCommands(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &CGlyphPreviewWnd::FollowApplicationState);
     connect(qApp, &QGuiApplication::fontDatabaseChanged, m_pView, &CGlyphPreviewView::FontsChanged);
     connect(&GaijiLinkSignals::instance(), &GaijiLinkSignals::linksChanged, m_pView, &CGlyphPreviewView::FontsChanged);

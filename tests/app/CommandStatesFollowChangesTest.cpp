@@ -1,16 +1,34 @@
 // The bars' buttons follow what changes what a command can do, soon after it
 // happens, with nothing updating them on a clock: a selection made with the
 // mouse or the keys, a change to the font, another child window made
-// active, another program filling the clipboard. Each step goes through the
-// user's route (a click at the pixel, a key) and waits for the button,
-// which no test asks to update.
+// active, another program filling the clipboard, a tool window closed by
+// whatever closes it, a zoom that no input made. Each step goes through the
+// user's route (a click at the pixel, a key) or the one the window manager
+// or another copy takes, and waits for the button, which no test asks to
+// update.
+
+#include "app/ChildFrameZoom.h"
+#include "app/CopyChannel.h"
+#include "app/MeterStatusBar.h"
+#include "app/SliderButton.h"
+#include "app/ViewToolBar.h"
+#include "app/ZoomComboButton.h"
+#include "model/ZoomSteps.h"
+#include "sysfonts/GlyphPreviewView.h"
+#include "sysfonts/GlyphPreviewWnd.h"
 
 #include "common/MainWindowFixture.h"
+#include "common/RetakingClipboardOwner.h"
 
 #include <QClipboard>
 #include <QImage>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QSlider>
 #include <QTest>
+#include <QToolBar>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +38,11 @@ constexpr unsigned kCopyId = 57634;
 constexpr unsigned kDeleteId = 32815;
 constexpr unsigned kPasteId = 57637;
 constexpr unsigned kSaveId = 57603;
+constexpr unsigned kZoomOutId = 32794;
+constexpr unsigned kFitId = 32795;
+constexpr unsigned kCharListId = 32814;
+constexpr unsigned kRelatedId = 33119;
+constexpr unsigned kPreviewId = 33094;
 constexpr int kPromptlyMs = 2000;
 
 class CommandStatesFollowChanges : public SmallFontOnFrameTest {
@@ -46,6 +69,77 @@ protected:
     {
         QAction* action = button(id);
         return action && QTest::qWaitFor([&] { return action->isEnabled() == enabled; }, kPromptlyMs);
+    }
+    // Whether the button comes to be enabled and checked so.
+    bool comesTo(unsigned id, bool enabled, bool checked)
+    {
+        QAction* action = button(id);
+        return action && QTest::qWaitFor([&] { return action->isEnabled() == enabled && action->isChecked() == checked; },
+                                         kPromptlyMs);
+    }
+    // A click on the button where a bar shows it.
+    void click(unsigned id)
+    {
+        QAction* action = button(id);
+        for (QToolBar* bar : main().bars().dockingBars())
+            if (QWidget* shown = action ? bar->widgetForAction(action) : nullptr; shown && shown->isVisible()) {
+                QTest::mouseClick(shown, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no bar shows the button " << id;
+    }
+    // 文字一覧, 関連文字一覧 and プレビュー opened with their buttons, where
+    // not open yet (文字一覧 opens with a font that closed with it open); the
+    // preview first installs the font for the time being, as the user agrees.
+    void openToolWindows()
+    {
+        const std::pair<unsigned, std::function<bool()>> windows[] = {
+            {kCharListId, [&] { return !state().pCharTableWnd.isNull(); }},
+            {kRelatedId, [&] { return m_doc->IsRelatedWindowOpen(); }},
+            {kPreviewId, [&] { return !m_doc->m_pPreviewWnd.isNull(); }},
+        };
+        for (const auto& [id, open] : windows) {
+            if (!open()) {
+                if (id == kPreviewId && !m_doc->m_bTemporaryInstalled)
+                    recorder().scriptAnswers({IDYES});
+                click(id);
+                settle();
+            }
+            EXPECT_TRUE(open()) << id;
+            EXPECT_TRUE(comesTo(id, true, true)) << id;
+        }
+    }
+    // The zoom box, the percentage and both sliders show the view's zoom.
+    ::testing::AssertionResult zoomControlsShowTheView()
+    {
+        const int percent = ZoomPercentOfScale(view()->m_geom.zoom);
+        const int position = ZoomPercentToSliderPosition(percent, view()->m_zoomLimits.unitsPerEm);
+        const MainFrameBars& bars = main().bars();
+        const QString text = QStringLiteral("%1%").arg(percent);
+        const QString shown = QStringLiteral("box %1, percentage %2, status slider %3, bar slider %4")
+                                  .arg(bars.viewBar->zoomCombo()->text(), bars.statusBar->zoomButton()->text())
+                                  .arg(bars.statusBar->zoomSlider()->value())
+                                  .arg(bars.viewBar->zoomSlider()->position());
+        if (bars.viewBar->zoomCombo()->text() == text && bars.statusBar->zoomButton()->text() == text
+            && bars.statusBar->zoomSlider()->value() == position && bars.viewBar->zoomSlider()->position() == position)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the view is at " << text.toStdString() << ", the controls show "
+                                             << shown.toStdString();
+    }
+    ::testing::AssertionResult zoomControlsComeToTheView()
+    {
+        if (QTest::qWaitFor([&] { return bool(zoomControlsShowTheView()); }, kPromptlyMs))
+            return ::testing::AssertionSuccess();
+        return zoomControlsShowTheView();
+    }
+    // The glyph window fills the main window, so that the main window's size
+    // is the view's.
+    void fillMainWindowWithGlyph()
+    {
+        glyphFrame()->showMaximized();
+        settle();
+        ASSERT_TRUE(view()->m_bFitToWindow) << "全体表示 is on for a glyph just opened";
+        ASSERT_TRUE(zoomControlsComeToTheView());
     }
     QWidget* port() { return view()->viewport(); }
     const std::vector<CGlyphPoint>& outline() { return m_doc->m_CharData[size_t(view()->m_nGlyph)].m_Outline; }
@@ -158,6 +252,191 @@ TEST_F(CommandStatesFollowChanges, AnotherProgramFillingTheClipboardEnablesPaste
     EXPECT_TRUE(comesTo(kPasteId, true));
     QGuiApplication::clipboard()->clear();
     EXPECT_TRUE(comesTo(kPasteId, false));
+}
+
+// Closing the font closes its tool windows: their buttons go grey and
+// unchecked, whichever way it closed, with nothing done afterwards.
+TEST_F(CommandStatesFollowChanges, ClosingTheFontTurnsTheButtonsOfItsWindowsOff)
+{
+    const struct {
+        const char* route;
+        std::function<void()> close;
+    } routes[] = {
+        {"ファイル > 閉じる",
+         [&] { EXPECT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")})); }},
+        {"the last glyph window's ×", [&] { glyphFrame()->close(); }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.route);
+        if (!m_doc)
+            m_doc = open(FixturePath(QString::fromLatin1(FontFixture())));
+        ASSERT_NE(m_doc, nullptr);
+        QApplication::setActiveWindow(&main());
+        openToolWindows();
+        QApplication::setActiveWindow(&main());
+        settle();
+        route.close();
+        ASSERT_EQ(documentCount(0), 0) << "the font closed";
+        m_doc = nullptr;
+        EXPECT_TRUE(comesTo(kCharListId, false, false)) << "文字一覧";
+        EXPECT_TRUE(comesTo(kRelatedId, false, false)) << "関連文字一覧";
+        EXPECT_TRUE(comesTo(kPreviewId, false, false)) << "プレビュー";
+    }
+}
+
+// The window manager closes a tool window (its close event, no input to the
+// program) while the main window keeps the focus: its button unchecks.
+TEST_F(CommandStatesFollowChanges, AToolWindowTheWindowManagerClosesUnchecksItsButton)
+{
+    openToolWindows();
+    const struct {
+        const char* window;
+        unsigned id;
+        std::function<QWidget*()> find;
+    } windows[] = {
+        {"文字一覧", kCharListId, [&] { return state().pCharTableWnd.data(); }},
+        {"関連文字一覧", kRelatedId, [&] { return m_doc->m_pRelatedWnd.data(); }},
+        {"プレビュー", kPreviewId, [&] { return m_doc->m_pPreviewWnd.data(); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        QApplication::setActiveWindow(&main());
+        settle();
+        QWidget* window = w.find();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->windowHandle(), nullptr);
+        ASSERT_TRUE(comesTo(w.id, true, true));
+        window->windowHandle()->close();
+        EXPECT_TRUE(comesTo(w.id, true, false));
+        EXPECT_EQ(QApplication::activeWindow(), &main());
+    }
+}
+
+// With 全体表示 on, the window manager resizing the main window refits the
+// glyph: the zoom controls follow, and 縮小 goes grey at the zoom's floor
+// and comes back above it.
+TEST_F(CommandStatesFollowChanges, AResizeThatRefitsTheGlyphBringsTheZoomControlsAlong)
+{
+    ASSERT_NO_FATAL_FAILURE(fillMainWindowWithGlyph());
+    const QSize opened = main().size();
+    const struct {
+        const char* size;
+        QSize to;
+        bool zoomOut;
+    } sizes[] = {
+        {"larger", opened + QSize(300, 200), true},
+        {"so small that the fit is the floor", QSize(420, 260), false},
+        {"back as opened", opened, true},
+    };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.size);
+        const double before = view()->m_geom.zoom;
+        main().resize(s.to);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view()->m_geom.zoom != before; }, kPromptlyMs)) << "the glyph refits";
+        EXPECT_TRUE(zoomControlsComeToTheView());
+        if (!s.zoomOut)
+            ASSERT_LE(view()->m_geom.zoom, ZoomOutFloor(view()->m_zoomLimits.unitsPerEm));
+        EXPECT_TRUE(comesTo(kZoomOutId, s.zoomOut));
+    }
+}
+
+// Another copy arranging every copy's main window (ウィンドウ > 全Kivrelを
+// 整列して表示 there) moves and resizes this one through the copies' channel:
+// the glyph refits and the zoom controls follow.
+TEST_F(CommandStatesFollowChanges, AnotherCopyArrangingTheWindowsBringsTheZoomControlsAlong)
+{
+    ASSERT_NO_FATAL_FAILURE(fillMainWindowWithGlyph());
+    ASSERT_TRUE(m_app->m_channel.Listen());
+    const auto self = static_cast<uint32_t>(QCoreApplication::applicationPid());
+    const double before = view()->m_geom.zoom;
+    const QRect frame(0, 0, main().frameGeometry().width() / 2, main().frameGeometry().height() - 100);
+    ASSERT_TRUE(CCopyChannel::Send(self, *MoveWindowMessage(frame)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->m_geom.zoom != before; }, 5000)) << "the glyph refits";
+    EXPECT_TRUE(zoomControlsComeToTheView());
+    m_app->m_channel.Close();
+}
+
+// A zoom turned with Ctrl and the wheel over the glyph turns 全体表示 off.
+TEST_F(CommandStatesFollowChanges, AZoomTurnedWithTheWheelBringsTheZoomControlsAlong)
+{
+    ASSERT_NO_FATAL_FAILURE(fillMainWindowWithGlyph());
+    const QPoint at = port()->rect().center();
+    for (const int delta : {120, 120, -120}) {
+        SCOPED_TRACE(delta);
+        const double before = view()->m_geom.zoom;
+        QWheelEvent wheel(at, port()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port(), &wheel);
+        ASSERT_NE(view()->m_geom.zoom, before);
+        EXPECT_TRUE(zoomControlsComeToTheView());
+        EXPECT_TRUE(comesTo(kFitId, true, false)) << "全体表示 is off";
+    }
+}
+
+// A selection dragged out with the mouse: the buttons follow on the release,
+// whatever the press asked for before the drag.
+TEST_F(CommandStatesFollowChanges, ASelectionDraggedOutEnablesCopyOnTheRelease)
+{
+    ASSERT_TRUE(comesTo(kCopyId, false));
+    const QPoint from = emptyPixel();
+    ASSERT_NE(from, QPoint(-1, -1));
+    const QPoint to = port()->rect().bottomRight() - QPoint(4, 4);
+    view()->setFocus();
+    QTest::mousePress(port(), Qt::LeftButton, {}, from);
+    // The round the press asked for runs before the drag goes on.
+    settle();
+    settle();
+    ASSERT_TRUE(comesTo(kCopyId, false));
+    QTest::mouseMove(port(), (from + to) / 2);
+    QTest::mouseMove(port(), to);
+    QTest::mouseRelease(port(), Qt::LeftButton, {}, to);
+    EXPECT_TRUE(comesTo(kCopyId, true));
+}
+
+// An owner of the clipboard that takes it again each time the program reads
+// it: Paste follows its first offer, and the program then stops asking,
+// where one read after another would use up every time it takes it back.
+TEST_F(CommandStatesFollowChanges, AClipboardOwnerThatTakesItBackAfterEachReadIsAskedAFewTimes)
+{
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    RetakingClipboardOwner owner(QStringLiteral("application/x-qt-image"), picture);
+    owner.Offer();
+    EXPECT_TRUE(comesTo(kPasteId, true));
+    for (int pass = 0; pass < 200 && owner.HasTimesLeft(); ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_LE(owner.TimesTakenBack(), 3);
+    // A key asks the clipboard once more, and costs at most one more read.
+    const int before = owner.TimesTakenBack();
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Shift);
+    for (int pass = 0; pass < 200 && owner.HasTimesLeft(); ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_GE(owner.TimesTakenBack() - before, 1) << "the round after the key read the clipboard";
+    EXPECT_LE(owner.TimesTakenBack() - before, 3);
+    EXPECT_TRUE(comesTo(kPasteId, true));
+}
+
+// The same owner offering frames of the preview while the preview is open:
+// its Paste follows, at the same small cost.
+TEST_F(CommandStatesFollowChanges, APreviewOpenFollowsTheClipboardAtTheSameCost)
+{
+    recorder().scriptAnswers({IDYES});
+    click(kPreviewId);
+    settle();
+    auto* preview = dynamic_cast<CGlyphPreviewWnd*>(m_doc->m_pPreviewWnd.data());
+    ASSERT_NE(preview, nullptr);
+    QAction* paste = preview->Action(CGlyphPreviewWnd::ID_PASTE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paste->isEnabled(); }, kPromptlyMs));
+    QApplication::setActiveWindow(&main());
+    settle();
+    RetakingClipboardOwner owner(CGlyphPreviewView::kFramesMimeType, QByteArray("frames"));
+    owner.Offer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paste->isEnabled(); }, kPromptlyMs));
+    for (int pass = 0; pass < 200 && owner.HasTimesLeft(); ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_LE(owner.TimesTakenBack(), 3);
 }
 
 } // namespace
