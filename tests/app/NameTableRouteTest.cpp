@@ -842,9 +842,11 @@ const char* const kOtherLanguageFullNames[] = {"3 1 1031 4: KivrelTest AJ1 Small
                                                "3 1 1036 4: KivrelTest AJ1 Small W3 Normal",
                                                "0 3 0 4: KivrelTest AJ1 Small W3"};
 
+// The full names and the Korean trade mark, which no route below renames.
 std::vector<const char*> WithFullNames(std::vector<const char*> lines)
 {
     lines.insert(lines.end(), std::begin(kOtherLanguageFullNames), std::end(kOtherLanguageFullNames));
+    lines.push_back("3 1 1042 7: 키브렐 시험은 상표입니다.");
     return lines;
 }
 
@@ -856,9 +858,14 @@ const TypographicCase kTypographicCases[] = {
      {}, {}},
     // The family renamed in both languages: no family record keeps the old
     // family, the Macintosh ones (which held the family) included; the
-    // Korean family goes; the full names, not typed, stay.
+    // Korean family goes; the full names, not typed, stay, and so does the
+    // Korean trade mark, a name that does not name the font, though the
+    // trade mark was typed anew.
     {"FamilyRenamed",
-     [](QWidget* table) { TypeInRow(table, Qt::Key_A, {QStringLiteral("ノヴァ試験小 W3"), QStringLiteral("NovaTest AJ1 Small W3")}); },
+     [](QWidget* table) {
+         TypeInRow(table, Qt::Key_A, {QStringLiteral("ノヴァ試験小 W3"), QStringLiteral("NovaTest AJ1 Small W3")});
+         TypeInRow(table, Qt::Key_T, {QStringLiteral("ノヴァは商標です。"), QStringLiteral("Nova is a trademark.")});
+     },
      WithFullNames({"3 1 1042 16: 키브렐 시험 소"}), {"3 1 1042 1: 키브렐 시험 소 W3"},
      {"KivrelTest AJ1 Small W3", "キブレル試験小 W3"}},
     // The typographic family renamed in both languages and the family in
