@@ -1010,6 +1010,11 @@ TEST_F(NameKeepingRoute, AFaceWithADamagedLanguageTagOpensAndSavesItsRecords)
     const CheckerRun sanitized = RunOtsSanitize(doc->GetPathName());
     EXPECT_EQ(sanitized.exitCode, 0) << sanitized.output.toStdString();
     EXPECT_EQ(Named(QStringLiteral("次の言語タグは")), (QStringList{QStringLiteral("言語タグ 2（言語ID 0x8002）：位置 65280、長さ 4")}));
+
+    // The file no longer holds the damage: the next save names nothing.
+    recorder().clear();
+    RenameAndSave(doc, [](QWidget* table) { TypeInRow(table, Qt::Key_T, {QStringLiteral("キブレル商標二")}); });
+    EXPECT_TRUE(Named(QStringLiteral("次の言語タグは")).isEmpty());
 }
 
 // One face of damaged language tags leaves the collection open: the face
