@@ -56,34 +56,44 @@ protected:
         return doc && view() ? doc : nullptr;
     }
 
-    // 設定 > フォント情報, Alt+D for 詳細..., `typing` in the name table, then
-    // Enter there and OK on the sheet, and Ctrl+S in the glyph view.
-    void RenameAndSave(CKivrelDoc* doc, const std::function<void(QWidget* table)>& typing)
+    // 設定 > フォント情報 with `onSheet` driving the sheet to its OK (true
+    // once it did), then Ctrl+S in the glyph view.
+    void EditFontInfoAndSave(CKivrelDoc* doc, const std::function<bool(QWidget* sheet)>& onSheet)
     {
         QApplication::setActiveWindow(&main());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-        bool typed = false;
-        WhenModal([&typed, typing](QWidget* sheet) {
-            WhenModal([&typed, typing](QWidget* table) {
-                typing(table);
-                typed = true;
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            }, sheet);
-            TypeTo(sheet, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier); });
-            ASSERT_TRUE(QTest::qWaitFor([&typed, sheet] { return typed && QApplication::activeModalWidget() == sheet; }));
-            Click(sheet, "ok");
-        });
+        bool done = false;
+        WhenModal([&done, onSheet](QWidget* sheet) { done = onSheet(sheet); });
         QAction* item = menuBarItem({QStringLiteral("設定(&S)"), QStringLiteral("フォント情報(&F)...")});
         ASSERT_NE(item, nullptr);
         item->trigger();
         settle();
-        ASSERT_TRUE(typed);
+        ASSERT_TRUE(done);
         TypeTo(&main(), [this] {
             view()->setFocus();
             QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
         });
         settle();
         ASSERT_FALSE(doc->IsModified());
+    }
+
+    // 設定 > フォント情報, Alt+D for 詳細..., `typing` in the name table, then
+    // Enter there and OK on the sheet, and Ctrl+S in the glyph view.
+    void RenameAndSave(CKivrelDoc* doc, const std::function<void(QWidget* table)>& typing)
+    {
+        EditFontInfoAndSave(doc, [typing](QWidget* sheet) {
+            bool typed = false;
+            WhenModal([&typed, typing](QWidget* table) {
+                typing(table);
+                typed = true;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }, sheet);
+            TypeTo(sheet, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier); });
+            const bool back = QTest::qWaitFor([&typed, sheet] { return typed && QApplication::activeModalWidget() == sheet; });
+            EXPECT_TRUE(back);
+            Click(sheet, "ok");
+            return back;
+        });
     }
 
     // 設定 > フォント情報, Alt+D for 詳細..., the texts of the fields named
@@ -673,29 +683,17 @@ protected:
     // field clicked), OK, Ctrl+S: a save in which no record's name changed.
     void SaveWithNoNameChanged(CKivrelDoc* doc)
     {
-        QApplication::setActiveWindow(&main());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-        bool typed = false;
-        WhenModal([&typed](QWidget* sheet) {
+        EditFontInfoAndSave(doc, [](QWidget* sheet) {
             auto* version = sheet->findChild<QLineEdit*>(QStringLiteral("1033"));
-            ASSERT_NE(version, nullptr);
+            EXPECT_NE(version, nullptr);
+            if (!version)
+                return false;
             QTest::mouseClick(version, Qt::LeftButton);
             QTest::keyClick(version, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(version, QStringLiteral("Version 1.01"));
-            typed = true;
             Click(sheet, "ok");
+            return true;
         });
-        QAction* item = menuBarItem({QStringLiteral("設定(&S)"), QStringLiteral("フォント情報(&F)...")});
-        ASSERT_NE(item, nullptr);
-        item->trigger();
-        settle();
-        ASSERT_TRUE(typed);
-        TypeTo(&main(), [this] {
-            view()->setFocus();
-            QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
-        });
-        settle();
-        ASSERT_FALSE(doc->IsModified());
     }
 
     // "platform encoding language nameID: hex: text" lines.
