@@ -67,6 +67,8 @@ QString LangTagLanguage(size_t index)
 // not be read; one line for the tags counted past the table's end.
 QStringList DamagedLangTagLines(const NameTable& table)
 {
+    if (!table.HasDamagedLangTags())
+        return {};
     QStringList lines;
     for (size_t i = 0; i < table.langTags.size(); ++i) {
         const sfnt_LangTagRecord& tag = table.langTags[i];
