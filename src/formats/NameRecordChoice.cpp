@@ -43,6 +43,11 @@ bool IsDecodableNameRecord(const sfnt_NameRecord& record)
     return ReadNameRecordText(record).has_value();
 }
 
+bool IsBlankNameText(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
 bool IsNameRecordInWrittenEncoding(const sfnt_NameRecord& record)
 {
     constexpr uint16_t kMacintosh = 1, kWindows = 3, kMacJapaneseLanguage = 11;

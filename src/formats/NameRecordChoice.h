@@ -31,6 +31,11 @@ std::optional<QString> ReadNameRecordText(const sfnt_NameRecord& record);
 // scripts read as ASCII, and in each no control character.
 bool IsDecodableNameRecord(const sfnt_NameRecord& record);
 
+// Whether a record's text holds nothing to see: empty, or only spaces, tabs
+// and line breaks. It is text, but no name: no field can show it, and no
+// record is made of it.
+bool IsBlankNameText(const QString& text);
+
 // Whether the record is in the encoding the editor writes for its platform
 // and language: Unicode on Windows, the Japanese script for Macintosh
 // Japanese, Roman for every other Macintosh language. A name is read from

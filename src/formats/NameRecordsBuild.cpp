@@ -241,6 +241,47 @@ const sfnt_NameRecord* FindKey(const std::vector<sfnt_NameRecord>& records, cons
     return found == records.end() ? nullptr : &*found;
 }
 
+// The source's language tags, each at its index, so that every kept record
+// names its language as it did. A tag that could not be read is written
+// empty, and a tag counted past the table's end only where a kept record
+// names its language by it.
+std::vector<sfnt_LangTagRecord> KeptLangTags(const NameTable& source, const std::vector<sfnt_NameRecord>& kept)
+{
+    std::vector<sfnt_LangTagRecord> tags = source.langTags;
+    for (sfnt_LangTagRecord& tag : tags) {
+        if (tag.damaged)
+            tag = sfnt_LangTagRecord();
+    }
+    size_t used = 0;
+    for (const sfnt_NameRecord& record : kept) {
+        if (record.languageID >= NameTable::kFirstLangTagLanguage)
+            used = std::max(used, size_t(record.languageID - NameTable::kFirstLangTagLanguage) + 1);
+    }
+    tags.resize(std::max(tags.size(), std::min(used, source.langTags.size() + source.langTagsPastTable)));
+    return tags;
+}
+
+// Whether a readable record other than `record` gives its name in its
+// language (Windows or Macintosh, Japanese or English), or, for the names
+// held once for every language (subfamily, version, PostScript name), in any.
+bool NamedInItsLanguage(const std::vector<sfnt_NameRecord>& records, const sfnt_NameRecord& record)
+{
+    auto language = [](const sfnt_NameRecord& r) {
+        if ((r.platformID == 3 && r.languageID == 0x411) || (r.platformID == 1 && r.languageID == 11))
+            return 1;
+        if ((r.platformID == 3 && r.languageID == 0x409) || (r.platformID == 1 && r.languageID == 0))
+            return 2;
+        return 0;
+    };
+    const bool anyLanguage = record.nameID == 2 || record.nameID == 5 || record.nameID == 6;
+    return std::any_of(records.begin(), records.end(), [&](const sfnt_NameRecord& r) {
+        if (&r == &record || r.nameID != record.nameID || (!anyLanguage && (language(r) == 0 || language(r) != language(record))))
+            return false;
+        const std::optional<QString> text = ReadNameRecordText(r);
+        return text && !IsBlankNameText(*text);
+    });
+}
+
 // The text planned for the record's key; empty when none is.
 QString PlannedText(const std::vector<PlannedName>& plan, const sfnt_NameRecord& key)
 {
@@ -270,18 +311,26 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const 
         if (standIns[i] == i)
             standing.push_back(source.records[i]);
     }
+    const std::optional<StaleNameRecords> stale =
+        asRead ? std::optional<StaleNameRecords>(std::in_place, n, *asRead, fontKind) : std::nullopt;
     RecordList list;
     for (const sfnt_NameRecord& record : now.Records()) {
         const sfnt_NameRecord* was = asRead ? FindKey(before.Records(), record) : nullptr;
         const sfnt_NameRecord* own = FindKey(standing, record);
-        // The font's own bytes stay where they give the name unchanged; a
-        // record that could not be read gave no name, and the name shown
-        // (read from another record) takes its place.
-        const bool ownGivesIt = was && own && was->string == record.string && IsDecodableNameRecord(*own);
-        list.Keep(ownGivesIt ? *own : record);
+        // Where the name that would be written is unchanged, the font's own
+        // bytes stay: a readable record's unless they hold a name the user
+        // has since changed (a Macintosh family that held the family where
+        // the editor writes the typographic family), and an unreadable
+        // record's as read until the user types that name, unless the font
+        // gives the name in the record's own language elsewhere (another
+        // encoding), which is then written as shown. The name shown in its
+        // place may be another language's, which is no text for it.
+        bool keepOwn = false;
+        if (was && own && was->string == record.string) {
+            keepOwn = IsDecodableNameRecord(*own) ? !stale->Holds(*own) : !NamedInItsLanguage(standing, *own);
+        }
+        list.Keep(keepOwn ? *own : record);
     }
-    const std::optional<StaleNameRecords> stale =
-        asRead ? std::optional<StaleNameRecords>(std::in_place, n, *asRead, fontKind) : std::nullopt;
     NameRecordsLeftOut unused;
     NameRecordsLeftOut& told = leftOut ? *leftOut : unused;
     for (size_t i = 0; i < source.records.size(); ++i) {
@@ -314,9 +363,7 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const 
             told.stale.push_back(record);
     }
     list.Sort();
-    // The tags stay whole, so that every kept record names its language as
-    // it did.
-    return list.Take(source.langTags);
+    return list.Take(KeptLangTags(source, list.Records()));
 }
 
 UnreadableNameRecords FindUnreadableNameRecords(const NameTable& source, const NameTable& saved)

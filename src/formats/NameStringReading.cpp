@@ -19,7 +19,7 @@ constexpr uint16_t kJapaneseOnMac = 11;
 using RecordTest = std::function<bool(const sfnt_NameRecord&)>;
 
 // The text of the last matching record that reads, by its own encoding, as
-// a non-empty name; records in the encoding the save writes first.
+// a name (not blank); records in the encoding the save writes first.
 QString LastReadableMatch(const NameTable& table, uint16_t nameID, const RecordTest& test)
 {
     for (const bool written : {true, false}) {
@@ -27,7 +27,7 @@ QString LastReadableMatch(const NameTable& table, uint16_t nameID, const RecordT
             if (record.nameID != nameID || !test(record) || IsNameRecordInWrittenEncoding(record) != written)
                 continue;
             std::optional<QString> read = ReadNameRecordText(record);
-            if (read && !read->isEmpty())
+            if (read && !IsBlankNameText(*read))
                 return *std::move(read);
         }
     }

@@ -3,6 +3,7 @@
 #include "formats/ByteWriter.h"
 #include "formats/ReadBudget.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 void NameTable::Read(ByteReader& in)
@@ -32,17 +33,32 @@ void NameTable::Read(ByteReader& in)
         record.string = stringAt(record.offset, record.length);
     }
     langTags.clear();
+    langTagsPastTable = 0;
     if (format != 1)
         return;
-    const uint16_t tagCount = in.u16();
-    if (size_t(tagCount) * kLangTagRecordSize > in.remaining())
-        throw ByteReadError();
-    langTags.resize(tagCount);
+    const uint16_t tagCount = in.remaining() >= 2 ? in.u16() : 0;
+    // The tag records end where the strings start (or, in a table whose
+    // strings start before them, where the table ends); a count beyond
+    // that would read strings as tags.
+    const size_t at = table.size() - in.remaining();
+    const size_t room = stringOffset > at ? std::min(size_t(stringOffset), table.size()) - at : in.remaining();
+    const size_t inside = std::min(size_t(tagCount), room / kLangTagRecordSize);
+    langTagsPastTable = uint16_t(tagCount - inside);
+    langTags.resize(inside);
     for (sfnt_LangTagRecord& tag : langTags) {
         tag.length = in.u16();
         tag.offset = in.u16();
-        tag.string = stringAt(tag.offset, tag.length);
+        if (uint64_t(stringOffset) + tag.offset + tag.length > table.size())
+            tag.damaged = true;
+        else
+            tag.string = stringAt(tag.offset, tag.length);
     }
+}
+
+bool NameTable::HasDamagedLangTags() const
+{
+    return langTagsPastTable > 0
+        || std::any_of(langTags.begin(), langTags.end(), [](const sfnt_LangTagRecord& tag) { return tag.damaged; });
 }
 
 QByteArray NameTable::Layout(size_t size) const

@@ -26,6 +26,9 @@ struct sfnt_LangTagRecord {
     uint16_t length = 0;
     uint16_t offset = 0; // from stringOffset
     QByteArray string;
+    // Its string runs past the table: the tag cannot be read, and `string`
+    // is empty.
+    bool damaged = false;
 
     bool operator==(const sfnt_LangTagRecord&) const = default;
 };
@@ -42,9 +45,17 @@ struct NameTable {
     std::vector<sfnt_NameRecord> records;
     // Format 1 only: the tags after the records.
     std::vector<sfnt_LangTagRecord> langTags;
+    // Format 1 only: how many tags the table counts beyond those whose
+    // records lie inside it.
+    uint16_t langTagsPastTable = 0;
 
-    // Every string and tag must lie inside the table.
+    // Every record and its string must lie inside the table. A language
+    // tag that does not (its string, or its record past a count larger
+    // than the table) is damage other readers pass over: it is kept as a
+    // damaged tag or counted in langTagsPastTable, and the records stand.
     void Read(ByteReader& in);
+    // Whether a tag could not be read.
+    bool HasDamagedLangTags() const;
     // The table laid out in `size` bytes: header, records, in format 1 the
     // tag count and tag records, each string and tag at stringOffset + its
     // offset, every other byte zero. Throws std::length_error when something

@@ -56,9 +56,16 @@ QStringList NameValuesOfId(const FontNameStrings& n, uint16_t nameID, bool engli
 
 } // namespace
 
-StaleNameRecords::StaleNameRecords(const FontNameStrings& now, const FontNameStrings& asRead, int fontKind)
+StaleNameRecords::StaleNameRecords(const FontNameStrings& saved, const FontNameStrings& asRead, int fontKind)
 {
     const bool englishOnly = fontKind == FontKind::Latin || fontKind == FontKind::Symbol;
+    m_englishOnly = englishOnly;
+    // The name table's OK copies the PostScript name into the English full
+    // name. Where the user left the PostScript name alone, that copy is no
+    // full name the user typed, and renames nothing.
+    FontNameStrings now = saved;
+    if (now.postScriptName == asRead.postScriptName && now.fullName.english == now.postScriptName)
+        now.fullName.english = asRead.fullName.english;
     for (uint16_t nameID : kFollowingNameIds) {
         Values values{NameValuesOfId(now, nameID, englishOnly), NameValuesOfId(asRead, nameID, englishOnly)};
         if (values.present == values.old)
@@ -89,5 +96,10 @@ bool StaleNameRecords::Holds(const sfnt_NameRecord& record) const
         return true;
     const bool namesTheFont = std::find(std::begin(kFontNamingIds), std::end(kFontNamingIds), record.nameID)
         != std::end(kFontNamingIds);
-    return namesTheFont && changed->second.renamed && m_fontRenamed;
+    // A font of English names alone takes its Japanese names from the
+    // English ones: its Japanese records are names the user cannot edit,
+    // and a new English name is no rename of them.
+    const bool japanese = (record.platformID == 3 && record.languageID == 0x411)
+        || (record.platformID == 1 && record.languageID == 11);
+    return namesTheFont && changed->second.renamed && m_fontRenamed && !(m_englishOnly && japanese);
 }

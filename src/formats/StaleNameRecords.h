@@ -17,7 +17,10 @@
 // translation of the old name names the old font. Where the user changed one
 // language alone (the Japanese family, say), or a full name followed a new
 // PostScript name in a family left alone, the other languages' own words
-// stay. A
+// stay. A full name that only copies a PostScript name the user left alone
+// (the name table's OK makes that copy) is no change. In a font of English
+// names alone, the Japanese records are not the user's to rename: they go
+// only where they hold an old value. A
 // record that holds a present value of its name is never stale, nor one
 // whose bytes do not read as text (it is kept as read), and the records of
 // names left alone stay. The save names every record it drops as stale.
@@ -32,14 +35,17 @@
 
 class StaleNameRecords {
 public:
-    // `now` the names as they will be saved, `asRead` as the file held them.
+    // `saved` the names as they will be saved, `asRead` as the file held them.
     // Latin and symbol fonts take their Japanese names from the English ones
     // whenever their names are edited, so only their English names count.
-    StaleNameRecords(const FontNameStrings& now, const FontNameStrings& asRead, int fontKind);
+    StaleNameRecords(const FontNameStrings& saved, const FontNameStrings& asRead, int fontKind);
 
-    // Whether the record, one the editor does not write, is stale. Its name
-    // ID is one the editor edits, or a WWS family or subfamily, a Macintosh
-    // full name or a CID font name that follows one.
+    // Whether the record is stale. Its name ID is one the editor edits, or
+    // a WWS family or subfamily, a Macintosh full name or a CID font name
+    // that follows one. Of the records the editor writes, one whose bytes a
+    // save would keep (the name it would be made of is unchanged) is asked
+    // too: a Macintosh family that held the family, where the editor writes
+    // the typographic family, holds the old family after a rename.
     bool Holds(const sfnt_NameRecord& record) const;
 
 private:
@@ -53,4 +59,6 @@ private:
     std::map<uint16_t, Values> m_changed;
     // The family or typographic family was renamed.
     bool m_fontRenamed = false;
+    // Only the English names count (a Latin or symbol font).
+    bool m_englishOnly = false;
 };

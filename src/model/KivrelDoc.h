@@ -559,7 +559,8 @@ public:
     // Replaces the name records with those built from the name strings and
     // sets the name table's directory length.
     void RebuildNameRecords(int fontKind);
-    void TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, const UnreadableNameRecords& unreadable);
+    void TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, const UnreadableNameRecords& unreadable,
+                                   const NameTable& source);
 
     // The blocks of the CFF table being written (header, Name INDEX, Top DICT
     // INDEX, String INDEX, Global Subr INDEX, charset, FDSelect, FDArray INDEX,

@@ -21,7 +21,10 @@ const char* const kUnreadableNamesDropped =
 const char* const kUnreadableNamesKept =
     "次の名前レコードは、その文字コードでは読み込めないため、フォント情報には表示せず、"
     "読み込んだとおりに保存します。\n%1";
-constexpr qsizetype kListedNameRecords = 10;
+const char* const kDamagedLangTags =
+    "次の言語タグは、名前テーブルの範囲外にあるため読み込めません。"
+    "その言語の名前レコードはそのまま保存し、読み込めないタグは空のタグとして保存します"
+    "（テーブルに収まらないタグは、名前レコードが使うものだけを保存します）。\n%1";
 constexpr qsizetype kShownNameLength = 40;
 
 // "名前ID 1（3, 1, 0x0409）：text", the text cut short when long.
@@ -46,15 +49,45 @@ QStringList NameRecordLines(const std::vector<sfnt_NameRecord>& records)
     return lines;
 }
 
-// The paragraph `text` with the lines, ten at most; none for no lines.
+// The paragraph `text` with every line; none for no lines. A long list
+// reaches the box's details whole.
 QString NameRecordParagraph(const char* text, const QStringList& lines)
 {
     if (lines.isEmpty())
         return {};
-    QStringList shown = lines.mid(0, kListedNameRecords);
-    if (lines.size() > kListedNameRecords)
-        shown << QStringLiteral("ほか%1件").arg(lines.size() - kListedNameRecords);
-    return QString::fromUtf8(text).arg(shown.join(u'\n'));
+    return QString::fromUtf8(text).arg(lines.join(u'\n'));
+}
+
+QString LangTagLanguage(size_t index)
+{
+    return QStringLiteral("0x%1").arg(QString::number(NameTable::kFirstLangTagLanguage + index, 16).toUpper());
+}
+
+// "言語タグ 2（言語ID 0x8002）：位置 40、長さ 12", one for each tag that could
+// not be read; one line for the tags counted past the table's end.
+QStringList DamagedLangTagLines(const NameTable& table)
+{
+    if (!table.HasDamagedLangTags())
+        return {};
+    QStringList lines;
+    for (size_t i = 0; i < table.langTags.size(); ++i) {
+        const sfnt_LangTagRecord& tag = table.langTags[i];
+        if (tag.damaged)
+            lines << QStringLiteral("言語タグ %1（言語ID %2）：位置 %3、長さ %4")
+                         .arg(i)
+                         .arg(LangTagLanguage(i))
+                         .arg(tag.offset)
+                         .arg(tag.length);
+    }
+    if (table.langTagsPastTable > 0) {
+        const size_t first = table.langTags.size(), last = first + table.langTagsPastTable - 1;
+        lines << QStringLiteral("言語タグ %1～%2（言語ID %3～%4）：タグの数 %5 がテーブルに収まりません")
+                     .arg(first)
+                     .arg(last)
+                     .arg(LangTagLanguage(first), LangTagLanguage(last))
+                     .arg(last + 1);
+    }
+    return lines;
 }
 
 } // namespace
@@ -89,14 +122,15 @@ void CKivrelDoc::RebuildNameRecords(int fontKind)
     const int index = TableIndex(SfntTag::name);
     if (index >= 0)
         m_sfnt.entries[size_t(index)].length = uint32_t(NameTableLength(m_name));
-    TellNameRecordsNotAsShown(leftOut, FindUnreadableNameRecords(source, m_name));
+    TellNameRecordsNotAsShown(leftOut, FindUnreadableNameRecords(source, m_name), source);
 }
 
 // Other programs may have shown any one of a key's records, read a record
 // this one cannot, or list the font under a name in a language this one does
 // not write: the user learns which records the saved file no longer holds,
 // and which it holds without their names being shown.
-void CKivrelDoc::TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, const UnreadableNameRecords& unreadable)
+void CKivrelDoc::TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, const UnreadableNameRecords& unreadable,
+                                           const NameTable& source)
 {
     QStringList keptLines;
     for (const QString& line : NameRecordLines(unreadable.kept)) {
@@ -109,7 +143,8 @@ void CKivrelDoc::TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, co
          {NameRecordParagraph(kDuplicateNamesDropped, NameRecordLines(leftOut.duplicates)),
           NameRecordParagraph(kStaleNamesDropped, NameRecordLines(leftOut.stale)),
           NameRecordParagraph(kUnreadableNamesDropped, NameRecordLines(unreadable.dropped)),
-          NameRecordParagraph(kUnreadableNamesKept, keptLines)}) {
+          NameRecordParagraph(kUnreadableNamesKept, keptLines),
+          NameRecordParagraph(kDamagedLangTags, DamagedLangTagLines(source))}) {
         if (!paragraph.isEmpty())
             paragraphs << paragraph;
     }

@@ -56,34 +56,44 @@ protected:
         return doc && view() ? doc : nullptr;
     }
 
-    // 設定 > フォント情報, Alt+D for 詳細..., `typing` in the name table, then
-    // Enter there and OK on the sheet, and Ctrl+S in the glyph view.
-    void RenameAndSave(CKivrelDoc* doc, const std::function<void(QWidget* table)>& typing)
+    // 設定 > フォント情報 with `onSheet` driving the sheet to its OK (true
+    // once it did), then Ctrl+S in the glyph view.
+    void EditFontInfoAndSave(CKivrelDoc* doc, const std::function<bool(QWidget* sheet)>& onSheet)
     {
         QApplication::setActiveWindow(&main());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-        bool typed = false;
-        WhenModal([&typed, typing](QWidget* sheet) {
-            WhenModal([&typed, typing](QWidget* table) {
-                typing(table);
-                typed = true;
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            }, sheet);
-            TypeTo(sheet, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier); });
-            ASSERT_TRUE(QTest::qWaitFor([&typed, sheet] { return typed && QApplication::activeModalWidget() == sheet; }));
-            Click(sheet, "ok");
-        });
+        bool done = false;
+        WhenModal([&done, onSheet](QWidget* sheet) { done = onSheet(sheet); });
         QAction* item = menuBarItem({QStringLiteral("設定(&S)"), QStringLiteral("フォント情報(&F)...")});
         ASSERT_NE(item, nullptr);
         item->trigger();
         settle();
-        ASSERT_TRUE(typed);
+        ASSERT_TRUE(done);
         TypeTo(&main(), [this] {
             view()->setFocus();
             QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
         });
         settle();
         ASSERT_FALSE(doc->IsModified());
+    }
+
+    // 設定 > フォント情報, Alt+D for 詳細..., `typing` in the name table, then
+    // Enter there and OK on the sheet, and Ctrl+S in the glyph view.
+    void RenameAndSave(CKivrelDoc* doc, const std::function<void(QWidget* table)>& typing)
+    {
+        EditFontInfoAndSave(doc, [typing](QWidget* sheet) {
+            bool typed = false;
+            WhenModal([&typed, typing](QWidget* table) {
+                typing(table);
+                typed = true;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }, sheet);
+            TypeTo(sheet, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier); });
+            const bool back = QTest::qWaitFor([&typed, sheet] { return typed && QApplication::activeModalWidget() == sheet; });
+            EXPECT_TRUE(back);
+            Click(sheet, "ok");
+            return back;
+        });
     }
 
     // 設定 > フォント情報, Alt+D for 詳細..., the texts of the fields named
@@ -665,6 +675,369 @@ TEST_P(OtherLanguagesRoute, WhatTheFamilyEditLeavesStandingIsKeptAndWhatItMakesS
                   (QStringList{QStringLiteral("1"), QStringLiteral("zh-Hant"), QStringLiteral("ko")}));
     const CheckerRun sanitized = RunOtsSanitize(doc->GetPathName());
     EXPECT_EQ(sanitized.exitCode, 0) << sanitized.output.toStdString();
+}
+
+class NameKeepingRoute : public NameTableRoute {
+protected:
+    // 設定 > フォント情報, the version typed over on the names page (the
+    // field clicked), OK, Ctrl+S: a save in which no record's name changed.
+    void SaveWithNoNameChanged(CKivrelDoc* doc)
+    {
+        EditFontInfoAndSave(doc, [](QWidget* sheet) {
+            auto* version = sheet->findChild<QLineEdit*>(QStringLiteral("1033"));
+            EXPECT_NE(version, nullptr);
+            if (!version)
+                return false;
+            QTest::mouseClick(version, Qt::LeftButton);
+            QTest::keyClick(version, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(version, QStringLiteral("Version 1.01"));
+            Click(sheet, "ok");
+            return true;
+        });
+    }
+
+    // "platform encoding language nameID: hex: text" lines.
+    QStringList RecordLines(const QString& font)
+    {
+        const CheckerRun run = RunFontTools(QString::fromUtf8(kNameRecordBytes), {font});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        return run.output.split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // The lines of the save's message paragraphs that start with `heading`.
+    QStringList Named(const QString& heading)
+    {
+        QStringList named;
+        for (const MessageRequest& message : recorder().messages()) {
+            for (const QString& paragraph : message.text.split(QStringLiteral("\n\n"))) {
+                if (paragraph.startsWith(heading))
+                    named << paragraph.split(u'\n').mid(1);
+            }
+        }
+        return named;
+    }
+};
+
+QStringList LinesStartingWith(const QStringList& lines, const QString& key)
+{
+    QStringList found;
+    for (const QString& line : lines) {
+        if (line.startsWith(key + QStringLiteral(": ")))
+            found << line;
+    }
+    return found;
+}
+
+const char* const kKeptAsReadHeading = "次の名前レコードは、その文字コードでは読み込めないため、フォント情報には表示せず、";
+
+// A record under a key the editor writes whose text cannot be read (a
+// control character in it): another language's name is shown in its place,
+// but the record is no copy of it.
+struct KeptUnreadableCase {
+    const char* font;
+    const char* key; // "platform encoding language nameID"
+    Qt::Key mnemonic;
+    std::vector<const char*> typed; // from the row's first field on
+    const char* written;            // the record's text once typed
+
+    friend void PrintTo(const KeptUnreadableCase& c, std::ostream* os) { *os << c.font << " " << c.key; }
+};
+
+const KeptUnreadableCase kKeptUnreadableCases[] = {
+    // The only Japanese notice holds U+0085; the English notice is shown.
+    {"names-kept-ja.otf", "3 1 1041 0", Qt::Key_C, {"(C) 2026 キブレル試験"}, "(C) 2026 キブレル試験"},
+    // The only Japanese family ends in a line feed; the English family is shown.
+    {"names-kept-ja.otf", "3 1 1041 1", Qt::Key_A, {"ノヴァ試験小"}, "ノヴァ試験小"},
+    // The only English family holds ESC; the Macintosh Japanese family is shown.
+    {"names-kept-en.otf", "3 1 1033 1", Qt::Key_A, {"キブレル試験小", "NovaTest AJ1 Small"}, "NovaTest AJ1 Small"},
+};
+
+class KeptUnreadableRoute : public NameKeepingRoute, public ::testing::WithParamInterface<KeptUnreadableCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Records, KeptUnreadableRoute, ::testing::ValuesIn(kKeptUnreadableCases),
+                         [](const auto& info) {
+                             QString name = QString::fromUtf8(info.param.font).section(u'.', 0, 0).remove(u'-')
+                                 + QString::fromUtf8(info.param.key);
+                             return name.remove(u' ').toStdString();
+                         });
+
+TEST_P(KeptUnreadableRoute, TheRecordIsKeptAsReadUntilItsNameIsTyped)
+{
+    const KeptUnreadableCase& c = GetParam();
+    const QString key = QString::fromUtf8(c.key);
+    const QStringList source = LinesStartingWith(RecordLines(FixturePath(QString::fromUtf8(c.font))), key);
+    ASSERT_EQ(source.size(), 1) << source.join(u'\n').toStdString();
+    const QString sourceBytes = source[0].section(QStringLiteral(": "), 0, 1);
+
+    // Saved with no name changed: the record's bytes as read, and named so.
+    CKivrelDoc* doc = OpenWithView(c.font);
+    ASSERT_NE(doc, nullptr);
+    SaveWithNoNameChanged(doc);
+    const QStringList unchanged = LinesStartingWith(RecordLines(doc->GetPathName()), key);
+    ASSERT_EQ(unchanged.size(), 1) << unchanged.join(u'\n').toStdString();
+    EXPECT_EQ(unchanged[0].section(QStringLiteral(": "), 0, 1), sourceBytes) << unchanged[0].toStdString();
+    const QStringList kept = Named(QString::fromUtf8(kKeptAsReadHeading));
+    const QStringList parts = key.split(u' ');
+    const QString named = QStringLiteral("名前ID %1（%2, %3, 0x%4）：（読み込めないデータ）")
+                              .arg(parts[3], parts[0], parts[1],
+                                   QString::number(parts[2].toInt(), 16).toUpper().rightJustified(4, u'0'));
+    EXPECT_TRUE(kept.contains(named)) << kept.join(u'\n').toStdString();
+
+    // The name typed: the record holds it.
+    recorder().clear();
+    RenameAndSave(doc, [&c](QWidget* table) {
+        QStringList typed;
+        for (const char* text : c.typed)
+            typed << QString::fromUtf8(text);
+        TypeInRow(table, c.mnemonic, typed);
+    });
+    QStringList texts;
+    for (const QString& line : LinesStartingWith(RecordLines(doc->GetPathName()), key))
+        texts << line.section(QStringLiteral(": "), 2);
+    EXPECT_EQ(texts, QStringList{QString::fromUtf8(c.written)});
+}
+
+// A lone line feed or tab is no name: the name table shows none, and the
+// save makes no record of it; the records stay as read.
+TEST_F(NameKeepingRoute, ABlankRecordIsNoNameAndMakesNoRecord)
+{
+    CKivrelDoc* doc = OpenWithView("names-kept-ja.otf");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableTrademarkJ, FontNameChecks::TableDesignerE}),
+              (QStringList{QString(), QString()}));
+    const QStringList source = RecordLines(FixturePath(QStringLiteral("names-kept-ja.otf")));
+    SaveWithNoNameChanged(doc);
+    const QStringList saved = RecordLines(doc->GetPathName());
+    for (const char* blank : {"3 1 1041 7: 000a: \\n", "3 1 1033 9: 0009: \\t"}) {
+        EXPECT_TRUE(source.contains(QString::fromUtf8(blank))) << blank;
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(blank))) << blank << "\n" << saved.join(u'\n').toStdString();
+    }
+    for (const QString& line : saved) {
+        if (source.contains(line))
+            continue;
+        QString text = line.section(QStringLiteral(": "), 2);
+        EXPECT_FALSE(text.remove(QStringLiteral("\\n")).remove(QStringLiteral("\\t")).trimmed().isEmpty())
+            << "a record made of a blank text: " << line.toStdString();
+    }
+}
+
+// A font named as one weight of a typographic family, its full names in
+// other languages and a Korean family and typographic family: what each
+// route of the name table keeps, drops and names.
+struct TypographicCase {
+    const char* route;
+    std::function<void(QWidget* table)> typing;
+    // "platform encoding language nameID: text" lines of the source.
+    std::vector<const char*> kept;
+    std::vector<const char*> dropped;
+    // Texts no record of a family name ID (1, 16, 21) holds after the save.
+    std::vector<const char*> noFamily;
+
+    friend void PrintTo(const TypographicCase& c, std::ostream* os) { *os << c.route; }
+};
+
+const char* const kOtherLanguageFullNames[] = {"3 1 1031 4: KivrelTest AJ1 Small W3 Standard",
+                                               "3 1 1036 4: KivrelTest AJ1 Small W3 Normal",
+                                               "0 3 0 4: KivrelTest AJ1 Small W3"};
+
+// The full names and the Korean trade mark, which no route below renames.
+std::vector<const char*> WithFullNames(std::vector<const char*> lines)
+{
+    lines.insert(lines.end(), std::begin(kOtherLanguageFullNames), std::end(kOtherLanguageFullNames));
+    lines.push_back("3 1 1042 7: 키브렐 시험은 상표입니다.");
+    return lines;
+}
+
+const TypographicCase kTypographicCases[] = {
+    // OK with nothing typed copies the PostScript name into the English full
+    // name; that copy renames nothing.
+    {"NothingTyped", [](QWidget* table) { TypeTo(table, [] {}); },
+     WithFullNames({"3 1 1042 1: 키브렐 시험 소 W3", "3 1 1042 16: 키브렐 시험 소", "1 0 0 1: KivrelTest AJ1 Small W3"}),
+     {}, {}},
+    // The family renamed in both languages: no family record keeps the old
+    // family, the Macintosh ones (which held the family) included; the
+    // Korean family goes; the full names, not typed, stay, and so does the
+    // Korean trade mark, a name that does not name the font, though the
+    // trade mark was typed anew.
+    {"FamilyRenamed",
+     [](QWidget* table) {
+         TypeInRow(table, Qt::Key_A, {QStringLiteral("ノヴァ試験小 W3"), QStringLiteral("NovaTest AJ1 Small W3")});
+         TypeInRow(table, Qt::Key_T, {QStringLiteral("ノヴァは商標です。"), QStringLiteral("Nova is a trademark.")});
+     },
+     WithFullNames({"3 1 1042 16: 키브렐 시험 소"}), {"3 1 1042 1: 키브렐 시험 소 W3"},
+     {"KivrelTest AJ1 Small W3", "キブレル試験小 W3"}},
+    // The typographic family renamed in both languages and the family in
+    // Japanese alone: the Korean typographic family goes, the Korean family
+    // (a family not renamed in every language) and the full names stay.
+    {"TypographicFamilyRenamed",
+     [](QWidget* table) {
+         TypeInRow(table, Qt::Key_M, {QStringLiteral("ノヴァ試験小"), QStringLiteral("NovaTest AJ1 Small")});
+         TypeInRow(table, Qt::Key_A, {QStringLiteral("ノヴァ試験小 W3")});
+     },
+     WithFullNames({"3 1 1042 1: 키브렐 시험 소 W3"}), {"3 1 1042 16: 키브렐 시험 소"},
+     {"KivrelTest AJ1 Small", "キブレル試験小", "キブレル試験小 W3"}},
+};
+
+class TypographicFamilyRoute : public NameKeepingRoute, public ::testing::WithParamInterface<TypographicCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Routes, TypographicFamilyRoute, ::testing::ValuesIn(kTypographicCases),
+                         [](const auto& info) { return std::string(info.param.route); });
+
+// "platform encoding language nameID: text" of the record lines.
+QStringList KeyAndText(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        out << WithoutBytes(line);
+    return out;
+}
+
+TEST_P(TypographicFamilyRoute, WhatANameTableRouteRenamesIsDroppedAndNamedAndNothingElse)
+{
+    const TypographicCase& c = GetParam();
+    const QString fixture = FixturePath(QStringLiteral("names-typo.otf"));
+    CKivrelDoc* doc = OpenWithView("names-typo.otf");
+    ASSERT_NE(doc, nullptr);
+    RenameAndSave(doc, c.typing);
+    const QStringList source = KeyAndText(RecordLines(fixture));
+    const QStringList saved = KeyAndText(RecordLines(doc->GetPathName()));
+    for (const char* line : c.kept) {
+        EXPECT_TRUE(source.contains(QString::fromUtf8(line))) << line;
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(line))) << line << "\n" << saved.join(u'\n').toStdString();
+    }
+    QStringList expectedNamed;
+    for (const char* line : c.dropped) {
+        EXPECT_TRUE(source.contains(QString::fromUtf8(line))) << line;
+        EXPECT_FALSE(saved.contains(QString::fromUtf8(line))) << line;
+        const QStringList key = QString::fromUtf8(line).section(u':', 0, 0).split(u' ');
+        expectedNamed << QStringLiteral("名前ID %1（%2, %3, 0x%4）：%5")
+                             .arg(key[3], key[0], key[1],
+                                  QString::number(key[2].toInt(), 16).toUpper().rightJustified(4, u'0'),
+                                  QString::fromUtf8(line).section(QStringLiteral(": "), 1));
+    }
+    EXPECT_EQ(Named(QStringLiteral("次の名前レコードは、変更前の名前を表すため保存しません。")), expectedNamed);
+    for (const QString& line : saved) {
+        const QString nameId = line.section(u':', 0, 0).section(u' ', 3, 3);
+        const QString text = line.section(QStringLiteral(": "), 1);
+        for (const char* old : c.noFamily) {
+            EXPECT_FALSE((nameId == u"1" || nameId == u"16" || nameId == u"21") && text == QString::fromUtf8(old))
+                << line.toStdString();
+        }
+    }
+    // fontconfig lists no family the user renamed away.
+    const QStringList families = FontconfigNames(doc->GetPathName(), "family");
+    for (const char* old : c.noFamily)
+        EXPECT_FALSE(families.contains(QString::fromUtf8(old))) << families.join(u',').toStdString();
+    const CheckerRun sanitized = RunOtsSanitize(doc->GetPathName());
+    EXPECT_EQ(sanitized.exitCode, 0) << sanitized.output.toStdString();
+}
+
+// A Latin font whose English family alone is typed (the only family the
+// name table lets it edit): its other languages' full names and its
+// Japanese family stay; the family records that held the old English family
+// go, and the save names every one of them.
+TEST_F(NameKeepingRoute, ALatinFamilyTypedKeepsTheNamesItCannotEditAndNamesEveryRecordItDrops)
+{
+    const QString fixture = FixturePath(QStringLiteral("names-latin-translated.otf"));
+    CKivrelDoc* doc = OpenWithView("names-latin-translated.otf");
+    ASSERT_NE(doc, nullptr);
+    RenameAndSave(doc, [](QWidget* table) { TypeInRow(table, Qt::Key_A, {QStringLiteral("NovaTest Latin")}); });
+    const QStringList source = KeyAndText(RecordLines(fixture));
+    const QStringList saved = KeyAndText(RecordLines(doc->GetPathName()));
+    EXPECT_TRUE(saved.contains(QStringLiteral("3 1 1033 1: NovaTest Latin"))) << saved.join(u'\n').toStdString();
+    for (const char* line : {"3 1 1041 1: キブレル試験ラテン", "3 1 1031 4: KivrelTest Latin 253 Standard",
+                             "3 1 1036 4: KivrelTest Latin 253 Normal"}) {
+        EXPECT_TRUE(source.contains(QString::fromUtf8(line))) << line;
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(line))) << line << "\n" << saved.join(u'\n').toStdString();
+    }
+    QStringList oldFamilies;
+    for (const QString& line : source) {
+        if (line.endsWith(QStringLiteral(" 1: KivrelTest Latin 253")) && !line.startsWith(QStringLiteral("3 1 1033 ")))
+            oldFamilies << line;
+    }
+    ASSERT_GT(oldFamilies.size(), 10) << source.join(u'\n').toStdString();
+    QStringList expectedNamed;
+    for (const QString& line : oldFamilies) {
+        EXPECT_FALSE(saved.contains(line)) << line.toStdString();
+        const QStringList key = line.section(u':', 0, 0).split(u' ');
+        if (key[0] == u"1")
+            continue; // a Macintosh English family the save writes anew
+        expectedNamed << QStringLiteral("名前ID 1（%1, %2, 0x%3）：KivrelTest Latin 253")
+                             .arg(key[0], key[1], QString::number(key[2].toInt(), 16).toUpper().rightJustified(4, u'0'));
+    }
+    QStringList named = Named(QStringLiteral("次の名前レコードは、変更前の名前を表すため保存しません。"));
+    named.sort();
+    expectedNamed.sort();
+    EXPECT_EQ(named, expectedNamed);
+}
+
+// The name table's format and each language tag in brackets, one a line.
+const char* const kLangTagList = R"(
+import struct, sys
+from fontTools.ttLib import TTFont
+data = TTFont(sys.argv[1]).reader['name']
+form, count, storage = struct.unpack('>HHH', data[:6])
+print(form)
+if form == 1:
+    at = 6 + 12 * count
+    for i in range(struct.unpack('>H', data[at:at + 2])[0]):
+        length, offset = struct.unpack('>HH', data[at + 2 + 4 * i:at + 6 + 4 * i])
+        print('[%s]' % data[storage + offset:storage + offset + length].decode('utf_16_be'))
+)";
+
+// A language-tag list damaged by a tag whose string runs past the table, or
+// by a tag count larger than the table: the font opens, every record is
+// read, and the save keeps the records, writes the damaged tags empty and
+// names them.
+TEST_F(NameKeepingRoute, AFaceWithADamagedLanguageTagOpensAndSavesItsRecords)
+{
+    const QString fixture = FixturePath(QStringLiteral("names-langtag-damaged.otf"));
+    CKivrelDoc* doc = OpenWithView("names-langtag-damaged.otf");
+    ASSERT_NE(doc, nullptr);
+    RenameAndSave(doc, [](QWidget* table) {
+        TypeInRow(table, Qt::Key_T, {QStringLiteral("キブレル商標"), QStringLiteral("Kivrel Mark")});
+    });
+    const QStringList saved = KeyAndText(RecordLines(doc->GetPathName()));
+    for (const char* line : {"3 1 32768 1: 凱布雷爾試驗小", "3 1 32769 10: 키브렐 시험용 글꼴",
+                             "3 1 32770 4: Kivrel Prueba Pequeña", "3 1 1033 7: Kivrel Mark"})
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(line))) << line << "\n" << saved.join(u'\n').toStdString();
+    const CheckerRun tags = RunFontTools(QString::fromUtf8(kLangTagList), {doc->GetPathName()});
+    ASSERT_EQ(tags.exitCode, 0) << tags.output.toStdString();
+    EXPECT_EQ(tags.output.split(u'\n'), (QStringList{QStringLiteral("1"), QStringLiteral("[zh-Hant]"), QStringLiteral("[ko]"),
+                                                     QStringLiteral("[]")}));
+    const CheckerRun sanitized = RunOtsSanitize(doc->GetPathName());
+    EXPECT_EQ(sanitized.exitCode, 0) << sanitized.output.toStdString();
+    EXPECT_EQ(Named(QStringLiteral("次の言語タグは")), (QStringList{QStringLiteral("言語タグ 2（言語ID 0x8002）：位置 65280、長さ 4")}));
+
+    // The file no longer holds the damage: the next save names nothing.
+    recorder().clear();
+    RenameAndSave(doc, [](QWidget* table) { TypeInRow(table, Qt::Key_T, {QStringLiteral("キブレル商標二")}); });
+    EXPECT_TRUE(Named(QStringLiteral("次の言語タグは")).isEmpty());
+}
+
+// One face of damaged language tags leaves the collection open: the face
+// list names both faces, and the damaged face opens with its names.
+TEST_F(NameKeepingRoute, ACollectionWithAFaceOfDamagedLanguageTagsOpensThatFace)
+{
+    const QString fixture = FixturePath(QStringLiteral("names-langtag-damaged.ttc"));
+    QStringList listed;
+    WhenModal([&listed](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("fontList"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        const QPoint at = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    });
+    CKivrelDoc* doc = open(fixture);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("キブレル試験かな"), QStringLiteral("キブレル試験かな")}));
+    EXPECT_EQ(doc->m_ttc.faceIndex, 1u);
+    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFamilyJ, FontNameChecks::TableFamilyE}),
+              (QStringList{QStringLiteral("キブレル試験かな"), QStringLiteral("KivrelTest Kana")}));
+    EXPECT_EQ(doc->m_name.langTagsPastTable, 298);
 }
 
 } // namespace

@@ -237,8 +237,8 @@ TEST(NameTableWrite, RecordsBeyondTheTableLengthAreRefused)
 }
 
 // A format 1 table: one record under the language tag "ko", the record's
-// string and then the tag's in the storage.
-QByteArray LangTagNameTable(uint16_t tagOffset)
+// string and then the tag's in the storage; `tagCount` tags counted.
+QByteArray LangTagNameTable(uint16_t tagOffset, uint16_t tagCount = 1)
 {
     const QByteArray family = NameUtf16BE(QStringLiteral("키브렐")), tag = NameUtf16BE(QStringLiteral("ko"));
     ByteWriter out;
@@ -246,7 +246,7 @@ QByteArray LangTagNameTable(uint16_t tagOffset)
         out.u16(field);
     for (uint32_t field : {3u, 1u, 0x8000u, 1u, uint32_t(family.size()), 0u})
         out.u16(field);
-    out.u16(1);
+    out.u16(tagCount);
     out.u16(uint32_t(tag.size()));
     out.u16(tagOffset);
     out.bytes(family);
@@ -254,7 +254,7 @@ QByteArray LangTagNameTable(uint16_t tagOffset)
     return out.take();
 }
 
-TEST(NameTableRead, LanguageTagsAreReadWrittenBackAndBoundToTheTable)
+TEST(NameTableRead, LanguageTagsAreReadAndWrittenBack)
 {
     const QByteArray bytes = LangTagNameTable(6);
     NameTable table;
@@ -262,14 +262,42 @@ TEST(NameTableRead, LanguageTagsAreReadWrittenBackAndBoundToTheTable)
     table.Read(in);
     ASSERT_EQ(table.langTags.size(), 1u);
     EXPECT_EQ(table.langTags[0].string, NameUtf16BE(QStringLiteral("ko")));
+    EXPECT_FALSE(table.HasDamagedLangTags());
     ASSERT_EQ(table.records.size(), 1u);
     EXPECT_EQ(table.records[0].languageID, 0x8000);
     EXPECT_EQ(table.Layout(size_t(bytes.size())), bytes);
+}
 
-    // A tag past the table's end is a damaged table, as a record would be.
-    const QByteArray outside = LangTagNameTable(7);
-    ByteReader damaged(outside);
-    EXPECT_THROW(table.Read(damaged), ByteReadError);
+// A tag whose string runs past the table, or a tag count beyond the tag
+// records the table holds before its strings (and beyond its end): only the
+// tags are damaged, the records stand.
+TEST(NameTableRead, ADamagedLanguageTagLeavesTheRecordsStanding)
+{
+    const struct {
+        uint16_t tagOffset;
+        uint16_t tagCount;
+        size_t tagsInside;
+        bool firstDamaged;
+        uint16_t pastTable;
+    } cases[] = {
+        {7, 1, 1, true, 0},
+        {0xFFFF, 1, 1, true, 0},
+        {6, 2, 1, false, 1},
+        {6, 0xFFFF, 1, false, 0xFFFE},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = LangTagNameTable(c.tagOffset, c.tagCount);
+        NameTable table;
+        ByteReader in(bytes);
+        ASSERT_NO_THROW(table.Read(in)) << c.tagOffset << " " << c.tagCount;
+        ASSERT_EQ(table.records.size(), 1u);
+        EXPECT_EQ(table.records[0].string, NameUtf16BE(QStringLiteral("키브렐")));
+        ASSERT_EQ(table.langTags.size(), c.tagsInside);
+        EXPECT_EQ(table.langTags[0].damaged, c.firstDamaged);
+        EXPECT_EQ(table.langTags[0].string, c.firstDamaged ? QByteArray() : NameUtf16BE(QStringLiteral("ko")));
+        EXPECT_EQ(table.langTagsPastTable, c.pastTable);
+        EXPECT_TRUE(table.HasDamagedLangTags());
+    }
 }
 
 } // namespace
