@@ -118,19 +118,10 @@ BENCHMARK(BM_UserTextCorpusCutsWithOneCharacterPutIn)->Apply(CorpusRows);
 // the lines code page 932 can hold, repeated.
 QByteArray TenMegabytes(bool cp932)
 {
-    const QDir resources(QStringLiteral(KIVREL_BENCH_SOURCE_DIR "/../resources"));
     QString all;
-    for (const QString& folder : {QStringLiteral("help"), QStringLiteral("strings")}) {
-        const QDir dir(resources.filePath(folder));
-        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-            QFile file(dir.filePath(name));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
-                if (Cp932::encode(line).has_value())
-                    all += line + QStringLiteral("\r\n");
-        }
-    }
+    for (const QString& line : ProgramTexts())
+        if (Cp932::encode(line).has_value())
+            all += line + QStringLiteral("\r\n");
     const QByteArray once = cp932 ? Cp932::encode(all).value() : all.toUtf8();
     // Whole copies only: a cut character would make the UTF-8 text damaged.
     QByteArray bytes;

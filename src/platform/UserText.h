@@ -9,15 +9,16 @@
 // read as UTF-8 forms by chance, and where the code page 932 reading is
 // whole Japanese: ASCII and double-byte characters, the extension kanji and
 // gaiji among them, every byte decoded. Nobody writes a control, a code
-// point the newest Unicode data at build time leaves unassigned (outside the
-// blocks of emoji and symbols, which count whole), a letter of a script no
-// one writes today (Linear B, Gothic, cuneiform), and in the basic plane a
-// rare ideograph or a Yi syllable glued to an ASCII letter or a phonetic or
-// modifier letter beside a kanji (羞恥 is 㵒p in UTF-8, 驢馬 醔n, a gaiji
-// before ÷ the Linear B 𐁀). Every other character is written wherever it
-// stands: ideographs beyond the basic plane, kana of every block, Hangul,
-// mathematical letters, symbols and emoji of any year, and the private use
-// areas of the basic plane and planes 15 and 16, where gaiji are.
+// point the newest Unicode data (17.0) leaves unassigned outside the blocks
+// of emoji and symbols, which count whole, a letter of a script no one
+// writes today (Linear B, Gothic, cuneiform), and in the basic plane a rare
+// ideograph or a Yi syllable glued to an ASCII letter or a phonetic or
+// modifier letter beside a kanji (羞恥 is 㵒p in UTF-8, 驢馬 醔n, and the
+// gaiji F090 before ÷ the Linear B 𐁀). Every other character is written
+// wherever it stands: ideographs beyond the basic plane, kana of every
+// block, Hangul, mathematical letters, symbols and emoji of any year, and
+// the private use areas of the basic plane and planes 15 and 16, where
+// gaiji are.
 // A short code page 932 text whose UTF-8 reading is ordinary stays UTF-8:
 // ﾃｽ is ý, 譟施 is 柎{.
 //
