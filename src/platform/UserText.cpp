@@ -50,9 +50,7 @@ struct UserTextUtf8Sequence {
     int missing = 0;
 };
 
-// Inline: the walks over every byte of a text call it, and a call a byte
-// costs a tenth of the decoding time.
-inline UserTextUtf8Sequence UserTextUtf8SequenceAt(const uchar* bytes, qsizetype left)
+UserTextUtf8Sequence UserTextUtf8SequenceAt(const uchar* bytes, qsizetype left)
 {
     const uchar lead = bytes[0];
     if (lead < 0x80)
@@ -430,8 +428,7 @@ Cp932ReadingScore Cp932ReadingScoreOf(const QByteArray& bytes)
 
 struct UserTextUtf8Reading {
     DecodedUserText decoded;
-    // How Japanese the reading looks, by the scores above; 0 for a reading
-    // without bad sequences, which is not weighed.
+    // How Japanese the reading looks, by the scores above.
     qint64 score = 0;
     // The bytes of the first bad sequence, from `firstBadStart` up to `firstBadEnd`.
     qsizetype firstBadStart = 0;
@@ -440,33 +437,16 @@ struct UserTextUtf8Reading {
     std::vector<uchar> badSequenceBytes;
 };
 
-void AppendCodePoint(QString& text, char32_t code)
+UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
 {
-    if (QChar::requiresSurrogates(code)) {
-        text.append(QChar(QChar::highSurrogate(code)));
-        text.append(QChar(QChar::lowSurrogate(code)));
-    } else {
-        text.append(QChar(char16_t(code)));
-    }
-}
-
-// Decodes the bytes into `reading`. Unweighed, the walk stops at the first
-// bad sequence and says so: valid UTF-8 needs no weighing, and the walk
-// then starts again, weighed.
-template <bool Weighed>
-bool DecodeUtf8Into(const QByteArray& bytes, UserTextUtf8Reading& reading)
-{
+    UserTextUtf8Reading reading;
     QString& text = reading.decoded.text;
+    text.reserve(bytes.size());
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     for (qsizetype at = 0; at < bytes.size();) {
         const UserTextUtf8Sequence sequence = UserTextUtf8SequenceAt(data + at, bytes.size() - at);
-        if constexpr (!Weighed) {
-            if (!sequence.valid)
-                return false;
-        }
         at += sequence.length;
-        if constexpr (Weighed)
-            reading.score += Utf8SequenceScore(sequence);
+        reading.score += Utf8SequenceScore(sequence);
         if (!sequence.valid) {
             if (reading.decoded.badBytesAt.empty()) {
                 reading.firstBadStart = at - sequence.length;
@@ -477,18 +457,12 @@ bool DecodeUtf8Into(const QByteArray& bytes, UserTextUtf8Reading& reading)
             text.append(QChar(QChar::ReplacementCharacter));
             continue;
         }
-        AppendCodePoint(text, sequence.code);
-    }
-    return true;
-}
-
-UserTextUtf8Reading UserTextFromUtf8(const QByteArray& bytes)
-{
-    UserTextUtf8Reading reading;
-    reading.decoded.text.reserve(bytes.size());
-    if (!DecodeUtf8Into<false>(bytes, reading)) {
-        reading.decoded.text.truncate(0);
-        DecodeUtf8Into<true>(bytes, reading);
+        if (QChar::requiresSurrogates(sequence.code)) {
+            text.append(QChar(QChar::highSurrogate(sequence.code)));
+            text.append(QChar(QChar::lowSurrogate(sequence.code)));
+        } else {
+            text.append(QChar(char16_t(sequence.code)));
+        }
     }
     return reading;
 }
