@@ -245,7 +245,7 @@ inline QByteArray Cp932Form(const QByteArray& pair, int form)
 {
     switch (form) {
     case 0: return pair;
-    case 1: return "0\t\"" + pair.left(2) + "\"\t0\t\"" + pair.mid(2) + "\"\t-50\r\n";
+    case 1: return "0\t\"" + pair + "\"\t0\t\"A\"\t-50\r\n";
     default: return "Font " + pair + "\r\n";
     }
 }
