@@ -6,6 +6,10 @@
 #include "platform/UserText.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -70,6 +74,23 @@ inline void CountUtf8(const QByteArray& bytes, WrongCount& count)
     const QString asUtf8 = DecodeUserText(QByteArray("\xEF\xBB\xBF") + bytes);
     if (DecodeUserText(bytes) != asUtf8)
         CountWrong(asUtf8, bytes, count);
+}
+
+// The lines of the help pages and string texts, without markup: real
+// Japanese, which the benchmarks cut into words and lines.
+inline QStringList ProgramTexts()
+{
+    const QDir resources(QStringLiteral(KIVREL_BENCH_SOURCE_DIR "/../resources"));
+    QString all;
+    for (const QString& folder : {QStringLiteral("help"), QStringLiteral("strings")}) {
+        const QDir dir(resources.filePath(folder));
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(file.readAll()).remove(QRegularExpression(QStringLiteral("<[^>]*>"))) + u'\n';
+        }
+    }
+    return all.split(u'\n');
 }
 
 inline void Report(benchmark::State& state, const std::function<void(WrongCount&)>& measure)

@@ -4,8 +4,13 @@
 // emoji and symbol blocks (which count whole), after a kana or a kanji, alone
 // and before ASCII; UTF-8 texts holding a code point of the private use area
 // of plane 15 or 16 after Japanese; and code page 932 texts whose bytes are
-// valid UTF-8 and read as a private use code point of plane 16, the code page
-// 932 texts that count on that plane being unwritten.
+// valid UTF-8 and read as a private use code point of plane 16, which people
+// write: those texts read as that UTF-8 by rule, and the row counts them.
+// The letters of historic scripts among the added characters (Todhri, Tulu
+// Tigalari, Kawi, Egyptian hieroglyphs of extension A, Sidetic, Tangut)
+// nobody writes:
+// where their text reads whole in code page 932 too, it reads so by rule,
+// and the rows of the added characters count those texts.
 //
 // Not a timing: each benchmark runs once and reports `wrong` files of
 // `files`, as the reading benchmark of user text files does.

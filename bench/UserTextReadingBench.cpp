@@ -101,23 +101,6 @@ QChar PickFrom(const QString& pool, std::mt19937& random)
     return pool.at(qsizetype(std::uniform_int_distribution<qsizetype>(0, pool.size() - 1)(random)));
 }
 
-// Short runs of Japanese from the help pages and string texts: words cut at
-// punctuation, and whole lines.
-QStringList ProgramTexts()
-{
-    const QDir resources(QStringLiteral(KIVREL_BENCH_SOURCE_DIR "/../resources"));
-    QString all;
-    for (const QString& folder : {QStringLiteral("help"), QStringLiteral("strings")}) {
-        const QDir dir(resources.filePath(folder));
-        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-            QFile file(dir.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                all += QString::fromUtf8(file.readAll()).remove(QRegularExpression(QStringLiteral("<[^>]*>"))) + u'\n';
-        }
-    }
-    return all.split(u'\n');
-}
-
 bool EncodesInCp932(const QString& text)
 {
     return Cp932::encode(text).has_value();

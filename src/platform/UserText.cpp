@@ -1,12 +1,10 @@
 #include "platform/UserText.h"
 
 #include "platform/AssignedCodes.h"
-#include "platform/CommonHangul.h"
 #include "platform/Cp932.h"
 #include "platform/Encodings.h"
 #include "platform/HalfWidthTsuPairs.h"
-#include "platform/JisIdeographsBeyondBasicPlane.h"
-#include "platform/KanjiFrequency.h"
+#include "platform/HistoricScripts.h"
 #include "platform/WrittenIdeographs.h"
 
 #include <algorithm>
@@ -92,11 +90,15 @@ UserTextUtf8Sequence UserTextUtf8SequenceAt(const uchar* bytes, qsizetype left)
 
 // Valid UTF-8 is what people write, unless its reading holds a character
 // nobody writes in text, which code page 932 text read as UTF-8 forms by
-// chance: a control, a code point no Unicode data assigns, a rare
-// ideograph or a Yi syllable glued to an ASCII letter (a rare kanji's trail
-// byte and the next character's lead byte, then that character's trail
-// byte), a phonetic or modifier letter beside a kanji. Then code page 932
-// wins where its reading is whole Japanese.
+// chance: a control, a code point no Unicode data assigns, a letter of a
+// script no one writes today, and in the basic plane a rare ideograph or a
+// Yi syllable glued to an ASCII letter (a rare kanji's trail byte and the
+// next character's lead byte, then that character's trail byte) or a
+// phonetic or modifier letter beside a kanji. Then code page 932 wins where
+// its reading is whole Japanese. Every other character counts as written,
+// wherever it stands: ideographs beyond the basic plane, kana of every
+// block, Hangul, mathematical letters, symbols and emoji, and the private
+// use areas, where this program and other fonts put their gaiji.
 
 bool IsUserTextAsciiLetter(char32_t code)
 {
@@ -135,121 +137,25 @@ bool IsPhoneticOrModifierLetter(char32_t code)
     return code >= 0x0250 && code <= 0x02FF;
 }
 
-// A C1 control. The private use areas are not among what nobody writes:
-// they hold the gaiji this program makes (U+E000-U+E757) and those of other
-// fonts, in the basic plane and in planes 15 and 16, which people write.
 bool IsC1Control(char32_t code)
 {
     return code >= 0x80 && code <= 0x9F;
 }
 
-constexpr char32_t kFirstPlane16 = 0x100000;
-
-// The last code of the gaiji this program makes (code page 932 F040-F9FC).
-constexpr char32_t kLastProgramGaiji = 0xE757;
-
-// The first UTF-8 byte of a character.
-uchar Utf8LeadByte(char32_t code)
-{
-    if (code < 0x80)
-        return uchar(code);
-    if (code < 0x800)
-        return uchar(0xC0 | code >> 6);
-    if (code < 0x10000)
-        return uchar(0xE0 | code >> 12);
-    return uchar(0xF0 | code >> 18);
-}
-
-// Whether a code page 932 character is one Japanese text is made of: a kana,
-// or a kanji among those a Japanese dictionary ranks as most used.
-bool IsFrequentJapaneseInCp932(uint16_t shiftJis)
-{
-    const char32_t code = ShiftJisCharToUnicode(shiftJis);
-    return (code >= 0x3041 && code <= 0x30F6) || KanjiFrequencyRank(code) > 0;
-}
-
-bool NearJapaneseOverlaps(char32_t first, char32_t last);
-
-bool IsKanaOrIdeograph(char32_t code)
-{
-    return (code >= 0x3041 && code <= 0x30F6) || IsIdeograph(code);
-}
-
-// A character neither ASCII nor of the blocks of Japanese text.
-bool IsBeyondJapanese(char32_t code)
-{
-    return code >= 0x80 && !NearJapaneseOverlaps(code, code);
-}
-
-// Hangul of U+D000-U+D7FF (UTF-8 lead byte ED) beyond the standard set
-// Korean text is made of: the other syllables and the archaic jamo.
-bool IsRareHangul(char32_t code)
-{
-    return code >= 0xD000 && code <= 0xD7FF && !IsCommonHangulSyllable(code);
-}
-
-// Whether code page 932 reads the bytes of a UTF-8 character (with the first
-// byte of the next one after three bytes) as a gaiji (lead byte F0-F4) or an
-// extension kanji (ED-EE) before a kana or a frequent kanji. The gaiji are
-// what this program makes and the extension kanji are in Japanese names: a
-// code page 932 text holds them beside Japanese far more often than a UTF-8
-// text holds what the same bytes are there: a letter of a historic script,
-// an ideograph beyond the basic plane that no Japanese standard set holds
-// (JIS X 0213 holds about 300 of over 90,000; before a kana or a frequent
-// kanji, those 300 lose too, as no Japanese dictionary ranks one among its
-// frequent kanji), a private-use code of another font or a rare
-// Hangul syllable glued to what reads as a frequent kanji. UTF-8 keeps what
-// it holds more often than the code page 932 reading: emoji and symbols
-// beyond the basic plane; the gaiji this program makes, unless a character
-// of no Japanese block follows (軏削除 reads as a gaiji and a rare Hangul
-// syllable); and the Hangul syllables of the Korean standard set, where code
-// page 932 reads a kanji of the NEC-selected rows, which a Windows program
-// writes in the IBM rows.
-bool ReadsAsGaijiOrExtensionBeforeJapanese(char32_t code, char32_t next)
-{
-    uint16_t first = 0, second = 0;
-    const bool privateUse =
-        code >= 0xE000 && code <= 0xEFFF && (code > kLastProgramGaiji || IsBeyondJapanese(next));
-    if (code >= 0x10000 && !(code >= 0x1F000 && code <= 0x1FBFF)) {
-        first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 12 & 0x3F));
-        second = uint16_t((0x80 | (code >> 6 & 0x3F)) << 8 | 0x80 | (code & 0x3F));
-    } else if (next != 0 && (privateUse || IsRareHangul(code))) {
-        first = uint16_t(Utf8LeadByte(code) << 8 | 0x80 | (code >> 6 & 0x3F));
-        second = uint16_t((0x80 | (code & 0x3F)) << 8 | Utf8LeadByte(next));
-    } else {
-        return false;
-    }
-    if (ShiftJisCharToUnicode(first) == 0)
-        return false;
-    // An ideograph of the Japanese standard set beyond the basic plane is
-    // rare, but so is a gaiji before a rare kanji; other characters here,
-    // the ideographs no Japanese set holds among them, are rarer than either.
-    const char32_t partner = ShiftJisCharToUnicode(second);
-    return IsJisIdeographBeyondBasicPlane(code) ? IsFrequentJapaneseInCp932(second) : IsKanaOrIdeograph(partner);
-}
-
-// `startsCp932Character`: whether the text's code page 932 reading starts a
-// character at this character's first byte. Only there can code page 932
-// read its bytes as the gaiji or extension kanji they would form: elsewhere
-// the reading is shifted by a byte, and the bytes are no such evidence.
-bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next, bool startsCp932Character)
+bool IsUnwrittenCharacter(char32_t previous, char32_t code, char32_t next)
 {
     // ASCII, controls included, reads the same both ways.
     if (code < 0x80)
         return false;
-    if (IsC1Control(code) || !IsCodeInUse(code))
+    if (IsC1Control(code) || !IsCodeInUse(code) || IsOfHistoricScript(code))
         return true;
+    if (code >= 0x10000)
+        return false;
     if (IsRareIdeographOrYi(code))
         return IsUserTextAsciiLetter(previous) || IsUserTextAsciiLetter(next);
     if (IsPhoneticOrModifierLetter(code))
         return IsIdeograph(previous) || IsIdeograph(next);
-    // Users put the private use codes of plane 16, the symbols of their
-    // fonts, after Japanese or ASCII; glued after a letter of another script
-    // they are what a code page 932 text of four JIS characters forms by
-    // chance (痺洗ぁア reads as a Georgian letter, such a code and A).
-    if (code >= kFirstPlane16 && IsBeyondJapanese(previous))
-        return true;
-    return startsCp932Character && ReadsAsGaijiOrExtensionBeforeJapanese(code, next);
+    return false;
 }
 
 char32_t UserTextCodePointAt(QStringView text, qsizetype& at)
@@ -281,26 +187,9 @@ bool AnyCharacterInPlace(QStringView text, Test test)
     }
 }
 
-qsizetype Utf8LengthOf(char32_t code)
+bool HoldsUnwrittenCharacter(QStringView text)
 {
-    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-}
-
-// `text` is the UTF-8 reading of `bytes`, every byte valid.
-bool HoldsUnwrittenCharacter(QStringView text, const QByteArray& bytes)
-{
-    // The code page 932 reading is walked alongside, one character ahead
-    // at most, to see where it starts a character.
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    qsizetype byteAt = 0;
-    qsizetype cp932At = 0;
-    return AnyCharacterInPlace(text, [&](char32_t previous, char32_t code, char32_t next) {
-        while (cp932At < byteAt)
-            cp932At += data[cp932At] >= 0x80 && Cp932::isLeadByte(data[cp932At]) ? 2 : 1;
-        const bool aligned = cp932At == byteAt;
-        byteAt += Utf8LengthOf(code);
-        return IsUnwrittenCharacter(previous, code, next, aligned);
-    });
+    return AnyCharacterInPlace(text, IsUnwrittenCharacter);
 }
 
 // The two-byte character of code page 932 that starts at `at`; 0 when none does.
@@ -858,7 +747,7 @@ DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
     }
     UserTextUtf8Reading utf8 = UserTextFromUtf8(bytes);
     if (utf8.decoded.badBytesAt.empty()) {
-        if (IsWholeJapaneseCp932(bytes) && HoldsUnwrittenCharacter(utf8.decoded.text, bytes))
+        if (IsWholeJapaneseCp932(bytes) && HoldsUnwrittenCharacter(utf8.decoded.text))
             return UserTextFromCp932(bytes);
         return std::move(utf8.decoded);
     }

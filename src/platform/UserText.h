@@ -3,24 +3,22 @@
 // macros, preset files) come from any editor. One rule reads them all: a
 // byte-order mark decides (UTF-8, UTF-16 little- or big-endian). Without one,
 // UTF-8 comes first: bytes that are valid UTF-8 throughout are UTF-8
-// whenever their reading is made of characters people write, of any script
-// or symbol block, emoji of any year and gaiji (the private use area of the
-// basic plane) included. Code page 932, the encoding of older files,
-// overrides valid UTF-8 only where its UTF-8 reading holds a character
-// nobody writes in text, which code page 932 text read as UTF-8 forms by
-// chance (a control, a code point the newest Unicode data at build time
-// leaves unassigned outside the blocks of emoji and symbols, a rare
-// ideograph or a Yi syllable glued to an ASCII letter, a phonetic or
-// modifier letter beside a kanji, a private use code of plane 16 glued after
-// a character neither ASCII nor of a Japanese block, or a character whose
-// bytes code page 932 reads as a gaiji or an extension kanji before a kana
-// or kanji, unless that is an emoji, common Hangul or this program's gaiji
-// before ASCII or Japanese; an ideograph beyond the basic plane that the
-// Japanese standard set JIS X 0213 holds counts only before a kana or a
-// frequent kanji, one no Japanese set holds before any), and where the code
-// page 932 reading is whole Japanese: ASCII
-// and double-byte characters, the extension kanji and gaiji among them,
-// every byte decoded (羞恥 is 㵒p in UTF-8, 驢馬 醔n, 軏削除 a gaiji and 폜).
+// whenever their reading is made of characters people write. Code page 932,
+// the encoding of older files, overrides valid UTF-8 only where its UTF-8
+// reading holds a character nobody writes in text, which code page 932 text
+// read as UTF-8 forms by chance, and where the code page 932 reading is
+// whole Japanese: ASCII and double-byte characters, the extension kanji and
+// gaiji among them, every byte decoded. Nobody writes a control, a code
+// point the newest Unicode data (17.0) leaves unassigned outside the blocks
+// of emoji and symbols, which count whole, a letter of a script no one
+// writes today (Linear B, Gothic, cuneiform), and in the basic plane a rare
+// ideograph or a Yi syllable glued to an ASCII letter or a phonetic or
+// modifier letter beside a kanji (羞恥 is 㵒p in UTF-8, 驢馬 醔n, and the
+// gaiji F090 before ÷ the Linear B 𐁀). Every other character is written
+// wherever it stands: ideographs beyond the basic plane, kana of every
+// block, Hangul, mathematical letters, symbols and emoji of any year, and
+// the private use areas of the basic plane and planes 15 and 16, where
+// gaiji are.
 // A short code page 932 text whose UTF-8 reading is ordinary stays UTF-8:
 // ﾃｽ is ý, 譟施 is 柎{.
 //

@@ -186,7 +186,7 @@ TEST_F(MacroCommands, ACodePage932MacroHoldsItsTextAsWritten)
 TEST_F(MacroCommands, AUtf8MacroHoldingANewerCharacterOrAPlane16GaijiRunsAsWritten)
 {
     const QString texts[] = {
-        QStringLiteral("よ\U000105CB"),  // Todhri
+        QStringLiteral("よ\U00016D41"),  // Kirat Rai
         QStringLiteral("字\U00010D4A"),  // Garay
         QStringLiteral("が\uA7DC"),      // a Latin letter of Unicode 16.0
         QStringLiteral("井\u2427"),      // a control picture

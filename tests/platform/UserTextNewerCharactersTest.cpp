@@ -1,7 +1,9 @@
 // Characters the Unicode data of an older building machine does not know yet,
 // and the private use planes, count as written: a UTF-8 text holding one of
 // them after a kana or a kanji stays UTF-8, though its bytes read as whole
-// code page 932 too (よ𐗋 as 繧芋洵 and the like).
+// code page 932 too (よ and a Garay letter as three kanji and the like). A
+// letter of a historic script added lately (Todhri, Sidetic) is no such
+// character: nobody writes it.
 
 #include "platform/AssignedCodes.h"
 #include "platform/UserText.h"
@@ -28,9 +30,8 @@ const NewerCharacter kNewerCharacters[] = {
     {"the last new control picture", 0x2429},
     {"an ideographic description character (15.1)", 0x2FFC},
     {"a CJK stroke (15.1)", 0x31EF},
-    {"the first Todhri letter", 0x105C0},
-    {"Todhri, as in the macro", 0x105CB},
-    {"the last Todhri letter", 0x105F3},
+    {"the first Kirat Rai letter (16.0)", 0x16D40},
+    {"an Ol Onal letter (16.0)", 0x1E5D0},
     {"the first Garay letter", 0x10D40},
     {"the last Garay letter", 0x10D8F},
     {"the first legacy computing symbol of the supplement", 0x1CC00},

@@ -688,10 +688,9 @@ TEST(UserText, LatinWordsWithAStrayByteStayUtf8)
 }
 
 // Code page 932 texts whose Japanese goes beyond JIS X 0208 or sits beside
-// a half-width pair read as written: a gaiji or an extension kanji before a
-// kana or a frequent kanji, whose bytes are valid UTF-8 (a letter of a
-// historic script, an ideograph beyond the basic plane, a private-use code
-// of another font); and a half-width katakana pair whose bytes are one UTF-8
+// a half-width pair read as written: a gaiji before a kana or kanji whose
+// bytes are valid UTF-8 that reads as a letter of a historic script, or not
+// valid UTF-8; and a half-width katakana pair whose bytes are one UTF-8
 // letter (ﾅｹ is Ź) beside any other JIS character, where UTF-8 reads that
 // character as a stray byte.
 TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten)
@@ -702,20 +701,11 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
         QString text;
     };
     const Cp932Text texts[] = {
+        // UTF-8 reads a Lycian letter, an Egyptian hieroglyph, a Linear B syllable.
         {"a gaiji before a kanji", QByteArray("\xF0\x90\x8A\x8D"), QStringLiteral("\uE04F轄")},
         {"a gaiji before a hiragana", QByteArray("\xF0\x93\x82\xA0"), QStringLiteral("\uE052あ")},
-        {"a gaiji before a katakana", QByteArray("\xF0\xA5\x83\x8B"), QStringLiteral("\uE064ル")},
+        {"a gaiji before ÷", QByteArray("\xF0\x90\x81\x80"), QStringLiteral("\uE04F÷")},
         {"a gaiji of row F4 before a kanji", QByteArray("\xF4\x80\x93\xFA\r\n"), QStringLiteral("\uE32F日\r\n")},
-        // UTF-8 reads these as ideographs beyond the basic plane that no
-        // Japanese standard set holds, of extensions B, F and J.
-        {"a gaiji before a rare kanji", QByteArray("\xF0\xA0\x88\xA0"), QStringLiteral("\uE05F唖")},
-        {"a gaiji of row F0 AE before a rare kanji", QByteArray("\xF0\xAE\x99\x86"), QStringLiteral("\uE06D刎")},
-        {"a gaiji of row F0 B3 before a rare kanji", QByteArray("\xF0\xB3\x8E\xA3"), QStringLiteral("\uE072璽")},
-        {"four JIS characters that read in UTF-8 as a Georgian letter, a private use code of plane 16 and A",
-         QByteArray("\xE1\x83\x90\xF4\x82\x9F\x83\x41"), QStringLiteral("痺洗ぁア")},
-        {"a NEC-selected kanji before a word", QByteArray("Font \xEE\x96\x8D\xED\x8F\x9C"), QStringLiteral("Font 軏削除")},
-        {"a NEC-selected kanji before a kanji, a rare Hangul syllable in UTF-8", QByteArray("\xED\x80\x89\x41"),
-         QStringLiteral("\uFA10陰")},
         {"a pair and a katakana", QByteArray("\xC5\xB9\r\n\x83\x7D"), QStringLiteral("ﾅｹ\r\nマ")},
         {"a pair and a full-width capital", QByteArray("\xC5\xB9\r\n\x82\x60"), QStringLiteral("ﾅｹ\r\nＡ")},
         {"a pair that reads as ê and a full-width capital", QByteArray("\xC3\xAA\r\n\x82\x60"), QStringLiteral("ﾃｪ\r\nＡ")},
@@ -738,11 +728,9 @@ TEST(UserText, CodePage932GaijiExtensionKanjiAndPairsBesideJapaneseReadAsWritten
     }
 }
 
-// UTF-8 keeps what it holds more often than code page 932 holds what the
-// same bytes read as there: an emoji that reads as a gaiji before a kanji,
-// an ideograph of the Japanese standard set that reads as a gaiji before a
-// rare kanji, this program's
-// gaiji and Hangul glued to ASCII, and an accented letter and
+// UTF-8 keeps what people write, though its bytes read as a gaiji or an
+// extension kanji before Japanese in code page 932: an emoji, an ideograph
+// beyond the basic plane, a gaiji, Hangul; and an accented letter and
 // one stray byte where code page 932 would read no half-width pair (à is C3
 // A0) or a kanji glued to the letter before the stray byte, or a sign and
 // one stray byte where code page 932 reads a pair no Japanese word holds
@@ -762,6 +750,20 @@ TEST(UserText, Utf8KeepsEmojiGaijiHangulAndAStrayByteBesideAccentedLetters)
     for (const UserTextSample& t : whole) {
         SCOPED_TRACE(t.label);
         EXPECT_EQ(DecodeUserText(t.text.toUtf8()), t.text);
+    }
+    // Code page 932 texts of a gaiji or an NEC-selected kanji before Japanese
+    // whose bytes read in UTF-8 as characters people write: an ideograph of
+    // extension B, F or J, a Georgian letter and a private use code of plane
+    // 16, this program's gaiji and a Hangul syllable, a Hangul syllable.
+    const QByteArray writtenInUtf8[] = {
+        QByteArray("\xF0\xA5\x83\x8B"),         QByteArray("\xF0\xA0\x88\xA0"),
+        QByteArray("\xF0\xAE\x99\x86"),         QByteArray("\xF0\xB3\x8E\xA3"),
+        QByteArray("\xE1\x83\x90\xF4\x82\x9F\x83\x41"), QByteArray("Font \xEE\x96\x8D\xED\x8F\x9C"),
+        QByteArray("\xED\x80\x89\x41"),
+    };
+    for (const QByteArray& bytes : writtenInUtf8) {
+        SCOPED_TRACE(bytes.toHex(' ').constData());
+        EXPECT_EQ(DecodeUserText(bytes), QString::fromUtf8(bytes));
     }
     const QByteArray damaged[] = {
         QByteArray("voil\xC3\xA0 = \x97{\"x\"}"), QByteArray("\xC3\x80 = \x97{\"x\"}"),
