@@ -4,45 +4,11 @@
 #include "formats/GposBuilder.h"
 #include "formats/GposKeep.h"
 #include "formats/GposReader.h"
+#include "formats/GposSplitLookups.h"
 #include "formats/SfntImage.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/MessageService.h"
-
-namespace {
-
-std::vector<GPOS_SingleAdjustment> AdjustmentsOf(std::vector<GPOS_data> singles, bool vertical)
-{
-    SortGposData(singles);
-    std::vector<GPOS_SingleAdjustment> store;
-    store.reserve(singles.size());
-    for (const GPOS_data& single : singles) {
-        if (vertical)
-            store.push_back({single.glyph, single.YPlacement, single.YAdvance});
-        else
-            store.push_back({single.glyph, single.XPlacement, single.XAdvance});
-    }
-    return store;
-}
-
-std::vector<GPOS_PairEntry> PairsOf(const std::vector<GPOS_Pairdata>& pairSets, bool vertical)
-{
-    size_t count = 0;
-    for (const GPOS_Pairdata& set : pairSets)
-        count += set.pairs.size();
-    std::vector<KernFlatData> flat;
-    flat.reserve(count);
-    for (const GPOS_Pairdata& set : pairSets) {
-        for (const GPOS_Pairdata2& pair : set.pairs)
-            flat.push_back({set.first, pair.second, vertical ? pair.YAdvance : pair.XAdvance});
-    }
-    SortKernFlatData(flat);
-    std::vector<GPOS_PairEntry> store;
-    BuildPairStoreFromFlat(flat, store);
-    return store;
-}
-
-} // namespace
 
 void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
 {
@@ -70,11 +36,11 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     GposFeatureData vkrn = gather("vkrn");
 
     m_GPOS = std::move(layout);
-    m_palt = AdjustmentsOf(std::move(palt.singles), false);
-    m_vpal = AdjustmentsOf(std::move(vpal.singles), true);
-    m_kern = PairsOf(kern.pairSets, false);
+    m_palt = SingleAdjustmentStore(std::move(palt.singles), false);
+    m_vpal = SingleAdjustmentStore(std::move(vpal.singles), true);
+    m_kern = PairStore(kern.pairSets, false);
     m_kernClasses = std::move(kern.classSets);
-    m_vkrn = PairsOf(vkrn.pairSets, true);
+    m_vkrn = PairStore(vkrn.pairSets, true);
     m_vkrnClasses = std::move(vkrn.classSets);
     const auto bytes = table.data();
     m_GPOSSaved = {QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
@@ -94,18 +60,25 @@ std::vector<GposStoreFeature> StoreFeatures(GposLayoutKind kind)
     return {{MakeSfntTag("kern"), 2}, {MakeSfntTag("palt"), 1}, {MakeSfntTag("vkrn"), 2}, {MakeSfntTag("vpal"), 1}};
 }
 
-// What a save writes as GPOS for stores that differ from those read: the
-// table built from them, merged with everything of the file's own table
-// (`source`, empty when the font had none) they do not hold. Nothing when a
-// 16-bit offset or count of either would overflow.
-std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, GposLayoutKind kind)
+// What a save writes as GPOS for stores that differ from those read
+// (`asRead`): the table built from them, merged with everything of the
+// file's own table (`source`, empty when the font had none) they do not
+// hold, where the lookups other scripts or languages keep of the same
+// features take the edits of the values they hold. Nothing when a 16-bit
+// offset or count of any would overflow.
+std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, const GposStores& asRead,
+                                        uint32_t numGlyphs, GposLayoutKind kind)
 {
     GposBuild build = BuildGposTable(stores, kind);
     if (!build.fits)
         return std::nullopt;
     if (source.isEmpty())
         return build;
-    std::optional<QByteArray> merged = MergeRebuiltGpos(source, build.table, StoreFeatures(kind));
+    bool fits = true;
+    const std::vector<GposSplitRebuild> splits = RebuildSplitLookups(source, numGlyphs, stores, asRead, kind, fits);
+    if (!fits)
+        return std::nullopt;
+    std::optional<QByteArray> merged = MergeRebuiltGpos(source, build.table, StoreFeatures(kind), splits);
     if (!merged)
         return std::nullopt;
     build.table = std::move(*merged);
@@ -128,8 +101,8 @@ bool CKivrelDoc::PlanGpos(const QByteArray& fileTable)
         m_vkrn.clear();
         m_vkrnClasses.clear();
     }
-    std::optional<GposBuild> build =
-        BuildSavedGpos(fileTable, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses}, kind);
+    std::optional<GposBuild> build = BuildSavedGpos(fileTable, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses},
+                                                    StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs, kind);
     if (!build)
         return false;
     m_GPOS = std::move(build->layout);
@@ -157,7 +130,9 @@ bool CKivrelDoc::GposStoresFit(const GposStoreSnapshot& stores) const
 {
     if (TableIndex(SfntTag::GPOS) < 0 || GposStoresAsRead(stores))
         return true;
-    return BuildSavedGpos(m_GPOSSaved.table, StoresOf(stores), GposLayoutForFontKind(m_FontKind)).has_value();
+    return BuildSavedGpos(m_GPOSSaved.table, StoresOf(stores), StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs,
+                          GposLayoutForFontKind(m_FontKind))
+        .has_value();
 }
 
 QString CKivrelDoc::GposCapacityRefusal(const QString& refused)

@@ -1,0 +1,183 @@
+// The kerning and proportional-metrics stores read from wherever the font
+// holds their features, and written back there: a feature kept under one
+// language system only, and features that two scripts point at lookups of
+// their own. Saved fonts are read back with fontTools (how many features of
+// a tag each language system names) and shaped with HarfBuzz under each
+// script and language.
+
+#include "common/TestSupport.h"
+#include "model/KivrelDoc.h"
+#include "model/SfntFixtures.h"
+#include "platform/CodeConversion.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "script/language tag count ..." per language system, for the store tags.
+const char kStoreFeaturesPerLanguage[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+gpos = TTFont(sys.argv[1])['GPOS'].table
+tags = [r.FeatureTag for r in gpos.FeatureList.FeatureRecord]
+for s in gpos.ScriptList.ScriptRecord:
+    systems = [('dflt', s.Script.DefaultLangSys)] + [(l.LangSysTag.strip(), l.LangSys) for l in s.Script.LangSysRecord]
+    for name, system in systems:
+        if system is not None:
+            counts = ' '.join('%s %d' % (t, sum(tags[i] == t for i in system.FeatureIndex)) for t in ('kern', 'palt', 'vpal'))
+            print('%s/%s %s' % (s.ScriptTag, name, counts))
+)";
+
+QString StoreFeaturesPerLanguage(const QString& font)
+{
+    const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/python3"),
+                                      {QStringLiteral("-c"), QString::fromLatin1(kStoreFeaturesPerLanguage), font});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.output;
+}
+
+// hb-shape's advance (x, or y negated for top to bottom) and x or y offset
+// of each glyph.
+struct Shaped {
+    int offset = 0;
+    int advance = 0;
+    bool operator==(const Shaped&) const = default;
+};
+
+void PrintTo(const Shaped& s, std::ostream* os)
+{
+    *os << "{@" << s.offset << " +" << s.advance << "}";
+}
+
+std::vector<Shaped> ShapeWith(const QString& font, const QString& text, const QString& options)
+{
+    const ProgramRun run = RunProgram(QStringLiteral("hb-shape"), QStringList{font, text, QStringLiteral("--no-glyph-names")} +
+                                                                      options.split(u' ', Qt::SkipEmptyParts));
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const bool vertical = options.contains(QStringLiteral("ttb"));
+    std::vector<Shaped> glyphs;
+    static const QRegularExpression item(QStringLiteral("=\\d+(?:@(-?\\d+),(-?\\d+))?\\+(-?\\d+)(?:,(-?\\d+))?"));
+    for (auto match = item.globalMatch(run.output); match.hasNext();) {
+        const auto m = match.next();
+        if (vertical)
+            glyphs.push_back({m.captured(2).toInt(), -m.captured(4).toInt()});
+        else
+            glyphs.push_back({m.captured(1).toInt(), m.captured(3).toInt()});
+    }
+    return glyphs;
+}
+
+class GposStoresWhereHeld : public RecordedMessagesTest {
+protected:
+    void Open(const char* fixture)
+    {
+        m_doc.m_LoadContext.byAutomation = true;
+        ASSERT_TRUE(m_doc.LoadFontFile(FixturePath(fixture)));
+    }
+    uint16_t Glyph(char16_t c) const { return m_doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); }
+    QString Save(const char* name)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        m_doc.SetModifiedFlag(true);
+        EXPECT_TRUE(m_doc.WriteFontFile(path));
+        EXPECT_TRUE(NothingShown());
+        return path;
+    }
+    CKivrelDoc m_doc;
+    QTemporaryDir m_dir;
+};
+
+// palt, vpal and kern live only under kana's JAN language. They are read,
+// and each edit reaches JAN, where HarfBuzz shapes with it, without a second
+// feature of the tag there and without joining another language system.
+TEST_F(GposStoresWhereHeld, FeaturesUnderOneLanguageOnlyAreReadAndReplacedThere)
+{
+    Open("keep-jan-only.otf");
+    const uint16_t a = Glyph(u'あ');
+    const uint16_t i = Glyph(u'い');
+    GPOS_palt entry;
+    ASSERT_TRUE(m_doc.GetPalt(a, entry));
+    EXPECT_EQ(entry, (GPOS_palt{a, -12, -24}));
+    ASSERT_TRUE(m_doc.GetVpal(i, entry));
+    EXPECT_EQ(entry, (GPOS_vpal{i, -25, -50}));
+    std::vector<GPOS_PairValue> pairs;
+    ASSERT_TRUE(m_doc.GetKernPairs(a, pairs));
+    EXPECT_EQ(pairs, (std::vector<GPOS_PairValue>{{i, -45}}));
+
+    m_doc.SetPalt({a, -12, -40});
+    m_doc.SetVpal({i, -30, -70});
+    m_doc.SetKernPairs(a, {{i, -65}});
+    const QString source = FixturePath(QStringLiteral("keep-jan-only.otf"));
+    const QString saved = Save("jan.otf");
+    EXPECT_EQ(StoreFeaturesPerLanguage(saved), QStringLiteral("kana/dflt kern 0 palt 0 vpal 0\n"
+                                                              "kana/JAN kern 1 palt 1 vpal 1\n"
+                                                              "latn/dflt kern 0 palt 0 vpal 0"));
+    const QString ja = QStringLiteral("--script=kana --language=ja ");
+    const struct {
+        QString options;
+        std::vector<Shaped> glyphs;
+    } cases[] = {
+        {ja + QStringLiteral("--features=-kern,palt"), {{-12, 960}, {-6, 982}}},
+        {ja + QStringLiteral("--features=kern,-palt"), {{0, 935}, {0, 1000}}},
+        // Vertical offsets count from the horizontal origin: the vertical one lies 880 above it.
+        {ja + QStringLiteral("--direction=ttb --features=vpal"), {{-880, 1000}, {-910, 930}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.toStdString());
+        EXPECT_EQ(ShapeWith(saved, QStringLiteral("あい"), c.options), c.glyphs);
+    }
+    // The default languages held none of them and still hold none.
+    for (const QString& options : {QStringLiteral("--script=kana --features=kern,palt"),
+                                   QStringLiteral("--script=latn --features=kern,palt")})
+        EXPECT_EQ(ShapeWith(saved, QStringLiteral("あい"), options), ShapeWith(source, QStringLiteral("あい"), options));
+}
+
+// kana (with JAN) and latn name lookups of their own for palt and kern, both
+// with values of あ and あ-い. An edit of those values reaches both scripts,
+// the value edited and no other (latn keeps its own placement of あ);
+// values only one lookup holds stay its own, and a glyph latn never held
+// does not join it.
+TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
+{
+    Open("keep-split.otf");
+    const uint16_t a = Glyph(u'あ');
+    const uint16_t i = Glyph(u'い');
+    GPOS_palt entry;
+    ASSERT_TRUE(m_doc.GetPalt(a, entry));
+    ASSERT_EQ(entry, (GPOS_palt{a, -10, -20}));
+    m_doc.SetPalt({a, -10, -15});
+    m_doc.SetPalt({i, -5, -35});
+    m_doc.SetKernPairs(a, {{i, -49}});
+    const QString saved = Save("split.otf");
+    // vpal, which the font lacked, joins every language system, as the
+    // proportional metrics always do.
+    EXPECT_EQ(StoreFeaturesPerLanguage(saved), QStringLiteral("kana/dflt kern 1 palt 1 vpal 1\n"
+                                                              "kana/JAN kern 1 palt 1 vpal 1\n"
+                                                              "latn/dflt kern 1 palt 1 vpal 1"));
+    const struct {
+        const char* options;
+        std::vector<Shaped> glyphs;
+    } cases[] = {
+        {"--script=kana --features=-kern,palt", {{-10, 985}, {-5, 965}, {0, 1000}}},
+        {"--script=kana --language=ja --features=-kern,palt", {{-10, 985}, {-5, 965}, {0, 1000}}},
+        {"--script=latn --features=-kern,palt", {{-15, 985}, {0, 1000}, {-7, 986}}},
+        {"--script=kana --features=kern,-palt", {{0, 951}, {0, 1000}, {0, 1000}}},
+        {"--script=latn --features=kern,-palt", {{0, 951}, {0, 960}, {0, 1000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        EXPECT_EQ(ShapeWith(saved, QStringLiteral("あいう"), QString::fromLatin1(c.options)), c.glyphs);
+    }
+
+    // Taken away, あ's palt and the pair go from latn too; う keeps its own.
+    m_doc.RemovePalt(a);
+    m_doc.RemoveKernPairs(a);
+    const QString removed = Save("split-removed.otf");
+    EXPECT_EQ(ShapeWith(removed, QStringLiteral("あいう"), QStringLiteral("--script=latn --features=kern,palt")),
+              (std::vector<Shaped>{{0, 1000}, {0, 960}, {-7, 986}}));
+}
+
+} // namespace
