@@ -390,6 +390,12 @@ public:
     // document's: the same table RebuildGPOSForSave would build, checked and
     // dropped, nothing changed. True without a GPOS table.
     bool GposStoresFit(const GposStoreSnapshot& stores) const;
+    // After a batch job changed the stores from `before`: when they would
+    // not fit, the positioning data (palt, vpal, and the kern and vkrn pairs
+    // it starts) of the glyphs changed last, by glyph id, goes back to
+    // `before`, as few glyphs as it takes for the rest to fit. Returns the
+    // glyphs put back, ascending; none when the stores fit as they are.
+    std::vector<uint16_t> KeepGposChangesThatFit(const GposStoreSnapshot& before);
     // The message of a change refused because the stores it leaves would not
     // fit (GposStoresFit): the cause, then `refused`, which says what was
     // not done.

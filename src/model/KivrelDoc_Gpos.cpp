@@ -10,6 +10,9 @@
 #include "platform/CodeConversion.h"
 #include "platform/MessageService.h"
 
+#include <algorithm>
+#include <map>
+
 void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
 {
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::GPOS);
@@ -133,6 +136,119 @@ bool CKivrelDoc::GposStoresFit(const GposStoreSnapshot& stores) const
     return BuildSavedGpos(m_GPOSSaved.table, StoresOf(stores), StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs,
                           GposLayoutForFontKind(m_FontKind))
         .has_value();
+}
+
+namespace {
+
+uint16_t KeyGlyph(const GPOS_SingleAdjustment& entry)
+{
+    return entry.glyph;
+}
+
+uint16_t KeyGlyph(const GPOS_PairEntry& entry)
+{
+    return entry.first;
+}
+
+// Marks the glyphs whose entry differs between the two stores.
+template <class Entry>
+void MarkChangedGlyphs(const std::vector<Entry>& before, const std::vector<Entry>& now, std::vector<bool>& changed)
+{
+    std::map<uint16_t, const Entry*> was;
+    for (const Entry& entry : before)
+        was.emplace(KeyGlyph(entry), &entry);
+    std::map<uint16_t, const Entry*> is;
+    for (const Entry& entry : now)
+        is.emplace(KeyGlyph(entry), &entry);
+    for (const auto& [glyph, entry] : was) {
+        const auto other = is.find(glyph);
+        if (other == is.end() || !(*other->second == *entry))
+            changed[glyph] = true;
+    }
+    for (const auto& [glyph, entry] : is) {
+        if (!was.contains(glyph))
+            changed[glyph] = true;
+    }
+}
+
+// `before`'s entries, but `now`'s for the glyphs taken, in glyph order.
+template <class Entry>
+std::vector<Entry> ComposedStore(const std::vector<Entry>& before, const std::vector<Entry>& now,
+                                 const std::vector<bool>& taken)
+{
+    std::vector<Entry> store;
+    store.reserve(std::max(before.size(), now.size()));
+    for (const Entry& entry : before) {
+        if (!taken[KeyGlyph(entry)])
+            store.push_back(entry);
+    }
+    for (const Entry& entry : now) {
+        if (taken[KeyGlyph(entry)])
+            store.push_back(entry);
+    }
+    std::stable_sort(store.begin(), store.end(),
+                     [](const Entry& a, const Entry& b) { return KeyGlyph(a) < KeyGlyph(b); });
+    return store;
+}
+
+} // namespace
+
+std::vector<uint16_t> CKivrelDoc::KeepGposChangesThatFit(const GposStoreSnapshot& before)
+{
+    const GposStoreSnapshot now = CurrentGposStores();
+    if (GposStoresFit(now))
+        return {};
+    std::vector<bool> marked(0x10000, false);
+    MarkChangedGlyphs(before.palt, now.palt, marked);
+    MarkChangedGlyphs(before.vpal, now.vpal, marked);
+    MarkChangedGlyphs(before.kern, now.kern, marked);
+    MarkChangedGlyphs(before.vkrn, now.vkrn, marked);
+    std::vector<uint16_t> changed;
+    for (uint32_t glyph = 0; glyph < marked.size(); ++glyph) {
+        if (marked[glyph])
+            changed.push_back(uint16_t(glyph));
+    }
+    // The stores with the changes of the first `count` changed glyphs.
+    const auto composed = [&](size_t count) {
+        std::vector<bool> taken(0x10000, false);
+        for (size_t i = 0; i < count; ++i)
+            taken[changed[i]] = true;
+        GposStoreSnapshot stores = now;
+        stores.palt = ComposedStore(before.palt, now.palt, taken);
+        stores.vpal = ComposedStore(before.vpal, now.vpal, taken);
+        stores.kern = ComposedStore(before.kern, now.kern, taken);
+        stores.vkrn = ComposedStore(before.vkrn, now.vkrn, taken);
+        return stores;
+    };
+    // All of them do not fit: the largest count that does, by bisection.
+    size_t fits = 0;
+    size_t overflows = changed.size();
+    while (overflows - fits > 1) {
+        const size_t middle = fits + (overflows - fits) / 2;
+        (GposStoresFit(composed(middle)) ? fits : overflows) = middle;
+    }
+    std::vector<uint16_t> putBack(changed.begin() + ptrdiff_t(fits), changed.end());
+    for (uint16_t glyph : putBack) {
+        const auto restore = [&](const std::vector<GPOS_SingleAdjustment>& store, auto set, auto remove) {
+            const auto at = std::find_if(store.begin(), store.end(), [&](const auto& e) { return e.glyph == glyph; });
+            if (at != store.end())
+                (this->*set)(*at);
+            else
+                (this->*remove)(glyph);
+        };
+        const auto restorePairs = [&](const std::vector<GPOS_PairEntry>& store, auto set, auto remove) {
+            const auto at = std::find_if(store.begin(), store.end(), [&](const auto& e) { return e.first == glyph; });
+            if (at != store.end())
+                (this->*set)(glyph, at->pairs);
+            else
+                (this->*remove)(glyph);
+        };
+        restore(before.palt, &CKivrelDoc::SetPalt, &CKivrelDoc::RemovePalt);
+        restore(before.vpal, &CKivrelDoc::SetVpal, &CKivrelDoc::RemoveVpal);
+        restorePairs(before.kern, &CKivrelDoc::SetKernPairs, &CKivrelDoc::RemoveKernPairs);
+        restorePairs(before.vkrn, &CKivrelDoc::SetVkrnPairs, &CKivrelDoc::RemoveVkrnPairs);
+    }
+    return putBack;
 }
 
 QString CKivrelDoc::GposCapacityRefusal(const QString& refused)
