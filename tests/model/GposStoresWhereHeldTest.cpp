@@ -6,10 +6,12 @@
 // script and language.
 
 #include "common/TestSupport.h"
+#include "formats/SfntDirectory.h"
 #include "model/KivrelDoc.h"
 #include "model/SfntFixtures.h"
 #include "platform/CodeConversion.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -178,6 +180,45 @@ TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
     const QString removed = Save("split-removed.otf");
     EXPECT_EQ(ShapeWith(removed, QStringLiteral("あいう"), QStringLiteral("--script=latn --features=kern,palt")),
               (std::vector<Shaped>{{0, 1000}, {0, 960}, {-7, 986}}));
+}
+
+// keep-jan-only.otf with its JAN language system's offset pointing past the
+// GPOS table: that one language is unreadable, and only it. The font opens,
+// with the halt the default languages hold kept and nothing of JAN read;
+// a save writes the table back as it was.
+TEST_F(GposStoresWhereHeld, ALanguageSystemPastTheTableCostsThatLanguageOnly)
+{
+    QByteArray font = ReadWholeFile(FixturePath(QStringLiteral("keep-jan-only.otf")));
+    SfntDirectory directory;
+    ReadSfntOffsetTable(ByteReader(font), 0, directory);
+    ReadSfntTableDirectory(ByteReader(font), 0, directory);
+    const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
+    ASSERT_NE(gpos, nullptr);
+    const ByteReader table = ByteReader(font).sub(gpos->offset, gpos->length);
+    const size_t scripts = ReaderAt(table, 4).u16();
+    // The first script record is kana's; its first language record is JAN's.
+    ByteReader records = ReaderAt(table, scripts + 2);
+    ASSERT_EQ(records.u32(), MakeSfntTag("kana"));
+    const size_t kana = scripts + records.u16();
+    ByteReader language = ReaderAt(table, kana + 4);
+    ASSERT_EQ(language.u32(), MakeSfntTag("JAN "));
+    const size_t field = gpos->offset + kana + 8;
+    font[qsizetype(field)] = char(0xFF);
+    font[qsizetype(field + 1)] = char(0xF0);
+    const QString damaged = m_dir.filePath(QStringLiteral("jan-damaged.otf"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(font);
+    file.close();
+
+    m_doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(m_doc.LoadFontFile(damaged));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(m_doc.m_palt.empty());
+    EXPECT_TRUE(m_doc.m_kern.empty());
+    const QString saved = Save("jan-damaged-saved.otf");
+    EXPECT_EQ(ShapeWith(saved, QStringLiteral("、"), QStringLiteral("--script=kana --features=halt")),
+              (std::vector<Shaped>{{0, 500}}));
 }
 
 } // namespace
