@@ -60,6 +60,32 @@ std::map<uint16_t, GPOS_SingleAdjustment> SinglesByGlyph(const std::vector<GPOS_
     return byGlyph;
 }
 
+std::map<std::pair<uint16_t, uint16_t>, int16_t> PairsByGlyphs(const std::vector<GPOS_PairEntry>& store)
+{
+    std::map<std::pair<uint16_t, uint16_t>, int16_t> byGlyphs;
+    for (const GPOS_PairEntry& entry : store) {
+        for (const GPOS_PairValue& pair : entry.pairs)
+            byGlyphs.emplace(std::make_pair(entry.first, pair.second), pair.value);
+    }
+    return byGlyphs;
+}
+
+// What the edits did to one glyph's (one pair's) value: nothing, took it
+// away, gave one where there was none, or changed it.
+enum class KeyEdit { Untouched, Removed, Added, Changed };
+
+template <class Map>
+KeyEdit EditOf(const Map& now, const Map& before, const typename Map::key_type& key)
+{
+    const auto is = now.find(key);
+    const auto was = before.find(key);
+    if (is == now.end())
+        return was == before.end() ? KeyEdit::Untouched : KeyEdit::Removed;
+    if (was == before.end())
+        return KeyEdit::Added;
+    return is->second == was->second ? KeyEdit::Untouched : KeyEdit::Changed;
+}
+
 // The glyphs whose values the edits changed get them where `held` has them:
 // the value the edit changed (placement, advance) where the glyph had one
 // before, both where it had none; a glyph whose entry went goes. True when
@@ -73,38 +99,31 @@ bool ApplySingleEdits(std::vector<GPOS_SingleAdjustment>& held, const std::vecto
     std::vector<GPOS_SingleAdjustment> kept;
     kept.reserve(held.size());
     for (const GPOS_SingleAdjustment& entry : held) {
-        const auto is = nowByGlyph.find(entry.glyph);
-        const auto was = beforeByGlyph.find(entry.glyph);
-        const bool hasNow = is != nowByGlyph.end();
-        const bool hadBefore = was != beforeByGlyph.end();
         GPOS_SingleAdjustment edited = entry;
-        if (!hasNow && hadBefore) {
+        switch (EditOf(nowByGlyph, beforeByGlyph, entry.glyph)) {
+        case KeyEdit::Untouched:
+            break;
+        case KeyEdit::Removed:
             changed = true;
             continue;
+        case KeyEdit::Added:
+            edited = nowByGlyph.at(entry.glyph);
+            break;
+        case KeyEdit::Changed: {
+            const GPOS_SingleAdjustment& is = nowByGlyph.at(entry.glyph);
+            const GPOS_SingleAdjustment& was = beforeByGlyph.at(entry.glyph);
+            if (is.placement != was.placement)
+                edited.placement = is.placement;
+            if (is.advance != was.advance)
+                edited.advance = is.advance;
+            break;
         }
-        if (hasNow && !hadBefore) {
-            edited = is->second;
-        } else if (hasNow) {
-            if (is->second.placement != was->second.placement)
-                edited.placement = is->second.placement;
-            if (is->second.advance != was->second.advance)
-                edited.advance = is->second.advance;
         }
         changed = changed || !(edited == entry);
         kept.push_back(edited);
     }
     held = std::move(kept);
     return changed;
-}
-
-std::map<std::pair<uint16_t, uint16_t>, int16_t> PairsByGlyphs(const std::vector<GPOS_PairEntry>& store)
-{
-    std::map<std::pair<uint16_t, uint16_t>, int16_t> byGlyphs;
-    for (const GPOS_PairEntry& entry : store) {
-        for (const GPOS_PairValue& pair : entry.pairs)
-            byGlyphs.emplace(std::make_pair(entry.first, pair.second), pair.value);
-    }
-    return byGlyphs;
 }
 
 // The same for pairs: a pair the edits changed gets its value, or goes,
@@ -117,22 +136,20 @@ bool ApplyPairEdits(std::vector<GPOS_PairEntry>& held, const std::vector<GPOS_Pa
     bool changed = false;
     std::vector<GPOS_PairEntry> kept;
     kept.reserve(held.size());
-    for (GPOS_PairEntry& entry : held) {
+    for (const GPOS_PairEntry& entry : held) {
         GPOS_PairEntry edited{entry.first, {}};
-        for (const GPOS_PairValue& pair : entry.pairs) {
+        for (GPOS_PairValue pair : entry.pairs) {
             const auto key = std::make_pair(entry.first, pair.second);
-            const auto is = nowByGlyphs.find(key);
-            const auto was = beforeByGlyphs.find(key);
-            const bool hasNow = is != nowByGlyphs.end();
-            const bool hadBefore = was != beforeByGlyphs.end();
-            if (hasNow == hadBefore && (!hasNow || is->second == was->second)) {
-                edited.pairs.push_back(pair);
-            } else if (hasNow) {
-                changed = changed || pair.value != is->second;
-                edited.pairs.push_back({pair.second, is->second});
-            } else {
+            const KeyEdit edit = EditOf(nowByGlyphs, beforeByGlyphs, key);
+            if (edit == KeyEdit::Removed) {
                 changed = true;
+                continue;
             }
+            if (edit != KeyEdit::Untouched) {
+                changed = changed || pair.value != nowByGlyphs.at(key);
+                pair.value = nowByGlyphs.at(key);
+            }
+            edited.pairs.push_back(pair);
         }
         if (!entry.pairs.empty() && edited.pairs.empty())
             continue;

@@ -6,6 +6,7 @@
 #include "formats/GposReader.h"
 #include "formats/GposSplitLookups.h"
 #include "formats/SfntImage.h"
+#include "model/KerningStores.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/MessageService.h"
@@ -140,26 +141,16 @@ bool CKivrelDoc::GposStoresFit(const GposStoreSnapshot& stores) const
 
 namespace {
 
-uint16_t KeyGlyph(const GPOS_SingleAdjustment& entry)
-{
-    return entry.glyph;
-}
-
-uint16_t KeyGlyph(const GPOS_PairEntry& entry)
-{
-    return entry.first;
-}
-
 // Marks the glyphs whose entry differs between the two stores.
 template <class Entry>
 void MarkChangedGlyphs(const std::vector<Entry>& before, const std::vector<Entry>& now, std::vector<bool>& changed)
 {
     std::map<uint16_t, const Entry*> was;
     for (const Entry& entry : before)
-        was.emplace(KeyGlyph(entry), &entry);
+        was.emplace(StoreKeyGlyph(entry), &entry);
     std::map<uint16_t, const Entry*> is;
     for (const Entry& entry : now)
-        is.emplace(KeyGlyph(entry), &entry);
+        is.emplace(StoreKeyGlyph(entry), &entry);
     for (const auto& [glyph, entry] : was) {
         const auto other = is.find(glyph);
         if (other == is.end() || !(*other->second == *entry))
@@ -179,15 +170,15 @@ std::vector<Entry> ComposedStore(const std::vector<Entry>& before, const std::ve
     std::vector<Entry> store;
     store.reserve(std::max(before.size(), now.size()));
     for (const Entry& entry : before) {
-        if (!taken[KeyGlyph(entry)])
+        if (!taken[StoreKeyGlyph(entry)])
             store.push_back(entry);
     }
     for (const Entry& entry : now) {
-        if (taken[KeyGlyph(entry)])
+        if (taken[StoreKeyGlyph(entry)])
             store.push_back(entry);
     }
     std::stable_sort(store.begin(), store.end(),
-                     [](const Entry& a, const Entry& b) { return KeyGlyph(a) < KeyGlyph(b); });
+                     [](const Entry& a, const Entry& b) { return StoreKeyGlyph(a) < StoreKeyGlyph(b); });
     return store;
 }
 

@@ -19,24 +19,12 @@
 
 namespace {
 
-// "script/language tag count ..." per language system, for the store tags.
-const char kStoreFeaturesPerLanguage[] = R"(
-import sys
-from fontTools.ttLib import TTFont
-gpos = TTFont(sys.argv[1])['GPOS'].table
-tags = [r.FeatureTag for r in gpos.FeatureList.FeatureRecord]
-for s in gpos.ScriptList.ScriptRecord:
-    systems = [('dflt', s.Script.DefaultLangSys)] + [(l.LangSysTag.strip(), l.LangSys) for l in s.Script.LangSysRecord]
-    for name, system in systems:
-        if system is not None:
-            counts = ' '.join('%s %d' % (t, sum(tags[i] == t for i in system.FeatureIndex)) for t in ('kern', 'palt', 'vpal'))
-            print('%s/%s %s' % (s.ScriptTag, name, counts))
-)";
-
+// "script/language kern n palt n vpal n" per language system.
 QString StoreFeaturesPerLanguage(const QString& font)
 {
     const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/python3"),
-                                      {QStringLiteral("-c"), QString::fromLatin1(kStoreFeaturesPerLanguage), font});
+                                      {TestDataPath(QStringLiteral("features_per_language.py")), font,
+                                       QStringLiteral("kern"), QStringLiteral("palt"), QStringLiteral("vpal")});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     return run.output;
 }
