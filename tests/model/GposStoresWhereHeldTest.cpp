@@ -125,11 +125,11 @@ TEST_F(GposStoresWhereHeld, FeaturesUnderOneLanguageOnlyAreReadAndReplacedThere)
         EXPECT_EQ(ShapeWith(saved, QStringLiteral("あい"), options), ShapeWith(source, QStringLiteral("あい"), options));
 }
 
-// kana (with JAN) and latn name lookups of their own for palt and kern, both
-// with values of あ and あ-い. An edit of those values reaches both scripts,
-// the value edited and no other (latn keeps its own placement of あ);
-// values only one lookup holds stay its own, and a glyph latn never held
-// does not join it.
+// kana (with JAN) and latn name lookups of their own for palt, kern, vpal
+// and vkrn, both with values of the same glyphs (あ, あ-い; い vertically).
+// An edit of those values reaches both scripts, the value edited and no
+// other (latn keeps its own placements); values only one lookup holds stay
+// its own, and a glyph latn never held does not join it.
 TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
 {
     Open("keep-split.otf");
@@ -141,9 +141,11 @@ TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
     m_doc.SetPalt({a, -10, -15});
     m_doc.SetPalt({i, -5, -35});
     m_doc.SetKernPairs(a, {{i, -49}});
+    ASSERT_TRUE(m_doc.GetVpal(i, entry));
+    ASSERT_EQ(entry, (GPOS_vpal{i, -25, -50}));
+    m_doc.SetVpal({i, -25, -60});
+    m_doc.SetVkrnPairs(a, {{i, -75}});
     const QString saved = Save("split.otf");
-    // vpal, which the font lacked, joins every language system, as the
-    // proportional metrics always do.
     EXPECT_EQ(StoreFeaturesPerLanguage(saved), QStringLiteral("kana/dflt kern 1 palt 1 vpal 1\n"
                                                               "kana/JAN kern 1 palt 1 vpal 1\n"
                                                               "latn/dflt kern 1 palt 1 vpal 1"));
@@ -156,6 +158,11 @@ TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
         {"--script=latn --features=-kern,palt", {{-15, 985}, {0, 1000}, {-7, 986}}},
         {"--script=kana --features=kern,-palt", {{0, 951}, {0, 1000}, {0, 1000}}},
         {"--script=latn --features=kern,-palt", {{0, 951}, {0, 960}, {0, 1000}}},
+        // Vertical offsets count from the horizontal origin: the vertical one lies 880 above it.
+        {"--script=kana --direction=ttb --features=vpal,-vkrn", {{-880, 1000}, {-905, 940}, {-880, 1000}}},
+        {"--script=latn --direction=ttb --features=vpal,-vkrn", {{-880, 1000}, {-915, 940}, {-885, 990}}},
+        {"--script=kana --direction=ttb --features=vkrn,-vpal", {{-880, 925}, {-880, 1000}, {-880, 1000}}},
+        {"--script=latn --direction=ttb --features=vkrn,-vpal", {{-880, 925}, {-880, 970}, {-880, 1000}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
