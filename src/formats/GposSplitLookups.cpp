@@ -243,3 +243,57 @@ std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint
     }
     return rebuilds;
 }
+
+std::vector<GposLanguageSystem> LanguagesKeepingOwnClassKerning(const QByteArray& source, uint32_t numGlyphs,
+                                                                const GposStores& current, const GposStores& asRead,
+                                                                GposLayoutKind kind)
+{
+    std::vector<GposLanguageSystem> keeping;
+    if (source.isEmpty())
+        return keeping;
+    try {
+        const ByteReader table(source);
+        const LayoutLists lists = ReadTableLayoutLists(table);
+        ReadBudget budget(table.size());
+        std::vector<bool> keeps(lists.features.size(), false);
+        for (const SplitStore& store : {SplitStore{"kern", kSplitPairPos, false}, SplitStore{"vkrn", kSplitPairPos, true}}) {
+            const uint32_t tag = MakeSfntTag(store.tag);
+            const bool vertical = tag == MakeSfntTag("vkrn");
+            if ((vertical && kind == GposLayoutKind::KernOnly)
+                || (vertical ? current.vkrnClasses == asRead.vkrnClasses : current.kernClasses == asRead.kernClasses))
+                continue;
+            const int own = FindStoreFeature(lists, tag);
+            if (own < 0)
+                continue;
+            const std::vector<uint16_t> ownLookups = LookupsOfType(table, lists, own, store.lookupType);
+            for (size_t feature = 0; feature < lists.features.size() && feature < lists.featureRecords.size(); ++feature) {
+                if (lists.featureRecords[feature].tag != tag || int(feature) == own)
+                    continue;
+                const std::vector<uint16_t> lookups = LookupsOfType(table, lists, int(feature), store.lookupType);
+                if (lookups.empty() || SharesALookup(lookups, ownLookups))
+                    continue;
+                GposFeatureData data;
+                ReadGposFeatureIndexLookups(table, lists, int(feature), numGlyphs, data, budget);
+                keeps[feature] = !data.classSets.empty();
+            }
+        }
+        const auto names = [&](const LMT_LangSys& langSys) {
+            return std::any_of(langSys.featureIndices.begin(), langSys.featureIndices.end(),
+                               [&](uint16_t index) { return index < keeps.size() && keeps[index]; });
+        };
+        for (size_t script = 0; script < lists.scriptRecords.size() && script < lists.defaultLangSys.size(); ++script) {
+            const uint32_t scriptTag = lists.scriptRecords[script].tag;
+            if (names(lists.defaultLangSys[script]))
+                keeping.push_back({scriptTag, 0});
+            if (script >= lists.languageLangSys.size())
+                continue;
+            for (size_t l = 0; l < lists.languageLangSys[script].size(); ++l) {
+                if (names(lists.languageLangSys[script][l]))
+                    keeping.push_back({scriptTag, lists.scripts[script].langSysRecords[l].tag});
+            }
+        }
+    } catch (const ByteReadError&) {
+        return {};
+    }
+    return keeping;
+}

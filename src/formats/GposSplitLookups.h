@@ -24,3 +24,20 @@
 std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint32_t numGlyphs,
                                                   const GposStores& current, const GposStores& asRead,
                                                   GposLayoutKind kind, bool& fits);
+
+// A language system: its script's tag and its language's, 0 for the
+// script's default.
+struct GposLanguageSystem {
+    uint32_t script = 0;
+    uint32_t language = 0;
+
+    bool operator==(const GposLanguageSystem&) const = default;
+};
+
+// What the rebuild above does not reach: class kerning. When the class sets
+// of 'kern' or 'vkrn' differ from those read, the language systems whose
+// feature of the tag names other lookups with class sets of their own,
+// which keep their values; in ScriptList order, each once.
+std::vector<GposLanguageSystem> LanguagesKeepingOwnClassKerning(const QByteArray& source, uint32_t numGlyphs,
+                                                                const GposStores& current, const GposStores& asRead,
+                                                                GposLayoutKind kind);

@@ -381,6 +381,10 @@ public:
     // empty for none) they do not hold, and sets GPOS's directory length.
     // False, with nothing planned, when an offset would not fit in 16 bits.
     bool PlanGpos(const QByteArray& fileTable);
+    // After a save's plan: names the language systems whose own class
+    // kerning the changed class sets did not reach (their lookups keep the
+    // font's values).
+    void TellLanguagesKeepingOwnClassKerning() const;
     // The GPOS a save writes: the file's own table byte for byte while the
     // stores are as read, else RebuildGPOS merged with everything of the
     // file's table the stores do not hold. On overflow shows the message;

@@ -11,6 +11,8 @@
 #include "platform/CodeConversion.h"
 #include "platform/MessageService.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <map>
 
@@ -265,12 +267,35 @@ bool CKivrelDoc::RebuildGPOSForSave()
         KvMessageBox(QString::fromUtf8(kGposOverflow));
         return false;
     }
+    TellLanguagesKeepingOwnClassKerning();
     try {
         m_GPOS.lists = ReadTableLayoutLists(ByteReader(m_GPOSPlanned));
     } catch (const ByteReadError&) {
         // The lists only describe the table; the table itself is written as built.
     }
     return true;
+}
+
+void CKivrelDoc::TellLanguagesKeepingOwnClassKerning() const
+{
+    const GposStoreSnapshot now = CurrentGposStores();
+    const std::vector<GposLanguageSystem> keeping =
+        LanguagesKeepingOwnClassKerning(m_GPOSSaved.table, m_maxp.numGlyphs, StoresOf(now), StoresOf(m_GPOSSaved.stores),
+                                        GposLayoutForFontKind(m_FontKind));
+    if (keeping.empty())
+        return;
+    const auto tagText = [](uint32_t tag) {
+        const char bytes[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
+        return QString::fromLatin1(bytes, 4).trimmed();
+    };
+    QStringList names;
+    for (const GposLanguageSystem& system : keeping)
+        names << QStringLiteral("%1（%2）").arg(tagText(system.script),
+                                               system.language ? tagText(system.language) : QStringLiteral("既定の言語"));
+    KvMessageBox(QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
+                                "反映されていません。それらはフォントの値のまま保存しました。\n\n%1")
+                     .arg(names.join(QStringLiteral("、"))),
+                 MB_OK | MB_ICONINFORMATION);
 }
 
 void CKivrelDoc::KeepSavedGpos()

@@ -177,6 +177,29 @@ TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
               (std::vector<Shaped>{{0, 1000}, {0, 960}, {-7, 986}}));
 }
 
+// The class pair [かき]-[くけ] is −30 in kana's lookup and −60 in latn's.
+// Changed on the class sets (kana's), the save reaches kana and says that
+// latn keeps its own class kerning, which HarfBuzz still gives there.
+TEST_F(GposStoresWhereHeld, ASaveNamesTheLanguagesKeepingTheirOwnClassKerning)
+{
+    Open("keep-split.otf");
+    ASSERT_EQ(m_doc.m_kernClasses.size(), 1u);
+    ASSERT_EQ(m_doc.m_kernClasses[0].values.size(), 1u);
+    EXPECT_EQ(m_doc.m_kernClasses[0].values[0].value, -30);
+    m_doc.m_kernClasses[0].values[0].value = -45;
+    const QString path = m_dir.filePath(QStringLiteral("classes.otf"));
+    m_doc.SetModifiedFlag(true);
+    ASSERT_TRUE(m_doc.WriteFontFile(path));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
+                                            "反映されていません。それらはフォントの値のまま保存しました。\n\nlatn（既定の言語）")));
+    EXPECT_EQ(ShapeWith(path, QStringLiteral("かく"), QStringLiteral("--script=kana --features=kern,-palt")).front().advance, 955);
+    EXPECT_EQ(ShapeWith(path, QStringLiteral("かく"), QStringLiteral("--script=latn --features=kern,-palt")).front().advance, 940);
+
+    // Saved again with no class change, nothing is said.
+    m_doc.SetKernPairs(Glyph(u'あ'), {{Glyph(u'い'), -20}});
+    Save("classes-again.otf");
+}
+
 // keep-jan-only.otf with its JAN language system's offset pointing past the
 // GPOS table: that one language is unreadable, and only it. The font opens,
 // with the halt the default languages hold kept and nothing of JAN read;
