@@ -240,6 +240,7 @@ bool CBatchCopyJob::Copy(IJobProgress& progress)
             ApplyNewMetrics();
         m_destination.LoadPointLimit();
         m_transfer = std::make_unique<CGlyphTransfer>(m_source, m_sourceImage, m_destination, m_request.filter);
+        const GposStoreSnapshot gposBefore = m_destination.CurrentGposStores();
         if (m_request.specifyByFile) {
             if (!CopyList(progress))
                 m_bFailed = true;
@@ -251,6 +252,9 @@ bool CBatchCopyJob::Copy(IJobProgress& progress)
         if (m_bAborted || m_bFailed)
             return !m_bFailed;
         FinishNames();
+        // The outlines land even where the destination's GPOS cannot take
+        // every glyph's kerning: what would not fit stays as it was.
+        m_gposLeftOut = m_destination.KeepGposChangesThatFit(gposBefore);
         if (!BuildOutputImage(m_destination, m_image))
             m_bFailed = true;
     } catch (const FileException& error) {
@@ -449,5 +453,7 @@ bool CBatchCopyJob::Finish()
         return false;
     if (!m_listOrigins.passedOver.IsEmpty())
         KvMessageBox(m_listOrigins.passedOver.Text(QStringLiteral("コピーするファイルの次の行からは、何もコピーしませんでした。")));
+    if (!m_gposLeftOut.empty())
+        KvMessageBox(GposLeftOutText(m_destination, m_gposLeftOut), MB_OK | MB_ICONWARNING);
     return true;
 }

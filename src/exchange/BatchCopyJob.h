@@ -69,7 +69,9 @@ public:
     bool Copy(IJobProgress& progress);
     // Writes when the copy completed; false when nothing was written. After
     // a code list's copy is written, one message names the list's lines that
-    // copied nothing (unreadable, or a target the destination has no glyph for).
+    // copied nothing (unreadable, or a target the destination has no glyph
+    // for); another the glyphs whose kerning and proportional metrics the
+    // destination could not store, which kept their own.
     bool Finish();
 
     bool Aborted() const { return m_bAborted; }
@@ -117,4 +119,6 @@ private:
     CKivrelDoc m_destination;
     std::unique_ptr<CGlyphTransfer> m_transfer;
     CodeListOrigins m_listOrigins;
+    // The destination's glyphs whose positioning data did not fit.
+    std::vector<uint16_t> m_gposLeftOut;
 };

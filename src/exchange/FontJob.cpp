@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStringList>
 
 #include <limits>
 #include <new>
@@ -98,6 +99,23 @@ void StampDates(CKivrelDoc& output, bool setCreated)
     if (setCreated)
         output.m_head.created = now;
     output.m_head.modified = now;
+}
+
+QString GposLeftOutText(const CKivrelDoc& output, const std::vector<uint16_t>& glyphs)
+{
+    QStringList runs;
+    for (size_t i = 0; i < glyphs.size();) {
+        size_t last = i;
+        while (last + 1 < glyphs.size() && glyphs[last + 1] == glyphs[last] + 1)
+            ++last;
+        runs << (last == i ? output.GlyphLabel(glyphs[i])
+                           : QStringLiteral("%1～%2").arg(output.GlyphLabel(glyphs[i]), output.GlyphLabel(glyphs[last])));
+        i = last + 1;
+    }
+    return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータがフォントの格納容量をオーバーするため、"
+                          "次の%1文字のカーニングとプロポーショナルメトリクスはコピーしませんでした（字形はコピーしました）。\n\n%2")
+        .arg(glyphs.size())
+        .arg(runs.join(QStringLiteral("、")));
 }
 
 bool BuildOutputImage(CKivrelDoc& output, QByteArray& image, std::vector<uint16_t>* kept)

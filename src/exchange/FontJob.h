@@ -69,6 +69,12 @@ void CopyNames(const CKivrelDoc& source, CKivrelDoc& output);
 // head.modified becomes now; head.created too when setCreated.
 void StampDates(CKivrelDoc& output, bool setCreated);
 
+// The message of a job whose output could not store the positioning data
+// (palt, vpal, kerning) of these glyphs (CKivrelDoc::KeepGposChangesThatFit):
+// the cause, that the outlines were copied, and every glyph, runs of
+// consecutive glyphs as one range.
+QString GposLeftOutText(const CKivrelDoc& output, const std::vector<uint16_t>& glyphs);
+
 // Builds the output's font image: `image` holds the output's base bytes
 // (its own file or the template) on entry and the new font afterwards.
 // False, `image` unchanged, when the image cannot be built. Glyphs whose

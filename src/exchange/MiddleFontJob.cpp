@@ -117,9 +117,15 @@ BlendLoopEnd BlendAllGlyphs(const MiddleFontGlyphJob& job, IJobProgress& progres
 }
 
 // Names, weight, dates: what makes the output a font of font 1's family.
-bool BuildImage(const CKivrelDoc& font1, OutputFont& output)
+// Kerning and proportional metrics the output cannot store all are left
+// out glyph by glyph from the last, each named in the log; the outlines
+// stay.
+bool BuildImage(const CKivrelDoc& font1, OutputFont& output, const GposStoreSnapshot& gposBefore, Utf16LogFile& log)
 {
     CKivrelDoc& out = *output.doc;
+    for (uint16_t cid : out.KeepGposChangesThatFit(gposBefore))
+        log.Write(out.GlyphLabel(cid) + QStringLiteral("\tGPOSデータがフォントの格納容量をオーバーするため、"
+                                                       "カーニングとプロポーショナルメトリクスはコピーしなかった。\n"));
     CopyNames(font1, out);
     out.m_OS2.usWeightClass = font1.m_OS2.usWeightClass;
     StampDates(out, true);
@@ -130,13 +136,22 @@ bool BuildImage(const CKivrelDoc& font1, OutputFont& output)
     return BuildOutputImage(out, output.image, &kept);
 }
 
-void ReportFinished(Utf16LogFile& log)
+// Closes the log; one that holds nothing but its byte-order mark is removed.
+// True when it held nothing.
+bool CloseLog(Utf16LogFile& log)
 {
     const QString path = log.Path();
     const bool clean = log.Length() <= 2;
     log.Close();
-    if (clean) {
+    if (clean)
         QFile::remove(path);
+    return clean;
+}
+
+void ReportFinished(Utf16LogFile& log)
+{
+    const QString path = log.Path();
+    if (CloseLog(log)) {
         KvMessageBox(QStringLiteral("正常に終了しました。"), MB_OK | MB_ICONINFORMATION);
     } else {
         KvMessageBox(QStringLiteral("エラーが発生した文字があります。\nファイル「%1」の内容をご覧ください。").arg(path),
@@ -169,17 +184,24 @@ MiddleFontJobEnd RunMiddleFontJob(const MiddleFileSettings& values, MiddleFontJo
 
     const MiddleFontGlyphJob job{values.rate, 1.0, values.fixOrder, &font1, sources.font2.get(), output.doc.get(),
                                  &sources.file1, &sources.file2, &log, output.onFont1};
+    const GposStoreSnapshot gposBefore = output.doc->CurrentGposStores();
     BlendLoopEnd end = BlendLoopEnd::Done;
     {
         const std::unique_ptr<IJobProgress> progress = host.StartProgress();
         end = BlendAllGlyphs(job, *progress);
-        if (end == BlendLoopEnd::Done && !BuildImage(font1, output))
+        if (end == BlendLoopEnd::Done && !BuildImage(font1, output, gposBefore, log))
             end = BlendLoopEnd::Failed;
     }
-    if (end != BlendLoopEnd::Done)
+    // A job that ends without a font leaves no empty log behind; one that
+    // names glyphs stays for the user to read.
+    if (end != BlendLoopEnd::Done) {
+        CloseLog(log);
         return end == BlendLoopEnd::Aborted ? MiddleFontJobEnd::Aborted : MiddleFontJobEnd::Failed;
-    if (!WriteFontReplacing(outputPath, output.image))
+    }
+    if (!WriteFontReplacing(outputPath, output.image)) {
+        CloseLog(log);
         return MiddleFontJobEnd::Failed;
+    }
     ReportFinished(log);
     return MiddleFontJobEnd::Finished;
 }

@@ -206,6 +206,7 @@ LayoutLists ListsFor(const std::vector<LookupPlan>& plans, GposLayoutKind kind)
         for (size_t m = 0; m < plans.size(); ++m)
             langSys.featureIndices.push_back(static_cast<uint16_t>(kScriptCount * m + k));
         lists.defaultLangSys.push_back(std::move(langSys));
+        lists.languageLangSys.emplace_back();
     }
     for (size_t m = 0; m < plans.size(); ++m) {
         for (size_t k = 0; k < kScriptCount; ++k) {

@@ -264,6 +264,24 @@ std::vector<uint16_t> TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, Gp
     return replaced;
 }
 
+// Other lookups of a store's tag, rebuilt with the store's edits: the
+// rebuilt lookup takes their place in the features that named them.
+void TakeOverSplitLookups(Gpos& merged, const Gpos& rebuilt, const GposSplitRebuild& split, std::vector<bool>& taken,
+                          std::vector<uint16_t>& replaced)
+{
+    std::vector<uint16_t> lookups;
+    for (uint16_t index : split.lookups) {
+        if (index < merged.lookups.size() && merged.lookups[index].type == split.lookupType)
+            lookups.push_back(index);
+    }
+    const Lookup* lookup = RebuiltLookup(rebuilt, split.tag);
+    if (!lookup || lookups.empty())
+        return;
+    const uint16_t place = PlaceLookup(merged, *lookup, lookups, taken);
+    RepointFeatures(merged, split.tag, lookups, place);
+    replaced.insert(replaced.end(), lookups.begin(), lookups.end());
+}
+
 constexpr uint16_t kContextPos = 7;
 constexpr uint16_t kChainedContextPos = 8;
 
@@ -436,14 +454,18 @@ std::vector<size_t> WriteLookups(Writer& w, const std::vector<Lookup>& lookups)
 } // namespace
 
 std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByteArray& rebuilt,
-                                           const std::vector<GposStoreFeature>& owned)
+                                           const std::vector<GposStoreFeature>& owned,
+                                           const std::vector<GposSplitRebuild>& splits)
 {
     Gpos merged;
     Gpos built;
+    std::vector<Gpos> splitBuilt;
     std::vector<int> storeFeatures;
     try {
         merged = ReadGpos(source, 0);
         built = ReadGpos(rebuilt, 1);
+        for (size_t i = 0; i < splits.size(); ++i)
+            splitBuilt.push_back(ReadGpos(splits[i].table, int(2 + i)));
         storeFeatures = StoreFeatureIndexes(source, owned);
     } catch (const ByteReadError&) {
         return rebuilt;
@@ -462,6 +484,8 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
         const std::vector<uint16_t> lookups = TakeOverStoreFeature(merged, built, owned[i], storeFeatures[i], taken);
         replaced.insert(replaced.end(), lookups.begin(), lookups.end());
     }
+    for (size_t i = 0; i < splits.size(); ++i)
+        TakeOverSplitLookups(merged, splitBuilt[i], splits[i], taken, replaced);
     DropReleasedLookups(merged, replaced, taken);
     SortFeatures(merged);
 
@@ -481,14 +505,20 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
     // inside a subtable points forward, so nothing used lies before that;
     // what does (the lists, and the lookups a previous save replaced) is
     // left behind, and saving again and again does not pile up old tables.
-    size_t firstUsed[2] = {SIZE_MAX, SIZE_MAX};
+    const size_t blobs = 2 + splits.size();
+    const auto blobBytes = [&](size_t blob) -> const QByteArray& {
+        return blob == 0 ? source : blob == 1 ? rebuilt : splits[blob - 2].table;
+    };
+    std::vector<size_t> firstUsed(blobs, SIZE_MAX);
     for (const Lookup& lookup : merged.lookups) {
         for (const SubtableRef& subtable : lookup.subtables)
-            firstUsed[subtable.blob] = std::min(firstUsed[subtable.blob], subtable.position);
+            firstUsed[size_t(subtable.blob)] = std::min(firstUsed[size_t(subtable.blob)], subtable.position);
     }
-    size_t blobStart[2] = {};
-    for (int blob : {1, 0}) {
-        const QByteArray& bytes = blob == 0 ? source : rebuilt;
+    std::vector<size_t> blobStart(blobs, 0);
+    // The rebuilt tables first, then the source.
+    for (size_t step = 1; step <= blobs; ++step) {
+        const size_t blob = step % blobs;
+        const QByteArray& bytes = blobBytes(blob);
         if (firstUsed[blob] >= size_t(bytes.size()))
             continue;
         w.out.align(4);
@@ -502,7 +532,8 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
         for (const SubtableRef& subtable : lookup.subtables) {
             const size_t at = *field++;
             const size_t extension = at - 4; // the offset counts from the Extension subtable's start
-            const size_t target = blobStart[subtable.blob] + (subtable.position - firstUsed[subtable.blob]);
+            const size_t blob = size_t(subtable.blob);
+            const size_t target = blobStart[blob] + (subtable.position - firstUsed[blob]);
             w.out.u32At(at, uint32_t(target - extension));
         }
     }

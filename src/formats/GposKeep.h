@@ -26,11 +26,21 @@
 
 // Which source lookups a store feature was read from: the lookups of the
 // store's feature of the tag (FindStoreFeature: the first 'kana' script's,
-// else the first script's that holds it), of the one lookup type the store
-// holds.
+// else the first script's or language's that holds it), of the one lookup
+// type the store holds.
 struct GposStoreFeature {
     uint32_t tag = 0;
     uint16_t lookupType = 0; // 1 (single adjustment) or 2 (pair adjustment)
+};
+
+// Source lookups of a store's tag that features under other scripts or
+// languages name instead of the store's own, and the table whose one lookup
+// of the tag takes their place (GposSplitLookups.h).
+struct GposSplitRebuild {
+    uint32_t tag = 0;
+    uint16_t lookupType = 0;
+    std::vector<uint16_t> lookups;
+    QByteArray table;
 };
 
 // `source` is the font's GPOS, `rebuilt` the table built from the stores
@@ -38,7 +48,10 @@ struct GposStoreFeature {
 // rebuild wrote or would write for this font kind. The rebuilt lookup of a
 // tag takes the place (lookup index, flag, mark filtering set) of the first
 // source lookup it replaces; a tag the source lacks gets a new feature in
-// every language system. Returns nullopt when a 16-bit offset of the lists
-// would not fit. A source that cannot be read gives `rebuilt` unchanged.
+// every language system. Each split rebuild's lookup takes the place of its
+// lookups in the same way, in the features that named them. Returns nullopt
+// when a 16-bit offset of the lists would not fit. A source that cannot be
+// read gives `rebuilt` unchanged.
 std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByteArray& rebuilt,
-                                           const std::vector<GposStoreFeature>& owned);
+                                           const std::vector<GposStoreFeature>& owned,
+                                           const std::vector<GposSplitRebuild>& splits = {});

@@ -233,8 +233,13 @@ void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numG
 void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag,
                             uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget)
 {
+    ReadGposFeatureIndexLookups(table, lists, FindStoreFeature(lists, tag), numGlyphs, data, budget);
+}
+
+void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lists, int feature,
+                                 uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget)
+{
     data = GposFeatureData();
-    const int feature = FindStoreFeature(lists, tag);
     std::set<std::pair<uint16_t, size_t>> extensionTargets;
     ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
         if (type == kExtensionPos) {
@@ -248,4 +253,35 @@ void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, u
             ReadPairPosSubtable(table, position, numGlyphs, budget, data.pairSets, data.classSets);
         return true;
     });
+}
+
+std::vector<GPOS_SingleAdjustment> SingleAdjustmentStore(std::vector<GPOS_data> singles, bool vertical)
+{
+    SortGposData(singles);
+    std::vector<GPOS_SingleAdjustment> store;
+    store.reserve(singles.size());
+    for (const GPOS_data& single : singles) {
+        if (vertical)
+            store.push_back({single.glyph, single.YPlacement, single.YAdvance});
+        else
+            store.push_back({single.glyph, single.XPlacement, single.XAdvance});
+    }
+    return store;
+}
+
+std::vector<GPOS_PairEntry> PairStore(const std::vector<GPOS_Pairdata>& pairSets, bool vertical)
+{
+    size_t count = 0;
+    for (const GPOS_Pairdata& set : pairSets)
+        count += set.pairs.size();
+    std::vector<KernFlatData> flat;
+    flat.reserve(count);
+    for (const GPOS_Pairdata& set : pairSets) {
+        for (const GPOS_Pairdata2& pair : set.pairs)
+            flat.push_back({set.first, pair.second, vertical ? pair.YAdvance : pair.XAdvance});
+    }
+    SortKernFlatData(flat);
+    std::vector<GPOS_PairEntry> store;
+    BuildPairStoreFromFlat(flat, store);
+    return store;
 }

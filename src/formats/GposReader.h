@@ -61,3 +61,11 @@ void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numG
 // however many lookups or Extensions name it.
 void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag,
                             uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget);
+// The same for the feature at that index of the FeatureList.
+void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lists, int feature,
+                                 uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget);
+
+// What gathered single adjustments and pair sets become in the document's
+// stores: sorted by glyph, the vertical values for 'vpal' and 'vkrn'.
+std::vector<GPOS_SingleAdjustment> SingleAdjustmentStore(std::vector<GPOS_data> singles, bool vertical);
+std::vector<GPOS_PairEntry> PairStore(const std::vector<GPOS_Pairdata>& pairSets, bool vertical);

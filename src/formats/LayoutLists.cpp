@@ -43,6 +43,20 @@ LMT_LangSys ReadLangSys(ByteReader in, ReadBudget& budget)
     return langSys;
 }
 
+// A language system that lies outside the table costs that language only:
+// the default language systems and the lists stay readable. The budget
+// still holds for the whole list.
+LMT_LangSys ReadLanguageLangSys(const ByteReader& table, size_t position, ReadBudget& budget)
+{
+    try {
+        return ReadLangSys(ReaderAt(table, position), budget);
+    } catch (const ReadBudgetExceeded&) {
+        throw;
+    } catch (const ByteReadError&) {
+        return {};
+    }
+}
+
 uint16_t Offset16(size_t value)
 {
     if (value > 0xFFFF)
@@ -74,13 +88,18 @@ void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists
     }
     lists.defaultLangSys.clear();
     lists.defaultLangSys.reserve(lists.scripts.size());
+    lists.languageLangSys.clear();
+    lists.languageLangSys.reserve(lists.scripts.size());
     for (size_t i = 0; i < lists.scripts.size(); ++i) {
+        const size_t scriptAt = position + lists.scriptRecords[i].scriptOffset;
         const uint16_t offset = lists.scripts[i].defaultLangSysOffset;
         if (offset == 0)
             lists.defaultLangSys.emplace_back();
         else
-            lists.defaultLangSys.push_back(
-                ReadLangSys(ReaderAt(table, position + lists.scriptRecords[i].scriptOffset + offset), budget));
+            lists.defaultLangSys.push_back(ReadLangSys(ReaderAt(table, scriptAt + offset), budget));
+        std::vector<LMT_LangSys>& languages = lists.languageLangSys.emplace_back();
+        for (const LMT_LangSysRecord& record : lists.scripts[i].langSysRecords)
+            languages.push_back(ReadLanguageLangSys(table, scriptAt + record.langSysOffset, budget));
     }
 }
 
@@ -141,6 +160,8 @@ void WriteScriptList(ByteWriter& out, size_t tableStart, LayoutLists& lists)
         LMT_Script& script = lists.scripts[i];
         script.defaultLangSysOffset = 4;
         script.langSysRecords.clear();
+        if (i < lists.languageLangSys.size())
+            lists.languageLangSys[i].clear();
         out.u16(script.defaultLangSysOffset);
         out.u16(0);
         const LMT_LangSys& langSys = lists.defaultLangSys[i];
@@ -216,16 +237,21 @@ int ChooseLayoutScript(const LayoutLists& lists)
     return 0;
 }
 
-int FindLayoutFeature(const LayoutLists& lists, int script, uint32_t tag)
+int FeatureOfLangSys(const LayoutLists& lists, const LMT_LangSys& langSys, uint32_t tag)
 {
-    if (script < 0 || static_cast<size_t>(script) >= lists.defaultLangSys.size())
-        return -1;
-    for (uint16_t index : lists.defaultLangSys[static_cast<size_t>(script)].featureIndices) {
+    for (uint16_t index : langSys.featureIndices) {
         if (index < lists.featureRecords.size() && index < lists.features.size()
             && lists.featureRecords[index].tag == tag)
             return index;
     }
     return -1;
+}
+
+int FindLayoutFeature(const LayoutLists& lists, int script, uint32_t tag)
+{
+    if (script < 0 || static_cast<size_t>(script) >= lists.defaultLangSys.size())
+        return -1;
+    return FeatureOfLangSys(lists, lists.defaultLangSys[static_cast<size_t>(script)], tag);
 }
 
 int FindStoreFeature(const LayoutLists& lists, uint32_t tag)
@@ -237,6 +263,23 @@ int FindStoreFeature(const LayoutLists& lists, uint32_t tag)
         const int feature = FindLayoutFeature(lists, static_cast<int>(script), tag);
         if (feature >= 0)
             return feature;
+    }
+    const int first = ChooseLayoutScript(lists);
+    std::vector<size_t> order;
+    if (first >= 0)
+        order.push_back(size_t(first));
+    for (size_t script = 0; script < lists.languageLangSys.size(); ++script) {
+        if (int(script) != first)
+            order.push_back(script);
+    }
+    for (size_t script : order) {
+        if (script >= lists.languageLangSys.size())
+            continue;
+        for (const LMT_LangSys& language : lists.languageLangSys[script]) {
+            const int feature = FeatureOfLangSys(lists, language, tag);
+            if (feature >= 0)
+                return feature;
+        }
     }
     return -1;
 }

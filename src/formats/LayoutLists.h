@@ -28,7 +28,8 @@ struct LMT_LangSysRecord {
     bool operator==(const LMT_LangSysRecord&) const = default;
 };
 
-// The language-specific LangSys tables named by the records are not read.
+// The language-specific LangSys tables are held beside the lists
+// (LayoutLists::languageLangSys).
 struct LMT_Script {
     uint16_t defaultLangSysOffset = 0; // 0: the script has no default language system
     std::vector<LMT_LangSysRecord> langSysRecords;
@@ -75,6 +76,9 @@ struct LayoutLists {
     std::vector<LMT_Script> scripts;
     // One per script: its default LangSys, empty when it has none.
     std::vector<LMT_LangSys> defaultLangSys;
+    // One per script, and in it one per language record: that language
+    // system's LangSys; one the table cannot hold is read as empty.
+    std::vector<std::vector<LMT_LangSys>> languageLangSys;
     std::vector<LMT_FeatureRecord> featureRecords;
     std::vector<LMT_Feature> features;
     std::vector<uint16_t> lookupOffsets;
@@ -124,14 +128,18 @@ size_t LookupListSize(const LayoutLists& lists);
 // The script the features are read under: the first 'kana', else the first
 // script; -1 when there is none.
 int ChooseLayoutScript(const LayoutLists& lists);
+// The first feature index of the language system that exists and carries
+// the tag; -1 when there is none.
+int FeatureOfLangSys(const LayoutLists& lists, const LMT_LangSys& langSys, uint32_t tag);
 // The first feature index of the script's default language system that
 // exists and carries the tag; -1 when there is none.
 int FindLayoutFeature(const LayoutLists& lists, int script, uint32_t tag);
 // The feature a kerning or proportional-metrics store is read from and
 // written back to: the chosen script's (ChooseLayoutScript), else that of the
-// first script whose default language system holds the tag, so that a
-// feature kept under one script only is edited where it is; -1 when no
-// script holds it.
+// first script whose default language system holds the tag, else that of the
+// first language system of any script that holds it (the chosen script's
+// languages first), so that a feature kept under one script or one language
+// only is edited where it is; -1 when no language system holds it.
 int FindStoreFeature(const LayoutLists& lists, uint32_t tag);
 // Visits every subtable of every lookup of the feature, in order, with the
 // lookup type and the subtable's position in the table; lookup indexes that

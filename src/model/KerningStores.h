@@ -9,6 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+// The glyph an entry of a glyph-keyed store is sorted and found by.
+inline uint16_t StoreKeyGlyph(const GPOS_SingleAdjustment& entry)
+{
+    return entry.glyph;
+}
+inline uint16_t StoreKeyGlyph(const GPOS_PairEntry& entry)
+{
+    return entry.first;
+}
+
 // Inserts the entry at its sorted place or overwrites the glyph's values
 // there; the entry's index.
 int SetAdjustment(std::vector<GPOS_SingleAdjustment>& store, const GPOS_SingleAdjustment& entry);

@@ -388,6 +388,10 @@ public:
     // empty for none) they do not hold, and sets GPOS's directory length.
     // False, with nothing planned, when an offset would not fit in 16 bits.
     bool PlanGpos(const QByteArray& fileTable);
+    // After a save's plan: names the language systems whose own class
+    // kerning the changed class sets did not reach (their lookups keep the
+    // font's values).
+    void TellLanguagesKeepingOwnClassKerning() const;
     // The GPOS a save writes: the file's own table byte for byte while the
     // stores are as read, else RebuildGPOS merged with everything of the
     // file's table the stores do not hold. On overflow shows the message;
@@ -397,6 +401,12 @@ public:
     // document's: the same table RebuildGPOSForSave would build, checked and
     // dropped, nothing changed. True without a GPOS table.
     bool GposStoresFit(const GposStoreSnapshot& stores) const;
+    // After a batch job changed the stores from `before`: when they would
+    // not fit, the positioning data (palt, vpal, and the kern and vkrn pairs
+    // it starts) of the glyphs changed last, by glyph id, goes back to
+    // `before`, as few glyphs as it takes for the rest to fit. Returns the
+    // glyphs put back, ascending; none when the stores fit as they are.
+    std::vector<uint16_t> KeepGposChangesThatFit(const GposStoreSnapshot& before);
     // The message of a change refused because the stores it leaves would not
     // fit (GposStoresFit): the cause, then `refused`, which says what was
     // not done.

@@ -4,45 +4,17 @@
 #include "formats/GposBuilder.h"
 #include "formats/GposKeep.h"
 #include "formats/GposReader.h"
+#include "formats/GposSplitLookups.h"
 #include "formats/SfntImage.h"
+#include "model/KerningStores.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/MessageService.h"
 
-namespace {
+#include <QStringList>
 
-std::vector<GPOS_SingleAdjustment> AdjustmentsOf(std::vector<GPOS_data> singles, bool vertical)
-{
-    SortGposData(singles);
-    std::vector<GPOS_SingleAdjustment> store;
-    store.reserve(singles.size());
-    for (const GPOS_data& single : singles) {
-        if (vertical)
-            store.push_back({single.glyph, single.YPlacement, single.YAdvance});
-        else
-            store.push_back({single.glyph, single.XPlacement, single.XAdvance});
-    }
-    return store;
-}
-
-std::vector<GPOS_PairEntry> PairsOf(const std::vector<GPOS_Pairdata>& pairSets, bool vertical)
-{
-    size_t count = 0;
-    for (const GPOS_Pairdata& set : pairSets)
-        count += set.pairs.size();
-    std::vector<KernFlatData> flat;
-    flat.reserve(count);
-    for (const GPOS_Pairdata& set : pairSets) {
-        for (const GPOS_Pairdata2& pair : set.pairs)
-            flat.push_back({set.first, pair.second, vertical ? pair.YAdvance : pair.XAdvance});
-    }
-    SortKernFlatData(flat);
-    std::vector<GPOS_PairEntry> store;
-    BuildPairStoreFromFlat(flat, store);
-    return store;
-}
-
-} // namespace
+#include <algorithm>
+#include <map>
 
 void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
 {
@@ -70,11 +42,11 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     GposFeatureData vkrn = gather("vkrn");
 
     m_GPOS = std::move(layout);
-    m_palt = AdjustmentsOf(std::move(palt.singles), false);
-    m_vpal = AdjustmentsOf(std::move(vpal.singles), true);
-    m_kern = PairsOf(kern.pairSets, false);
+    m_palt = SingleAdjustmentStore(std::move(palt.singles), false);
+    m_vpal = SingleAdjustmentStore(std::move(vpal.singles), true);
+    m_kern = PairStore(kern.pairSets, false);
     m_kernClasses = std::move(kern.classSets);
-    m_vkrn = PairsOf(vkrn.pairSets, true);
+    m_vkrn = PairStore(vkrn.pairSets, true);
     m_vkrnClasses = std::move(vkrn.classSets);
     const auto bytes = table.data();
     m_GPOSSaved = {QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
@@ -94,18 +66,25 @@ std::vector<GposStoreFeature> StoreFeatures(GposLayoutKind kind)
     return {{MakeSfntTag("kern"), 2}, {MakeSfntTag("palt"), 1}, {MakeSfntTag("vkrn"), 2}, {MakeSfntTag("vpal"), 1}};
 }
 
-// What a save writes as GPOS for stores that differ from those read: the
-// table built from them, merged with everything of the file's own table
-// (`source`, empty when the font had none) they do not hold. Nothing when a
-// 16-bit offset or count of either would overflow.
-std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, GposLayoutKind kind)
+// What a save writes as GPOS for stores that differ from those read
+// (`asRead`): the table built from them, merged with everything of the
+// file's own table (`source`, empty when the font had none) they do not
+// hold, where the lookups other scripts or languages keep of the same
+// features take the edits of the values they hold. Nothing when a 16-bit
+// offset or count of any would overflow.
+std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, const GposStores& asRead,
+                                        uint32_t numGlyphs, GposLayoutKind kind)
 {
     GposBuild build = BuildGposTable(stores, kind);
     if (!build.fits)
         return std::nullopt;
     if (source.isEmpty())
         return build;
-    std::optional<QByteArray> merged = MergeRebuiltGpos(source, build.table, StoreFeatures(kind));
+    bool fits = true;
+    const std::vector<GposSplitRebuild> splits = RebuildSplitLookups(source, numGlyphs, stores, asRead, kind, fits);
+    if (!fits)
+        return std::nullopt;
+    std::optional<QByteArray> merged = MergeRebuiltGpos(source, build.table, StoreFeatures(kind), splits);
     if (!merged)
         return std::nullopt;
     build.table = std::move(*merged);
@@ -128,8 +107,8 @@ bool CKivrelDoc::PlanGpos(const QByteArray& fileTable)
         m_vkrn.clear();
         m_vkrnClasses.clear();
     }
-    std::optional<GposBuild> build =
-        BuildSavedGpos(fileTable, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses}, kind);
+    std::optional<GposBuild> build = BuildSavedGpos(fileTable, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses},
+                                                    StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs, kind);
     if (!build)
         return false;
     m_GPOS = std::move(build->layout);
@@ -157,7 +136,112 @@ bool CKivrelDoc::GposStoresFit(const GposStoreSnapshot& stores) const
 {
     if (TableIndex(SfntTag::GPOS) < 0 || GposStoresAsRead(stores))
         return true;
-    return BuildSavedGpos(m_GPOSSaved.table, StoresOf(stores), GposLayoutForFontKind(m_FontKind)).has_value();
+    return BuildSavedGpos(m_GPOSSaved.table, StoresOf(stores), StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs,
+                          GposLayoutForFontKind(m_FontKind))
+        .has_value();
+}
+
+namespace {
+
+// Marks the glyphs whose entry differs between the two stores.
+template <class Entry>
+void MarkChangedGlyphs(const std::vector<Entry>& before, const std::vector<Entry>& now, std::vector<bool>& changed)
+{
+    std::map<uint16_t, const Entry*> was;
+    for (const Entry& entry : before)
+        was.emplace(StoreKeyGlyph(entry), &entry);
+    std::map<uint16_t, const Entry*> is;
+    for (const Entry& entry : now)
+        is.emplace(StoreKeyGlyph(entry), &entry);
+    for (const auto& [glyph, entry] : was) {
+        const auto other = is.find(glyph);
+        if (other == is.end() || !(*other->second == *entry))
+            changed[glyph] = true;
+    }
+    for (const auto& [glyph, entry] : is) {
+        if (!was.contains(glyph))
+            changed[glyph] = true;
+    }
+}
+
+// `before`'s entries, but `now`'s for the glyphs taken, in glyph order.
+template <class Entry>
+std::vector<Entry> ComposedStore(const std::vector<Entry>& before, const std::vector<Entry>& now,
+                                 const std::vector<bool>& taken)
+{
+    std::vector<Entry> store;
+    store.reserve(std::max(before.size(), now.size()));
+    for (const Entry& entry : before) {
+        if (!taken[StoreKeyGlyph(entry)])
+            store.push_back(entry);
+    }
+    for (const Entry& entry : now) {
+        if (taken[StoreKeyGlyph(entry)])
+            store.push_back(entry);
+    }
+    std::stable_sort(store.begin(), store.end(),
+                     [](const Entry& a, const Entry& b) { return StoreKeyGlyph(a) < StoreKeyGlyph(b); });
+    return store;
+}
+
+} // namespace
+
+std::vector<uint16_t> CKivrelDoc::KeepGposChangesThatFit(const GposStoreSnapshot& before)
+{
+    const GposStoreSnapshot now = CurrentGposStores();
+    if (GposStoresFit(now))
+        return {};
+    std::vector<bool> marked(0x10000, false);
+    MarkChangedGlyphs(before.palt, now.palt, marked);
+    MarkChangedGlyphs(before.vpal, now.vpal, marked);
+    MarkChangedGlyphs(before.kern, now.kern, marked);
+    MarkChangedGlyphs(before.vkrn, now.vkrn, marked);
+    std::vector<uint16_t> changed;
+    for (uint32_t glyph = 0; glyph < marked.size(); ++glyph) {
+        if (marked[glyph])
+            changed.push_back(uint16_t(glyph));
+    }
+    // The stores with the changes of the first `count` changed glyphs.
+    const auto composed = [&](size_t count) {
+        std::vector<bool> taken(0x10000, false);
+        for (size_t i = 0; i < count; ++i)
+            taken[changed[i]] = true;
+        GposStoreSnapshot stores = now;
+        stores.palt = ComposedStore(before.palt, now.palt, taken);
+        stores.vpal = ComposedStore(before.vpal, now.vpal, taken);
+        stores.kern = ComposedStore(before.kern, now.kern, taken);
+        stores.vkrn = ComposedStore(before.vkrn, now.vkrn, taken);
+        return stores;
+    };
+    // All of them do not fit: the largest count that does, by bisection.
+    size_t fits = 0;
+    size_t overflows = changed.size();
+    while (overflows - fits > 1) {
+        const size_t middle = fits + (overflows - fits) / 2;
+        (GposStoresFit(composed(middle)) ? fits : overflows) = middle;
+    }
+    std::vector<uint16_t> putBack(changed.begin() + ptrdiff_t(fits), changed.end());
+    for (uint16_t glyph : putBack) {
+        const auto restore = [&](const std::vector<GPOS_SingleAdjustment>& store, auto set, auto remove) {
+            const auto at = std::find_if(store.begin(), store.end(), [&](const auto& e) { return e.glyph == glyph; });
+            if (at != store.end())
+                (this->*set)(*at);
+            else
+                (this->*remove)(glyph);
+        };
+        const auto restorePairs = [&](const std::vector<GPOS_PairEntry>& store, auto set, auto remove) {
+            const auto at = std::find_if(store.begin(), store.end(), [&](const auto& e) { return e.first == glyph; });
+            if (at != store.end())
+                (this->*set)(glyph, at->pairs);
+            else
+                (this->*remove)(glyph);
+        };
+        restore(before.palt, &CKivrelDoc::SetPalt, &CKivrelDoc::RemovePalt);
+        restore(before.vpal, &CKivrelDoc::SetVpal, &CKivrelDoc::RemoveVpal);
+        restorePairs(before.kern, &CKivrelDoc::SetKernPairs, &CKivrelDoc::RemoveKernPairs);
+        restorePairs(before.vkrn, &CKivrelDoc::SetVkrnPairs, &CKivrelDoc::RemoveVkrnPairs);
+    }
+    return putBack;
 }
 
 bool CKivrelDoc::GposStoresOverCapacity() const
@@ -207,12 +291,35 @@ bool CKivrelDoc::RebuildGPOSForSave()
         KvMessageBox(QString::fromUtf8(kGposOverflow));
         return false;
     }
+    TellLanguagesKeepingOwnClassKerning();
     try {
         m_GPOS.lists = ReadTableLayoutLists(ByteReader(m_GPOSPlanned));
     } catch (const ByteReadError&) {
         // The lists only describe the table; the table itself is written as built.
     }
     return true;
+}
+
+void CKivrelDoc::TellLanguagesKeepingOwnClassKerning() const
+{
+    const GposStoreSnapshot now = CurrentGposStores();
+    const std::vector<GposLanguageSystem> keeping =
+        LanguagesKeepingOwnClassKerning(m_GPOSSaved.table, m_maxp.numGlyphs, StoresOf(now), StoresOf(m_GPOSSaved.stores),
+                                        GposLayoutForFontKind(m_FontKind));
+    if (keeping.empty())
+        return;
+    const auto tagText = [](uint32_t tag) {
+        const char bytes[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
+        return QString::fromLatin1(bytes, 4).trimmed();
+    };
+    QStringList names;
+    for (const GposLanguageSystem& system : keeping)
+        names << QStringLiteral("%1（%2）").arg(tagText(system.script),
+                                               system.language ? tagText(system.language) : QStringLiteral("既定の言語"));
+    KvMessageBox(QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
+                                "反映されていません。それらはフォントの値のまま保存しました。\n\n%1")
+                     .arg(names.join(QStringLiteral("、"))),
+                 MB_OK | MB_ICONINFORMATION);
 }
 
 void CKivrelDoc::KeepSavedGpos()

@@ -10,28 +10,18 @@
 
 namespace {
 
-uint16_t KeyOf(const GPOS_SingleAdjustment& entry)
-{
-    return entry.glyph;
-}
-
-uint16_t KeyOf(const GPOS_PairEntry& entry)
-{
-    return entry.first;
-}
-
 template <typename Store>
 auto LowerBoundOf(Store& store, uint16_t key)
 {
     return std::lower_bound(store.begin(), store.end(), key,
-                            [](const auto& entry, uint16_t wanted) { return KeyOf(entry) < wanted; });
+                            [](const auto& entry, uint16_t wanted) { return StoreKeyGlyph(entry) < wanted; });
 }
 
 template <typename Entry>
 int FindIndex(const std::vector<Entry>& store, uint16_t key)
 {
     const auto it = LowerBoundOf(store, key);
-    return it != store.end() && KeyOf(*it) == key ? static_cast<int>(it - store.begin()) : -1;
+    return it != store.end() && StoreKeyGlyph(*it) == key ? static_cast<int>(it - store.begin()) : -1;
 }
 
 template <typename Entry>
@@ -48,7 +38,7 @@ int InsertOrUpdate(std::vector<Entry>& store, uint16_t key, Entry entry, Update 
 {
     const auto it = LowerBoundOf(store, key);
     const int index = static_cast<int>(it - store.begin());
-    if (it == store.end() || KeyOf(*it) != key)
+    if (it == store.end() || StoreKeyGlyph(*it) != key)
         store.insert(it, std::move(entry));
     else
         update(*it);

@@ -1,9 +1,13 @@
 // The batch copy as the main window runs it, offscreen: another copy is
 // started while a font is open, a copy started for it quits after its
-// dialog, and the progress window's Cancel and the main window's close box
-// stop a running copy without touching the destination.
+// dialog, the progress window's Cancel and the main window's close box
+// stop a running copy without touching the destination, and a copy whose
+// kerning the destination cannot store copies the outlines and names the
+// glyphs whose kerning stayed out.
 
+#include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "sheets/KerningFonts.h"
 
 #include "app/AppCommandIds.h"
 #include "exchange/DlgProgress.h"
@@ -191,6 +195,104 @@ TEST_F(BatchCopyCommand, VerticalFormsCopiedIntoAnIdentityFontWithoutVorgKeepThe
     main().RunCommand(ID_START_BATCH_COPY);
     EXPECT_TRUE(NothingShown());
     EXPECT_EQ(VerticalPlaces(destination, {118, 119}), QStringLiteral("930:800 880:840"));
+}
+
+// aj1-small.otf kerned from glyph 200 on with as many pairs as its GPOS
+// still stores, at `path`.
+void WriteDestinationAtCapacity(const QString& path)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath(QStringLiteral("aj1-small.otf"))));
+    KernPairList all;
+    for (uint16_t first = 200; first < 400; ++first)
+        for (uint16_t second = 200; second < 300; ++second)
+            all.push_back({first, second, -30});
+    const auto leading = [&](size_t count) { return KernPairList(all.begin(), all.begin() + std::ptrdiff_t(count)); };
+    const auto fits = [&](size_t count) {
+        GposStoreSnapshot candidate = doc.CurrentGposStores();
+        StorePairList(leading(count), candidate.kern);
+        return doc.GposStoresFit(candidate);
+    };
+    size_t fit = 0;
+    size_t over = all.size();
+    ASSERT_FALSE(fits(over));
+    while (over - fit > 1)
+        (fits((fit + over) / 2) ? fit : over) = (fit + over) / 2;
+    StorePairList(leading(fit), doc.m_kern);
+    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(doc.WriteFontFile(path));
+}
+
+std::unique_ptr<CKivrelDoc> LoadFont(const QString& path)
+{
+    auto doc = std::make_unique<CKivrelDoc>();
+    doc->m_LoadContext.byAutomation = true;
+    EXPECT_TRUE(doc->LoadFontFile(path));
+    return doc;
+}
+
+std::vector<GPOS_PairValue> KernPairsOf(const CKivrelDoc& doc, uint16_t first)
+{
+    std::vector<GPOS_PairValue> pairs;
+    doc.GetKernPairs(first, pairs);
+    return pairs;
+}
+
+// blend-1-kerned.otf kerns its glyphs 2-95 and its kana before 2-95, more
+// than any rebuilt GPOS holds. Copied by CID into a new font and into a font
+// already at its capacity, every outline lands; the glyphs whose kerning fit
+// have it, the others, from the first that did not fit on, keep what the
+// destination had (none), and one message names them; the destination's own
+// kerning stays.
+TEST_F(BatchCopyCommand, KerningPastTheDestinationsCapacityStaysOutNamedWhileTheOutlinesLand)
+{
+    const QString source = FixturePath(QStringLiteral("blend-1-kerned.otf"));
+    const QString full = m_dir.filePath(QStringLiteral("full.otf"));
+    WriteDestinationAtCapacity(full);
+    const std::vector<GPOS_PairValue> fullPairs = KernPairsOf(*LoadFont(full), 200);
+    ASSERT_FALSE(fullPairs.empty());
+    const auto sourceDoc = LoadFont(source);
+    std::vector<uint16_t> kerned;
+    for (uint16_t glyph = 2; glyph <= 1010; ++glyph)
+        if (!KernPairsOf(*sourceDoc, glyph).empty())
+            kerned.push_back(glyph);
+    ASSERT_GT(kerned.size(), 200u);
+    for (const QString& destination : {m_dir.filePath(QStringLiteral("new.otf")), full}) {
+        SCOPED_TRACE(destination.toStdString());
+        recorder().clear();
+        AnswerDialog(destination, source, CodeKind::Cid, QStringLiteral("2"), QStringLiteral("1010"));
+        main().RunCommand(ID_START_BATCH_COPY);
+        ASSERT_TRUE(QFileInfo::exists(destination));
+
+        const FreeTypeOutlineFace copied = FreeTypeOutlineFace::FromFile(destination);
+        const FreeTypeOutlineFace original = FreeTypeOutlineFace::FromFile(source);
+        ASSERT_TRUE(copied.IsOpen() && original.IsOpen());
+        for (unsigned glyph : {2u, 95u, unsigned(kerned.back())}) {
+            std::vector<CGlyphPoint> landed, drawn;
+            ASSERT_TRUE(original.Outline(glyph, drawn));
+            ASSERT_FALSE(drawn.empty());
+            EXPECT_TRUE(copied.Outline(glyph, landed));
+            EXPECT_EQ(landed, drawn) << glyph;
+        }
+
+        const auto written = LoadFont(destination);
+        size_t leftOut = 0;
+        while (leftOut < kerned.size() && KernPairsOf(*written, kerned[leftOut]) == KernPairsOf(*sourceDoc, kerned[leftOut]))
+            ++leftOut;
+        ASSERT_LT(leftOut + 1, kerned.size());
+        for (size_t i = leftOut; i < kerned.size(); ++i)
+            EXPECT_TRUE(KernPairsOf(*written, kerned[i]).empty()) << kerned[i];
+        if (destination == full)
+            EXPECT_EQ(KernPairsOf(*written, 200), fullPairs);
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        const QString text = recorder().messages()[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("次の%1文字のカーニングとプロポーショナルメトリクスはコピーしませんでした（字形はコピーしました）")
+                                      .arg(kerned.size() - leftOut)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\n\n") + written->GlyphLabel(kerned[leftOut]))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(written->GlyphLabel(kerned.back()))) << text.toStdString();
+    }
 }
 
 TEST_F(BatchCopyCommand, OpenInstalledOpensTheChosenFileAsTheFont)

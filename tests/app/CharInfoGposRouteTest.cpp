@@ -1,6 +1,8 @@
 // Proportional metrics set through the character information (Ctrl+H in the
 // glyph view) as a saved font holds them: an edit of metrics a font keeps
-// under one script only reaches that script, every language of it, once; and
+// under one script or one language only reaches it there, every language of
+// it, once; an edit of metrics two scripts keep in lookups of their own
+// reaches both; and
 // metrics that would pass what the font's GPOS can store are refused before
 // anything changes, the sheet staying open.
 
@@ -17,19 +19,12 @@ namespace {
 
 const QString kProportionalCapacity = QStringLiteral("GPOSデータがフォントの格納容量をオーバーし、保存できなくなるため、");
 
-// The palt features each language system of the saved font names:
-// "script/language count" per line.
-const char kPaltPerLanguage[] = R"(
-import sys
-from fontTools.ttLib import TTFont
-gpos = TTFont(sys.argv[1])['GPOS'].table
-tags = [r.FeatureTag for r in gpos.FeatureList.FeatureRecord]
-for s in gpos.ScriptList.ScriptRecord:
-    systems = [('dflt', s.Script.DefaultLangSys)] + [(l.LangSysTag.strip(), l.LangSys) for l in s.Script.LangSysRecord]
-    for name, system in systems:
-        if system is not None:
-            print('%s/%s %d' % (s.ScriptTag, name, sum(tags[i] == 'palt' for i in system.FeatureIndex)))
-)";
+// "script/language palt n" per language system of the saved font.
+QString PaltPerLanguage(const QString& font)
+{
+    return RunToEnd(QStringLiteral("/usr/bin/python3"),
+                    {TestDataPath(QStringLiteral("features_per_language.py")), font, QStringLiteral("palt")});
+}
 
 class CharInfoGposRoute : public CharInfoSheetTest {
 protected:
@@ -39,6 +34,25 @@ protected:
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();
         QTest::keyClicks(edit, text);
+    }
+    // Opens 文字情報 on あ, which shows the palt `shown` (placement and
+    // advance), types `advance` and saves with Ctrl+S; the saved file.
+    QString TypePaltAdvanceAndSave(const QString& placementShown, const QString& advanceShown, int advance)
+    {
+        ShowCharacter(0x3042);
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            EXPECT_TRUE(sheet.checkBox("palt")->isChecked());
+            EXPECT_EQ(sheet.edit("paltPlacement")->text(), placementShown);
+            EXPECT_EQ(sheet.edit("paltAdvance")->text(), advanceShown);
+            TypeField(sheet, "paltAdvance", QString::number(advance));
+            Click(&sheet, "ok");
+        });
+        GPOS_palt palt;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_doc->GetPalt(GlyphOfCharacter(0x3042), palt) && palt.advance == advance; }));
+        pressOnView(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(m_doc->IsModified());
+        EXPECT_TRUE(NothingShown());
+        return m_doc->GetPathName();
     }
 };
 
@@ -53,21 +67,7 @@ protected:
 // い keeps its own; kana still has no palt; no language names palt twice.
 TEST_F(PaltUnderOneScript, AnEditReachesTheScriptThatHeldTheFeatureOnce)
 {
-    ShowCharacter(0x3042);
-    RunSheetEndedBy([](CSetCharInfoSheet& sheet) {
-        EXPECT_TRUE(sheet.checkBox("palt")->isChecked());
-        EXPECT_EQ(sheet.edit("paltPlacement")->text(), QStringLiteral("-5"));
-        EXPECT_EQ(sheet.edit("paltAdvance")->text(), QStringLiteral("-10"));
-        TypeField(sheet, "paltAdvance", QStringLiteral("-15"));
-        Click(&sheet, "ok");
-    });
-    GPOS_palt palt;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->GetPalt(GlyphOfCharacter(0x3042), palt) && palt.advance == -15; }));
-    pressOnView(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_FALSE(m_doc->IsModified());
-    EXPECT_TRUE(NothingShown());
-
-    const QString saved = m_doc->GetPathName();
+    const QString saved = TypePaltAdvanceAndSave(QStringLiteral("-5"), QStringLiteral("-10"), -15);
     const int a = GlyphOfCharacter(0x3042);
     const int i = GlyphOfCharacter(0x3044);
     const struct {
@@ -93,8 +93,61 @@ TEST_F(PaltUnderOneScript, AnEditReachesTheScriptThatHeldTheFeatureOnce)
         else
             EXPECT_FALSE(raw.contains(QLatin1String("\"dx\":-"))) << raw.toStdString();
     }
-    EXPECT_EQ(RunToEnd(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kPaltPerLanguage), saved}),
-              QStringLiteral("kana/dflt 0\nlatn/dflt 1\nlatn/TRK 1"));
+    EXPECT_EQ(PaltPerLanguage(saved), QStringLiteral("kana/dflt palt 0\nlatn/dflt palt 1\nlatn/TRK palt 1"));
+}
+
+class PaltUnderOneLanguage : public CharInfoGposRoute {
+protected:
+    const char* FontFixture() const override { return "keep-jan-only.otf"; }
+};
+
+// The font keeps palt only under kana's JAN language. 文字情報 shows あ's
+// values; the edit saved reaches JAN, once, and HarfBuzz shapes with it
+// there, while the default languages still hold no palt.
+TEST_F(PaltUnderOneLanguage, TheSheetShowsItAndAnEditReplacesItThere)
+{
+    const QString saved = TypePaltAdvanceAndSave(QStringLiteral("-12"), QStringLiteral("-24"), -40);
+    const int a = GlyphOfCharacter(0x3042);
+    const int i = GlyphOfCharacter(0x3044);
+    const QStringList ja{QStringLiteral("--features=-kern,palt"), QStringLiteral("--script=kana"), QStringLiteral("--language=ja")};
+    EXPECT_EQ(Shape(saved, QStringLiteral("あい"), ja), (std::vector<ShapedGlyph>{{a, 960, 0}, {i, 982, 0}}));
+    for (const char* script : {"kana", "latn"})
+        EXPECT_EQ(Shape(saved, QStringLiteral("あい"), {QStringLiteral("--features=palt"), QStringLiteral("--script=%1").arg(QLatin1String(script))}),
+                  (std::vector<ShapedGlyph>{{a, 1000, 0}, {i, 1000, 0}}))
+            << script;
+    EXPECT_EQ(PaltPerLanguage(saved), QStringLiteral("kana/dflt palt 0\nkana/JAN palt 1\nlatn/dflt palt 0"));
+}
+
+class PaltInLookupsOfEachScript : public CharInfoGposRoute {
+protected:
+    const char* FontFixture() const override { return "keep-split.otf"; }
+};
+
+// kana and latn hold あ's palt in lookups of their own (−20 and −30). The
+// advance typed in 文字情報 reaches both; latn keeps its own placement and
+// its value of う, which kana never held.
+TEST_F(PaltInLookupsOfEachScript, AnEditedAdvanceReachesEveryScriptThatHeldIt)
+{
+    const QString saved = TypePaltAdvanceAndSave(QStringLiteral("-10"), QStringLiteral("-20"), -15);
+    const int a = GlyphOfCharacter(0x3042);
+    const int i = GlyphOfCharacter(0x3044);
+    const int u = GlyphOfCharacter(0x3046);
+    const struct {
+        const char* script;
+        std::vector<ShapedGlyph> glyphs;
+        const char* offsetOfA;
+    } cases[] = {
+        {"kana", {{a, 985, 0}, {i, 990, 0}, {u, 1000, 0}}, "\"dx\":-10"},
+        {"latn", {{a, 985, 0}, {i, 1000, 0}, {u, 986, 0}}, "\"dx\":-15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const QStringList options{QStringLiteral("--features=-kern,palt"), QStringLiteral("--script=%1").arg(QLatin1String(c.script))};
+        EXPECT_EQ(Shape(saved, QStringLiteral("あいう"), options), c.glyphs);
+        const QString raw = RunToEnd(QStringLiteral("hb-shape"), QStringList{QStringLiteral("--output-format=json")} +
+                                                                     options + QStringList{saved, QStringLiteral("あ")});
+        EXPECT_TRUE(raw.contains(QLatin1String(c.offsetOfA))) << raw.toStdString();
+    }
 }
 
 class PaltPastTheCapacity : public CharInfoGposRoute {

@@ -215,6 +215,59 @@ TEST_F(MiddleFileCommand, TheLogSaysWhatTheOutputHoldsForAGlyphThatCannotBeDecod
     }
 }
 
+// Font 1 kerns its glyphs 2-95 and its kana before 2-95, more than the
+// output's GPOS can store. The font is written with the blended outlines;
+// the glyphs whose kerning did not fit are named in the log, one line each,
+// and have none, the others have font 1's.
+TEST_F(MiddleFileCommand, KerningPastTheOutputsCapacityIsLoggedAndTheOutlinesWritten)
+{
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("middle.otf"));
+    AnswerDialogs(folder.path(), output, QStringLiteral("blend-1-kerned.otf"), QStringLiteral("blend-2.otf"));
+    main().RunCommand(ID_START_MIDDLE_FONT);
+    ASSERT_TRUE(QFile::exists(output));
+    const QString logPath = folder.filePath(QString::fromUtf8(kMiddleFontLogName));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("エラーが発生した文字があります。\nファイル「%1」の内容をご覧ください。").arg(logPath)));
+    QFile logFile(logPath);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = logFile.readAll();
+    const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+
+    CKivrelDoc font1;
+    font1.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(font1.LoadFontFile(FixturePath(QStringLiteral("blend-1-kerned.otf"))));
+    CKivrelDoc out;
+    out.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(out.LoadFontFile(output));
+    const QString reason = QStringLiteral("\tGPOSデータがフォントの格納容量をオーバーするため、カーニングとプロポーショナルメトリクスはコピーしなかった。\r\n");
+    int logged = 0;
+    int kept = 0;
+    for (uint16_t cid = 2; cid <= 1010; ++cid) {
+        std::vector<GPOS_PairValue> given, held;
+        if (!font1.GetKernPairs(cid, given))
+            continue;
+        out.GetKernPairs(cid, held);
+        const bool named = log.contains(QStringLiteral("\n") + out.GlyphLabel(cid) + reason) ||
+                           log.startsWith(out.GlyphLabel(cid) + reason);
+        if (named)
+            EXPECT_TRUE(held.empty()) << cid;
+        else
+            EXPECT_EQ(held, given) << cid;
+        (named ? logged : kept) += 1;
+    }
+    EXPECT_GT(logged, 0);
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(log.count(reason), logged);
+
+    const FreeTypeOutlineFace middle = FreeTypeOutlineFace::FromFile(output);
+    ASSERT_TRUE(middle.IsOpen());
+    for (unsigned glyph : {2u, 95u, 1010u}) {
+        std::vector<CGlyphPoint> points;
+        EXPECT_TRUE(middle.Outline(glyph, points));
+        EXPECT_FALSE(points.empty()) << glyph;
+    }
+}
+
 TEST_F(MiddleFileCommand, ConfirmedSessionEndStopsTheJobAndQuits)
 {
     QTemporaryDir folder;
@@ -235,7 +288,8 @@ TEST_F(MiddleFileCommand, ConfirmedSessionEndStopsTheJobAndQuits)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("「２つのフォントから中間フォントを作成」を中止しますか？")));
     EXPECT_FALSE(QFile::exists(output));
-    EXPECT_TRUE(QFile::exists(folder.filePath(QString::fromUtf8(kMiddleFontLogName))));
+    // Stopped before any glyph was logged, the job leaves no empty log.
+    EXPECT_FALSE(QFile::exists(folder.filePath(QString::fromUtf8(kMiddleFontLogName))));
     settle();
     EXPECT_EQ(counter.exits, 1);
     main().removeEventFilter(&counter);

@@ -1,0 +1,299 @@
+#include "formats/GposSplitLookups.h"
+
+#include "formats/GposReader.h"
+#include "formats/SfntDirectory.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+constexpr uint16_t kSplitSinglePos = 1;
+constexpr uint16_t kSplitPairPos = 2;
+constexpr uint16_t kSplitExtensionPos = 9;
+
+// One store as the rebuild writes it: its tag, the lookup type it is read
+// from and whether it holds the vertical values.
+struct SplitStore {
+    char tag[5];
+    uint16_t lookupType;
+    bool vertical;
+};
+
+// The type of the lookup's subtables, behind its Extension where it has one.
+uint16_t RealLookupType(const ByteReader& table, const LayoutLists& lists, uint16_t index)
+{
+    const LMT_Lookup& lookup = lists.lookups[index];
+    if (lookup.lookupType != kSplitExtensionPos || lookup.subtableOffsets.empty())
+        return lookup.lookupType;
+    ByteReader in = ReaderAt(table, size_t(lists.lookupListOffset) + lists.lookupOffsets[index]
+                                        + lookup.subtableOffsets.front());
+    in.u16();
+    return in.u16();
+}
+
+// The feature's lookups of the store's type, ascending, each once.
+std::vector<uint16_t> LookupsOfType(const ByteReader& table, const LayoutLists& lists, int feature, uint16_t type)
+{
+    std::vector<uint16_t> lookups;
+    for (uint16_t index : lists.features[size_t(feature)].lookupListIndices) {
+        if (index < lists.lookups.size() && index < lists.lookupOffsets.size()
+            && RealLookupType(table, lists, index) == type)
+            lookups.push_back(index);
+    }
+    std::sort(lookups.begin(), lookups.end());
+    lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
+    return lookups;
+}
+
+bool SharesALookup(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b)
+{
+    return std::any_of(a.begin(), a.end(), [&](uint16_t index) { return std::binary_search(b.begin(), b.end(), index); });
+}
+
+std::map<uint16_t, GPOS_SingleAdjustment> SinglesByGlyph(const std::vector<GPOS_SingleAdjustment>& store)
+{
+    std::map<uint16_t, GPOS_SingleAdjustment> byGlyph;
+    for (const GPOS_SingleAdjustment& entry : store)
+        byGlyph.emplace(entry.glyph, entry);
+    return byGlyph;
+}
+
+std::map<std::pair<uint16_t, uint16_t>, int16_t> PairsByGlyphs(const std::vector<GPOS_PairEntry>& store)
+{
+    std::map<std::pair<uint16_t, uint16_t>, int16_t> byGlyphs;
+    for (const GPOS_PairEntry& entry : store) {
+        for (const GPOS_PairValue& pair : entry.pairs)
+            byGlyphs.emplace(std::make_pair(entry.first, pair.second), pair.value);
+    }
+    return byGlyphs;
+}
+
+// What the edits did to one glyph's (one pair's) value: nothing, took it
+// away, gave one where there was none, or changed it.
+enum class KeyEdit { Untouched, Removed, Added, Changed };
+
+template <class Map>
+KeyEdit EditOf(const Map& now, const Map& before, const typename Map::key_type& key)
+{
+    const auto is = now.find(key);
+    const auto was = before.find(key);
+    if (is == now.end())
+        return was == before.end() ? KeyEdit::Untouched : KeyEdit::Removed;
+    if (was == before.end())
+        return KeyEdit::Added;
+    return is->second == was->second ? KeyEdit::Untouched : KeyEdit::Changed;
+}
+
+// The glyphs whose values the edits changed get them where `held` has them:
+// the value the edit changed (placement, advance) where the glyph had one
+// before, both where it had none; a glyph whose entry went goes. True when
+// one did change.
+bool ApplySingleEdits(std::vector<GPOS_SingleAdjustment>& held, const std::vector<GPOS_SingleAdjustment>& now,
+                      const std::vector<GPOS_SingleAdjustment>& before)
+{
+    const auto nowByGlyph = SinglesByGlyph(now);
+    const auto beforeByGlyph = SinglesByGlyph(before);
+    bool changed = false;
+    std::vector<GPOS_SingleAdjustment> kept;
+    kept.reserve(held.size());
+    for (const GPOS_SingleAdjustment& entry : held) {
+        GPOS_SingleAdjustment edited = entry;
+        switch (EditOf(nowByGlyph, beforeByGlyph, entry.glyph)) {
+        case KeyEdit::Untouched:
+            break;
+        case KeyEdit::Removed:
+            changed = true;
+            continue;
+        case KeyEdit::Added:
+            edited = nowByGlyph.at(entry.glyph);
+            break;
+        case KeyEdit::Changed: {
+            const GPOS_SingleAdjustment& is = nowByGlyph.at(entry.glyph);
+            const GPOS_SingleAdjustment& was = beforeByGlyph.at(entry.glyph);
+            if (is.placement != was.placement)
+                edited.placement = is.placement;
+            if (is.advance != was.advance)
+                edited.advance = is.advance;
+            break;
+        }
+        }
+        changed = changed || !(edited == entry);
+        kept.push_back(edited);
+    }
+    held = std::move(kept);
+    return changed;
+}
+
+// The same for pairs: a pair the edits changed gets its value, or goes,
+// where `held` has it; a first glyph whose last pair went goes with it.
+bool ApplyPairEdits(std::vector<GPOS_PairEntry>& held, const std::vector<GPOS_PairEntry>& now,
+                    const std::vector<GPOS_PairEntry>& before)
+{
+    const auto nowByGlyphs = PairsByGlyphs(now);
+    const auto beforeByGlyphs = PairsByGlyphs(before);
+    bool changed = false;
+    std::vector<GPOS_PairEntry> kept;
+    kept.reserve(held.size());
+    for (const GPOS_PairEntry& entry : held) {
+        GPOS_PairEntry edited{entry.first, {}};
+        for (GPOS_PairValue pair : entry.pairs) {
+            const auto key = std::make_pair(entry.first, pair.second);
+            const KeyEdit edit = EditOf(nowByGlyphs, beforeByGlyphs, key);
+            if (edit == KeyEdit::Removed) {
+                changed = true;
+                continue;
+            }
+            if (edit != KeyEdit::Untouched) {
+                changed = changed || pair.value != nowByGlyphs.at(key);
+                pair.value = nowByGlyphs.at(key);
+            }
+            edited.pairs.push_back(pair);
+        }
+        if (!entry.pairs.empty() && edited.pairs.empty())
+            continue;
+        kept.push_back(std::move(edited));
+    }
+    held = std::move(kept);
+    return changed;
+}
+
+// The stores a rebuild of one split writes: only the one of its tag.
+struct SplitStores {
+    std::vector<GPOS_SingleAdjustment> palt, vpal;
+    std::vector<GPOS_PairEntry> kern, vkrn;
+    std::vector<KerningClassPairValues> kernClasses, vkrnClasses;
+
+    GposStores View() const { return {palt, vpal, kern, vkrn, kernClasses, vkrnClasses}; }
+};
+
+// The other lookups' values with the edits of the store applied; false when
+// no edit reached them.
+bool EditedSplitStores(const SplitStore& store, GposFeatureData data, const GposStores& current,
+                       const GposStores& asRead, SplitStores& out)
+{
+    const uint32_t tag = MakeSfntTag(store.tag);
+    if (tag == MakeSfntTag("palt")) {
+        out.palt = SingleAdjustmentStore(std::move(data.singles), false);
+        return ApplySingleEdits(out.palt, current.palt, asRead.palt);
+    }
+    if (tag == MakeSfntTag("vpal")) {
+        out.vpal = SingleAdjustmentStore(std::move(data.singles), true);
+        return ApplySingleEdits(out.vpal, current.vpal, asRead.vpal);
+    }
+    if (tag == MakeSfntTag("kern")) {
+        out.kern = PairStore(data.pairSets, false);
+        out.kernClasses = std::move(data.classSets);
+        return ApplyPairEdits(out.kern, current.kern, asRead.kern);
+    }
+    out.vkrn = PairStore(data.pairSets, true);
+    out.vkrnClasses = std::move(data.classSets);
+    return ApplyPairEdits(out.vkrn, current.vkrn, asRead.vkrn);
+}
+
+} // namespace
+
+std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint32_t numGlyphs,
+                                                  const GposStores& current, const GposStores& asRead,
+                                                  GposLayoutKind kind, bool& fits)
+{
+    static const SplitStore kStores[] = {
+        {"kern", kSplitPairPos, false},
+        {"palt", kSplitSinglePos, false},
+        {"vkrn", kSplitPairPos, true},
+        {"vpal", kSplitSinglePos, true},
+    };
+    std::vector<GposSplitRebuild> rebuilds;
+    if (source.isEmpty())
+        return rebuilds;
+    try {
+        const ByteReader table(source);
+        const LayoutLists lists = ReadTableLayoutLists(table);
+        ReadBudget budget(table.size());
+        for (const SplitStore& store : kStores) {
+            if (kind == GposLayoutKind::KernOnly && MakeSfntTag(store.tag) != MakeSfntTag("kern"))
+                continue;
+            const uint32_t tag = MakeSfntTag(store.tag);
+            const int own = FindStoreFeature(lists, tag);
+            if (own < 0)
+                continue;
+            const std::vector<uint16_t> ownLookups = LookupsOfType(table, lists, own, store.lookupType);
+            std::vector<std::vector<uint16_t>> seen;
+            for (size_t feature = 0; feature < lists.features.size() && feature < lists.featureRecords.size(); ++feature) {
+                if (lists.featureRecords[feature].tag != tag || int(feature) == own)
+                    continue;
+                std::vector<uint16_t> lookups = LookupsOfType(table, lists, int(feature), store.lookupType);
+                if (lookups.empty() || SharesALookup(lookups, ownLookups)
+                    || std::find(seen.begin(), seen.end(), lookups) != seen.end())
+                    continue;
+                seen.push_back(lookups);
+                GposFeatureData data;
+                ReadGposFeatureIndexLookups(table, lists, int(feature), numGlyphs, data, budget);
+                SplitStores edited;
+                if (!EditedSplitStores(store, std::move(data), current, asRead, edited))
+                    continue;
+                GposBuild build = BuildGposTable(edited.View(), kind);
+                fits = fits && build.fits;
+                rebuilds.push_back({tag, store.lookupType, std::move(lookups), std::move(build.table)});
+            }
+        }
+    } catch (const ByteReadError&) {
+        return {};
+    }
+    return rebuilds;
+}
+
+std::vector<GposLanguageSystem> LanguagesKeepingOwnClassKerning(const QByteArray& source, uint32_t numGlyphs,
+                                                                const GposStores& current, const GposStores& asRead,
+                                                                GposLayoutKind kind)
+{
+    std::vector<GposLanguageSystem> keeping;
+    if (source.isEmpty())
+        return keeping;
+    try {
+        const ByteReader table(source);
+        const LayoutLists lists = ReadTableLayoutLists(table);
+        ReadBudget budget(table.size());
+        std::vector<bool> keeps(lists.features.size(), false);
+        for (const SplitStore& store : {SplitStore{"kern", kSplitPairPos, false}, SplitStore{"vkrn", kSplitPairPos, true}}) {
+            const uint32_t tag = MakeSfntTag(store.tag);
+            const bool vertical = tag == MakeSfntTag("vkrn");
+            if ((vertical && kind == GposLayoutKind::KernOnly)
+                || (vertical ? current.vkrnClasses == asRead.vkrnClasses : current.kernClasses == asRead.kernClasses))
+                continue;
+            const int own = FindStoreFeature(lists, tag);
+            if (own < 0)
+                continue;
+            const std::vector<uint16_t> ownLookups = LookupsOfType(table, lists, own, store.lookupType);
+            for (size_t feature = 0; feature < lists.features.size() && feature < lists.featureRecords.size(); ++feature) {
+                if (lists.featureRecords[feature].tag != tag || int(feature) == own)
+                    continue;
+                const std::vector<uint16_t> lookups = LookupsOfType(table, lists, int(feature), store.lookupType);
+                if (lookups.empty() || SharesALookup(lookups, ownLookups))
+                    continue;
+                GposFeatureData data;
+                ReadGposFeatureIndexLookups(table, lists, int(feature), numGlyphs, data, budget);
+                keeps[feature] = !data.classSets.empty();
+            }
+        }
+        const auto names = [&](const LMT_LangSys& langSys) {
+            return std::any_of(langSys.featureIndices.begin(), langSys.featureIndices.end(),
+                               [&](uint16_t index) { return index < keeps.size() && keeps[index]; });
+        };
+        for (size_t script = 0; script < lists.scriptRecords.size() && script < lists.defaultLangSys.size(); ++script) {
+            const uint32_t scriptTag = lists.scriptRecords[script].tag;
+            if (names(lists.defaultLangSys[script]))
+                keeping.push_back({scriptTag, 0});
+            if (script >= lists.languageLangSys.size())
+                continue;
+            for (size_t l = 0; l < lists.languageLangSys[script].size(); ++l) {
+                if (names(lists.languageLangSys[script][l]))
+                    keeping.push_back({scriptTag, lists.scripts[script].langSysRecords[l].tag});
+            }
+        }
+    } catch (const ByteReadError&) {
+        return {};
+    }
+    return keeping;
+}
