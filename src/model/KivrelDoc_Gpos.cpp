@@ -248,7 +248,8 @@ bool CKivrelDoc::GposStoresOverCapacity() const
 {
     if (TableIndex(SfntTag::GPOS) < 0)
         return false;
-    return !BuildSavedGpos(m_GPOSSaved.table, StoresOf(CurrentGposStores()), GposLayoutForFontKind(m_FontKind))
+    return !BuildSavedGpos(m_GPOSSaved.table, StoresOf(CurrentGposStores()), StoresOf(m_GPOSSaved.stores),
+                           m_maxp.numGlyphs, GposLayoutForFontKind(m_FontKind))
                 .has_value();
 }
 
