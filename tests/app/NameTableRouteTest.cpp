@@ -588,9 +588,8 @@ const OtherLanguagesCase kOtherLanguagesCases[] = {
      {"名前ID 1（3, 1, 0x8000）：凱布雷爾試驗小", "名前ID 1（3, 1, 0x8001）：키브렐 시험 소"}},
 };
 
-// The name table's format and, in format 1, its language tags, one a line,
-// read from the table's bytes.
-const char* const kNameFormatAndTags = R"(
+// The name table's format and each language tag in brackets, one a line.
+const char* const kLangTagList = R"(
 import struct, sys
 from fontTools.ttLib import TTFont
 data = TTFont(sys.argv[1]).reader['name']
@@ -600,7 +599,7 @@ if form == 1:
     at = 6 + 12 * count
     for i in range(struct.unpack('>H', data[at:at + 2])[0]):
         length, offset = struct.unpack('>HH', data[at + 2 + 4 * i:at + 6 + 4 * i])
-        print(data[storage + offset:storage + offset + length].decode('utf_16_be'))
+        print('[%s]' % data[storage + offset:storage + offset + length].decode('utf_16_be'))
 )";
 
 class OtherLanguagesRoute : public NameTableRoute, public ::testing::WithParamInterface<OtherLanguagesCase> {};
@@ -666,13 +665,13 @@ TEST_P(OtherLanguagesRoute, WhatTheFamilyEditLeavesStandingIsKeptAndWhatItMakesS
     EXPECT_EQ(named, expected);
 
     // A table with language tags stays of format 1 with its tags.
-    const CheckerRun sourceTags = RunFontTools(QString::fromUtf8(kNameFormatAndTags), {fixture});
-    const CheckerRun savedTags = RunFontTools(QString::fromUtf8(kNameFormatAndTags), {doc->GetPathName()});
+    const CheckerRun sourceTags = RunFontTools(QString::fromUtf8(kLangTagList), {fixture});
+    const CheckerRun savedTags = RunFontTools(QString::fromUtf8(kLangTagList), {doc->GetPathName()});
     ASSERT_EQ(savedTags.exitCode, 0) << savedTags.output.toStdString();
     EXPECT_EQ(savedTags.output, sourceTags.output);
     if (QString::fromUtf8(c.font) == u"names-langtag.otf")
         EXPECT_EQ(savedTags.output.split(u'\n', Qt::SkipEmptyParts),
-                  (QStringList{QStringLiteral("1"), QStringLiteral("zh-Hant"), QStringLiteral("ko")}));
+                  (QStringList{QStringLiteral("1"), QStringLiteral("[zh-Hant]"), QStringLiteral("[ko]")}));
     const CheckerRun sanitized = RunOtsSanitize(doc->GetPathName());
     EXPECT_EQ(sanitized.exitCode, 0) << sanitized.output.toStdString();
 }
@@ -970,20 +969,6 @@ TEST_F(NameKeepingRoute, ALatinFamilyTypedKeepsTheNamesItCannotEditAndNamesEvery
     expectedNamed.sort();
     EXPECT_EQ(named, expectedNamed);
 }
-
-// The name table's format and each language tag in brackets, one a line.
-const char* const kLangTagList = R"(
-import struct, sys
-from fontTools.ttLib import TTFont
-data = TTFont(sys.argv[1]).reader['name']
-form, count, storage = struct.unpack('>HHH', data[:6])
-print(form)
-if form == 1:
-    at = 6 + 12 * count
-    for i in range(struct.unpack('>H', data[at:at + 2])[0]):
-        length, offset = struct.unpack('>HH', data[at + 2 + 4 * i:at + 6 + 4 * i])
-        print('[%s]' % data[storage + offset:storage + offset + length].decode('utf_16_be'))
-)";
 
 // A language-tag list damaged by a tag whose string runs past the table, or
 // by a tag count larger than the table: the font opens, every record is
