@@ -137,26 +137,46 @@ bool FileNameHoldsBytes(const QString& name)
     return false;
 }
 
-QString FileNameForDisplay(const QString& name)
+namespace {
+
+// One part of a path: where all its bytes read as code page 932 they are
+// that, even those that happen to form a UTF-8 character (一時 is 88 EA 8E 9E,
+// whose last three bytes are UTF-8's ꎞ); otherwise each run of kept bytes
+// is decoded on its own, U+FFFD for every byte that is not code page 932.
+QString NamePartForDisplay(const QString& part)
 {
-    if (!FileNameHoldsBytes(name))
-        return name;
+    if (!FileNameHoldsBytes(part))
+        return part;
+    if (const std::optional<QString> whole = Cp932::decode(FileNameToBytes(part)))
+        return *whole;
     QString shown;
     QByteArray run;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (isKeptByte(name, i)) {
-            run.append(char(name[i].unicode() - kKeptByteBase));
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (isKeptByte(part, i)) {
+            run.append(char(part[i].unicode() - kKeptByteBase));
             continue;
         }
         if (!run.isEmpty()) {
             shown += Cp932::decodeLenient(run);
             run.clear();
         }
-        shown += name[i];
+        shown += part[i];
     }
     if (!run.isEmpty())
         shown += Cp932::decodeLenient(run);
     return shown;
+}
+
+} // namespace
+
+QString FileNameForDisplay(const QString& name)
+{
+    if (!FileNameHoldsBytes(name))
+        return name;
+    QStringList parts = name.split(u'/');
+    for (QString& part : parts)
+        part = NamePartForDisplay(part);
+    return parts.join(u'/');
 }
 
 QString ResolveShownFileName(const QString& path)

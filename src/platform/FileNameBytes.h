@@ -22,8 +22,10 @@ QString FileNameFromBytes(const QByteArray& bytes);
 QByteArray FileNameToBytes(const QString& name);
 // Whether the name holds bytes that are not UTF-8.
 bool FileNameHoldsBytes(const QString& name);
-// The name as the user reads it: each run of kept bytes decoded as code page
-// 932 where it is that, U+FFFD for every byte that is not.
+// The name as the user reads it: each part of the path that holds kept
+// bytes decoded as code page 932 where all its bytes are that (UTF-8 that
+// its bytes happen to hold among them included), else each run of kept
+// bytes on its own, U+FFFD for every byte that is not.
 QString FileNameForDisplay(const QString& name);
 
 // A path as Qt's file dialog hands it back (its folders and names decoded

@@ -3,6 +3,7 @@
 // stored in the settings so that a later run reads the same bytes.
 
 #include "platform/AppFolders.h"
+#include "platform/Cp932.h"
 #include "platform/FileNameBytes.h"
 #include "platform/Settings.h"
 
@@ -83,6 +84,40 @@ TEST(FileNameBytes, NamesAreShownReadably)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileNameForDisplay(FileNameFromBytes(c.bytes)), c.shown) << c.name;
+}
+
+// Every double-byte character of code page 932, alone, after 一 and before
+// 時 (一時 is 88 EA 8E 9E: its last three bytes are UTF-8's ꎞ) and before an
+// ASCII extension, in a folder of a path: a name whose bytes are not UTF-8
+// as a whole is shown as the code page 932 text it is, even where some of
+// its bytes form UTF-8 characters.
+TEST(FileNameBytes, EveryCodePage932NameIsShownAsWritten)
+{
+    const QByteArray ichi = *Cp932::encode(QStringLiteral("一"));
+    const QByteArray ji = *Cp932::encode(QStringLiteral("時"));
+    int shownWrong = 0;
+    int checked = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const QByteArray character{char(lead), char(trail)};
+            const std::optional<QString> text = Cp932::decode(character);
+            if (trail == 0x7F || !text)
+                continue;
+            for (const QByteArray& part : {character, ichi + character, character + ji, character + ".otf"}) {
+                if (QString::fromUtf8(part).toUtf8() == part)
+                    continue; // valid UTF-8: read as such, as Qt reads it
+                ++checked;
+                const QString shown = FileNameForDisplay(FileNameFromBytes("/fonts/" + part + "/kana.otf"));
+                const QString expected = QStringLiteral("/fonts/") + *Cp932::decode(part) + QStringLiteral("/kana.otf");
+                if (shown != expected && ++shownWrong <= 5)
+                    ADD_FAILURE() << part.toHex().toStdString() << " shown as " << shown.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(shownWrong, 0) << "of " << checked;
+    EXPECT_EQ(FileNameForDisplay(FileNameFromBytes(ichi + ji)), QStringLiteral("一時"));
 }
 
 class FileNamesOnDisk : public ::testing::Test {
