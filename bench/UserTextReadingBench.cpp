@@ -44,8 +44,6 @@
 
 #include "UserTextBenchCounting.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 

@@ -27,6 +27,7 @@
 #include "platform/HistoricScripts.h"
 
 #include "UnicodeBlocks.h"
+#include "common/UserTextForms.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -38,7 +39,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -48,36 +48,12 @@ using UserTextDecoder = QString (*)(const QByteArray&);
 
 namespace usertextsweep {
 
-struct Range {
-    char32_t first, last;
-};
-
-struct WrittenClass {
-    const char* name;
-    std::vector<Range> ranges;
-};
-
-inline const std::vector<WrittenClass>& WrittenClasses()
-{
-    static const std::vector<WrittenClass> classes = {
-        {"ideographs beyond the basic plane", {{0x20000, 0x3FFFF}}},
-        {"kana of every block", {{0x3041, 0x30FF}, {0x31F0, 0x31FF}, {0xFF66, 0xFF9F}, {0x1AFF0, 0x1B16F}}},
-        {"Hangul",
-         {{0x1100, 0x11FF}, {0x3131, 0x318E}, {0xA960, 0xA97F}, {0xAC00, 0xD7FF}, {0xFFA0, 0xFFDC}}},
-        {"mathematical letters", {{0x1D400, 0x1D7FF}, {0x1EE00, 0x1EEFF}}},
-        {"symbols and emoji beyond the basic plane",
-         {{0x10190, 0x1019F}, {0x1CC00, 0x1CEFF}, {0x1D000, 0x1D24F}, {0x1D2C0, 0x1D37F}, {0x1F000, 0x1FBFF}}},
-        {"private use", {{0xE000, 0xF8FF}, {0xF0000, 0xFFFFD}, {0x100000, 0x10FFFD}}},
-    };
-    return classes;
-}
-
 // The written class of a code point; -1 for the rest.
 inline int WrittenClassOf(char32_t code)
 {
-    const auto& classes = WrittenClasses();
+    const auto& classes = UserTextWrittenClasses();
     for (size_t i = 0; i < classes.size(); ++i)
-        for (const Range& r : classes[i].ranges)
+        for (const UserTextCodeRange& r : classes[i].ranges)
             if (code >= r.first && code <= r.last)
                 return int(i);
     return -1;
@@ -91,39 +67,10 @@ inline const char* BlockOf(char32_t code)
     return "No block";
 }
 
-inline QString Character(char32_t code)
-{
-    return QString::fromUcs4(&code, 1);
-}
-
-constexpr int kUtf8Forms = 8;
+constexpr int kUtf8Forms = kUserTextForms;
 inline const char* const kUtf8FormNames[kUtf8Forms] = {
     "alone", "var s = \"X\";", "before ASCII", "twice", "after a kana", "after a word", "after a word, before ASCII",
     "kerning row with a kana"};
-
-// The character in form `form`, its partners varying with the code point.
-inline QString Utf8Form(char32_t code, int form)
-{
-    static const QString kana = QStringLiteral(
-        "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをんが"
-        "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンガー");
-    static const QStringList words = {QStringLiteral("変更"), QStringLiteral("記号"), QStringLiteral("結果"),
-                                      QStringLiteral("削除"), QStringLiteral("明朝")};
-    const QString x = Character(code);
-    const QString k(kana.at(qsizetype(code % uint32_t(kana.size()))));
-    const QString& w = words.at(qsizetype(code % 5));
-    const QString a(QChar(char16_t(0x21 + code % 94)));
-    switch (form) {
-    case 0: return x;
-    case 1: return QStringLiteral("var s = \"%1\";").arg(x);
-    case 2: return x + a;
-    case 3: return x + x;
-    case 4: return k + x;
-    case 5: return w + x;
-    case 6: return w + x + a;
-    default: return QStringLiteral("0\t\"%1\"\t0\t\"%2\"\t-50\r\n").arg(x, k);
-    }
-}
 
 struct Utf8Sweep {
     // Wrong texts of each form: the written classes, then the rest.
@@ -149,12 +96,13 @@ inline Utf8Sweep SweepUtf8(UserTextDecoder decode)
 {
     Utf8Sweep sweep;
     for (auto& w : sweep.writtenWrong)
-        w.assign(WrittenClasses().size(), 0);
+        w.assign(UserTextWrittenClasses().size(), 0);
     ForEachSweptCode([&](char32_t code) {
         const int written = WrittenClassOf(code);
         auto& block = sweep.perBlock[BlockOf(code)];
+        const auto texts = UserTextFormsOf(code);
         for (int form = 0; form < kUtf8Forms; ++form) {
-            const QString text = Utf8Form(code, form);
+            const QString& text = texts[size_t(form)];
             ++sweep.files[form];
             ++block.second;
             if (decode(text.toUtf8()) == text)
@@ -387,7 +335,7 @@ struct Column {
 inline void PrintUtf8Sweep(const std::vector<Column<Utf8Sweep>>& columns)
 {
     const auto header = [&](const char* first) {
-        printf("%-52s", first);
+        printf("%-82s", first);
         for (const auto& c : columns)
             printf(" %14s", c.build.c_str());
         printf("\n");
@@ -395,13 +343,13 @@ inline void PrintUtf8Sweep(const std::vector<Column<Utf8Sweep>>& columns)
     header("UTF-8 sweep: wrong of texts, by form and class");
     for (int form = 0; form < kUtf8Forms; ++form) {
         printf("%s (%lld texts)\n", kUtf8FormNames[form], static_cast<long long>(columns.front().result.files[size_t(form)]));
-        for (size_t k = 0; k < WrittenClasses().size(); ++k) {
-            printf("  %-50s", WrittenClasses()[k].name);
+        for (size_t k = 0; k < UserTextWrittenClasses().size(); ++k) {
+            printf("  %-80s", UserTextWrittenClasses()[k].label);
             for (const auto& c : columns)
                 printf(" %14lld", static_cast<long long>(c.result.writtenWrong[size_t(form)][k]));
             printf("\n");
         }
-        printf("  %-50s", "other characters");
+        printf("  %-80s", "other characters");
         for (const auto& c : columns)
             printf(" %14lld", static_cast<long long>(c.result.otherWrong[size_t(form)]));
         printf("\n");
@@ -413,7 +361,7 @@ inline void PrintUtf8Sweep(const std::vector<Column<Utf8Sweep>>& columns)
             any |= c.result.perBlock.at(block).first > 0;
         if (!any)
             continue;
-        printf("  %-50s", (block + " (" + std::to_string(counts.second) + ")").c_str());
+        printf("  %-80s", (block + " (" + std::to_string(counts.second) + ")").c_str());
         for (const auto& c : columns)
             printf(" %14lld", static_cast<long long>(c.result.perBlock.at(block).first));
         printf("\n");

@@ -11,15 +11,11 @@
 // rows skip with a message.
 
 #include "platform/Cp932.h"
-#include "platform/Encodings.h"
 #include "platform/UserText.h"
 
 #include "UserTextBenchCounting.h"
 #include "UserTextSweep.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>

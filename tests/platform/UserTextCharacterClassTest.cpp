@@ -12,70 +12,17 @@
 #include "platform/Encodings.h"
 #include "platform/UserText.h"
 
+#include "common/UserTextForms.h"
+
 #include <QChar>
 #include <QString>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 namespace {
-
-struct CodeRange {
-    char32_t first, last;
-};
-
-struct CharacterClass {
-    const char* label;
-    std::vector<CodeRange> ranges;
-};
-
-// The classes of characters people write that code page 932 bytes can form.
-const CharacterClass kWrittenClasses[] = {
-    {"ideographs beyond the basic plane (extensions B to J, compatibility supplement)",
-     {{0x20000, 0x2FA1F}, {0x30000, 0x3347F}}},
-    {"kana of every block, hentaigana and half-width katakana among them",
-     {{0x3041, 0x30FF}, {0x31F0, 0x31FF}, {0xFF66, 0xFF9F}, {0x1AFF0, 0x1B16F}}},
-    {"Hangul syllables and jamo",
-     {{0x1100, 0x11FF}, {0x3131, 0x318E}, {0xA960, 0xA97F}, {0xAC00, 0xD7A3}, {0xD7B0, 0xD7FF}, {0xFFA0, 0xFFDC}}},
-    {"mathematical letters", {{0x1D400, 0x1D7FF}, {0x1EE00, 0x1EEFF}}},
-    {"symbols and emoji beyond the basic plane",
-     {{0x10190, 0x1019F}, {0x1CC00, 0x1CEFF}, {0x1D000, 0x1D24F}, {0x1D2C0, 0x1D37F}, {0x1F000, 0x1FBFF}}},
-    {"private use of the basic plane", {{0xE000, 0xF8FF}}},
-    {"private use of plane 15", {{0xF0000, 0xFFFFD}}},
-    {"private use of plane 16", {{0x100000, 0x10FFFD}}},
-};
-
-QString Character(char32_t code)
-{
-    return QString::fromUcs4(&code, 1);
-}
-
-// The forms a character stands in, each with a partner that varies with the
-// code point: alone, in a macro's string, before ASCII, twice, after a kana,
-// after a two-kanji word alone and before ASCII, and in a kerning row with a
-// kana.
-QStringList FormsOf(char32_t code)
-{
-    static const QString kana = QStringLiteral("あいうかきくさしすたちつなにのはひふまみむやゆよらりるわをんアイウカキクサシスタチツナニノハヒフマミムヤユヨラリルワヲンー");
-    static const QStringList words = {QStringLiteral("変更"), QStringLiteral("記号"), QStringLiteral("結果"),
-                                      QStringLiteral("削除"), QStringLiteral("明朝")};
-    const QString x = Character(code);
-    const QString k(kana.at(qsizetype(code % uint32_t(kana.size()))));
-    const QString w = words.at(qsizetype(code % 5));
-    const QString a(QChar(char16_t(u'A' + code % 26)));
-    return {x,
-            QStringLiteral("var s = \"%1\";").arg(x),
-            x + a,
-            x + x,
-            k + x,
-            w + x,
-            w + x + a,
-            QStringLiteral("0\t\"%1\"\t0\t\"%2\"\t-50\r\n").arg(x, k)};
-}
 
 // Whether the bytes read as code page 932 are ASCII and double-byte
 // characters throughout, each of them one code page 932 decodes.
@@ -102,15 +49,15 @@ bool ReadsWholeInCp932(const QByteArray& bytes)
 // shows the sweep reached the texts that could go wrong.
 TEST(UserTextCharacterClass, WhatPeopleWriteStaysUtf8InEveryForm)
 {
-    for (const CharacterClass& c : kWrittenClasses) {
+    for (const UserTextWrittenClass& c : UserTextWrittenClasses()) {
         SCOPED_TRACE(c.label);
         int wrong = 0;
         int wholeInCp932 = 0;
-        for (const CodeRange& range : c.ranges)
+        for (const UserTextCodeRange& range : c.ranges)
             for (char32_t code = range.first; code <= range.last; ++code) {
                 if (!IsCodeInUse(code))
                     continue;
-                for (const QString& text : FormsOf(code)) {
+                for (const QString& text : UserTextFormsOf(code)) {
                     const QByteArray bytes = text.toUtf8();
                     wholeInCp932 += ReadsWholeInCp932(bytes) ? 1 : 0;
                     if (DecodeUserText(bytes) == text)
@@ -165,7 +112,7 @@ bool IsOfScriptNoOneWrites(char32_t code)
 int ExpectCp932WhereWhole(char32_t code, int& wrong)
 {
     int whole = 0;
-    for (const QString& text : FormsOf(code)) {
+    for (const QString& text : UserTextFormsOf(code)) {
         const QByteArray bytes = text.toUtf8();
         const bool cp932 = ReadsWholeInCp932(bytes);
         whole += cp932 ? 1 : 0;

@@ -18,8 +18,6 @@ usage: make_half_width_tsu_pairs.py [EDICT] OUTPUT.cpp
 import sys
 import unicodedata
 
-from cpp_source import write_source
-
 DEFAULT_DICTIONARY = "/usr/share/edict/edict"
 FIRST_TRAIL, LAST_TRAIL = 0xA1, 0xBF  # ｡ to ｿ in code page 932
 HALF_WIDTH_OF_A1 = 0xFF61
@@ -86,7 +84,8 @@ def main():
         "}",
         "",
     ]
-    write_source(output, lines)
+    with open(output, "w", encoding="utf-8") as out:
+        out.write("\n".join(lines))
 
 
 if __name__ == "__main__":
