@@ -52,6 +52,26 @@ bool SharesALookup(const std::vector<uint16_t>& a, const std::vector<uint16_t>& 
     return std::any_of(a.begin(), a.end(), [&](uint16_t index) { return std::binary_search(b.begin(), b.end(), index); });
 }
 
+// Visits every other feature of the store's tag whose lookups of the
+// store's type are its own (none shared with the feature the store is read
+// from), with those lookups, ascending.
+template <class Visit>
+void VisitSplitFeatures(const ByteReader& table, const LayoutLists& lists, const SplitStore& store, Visit visit)
+{
+    const uint32_t tag = MakeSfntTag(store.tag);
+    const int own = FindStoreFeature(lists, tag);
+    if (own < 0)
+        return;
+    const std::vector<uint16_t> ownLookups = LookupsOfType(table, lists, own, store.lookupType);
+    for (size_t feature = 0; feature < lists.features.size() && feature < lists.featureRecords.size(); ++feature) {
+        if (lists.featureRecords[feature].tag != tag || int(feature) == own)
+            continue;
+        std::vector<uint16_t> lookups = LookupsOfType(table, lists, int(feature), store.lookupType);
+        if (!lookups.empty() && !SharesALookup(lookups, ownLookups))
+            visit(int(feature), std::move(lookups));
+    }
+}
+
 std::map<uint16_t, GPOS_SingleAdjustment> SinglesByGlyph(const std::vector<GPOS_SingleAdjustment>& store)
 {
     std::map<uint16_t, GPOS_SingleAdjustment> byGlyph;
@@ -214,29 +234,20 @@ std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint
         for (const SplitStore& store : kStores) {
             if (kind == GposLayoutKind::KernOnly && MakeSfntTag(store.tag) != MakeSfntTag("kern"))
                 continue;
-            const uint32_t tag = MakeSfntTag(store.tag);
-            const int own = FindStoreFeature(lists, tag);
-            if (own < 0)
-                continue;
-            const std::vector<uint16_t> ownLookups = LookupsOfType(table, lists, own, store.lookupType);
             std::vector<std::vector<uint16_t>> seen;
-            for (size_t feature = 0; feature < lists.features.size() && feature < lists.featureRecords.size(); ++feature) {
-                if (lists.featureRecords[feature].tag != tag || int(feature) == own)
-                    continue;
-                std::vector<uint16_t> lookups = LookupsOfType(table, lists, int(feature), store.lookupType);
-                if (lookups.empty() || SharesALookup(lookups, ownLookups)
-                    || std::find(seen.begin(), seen.end(), lookups) != seen.end())
-                    continue;
+            VisitSplitFeatures(table, lists, store, [&](int feature, std::vector<uint16_t> lookups) {
+                if (std::find(seen.begin(), seen.end(), lookups) != seen.end())
+                    return;
                 seen.push_back(lookups);
                 GposFeatureData data;
-                ReadGposFeatureIndexLookups(table, lists, int(feature), numGlyphs, data, budget);
+                ReadGposFeatureIndexLookups(table, lists, feature, numGlyphs, data, budget);
                 SplitStores edited;
                 if (!EditedSplitStores(store, std::move(data), current, asRead, edited))
-                    continue;
+                    return;
                 GposBuild build = BuildGposTable(edited.View(), kind);
                 fits = fits && build.fits;
-                rebuilds.push_back({tag, store.lookupType, std::move(lookups), std::move(build.table)});
-            }
+                rebuilds.push_back({MakeSfntTag(store.tag), store.lookupType, std::move(lookups), std::move(build.table)});
+            });
         }
     } catch (const ByteReadError&) {
         return {};
@@ -257,25 +268,15 @@ std::vector<GposLanguageSystem> LanguagesKeepingOwnClassKerning(const QByteArray
         ReadBudget budget(table.size());
         std::vector<bool> keeps(lists.features.size(), false);
         for (const SplitStore& store : {SplitStore{"kern", kSplitPairPos, false}, SplitStore{"vkrn", kSplitPairPos, true}}) {
-            const uint32_t tag = MakeSfntTag(store.tag);
-            const bool vertical = tag == MakeSfntTag("vkrn");
-            if ((vertical && kind == GposLayoutKind::KernOnly)
-                || (vertical ? current.vkrnClasses == asRead.vkrnClasses : current.kernClasses == asRead.kernClasses))
+            if ((store.vertical && kind == GposLayoutKind::KernOnly)
+                || (store.vertical ? current.vkrnClasses == asRead.vkrnClasses
+                                   : current.kernClasses == asRead.kernClasses))
                 continue;
-            const int own = FindStoreFeature(lists, tag);
-            if (own < 0)
-                continue;
-            const std::vector<uint16_t> ownLookups = LookupsOfType(table, lists, own, store.lookupType);
-            for (size_t feature = 0; feature < lists.features.size() && feature < lists.featureRecords.size(); ++feature) {
-                if (lists.featureRecords[feature].tag != tag || int(feature) == own)
-                    continue;
-                const std::vector<uint16_t> lookups = LookupsOfType(table, lists, int(feature), store.lookupType);
-                if (lookups.empty() || SharesALookup(lookups, ownLookups))
-                    continue;
+            VisitSplitFeatures(table, lists, store, [&](int feature, const std::vector<uint16_t>&) {
                 GposFeatureData data;
-                ReadGposFeatureIndexLookups(table, lists, int(feature), numGlyphs, data, budget);
-                keeps[feature] = !data.classSets.empty();
-            }
+                ReadGposFeatureIndexLookups(table, lists, feature, numGlyphs, data, budget);
+                keeps[size_t(feature)] = !data.classSets.empty();
+            });
         }
         const auto names = [&](const LMT_LangSys& langSys) {
             return std::any_of(langSys.featureIndices.begin(), langSys.featureIndices.end(),

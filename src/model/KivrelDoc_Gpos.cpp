@@ -96,6 +96,15 @@ GposStores StoresOf(const GposStoreSnapshot& snapshot)
     return {snapshot.palt, snapshot.vpal, snapshot.kern, snapshot.vkrn, snapshot.kernClasses, snapshot.vkrnClasses};
 }
 
+// Whether a save could write `stores` over the document's GPOS as read: the
+// table it would build, checked and dropped.
+bool SavedGposBuilds(const CKivrelDoc& doc, const GposStoreSnapshot& stores)
+{
+    return BuildSavedGpos(doc.m_GPOSSaved.table, StoresOf(stores), StoresOf(doc.m_GPOSSaved.stores),
+                          doc.m_maxp.numGlyphs, GposLayoutForFontKind(doc.m_FontKind))
+        .has_value();
+}
+
 } // namespace
 
 bool CKivrelDoc::PlanGpos(const QByteArray& fileTable)
@@ -136,9 +145,7 @@ bool CKivrelDoc::GposStoresFit(const GposStoreSnapshot& stores) const
 {
     if (TableIndex(SfntTag::GPOS) < 0 || GposStoresAsRead(stores))
         return true;
-    return BuildSavedGpos(m_GPOSSaved.table, StoresOf(stores), StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs,
-                          GposLayoutForFontKind(m_FontKind))
-        .has_value();
+    return SavedGposBuilds(*this, stores);
 }
 
 namespace {
@@ -246,11 +253,7 @@ std::vector<uint16_t> CKivrelDoc::KeepGposChangesThatFit(const GposStoreSnapshot
 
 bool CKivrelDoc::GposStoresOverCapacity() const
 {
-    if (TableIndex(SfntTag::GPOS) < 0)
-        return false;
-    return !BuildSavedGpos(m_GPOSSaved.table, StoresOf(CurrentGposStores()), StoresOf(m_GPOSSaved.stores),
-                           m_maxp.numGlyphs, GposLayoutForFontKind(m_FontKind))
-                .has_value();
+    return TableIndex(SfntTag::GPOS) >= 0 && !SavedGposBuilds(*this, CurrentGposStores());
 }
 
 QString CKivrelDoc::GposOverCapacityNotice() const
