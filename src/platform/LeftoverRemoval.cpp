@@ -30,37 +30,43 @@ void runLeftoverCheckedHook(const QByteArray& name)
         g_leftoverCheckedHook(name);
 }
 
-using Listing = std::unique_ptr<DIR, int (*)(DIR*)>;
-
-// A listing of the open folder through a descriptor of its own, so that the
-// caller's stays open.
-Listing listingOf(int folderFd)
+// The names the open folder holds (without "." and ".."), listed through a
+// descriptor of its own so that the caller's stays open; nothing when it
+// cannot be listed.
+std::optional<std::vector<QByteArray>> namesListedAt(int folderFd)
 {
     const int own = folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* listing = own < 0 ? nullptr : ::fdopendir(own);
-    if (!listing && own >= 0)
-        ::close(own);
-    return Listing(listing, ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(own < 0 ? nullptr : ::fdopendir(own), ::closedir);
+    if (!listing) {
+        if (own >= 0)
+            ::close(own);
+        return std::nullopt;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    return names;
 }
 
 // The names the open folder holds when every one is a symbolic link;
 // nothing when it holds anything else or cannot be listed.
 std::optional<std::vector<QByteArray>> linksAlone(int folderFd)
 {
-    const Listing listing = listingOf(folderFd);
-    if (!listing)
-        return std::nullopt;
-    std::vector<QByteArray> links;
-    while (const dirent* entry = ::readdir(listing.get())) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
+    std::optional<std::vector<QByteArray>> links = namesListedAt(folderFd);
+    for (const QByteArray& name : links.value_or(std::vector<QByteArray>())) {
         struct stat status {};
-        if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode))
+        if (::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode))
             return std::nullopt;
-        links.push_back(name);
     }
     return links;
+}
+
+FileIdentity identityOf(const struct stat& status)
+{
+    return FileIdentity {quint64(status.st_dev), quint64(status.st_ino)};
 }
 
 } // namespace
@@ -70,7 +76,7 @@ std::optional<FileIdentity> IdentityOfOpenFile(int fd)
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0)
         return std::nullopt;
-    return FileIdentity {quint64(status.st_dev), quint64(status.st_ino)};
+    return identityOf(status);
 }
 
 QByteArray IdentityText(const FileIdentity& identity)
@@ -131,14 +137,7 @@ int OpenOwnFolderAt(int folderFd, const QByteArray& name)
 
 std::vector<QByteArray> EntryNamesAt(int folderFd)
 {
-    std::vector<QByteArray> names;
-    const Listing listing = listingOf(folderFd);
-    while (const dirent* entry = listing ? ::readdir(listing.get()) : nullptr) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    return names;
+    return namesListedAt(folderFd).value_or(std::vector<QByteArray>());
 }
 
 bool RemoveOwnFileAt(int folderFd, const QByteArray& name, const std::optional<FileIdentity>& identity)
@@ -148,7 +147,7 @@ bool RemoveOwnFileAt(int folderFd, const QByteArray& name, const std::optional<F
         || ::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
         || status.st_uid != ::getuid())
         return false;
-    if (identity && *identity != FileIdentity {quint64(status.st_dev), quint64(status.st_ino)})
+    if (identity && *identity != identityOf(status))
         return false;
     runLeftoverCheckedHook(name);
     return ::unlinkat(folderFd, name.constData(), 0) == 0;
@@ -156,11 +155,10 @@ bool RemoveOwnFileAt(int folderFd, const QByteArray& name, const std::optional<F
 
 bool RemoveEmptiedFolderAt(int folderFd, const QByteArray& name, int emptiedFd)
 {
-    struct stat emptied {};
+    const std::optional<FileIdentity> emptied = IdentityOfOpenFile(emptiedFd);
     struct stat named {};
-    if (folderFd < 0 || !isEntryName(name) || ::fstat(emptiedFd, &emptied) != 0
-        || ::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != emptied.st_dev
-        || named.st_ino != emptied.st_ino)
+    if (folderFd < 0 || !isEntryName(name) || !emptied
+        || ::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || identityOf(named) != *emptied)
         return false;
     return ::unlinkat(folderFd, name.constData(), AT_REMOVEDIR) == 0;
 }

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -110,16 +111,18 @@ bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRun
     // without a link and emptied through their descriptors, of the fonts
     // the program made there and nothing else. A link named as a copy's
     // folder leads nowhere.
-    const QString fonts = CanonicalFileName(QFileInfo(TempFontFolder()).absolutePath());
+    const QFileInfo program(TempFontFolder());
+    const QString fonts = CanonicalFileName(program.absolutePath());
     const int fontsFd = fonts.isEmpty() ? -1 : OpenFolderWithoutLinks(FileNameToBytes(fonts));
-    const int programFd = OpenOwnFolderAt(fontsFd, QFile::encodeName(QFileInfo(TempFontFolder()).fileName()));
+    const int programFd = OpenOwnFolderAt(fontsFd, QFile::encodeName(program.fileName()));
     if (fontsFd >= 0)
         ::close(fontsFd);
     if (programFd < 0)
         return false;
     bool removed = false;
     const QByteArray copyPrefix = kCopyFolderPrefix.toLatin1();
-    for (const QByteArray& name : EntryNamesAt(programFd)) {
+    const std::vector<QByteArray> names = EntryNamesAt(programFd);
+    for (const QByteArray& name : names) {
         bool isNumber = false;
         const qint64 pid = name.startsWith(copyPrefix) ? name.mid(copyPrefix.size()).toLongLong(&isNumber) : 0;
         if (!isNumber || livePids.contains(pid))
@@ -136,7 +139,7 @@ bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRun
     // Fonts from before the per-copy folders name no owner: only a copy that
     // runs alone can be sure they are orphans.
     if (!otherCopyRunning) {
-        for (const QByteArray& name : EntryNamesAt(programFd))
+        for (const QByteArray& name : names)
             if (isTemporaryFontName(name))
                 removed = RemoveOwnFileAt(programFd, name) || removed;
     }
