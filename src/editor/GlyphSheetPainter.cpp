@@ -139,8 +139,8 @@ QString SheetReferenceText(uint32_t code, int codeKind)
     if (codeKind == 3)
         return code < 0x10000 ? QString(QChar(char16_t(code))) : QString();
     // A JIS table's single-byte rows hold the bytes themselves.
-    if (codeKind == 2 && code > 0xFF)
-        code = JisToShiftJis(code);
+    if (codeKind == CodeKind::Jis)
+        code = ConvertCodeToSJIS(code, codeKind, FontKind::Japanese);
     QByteArray bytes;
     if (code >= 0x100)
         bytes.append(char(code >> 8 & 0xFF));

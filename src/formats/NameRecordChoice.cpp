@@ -48,6 +48,17 @@ bool IsBlankNameText(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
+EditedNameLanguage NameRecordLanguage(const sfnt_NameRecord& record)
+{
+    constexpr uint16_t kMacintosh = 1, kWindows = 3;
+    const uint16_t language = record.languageID;
+    if ((record.platformID == kWindows && language == 0x411) || (record.platformID == kMacintosh && language == 11))
+        return EditedNameLanguage::Japanese;
+    if ((record.platformID == kWindows && language == 0x409) || (record.platformID == kMacintosh && language == 0))
+        return EditedNameLanguage::English;
+    return EditedNameLanguage::Other;
+}
+
 bool IsNameRecordInWrittenEncoding(const sfnt_NameRecord& record)
 {
     constexpr uint16_t kMacintosh = 1, kWindows = 3, kMacJapaneseLanguage = 11;

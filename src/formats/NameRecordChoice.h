@@ -36,6 +36,12 @@ bool IsDecodableNameRecord(const sfnt_NameRecord& record);
 // record is made of it.
 bool IsBlankNameText(const QString& text);
 
+// The language of the names the editor edits that a record is in: Japanese
+// (Windows 0x0411, Macintosh 11), English (Windows 0x0409, Macintosh 0), or
+// another (every other platform and language).
+enum class EditedNameLanguage { Other, Japanese, English };
+EditedNameLanguage NameRecordLanguage(const sfnt_NameRecord& record);
+
 // Whether the record is in the encoding the editor writes for its platform
 // and language: Unicode on Windows, the Japanese script for Macintosh
 // Japanese, Roman for every other Macintosh language. A name is read from

@@ -266,16 +266,11 @@ std::vector<sfnt_LangTagRecord> KeptLangTags(const NameTable& source, const std:
 // held once for every language (subfamily, version, PostScript name), in any.
 bool NamedInItsLanguage(const std::vector<sfnt_NameRecord>& records, const sfnt_NameRecord& record)
 {
-    auto language = [](const sfnt_NameRecord& r) {
-        if ((r.platformID == 3 && r.languageID == 0x411) || (r.platformID == 1 && r.languageID == 11))
-            return 1;
-        if ((r.platformID == 3 && r.languageID == 0x409) || (r.platformID == 1 && r.languageID == 0))
-            return 2;
-        return 0;
-    };
+    const EditedNameLanguage language = NameRecordLanguage(record);
     const bool anyLanguage = record.nameID == 2 || record.nameID == 5 || record.nameID == 6;
     return std::any_of(records.begin(), records.end(), [&](const sfnt_NameRecord& r) {
-        if (&r == &record || r.nameID != record.nameID || (!anyLanguage && (language(r) == 0 || language(r) != language(record))))
+        if (&r == &record || r.nameID != record.nameID
+            || (!anyLanguage && (language == EditedNameLanguage::Other || NameRecordLanguage(r) != language)))
             return false;
         const std::optional<QString> text = ReadNameRecordText(r);
         return text && !IsBlankNameText(*text);

@@ -99,7 +99,6 @@ bool StaleNameRecords::Holds(const sfnt_NameRecord& record) const
     // A font of English names alone takes its Japanese names from the
     // English ones: its Japanese records are names the user cannot edit,
     // and a new English name is no rename of them.
-    const bool japanese = (record.platformID == 3 && record.languageID == 0x411)
-        || (record.platformID == 1 && record.languageID == 11);
+    const bool japanese = NameRecordLanguage(record) == EditedNameLanguage::Japanese;
     return namesTheFont && changed->second.renamed && m_fontRenamed && !(m_englishOnly && japanese);
 }

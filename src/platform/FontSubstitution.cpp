@@ -1,6 +1,7 @@
 #include "platform/FontSubstitution.h"
 
 #include "platform/InstalledFonts.h"
+#include "platform/UserText.h"
 
 #include <QFontDatabase>
 
@@ -41,9 +42,8 @@ Pattern MatchJapanese(const QString& faceName)
 // a CJK sign or a full-width form (the "ＭＳ" of "ＭＳ ゴシック").
 bool IsJapaneseNameChar(char32_t c)
 {
-    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF)
-        || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF)
-        || (c >= 0x20000 && c <= 0x3FFFF);
+    return IsIdeograph(c) || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF)
+        || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
 // The Latin-letter names of the Japanese faces of the original system, with

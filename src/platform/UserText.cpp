@@ -116,12 +116,6 @@ bool IsCp932Encodable(char32_t code)
     return UnicodeCharToShiftJis(code, shiftJis) > 0;
 }
 
-bool IsIdeograph(char32_t code)
-{
-    return (code >= 0x3400 && code <= 0x4DBF) || (code >= 0x4E00 && code <= 0x9FFF) ||
-           (code >= 0xF900 && code <= 0xFAFF) || (code >= 0x20000 && code <= 0x3FFFF);
-}
-
 // An ideograph of extension A or the unified block that no East Asian
 // locale writes, or a Yi syllable or radical.
 bool IsRareIdeographOrYi(char32_t code)
@@ -732,6 +726,12 @@ bool IsUserTextLineEnd(QStringView text, qsizetype at, qsizetype& endLength)
 }
 
 } // namespace
+
+bool IsIdeograph(char32_t code)
+{
+    return (code >= 0x3400 && code <= 0x4DBF) || (code >= 0x4E00 && code <= 0x9FFF) ||
+           (code >= 0xF900 && code <= 0xFAFF) || (code >= 0x20000 && code <= 0x3FFFF);
+}
 
 DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes)
 {

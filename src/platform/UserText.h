@@ -89,6 +89,10 @@ DecodedUserText DecodeUserTextNotingBadBytes(const QByteArray& bytes);
 // The text alone.
 QString DecodeUserText(const QByteArray& bytes);
 
+// Whether the code point is a CJK ideograph: of extension A, the unified
+// block, the compatibility block, or the supplementary and tertiary planes.
+bool IsIdeograph(char32_t code);
+
 // Whether the bytes start with a byte-order mark: such a file says what it
 // is even when nothing follows the mark.
 bool UserTextHasMark(const QByteArray& bytes);
