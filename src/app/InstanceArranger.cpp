@@ -1,5 +1,7 @@
 #include "app/InstanceArranger.h"
 
+#include "platform/ScreenPlacement.h"
+
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
@@ -30,7 +32,7 @@ ArrangementInput Describe(QWidget& self, uint32_t selfHandle)
     ArrangementInput input;
     input.self = selfHandle;
     for (const QScreen* screen : QGuiApplication::screens())
-        input.screens.push_back(screen->availableGeometry());
+        input.screens.push_back(FreeAreaOf(*screen));
     if (const QScreen* screen = self.screen()) {
         input.dpiX = qRound(screen->logicalDotsPerInchX());
         input.dpiY = qRound(screen->logicalDotsPerInchY());

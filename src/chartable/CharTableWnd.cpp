@@ -346,7 +346,7 @@ void CCharTableWnd::FitWidthToTable()
         return;
     int width = tableWidth;
     if (const QScreen* screen = this->screen())
-        width = std::min(width, screen->availableGeometry().width());
+        width = std::min(width, FreeAreaOf(*screen).width());
     resize(width, height());
 }
 
