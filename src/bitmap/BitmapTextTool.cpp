@@ -89,7 +89,8 @@ QString TextFontChoice::Family() const
 
 QFont TextFontChoice::Font(int pixels) const
 {
-    QFont font(Family());
+    QFont font;
+    font.setFamilies(JapaneseFamiliesFor(face));
     font.setPixelSize(std::max(pixels, 1));
     font.setBold(bold);
     font.setItalic(italic);

@@ -24,12 +24,14 @@ struct TextFontChoice {
     void WriteStyles() const;
 
     // The installed family the face is drawn with: a Japanese face name
-    // missing here is drawn with the Japanese face that stands for it, a
-    // Latin one with the Latin face that stands for it.
+    // missing here, in any weight or variant, is drawn with the Japanese
+    // face that stands for it (a Mincho for a Mincho), a Latin one with the
+    // Latin face that stands for it.
     QString Family() const;
     // The pixel height of the point size on the screen.
     int PixelHeight() const;
-    // The font at `pixels` pixels high, drawn without smoothing.
+    // The font at `pixels` pixels high, drawn without smoothing; kana and
+    // kanji a Latin face lacks come from the Japanese face that goes with it.
     QFont Font(int pixels) const;
 };
 

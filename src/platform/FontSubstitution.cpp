@@ -4,6 +4,8 @@
 #include "platform/UserText.h"
 
 #include <QFontDatabase>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <fontconfig/fontconfig.h>
 
@@ -46,34 +48,108 @@ bool IsJapaneseNameChar(char32_t c)
         || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-// The Latin-letter names of the Japanese faces of the original system, with
-// the Japanese name fontconfig's rules know the face by where it has one
-// (so that "MS Mincho" stays a Mincho).
-struct JapaneseLatinName {
-    const char* latin;
-    const char* japanese;
-};
-constexpr JapaneseLatinName kJapaneseLatinNames[] = {
-    {"MS Gothic", "ＭＳ ゴシック"}, {"MS PGothic", "ＭＳ Ｐゴシック"}, {"MS UI Gothic", "MS UI Gothic"},
-    {"MS Mincho", "ＭＳ 明朝"},     {"MS PMincho", "ＭＳ Ｐ明朝"},     {"Meiryo", "メイリオ"},
-    {"Meiryo UI", "Meiryo UI"},     {"Yu Gothic", "游ゴシック"},       {"Yu Gothic UI", "Yu Gothic UI"},
-    {"Yu Mincho", "游明朝"},
-};
+// A face name as fontconfig compares it, and more loosely: full-width
+// letters as ASCII, no case, no spaces, hyphens or underscores.
+QString FoldedFaceName(const QString& faceName)
+{
+    QString folded = faceName.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    folded.remove(QRegularExpression(QStringLiteral("[\\s_-]")));
+    return folded;
+}
 
-// The name a Japanese face is asked for by; empty for a name that is not
-// Japanese. fontconfig compares family names without case or spaces, and so
-// does this.
-QString JapaneseFaceName(const QString& faceName)
+// The Latin-letter names of the Japanese families, whatever weight, width or
+// character set follows the family (Yu Gothic Medium, Meiryo UI, Hiragino
+// Kaku Gothic ProN W3, MS PMincho, IPAexMincho, Noto Sans CJK JP Light);
+// Source Han's Chinese and Korean regions are not Japanese.
+bool IsJapaneseLatinFamilyName(const QString& folded)
+{
+    static const QRegularExpression families(QStringLiteral(
+        "^(yu(gothic|mincho)|meiryo|ms(p|ui)?(gothic|mincho)|hiragino|ipa(ex|mj)?(p|ui)?(gothic|mincho)"
+        "|bizudp?(gothic|mincho)|hg[a-z]*(gothic|mincho|kyokasho|gyosho|kaisho|soei)|kozuka(gothic|mincho)"
+        "|sourcehan(sans|serif|code)(?!(sc|tc|hc|k|cn|tw|hk))|noto(sans|serif)(mono)?(cjk)?jp)"));
+    return families.match(folded).hasMatch();
+}
+
+// Whether the name is that of a Japanese face: written in Japanese, or the
+// Latin name of a Japanese family.
+bool IsJapaneseFaceName(const QString& faceName)
 {
     const QList<uint> codes = faceName.toUcs4();
     if (std::any_of(codes.begin(), codes.end(), [](uint c) { return IsJapaneseNameChar(char32_t(c)); }))
-        return faceName;
-    const auto folded = [](QString name) { return name.remove(u' ').toCaseFolded(); };
-    const QString key = folded(faceName);
-    for (const JapaneseLatinName& name : kJapaneseLatinNames)
-        if (folded(QString::fromUtf8(name.latin)) == key)
-            return QString::fromUtf8(name.japanese);
-    return QString();
+        return true;
+    return IsJapaneseLatinFamilyName(FoldedFaceName(faceName));
+}
+
+// A Mincho (serif) design by its name: 明朝, Mincho, Serif.
+bool IsMinchoFaceName(const QString& faceName)
+{
+    const QString folded = FoldedFaceName(faceName);
+    return folded.contains(QStringLiteral("mincho")) || folded.contains(QStringLiteral("明朝"))
+        || folded.contains(QStringLiteral("serif"));
+}
+
+bool CoversJapanese(FcPattern* font)
+{
+    FcLangSet* languages = nullptr;
+    return FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch
+        && FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+}
+
+QString FamilyOf(FcPattern* font)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &value) != FcResultMatch || !value)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(value));
+}
+
+// Whether fontconfig says an installed family covers Japanese.
+bool InstalledFamilyCoversJapanese(const QString& family)
+{
+    Pattern pattern(FcPatternCreate());
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    const std::unique_ptr<FcObjectSet, void (*)(FcObjectSet*)> objects(FcObjectSetBuild(FC_LANG, nullptr),
+                                                                        FcObjectSetDestroy);
+    const std::unique_ptr<FcFontSet, void (*)(FcFontSet*)> faces(FcFontList(nullptr, pattern.get(), objects.get()),
+                                                                  FcFontSetDestroy);
+    for (int i = 0; faces && i < faces->nfont; ++i)
+        if (CoversJapanese(faces->fonts[i]))
+            return true;
+    return false;
+}
+
+// The first installed family of fontconfig's choices for the name asked for
+// Japanese that covers Japanese: the Japanese design that goes with the name
+// (a sans with a sans, a serif with a serif), never a Chinese one that
+// merely holds kana. Empty when none is installed.
+QString JapaneseFamilyGoingWith(const QString& faceName)
+{
+    Pattern pattern(FcPatternCreate());
+    const QByteArray family = faceName.toUtf8();
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const std::unique_ptr<FcFontSet, void (*)(FcFontSet*)> sorted(
+        FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result), FcFontSetDestroy);
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+        if (!CoversJapanese(sorted->fonts[i]))
+            continue;
+        const QString found = FamilyOf(sorted->fonts[i]);
+        if (!found.isEmpty() && QFontDatabase::hasFamily(found))
+            return found;
+    }
+    return {};
+}
+
+// The installed Japanese face that stands for a Japanese face name missing
+// here: a Mincho for a Mincho name, a Gothic for every other.
+QString JapaneseStandIn(const QString& faceName)
+{
+    return JapaneseFamilyGoingWith(IsMinchoFaceName(faceName) ? QStringLiteral("serif") : QStringLiteral("sans-serif"));
 }
 
 QString MatchedString(const Pattern& match, const char* object)
@@ -96,14 +172,30 @@ QString SubstituteInstalledFace(const QString& faceName)
     return !substitute.isEmpty() && FindInstalledFontFile(substitute, path, index) ? substitute : QString();
 }
 
+QStringList JapaneseFamiliesFor(const QString& faceName)
+{
+    if (faceName.isEmpty())
+        return {};
+    QString family = faceName;
+    if (!QFontDatabase::hasFamily(faceName)) {
+        // A Latin name ("Arial") is drawn with the face fontconfig gives that
+        // name, Latin as it is; a Japanese one with a Japanese face.
+        const QString standIn = IsJapaneseFaceName(faceName)
+                                    ? JapaneseStandIn(faceName)
+                                    : MatchedString(MatchScalable(faceName, false), FC_FAMILY);
+        if (!standIn.isEmpty() && QFontDatabase::hasFamily(standIn))
+            family = standIn;
+    }
+    if (!QFontDatabase::hasFamily(family) || InstalledFamilyCoversJapanese(family))
+        return {family};
+    // Kana and kanji a Latin face lacks come from the Japanese face that
+    // goes with the name, not from whatever face the system falls back to.
+    const QString japanese = JapaneseFamilyGoingWith(faceName);
+    return japanese.isEmpty() || japanese == family ? QStringList{family} : QStringList{family, japanese};
+}
+
 QString JapaneseFamilyFor(const QString& faceName)
 {
-    if (faceName.isEmpty() || QFontDatabase::hasFamily(faceName))
-        return faceName;
-    // A Latin name ("Arial") is drawn with the face fontconfig gives that
-    // name, Latin as it is; asked for Japanese it would be a Japanese face.
-    const QString japanese = JapaneseFaceName(faceName);
-    const Pattern match = japanese.isEmpty() ? MatchScalable(faceName, false) : MatchJapanese(japanese);
-    const QString family = MatchedString(match, FC_FAMILY);
-    return !family.isEmpty() && QFontDatabase::hasFamily(family) ? family : faceName;
+    const QStringList families = JapaneseFamiliesFor(faceName);
+    return families.isEmpty() ? faceName : families.front();
 }

@@ -39,6 +39,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -667,6 +668,129 @@ TEST_F(BitmapTextFace, ALatinFaceNameMissingHereDrawsWithTheLatinFaceForIt)
     EXPECT_TRUE(QFontDatabase::isFixedPitch(families[2])) << families[2].toStdString();
     EXPECT_EQ(families[3], families[0]) << "Helvetica and Arial are one sans";
     CScreenDpi::SetForTesting(0, 0);
+}
+
+// Text typed in a face through the text tool: the stored face, a box dragged,
+// the text typed and put into the image by another tool.
+class BitmapJapaneseText : public BitmapSelectionView {
+protected:
+    void SetUp() override
+    {
+        BitmapSelectionView::SetUp();
+        CScreenDpi::SetForTesting(96, 96);
+    }
+    void TearDown() override
+    {
+        CScreenDpi::SetForTesting(0, 0);
+        BitmapSelectionView::TearDown();
+    }
+    std::vector<std::string> typedIn(const QString& face, const QString& text)
+    {
+        WriteSettingString(QStringLiteral("FontBitmapView"), QStringLiteral("TextFontName"), face);
+        if (!open(400, 200)) {
+            ADD_FAILURE() << "the bitmap window did not open";
+            return {};
+        }
+        command(32950);
+        drag({{10, 190}, {390, 180}});
+        CTransparentEdit* edit = view->textEdit();
+        if (!edit->isVisible()) {
+            ADD_FAILURE() << "no text box";
+            return {};
+        }
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(edit, &typed);
+        command(EraserTool);
+        return Rows(doc->m_dib);
+    }
+    // The rows cut to the ink, wherever the line put it.
+    static std::vector<std::string> Ink(const std::vector<std::string>& rows)
+    {
+        size_t top = rows.size(), bottom = 0, left = std::string::npos, right = 0;
+        for (size_t y = 0; y < rows.size(); ++y) {
+            const size_t first = rows[y].find('#');
+            if (first == std::string::npos)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, first);
+            right = std::max(right, rows[y].rfind('#'));
+        }
+        std::vector<std::string> ink;
+        for (size_t y = top; y <= bottom && y < rows.size(); ++y)
+            ink.push_back(rows[y].substr(left, right - left + 1));
+        return ink;
+    }
+};
+
+// Kana and kanji whose Japanese forms differ from the Chinese ones.
+const QString kJapaneseSample = QStringLiteral("あ直骨A");
+
+// A Japanese face not installed here is known by its family, in any weight,
+// width or variant and by its Japanese name: the whole line is drawn in the
+// installed Japanese face that stands for it, a Mincho for a Mincho name;
+// an installed Japanese face draws itself.
+TEST_F(BitmapJapaneseText, EveryJapaneseFamilyByAnyNameDrawsInAJapaneseFace)
+{
+    const QString gothic = QStringLiteral("Noto Sans CJK JP"), mincho = QStringLiteral("Noto Serif CJK JP");
+    std::map<QString, std::vector<std::string>> drawn;
+    for (const QString& face : {gothic, mincho, QStringLiteral("IPAexGothic"), QStringLiteral("IPAexMincho")}) {
+        ASSERT_TRUE(QFontDatabase::hasFamily(face)) << face.toStdString();
+        drawn[face] = typedIn(face, kJapaneseSample);
+    }
+    ASSERT_NE(Ink(drawn[gothic]), Ink(typedIn(QStringLiteral("Noto Sans CJK SC"), kJapaneseSample)))
+        << "the sample tells a Japanese design from a Chinese one";
+    ASSERT_NE(drawn[gothic], drawn[mincho]);
+    const struct {
+        const char* name;
+        const QString& face;
+    } names[] = {
+        {"ＭＳ ゴシック", gothic}, {"MS Gothic", gothic}, {"ＭＳ Ｐゴシック", gothic}, {"MS PGothic", gothic},
+        {"MS UI Gothic", gothic}, {"ＭＳ 明朝", mincho}, {"MS Mincho", mincho}, {"MS Mincho Light", mincho},
+        {"ＭＳ Ｐ明朝", mincho}, {"MS PMincho", mincho}, {"Meiryo", gothic}, {"Meiryo UI", gothic},
+        {"Meiryo Bold", gothic}, {"メイリオ", gothic}, {"Yu Gothic", gothic}, {"Yu Gothic Medium", gothic},
+        {"Yu Gothic UI", gothic}, {"Yu Gothic UI Semibold", gothic}, {"游ゴシック", gothic},
+        {"游ゴシック Medium", gothic}, {"Yu Mincho", mincho}, {"Yu Mincho Demibold", mincho}, {"游明朝", mincho},
+        {"游明朝 Light", mincho}, {"Hiragino Kaku Gothic ProN", gothic}, {"Hiragino Kaku Gothic Pro W3", gothic},
+        {"Hiragino Sans W6", gothic}, {"Hiragino Maru Gothic ProN", gothic}, {"ヒラギノ角ゴ ProN W3", gothic},
+        {"Hiragino Mincho ProN", mincho}, {"Hiragino Mincho Pro W6", mincho}, {"ヒラギノ明朝 ProN", mincho},
+        {"IPAGothic", gothic}, {"IPAPGothic", gothic}, {"IPAUIGothic", gothic}, {"IPAゴシック", gothic},
+        {"IPAMincho", mincho}, {"IPAPMincho", mincho}, {"IPAmjMincho", mincho}, {"IPA明朝", mincho},
+        {"IPAexGothic", QStringLiteral("IPAexGothic")}, {"IPAexMincho", QStringLiteral("IPAexMincho")},
+        {"BIZ UDGothic", gothic}, {"BIZ UDPGothic Bold", gothic}, {"BIZ UDMincho", mincho},
+        {"BIZ UDPMincho Medium", mincho}, {"HGGothicE", gothic}, {"HGPGothicM", gothic},
+        {"HGSoeiKakugothicUB", gothic}, {"HG丸ｺﾞｼｯｸM-PRO", gothic}, {"HGMinchoE", mincho}, {"HGP明朝B", mincho},
+        {"Kozuka Gothic Pr6N", gothic}, {"Kozuka Gothic Pro L", gothic}, {"小塚ゴシック Pr6N", gothic},
+        {"Kozuka Mincho Pro", mincho}, {"Kozuka Mincho Pr6N R", mincho}, {"小塚明朝 Pr6N", mincho},
+        {"Source Han Sans", gothic}, {"Source Han Sans JP", gothic}, {"Source Han Sans JP Medium", gothic},
+        {"源ノ角ゴシック", gothic}, {"Source Han Serif", mincho}, {"Source Han Serif JP Bold", mincho},
+        {"源ノ明朝", mincho}, {"Noto Sans CJK JP Medium", gothic}, {"Noto Sans JP", gothic},
+        {"Noto Serif CJK JP Light", mincho}, {"Noto Serif JP", mincho},
+    };
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.name);
+        EXPECT_EQ(typedIn(QString::fromUtf8(name.name), kJapaneseSample), drawn[name.face])
+            << "drawn in " << name.face.toStdString();
+    }
+}
+
+// Japanese typed with a Latin face, installed or standing for a name
+// missing here, takes its kana and kanji from the Japanese face that goes
+// with it (a Gothic with a sans, a Mincho with a serif), never from a
+// Chinese design.
+TEST_F(BitmapJapaneseText, ALatinFaceTakesItsKanaAndKanjiFromTheJapaneseFaceThatGoesWithIt)
+{
+    const QString text = QStringLiteral("あ直骨");
+    const std::vector<std::string> gothic = Ink(typedIn(QStringLiteral("Noto Sans CJK JP"), text));
+    const std::vector<std::string> mincho = Ink(typedIn(QStringLiteral("Noto Serif CJK JP"), text));
+    ASSERT_NE(gothic, mincho);
+    for (const auto& [face, japanese] : {std::pair{"DejaVu Sans", &gothic}, std::pair{"DejaVu Serif", &mincho},
+                                         std::pair{"Nimbus Sans", &gothic}, std::pair{"Arial", &gothic},
+                                         std::pair{"Times New Roman", &mincho}}) {
+        SCOPED_TRACE(face);
+        EXPECT_EQ(Ink(typedIn(QString::fromUtf8(face), text)), *japanese);
+    }
 }
 
 } // namespace
