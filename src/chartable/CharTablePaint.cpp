@@ -9,7 +9,7 @@
 #include "chartable/GlyphCellRenderer.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
-#include "platform/Cp932.h"
+#include "platform/CodeSampleText.h"
 #include "platform/Encodings.h"
 #include "platform/FreeTypeFace.h"
 #include "platform/ScreenDpi.h"
@@ -47,43 +47,6 @@ QString Hex4(uint32_t code)
 bool IsInstalledDocument(const CKivrelDoc& doc)
 {
     return doc.m_bInstalledFont || doc.m_bTemporaryInstalled;
-}
-
-// The character a sample shows for a code point: nothing for a control (the
-// fallback fonts draw C1 controls as pictures of their abbreviations), and a
-// soft hyphen as the hyphen its glyph is, which text layout would hide.
-uint32_t VisibleSampleCode(uint32_t code)
-{
-    if (code <= 0x1F || (code >= 0x7F && code <= 0x9F))
-        return 0;
-    return code == 0xAD ? uint32_t(u'-') : code;
-}
-
-QString SampleOfCode(uint32_t code)
-{
-    const uint32_t visible = VisibleSampleCode(code);
-    return visible != 0 ? CodePointsToUtf16(visible, 0) : QString();
-}
-
-// A byte of a single-byte font as its sample: the character its glyph is
-// found by in a Latin font; in a symbol font, whose glyphs stand for the
-// bytes themselves, the byte's character in Windows-1252, Ž and ž included.
-QString SingleByteSample(uint32_t byte, int fontKind)
-{
-    if (fontKind == FontKind::Symbol && (byte == 0x8E || byte == 0x9E))
-        return SampleOfCode(byte == 0x8E ? 0x17D : 0x17E);
-    return SampleOfCode(SingleByteFontChar(byte & 0xFF));
-}
-
-// The character of a code of a double-byte font, read from its Shift-JIS bytes.
-QString ShiftJisText(uint32_t code)
-{
-    QByteArray bytes;
-    if (code > 0xFF)
-        bytes.append(char(code >> 8));
-    bytes.append(char(code & 0xFF));
-    const QString text = Cp932::decodeLenient(bytes);
-    return text.size() == 1 ? SampleOfCode(text.front().unicode()) : text;
 }
 
 } // namespace
@@ -183,11 +146,13 @@ void CCharTableWnd::DrawFrames(QPainter& painter)
         const int y = RowTop(row);
         const int bottom = y + height;
         Line(painter, kWhite, x, y, x + width - 1, y);
-        for (int band : {sample, sample + label}) {
-            if (band == 0 || (band == sample + label && label == 0))
+        // A separator below each band shown above the glyph band.
+        for (const int band : {sample, label}) {
+            if (band == 0)
                 continue;
-            Line(painter, kSeparator, x, y + band - 1, x + width - 1, y + band - 1);
-            Line(painter, kWhite, x, y + band, x + width - 1, y + band);
+            const int below = band == sample ? sample : sample + label;
+            Line(painter, kSeparator, x, y + below - 1, x + width - 1, y + below - 1);
+            Line(painter, kWhite, x, y + below, x + width - 1, y + below);
         }
         Line(painter, kShadow, x + 1, bottom - 1, x + width, bottom - 1);
         Line(painter, kWhite, x, y, x, bottom);
@@ -224,22 +189,22 @@ QString CCharTableWnd::SampleText(const CharTableCell& cell) const
     const int kind = m_layout.m_nCodeKind;
     const int fontKind = m_layout.FontKind();
     if (m_layout.m_bDrawTextFileChar)
-        return cell.selector != 0 ? CodePointsToUtf16(cell.code, cell.selector) : SampleOfCode(cell.code);
+        return cell.selector != 0 ? CodePointsToUtf16(cell.code, cell.selector) : VisibleCodeText(cell.code);
     if (kind == CodeKind::ShiftJis || kind == CodeKind::Jis) {
         // A JIS table's single-byte rows hold the bytes themselves.
         const uint32_t sjis = ConvertCodeToSJIS(cell.code, kind, fontKind);
         if (m_layout.IsPerCellMode() && sjis > 0xFF && fontKind == FontKind::Latin)
-            return SampleOfCode(ConvertCodeToUnicode(cell.code, kind, fontKind));
+            return VisibleCodeText(ConvertCodeToUnicode(cell.code, kind, fontKind));
         // A byte of a Latin or symbol font is its own character in every mode;
         // a listed code above 0xFF went to Unicode just above.
         const bool singleByteFont = fontKind == FontKind::Latin || fontKind == FontKind::Symbol;
         if (singleByteFont && (!m_layout.IsPerCellMode() || sjis <= 0xFF))
-            return SingleByteSample(sjis, fontKind);
-        return ShiftJisText(sjis);
+            return SingleByteFontByteText(sjis, fontKind);
+        return ShiftJisCodeText(sjis);
     }
     if (fontKind == FontKind::Symbol && (cell.code < 0xF020 || cell.code > 0xF0FF))
         return QString();
-    return SampleOfCode(cell.code);
+    return VisibleCodeText(cell.code);
 }
 
 void CCharTableWnd::DrawSamples(QPainter& painter)

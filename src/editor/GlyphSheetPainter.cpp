@@ -2,7 +2,7 @@
 
 #include "geometry/GlyphDrawing.h"
 #include "platform/CodeConversion.h"
-#include "platform/Cp932.h"
+#include "platform/CodeSampleText.h"
 
 #include <QPainter>
 
@@ -107,7 +107,7 @@ void drawCell(const SheetContext& sheet, const PrintCell& cell, bool fill, bool 
                                     ? sheetFont(smallText ? kSmallFontHeight : kPageFontHeight, sheet.dpiY, true)
                                     : textFont;
     drawSheetText(sheet, x + 2 * size / 3, textTop, x + size, textBottom, Qt::AlignHCenter | Qt::AlignTop,
-                  SheetReferenceText(cell.code, kind), referenceFont);
+                  SheetReferenceText(cell.code, kind, font.fontKind), referenceFont);
 }
 
 void drawHeaderAndFooter(const SheetContext& sheet, int page)
@@ -134,18 +134,15 @@ int SheetEmHeight(const GlyphSheetFont& font)
     return font.unitsPerEm > 0 ? font.unitsPerEm : 1000;
 }
 
-QString SheetReferenceText(uint32_t code, int codeKind)
+QString SheetReferenceText(uint32_t code, int codeKind, int fontKind)
 {
-    if (codeKind == 3)
+    if (codeKind == CodeKind::Unicode)
         return code < 0x10000 ? QString(QChar(char16_t(code))) : QString();
     // A JIS table's single-byte rows hold the bytes themselves.
-    if (codeKind == CodeKind::Jis)
-        code = ConvertCodeToSJIS(code, codeKind, FontKind::Japanese);
-    QByteArray bytes;
-    if (code >= 0x100)
-        bytes.append(char(code >> 8 & 0xFF));
-    bytes.append(char(code & 0xFF));
-    return Cp932::decodeLenient(bytes);
+    const uint32_t sjis = ConvertCodeToSJIS(code, codeKind, fontKind);
+    if ((fontKind == FontKind::Latin || fontKind == FontKind::Symbol) && sjis <= 0xFF)
+        return SingleByteFontByteText(sjis, fontKind);
+    return ShiftJisCodeText(sjis);
 }
 
 bool PaintGlyphSheetPage(QPainter& painter, double dpiX, double dpiY, const PrintJobLayout& job,

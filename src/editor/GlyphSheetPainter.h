@@ -31,10 +31,13 @@ struct GlyphSheetFont {
 // font that gives both as 0 (never 0 itself).
 int SheetEmHeight(const GlyphSheetFont& font);
 
-// The reference character of a code: Shift-JIS bytes decoded as code page
-// 932 (whatever the locale), JIS through Shift-JIS (a single byte as
-// itself), Unicode below 0x10000.
-QString SheetReferenceText(uint32_t code, int codeKind);
+// The reference character of a code: the character its glyph is looked up
+// by. A byte of a Latin or symbol font is its own character (as the
+// character table shows it); other Shift-JIS bytes are decoded as code page
+// 932 (whatever the locale), nothing where the code page has no character;
+// JIS goes through Shift-JIS (a single byte as itself); Unicode below
+// 0x10000.
+QString SheetReferenceText(uint32_t code, int codeKind, int fontKind);
 
 // Paints page `page`; false when a glyph could not be loaded.
 bool PaintGlyphSheetPage(QPainter& painter, double dpiX, double dpiY, const PrintJobLayout& job,

@@ -9,12 +9,14 @@
 #include "platform/CodeConversion.h"
 #include "platform/Settings.h"
 
+#include "common/ByteCharacters.h"
 #include "common/FreeTypeRaster.h"
 #include "common/MainWindowFixture.h"
 #include "platform/ScreenDpi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -24,6 +26,17 @@ namespace {
 
 constexpr unsigned kShowCharTableCommand = 32814;
 const QRgb kBack = qRgb(0xF0, 0xF0, 0xF0);
+
+// The dark part of a sample band, its frame lines left out; null without ink.
+QImage SampleInkOf(const QImage& band)
+{
+    QRect ink;
+    for (int y = 2; y < band.height() - 2; ++y)
+        for (int x = 2; x < band.width() - 2; ++x)
+            if (qGray(band.pixel(x, y)) < 100)
+                ink |= QRect(x, y, 1, 1);
+    return ink.isEmpty() ? QImage() : band.copy(ink);
+}
 
 class CharTablePixels : public MainWindowTest {
 protected:
@@ -117,6 +130,87 @@ TEST_F(CharTablePixels, TheSampleBandLiesAboveTheGlyphBand)
     const QImage image = Shot(*table);
     EXPECT_GT(Ink(image, glyph), 20);
     EXPECT_GT(Ink(image, sample), 5);
+}
+
+// With the sample band shown, every cell of the plain tables draws the
+// line between its sample band and its glyph band: the grey separator on
+// the band's last row and the white highlight on the glyph band's first.
+TEST_F(CharTablePixels, EveryCellSeparatesItsSampleBandFromItsGlyphBand)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    ASSERT_TRUE(table->layout().m_bSampleBandShown);
+    for (int item = 0; item < table->dialogBar()->codeKindCombo()->count(); ++item) {
+        SCOPED_TRACE(table->dialogBar()->codeKindCombo()->itemText(item).toStdString());
+        QComboBox* combo = table->dialogBar()->codeKindCombo();
+        combo->setCurrentIndex(item);
+        emit combo->activated(item);
+        settle();
+        const CCharTableLayout& layout = table->layout();
+        const QImage image = Shot(*table);
+        int cells = 0;
+        for (int row = layout.m_nTopRow; row < layout.m_nTopRow + 3 && row < layout.m_nRowCount; ++row)
+            for (int column = layout.m_nLeftColumn; column < layout.m_nColumns; ++column) {
+                const QRect cell = table->CellRect(column, row);
+                const int line = cell.top() + layout.m_nSampleHeight;
+                if (!image.rect().contains(QPoint(cell.left() + 2, line)) || cell.right() >= image.width())
+                    continue;
+                ++cells;
+                for (const int x : {cell.left() + 2, cell.left() + layout.m_nCellWidth - 3}) {
+                    EXPECT_EQ(image.pixel(x, line - 1), qRgb(0xC0, 0xC0, 0xC0)) << column << "," << row;
+                    EXPECT_EQ(image.pixel(x, line), qRgb(255, 255, 255)) << column << "," << row;
+                }
+            }
+        EXPECT_GT(cells, 10);
+    }
+}
+
+// A text file's characters in the table: a control (DEL and every C1
+// control, U+0080 to U+009F) shows no sample at all, where the fallback
+// fonts would draw a picture of its name; the characters around them do.
+TEST_F(CharTablePixels, NoControlOfATextFileShowsASample)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    QString text;
+    for (char16_t code = 0x80; code <= 0x9F; ++code)
+        text += QChar(code) + QString(code % 8 == 7 ? QStringLiteral("\n") : QString());
+    text += QStringLiteral("A") + QChar(0x7F) + QStringLiteral("¡Ÿ\n");
+    const QString path = m_dir.filePath(QStringLiteral("controls.txt"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\xEF\xBB\xBF" + text.toUtf8());
+    }
+    recorder().scriptAnswers({IDYES});
+    table->DropFiles({path});
+    settle();
+    CCharTableLayout& layout = table->layout();
+    ASSERT_TRUE(layout.m_bDrawTextFileChar);
+    ASSERT_TRUE(layout.m_bSampleBandShown);
+    table->resize(table->width(), 1000);
+    settle();
+    layout.m_nTopRow = layout.m_nLeftColumn = 0;
+    table->UpdateScrollBars();
+    const QImage image = Shot(*table);
+    int controls = 0;
+    for (int row = 0; row < layout.m_nRowCount; ++row)
+        for (int column = 0; column < 16; ++column) {
+            const CharTableCell& cell = layout.CellAt(column, row);
+            if (!cell.present)
+                continue;
+            const QRect rect = table->CellRect(column, row);
+            const QRect band(rect.left(), rect.top(), layout.m_nCellWidth, layout.m_nSampleHeight);
+            ASSERT_TRUE(image.rect().contains(band)) << column << "," << row;
+            const bool control = cell.code == 0x7F || (cell.code >= 0x80 && cell.code <= 0x9F);
+            controls += control ? 1 : 0;
+            EXPECT_EQ(SampleInkOf(image.copy(band)).isNull(), control) << std::hex << cell.code;
+        }
+    EXPECT_EQ(controls, 33) << "DEL and the 32 C1 controls";
 }
 
 TEST_F(CharTablePixels, AnOpenGlyphHasAWhiteBand)
@@ -265,17 +359,6 @@ TEST_F(CharTablePixels, AnInstalledFontShowsItsOwnRenderingUntilAGlyphIsEdited)
 
 namespace {
 
-// The dark part of a sample band, its frame lines left out; null without ink.
-QImage SampleInkOf(const QImage& band)
-{
-    QRect ink;
-    for (int y = 2; y < band.height() - 2; ++y)
-        for (int x = 2; x < band.width() - 2; ++x)
-            if (qGray(band.pixel(x, y)) < 100)
-                ink |= QRect(x, y, 1, 1);
-    return ink.isEmpty() ? QImage() : band.copy(ink);
-}
-
 // The mean difference of grey over the area two images share.
 int MeanGreyDifference(const QImage& a, const QImage& b)
 {
@@ -409,30 +492,6 @@ TEST_F(SingleByteSamples, ASymbolFontsBytesShowDifferentCharacters)
 } // namespace
 
 namespace {
-
-// Windows-1252 as the user's keyboard and documents know it: every byte its
-// own character but the five the code page leaves out (0 here).
-uint32_t Windows1252Char(uint32_t byte)
-{
-    static constexpr char16_t kHigh[32] = {u'€', 0,      u'‚', u'ƒ', u'„', u'…', u'†', u'‡', u'ˆ', u'‰', u'Š',
-                                           u'‹', u'Œ', 0,      u'Ž', 0,      0,      u'‘', u'’', u'“', u'”', u'•',
-                                           u'–', u'—', u'˜', u'™', u'š', u'›', u'œ', 0,      u'ž', u'Ÿ'};
-    return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : byte;
-}
-
-// What the sample of a byte must show: its character in a visible form (the
-// soft hyphen as the hyphen its glyph is), nothing for a control.
-QString ExpectedByteSample(uint32_t byte, int fontKind)
-{
-    uint32_t code = byte;
-    if (fontKind == FontKind::Latin || fontKind == FontKind::Symbol)
-        code = Windows1252Char(byte);
-    else if (byte >= 0xA1 && byte <= 0xDF)
-        code = 0xFF61 + (byte - 0xA1); // half-width katakana
-    if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F))
-        return QString();
-    return code == 0xAD ? QStringLiteral("-") : QString(QChar(char16_t(code)));
-}
 
 // The expected text drawn as the table draws a sample in its own band: in
 // the table's sample font, centred, on the band's baseline.

@@ -8,6 +8,7 @@
 #include "editor/PrintHost.h"
 #include "editor/PrintLayout.h"
 #include "editor/GlyphSheetPainter.h"
+#include "common/ByteCharacters.h"
 
 #include "editor/PrintPreviewDlg.h"
 #include "platform/Messages.h"
@@ -20,6 +21,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <map>
 
 namespace {
 
@@ -262,16 +267,134 @@ TEST_F(GlyphSheetPrinting, APrintThatCannotStartOrAPreviewWithoutPrinterTellsThe
     EXPECT_TRUE(ShownOnce(61705, QStringLiteral("コマンドの実行に失敗しました。")));
 }
 
+// The reference character printed in each cell of a single-byte code
+// chart, by code (only the cells printed with one): read from the PDF's
+// words and their places, each code label paired with the word centred in
+// the right third of its cell.
+std::map<uint32_t, QString> ReferenceCharactersByCode(const QString& pdf)
+{
+    const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression wordPattern(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    // The centres of a cell's code label and reference character lie
+    // 4.5 mm apart (2/3 of a 9 mm cell, halves of each part): in points.
+    constexpr double kLabelToReference = 4.5 / 25.4 * 72;
+    std::map<uint32_t, QString> byCode;
+    for (const QString& page : html.split(QStringLiteral("<page"))) {
+        struct Word {
+            double centre, middle;
+            QString text;
+        };
+        std::vector<Word> words;
+        for (auto it = wordPattern.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            QTextDocument decoded;
+            decoded.setHtml(m.captured(5));
+            words.push_back({(m.captured(1).toDouble() + m.captured(3).toDouble()) / 2,
+                             (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2, decoded.toPlainText()});
+        }
+        for (const Word& label : words) {
+            bool hex = false;
+            const uint32_t code = label.text.toUInt(&hex, 16);
+            if (!hex || label.text.size() != 2 || label.text != label.text.toUpper())
+                continue;
+            for (const Word& other : words)
+                if (std::abs(other.middle - label.middle) < 5
+                    && std::abs(other.centre - label.centre - kLabelToReference) < 2.5)
+                    byCode[code] = other.text;
+            if (!byCode.count(code))
+                byCode[code] = QString();
+        }
+    }
+    return byCode;
+}
+
+struct SheetByteFont {
+    const char* fixture;
+    int fontKind;
+    uint32_t openedBy; // a code the font's Unicode table has a glyph for
+};
+
+// The PDF's text layer names a glyph by the first character its face maps
+// to it: the CJK face the sheet's text is set in draws ‘ ’ — with the glyphs
+// of ʻ ʼ and the long stroke overlay, which it names instead.
+QString TextLayerName(const QString& text)
+{
+    static const std::map<QString, QString> kSharedGlyphs = {
+        {QStringLiteral("‘"), QStringLiteral("ʻ")}, {QStringLiteral("’"), QStringLiteral("ʼ")},
+        {QStringLiteral("—"), QString(QChar(0x0336))}};
+    const auto shared = kSharedGlyphs.find(text);
+    return shared != kSharedGlyphs.end() ? shared->second : QString();
+}
+
+// A Latin, a symbol and a Japanese font printed as a code chart of their
+// single bytes, in Shift-JIS and JIS order: each byte's cell shows the
+// character its glyph is looked up by, as the character table does (a
+// Latin font's 0x80-0xFF as Windows-1252 and Latin-1, not code page 932;
+// the symbol font's Ž and ž), and nothing where that is a control or no
+// character at all (0xA0 of a Shift-JIS font).
+TEST_F(GlyphSheetPrinting, EachByteShowsTheCharacterItsGlyphIsLookedUpBy)
+{
+    for (const SheetByteFont& font : {SheetByteFont{"latin-256.otf", FontKind::Latin, 0x41},
+                                      SheetByteFont{"symbol-256.otf", FontKind::Symbol, 0xF041},
+                                      SheetByteFont{"sjis-cmap.otf", FontKind::Japanese, 0x41}}) {
+        SCOPED_TRACE(font.fixture);
+        m_view->AttachDocument(nullptr);
+        m_doc = std::make_unique<CKivrelDoc>();
+        ASSERT_NO_FATAL_FAILURE(Open(FixturePath(font.fixture), font.openedBy));
+        ASSERT_EQ(m_doc->m_FontKind, font.fontKind);
+        // The font's half-width glyphs are empty: drawn, they show their
+        // reference characters.
+        for (uint32_t byte = 0x7E; byte <= 0xDF; ++byte) {
+            const uint16_t glyph = m_doc->GetGlyphIndex(byte, 0, CodeKind::ShiftJis, 0);
+            if (glyph == 0xFFFF || !m_doc->LoadGlyph(glyph) || !m_doc->m_CharData[glyph].m_Outline.empty())
+                continue;
+            CCharData& record = m_doc->m_CharData[glyph];
+            record.m_Outline = {{100, 0, PointFlag::ContourStart | PointFlag::OnCurve}, {400, 0, PointFlag::OnCurve},
+                                {400, 600, PointFlag::OnCurve | PointFlag::ContourEnd}};
+            record.m_bOutlineLoaded = 1;
+            record.m_bModified = 1;
+        }
+        for (const int order : {PrintSettings::kShiftJisOrder, PrintSettings::kJisOrder}) {
+            SCOPED_TRACE(order == PrintSettings::kJisOrder ? "JIS" : "Shift-JIS");
+            settings() = PrintSettings();
+            settings().codeKind = order;
+            settings().fill = true; // a cell for each glyph, 0xA0 of a Shift-JIS font too
+            settings().charKind = 1;
+            settings().staCode = QStringLiteral("20");
+            settings().endCode = QStringLiteral("FF");
+            m_view->StartPrintJob();
+            const std::map<uint32_t, QString> shown = ReferenceCharactersByCode(m_pdf);
+            int checked = 0, high = 0;
+            for (uint32_t byte = 0x21; byte <= 0xFF; ++byte) {
+                if (m_doc->GetGlyphIndex(byte, 0, order + 1, 0) == 0xFFFF || byte == 0x7F)
+                    continue;
+                const auto cell = shown.find(byte);
+                ASSERT_NE(cell, shown.end()) << "no cell labelled " << std::hex << byte;
+                const QString expected = ExpectedByteSample(byte, font.fontKind).trimmed();
+                const QString found = cell->second.normalized(QString::NormalizationForm_KC);
+                EXPECT_TRUE(found == expected.normalized(QString::NormalizationForm_KC) || found == TextLayerName(expected))
+                    << std::hex << byte << " shows " << found.toStdString() << ", wants " << expected.toStdString();
+                ++checked;
+                high += byte >= 0x80 ? 1 : 0;
+            }
+            EXPECT_GT(checked, 150);
+            EXPECT_GT(high, 60);
+        }
+    }
+}
+
 TEST(GlyphSheetText, ReferenceCharactersDecodeAsCodePage932)
 {
-    EXPECT_EQ(SheetReferenceText(0x82A0, 1), QStringLiteral("あ"));
-    EXPECT_EQ(SheetReferenceText(0x2422, 2), QStringLiteral("あ"));
-    EXPECT_EQ(SheetReferenceText(0x41, 2), QStringLiteral("A")) << "a JIS single byte is itself";
-    EXPECT_EQ(SheetReferenceText(0xB1, 2), QStringLiteral("ｱ"));
-    EXPECT_EQ(SheetReferenceText(0x5C, 1), QStringLiteral("\\"));
-    EXPECT_EQ(SheetReferenceText(0xB1, 1), QStringLiteral("ｱ"));
-    EXPECT_EQ(SheetReferenceText(0x3042, 3), QStringLiteral("あ"));
-    EXPECT_TRUE(SheetReferenceText(0x20000, 3).isEmpty());
+    const int japanese = FontKind::Japanese;
+    EXPECT_EQ(SheetReferenceText(0x82A0, 1, japanese), QStringLiteral("あ"));
+    EXPECT_EQ(SheetReferenceText(0x2422, 2, japanese), QStringLiteral("あ"));
+    EXPECT_EQ(SheetReferenceText(0x41, 2, japanese), QStringLiteral("A")) << "a JIS single byte is itself";
+    EXPECT_EQ(SheetReferenceText(0xB1, 2, japanese), QStringLiteral("ｱ"));
+    EXPECT_EQ(SheetReferenceText(0x5C, 1, japanese), QStringLiteral("\\"));
+    EXPECT_EQ(SheetReferenceText(0xB1, 1, japanese), QStringLiteral("ｱ"));
+    EXPECT_EQ(SheetReferenceText(0x3042, 3, japanese), QStringLiteral("あ"));
+    EXPECT_TRUE(SheetReferenceText(0x20000, 3, japanese).isEmpty());
 }
 
 TEST(GlyphSheetText, AFontWithoutAscentAndDescentScalesByItsEm)
