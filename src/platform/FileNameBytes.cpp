@@ -1,10 +1,12 @@
 #include "platform/FileNameBytes.h"
 
 #include "platform/Cp932.h"
+#include "platform/UserText.h"
 
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
@@ -74,9 +76,10 @@ std::optional<QByteArray> uniqueShownEntry(const QByteArray& folder, const QStri
     while (const dirent* entry = ::readdir(listing.get())) {
         const QByteArray name(entry->d_name);
         const QString kept = FileNameFromBytes(name);
-        if (!FileNameHoldsBytes(kept))
-            continue;
-        if (QFile::decodeName(name) != shown && FileNameForDisplay(kept) != shown)
+        const QString readable = FileNameForDisplay(kept);
+        if (readable == kept)
+            continue; // shown as Qt shows it
+        if (QFile::decodeName(name) != shown && readable != shown)
             continue;
         if (found)
             return std::nullopt; // two names look the same: neither is taken
@@ -143,10 +146,24 @@ namespace {
 // that, even those that happen to form a UTF-8 character (一時 is 88 EA 8E 9E,
 // whose last three bytes are UTF-8's ꎞ); otherwise each run of kept bytes
 // is decoded on its own, U+FFFD for every byte that is not code page 932.
+// A part whose bytes are all UTF-8 is read as the text reader reads a
+// user's file: as that UTF-8, unless its reading holds a character nobody
+// writes and its bytes read whole as code page 932 (a gaiji before 時,
+// F1 80 8E 9E, is an unassigned code point in UTF-8); UTF-8 of characters
+// people write stays as it is.
+QString Utf8NamePartForDisplay(const QString& part)
+{
+    const bool ascii = std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return part;
+    const QByteArray bytes = part.toUtf8();
+    return UserTextHasMark(bytes) ? part : DecodeUserText(bytes);
+}
+
 QString NamePartForDisplay(const QString& part)
 {
     if (!FileNameHoldsBytes(part))
-        return part;
+        return Utf8NamePartForDisplay(part);
     if (const std::optional<QString> whole = Cp932::decode(FileNameToBytes(part)))
         return *whole;
     QString shown;
@@ -171,7 +188,7 @@ QString NamePartForDisplay(const QString& part)
 
 QString FileNameForDisplay(const QString& name)
 {
-    if (!FileNameHoldsBytes(name))
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; }))
         return name;
     QStringList parts = name.split(u'/');
     for (QString& part : parts)

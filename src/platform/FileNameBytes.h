@@ -25,15 +25,17 @@ bool FileNameHoldsBytes(const QString& name);
 // The name as the user reads it: each part of the path that holds kept
 // bytes decoded as code page 932 where all its bytes are that (UTF-8 that
 // its bytes happen to hold among them included), else each run of kept
-// bytes on its own, U+FFFD for every byte that is not.
+// bytes on its own, U+FFFD for every byte that is not; a part that is UTF-8
+// throughout read as a user's text file is (UserText.h): as that UTF-8,
+// unless it holds a character nobody writes and is code page 932 whole.
 QString FileNameForDisplay(const QString& name);
 
 // A path as Qt's file dialog hands it back (its folders and names decoded
 // with U+FFFD) or as the user typed it from what is shown: each part that is
-// not on disk as given is looked up among its folder's entries that hold
-// bytes, by the name Qt shows or by FileNameForDisplay; exactly one match
-// takes its place. Parts that match nothing (a new file's name) stay as
-// given.
+// not on disk as given is looked up among its folder's entries that are
+// not shown as Qt shows them, by the name Qt shows or by
+// FileNameForDisplay; exactly one match takes its place. Parts that match
+// nothing (a new file's name) stay as given.
 QString ResolveShownFileName(const QString& path);
 
 // Disk queries on such paths, through their bytes.

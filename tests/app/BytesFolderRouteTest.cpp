@@ -8,6 +8,7 @@
 
 #include "app/KvCommandLineInfo.h"
 #include "platform/AppFolders.h"
+#include "platform/Cp932.h"
 #include "platform/FileNameBytes.h"
 
 #include "common/MainWindowFixture.h"
@@ -210,6 +211,40 @@ TEST_P(BytesFolderRoute, ReopensFromTheRecentFileListOfALaterRun)
     EXPECT_TRUE(NothingShown());
     EXPECT_TRUE(fontOpen());
 }
+
+// A folder named in code page 932 whose bytes happen to be UTF-8
+// throughout is shown as the program reads a user's text of those bytes:
+// a gaiji before 時, whose UTF-8 reading is an unassigned code point, as
+// code page 932; an ideograph beyond the basic plane, which people write,
+// as UTF-8. The title and the recent-file list show it so, and the name
+// typed into the open dialog as shown finds the folder.
+class Utf8ByChanceFolderRoute : public BytesFolderRoute {};
+
+TEST_P(Utf8ByChanceFolderRoute, TheTitleAndTheRecentFileListShowItAsItReads)
+{
+    ASSERT_TRUE(openFromTheCommandLine());
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(fontOpen());
+    closeThroughTheFileMenu();
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("&1 ") + shownPath()}))
+        << "no recent entry showing " << shownPath().toStdString();
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(fontOpen());
+    if (GetParam().shown == QString::fromUtf8(GetParam().folder))
+        return; // shown as Qt's dialog shows it
+    closeThroughTheFileMenu();
+    ASSERT_TRUE(OpenWithCtrlO(main(), shownPath()));
+    settle();
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(fontOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, Utf8ByChanceFolderRoute,
+    ::testing::Values(BytesFolder{"gaiji_before_ji", QByteArray("\xF1\x80\x8E\x9E"), *Cp932::decode("\xF1\x80\x8E\x9E")},
+                      BytesFolder{"ideograph_beyond_the_basic_plane", QByteArray("\xF0\xA0\x8E\x9E"),
+                                  QString::fromUtf8("\xF0\xA0\x8E\x9E")}),
+    [](const ::testing::TestParamInfo<BytesFolder>& info) { return std::string(info.param.name); });
 
 TEST_P(BytesFolderRoute, CtrlSSavesBackToTheSameBytes)
 {

@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileNameBytes.h"
 #include "platform/Settings.h"
+#include "platform/UserText.h"
 
 #include "common/TestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,15 @@ namespace {
 
 // 書体 in code page 932.
 const QByteArray kShiftJisShotai("\x8F\x91\x91\xCC");
+
+// Two bytes (QByteArray{a, b} would be a size and a fill byte).
+QByteArray TwoBytes(int first, int second)
+{
+    QByteArray bytes;
+    bytes.append(char(first));
+    bytes.append(char(second));
+    return bytes;
+}
 
 struct BytesCase {
     const char* name;
@@ -101,7 +112,7 @@ TEST(FileNameBytes, EveryCodePage932NameIsShownAsWritten)
         if (lead > 0x9F && lead < 0xE0)
             continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            const QByteArray character{char(lead), char(trail)};
+            const QByteArray character = TwoBytes(lead, trail);
             const std::optional<QString> text = Cp932::decode(character);
             if (trail == 0x7F || !text)
                 continue;
@@ -117,7 +128,93 @@ TEST(FileNameBytes, EveryCodePage932NameIsShownAsWritten)
         }
     }
     EXPECT_EQ(shownWrong, 0) << "of " << checked;
+    EXPECT_GT(checked, 20000);
     EXPECT_EQ(FileNameForDisplay(FileNameFromBytes(ichi + ji)), QStringLiteral("一時"));
+}
+
+// The double-byte characters of code page 932 whose two bytes are both
+// UTF-8 continuation bytes, so that after a gaiji whose bytes open a
+// four-byte sequence (lead F0-F4) the name can be UTF-8 throughout.
+std::vector<QByteArray> ContinuationCharacters()
+{
+    std::vector<QByteArray> characters;
+    for (int lead = 0x81; lead <= 0xBF; ++lead)
+        for (int trail = 0x80; trail <= 0xBF; ++trail) {
+            const QByteArray character = TwoBytes(lead, trail);
+            if (Cp932::isLeadByte(uint32_t(lead)) && Cp932::decode(character))
+                characters.push_back(character);
+        }
+    return characters;
+}
+
+// A code page 932 name that is UTF-8 throughout (every gaiji before every
+// character that continues its bytes, 時 among them) is shown as the text
+// reader reads those bytes: as code page 932 where its UTF-8 reading holds
+// a character nobody writes (an unassigned or historic code point), as
+// UTF-8 where that is made of written characters.
+TEST(FileNameBytes, ANameThatIsUtf8ByChanceIsShownAsTheTextReaderReadsIt)
+{
+    const std::vector<QByteArray> following = ContinuationCharacters();
+    ASSERT_GT(following.size(), 1000u);
+    int asCodePage932 = 0, asUtf8 = 0, shownWrong = 0;
+    for (int lead = 0xF0; lead <= 0xF4; ++lead)
+        for (int trail = 0x80; trail <= 0xBF; ++trail) {
+            const QByteArray gaiji = TwoBytes(lead, trail);
+            for (const QByteArray& character : following) {
+                const QByteArray part = gaiji + character;
+                const QString utf8 = QString::fromUtf8(part);
+                if (utf8.toUtf8() != part)
+                    continue; // not UTF-8: shown as code page 932 above
+                const QString read = DecodeUserText(part);
+                const QString shown = FileNameForDisplay(FileNameFromBytes("/fonts/" + part + ".otf"));
+                if (shown != QStringLiteral("/fonts/") + read + QStringLiteral(".otf") && ++shownWrong <= 5)
+                    ADD_FAILURE() << part.toHex().toStdString() << " shown as " << shown.toStdString();
+                (read == utf8 ? asUtf8 : asCodePage932) += 1;
+                if (read != utf8 && read != Cp932::decode(part))
+                    ADD_FAILURE() << part.toHex().toStdString() << " read as neither";
+            }
+        }
+    EXPECT_EQ(shownWrong, 0);
+    EXPECT_GT(asCodePage932, 1000);
+    EXPECT_GT(asUtf8, 1000);
+
+    // Each kind once by name, and 時 after every gaiji that can open it.
+    const QString ji = QStringLiteral("時");
+    const auto shownOf = [](const QByteArray& bytes) { return FileNameForDisplay(FileNameFromBytes(bytes)); };
+    EXPECT_EQ(shownOf("\xF0\x90\x8E\x9E"), *Cp932::decode("\xF0\x90") + ji) << "Ugaritic, historic";
+    EXPECT_EQ(shownOf("\xF1\x80\x8E\x9E"), *Cp932::decode("\xF1\x80") + ji) << "unassigned";
+    EXPECT_EQ(shownOf("\xF0\xA0\x8E\x9E"), QString::fromUtf8("\xF0\xA0\x8E\x9E")) << "an ideograph beyond the basic plane";
+    EXPECT_EQ(shownOf("\xF3\xB0\x8E\x9E"), QString::fromUtf8("\xF3\xB0\x8E\x9E")) << "private use";
+    int gaijiBeforeJi = 0;
+    for (int lead = 0xF0; lead <= 0xF4; ++lead)
+        for (int trail = 0x80; trail <= 0xBF; ++trail) {
+            const QByteArray part = TwoBytes(lead, trail) + "\x8E\x9E";
+            if (QString::fromUtf8(part).toUtf8() == part)
+                gaijiBeforeJi += shownOf(part) == *Cp932::decode(part) ? 1 : 0;
+        }
+    EXPECT_GE(gaijiBeforeJi, 200) << "of 256";
+}
+
+// Names of characters people write stay the UTF-8 they are, whatever code
+// page 932 would read in their bytes: every kana and kanji of JIS X 0208,
+// alone, before 時 and before an extension, and words of other scripts.
+TEST(FileNameBytes, NamesOfWrittenCharactersStayUtf8)
+{
+    int shownWrong = 0;
+    for (int lead = 0x81; lead <= 0xEA; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::optional<QString> character = Cp932::decode(TwoBytes(lead, trail));
+            if (!character || (lead > 0x9F && lead < 0xE0))
+                continue;
+            for (const QString& name : {*character, *character + QStringLiteral("時"), *character + QStringLiteral(".otf")}) {
+                const QString path = QStringLiteral("/書体/") + name;
+                if (FileNameForDisplay(FileNameFromBytes(path.toUtf8())) != path && ++shownWrong <= 5)
+                    ADD_FAILURE() << name.toStdString();
+            }
+        }
+    EXPECT_EQ(shownWrong, 0);
+    for (const char* name : {"𠮟る.otf", "한글.otf", "✓ 済み.otf", "Ünïcödé.otf", "😀.otf", "\xF3\xB0\x80\x80.otf"})
+        EXPECT_EQ(FileNameForDisplay(FileNameFromBytes(QByteArray(name))), QString::fromUtf8(name)) << name;
 }
 
 class FileNamesOnDisk : public ::testing::Test {
