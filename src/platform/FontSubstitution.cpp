@@ -52,9 +52,8 @@ bool IsJapaneseNameChar(char32_t c)
 // letters as ASCII, no case, no spaces, hyphens or underscores.
 QString FoldedFaceName(const QString& faceName)
 {
-    QString folded = faceName.normalized(QString::NormalizationForm_KC).toCaseFolded();
-    folded.remove(QRegularExpression(QStringLiteral("[\\s_-]")));
-    return folded;
+    static const QRegularExpression separators(QStringLiteral("[\\s_-]"));
+    return faceName.normalized(QString::NormalizationForm_KC).toCaseFolded().remove(separators);
 }
 
 // The Latin-letter names of the Japanese families, whatever weight, width or
@@ -95,10 +94,10 @@ bool CoversJapanese(FcPattern* font)
         && FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
 }
 
-QString FamilyOf(FcPattern* font)
+QString PatternString(FcPattern* pattern, const char* object)
 {
     FcChar8* value = nullptr;
-    if (FcPatternGetString(font, FC_FAMILY, 0, &value) != FcResultMatch || !value)
+    if (!pattern || FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value)
         return {};
     return QString::fromUtf8(reinterpret_cast<const char*>(value));
 }
@@ -138,7 +137,7 @@ QString JapaneseFamilyGoingWith(const QString& faceName)
     for (int i = 0; sorted && i < sorted->nfont; ++i) {
         if (!CoversJapanese(sorted->fonts[i]))
             continue;
-        const QString found = FamilyOf(sorted->fonts[i]);
+        const QString found = PatternString(sorted->fonts[i], FC_FAMILY);
         if (!found.isEmpty() && QFontDatabase::hasFamily(found))
             return found;
     }
@@ -154,10 +153,7 @@ QString JapaneseStandIn(const QString& faceName)
 
 QString MatchedString(const Pattern& match, const char* object)
 {
-    FcChar8* value = nullptr;
-    if (!match || FcPatternGetString(match.get(), object, 0, &value) != FcResultMatch || !value)
-        return {};
-    return QString::fromUtf8(reinterpret_cast<const char*>(value));
+    return PatternString(match.get(), object);
 }
 
 } // namespace
