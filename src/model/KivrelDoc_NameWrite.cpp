@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kDuplicateNamesDropped =
@@ -99,10 +101,12 @@ QStringList DamagedLangTagLines(const NameTable& table)
     }
     if (table.langTagsPastTable > 0) {
         const size_t first = table.langTags.size(), last = first + table.langTagsPastTable - 1;
+        // No language ID names a tag past 0x7FFF.
+        const size_t lastNamed = std::min(last, size_t(0xFFFF - NameTable::kFirstLangTagLanguage));
         lines << QStringLiteral("言語タグ %1～%2（言語ID %3～%4）：タグの数 %5 がテーブルに収まりません")
                      .arg(first)
                      .arg(last)
-                     .arg(LangTagLanguage(first), LangTagLanguage(last))
+                     .arg(LangTagLanguage(first), LangTagLanguage(lastNamed))
                      .arg(last + 1);
     }
     return lines;
