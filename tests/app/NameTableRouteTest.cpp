@@ -1028,13 +1028,12 @@ TEST_F(NameKeepingRoute, ACollectionWithAFaceOfDamagedLanguageTagsOpensThatFace)
     EXPECT_EQ(doc->m_name.langTagsPastTable, 298);
 }
 
-
 // A font whose name table has damage other readers pass over, opened and
 // saved through ファイル > 名前を付けて保存 with its names left as read.
 class NameDamageRoute : public NameKeepingRoute {
 protected:
-    // 名前を付けて保存 answered with `path`; the saved file's path, empty when
-    // the command could not be chosen.
+    // 名前を付けて保存 answered with `name` in the test's folder; the path
+    // answered, empty when the command could not be chosen.
     QString SaveAs(const QString& name)
     {
         const QString path = m_dir.filePath(name);
@@ -1114,6 +1113,13 @@ TEST_P(TagCountRoute, AFontCountingMoreTagsThanItHoldsSavesTheTagsItsRecordsUse)
                               .arg(count - 1)
                               .arg(QString::number(std::min(0x8000 + count - 1, 0xFFFF), 16).toUpper())
                               .arg(count)});
+
+    // Saved, the table holds every tag it counts: the next save names none
+    // and writes the same tags.
+    recorder().clear();
+    const QString again = SaveAs(QStringLiteral("again.otf"));
+    EXPECT_TRUE(Named(QStringLiteral("次の言語タグは")).isEmpty());
+    EXPECT_EQ(RunFontTools(QString::fromUtf8(kLangTagList), {again}).output, tags.output);
 }
 
 // A record whose string runs past the table, by its offset, its length, or
