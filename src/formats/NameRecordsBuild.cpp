@@ -252,12 +252,24 @@ std::vector<sfnt_LangTagRecord> KeptLangTags(const NameTable& source, const std:
         if (tag.damaged)
             tag = sfnt_LangTagRecord();
     }
+    // A language ID from 0x8000 on names a tag only where the source counts
+    // that tag and a table of these records has room for its tag record
+    // before its strings. Any other (the Macintosh "any language" 0xFFFF of
+    // a CID font's name, an index past the count) names no tag of this
+    // table: written tags up to it would only be empty ones, or more than
+    // the table can hold.
+    const size_t counted = source.langTags.size() + source.langTagsPastTable;
+    const size_t before = NameTable::kHeaderSize + NameTable::kRecordSize * kept.size() + 2;
+    const size_t room = before < 0xFFFF ? (0xFFFF - before) / NameTable::kLangTagRecordSize : 0;
     size_t used = 0;
     for (const sfnt_NameRecord& record : kept) {
-        if (record.languageID >= NameTable::kFirstLangTagLanguage)
-            used = std::max(used, size_t(record.languageID - NameTable::kFirstLangTagLanguage) + 1);
+        if (record.languageID < NameTable::kFirstLangTagLanguage)
+            continue;
+        const size_t index = record.languageID - NameTable::kFirstLangTagLanguage;
+        if (index < std::min(counted, room))
+            used = std::max(used, index + 1);
     }
-    tags.resize(std::max(tags.size(), std::min(used, source.langTags.size() + source.langTagsPastTable)));
+    tags.resize(std::max(tags.size(), used));
     return tags;
 }
 

@@ -13,9 +13,10 @@ void NameTable::Read(ByteReader& in)
     count = in.u16();
     stringOffset = in.u16();
     records.clear();
+    recordsPastTable.clear();
     if (size_t(count) * kRecordSize > in.remaining())
         throw ByteReadError();
-    records.resize(count);
+    records.reserve(count);
     // Records may share one string: each copy is spent from the table's budget.
     ReadBudget budget(table.size());
     auto stringAt = [&table, &budget, this](uint16_t offset, uint16_t length) {
@@ -23,15 +24,25 @@ void NameTable::Read(ByteReader& in)
         const auto bytes = table.sub(uint64_t(stringOffset) + offset, length).data();
         return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     };
-    for (sfnt_NameRecord& record : records) {
+    auto insideTable = [&table, this](uint16_t offset, uint16_t length) {
+        return uint64_t(stringOffset) + offset + length <= table.size();
+    };
+    for (uint16_t i = 0; i < count; ++i) {
+        sfnt_NameRecord record;
         record.platformID = in.u16();
         record.encodingID = in.u16();
         record.languageID = in.u16();
         record.nameID = in.u16();
         record.length = in.u16();
         record.offset = in.u16();
+        if (!insideTable(record.offset, record.length)) {
+            recordsPastTable.push_back(std::move(record));
+            continue;
+        }
         record.string = stringAt(record.offset, record.length);
+        records.push_back(std::move(record));
     }
+    count = uint16_t(records.size());
     langTags.clear();
     langTagsPastTable = 0;
     if (format != 1)
@@ -48,7 +59,7 @@ void NameTable::Read(ByteReader& in)
     for (sfnt_LangTagRecord& tag : langTags) {
         tag.length = in.u16();
         tag.offset = in.u16();
-        if (uint64_t(stringOffset) + tag.offset + tag.length > table.size())
+        if (!insideTable(tag.offset, tag.length))
             tag.damaged = true;
         else
             tag.string = stringAt(tag.offset, tag.length);

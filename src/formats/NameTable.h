@@ -43,16 +43,21 @@ struct NameTable {
     uint16_t count = 0;
     uint16_t stringOffset = 0;
     std::vector<sfnt_NameRecord> records;
+    // Records whose string runs past the table, left out of `records` (and
+    // of `count`) with their fields as read and no string: the rest of the
+    // table stands, and a save can name what it could not keep.
+    std::vector<sfnt_NameRecord> recordsPastTable;
     // Format 1 only: the tags after the records.
     std::vector<sfnt_LangTagRecord> langTags;
     // Format 1 only: how many tags the table counts beyond those whose
     // records lie inside it.
     uint16_t langTagsPastTable = 0;
 
-    // Every record and its string must lie inside the table. A language
-    // tag that does not (its string, or its record past a count larger
-    // than the table) is damage other readers pass over: it is kept as a
-    // damaged tag or counted in langTagsPastTable, and the records stand.
+    // The header and the records must lie inside the table. A record's
+    // string or a language tag that does not (a tag's string, or its record
+    // past a count larger than the table) is damage other readers pass
+    // over: the record is set aside in recordsPastTable, the tag kept as a
+    // damaged tag or counted in langTagsPastTable, and the rest stands.
     void Read(ByteReader& in);
     // Whether a tag could not be read.
     bool HasDamagedLangTags() const;

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kDuplicateNamesDropped =
@@ -25,7 +27,20 @@ const char* const kDamagedLangTags =
     "次の言語タグは、名前テーブルの範囲外にあるため読み込めません。"
     "その言語の名前レコードはそのまま保存し、読み込めないタグは空のタグとして保存します"
     "（テーブルに収まらないタグは、名前レコードが使うものだけを保存します）。\n%1";
+const char* const kRecordsPastTable =
+    "次の名前レコードは、文字列が名前テーブルの範囲外にあるため読み込めません。保存しません。"
+    "フォント情報に表示される名前があれば、その名前を保存します。\n%1";
 constexpr qsizetype kShownNameLength = 40;
+
+// "名前ID 1（3, 1, 0x0409）：" for the record's key.
+QString NameRecordKeyText(const sfnt_NameRecord& record)
+{
+    return QStringLiteral("名前ID %1（%2, %3, 0x%4）：")
+        .arg(record.nameID)
+        .arg(record.platformID)
+        .arg(record.encodingID)
+        .arg(QString::number(record.languageID, 16).toUpper().rightJustified(4, u'0'));
+}
 
 // "名前ID 1（3, 1, 0x0409）：text", the text cut short when long.
 QString NameRecordLine(const sfnt_NameRecord& record)
@@ -33,12 +48,17 @@ QString NameRecordLine(const sfnt_NameRecord& record)
     QString text = ReadNameRecordText(record).value_or(QStringLiteral("（読み込めないデータ）"));
     if (text.size() > kShownNameLength)
         text = text.left(kShownNameLength) + QStringLiteral("…");
-    return QStringLiteral("名前ID %1（%2, %3, 0x%4）：%5")
-        .arg(record.nameID)
-        .arg(record.platformID)
-        .arg(record.encodingID)
-        .arg(QString::number(record.languageID, 16).toUpper().rightJustified(4, u'0'))
-        .arg(text);
+    return NameRecordKeyText(record) + text;
+}
+
+// "名前ID 4（3, 1, 0x0411）：位置 65000、長さ 40" for each record whose
+// string runs past the table.
+QStringList PastTableRecordLines(const NameTable& table)
+{
+    QStringList lines;
+    for (const sfnt_NameRecord& record : table.recordsPastTable)
+        lines << NameRecordKeyText(record) + QStringLiteral("位置 %1、長さ %2").arg(record.offset).arg(record.length);
+    return lines;
 }
 
 QStringList NameRecordLines(const std::vector<sfnt_NameRecord>& records)
@@ -81,10 +101,12 @@ QStringList DamagedLangTagLines(const NameTable& table)
     }
     if (table.langTagsPastTable > 0) {
         const size_t first = table.langTags.size(), last = first + table.langTagsPastTable - 1;
+        // No language ID names a tag past 0x7FFF.
+        const size_t lastNamed = std::min(last, size_t(0xFFFF - NameTable::kFirstLangTagLanguage));
         lines << QStringLiteral("言語タグ %1～%2（言語ID %3～%4）：タグの数 %5 がテーブルに収まりません")
                      .arg(first)
                      .arg(last)
-                     .arg(LangTagLanguage(first), LangTagLanguage(last))
+                     .arg(LangTagLanguage(first), LangTagLanguage(lastNamed))
                      .arg(last + 1);
     }
     return lines;
@@ -144,6 +166,7 @@ void CKivrelDoc::TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, co
           NameRecordParagraph(kStaleNamesDropped, NameRecordLines(leftOut.stale)),
           NameRecordParagraph(kUnreadableNamesDropped, NameRecordLines(unreadable.dropped)),
           NameRecordParagraph(kUnreadableNamesKept, keptLines),
+          NameRecordParagraph(kRecordsPastTable, PastTableRecordLines(source)),
           NameRecordParagraph(kDamagedLangTags, DamagedLangTagLines(source))}) {
         if (!paragraph.isEmpty())
             paragraphs << paragraph;

@@ -4,6 +4,8 @@
 // record of a name that was changed keeps the old one.
 
 #include "common/MainWindowFixture.h"
+#include "platform/FilePrompt.h"
+#include "platform/ModalRunner.h"
 #include "sheets/FontCheckers.h"
 #include "sheets/FontNameChecks.h"
 #include "sheets/ModalDriver.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -1023,6 +1026,222 @@ TEST_F(NameKeepingRoute, ACollectionWithAFaceOfDamagedLanguageTagsOpensThatFace)
     EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFamilyJ, FontNameChecks::TableFamilyE}),
               (QStringList{QStringLiteral("キブレル試験かな"), QStringLiteral("KivrelTest Kana")}));
     EXPECT_EQ(doc->m_name.langTagsPastTable, 298);
+}
+
+// A font whose name table has damage other readers pass over, opened and
+// saved through ファイル > 名前を付けて保存 with its names left as read.
+class NameDamageRoute : public NameKeepingRoute {
+protected:
+    // 名前を付けて保存 answered with `name` in the test's folder; the path
+    // answered, empty when the command could not be chosen.
+    QString SaveAs(const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        ModalRunner<CFilePrompt>::Install([path](CFilePrompt& prompt) {
+            prompt.chosenPath = path;
+            return int(IDOK);
+        });
+        if (!chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}))
+            return {};
+        settle();
+        return path;
+    }
+
+    // Every message the save showed, for a failure's report.
+    std::string Shown()
+    {
+        QStringList texts;
+        for (const MessageRequest& message : recorder().messages())
+            texts << message.text;
+        return texts.join(QStringLiteral("\n---\n")).toStdString();
+    }
+
+    // The saved font: written, readable by fontTools, OTS and FreeType (whose
+    // family list names the family where it read the name table), with every
+    // record of `source` that the save did not name under `dropped` byte for
+    // byte.
+    void ExpectSavedKeeping(const QString& source, const QString& saved, const QStringList& dropped)
+    {
+        ASSERT_TRUE(QFileInfo::exists(saved)) << Shown();
+        EXPECT_FALSE(QString::fromStdString(Shown()).contains(QStringLiteral("保存できません"))) << Shown();
+        const QStringList before = RecordLines(source), after = RecordLines(saved);
+        ASSERT_FALSE(after.isEmpty());
+        // fontTools' warnings about the damage come with the records.
+        const QRegularExpression record(QStringLiteral("^\\d+ \\d+ \\d+ \\d+: "));
+        for (const QString& line : before) {
+            if (record.match(line).hasMatch() && !dropped.contains(line.section(u':', 0, 0)))
+                EXPECT_TRUE(after.contains(line)) << line.toStdString();
+        }
+        const CheckerRun sanitized = RunOtsSanitize(saved);
+        EXPECT_EQ(sanitized.exitCode, 0) << sanitized.output.toStdString();
+        EXPECT_TRUE(FontconfigNames(saved, "family").contains(QStringLiteral("キブレル試験小")))
+            << FontconfigNames(saved, "family").join(u',').toStdString();
+    }
+};
+
+class TagCountRoute : public NameDamageRoute, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Counts, TagCountRoute, ::testing::Values(1000, 17000, 65535));
+
+// Four readable tags and a count of thousands: the save writes the four,
+// and of the tags past the table only those up to the one a record uses
+// (tag 6), empty; the editor's own record for any language (0xFFFF) asks
+// for none. The records under every tag are kept, and the tags past the
+// table are named.
+TEST_P(TagCountRoute, AFontCountingMoreTagsThanItHoldsSavesTheTagsItsRecordsUse)
+{
+    const int count = GetParam();
+    const QString font = QStringLiteral("names-tagcount-%1.otf").arg(count);
+    const QString fixture = FixturePath(font);
+    CKivrelDoc* doc = OpenWithView(font.toUtf8().constData());
+    ASSERT_NE(doc, nullptr);
+    const QString saved = SaveAs(QStringLiteral("saved.otf"));
+    ExpectSavedKeeping(fixture, saved, {});
+    EXPECT_EQ(doc->GetPathName(), saved);
+
+    const CheckerRun tags = RunFontTools(QString::fromUtf8(kLangTagList), {saved});
+    ASSERT_EQ(tags.exitCode, 0) << tags.output.toStdString();
+    EXPECT_EQ(tags.output.split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("1"), QStringLiteral("[zh-Hant]"), QStringLiteral("[ko]"), QStringLiteral("[es]"),
+                           QStringLiteral("[fr]"), QStringLiteral("[]"), QStringLiteral("[]"), QStringLiteral("[]")}));
+    const QStringList records = KeyAndText(RecordLines(saved));
+    for (const char* line : {"3 1 32768 4: 凱布雷爾試驗小 標準", "3 1 32771 4: Kivrel Essai Petit", "3 1 32774 10: Past the table",
+                             "1 1 65535 20: KivrelTestAJ1Small"})
+        EXPECT_TRUE(records.contains(QString::fromUtf8(line))) << line << "\n" << records.join(u'\n').toStdString();
+    EXPECT_EQ(Named(QStringLiteral("次の言語タグは")),
+              QStringList{QStringLiteral("言語タグ 4～%1（言語ID 0x8004～0x%2）：タグの数 %3 がテーブルに収まりません")
+                              .arg(count - 1)
+                              .arg(QString::number(std::min(0x8000 + count - 1, 0xFFFF), 16).toUpper())
+                              .arg(count)});
+
+    // Saved, the table holds every tag it counts: the next save names none
+    // and writes the same tags.
+    recorder().clear();
+    const QString again = SaveAs(QStringLiteral("again.otf"));
+    EXPECT_TRUE(Named(QStringLiteral("次の言語タグは")).isEmpty());
+    EXPECT_EQ(RunFontTools(QString::fromUtf8(kLangTagList), {again}).output, tags.output);
+}
+
+// A record whose string runs past the table, by its offset, its length, or
+// a string storage said to start past the table: the font opens with the
+// other records' names, and the save names the records it cannot keep. A
+// name the editor writes (the Windows Japanese full name) is written from
+// the name shown; one it does not (a description) is gone. A font none of
+// whose records can be read shows no name until the user types one.
+struct PastRecordCase {
+    const char* font;
+    // "platform encoding language nameID" of the records left out; none for
+    // every record.
+    std::vector<const char*> past;
+    // Of those, the records the save writes anew, as "key: text".
+    std::vector<const char*> writtenAnew;
+    bool familyShown;
+
+    friend void PrintTo(const PastRecordCase& c, std::ostream* os) { *os << c.font; }
+};
+
+const PastRecordCase kPastRecordCases[] = {
+    {"names-past-offset.otf", {"3 1 1041 4"}, {"3 1 1041 4: キブレル試験小"}, true},
+    {"names-past-length.otf", {"3 1 1033 10"}, {}, true},
+    {"names-past-storage.otf",
+     {},
+     {"1 0 0 1: KivrelTest AJ1 Small", "1 1 11 1: キブレル試験小", "3 1 1033 1: KivrelTest AJ1 Small",
+      "3 1 1041 1: キブレル試験小"},
+     false},
+};
+
+class PastRecordRoute : public NameDamageRoute, public ::testing::WithParamInterface<PastRecordCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Fonts, PastRecordRoute, ::testing::ValuesIn(kPastRecordCases), [](const auto& info) {
+    return QString::fromUtf8(info.param.font).section(u'.', 0, 0).remove(u'-').toStdString();
+});
+
+// The name table's records in file order as "platform encoding language
+// nameID offset length", whether or not their strings lie inside it.
+const char* const kRecordFields = R"(
+import struct, sys
+from fontTools.ttLib import TTFont
+data = TTFont(sys.argv[1]).reader['name']
+count = struct.unpack('>H', data[2:4])[0]
+for i in range(count):
+    print('%d %d %d %d %d %d' % struct.unpack('>6H', data[6 + 12 * i:18 + 12 * i]))
+)";
+
+TEST_P(PastRecordRoute, TheFontOpensWithoutTheRecordAndTheSaveNamesIt)
+{
+    const PastRecordCase& c = GetParam();
+    const QString fixture = FixturePath(QString::fromUtf8(c.font));
+    const CheckerRun fields = RunFontTools(QString::fromUtf8(kRecordFields), {fixture});
+    ASSERT_EQ(fields.exitCode, 0) << fields.output.toStdString();
+    QStringList past, pastLines;
+    for (const QString& line : fields.output.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(u' ');
+        const QString key = f.mid(0, 4).join(u' ');
+        if (c.past.empty() || std::find(c.past.begin(), c.past.end(), key.toStdString()) != c.past.end()) {
+            past << key;
+            pastLines << QStringLiteral("名前ID %1（%2, %3, 0x%4）：位置 %5、長さ %6")
+                             .arg(f[3], f[0], f[1], QString::number(f[2].toInt(), 16).toUpper().rightJustified(4, u'0'), f[5], f[4]);
+        }
+    }
+    ASSERT_FALSE(past.isEmpty());
+
+    CKivrelDoc* doc = OpenWithView(c.font);
+    ASSERT_NE(doc, nullptr) << Shown();
+    const QString family = QStringLiteral("キブレル試験小");
+    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFamilyJ}), QStringList{c.familyShown ? family : QString()});
+    QString saved;
+    if (c.familyShown) {
+        saved = SaveAs(QStringLiteral("saved.otf"));
+    } else {
+        RenameAndSave(doc, [family](QWidget* table) {
+            TypeInRow(table, Qt::Key_A, {family, QStringLiteral("KivrelTest AJ1 Small")});
+        });
+        saved = doc->GetPathName();
+    }
+    ExpectSavedKeeping(fixture, saved, past);
+    QStringList writtenAnew;
+    for (const QString& key : past)
+        writtenAnew << KeyAndText(LinesStartingWith(RecordLines(saved), key));
+    QStringList expected;
+    for (const char* line : c.writtenAnew)
+        expected << QString::fromUtf8(line);
+    EXPECT_EQ(writtenAnew, expected);
+    EXPECT_EQ(Named(QStringLiteral("次の名前レコードは、文字列が名前テーブルの範囲外にあるため")), pastLines);
+
+    // Saved, the font holds no such record: the next save names none.
+    recorder().clear();
+    SaveAs(QStringLiteral("again.otf"));
+    EXPECT_TRUE(Named(QStringLiteral("次の名前レコードは、文字列が名前テーブルの範囲外にあるため")).isEmpty());
+}
+
+// A collection whose faces hold a record past the table, a storage past it
+// and a count of 17,000 tags: the face list names every face (the one
+// without a readable name as "????"), and each face chosen opens with the
+// names the others read it by.
+class PastRecordCollectionRoute : public NameDamageRoute, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Faces, PastRecordCollectionRoute, ::testing::Range(0, 4));
+
+TEST_P(PastRecordCollectionRoute, EveryFaceIsListedAndOpens)
+{
+    const int face = GetParam();
+    QStringList listed;
+    WhenModal([&listed, face](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("fontList"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        const QPoint at = list->visualItemRect(list->item(face)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    });
+    CKivrelDoc* doc = open(FixturePath(QStringLiteral("names-past.ttc")));
+    ASSERT_NE(doc, nullptr) << Shown();
+    ASSERT_NE(view(), nullptr);
+    const QString kana = QStringLiteral("キブレル試験かな");
+    EXPECT_EQ(listed, (QStringList{kana, kana, QStringLiteral("????"), kana}));
+    EXPECT_EQ(doc->m_ttc.faceIndex, uint32_t(face));
+    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFullJ}), QStringList{face == 2 ? QString() : kana});
 }
 
 } // namespace

@@ -440,4 +440,81 @@ TEST_F(NameRecordsOnSave, OverlongNamesRefuseTheSaveAndChangeNothing)
     EXPECT_TRUE(NothingShown());
 }
 
+// A table of four readable language tags that counts `counted` of them, with
+// a record under each readable tag and the records `extra`.
+NameTable CountedLangTagTable(uint16_t counted, const std::vector<sfnt_NameRecord>& extra)
+{
+    NameTable table;
+    table.format = 1;
+    for (const char* tag : {"zh-Hant", "ko", "es", "fr"}) {
+        sfnt_LangTagRecord record;
+        record.string = Utf16BE(QString::fromLatin1(tag));
+        record.length = uint16_t(record.string.size());
+        table.langTags.push_back(record);
+        sfnt_NameRecord name;
+        std::tie(name.platformID, name.encodingID, name.languageID, name.nameID) =
+            std::tuple(3, 1, 0x8000 + table.langTags.size() - 1, 4);
+        name.string = Utf16BE(QStringLiteral("Kivrel ") + QString::fromLatin1(tag));
+        table.records.push_back(name);
+    }
+    table.langTagsPastTable = uint16_t(counted - 4);
+    table.records.insert(table.records.end(), extra.begin(), extra.end());
+    table.count = uint16_t(table.records.size());
+    return table;
+}
+
+sfnt_NameRecord RecordIn(uint16_t platform, uint16_t language, uint16_t nameID)
+{
+    sfnt_NameRecord record;
+    std::tie(record.platformID, record.encodingID, record.languageID, record.nameID) =
+        std::tuple(platform, platform == 1 ? 0 : 1, language, nameID);
+    record.string = platform == 1 ? QByteArray("Kivrel") : Utf16BE(QStringLiteral("Kivrel"));
+    return record;
+}
+
+// Of the language IDs from 0x8000 on, only those of a tag the table counts,
+// and that a saved table has room for, name a tag: the editor's own
+// Macintosh PostScript-name record (language 0xFFFF) and a font's records
+// under an index past the count, or past any table's room, add no tag,
+// whatever the font's kind and count. A record under a tag the table counts
+// but does not hold gets its tag, empty.
+TEST(LangTagsOnSave, OnlyARecordUnderACountedTagAddsTags)
+{
+    const struct {
+        uint16_t counted;
+        std::vector<sfnt_NameRecord> extra;
+        size_t tags;
+    } cases[] = {
+        {4, {}, 4},
+        {1000, {}, 4},
+        {17000, {}, 4},
+        {65535, {}, 4},
+        {1000, {RecordIn(0, 0xFFFF, 4), RecordIn(1, 0xFFFF, 20), RecordIn(3, 0x8000 + 1000, 10)}, 4},
+        {17000, {RecordIn(3, 0xFFFF, 10), RecordIn(3, 0x8000 + 17000, 10)}, 4},
+        {65535, {RecordIn(0, 0xFFFF, 4), RecordIn(3, 0xC000, 10)}, 4},
+        {1000, {RecordIn(3, 0x8006, 10)}, 7},
+        {65535, {RecordIn(3, 0x8006, 10), RecordIn(1, 0xFFFF, 4)}, 7},
+        {1000, {RecordIn(3, 0x8000 + 999, 10)}, 1000},
+    };
+    for (int kind : {FontKind::Japanese, FontKind::Latin, FontKind::Symbol, FontKind::Kana, FontKind::Gaiji,
+                     FontKind::Identity}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << c.counted << " counted, "
+                                            << c.extra.size() << " more records");
+            const NameTable source = CountedLangTagTable(c.counted, c.extra);
+            std::optional<NameTable> saved;
+            ASSERT_NO_THROW(saved = BuildNameRecordsKeeping(SampleNames(), kind, source, nullptr));
+            ASSERT_EQ(saved->langTags.size(), c.tags);
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ(saved->langTags[i].string, source.langTags[i].string);
+            for (size_t i = 4; i < c.tags; ++i)
+                EXPECT_EQ(saved->langTags[i].length, 0);
+            // Every record the source had is kept, under its own language.
+            for (const sfnt_NameRecord& record : source.records)
+                EXPECT_NE(Find(*saved, record.platformID, record.languageID, record.nameID), nullptr)
+                    << record.languageID;
+        }
+    }
+}
+
 } // namespace

@@ -5,6 +5,9 @@
 #include "model/SfntFixtures.h"
 #include "platform/Cp932.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -297,6 +300,67 @@ TEST(NameTableRead, ADamagedLanguageTagLeavesTheRecordsStanding)
         EXPECT_EQ(table.langTags[0].string, c.firstDamaged ? QByteArray() : NameUtf16BE(QStringLiteral("ko")));
         EXPECT_EQ(table.langTagsPastTable, c.pastTable);
         EXPECT_TRUE(table.HasDamagedLangTags());
+    }
+}
+
+// A record whose string runs past the table (its offset, its length, or the
+// storage said to start past the table): that record is set aside with its
+// fields, and every other record stands. A string that ends at the table's
+// end is inside it.
+TEST(NameTableRead, ARecordPastTheTableIsSetAsideAndTheOthersStand)
+{
+    const std::vector<Record> records = {Win(0x409, 1, QStringLiteral("Kivrel")), Win(0x411, 1, QStringLiteral("キブレル")),
+                                         Win(0x409, 4, QStringLiteral("Kivrel R"))};
+    const QByteArray whole = NameTableBytes(records);
+    const size_t storage = 6 + 12 * records.size();
+    // Byte positions of a record's length and offset fields.
+    auto lengthAt = [](size_t record) { return qsizetype(6 + 12 * record + 8); };
+    auto set = [](QByteArray bytes, qsizetype at, uint16_t value) {
+        bytes[at] = char(value >> 8);
+        bytes[at + 1] = char(value & 0xFF);
+        return bytes;
+    };
+    const uint16_t lastOffset = uint16_t(whole.size() - storage - records[2].string.size());
+    const struct {
+        const char* damage;
+        QByteArray bytes;
+        std::vector<size_t> past;
+    } cases[] = {
+        {"offset", set(whole, lengthAt(1) + 2, 0xFF00), {1}},
+        {"offset by one", set(whole, lengthAt(2) + 2, uint16_t(lastOffset + 1)), {2}},
+        {"length", set(whole, lengthAt(2), uint16_t(records[2].string.size() + 2)), {2}},
+        {"storage", set(whole, 4, uint16_t(whole.size() + 16)), {0, 1, 2}},
+        {"ends at the end", whole, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        NameTable table;
+        ByteReader in(c.bytes);
+        ASSERT_NO_THROW(table.Read(in));
+        std::vector<std::pair<uint16_t, uint16_t>> pastLanguages, keptLanguages;
+        for (const sfnt_NameRecord& record : table.recordsPastTable) {
+            EXPECT_TRUE(record.string.isEmpty());
+            pastLanguages.emplace_back(record.languageID, record.nameID);
+        }
+        std::vector<std::pair<uint16_t, uint16_t>> expectedPast, expectedKept;
+        for (size_t i = 0; i < records.size(); ++i) {
+            const std::pair<uint16_t, uint16_t> key{records[i].language, records[i].nameID};
+            if (std::find(c.past.begin(), c.past.end(), i) != c.past.end()) {
+                expectedPast.push_back(key);
+                continue;
+            }
+            expectedKept.push_back(key);
+            const auto kept = std::find_if(table.records.begin(), table.records.end(), [&](const sfnt_NameRecord& r) {
+                return r.languageID == records[i].language && r.nameID == records[i].nameID;
+            });
+            ASSERT_NE(kept, table.records.end());
+            EXPECT_EQ(kept->string, records[i].string);
+        }
+        for (const sfnt_NameRecord& record : table.records)
+            keptLanguages.emplace_back(record.languageID, record.nameID);
+        EXPECT_EQ(pastLanguages, expectedPast);
+        EXPECT_EQ(keptLanguages, expectedKept);
+        EXPECT_EQ(table.count, table.records.size());
     }
 }
 

@@ -171,7 +171,9 @@ const BrokenFile kBrokenFiles[] = {
         },
         0, true},
     {"VorgCountBeyondItsRecords", [] { return BuildSfnt({{"VORG", ContainerWords({1, 0, 880, 5, 1, 900, 2, 900})}}); }, 0, true},
-    {"NameStringOutsideTheTable", [] { return BuildSfnt({{"name", ContainerWords({0, 1, 18, 3, 1, 0x409, 1, 4, 40})}}); }, 0, true},
+    // A record's string outside the table is left out (the rest stands);
+    // records counted past the table leave nothing to read.
+    {"NameRecordsOutsideTheTable", [] { return BuildSfnt({{"name", ContainerWords({0, 2, 30, 3, 1, 0x409, 1, 4, 0})}}); }, 0, true},
     {"DirectoryCutShort",
         [] {
             QByteArray file = BuildSfnt({{"head", Head()}});
