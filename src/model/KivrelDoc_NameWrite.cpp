@@ -21,6 +21,9 @@ const char* const kUnreadableNamesDropped =
 const char* const kUnreadableNamesKept =
     "次の名前レコードは、その文字コードでは読み込めないため、フォント情報には表示せず、"
     "読み込んだとおりに保存します。\n%1";
+const char* const kBlankNamesKept =
+    "次の名前レコードは、空白（スペース、タブ、改行）だけで名前を表さないため、フォント情報には表示せず、"
+    "読み込んだとおりに保存します。\n%1";
 const char* const kDamagedLangTags =
     "次の言語タグは、名前テーブルの範囲外にあるため読み込めません。"
     "その言語の名前レコードはそのまま保存し、読み込めないタグは空のタグとして保存します"
@@ -30,7 +33,8 @@ constexpr qsizetype kShownNameLength = 40;
 // "名前ID 1（3, 1, 0x0409）：text", the text cut short when long.
 QString NameRecordLine(const sfnt_NameRecord& record)
 {
-    QString text = ReadNameRecordText(record).value_or(QStringLiteral("（読み込めないデータ）"));
+    QString text = IsBlankNameRecord(record) ? QStringLiteral("（空白）")
+                                              : ReadNameRecordText(record).value_or(QStringLiteral("（読み込めないデータ）"));
     if (text.size() > kShownNameLength)
         text = text.left(kShownNameLength) + QStringLiteral("…");
     return QStringLiteral("名前ID %1（%2, %3, 0x%4）：%5")
@@ -132,18 +136,25 @@ void CKivrelDoc::RebuildNameRecords(int fontKind)
 void CKivrelDoc::TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, const UnreadableNameRecords& unreadable,
                                            const NameTable& source)
 {
-    QStringList keptLines;
-    for (const QString& line : NameRecordLines(unreadable.kept)) {
-        if (!m_ToldUnreadableNames.contains(line))
-            keptLines << line;
-    }
-    m_ToldUnreadableNames += keptLines;
+    // Records kept without being shown are named once for the document.
+    auto notYetTold = [this](const std::vector<sfnt_NameRecord>& records) {
+        QStringList lines;
+        for (const QString& line : NameRecordLines(records)) {
+            if (!m_ToldUnreadableNames.contains(line))
+                lines << line;
+        }
+        m_ToldUnreadableNames += lines;
+        return lines;
+    };
+    const QStringList keptLines = notYetTold(unreadable.kept);
+    const QStringList blankLines = notYetTold(unreadable.blankKept);
     QStringList paragraphs;
     for (const QString& paragraph :
          {NameRecordParagraph(kDuplicateNamesDropped, NameRecordLines(leftOut.duplicates)),
           NameRecordParagraph(kStaleNamesDropped, NameRecordLines(leftOut.stale)),
           NameRecordParagraph(kUnreadableNamesDropped, NameRecordLines(unreadable.dropped)),
           NameRecordParagraph(kUnreadableNamesKept, keptLines),
+          NameRecordParagraph(kBlankNamesKept, blankLines),
           NameRecordParagraph(kDamagedLangTags, DamagedLangTagLines(source))}) {
         if (!paragraph.isEmpty())
             paragraphs << paragraph;
