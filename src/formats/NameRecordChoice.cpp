@@ -48,6 +48,14 @@ bool IsBlankNameText(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
+bool IsBlankNameRecord(const sfnt_NameRecord& record)
+{
+    if (record.string.isEmpty())
+        return false;
+    const std::optional<QString> text = DecodeNameString(record.platformID, record.encodingID, record.string);
+    return text && IsBlankNameText(*text);
+}
+
 EditedNameLanguage NameRecordLanguage(const sfnt_NameRecord& record)
 {
     constexpr uint16_t kMacintosh = 1, kWindows = 3;

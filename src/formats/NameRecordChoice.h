@@ -35,6 +35,10 @@ bool IsDecodableNameRecord(const sfnt_NameRecord& record);
 // and line breaks. It is text, but no name: no field can show it, and no
 // record is made of it.
 bool IsBlankNameText(const QString& text);
+// Whether a record holds some bytes that its encoding reads as a blank text,
+// a line break in a name that allows none (a family of "\r\n") included: it
+// holds no name, not an unreadable one.
+bool IsBlankNameRecord(const sfnt_NameRecord& record);
 
 // The language of the names the editor edits that a record is in: Japanese
 // (Windows 0x0411, Macintosh 11), English (Windows 0x0409, Macintosh 0), or

@@ -2,10 +2,12 @@
 
 #include "formats/NameRecordChoice.h"
 #include "formats/NameStringEncoding.h"
+#include "formats/NameStringReading.h"
 #include "formats/StaleNameRecords.h"
 #include "platform/CodeConversion.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
@@ -273,19 +275,51 @@ std::vector<sfnt_LangTagRecord> KeptLangTags(const NameTable& source, const std:
     return tags;
 }
 
-// Whether a readable record other than `record` gives its name in its
-// language (Windows or Macintosh, Japanese or English), or, for the names
-// held once for every language (subfamily, version, PostScript name), in any.
-bool NamedInItsLanguage(const std::vector<sfnt_NameRecord>& records, const sfnt_NameRecord& record)
+// The names held in Japanese and English, with their name IDs.
+struct NamePairOfId {
+    NameStringPair FontNameStrings::*pair;
+    uint16_t nameID;
+};
+constexpr NamePairOfId kNamePairsOfIds[] = {
+    {&FontNameStrings::copyright, 0},    {&FontNameStrings::family, 1},       {&FontNameStrings::uniqueId, 3},
+    {&FontNameStrings::fullName, 4},     {&FontNameStrings::trademark, 7},    {&FontNameStrings::manufacturer, 8},
+    {&FontNameStrings::designer, 9},     {&FontNameStrings::typoFamily, 16}, {&FontNameStrings::typoSubfamily, 17},
+};
+
+// The names with each Japanese string the font does not give in Japanese
+// left out. A name no Japanese record gives shows its English text in the
+// Japanese field, as a stand-in; written, it would tell every reader that
+// the English text is the font's Japanese name. It is written only once the
+// user types a Japanese name there (other than the English one).
+FontNameStrings WithoutStandInJapanese(const FontNameStrings& n, const FontNameStrings* asRead, const NameTable& source)
 {
-    const EditedNameLanguage language = NameRecordLanguage(record);
-    const bool anyLanguage = record.nameID == 2 || record.nameID == 5 || record.nameID == 6;
-    return std::any_of(records.begin(), records.end(), [&](const sfnt_NameRecord& r) {
-        if (&r == &record || r.nameID != record.nameID
-            || (!anyLanguage && (language == EditedNameLanguage::Other || NameRecordLanguage(r) != language)))
-            return false;
-        const std::optional<QString> text = ReadNameRecordText(r);
-        return text && !IsBlankNameText(*text);
+    FontNameStrings planned = n;
+    for (const NamePairOfId& of : kNamePairsOfIds) {
+        NameStringPair& names = planned.*of.pair;
+        if (names.japanese.isEmpty() || !ReadNameStringPair(source, of.nameID, false).japanese.isEmpty())
+            continue;
+        const bool typed = names.japanese != names.english && (!asRead || names.japanese != ((*asRead).*of.pair).japanese);
+        if (!typed)
+            names.japanese.clear();
+    }
+    return planned;
+}
+
+// The plan without the Japanese records the font lacks when the names give
+// no name in Japanese: the names held once for every language (subfamily,
+// version, PostScript name) make no Japanese record of a font of English
+// names either.
+void LeaveOutJapaneseOfNoName(std::vector<PlannedName>& plan, const FontNameStrings& n, const NameTable& source)
+{
+    const bool namedInJapanese = std::any_of(std::begin(kNamePairsOfIds), std::end(kNamePairsOfIds),
+                                             [&n](const NamePairOfId& of) { return !(n.*of.pair).japanese.isEmpty(); });
+    if (namedInJapanese)
+        return;
+    std::erase_if(plan, [&source](const PlannedName& name) {
+        const bool japanese = name.key.languageID == kMacJapanese.languageID || name.key.languageID == kWindowsJapanese.languageID;
+        return japanese && std::none_of(source.records.begin(), source.records.end(), [&name](const sfnt_NameRecord& r) {
+            return Is(r, name.key) && r.nameID == name.nameID;
+        });
     });
 }
 
@@ -301,11 +335,19 @@ QString PlannedText(const std::vector<PlannedName>& plan, const sfnt_NameRecord&
 
 } // namespace
 
-NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const NameTable& source,
-                                  const FontNameStrings* asRead, NameRecordsLeftOut* leftOut)
+NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, const NameTable& source,
+                                  const FontNameStrings* namesAsRead, NameRecordsLeftOut* leftOut)
 {
-    const std::vector<PlannedName> planNow = PlanManagedRecords(n, fontKind);
-    const std::vector<PlannedName> planBefore = asRead ? PlanManagedRecords(*asRead, fontKind) : std::vector<PlannedName>();
+    const FontNameStrings n = WithoutStandInJapanese(names, namesAsRead, source);
+    const std::optional<FontNameStrings> asReadKept =
+        namesAsRead ? std::optional<FontNameStrings>(WithoutStandInJapanese(*namesAsRead, namesAsRead, source))
+                    : std::nullopt;
+    const FontNameStrings* asRead = asReadKept ? &*asReadKept : nullptr;
+    std::vector<PlannedName> planNow = PlanManagedRecords(n, fontKind);
+    LeaveOutJapaneseOfNoName(planNow, n, source);
+    std::vector<PlannedName> planBefore = asRead ? PlanManagedRecords(*asRead, fontKind) : std::vector<PlannedName>();
+    if (asRead)
+        LeaveOutJapaneseOfNoName(planBefore, *asRead, source);
     RecordList now;
     now.Add(planNow);
     RecordList before;
@@ -328,14 +370,9 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& n, int fontKind, const 
         // bytes stay: a readable record's unless they hold a name the user
         // has since changed (a Macintosh family that held the family where
         // the editor writes the typographic family), and an unreadable
-        // record's as read until the user types that name, unless the font
-        // gives the name in the record's own language elsewhere (another
-        // encoding), which is then written as shown. The name shown in its
-        // place may be another language's, which is no text for it.
-        bool keepOwn = false;
-        if (was && own && was->string == record.string) {
-            keepOwn = IsDecodableNameRecord(*own) ? !stale->Holds(*own) : !NamedInItsLanguage(standing, *own);
-        }
+        // record's as read until the user types that name, whatever another
+        // record (another platform, another encoding) gives in its place.
+        const bool keepOwn = was && own && was->string == record.string && !stale->Holds(*own);
         list.Keep(keepOwn ? *own : record);
     }
     NameRecordsLeftOut unused;
@@ -377,12 +414,15 @@ UnreadableNameRecords FindUnreadableNameRecords(const NameTable& source, const N
 {
     UnreadableNameRecords unreadable;
     for (const sfnt_NameRecord& record : source.records) {
-        if (IsDecodableNameRecord(record))
-            continue;
         const bool kept = std::any_of(saved.records.begin(), saved.records.end(), [&record](const sfnt_NameRecord& r) {
             return SameKey(r, record) && r.string == record.string;
         });
-        (kept ? unreadable.kept : unreadable.dropped).push_back(record);
+        if (IsBlankNameRecord(record)) {
+            if (kept)
+                unreadable.blankKept.push_back(record);
+        } else if (!IsDecodableNameRecord(record)) {
+            (kept ? unreadable.kept : unreadable.dropped).push_back(record);
+        }
     }
     return unreadable;
 }

@@ -46,10 +46,12 @@ bool IsManagedNameRecord(const sfnt_NameRecord& record, int fontKind);
 // Of several source records with one key only the one that stands for it
 // (NameRecordChoice.h) is the font's own; the others are left out, and those
 // whose bytes differ from it and read as text are listed in `leftOut`. A
-// managed record whose bytes do not read as text gave no name: it is written
-// anew from the names where they give one, and otherwise kept as it is while
-// the user has not changed what it would be made of. No record is ever made
-// of text that could not be read. The records of language tags (format 1)
+// managed record whose bytes do not read as text gave no name: it is kept as
+// it is while the user has not changed what it would be made of, whatever
+// other records give that name. No record is ever made of text that could
+// not be read, and no Japanese record of a name that no Japanese record gave
+// (the names show the English one in its place) until the user types one.
+// The records of language tags (format 1)
 // are kept as the others are, with the font's tags, and the table is then
 // of format 1.
 struct NameRecordsLeftOut {
@@ -64,10 +66,15 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, co
                                   const FontNameStrings* asRead, NameRecordsLeftOut* leftOut = nullptr);
 
 // The records of `source` that do not read as text (ReadNameRecordText), split
-// into those `saved` holds byte for byte under their key and the others.
+// into those `saved` holds byte for byte under their key and the others, and
+// apart from them the blank records (IsBlankNameText: only spaces, tabs or
+// line breaks, wherever their name allows line breaks or not) that `saved`
+// holds byte for byte. A blank record holds no name to read, so it is never
+// called unreadable; one the user replaced by typing its name is not listed.
 struct UnreadableNameRecords {
     std::vector<sfnt_NameRecord> kept;
     std::vector<sfnt_NameRecord> dropped;
+    std::vector<sfnt_NameRecord> blankKept;
 };
 UnreadableNameRecords FindUnreadableNameRecords(const NameTable& source, const NameTable& saved);
 

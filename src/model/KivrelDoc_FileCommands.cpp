@@ -5,6 +5,7 @@
 #include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
 #include "model/FontNameDerivation.h"
+#include "platform/CodeConversion.h"
 #include "platform/CommandIds.h"
 #include "platform/DocumentShell.h"
 #include "platform/MDIFrameWnd.h"
@@ -139,13 +140,18 @@ void CKivrelDoc::ApplyFontInfo(const FontInfoValues& before, const FontInfoValue
     names.licenseDescription = licence;
     names.installedFaceName = installedFace;
 
-    // Latin and symbol fonts carry English names only.
-    if (m_FontKind == 1 || m_FontKind == 2) {
+    // Latin and symbol fonts are edited in English alone. A Japanese name
+    // that only stood in for the English one follows it; one the font gives
+    // in Japanese is no copy of it, and stays as the user cannot edit it.
+    if (m_FontKind == FontKind::Latin || m_FontKind == FontKind::Symbol) {
         for (NameStringPair FontNameStrings::*pair :
              {&FontNameStrings::fullName, &FontNameStrings::copyright, &FontNameStrings::family, &FontNameStrings::typoFamily,
               &FontNameStrings::typoSubfamily, &FontNameStrings::uniqueId, &FontNameStrings::trademark,
-              &FontNameStrings::manufacturer, &FontNameStrings::designer})
-            (names.*pair).japanese = (names.*pair).english;
+              &FontNameStrings::manufacturer, &FontNameStrings::designer}) {
+            const NameStringPair& was = before.names.*pair;
+            if (was.japanese == was.english)
+                (names.*pair).japanese = (names.*pair).english;
+        }
     }
 
     ApplyFontInfoMetrics(before, after);

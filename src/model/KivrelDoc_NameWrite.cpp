@@ -23,6 +23,9 @@ const char* const kUnreadableNamesDropped =
 const char* const kUnreadableNamesKept =
     "次の名前レコードは、その文字コードでは読み込めないため、フォント情報には表示せず、"
     "読み込んだとおりに保存します。\n%1";
+const char* const kBlankNamesKept =
+    "次の名前レコードは、空白（スペース、タブ、改行）だけで名前を表さないため、フォント情報には表示せず、"
+    "読み込んだとおりに保存します。\n%1";
 const char* const kDamagedLangTags =
     "次の言語タグは、名前テーブルの範囲外にあるため読み込めません。"
     "その言語の名前レコードはそのまま保存し、読み込めないタグは空のタグとして保存します"
@@ -45,7 +48,8 @@ QString NameRecordKeyText(const sfnt_NameRecord& record)
 // "名前ID 1（3, 1, 0x0409）：text", the text cut short when long.
 QString NameRecordLine(const sfnt_NameRecord& record)
 {
-    QString text = ReadNameRecordText(record).value_or(QStringLiteral("（読み込めないデータ）"));
+    QString text = IsBlankNameRecord(record) ? QStringLiteral("（空白）")
+                                              : ReadNameRecordText(record).value_or(QStringLiteral("（読み込めないデータ）"));
     if (text.size() > kShownNameLength)
         text = text.left(kShownNameLength) + QStringLiteral("…");
     return NameRecordKeyText(record) + text;
@@ -154,12 +158,18 @@ void CKivrelDoc::RebuildNameRecords(int fontKind)
 void CKivrelDoc::TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, const UnreadableNameRecords& unreadable,
                                            const NameTable& source)
 {
-    QStringList keptLines;
-    for (const QString& line : NameRecordLines(unreadable.kept)) {
-        if (!m_ToldUnreadableNames.contains(line))
-            keptLines << line;
-    }
-    m_ToldUnreadableNames += keptLines;
+    // Records kept without being shown are named once for the document.
+    auto notYetTold = [this](const std::vector<sfnt_NameRecord>& records) {
+        QStringList lines;
+        for (const QString& line : NameRecordLines(records)) {
+            if (!m_ToldUnreadableNames.contains(line))
+                lines << line;
+        }
+        m_ToldUnreadableNames += lines;
+        return lines;
+    };
+    const QStringList keptLines = notYetTold(unreadable.kept);
+    const QStringList blankLines = notYetTold(unreadable.blankKept);
     QStringList paragraphs;
     for (const QString& paragraph :
          {NameRecordParagraph(kDuplicateNamesDropped, NameRecordLines(leftOut.duplicates)),
@@ -167,6 +177,7 @@ void CKivrelDoc::TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, co
           NameRecordParagraph(kUnreadableNamesDropped, NameRecordLines(unreadable.dropped)),
           NameRecordParagraph(kUnreadableNamesKept, keptLines),
           NameRecordParagraph(kRecordsPastTable, PastTableRecordLines(source)),
+          NameRecordParagraph(kBlankNamesKept, blankLines),
           NameRecordParagraph(kDamagedLangTags, DamagedLangTagLines(source))}) {
         if (!paragraph.isEmpty())
             paragraphs << paragraph;

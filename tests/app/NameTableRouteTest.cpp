@@ -317,6 +317,9 @@ struct OtherEncodingFont {
     std::vector<const char*> told;
     // How many records that message names, each once.
     int named = 0;
+    // "platform encoding language nameID" of records the save must not
+    // make: a Japanese name no Japanese record gave shows the English one.
+    std::vector<const char*> notMade = {};
 
     friend void PrintTo(const OtherEncodingFont& font, std::ostream* os) { *os << font.font; }
 };
@@ -336,13 +339,13 @@ const OtherEncodingFont kOtherEncodingFonts[] = {
     {"names-macroman-edge.otf", "キブレル試験小", "Ärger Mac", {"3 1 1033 1: Ärger Mac", "1 0 0 1: Ärger Mac"}, {}, {}},
     // Unicode Japanese family and full name records that their bytes break
     // beside well-formed Shift-JIS ones: the Shift-JIS names are shown and
-    // written, the broken records give way to them and are named.
+    // written where the font had no record, and the broken records, whose
+    // names the user did not type, are kept as read and named.
     {"names-mixed.otf", "あいうA", "KivrelTest AJ1 Small",
-     {"3 1 1041 1: あいうA", "1 1 11 1: あいうA", "3 2 1041 1: あいうA", "3 1 1041 4: あいうA 標準",
-      "1 1 11 4: あいうA 標準", "3 2 1041 4: あいうA 標準"},
-     {"3 1 1041 1: 30ad30d641", "3 1 1041 4: 00460075006c006c0020d800"},
+     {"1 1 11 1: あいうA", "3 2 1041 1: あいうA", "1 1 11 4: あいうA 標準", "3 2 1041 4: あいうA 標準"},
+     {},
      {"名前ID 1（3, 1, 0x0411）：（読み込めないデータ）", "名前ID 4（3, 1, 0x0411）：（読み込めないデータ）",
-      "読み込めないため保存しません"}, 2},
+      "読み込んだとおりに保存します"}, 2},
     // Names whose only records cannot be read are kept as read, named, and
     // make no new record; the Macintosh Japanese copyright and trade mark
     // signs are read and written.
@@ -360,17 +363,20 @@ const OtherEncodingFont kOtherEncodingFonts[] = {
      {"3 3 2052 4: 53696d53756e20526567756c6172", "3 4 1028 1: fffe", "3 4 1028 4: 4d696e674c695520526567756c6172"},
      {"名前ID 4（3, 3, 0x0804）：SimSun Regular", "名前ID 4（3, 4, 0x0404）：MingLiU Regular",
       "名前ID 1（3, 4, 0x0404）：（読み込めないデータ）"}, 3},
-    // Named on the Unicode platform alone.
+    // Named on the Unicode platform alone, in no language: the Japanese
+    // fields show the English names, and no Japanese record is made of them
+    // (but of the trade mark typed in Japanese).
     {"names-unicode-only.otf", "KivrelTest AJ1 Small", "KivrelTest AJ1 Small",
-     {"3 1 1033 1: KivrelTest AJ1 Small", "3 1 1041 1: KivrelTest AJ1 Small", "3 1 1033 4: KivrelTestAJ1Small",
-      "0 3 0 1: KivrelTest AJ1 Small"},
-     {}, {}},
-    // Every Windows English PostScript name has odd length: the one shown
-    // (the Windows Japanese record's) is written in their place, and they
-    // are named as not kept.
-    {"names-odd-psname.otf", "キブレル試験かな", "KivrelTest Kana", {"3 1 1033 6: KivrelTestKana"},
-     {"3 1 1033 6: 004b00690076007200", "3 1 1033 6: 004b0069007600720065006c00540065007300"},
-     {"名前ID 6（3, 1, 0x0409）：（読み込めないデータ）", "読み込めないため保存しません"}, 2},
+     {"3 1 1033 1: KivrelTest AJ1 Small", "3 1 1033 4: KivrelTestAJ1Small", "0 3 0 1: KivrelTest AJ1 Small",
+      "3 1 1041 7: キブレル商標"},
+     {}, {}, 0, {"3 1 1041 1", "3 1 1041 4", "1 1 11 1", "1 1 11 4", "1 1 11 18", "3 1 1041 0", "1 1 11 3"}},
+    // Every Windows English PostScript name has odd length: the one that
+    // stands for the key (the later) is kept as read, as the user did not
+    // type the PostScript name; the earlier one, a copy the font does not
+    // stand by, is not kept; both are named.
+    {"names-odd-psname.otf", "キブレル試験かな", "KivrelTest Kana", {"3 1 1041 6: KivrelTestKana"},
+     {"3 1 1033 6: 004b00690076007200"},
+     {"名前ID 6（3, 1, 0x0409）：（読み込めないデータ）", "読み込めないため保存しません", "読み込んだとおりに保存します"}, 2},
     // Records whose reading holds a control character (a Big5 0x80 is
     // U+0080) give no name: the font has no full name to show or write, and
     // the records are kept as read and named; a notice in lines is text.
@@ -439,27 +445,42 @@ TEST_P(NameTableRouteInEncoding, TheNamesShownAreTheNamesSavedAndNoReadableRecor
     QStringList savedTexts;
     for (const QString& line : saved)
         savedTexts << WithoutBytes(line);
+    QStringList sourceBytes;
+    for (const QString& line : source)
+        sourceBytes << WithoutText(line);
     // The Windows family and full names hold what the table showed, and
     // none is made where it showed nothing (but the English full name, which
-    // a save makes of the PostScript name).
+    // a save makes of the PostScript name) or only the English name in a
+    // Japanese field; a record the font had whose name the user did not
+    // type is kept as read.
     const QString windows[] = {QStringLiteral("3 1 1041 1: "), QStringLiteral("3 1 1033 1: "),
                                QStringLiteral("3 1 1041 4: "), QStringLiteral("3 1 1033 4: ")};
     for (int i = 0; i < 4; ++i) {
         if (i == 3 && shown[i].isEmpty())
             continue;
+        const bool keptAsRead = std::any_of(saved.begin(), saved.end(), [&](const QString& line) {
+            return line.startsWith(windows[i]) && sourceBytes.contains(WithoutText(line));
+        });
+        if (keptAsRead)
+            continue;
         const bool made = std::any_of(savedTexts.begin(), savedTexts.end(),
                                       [&](const QString& line) { return line.startsWith(windows[i]); });
-        EXPECT_TRUE(shown[i].isEmpty() ? !made : savedTexts.contains(windows[i] + shown[i]))
+        const bool standIn = std::any_of(c.notMade.begin(), c.notMade.end(), [&](const char* key) {
+            return windows[i] == QString::fromUtf8(key) + QStringLiteral(": ");
+        });
+        EXPECT_TRUE(shown[i].isEmpty() || standIn ? !made : savedTexts.contains(windows[i] + shown[i]))
             << (windows[i] + shown[i]).toStdString() << "\n" << saved.join(u'\n').toStdString();
     }
     for (const char* expected : c.saved)
         EXPECT_TRUE(savedTexts.contains(QString::fromUtf8(expected))) << expected << "\n" << saved.join(u'\n').toStdString();
+    for (const char* key : c.notMade) {
+        EXPECT_FALSE(std::any_of(savedTexts.begin(), savedTexts.end(), [key](const QString& line) {
+            return line.startsWith(QString::fromUtf8(key) + QStringLiteral(": "));
+        })) << key << "\n" << saved.join(u'\n').toStdString();
+    }
     // Every record the save made reads in its own encoding (fontTools shows
     // what it cannot read as \x escapes) and holds no control character nor
     // a byte taken for one or left unread.
-    QStringList sourceBytes;
-    for (const QString& line : source)
-        sourceBytes << WithoutText(line);
     for (const QString& line : saved) {
         if (sourceBytes.contains(WithoutText(line)))
             continue;
@@ -495,8 +516,12 @@ TEST_P(NameTableRouteInEncoding, TheNamesShownAreTheNamesSavedAndNoReadableRecor
         EXPECT_EQ(told[0].count(QStringLiteral("名前ID ")), c.named) << told[0].toStdString();
         // A record the file keeps is never said to be dropped, nor one it
         // drops said to be kept.
-        EXPECT_FALSE(!c.dropped.empty() && told[0].contains(QStringLiteral("読み込んだとおりに保存します")))
-            << told[0].toStdString();
+        qsizetype saidDropped = 0;
+        for (const QString& paragraph : told[0].split(QStringLiteral("\n\n"))) {
+            if (paragraph.section(u'\n', 0, 0).contains(QStringLiteral("保存しません")))
+                saidDropped += paragraph.count(QStringLiteral("名前ID "));
+        }
+        EXPECT_EQ(saidDropped, qsizetype(c.dropped.size())) << told[0].toStdString();
     }
 }
 
@@ -681,6 +706,33 @@ TEST_P(OtherLanguagesRoute, WhatTheFamilyEditLeavesStandingIsKeptAndWhatItMakesS
 
 class NameKeepingRoute : public NameTableRoute {
 protected:
+    void TearDown() override
+    {
+        ModalRunner<CFilePrompt>::Install({});
+        NameTableRoute::TearDown();
+    }
+
+    // ファイル > 名前を付けて保存 into a new file of the test's folder, nothing
+    // changed before; the file's path.
+    QString SaveAsUnchanged(const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        ModalRunner<CFilePrompt>::Install([path](CFilePrompt& prompt) {
+            prompt.chosenPath = path;
+            return int(IDOK);
+        });
+        QApplication::setActiveWindow(&main());
+        EXPECT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+        EXPECT_TRUE(QFileInfo::exists(path));
+        return path;
+    }
+
+    // 詳細 with the version alone typed, OK, Ctrl+S.
+    void SaveWithVersionTypedInNameTable(CKivrelDoc* doc)
+    {
+        RenameAndSave(doc, [](QWidget* table) { TypeInRow(table, Qt::Key_V, {QStringLiteral("Version 1.02")}); });
+    }
+
     // 設定 > フォント情報, the version typed over on the names page (the
     // field clicked), OK, Ctrl+S: a save in which no record's name changed.
     void SaveWithNoNameChanged(CKivrelDoc* doc)
@@ -732,6 +784,34 @@ QStringList LinesStartingWith(const QStringList& lines, const QString& key)
 
 const char* const kKeptAsReadHeading = "次の名前レコードは、その文字コードでは読み込めないため、フォント情報には表示せず、";
 
+// The name records as the program itself reads the font back, one line each
+// as RecordLines gives them but without the text: "platform encoding
+// language nameID: hex".
+QStringList OwnReaderRecordLines(const QString& font)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    EXPECT_TRUE(doc.LoadFontFile(font)) << font.toStdString();
+    QStringList lines;
+    for (const sfnt_NameRecord& r : doc.m_name.records)
+        lines << QStringLiteral("%1 %2 %3 %4: %5")
+                     .arg(r.platformID)
+                     .arg(r.encodingID)
+                     .arg(r.languageID)
+                     .arg(r.nameID)
+                     .arg(QString::fromLatin1(r.string.toHex()));
+    return lines;
+}
+
+// "platform encoding language nameID: hex" of the record lines.
+QStringList KeysAndBytes(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        out << line.section(QStringLiteral(": "), 0, 1);
+    return out;
+}
+
 // A record under a key the editor writes whose text cannot be read (a
 // control character in it): another language's name is shown in its place,
 // but the record is no copy of it.
@@ -752,6 +832,12 @@ const KeptUnreadableCase kKeptUnreadableCases[] = {
     {"names-kept-ja.otf", "3 1 1041 1", Qt::Key_A, {"ノヴァ試験小"}, "ノヴァ試験小"},
     // The only English family holds ESC; the Macintosh Japanese family is shown.
     {"names-kept-en.otf", "3 1 1033 1", Qt::Key_A, {"キブレル試験小", "NovaTest AJ1 Small"}, "NovaTest AJ1 Small"},
+    // Beside a readable record of the name and language on the other
+    // platform, which is shown: Windows and Macintosh, Japanese and English.
+    {"names-sibling-unreadable.otf", "3 1 1041 0", Qt::Key_C, {"(C) 2026 ノヴァ試験"}, "(C) 2026 ノヴァ試験"},
+    {"names-sibling-unreadable.otf", "1 1 11 1", Qt::Key_A, {"ノヴァ試験小"}, "ノヴァ試験小"},
+    {"names-sibling-unreadable.otf", "3 1 1033 7", Qt::Key_T, {"ノヴァ商標", "Nova Mark"}, "Nova Mark"},
+    {"names-sibling-unreadable.otf", "1 0 0 3", Qt::Key_I, {"ノヴァ試験小", "NovaTest Unique"}, "NovaTest Unique"},
 };
 
 class KeptUnreadableRoute : public NameKeepingRoute, public ::testing::WithParamInterface<KeptUnreadableCase> {};
@@ -771,13 +857,25 @@ TEST_P(KeptUnreadableRoute, TheRecordIsKeptAsReadUntilItsNameIsTyped)
     ASSERT_EQ(source.size(), 1) << source.join(u'\n').toStdString();
     const QString sourceBytes = source[0].section(QStringLiteral(": "), 0, 1);
 
-    // Saved with no name changed: the record's bytes as read, and named so.
+    // Saved with no name changed, by 名前を付けて保存, by the version typed on
+    // the names page, and by OK in 詳細 with the version typed there: the
+    // record's bytes as read, by fontTools and by the program's own reader,
+    // and named so.
     CKivrelDoc* doc = OpenWithView(c.font);
     ASSERT_NE(doc, nullptr);
-    SaveWithNoNameChanged(doc);
-    const QStringList unchanged = LinesStartingWith(RecordLines(doc->GetPathName()), key);
-    ASSERT_EQ(unchanged.size(), 1) << unchanged.join(u'\n').toStdString();
-    EXPECT_EQ(unchanged[0].section(QStringLiteral(": "), 0, 1), sourceBytes) << unchanged[0].toStdString();
+    for (int route = 0; route < 3; ++route) {
+        SCOPED_TRACE(route);
+        if (route == 0)
+            SaveAsUnchanged(QStringLiteral("unchanged.otf"));
+        else if (route == 1)
+            SaveWithNoNameChanged(doc);
+        else
+            SaveWithVersionTypedInNameTable(doc);
+        const QStringList unchanged = LinesStartingWith(RecordLines(doc->GetPathName()), key);
+        ASSERT_EQ(unchanged.size(), 1) << unchanged.join(u'\n').toStdString();
+        EXPECT_EQ(unchanged[0].section(QStringLiteral(": "), 0, 1), sourceBytes) << unchanged[0].toStdString();
+        EXPECT_EQ(LinesStartingWith(OwnReaderRecordLines(doc->GetPathName()), key), QStringList{sourceBytes});
+    }
     const QStringList kept = Named(QString::fromUtf8(kKeptAsReadHeading));
     const QStringList parts = key.split(u' ');
     const QString named = QStringLiteral("名前ID %1（%2, %3, 0x%4）：（読み込めないデータ）")
@@ -799,28 +897,45 @@ TEST_P(KeptUnreadableRoute, TheRecordIsKeptAsReadUntilItsNameIsTyped)
     EXPECT_EQ(texts, QStringList{QString::fromUtf8(c.written)});
 }
 
-// A lone line feed or tab is no name: the name table shows none, and the
-// save makes no record of it; the records stay as read.
+// A lone line feed or tab is no name, nor a line break in a name that
+// allows none: the name table shows none, the save makes no record of it,
+// the records stay as read, and the save calls them blank, not unreadable.
 TEST_F(NameKeepingRoute, ABlankRecordIsNoNameAndMakesNoRecord)
 {
     CKivrelDoc* doc = OpenWithView("names-kept-ja.otf");
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableTrademarkJ, FontNameChecks::TableDesignerE}),
-              (QStringList{QString(), QString()}));
+    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableTrademarkJ, FontNameChecks::TableDesignerE,
+                                FontNameChecks::TableDesignerJ, FontNameChecks::TableManufacturerE}),
+              (QStringList{QString(), QString(), QString(), QString()}));
     const QStringList source = RecordLines(FixturePath(QStringLiteral("names-kept-ja.otf")));
-    SaveWithNoNameChanged(doc);
-    const QStringList saved = RecordLines(doc->GetPathName());
-    for (const char* blank : {"3 1 1041 7: 000a: \\n", "3 1 1033 9: 0009: \\t"}) {
-        EXPECT_TRUE(source.contains(QString::fromUtf8(blank))) << blank;
-        EXPECT_TRUE(saved.contains(QString::fromUtf8(blank))) << blank << "\n" << saved.join(u'\n').toStdString();
+    const char* const blanks[] = {"1 0 0 8: 0a: \\n", "3 1 1033 9: 0009: \\t", "3 1 1041 7: 000a: \\n",
+                                  "3 1 1041 9: 000d000a: \\r\\n"};
+    for (int route = 0; route < 2; ++route) {
+        SCOPED_TRACE(route);
+        if (route == 0)
+            SaveWithNoNameChanged(doc);
+        else
+            SaveWithVersionTypedInNameTable(doc);
+        const QStringList saved = RecordLines(doc->GetPathName());
+        for (const char* blank : blanks) {
+            EXPECT_TRUE(source.contains(QString::fromUtf8(blank))) << blank;
+            EXPECT_TRUE(saved.contains(QString::fromUtf8(blank))) << blank << "\n" << saved.join(u'\n').toStdString();
+        }
+        for (const QString& line : saved) {
+            if (source.contains(line))
+                continue;
+            QString text = line.section(QStringLiteral(": "), 2);
+            EXPECT_FALSE(text.remove(QStringLiteral("\\n")).remove(QStringLiteral("\\r")).remove(QStringLiteral("\\t")).trimmed().isEmpty())
+                << "a record made of a blank text: " << line.toStdString();
+        }
     }
-    for (const QString& line : saved) {
-        if (source.contains(line))
-            continue;
-        QString text = line.section(QStringLiteral(": "), 2);
-        EXPECT_FALSE(text.remove(QStringLiteral("\\n")).remove(QStringLiteral("\\t")).trimmed().isEmpty())
-            << "a record made of a blank text: " << line.toStdString();
-    }
+    // Named once, as blank.
+    EXPECT_EQ(Named(QStringLiteral("次の名前レコードは、空白（スペース、タブ、改行）だけで名前を表さないため")),
+              (QStringList{QStringLiteral("名前ID 8（1, 0, 0x0000）：（空白）"), QStringLiteral("名前ID 9（3, 1, 0x0409）：（空白）"),
+                           QStringLiteral("名前ID 7（3, 1, 0x0411）：（空白）"), QStringLiteral("名前ID 9（3, 1, 0x0411）：（空白）")}));
+    for (const QString& line : Named(QString::fromUtf8(kKeptAsReadHeading)))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("名前ID 8（1, 0,")) || line.startsWith(QStringLiteral("名前ID 9（")))
+            << line.toStdString();
 }
 
 // A font named as one weight of a typographic family, its full names in
@@ -868,6 +983,18 @@ const TypographicCase kTypographicCases[] = {
      },
      WithFullNames({"3 1 1042 16: 키브렐 시험 소"}), {"3 1 1042 1: 키브렐 시험 소 W3"},
      {"KivrelTest AJ1 Small W3", "キブレル試験小 W3"}},
+    // The full name alone renamed in both languages (the Japanese one
+    // typed, the English one following the PostScript name): the font is
+    // not renamed, so other languages' full names, their own words for it,
+    // stay; the one that held the old English full name itself goes.
+    {"FullNamesRenamed",
+     [](QWidget* table) {
+         TypeInRow(table, Qt::Key_F, {QStringLiteral("ノヴァ試験小 W3")});
+         TypeInRow(table, Qt::Key_P, {QStringLiteral("NovaTestAJ1Small-W3")});
+     },
+     {kOtherLanguageFullNames[0], kOtherLanguageFullNames[1], "3 1 1042 1: 키브렐 시험 소 W3", "3 1 1042 16: 키브렐 시험 소",
+      "3 1 1042 7: 키브렐 시험은 상표입니다."},
+     {kOtherLanguageFullNames[2]}, {}},
     // The typographic family renamed in both languages and the family in
     // Japanese alone: the Korean typographic family goes, the Korean family
     // (a family not renamed in every language) and the full names stay.
@@ -1242,6 +1369,139 @@ TEST_P(PastRecordCollectionRoute, EveryFaceIsListedAndOpens)
     EXPECT_EQ(listed, (QStringList{kana, kana, QStringLiteral("????"), kana}));
     EXPECT_EQ(doc->m_ttc.faceIndex, uint32_t(face));
     EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFullJ}), QStringList{face == 2 ? QString() : kana});
+}
+
+// A name no Japanese record gives (each Japanese record of one platform
+// unreadable and none on the other, or no Japanese record at all): the
+// Japanese field shows the English name, and no save makes a Japanese record
+// of it, saved unchanged or after OK in 詳細; the user's own Japanese name is
+// written once typed.
+class StandInJapaneseRoute : public NameKeepingRoute, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Fonts, StandInJapaneseRoute,
+                         ::testing::Values("names-ja-unreadable-win.otf", "names-ja-unreadable-mac.otf",
+                                           "names-unicode-only.otf"),
+                         [](const auto& info) {
+                             return QString::fromUtf8(info.param).section(u'.', 0, 0).remove(u'-').toStdString();
+                         });
+
+// The Japanese records of the file that the source lacks byte for byte,
+// from fontTools and from the program's own reader, but those of the names
+// held once for every language (subfamily, version, PostScript name).
+QStringList JapaneseRecordsMade(const QStringList& source, const QStringList& saved)
+{
+    QStringList made;
+    for (const QString& line : saved) {
+        const QStringList key = line.section(u':', 0, 0).split(u' ');
+        const bool japanese = (key[0] == u"3" && key[2] == u"1041") || (key[0] == u"1" && key[2] == u"11");
+        if (japanese && !QStringList{QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("6")}.contains(key[3]) && !source.contains(line))
+            made << line;
+    }
+    return made;
+}
+
+TEST_P(StandInJapaneseRoute, NoJapaneseRecordIsMadeOfTheEnglishNameUntilTheUserTypesOne)
+{
+    const char* font = GetParam();
+    const QString fixture = FixturePath(QString::fromUtf8(font));
+    CKivrelDoc* doc = OpenWithView(font);
+    ASSERT_NE(doc, nullptr);
+    const QStringList source = KeysAndBytes(RecordLines(fixture));
+    QStringList shown;
+    for (int route = 0; route < 2; ++route) {
+        SCOPED_TRACE(route);
+        if (route == 0) {
+            SaveAsUnchanged(QStringLiteral("unchanged.otf"));
+        } else {
+            RenameAndSave(doc, [&shown](QWidget* table) {
+                for (int control : {FontNameChecks::TableFamilyJ, FontNameChecks::TableFullJ})
+                    shown << table->findChild<QLineEdit*>(QString::number(control))->text();
+                TypeInRow(table, Qt::Key_V, {QStringLiteral("Version 1.02")});
+            });
+            EXPECT_EQ(shown, (QStringList{QStringLiteral("KivrelTest AJ1 Small"), QStringLiteral("KivrelTestAJ1Small")}));
+        }
+        const QStringList saved = KeysAndBytes(RecordLines(doc->GetPathName()));
+        EXPECT_EQ(JapaneseRecordsMade(source, saved), QStringList()) << saved.join(u'\n').toStdString();
+        EXPECT_EQ(JapaneseRecordsMade(source, OwnReaderRecordLines(doc->GetPathName())), QStringList());
+        // Every source record stands as read (the version aside).
+        for (const QString& line : source) {
+            if (line.section(u':', 0, 0).section(u' ', 3) != u"5")
+                EXPECT_TRUE(saved.contains(line)) << line.toStdString();
+        }
+    }
+    // No save dropped a record but the version's, which the user typed.
+    for (const MessageRequest& message : recorder().messages()) {
+        for (const QString& paragraph : message.text.split(QStringLiteral("\n\n"))) {
+            if (!paragraph.section(u'\n', 0, 0).contains(QStringLiteral("保存しません")))
+                continue;
+            for (const QString& line : paragraph.split(u'\n').mid(1))
+                EXPECT_TRUE(line.startsWith(QStringLiteral("名前ID 5（"))) << message.text.toStdString();
+        }
+    }
+
+    // A Japanese family typed is the font's Japanese family on both
+    // platforms; the other Japanese names are still none.
+    RenameAndSave(doc, [](QWidget* table) { TypeInRow(table, Qt::Key_A, {QStringLiteral("ノヴァ試験小")}); });
+    const QStringList texts = KeyAndText(RecordLines(doc->GetPathName()));
+    for (const char* line : {"3 1 1041 1: ノヴァ試験小", "1 1 11 1: ノヴァ試験小"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(line))) << line << "\n" << texts.join(u'\n').toStdString();
+    for (const QString& line : JapaneseRecordsMade(source, KeysAndBytes(RecordLines(doc->GetPathName()))))
+        EXPECT_EQ(line.section(u':', 0, 0).section(u' ', 3), u"1") << line.toStdString();
+}
+
+// A symbol font is edited in English alone, as a Latin font is: OK in 詳細,
+// with nothing typed, the version typed or the English family typed, keeps
+// every Japanese record as the font gave it, and makes none where it gave
+// none.
+class SymbolFontNamesRoute : public NameKeepingRoute, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Fonts, SymbolFontNamesRoute, ::testing::Values("symbol-japanese.otf", "symbol.otf"),
+                         [](const auto& info) {
+                             return QString::fromUtf8(info.param).section(u'.', 0, 0).remove(u'-').toStdString();
+                         });
+
+TEST_P(SymbolFontNamesRoute, OkInTheNameTableKeepsEveryJapaneseRecordAsTheFontGaveIt)
+{
+    const char* font = GetParam();
+    const QString fixture = FixturePath(QString::fromUtf8(font));
+    CKivrelDoc* doc = OpenWithView(font);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_FontKind, 2);
+    auto japaneseOf = [](const QStringList& lines) {
+        QStringList japanese;
+        for (const QString& line : lines) {
+            const QStringList key = line.section(u':', 0, 0).split(u' ');
+            if ((key[0] == u"3" && key[2] == u"1041") || (key[0] == u"1" && key[2] == u"11"))
+                japanese << line;
+        }
+        return japanese;
+    };
+    const QStringList source = japaneseOf(KeysAndBytes(RecordLines(fixture)));
+    const std::function<void(QWidget*)> routes[] = {
+        [](QWidget* table) { TypeTo(table, [] {}); },
+        [](QWidget* table) { TypeInRow(table, Qt::Key_V, {QStringLiteral("Version 1.02")}); },
+        [](QWidget* table) { TypeInRow(table, Qt::Key_A, {QStringLiteral("NovaTest Symbol")}); },
+    };
+    for (int route = 0; route < 3; ++route) {
+        SCOPED_TRACE(route);
+        RenameAndSave(doc, routes[route]);
+        const QString saved = route == 0 ? SaveAsUnchanged(QStringLiteral("saved.otf")) : doc->GetPathName();
+        const QStringList lines = KeysAndBytes(RecordLines(saved));
+        // Ignore the version's and PostScript name's records, held once for
+        // every language.
+        auto named = [](const QStringList& all) {
+            QStringList out;
+            for (const QString& line : all) {
+                if (!QStringList{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("20")}.contains(line.section(u':', 0, 0).section(u' ', 3)))
+                    out << line;
+            }
+            return out;
+        };
+        EXPECT_EQ(named(japaneseOf(lines)), named(source)) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(named(japaneseOf(OwnReaderRecordLines(saved))), named(source));
+    }
+    const QStringList texts = KeyAndText(RecordLines(doc->GetPathName()));
+    EXPECT_TRUE(texts.contains(QStringLiteral("3 1 1033 1: NovaTest Symbol"))) << texts.join(u'\n').toStdString();
 }
 
 } // namespace
