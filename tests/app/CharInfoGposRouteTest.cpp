@@ -7,10 +7,13 @@
 // anything changes, the sheet staying open.
 
 #include "CharInfoSheetDriver.h"
+#include "KerningOnDisk.h"
+#include "sheets/FontCheckers.h"
 #include "sheets/KerningSheetDriver.h"
 #include "sheets/KerningShaping.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -280,6 +283,62 @@ TEST_F(PaltPastTheCapacity, AHistoryStepThatBringsProportionalMetricsBackIsAsked
     }
 }
 
+// "palt advance" and "vpal advance" of one glyph (sys.argv[2], by id) as
+// fontTools reads the saved font's single adjustments.
+const char kProportionalOnDisk[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+gpos = font['GPOS'].table
+name = font.getGlyphName(int(sys.argv[2]))
+for tag, field in (('palt', 'XAdvance'), ('vpal', 'YAdvance')):
+    found = []
+    for record in gpos.FeatureList.FeatureRecord:
+        if record.FeatureTag != tag:
+            continue
+        for index in record.Feature.LookupListIndex:
+            lookup = gpos.LookupList.Lookup[index]
+            for sub in lookup.SubTable:
+                sub = sub.ExtSubTable if lookup.LookupType == 9 else sub
+                if name in sub.Coverage.glyphs:
+                    value = sub.Value if sub.Format == 1 else sub.Value[sub.Coverage.glyphs.index(name)]
+                    found.append(getattr(value, field, 0))
+    print(tag, *sorted(set(found)))
+)";
+
+// At capacity, a new value for an entry the glyph has (あ's palt as the font
+// holds it, its vpal ticked on while there was room) adds nothing to what
+// GPOS stores: 文字情報 keeps it without a word, and Ctrl+S saves it as
+// fontTools reads it.
+TEST_F(PaltPastTheCapacity, AChangedValueOfAnEntryTheGlyphHasIsKeptAndSaved)
+{
+    const uint16_t glyph = GlyphOfCharacter(0x3042);
+    ASSERT_TRUE(m_doc->HasPalt(glyph));
+    ShowCharacter(0x3042);
+    if (!m_doc->HasVpal(glyph))
+        SetProportional(glyph, true, true);
+    FillKerningToCapacity();
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "vpal" : "palt");
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            if (vertical)
+                ShowKerningTab(&sheet, 1);
+            TypeField(sheet, vertical ? "vpalAdvance" : "paltAdvance", QStringLiteral("-37"));
+            Click(&sheet, "ok");
+        }, true);
+        EXPECT_TRUE(NothingShown());
+        GPOS_palt entry;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return (vertical ? m_doc->GetVpal(glyph, entry) : m_doc->GetPalt(glyph, entry)) && entry.advance == -37;
+        }));
+    }
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(m_doc->IsModified());
+    const CheckerRun read = RunFontTools(QString::fromLatin1(kProportionalOnDisk), {m_doc->GetPathName(), QString::number(glyph)});
+    EXPECT_EQ(read.output, QStringLiteral("palt -37\nvpal -37"));
+}
+
 class OverfullFontCharInfo : public CharInfoGposRoute {
 protected:
     const char* FontFixture() const override { return "kern-overfull.otf"; }
@@ -301,6 +360,94 @@ TEST_F(OverfullFontCharInfo, TheFirstSheetSaysTheFontHoldsMoreThanASaveCanWrite)
     ShowCharacter(0x3044);
     RunSheetEndedBy([&](CSetCharInfoSheet& sheet) { Click(&sheet, "cancel"); }, true);
     EXPECT_TRUE(NothingShown());
+}
+
+// A glyph that can have vpal but no palt (a vertical form) opened first
+// gets the same word: its vpal is GPOS data as much as palt is.
+TEST_F(OverfullFontCharInfo, AGlyphThatCanHaveOnlyVpalIsToldToo)
+{
+    uint16_t glyph = 1;
+    while (glyph < m_doc->m_maxp.numGlyphs && !(m_doc->CanHaveVpal(glyph) && !m_doc->CanHavePalt(glyph)))
+        ++glyph;
+    ASSERT_LT(glyph, m_doc->m_maxp.numGlyphs);
+    m_doc->ShowGlyph({0, 0, 0, 0, glyph});
+    settle();
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("格納容量を超えて入っています。")));
+        recorder().clear();
+        Click(&sheet, "cancel");
+    });
+}
+
+// Every other route that could change what the font holds leaves its
+// 16,380 pairs as read: 文字情報 refuses new palt and vpal (there is no
+// room); the outline deleted, Ctrl+Z and Ctrl+Y take it back and forth
+// without a word; on the kerning sheet the class page refuses a class
+// pair, and a pair typed over and back on the per-character page is the
+// font's own again. Ctrl+S then writes every pair, as fontTools reads them.
+TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
+{
+    const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
+    const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
+    ASSERT_EQ(horizontal.size(), 16380u);
+    ShowCharacter(0x3042);
+    const uint16_t a = GlyphOfCharacter(0x3042);
+    for (const bool verticalPage : {false, true}) {
+        SCOPED_TRACE(verticalPage ? "vpal" : "palt");
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            recorder().clear();
+            if (verticalPage)
+                ShowKerningTab(&sheet, 1);
+            QCheckBox* box = sheet.checkBox(verticalPage ? "vpal" : "palt");
+            ASSERT_TRUE(box->isEnabled() && !box->isChecked());
+            QTest::mouseClick(box, Qt::LeftButton);
+            TypeField(sheet, verticalPage ? "vpalAdvance" : "paltAdvance", QStringLiteral("-100"));
+            Click(&sheet, "ok");
+            ASSERT_EQ(recorder().messages().size(), 1u);
+            EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
+            recorder().clear();
+            Click(&sheet, "cancel");
+        }, true);
+        EXPECT_FALSE(verticalPage ? m_doc->HasVpal(a) : m_doc->HasPalt(a));
+    }
+    const auto outlineSize = [&] { return m_doc->m_CharData[a].m_Outline.size(); };
+    const size_t outline = outlineSize();
+    ASSERT_GT(outline, 0u);
+    pressOnView(Qt::Key_A, Qt::ControlModifier);
+    pressOnView(Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_EQ(outlineSize(), 0u);
+    pressOnView(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(outlineSize(), outline);
+    pressOnView(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(outlineSize(), 0u);
+    EXPECT_TRUE(NothingShown());
+
+    WhenModal([&](QWidget* sheet) {
+        recorder().clear();
+        ShowKerningTab(sheet, 1);
+        auto* classPage = sheet->findChild<CGroupKerningPage*>();
+        ASSERT_NE(classPage, nullptr);
+        AddToFirstSideGroup(sheet, classPage, QStringLiteral("あか"), true);
+        AddClassPair(sheet, classPage, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
+        recorder().clear();
+        ShowKerningTab(sheet, 0);
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        TypeInto(sheet, 1372, QStringLiteral("-9"));
+        TypeInto(sheet, 1372, QStringLiteral("-3"));
+        EXPECT_TRUE(NothingShown());
+        Click(sheet, "ok");
+    });
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("設定(&S)"), QStringLiteral("カーニング(&K)...")}));
+    EXPECT_EQ(FlattenPairStore(m_doc->m_kern), horizontal);
+    EXPECT_EQ(FlattenPairStore(m_doc->m_vkrn), vertical);
+
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
 }
 
 } // namespace
