@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +39,40 @@ protected:
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();
         QTest::keyClicks(edit, text);
+    }
+    bool HasProportional(uint16_t glyph, bool vertical) const
+    {
+        return vertical ? m_doc->HasVpal(glyph) : m_doc->HasPalt(glyph);
+    }
+    // The glyph's palt (vpal when vertical) advance, or nothing without one.
+    std::optional<int> ProportionalAdvance(uint16_t glyph, bool vertical) const
+    {
+        GPOS_SingleAdjustment entry;
+        if (!(vertical ? m_doc->GetVpal(glyph, entry) : m_doc->GetPalt(glyph, entry)))
+            return std::nullopt;
+        return entry.advance;
+    }
+    // 文字情報 from the menu: the glyph's palt (or, on the vertical page,
+    // vpal) ticked on with `advance` typed, or ticked off; OK.
+    void SetProportional(uint16_t glyph, bool vertical, bool on, int advance = -100)
+    {
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            if (vertical)
+                ShowKerningTab(&sheet, 1);
+            QCheckBox* box = sheet.checkBox(vertical ? "vpal" : "palt");
+            ASSERT_TRUE(box->isVisible() && box->isEnabled());
+            if (box->isChecked() != on)
+                QTest::mouseClick(box, Qt::LeftButton);
+            if (on)
+                TypeField(sheet, vertical ? "vpalAdvance" : "paltAdvance", QString::number(advance));
+            Click(&sheet, "ok");
+            // Refused, the sheet stays open with the reason shown.
+            if (sheet.isVisible())
+                Click(&sheet, "cancel");
+        }, true);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return ProportionalAdvance(glyph, vertical) == (on ? std::optional<int>(advance) : std::nullopt);
+        }));
     }
     // Opens 文字情報 on あ, which shows the palt `shown` (placement and
     // advance), types `advance` and saves with Ctrl+S; the saved file.
@@ -161,27 +197,6 @@ protected:
     void FillKerningToCapacity()
     {
         StorePairList(PairsUpToCapacity(*m_doc, m_doc->CurrentGposStores(), 214), m_doc->m_kern);
-    }
-    bool HasProportional(uint16_t glyph, bool vertical) const
-    {
-        return vertical ? m_doc->HasVpal(glyph) : m_doc->HasPalt(glyph);
-    }
-    // 文字情報: the glyph's palt (or, on the vertical page, vpal) ticked on
-    // with an advance of -100, or ticked off; OK.
-    void SetProportional(uint16_t glyph, bool vertical, bool on)
-    {
-        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
-            if (vertical)
-                ShowKerningTab(&sheet, 1);
-            QCheckBox* box = sheet.checkBox(vertical ? "vpal" : "palt");
-            ASSERT_TRUE(box->isVisible() && box->isEnabled());
-            if (box->isChecked() != on)
-                QTest::mouseClick(box, Qt::LeftButton);
-            if (on)
-                TypeField(sheet, vertical ? "vpalAdvance" : "paltAdvance", QStringLiteral("-100"));
-            Click(&sheet, "ok");
-        }, true);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return HasProportional(glyph, vertical) == on; }));
     }
 };
 
@@ -362,16 +377,19 @@ TEST_F(OverfullFontCharInfo, TheFirstSheetSaysTheFontHoldsMoreThanASaveCanWrite)
     EXPECT_TRUE(NothingShown());
 }
 
-// A glyph that can have vpal but no palt (a vertical form) opened first
-// gets the same word: its vpal is GPOS data as much as palt is.
+// A glyph that can have vpal but no palt (the vertical form 'vert' gives a
+// character) opened first gets the same word: its vpal is GPOS data as much
+// as palt is.
 TEST_F(OverfullFontCharInfo, AGlyphThatCanHaveOnlyVpalIsToldToo)
 {
     uint16_t glyph = 1;
-    while (glyph < m_doc->m_maxp.numGlyphs && !(m_doc->CanHaveVpal(glyph) && !m_doc->CanHavePalt(glyph)))
+    while (glyph < m_doc->m_maxp.numGlyphs && !m_doc->IsVertSubstitute(glyph))
         ++glyph;
     ASSERT_LT(glyph, m_doc->m_maxp.numGlyphs);
     m_doc->ShowGlyph({0, 0, 0, 0, glyph});
     settle();
+    ASSERT_EQ(m_doc->GetActiveEditView()->GetShownGlyph(), glyph);
+    ASSERT_TRUE(m_doc->CanHaveVpal(glyph) && !m_doc->CanHavePalt(glyph));
     RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
         ASSERT_EQ(recorder().messages().size(), 1u);
         EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("格納容量を超えて入っています。")));
@@ -381,8 +399,8 @@ TEST_F(OverfullFontCharInfo, AGlyphThatCanHaveOnlyVpalIsToldToo)
 }
 
 // Every other route that could change what the font holds leaves its
-// 16,380 pairs as read: 文字情報 refuses new palt and vpal (there is no
-// room); the outline deleted, Ctrl+Z and Ctrl+Y take it back and forth
+// 16,380 pairs as read: 文字情報 refuses palt and vpal the font did not
+// hold (there is no room); the outline deleted, Ctrl+Z and Ctrl+Y take it back and forth
 // without a word; on the kerning sheet the class page refuses a class
 // pair, and a pair typed over and back on the per-character page is the
 // font's own again. Ctrl+S then writes every pair, as fontTools reads them.
@@ -391,8 +409,9 @@ TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
     const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
     ASSERT_EQ(horizontal.size(), 16380u);
-    ShowCharacter(0x3042);
-    const uint16_t a = GlyphOfCharacter(0x3042);
+    // い: the font holds neither palt nor vpal for it.
+    ShowCharacter(0x3044);
+    const uint16_t glyph = GlyphOfCharacter(0x3044);
     for (const bool verticalPage : {false, true}) {
         SCOPED_TRACE(verticalPage ? "vpal" : "palt");
         RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
@@ -409,9 +428,9 @@ TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
             recorder().clear();
             Click(&sheet, "cancel");
         }, true);
-        EXPECT_FALSE(verticalPage ? m_doc->HasVpal(a) : m_doc->HasPalt(a));
+        EXPECT_FALSE(verticalPage ? m_doc->HasVpal(glyph) : m_doc->HasPalt(glyph));
     }
-    const auto outlineSize = [&] { return m_doc->m_CharData[a].m_Outline.size(); };
+    const auto outlineSize = [&] { return m_doc->m_CharData[glyph].m_Outline.size(); };
     const size_t outline = outlineSize();
     ASSERT_GT(outline, 0u);
     pressOnView(Qt::Key_A, Qt::ControlModifier);
@@ -447,6 +466,55 @@ TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(NothingShown());
     EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
+}
+
+// あ's palt and vpal are the font's own, in a GPOS past what a save can
+// write. Every route that brings them back or changes them keeps them
+// without a word: a value typed over either, the palt ticked off and on
+// again with another value, the vpal ticked off and brought back by Ctrl+Z,
+// taken again by Ctrl+Y and back by Ctrl+Z. Ctrl+S then refuses the
+// changed font, as the first sheet said, and the file keeps every pair.
+TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldComeBackByEveryRoute)
+{
+    const uint16_t a = GlyphOfCharacter(0x3042);
+    ASSERT_EQ(ProportionalAdvance(a, false), -10);
+    ASSERT_EQ(ProportionalAdvance(a, true), -12);
+    ShowCharacter(0x3042);
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) { Click(&sheet, "cancel"); }, true);
+    recorder().clear();
+    const auto key = [this](Qt::Key key) { return [this, key] { pressOnView(key, Qt::ControlModifier); }; };
+    const struct {
+        const char* name;
+        bool vertical;
+        std::function<void()> route;
+        std::optional<int> after;
+    } steps[] = {
+        {"palt retyped", false, [&] { SetProportional(a, false, true, -25); }, -25},
+        {"vpal retyped", true, [&] { SetProportional(a, true, true, -26); }, -26},
+        {"palt ticked off", false, [&] { SetProportional(a, false, false); }, std::nullopt},
+        {"palt ticked on again", false, [&] { SetProportional(a, false, true, -27); }, -27},
+        {"vpal ticked off", true, [&] { SetProportional(a, true, false); }, std::nullopt},
+        {"vpal back by Ctrl+Z", true, key(Qt::Key_Z), -26},
+        {"vpal off by Ctrl+Y", true, key(Qt::Key_Y), std::nullopt},
+        {"vpal back by Ctrl+Z again", true, key(Qt::Key_Z), -26},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.route();
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(ProportionalAdvance(a, step.vertical), step.after);
+    }
+    EXPECT_EQ(ProportionalAdvance(a, false), -27);
+
+    const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
+    const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
+    const QByteArray before = ReadWholeFile(m_doc->GetPathName());
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("GPOSデータが格納容量をオーバーしました。")));
+    recorder().clear();
+    EXPECT_EQ(ReadWholeFile(m_doc->GetPathName()), before);
     EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
 }
 

@@ -284,7 +284,7 @@ TEST_F(OverfullKerning, ItsOwnListImportedKeepsEveryPairTheFontHeld)
 
 // The font's own list imported in place of its pairs leaves it as read: it
 // is not marked, and Ctrl+S writes its 16,380 pairs back, as fontTools reads
-// them. A list edited outside down to what a save can write (a hundred
+// them. A list edited outside down to what a save can write (two hundred
 // pairs taken out, a value changed) comes back whole and saves as edited.
 TEST_F(OverfullKerning, ImportedListsSaveWithEveryPairTheyHold)
 {
@@ -316,14 +316,14 @@ TEST_F(OverfullKerning, ImportedListsSaveWithEveryPairTheyHold)
 
     KernPairList edited = horizontal;
     importEdited([&](QStringList& rows) {
-        for (int n = 0; n < 100; ++n) {
+        for (int n = 0; n < 200; ++n) {
             const QStringList fields = rows.takeLast().split(u'\t');
             RemoveKernPair(edited, uint16_t(fields[0].toUInt()), uint16_t(fields[2].toUInt()));
         }
         SetRowValue(rows, a, i, -20);
     });
     SetKernPair(edited, a, i, -20);
-    ASSERT_EQ(edited.size(), 16280u);
+    ASSERT_EQ(edited.size(), 16180u);
     EXPECT_TRUE(m_doc->IsModified());
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(NothingShown());
