@@ -416,13 +416,17 @@ public:
     // the stores stay as read the file's table goes back as it was; once they
     // change, every save refuses until they fit again.
     bool GposStoresOverCapacity() const;
+    // Whether the font as read held the glyph's palt (vpal when vertical) in
+    // a GPOS that held more than a save can write: brought back, the entry
+    // changes what the font held and adds nothing to it.
+    bool ProportionalHeldPastCapacity(bool vertical, uint16_t glyph) const;
     // What the user is told of such a font where kerning or proportional
     // metrics are edited, with what can be done; empty for any other font.
     QString GposOverCapacityNotice() const;
     // Whether the proportional metrics `palt` and `vpal` (either may be
     // missing) leave stores a save could write, where one of them is an entry
-    // the glyph has not got; entries the glyph has always fit where the
-    // stores did.
+    // the glyph has not got; entries the glyph has, or the font held past
+    // capacity (ProportionalHeldPastCapacity), always fit where the stores did.
     bool ProportionalEntriesFit(uint16_t glyph, const std::optional<GPOS_SingleAdjustment>& palt,
                                 const std::optional<GPOS_SingleAdjustment>& vpal) const;
     // Writes the planned table at GPOS's directory offset, zero-padded to a

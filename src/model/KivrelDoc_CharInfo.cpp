@@ -285,9 +285,11 @@ bool CKivrelDoc::ProportionalEntriesFit(uint16_t glyph, const std::optional<GPOS
                                         const std::optional<GPOS_SingleAdjustment>& vpal) const
 {
     // Only a new entry makes the table larger: values of an entry kept, or
-    // an entry taken out, always fit where the stores did.
-    const bool addsPalt = palt && !HasPalt(glyph);
-    const bool addsVpal = vpal && !HasVpal(glyph);
+    // an entry taken out, always fit where the stores did. An entry the font
+    // held past capacity comes back as a retyped pair does: ticked off and on
+    // again, or by a step of the history, it is what the font held.
+    const bool addsPalt = palt && !HasPalt(glyph) && !ProportionalHeldPastCapacity(false, glyph);
+    const bool addsVpal = vpal && !HasVpal(glyph) && !ProportionalHeldPastCapacity(true, glyph);
     if (!addsPalt && !addsVpal)
         return true;
     GposStoreSnapshot stores = CurrentGposStores();

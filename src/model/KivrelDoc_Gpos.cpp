@@ -256,6 +256,14 @@ bool CKivrelDoc::GposStoresOverCapacity() const
     return TableIndex(SfntTag::GPOS) >= 0 && !SavedGposBuilds(*this, CurrentGposStores());
 }
 
+bool CKivrelDoc::ProportionalHeldPastCapacity(bool vertical, uint16_t glyph) const
+{
+    const std::vector<GPOS_SingleAdjustment>& read = vertical ? m_GPOSSaved.stores.vpal : m_GPOSSaved.stores.palt;
+    const bool held = std::any_of(read.begin(), read.end(), [glyph](const auto& entry) { return entry.glyph == glyph; });
+    return held && TableIndex(SfntTag::GPOS) >= 0 && !m_GPOSSaved.table.isEmpty() &&
+           !SavedGposBuilds(*this, m_GPOSSaved.stores);
+}
+
 QString CKivrelDoc::GposOverCapacityNotice() const
 {
     if (!GposStoresOverCapacity())

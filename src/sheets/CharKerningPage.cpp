@@ -489,6 +489,9 @@ void CCharKerningPage::OnImport()
     KerningImportContext context =
         MakeImportContext(*m_pDoc, m_bVertical, m_work.Filtered(), m_work.KeyGlyph(m_bVertical));
     context.fits = [this](const KernPairList& pairs) { return FitsInFont(pairs); };
+    context.holds = [this](uint16_t first, uint16_t second) {
+        return m_work.HeldInOverfullFont(m_bVertical, first, second);
+    };
     if (!ImportKerningRows(list, context, dialog.m_bAppend, Pairs()))
         return;
     if (dialog.m_bAppend)

@@ -344,18 +344,51 @@ std::optional<KernFlatData> KerningRowPair(const QStringList& row, const CsvReco
     return KernFlatData{uint16_t(first), uint16_t(second), int16_t(value)};
 }
 
-// How many of the leading pairs read the font can store beside `base`: the
-// pairs a save's GPOS can address grow with the list, so the count is found
-// by halving.
-size_t LeadingPairsThatFit(const KernPairList& base, const std::vector<KernFlatData>& read, bool append,
-                           const KerningImportContext& context)
+// The rows read, split into those of pairs the font held past capacity,
+// imported whatever the room, and the new ones.
+struct KerningRowsByGrowth {
+    std::vector<bool> grows;
+    size_t growing = 0;
+};
+
+KerningRowsByGrowth SplitRowsByGrowth(const std::vector<KernFlatData>& read, const KerningImportContext& context)
+{
+    KerningRowsByGrowth split;
+    split.grows.reserve(read.size());
+    for (const KernFlatData& row : read) {
+        const bool held = context.holds && context.holds(row.first, row.second);
+        split.grows.push_back(!held);
+        split.growing += held ? 0 : 1;
+    }
+    return split;
+}
+
+// The rows the font holds and the first `count` of the others, in file order.
+std::vector<KernFlatData> HeldAndLeadingRows(const std::vector<KernFlatData>& read, const KerningRowsByGrowth& split,
+                                             size_t count)
+{
+    std::vector<KernFlatData> rows;
+    rows.reserve(read.size());
+    size_t taken = 0;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (split.grows[i] && taken++ >= count)
+            continue;
+        rows.push_back(read[i]);
+    }
+    return rows;
+}
+
+// How many of the leading new rows the font can store beside `base` and the
+// held rows: the pairs a save's GPOS can address grow with the list, so the
+// count is found by halving. 0 also when the held rows alone do not fit.
+size_t LeadingNewRowsThatFit(const KernPairList& base, const std::vector<KernFlatData>& read,
+                             const KerningRowsByGrowth& split, bool append, const KerningImportContext& context)
 {
     auto fit = [&](size_t count) {
-        return context.fits(
-            WithKernPairsAdded(base, std::vector<KernFlatData>(read.begin(), read.begin() + std::ptrdiff_t(count)), append));
+        return context.fits(WithKernPairsAdded(base, HeldAndLeadingRows(read, split, count), append));
     };
     size_t fits = 0;
-    size_t overflows = read.size();
+    size_t overflows = split.growing;
     while (overflows - fits > 1) {
         const size_t middle = fits + (overflows - fits) / 2;
         (fit(middle) ? fits : overflows) = middle;
@@ -364,29 +397,44 @@ size_t LeadingPairsThatFit(const KernPairList& base, const std::vector<KernFlatD
 }
 
 // A list past what the font can store would make every later save refuse
-// the whole font: the user chooses between the leading pairs that fit and
-// nothing, before anything changes. False when nothing is to be imported.
+// the whole font: the user chooses between the rows that fit and nothing,
+// before anything changes. The pairs the font holds always come in: a list
+// exported from a font past capacity, edited or not, imports whole, and the
+// font is as full as it was. False when nothing is to be imported.
 bool KeepRowsThatFit(const KernPairList& base, std::vector<KernFlatData>& read, bool append,
                      const KerningImportContext& context)
 {
     if (!context.fits || context.fits(WithKernPairsAdded(base, read, append)))
         return true;
+    const KerningRowsByGrowth split = SplitRowsByGrowth(read, context);
+    if (split.growing == 0)
+        return true;
     const QString overflow =
         QStringLiteral("このファイルのカーニングペアをすべてインポートすると、GPOSデータがフォントの格納容量を"
                        "オーバーし、保存できなくなります。");
-    const size_t fitting = LeadingPairsThatFit(base, read, append, context);
-    if (fitting == 0) {
+    const size_t held = read.size() - split.growing;
+    const size_t fitting = LeadingNewRowsThatFit(base, read, split, append, context);
+    if (fitting == 0 && held == 0) {
         KvMessageBox(overflow + QStringLiteral("\n格納できるペアがないため、何もインポートしませんでした。"),
                      MB_OK | MB_ICONWARNING);
         return false;
     }
-    const QString question = QStringLiteral("\n\n格納できる先頭の %1 ペア（%2 ペア中）だけインポートしますか？\n"
-                                            "「いいえ」を選ぶと何もインポートしません。")
-                                 .arg(fitting)
-                                 .arg(read.size());
-    if (KvMessageBox(overflow + question, MB_YESNO | MB_ICONWARNING) != IDYES)
+    QString rows;
+    if (held == 0)
+        rows = QStringLiteral("格納できる先頭の %1 ペア（%2 ペア中）だけ").arg(fitting).arg(read.size());
+    else if (fitting == 0)
+        rows = QStringLiteral("新しいペア（%1 行）は格納できないため、このフォントにあるペア（%2 行）だけ")
+                   .arg(split.growing)
+                   .arg(held);
+    else
+        rows = QStringLiteral("このフォントにあるペア（%1 行）と、新しいペアのうち格納できる先頭の %2 ペア（%3 ペア中）だけ")
+                   .arg(held)
+                   .arg(fitting)
+                   .arg(split.growing);
+    if (KvMessageBox(overflow + QStringLiteral("\n\n%1インポートしますか？\n「いいえ」を選ぶと何もインポートしません。").arg(rows),
+                     MB_YESNO | MB_ICONWARNING) != IDYES)
         return false;
-    read.resize(fitting);
+    read = HeldAndLeadingRows(read, split, fitting);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "sheets/FontCheckers.h"
 #include "sheets/KerningFonts.h"
 
 #include "app/AppCommandIds.h"
@@ -239,25 +240,58 @@ std::vector<GPOS_PairValue> KernPairsOf(const CKivrelDoc& doc, uint16_t first)
     return pairs;
 }
 
+// `font` without the 'kern' pairs of one first glyph, at `path` (fontTools
+// writes it: the font holds more than the editor's own save can write).
+const char kWithoutPairsOf[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+gone = font.getGlyphName(int(sys.argv[3]))
+for lookup in font['GPOS'].table.LookupList.Lookup:
+    for sub in lookup.SubTable:
+        sub = sub.ExtSubTable if lookup.LookupType == 9 else sub
+        if sub.Format == 1 and gone in sub.Coverage.glyphs:
+            index = sub.Coverage.glyphs.index(gone)
+            del sub.Coverage.glyphs[index]
+            del sub.PairSet[index]
+            sub.PairSetCount = len(sub.PairSet)
+font.save(sys.argv[2])
+)";
+
 // blend-1-kerned.otf kerns its glyphs 2-95 and its kana before 2-95, more
-// than any rebuilt GPOS holds. Copied by CID into a new font and into a font
+// than any rebuilt GPOS holds; the copy's source here lacks the pairs of its
+// last kerned glyph but one. Copied by CID into a new font and into a font
 // already at its capacity, every outline lands; the glyphs whose kerning fit
-// have it, the others, from the first that did not fit on, keep what the
-// destination had (none), and one message names them; the destination's own
-// kerning stays.
+// have it, and not one glyph more would have; the others, from the first
+// that did not fit on, keep what the destination had (none), and one
+// message names them, a run of consecutive glyphs as one range and the
+// glyph past the gap on its own; the destination's own kerning stays.
 TEST_F(BatchCopyCommand, KerningPastTheDestinationsCapacityStaysOutNamedWhileTheOutlinesLand)
 {
-    const QString source = FixturePath(QStringLiteral("blend-1-kerned.otf"));
+    const auto kernedGlyphs = [](const CKivrelDoc& doc) {
+        std::vector<uint16_t> kerned;
+        for (uint16_t glyph = 2; glyph <= 1010; ++glyph)
+            if (!KernPairsOf(doc, glyph).empty())
+                kerned.push_back(glyph);
+        return kerned;
+    };
+    const QString kernedFont = FixturePath(QStringLiteral("blend-1-kerned.otf"));
+    const std::vector<uint16_t> allKerned = kernedGlyphs(*LoadFont(kernedFont));
+    ASSERT_GT(allKerned.size(), 200u);
+    const size_t last = allKerned.size() - 1;
+    ASSERT_EQ(allKerned[last], allKerned[last - 2] + 2) << "the last three kerned glyphs follow each other";
+    const QString source = m_dir.filePath(QStringLiteral("source.otf"));
+    const CheckerRun cut = RunFontTools(QString::fromLatin1(kWithoutPairsOf),
+                                        {kernedFont, source, QString::number(allKerned[last - 1])});
+    ASSERT_EQ(cut.exitCode, 0) << cut.output.toStdString();
+
     const QString full = m_dir.filePath(QStringLiteral("full.otf"));
     WriteDestinationAtCapacity(full);
     const std::vector<GPOS_PairValue> fullPairs = KernPairsOf(*LoadFont(full), 200);
     ASSERT_FALSE(fullPairs.empty());
     const auto sourceDoc = LoadFont(source);
-    std::vector<uint16_t> kerned;
-    for (uint16_t glyph = 2; glyph <= 1010; ++glyph)
-        if (!KernPairsOf(*sourceDoc, glyph).empty())
-            kerned.push_back(glyph);
-    ASSERT_GT(kerned.size(), 200u);
+    const std::vector<uint16_t> kerned = kernedGlyphs(*sourceDoc);
+    ASSERT_EQ(kerned.size(), allKerned.size() - 1);
     for (const QString& destination : {m_dir.filePath(QStringLiteral("new.otf")), full}) {
         SCOPED_TRACE(destination.toStdString());
         recorder().clear();
@@ -280,9 +314,12 @@ TEST_F(BatchCopyCommand, KerningPastTheDestinationsCapacityStaysOutNamedWhileThe
         size_t leftOut = 0;
         while (leftOut < kerned.size() && KernPairsOf(*written, kerned[leftOut]) == KernPairsOf(*sourceDoc, kerned[leftOut]))
             ++leftOut;
-        ASSERT_LT(leftOut + 1, kerned.size());
+        ASSERT_LT(leftOut + 3, kerned.size());
         for (size_t i = leftOut; i < kerned.size(); ++i)
             EXPECT_TRUE(KernPairsOf(*written, kerned[i]).empty()) << kerned[i];
+        // The first glyph left out would not have fitted.
+        written->SetKernPairs(kerned[leftOut], KernPairsOf(*sourceDoc, kerned[leftOut]));
+        EXPECT_FALSE(written->GposStoresFit(written->CurrentGposStores())) << kerned[leftOut] << " would have fitted";
         if (destination == full)
             EXPECT_EQ(KernPairsOf(*written, 200), fullPairs);
         ASSERT_EQ(recorder().messages().size(), 1u);
@@ -290,8 +327,9 @@ TEST_F(BatchCopyCommand, KerningPastTheDestinationsCapacityStaysOutNamedWhileThe
         EXPECT_TRUE(text.contains(QStringLiteral("次の%1文字のカーニングとプロポーショナルメトリクスはコピーしませんでした（字形はコピーしました）")
                                       .arg(kerned.size() - leftOut)))
             << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("\n\n") + written->GlyphLabel(kerned[leftOut]))) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(written->GlyphLabel(kerned.back()))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\n\n") + written->GlyphLabel(kerned[leftOut]) + QStringLiteral("～"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("～%1、%2").arg(written->GlyphLabel(allKerned[last - 2]), written->GlyphLabel(kerned.back()))))
+            << text.toStdString();
     }
 }
 

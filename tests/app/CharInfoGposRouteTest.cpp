@@ -7,11 +7,16 @@
 // anything changes, the sheet staying open.
 
 #include "CharInfoSheetDriver.h"
+#include "KerningOnDisk.h"
+#include "sheets/FontCheckers.h"
 #include "sheets/KerningSheetDriver.h"
 #include "sheets/KerningShaping.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +39,40 @@ protected:
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();
         QTest::keyClicks(edit, text);
+    }
+    bool HasProportional(uint16_t glyph, bool vertical) const
+    {
+        return vertical ? m_doc->HasVpal(glyph) : m_doc->HasPalt(glyph);
+    }
+    // The glyph's palt (vpal when vertical) advance, or nothing without one.
+    std::optional<int> ProportionalAdvance(uint16_t glyph, bool vertical) const
+    {
+        GPOS_SingleAdjustment entry;
+        if (!(vertical ? m_doc->GetVpal(glyph, entry) : m_doc->GetPalt(glyph, entry)))
+            return std::nullopt;
+        return entry.advance;
+    }
+    // 文字情報 from the menu: the glyph's palt (or, on the vertical page,
+    // vpal) ticked on with `advance` typed, or ticked off; OK.
+    void SetProportional(uint16_t glyph, bool vertical, bool on, int advance = -100)
+    {
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            if (vertical)
+                ShowKerningTab(&sheet, 1);
+            QCheckBox* box = sheet.checkBox(vertical ? "vpal" : "palt");
+            ASSERT_TRUE(box->isVisible() && box->isEnabled());
+            if (box->isChecked() != on)
+                QTest::mouseClick(box, Qt::LeftButton);
+            if (on)
+                TypeField(sheet, vertical ? "vpalAdvance" : "paltAdvance", QString::number(advance));
+            Click(&sheet, "ok");
+            // Refused, the sheet stays open with the reason shown.
+            if (sheet.isVisible())
+                Click(&sheet, "cancel");
+        }, true);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return ProportionalAdvance(glyph, vertical) == (on ? std::optional<int>(advance) : std::nullopt);
+        }));
     }
     // Opens 文字情報 on あ, which shows the palt `shown` (placement and
     // advance), types `advance` and saves with Ctrl+S; the saved file.
@@ -159,27 +198,6 @@ protected:
     {
         StorePairList(PairsUpToCapacity(*m_doc, m_doc->CurrentGposStores(), 214), m_doc->m_kern);
     }
-    bool HasProportional(uint16_t glyph, bool vertical) const
-    {
-        return vertical ? m_doc->HasVpal(glyph) : m_doc->HasPalt(glyph);
-    }
-    // 文字情報: the glyph's palt (or, on the vertical page, vpal) ticked on
-    // with an advance of -100, or ticked off; OK.
-    void SetProportional(uint16_t glyph, bool vertical, bool on)
-    {
-        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
-            if (vertical)
-                ShowKerningTab(&sheet, 1);
-            QCheckBox* box = sheet.checkBox(vertical ? "vpal" : "palt");
-            ASSERT_TRUE(box->isVisible() && box->isEnabled());
-            if (box->isChecked() != on)
-                QTest::mouseClick(box, Qt::LeftButton);
-            if (on)
-                TypeField(sheet, vertical ? "vpalAdvance" : "paltAdvance", QStringLiteral("-100"));
-            Click(&sheet, "ok");
-        }, true);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return HasProportional(glyph, vertical) == on; }));
-    }
 };
 
 // 々 has no proportional metrics; ticked on at capacity, OK says why it
@@ -280,6 +298,62 @@ TEST_F(PaltPastTheCapacity, AHistoryStepThatBringsProportionalMetricsBackIsAsked
     }
 }
 
+// "palt advance" and "vpal advance" of one glyph (sys.argv[2], by id) as
+// fontTools reads the saved font's single adjustments.
+const char kProportionalOnDisk[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+gpos = font['GPOS'].table
+name = font.getGlyphName(int(sys.argv[2]))
+for tag, field in (('palt', 'XAdvance'), ('vpal', 'YAdvance')):
+    found = []
+    for record in gpos.FeatureList.FeatureRecord:
+        if record.FeatureTag != tag:
+            continue
+        for index in record.Feature.LookupListIndex:
+            lookup = gpos.LookupList.Lookup[index]
+            for sub in lookup.SubTable:
+                sub = sub.ExtSubTable if lookup.LookupType == 9 else sub
+                if name in sub.Coverage.glyphs:
+                    value = sub.Value if sub.Format == 1 else sub.Value[sub.Coverage.glyphs.index(name)]
+                    found.append(getattr(value, field, 0))
+    print(tag, *sorted(set(found)))
+)";
+
+// At capacity, a new value for an entry the glyph has (あ's palt as the font
+// holds it, its vpal ticked on while there was room) adds nothing to what
+// GPOS stores: 文字情報 keeps it without a word, and Ctrl+S saves it as
+// fontTools reads it.
+TEST_F(PaltPastTheCapacity, AChangedValueOfAnEntryTheGlyphHasIsKeptAndSaved)
+{
+    const uint16_t glyph = GlyphOfCharacter(0x3042);
+    ASSERT_TRUE(m_doc->HasPalt(glyph));
+    ShowCharacter(0x3042);
+    if (!m_doc->HasVpal(glyph))
+        SetProportional(glyph, true, true);
+    FillKerningToCapacity();
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "vpal" : "palt");
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            if (vertical)
+                ShowKerningTab(&sheet, 1);
+            TypeField(sheet, vertical ? "vpalAdvance" : "paltAdvance", QStringLiteral("-37"));
+            Click(&sheet, "ok");
+        }, true);
+        EXPECT_TRUE(NothingShown());
+        GPOS_palt entry;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return (vertical ? m_doc->GetVpal(glyph, entry) : m_doc->GetPalt(glyph, entry)) && entry.advance == -37;
+        }));
+    }
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(m_doc->IsModified());
+    const CheckerRun read = RunFontTools(QString::fromLatin1(kProportionalOnDisk), {m_doc->GetPathName(), QString::number(glyph)});
+    EXPECT_EQ(read.output, QStringLiteral("palt -37\nvpal -37"));
+}
+
 class OverfullFontCharInfo : public CharInfoGposRoute {
 protected:
     const char* FontFixture() const override { return "kern-overfull.otf"; }
@@ -301,6 +375,147 @@ TEST_F(OverfullFontCharInfo, TheFirstSheetSaysTheFontHoldsMoreThanASaveCanWrite)
     ShowCharacter(0x3044);
     RunSheetEndedBy([&](CSetCharInfoSheet& sheet) { Click(&sheet, "cancel"); }, true);
     EXPECT_TRUE(NothingShown());
+}
+
+// A glyph that can have vpal but no palt (the vertical form 'vert' gives a
+// character) opened first gets the same word: its vpal is GPOS data as much
+// as palt is.
+TEST_F(OverfullFontCharInfo, AGlyphThatCanHaveOnlyVpalIsToldToo)
+{
+    uint16_t glyph = 1;
+    while (glyph < m_doc->m_maxp.numGlyphs && !m_doc->IsVertSubstitute(glyph))
+        ++glyph;
+    ASSERT_LT(glyph, m_doc->m_maxp.numGlyphs);
+    m_doc->ShowGlyph({0, 0, 0, 0, glyph});
+    settle();
+    ASSERT_EQ(m_doc->GetActiveEditView()->GetShownGlyph(), glyph);
+    ASSERT_TRUE(m_doc->CanHaveVpal(glyph) && !m_doc->CanHavePalt(glyph));
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("格納容量を超えて入っています。")));
+        recorder().clear();
+        Click(&sheet, "cancel");
+    });
+}
+
+// Every other route that could change what the font holds leaves its
+// 16,380 pairs as read: 文字情報 refuses palt and vpal the font did not
+// hold (there is no room); the outline deleted, Ctrl+Z and Ctrl+Y take it back and forth
+// without a word; on the kerning sheet the class page refuses a class
+// pair, and a pair typed over and back on the per-character page is the
+// font's own again. Ctrl+S then writes every pair, as fontTools reads them.
+TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
+{
+    const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
+    const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
+    ASSERT_EQ(horizontal.size(), 16380u);
+    // い: the font holds neither palt nor vpal for it.
+    ShowCharacter(0x3044);
+    const uint16_t glyph = GlyphOfCharacter(0x3044);
+    for (const bool verticalPage : {false, true}) {
+        SCOPED_TRACE(verticalPage ? "vpal" : "palt");
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            recorder().clear();
+            if (verticalPage)
+                ShowKerningTab(&sheet, 1);
+            QCheckBox* box = sheet.checkBox(verticalPage ? "vpal" : "palt");
+            ASSERT_TRUE(box->isEnabled() && !box->isChecked());
+            QTest::mouseClick(box, Qt::LeftButton);
+            TypeField(sheet, verticalPage ? "vpalAdvance" : "paltAdvance", QStringLiteral("-100"));
+            Click(&sheet, "ok");
+            ASSERT_EQ(recorder().messages().size(), 1u);
+            EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
+            recorder().clear();
+            Click(&sheet, "cancel");
+        }, true);
+        EXPECT_FALSE(verticalPage ? m_doc->HasVpal(glyph) : m_doc->HasPalt(glyph));
+    }
+    const auto outlineSize = [&] { return m_doc->m_CharData[glyph].m_Outline.size(); };
+    const size_t outline = outlineSize();
+    ASSERT_GT(outline, 0u);
+    pressOnView(Qt::Key_A, Qt::ControlModifier);
+    pressOnView(Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_EQ(outlineSize(), 0u);
+    pressOnView(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(outlineSize(), outline);
+    pressOnView(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(outlineSize(), 0u);
+    EXPECT_TRUE(NothingShown());
+
+    WhenModal([&](QWidget* sheet) {
+        recorder().clear();
+        ShowKerningTab(sheet, 1);
+        auto* classPage = sheet->findChild<CGroupKerningPage*>();
+        ASSERT_NE(classPage, nullptr);
+        AddToFirstSideGroup(sheet, classPage, QStringLiteral("あか"), true);
+        AddClassPair(sheet, classPage, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
+        recorder().clear();
+        ShowKerningTab(sheet, 0);
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        TypeInto(sheet, 1372, QStringLiteral("-9"));
+        TypeInto(sheet, 1372, QStringLiteral("-3"));
+        EXPECT_TRUE(NothingShown());
+        Click(sheet, "ok");
+    });
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("設定(&S)"), QStringLiteral("カーニング(&K)...")}));
+    EXPECT_EQ(FlattenPairStore(m_doc->m_kern), horizontal);
+    EXPECT_EQ(FlattenPairStore(m_doc->m_vkrn), vertical);
+
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
+}
+
+// あ's palt and vpal are the font's own, in a GPOS past what a save can
+// write. Every route that brings them back or changes them keeps them
+// without a word: a value typed over either, the palt ticked off and on
+// again with another value, the vpal ticked off and brought back by Ctrl+Z,
+// taken again by Ctrl+Y and back by Ctrl+Z. Ctrl+S then refuses the
+// changed font, as the first sheet said, and the file keeps every pair.
+TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldComeBackByEveryRoute)
+{
+    const uint16_t a = GlyphOfCharacter(0x3042);
+    ASSERT_EQ(ProportionalAdvance(a, false), -10);
+    ASSERT_EQ(ProportionalAdvance(a, true), -12);
+    ShowCharacter(0x3042);
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) { Click(&sheet, "cancel"); }, true);
+    recorder().clear();
+    const auto key = [this](Qt::Key key) { return [this, key] { pressOnView(key, Qt::ControlModifier); }; };
+    const struct {
+        const char* name;
+        bool vertical;
+        std::function<void()> route;
+        std::optional<int> after;
+    } steps[] = {
+        {"palt retyped", false, [&] { SetProportional(a, false, true, -25); }, -25},
+        {"vpal retyped", true, [&] { SetProportional(a, true, true, -26); }, -26},
+        {"palt ticked off", false, [&] { SetProportional(a, false, false); }, std::nullopt},
+        {"palt ticked on again", false, [&] { SetProportional(a, false, true, -27); }, -27},
+        {"vpal ticked off", true, [&] { SetProportional(a, true, false); }, std::nullopt},
+        {"vpal back by Ctrl+Z", true, key(Qt::Key_Z), -26},
+        {"vpal off by Ctrl+Y", true, key(Qt::Key_Y), std::nullopt},
+        {"vpal back by Ctrl+Z again", true, key(Qt::Key_Z), -26},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.route();
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(ProportionalAdvance(a, step.vertical), step.after);
+    }
+    EXPECT_EQ(ProportionalAdvance(a, false), -27);
+
+    const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
+    const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
+    const QByteArray before = ReadWholeFile(m_doc->GetPathName());
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("GPOSデータが格納容量をオーバーしました。")));
+    recorder().clear();
+    EXPECT_EQ(ReadWholeFile(m_doc->GetPathName()), before);
+    EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include "KerningSheetOnFrame.h"
 #include "sheets/CharKerningWork.h"
+#include "KerningOnDisk.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -160,6 +162,173 @@ TEST_F(OverfullKerning, OkWithNothingChangedLeavesTheFontUnmarked)
     });
     EXPECT_FALSE(m_doc->IsModified());
     EXPECT_FALSE(main().windowTitle().startsWith(u'*'));
+}
+
+// A list file as the page exports it (UTF-16 with its mark, tab-separated,
+// a header row) with its data rows edited as a user edits it in another
+// program; the rows are "first\t"text"\tsecond\t"text"\tvalue".
+void EditListFile(const QString& path, const std::function<void(QStringList& rows)>& edit)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    QStringList rows = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GT(rows.size(), 1);
+    const QString header = rows.takeFirst();
+    edit(rows);
+    text = header + QStringLiteral("\r\n") + rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\xFF\xFE");
+    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// The row of the pair set to `value`.
+void SetRowValue(QStringList& rows, uint16_t first, uint16_t second, int value)
+{
+    for (QString& row : rows) {
+        QStringList fields = row.split(u'\t');
+        if (fields.size() == 5 && fields[0].toUInt() == first && fields[2].toUInt() == second) {
+            fields[4] = QString::number(value);
+            row = fields.join(u'\t');
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row " << first << " " << second;
+}
+
+// A list the font exported, imported on the per-character page of a font
+// whose GPOS holds more than a save can write, in place of the page's pairs
+// (はい to the replacement) or added to them: every pair the font holds
+// comes in, values edited outside included, without a question, however
+// full the font; only pairs it did not hold are asked about, and はい keeps
+// every held pair beside them, いいえ nothing. The page then holds exactly
+// that; Cancel leaves the font as read.
+TEST_F(OverfullKerning, ItsOwnListImportedKeepsEveryPairTheFontHeld)
+{
+    const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
+    const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
+    ASSERT_EQ(horizontal.size(), 16380u);
+    const uint16_t a = G(u'あ'), i = G(u'い'), wa = G(u'ヷ'), wi = G(u'ヸ');
+    // あ and い have no vertical forms: the font kerns them vertically as they are.
+    const uint16_t va = a, vi = i;
+    ASSERT_EQ(FindKernPair(horizontal, wa, wi), -1);
+    const auto with = [](KernPairList pairs, uint16_t first, uint16_t second, int16_t value) {
+        SetKernPair(pairs, first, second, value);
+        return pairs;
+    };
+    const auto newRow = [wa, wi](QStringList& rows) {
+        rows.insert(5, QStringLiteral("%1\t\"ヷ\"\t%2\t\"ヸ\"\t-4").arg(wa).arg(wi));
+    };
+    const QString held = QStringLiteral("このフォントにあるペア（16380 行）だけインポートしますか？");
+    const struct {
+        const char* name;
+        bool vertical;
+        bool append;
+        std::function<void(QStringList&)> edit;
+        int answer;
+        QString asked;
+        KernPairList expected;
+    } cases[] = {
+        {"its own list in place of the pairs", false, false, [](QStringList&) {}, IDYES, {}, horizontal},
+        {"its own list added", false, true, [](QStringList&) {}, IDYES, {}, horizontal},
+        {"a value edited outside, in place", false, false,
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -20); }, IDYES, {}, with(horizontal, a, i, -20)},
+        {"a value edited outside, added", false, true,
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -21); }, IDYES, {}, with(horizontal, a, i, -21)},
+        {"vertical, a value edited outside", true, false,
+         [&](QStringList& rows) { SetRowValue(rows, va, vi, -9); }, IDYES, {}, with(vertical, va, vi, -9)},
+        {"a new pair beside them, はい", false, false,
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -22); newRow(rows); }, IDYES, held, with(horizontal, a, i, -22)},
+        {"a new pair beside them, いいえ", false, false,
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -23); newRow(rows); }, IDNO, held, horizontal},
+        {"a new pair added, はい", false, true,
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -24); newRow(rows); }, IDYES, held, with(horizontal, a, i, -24)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString list = m_dir.filePath(QStringLiteral("list.txt"));
+        QFile::remove(list);
+        RunKerningSheetFromMenu([&](QWidget* sheet) {
+            ASSERT_TRUE(ShownAlone(kOverfullAsRead));
+            auto* page = sheet->findChild<CCharKerningPage*>();
+            ASSERT_NE(page, nullptr);
+            QTest::mouseClick(Control<QRadioButton>(page, c.vertical ? 1237 : 1236), Qt::LeftButton);
+            AnswerFileDialog(sheet, list, false);
+            QTest::mouseClick(Control<QPushButton>(page, 1292), Qt::LeftButton);
+            ASSERT_TRUE(NothingShown());
+            EditListFile(list, c.edit);
+
+            auto& recorder = MessageRecorder::instance();
+            if (c.append)
+                recorder.scriptAnswers({c.answer});
+            else
+                recorder.scriptAnswers({IDYES, c.answer});
+            AnswerFileDialog(sheet, list, c.append);
+            QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
+            const auto messages = recorder.messages();
+            recorder.clear();
+            ASSERT_EQ(messages.size(), size_t(c.append ? 0 : 1) + (c.asked.isEmpty() ? 0 : 1));
+            if (!c.asked.isEmpty())
+                EXPECT_TRUE(messages.back().text.contains(c.asked)) << messages.back().text.toStdString();
+            EXPECT_EQ(page->Work().Pairs(c.vertical), c.expected);
+            EXPECT_EQ(page->Work().Pairs(!c.vertical), c.vertical ? horizontal : vertical);
+            EXPECT_EQ(Control<QTreeWidget>(sheet, 1374)->topLevelItemCount(), int(c.expected.size()));
+            Click(sheet, "cancel");
+        });
+        EXPECT_EQ(FlattenPairStore(m_doc->m_kern), horizontal);
+    }
+}
+
+// The font's own list imported in place of its pairs leaves it as read: it
+// is not marked, and Ctrl+S writes its 16,380 pairs back, as fontTools reads
+// them. A list edited outside down to what a save can write (two hundred
+// pairs taken out, a value changed) comes back whole and saves as edited.
+TEST_F(OverfullKerning, ImportedListsSaveWithEveryPairTheyHold)
+{
+    const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
+    const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
+    const uint16_t a = G(u'あ'), i = G(u'い');
+    const auto importEdited = [&](const std::function<void(QStringList&)>& edit) {
+        const QString list = m_dir.filePath(QStringLiteral("list.txt"));
+        QFile::remove(list);
+        RunKerningSheetFromMenu([&](QWidget* sheet) {
+            MessageRecorder::instance().clear();
+            auto* page = sheet->findChild<CCharKerningPage*>();
+            AnswerFileDialog(sheet, list, false);
+            QTest::mouseClick(Control<QPushButton>(page, 1292), Qt::LeftButton);
+            EditListFile(list, edit);
+            MessageRecorder::instance().scriptAnswers({IDYES});
+            AnswerFileDialog(sheet, list, false);
+            QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
+            EXPECT_TRUE(ShownAlone(QStringLiteral("既存のデータは全て削除され")));
+            Click(sheet, "ok");
+        });
+    };
+
+    importEdited([](QStringList&) {});
+    EXPECT_FALSE(m_doc->IsModified());
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
+
+    KernPairList edited = horizontal;
+    importEdited([&](QStringList& rows) {
+        for (int n = 0; n < 200; ++n) {
+            const QStringList fields = rows.takeLast().split(u'\t');
+            RemoveKernPair(edited, uint16_t(fields[0].toUInt()), uint16_t(fields[2].toUInt()));
+        }
+        SetRowValue(rows, a, i, -20);
+    });
+    SetKernPair(edited, a, i, -20);
+    ASSERT_EQ(edited.size(), 16180u);
+    EXPECT_TRUE(m_doc->IsModified());
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), edited, vertical));
 }
 
 // In the small Japanese font (pairs and class sets): OK without an edit, and

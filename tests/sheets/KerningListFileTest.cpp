@@ -396,6 +396,47 @@ TEST_F(KerningListFileTest, AppendKeepsOtherPairsAndReplaceAsksOnlyWhenPairsExis
     EXPECT_TRUE(NothingShown());
 }
 
+// A font past what a save can write, or near it: rows of pairs the font
+// held always come in, wherever they stand in the file, and of the new rows
+// only the leading ones that still fit beside them; the question says how
+// many of each, and いいえ changes nothing.
+TEST_F(KerningListFileTest, PastCapacityTheHeldRowsComeInWithTheLeadingNewRowsThatFit)
+{
+    // Held rows 1–3 stand between new rows 4–6 in the file.
+    const std::vector<KernFlatData> file{{10, 11, -1}, {40, 41, -4}, {20, 21, -2}, {50, 51, -5}, {60, 61, -6}, {30, 31, -3}};
+    QString text;
+    for (const KernFlatData& row : file)
+        text += QStringLiteral("%1\t\"\"\t%2\t\"\"\t%3\r\n").arg(row.first).arg(row.second).arg(row.value);
+    const KerningListRows rows = Rows(Utf16LEBytes(text));
+    const KernPairList held{{10, 11, -1}, {20, 21, -2}, {30, 31, -3}};
+    const struct {
+        const char* name;
+        size_t room;
+        QString asked;
+        KernPairList imported;
+    } cases[] = {
+        {"room for two new", 5, QStringLiteral("このフォントにあるペア（3 行）と、新しいペアのうち格納できる先頭の 2 ペア（3 ペア中）だけインポートしますか？"),
+         {{10, 11, -1}, {20, 21, -2}, {30, 31, -3}, {40, 41, -4}, {50, 51, -5}}},
+        {"room for the held alone", 3, QStringLiteral("新しいペア（3 行）は格納できないため、このフォントにあるペア（3 行）だけインポートしますか？"), held},
+        {"no room even for them", 2, QStringLiteral("新しいペア（3 行）は格納できないため、このフォントにあるペア（3 行）だけインポートしますか？"), held},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KerningImportContext context = Context();
+        context.fits = [&c](const KernPairList& pairs) { return pairs.size() <= c.room; };
+        context.holds = [&held](uint16_t first, uint16_t second) { return FindKernPair(held, first, second) >= 0; };
+        for (const int answer : {IDNO, IDYES}) {
+            KernPairList pairs;
+            recorder().scriptAnswers({answer});
+            EXPECT_EQ(ImportKerningRows(rows, context, false, pairs), answer == IDYES);
+            EXPECT_EQ(pairs, answer == IDYES ? c.imported : KernPairList());
+            ASSERT_EQ(recorder().messages().size(), 1u);
+            EXPECT_TRUE(recorder().messages()[0].text.contains(c.asked)) << recorder().messages()[0].text.toStdString();
+            recorder().clear();
+        }
+    }
+}
+
 TEST_F(KerningListFileTest, WriteFailureIsReportedAndLeavesNoFile)
 {
     KernPairList pairs;

@@ -1,0 +1,55 @@
+#pragma once
+// The kerning pairs of a saved font as an independent reader reads them.
+
+#include "sheets/FontCheckers.h"
+#include "sheets/KernPairList.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+// Every pair of the 'kern' and 'vkrn' features as fontTools reads the saved
+// font, "tag first second value" a line, by glyph id; the first subtable
+// that holds a pair decides it, as a shaper reads it.
+inline const char kPairsOnDisk[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+gpos = font['GPOS'].table
+for tag, field in (('kern', 'XAdvance'), ('vkrn', 'YAdvance')):
+    lookups = sorted({i for r in gpos.FeatureList.FeatureRecord if r.FeatureTag == tag
+                      for i in r.Feature.LookupListIndex})
+    pairs = {}
+    for index in lookups:
+        for sub in gpos.LookupList.Lookup[index].SubTable:
+            sub = sub.ExtSubTable if sub.LookupType == 9 else sub
+            if sub.Format != 1:
+                continue
+            for glyph, pairSet in zip(sub.Coverage.glyphs, sub.PairSet):
+                for record in pairSet.PairValueRecord:
+                    key = (font.getGlyphID(glyph), font.getGlyphID(record.SecondGlyph))
+                    pairs.setdefault(key, getattr(record.Value1, field, 0) if record.Value1 else 0)
+    for (first, second), value in sorted(pairs.items()):
+        print(tag, first, second, value)
+)";
+
+inline QString PairLines(const KernPairList& horizontal, const KernPairList& vertical)
+{
+    QString lines;
+    for (const auto& [tag, pairs] : {std::pair{"kern", &horizontal}, std::pair{"vkrn", &vertical}})
+        for (const KernFlatData& pair : *pairs)
+            lines += QStringLiteral("%1 %2 %3 %4\n").arg(QLatin1String(tag)).arg(pair.first).arg(pair.second).arg(pair.value);
+    return lines;
+}
+
+inline ::testing::AssertionResult PairsOnDiskAre(const QString& font, const KernPairList& horizontal, const KernPairList& vertical)
+{
+    const CheckerRun read = RunFontTools(QString::fromLatin1(kPairsOnDisk), {font});
+    if (read.exitCode != 0)
+        return ::testing::AssertionFailure() << read.output.toStdString();
+    const QString expected = PairLines(horizontal, vertical);
+    if (read.output.trimmed() == expected.trimmed())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "fontTools reads " << read.output.count(u'\n') << " pairs, expected "
+                                         << expected.count(u'\n');
+}
