@@ -17,6 +17,8 @@
 #include "sysfonts/GlyphPreviewView.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 
+#include "XClipboardOwner.h"
+
 #include "common/MainWindowFixture.h"
 #include "common/RetakingClipboardOwner.h"
 
@@ -414,6 +416,82 @@ TEST_F(CommandStatesFollowChanges, AnOwnerTakingTheClipboardBackWithOtherTypesEa
         SCOPED_TRACE(copy.type.toStdString());
         QGuiApplication::clipboard()->setMimeData(new OtherProgramsCopy(copy.type, copy.value, std::make_shared<bool>()));
         EXPECT_TRUE(comesTo(kPasteId, copy.pastes));
+    }
+}
+
+// Other clients of the X server copying one after another while the user
+// does nothing in this program: 貼り付け follows each copy, also one after
+// two copies of the same kind, and greys when the clipboard's owner ends.
+// Needs the X platform: TestsOnAPrivateXDisplay runs it on a private server.
+TEST_F(CommandStatesFollowChanges, PasteFollowsEveryCopyOfOtherXClientsWhateverCameBefore)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const struct {
+        const char* name;
+        std::vector<QByteArray> types;
+        bool pastes;
+    } kinds[] = {
+        {"text", {"UTF8_STRING", "text/plain;charset=utf-8"}, false},
+        {"nothing", {}, false},
+        {"an image", {"image/png"}, true},
+        {"rich text", {"text/rtf"}, true},
+    };
+    std::unique_ptr<XClipboardOwner> owner;
+    // A new owner takes the clipboard from the one before; each waits until
+    // this program has read it.
+    const auto copy = [&](const std::vector<QByteArray>& types) {
+        owner = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{types}, false);
+        EXPECT_TRUE(owner->Running());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return owner->Reads() > 0; }, kPromptlyMs)) << "the program read the copy";
+    };
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    for (const auto& twice : kinds)
+        for (const auto& then : kinds) {
+            if (then.pastes == twice.pastes)
+                continue;
+            for (const auto* kind : {&twice, &twice, &then}) {
+                SCOPED_TRACE(std::string(twice.name) + " twice, then " + then.name + "; now " + kind->name);
+                copy(kind->types);
+                EXPECT_TRUE(comesTo(kPasteId, kind->pastes));
+            }
+        }
+    copy({"image/png"});
+    copy({"image/png"});
+    ASSERT_TRUE(comesTo(kPasteId, true));
+    owner.reset();
+    EXPECT_TRUE(comesTo(kPasteId, false)) << "the image's owner ended";
+}
+
+// An X client that takes the clipboard back after each read, with another
+// list of types each time: over a stretch of time this program reads it a
+// few times a second; once it stops, another client's copy shows with no
+// input. Needs the X platform, as above.
+TEST_F(CommandStatesFollowChanges, AnXClientTakingTheClipboardBackWithOtherTypesEachTimeIsReadAFewTimesASecond)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    auto owner = std::make_unique<XClipboardOwner>(
+        display, std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}, {"UTF8_STRING", "text/html"}, {"image/png"}, {"text/rtf"}, {}},
+        true);
+    ASSERT_TRUE(owner->Running());
+    QElapsedTimer stretch;
+    stretch.start();
+    // A stretch of time: nothing ends it early.
+    QTest::qWaitFor([] { return false; }, 3000);
+    const double seconds = double(stretch.elapsed()) / 1000.0;
+    EXPECT_GE(owner->Reads(), 1);
+    EXPECT_LE(owner->Reads(), int(seconds * 1000 / CWinApp::kClipboardRoundIntervalMs) + 2) << "reads in " << seconds << " s";
+    owner.reset();
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    for (const bool image : {true, false}) {
+        SCOPED_TRACE(image ? "an image" : "text");
+        owner = std::make_unique<XClipboardOwner>(
+            display, std::vector<std::vector<QByteArray>>{{image ? QByteArray("image/png") : QByteArray("UTF8_STRING")}},
+            false);
+        EXPECT_TRUE(comesTo(kPasteId, image));
     }
 }
 

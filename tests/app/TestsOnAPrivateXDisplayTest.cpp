@@ -1,7 +1,9 @@
 // Tests that need other clients of a real X server (a window manager or a
-// tool unmapping one of the program's windows) run in a second process of
+// tool unmapping one of the program's windows, another program owning the
+// clipboard) run in a second process of
 // this test program, on a private Xvfb without a window manager; under the
-// offscreen platform no one else can touch a window. The second process
+// offscreen platform no one else can touch a window, and the clipboard is
+// the process's own. The second process
 // runs them with the X platform, and this test passes when they do.
 
 #include "PrivateXDisplay.h"
@@ -54,6 +56,13 @@ TEST(TestsOnAPrivateXDisplay, ToolWindowsAnotherClientUnmaps)
     if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
         GTEST_SKIP() << "needs " << missing.join(u", ").toStdString() << " (packages xvfb, x11-utils, xdotool, imagemagick)";
     EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("CommandStatesFollowChanges.AToolWindowAnotherClientUnmaps*")));
+}
+
+TEST(TestsOnAPrivateXDisplay, ClipboardOfOtherXClients)
+{
+    if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
+        GTEST_SKIP() << "needs " << missing.join(u", ").toStdString() << " (packages xvfb, x11-utils, xdotool, imagemagick)";
+    EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("CommandStatesFollowChanges.*XClient*")));
 }
 
 } // namespace
