@@ -8,6 +8,8 @@
 #include "BenchApplication.h"
 #include "PairedRatio.h"
 #include "PrivateProfile.h"
+#include "app/PrivateXDisplay.h"
+#include "app/XClipboardOwner.h"
 #include "app/AppDocumentShell.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -27,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -181,12 +184,22 @@ bool RecordNamesFont(const QString& runtimeFolder, const QString& fontPath)
 struct IdleFigures {
     double coreSharePercent = 0;
     double wakeupsPerSecond = 0;
+    // How often another client's clipboard was read, where one was there.
+    double clipboardReadsPerSecond = 0;
+};
+
+// Where the program runs while it is measured: offscreen by default, or on
+// an X display where another client may own the clipboard (`reads` counts
+// the reads it answered).
+struct IdleSurroundings {
+    QString display;
+    std::function<long()> reads;
 };
 
 // Starts the program with the font in a private profile, waits for the font
 // to open and the start's idle-moment work to end, then counts what the
 // program takes while nothing happens; nothing when it did not start.
-std::optional<IdleFigures> MeasureIdleProgram(const QString& program)
+std::optional<IdleFigures> MeasureIdleProgram(const QString& program, const IdleSurroundings& around = {})
 {
     QTemporaryDir root;
     const QString runtime = root.filePath(QStringLiteral("runtime"));
@@ -197,6 +210,10 @@ std::optional<IdleFigures> MeasureIdleProgram(const QString& program)
     QFile::setPermissions(font, QFile::ReadOwner | QFile::WriteOwner);
     QProcessEnvironment environment = PrivateProfileEnvironment(root);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    if (!around.display.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), around.display);
+    }
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -214,13 +231,16 @@ std::optional<IdleFigures> MeasureIdleProgram(const QString& program)
         QThread::msleep(kIdleSettleMs);
         QElapsedTimer measured;
         const std::optional<ProcessCounts> before = CountsOf(process.processId());
+        const long readsBefore = around.reads ? around.reads() : 0;
         measured.start();
         QThread::msleep(kIdleMeasureMs);
         const std::optional<ProcessCounts> after = CountsOf(process.processId());
+        const long readsAfter = around.reads ? around.reads() : 0;
         const double seconds = double(measured.nsecsElapsed()) / 1e9;
         if (before && after && process.state() == QProcess::Running)
             figures = IdleFigures{(after->cpuNs - before->cpuNs) / 1e9 / seconds * 100.0,
-                                  (after->switches - before->switches) / seconds};
+                                  (after->switches - before->switches) / seconds,
+                                  double(readsAfter - readsBefore) / seconds};
     }
     process.terminate();
     if (!process.waitForFinished(10000)) {
@@ -260,5 +280,75 @@ void BM_IdleProgramWithAFontOpen(benchmark::State& state)
     state.SetLabel(beside.isEmpty() ? "this build" : "this build beside " + beside.toStdString());
 }
 BENCHMARK(BM_IdleProgramWithAFontOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+
+// ---- Left alone beside a clipboard owner that takes it back ----
+//
+// The same program on a private X server (no window manager), while another
+// client owns the clipboard and takes it back each time it has been read:
+// with the same type list each time, or with the next of five lists
+// (plain text; text and HTML; an image; rich text and text; nothing). The
+// program's share of a core, its wake-ups and the owner's reads a second;
+// KIVREL_BENCH_IDLE_BESIDE measures another build on the same server too.
+
+const std::vector<std::vector<QByteArray>> kSameTypes = {{"UTF8_STRING", "text/plain"}};
+const std::vector<std::vector<QByteArray>> kOtherTypesEachTime = {
+    {"UTF8_STRING", "text/plain"}, {"UTF8_STRING", "text/html"}, {"image/png"}, {"text/rtf", "text/plain"}, {}};
+
+void BM_IdleProgramBesideARetakingClipboardOwner(benchmark::State& state)
+{
+    EnsureBenchApplication();
+    if (!PrivateXDisplay::MissingTools().isEmpty()) {
+        state.SkipWithError("needs Xvfb and the X tools (packages xvfb, x11-utils, xdotool, imagemagick)");
+        return;
+    }
+    PrivateXDisplay display;
+    if (!display.Start(QSize(1600, 1200))) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    const bool otherTypes = state.range(0) != 0;
+    const QString ours = QStringLiteral(KIVREL_APP_BINARY);
+    const QString beside = qEnvironmentVariable("KIVREL_BENCH_IDLE_BESIDE");
+    std::vector<double> share, wakeups, reads, besideShare, besideWakeups, besideReads;
+    size_t pair = 0;
+    for (auto _ : state) {
+        const bool besideFirst = !beside.isEmpty() && pair++ % 2 == 1;
+        for (int side = 0; side < (beside.isEmpty() ? 1 : 2); ++side) {
+            const bool isBeside = (side == 0) == besideFirst;
+            XClipboardOwner owner(display.Name(), otherTypes ? kOtherTypesEachTime : kSameTypes, true);
+            if (!owner.Running()) {
+                state.SkipWithError("the clipboard owner could not connect");
+                return;
+            }
+            const std::optional<IdleFigures> figures =
+                MeasureIdleProgram(isBeside ? beside : ours, {display.Name(), [&owner] { return owner.Reads(); }});
+            if (!figures) {
+                state.SkipWithError(isBeside ? "the other build did not open the font" : "the program did not open the font");
+                return;
+            }
+            (isBeside ? besideShare : share).push_back(figures->coreSharePercent);
+            (isBeside ? besideWakeups : wakeups).push_back(figures->wakeupsPerSecond);
+            (isBeside ? besideReads : reads).push_back(figures->clipboardReadsPerSecond);
+        }
+        state.SetIterationTime(kIdleMeasureMs / 1000.0);
+    }
+    state.counters["core_share_percent"] = PairedMedian(share);
+    state.counters["wakeups_per_s"] = PairedMedian(wakeups);
+    state.counters["clipboard_reads_per_s"] = PairedMedian(reads);
+    if (!beside.isEmpty()) {
+        state.counters["beside_core_share_percent"] = PairedMedian(besideShare);
+        state.counters["beside_wakeups_per_s"] = PairedMedian(besideWakeups);
+        state.counters["beside_clipboard_reads_per_s"] = PairedMedian(besideReads);
+    }
+    state.SetLabel(std::string(otherTypes ? "other types each time" : "the same types")
+                   + (beside.isEmpty() ? "" : ", beside " + beside.toStdString()));
+}
+BENCHMARK(BM_IdleProgramBesideARetakingClipboardOwner)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("other_types")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/HelpTopics.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
+#include "platform/WinApp.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -67,14 +68,16 @@ void CMainFrame::AddFrameCommands()
     OnCommand(ID_VIEW_CHAR_LIST, [this, &state] {
         if (!CurrentDocument() || state.bGaijiMode)
             return;
-        if (QWidget* table = state.pCharTableWnd)
-            QMetaObject::invokeMethod(table, &QWidget::close, Qt::QueuedConnection);
-        else
+        if (QWidget* table = state.pCharTableWnd) {
+            if (!ShowAgainIfTakenOffScreen(*table))
+                QMetaObject::invokeMethod(table, &QWidget::close, Qt::QueuedConnection);
+        } else {
             OpenCharListWindow();
+        }
     });
     OnUpdateCommandUI(ID_VIEW_CHAR_LIST, [this, &state](CCmdUI* cmdUI) {
         cmdUI->Enable(CurrentDocument() && !state.bGaijiMode);
-        cmdUI->SetCheck(state.pCharTableWnd ? 1 : 0);
+        cmdUI->SetCheck(state.pCharTableWnd && !IsTakenOffScreen(*state.pCharTableWnd) ? 1 : 0);
     });
     // The font answers for its preview and related-character windows; where
     // it does not (closed, or another kind of window active) the buttons are
@@ -82,12 +85,12 @@ void CMainFrame::AddFrameCommands()
     OnUpdateCommandUI(ID_VIEW_PREVIEW, [this](CCmdUI* cmdUI) {
         const CKivrelDoc* doc = CurrentDocument();
         cmdUI->Enable(false);
-        cmdUI->SetCheck(doc && doc->m_pPreviewWnd ? 1 : 0);
+        cmdUI->SetCheck(doc && doc->IsPreviewWindowShown() ? 1 : 0);
     });
     OnUpdateCommandUI(ID_VIEW_RELATED_CHARS, [this](CCmdUI* cmdUI) {
         const CKivrelDoc* doc = CurrentDocument();
         cmdUI->Enable(false);
-        cmdUI->SetCheck(doc && doc->IsRelatedWindowOpen() ? 1 : 0);
+        cmdUI->SetCheck(doc && doc->IsRelatedWindowShown() ? 1 : 0);
     });
     OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     OnCommand(ID_TOOL_FONTS_FOLDER, [] { OpenFontsFolder(); });

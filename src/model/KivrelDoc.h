@@ -1472,6 +1472,10 @@ public:
         void operator()(QWidget* window) const;
     };
     bool IsRelatedWindowOpen() const;
+    // Open and on the screen, not taken off it by another client (its
+    // button's check).
+    bool IsRelatedWindowShown() const;
+    bool IsPreviewWindowShown() const;
     // Closes an open window, otherwise replaces the old one with a new one on
     // the active view's character.
     void ToggleRelatedWindow();

@@ -62,7 +62,7 @@ void CKivrelDoc::AddDocumentCommands()
     OnUpdateCommandUI(ID_RELATED_CHAR_WINDOW, [this](CCmdUI* cmdUI) {
         const bool available = !KvDocumentShell().state.bGaijiMode;
         cmdUI->Enable(available);
-        cmdUI->SetCheck(available && IsRelatedWindowOpen() ? 1 : 0);
+        cmdUI->SetCheck(available && IsRelatedWindowShown() ? 1 : 0);
     });
 
     auto goTo = [this](int newWindow) {

@@ -42,7 +42,7 @@ void CKivrelDoc::AddFileCommands()
     OnCommand(ID_KERNING, [this] { OnKerning(); });
     OnUpdateCommandUI(ID_KERNING, [this](CCmdUI* cmdUI) { cmdUI->Enable(FindTable(SfntTag::GPOS) != nullptr); });
     OnCommand(ID_PREVIEW, [this] { OnPreview(); });
-    OnUpdateCommandUI(ID_PREVIEW, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_pPreviewWnd ? 1 : 0); });
+    OnUpdateCommandUI(ID_PREVIEW, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(IsPreviewWindowShown() ? 1 : 0); });
     for (unsigned id : kContourImports) {
         OnUpdateCommandUI(id, [this](CCmdUI* cmdUI) {
             if (GetActiveEditView())
@@ -219,7 +219,8 @@ void CKivrelDoc::OnKerning()
 void CKivrelDoc::OnPreview()
 {
     if (m_pPreviewWnd) {
-        m_pPreviewWnd->close();
+        if (!ShowAgainIfTakenOffScreen(*m_pPreviewWnd))
+            m_pPreviewWnd->close();
         return;
     }
     if (!m_bInstalledFont && !m_bTemporaryInstalled) {
@@ -239,6 +240,11 @@ void CKivrelDoc::OnPreview()
     m_pPreviewWnd = KvDocumentWindows().OpenPreviewWindow(name);
     if (m_pPreviewWnd)
         FollowWindowInCommandStates(*m_pPreviewWnd);
+}
+
+bool CKivrelDoc::IsPreviewWindowShown() const
+{
+    return m_pPreviewWnd && !IsTakenOffScreen(*m_pPreviewWnd);
 }
 
 void CKivrelDoc::OnExportWebFont()

@@ -37,10 +37,16 @@ bool CKivrelDoc::IsRelatedWindowOpen() const
     return !m_pRelatedWnd.isNull();
 }
 
+bool CKivrelDoc::IsRelatedWindowShown() const
+{
+    return IsRelatedWindowOpen() && !IsTakenOffScreen(*m_pRelatedWnd);
+}
+
 void CKivrelDoc::ToggleRelatedWindow()
 {
     if (IsRelatedWindowOpen()) {
-        m_pRelatedWnd->close();
+        if (!ShowAgainIfTakenOffScreen(*m_pRelatedWnd))
+            m_pRelatedWnd->close();
         return;
     }
     m_relatedWindowOwner.reset();

@@ -13,8 +13,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QScopedValueRollback>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -74,6 +75,8 @@ CWinApp::CWinApp()
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(0);
     QObject::connect(&m_idleTimer, &QTimer::timeout, this, [this] { OnIdle(0); });
+    m_clipboardTimer.setSingleShot(true);
+    QObject::connect(&m_clipboardTimer, &QTimer::timeout, this, [this] { StartIdleRound(); });
     // Another program copying changes what Paste can take.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { OnClipboardChanged(); });
@@ -107,6 +110,7 @@ int CWinApp::RunApplication()
         m_inOwnLoop = false;
     }
     m_idleTimer.stop();
+    m_clipboardTimer.stop();
     m_quitting = true;
     CloseAllDocuments(true);
     const int code = ExitInstance();
@@ -122,8 +126,10 @@ bool CWinApp::OnIdle(long count)
 {
     if (count != 0 || !m_pMainWnd)
         return false;
-    const bool forClipboardAlone = m_askedByClipboard && !m_askedOtherwise;
-    m_askedByClipboard = m_askedOtherwise = false;
+    // The round reads the clipboard as it is now: a change waiting for its
+    // turn has no need of another.
+    m_clipboardTimer.stop();
+    m_sinceRound.start();
     const QScopedValueRollback inRound(m_inRound, true);
     m_pMainWnd->OnIdleUpdateCmdUI();
     std::erase_if(m_roundUpdates, [](const auto& entry) { return entry.first.isNull(); });
@@ -132,16 +138,6 @@ bool CWinApp::OnIdle(long count)
     for (const auto& [owner, update] : updates)
         if (owner)
             update();
-    // The clipboard's formats as the round found them. Paste has asked for
-    // them already; the window system keeps its answer until the clipboard
-    // changes hands, so asking again costs no second question.
-    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        const QMimeData* data = gui->clipboard()->mimeData();
-        QStringList formats = data ? data->formats() : QStringList();
-        if (forClipboardAlone && formats == m_clipboardFormats)
-            m_clipboardSettled = true;
-        m_clipboardFormats = std::move(formats);
-    }
     return false;
 }
 
@@ -149,8 +145,6 @@ void CWinApp::RequestIdleRound()
 {
     if (m_inRound)
         return;
-    m_askedOtherwise = true;
-    m_clipboardSettled = false;
     StartIdleRound();
 }
 
@@ -161,14 +155,19 @@ void CWinApp::AddRoundUpdate(QObject& owner, std::function<void()> update)
 
 void CWinApp::OnClipboardChanged()
 {
-    // An owner that takes the selection again each time it is read would
-    // answer every round with the next one: once a round asked for by the
-    // clipboard alone found nothing new there, its next changes wait for
-    // the round something else asks for.
-    if (m_inRound || m_clipboardSettled)
+    // A round already waiting reads the clipboard after this change.
+    if (m_idleTimer.isActive())
         return;
-    m_askedByClipboard = true;
-    StartIdleRound();
+    // The pace is kept by time alone: whether the round found other types
+    // says nothing of who changed the clipboard, a second program copying
+    // the same kind or an owner taking back what the last read took.
+    const qint64 since = m_sinceRound.isValid() ? m_sinceRound.elapsed() : kClipboardRoundIntervalMs;
+    if (since >= kClipboardRoundIntervalMs) {
+        StartIdleRound();
+        return;
+    }
+    if (!m_clipboardTimer.isActive())
+        m_clipboardTimer.start(int(kClipboardRoundIntervalMs - since));
 }
 
 void CWinApp::StartIdleRound()
@@ -185,24 +184,72 @@ void RequestCommandStateUpdate()
 
 namespace {
 
+constexpr char kTakenOffScreenProperty[] = "kivrelTakenOffScreen";
+
+// Follows a window's life for the commands' states, and whether another
+// client (a window manager, a tool) took it off the screen behind the
+// program's back: unmapped, it stays shown as far as the program's own
+// window state goes, so only its exposure tells.
 class WindowLifeFollower : public QObject {
 public:
-    explicit WindowLifeFollower(QWidget& window) : QObject(&window)
+    explicit WindowLifeFollower(QWidget& window) : QObject(&window), m_window(window)
     {
         window.installEventFilter(this);
         connect(&window, &QObject::destroyed, [] { RequestCommandStateUpdate(); });
+        WatchHandle();
     }
 
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::Hide:
-        case QEvent::Close: RequestCommandStateUpdate(); break;
+        case QEvent::Close:
+            if (watched == &m_window) {
+                // Shown or hidden by the program: whatever came before is over.
+                m_exposedSinceShown = false;
+                SetTakenOff(false);
+                WatchHandle();
+                RequestCommandStateUpdate();
+            }
+            break;
+        case QEvent::Expose:
+        case QEvent::WindowStateChange: JudgeExposure(); break;
         default: break;
         }
         return false;
     }
+
+private:
+    void WatchHandle()
+    {
+        if (QWindow* handle = m_window.windowHandle(); handle && handle != m_handle) {
+            m_handle = handle;
+            handle->installEventFilter(this);
+        }
+    }
+    // A window the program shows is exposed once the window system has
+    // mapped it; unexposed after that while still shown and not minimized,
+    // someone else unmapped it.
+    void JudgeExposure()
+    {
+        if (!m_handle)
+            return;
+        const bool exposed = m_handle->isExposed();
+        m_exposedSinceShown = m_exposedSinceShown || exposed;
+        SetTakenOff(m_exposedSinceShown && !exposed && m_window.isVisible() && !m_window.isMinimized());
+    }
+    void SetTakenOff(bool takenOff)
+    {
+        if (m_window.property(kTakenOffScreenProperty).toBool() == takenOff)
+            return;
+        m_window.setProperty(kTakenOffScreenProperty, takenOff);
+        RequestCommandStateUpdate();
+    }
+
+    QWidget& m_window;
+    QPointer<QWindow> m_handle;
+    bool m_exposedSinceShown = false;
 };
 
 } // namespace
@@ -216,6 +263,24 @@ void UpdateInCommandStateRounds(QObject& owner, std::function<void()> update)
 void FollowWindowInCommandStates(QWidget& window)
 {
     new WindowLifeFollower(window);
+}
+
+bool IsTakenOffScreen(const QWidget& window)
+{
+    return window.property(kTakenOffScreenProperty).toBool();
+}
+
+bool ShowAgainIfTakenOffScreen(QWidget& window)
+{
+    if (!IsTakenOffScreen(window))
+        return false;
+    // Shown as far as the program knows: only hidden first does it map
+    // the window again.
+    window.hide();
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return true;
 }
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)

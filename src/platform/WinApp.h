@@ -6,6 +6,7 @@
 
 #include "platform/CmdTarget.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -25,6 +26,9 @@ class QWidget;
 
 class CWinApp : public QObject, public CCmdTarget {
 public:
+    // The least time between two rounds the clipboard asks for.
+    static constexpr int kClipboardRoundIntervalMs = 500;
+
     CWinApp();
     ~CWinApp() override;
     CWinApp(const CWinApp&) = delete;
@@ -44,10 +48,11 @@ public:
     // requests made meanwhile share it, and those made while a round runs
     // are dropped: a round never causes the next one. Nothing runs on a
     // clock: an editor left alone costs nothing. Input, a window activated
-    // or left, the program's own messages and the clipboard ask by
-    // themselves; whatever else changes a command's state asks through
-    // RequestCommandStateUpdate where it changes (a document marked changed,
-    // a view's zoom, a tool window shown or gone, a job or a macro ending).
+    // or left, the program's own messages and the clipboard (at a bounded
+    // pace) ask by themselves; whatever else changes a command's state asks
+    // through RequestCommandStateUpdate where it changes (a document marked
+    // changed, a view's zoom, a tool window shown or gone, a job or a macro
+    // ending).
     void RequestIdleRound();
     // Adds a window's own update to every round (UpdateInCommandStateRounds).
     void AddRoundUpdate(QObject& owner, std::function<void()> update);
@@ -106,15 +111,13 @@ private:
     std::unique_ptr<DialogScreenKeeper> m_dialogKeeper;
     bool m_quitting = false;
     bool m_inRound = false;
-    // What asked for the round to come: the clipboard, anything else.
-    bool m_askedByClipboard = false;
-    bool m_askedOtherwise = false;
-    // The clipboard's formats as the last round that read them saw them.
-    QStringList m_clipboardFormats;
-    // A round asked for by the clipboard alone found it as it was: the
-    // clipboard's owner took it again only because the round read it.
-    // Further changes wait for the next round something else asks for.
-    bool m_clipboardSettled = false;
+    // Another program's clipboard asks for at most one round in
+    // kClipboardRoundIntervalMs: a change sooner after the last round waits
+    // for the interval's end, so the last change of a burst still gets its
+    // round. An owner that takes the clipboard back each time a round reads
+    // it then costs a few reads a second, whatever types it offers.
+    QTimer m_clipboardTimer;
+    QElapsedTimer m_sinceRound;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_roundUpdates;
     // Set from the start of RunApplication; frames made by tests without it
     // close without ending anything.
@@ -135,5 +138,13 @@ void RequestCommandStateUpdate();
 void UpdateInCommandStateRounds(QObject& owner, std::function<void()> update);
 // The window's life is a command's state (the command that shows and closes
 // it is checked while it is open): asks for a round whenever it is shown,
-// hidden, closed or deleted, by the user, the window manager or the program.
+// hidden, closed or deleted, by the user, the window manager or the program,
+// and when another client takes it off the screen or puts it back.
 void FollowWindowInCommandStates(QWidget& window);
+// Whether another client (a window manager, a tool) took the followed
+// window off the screen while the program still shows it: its command is
+// unchecked then, and shows it again.
+bool IsTakenOffScreen(const QWidget& window);
+// Shows the window again when it was taken off the screen so; false, and
+// nothing done, when it was not.
+bool ShowAgainIfTakenOffScreen(QWidget& window);

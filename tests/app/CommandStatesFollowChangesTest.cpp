@@ -17,12 +17,17 @@
 #include "sysfonts/GlyphPreviewView.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 
+#include "XClipboardOwner.h"
+
 #include "common/MainWindowFixture.h"
 #include "common/RetakingClipboardOwner.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
+#include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -31,6 +36,10 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,6 +117,21 @@ protected:
             EXPECT_TRUE(open()) << id;
             EXPECT_TRUE(comesTo(id, true, true)) << id;
         }
+    }
+    // The three tool windows the view bar's buttons open and close, each
+    // with its button and where the program holds it (null when closed).
+    struct ToolWindow {
+        const char* window;
+        unsigned id;
+        std::function<QWidget*()> find;
+    };
+    std::vector<ToolWindow> toolWindows()
+    {
+        return {
+            {"文字一覧", kCharListId, [this] { return state().pCharTableWnd.data(); }},
+            {"関連文字一覧", kRelatedId, [this] { return m_doc->m_pRelatedWnd.data(); }},
+            {"プレビュー", kPreviewId, [this] { return m_doc->m_pPreviewWnd.data(); }},
+        };
     }
     // The zoom box, the percentage and both sliders show the view's zoom.
     ::testing::AssertionResult zoomControlsShowTheView()
@@ -254,6 +278,223 @@ TEST_F(CommandStatesFollowChanges, AnotherProgramFillingTheClipboardEnablesPaste
     EXPECT_TRUE(comesTo(kPasteId, false));
 }
 
+// What another program copies: one type holding a value, or no type at all
+// (a program taking the clipboard with nothing on it). It notes when this
+// program asks what it holds, so that a step can wait until this program
+// has seen it before the next copy comes.
+class OtherProgramsCopy : public QMimeData {
+public:
+    OtherProgramsCopy(QString type, QVariant value, std::shared_ptr<bool> read)
+        : m_type(std::move(type)), m_value(std::move(value)), m_read(std::move(read))
+    {
+    }
+    QStringList formats() const override
+    {
+        *m_read = true;
+        return m_type.isEmpty() ? QStringList() : QStringList{m_type};
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        *m_read = true;
+        return type == m_type ? m_value : QVariant();
+    }
+
+private:
+    QString m_type;
+    QVariant m_value;
+    std::shared_ptr<bool> m_read;
+};
+
+// A black square on white, which 貼り付け traces into a contour.
+QImage SquarePicture()
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 16; y < 48; ++y)
+        for (int x = 16; x < 48; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    return picture;
+}
+
+// Other programs copying one after another while the user does nothing in
+// this one: 貼り付け follows every copy, also one that comes after two
+// copies of the same kind (text twice then an image, an image twice then
+// text, the clipboard taken empty twice then rich text, ...), whichever
+// kinds they are.
+TEST_F(CommandStatesFollowChanges, PasteFollowsEveryCopyOfOtherProgramsWhateverCameBefore)
+{
+    const struct {
+        const char* name;
+        QString type;
+        QVariant value;
+        bool pastes;
+    } kinds[] = {
+        {"text", QStringLiteral("text/plain"), QStringLiteral("あ"), false},
+        {"nothing", QString(), QVariant(), false},
+        {"an image", QStringLiteral("application/x-qt-image"), SquarePicture(), true},
+        {"rich text", QStringLiteral("text/rtf"), QByteArray("{\\rtf1 A}"), true},
+    };
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    for (const auto& twice : kinds)
+        for (const auto& then : kinds) {
+            if (then.pastes == twice.pastes)
+                continue;
+            for (const auto* copy : {&twice, &twice, &then}) {
+                SCOPED_TRACE(std::string(twice.name) + " twice, then " + then.name + "; now " + copy->name);
+                auto read = std::make_shared<bool>(false);
+                QGuiApplication::clipboard()->setMimeData(new OtherProgramsCopy(copy->type, copy->value, read));
+                EXPECT_TRUE(comesTo(kPasteId, copy->pastes));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return *read; }, kPromptlyMs)) << "the program saw the copy";
+            }
+        }
+}
+
+// An image copied twice, then the clipboard emptied (its owner gone):
+// 貼り付け greys. Text twice, then an image: 貼り付け comes on, and the
+// first click on it pastes the image.
+TEST_F(CommandStatesFollowChanges, AfterTwoCopiesOfAKindTheClipboardEmptiedOrAnImageCopiedShowsAndPastes)
+{
+    const auto copy = [](const QString& type, const QVariant& value) {
+        auto read = std::make_shared<bool>(false);
+        QGuiApplication::clipboard()->setMimeData(new OtherProgramsCopy(type, value, read));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *read; }, kPromptlyMs)) << "the program saw the copy";
+    };
+    const QString image = QStringLiteral("application/x-qt-image");
+    copy(image, SquarePicture());
+    copy(image, SquarePicture());
+    ASSERT_TRUE(comesTo(kPasteId, true));
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(comesTo(kPasteId, false)) << "the clipboard emptied";
+
+    copy(QStringLiteral("text/plain"), QStringLiteral("あ"));
+    copy(QStringLiteral("text/plain"), QStringLiteral("い"));
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    copy(image, SquarePicture());
+    ASSERT_TRUE(comesTo(kPasteId, true));
+    const size_t before = outline().size();
+    click(kPasteId);
+    EXPECT_GT(outline().size(), before) << "the first click pasted the image";
+}
+
+// An owner that takes the clipboard back after each read, offering another
+// list of types each time (some 貼り付け takes, some not): over a stretch
+// of time the program reads it a few times a second, never one read after
+// another; once it stops, another program's copies show again with no input.
+TEST_F(CommandStatesFollowChanges, AnOwnerTakingTheClipboardBackWithOtherTypesEachTimeIsReadAFewTimesASecond)
+{
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    RetakingClipboardOwner owner({{QStringLiteral("text/plain")},
+                                  {QStringLiteral("text/plain"), QStringLiteral("text/html")},
+                                  {QStringLiteral("application/x-qt-image")},
+                                  {QStringLiteral("text/rtf"), QStringLiteral("text/plain")},
+                                  {}},
+                                 QByteArray("A"), 100000);
+    QElapsedTimer stretch;
+    stretch.start();
+    owner.Offer();
+    // The stretch ends early only when the owner has been read as often as
+    // it takes the clipboard back.
+    QTest::qWaitFor([&] { return !owner.HasTimesLeft(); }, 3000);
+    const double seconds = double(stretch.elapsed()) / 1000.0;
+    EXPECT_GE(owner.TimesTakenBack(), 1) << "the owner's offer was read";
+    EXPECT_LE(owner.TimesTakenBack(), int(seconds * 1000 / CWinApp::kClipboardRoundIntervalMs) + 2)
+        << "reads in " << seconds << " s";
+    owner.Stop();
+
+    const struct {
+        QString type;
+        QVariant value;
+        bool pastes;
+    } copies[] = {
+        {QStringLiteral("text/plain"), QStringLiteral("あ"), false},
+        {QStringLiteral("application/x-qt-image"), SquarePicture(), true},
+        {QStringLiteral("text/plain"), QStringLiteral("い"), false},
+    };
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(copy.type.toStdString());
+        QGuiApplication::clipboard()->setMimeData(new OtherProgramsCopy(copy.type, copy.value, std::make_shared<bool>()));
+        EXPECT_TRUE(comesTo(kPasteId, copy.pastes));
+    }
+}
+
+// Other clients of the X server copying one after another while the user
+// does nothing in this program: 貼り付け follows each copy, also one after
+// two copies of the same kind, and greys when the clipboard's owner ends.
+// Needs the X platform: TestsOnAPrivateXDisplay runs it on a private server.
+TEST_F(CommandStatesFollowChanges, PasteFollowsEveryCopyOfOtherXClientsWhateverCameBefore)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const struct {
+        const char* name;
+        std::vector<QByteArray> types;
+        bool pastes;
+    } kinds[] = {
+        {"text", {"UTF8_STRING", "text/plain;charset=utf-8"}, false},
+        {"nothing", {}, false},
+        {"an image", {"image/png"}, true},
+        {"rich text", {"text/rtf"}, true},
+    };
+    std::unique_ptr<XClipboardOwner> owner;
+    // A new owner takes the clipboard from the one before; each waits until
+    // this program has read it.
+    const auto copy = [&](const std::vector<QByteArray>& types) {
+        owner = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{types}, false);
+        EXPECT_TRUE(owner->Running());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return owner->Reads() > 0; }, kPromptlyMs)) << "the program read the copy";
+    };
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    for (const auto& twice : kinds)
+        for (const auto& then : kinds) {
+            if (then.pastes == twice.pastes)
+                continue;
+            for (const auto* kind : {&twice, &twice, &then}) {
+                SCOPED_TRACE(std::string(twice.name) + " twice, then " + then.name + "; now " + kind->name);
+                copy(kind->types);
+                EXPECT_TRUE(comesTo(kPasteId, kind->pastes));
+            }
+        }
+    copy({"image/png"});
+    copy({"image/png"});
+    ASSERT_TRUE(comesTo(kPasteId, true));
+    owner.reset();
+    EXPECT_TRUE(comesTo(kPasteId, false)) << "the image's owner ended";
+}
+
+// An X client that takes the clipboard back after each read, with another
+// list of types each time: over a stretch of time this program reads it a
+// few times a second; once it stops, another client's copy shows with no
+// input. Needs the X platform, as above.
+TEST_F(CommandStatesFollowChanges, AnXClientTakingTheClipboardBackWithOtherTypesEachTimeIsReadAFewTimesASecond)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    auto owner = std::make_unique<XClipboardOwner>(
+        display, std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}, {"UTF8_STRING", "text/html"}, {"image/png"}, {"text/rtf"}, {}},
+        true);
+    ASSERT_TRUE(owner->Running());
+    QElapsedTimer stretch;
+    stretch.start();
+    // A stretch of time: nothing ends it early.
+    QTest::qWaitFor([] { return false; }, 3000);
+    const double seconds = double(stretch.elapsed()) / 1000.0;
+    EXPECT_GE(owner->Reads(), 1);
+    EXPECT_LE(owner->Reads(), int(seconds * 1000 / CWinApp::kClipboardRoundIntervalMs) + 2) << "reads in " << seconds << " s";
+    owner.reset();
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    for (const bool image : {true, false}) {
+        SCOPED_TRACE(image ? "an image" : "text");
+        owner = std::make_unique<XClipboardOwner>(
+            display, std::vector<std::vector<QByteArray>>{{image ? QByteArray("image/png") : QByteArray("UTF8_STRING")}},
+            false);
+        EXPECT_TRUE(comesTo(kPasteId, image));
+    }
+}
+
 // Closing the font closes its tool windows: their buttons go grey and
 // unchecked, whichever way it closed, with nothing done afterwards.
 TEST_F(CommandStatesFollowChanges, ClosingTheFontTurnsTheButtonsOfItsWindowsOff)
@@ -289,15 +530,7 @@ TEST_F(CommandStatesFollowChanges, ClosingTheFontTurnsTheButtonsOfItsWindowsOff)
 TEST_F(CommandStatesFollowChanges, AToolWindowTheWindowManagerClosesUnchecksItsButton)
 {
     openToolWindows();
-    const struct {
-        const char* window;
-        unsigned id;
-        std::function<QWidget*()> find;
-    } windows[] = {
-        {"文字一覧", kCharListId, [&] { return state().pCharTableWnd.data(); }},
-        {"関連文字一覧", kRelatedId, [&] { return m_doc->m_pRelatedWnd.data(); }},
-        {"プレビュー", kPreviewId, [&] { return m_doc->m_pPreviewWnd.data(); }},
-    };
+    const std::vector<ToolWindow> windows = toolWindows();
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);
         QApplication::setActiveWindow(&main());
@@ -309,6 +542,39 @@ TEST_F(CommandStatesFollowChanges, AToolWindowTheWindowManagerClosesUnchecksItsB
         window->windowHandle()->close();
         EXPECT_TRUE(comesTo(w.id, true, false));
         EXPECT_EQ(QApplication::activeWindow(), &main());
+    }
+}
+
+// Another client (a window manager, xdotool windowunmap) unmaps a tool
+// window behind the program's back: the program still holds it shown, but
+// its button unchecks, and one click on the button shows it again. Needs
+// the X platform: TestsOnAPrivateXDisplay runs it on a private server.
+TEST_F(CommandStatesFollowChanges, AToolWindowAnotherClientUnmapsUnchecksItsButtonAndOneClickShowsIt)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    openToolWindows();
+    const std::vector<ToolWindow> windows = toolWindows();
+    const auto mapped = [](QWidget* window) {
+        return QTest::qWaitFor([&] { return window && window->windowHandle() && window->windowHandle()->isExposed(); },
+                               kPromptlyMs);
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        QApplication::setActiveWindow(&main());
+        QWidget* window = w.find();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(mapped(window));
+        ASSERT_TRUE(comesTo(w.id, true, true));
+        QProcess unmap;
+        unmap.start(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QString::number(window->winId())});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return unmap.state() == QProcess::NotRunning; }, 30000));
+        ASSERT_EQ(unmap.exitCode(), 0);
+        EXPECT_TRUE(comesTo(w.id, true, false)) << "unchecked once unmapped";
+        click(w.id);
+        EXPECT_EQ(w.find(), window) << "the same window, shown again";
+        EXPECT_TRUE(mapped(w.find())) << "one click shows it";
+        EXPECT_TRUE(comesTo(w.id, true, true));
     }
 }
 

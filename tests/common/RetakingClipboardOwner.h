@@ -2,8 +2,9 @@
 // An owner of the clipboard that takes it again each time the program reads
 // it, as some clipboard tools of X do after every answer: each read becomes a
 // change of the clipboard, one event-loop pass later. It offers what the
-// test chooses and stops after a bounded number of times, so that a program
-// that answers each change with another read uses them all up instead of
+// test chooses (the same types each time, or the next of a list of type
+// lists) and stops after a bounded number of times, so that a program that
+// answers each change with another read uses them all up instead of
 // spinning for ever.
 
 #include <QClipboard>
@@ -13,10 +14,18 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 class RetakingClipboardOwner {
 public:
     explicit RetakingClipboardOwner(QString format, QVariant value, int times = 50)
-        : m_format(std::move(format)), m_value(std::move(value)), m_left(times)
+        : RetakingClipboardOwner(std::vector<QStringList>{{std::move(format)}}, std::move(value), times)
+    {
+    }
+    // Each offer gives the next type list, round and round; every type
+    // holds the value.
+    RetakingClipboardOwner(std::vector<QStringList> typeLists, QVariant value, int times)
+        : m_typeLists(std::move(typeLists)), m_value(std::move(value)), m_left(times)
     {
     }
     ~RetakingClipboardOwner()
@@ -28,7 +37,13 @@ public:
     RetakingClipboardOwner& operator=(const RetakingClipboardOwner&) = delete;
 
     // Takes the clipboard.
-    void Offer() { QGuiApplication::clipboard()->setMimeData(new Data(*this)); }
+    void Offer()
+    {
+        const QStringList& types = m_typeLists[m_offers++ % m_typeLists.size()];
+        QGuiApplication::clipboard()->setMimeData(new Data(*this, types));
+    }
+    // Takes it back no more.
+    void Stop() { m_left = 0; }
     // How often it took the clipboard again after being read.
     int TimesTakenBack() const { return m_taken; }
     // Whether it can still take the clipboard again.
@@ -37,22 +52,23 @@ public:
 private:
     class Data : public QMimeData {
     public:
-        explicit Data(RetakingClipboardOwner& owner) : m_owner(owner) {}
+        Data(RetakingClipboardOwner& owner, QStringList types) : m_owner(owner), m_types(std::move(types)) {}
         QStringList formats() const override
         {
             m_owner.Answered();
-            return {m_owner.m_format};
+            return m_types;
         }
 
     protected:
         QVariant retrieveData(const QString& type, QMetaType metaType) const override
         {
             m_owner.Answered();
-            return type == m_owner.m_format ? m_owner.m_value : QMimeData::retrieveData(type, metaType);
+            return m_types.contains(type) ? m_owner.m_value : QMimeData::retrieveData(type, metaType);
         }
 
     private:
         RetakingClipboardOwner& m_owner;
+        QStringList m_types;
     };
 
     // Reads within one pass are one answer, taken back once.
@@ -74,7 +90,8 @@ private:
             Qt::QueuedConnection);
     }
 
-    QString m_format;
+    std::vector<QStringList> m_typeLists;
+    size_t m_offers = 0;
     QVariant m_value;
     int m_left;
     int m_taken = 0;

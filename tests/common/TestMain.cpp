@@ -45,8 +45,9 @@ QString TestUserRoot()
 
 int main(int argc, char** argv)
 {
-    // Headless, unless a screenshot run asks for the display it was given.
-    if (qEnvironmentVariableIsEmpty("KIVREL_SHOTS"))
+    // Headless, unless a screenshot run asks for the display it was given,
+    // or a test runs some of its program's tests on a private X server.
+    if (qEnvironmentVariableIsEmpty("KIVREL_SHOTS") && qEnvironmentVariableIsEmpty("KIVREL_TEST_ON_X"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Named for what it is: before QApplication, Qt names it "qt_temp".
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kivrel-tests-XXXXXX"));

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
 #include <QMimeData>
@@ -132,37 +133,57 @@ TEST(IdleRound, WhatARoundAsksForIsNoNewRound)
     EXPECT_EQ(fixture.app().idleCalls, 1);
 }
 
-TEST(IdleRound, AClipboardOwnerThatTakesItBackAfterEachReadCostsAFewRounds)
+// Other programs copying the same kind one after another, each after the
+// program's round for the copy before: every copy gets a round of its own,
+// however many of its kind came before.
+TEST(IdleRound, EveryCopyOfOtherProgramsGetsARound)
 {
     FrameworkFixture fixture;
     fixture.mainFrame().show();
-    QApplication::setActiveWindow(&fixture.mainFrame());
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    RetakingClipboardOwner owner(QStringLiteral("text/plain"), QStringLiteral("A"));
-    // Each pass runs what the pass before queued: a round, or the owner
-    // taking the clipboard again; a loop between them would use up every
-    // time the owner has.
-    auto runQueued = [&] {
-        for (int pass = 0; pass < 200 && owner.HasTimesLeft(); ++pass)
-            QCoreApplication::processEvents();
-    };
-    fixture.app().idleCalls = 0;
-    owner.Offer();
-    runQueued();
-    EXPECT_GE(fixture.app().idleCalls, 1) << "the owner's first offer is a change";
-    EXPECT_LE(fixture.app().idleCalls, 3);
-    EXPECT_LE(owner.TimesTakenBack(), 3);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        fixture.app().idleCalls = 0;
+        QGuiApplication::clipboard()->setText(QString::number(i));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.app().idleCalls > 0; }, 2000));
+    }
+}
 
-    // Input brings a round, which reads the clipboard; the owner taking it
-    // back after that costs at most one more.
-    const int takenBefore = owner.TimesTakenBack();
-    fixture.app().idleCalls = 0;
-    QTest::keyClick(&fixture.mainFrame(), Qt::Key_A);
-    runQueued();
-    EXPECT_GE(fixture.app().idleCalls, 1);
-    EXPECT_LE(fixture.app().idleCalls, 3);
-    EXPECT_LE(owner.TimesTakenBack() - takenBefore, 3);
+// An owner that takes the clipboard back each time it is read, with the
+// same types each time or others: over a stretch of time the rounds that
+// read it (as Paste's rule does) come at the clipboard's pace, a few a
+// second, never one after another; its first offer gets a round at once.
+TEST(IdleRound, AClipboardOwnerThatTakesItBackAfterEachReadCostsAFewRoundsASecond)
+{
+    FrameworkFixture fixture;
+    fixture.mainFrame().show();
+    QObject reader;
+    UpdateInCommandStateRounds(reader, [] {
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+            data->formats();
+    });
+    const struct {
+        const char* owner;
+        std::vector<QStringList> typeLists;
+    } owners[] = {
+        {"the same types each time", {{QStringLiteral("text/plain")}}},
+        {"other types each time", {{QStringLiteral("text/plain")}, {QStringLiteral("text/html")}, {}}},
+    };
+    for (const auto& o : owners) {
+        SCOPED_TRACE(o.owner);
+        RetakingClipboardOwner owner(o.typeLists, QByteArray("A"), 100000);
+        QElapsedTimer stretch;
+        stretch.start();
+        fixture.app().idleCalls = 0;
+        owner.Offer();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.app().idleCalls > 0; }, 2000)) << "the offer's round";
+        // The stretch ends early only when the owner was read as often as it
+        // takes the clipboard back.
+        QTest::qWaitFor([&] { return !owner.HasTimesLeft(); }, 2000);
+        const double seconds = double(stretch.elapsed()) / 1000.0;
+        EXPECT_GE(owner.TimesTakenBack(), 1);
+        EXPECT_LE(fixture.app().idleCalls, int(seconds * 1000 / CWinApp::kClipboardRoundIntervalMs) + 2)
+            << "rounds in " << seconds << " s";
+    }
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Another client of an X server that owns the clipboard: it takes it with
+// the first of its type lists and, where asked, takes it back each time it
+// has answered a read, with the next list, as some clipboard tools do. It
+// answers on a thread of its own over its own connection, so that a program
+// on this thread that reads the clipboard is answered while it waits, and
+// counts the reads it answered. It gives the clipboard up when it goes (the
+// clipboard is then empty, as when its owner ends).
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+class XClipboardOwner {
+public:
+    // Connects to the display and takes the clipboard; Running() says
+    // whether it could.
+    XClipboardOwner(const QString& display, std::vector<std::vector<QByteArray>> typeLists, bool takeBack);
+    ~XClipboardOwner();
+    XClipboardOwner(const XClipboardOwner&) = delete;
+    XClipboardOwner& operator=(const XClipboardOwner&) = delete;
+
+    bool Running() const { return m_running; }
+    // Requests answered so far (each read of the type list or of a type).
+    long Reads() const { return m_reads; }
+
+private:
+    void Serve(const QByteArray& display);
+
+    std::vector<std::vector<QByteArray>> m_typeLists;
+    bool m_takeBack;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_reads{0};
+    std::thread m_thread;
+};
