@@ -29,12 +29,20 @@ void NoteUnfinishedSave(const QString& path, const QString& target = {},
                         const std::optional<FileIdentity>& identity = {});
 void ForgetUnfinishedSave(const QString& path);
 
+// How much one start judges of the lists, so that a long one never holds it
+// back: a step for each list and one for each line.
+constexpr int kUnfinishedStepsPerStart = 500;
+
 // Removes the files listed by copies whose process ids are not among the
-// live ones, then their lists. A listed file goes only while it is a save's
+// live ones, then their lists; lines past this start's steps, and the
+// private folders only a later start can judge, stay listed for it. The
+// lists and their folder are read only as regular files and folders of this
+// user, reached without a link and never waited on. A listed file goes only while it is a save's
 // own: a regular file of this user lying beside the target listed with it,
 // named from it as ".<target>.XXXXXX", reached without a link, and still
 // the file (device and inode) the save listed. A listed
-// folder goes only while it is a dialog's private folder (DialogFolderLink.h).
+// folder goes only while it is a dialog's private folder (DialogFolderLink.h),
+// and its line stays until it is gone.
 // Anything else a list names is left alone. This copy's own list is taken
 // as a dead copy's (a process id used again).
 // Returns the files removed.
