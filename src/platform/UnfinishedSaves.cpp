@@ -72,8 +72,11 @@ int OpenListsFolder(bool make)
 // or written into.
 void WriteListAt(int folderFd, const QByteArray& name, const QByteArray& bytes)
 {
+    // A new file: whatever had that name (a link made to a file, say) goes
+    // as a name, and nothing it leads to is written.
     const QByteArray aside = name + ".new";
-    const int fd = ::openat(folderFd, aside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    ::unlinkat(folderFd, aside.constData(), 0);
+    const int fd = ::openat(folderFd, aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     struct stat status {};

@@ -90,15 +90,40 @@ private:
     return ::testing::AssertionSuccess();
 }
 
-// SIGTERM in the middle of the start ends the copy.
-::testing::AssertionResult EndsOnTerminationDuringTheStart()
+// Whether the process has its own handler for SIGTERM: from then on the
+// signal ends it only through the program's own loop.
+bool CatchesTermination(qint64 pid)
 {
-    StartedCopy copy(false);
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (caught & (1ull << (SIGTERM - 1))) != 0;
+        }
+    }
+    return false;
+}
+
+// SIGTERM in the middle of the start, once the program handles it itself,
+// ends the copy as its exit command does, with status 0.
+::testing::AssertionResult EndsOnTerminationDuringTheStart(const QStringList& arguments = {})
+{
+    StartedCopy copy(false, arguments);
     if (!copy.process().waitForStarted(kStartLeftoversStartMs))
         return ::testing::AssertionFailure() << "the program did not start";
-    ::kill(pid_t(copy.process().processId()), SIGTERM);
+    const qint64 pid = copy.process().processId();
+    for (QDeadlineTimer deadline(kStartLeftoversStartMs); !CatchesTermination(pid) && !deadline.hasExpired();)
+        QThread::usleep(200);
+    if (!CatchesTermination(pid))
+        return ::testing::AssertionFailure() << "the program never handled SIGTERM";
+    ::kill(pid_t(pid), SIGTERM);
     if (!copy.process().waitForFinished(kStartLeftoversStartMs))
         return ::testing::AssertionFailure() << "still running " << kStartLeftoversStartMs << " ms after SIGTERM";
+    if (copy.process().exitStatus() != QProcess::NormalExit)
+        return ::testing::AssertionFailure() << "the copy did not end by itself";
     return ::testing::AssertionSuccess();
 }
 

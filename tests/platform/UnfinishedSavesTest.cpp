@@ -481,8 +481,8 @@ TEST_F(HostileListTest, EveryLineOfAListIsReadWhateverItsLineEndsAndLength)
 // A long list never holds one start back: a start judges a bounded number of
 // lines, and the lines past them stay listed for the next start, which
 // removes the leftover they name. This copy's own list (its process id used
-// again by a dead copy) keeps them where its own saves do not write over
-// them. Lines the starts have judged are not judged again.
+// again by a dead copy) keeps them where a save of this copy meanwhile does
+// not write over them. Lines a start has judged are not listed again.
 TEST_F(HostileListTest, LinesPastOneStartsShareStayListedForTheNext)
 {
     const QByteArray home = m_base + "/home";
@@ -506,6 +506,9 @@ TEST_F(HostileListTest, LinesPastOneStartsShareStayListedForTheNext)
             rest += ListText(holder);
         EXPECT_TRUE(rest.endsWith(leftoverLine)) << rest.toStdString();
         EXPECT_LT(rest.size(), list.size() / 10) << "the lines judged are listed again";
+        // This copy saves meanwhile: its list is written and removed again.
+        NoteUnfinishedSave(QStringLiteral("/no/such/.font.otf.Ab12Cd"), QStringLiteral("/no/such/font.otf"));
+        ForgetUnfinishedSave(QStringLiteral("/no/such/.font.otf.Ab12Cd"));
 
         EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), m_ownLeftovers);
         EXPECT_FALSE(Present(leftover));
