@@ -572,6 +572,7 @@ TEST_F(HostileListTest, AListOrItsFolderThatIsALinkOrAPipeIsNeitherFollowedNorWa
     const QByteArray usersFile = m_base + "/home/notes.txt";
     const qint64 own = QCoreApplication::applicationPid();
     const QList<QByteArray> documentNames = {"copy-1", "copy-2024", "copy-" + QByteArray::number(own)};
+    std::unique_ptr<UnwrittenFifo> planted; // a pipe in place of a list or of their folder
     const struct {
         const char* what;
         std::function<void()> plant;
@@ -580,8 +581,8 @@ TEST_F(HostileListTest, AListOrItsFolderThatIsALinkOrAPipeIsNeitherFollowedNorWa
         {"the folder a link to the documents", [&] { ASSERT_EQ(::symlink(documents.constData(), lists.constData()), 0); }, false},
         {"a list a link to a user's file", [&] { ASSERT_EQ(::symlink(usersFile.constData(), (lists + "/copy-4000015").constData()), 0); }, true},
         {"a list a link to a pipe", [&] { ASSERT_EQ(::symlink((m_base + "/pipe").constData(), (lists + "/copy-4000015").constData()), 0); }, true},
-        {"a list a pipe", [&] { ASSERT_EQ(::mkfifo((lists + "/copy-4000015").constData(), 0600), 0); }, true},
-        {"the folder a pipe", [&] { ASSERT_EQ(::mkfifo(lists.constData(), 0600), 0); }, false},
+        {"a list a pipe", [&] { planted = std::make_unique<UnwrittenFifo>(QFile::decodeName(lists + "/copy-4000015"), std::chrono::seconds(10)); }, true},
+        {"the folder a pipe", [&] { planted = std::make_unique<UnwrittenFifo>(QFile::decodeName(lists), std::chrono::seconds(10)); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -605,6 +606,8 @@ TEST_F(HostileListTest, AListOrItsFolderThatIsALinkOrAPipeIsNeitherFollowedNorWa
         EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), c.realListBeside ? m_ownLeftovers : QStringList{});
         EXPECT_EQ(Present(leftover), !c.realListBeside);
         EXPECT_FALSE(pipe.Released()) << "the start waited on the pipe";
+        EXPECT_FALSE(planted && planted->Released()) << "the start waited on the pipe in place";
+        planted.reset();
         NoteUnfinishedSave(QStringLiteral("/no/such/.font.otf.Ab12Cd"), QStringLiteral("/no/such/font.otf"));
         ForgetUnfinishedSave(QStringLiteral("/no/such/.font.otf.Ab12Cd"));
         for (const QByteArray& name : documentNames)
