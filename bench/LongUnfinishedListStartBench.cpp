@@ -1,6 +1,6 @@
 // A start that finds a dead copy's list of unfinished saves of 40,000 lines
-// (each naming a save's new file beside a font in a real folder, as a
-// damaged or hostile list may), timed as the user waits for it: the program
+// (each naming a save's new file beside a font in a real folder nine levels
+// deep, as a damaged or hostile list may), timed as the user waits for it: the program
 // started as a fresh process, offscreen, until its main window has painted,
 // in turn with the same start finding no list. The list is written again
 // before every start, whole. KIVREL_BENCH_LIST_BESIDE=<another build>/app/kivrel
@@ -44,7 +44,8 @@ QString LongListPath()
 // The list of a copy that no longer runs; false when it cannot be written.
 bool WriteLongList()
 {
-    const QByteArray fonts = QFile::encodeName(LongListRoot().filePath(QStringLiteral("fonts")));
+    // A font folder as deep as a user's project folders lie.
+    const QByteArray fonts = QFile::encodeName(LongListRoot().filePath(QStringLiteral("Documents/書体/制作/2024/ゴシック/本文/ウエイト/W3/fonts")));
     QDir().mkpath(QFile::decodeName(fonts));
     QDir().mkpath(QFileInfo(LongListPath()).absolutePath());
     QByteArray text;

@@ -69,8 +69,11 @@ int OpenListsFolder(bool make)
 // Writes `bytes` as the list `name` of the open folder: into a new file of
 // its own beside it, then renamed over the name, so that a reader finds the
 // old list or the new one whole, and nothing put under that name is followed
-// or written into.
-void WriteListAt(int folderFd, const QByteArray& name, const QByteArray& bytes)
+// or written into. A list a save relies on reaches the disk first; what a
+// start leaves for the next does not wait for it (a long list would hold the
+// start back, and what a crash then loses is only a leftover to remove).
+enum class ListDurability { OnDiskFirst, Whenever };
+void WriteListAt(int folderFd, const QByteArray& name, const QByteArray& bytes, ListDurability durability)
 {
     // A new file: whatever had that name (a link made to a file, say) goes
     // as a name, and nothing it leads to is written.
@@ -88,7 +91,7 @@ void WriteListAt(int folderFd, const QByteArray& name, const QByteArray& bytes)
         written = n > 0;
         done += n > 0 ? n : 0;
     }
-    written = written && ::fsync(fd) == 0;
+    written = written && (durability == ListDurability::Whenever || ::fsync(fd) == 0);
     ::close(fd);
     if (!written || ::renameat(folderFd, aside.constData(), folderFd, name.constData()) != 0)
         RemoveOwnFileAt(folderFd, aside);
@@ -132,7 +135,7 @@ void WriteOwnList(const std::vector<Unfinished>& entries)
             text += '\0' + IdentityText(*entry.identity);
         text += '\n';
     }
-    WriteListAt(folder, OwnListName(), text);
+    WriteListAt(folder, OwnListName(), text, ListDurability::OnDiskFirst);
     ::close(folder);
 }
 
@@ -314,9 +317,9 @@ QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
         // is written over by its saves, so its lines move to a list no copy
         // owns.
         if (!later.isEmpty() && pid == ownPid)
-            WriteListAt(folder, kKeptForLaterList, ReadListAt(folder, kKeptForLaterList) + later);
+            WriteListAt(folder, kKeptForLaterList, ReadListAt(folder, kKeptForLaterList) + later, ListDurability::Whenever);
         else if (!later.isEmpty())
-            WriteListAt(folder, name, later);
+            WriteListAt(folder, name, later, ListDurability::Whenever);
         if (later.isEmpty() || pid == ownPid)
             RemoveOwnFileAt(folder, name, identity);
     }
