@@ -29,10 +29,10 @@ bool processExists(pid_t pid)
 }
 
 // Whether a termination signal has come: the start that waits gives up.
-bool terminationSignalCame(int timeoutMs)
+bool terminationSignalCame()
 {
     pollfd signal = {TerminationSignalDescriptor(), POLLIN, 0};
-    return signal.fd >= 0 && ::poll(&signal, 1, timeoutMs) > 0;
+    return signal.fd >= 0 && ::poll(&signal, 1, 0) > 0;
 }
 
 // Without pidfd support the process is polled instead.
@@ -40,7 +40,7 @@ bool pollUntilEnded(pid_t pid, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (processExists(pid)) {
-        if (deadline.hasExpired() || terminationSignalCame(0))
+        if (deadline.hasExpired() || terminationSignalCame())
             return false;
         QThread::msleep(50);
     }
