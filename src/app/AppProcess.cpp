@@ -3,6 +3,7 @@
 #include "app/NewCopyOrigin.h"
 #include "platform/DetachedStart.h"
 #include "platform/FileNameBytes.h"
+#include "platform/UnixSignals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,12 +28,19 @@ bool processExists(pid_t pid)
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// Whether a termination signal has come: the start that waits gives up.
+bool terminationSignalCame()
+{
+    pollfd signal = {TerminationSignalDescriptor(), POLLIN, 0};
+    return signal.fd >= 0 && ::poll(&signal, 1, 0) > 0;
+}
+
 // Without pidfd support the process is polled instead.
 bool pollUntilEnded(pid_t pid, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (processExists(pid)) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired() || terminationSignalCame())
             return false;
         QThread::msleep(50);
     }
@@ -70,12 +78,13 @@ bool WaitForProcessEnd(int64_t pid, int timeoutMs)
     const int fd = openProcessHandle(static_cast<pid_t>(pid));
     if (fd < 0)
         return errno == ESRCH ? true : pollUntilEnded(static_cast<pid_t>(pid), timeoutMs);
-    pollfd entry = {fd, POLLIN, 0};
+    // The process's end, or a termination signal, which ends this start.
+    pollfd entries[2] = {{fd, POLLIN, 0}, {TerminationSignalDescriptor(), POLLIN, 0}};
     QDeadlineTimer deadline(timeoutMs);
     int ready = 0;
     do {
-        ready = ::poll(&entry, 1, static_cast<int>(deadline.remainingTime()));
+        ready = ::poll(entries, entries[1].fd >= 0 ? 2 : 1, static_cast<int>(deadline.remainingTime()));
     } while (ready < 0 && errno == EINTR);
     ::close(fd);
-    return ready > 0;
+    return ready > 0 && (entries[0].revents & POLLIN) != 0;
 }

@@ -105,7 +105,7 @@ DialogFolderLink::DialogFolderLink(const QString& path)
     m_dialogPrivateFolder = privateFolder;
     // Listed before the link is made: a copy killed from here on leaves
     // nothing the next start does not know of.
-    NoteUnfinishedSave(FileNameFromBytes(m_privateFolder));
+    NoteUnfinishedSave(FileNameFromBytes(m_privateFolder), {}, IdentityOfPath(m_privateFolder));
     // Qt reaches no path named in bytes that are not UTF-8: a temporary
     // folder so named is given to the dialog through this copy's own
     // descriptor of it, a path of the process's open files.
@@ -240,4 +240,22 @@ bool RemoveLeftDialogFolder(const QString& path)
     if (parent >= 0)
         ::close(parent);
     return removed;
+}
+
+bool RemoveLeftDialogFolder(const QString& path, const FileIdentity& identity)
+{
+    const QByteArray folder = FileNameToBytes(path);
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash < 0 || !isPrivateFolderName(folder.mid(slash + 1)))
+        return false;
+    const int parent = OpenFolderWithoutLinks(slash == 0 ? QByteArray("/") : folder.left(slash));
+    const bool removed = RemoveOwnFolderOfLinksAt(parent, folder.mid(slash + 1), identity);
+    if (parent >= 0)
+        ::close(parent);
+    return removed;
+}
+
+bool LeftDialogFolderRemains(const QString& path, const FileIdentity& identity)
+{
+    return IdentityOfPath(FileNameToBytes(path)) == identity;
 }

@@ -10,8 +10,12 @@
 // unfinished saves (UnfinishedSaves.h) while it lives, so that a copy killed
 // while its dialog is open leaves it for the next start to remove.
 
+#include "platform/LeftoverRemoval.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class DialogFolderLink {
 public:
@@ -78,3 +82,10 @@ QString DialogTemporaryFolder();
 // and reached without a link, holding only symbolic links); the links are
 // removed, never what they lead to. False when it was left alone.
 bool RemoveLeftDialogFolder(const QString& path);
+// The same for a private folder listed with the identity it was made under:
+// wherever it lies (the copy that made it may have had another temporary
+// folder), while it is still that folder, reached without a link.
+bool RemoveLeftDialogFolder(const QString& path, const FileIdentity& identity);
+// Whether a private folder listed with the identity it was made under, and
+// left alone by this start, is still that folder: a later start may remove it.
+bool LeftDialogFolderRemains(const QString& path, const FileIdentity& identity);

@@ -153,6 +153,42 @@ bool RemoveOwnFileAt(int folderFd, const QByteArray& name, const std::optional<F
     return ::unlinkat(folderFd, name.constData(), 0) == 0;
 }
 
+int OpenOwnFileAt(int folderFd, const QByteArray& name)
+{
+    if (folderFd < 0 || !isEntryName(name))
+        return -1;
+    const int opened = ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (opened >= 0 && (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::getuid())) {
+        ::close(opened);
+        return -1;
+    }
+    return opened;
+}
+
+bool RemoveSpecialFileAt(int folderFd, const QByteArray& name)
+{
+    const auto isSpecial = [](const struct stat& status) {
+        return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+    };
+    struct stat status {};
+    if (folderFd < 0 || !isEntryName(name) || ::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    // A link is asked where it leads without opening that.
+    struct stat led {};
+    const bool special = isSpecial(status)
+        || (S_ISLNK(status.st_mode) && ::fstatat(folderFd, name.constData(), &led, 0) == 0 && isSpecial(led));
+    return special && ::unlinkat(folderFd, name.constData(), 0) == 0;
+}
+
+std::optional<FileIdentity> IdentityOfPath(const QByteArray& path)
+{
+    struct stat status {};
+    if (path.isEmpty() || ::lstat(path.constData(), &status) != 0)
+        return std::nullopt;
+    return identityOf(status);
+}
+
 bool RemoveEmptiedFolderAt(int folderFd, const QByteArray& name, int emptiedFd)
 {
     const std::optional<FileIdentity> emptied = IdentityOfOpenFile(emptiedFd);
@@ -163,11 +199,15 @@ bool RemoveEmptiedFolderAt(int folderFd, const QByteArray& name, int emptiedFd)
     return ::unlinkat(folderFd, name.constData(), AT_REMOVEDIR) == 0;
 }
 
-bool RemoveOwnFolderOfLinksAt(int folderFd, const QByteArray& name)
+bool RemoveOwnFolderOfLinksAt(int folderFd, const QByteArray& name, const std::optional<FileIdentity>& identity)
 {
     const int opened = OpenOwnFolderAt(folderFd, name);
     if (opened < 0)
         return false;
+    if (identity && IdentityOfOpenFile(opened) != identity) {
+        ::close(opened);
+        return false;
+    }
     const std::optional<std::vector<QByteArray>> links = linksAlone(opened);
     bool removed = false;
     if (links) {

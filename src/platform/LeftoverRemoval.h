@@ -40,10 +40,21 @@ int OpenOwnFolderAt(int folderFd, const QByteArray& name);
 // cannot be listed.
 std::vector<QByteArray> EntryNamesAt(int folderFd);
 
+// Opens `name` in the open folder for reading when it is a regular file of
+// this user, without following a link and without waiting: a named pipe or
+// a device put in its place is never read from. -1 otherwise.
+int OpenOwnFileAt(int folderFd, const QByteArray& name);
+
 // Removes `name` from the open folder when it is a regular file of this
 // user; when an identity is given, only while the file is still the one
 // made under it.
 bool RemoveOwnFileAt(int folderFd, const QByteArray& name, const std::optional<FileIdentity>& identity = {});
+
+// Removes `name` from the open folder when it is a named pipe, a socket or a
+// device, or a symbolic link to one (the link goes, never what it leads
+// to): nothing the program makes, and what a reader of the folder, such as
+// the font configuration, would wait on.
+bool RemoveSpecialFileAt(int folderFd, const QByteArray& name);
 
 // Removes `name` from the open folder while that name is still the emptied
 // folder `emptiedFd` is open on: a folder put in its place is left alone.
@@ -51,7 +62,12 @@ bool RemoveEmptiedFolderAt(int folderFd, const QByteArray& name, int emptiedFd);
 
 // Removes `name` from the open folder when it is a folder of this user that
 // holds nothing but symbolic links: the links go, never what they lead to.
-bool RemoveOwnFolderOfLinksAt(int folderFd, const QByteArray& name);
+// When an identity is given, only while the folder is the one made under it.
+bool RemoveOwnFolderOfLinksAt(int folderFd, const QByteArray& name, const std::optional<FileIdentity>& identity = {});
+
+// The identity of what `path` names, itself when it is a link; nothing when
+// it is not there.
+std::optional<FileIdentity> IdentityOfPath(const QByteArray& path);
 
 // Runs after each leftover has been checked and before anything of it is
 // removed, with its name in its folder; empty for none. Lets a test change

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 #include <fcntl.h>
@@ -22,10 +23,46 @@ const QString kCopyFolderPrefix = QStringLiteral("copy-");
 // The file fontconfig may leave in a font folder it scanned, to know it again.
 const QByteArray kFontFolderMark = QByteArrayLiteral(".uuid");
 
-// "Temp….otf", as the program names a temporarily installed font.
+const QByteArray kTemporaryFontPrefix = QByteArrayLiteral("Temp");
+const QByteArray kTemporaryFontSuffix = QByteArrayLiteral(".otf");
+constexpr qsizetype kTemporaryFontRandomLength = 6; // mkostemps' "XXXXXX"
+
+// "TempXXXXXX.otf" with six letters or digits, as the program names a
+// temporarily installed font: a user's "TempleGothic.otf" is another name.
 bool isTemporaryFontName(const QByteArray& name)
 {
-    return name.size() > 8 && name.startsWith("Temp") && name.endsWith(".otf");
+    if (name.size() != kTemporaryFontPrefix.size() + kTemporaryFontRandomLength + kTemporaryFontSuffix.size()
+        || !name.startsWith(kTemporaryFontPrefix) || !name.endsWith(kTemporaryFontSuffix))
+        return false;
+    const QByteArray random = name.mid(kTemporaryFontPrefix.size(), kTemporaryFontRandomLength);
+    return std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+// How deep below the program's folder the sweep of special files reaches:
+// the program itself makes one level of folders.
+constexpr int kSpecialFileSweepDepth = 8;
+
+// Removes the named pipes, sockets and devices in the open folder and in the
+// folders of this user below it, entered without a link. The font
+// configuration opens every file of a font folder it scans, and waits on a
+// named pipe for good; the program makes none of these.
+bool removeSpecialFontFolderEntries(int folderFd, int depth)
+{
+    bool removed = false;
+    for (const QByteArray& name : EntryNamesAt(folderFd)) {
+        if (RemoveSpecialFileAt(folderFd, name)) {
+            removed = true;
+            continue;
+        }
+        const int below = depth > 0 ? OpenOwnFolderAt(folderFd, name) : -1;
+        if (below >= 0) {
+            removed = removeSpecialFontFolderEntries(below, depth - 1) || removed;
+            ::close(below);
+        }
+    }
+    return removed;
 }
 
 // Creates "<folder>/<prefix>XXXXXX<suffix>" exclusively with mode 0600;
@@ -119,7 +156,7 @@ bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRun
         ::close(fontsFd);
     if (programFd < 0)
         return false;
-    bool removed = false;
+    bool removed = removeSpecialFontFolderEntries(programFd, kSpecialFileSweepDepth);
     const QByteArray copyPrefix = kCopyFolderPrefix.toLatin1();
     const std::vector<QByteArray> names = EntryNamesAt(programFd);
     for (const QByteArray& name : names) {

@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <functional>
 #include <optional>
@@ -25,10 +25,15 @@
 
 namespace {
 
-const QString kListPrefix = QStringLiteral("copy-");
+const QByteArray kListPrefix = QByteArrayLiteral("copy-");
+const QByteArray kListsFolderName = QByteArrayLiteral("UnfinishedSaves");
+// Where a list's lines left for later go when the list is this copy's own
+// (a process id used again), which this copy's saves write over: a list no
+// running copy has.
+const QByteArray kKeptForLaterList = kListPrefix + '0';
 
 // A listed path; a save's temporary file comes with the target it is for
-// and the identity of the file made.
+// and the identity of the file made, a dialog's private folder with its own.
 struct Unfinished {
     QString path;
     QString target;
@@ -38,40 +43,100 @@ struct Unfinished {
 QMutex g_unfinishedMutex;
 std::vector<Unfinished> g_unfinished; // this copy's, guarded by the mutex
 
-QString UnfinishedSavesFolder()
+QByteArray OwnListName()
 {
-    return QDir(AppFolders::userDataFolder()).filePath(QStringLiteral("UnfinishedSaves"));
+    return kListPrefix + QByteArray::number(QCoreApplication::applicationPid());
 }
 
-QString OwnListPath()
+// The folder of the lists, a folder of this user entered without following
+// a link, below the user data folder as the user's own links lead to it;
+// made first when asked. -1 when it cannot be so reached.
+int OpenListsFolder(bool make)
 {
-    return QDir(UnfinishedSavesFolder()).filePath(kListPrefix + QString::number(QCoreApplication::applicationPid()));
+    if (make)
+        QDir().mkpath(AppFolders::userDataFolder());
+    const QString data = CanonicalFileName(AppFolders::userDataFolder());
+    const int dataFd = data.isEmpty() ? -1 : OpenFolderWithoutLinks(FileNameToBytes(data));
+    if (dataFd < 0)
+        return -1;
+    if (make)
+        ::mkdirat(dataFd, kListsFolderName.constData(), 0700);
+    const int lists = OpenOwnFolderAt(dataFd, kListsFolderName);
+    ::close(dataFd);
+    return lists;
+}
+
+// Writes `bytes` as the list `name` of the open folder: into a new file of
+// its own beside it, then renamed over the name, so that a reader finds the
+// old list or the new one whole, and nothing put under that name is followed
+// or written into. A list a save relies on reaches the disk first; what a
+// start leaves for the next does not wait for it (a long list would hold the
+// start back, and what a crash then loses is only a leftover to remove).
+enum class ListDurability { OnDiskFirst, Whenever };
+void WriteListAt(int folderFd, const QByteArray& name, const QByteArray& bytes, ListDurability durability)
+{
+    // A new file: whatever had that name (a link made to a file, say) goes
+    // as a name, and nothing it leads to is written.
+    const QByteArray aside = name + ".new";
+    ::unlinkat(folderFd, aside.constData(), 0);
+    const int fd = ::openat(folderFd, aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    struct stat status {};
+    bool written = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    written = written && (durability == ListDurability::Whenever || ::fsync(fd) == 0);
+    ::close(fd);
+    if (!written || ::renameat(folderFd, aside.constData(), folderFd, name.constData()) != 0)
+        RemoveOwnFileAt(folderFd, aside);
+}
+
+// The list's whole text, when it is a regular file of this user; empty otherwise.
+QByteArray ReadListAt(int folderFd, const QByteArray& name)
+{
+    QFile list;
+    const int fd = OpenOwnFileAt(folderFd, name);
+    if (fd < 0 || !list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return {};
+    }
+    return list.readAll();
 }
 
 // Replaces this copy's list with the paths now unfinished; no list when none is.
 void WriteOwnList(const std::vector<Unfinished>& entries)
 {
+    const int folder = OpenListsFolder(!entries.empty());
+    if (folder < 0)
+        return;
     if (entries.empty()) {
-        QFile::remove(OwnListPath());
+        RemoveOwnFileAt(folder, OwnListName());
+        ::close(folder);
         return;
     }
-    QDir().mkpath(UnfinishedSavesFolder());
-    QSaveFile list(OwnListPath());
-    if (!list.open(QIODevice::WriteOnly))
-        return;
     // A line for each, its paths as their bytes (a folder named in bytes
     // that are not UTF-8 is listed as it is on the disk); a target follows
     // its temporary file after a NUL, which no file name holds, and the
-    // file's identity follows after another.
+    // file's identity follows after another; a folder's identity follows it
+    // after one NUL.
     QByteArray text;
     for (const Unfinished& entry : entries) {
         text += FileNameToBytes(entry.path);
         if (!entry.target.isEmpty())
             text += '\0' + FileNameToBytes(entry.target) + '\0' + (entry.identity ? IdentityText(*entry.identity) : QByteArray());
+        else if (entry.identity)
+            text += '\0' + IdentityText(*entry.identity);
         text += '\n';
     }
-    list.write(text);
-    list.commit();
+    WriteListAt(folder, OwnListName(), text, ListDurability::OnDiskFirst);
+    ::close(folder);
 }
 
 // Whether `temporary` is named as a save names its file for `target`:
@@ -113,23 +178,27 @@ bool RemoveIfASavesOwn(const QByteArray& temporary, const QByteArray& target, co
 }
 
 // Calls `take` with each line of the list, its line end (a line feed, or a
-// carriage return and a line feed, as an editor may leave it) cut off. A
-// line longer than any the program writes is skipped whole; the lines
-// after it are read all the same.
-void ForEachListLine(QFile& list, const std::function<void(const QByteArray&)>& take)
+// carriage return and a line feed, as an editor may leave it) cut off,
+// while the budget lasts, each line taking one step of it. A line longer
+// than any the program writes is skipped whole; the lines after it are read
+// all the same. Returns the lines not read, as their bytes.
+QByteArray ForEachListLine(QFile& list, int& budget, const std::function<void(const QByteArray&)>& take)
 {
     // Two paths of the longest a system call takes, and the identity.
     constexpr qint64 kLongestLine = 2 * (PATH_MAX + 1) + 64;
     bool tooLong = false;
     while (!list.atEnd()) {
+        if (!tooLong && budget <= 0)
+            return list.readAll();
         QByteArray line = list.readLine(kLongestLine + 2);
         if (line.isEmpty())
-            return; // a read error
+            return {}; // a read error
         const bool whole = line.endsWith('\n');
         if (!whole && !list.atEnd()) {
             tooLong = true;
             continue;
         }
+        --budget;
         if (std::exchange(tooLong, false))
             continue; // the end of a line too long
         if (whole)
@@ -138,9 +207,41 @@ void ForEachListLine(QFile& list, const std::function<void(const QByteArray&)>& 
             line.chop(1);
         take(line);
     }
+    return {};
+}
+
+enum class LineVerdict {
+    Removed, // what the line names was a leftover of ours, and went
+    Done,    // nothing to remove, now or later
+    Later,   // a leftover a later start may remove
+};
+
+// A save's line holds its file, its target and the file's identity; a
+// dialog's its folder and the folder's identity, or, from an older build,
+// its folder alone. A save's line of an older build, without the identity,
+// is left alone. A dialog's folder is judged where it lies, whatever the
+// temporary folder of this start, and its line stays while it is there;
+// an older build's line only names a folder in this start's temporary folder.
+LineVerdict JudgeListLine(const QByteArray& line)
+{
+    const QList<QByteArray> fields = line.split('\0');
+    if (fields.size() == 3)
+        return RemoveIfASavesOwn(fields[0], fields[1], fields[2]) ? LineVerdict::Removed : LineVerdict::Done;
+    if (fields.size() > 2)
+        return LineVerdict::Done;
+    const QString folder = FileNameFromBytes(fields[0]);
+    std::optional<FileIdentity> identity;
+    if (fields.size() == 2 && !(identity = IdentityFromText(fields[1])))
+        return LineVerdict::Done;
+    if (!identity)
+        return RemoveLeftDialogFolder(folder) ? LineVerdict::Removed : LineVerdict::Done;
+    if (RemoveLeftDialogFolder(folder, *identity))
+        return LineVerdict::Removed;
+    return LeftDialogFolderRemains(folder, *identity) ? LineVerdict::Later : LineVerdict::Done;
 }
 
 } // namespace
+
 
 bool IsSaveTemporaryName(const QString& fileName)
 {
@@ -176,29 +277,52 @@ void ForgetUnfinishedSave(const QString& path)
 
 QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
 {
-    const QDir folder(UnfinishedSavesFolder());
+    const int folder = OpenListsFolder(false);
+    if (folder < 0)
+        return {};
     const qint64 ownPid = QCoreApplication::applicationPid();
     QStringList removed;
-    for (const QString& name : folder.entryList({kListPrefix + u'*'}, QDir::Files)) {
+    int budget = kUnfinishedStepsPerStart;
+    for (const QByteArray& name : EntryNamesAt(folder)) {
         bool isNumber = false;
-        const qint64 pid = name.mid(kListPrefix.size()).toLongLong(&isNumber);
+        const qint64 pid = name.startsWith(kListPrefix) ? name.mid(kListPrefix.size()).toLongLong(&isNumber) : 0;
         if (!isNumber || (pid != ownPid && livePids.contains(pid)))
             continue;
-        QFile list(folder.filePath(name));
-        if (!list.open(QIODevice::ReadOnly))
+        if (budget-- <= 0)
+            break;
+        const int fd = OpenOwnFileAt(folder, name);
+        const std::optional<FileIdentity> identity = IdentityOfOpenFile(fd);
+        QFile list;
+        if (fd < 0 || !list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
             continue;
-        // A save's line holds its file, its target and the file's identity;
-        // a dialog's its folder alone. A save's line of an older build,
-        // without the identity, is left alone.
-        ForEachListLine(list, [&removed](const QByteArray& line) {
-            const QList<QByteArray> fields = line.split('\0');
-            const bool gone = fields.size() == 3 ? RemoveIfASavesOwn(fields[0], fields[1], fields[2])
-                                                 : fields.size() == 1 && RemoveLeftDialogFolder(FileNameFromBytes(line));
-            if (gone)
-                removed.append(FileNameFromBytes(fields[0]));
+        }
+        QByteArray later;
+        const QByteArray unread = ForEachListLine(list, budget, [&removed, &later](const QByteArray& line) {
+            switch (JudgeListLine(line)) {
+            case LineVerdict::Removed:
+                removed.append(FileNameFromBytes(line.split('\0').front()));
+                break;
+            case LineVerdict::Later:
+                later += line + '\n';
+                break;
+            case LineVerdict::Done:
+                break;
+            }
         });
+        later += unread;
         list.close();
-        QFile::remove(folder.filePath(name));
+        // What is left for a later start stays listed; this copy's own list
+        // is written over by its saves, so its lines move to a list no copy
+        // owns.
+        if (!later.isEmpty() && pid == ownPid)
+            WriteListAt(folder, kKeptForLaterList, ReadListAt(folder, kKeptForLaterList) + later, ListDurability::Whenever);
+        else if (!later.isEmpty())
+            WriteListAt(folder, name, later, ListDurability::Whenever);
+        if (later.isEmpty() || pid == ownPid)
+            RemoveOwnFileAt(folder, name, identity);
     }
+    ::close(folder);
     return removed;
 }

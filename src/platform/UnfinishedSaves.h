@@ -8,8 +8,8 @@
 // a line of its bytes for each, FileNameBytes.h, with the target the file
 // is for and the file's device and inode), and drops each once it is
 // renamed or removed; the private folder of a Save As dialog open on a
-// folder named in bytes (DialogFolderLink.h) is listed the same way while the
-// dialog lives. At start-up the lists of
+// folder named in bytes (DialogFolderLink.h) is listed the same way, with
+// the folder's device and inode, while the dialog lives. At start-up the lists of
 // copies that no longer run name what to remove: nothing is ever searched
 // for in a user's folder. A list may have been changed by hand, by another
 // program or by damage, so a line is taken only for what this program
@@ -29,15 +29,22 @@ void NoteUnfinishedSave(const QString& path, const QString& target = {},
                         const std::optional<FileIdentity>& identity = {});
 void ForgetUnfinishedSave(const QString& path);
 
+// How much one start judges of the lists, so that a long one never holds it
+// back: a step for each list and one for each line.
+constexpr int kUnfinishedStepsPerStart = 500;
+
 // Removes the files listed by copies whose process ids are not among the
-// live ones, then their lists. A listed file goes only while it is a save's
-// own: a regular file of this user lying beside the target listed with it,
-// named from it as ".<target>.XXXXXX", reached without a link, and still
-// the file (device and inode) the save listed. A listed
-// folder goes only while it is a dialog's private folder (DialogFolderLink.h).
-// Anything else a list names is left alone. This copy's own list is taken
-// as a dead copy's (a process id used again).
-// Returns the files removed.
+// live ones, then their lists; lines past this start's steps, and the
+// private folders only a later start can judge, stay listed for it. The
+// lists and their folder are read only as regular files and folders of this
+// user, reached without a link and never waited on. A listed file goes only
+// while it is a save's own: a regular file of this user lying beside the
+// target listed with it, named from it as ".<target>.XXXXXX", reached
+// without a link, and still the file (device and inode) the save listed. A
+// listed folder goes only while it is a dialog's private folder
+// (DialogFolderLink.h), and its line stays until it is gone. Anything else a
+// list names is left alone. This copy's own list is taken as a dead copy's
+// (a process id used again). Returns the files removed.
 QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids);
 
 // The same six-character pattern the save's temporary file is made from.

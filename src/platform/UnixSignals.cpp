@@ -135,6 +135,11 @@ bool TerminationPending()
     return g_terminationPending;
 }
 
+int TerminationSignalDescriptor()
+{
+    return g_signalPipe[0];
+}
+
 void IgnoreFileSizeLimitSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -18,6 +18,11 @@ void InstallQuitOnTerminationSignals(QObject* parent);
 // True from a termination signal's arrival until the program acts on it.
 bool TerminationPending();
 
+// A descriptor that turns readable once a termination signal has come, for
+// a wait outside the event loop to watch (-1 before the signals are
+// installed); the wait only looks, and leaves the signal to the loop.
+int TerminationSignalDescriptor();
+
 // A write beyond the file-size limit (RLIMIT_FSIZE) fails with EFBIG, which
 // the program reports as it does a full disk, instead of ending the process.
 void IgnoreFileSizeLimitSignal();

@@ -351,7 +351,8 @@ TEST_P(BytesFolderRoute, SaveAsStartsInTheFontsFolderAndSavesThere)
     }
 }
 
-// The paths this copy lists as unfinished saves, as they are on the disk.
+// The paths this copy lists as unfinished saves, as they are on the disk
+// (what follows a path on its line after a NUL, its identity, left out).
 std::vector<QByteArray> ListedUnfinished()
 {
     QFile list(QDir(AppFolders::userDataFolder())
@@ -360,7 +361,7 @@ std::vector<QByteArray> ListedUnfinished()
     if (list.open(QIODevice::ReadOnly))
         for (const QByteArray& line : list.readAll().split('\n'))
             if (!line.isEmpty())
-                paths.push_back(line);
+                paths.push_back(line.split('\0').front());
     return paths;
 }
 

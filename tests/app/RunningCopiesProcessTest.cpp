@@ -1175,8 +1175,10 @@ TEST_F(CopiesOnADisplay, ThePrivateFolderOfASaveAsDialogOpenAtAKillIsRemovedByTh
     QByteArray privateFolder;
     ASSERT_TRUE(waitUntil(
         [&] {
-            privateFolder = ReadWholeFile(list).trimmed();
-            return !privateFolder.isEmpty();
+            // The folder, then after a NUL the device and inode it was made as.
+            const QList<QByteArray> fields = ReadWholeFile(list).trimmed().split('\0');
+            privateFolder = fields.front();
+            return !privateFolder.isEmpty() && fields.size() == 2;
         },
         kStartMs, "the dialog's private folder in the copy's list"));
     struct stat status {};

@@ -2,7 +2,7 @@
 // the input is such a list, followed by the line of a save's new file this
 // process has just left in its own folder. Whatever the input holds before
 // it (damage, lines too long, odd line ends, made-up records), that leftover
-// is removed and the list goes; anything else the input names is left to the
+// is removed and the list goes, by the starts that reach its line; anything else the input names is left to the
 // rules of the removal, which take only a file still as the save made it.
 
 #include "FuzzSupport.h"
@@ -70,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         list.write(reinterpret_cast<const char*>(data), qint64(size));
         list.write("\n" + line);
     }
-    RemoveUnfinishedSavesOfEndedCopies({});
+    // A start judges a bounded part of a long list, the next starts the
+    // rest: as many starts as the list can hold lines.
+    for (qsizetype start = 0; start <= qsizetype(size) / kUnfinishedStepsPerStart + 1 && QFileInfo::exists(deadList); ++start)
+        RemoveUnfinishedSavesOfEndedCopies({});
     // The save's own leftover, named on a line of its own, is never lost.
     if (QFileInfo::exists(leftover) || QFileInfo::exists(deadList))
         std::abort();

@@ -12,6 +12,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(TempFiles, TemplateFontsByKindAndSupplement)
@@ -196,6 +203,86 @@ TEST(TempFiles, OrphanRemovalFollowsNoLinkAndTakesOnlyTheProgramsFonts)
     EXPECT_TRUE(QFileInfo(font).isFile());
     allKept();
     QFile::remove(root);
+}
+
+// Names a user may give a font of their own beside the program's, in a dead
+// copy's folder and loose in the program's folder while no other copy runs:
+// only "Temp" with six letters or digits and ".otf" is the program's.
+TEST(TempFiles, OnlyTheNamesTheProgramGivesAreTakenForItsFonts)
+{
+    const QString root = TempFontFolder();
+    const QString dead = root + QStringLiteral("/copy-4000031");
+    const QStringList users = {QStringLiteral("TempleGothic.otf"), QStringLiteral("TempABCDE.otf"),
+                               QStringLiteral("TempABCDEFG.otf"), QStringLiteral("TempABC-EF.otf"),
+                               QStringLiteral("tempABCDEF.otf"), QStringLiteral("TempABCDEF.ttf"),
+                               QStringLiteral("TempéABCD.otf")};
+    const QStringList programs = {QStringLiteral("TempAb12Z9.otf"), QStringLiteral("Temp000000.otf")};
+    QStringList kept, gone;
+    for (const QString& folder : {dead, root}) {
+        for (const QString& name : users)
+            kept << folder + u'/' + name;
+        for (const QString& name : programs)
+            gone << folder + u'/' + name;
+    }
+    for (const QString& path : kept + gone) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("OTTO") == 4) << path.toStdString();
+    }
+
+    EXPECT_TRUE(RemoveOrphanTemporaryFonts({}, false));
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    for (const QString& path : gone)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    QDir(root).removeRecursively();
+}
+
+// The font configuration opens every file of the folders it scans, and a
+// named pipe no one writes holds it, and the start, for good. Pipes and
+// sockets anywhere in the program's folder go before it scans: loose, in a
+// dead copy's folder (which then goes, empty), in a live copy's and in a
+// folder below, and a link to a user's pipe, which stays; a font stays.
+TEST(TempFiles, NamedPipesAndSocketsInTheProgramsFolderAreRemoved)
+{
+    const QString root = TempFontFolder();
+    const QString dead = root + QStringLiteral("/copy-4000032");
+    const QString live = root + QStringLiteral("/copy-4000033");
+    const QString below = root + QStringLiteral("/notes/deeper");
+    for (const QString& folder : {dead, live, below})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    QTemporaryDir elsewhere;
+    const QString usersPipe = elsewhere.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(usersPipe).constData(), 0600), 0);
+    const QStringList pipes = {root + QStringLiteral("/TempAAAAAA.otf"), dead + QStringLiteral("/fifo"),
+                               live + QStringLiteral("/TempBBBBBB.otf"), below + QStringLiteral("/p")};
+    for (const QString& pipe : pipes)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << pipe.toStdString();
+    const QString socketPath = live + QStringLiteral("/s");
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketBytes = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(socketBytes.size()), sizeof(address.sun_path));
+    std::copy(socketBytes.begin(), socketBytes.end(), address.sun_path);
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(socketFd);
+    const QString linkToPipe = live + QStringLiteral("/TempCCCCCC.otf");
+    ASSERT_TRUE(QFile::link(usersPipe, linkToPipe));
+    const QString font = live + QStringLiteral("/TempDDDDDD.otf");
+    ASSERT_TRUE(QFile(font).open(QIODevice::WriteOnly));
+
+    EXPECT_TRUE(RemoveOrphanTemporaryFonts({4000033}, true));
+    for (const QString& path : pipes + QStringList {socketPath, linkToPipe}) {
+        struct stat status {};
+        EXPECT_NE(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo(font).isFile());
+    struct stat status {};
+    EXPECT_EQ(::lstat(QFile::encodeName(usersPipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    QDir(root).removeRecursively();
 }
 
 TEST(TempFiles, NamingIsLoggedOnlyWhenLoggingIsOn)

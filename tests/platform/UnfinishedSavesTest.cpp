@@ -11,6 +11,7 @@
 
 #include "common/ScopedEnvironment.h"
 #include "common/TestSupport.h"
+#include "common/UnwrittenFifo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -247,9 +248,11 @@ protected:
             list = ListText(QCoreApplication::applicationPid());
             linkAt = FileNameToBytes(link.PathForDialog(folder));
             privateFolder = linkAt.left(linkAt.lastIndexOf('/'));
+            // The very folder the dialog made stays, with its link, as a
+            // kill leaves it.
+            EXPECT_EQ(::rename(privateFolder.constData(), (privateFolder + "-kept").constData()), 0);
         }
-        EXPECT_EQ(::mkdir(privateFolder.constData(), 0700), 0);
-        EXPECT_EQ(::symlink(FileNameToBytes(folder).constData(), linkAt.constData()), 0);
+        EXPECT_EQ(::rename((privateFolder + "-kept").constData(), privateFolder.constData()), 0);
         m_ownLeftovers << FileNameFromBytes(privateFolder);
         return list;
     }
@@ -438,7 +441,8 @@ TEST_F(HostileListTest, AUsersFileNamedAsASavesIsKeptWhateverTheLineSays)
 
 // A list an editor saved with CR LF line ends, and lists holding a line, or
 // lines, beyond the first megabyte before the leftovers' own: every leftover
-// the list names goes, a save's new file and a dialog's private folder.
+// the list names goes, a save's new file and a dialog's private folder, by
+// the start that reaches its line.
 TEST_F(HostileListTest, EveryLineOfAListIsReadWhateverItsLineEndsAndLength)
 {
     const QByteArray home = m_base + "/home";
@@ -462,11 +466,157 @@ TEST_F(HostileListTest, EveryLineOfAListIsReadWhateverItsLineEndsAndLength)
             lines.replace('\n', "\r\n");
         Write(ListOf(4000009), c.before + lines);
 
-        EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), m_ownLeftovers);
+        // A start judges a bounded part of a long list; the starts after it
+        // judge the rest.
+        QStringList removed;
+        for (int start = 0; start <= 40000 / kUnfinishedStepsPerStart + 1 && QFileInfo::exists(ListOf(4000009)); ++start)
+            removed += RemoveUnfinishedSavesOfEndedCopies({});
+        EXPECT_EQ(removed, m_ownLeftovers);
         for (const QString& own : m_ownLeftovers)
             EXPECT_FALSE(Present(FileNameToBytes(own))) << own.toStdString();
         EXPECT_FALSE(QFileInfo::exists(ListOf(4000009)));
     }
+}
+
+// A long list never holds one start back: a start judges a bounded number of
+// lines, and the lines past them stay listed for the next start, which
+// removes the leftover they name. This copy's own list (its process id used
+// again by a dead copy) keeps them where a save of this copy meanwhile does
+// not write over them. Lines a start has judged are not listed again.
+TEST_F(HostileListTest, LinesPastOneStartsShareStayListedForTheNext)
+{
+    const QByteArray home = m_base + "/home";
+    for (const qint64 pid : {qint64(4000012), QCoreApplication::applicationPid()}) {
+        SCOPED_TRACE(pid);
+        m_ownLeftovers.clear();
+        // Lines of files a start never removes, then the leftover of a save.
+        QByteArray list;
+        for (int i = 0; i < kUnfinishedStepsPerStart; ++i)
+            list += "/no/such/.font" + QByteArray::number(i) + ".otf.Ab12Cd" + '\0' + "/no/such/font"
+                + QByteArray::number(i) + ".otf" + '\0' + "1:2\n";
+        const QByteArray leftoverLine = KilledDuringSave(FileNameFromBytes(home + "/fonts/font.otf"));
+        list += leftoverLine;
+        Write(ListOf(pid), list);
+
+        EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), QStringList{});
+        const QByteArray leftover = FileNameToBytes(m_ownLeftovers.front());
+        EXPECT_TRUE(Present(leftover));
+        QByteArray rest;
+        for (const qint64 holder : {pid, qint64(0)})
+            rest += ListText(holder);
+        EXPECT_TRUE(rest.endsWith(leftoverLine)) << rest.toStdString();
+        EXPECT_LT(rest.size(), list.size() / 10) << "the lines judged are listed again";
+        // This copy saves meanwhile: its list is written and removed again.
+        NoteUnfinishedSave(QStringLiteral("/no/such/.font.otf.Ab12Cd"), QStringLiteral("/no/such/font.otf"));
+        ForgetUnfinishedSave(QStringLiteral("/no/such/.font.otf.Ab12Cd"));
+
+        EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), m_ownLeftovers);
+        EXPECT_FALSE(Present(leftover));
+        EXPECT_FALSE(QFileInfo::exists(ListOf(pid)));
+        EXPECT_FALSE(QFileInfo::exists(ListOf(0)));
+    }
+}
+
+// A copy killed with its Save As dialog open on a folder named in bytes
+// leaves the dialog's private folder in its temporary folder; the next start
+// runs with another (TMPDIR set otherwise). The private folder is judged
+// where it lies and removed; a line of an older build, which gives no
+// identity, is kept by no start for a folder outside its temporary folder,
+// which it leaves alone.
+TEST_F(HostileListTest, APrivateFolderInAnotherTemporaryFolderIsRemovedWhereItLies)
+{
+    const QByteArray list = KilledWithDialogOpen(FileNameFromBytes(m_bytesFolder));
+    const QByteArray privateFolder = FileNameToBytes(m_ownLeftovers.front());
+    ASSERT_EQ(list.count('\0'), 1) << "the folder is listed with its identity";
+    const QByteArray otherTemporary = m_base + "/other-tmp";
+    ASSERT_EQ(::mkdir(otherTemporary.constData(), 0700), 0);
+    const ScopedEnvironment other {"TMPDIR", otherTemporary};
+    Write(ListOf(4000013), list);
+
+    EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), m_ownLeftovers);
+    EXPECT_FALSE(Present(privateFolder));
+    EXPECT_TRUE(Present(m_bytesFolder + "/font.otf"));
+    EXPECT_FALSE(QFileInfo::exists(ListOf(4000013)));
+}
+
+// A private folder that holds something besides its link is not the
+// program's to remove; its line stays for as long as the folder is there,
+// and goes with it.
+TEST_F(HostileListTest, APrivateFolderLeftAloneStaysListedUntilItIsGone)
+{
+    const QByteArray list = KilledWithDialogOpen(FileNameFromBytes(m_bytesFolder));
+    const QByteArray privateFolder = FileNameToBytes(m_ownLeftovers.front());
+    ASSERT_TRUE(WriteBytesPath(privateFolder + "/note.txt", "the user's"));
+    Write(ListOf(4000014), list);
+
+    EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), QStringList{});
+    EXPECT_EQ(ReadBytesPath(privateFolder + "/note.txt"), QByteArray("the user's"));
+    EXPECT_EQ(ListText(4000014), list);
+
+    RemoveBytesTree(privateFolder);
+    EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(ListOf(4000014)));
+}
+
+// The folder of the lists, or a list, is not what the program made: the
+// folder a link to the user's documents, which hold files named as lists;
+// a list a link to a user's file, to a named pipe no one writes, or a named
+// pipe itself; the folder a named pipe. A start reads and removes nothing
+// through a link, never waits on a pipe, and still removes the leftover a
+// real list beside them names; a copy's own list is written into no folder
+// a link leads to.
+TEST_F(HostileListTest, AListOrItsFolderThatIsALinkOrAPipeIsNeitherFollowedNorWaitedOn)
+{
+    const QByteArray lists = FileNameToBytes(ListsFolder());
+    const QByteArray documents = m_base + "/home/Documents";
+    const QByteArray usersFile = m_base + "/home/notes.txt";
+    const qint64 own = QCoreApplication::applicationPid();
+    const QList<QByteArray> documentNames = {"copy-1", "copy-2024", "copy-" + QByteArray::number(own)};
+    std::unique_ptr<UnwrittenFifo> planted; // a pipe in place of a list or of their folder
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        bool realListBeside;
+    } cases[] = {
+        {"the folder a link to the documents", [&] { ASSERT_EQ(::symlink(documents.constData(), lists.constData()), 0); }, false},
+        {"a list a link to a user's file", [&] { ASSERT_EQ(::symlink(usersFile.constData(), (lists + "/copy-4000015").constData()), 0); }, true},
+        {"a list a link to a pipe", [&] { ASSERT_EQ(::symlink((m_base + "/pipe").constData(), (lists + "/copy-4000015").constData()), 0); }, true},
+        {"a list a pipe", [&] { planted = std::make_unique<UnwrittenFifo>(QFile::decodeName(lists + "/copy-4000015"), std::chrono::seconds(10)); }, true},
+        {"the folder a pipe", [&] { planted = std::make_unique<UnwrittenFifo>(QFile::decodeName(lists), std::chrono::seconds(10)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ownLeftovers.clear();
+        ::unlink(lists.constData());
+        RemoveBytesTree(lists);
+        ASSERT_EQ(::mkdir(lists.constData(), 0700), 0);
+        const QByteArray leftoverList = KilledDuringSave(FileNameFromBytes(m_base + "/home/fonts/font.otf"));
+        const QByteArray leftover = FileNameToBytes(m_ownLeftovers.front());
+        if (!c.realListBeside)
+            ASSERT_EQ(::rmdir(lists.constData()), 0);
+        for (const QByteArray& name : documentNames)
+            ASSERT_TRUE(WriteBytesPath(documents + '/' + name, "the user's " + leftoverList));
+        ASSERT_TRUE(WriteBytesPath(usersFile, "the user's " + leftoverList));
+        const UnwrittenFifo pipe(QFile::decodeName(m_base + "/pipe"), std::chrono::seconds(10));
+        ASSERT_TRUE(pipe.Made());
+        c.plant();
+        if (c.realListBeside)
+            Write(ListOf(4000016), leftoverList);
+
+        EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), c.realListBeside ? m_ownLeftovers : QStringList{});
+        EXPECT_EQ(Present(leftover), !c.realListBeside);
+        EXPECT_FALSE(pipe.Released()) << "the start waited on the pipe";
+        EXPECT_FALSE(planted && planted->Released()) << "the start waited on the pipe in place";
+        planted.reset();
+        NoteUnfinishedSave(QStringLiteral("/no/such/.font.otf.Ab12Cd"), QStringLiteral("/no/such/font.otf"));
+        ForgetUnfinishedSave(QStringLiteral("/no/such/.font.otf.Ab12Cd"));
+        for (const QByteArray& name : documentNames)
+            EXPECT_EQ(ReadBytesPath(documents + '/' + name), "the user's " + leftoverList) << name.toStdString();
+        EXPECT_EQ(ReadBytesPath(usersFile), "the user's " + leftoverList);
+        EXPECT_FALSE(Present(documents + "/copy-" + QByteArray::number(own) + ".new"));
+        ::unlink(leftover.constData());
+    }
+    ::unlink(lists.constData());
 }
 
 // Root passes every folder whatever its mode: for as long as it lives, the

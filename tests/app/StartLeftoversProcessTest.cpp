@@ -1,0 +1,277 @@
+// Real starts of the program among leftovers that are not what it made: its
+// folders swapped for links to the user's documents, named pipes where it
+// reads lists or fonts. Each start shows its window (the copy quits after
+// its first paint) and ends on SIGTERM, and the user's files stay; so does
+// a start that waits for another process to end.
+
+#include "app/RunningCopyRecord.h"
+#include "platform/TempFiles.h"
+
+#include "common/TestSupport.h"
+#include "common/UnwrittenFifo.h"
+#include "RunningCopyLeftovers.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Generous for a machine busy with builds; a start that waits on a pipe
+// waits for good, so every wait here ends well before the pipes' own
+// deadline, after which they let a blocked reader go.
+constexpr int kStartLeftoversStartMs = 90000;
+constexpr auto kStartLeftoversPipeDeadline = std::chrono::seconds(150);
+
+// The program's folders as a copy started from this test finds them.
+QString ChildDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kivrel");
+}
+
+QString ChildListsFolder()
+{
+    return ChildDataFolder() + QStringLiteral("/UnfinishedSaves");
+}
+
+// A start of the program, offscreen; with `quitWhenShown` it quits after the
+// first paint of its main window.
+class StartedCopy {
+public:
+    explicit StartedCopy(bool quitWhenShown, const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (quitWhenShown)
+            environment.insert(QStringLiteral("KIVREL_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel")), arguments);
+    }
+    ~StartedCopy()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+// The copy painted its main window and quit by itself, with status 0.
+::testing::AssertionResult ShowsItsWindow()
+{
+    StartedCopy copy(true);
+    if (!copy.process().waitForStarted(kStartLeftoversStartMs))
+        return ::testing::AssertionFailure() << "the program did not start";
+    if (!copy.process().waitForFinished(kStartLeftoversStartMs))
+        return ::testing::AssertionFailure() << "no window shown in " << kStartLeftoversStartMs << " ms";
+    if (copy.process().exitStatus() != QProcess::NormalExit || copy.process().exitCode() != 0)
+        return ::testing::AssertionFailure() << "the copy ended with status " << copy.process().exitCode();
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the process has its own handler for SIGTERM: from then on the
+// signal ends it only through the program's own loop.
+bool CatchesTermination(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (caught & (1ull << (SIGTERM - 1))) != 0;
+        }
+    }
+    return false;
+}
+
+// SIGTERM in the middle of the start, once the program handles it itself,
+// ends the copy as its exit command does, with status 0.
+::testing::AssertionResult EndsOnTerminationDuringTheStart(const QStringList& arguments = {})
+{
+    StartedCopy copy(false, arguments);
+    if (!copy.process().waitForStarted(kStartLeftoversStartMs))
+        return ::testing::AssertionFailure() << "the program did not start";
+    const qint64 pid = copy.process().processId();
+    for (QDeadlineTimer deadline(kStartLeftoversStartMs); !CatchesTermination(pid) && !deadline.hasExpired();)
+        QThread::usleep(200);
+    if (!CatchesTermination(pid))
+        return ::testing::AssertionFailure() << "the program never handled SIGTERM";
+    ::kill(pid_t(pid), SIGTERM);
+    if (!copy.process().waitForFinished(kStartLeftoversStartMs))
+        return ::testing::AssertionFailure() << "still running " << kStartLeftoversStartMs << " ms after SIGTERM";
+    if (copy.process().exitStatus() != QProcess::NormalExit)
+        return ::testing::AssertionFailure() << "the copy did not end by itself";
+    return ::testing::AssertionSuccess();
+}
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size())
+        << path.toStdString();
+}
+
+class StartAmongLeftovers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel"))))
+            FAIL() << "the program is not built";
+        ASSERT_TRUE(RunningCopyLeftovers().isEmpty()) << RunningCopyLeftovers().join(u' ').toStdString();
+        m_documents = m_dir.filePath(QStringLiteral("Documents"));
+        QDir().mkpath(m_documents);
+        QDir().mkpath(ChildDataFolder());
+    }
+    void TearDown() override
+    {
+        for (const QString& link : {ChildListsFolder(), TempFontFolder()})
+            if (QFileInfo(link).isSymLink())
+                QFile::remove(link);
+        QDir(ChildListsFolder()).removeRecursively();
+        QDir(TempFontFolder()).removeRecursively();
+        CRunningCopyRecord::ListCopies(); // removes records of killed copies
+        EXPECT_TRUE(RunningCopyLeftovers().isEmpty()) << RunningCopyLeftovers().join(u' ').toStdString();
+    }
+    // A named pipe no one writes, at that path.
+    const UnwrittenFifo& Pipe(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        m_pipes.push_back(std::make_unique<UnwrittenFifo>(path, kStartLeftoversPipeDeadline));
+        EXPECT_TRUE(m_pipes.back()->Made()) << path.toStdString();
+        return *m_pipes.back();
+    }
+    // Both starts: one shows its window, one ends on SIGTERM; no start
+    // waited on a pipe.
+    void StartTwice()
+    {
+        EXPECT_TRUE(ShowsItsWindow());
+        EXPECT_TRUE(EndsOnTerminationDuringTheStart());
+        for (const auto& pipe : m_pipes)
+            EXPECT_FALSE(pipe->Released()) << "a start waited on " << pipe->Path().toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_documents;
+    std::vector<std::unique_ptr<UnwrittenFifo>> m_pipes;
+};
+
+// The folder of unfinished-save lists is a link to the user's documents,
+// which hold files named as lists are (one of them reading as a list that
+// names another of the user's files): every start leaves them all.
+TEST_F(StartAmongLeftovers, TheListsFolderLinkedToTheDocumentsLeavesTheUsersFiles)
+{
+    const QString partial = m_documents + QStringLiteral("/.letter.otf.Ab12Cd");
+    const std::vector<std::pair<QString, QByteArray>> files = {
+        {m_documents + QStringLiteral("/copy-1"), "a letter"},
+        {m_documents + QStringLiteral("/copy-2024"), "a year's notes"},
+        {m_documents + QStringLiteral("/copy-7"), QFile::encodeName(partial) + '\0' + QFile::encodeName(m_documents) + "/letter.otf\0" + '\n'},
+        {partial, "kept"},
+    };
+    for (const auto& [path, text] : files)
+        WriteText(path, text);
+    QDir(ChildListsFolder()).removeRecursively();
+    ASSERT_TRUE(QFile::link(m_documents, ChildListsFolder()));
+
+    StartTwice();
+    for (const auto& [path, text] : files) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == text) << path.toStdString();
+    }
+}
+
+// A named pipe that no one writes where a start reads or walks: a list that
+// is a link to one, a list that is one, one in the program's folder of
+// temporary fonts and in a dead copy's folder there (the font configuration
+// opens every file it finds there), a private folder of a dead copy's dialog
+// holding one and one named as such a folder. Every start shows its window
+// and ends on SIGTERM; the user's pipe a list leads to, the user's font
+// named like the program's, and the private folder holding the pipe stay.
+TEST_F(StartAmongLeftovers, NamedPipesWhereTheStartReadsOrWalksHoldNoStartBack)
+{
+    const QString lists = ChildListsFolder();
+    const QString fonts = TempFontFolder();
+    const QString temporary = QDir::tempPath();
+    const QString usersPipe = m_documents + QStringLiteral("/pipe");
+    const QString usersFont = fonts + QStringLiteral("/copy-4000051/TempleGothic.otf");
+    const QString privateFolder = temporary + QStringLiteral("/kivrel-Pp12Qq");
+    const QString privatePipe = privateFolder + QStringLiteral("/pipe");
+    const QString pipeAsPrivateFolder = temporary + QStringLiteral("/kivrel-Rr34Ss");
+    Pipe(usersPipe);
+    QDir().mkpath(lists);
+    ASSERT_TRUE(QFile::link(usersPipe, lists + QStringLiteral("/copy-4000052")));
+    Pipe(lists + QStringLiteral("/copy-4000053"));
+    Pipe(fonts + QStringLiteral("/TempAAAAAA.otf"));
+    Pipe(fonts + QStringLiteral("/copy-4000054/pipe"));
+    WriteText(usersFont, "OTTO");
+    Pipe(privatePipe);
+    Pipe(pipeAsPrivateFolder);
+    WriteText(lists + QStringLiteral("/copy-4000055"),
+              QFile::encodeName(privateFolder) + '\n' + QFile::encodeName(pipeAsPrivateFolder) + '\n');
+
+    StartTwice();
+    struct stat status {};
+    for (const QString& kept : {usersPipe, privatePipe, pipeAsPrivateFolder}) {
+        EXPECT_EQ(::lstat(QFile::encodeName(kept).constData(), &status), 0) << kept.toStdString();
+        EXPECT_TRUE(S_ISFIFO(status.st_mode)) << kept.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(usersFont).isFile());
+    EXPECT_FALSE(QFileInfo::exists(fonts + QStringLiteral("/copy-4000054")));
+}
+
+// A copy restarted in place of another waits at its start until that one
+// has ended: SIGTERM during that wait ends it, long before the other.
+TEST_F(StartAmongLeftovers, ATerminationSignalWhileTheStartWaitsForAnotherProcessEndsIt)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(sleeper.waitForStarted(kStartLeftoversStartMs));
+    const auto endSleeper = qScopeGuard([&] {
+        sleeper.kill();
+        sleeper.waitForFinished(5000);
+    });
+    StartedCopy copy(false, {QStringLiteral("/WaitTerminate"), QString::number(sleeper.processId())});
+    ASSERT_TRUE(copy.process().waitForStarted(kStartLeftoversStartMs));
+    // The copy waits once it holds a handle on the other process.
+    const QByteArray held = "Pid:\t" + QByteArray::number(sleeper.processId()) + '\n';
+    const auto waits = [&] {
+        const QDir fds(QStringLiteral("/proc/%1/fdinfo").arg(copy.process().processId()));
+        for (const QString& fd : fds.entryList(QDir::Files)) {
+            QFile info(fds.filePath(fd));
+            if (info.open(QIODevice::ReadOnly) && info.readAll().contains(held))
+                return true;
+        }
+        return false;
+    };
+    for (QDeadlineTimer deadline(kStartLeftoversStartMs); !waits() && !deadline.hasExpired();)
+        QThread::msleep(20);
+    ASSERT_TRUE(waits()) << "the copy never waited for the other process";
+    ::kill(pid_t(copy.process().processId()), SIGTERM);
+    EXPECT_TRUE(copy.process().waitForFinished(kStartLeftoversStartMs)) << "the copy still waits";
+    EXPECT_EQ(sleeper.state(), QProcess::Running);
+}
+
+} // namespace
