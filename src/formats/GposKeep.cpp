@@ -348,18 +348,22 @@ const Lookup* RebuiltLookup(const Gpos& rebuilt, uint32_t tag)
     return nullptr;
 }
 
-// The rebuilt lookup takes the index, flag and mark filtering set of the first
-// lookup it replaces; with none (or that one already taken) it goes last.
-uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& replaced, std::vector<bool>& taken)
+// The rebuilt lookup takes the flag and mark filtering set of the first
+// lookup it replaces, and its index unless that one is already taken or
+// `keepFirst` (other features still name it); otherwise it goes last.
+uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& replaced, std::vector<bool>& taken,
+                     bool keepFirst = false)
 {
     lookup.flag = 0;
     lookup.markFilteringSet = 0;
     size_t place = merged.lookups.size();
     const auto first = std::min_element(replaced.begin(), replaced.end());
-    if (first != replaced.end() && !taken[*first]) {
+    if (first != replaced.end()) {
+        lookup.flag = merged.lookups[*first].flag;
+        lookup.markFilteringSet = merged.lookups[*first].markFilteringSet;
+    }
+    if (first != replaced.end() && !taken[*first] && !keepFirst) {
         place = *first;
-        lookup.flag = merged.lookups[place].flag;
-        lookup.markFilteringSet = merged.lookups[place].markFilteringSet;
         merged.lookups[place] = std::move(lookup);
     } else {
         merged.lookups.push_back(std::move(lookup));
@@ -370,14 +374,19 @@ uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& r
 }
 
 // Every feature of the tag that names a replaced lookup names `place` (none
-// when there is no rebuilt lookup) instead; false when no feature did.
-bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& replaced, std::optional<uint16_t> place)
+// when there is no rebuilt lookup) instead; of `only`, when given, those
+// features alone. False when no feature did.
+bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& replaced, std::optional<uint16_t> place,
+                     const std::vector<uint16_t>* only = nullptr)
 {
     const auto isReplaced = [&](uint16_t index) {
         return std::find(replaced.begin(), replaced.end(), index) != replaced.end();
     };
     bool pointed = false;
-    for (Feature& feature : merged.features) {
+    for (size_t i = 0; i < merged.features.size(); ++i) {
+        Feature& feature = merged.features[i];
+        if (only && std::find(only->begin(), only->end(), i) == only->end())
+            continue;
         if (feature.tag != tag || std::none_of(feature.lookups.begin(), feature.lookups.end(), isReplaced))
             continue;
         std::erase_if(feature.lookups, isReplaced);
@@ -429,12 +438,25 @@ void TakeOverSplitLookups(Gpos& merged, const Gpos& rebuilt, const GposSplitRebu
         if (index < merged.lookups.size() && merged.lookups[index].type == split.lookupType)
             lookups.push_back(index);
     }
-    const Lookup* lookup = RebuiltLookup(rebuilt, split.tag);
-    if (!lookup || lookups.empty())
+    if (lookups.empty())
         return;
-    const uint16_t place = PlaceLookup(merged, *lookup, lookups, taken);
-    RepointFeatures(merged, split.tag, lookups, place);
     replaced.insert(replaced.end(), lookups.begin(), lookups.end());
+    // Every value they held went: the features no longer name them.
+    const Lookup* lookup = RebuiltLookup(rebuilt, split.tag);
+    if (!lookup) {
+        RepointFeatures(merged, split.tag, lookups, std::nullopt, &split.features);
+        return;
+    }
+    // Lookups that other features still name as they are stay for them.
+    bool namedElsewhere = false;
+    for (size_t i = 0; i < merged.features.size() && !namedElsewhere; ++i) {
+        if (std::find(split.features.begin(), split.features.end(), i) != split.features.end())
+            continue;
+        for (uint16_t index : merged.features[i].lookups)
+            namedElsewhere = namedElsewhere || std::find(lookups.begin(), lookups.end(), index) != lookups.end();
+    }
+    const uint16_t place = PlaceLookup(merged, *lookup, lookups, taken, namedElsewhere);
+    RepointFeatures(merged, split.tag, lookups, place, &split.features);
 }
 
 constexpr uint16_t kContextPos = 7;
@@ -442,9 +464,9 @@ constexpr uint16_t kChainedContextPos = 8;
 
 // The replaced lookups no rebuilt lookup took over and no feature names any
 // more hold the store's old values: they go, as do the unreadable ones, and
-// the lookups after them move up. Contextual lookups name lookups by index inside subtables that are
-// copied as they are, so with one of those among the kept lookups the
-// numbering must stay and the old lookups stay with it.
+// the lookups after them move up. Contextual lookups name lookups by index
+// inside subtables that are copied as they are, so with one of those among
+// the kept lookups the numbering must stay and the old lookups stay with it.
 void DropReleasedLookups(Gpos& merged, const std::vector<uint16_t>& replaced, const std::vector<bool>& taken)
 {
     std::vector<bool> drop(merged.lookups.size(), false);

@@ -34,12 +34,14 @@ struct GposStoreFeature {
 };
 
 // Source lookups of a store's tag that features under other scripts or
-// languages name instead of the store's own, and the table whose one lookup
-// of the tag takes their place (GposSplitLookups.h).
+// languages name besides or instead of the store's own, the features (source
+// FeatureList indexes) that name them so, and the table whose one lookup of
+// the tag takes their place there (GposSplitLookups.h).
 struct GposSplitRebuild {
     uint32_t tag = 0;
     uint16_t lookupType = 0;
     std::vector<uint16_t> lookups;
+    std::vector<uint16_t> features;
     QByteArray table;
 };
 

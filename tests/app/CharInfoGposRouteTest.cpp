@@ -150,6 +150,49 @@ TEST_F(PaltInLookupsOfEachScript, AnEditedAdvanceReachesEveryScriptThatHeldIt)
     }
 }
 
+class PaltInThreeScripts : public CharInfoGposRoute {
+protected:
+    const char* FontFixture() const override { return "keep-split3.otf"; }
+};
+
+// hani holds あ's palt in a lookup of its own (advance −10); latn through
+// kana's (−20) plus one of its own on top (−4). The advance typed for あ is
+// what every script shows, and い, which none held, gets its new palt under
+// every script; latn keeps う, which only it held.
+TEST_F(PaltInThreeScripts, TheTypedAdvanceAndANewEntryReachEveryScript)
+{
+    TypePaltAdvanceAndSave(QStringLiteral("-10"), QStringLiteral("-20"), -30);
+    const uint16_t i = GlyphOfCharacter(0x3044);
+    ShowCharacter(0x3044);
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+        ASSERT_FALSE(sheet.checkBox("palt")->isChecked());
+        QTest::mouseClick(sheet.checkBox("palt"), Qt::LeftButton);
+        TypeField(sheet, "paltAdvance", QStringLiteral("-50"));
+        Click(&sheet, "ok");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->HasPalt(i); }));
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(NothingShown());
+    const QString saved = m_doc->GetPathName();
+    const int a = GlyphOfCharacter(0x3042);
+    const int u = GlyphOfCharacter(0x3046);
+    const struct {
+        const char* script;
+        std::vector<ShapedGlyph> glyphs;
+    } cases[] = {
+        {"kana", {{a, 970, 0}, {i, 950, 0}, {u, 1000, 0}}},
+        {"hani", {{a, 970, 0}, {i, 950, 0}, {u, 1000, 0}}},
+        {"latn", {{a, 970, 0}, {i, 950, 0}, {u, 986, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Shape(saved, QStringLiteral("あいう"),
+                        {QStringLiteral("--features=-kern,palt"), QStringLiteral("--script=%1").arg(QLatin1String(c.script))}),
+                  c.glyphs);
+    }
+}
+
 class PaltPastTheCapacity : public CharInfoGposRoute {
 protected:
     const char* FontFixture() const override { return "kana.otf"; }
