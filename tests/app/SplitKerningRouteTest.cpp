@@ -84,3 +84,37 @@ TEST_F(SplitKerning, TheTypedValueIsWhatEveryScriptShows)
 }
 
 } // namespace
+
+namespace {
+
+// latn kerns through a lookup of its own holding 16,380 pairs, kana through
+// one of a single pair, あ-い, which both hold.
+class SplitKerningPastCapacity : public KerningSheetOnFrameTest {
+protected:
+    const char* FontFixture() const override { return "keep-split-overfull.otf"; }
+};
+
+// あ-い typed there would need latn's lookup rebuilt in one subtable, which
+// cannot address its pairs: Ctrl+S says so and writes nothing, and the file
+// keeps every pair of both scripts as fontTools and HarfBuzz read them.
+TEST_F(SplitKerningPastCapacity, ASaveThatCannotHoldTheRebuiltLookupWritesNothing)
+{
+    const QString path = m_doc->GetPathName();
+    const QByteArray before = ReadWholeFile(path);
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QStringLiteral("-50"));
+        TypeInto(sheet, 1372, QStringLiteral("-60"));
+        Click(sheet, "ok");
+    });
+    MessageRecorder::instance().clear();
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。")));
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path), QString());
+    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=latn")}).front().ax, 920);
+    EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=kana")}).front().ax, 950);
+}
+
+} // namespace
