@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-enum class GposDamage { LanguageOfLatn, DefaultOfLatn, ScriptDflt, FeatureHalt, LookupOfHalt };
+enum class GposDamage { LanguageOfLatn, DefaultOfLatn, ScriptDflt, FeatureHalt, LookupOfHalt, FeatureKern };
 
 // Writes the damaged copy to `target`; false when the record is not found.
 inline bool WriteFontWithDamagedGpos(GposDamage damage, const QString& target)
@@ -34,12 +34,16 @@ inline bool WriteFontWithDamagedGpos(GposDamage damage, const QString& target)
     };
     const auto scriptAt = [&](size_t s) { return size_t(lists.scriptListOffset) + lists.scriptRecords[s].scriptOffset; };
     size_t halt = lists.featureRecords.size();
-    for (size_t f = 0; f < lists.featureRecords.size(); ++f)
+    size_t kern = lists.featureRecords.size();
+    for (size_t f = 0; f < lists.featureRecords.size(); ++f) {
         if (lists.featureRecords[f].tag == MakeSfntTag("halt"))
             halt = f;
+        if (lists.featureRecords[f].tag == MakeSfntTag("kern"))
+            kern = f;
+    }
     // latn's Script table is its own (no other script has TRK), so that
     // its records are damaged alone.
-    if (halt == lists.featureRecords.size() || script("latn") == size_t(-1) || script("DFLT") == size_t(-1)
+    if (halt == lists.featureRecords.size() || kern == lists.featureRecords.size() || script("latn") == size_t(-1) || script("DFLT") == size_t(-1)
         || lists.scripts[script("latn")].langSysRecords.size() != 1
         || lists.scripts[script("latn")].langSysRecords[0].tag != MakeSfntTag("TRK "))
         return false;
@@ -56,6 +60,9 @@ inline bool WriteFontWithDamagedGpos(GposDamage damage, const QString& target)
         break;
     case GposDamage::FeatureHalt:
         field = size_t(lists.featureListOffset) + 2 + 6 * halt + 4;
+        break;
+    case GposDamage::FeatureKern:
+        field = size_t(lists.featureListOffset) + 2 + 6 * kern + 4;
         break;
     case GposDamage::LookupOfHalt:
         field = size_t(lists.lookupListOffset) + 2 + 2 * size_t(lists.features[halt].lookupListIndices.at(0));

@@ -43,7 +43,13 @@ struct DamageCase {
     const char* named;   // in the message of the save
     const char* lost;    // the language system it takes away, if any
     bool haltLost;       // halt holds nothing any more
+    const char* shown;   // the pair's value in the sheet, as read
 };
+
+std::ostream& operator<<(std::ostream& os, const DamageCase& c)
+{
+    return os << c.name;
+}
 
 class DamagedGposEdit : public KerningSheetOnFrameTest, public ::testing::WithParamInterface<DamageCase> {
 protected:
@@ -67,7 +73,7 @@ TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
     ASSERT_TRUE(NothingShown());
     RunKerningSheetFromMenu([&](QWidget* sheet) {
         TypeInto(sheet, 1385, QStringLiteral("あい"));
-        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QStringLiteral("-45"));
+        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString::fromUtf8(c.shown));
         TypeInto(sheet, 1372, QStringLiteral("-65"));
         Click(sheet, "ok");
     });
@@ -112,12 +118,15 @@ TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
     }
 }
 
+// The kerning feature itself unreadable: the sheet shows no pair, and the
+// one typed goes where the feature was, under JAN alone.
 const DamageCase kDamages[] = {
-    {"LanguageOfLatn", GposDamage::LanguageOfLatn, "用字系・言語 latn（TRK）", "latn/TRK", false},
-    {"DefaultOfLatn", GposDamage::DefaultOfLatn, "用字系・言語 latn（既定の言語）", "latn/dflt", false},
-    {"ScriptDflt", GposDamage::ScriptDflt, "用字系 DFLT", "DFLT/dflt", false},
-    {"FeatureHalt", GposDamage::FeatureHalt, "機能 halt", nullptr, true},
-    {"LookupOfHalt", GposDamage::LookupOfHalt, "ルックアップ ", nullptr, true},
+    {"LanguageOfLatn", GposDamage::LanguageOfLatn, "用字系・言語 latn（TRK）", "latn/TRK", false, "-45"},
+    {"DefaultOfLatn", GposDamage::DefaultOfLatn, "用字系・言語 latn（既定の言語）", "latn/dflt", false, "-45"},
+    {"ScriptDflt", GposDamage::ScriptDflt, "用字系 DFLT", "DFLT/dflt", false, "-45"},
+    {"FeatureHalt", GposDamage::FeatureHalt, "機能 halt", nullptr, true, "-45"},
+    {"LookupOfHalt", GposDamage::LookupOfHalt, "ルックアップ ", nullptr, true, "-45"},
+    {"FeatureKern", GposDamage::FeatureKern, "機能 kern", nullptr, false, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, DamagedGposEdit, ::testing::ValuesIn(kDamages),
