@@ -117,4 +117,29 @@ TEST_F(SplitKerningPastCapacity, ASaveThatCannotHoldTheRebuiltLookupWritesNothin
     EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=kana")}).front().ax, 950);
 }
 
+// や-ア is new; kana's lookup takes it, latn's has no room left for it.
+// The sheet takes the pair, and the save keeps latn's lookup as it was and
+// names latn as the script the new pair missed.
+TEST_F(SplitKerningPastCapacity, ANewPairWithoutRoomInAScriptIsSavedAndThatScriptNamed)
+{
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        TypeInto(sheet, 1385, QStringLiteral("やア"));
+        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString());
+        TypeInto(sheet, 1372, QStringLiteral("-30"));
+        EXPECT_TRUE(NothingShown());
+        Click(sheet, "ok");
+    });
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("新しく加えたペアやプロポーショナルメトリクスは、独自のルックアップに格納容量の空きがない"
+                                            "次の用字系・言語には反映していません。そこにあった値の変更は反映して保存しました。\n\n"
+                                            "latn（既定の言語）")));
+    ASSERT_FALSE(m_doc->IsModified());
+    const QString path = m_doc->GetPathName();
+    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path),
+              QStringLiteral("%1 %2 XAdvance None -30").arg(G(u'や')).arg(G(u'ア')));
+    EXPECT_EQ(Shape(path, QStringLiteral("やア"), {QStringLiteral("--script=kana")}).front().ax, 970);
+    EXPECT_EQ(Shape(path, QStringLiteral("やア"), {QStringLiteral("--script=latn")}).front().ax, 1000);
+    EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=latn")}).front().ax, 920);
+}
+
 } // namespace
