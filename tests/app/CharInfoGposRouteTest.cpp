@@ -7,6 +7,7 @@
 // anything changes, the sheet staying open.
 
 #include "CharInfoSheetDriver.h"
+#include "DamagedGpos.h"
 #include "sheets/KerningSheetDriver.h"
 #include "sheets/KerningShaping.h"
 
@@ -190,6 +191,52 @@ TEST_F(PaltInThreeScripts, TheTypedAdvanceAndANewEntryReachEveryScript)
         EXPECT_EQ(Shape(saved, QStringLiteral("あいう"),
                         {QStringLiteral("--features=-kern,palt"), QStringLiteral("--script=%1").arg(QLatin1String(c.script))}),
                   c.glyphs);
+    }
+}
+
+// keep-languages.otf with latn's TRK language system unreadable: halt under
+// every language system, palt only under kana's JAN.
+class PaltInADamagedGpos : public CharInfoGposRoute {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_font.Write(GposDamage::LanguageOfLatn));
+        CharInfoGposRoute::SetUp();
+    }
+    const char* FontFixture() const override { return m_font.Path(); }
+
+    DamagedGposFont m_font;
+};
+
+// あ's advance typed in 文字情報 and saved with Ctrl+S reaches JAN alone;
+// every other language system keeps its halt and no palt, and the save
+// names the language system it could not read.
+TEST_F(PaltInADamagedGpos, AnEditKeepsEveryOtherLanguageSystemAndNamesTheLostOne)
+{
+    ShowCharacter(0x3042);
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+        EXPECT_EQ(sheet.edit("paltAdvance")->text(), QStringLiteral("-24"));
+        TypeField(sheet, "paltAdvance", QStringLiteral("-40"));
+        Click(&sheet, "ok");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->IsModified(); }));
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、保存したフォントには含まれていません。"
+                                            "それ以外の用字系・言語・機能・ルックアップは元のまま保存しました。\n\n"
+                                            "用字系・言語 latn（TRK）")));
+    const QString saved = m_doc->GetPathName();
+    EXPECT_EQ(PaltPerLanguage(saved), QStringLiteral("DFLT/dflt palt 0\nhani/dflt palt 0\nkana/dflt palt 0\n"
+                                                     "kana/JAN palt 1\nlatn/dflt palt 0"));
+    const int comma = GlyphOfCharacter(0x3001);
+    const int a = GlyphOfCharacter(0x3042);
+    for (const char* options : {"--script=Zyyy", "--script=hani", "--script=kana", "--script=kana --language=ja",
+                                "--script=latn"}) {
+        SCOPED_TRACE(options);
+        const bool jan = QByteArray(options).contains("ja");
+        EXPECT_EQ(Shape(saved, QStringLiteral("、あ"),
+                        QStringList{QStringLiteral("--features=halt,palt,-kern")} + QString::fromLatin1(options).split(u' ')),
+                  (std::vector<ShapedGlyph>{{comma, 500, 0}, {a, jan ? 960 : 1000, 0}}));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "formats/SfntDirectory.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -75,3 +76,18 @@ inline bool WriteFontWithDamagedGpos(GposDamage damage, const QString& target)
     QFile file(target);
     return file.open(QIODevice::WriteOnly) && file.write(font) == font.size();
 }
+
+// A damaged copy in a folder of its own, for a test to open as its font.
+class DamagedGposFont {
+public:
+    bool Write(GposDamage damage)
+    {
+        m_path = m_dir.filePath(QStringLiteral("damaged-gpos.otf")).toUtf8();
+        return m_dir.isValid() && WriteFontWithDamagedGpos(damage, QString::fromUtf8(m_path));
+    }
+    const char* Path() const { return m_path.constData(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};

@@ -55,16 +55,12 @@ class DamagedGposEdit : public KerningSheetOnFrameTest, public ::testing::WithPa
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_fonts.isValid());
-        const QString path = m_fonts.filePath(QStringLiteral("damaged-gpos.otf"));
-        ASSERT_TRUE(WriteFontWithDamagedGpos(GetParam().damage, path));
-        m_font = path.toUtf8();
+        ASSERT_TRUE(m_font.Write(GetParam().damage));
         KerningSheetOnFrameTest::SetUp();
     }
-    const char* FontFixture() const override { return m_font.constData(); }
+    const char* FontFixture() const override { return m_font.Path(); }
 
-    QTemporaryDir m_fonts;
-    QByteArray m_font;
+    DamagedGposFont m_font;
 };
 
 TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
