@@ -54,8 +54,10 @@ bool SharesALookup(const std::vector<uint16_t>& a, const std::vector<uint16_t>& 
 
 // How another feature of the store's tag holds its values: through lookups
 // of its own only, or through the store's own lookups with lookups of its
-// own on top, whose values HarfBuzz adds to the store's.
-enum class SplitHold { Own, Stacked };
+// own on top, whose values HarfBuzz adds to the store's. Lookups of its own
+// with no room for the store's new values take the edits of the values they
+// held alone.
+enum class SplitHold { Own, OwnHeldOnly, Stacked };
 
 // Visits every other feature of the store's tag that has lookups of the
 // store's type other than the store's own, with those lookups, ascending,
@@ -246,6 +248,36 @@ bool EditedSplitStores(const SplitStore& store, GposFeatureData data, const Gpos
     return ApplyPairEdits(out.vkrn, current.vkrn, asRead.vkrn, hold);
 }
 
+void MarkSplitFeatures(std::vector<bool>& marks, const std::vector<uint16_t>& features)
+{
+    for (uint16_t feature : features) {
+        if (feature < marks.size())
+            marks[feature] = true;
+    }
+}
+
+// The language systems that name a marked feature, in ScriptList order.
+std::vector<GposLanguageSystem> LanguageSystemsNaming(const LayoutLists& lists, const std::vector<bool>& marks)
+{
+    std::vector<GposLanguageSystem> systems;
+    const auto names = [&](const LMT_LangSys& langSys) {
+        return std::any_of(langSys.featureIndices.begin(), langSys.featureIndices.end(),
+                           [&](uint16_t index) { return index < marks.size() && marks[index]; });
+    };
+    for (size_t script = 0; script < lists.scriptRecords.size() && script < lists.defaultLangSys.size(); ++script) {
+        const uint32_t scriptTag = lists.scriptRecords[script].tag;
+        if (names(lists.defaultLangSys[script]))
+            systems.push_back({scriptTag, 0});
+        if (script >= lists.languageLangSys.size())
+            continue;
+        for (size_t l = 0; l < lists.languageLangSys[script].size(); ++l) {
+            if (names(lists.languageLangSys[script][l]))
+                systems.push_back({scriptTag, lists.scripts[script].langSysRecords[l].tag});
+        }
+    }
+    return systems;
+}
+
 // The features that hold the same lookups the same way share one rebuild.
 struct SplitGroup {
     std::vector<uint16_t> lookups;
@@ -253,11 +285,11 @@ struct SplitGroup {
     std::vector<uint16_t> features;
 };
 
-} // namespace
-
-std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint32_t numGlyphs,
-                                                  const GposStores& current, const GposStores& asRead,
-                                                  GposLayoutKind kind, bool& fits)
+// RebuildSplitLookups, marking in `missed` (one per feature) the features
+// whose own lookups had no room for the store's new values.
+std::vector<GposSplitRebuild> RebuildSplits(const QByteArray& source, uint32_t numGlyphs, const GposStores& current,
+                                            const GposStores& asRead, GposLayoutKind kind, bool& fits,
+                                            std::vector<bool>& missed)
 {
     static const SplitStore kStores[] = {
         {"kern", kSplitPairPos, false},
@@ -271,6 +303,7 @@ std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint
     try {
         const ByteReader table(source);
         const LayoutLists lists = ReadTableLayoutLists(table);
+        missed.assign(lists.features.size(), false);
         ReadBudget budget(table.size());
         for (const SplitStore& store : kStores) {
             if (kind == GposLayoutKind::KernOnly && MakeSfntTag(store.tag) != MakeSfntTag("kern"))
@@ -289,9 +322,19 @@ std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint
                 GposFeatureData data;
                 ReadSplitLookups(table, lists, group.features.front(), group.lookups, numGlyphs, data, budget);
                 SplitStores edited;
-                if (!EditedSplitStores(store, std::move(data), current, asRead, group.hold, edited))
+                if (!EditedSplitStores(store, data, current, asRead, group.hold, edited))
                     continue;
                 GposBuild build = BuildGposTable(edited.View(), kind);
+                if (!build.fits && group.hold == SplitHold::Own) {
+                    SplitStores heldOnly;
+                    if (!EditedSplitStores(store, std::move(data), current, asRead, SplitHold::OwnHeldOnly, heldOnly)) {
+                        MarkSplitFeatures(missed, group.features);
+                        continue;
+                    }
+                    build = BuildGposTable(heldOnly.View(), kind);
+                    if (build.fits)
+                        MarkSplitFeatures(missed, group.features);
+                }
                 fits = fits && build.fits;
                 rebuilds.push_back({MakeSfntTag(store.tag), store.lookupType, std::move(group.lookups),
                                     std::move(group.features), std::move(build.table)});
@@ -301,6 +344,32 @@ std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint
         return {};
     }
     return rebuilds;
+}
+
+} // namespace
+
+std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint32_t numGlyphs,
+                                                  const GposStores& current, const GposStores& asRead,
+                                                  GposLayoutKind kind, bool& fits)
+{
+    std::vector<bool> missed;
+    return RebuildSplits(source, numGlyphs, current, asRead, kind, fits, missed);
+}
+
+std::vector<GposLanguageSystem> LanguagesMissingNewValues(const QByteArray& source, uint32_t numGlyphs,
+                                                          const GposStores& current, const GposStores& asRead,
+                                                          GposLayoutKind kind)
+{
+    bool fits = true;
+    std::vector<bool> missed;
+    RebuildSplits(source, numGlyphs, current, asRead, kind, fits, missed);
+    if (std::none_of(missed.begin(), missed.end(), [](bool m) { return m; }))
+        return {};
+    try {
+        return LanguageSystemsNaming(ReadTableLayoutLists(ByteReader(source)), missed);
+    } catch (const ByteReadError&) {
+        return {};
+    }
 }
 
 std::vector<GposLanguageSystem> LanguagesKeepingOwnClassKerning(const QByteArray& source, uint32_t numGlyphs,
@@ -326,21 +395,7 @@ std::vector<GposLanguageSystem> LanguagesKeepingOwnClassKerning(const QByteArray
                 keeps[size_t(feature)] = !data.classSets.empty();
             });
         }
-        const auto names = [&](const LMT_LangSys& langSys) {
-            return std::any_of(langSys.featureIndices.begin(), langSys.featureIndices.end(),
-                               [&](uint16_t index) { return index < keeps.size() && keeps[index]; });
-        };
-        for (size_t script = 0; script < lists.scriptRecords.size() && script < lists.defaultLangSys.size(); ++script) {
-            const uint32_t scriptTag = lists.scriptRecords[script].tag;
-            if (names(lists.defaultLangSys[script]))
-                keeping.push_back({scriptTag, 0});
-            if (script >= lists.languageLangSys.size())
-                continue;
-            for (size_t l = 0; l < lists.languageLangSys[script].size(); ++l) {
-                if (names(lists.languageLangSys[script][l]))
-                    keeping.push_back({scriptTag, lists.scripts[script].langSysRecords[l].tag});
-            }
-        }
+        keeping = LanguageSystemsNaming(lists, keeps);
     } catch (const ByteReadError&) {
         return {};
     }

@@ -335,6 +335,24 @@ void TellUnreadableGposParts(const QByteArray& source)
                  MB_OK | MB_ICONINFORMATION);
 }
 
+// New pairs and proportional metrics that a script's own lookups had no
+// room for reach the other scripts; the save names the ones they missed.
+void TellLanguagesMissingNewValues(const CKivrelDoc& doc)
+{
+    const std::vector<GposLanguageSystem> missing =
+        LanguagesMissingNewValues(doc.m_GPOSSaved.table, doc.m_maxp.numGlyphs, StoresOf(doc.CurrentGposStores()),
+                                  StoresOf(doc.m_GPOSSaved.stores), GposLayoutForFontKind(doc.m_FontKind));
+    if (missing.empty())
+        return;
+    QStringList names;
+    for (const GposLanguageSystem& system : missing)
+        names << GposLanguageText(system.script, system.language);
+    KvMessageBox(QStringLiteral("新しく加えたペアやプロポーショナルメトリクスは、独自のルックアップに格納容量の空きがない次の用字系・言語には"
+                                "反映していません。そこにあった値の変更は反映して保存しました。\n\n%1")
+                     .arg(names.join(QStringLiteral("、"))),
+                 MB_OK | MB_ICONINFORMATION);
+}
+
 } // namespace
 
 bool CKivrelDoc::RebuildGPOSForSave()
@@ -354,6 +372,7 @@ bool CKivrelDoc::RebuildGPOSForSave()
         return false;
     }
     TellUnreadableGposParts(m_GPOSSaved.table);
+    TellLanguagesMissingNewValues(*this);
     TellLanguagesKeepingOwnClassKerning();
     try {
         m_GPOS.lists = ReadTableLayoutLists(ByteReader(m_GPOSPlanned));
