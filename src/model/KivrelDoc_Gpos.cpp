@@ -335,22 +335,26 @@ void TellUnreadableGposParts(const QByteArray& source)
                  MB_OK | MB_ICONINFORMATION);
 }
 
+// The message `intro`, then the language systems, when there are any.
+void TellLanguageSystems(const QString& intro, const std::vector<GposLanguageSystem>& systems)
+{
+    if (systems.empty())
+        return;
+    QStringList names;
+    for (const GposLanguageSystem& system : systems)
+        names << GposLanguageText(system.script, system.language);
+    KvMessageBox(intro + QStringLiteral("\n\n") + names.join(QStringLiteral("、")), MB_OK | MB_ICONINFORMATION);
+}
+
 // New pairs and proportional metrics that a script's own lookups had no
 // room for reach the other scripts; the save names the ones they missed.
 void TellLanguagesMissingNewValues(const CKivrelDoc& doc)
 {
-    const std::vector<GposLanguageSystem> missing =
-        LanguagesMissingNewValues(doc.m_GPOSSaved.table, doc.m_maxp.numGlyphs, StoresOf(doc.CurrentGposStores()),
-                                  StoresOf(doc.m_GPOSSaved.stores), GposLayoutForFontKind(doc.m_FontKind));
-    if (missing.empty())
-        return;
-    QStringList names;
-    for (const GposLanguageSystem& system : missing)
-        names << GposLanguageText(system.script, system.language);
-    KvMessageBox(QStringLiteral("新しく加えたペアやプロポーショナルメトリクスは、独自のルックアップに格納容量の空きがない次の用字系・言語には"
-                                "反映していません。そこにあった値の変更は反映して保存しました。\n\n%1")
-                     .arg(names.join(QStringLiteral("、"))),
-                 MB_OK | MB_ICONINFORMATION);
+    TellLanguageSystems(QStringLiteral("新しく加えたペアやプロポーショナルメトリクスは、独自のルックアップに格納容量の空きがない次の用字系・言語には"
+                                       "反映していません。そこにあった値の変更は反映して保存しました。"),
+                        LanguagesMissingNewValues(doc.m_GPOSSaved.table, doc.m_maxp.numGlyphs,
+                                                  StoresOf(doc.CurrentGposStores()), StoresOf(doc.m_GPOSSaved.stores),
+                                                  GposLayoutForFontKind(doc.m_FontKind)));
 }
 
 } // namespace
@@ -384,19 +388,11 @@ bool CKivrelDoc::RebuildGPOSForSave()
 
 void CKivrelDoc::TellLanguagesKeepingOwnClassKerning() const
 {
-    const GposStoreSnapshot now = CurrentGposStores();
-    const std::vector<GposLanguageSystem> keeping =
-        LanguagesKeepingOwnClassKerning(m_GPOSSaved.table, m_maxp.numGlyphs, StoresOf(now), StoresOf(m_GPOSSaved.stores),
-                                        GposLayoutForFontKind(m_FontKind));
-    if (keeping.empty())
-        return;
-    QStringList names;
-    for (const GposLanguageSystem& system : keeping)
-        names << GposLanguageText(system.script, system.language);
-    KvMessageBox(QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
-                                "反映されていません。それらはフォントの値のまま保存しました。\n\n%1")
-                     .arg(names.join(QStringLiteral("、"))),
-                 MB_OK | MB_ICONINFORMATION);
+    TellLanguageSystems(QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
+                                       "反映されていません。それらはフォントの値のまま保存しました。"),
+                        LanguagesKeepingOwnClassKerning(m_GPOSSaved.table, m_maxp.numGlyphs,
+                                                        StoresOf(CurrentGposStores()), StoresOf(m_GPOSSaved.stores),
+                                                        GposLayoutForFontKind(m_FontKind)));
 }
 
 void CKivrelDoc::KeepSavedGpos()
