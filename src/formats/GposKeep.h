@@ -71,7 +71,8 @@ std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source);
 // source lookup it replaces; a tag the source lacks gets a new feature in
 // every language system. Each split rebuild's lookup takes the place of its
 // lookups in the same way, in the features that named them. Returns nullopt
-// when a 16-bit offset of the lists would not fit. Of a damaged source,
+// when a 16-bit offset of the lists would not fit, or when a rebuilt table
+// cannot be read whole (one that did not fit is empty). Of a damaged source,
 // every record that can be read is kept, and only what cannot
 // (UnreadableGposParts) is left out.
 std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByteArray& rebuilt,
