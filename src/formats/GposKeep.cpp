@@ -33,6 +33,7 @@ struct Feature {
     uint32_t tag = 0;
     QByteArray params;
     std::vector<uint16_t> lookups;
+    bool lost = false; // unreadable in the source: it goes once nothing needs its index
 };
 
 // A real subtable (behind its Extension, where there is one) in one of the
@@ -48,12 +49,17 @@ struct Lookup {
     uint16_t flag = 0;
     uint16_t markFilteringSet = 0;
     std::vector<SubtableRef> subtables;
+    bool lost = false; // unreadable in the source: no feature names it any more
 };
 
 struct Gpos {
     std::vector<Script> scripts;
     std::vector<Feature> features;
     std::vector<Lookup> lookups;
+    // With its list unreadable, every index that named a feature (a lookup)
+    // names nothing.
+    bool featureListLost = false;
+    bool lookupListLost = false;
 };
 
 LangSys ReadLangSys(ByteReader in, uint32_t tag)
@@ -68,91 +74,187 @@ LangSys ReadLangSys(ByteReader in, uint32_t tag)
     return langSys;
 }
 
-std::vector<Script> ReadScripts(const ByteReader& table, size_t at)
+// Runs `read`; a record it cannot read whole is noted in `lost` as `part`
+// instead of ending the whole merge. False when it was lost.
+template <typename Read>
+bool ReadKeeping(std::vector<GposUnreadablePart>& lost, const GposUnreadablePart& part, Read read)
 {
+    try {
+        read();
+        return true;
+    } catch (const ByteReadError&) {
+        lost.push_back(part);
+        return false;
+    }
+}
+
+using Part = GposUnreadablePart;
+
+// A list's tag records: each tag with where its table lies in the table.
+std::vector<std::pair<uint32_t, size_t>> ReadTaggedOffsets(const ByteReader& table, size_t at)
+{
+    std::vector<std::pair<uint32_t, size_t>> records;
     ByteReader in = table.from(at);
-    std::vector<Script> scripts(in.u16());
-    for (Script& script : scripts) {
-        script.tag = in.u32();
-        const size_t scriptAt = at + in.u16();
-        ByteReader head = table.from(scriptAt);
-        const uint16_t defaultOffset = head.u16();
+    const uint16_t count = in.u16();
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint32_t tag = in.u32();
+        records.emplace_back(tag, at + in.u16());
+    }
+    return records;
+}
+
+std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<Part>& lost)
+{
+    std::vector<std::pair<uint32_t, size_t>> records;
+    ReadKeeping(lost, {Part::Kind::ScriptList}, [&] { records = ReadTaggedOffsets(table, at); });
+    std::vector<Script> scripts;
+    for (const auto& record : records) {
+        const uint32_t tag = record.first;
+        const size_t scriptAt = record.second;
+        Script script;
+        script.tag = tag;
+        uint16_t defaultOffset = 0;
+        std::vector<std::pair<uint32_t, uint16_t>> languages;
+        if (!ReadKeeping(lost, {Part::Kind::Script, tag}, [&] {
+                ByteReader head = table.from(scriptAt);
+                defaultOffset = head.u16();
+                const uint16_t count = head.u16();
+                for (uint16_t i = 0; i < count; ++i) {
+                    const uint32_t language = head.u32();
+                    languages.emplace_back(language, head.u16());
+                }
+            }))
+            continue;
         if (defaultOffset != 0) {
-            script.hasDefault = true;
-            script.defaultLangSys = ReadLangSys(table.from(scriptAt + defaultOffset), 0);
+            script.hasDefault = ReadKeeping(lost, {Part::Kind::LanguageSystem, tag, 0}, [&] {
+                script.defaultLangSys = ReadLangSys(table.from(scriptAt + defaultOffset), 0);
+            });
         }
-        const uint16_t count = head.u16();
-        for (uint16_t i = 0; i < count; ++i) {
-            const uint32_t tag = head.u32();
-            script.languages.push_back(ReadLangSys(table.from(scriptAt + head.u16()), tag));
+        for (const auto& [language, offset] : languages) {
+            const uint32_t languageTag = language;
+            const size_t langSysAt = scriptAt + offset;
+            ReadKeeping(lost, {Part::Kind::LanguageSystem, tag, languageTag}, [&] {
+                script.languages.push_back(ReadLangSys(table.from(langSysAt), languageTag));
+            });
         }
+        scripts.push_back(std::move(script));
     }
     return scripts;
 }
 
-std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at)
+Feature ReadFeature(const ByteReader& table, uint32_t tag, size_t featureAt)
 {
-    ByteReader in = table.from(at);
-    std::vector<Feature> features(in.u16());
-    for (Feature& feature : features) {
-        feature.tag = in.u32();
-        const size_t featureAt = at + in.u16();
-        ByteReader body = table.from(featureAt);
-        const uint16_t params = body.u16();
-        if (params != 0 && feature.tag == MakeSfntTag("size")) {
-            const auto bytes = table.sub(featureAt + params, kSizeParamsLength).data();
-            feature.params = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-        }
-        const uint16_t count = body.u16();
-        for (uint16_t i = 0; i < count; ++i)
-            feature.lookups.push_back(body.u16());
+    Feature feature;
+    feature.tag = tag;
+    ByteReader body = table.from(featureAt);
+    const uint16_t params = body.u16();
+    if (params != 0 && tag == MakeSfntTag("size")) {
+        const auto bytes = table.sub(featureAt + params, kSizeParamsLength).data();
+        feature.params = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    }
+    const uint16_t count = body.u16();
+    for (uint16_t i = 0; i < count; ++i)
+        feature.lookups.push_back(body.u16());
+    return feature;
+}
+
+// A feature that cannot be read keeps its place, marked lost, so that the
+// indexes of the others stay those of the source until it is removed.
+std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vector<Part>& lost, bool& listLost)
+{
+    std::vector<std::pair<uint32_t, size_t>> records;
+    listLost = !ReadKeeping(lost, {Part::Kind::FeatureList}, [&] { records = ReadTaggedOffsets(table, at); });
+    std::vector<Feature> features;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const uint32_t tag = records[i].first;
+        const size_t featureAt = records[i].second;
+        Feature feature{tag, {}, {}};
+        feature.lost = !ReadKeeping(lost, {Part::Kind::Feature, 0, 0, tag, uint16_t(i)},
+                                    [&] { feature = ReadFeature(table, tag, featureAt); });
+        features.push_back(std::move(feature));
     }
     return features;
 }
 
-std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob)
+Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob)
 {
-    ByteReader in = table.from(at);
-    std::vector<Lookup> lookups(in.u16());
-    for (Lookup& lookup : lookups) {
-        const size_t lookupAt = at + in.u16();
-        ByteReader body = table.from(lookupAt);
-        const uint16_t type = body.u16();
-        lookup.flag = body.u16();
-        std::vector<uint16_t> offsets(body.u16());
-        for (uint16_t& offset : offsets)
-            offset = body.u16();
-        if (lookup.flag & kUseMarkFilteringSet)
-            lookup.markFilteringSet = body.u16();
-        for (uint16_t offset : offsets) {
-            SubtableRef ref{type, lookupAt + offset, blob};
-            if (type == kExtensionPos) {
-                ByteReader extension = table.from(ref.position);
-                const uint16_t format = extension.u16();
-                ref.type = extension.u16();
-                ref.position += extension.u32();
-                // No reader follows another format or an Extension behind an
-                // Extension: such a subtable is left out rather than copied.
-                if (format != 1 || ref.type == kExtensionPos)
-                    continue;
-                table.from(ref.position); // throws when the subtable lies outside the table
-            }
-            lookup.subtables.push_back(ref);
+    Lookup lookup;
+    ByteReader body = table.from(lookupAt);
+    const uint16_t type = body.u16();
+    lookup.flag = body.u16();
+    std::vector<uint16_t> offsets(body.u16());
+    for (uint16_t& offset : offsets)
+        offset = body.u16();
+    if (lookup.flag & kUseMarkFilteringSet)
+        lookup.markFilteringSet = body.u16();
+    for (uint16_t offset : offsets) {
+        SubtableRef ref{type, lookupAt + offset, blob};
+        table.sub(ref.position, 2); // throws when the subtable lies outside the table
+        if (type == kExtensionPos) {
+            ByteReader extension = table.from(ref.position);
+            const uint16_t format = extension.u16();
+            ref.type = extension.u16();
+            ref.position += extension.u32();
+            // No reader follows another format or an Extension behind an
+            // Extension: such a subtable is left out rather than copied.
+            if (format != 1 || ref.type == kExtensionPos)
+                continue;
+            table.sub(ref.position, 2);
         }
-        lookup.type = lookup.subtables.empty() ? type : lookup.subtables.front().type;
+        lookup.subtables.push_back(ref);
+    }
+    lookup.type = lookup.subtables.empty() ? type : lookup.subtables.front().type;
+    return lookup;
+}
+
+std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, std::vector<Part>& lost, bool& listLost)
+{
+    std::vector<size_t> offsets;
+    listLost = !ReadKeeping(lost, {Part::Kind::LookupList}, [&] {
+        ByteReader in = table.from(at);
+        const uint16_t count = in.u16();
+        for (uint16_t i = 0; i < count; ++i)
+            offsets.push_back(at + in.u16());
+    });
+    std::vector<Lookup> lookups;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        Lookup lookup;
+        lookup.lost = !ReadKeeping(lost, {Part::Kind::Lookup, 0, 0, 0, uint16_t(i)},
+                                   [&] { lookup = ReadLookup(table, offsets[i], blob); });
+        lookups.push_back(std::move(lookup));
     }
     return lookups;
 }
 
-Gpos ReadGpos(const QByteArray& bytes, int blob)
+// Reads what it can of a GPOS table; what it cannot is noted in `lost`. A
+// table too short for its header reads as nothing and is noted as such.
+Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost)
 {
     const ByteReader table(bytes);
-    ByteReader header = table;
-    header.skip(4);
-    const size_t scripts = header.u16();
-    const size_t features = header.u16();
-    const size_t lookups = header.u16();
-    return Gpos{ReadScripts(table, scripts), ReadFeatures(table, features), ReadLookups(table, lookups, blob)};
+    Gpos gpos;
+    size_t scripts = 0, features = 0, lookups = 0;
+    if (!ReadKeeping(lost, {Part::Kind::Header}, [&] {
+            ByteReader header = table;
+            header.skip(4);
+            scripts = header.u16();
+            features = header.u16();
+            lookups = header.u16();
+        }))
+        return gpos;
+    gpos.scripts = ReadScripts(table, scripts, lost);
+    gpos.features = ReadFeatures(table, features, lost, gpos.featureListLost);
+    gpos.lookups = ReadLookups(table, lookups, blob, lost, gpos.lookupListLost);
+    return gpos;
+}
+
+// A table the editor built itself: everything of it reads.
+Gpos ReadBuiltGpos(const QByteArray& bytes, int blob)
+{
+    std::vector<Part> lost;
+    Gpos gpos = ReadGpos(bytes, blob, lost);
+    if (!lost.empty())
+        throw ByteReadError();
+    return gpos;
 }
 
 void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
@@ -170,11 +272,56 @@ void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
 // chosen one is taken over where it is, not added beside itself.
 std::vector<int> StoreFeatureIndexes(const QByteArray& source, const std::vector<GposStoreFeature>& owned)
 {
-    const LayoutLists lists = ReadTableLayoutLists(ByteReader(source));
+    LayoutLists lists;
+    try {
+        lists = ReadTableLayoutLists(ByteReader(source));
+    } catch (const ByteReadError&) {
+        // Too damaged for the stores to have been read from it: none was.
+    }
     std::vector<int> features;
     for (const GposStoreFeature& feature : owned)
         features.push_back(FindStoreFeature(lists, feature.tag));
     return features;
+}
+
+// Indexes that name an unreadable lookup (every index, when the list itself
+// was) name nothing; the same for features in the language systems.
+void ForgetLostLookupIndexes(Gpos& gpos)
+{
+    for (Feature& feature : gpos.features) {
+        std::erase_if(feature.lookups, [&](uint16_t index) {
+            return gpos.lookupListLost || (index < gpos.lookups.size() && gpos.lookups[index].lost);
+        });
+    }
+    if (gpos.featureListLost) {
+        ForEachLangSys(gpos.scripts, [](LangSys& langSys) {
+            langSys.features.clear();
+            langSys.requiredFeature = kNoRequiredFeature;
+        });
+    }
+}
+
+// The unreadable features go, and every index after one moves up.
+void RemoveLostFeatures(Gpos& gpos)
+{
+    std::vector<uint16_t> newIndex(gpos.features.size());
+    std::vector<Feature> kept;
+    for (size_t i = 0; i < gpos.features.size(); ++i) {
+        newIndex[i] = uint16_t(kept.size());
+        if (!gpos.features[i].lost)
+            kept.push_back(std::move(gpos.features[i]));
+    }
+    const auto isLost = [&](uint16_t index) { return index < newIndex.size() && gpos.features[index].lost; };
+    ForEachLangSys(gpos.scripts, [&](LangSys& langSys) {
+        std::erase_if(langSys.features, isLost);
+        for (uint16_t& index : langSys.features)
+            index = index < newIndex.size() ? newIndex[index] : index;
+        if (isLost(langSys.requiredFeature))
+            langSys.requiredFeature = kNoRequiredFeature;
+        else if (langSys.requiredFeature < newIndex.size())
+            langSys.requiredFeature = newIndex[langSys.requiredFeature];
+    });
+    gpos.features = std::move(kept);
 }
 
 // The lookups of the feature of the type its store holds: what the store was
@@ -201,18 +348,22 @@ const Lookup* RebuiltLookup(const Gpos& rebuilt, uint32_t tag)
     return nullptr;
 }
 
-// The rebuilt lookup takes the index, flag and mark filtering set of the first
-// lookup it replaces; with none (or that one already taken) it goes last.
-uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& replaced, std::vector<bool>& taken)
+// The rebuilt lookup takes the flag and mark filtering set of the first
+// lookup it replaces, and its index unless that one is already taken or
+// `keepFirst` (other features still name it); otherwise it goes last.
+uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& replaced, std::vector<bool>& taken,
+                     bool keepFirst = false)
 {
     lookup.flag = 0;
     lookup.markFilteringSet = 0;
     size_t place = merged.lookups.size();
     const auto first = std::min_element(replaced.begin(), replaced.end());
-    if (first != replaced.end() && !taken[*first]) {
+    if (first != replaced.end()) {
+        lookup.flag = merged.lookups[*first].flag;
+        lookup.markFilteringSet = merged.lookups[*first].markFilteringSet;
+    }
+    if (first != replaced.end() && !taken[*first] && !keepFirst) {
         place = *first;
-        lookup.flag = merged.lookups[place].flag;
-        lookup.markFilteringSet = merged.lookups[place].markFilteringSet;
         merged.lookups[place] = std::move(lookup);
     } else {
         merged.lookups.push_back(std::move(lookup));
@@ -223,14 +374,19 @@ uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& r
 }
 
 // Every feature of the tag that names a replaced lookup names `place` (none
-// when there is no rebuilt lookup) instead; false when no feature did.
-bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& replaced, std::optional<uint16_t> place)
+// when there is no rebuilt lookup) instead; of `only`, when given, those
+// features alone. False when no feature did.
+bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& replaced, std::optional<uint16_t> place,
+                     const std::vector<uint16_t>* only = nullptr)
 {
     const auto isReplaced = [&](uint16_t index) {
         return std::find(replaced.begin(), replaced.end(), index) != replaced.end();
     };
     bool pointed = false;
-    for (Feature& feature : merged.features) {
+    for (size_t i = 0; i < merged.features.size(); ++i) {
+        Feature& feature = merged.features[i];
+        if (only && std::find(only->begin(), only->end(), i) == only->end())
+            continue;
         if (feature.tag != tag || std::none_of(feature.lookups.begin(), feature.lookups.end(), isReplaced))
             continue;
         std::erase_if(feature.lookups, isReplaced);
@@ -259,6 +415,14 @@ std::vector<uint16_t> TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, Gp
     std::optional<uint16_t> place;
     if (lookup)
         place = PlaceLookup(merged, *lookup, replaced, taken);
+    // The store's own feature could not be read: the rebuilt lookup is what
+    // it holds now, for the language systems that name it.
+    if (place && sourceFeature >= 0 && size_t(sourceFeature) < merged.features.size()
+        && merged.features[size_t(sourceFeature)].lost) {
+        Feature& feature = merged.features[size_t(sourceFeature)];
+        feature = Feature{feature.tag, {}, {*place}};
+        return replaced;
+    }
     if (!RepointFeatures(merged, owned.tag, replaced, place) && place)
         AddFeatureEverywhere(merged, owned.tag, *place);
     return replaced;
@@ -274,25 +438,40 @@ void TakeOverSplitLookups(Gpos& merged, const Gpos& rebuilt, const GposSplitRebu
         if (index < merged.lookups.size() && merged.lookups[index].type == split.lookupType)
             lookups.push_back(index);
     }
-    const Lookup* lookup = RebuiltLookup(rebuilt, split.tag);
-    if (!lookup || lookups.empty())
+    if (lookups.empty())
         return;
-    const uint16_t place = PlaceLookup(merged, *lookup, lookups, taken);
-    RepointFeatures(merged, split.tag, lookups, place);
     replaced.insert(replaced.end(), lookups.begin(), lookups.end());
+    // Every value they held went: the features no longer name them.
+    const Lookup* lookup = RebuiltLookup(rebuilt, split.tag);
+    if (!lookup) {
+        RepointFeatures(merged, split.tag, lookups, std::nullopt, &split.features);
+        return;
+    }
+    // Lookups that other features still name as they are stay for them.
+    bool namedElsewhere = false;
+    for (size_t i = 0; i < merged.features.size() && !namedElsewhere; ++i) {
+        if (std::find(split.features.begin(), split.features.end(), i) != split.features.end())
+            continue;
+        for (uint16_t index : merged.features[i].lookups)
+            namedElsewhere = namedElsewhere || std::find(lookups.begin(), lookups.end(), index) != lookups.end();
+    }
+    const uint16_t place = PlaceLookup(merged, *lookup, lookups, taken, namedElsewhere);
+    RepointFeatures(merged, split.tag, lookups, place, &split.features);
 }
 
 constexpr uint16_t kContextPos = 7;
 constexpr uint16_t kChainedContextPos = 8;
 
 // The replaced lookups no rebuilt lookup took over and no feature names any
-// more hold the store's old values: they go, and the lookups after them move
-// up. Contextual lookups name lookups by index inside subtables that are
-// copied as they are, so with one of those among the kept lookups the
-// numbering must stay and the old lookups stay with it.
+// more hold the store's old values: they go, as do the unreadable ones, and
+// the lookups after them move up. Contextual lookups name lookups by index
+// inside subtables that are copied as they are, so with one of those among
+// the kept lookups the numbering must stay and the old lookups stay with it.
 void DropReleasedLookups(Gpos& merged, const std::vector<uint16_t>& replaced, const std::vector<bool>& taken)
 {
     std::vector<bool> drop(merged.lookups.size(), false);
+    for (size_t i = 0; i < merged.lookups.size(); ++i)
+        drop[i] = merged.lookups[i].lost;
     for (uint16_t index : replaced)
         drop[index] = !taken[index];
     for (const Feature& feature : merged.features)
@@ -457,18 +636,19 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
                                            const std::vector<GposStoreFeature>& owned,
                                            const std::vector<GposSplitRebuild>& splits)
 {
-    Gpos merged;
+    std::vector<Part> lost;
+    Gpos merged = ReadGpos(source, 0, lost);
+    ForgetLostLookupIndexes(merged);
+    const std::vector<int> storeFeatures = StoreFeatureIndexes(source, owned);
     Gpos built;
     std::vector<Gpos> splitBuilt;
-    std::vector<int> storeFeatures;
     try {
-        merged = ReadGpos(source, 0);
-        built = ReadGpos(rebuilt, 1);
+        built = ReadBuiltGpos(rebuilt, 1);
         for (size_t i = 0; i < splits.size(); ++i)
-            splitBuilt.push_back(ReadGpos(splits[i].table, int(2 + i)));
-        storeFeatures = StoreFeatureIndexes(source, owned);
+            splitBuilt.push_back(ReadBuiltGpos(splits[i].table, int(2 + i)));
     } catch (const ByteReadError&) {
-        return rebuilt;
+        // A rebuilt table always reads; one that did not fit is not merged.
+        return std::nullopt;
     }
     // Without a script of its own nothing of the source's features is
     // reachable: the rebuild's scripts take their place, ready to receive
@@ -486,6 +666,7 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
     }
     for (size_t i = 0; i < splits.size(); ++i)
         TakeOverSplitLookups(merged, splitBuilt[i], splits[i], taken, replaced);
+    RemoveLostFeatures(merged);
     DropReleasedLookups(merged, replaced, taken);
     SortFeatures(merged);
 
@@ -538,4 +719,11 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
         }
     }
     return w.out.take();
+}
+
+std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source)
+{
+    std::vector<Part> lost;
+    ReadGpos(source, 0, lost);
+    return lost;
 }

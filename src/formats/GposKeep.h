@@ -34,14 +34,35 @@ struct GposStoreFeature {
 };
 
 // Source lookups of a store's tag that features under other scripts or
-// languages name instead of the store's own, and the table whose one lookup
-// of the tag takes their place (GposSplitLookups.h).
+// languages name besides or instead of the store's own, the features (source
+// FeatureList indexes) that name them so, and the table whose one lookup of
+// the tag takes their place there (GposSplitLookups.h).
 struct GposSplitRebuild {
     uint32_t tag = 0;
     uint16_t lookupType = 0;
     std::vector<uint16_t> lookups;
+    std::vector<uint16_t> features;
     QByteArray table;
 };
+
+// A record of the font's GPOS that cannot be read whole, so that an edited
+// save cannot keep it: the table's header or one of its lists, a script, a
+// language system (language 0: the script's default), a feature (its tag and
+// index) or a lookup (its index).
+struct GposUnreadablePart {
+    enum class Kind { Header, ScriptList, Script, LanguageSystem, FeatureList, Feature, LookupList, Lookup };
+    Kind kind = Kind::Header;
+    uint32_t script = 0;
+    uint32_t language = 0;
+    uint32_t feature = 0;
+    uint16_t index = 0;
+
+    bool operator==(const GposUnreadablePart&) const = default;
+};
+
+// In the order of the table: scripts with their language systems, features,
+// lookups.
+std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source);
 
 // `source` is the font's GPOS, `rebuilt` the table built from the stores
 // (each of its features with one lookup); `owned` the store features the
@@ -50,8 +71,10 @@ struct GposSplitRebuild {
 // source lookup it replaces; a tag the source lacks gets a new feature in
 // every language system. Each split rebuild's lookup takes the place of its
 // lookups in the same way, in the features that named them. Returns nullopt
-// when a 16-bit offset of the lists would not fit. A source that cannot be
-// read gives `rebuilt` unchanged.
+// when a 16-bit offset of the lists would not fit, or when a rebuilt table
+// cannot be read whole (one that did not fit is empty). Of a damaged source,
+// every record that can be read is kept, and only what cannot
+// (UnreadableGposParts) is left out.
 std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByteArray& rebuilt,
                                            const std::vector<GposStoreFeature>& owned,
                                            const std::vector<GposSplitRebuild>& splits = {});

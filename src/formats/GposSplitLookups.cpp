@@ -52,9 +52,16 @@ bool SharesALookup(const std::vector<uint16_t>& a, const std::vector<uint16_t>& 
     return std::any_of(a.begin(), a.end(), [&](uint16_t index) { return std::binary_search(b.begin(), b.end(), index); });
 }
 
-// Visits every other feature of the store's tag whose lookups of the
-// store's type are its own (none shared with the feature the store is read
-// from), with those lookups, ascending.
+// How another feature of the store's tag holds its values: through lookups
+// of its own only, or through the store's own lookups with lookups of its
+// own on top, whose values HarfBuzz adds to the store's. Lookups of its own
+// with no room for the store's new values take the edits of the values they
+// held alone.
+enum class SplitHold { Own, OwnHeldOnly, Stacked };
+
+// Visits every other feature of the store's tag that has lookups of the
+// store's type other than the store's own, with those lookups, ascending,
+// and how it holds them.
 template <class Visit>
 void VisitSplitFeatures(const ByteReader& table, const LayoutLists& lists, const SplitStore& store, Visit visit)
 {
@@ -67,9 +74,21 @@ void VisitSplitFeatures(const ByteReader& table, const LayoutLists& lists, const
         if (lists.featureRecords[feature].tag != tag || int(feature) == own)
             continue;
         std::vector<uint16_t> lookups = LookupsOfType(table, lists, int(feature), store.lookupType);
-        if (!lookups.empty() && !SharesALookup(lookups, ownLookups))
-            visit(int(feature), std::move(lookups));
+        const SplitHold hold = SharesALookup(lookups, ownLookups) ? SplitHold::Stacked : SplitHold::Own;
+        std::erase_if(lookups, [&](uint16_t index) { return std::binary_search(ownLookups.begin(), ownLookups.end(), index); });
+        if (!lookups.empty())
+            visit(int(feature), std::move(lookups), hold);
     }
+}
+
+// The subtables of just these lookups, as the feature's reader reads them.
+void ReadSplitLookups(const ByteReader& table, const LayoutLists& lists, int feature,
+                      const std::vector<uint16_t>& lookups, uint32_t numGlyphs, GposFeatureData& data,
+                      ReadBudget& budget)
+{
+    LayoutLists only = lists;
+    only.features[size_t(feature)].lookupListIndices = lookups;
+    ReadGposFeatureIndexLookups(table, only, feature, numGlyphs, data, budget);
 }
 
 std::map<uint16_t, GPOS_SingleAdjustment> SinglesByGlyph(const std::vector<GPOS_SingleAdjustment>& store)
@@ -108,75 +127,92 @@ KeyEdit EditOf(const Map& now, const Map& before, const typename Map::key_type& 
 
 // The glyphs whose values the edits changed get them where `held` has them:
 // the value the edit changed (placement, advance) where the glyph had one
-// before, both where it had none; a glyph whose entry went goes. True when
-// one did change.
+// before, both where it had none; a glyph whose entry went goes. A glyph
+// that had no value in the store before gets its new one here too: the
+// script reaches it through this lookup alone. Stacked on the store's own
+// lookups, `held` takes no value of an edited glyph, so that the sum is
+// what was typed. True when one did change.
 bool ApplySingleEdits(std::vector<GPOS_SingleAdjustment>& held, const std::vector<GPOS_SingleAdjustment>& now,
-                      const std::vector<GPOS_SingleAdjustment>& before)
+                      const std::vector<GPOS_SingleAdjustment>& before, SplitHold hold)
 {
     const auto nowByGlyph = SinglesByGlyph(now);
     const auto beforeByGlyph = SinglesByGlyph(before);
     bool changed = false;
     std::vector<GPOS_SingleAdjustment> kept;
     kept.reserve(held.size());
+    std::vector<bool> present(0x10000, false);
     for (const GPOS_SingleAdjustment& entry : held) {
+        present[entry.glyph] = true;
         GPOS_SingleAdjustment edited = entry;
-        switch (EditOf(nowByGlyph, beforeByGlyph, entry.glyph)) {
-        case KeyEdit::Untouched:
-            break;
-        case KeyEdit::Removed:
+        const KeyEdit edit = EditOf(nowByGlyph, beforeByGlyph, entry.glyph);
+        if (edit == KeyEdit::Removed || (edit != KeyEdit::Untouched && hold == SplitHold::Stacked)) {
             changed = true;
             continue;
-        case KeyEdit::Added:
+        }
+        if (edit == KeyEdit::Added) {
             edited = nowByGlyph.at(entry.glyph);
-            break;
-        case KeyEdit::Changed: {
+        } else if (edit == KeyEdit::Changed) {
             const GPOS_SingleAdjustment& is = nowByGlyph.at(entry.glyph);
             const GPOS_SingleAdjustment& was = beforeByGlyph.at(entry.glyph);
             if (is.placement != was.placement)
                 edited.placement = is.placement;
             if (is.advance != was.advance)
                 edited.advance = is.advance;
-            break;
-        }
         }
         changed = changed || !(edited == entry);
         kept.push_back(edited);
+    }
+    if (hold == SplitHold::Own) {
+        for (const auto& [glyph, entry] : nowByGlyph) {
+            if (!present[glyph] && !beforeByGlyph.contains(glyph)) {
+                kept.push_back(entry);
+                changed = true;
+            }
+        }
+        std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.glyph < b.glyph; });
     }
     held = std::move(kept);
     return changed;
 }
 
 // The same for pairs: a pair the edits changed gets its value, or goes,
-// where `held` has it; a first glyph whose last pair went goes with it.
+// where `held` has it; a new pair joins it; a first glyph whose last pair
+// went goes with it. Stacked, every edited pair goes.
 bool ApplyPairEdits(std::vector<GPOS_PairEntry>& held, const std::vector<GPOS_PairEntry>& now,
-                    const std::vector<GPOS_PairEntry>& before)
+                    const std::vector<GPOS_PairEntry>& before, SplitHold hold)
 {
     const auto nowByGlyphs = PairsByGlyphs(now);
     const auto beforeByGlyphs = PairsByGlyphs(before);
     bool changed = false;
-    std::vector<GPOS_PairEntry> kept;
-    kept.reserve(held.size());
+    std::map<std::pair<uint16_t, uint16_t>, int16_t> kept;
     for (const GPOS_PairEntry& entry : held) {
-        GPOS_PairEntry edited{entry.first, {}};
-        for (GPOS_PairValue pair : entry.pairs) {
+        for (const GPOS_PairValue& pair : entry.pairs) {
             const auto key = std::make_pair(entry.first, pair.second);
             const KeyEdit edit = EditOf(nowByGlyphs, beforeByGlyphs, key);
-            if (edit == KeyEdit::Removed) {
+            if (edit == KeyEdit::Removed || (edit != KeyEdit::Untouched && hold == SplitHold::Stacked)) {
                 changed = true;
                 continue;
             }
-            if (edit != KeyEdit::Untouched) {
-                changed = changed || pair.value != nowByGlyphs.at(key);
-                pair.value = nowByGlyphs.at(key);
-            }
-            edited.pairs.push_back(pair);
+            const int16_t value = edit == KeyEdit::Untouched ? pair.value : nowByGlyphs.at(key);
+            changed = changed || value != pair.value;
+            kept.emplace(key, value);
         }
-        if (!entry.pairs.empty() && edited.pairs.empty())
-            continue;
-        kept.push_back(std::move(edited));
     }
-    held = std::move(kept);
-    return changed;
+    if (hold == SplitHold::Own) {
+        for (const auto& [key, value] : nowByGlyphs) {
+            if (!beforeByGlyphs.contains(key) && kept.emplace(key, value).second)
+                changed = true;
+        }
+    }
+    if (!changed)
+        return false;
+    held.clear();
+    for (const auto& [key, value] : kept) {
+        if (held.empty() || held.back().first != key.first)
+            held.push_back({key.first, {}});
+        held.back().pairs.push_back({key.second, value});
+    }
+    return true;
 }
 
 // The stores a rebuild of one split writes: only the one of its tag.
@@ -191,32 +227,69 @@ struct SplitStores {
 // The other lookups' values with the edits of the store applied; false when
 // no edit reached them.
 bool EditedSplitStores(const SplitStore& store, GposFeatureData data, const GposStores& current,
-                       const GposStores& asRead, SplitStores& out)
+                       const GposStores& asRead, SplitHold hold, SplitStores& out)
 {
     const uint32_t tag = MakeSfntTag(store.tag);
     if (tag == MakeSfntTag("palt")) {
         out.palt = SingleAdjustmentStore(std::move(data.singles), false);
-        return ApplySingleEdits(out.palt, current.palt, asRead.palt);
+        return ApplySingleEdits(out.palt, current.palt, asRead.palt, hold);
     }
     if (tag == MakeSfntTag("vpal")) {
         out.vpal = SingleAdjustmentStore(std::move(data.singles), true);
-        return ApplySingleEdits(out.vpal, current.vpal, asRead.vpal);
+        return ApplySingleEdits(out.vpal, current.vpal, asRead.vpal, hold);
     }
     if (tag == MakeSfntTag("kern")) {
         out.kern = PairStore(data.pairSets, false);
         out.kernClasses = std::move(data.classSets);
-        return ApplyPairEdits(out.kern, current.kern, asRead.kern);
+        return ApplyPairEdits(out.kern, current.kern, asRead.kern, hold);
     }
     out.vkrn = PairStore(data.pairSets, true);
     out.vkrnClasses = std::move(data.classSets);
-    return ApplyPairEdits(out.vkrn, current.vkrn, asRead.vkrn);
+    return ApplyPairEdits(out.vkrn, current.vkrn, asRead.vkrn, hold);
 }
 
-} // namespace
+void MarkSplitFeatures(std::vector<bool>& marks, const std::vector<uint16_t>& features)
+{
+    for (uint16_t feature : features) {
+        if (feature < marks.size())
+            marks[feature] = true;
+    }
+}
 
-std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint32_t numGlyphs,
-                                                  const GposStores& current, const GposStores& asRead,
-                                                  GposLayoutKind kind, bool& fits)
+// The language systems that name a marked feature, in ScriptList order.
+std::vector<GposLanguageSystem> LanguageSystemsNaming(const LayoutLists& lists, const std::vector<bool>& marks)
+{
+    std::vector<GposLanguageSystem> systems;
+    const auto names = [&](const LMT_LangSys& langSys) {
+        return std::any_of(langSys.featureIndices.begin(), langSys.featureIndices.end(),
+                           [&](uint16_t index) { return index < marks.size() && marks[index]; });
+    };
+    for (size_t script = 0; script < lists.scriptRecords.size() && script < lists.defaultLangSys.size(); ++script) {
+        const uint32_t scriptTag = lists.scriptRecords[script].tag;
+        if (names(lists.defaultLangSys[script]))
+            systems.push_back({scriptTag, 0});
+        if (script >= lists.languageLangSys.size())
+            continue;
+        for (size_t l = 0; l < lists.languageLangSys[script].size(); ++l) {
+            if (names(lists.languageLangSys[script][l]))
+                systems.push_back({scriptTag, lists.scripts[script].langSysRecords[l].tag});
+        }
+    }
+    return systems;
+}
+
+// The features that hold the same lookups the same way share one rebuild.
+struct SplitGroup {
+    std::vector<uint16_t> lookups;
+    SplitHold hold;
+    std::vector<uint16_t> features;
+};
+
+// RebuildSplitLookups, marking in `missed` (one per feature) the features
+// whose own lookups had no room for the store's new values.
+std::vector<GposSplitRebuild> RebuildSplits(const QByteArray& source, uint32_t numGlyphs, const GposStores& current,
+                                            const GposStores& asRead, GposLayoutKind kind, bool& fits,
+                                            std::vector<bool>& missed)
 {
     static const SplitStore kStores[] = {
         {"kern", kSplitPairPos, false},
@@ -230,29 +303,73 @@ std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint
     try {
         const ByteReader table(source);
         const LayoutLists lists = ReadTableLayoutLists(table);
+        missed.assign(lists.features.size(), false);
         ReadBudget budget(table.size());
         for (const SplitStore& store : kStores) {
             if (kind == GposLayoutKind::KernOnly && MakeSfntTag(store.tag) != MakeSfntTag("kern"))
                 continue;
-            std::vector<std::vector<uint16_t>> seen;
-            VisitSplitFeatures(table, lists, store, [&](int feature, std::vector<uint16_t> lookups) {
-                if (std::find(seen.begin(), seen.end(), lookups) != seen.end())
-                    return;
-                seen.push_back(lookups);
-                GposFeatureData data;
-                ReadGposFeatureIndexLookups(table, lists, feature, numGlyphs, data, budget);
-                SplitStores edited;
-                if (!EditedSplitStores(store, std::move(data), current, asRead, edited))
-                    return;
-                GposBuild build = BuildGposTable(edited.View(), kind);
-                fits = fits && build.fits;
-                rebuilds.push_back({MakeSfntTag(store.tag), store.lookupType, std::move(lookups), std::move(build.table)});
+            std::vector<SplitGroup> groups;
+            VisitSplitFeatures(table, lists, store, [&](int feature, std::vector<uint16_t> lookups, SplitHold hold) {
+                const auto same = std::find_if(groups.begin(), groups.end(), [&](const SplitGroup& group) {
+                    return group.lookups == lookups && group.hold == hold;
+                });
+                if (same != groups.end())
+                    same->features.push_back(uint16_t(feature));
+                else
+                    groups.push_back({std::move(lookups), hold, {uint16_t(feature)}});
             });
+            for (SplitGroup& group : groups) {
+                GposFeatureData data;
+                ReadSplitLookups(table, lists, group.features.front(), group.lookups, numGlyphs, data, budget);
+                SplitStores edited;
+                if (!EditedSplitStores(store, data, current, asRead, group.hold, edited))
+                    continue;
+                GposBuild build = BuildGposTable(edited.View(), kind);
+                if (!build.fits && group.hold == SplitHold::Own) {
+                    SplitStores heldOnly;
+                    if (!EditedSplitStores(store, std::move(data), current, asRead, SplitHold::OwnHeldOnly, heldOnly)) {
+                        MarkSplitFeatures(missed, group.features);
+                        continue;
+                    }
+                    build = BuildGposTable(heldOnly.View(), kind);
+                    if (build.fits)
+                        MarkSplitFeatures(missed, group.features);
+                }
+                fits = fits && build.fits;
+                rebuilds.push_back({MakeSfntTag(store.tag), store.lookupType, std::move(group.lookups),
+                                    std::move(group.features), std::move(build.table)});
+            }
         }
     } catch (const ByteReadError&) {
         return {};
     }
     return rebuilds;
+}
+
+} // namespace
+
+std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint32_t numGlyphs,
+                                                  const GposStores& current, const GposStores& asRead,
+                                                  GposLayoutKind kind, bool& fits)
+{
+    std::vector<bool> missed;
+    return RebuildSplits(source, numGlyphs, current, asRead, kind, fits, missed);
+}
+
+std::vector<GposLanguageSystem> LanguagesMissingNewValues(const QByteArray& source, uint32_t numGlyphs,
+                                                          const GposStores& current, const GposStores& asRead,
+                                                          GposLayoutKind kind)
+{
+    bool fits = true;
+    std::vector<bool> missed;
+    RebuildSplits(source, numGlyphs, current, asRead, kind, fits, missed);
+    if (std::none_of(missed.begin(), missed.end(), [](bool m) { return m; }))
+        return {};
+    try {
+        return LanguageSystemsNaming(ReadTableLayoutLists(ByteReader(source)), missed);
+    } catch (const ByteReadError&) {
+        return {};
+    }
 }
 
 std::vector<GposLanguageSystem> LanguagesKeepingOwnClassKerning(const QByteArray& source, uint32_t numGlyphs,
@@ -272,27 +389,13 @@ std::vector<GposLanguageSystem> LanguagesKeepingOwnClassKerning(const QByteArray
                 || (store.vertical ? current.vkrnClasses == asRead.vkrnClasses
                                    : current.kernClasses == asRead.kernClasses))
                 continue;
-            VisitSplitFeatures(table, lists, store, [&](int feature, const std::vector<uint16_t>&) {
+            VisitSplitFeatures(table, lists, store, [&](int feature, const std::vector<uint16_t>& lookups, SplitHold) {
                 GposFeatureData data;
-                ReadGposFeatureIndexLookups(table, lists, feature, numGlyphs, data, budget);
+                ReadSplitLookups(table, lists, feature, lookups, numGlyphs, data, budget);
                 keeps[size_t(feature)] = !data.classSets.empty();
             });
         }
-        const auto names = [&](const LMT_LangSys& langSys) {
-            return std::any_of(langSys.featureIndices.begin(), langSys.featureIndices.end(),
-                               [&](uint16_t index) { return index < keeps.size() && keeps[index]; });
-        };
-        for (size_t script = 0; script < lists.scriptRecords.size() && script < lists.defaultLangSys.size(); ++script) {
-            const uint32_t scriptTag = lists.scriptRecords[script].tag;
-            if (names(lists.defaultLangSys[script]))
-                keeping.push_back({scriptTag, 0});
-            if (script >= lists.languageLangSys.size())
-                continue;
-            for (size_t l = 0; l < lists.languageLangSys[script].size(); ++l) {
-                if (names(lists.languageLangSys[script][l]))
-                    keeping.push_back({scriptTag, lists.scripts[script].langSysRecords[l].tag});
-            }
-        }
+        keeping = LanguageSystemsNaming(lists, keeps);
     } catch (const ByteReadError&) {
         return {};
     }

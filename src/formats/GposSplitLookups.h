@@ -16,15 +16,6 @@
 #include <cstdint>
 #include <vector>
 
-// `current` are the stores now, `asRead` as they were read from `source`
-// (the font's GPOS). One rebuild per distinct set of other lookups whose
-// values an edit changed; none for lookups no edit touched, which a save
-// keeps byte for byte. `fits` becomes false when a rebuilt table would not
-// fit its 16-bit offsets. A source that cannot be read gives none.
-std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint32_t numGlyphs,
-                                                  const GposStores& current, const GposStores& asRead,
-                                                  GposLayoutKind kind, bool& fits);
-
 // A language system: its script's tag and its language's, 0 for the
 // script's default.
 struct GposLanguageSystem {
@@ -33,6 +24,26 @@ struct GposLanguageSystem {
 
     bool operator==(const GposLanguageSystem&) const = default;
 };
+
+// `current` are the stores now, `asRead` as they were read from `source`
+// (the font's GPOS). One rebuild per distinct set of other lookups whose
+// values an edit changed; none for lookups no edit touched, which a save
+// keeps byte for byte. A value new to the store joins every other lookup
+// too, unless it leaves one without room: that one takes the edits of the
+// values it held alone (LanguagesMissingNewValues). `fits` becomes false
+// when a rebuilt table would not fit its 16-bit offsets even so. A source
+// that cannot be read gives none.
+std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint32_t numGlyphs,
+                                                  const GposStores& current, const GposStores& asRead,
+                                                  GposLayoutKind kind, bool& fits);
+
+
+
+// The language systems whose own lookups had no room for the new values,
+// in ScriptList order, each once.
+std::vector<GposLanguageSystem> LanguagesMissingNewValues(const QByteArray& source, uint32_t numGlyphs,
+                                                          const GposStores& current, const GposStores& asRead,
+                                                          GposLayoutKind kind);
 
 // What the rebuild above does not reach: class kerning. When the class sets
 // of 'kern' or 'vkrn' differ from those read, the language systems whose

@@ -43,18 +43,25 @@ LMT_LangSys ReadLangSys(ByteReader in, ReadBudget& budget)
     return langSys;
 }
 
-// A language system that lies outside the table costs that language only:
-// the default language systems and the lists stay readable. The budget
-// still holds for the whole list.
-LMT_LangSys ReadLanguageLangSys(const ByteReader& table, size_t position, ReadBudget& budget)
+// A Script, LangSys, Feature or Lookup table that lies outside the table
+// costs that one record only: it reads as empty, and the records around it
+// stay readable. A list whose own records do not fit is damage of the whole
+// table, and throws. The budget still holds for the whole table.
+template <typename Read>
+auto ReadOrEmpty(Read read) -> decltype(read())
 {
     try {
-        return ReadLangSys(ReaderAt(table, position), budget);
+        return read();
     } catch (const ReadBudgetExceeded&) {
         throw;
     } catch (const ByteReadError&) {
         return {};
     }
+}
+
+LMT_LangSys ReadLanguageLangSys(const ByteReader& table, size_t position, ReadBudget& budget)
+{
+    return ReadOrEmpty([&] { return ReadLangSys(ReaderAt(table, position), budget); });
 }
 
 uint16_t Offset16(size_t value)
@@ -80,11 +87,13 @@ void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists
     lists.scripts.clear();
     lists.scripts.reserve(lists.scriptRecords.size());
     for (const LMT_ScriptRecord& record : lists.scriptRecords) {
-        ByteReader script = ReaderAt(table, position + record.scriptOffset);
-        LMT_Script held;
-        held.defaultLangSysOffset = script.u16();
-        held.langSysRecords = ReadTagRecords<LMT_LangSysRecord>(script, script.u16(), budget);
-        lists.scripts.push_back(std::move(held));
+        lists.scripts.push_back(ReadOrEmpty([&] {
+            ByteReader script = ReaderAt(table, position + record.scriptOffset);
+            LMT_Script held;
+            held.defaultLangSysOffset = script.u16();
+            held.langSysRecords = ReadTagRecords<LMT_LangSysRecord>(script, script.u16(), budget);
+            return held;
+        }));
     }
     lists.defaultLangSys.clear();
     lists.defaultLangSys.reserve(lists.scripts.size());
@@ -96,7 +105,7 @@ void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists
         if (offset == 0)
             lists.defaultLangSys.emplace_back();
         else
-            lists.defaultLangSys.push_back(ReadLangSys(ReaderAt(table, scriptAt + offset), budget));
+            lists.defaultLangSys.push_back(ReadLanguageLangSys(table, scriptAt + offset, budget));
         std::vector<LMT_LangSys>& languages = lists.languageLangSys.emplace_back();
         for (const LMT_LangSysRecord& record : lists.scripts[i].langSysRecords)
             languages.push_back(ReadLanguageLangSys(table, scriptAt + record.langSysOffset, budget));
@@ -110,11 +119,13 @@ void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& list
     lists.features.clear();
     lists.features.reserve(lists.featureRecords.size());
     for (const LMT_FeatureRecord& record : lists.featureRecords) {
-        ByteReader feature = ReaderAt(table, position + record.featureOffset);
-        LMT_Feature held;
-        held.featureParams = feature.u16();
-        held.lookupListIndices = ReadWords(feature, feature.u16(), budget);
-        lists.features.push_back(std::move(held));
+        lists.features.push_back(ReadOrEmpty([&] {
+            ByteReader feature = ReaderAt(table, position + record.featureOffset);
+            LMT_Feature held;
+            held.featureParams = feature.u16();
+            held.lookupListIndices = ReadWords(feature, feature.u16(), budget);
+            return held;
+        }));
     }
 }
 
@@ -125,12 +136,14 @@ void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists
     lists.lookups.clear();
     lists.lookups.reserve(lists.lookupOffsets.size());
     for (uint16_t offset : lists.lookupOffsets) {
-        ByteReader lookup = ReaderAt(table, position + offset);
-        LMT_Lookup held;
-        held.lookupType = lookup.u16();
-        held.lookupFlag = lookup.u16();
-        held.subtableOffsets = ReadWords(lookup, lookup.u16(), budget);
-        lists.lookups.push_back(std::move(held));
+        lists.lookups.push_back(ReadOrEmpty([&] {
+            ByteReader lookup = ReaderAt(table, position + offset);
+            LMT_Lookup held;
+            held.lookupType = lookup.u16();
+            held.lookupFlag = lookup.u16();
+            held.subtableOffsets = ReadWords(lookup, lookup.u16(), budget);
+            return held;
+        }));
     }
 }
 

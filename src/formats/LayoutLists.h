@@ -103,10 +103,13 @@ struct GsubLayout {
 };
 
 // Readers over the whole layout table; position is the list's offset from the
-// table start. They throw ByteReadError for anything outside the table, and
-// for records beyond the table's budget: lists keep one copy per record that
-// names them, so shared Script, LangSys and Lookup tables are paid for at
-// every record.
+// table start. One Script, LangSys, Feature or Lookup table that lies
+// outside the table reads as empty, and only it: the records keep their
+// places, so every index still names the same record. They throw
+// ByteReadError when a list's own records lie outside the table, and
+// ReadBudgetExceeded for records beyond the table's budget: lists keep one
+// copy per record that names them, so shared Script, LangSys and Lookup
+// tables are paid for at every record.
 void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget);
 void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget);
 void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget);

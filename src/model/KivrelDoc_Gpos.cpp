@@ -287,6 +287,86 @@ QString CKivrelDoc::GposCapacityRefusal(const QString& refused)
            refused;
 }
 
+namespace {
+
+QString GposTagText(uint32_t tag)
+{
+    const char bytes[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
+    return QString::fromLatin1(bytes, 4).trimmed();
+}
+
+QString GposLanguageText(uint32_t script, uint32_t language)
+{
+    return QStringLiteral("%1（%2）")
+        .arg(GposTagText(script), language ? GposTagText(language) : QStringLiteral("既定の言語"));
+}
+
+QString UnreadablePartText(const GposUnreadablePart& part)
+{
+    using Kind = GposUnreadablePart::Kind;
+    switch (part.kind) {
+    case Kind::Header:
+        return QStringLiteral("テーブルの見出し");
+    case Kind::ScriptList:
+        return QStringLiteral("用字系の一覧");
+    case Kind::Script:
+        return QStringLiteral("用字系 %1").arg(GposTagText(part.script));
+    case Kind::LanguageSystem:
+        return QStringLiteral("用字系・言語 %1").arg(GposLanguageText(part.script, part.language));
+    case Kind::FeatureList:
+        return QStringLiteral("機能の一覧");
+    case Kind::Feature:
+        return QStringLiteral("機能 %1（%2番）").arg(GposTagText(part.feature)).arg(part.index);
+    case Kind::LookupList:
+        return QStringLiteral("ルックアップの一覧");
+    case Kind::Lookup:
+        return QStringLiteral("ルックアップ %1番").arg(part.index);
+    }
+    return QString();
+}
+
+// An edited save keeps every record of the font's GPOS it can read; the
+// ones it cannot are named, since the saved font no longer has them.
+void TellUnreadableGposParts(const QByteArray& source)
+{
+    if (source.isEmpty())
+        return;
+    const std::vector<GposUnreadablePart> lost = UnreadableGposParts(source);
+    if (lost.empty())
+        return;
+    QStringList names;
+    for (const GposUnreadablePart& part : lost)
+        names << UnreadablePartText(part);
+    KvMessageBox(QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、保存したフォントには含まれていません。"
+                                "それ以外の用字系・言語・機能・ルックアップは元のまま保存しました。\n\n%1")
+                     .arg(names.join(QStringLiteral("、"))),
+                 MB_OK | MB_ICONINFORMATION);
+}
+
+// The message `intro`, then the language systems, when there are any.
+void TellLanguageSystems(const QString& intro, const std::vector<GposLanguageSystem>& systems)
+{
+    if (systems.empty())
+        return;
+    QStringList names;
+    for (const GposLanguageSystem& system : systems)
+        names << GposLanguageText(system.script, system.language);
+    KvMessageBox(intro + QStringLiteral("\n\n") + names.join(QStringLiteral("、")), MB_OK | MB_ICONINFORMATION);
+}
+
+// New pairs and proportional metrics that a script's own lookups had no
+// room for reach the other scripts; the save names the ones they missed.
+void TellLanguagesMissingNewValues(const CKivrelDoc& doc)
+{
+    TellLanguageSystems(QStringLiteral("新しく加えたペアやプロポーショナルメトリクスは、独自のルックアップに格納容量の空きがない次の用字系・言語には"
+                                       "反映していません。そこにあった値の変更は反映して保存しました。"),
+                        LanguagesMissingNewValues(doc.m_GPOSSaved.table, doc.m_maxp.numGlyphs,
+                                                  StoresOf(doc.CurrentGposStores()), StoresOf(doc.m_GPOSSaved.stores),
+                                                  GposLayoutForFontKind(doc.m_FontKind)));
+}
+
+} // namespace
+
 bool CKivrelDoc::RebuildGPOSForSave()
 {
     const int index = TableIndex(SfntTag::GPOS);
@@ -303,6 +383,8 @@ bool CKivrelDoc::RebuildGPOSForSave()
         KvMessageBox(QString::fromUtf8(kGposOverflow));
         return false;
     }
+    TellUnreadableGposParts(m_GPOSSaved.table);
+    TellLanguagesMissingNewValues(*this);
     TellLanguagesKeepingOwnClassKerning();
     try {
         m_GPOS.lists = ReadTableLayoutLists(ByteReader(m_GPOSPlanned));
@@ -314,24 +396,11 @@ bool CKivrelDoc::RebuildGPOSForSave()
 
 void CKivrelDoc::TellLanguagesKeepingOwnClassKerning() const
 {
-    const GposStoreSnapshot now = CurrentGposStores();
-    const std::vector<GposLanguageSystem> keeping =
-        LanguagesKeepingOwnClassKerning(m_GPOSSaved.table, m_maxp.numGlyphs, StoresOf(now), StoresOf(m_GPOSSaved.stores),
-                                        GposLayoutForFontKind(m_FontKind));
-    if (keeping.empty())
-        return;
-    const auto tagText = [](uint32_t tag) {
-        const char bytes[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
-        return QString::fromLatin1(bytes, 4).trimmed();
-    };
-    QStringList names;
-    for (const GposLanguageSystem& system : keeping)
-        names << QStringLiteral("%1（%2）").arg(tagText(system.script),
-                                               system.language ? tagText(system.language) : QStringLiteral("既定の言語"));
-    KvMessageBox(QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
-                                "反映されていません。それらはフォントの値のまま保存しました。\n\n%1")
-                     .arg(names.join(QStringLiteral("、"))),
-                 MB_OK | MB_ICONINFORMATION);
+    TellLanguageSystems(QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
+                                       "反映されていません。それらはフォントの値のまま保存しました。"),
+                        LanguagesKeepingOwnClassKerning(m_GPOSSaved.table, m_maxp.numGlyphs,
+                                                        StoresOf(CurrentGposStores()), StoresOf(m_GPOSSaved.stores),
+                                                        GposLayoutForFontKind(m_FontKind)));
 }
 
 void CKivrelDoc::KeepSavedGpos()

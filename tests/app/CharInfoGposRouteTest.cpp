@@ -7,6 +7,7 @@
 // anything changes, the sheet staying open.
 
 #include "CharInfoSheetDriver.h"
+#include "DamagedGpos.h"
 #include "KerningOnDisk.h"
 #include "sheets/FontCheckers.h"
 #include "sheets/KerningSheetDriver.h"
@@ -186,6 +187,95 @@ TEST_F(PaltInLookupsOfEachScript, AnEditedAdvanceReachesEveryScriptThatHeldIt)
         const QString raw = RunToEnd(QStringLiteral("hb-shape"), QStringList{QStringLiteral("--output-format=json")} +
                                                                      options + QStringList{saved, QStringLiteral("あ")});
         EXPECT_TRUE(raw.contains(QLatin1String(c.offsetOfA))) << raw.toStdString();
+    }
+}
+
+class PaltInThreeScripts : public CharInfoGposRoute {
+protected:
+    const char* FontFixture() const override { return "keep-split3.otf"; }
+};
+
+// hani holds あ's palt in a lookup of its own (advance −10); latn through
+// kana's (−20) plus one of its own on top (−4). The advance typed for あ is
+// what every script shows, and い, which none held, gets its new palt under
+// every script; latn keeps う, which only it held.
+TEST_F(PaltInThreeScripts, TheTypedAdvanceAndANewEntryReachEveryScript)
+{
+    TypePaltAdvanceAndSave(QStringLiteral("-10"), QStringLiteral("-20"), -30);
+    const uint16_t i = GlyphOfCharacter(0x3044);
+    ShowCharacter(0x3044);
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+        ASSERT_FALSE(sheet.checkBox("palt")->isChecked());
+        QTest::mouseClick(sheet.checkBox("palt"), Qt::LeftButton);
+        TypeField(sheet, "paltAdvance", QStringLiteral("-50"));
+        Click(&sheet, "ok");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->HasPalt(i); }));
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(NothingShown());
+    const QString saved = m_doc->GetPathName();
+    const int a = GlyphOfCharacter(0x3042);
+    const int u = GlyphOfCharacter(0x3046);
+    const struct {
+        const char* script;
+        std::vector<ShapedGlyph> glyphs;
+    } cases[] = {
+        {"kana", {{a, 970, 0}, {i, 950, 0}, {u, 1000, 0}}},
+        {"hani", {{a, 970, 0}, {i, 950, 0}, {u, 1000, 0}}},
+        {"latn", {{a, 970, 0}, {i, 950, 0}, {u, 986, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Shape(saved, QStringLiteral("あいう"),
+                        {QStringLiteral("--features=-kern,palt"), QStringLiteral("--script=%1").arg(QLatin1String(c.script))}),
+                  c.glyphs);
+    }
+}
+
+// keep-languages.otf with latn's TRK language system unreadable: halt under
+// every language system, palt only under kana's JAN.
+class PaltInADamagedGpos : public CharInfoGposRoute {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_font.Write(GposDamage::LanguageOfLatn));
+        CharInfoGposRoute::SetUp();
+    }
+    const char* FontFixture() const override { return m_font.Path(); }
+
+    DamagedGposFont m_font;
+};
+
+// あ's advance typed in 文字情報 and saved with Ctrl+S reaches JAN alone;
+// every other language system keeps its halt and no palt, and the save
+// names the language system it could not read.
+TEST_F(PaltInADamagedGpos, AnEditKeepsEveryOtherLanguageSystemAndNamesTheLostOne)
+{
+    ShowCharacter(0x3042);
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+        EXPECT_EQ(sheet.edit("paltAdvance")->text(), QStringLiteral("-24"));
+        TypeField(sheet, "paltAdvance", QStringLiteral("-40"));
+        Click(&sheet, "ok");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->IsModified(); }));
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、保存したフォントには含まれていません。"
+                                            "それ以外の用字系・言語・機能・ルックアップは元のまま保存しました。\n\n"
+                                            "用字系・言語 latn（TRK）")));
+    const QString saved = m_doc->GetPathName();
+    EXPECT_EQ(PaltPerLanguage(saved), QStringLiteral("DFLT/dflt palt 0\nhani/dflt palt 0\nkana/dflt palt 0\n"
+                                                     "kana/JAN palt 1\nlatn/dflt palt 0"));
+    const int comma = GlyphOfCharacter(0x3001);
+    const int a = GlyphOfCharacter(0x3042);
+    for (const char* options : {"--script=Zyyy", "--script=hani", "--script=kana", "--script=kana --language=ja",
+                                "--script=latn"}) {
+        SCOPED_TRACE(options);
+        const bool jan = QByteArray(options).contains("ja");
+        EXPECT_EQ(Shape(saved, QStringLiteral("、あ"),
+                        QStringList{QStringLiteral("--features=halt,palt,-kern")} + QString::fromLatin1(options).split(u' ')),
+                  (std::vector<ShapedGlyph>{{comma, 500, 0}, {a, jan ? 960 : 1000, 0}}));
     }
 }
 

@@ -6,6 +6,7 @@
 // script and language.
 
 #include "common/TestSupport.h"
+#include "formats/GposSplitLookups.h"
 #include "formats/SfntDirectory.h"
 #include "model/KivrelDoc.h"
 #include "model/SfntFixtures.h"
@@ -198,6 +199,38 @@ TEST_F(GposStoresWhereHeld, ASaveNamesTheLanguagesKeepingTheirOwnClassKerning)
     // Saved again with no class change, nothing is said.
     m_doc.SetKernPairs(Glyph(u'あ'), {{Glyph(u'い'), -20}});
     Save("classes-again.otf");
+}
+
+// latn kerns あ-い through a lookup of its own among 16,380 pairs: with the
+// pair edited, that lookup rebuilt would not fit one subtable. The rebuild
+// says so, the stores count as not fitting, and the save stops with the
+// overflow message, writing nothing; an edit latn never held still fits.
+TEST_F(GposStoresWhereHeld, ASplitLookupThatCannotBeRebuiltStopsTheSave)
+{
+    Open("keep-split-overfull.otf");
+    const uint16_t a = Glyph(u'あ');
+    const uint16_t i = Glyph(u'い');
+    const GposStoreSnapshot asRead = m_doc.CurrentGposStores();
+    const auto rebuildFits = [&](const GposStoreSnapshot& now) {
+        bool fits = true;
+        RebuildSplitLookups(m_doc.m_GPOSSaved.table, m_doc.m_maxp.numGlyphs,
+                            {now.palt, now.vpal, now.kern, now.vkrn, now.kernClasses, now.vkrnClasses},
+                            {asRead.palt, asRead.vpal, asRead.kern, asRead.vkrn, asRead.kernClasses, asRead.vkrnClasses},
+                            GposLayoutForFontKind(m_doc.m_FontKind), fits);
+        return fits;
+    };
+    m_doc.SetPalt({a, -10, -20});
+    EXPECT_TRUE(rebuildFits(m_doc.CurrentGposStores()));
+    EXPECT_TRUE(m_doc.GposStoresFit(m_doc.CurrentGposStores()));
+
+    m_doc.SetKernPairs(a, {{i, -60}});
+    EXPECT_FALSE(rebuildFits(m_doc.CurrentGposStores()));
+    EXPECT_FALSE(m_doc.GposStoresFit(m_doc.CurrentGposStores()));
+    const QString path = m_dir.filePath(QStringLiteral("overfull.otf"));
+    m_doc.SetModifiedFlag(true);
+    EXPECT_FALSE(m_doc.WriteFontFile(path));
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。")));
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // keep-jan-only.otf with its JAN language system's offset pointing past the

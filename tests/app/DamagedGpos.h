@@ -1,0 +1,93 @@
+#pragma once
+// keep-languages.otf (halt under DFLT, hani, kana with JAN and latn with
+// TRK; kern and palt only under JAN) with one record of its GPOS made
+// unreadable: its offset pointed past the table, as HarfBuzz, fontTools and
+// the editor all still open it.
+
+#include "common/TestSupport.h"
+#include "formats/LayoutLists.h"
+#include "formats/SfntDirectory.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+enum class GposDamage { LanguageOfLatn, DefaultOfLatn, ScriptDflt, FeatureHalt, LookupOfHalt, FeatureKern };
+
+// Writes the damaged copy to `target`; false when the record is not found.
+inline bool WriteFontWithDamagedGpos(GposDamage damage, const QString& target)
+{
+    QByteArray font = ReadWholeFile(FixturePath(QStringLiteral("keep-languages.otf")));
+    SfntDirectory directory;
+    ReadSfntOffsetTable(ByteReader(font), 0, directory);
+    ReadSfntTableDirectory(ByteReader(font), 0, directory);
+    const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
+    if (!gpos)
+        return false;
+    const LayoutLists lists = ReadTableLayoutLists(ByteReader(font).sub(gpos->offset, gpos->length));
+    const auto script = [&](const char(&tag)[5]) {
+        for (size_t s = 0; s < lists.scriptRecords.size(); ++s)
+            if (lists.scriptRecords[s].tag == MakeSfntTag(tag))
+                return s;
+        return size_t(-1);
+    };
+    const auto scriptAt = [&](size_t s) { return size_t(lists.scriptListOffset) + lists.scriptRecords[s].scriptOffset; };
+    size_t halt = lists.featureRecords.size();
+    size_t kern = lists.featureRecords.size();
+    for (size_t f = 0; f < lists.featureRecords.size(); ++f) {
+        if (lists.featureRecords[f].tag == MakeSfntTag("halt"))
+            halt = f;
+        if (lists.featureRecords[f].tag == MakeSfntTag("kern"))
+            kern = f;
+    }
+    // latn's Script table is its own (no other script has TRK), so that
+    // its records are damaged alone.
+    if (halt == lists.featureRecords.size() || kern == lists.featureRecords.size() || script("latn") == size_t(-1) || script("DFLT") == size_t(-1)
+        || lists.scripts[script("latn")].langSysRecords.size() != 1
+        || lists.scripts[script("latn")].langSysRecords[0].tag != MakeSfntTag("TRK "))
+        return false;
+    size_t field = 0; // the offset made to point past the table, from the table's start
+    switch (damage) {
+    case GposDamage::LanguageOfLatn:
+        field = scriptAt(script("latn")) + 4 + 4;
+        break;
+    case GposDamage::DefaultOfLatn:
+        field = scriptAt(script("latn"));
+        break;
+    case GposDamage::ScriptDflt:
+        field = size_t(lists.scriptListOffset) + 2 + 6 * script("DFLT") + 4;
+        break;
+    case GposDamage::FeatureHalt:
+        field = size_t(lists.featureListOffset) + 2 + 6 * halt + 4;
+        break;
+    case GposDamage::FeatureKern:
+        field = size_t(lists.featureListOffset) + 2 + 6 * kern + 4;
+        break;
+    case GposDamage::LookupOfHalt:
+        field = size_t(lists.lookupListOffset) + 2 + 2 * size_t(lists.features[halt].lookupListIndices.at(0));
+        break;
+    }
+    if (gpos->length > 0xFFF0 / 2)
+        return false;
+    font[qsizetype(gpos->offset + field)] = char(0xFF);
+    font[qsizetype(gpos->offset + field + 1)] = char(0xF0);
+    QFile file(target);
+    return file.open(QIODevice::WriteOnly) && file.write(font) == font.size();
+}
+
+// A damaged copy in a folder of its own, for a test to open as its font.
+class DamagedGposFont {
+public:
+    bool Write(GposDamage damage)
+    {
+        m_path = m_dir.filePath(QStringLiteral("damaged-gpos.otf")).toUtf8();
+        return m_dir.isValid() && WriteFontWithDamagedGpos(damage, QString::fromUtf8(m_path));
+    }
+    const char* Path() const { return m_path.constData(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};

@@ -1,0 +1,131 @@
+// A pair typed in the kerning sheet of a font whose GPOS holds one
+// unreadable record, then Ctrl+S: the save keeps every script, language
+// system, feature and lookup it can read, reaches only the language system
+// that held the pair, and names the record it could not keep. Read back
+// with fontTools (the features of each language system) and HarfBuzz (under
+// every script and language).
+
+#include "DamagedGpos.h"
+#include "KerningSheetOnFrame.h"
+#include "sheets/KerningShaping.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "script/language kern n palt n halt n" per language system, as fontTools reads it.
+QString FeaturesPerLanguage(const QString& font)
+{
+    return RunToEnd(QStringLiteral("/usr/bin/python3"),
+                    {TestDataPath(QStringLiteral("features_per_language.py")), font, QStringLiteral("kern"),
+                     QStringLiteral("palt"), QStringLiteral("halt")});
+}
+
+// Every language system of the undamaged font, with its hb-shape options.
+struct LanguageSystem {
+    const char* line;
+    const char* options;
+};
+const LanguageSystem kLanguageSystems[] = {
+    {"DFLT/dflt kern 0 palt 0 halt 1", "--script=Zyyy"},
+    {"hani/dflt kern 0 palt 0 halt 1", "--script=hani"},
+    {"kana/dflt kern 0 palt 0 halt 1", "--script=kana"},
+    {"kana/JAN kern 1 palt 1 halt 1", "--script=kana --language=ja"},
+    {"latn/dflt kern 0 palt 0 halt 1", "--script=latn"},
+    {"latn/TRK kern 0 palt 0 halt 1", "--script=latn --language=tr"},
+};
+
+struct DamageCase {
+    const char* name;
+    GposDamage damage;
+    const char* named;   // in the message of the save
+    const char* lost;    // the language system it takes away, if any
+    bool haltLost;       // halt holds nothing any more
+    const char* shown;   // the pair's value in the sheet, as read
+};
+
+std::ostream& operator<<(std::ostream& os, const DamageCase& c)
+{
+    return os << c.name;
+}
+
+class DamagedGposEdit : public KerningSheetOnFrameTest, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_font.Write(GetParam().damage));
+        KerningSheetOnFrameTest::SetUp();
+    }
+    const char* FontFixture() const override { return m_font.Path(); }
+
+    DamagedGposFont m_font;
+};
+
+TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
+{
+    const DamageCase& c = GetParam();
+    ASSERT_TRUE(NothingShown());
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString::fromUtf8(c.shown));
+        TypeInto(sheet, 1372, QStringLiteral("-65"));
+        Click(sheet, "ok");
+    });
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(m_doc->IsModified());
+    const auto messages = MessageRecorder::instance().messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、")))
+        << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(c.named))) << messages[0].text.toStdString();
+    MessageRecorder::instance().clear();
+
+    const QString saved = m_doc->GetPathName();
+    QStringList expected;
+    for (const LanguageSystem& system : kLanguageSystems) {
+        QString line = QString::fromLatin1(system.line);
+        if (c.lost && line.startsWith(QLatin1String(c.lost)))
+            continue;
+        // An unreadable feature goes from every language system; a feature
+        // whose lookup was unreadable stays, holding none.
+        if (c.damage == GposDamage::FeatureHalt)
+            line.replace(QLatin1String("halt 1"), QLatin1String("halt 0"));
+        expected << line;
+    }
+    EXPECT_EQ(FeaturesPerLanguage(saved), expected.join(u'\n'));
+
+    // HarfBuzz: 、 keeps its halt wherever halt is still read, and the pair
+    // is −65 under JAN alone.
+    const int comma = GlyphOf(*m_doc, u'、');
+    const int a = GlyphOf(*m_doc, u'あ');
+    const int i = GlyphOf(*m_doc, u'い');
+    for (const LanguageSystem& system : kLanguageSystems) {
+        const QString line = QString::fromLatin1(system.line);
+        if (c.lost && line.startsWith(QLatin1String(c.lost)))
+            continue;
+        SCOPED_TRACE(system.options);
+        const bool jan = line.startsWith(QLatin1String("kana/JAN"));
+        const QStringList options = QStringList{QStringLiteral("--features=halt")} +
+                                    QString::fromLatin1(system.options).split(u' ');
+        EXPECT_EQ(Shape(saved, QStringLiteral("、あい"), options),
+                  (std::vector<ShapedGlyph>{{comma, c.haltLost ? 1000 : 500, 0}, {a, jan ? 935 : 1000, 0}, {i, 1000, 0}}));
+    }
+}
+
+// The kerning feature itself unreadable: the sheet shows no pair, and the
+// one typed goes where the feature was, under JAN alone.
+const DamageCase kDamages[] = {
+    {"LanguageOfLatn", GposDamage::LanguageOfLatn, "用字系・言語 latn（TRK）", "latn/TRK", false, "-45"},
+    {"DefaultOfLatn", GposDamage::DefaultOfLatn, "用字系・言語 latn（既定の言語）", "latn/dflt", false, "-45"},
+    {"ScriptDflt", GposDamage::ScriptDflt, "用字系 DFLT", "DFLT/dflt", false, "-45"},
+    {"FeatureHalt", GposDamage::FeatureHalt, "機能 halt", nullptr, true, "-45"},
+    {"LookupOfHalt", GposDamage::LookupOfHalt, "ルックアップ ", nullptr, true, "-45"},
+    {"FeatureKern", GposDamage::FeatureKern, "機能 kern", nullptr, false, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Records, DamagedGposEdit, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

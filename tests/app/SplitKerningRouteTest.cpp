@@ -1,0 +1,145 @@
+// Pairs typed in the kerning sheet of a font whose scripts kern through
+// lookups of their own (keep-split3.otf: hani its own lookup, latn kana's
+// with one of its own on top), then OK and Ctrl+S. HarfBuzz shapes the saved
+// font under every script: a new pair kerns wherever the font kerns, and the
+// value typed is the value every script shows, never one stacked on another.
+
+#include "KerningSheetOnFrame.h"
+#include "sheets/KerningShaping.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kKerningScripts[] = {"kana", "hani", "latn"};
+
+class SplitKerning : public KerningSheetOnFrameTest {
+protected:
+    const char* FontFixture() const override { return "keep-split3.otf"; }
+
+    struct TypedPair {
+        QString text;  // the two characters
+        QString shown; // the value box before typing
+        QString typed;
+    };
+    // Types each pair's value in the per-character page, OK, Ctrl+S; the saved file.
+    QString TypePairsAndSave(const std::vector<TypedPair>& pairs)
+    {
+        RunKerningSheetFromMenu([&](QWidget* sheet) {
+            for (const TypedPair& pair : pairs) {
+                TypeInto(sheet, 1385, pair.text);
+                EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), pair.shown) << pair.text.toStdString();
+                TypeInto(sheet, 1372, pair.typed);
+            }
+            Click(sheet, "ok");
+        });
+        pressOnView(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(m_doc->IsModified());
+        EXPECT_TRUE(NothingShown());
+        return m_doc->GetPathName();
+    }
+    // The first glyph's advance under the script, kern on and palt off.
+    static int KernedAdvance(const QString& font, const QString& pair, const char* script)
+    {
+        const auto glyphs = Shape(font, pair, {QStringLiteral("--features=kern,-palt"),
+                                               QStringLiteral("--script=%1").arg(QLatin1String(script))});
+        return glyphs.empty() ? 0 : glyphs.front().ax;
+    }
+    // Every pair's advance under every script: {pair, {kana, hani, latn}}.
+    static void ExpectKerning(const QString& font, const std::vector<std::pair<QString, std::array<int, 3>>>& table)
+    {
+        for (const auto& [pair, advances] : table) {
+            for (size_t s = 0; s < 3; ++s)
+                EXPECT_EQ(KernedAdvance(font, pair, kKerningScripts[s]), advances[s])
+                    << pair.toStdString() << " under " << kKerningScripts[s];
+        }
+    }
+};
+
+// あ-か is new; か-き only hani held (−40), so the sheet shows none. Both
+// reach kana, hani and latn; あ-い keeps each script's own value.
+TEST_F(SplitKerning, ANewPairReachesEveryScriptThatKerns)
+{
+    const QString saved = TypePairsAndSave({{QStringLiteral("あか"), QString(), QStringLiteral("-30")},
+                                            {QStringLiteral("かき"), QString(), QStringLiteral("-20")}});
+    ExpectKerning(saved, {{QStringLiteral("あか"), {970, 970, 970}},
+                          {QStringLiteral("かき"), {980, 980, 980}},
+                          {QStringLiteral("あい"), {950, 940, 946}}});
+}
+
+// latn adds its own −4 to kana's あ-い (−54 in all) and holds い-う (−10)
+// alone. Typed, each is what every script shows; taken away, it is gone
+// from every script, latn's own value too.
+TEST_F(SplitKerning, TheTypedValueIsWhatEveryScriptShows)
+{
+    const QString typed = TypePairsAndSave({{QStringLiteral("あい"), QStringLiteral("-50"), QStringLiteral("-15")},
+                                            {QStringLiteral("いう"), QString(), QStringLiteral("-25")}});
+    ExpectKerning(typed, {{QStringLiteral("あい"), {985, 985, 985}}, {QStringLiteral("いう"), {975, 975, 975}}});
+
+    const QString removed = TypePairsAndSave({{QStringLiteral("あい"), QStringLiteral("-15"), QString()},
+                                              {QStringLiteral("いう"), QStringLiteral("-25"), QString()}});
+    ExpectKerning(removed, {{QStringLiteral("あい"), {1000, 1000, 1000}}, {QStringLiteral("いう"), {1000, 1000, 1000}}});
+}
+
+} // namespace
+
+namespace {
+
+// latn kerns through a lookup of its own holding 16,380 pairs, kana through
+// one of a single pair, あ-い, which both hold.
+class SplitKerningPastCapacity : public KerningSheetOnFrameTest {
+protected:
+    const char* FontFixture() const override { return "keep-split-overfull.otf"; }
+};
+
+// あ-い typed there would need latn's lookup rebuilt in one subtable, which
+// cannot address its pairs: Ctrl+S says so and writes nothing, and the file
+// keeps every pair of both scripts as fontTools and HarfBuzz read them.
+TEST_F(SplitKerningPastCapacity, ASaveThatCannotHoldTheRebuiltLookupWritesNothing)
+{
+    const QString path = m_doc->GetPathName();
+    const QByteArray before = ReadWholeFile(path);
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QStringLiteral("-50"));
+        TypeInto(sheet, 1372, QStringLiteral("-60"));
+        Click(sheet, "ok");
+    });
+    MessageRecorder::instance().clear();
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。")));
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path), QString());
+    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=latn")}).front().ax, 920);
+    EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=kana")}).front().ax, 950);
+}
+
+// や-ア is new; kana's lookup takes it, latn's has no room left for it.
+// The sheet takes the pair, and the save keeps latn's lookup as it was and
+// names latn as the script the new pair missed.
+TEST_F(SplitKerningPastCapacity, ANewPairWithoutRoomInAScriptIsSavedAndThatScriptNamed)
+{
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        TypeInto(sheet, 1385, QStringLiteral("やア"));
+        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString());
+        TypeInto(sheet, 1372, QStringLiteral("-30"));
+        EXPECT_TRUE(NothingShown());
+        Click(sheet, "ok");
+    });
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("新しく加えたペアやプロポーショナルメトリクスは、独自のルックアップに格納容量の空きがない"
+                                            "次の用字系・言語には反映していません。そこにあった値の変更は反映して保存しました。\n\n"
+                                            "latn（既定の言語）")));
+    ASSERT_FALSE(m_doc->IsModified());
+    const QString path = m_doc->GetPathName();
+    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path),
+              QStringLiteral("%1 %2 XAdvance None -30").arg(G(u'や')).arg(G(u'ア')));
+    EXPECT_EQ(Shape(path, QStringLiteral("やア"), {QStringLiteral("--script=kana")}).front().ax, 970);
+    EXPECT_EQ(Shape(path, QStringLiteral("やア"), {QStringLiteral("--script=latn")}).front().ax, 1000);
+    EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=latn")}).front().ax, 920);
+}
+
+} // namespace
