@@ -396,7 +396,7 @@ TEST_F(CommandStatesFollowChanges, AnOwnerTakingTheClipboardBackWithOtherTypesEa
     owner.Offer();
     // The stretch ends early only when the owner has been read as often as
     // it takes the clipboard back.
-    QTest::qWaitFor([&] { return !owner.HasTimesLeft(); }, 3000);
+    (void)QTest::qWaitFor([&] { return !owner.HasTimesLeft(); }, 3000);
     const double seconds = double(stretch.elapsed()) / 1000.0;
     EXPECT_GE(owner.TimesTakenBack(), 1) << "the owner's offer was read";
     EXPECT_LE(owner.TimesTakenBack(), int(seconds * 1000 / CWinApp::kClipboardRoundIntervalMs) + 2)
@@ -480,7 +480,7 @@ TEST_F(CommandStatesFollowChanges, AnXClientTakingTheClipboardBackWithOtherTypes
     QElapsedTimer stretch;
     stretch.start();
     // A stretch of time: nothing ends it early.
-    QTest::qWaitFor([] { return false; }, 3000);
+    (void)QTest::qWaitFor([] { return false; }, 3000);
     const double seconds = double(stretch.elapsed()) / 1000.0;
     EXPECT_GE(owner->Reads(), 1);
     EXPECT_LE(owner->Reads(), int(seconds * 1000 / CWinApp::kClipboardRoundIntervalMs) + 2) << "reads in " << seconds << " s";
