@@ -5,6 +5,7 @@
 
 #include "app/MainFrame.h"
 #include "chartable/BushuRelationshipWnd.h"
+#include "chartable/CharTableDialogBar.h"
 #include "chartable/CharTableSettings.h"
 #include "chartable/CharTableWnd.h"
 #include "platform/ScreenPlacement.h"
@@ -13,6 +14,7 @@
 
 #include "common/MainWindowFixture.h"
 
+#include <QComboBox>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,19 @@ protected:
         if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("文字一覧(&H)")}) || !charTable())
             return nullptr;
         return QTest::qWaitForWindowExposed(charTable()) ? charTable() : nullptr;
+    }
+    // 文字一覧, then another code in its bar's first box: the table takes the
+    // width of its new columns.
+    QWidget* openCharTableAndChangeItsCode()
+    {
+        if (!openCharTable())
+            return nullptr;
+        QComboBox* codes = charTable()->dialogBar()->codeKindCombo();
+        const int before = codes->currentIndex();
+        codes->setFocus();
+        QTest::keyClick(codes, before + 1 < codes->count() ? Qt::Key_Down : Qt::Key_Up);
+        settle();
+        return codes->currentIndex() != before ? charTable() : nullptr;
     }
     // ウィンドウ > 全Kivrelを整列して表示 > the item: this copy's main window,
     // the only one running, takes its place.
@@ -135,6 +150,8 @@ TEST_F(PlacementUnderAPanel, EachWindowIsPlacedInTheScreensFreeArea)
         cases.push_back({"文字一覧, a panel at the left", QMargins(besideTheTable, 0, 0, 0), [this] { return openCharTable(); }});
         cases.push_back(
             {"文字一覧, a panel at the right", QMargins(0, 0, besideTheTable, 0), [this] { return openCharTable(); }});
+        cases.push_back({"文字一覧, a panel at the right, its code changed", QMargins(0, 0, besideTheTable, 0),
+                         [this] { return openCharTableAndChangeItsCode(); }});
     } else {
         std::cout << "文字一覧's width is not limited on a screen " << screen->availableGeometry().width()
                   << " wide: its bar alone is " << barWidth << " wide\n";
