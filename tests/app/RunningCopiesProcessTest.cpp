@@ -216,6 +216,8 @@ public:
     // window gone): an ended copy has exited.
     bool waitForExit() { return !running() || m_process.waitForFinished(kEndMs); }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // Waits that long for the copy to end; true once it has.
+    bool endsWithin(int ms) { return !running() || m_process.waitForFinished(ms); }
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     void kill()
@@ -1056,11 +1058,13 @@ private:
     ScopedEnvironment m_sanitizer;
 };
 
-// Lets the held flush go on: true once the copy that waits at the gate has
-// its byte.
-::testing::AssertionResult ReleaseTheHeldFlush(const QByteArray& gate)
+// Lets the held flush of the copy go on: true once the copy waiting at the
+// gate has its byte.
+::testing::AssertionResult ReleaseTheHeldFlush(const QByteArray& gate, KivrelProcess& copy)
 {
-    for (QDeadlineTimer deadline(kEndMs); !deadline.hasExpired(); QThread::msleep(10)) {
+    for (QDeadlineTimer deadline(kEndMs); !deadline.hasExpired();) {
+        if (copy.endsWithin(10))
+            return ::testing::AssertionFailure() << "the copy ended before its save was flushed";
         // Nobody at the gate yet (ENXIO): the save has not reached its flush.
         const int fd = ::open(gate.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -1140,7 +1144,7 @@ TEST_F(SavesOfALargeFont, AHangUpDuringTheSaveWaitsForItAndLeavesTheNewFontCompl
     ASSERT_TRUE(copy.started());
     ASSERT_TRUE(EditAndSaveUntilTheSaveRuns(copy));
     ::kill(static_cast<pid_t>(copy.pid()), SIGHUP);
-    ASSERT_TRUE(ReleaseTheHeldFlush(m_gate));
+    ASSERT_TRUE(ReleaseTheHeldFlush(m_gate, copy));
     ASSERT_TRUE(copy.waitForExit());
     EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copy.exitCode(), 0);
