@@ -120,10 +120,10 @@ TEST_F(PlacementUnderAPanel, EachWindowIsPlacedInTheScreensFreeArea)
     const int columnsWidth = table->maximumWidth();
     const int barWidth = table->minimumWidth();
     ASSERT_GT(columnsWidth, barWidth + 100);
-    // A side panel that leaves the free area between the two.
     table->close();
     settle();
     ASSERT_EQ(charTable(), nullptr);
+    // A side panel that leaves the free area between the two.
     const int besideTheTable = screen->availableGeometry().width() - (columnsWidth + barWidth) / 2;
 
     const QMargins topPanel(0, 48, 0, 0);
