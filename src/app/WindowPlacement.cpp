@@ -198,8 +198,12 @@ FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRu
     FirstShow decision = DecideFirstShow(showCmd, saved, otherCopyWasRunning);
     std::optional<QRect> placed;
     if (decision.applyPlacement) {
-        if (const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea()))
+        if (const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea())) {
             placed = onSomeScreen(*rect);
+            // Brought back from a monitor since unplugged: its frame, known
+            // once it shows, is kept clear of the panels at that corner too.
+            decision.keepFrameOnScreen = placed != rect;
+        }
     }
     // The origin is trusted only to choose one of this copy's screens.
     if (QScreen* screen = origin ? ScreenShowing(*origin) : nullptr) {

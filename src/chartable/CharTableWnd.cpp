@@ -233,12 +233,10 @@ void CCharTableWnd::ShowAtSavedPlacement()
     const QRect saved = placement ? QRect(placement->normal.topLeft(),
                                           m_layout.m_bDispOnlyCreatedChar ? placement->normal.size() : size())
                                   : QRect();
-    // Where the user left it, while that place is on a screen; the first
-    // time, or when that monitor is gone, over the window it belongs to, on
-    // that window's monitor.
-    if (placement && ScreenShowing(saved)) {
-        setGeometry(saved);
-    } else {
+    // Where the user left it, fitted to its screen's free area where it
+    // overhangs it; the first time, or when that monitor is gone, over the
+    // window it belongs to, on that window's monitor.
+    if (!placement || !PlaceAtSavedPlace(*this, saved, parentWidget())) {
         if (placement && !saved.isEmpty())
             resize(saved.size());
         PlaceOverOwner(*this, parentWidget());
@@ -345,8 +343,10 @@ void CCharTableWnd::FitWidthToTable()
     if (m_layout.m_bDispOnlyCreatedChar)
         return;
     int width = tableWidth;
-    if (const QScreen* screen = this->screen())
-        width = std::min(width, FreeAreaOf(*screen).width());
+    if (const QScreen* screen = this->screen()) {
+        const QMargins frame = WindowFrameMargins(*this, parentWidget());
+        width = std::min(width, FreeAreaOf(*screen).width() - frame.left() - frame.right());
+    }
     resize(width, height());
 }
 

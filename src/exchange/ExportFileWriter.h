@@ -11,5 +11,6 @@
 bool WriteExportFile(const QString& path, const QByteArray& bytes);
 
 // Asks whether an existing file may be replaced ("… は既に存在します。");
-// true when it does not exist or the user agreed.
+// true when nothing has the name (a link that leads nowhere has it) or the
+// user agreed.
 bool ConfirmOverwrite(const QString& path);

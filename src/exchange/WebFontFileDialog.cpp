@@ -3,6 +3,7 @@
 #include "exchange/WebFontImage.h"
 #include "platform/BuddyLabel.h"
 #include "platform/FileErrors.h"
+#include "platform/FileNameBytes.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,6 +36,16 @@ int HexDigitValue(QChar c)
     if (c.toLower() >= u'a' && c.toLower() <= u'f')
         return c.toLower().unicode() - 'a' + 10;
     return -1;
+}
+
+// Why a typed folder cannot be entered, naming it: it is not there, or
+// something on its way or in its place is no folder.
+FileException WhyTheFolderCannotBeEntered(const QString& folder)
+{
+    struct stat status {};
+    if (::stat(FileNameToBytes(folder).constData(), &status) != 0)
+        return FileException::fromErrno(errno, folder);
+    return FileException(FileException::badPath, folder, ENOTDIR);
 }
 
 } // namespace
@@ -69,7 +82,9 @@ QStringList ExistingWebFontOutputs(const QString& basePath, const WebFontChoices
     QStringList existing;
     for (size_t i = 0; i < 4; ++i) {
         const QString path = basePath + QLatin1String(kDialogOutputExtensions[i]);
-        if (choices.*kChoiceFields[i] && QFileInfo::exists(path))
+        // A link counts, one that leads nowhere too: the output would
+        // replace it.
+        if (choices.*kChoiceFields[i] && (FileNameExists(path) || FileNameIsSymLink(path)))
             existing << path;
     }
     return existing;
@@ -221,7 +236,7 @@ bool CWebFontFileDialog::MoveToTypedPath(const QString& typed, const QString& ch
     // A name ending in a separator asks for a folder that is not there; a
     // file can't be written into a folder that is not there.
     if (typed.endsWith(u'/') || !QFileInfo(folder).isDir()) {
-        ShowFileOpenError(FileException(FileException::badPath, info.absoluteFilePath()));
+        ShowFileOpenError(WhyTheFolderCannotBeEntered(typed.endsWith(u'/') ? info.absoluteFilePath() : folder));
         return true;
     }
     if (inShownFolder)

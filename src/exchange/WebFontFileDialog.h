@@ -25,7 +25,8 @@ enum class UnicodeEntry { Valid, Invalid, TooSmall };
 // Invalid: no digits, 0, negative, a surrogate, U+FFFF or beyond U+10FFFF;
 // TooSmall: U+0020 or less.
 UnicodeEntry ParseUnicodeEntry(const QString& text, uint32_t& code);
-// The outputs of the choices that exist already under the base path.
+// The outputs of the choices whose names are taken already under the base
+// path: by a file, a folder or a link, one that leads nowhere too.
 QStringList ExistingWebFontOutputs(const QString& basePath, const WebFontChoices& choices);
 // The first output of the choices whose place a folder takes; empty when none.
 QString FolderInTheWay(const QString& basePath, const WebFontChoices& choices);

@@ -18,6 +18,8 @@
 
 namespace {
 
+bool g_unnamedMirrorsRefused = false;
+
 // The path that a rename must replace: a link is followed to its file, so
 // that saving through a link updates the linked file instead of the link.
 QString replacedPath(const QString& path)
@@ -69,7 +71,9 @@ int createListedMirror(const QString& folder, const QString& targetName, long na
     const QString stem = folder + u'/' + *shortened;
     const QString target = folder + u'/' + targetName;
     constexpr int kAttempts = 100;
-    const int unnamed = ::open(FileNameToBytes(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int unnamed = g_unnamedMirrorsRefused
+        ? -1
+        : ::open(FileNameToBytes(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (unnamed >= 0) {
         const QByteArray handle = "/proc/self/fd/" + QByteArray::number(unnamed);
         const std::optional<FileIdentity> identity = IdentityOfOpenFile(unnamed);
@@ -112,6 +116,11 @@ void syncFolder(const QString& folder)
 }
 
 } // namespace
+
+void SetUnnamedMirrorsRefusedForTesting(bool refused)
+{
+    g_unnamedMirrorsRefused = refused;
+}
 
 CKvMirrorFile::~CKvMirrorFile()
 {

@@ -33,3 +33,7 @@ private:
     QString m_strMirrorName;
     QString m_strTargetPath; // the path renamed over: the link's target when the path is a link
 };
+
+// Tests: makes the temporary file as on a file system without unnamed files
+// (a vfat stick, an SMB share), by name at once; false goes back to the rule.
+void SetUnnamedMirrorsRefusedForTesting(bool refused);

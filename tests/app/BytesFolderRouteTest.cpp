@@ -600,4 +600,36 @@ TEST_P(BytesFolderRoute, SaveAsThroughATemporaryFolderNamedInBytesSavesThere)
     EXPECT_EQ(ListedUnfinished(), std::vector<QByteArray>{});
 }
 
+// A desktop session usually names no TMPDIR at all: 名前を付けて保存 from
+// the font's folder then makes its way in under /tmp, starts in that folder
+// and saves there, nothing said, and the way in goes with the dialog.
+TEST_P(BytesFolderRoute, SaveAsWithNoTemporaryFolderNamedMakesItsWayInUnderTmp)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndEmptyTheGlyph());
+    const ScopedEnvironment noTemporaryFolder("TMPDIR", std::nullopt);
+    QByteArray startFolder;
+    QByteArray privateFolder;
+    SaveDialogOutcome outcome;
+    WhenModal([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            startFolder = FileNameToBytes(CanonicalFileName(dialog->directory().absolutePath()));
+            privateFolder = QFile::encodeName(dialog->directory().absolutePath());
+        }
+        outcome = SaveUnderTypedName(modal, QStringLiteral("copy.otf"));
+    });
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(outcome.dialogClosed);
+    EXPECT_EQ(startFolder.toHex(), FileNameToBytes(CanonicalFileName(FileNameFromBytes(m_folder))).toHex());
+    EXPECT_TRUE(privateFolder.startsWith("/tmp/kivrel-")) << privateFolder.toStdString();
+    EXPECT_EQ(FileNameToBytes(fontDocument()->GetPathName()), m_folder + "/copy.otf");
+    EXPECT_EQ(ReadBytesPath(m_folder + "/copy.otf").left(4), QByteArray("OTTO"));
+    EXPECT_FALSE(fontDocument()->IsModified());
+    struct stat status {};
+    EXPECT_NE(::lstat(privateFolder.left(privateFolder.indexOf('/', 5)).constData(), &status), 0)
+        << "the way in is left";
+    EXPECT_EQ(ListedUnfinished(), std::vector<QByteArray>{});
+}
+
 } // namespace

@@ -32,6 +32,7 @@
 
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -360,10 +361,28 @@ TEST_F(PlacementOnTwoScreens, TheMainWindowsSavedPlaceIsKeptWhileItIsOnAScreen)
         ShowMainWindow(window, kShowNormal, /*otherCopyWasRunning*/ false);
         EXPECT_EQ(window.geometry(), c.shown) << c.what;
     }
-    ASSERT_TRUE(SaveWindowPlacement(PlacementShownNormallyAt(QRect(100, 760, 600, 120))));
-    QMainWindow window;
-    ShowMainWindow(window, kShowNormal, false);
-    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(0, 0)) << "in the strip under the left-hand screen";
+    // In the strip under the left-hand screen, as a place saved on a monitor
+    // since unplugged is: at the corner of the primary screen's free area,
+    // under a panel along its top too; saved maximised, that corner is the
+    // place it comes back to.
+    const auto noPanels = qScopeGuard([] { SetScreenPanelsForTesting({}); });
+    const QRect inTheStrip(100, 760, 600, 120);
+    WindowPlacement maximised = PlacementShownNormallyAt(inTheStrip);
+    maximised.flags = kRestoreToMaximized;
+    maximised.showCmd = kShowMaximized;
+    for (const QMargins& panels : {QMargins(), QMargins(0, 48, 0, 0)}) {
+        SCOPED_TRACE(panels.top());
+        SetScreenPanelsForTesting(panels);
+        ASSERT_TRUE(SaveWindowPlacement(PlacementShownNormallyAt(inTheStrip)));
+        QMainWindow window;
+        ShowMainWindow(window, kShowNormal, false);
+        EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(0, panels.top())) << "in the strip under the left-hand screen";
+        ASSERT_TRUE(SaveWindowPlacement(maximised));
+        QMainWindow maximisedWindow;
+        ShowMainWindow(maximisedWindow, kShowNormal, false);
+        EXPECT_TRUE(maximisedWindow.isMaximized());
+        EXPECT_EQ(maximisedWindow.normalGeometry().topLeft(), QPoint(0, panels.top())) << "the place it comes back to";
+    }
 }
 
 // A copy another copy started, from a window on the right-hand screen: the

@@ -23,6 +23,7 @@
 #include "common/MainWindowFixture.h"
 #include "common/PlantedSibling.h"
 #include "common/SameSizeFontInPlace.h"
+#include "common/ScopedEnvironment.h"
 #include "common/TestSupport.h"
 #include "common/TestTimeLimit.h"
 #include "common/UnwrittenFifo.h"
@@ -55,6 +56,7 @@
 #include <sys/resource.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -214,6 +216,8 @@ public:
     // window gone): an ended copy has exited.
     bool waitForExit() { return !running() || m_process.waitForFinished(kEndMs); }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // Waits that long for the copy to end; true once it has.
+    bool endsWithin(int ms) { return !running() || m_process.waitForFinished(ms); }
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     void kill()
@@ -1029,6 +1033,51 @@ QList<QByteArray> SaveTemporaryFilesBeside(const QString& font)
     return found;
 }
 
+// The environment of a copy whose disk holds the flush of each save's new
+// file (preload/HeldSaveFlush.c) until a byte comes through the pipe `gate`:
+// the new file stays until then, so that a test that looks for it cannot
+// miss it on a busy machine, where the whole save may pass between two looks.
+class HeldSaveFlushes {
+public:
+    explicit HeldSaveFlushes(const QByteArray& gate)
+        : m_preload("LD_PRELOAD", KIVREL_HELD_SAVE_FLUSH), m_gate("KIVREL_TEST_HELD_FLUSH", gate),
+          m_sanitizer("ASAN_OPTIONS", SanitizerOptions())
+    {
+    }
+
+private:
+    // The address sanitizer, where the build has it, takes a library
+    // preloaded before its own.
+    static QByteArray SanitizerOptions()
+    {
+        const QByteArray options = qgetenv("ASAN_OPTIONS");
+        return options + (options.isEmpty() ? "" : ":") + "verify_asan_link_order=0";
+    }
+    ScopedEnvironment m_preload;
+    ScopedEnvironment m_gate;
+    ScopedEnvironment m_sanitizer;
+};
+
+// Lets the held flush of the copy go on: true once the copy waiting at the
+// gate has its byte.
+::testing::AssertionResult ReleaseTheHeldFlush(const QByteArray& gate, KivrelProcess& copy)
+{
+    for (QDeadlineTimer deadline(kEndMs); !deadline.hasExpired();) {
+        if (copy.endsWithin(10))
+            return ::testing::AssertionFailure() << "the copy ended before its save was flushed";
+        // Nobody at the gate yet (ENXIO): the save has not reached its flush.
+        const int fd = ::open(gate.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool written = ::write(fd, "x", 1) == 1;
+        ::close(fd);
+        if (written)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the byte did not go through the gate";
+    }
+    return ::testing::AssertionFailure() << "the save never reached its flush";
+}
+
 } // namespace
 
 // A copy that saves a large font on a private X display: its first font and
@@ -1049,10 +1098,14 @@ protected:
         m_large = m_dir.filePath(QStringLiteral("Large.otf"));
         ASSERT_TRUE(WriteEditableNotoFace(m_large));
         m_original = ReadWholeFile(m_large);
+        m_gate = QFile::encodeName(m_dir.filePath(QStringLiteral("held-flush")));
+        ASSERT_EQ(::mkfifo(m_gate.constData(), 0600), 0);
     }
     // The copy moves the points of the glyph it shows (a click in the glyph
     // window, Ctrl+A, the arrow key) and saves with Ctrl+S; true once the
-    // save's new file shows beside the font, which proves the save runs.
+    // save's new file shows beside the font, which proves the save runs. The
+    // copy, started with HeldSaveFlushes, keeps the file until the flush is
+    // let go.
     ::testing::AssertionResult EditAndSaveUntilTheSaveRuns(const KivrelProcess& copy)
     {
         const auto window =
@@ -1069,8 +1122,7 @@ protected:
             return ::testing::AssertionFailure() << "the title never showed the edit";
         if (!m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+s").arg(*window)))
             return ::testing::AssertionFailure() << "Ctrl+S could not be typed";
-        // The new file lives only while the save writes: looked for often.
-        for (QDeadlineTimer deadline(kEndMs); !deadline.hasExpired(); QThread::msleep(2)) {
+        for (QDeadlineTimer deadline(kEndMs); !deadline.hasExpired(); QThread::msleep(10)) {
             if (!SaveTemporaryFilesBeside(m_large).isEmpty())
                 return ::testing::AssertionSuccess();
         }
@@ -1078,6 +1130,7 @@ protected:
     }
     QString m_large;
     QByteArray m_original;
+    QByteArray m_gate; // the pipe that lets a held flush go on
 };
 
 // A hang-up that comes while a large font is saved waits for the save: the
@@ -1085,10 +1138,13 @@ protected:
 // the font is the new one, complete, with no new file left beside it.
 TEST_F(SavesOfALargeFont, AHangUpDuringTheSaveWaitsForItAndLeavesTheNewFontComplete)
 {
+    std::optional<HeldSaveFlushes> held(std::in_place, m_gate);
     KivrelProcess copy({m_large}, m_display.Name());
+    held.reset();
     ASSERT_TRUE(copy.started());
     ASSERT_TRUE(EditAndSaveUntilTheSaveRuns(copy));
     ::kill(static_cast<pid_t>(copy.pid()), SIGHUP);
+    ASSERT_TRUE(ReleaseTheHeldFlush(m_gate, copy));
     ASSERT_TRUE(copy.waitForExit());
     EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copy.exitCode(), 0);
@@ -1109,6 +1165,7 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         SCOPED_TRACE(folderName.toHex().toStdString());
         QByteArray folder = QFile::encodeName(m_dir.path());
         std::unique_ptr<KivrelProcess> copy;
+        std::optional<HeldSaveFlushes> held(std::in_place, m_gate);
         if (folderName.isEmpty()) {
             copy = std::make_unique<KivrelProcess>(QStringList{m_large}, m_display.Name());
         } else {
@@ -1118,6 +1175,7 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
             m_large = FileNameFromBytes(folder + "/Large.otf");
             copy = std::make_unique<KivrelProcess>(FileNameToBytes(m_large), "C.UTF-8", m_display.Name());
         }
+        held.reset();
         const auto removeFolder = qScopeGuard([&] {
             if (!folderName.isEmpty())
                 RemoveBytesTree(folder);

@@ -1,5 +1,6 @@
 #pragma once
-// Sets an environment variable for the scope, then puts back what it was.
+// Sets or unsets an environment variable for the scope, then puts back what
+// it was.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -13,6 +14,13 @@ public:
         if (qEnvironmentVariableIsSet(name))
             m_old = qgetenv(name);
         qputenv(name, value);
+    }
+    // Unset for the scope.
+    ScopedEnvironment(const char* name, std::nullopt_t) : m_name(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            m_old = qgetenv(name);
+        qunsetenv(name);
     }
     ~ScopedEnvironment()
     {

@@ -532,6 +532,26 @@ TEST_F(DrawOnView, AfterTheEraserCutsAPathTheNextLineClickStartsANewContour)
     }
 }
 
+// A path that comes back onto its start (a line dragged from its second
+// point to its first) and goes on: the eraser takes its end, and the three
+// points left, the last where the first is, enclose nothing, so they go
+// rather than be closed into a contour of no area.
+TEST_F(DrawOnView, APathTheEraserCutsBackToItsStartLeavesNoContour)
+{
+    const Outline square = Square(450, 100, 100);
+    plant(square);
+    run(kLineTool);
+    click(100, 100);
+    drag({300, 100}, {100, 100});
+    click(300, 300);
+    ASSERT_EQ(outline(), Join(square, {CGlyphPoint(100, 100, S), CGlyphPoint(300, 100, On), CGlyphPoint(100, 100, On),
+                                       CGlyphPoint(300, 300, On)}));
+    tool(GlyphTool::Eraser);
+    click(300, 300);
+    EXPECT_EQ(outline(), square);
+    EXPECT_TRUE(IsOutlineWellFormed(outline()));
+}
+
 // Kept or dropped by the save as the view shows it: a two-point line the
 // user drew is written and read back; the stub the eraser would have left of
 // a three-point path is gone before the save.

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -136,6 +137,36 @@ TEST_F(CharListText, CommandWritesTheFileOfTheChoices)
     RunCharListTextCommand(m_doc, nullptr);
     EXPECT_EQ(ReadBytes(dir.filePath("list.txt")), MakeCharListText(m_doc, {false, CodeKind::ShiftJis, false}));
     EXPECT_TRUE(NothingShown());
+}
+
+// A link that leads nowhere under the chosen name is a name taken all the
+// same: the dialog asks before the list replaces it, and いいえ keeps the
+// dialog open and the link as it was.
+TEST_F(CharListText, ALinkThatLeadsNowhereUnderTheChosenNameIsAskedAbout)
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("list.txt"));
+    const QString gone = dir.filePath(QStringLiteral("gone.txt"));
+    ASSERT_TRUE(QFile::link(gone, list));
+    Open(QStringLiteral("aj1-small.otf"));
+    recorder().scriptAnswers({IDNO});
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&dir, &stayedOpen] {
+        auto* dialog = qobject_cast<CMakeTableTextFileDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(dir.path());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("list.txt"));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+        stayedOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    RunCharListTextCommand(m_doc, nullptr);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("list.txt は既に存在します。")))
+        << recorder().last().text.toStdString();
+    EXPECT_EQ(QFileInfo(list).symLinkTarget(), gone);
+    EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
 } // namespace

@@ -367,20 +367,68 @@ TEST_F(WebFontDialog, ATypedPathMovesTheDialogAndWritesNothing)
     EXPECT_EQ(m_dialog->BasePath(), QDir(sub).filePath(QStringLiteral("a")));
 }
 
-// A typed path to a folder that is not there is refused, naming it; the
-// dialog stays where it was.
-TEST_F(WebFontDialog, ATypedPathIntoAMissingFolderIsRefused)
+// A typed path to a folder that cannot be entered is refused, naming it,
+// with the reason that holds: a folder that is not there (a link that leads
+// nowhere is none) is not found; a file where the folder would be, or on
+// the way to it, makes the path wrong. The dialog stays where it was.
+TEST_F(WebFontDialog, ATypedPathIntoAMissingFolderIsRefusedWithItsReason)
 {
-    for (const char* typed : {"nosuch/", "nosuch/a", "./nosuch/a"}) {
-        SCOPED_TRACE(typed);
+    Touch("afile");
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("gone")), m_dir.filePath(QStringLiteral("dangling"))));
+    const QString notFound = QStringLiteral("ファイルが見つからない");
+    const QString badPath = QStringLiteral("不正パス");
+    const struct {
+        const char* typed;
+        const char* named;
+        const QString& reason;
+    } cases[] = {
+        {"nosuch/", "nosuch", notFound},     {"nosuch/a", "nosuch", notFound},
+        {"./nosuch/a", "nosuch", notFound},  {"nosuch/deeper/a", "nosuch/deeper", notFound},
+        {"dangling/a", "dangling", notFound}, {"afile/", "afile", badPath},
+        {"afile/a", "afile", badPath},       {"afile/deeper/a", "afile/deeper", badPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         recorder().clear();
-        EXPECT_FALSE(TypeAndEnter(QString::fromLatin1(typed)));
+        EXPECT_FALSE(TypeAndEnter(QString::fromLatin1(c.typed)));
         ASSERT_EQ(recorder().messages().size(), 1u);
-        EXPECT_TRUE(recorder().last().text.contains(m_dir.filePath(QStringLiteral("nosuch"))))
-            << recorder().last().text.toStdString();
+        const QString said = recorder().last().text;
+        EXPECT_TRUE(said.contains(m_dir.filePath(QString::fromLatin1(c.named)))) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        EXPECT_FALSE(said.contains(&c.reason == &notFound ? badPath : notFound)) << said.toStdString();
         EXPECT_EQ(m_dialog->directory().absolutePath(), QDir(m_dir.path()).absolutePath());
     }
     EXPECT_TRUE(OutputsIn(m_dir.path()).isEmpty());
+}
+
+// A link in an output's place, one that leads nowhere as well as one that
+// leads to a file elsewhere, is asked about as an existing file is, for
+// each output: いいえ keeps the dialog open and the link as it was.
+TEST_F(WebFontDialog, ALinkInAnOutputsPlaceIsAskedAbout)
+{
+    QTemporaryDir elsewhere;
+    const QString linkedFile = elsewhere.filePath(QStringLiteral("kept.txt"));
+    WriteBytes(linkedFile, "kept");
+    const struct {
+        const char* what;
+        QString leadsTo;
+    } links[] = {{"leading nowhere", elsewhere.filePath(QStringLiteral("gone"))}, {"leading to a file", linkedFile}};
+    for (const char* extension : {".woff", ".svg", ".otf", ".html"}) {
+        for (const auto& link : links) {
+            SCOPED_TRACE(std::string(extension) + ", " + link.what);
+            const QString output = m_dir.filePath(QStringLiteral("font") + QLatin1String(extension));
+            ASSERT_TRUE(QFile::link(link.leadsTo, output));
+            recorder().clear();
+            recorder().scriptAnswers({IDNO});
+            EXPECT_FALSE(TypeAndEnter(QStringLiteral("font")));
+            EXPECT_TRUE(ShownOnce(0, kOverwrite));
+            EXPECT_TRUE(m_dialog->isVisible());
+            EXPECT_EQ(QFileInfo(output).symLinkTarget(), link.leadsTo) << "the link is as it was";
+            ASSERT_TRUE(QFile::remove(output));
+        }
+    }
+    EXPECT_EQ(ReadBytes(linkedFile), QByteArray("kept"));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("gone"))));
 }
 
 TEST_F(WebFontDialog, ANameEndingInASeparatorEntersTheFolder)

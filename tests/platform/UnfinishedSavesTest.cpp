@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -107,26 +108,33 @@ QString MakeFolder(const QTemporaryDir& dir, const QByteArray& name)
 // From its creation to its rename (or its removal after a failure) the new
 // file of a save is listed under this copy's process id, by the bytes of its
 // path (a UTF-8 path as the text it is) with its target's and the file's
-// device and inode; afterwards the copy has no list at all.
+// device and inode; afterwards the copy has no list at all. The same where
+// the folder's file system cannot make a file without a name (a vfat stick,
+// an SMB share) and the new file is named at once.
 TEST(UnfinishedSaves, ASaveIsListedByItsBytesWhileItsNewFileExists)
 {
     BytesTemporaryDir dir;
     const qint64 own = QCoreApplication::applicationPid();
+    const auto unnamedAgain = qScopeGuard([] { SetUnnamedMirrorsRefusedForTesting(false); });
     for (const QByteArray& name : kFolderNames) {
         const QString target = MakeFolder(dir, name) + QStringLiteral("/font.otf");
         for (const bool completed : {true, false}) {
-            SCOPED_TRACE(name.toHex().toStdString() + (completed ? " closed" : " aborted"));
-            CKvMirrorFile file;
-            ASSERT_TRUE(file.Open(target, kCreateForSave));
-            const QByteArray mirror = FileNameToBytes(file.GetMirrorName());
-            EXPECT_TRUE(mirror.startsWith(QFile::encodeName(dir.path()) + '/' + name + "/.font.otf."));
-            EXPECT_EQ(ListText(own), mirror + '\0' + FileNameToBytes(target) + '\0' + IdentityAt(mirror) + '\n');
-            file.Write("new", 3);
-            if (completed)
-                file.Close();
-            else
-                file.Abort();
-            EXPECT_FALSE(QFileInfo::exists(ListOf(own)));
+            for (const bool namedAtOnce : {false, true}) {
+                SetUnnamedMirrorsRefusedForTesting(namedAtOnce);
+                SCOPED_TRACE(name.toHex().toStdString() + (completed ? " closed" : " aborted")
+                             + (namedAtOnce ? ", named at once" : ""));
+                CKvMirrorFile file;
+                ASSERT_TRUE(file.Open(target, kCreateForSave));
+                const QByteArray mirror = FileNameToBytes(file.GetMirrorName());
+                EXPECT_TRUE(mirror.startsWith(QFile::encodeName(dir.path()) + '/' + name + "/.font.otf."));
+                EXPECT_EQ(ListText(own), mirror + '\0' + FileNameToBytes(target) + '\0' + IdentityAt(mirror) + '\n');
+                file.Write("new", 3);
+                if (completed)
+                    file.Close();
+                else
+                    file.Abort();
+                EXPECT_FALSE(QFileInfo::exists(ListOf(own)));
+            }
         }
     }
 }

@@ -1,0 +1,176 @@
+// The windows the program places itself keep clear of the desktop's panels:
+// each is placed in its screen's free area, never on the whole screen. The
+// test gives the screen a panel (the offscreen screens have none) and opens
+// each window by its user's route.
+
+#include "app/MainFrame.h"
+#include "chartable/BushuRelationshipWnd.h"
+#include "chartable/CharTableDialogBar.h"
+#include "chartable/CharTableSettings.h"
+#include "chartable/CharTableWnd.h"
+#include "platform/ScreenPlacement.h"
+#include "platform/Settings.h"
+#include "sysfonts/GlyphPreviewWnd.h"
+
+#include "common/MainWindowFixture.h"
+
+#include <QComboBox>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string PanelPlaceText(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+}
+
+class PlacementUnderAPanel : public SmallFontOnFrameTest {
+protected:
+    void SetUp() override
+    {
+        SmallFontOnFrameTest::SetUp();
+        forgetPlaces();
+    }
+    // Each window then takes its first place; closed, it keeps its place.
+    static void forgetPlaces()
+    {
+        for (const char* section : {"PreviewWnd", "BushuRelationshipWnd", "ChrTblWindow"})
+            WriteSettingString(QString::fromLatin1(section), QStringLiteral("WindowPos"), QString());
+    }
+    void TearDown() override
+    {
+        SetScreenPanelsForTesting({});
+        SmallFontOnFrameTest::TearDown();
+    }
+
+    CGlyphPreviewWnd* preview() { return dynamic_cast<CGlyphPreviewWnd*>(m_doc->m_pPreviewWnd.data()); }
+    CBushuRelationshipWnd* related() { return dynamic_cast<CBushuRelationshipWnd*>(m_doc->m_pRelatedWnd.data()); }
+    CCharTableWnd* charTable() { return dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data()); }
+
+    // 表示 > プレビュー, the font installed temporarily as the user agrees to.
+    QWidget* openPreview()
+    {
+        if (!m_doc->m_bTemporaryInstalled)
+            recorder().scriptAnswers({IDYES});
+        if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("プレビュー(&S)")}) || !preview())
+            return nullptr;
+        return QTest::qWaitForWindowExposed(preview()) ? preview() : nullptr;
+    }
+    QWidget* openRelated()
+    {
+        if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("関連文字一覧(&K)")}) || !related())
+            return nullptr;
+        return QTest::qWaitForWindowExposed(related()) ? related() : nullptr;
+    }
+    QWidget* openCharTable()
+    {
+        if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("文字一覧(&H)")}) || !charTable())
+            return nullptr;
+        return QTest::qWaitForWindowExposed(charTable()) ? charTable() : nullptr;
+    }
+    // 文字一覧, then another code in its bar's first box: the table takes the
+    // width of its new columns.
+    QWidget* openCharTableAndChangeItsCode()
+    {
+        if (!openCharTable())
+            return nullptr;
+        QComboBox* codes = charTable()->dialogBar()->codeKindCombo();
+        const int before = codes->currentIndex();
+        codes->setFocus();
+        QTest::keyClick(codes, before + 1 < codes->count() ? Qt::Key_Down : Qt::Key_Up);
+        settle();
+        return codes->currentIndex() != before ? charTable() : nullptr;
+    }
+    // ウィンドウ > 全Kivrelを整列して表示 > the item: this copy's main window,
+    // the only one running, takes its place.
+    QWidget* arrangeCopies(const char* item)
+    {
+        main().showNormal();
+        main().setGeometry(300, 250, 400, 300);
+        settle();
+        if (!chooseMenuItem({QStringLiteral("ウィンドウ(&W)"), QStringLiteral("全Kivrelを整列して表示(&E)"),
+                             QString::fromUtf8(item)}))
+            return nullptr;
+        settle();
+        return &main();
+    }
+};
+
+// Each window opened under a panel on one edge of the screen lies, frame
+// included, in the screen's free area: the preview and the related
+// characters a step in from its corner, the main window as every
+// arrangement of the running copies puts it, the character table at a place
+// the user left it where the panel now is, and no wider than the free area
+// where a panel at the side leaves it less room than its columns take.
+TEST_F(PlacementUnderAPanel, EachWindowIsPlacedInTheScreensFreeArea)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    // The character table as wide as its columns, and as narrow as its bar
+    // lets it be, on the whole screen.
+    QWidget* table = openCharTable();
+    ASSERT_NE(table, nullptr) << "no character table";
+    const int columnsWidth = table->maximumWidth();
+    const int barWidth = table->minimumWidth();
+    ASSERT_GT(columnsWidth, barWidth + 100);
+    table->close();
+    settle();
+    ASSERT_EQ(charTable(), nullptr);
+    // A side panel that leaves the free area between the two.
+    const int besideTheTable = screen->availableGeometry().width() - (columnsWidth + barWidth) / 2;
+
+    const QMargins topPanel(0, 48, 0, 0);
+    struct Case {
+        const char* what;
+        QMargins panels;
+        std::function<QWidget*()> open;
+        std::function<void()> leftBefore = [] {}; // where the user left the window before
+    };
+    std::vector<Case> cases = {
+        {"プレビュー", topPanel, [this] { return openPreview(); }},
+        {"関連文字一覧", topPanel, [this] { return openRelated(); }},
+        {"全Kivrelを整列して表示 > 重ねて表示", topPanel, [this] { return arrangeCopies("重ねて表示(&C)"); }},
+        {"全Kivrelを整列して表示 > 上下に並べて表示", topPanel, [this] { return arrangeCopies("上下に並べて表示(&V)"); }},
+        {"全Kivrelを整列して表示 > 左右に並べて表示", topPanel, [this] { return arrangeCopies("左右に並べて表示(&H)"); }},
+        {"全Kivrelを整列して表示 > タイル状に並べて表示", topPanel,
+         [this] { return arrangeCopies("タイル状に並べて表示(&T)"); }},
+        {"文字一覧, left where the panel now is", topPanel, [this] { return openCharTable(); },
+         [] { SaveCharTablePlacement({0, 1, -1, -1, -1, -1, QRect(60, 10, 500, 400)}); }},
+    };
+    // A screen narrower than the table's bar leaves no width to limit (the
+    // test command runs this test on a 1366 x 768 screen too).
+    if (besideTheTable > 0) {
+        cases.push_back({"文字一覧, a panel at the left", QMargins(besideTheTable, 0, 0, 0), [this] { return openCharTable(); }});
+        cases.push_back(
+            {"文字一覧, a panel at the right", QMargins(0, 0, besideTheTable, 0), [this] { return openCharTable(); }});
+        cases.push_back({"文字一覧, a panel at the right, its code changed", QMargins(0, 0, besideTheTable, 0),
+                         [this] { return openCharTableAndChangeItsCode(); }});
+    } else {
+        std::cout << "文字一覧's width is not limited on a screen " << screen->availableGeometry().width()
+                  << " wide: its bar alone is " << barWidth << " wide\n";
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetPlaces();
+        c.leftBefore();
+        SetScreenPanelsForTesting(c.panels);
+        const QRect area = FreeAreaOf(*screen);
+        QWidget* window = c.open();
+        ASSERT_NE(window, nullptr) << "the window did not come up";
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << PanelPlaceText(window->frameGeometry()) << " is not inside the free area " << PanelPlaceText(area);
+        if (window != &main())
+            window->close();
+        settle();
+        SetScreenPanelsForTesting({});
+    }
+}
+
+} // namespace
