@@ -4,11 +4,13 @@
 // font under every script: a new pair kerns wherever the font kerns, and the
 // value typed is the value every script shows, never one stacked on another.
 
+#include "KerningListEdit.h"
 #include "KerningSheetOnFrame.h"
 #include "sheets/CharKerningPage.h"
 #include "sheets/KerningShaping.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <functional>
 #include <tuple>
@@ -180,6 +182,30 @@ TEST_F(SplitKerningPastCapacity, APairTheFontHoldsIsRetypedKeyByKey)
         EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=kana")}).front().ax, kana) << pair.toStdString();
         EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=latn")}).front().ax, latn) << pair.toStdString();
     }
+}
+
+// The page's list exported and edited outside, あ-い retyped and か-き,
+// which latn's own lookup alone holds, written in: both are pairs the font
+// holds, so the list comes in added to the page without a question.
+TEST_F(SplitKerningPastCapacity, PairsTheFontHoldsComeInFromAListWithoutAQuestion)
+{
+    const uint16_t a = G(u'あ'), i = G(u'い'), ka = G(u'か'), ki = G(u'き');
+    const QString list = m_dir.filePath(QStringLiteral("list.txt"));
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        auto* page = sheet->findChild<CCharKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        AnswerFileDialog(sheet, list, false);
+        QTest::mouseClick(Control<QPushButton>(page, 1292), Qt::LeftButton);
+        EditListFile(list, [&](QStringList& rows) {
+            SetRowValue(rows, a, i, -60);
+            rows.append(QStringLiteral("%1\t\"か\"\t%2\t\"き\"\t-60").arg(ka).arg(ki));
+        });
+        AnswerFileDialog(sheet, list, true);
+        QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(page->Work().Pairs(false), (KernPairList{{a, i, -60}, {ka, ki, -60}}));
+        Click(sheet, "cancel");
+    });
 }
 
 // や-ア is new; kana's lookup takes it, latn's has no room left for it.
