@@ -109,6 +109,18 @@ std::map<std::pair<uint16_t, uint16_t>, int16_t> PairsByGlyphs(const std::vector
     return byGlyphs;
 }
 
+// The store of pairs keyed by (first, second): one entry per first glyph.
+std::vector<GPOS_PairEntry> PairEntriesOf(const std::map<std::pair<uint16_t, uint16_t>, int16_t>& pairs)
+{
+    std::vector<GPOS_PairEntry> store;
+    for (const auto& [key, value] : pairs) {
+        if (store.empty() || store.back().first != key.first)
+            store.push_back({key.first, {}});
+        store.back().pairs.push_back({key.second, value});
+    }
+    return store;
+}
+
 // What the edits did to one glyph's (one pair's) value: nothing, took it
 // away, gave one where there was none, or changed it.
 enum class KeyEdit { Untouched, Removed, Added, Changed };
@@ -206,12 +218,7 @@ bool ApplyPairEdits(std::vector<GPOS_PairEntry>& held, const std::vector<GPOS_Pa
     }
     if (!changed)
         return false;
-    held.clear();
-    for (const auto& [key, value] : kept) {
-        if (held.empty() || held.back().first != key.first)
-            held.push_back({key.first, {}});
-        held.back().pairs.push_back({key.second, value});
-    }
+    held = PairEntriesOf(kept);
     return true;
 }
 
@@ -354,6 +361,38 @@ std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint
 {
     std::vector<bool> missed;
     return RebuildSplits(source, numGlyphs, current, asRead, kind, fits, missed);
+}
+
+std::vector<GPOS_PairEntry> SplitPairsPastCapacity(const QByteArray& source, uint32_t numGlyphs, GposLayoutKind kind,
+                                                   bool vertical)
+{
+    std::vector<GPOS_PairEntry> held;
+    if (source.isEmpty() || (vertical && kind == GposLayoutKind::KernOnly))
+        return held;
+    const SplitStore store = vertical ? SplitStore{"vkrn", kSplitPairPos, true} : SplitStore{"kern", kSplitPairPos, false};
+    try {
+        const ByteReader table(source);
+        const LayoutLists lists = ReadTableLayoutLists(table);
+        ReadBudget budget(table.size());
+        std::vector<std::vector<uint16_t>> seen;
+        std::map<std::pair<uint16_t, uint16_t>, int16_t> pairs;
+        VisitSplitFeatures(table, lists, store, [&](int feature, std::vector<uint16_t> lookups, SplitHold) {
+            if (std::find(seen.begin(), seen.end(), lookups) != seen.end())
+                return;
+            GposFeatureData data;
+            ReadSplitLookups(table, lists, feature, lookups, numGlyphs, data, budget);
+            seen.push_back(std::move(lookups));
+            SplitStores asRead;
+            (vertical ? asRead.vkrn : asRead.kern) = PairStore(data.pairSets, vertical);
+            (vertical ? asRead.vkrnClasses : asRead.kernClasses) = std::move(data.classSets);
+            if (!BuildGposTable(asRead.View(), kind).fits)
+                pairs.merge(PairsByGlyphs(vertical ? asRead.vkrn : asRead.kern));
+        });
+        held = PairEntriesOf(pairs);
+    } catch (const ByteReadError&) {
+        return {};
+    }
+    return held;
 }
 
 std::vector<GposLanguageSystem> LanguagesMissingNewValues(const QByteArray& source, uint32_t numGlyphs,

@@ -420,6 +420,10 @@ public:
     // a GPOS that held more than a save can write: brought back, the entry
     // changes what the font held and adds nothing to it.
     bool ProportionalHeldPastCapacity(bool vertical, uint16_t glyph) const;
+    // The kerning pairs ('vkrn' when vertical) the font as read held in
+    // lookups some scripts or languages kern through on their own, where
+    // such a lookup holds more than a save can write (SplitPairsPastCapacity).
+    std::vector<GPOS_PairEntry> KerningHeldPastCapacityElsewhere(bool vertical) const;
     // What the user is told of such a font where kerning or proportional
     // metrics are edited, with what can be done; empty for any other font.
     QString GposOverCapacityNotice() const;

@@ -264,6 +264,13 @@ bool CKivrelDoc::ProportionalHeldPastCapacity(bool vertical, uint16_t glyph) con
            !SavedGposBuilds(*this, m_GPOSSaved.stores);
 }
 
+std::vector<GPOS_PairEntry> CKivrelDoc::KerningHeldPastCapacityElsewhere(bool vertical) const
+{
+    if (TableIndex(SfntTag::GPOS) < 0)
+        return {};
+    return SplitPairsPastCapacity(m_GPOSSaved.table, m_maxp.numGlyphs, GposLayoutForFontKind(m_FontKind), vertical);
+}
+
 QString CKivrelDoc::GposOverCapacityNotice() const
 {
     if (!GposStoresOverCapacity())

@@ -38,6 +38,10 @@ void CCharKerningWork::Load(const CKivrelDoc& document, uint16_t editedGlyph, bo
         m_heldHorizontal = m_horizontal;
         m_heldVertical = m_vertical;
     }
+    m_heldHorizontal = WithKernPairsAdded(m_heldHorizontal,
+                                          FlattenPairStore(document.KerningHeldPastCapacityElsewhere(false)), false);
+    m_heldVertical = WithKernPairsAdded(m_heldVertical,
+                                        FlattenPairStore(document.KerningHeldPastCapacityElsewhere(true)), false);
     m_allHorizontal.clear();
     m_allVertical.clear();
     m_keyHorizontal = editedGlyph;

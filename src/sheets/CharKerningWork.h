@@ -48,10 +48,12 @@ public:
                     const KernPairList& shown) const;
     // Both full collections into the kern and vkrn stores of `stores`.
     void PutInto(GposStoreSnapshot& stores) const;
-    // Whether the pair was the document's when the page opened, in a font
-    // whose GPOS then held more than a save can write: taken out and put
-    // back (a value retyped), it is a change to what the font held, never
-    // an addition.
+    // Whether the pair was the font's when the page opened, in a lookup
+    // holding more than a save can write: the document's stores in a font
+    // whose GPOS then held more than a save can write, or the lookup of its
+    // own a script or language kerns through. Taken out and put back (a
+    // value retyped), it is a change to what the font held, never an
+    // addition.
     bool HeldInOverfullFont(bool vertical, uint16_t first, uint16_t second) const;
 
     // Writes both full collections into the document's kern and vkrn stores.
@@ -66,7 +68,7 @@ private:
     KernPairList m_vertical;
     KernPairList m_allHorizontal;
     KernPairList m_allVertical;
-    // The document's pairs at Load, kept only for a font over capacity.
+    // The pairs the font held at Load in lookups past capacity.
     KernPairList m_heldHorizontal;
     KernPairList m_heldVertical;
     uint16_t m_keyHorizontal = 0;

@@ -4,10 +4,16 @@
 // font under every script: a new pair kerns wherever the font kerns, and the
 // value typed is the value every script shows, never one stacked on another.
 
+#include "KerningListEdit.h"
 #include "KerningSheetOnFrame.h"
+#include "sheets/CharKerningPage.h"
 #include "sheets/KerningShaping.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +121,91 @@ TEST_F(SplitKerningPastCapacity, ASaveThatCannotHoldTheRebuiltLookupWritesNothin
     EXPECT_EQ(ReadWholeFile(path), before);
     EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=latn")}).front().ax, 920);
     EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=kana")}).front().ax, 950);
+}
+
+// Every pair latn's own lookup holds (あ-い, which kana's holds too and the
+// sheet shows, and か-き, latn's alone, which it does not) retyped key by
+// key: the "-" and the emptied box on the way take the pair out, and the
+// next key puts it back as a change to what the font held, never refused as
+// an addition. The save cannot hold latn's lookup rebuilt, says so and
+// writes nothing: every pair of every script stays as it was on disk.
+TEST_F(SplitKerningPastCapacity, APairTheFontHoldsIsRetypedKeyByKey)
+{
+    const auto selectAll = [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); };
+    const auto emptyIt = [](QLineEdit* box) {
+        QTest::keyClick(box, Qt::Key_End);
+        while (!box->text().isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+    };
+    const struct {
+        const char* name;
+        QString pair;
+        QString shown;
+        std::function<void(QLineEdit*)> clear;
+        QString typed;
+    } cases[] = {
+        {"held by both, typed over", QStringLiteral("あい"), QStringLiteral("-50"), selectAll, QStringLiteral("-60")},
+        {"held by both, emptied first", QStringLiteral("あい"), QStringLiteral("-60"), emptyIt, QStringLiteral("-45")},
+        {"latn's alone, typed", QStringLiteral("かき"), QString(), selectAll, QStringLiteral("-60")},
+        {"latn's alone, emptied first", QStringLiteral("かき"), QStringLiteral("-60"), emptyIt, QStringLiteral("-7")},
+    };
+    const QString path = m_doc->GetPathName();
+    const QByteArray before = ReadWholeFile(path);
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        auto* page = sheet->findChild<CCharKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            TypeInto(sheet, 1385, c.pair);
+            auto* box = Control<QLineEdit>(sheet, 1372);
+            ASSERT_TRUE(box->isVisible());
+            EXPECT_EQ(box->text(), c.shown);
+            box->setFocus();
+            c.clear(box);
+            QTest::keyClicks(box, c.typed);
+            EXPECT_TRUE(NothingShown());
+            EXPECT_EQ(box->text(), c.typed);
+            const KernPairList& pairs = page->Work().Pairs(false);
+            const int found = FindKernPair(pairs, G(c.pair[0].unicode()), G(c.pair[1].unicode()));
+            ASSERT_GE(found, 0);
+            EXPECT_EQ(pairs[size_t(found)].value, c.typed.toInt());
+        }
+        Click(sheet, "ok");
+    });
+    MessageRecorder::instance().clear();
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。")));
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path), QString());
+    for (const auto& [pair, kana, latn] : {std::tuple{QStringLiteral("あい"), 950, 920}, std::tuple{QStringLiteral("かき"), 1000, 957}}) {
+        EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=kana")}).front().ax, kana) << pair.toStdString();
+        EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=latn")}).front().ax, latn) << pair.toStdString();
+    }
+}
+
+// The page's list exported and edited outside, あ-い retyped and か-き,
+// which latn's own lookup alone holds, written in: both are pairs the font
+// holds, so the list comes in added to the page without a question.
+TEST_F(SplitKerningPastCapacity, PairsTheFontHoldsComeInFromAListWithoutAQuestion)
+{
+    const uint16_t a = G(u'あ'), i = G(u'い'), ka = G(u'か'), ki = G(u'き');
+    const QString list = m_dir.filePath(QStringLiteral("list.txt"));
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        auto* page = sheet->findChild<CCharKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        AnswerFileDialog(sheet, list, false);
+        QTest::mouseClick(Control<QPushButton>(page, 1292), Qt::LeftButton);
+        EditListFile(list, [&](QStringList& rows) {
+            SetRowValue(rows, a, i, -60);
+            rows.append(QStringLiteral("%1\t\"か\"\t%2\t\"き\"\t-60").arg(ka).arg(ki));
+        });
+        AnswerFileDialog(sheet, list, true);
+        QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(page->Work().Pairs(false), (KernPairList{{a, i, -60}, {ka, ki, -60}}));
+        Click(sheet, "cancel");
+    });
 }
 
 // や-ア is new; kana's lookup takes it, latn's has no room left for it.
