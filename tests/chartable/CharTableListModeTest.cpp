@@ -167,7 +167,12 @@ TEST_F(CharTableListMode, SwitchingListModeRecreatesTheWindowAtItsPlace)
     ASSERT_TRUE(grid);
     EXPECT_NE(grid, t);
     EXPECT_EQ(grid->listCtrl(), nullptr);
-    EXPECT_EQ(grid->geometry().topLeft(), place);
+    // At its place, but for the grid's greater width, which moves it in from
+    // the screen's edge only as far as that takes.
+    const QRect area = grid->screen()->availableGeometry();
+    EXPECT_EQ(grid->geometry().y(), place.y());
+    EXPECT_TRUE(grid->geometry().x() == place.x() || grid->frameGeometry().right() == area.right())
+        << grid->frameGeometry().x() << " " << grid->frameGeometry().width();
     EXPECT_EQ(grid->height(), height);
     grid->OnListMode();
     settle();

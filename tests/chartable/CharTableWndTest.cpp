@@ -229,8 +229,13 @@ TEST_F(CharTableWindow, ASavedPlaceOffEveryScreenOpensOnTheMainWindowsScreen)
         auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
         ASSERT_TRUE(table);
         const QRect frame = table->frameGeometry();
-        if (c.kept)
-            EXPECT_EQ(table->geometry().topLeft(), c.saved.topLeft());
+        if (c.kept) {
+            // Kept where the table, as wide as its codes make it, fits there;
+            // one that would overhang the screen's edge moves in only so far.
+            EXPECT_EQ(table->geometry().y(), c.saved.y());
+            EXPECT_TRUE(table->geometry().x() == c.saved.x() || frame.right() == area.right()) << frame.x();
+            EXPECT_TRUE(area.contains(frame));
+        }
         else
             EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                               << frame.height();
