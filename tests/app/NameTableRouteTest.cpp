@@ -59,6 +59,21 @@ protected:
         return doc && view() ? doc : nullptr;
     }
 
+    // The collection face dialog the next open shows: its faces' names go
+    // to `listed`, and face `face` is chosen by a double click.
+    void ChooseFaceWhenAsked(int face, QStringList& listed)
+    {
+        WhenModal([&listed, face](QWidget* dialog) {
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("fontList"));
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+            const QPoint at = list->visualItemRect(list->item(face)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        });
+    }
+
     // 設定 > フォント情報 with `onSheet` driving the sheet to its OK (true
     // once it did), then Ctrl+S in the glyph view.
     void EditFontInfoAndSave(CKivrelDoc* doc, const std::function<bool(QWidget* sheet)>& onSheet)
@@ -563,15 +578,7 @@ TEST_P(CollectionFaceRoute, TheFaceListTheFontInformationAndTheFileNameTheFaceAl
     // The face dialog lists every face; the face is chosen by a double click.
     const int face = GetParam();
     QStringList listed;
-    WhenModal([&listed, face](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("fontList"));
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->count(); ++i)
-            listed << list->item(i)->text();
-        const QPoint at = list->visualItemRect(list->item(face)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    });
+    ChooseFaceWhenAsked(face, listed);
     ASSERT_NE(open(fixture), nullptr);
     ASSERT_NE(view(), nullptr);
     EXPECT_EQ(listed, inFile);
@@ -1136,15 +1143,7 @@ TEST_F(NameKeepingRoute, ACollectionWithAFaceOfDamagedLanguageTagsOpensThatFace)
 {
     const QString fixture = FixturePath(QStringLiteral("names-langtag-damaged.ttc"));
     QStringList listed;
-    WhenModal([&listed](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("fontList"));
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->count(); ++i)
-            listed << list->item(i)->text();
-        const QPoint at = list->visualItemRect(list->item(1)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    });
+    ChooseFaceWhenAsked(1, listed);
     CKivrelDoc* doc = open(fixture);
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(view(), nullptr);
@@ -1353,15 +1352,7 @@ TEST_P(PastRecordCollectionRoute, EveryFaceIsListedAndOpens)
 {
     const int face = GetParam();
     QStringList listed;
-    WhenModal([&listed, face](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("fontList"));
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->count(); ++i)
-            listed << list->item(i)->text();
-        const QPoint at = list->visualItemRect(list->item(face)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    });
+    ChooseFaceWhenAsked(face, listed);
     CKivrelDoc* doc = open(FixturePath(QStringLiteral("names-past.ttc")));
     ASSERT_NE(doc, nullptr) << Shown();
     ASSERT_NE(view(), nullptr);
