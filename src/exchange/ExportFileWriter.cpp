@@ -1,11 +1,8 @@
 #include "exchange/ExportFileWriter.h"
 
 #include "platform/FileErrors.h"
-#include "platform/FileNameBytes.h"
 #include "platform/KvMirrorFile.h"
-#include "platform/MessageService.h"
 
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdint>
@@ -33,15 +30,4 @@ bool WriteExportFile(const QString& path, const QByteArray& bytes)
         return false;
     }
     return true;
-}
-
-bool ConfirmOverwrite(const QString& path)
-{
-    // A link that leads nowhere is a name taken all the same: the file
-    // would replace it.
-    if (!FileNameExists(path) && !FileNameIsSymLink(path))
-        return true;
-    return KvMessageBox(QStringLiteral("%1 は既に存在します。\n上書きしますか?").arg(QFileInfo(path).fileName()),
-                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
-        == IDYES;
 }

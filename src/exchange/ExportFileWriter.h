@@ -4,13 +4,10 @@
 // written, so that a failure leaves neither a partial file nor a damaged
 // earlier one.
 
+#include "platform/OverwriteQuestion.h"
+
 #include <QByteArray>
 #include <QString>
 
 // False after the file-open or file-write message.
 bool WriteExportFile(const QString& path, const QByteArray& bytes);
-
-// Asks whether an existing file may be replaced ("… は既に存在します。");
-// true when nothing has the name (a link that leads nowhere has it) or the
-// user agreed.
-bool ConfirmOverwrite(const QString& path);

@@ -5,6 +5,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileNameBytes.h"
 #include "platform/MessageService.h"
+#include "platform/OverwriteQuestion.h"
 #include "platform/SaveTemporaryNames.h"
 
 #include <QDialogButtonBox>
@@ -26,9 +27,15 @@ namespace {
 // in characters than the folder takes in bytes: it greys its 保存 button and
 // ignores Enter. Every name the folder cannot take is passed on instead, so
 // that the save says in plain words why it cannot be used.
+//
+// Qt asks before replacing only a name that leads to a file, so a link that
+// leads nowhere would be replaced without a word. A save that asks does so
+// itself, through the message service, for whatever is at the name.
 class PromptFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
+
+    bool asksBeforeReplacing = false;
 
     // Whether the one file to save to has a name its folder cannot take.
     bool SavesToANameTooLong() const
@@ -67,6 +74,9 @@ protected:
             return;
         }
         const QStringList files = selectedFiles();
+        if (acceptMode() == AcceptSave && asksBeforeReplacing && files.size() == 1
+            && !QFileInfo(files.first()).isDir() && !ConfirmOverwrite(ResolveShownFileName(files.first())))
+            return;
         if (fileMode() == ExistingFile && files.size() == 1 && !QFileInfo::exists(files.first())
             && (QFileInfo(files.first()).isSymLink() || FileNameExists(ResolveShownFileName(files.first())))) {
             QDialog::accept();
@@ -119,7 +129,8 @@ int CFilePrompt::DoModal()
     }
     dialog.setAcceptMode(kind == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(kind == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.asksBeforeReplacing = confirmOverwrite;
     dialog.setDefaultSuffix(defaultExtension);
     dialog.KeepSaveButtonForLongNames();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

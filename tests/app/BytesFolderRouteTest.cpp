@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QToolButton>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -270,8 +269,8 @@ struct SaveDialogStart {
 };
 
 // 名前を付けて保存 opens the save dialog in the font's own folder, with its
-// name offered: Enter on that name (and Yes when the dialog asks to replace
-// the file it now sees) or on a new name typed saves there, byte for byte the
+// name offered: Enter on that name (and はい when asked to replace the file
+// it now sees) or on a new name typed saves there, byte for byte the
 // same folder. Nothing is written where the program runs, and the dialog's
 // way into the folder is gone once it has closed.
 TEST_P(BytesFolderRoute, SaveAsStartsInTheFontsFolderAndSavesThere)
@@ -297,7 +296,7 @@ TEST_P(BytesFolderRoute, SaveAsStartsInTheFontsFolderAndSavesThere)
         const bool wasInCurrentFolder = QFileInfo::exists(inCurrentFolder);
 
         SaveDialogStart start;
-        bool askedToReplace = false;
+        recorder().clear();
         WhenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             QLineEdit* name = dialog ? OpenDialogNameField(dialog) : nullptr;
@@ -312,18 +311,8 @@ TEST_P(BytesFolderRoute, SaveAsStartsInTheFontsFolderAndSavesThere)
             if (step.typed) {
                 name->clear();
                 TypeIntoField(name, QString::fromLatin1(step.typed));
-            } else {
-                WhenModal(
-                    [&askedToReplace](QWidget* box) {
-                        auto* question = qobject_cast<QMessageBox*>(box);
-                        askedToReplace = question != nullptr;
-                        if (question)
-                            question->button(QMessageBox::Yes)->click();
-                        else
-                            CloseUnfinishedDialog(box);
-                    },
-                    dialog);
             }
+            FailOnBoxesOver(dialog);
             QTest::keyClick(name, Qt::Key_Return);
             const QPointer<QFileDialog> open(dialog);
             if (!QTest::qWaitFor([open] { return !open || !open->isVisible(); })) {
@@ -336,8 +325,11 @@ TEST_P(BytesFolderRoute, SaveAsStartsInTheFontsFolderAndSavesThere)
         EXPECT_EQ(start.folderName, GetParam().listedName());
         EXPECT_EQ(start.folder.toHex(), folder.toHex());
         EXPECT_EQ(start.offeredName, QStringLiteral("kana.otf"));
+        const bool askedToReplace = !recorder().messages().empty()
+            && recorder().last().text.contains(QStringLiteral("kana.otf は既に存在します"));
         EXPECT_EQ(askedToReplace, step.typed == nullptr);
-        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(recorder().messages().size(), askedToReplace ? 1u : 0u);
+        recorder().clear();
         EXPECT_FALSE(fontDocument()->IsModified());
         EXPECT_EQ(FileNameToBytes(fontDocument()->GetPathName()), m_folder + '/' + step.saved);
         const QByteArray written = ReadBytesPath(m_folder + '/' + step.saved);

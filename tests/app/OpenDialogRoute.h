@@ -140,24 +140,47 @@ struct SaveDialogOutcome {
     bool dialogClosed = false;      // after Enter
 };
 
+// The save dialog's 保存 button; null after a failure, the dialog closed,
+// when the modal is not a save dialog.
+inline QPushButton* SaveDialogButton(QWidget* modal)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!save) {
+        ADD_FAILURE() << "not the save dialog";
+        CloseUnfinishedDialog(modal);
+    }
+    return save;
+}
+
+// In the save dialog just opened: the name field emptied and the name typed;
+// whether 保存 can be pressed once it is typed (after waiting for it in
+// vain, it cannot). Null after a failure, the dialog closed.
+inline QLineEdit* TypeNameToSave(QWidget* modal, const QString& typed, bool& saveButtonEnabled)
+{
+    QPushButton* save = SaveDialogButton(modal);
+    QLineEdit* name = save ? OpenDialogNameField(static_cast<QFileDialog*>(modal)) : nullptr;
+    if (!name) {
+        CloseUnfinishedDialog(modal);
+        return nullptr;
+    }
+    name->clear();
+    TypeIntoField(name, typed);
+    saveButtonEnabled = QTest::qWaitFor([save] { return save->isEnabled(); });
+    return name;
+}
+
 // In the save dialog just opened: the name field emptied, the name typed,
 // Enter pressed once 保存 can be pressed (or after waiting for it in vain).
 // The dialog does not stay open.
 inline SaveDialogOutcome SaveUnderTypedName(QWidget* modal, const QString& typed)
 {
     SaveDialogOutcome outcome;
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    QLineEdit* name = dialog ? OpenDialogNameField(dialog) : nullptr;
-    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
-    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-    if (!name || !save) {
-        ADD_FAILURE() << "not the save dialog";
-        CloseUnfinishedDialog(modal);
+    QLineEdit* name = TypeNameToSave(modal, typed, outcome.saveButtonEnabled);
+    if (!name)
         return outcome;
-    }
-    name->clear();
-    TypeIntoField(name, typed);
-    outcome.saveButtonEnabled = QTest::qWaitFor([save] { return save->isEnabled(); });
+    auto* dialog = static_cast<QFileDialog*>(modal);
     FailOnBoxesOver(dialog);
     QTest::keyClick(name, Qt::Key_Return);
     const QPointer<QFileDialog> shown(dialog);
