@@ -7,6 +7,7 @@
 #include "app/WindowPlacement.h"
 
 #include "app/MyApp.h"
+#include "platform/AskingFileDialog.h"
 #include "platform/DocTemplate.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
@@ -282,7 +283,7 @@ QString CAppDocumentWindows::AskSvgImportPath(QWidget* parent)
 
 QString CAppDocumentWindows::AskSvgExportPath(QWidget* parent)
 {
-    QFileDialog dialog(parent ? parent : AfxGetMainWnd(), QString(), QString(), QString::fromUtf8(kSvgFilter));
+    AskingFileDialog dialog(parent ? parent : AfxGetMainWnd(), QString(), QString(), QString::fromUtf8(kSvgFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("svg"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

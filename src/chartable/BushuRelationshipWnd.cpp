@@ -7,6 +7,7 @@
 
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
+#include "platform/AskingFileDialog.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
 #include "platform/CodeConversion.h"
@@ -339,7 +340,7 @@ void CBushuRelationshipWnd::OnSetup()
 
 void CBushuRelationshipWnd::OnSaveAsText()
 {
-    QFileDialog dialog(this);
+    AskingFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setNameFilters({QStringLiteral("テキストファイル (*.txt)"), QStringLiteral("すべてのファイル (*)")});

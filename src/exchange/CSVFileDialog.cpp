@@ -6,7 +6,7 @@
 
 CCSVFileDialog::CCSVFileDialog(bool openFileDialog, const QString& defaultExt, const QString& fileName,
                                const QString& filter, QWidget* parent)
-    : QFileDialog(parent)
+    : AskingFileDialog(parent)
 {
     // The extra check box needs the program's own dialog.
     setOption(QFileDialog::DontUseNativeDialog);

@@ -4,11 +4,13 @@
 // whether the character widths are saved too. The flag follows every click
 // of the box; the caller reads it after the dialog closes.
 
+#include "platform/AskingFileDialog.h"
+
 #include <QFileDialog>
 
 class QCheckBox;
 
-class CCSVFileDialog : public QFileDialog {
+class CCSVFileDialog : public AskingFileDialog {
     Q_OBJECT
 public:
     // As the platform's file dialog: open (true) or save, the default

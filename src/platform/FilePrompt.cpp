@@ -1,11 +1,11 @@
 #include "platform/FilePrompt.h"
 
+#include "platform/AskingFileDialog.h"
 #include "platform/DialogFolderLink.h"
 #include "platform/FileDialogThroughLink.h"
 #include "platform/FileErrors.h"
 #include "platform/FileNameBytes.h"
 #include "platform/MessageService.h"
-#include "platform/OverwriteQuestion.h"
 #include "platform/SaveTemporaryNames.h"
 
 #include <QDialogButtonBox>
@@ -27,15 +27,9 @@ namespace {
 // in characters than the folder takes in bytes: it greys its 保存 button and
 // ignores Enter. Every name the folder cannot take is passed on instead, so
 // that the save says in plain words why it cannot be used.
-//
-// Qt asks before replacing only a name that leads to a file, so a link that
-// leads nowhere would be replaced without a word. A save that asks does so
-// itself, through the message service, for whatever is at the name.
-class PromptFileDialog : public QFileDialog {
+class PromptFileDialog : public AskingFileDialog {
 public:
-    using QFileDialog::QFileDialog;
-
-    bool asksBeforeReplacing = false;
+    using AskingFileDialog::AskingFileDialog;
 
     // Whether the one file to save to has a name its folder cannot take.
     bool SavesToANameTooLong() const
@@ -64,7 +58,7 @@ protected:
         auto* button = qobject_cast<QPushButton*>(watched);
         if (button && event->type() == QEvent::EnabledChange && !button->isEnabled() && SavesToANameTooLong())
             button->setEnabled(true);
-        return QFileDialog::eventFilter(watched, event);
+        return AskingFileDialog::eventFilter(watched, event);
     }
 
     void accept() override
@@ -73,10 +67,9 @@ protected:
             QDialog::accept();
             return;
         }
-        const QStringList files = selectedFiles();
-        if (acceptMode() == AcceptSave && asksBeforeReplacing && files.size() == 1
-            && !QFileInfo(files.first()).isDir() && !ConfirmOverwrite(ResolveShownFileName(files.first())))
+        if (!MayReplaceChosenName())
             return;
+        const QStringList files = selectedFiles();
         if (fileMode() == ExistingFile && files.size() == 1 && !QFileInfo::exists(files.first())
             && (QFileInfo(files.first()).isSymLink() || FileNameExists(ResolveShownFileName(files.first())))) {
             QDialog::accept();
@@ -129,7 +122,6 @@ int CFilePrompt::DoModal()
     }
     dialog.setAcceptMode(kind == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(kind == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.asksBeforeReplacing = confirmOverwrite;
     dialog.setDefaultSuffix(defaultExtension);
     dialog.KeepSaveButtonForLongNames();

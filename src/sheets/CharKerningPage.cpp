@@ -1,6 +1,7 @@
 #include "sheets/CharKerningPage.h"
 
 #include "model/KivrelDoc.h"
+#include "platform/AskingFileDialog.h"
 #include "platform/BuddyLabel.h"
 #include "platform/MessageService.h"
 #include "platform/NumericEdit.h"
@@ -469,7 +470,7 @@ void CCharKerningPage::OnSizeEdited()
 
 void CCharKerningPage::OnExport()
 {
-    QFileDialog dialog(this);
+    AskingFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     SetKerningListFilters(dialog);

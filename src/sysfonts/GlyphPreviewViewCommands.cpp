@@ -2,6 +2,7 @@
 
 #include "sysfonts/GlyphPreviewView.h"
 
+#include "platform/AskingFileDialog.h"
 #include "platform/DiskFile.h"
 #include "platform/FileErrors.h"
 #include "platform/FileException.h"
@@ -120,7 +121,7 @@ void CGlyphPreviewView::SaveLayoutAs()
     if (m_askLayoutPath) {
         path = m_askLayoutPath(true);
     } else {
-        QFileDialog dialog(this, QString(), QString(), QString::fromUtf8(kLayoutFilter));
+        AskingFileDialog dialog(this, QString(), QString(), QString::fromUtf8(kLayoutFilter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("prev"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

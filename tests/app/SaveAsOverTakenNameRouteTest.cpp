@@ -1,6 +1,7 @@
-// 名前を付けて保存 to a name something already holds asks first, whatever
-// holds it: a file, a link to a file, or a link that leads nowhere. いいえ
-// leaves the name as it was and the dialog open for another name; はい saves.
+// 名前を付けて保存, or an export, to a name something already holds asks
+// first, whatever holds it: a file, a link to a file, or a link that leads
+// nowhere. いいえ leaves the name as it was and the dialog open for another
+// name; はい writes.
 
 #include "platform/FileNameBytes.h"
 
@@ -22,18 +23,30 @@ QByteArray BytesAtName(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool HoldsAFont(const QString& path)
-{
-    return BytesAtName(path).startsWith("OTTO");
-}
+// A route where the user picks a name to write to, from the main window.
+struct WriteRoute {
+    const char* what;
+    QStringList menu;
+    QString fileName;
+    QByteArray written; // how what the route writes starts
+    bool savesTheFont;  // the font is then saved under the name
+};
+
+const WriteRoute kWriteRoutes[] = {
+    {"名前を付けて保存", {QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")},
+     QStringLiteral("保存先.otf"), "OTTO", true},
+    {"SVG export",
+     {QStringLiteral("ファイル(&F)"), QStringLiteral("エクスポート(&E)"), QStringLiteral("SVGファイル(&V)...")},
+     QStringLiteral("書き出し先.svg"), "<?xml", false},
+};
 
 class SaveAsOverTakenName : public MainWindowTest {
 protected:
     // What the case puts at the chosen name; the file a link leads to is
     // kept beside it, with bytes of its own.
-    void place(AtTheName what)
+    void place(AtTheName what, const QString& fileName)
     {
-        m_chosen = m_dir.filePath(QStringLiteral("保存先.otf"));
+        m_chosen = m_dir.filePath(fileName);
         m_linked = m_dir.filePath(QStringLiteral("linked.otf"));
         switch (what) {
         case AtTheName::Nothing:
@@ -56,10 +69,21 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kOldBytes);
     }
-    // The chosen name typed into 名前を付けて保存's dialog and Enter pressed;
-    // whether the dialog closed. The question, answered by the recorder, is
-    // over by the time the key press returns; a dialog still open is closed.
-    bool saveAs()
+    // The small font opened and あ emptied, as a user does.
+    CKivrelDoc* openModified()
+    {
+        CKivrelDoc* doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
+        if (doc) {
+            pressOnView(Qt::Key_A, Qt::ControlModifier);
+            pressOnView(Qt::Key_Delete, Qt::NoModifier);
+        }
+        return doc;
+    }
+    // The menu item chosen, the chosen name typed into its save dialog and
+    // Enter pressed; whether the dialog closed. The question, answered by the
+    // recorder, is over by the time the key press returns; a dialog still
+    // open is closed.
+    bool writeThrough(const QStringList& menu)
     {
         bool closed = false;
         WhenModal([&](QWidget* modal) {
@@ -75,8 +99,15 @@ protected:
             if (!closed)
                 CloseUnfinishedDialog(dialog);
         });
-        EXPECT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+        EXPECT_TRUE(chooseMenuItem(menu));
         return closed;
+    }
+    void closeAndEmptyTheFolder()
+    {
+        m_app->CloseAllDocuments(false);
+        settle();
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(m_dir.filePath(name));
     }
 
     static constexpr const char* kOldBytes = "old bytes";
@@ -94,62 +125,63 @@ TEST_F(SaveAsOverTakenName, AsksBeforeReplacingWhateverHoldsTheName)
         {"a link to a file", AtTheName::LinkToAFile},
         {"a link that leads nowhere", AtTheName::LinkLeadingNowhere},
     };
-    for (const auto& c : cases) {
-        for (const int answer : {IDNO, IDYES}) {
-            SCOPED_TRACE(std::string(c.what) + (answer == IDYES ? ", はい" : ", いいえ"));
-            CKivrelDoc* doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
-            ASSERT_NE(doc, nullptr);
-            pressOnView(Qt::Key_A, Qt::ControlModifier);
-            pressOnView(Qt::Key_Delete, Qt::NoModifier);
-            const QString oldPath = doc->GetPathName();
-            place(c.at);
-            const QString linkTarget = FileNameIsSymLink(m_chosen) ? QFile::symLinkTarget(m_chosen) : QString();
-            recorder().clear();
-            recorder().scriptAnswers({answer});
+    for (const WriteRoute& route : kWriteRoutes) {
+        for (const auto& c : cases) {
+            for (const int answer : {IDNO, IDYES}) {
+                SCOPED_TRACE(std::string(route.what) + ", " + c.what + (answer == IDYES ? ", はい" : ", いいえ"));
+                CKivrelDoc* doc = openModified();
+                ASSERT_NE(doc, nullptr);
+                const QString oldPath = doc->GetPathName();
+                place(c.at, route.fileName);
+                const QString linkTarget = FileNameIsSymLink(m_chosen) ? QFile::symLinkTarget(m_chosen) : QString();
+                recorder().clear();
+                recorder().scriptAnswers({answer});
 
-            const bool closed = saveAs();
+                const bool closed = writeThrough(route.menu);
 
-            EXPECT_EQ(recorder().messages().size(), 1u) << "no question before the name was replaced";
-            const QString asked = recorder().messages().empty() ? QString() : recorder().last().text;
-            EXPECT_TRUE(asked.contains(QStringLiteral("保存先.otf は既に存在します"))) << asked.toStdString();
-            EXPECT_EQ(closed, answer == IDYES) << "the dialog closed";
-            EXPECT_EQ(FileNameIsSymLink(m_chosen), c.at != AtTheName::File && (answer == IDNO || c.at == AtTheName::LinkToAFile))
-                << "the link at the name";
-            if (FileNameIsSymLink(m_chosen))
-                EXPECT_EQ(QFile::symLinkTarget(m_chosen), linkTarget);
-            if (answer == IDNO) {
-                EXPECT_TRUE(doc->IsModified());
-                EXPECT_EQ(doc->GetPathName(), oldPath);
-                EXPECT_EQ(BytesAtName(c.at == AtTheName::LinkToAFile ? m_linked : m_chosen),
-                          c.at == AtTheName::LinkLeadingNowhere ? QByteArray() : QByteArray(kOldBytes));
-                EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("gone.otf"))));
-            } else {
-                EXPECT_FALSE(doc->IsModified());
-                EXPECT_TRUE(HoldsAFont(m_chosen));
+                EXPECT_EQ(recorder().messages().size(), 1u) << "no question before the name was replaced";
+                const QString asked = recorder().messages().empty() ? QString() : recorder().messages().front().text;
+                EXPECT_TRUE(asked.contains(route.fileName + QStringLiteral(" は既に存在します"))) << asked.toStdString();
+                EXPECT_EQ(closed, answer == IDYES) << "the dialog closed";
+                // How the name is written once agreed is each route's own;
+                // the font's save writes to the file a link leads to.
+                const bool linkStays = c.at == AtTheName::LinkToAFile || (c.at == AtTheName::LinkLeadingNowhere && answer == IDNO);
+                if (answer == IDNO || route.savesTheFont)
+                    EXPECT_EQ(FileNameIsSymLink(m_chosen), linkStays) << "the link at the name";
+                if (linkStays)
+                    EXPECT_EQ(QFile::symLinkTarget(m_chosen), linkTarget);
+                const bool saved = route.savesTheFont && answer == IDYES;
+                EXPECT_EQ(doc->IsModified(), !saved);
+                EXPECT_EQ(doc->GetPathName(), saved ? m_chosen : oldPath);
+                if (answer == IDNO) {
+                    EXPECT_EQ(BytesAtName(c.at == AtTheName::LinkToAFile ? m_linked : m_chosen),
+                              c.at == AtTheName::LinkLeadingNowhere ? QByteArray() : QByteArray(kOldBytes));
+                    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("gone.otf"))));
+                } else {
+                    EXPECT_TRUE(BytesAtName(m_chosen).startsWith(route.written));
+                }
+                closeAndEmptyTheFolder();
             }
-            m_app->CloseAllDocuments(false);
-            settle();
-            for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
-                QFile::remove(m_dir.filePath(name));
         }
     }
 }
 
-// A name nothing holds saves at once, without a question.
-TEST_F(SaveAsOverTakenName, AFreeNameSavesWithoutAQuestion)
+// A name nothing holds is written at once, without a question.
+TEST_F(SaveAsOverTakenName, AFreeNameIsWrittenWithoutAQuestion)
 {
-    CKivrelDoc* doc = open(FixturePath(QStringLiteral("aj1-small.otf")));
-    ASSERT_NE(doc, nullptr);
-    pressOnView(Qt::Key_A, Qt::ControlModifier);
-    pressOnView(Qt::Key_Delete, Qt::NoModifier);
-    place(AtTheName::Nothing);
-    recorder().clear();
+    for (const WriteRoute& route : kWriteRoutes) {
+        SCOPED_TRACE(route.what);
+        CKivrelDoc* doc = openModified();
+        ASSERT_NE(doc, nullptr);
+        place(AtTheName::Nothing, route.fileName);
+        recorder().clear();
 
-    EXPECT_TRUE(saveAs());
-    EXPECT_TRUE(NothingShown());
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(doc->GetPathName(), m_chosen);
-    EXPECT_TRUE(HoldsAFont(m_chosen));
+        EXPECT_TRUE(writeThrough(route.menu));
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(doc->IsModified(), !route.savesTheFont);
+        EXPECT_TRUE(BytesAtName(m_chosen).startsWith(route.written));
+        closeAndEmptyTheFolder();
+    }
 }
 
 } // namespace
