@@ -31,6 +31,7 @@
 #include "platform/FilePrompt.h"
 #include "platform/FolderHelpers.h"
 #include "platform/FontCatalog.h"
+#include "platform/GaijiFontConfig.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MessageService.h"
 #include "platform/QuitWhenShown.h"
@@ -130,6 +131,7 @@ CMainFrame* CMyApp::GetMainFrame() const
 // Before anything draws text: the temporary fonts a crashed or killed copy
 // left in the user's font folder go (they would stay installed for every
 // program), and so do the partial files of saves it had under way; the
+// program's font folders lose what would hold the font configuration; the
 // interface takes its Japanese families by name.
 void CMyApp::PrepareFonts()
 {
@@ -141,7 +143,8 @@ void CMyApp::PrepareFonts()
         otherCopyRunning = true;
         livePids << qint64(copy.info.mainWindow);
     }
-    if (RemoveOrphanTemporaryFonts(livePids, otherCopyRunning))
+    const bool gaijiFolderSwept = RemoveGaijiLinkFolderHazards();
+    if (RemoveOrphanTemporaryFonts(livePids, otherCopyRunning) || gaijiFolderSwept)
         FontCatalog::Reload();
     RemoveUnfinishedSavesOfEndedCopies(livePids);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "platform/FontConfigQuery.h"
 #include "platform/GaijiLinks.h"
+#include "platform/LeftoverRemoval.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QXmlStreamWriter>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +102,16 @@ QString FontFileFamily(const QString& path)
 QString GaijiFontLinkFolder()
 {
     return QDir(AppFolders::userDataFolder()).filePath(QStringLiteral("GaijiLinks"));
+}
+
+bool RemoveGaijiLinkFolderHazards()
+{
+    const int folderFd = OpenOwnFolderInUsersFolder(GaijiFontLinkFolder());
+    if (folderFd < 0)
+        return false;
+    const bool removed = RemoveFontFolderHazardsAt(folderFd);
+    ::close(folderFd);
+    return removed;
 }
 
 QString GaijiFontConfigPath()

@@ -28,6 +28,12 @@ struct GaijiFontRule {
 // the file is no font.
 QString FontFileFamily(const QString& path);
 
+// Removes from the link folder, before the font configuration scans it,
+// what would make that scan wait for good: named pipes, sockets, devices and
+// links to them, and links to folders; the program puts only links to
+// gaiji files there. Nothing a link leads to goes. True when anything went.
+bool RemoveGaijiLinkFolderHazards();
+
 // The configuration file of the links.
 QString GaijiFontConfigPath();
 // The folder of the symbolic links to the linked gaiji files.

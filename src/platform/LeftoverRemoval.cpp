@@ -1,5 +1,10 @@
 #include "platform/LeftoverRemoval.h"
 
+#include "platform/FileNameBytes.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -67,6 +72,27 @@ std::optional<std::vector<QByteArray>> linksAlone(int folderFd)
 FileIdentity identityOf(const struct stat& status)
 {
     return FileIdentity {quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+// How deep below a font folder of the program's the sweep reaches: the
+// program itself makes one level of folders there.
+constexpr int kFontFolderSweepDepth = 8;
+
+bool removeFontFolderHazardsBelow(int folderFd, int depth)
+{
+    bool removed = false;
+    for (const QByteArray& name : EntryNamesAt(folderFd)) {
+        if (RemoveFontFolderHazardAt(folderFd, name)) {
+            removed = true;
+            continue;
+        }
+        const int below = depth > 0 ? OpenOwnFolderAt(folderFd, name) : -1;
+        if (below >= 0) {
+            removed = removeFontFolderHazardsBelow(below, depth - 1) || removed;
+            ::close(below);
+        }
+    }
+    return removed;
 }
 
 } // namespace
@@ -166,7 +192,7 @@ int OpenOwnFileAt(int folderFd, const QByteArray& name)
     return opened;
 }
 
-bool RemoveSpecialFileAt(int folderFd, const QByteArray& name)
+bool RemoveFontFolderHazardAt(int folderFd, const QByteArray& name)
 {
     const auto isSpecial = [](const struct stat& status) {
         return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
@@ -176,9 +202,25 @@ bool RemoveSpecialFileAt(int folderFd, const QByteArray& name)
         return false;
     // A link is asked where it leads without opening that.
     struct stat led {};
-    const bool special = isSpecial(status)
-        || (S_ISLNK(status.st_mode) && ::fstatat(folderFd, name.constData(), &led, 0) == 0 && isSpecial(led));
+    const bool ledTo = S_ISLNK(status.st_mode) && ::fstatat(folderFd, name.constData(), &led, 0) == 0;
+    const bool special = isSpecial(status) || (ledTo && (isSpecial(led) || S_ISDIR(led.st_mode)));
     return special && ::unlinkat(folderFd, name.constData(), 0) == 0;
+}
+
+bool RemoveFontFolderHazardsAt(int folderFd)
+{
+    return removeFontFolderHazardsBelow(folderFd, kFontFolderSweepDepth);
+}
+
+int OpenOwnFolderInUsersFolder(const QString& folder)
+{
+    const QFileInfo own(folder);
+    const QString parent = CanonicalFileName(own.absolutePath());
+    const int parentFd = parent.isEmpty() ? -1 : OpenFolderWithoutLinks(FileNameToBytes(parent));
+    const int ownFd = OpenOwnFolderAt(parentFd, QFile::encodeName(own.fileName()));
+    if (parentFd >= 0)
+        ::close(parentFd);
+    return ownFd;
 }
 
 std::optional<FileIdentity> IdentityOfPath(const QByteArray& path)

@@ -10,6 +10,7 @@
 // folder swapped for a link at any moment leads the removal nowhere else.
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -51,10 +52,25 @@ int OpenOwnFileAt(int folderFd, const QByteArray& name);
 bool RemoveOwnFileAt(int folderFd, const QByteArray& name, const std::optional<FileIdentity>& identity = {});
 
 // Removes `name` from the open folder when it is a named pipe, a socket or a
-// device, or a symbolic link to one (the link goes, never what it leads
-// to): nothing the program makes, and what a reader of the folder, such as
-// the font configuration, would wait on.
-bool RemoveSpecialFileAt(int folderFd, const QByteArray& name);
+// device, or a symbolic link to one or to a folder (the link goes, never
+// what it leads to): what the font configuration, scanning a font folder of
+// the program's, would wait on or walk into, and nothing the program puts
+// in its font folders.
+bool RemoveFontFolderHazardAt(int folderFd, const QByteArray& name);
+
+// Empties a font folder of the program's own, and the folders of this user
+// below it (entered without a link), of what would make
+// the font configuration wait when it scans it: it opens every file it
+// finds, and waits on a named pipe for good, and walks every folder a link
+// leads to. So named pipes, sockets, devices and links to them go, and links
+// to folders, which the program never puts in its font folders; whatever a
+// link leads to stays. True when anything went.
+bool RemoveFontFolderHazardsAt(int folderFd);
+
+// Opens the folder for listing when it is a folder of this user and not a
+// link, in its parent folder as the user's own links lead to that; -1
+// otherwise.
+int OpenOwnFolderInUsersFolder(const QString& folder);
 
 // Removes `name` from the open folder while that name is still the emptied
 // folder `emptiedFd` is open on: a folder put in its place is left alone.

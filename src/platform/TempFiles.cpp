@@ -2,7 +2,6 @@
 
 #include "platform/AppFolders.h"
 #include "platform/AppLog.h"
-#include "platform/FileNameBytes.h"
 #include "platform/LeftoverRemoval.h"
 
 #include <QCoreApplication>
@@ -38,31 +37,6 @@ bool isTemporaryFontName(const QByteArray& name)
     return std::all_of(random.begin(), random.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     });
-}
-
-// How deep below the program's folder the sweep of special files reaches:
-// the program itself makes one level of folders.
-constexpr int kSpecialFileSweepDepth = 8;
-
-// Removes the named pipes, sockets and devices in the open folder and in the
-// folders of this user below it, entered without a link. The font
-// configuration opens every file of a font folder it scans, and waits on a
-// named pipe for good; the program makes none of these.
-bool removeSpecialFontFolderEntries(int folderFd, int depth)
-{
-    bool removed = false;
-    for (const QByteArray& name : EntryNamesAt(folderFd)) {
-        if (RemoveSpecialFileAt(folderFd, name)) {
-            removed = true;
-            continue;
-        }
-        const int below = depth > 0 ? OpenOwnFolderAt(folderFd, name) : -1;
-        if (below >= 0) {
-            removed = removeSpecialFontFolderEntries(below, depth - 1) || removed;
-            ::close(below);
-        }
-    }
-    return removed;
 }
 
 // Creates "<folder>/<prefix>XXXXXX<suffix>" exclusively with mode 0600;
@@ -148,15 +122,10 @@ bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRun
     // without a link and emptied through their descriptors, of the fonts
     // the program made there and nothing else. A link named as a copy's
     // folder leads nowhere.
-    const QFileInfo program(TempFontFolder());
-    const QString fonts = CanonicalFileName(program.absolutePath());
-    const int fontsFd = fonts.isEmpty() ? -1 : OpenFolderWithoutLinks(FileNameToBytes(fonts));
-    const int programFd = OpenOwnFolderAt(fontsFd, QFile::encodeName(program.fileName()));
-    if (fontsFd >= 0)
-        ::close(fontsFd);
+    const int programFd = OpenOwnFolderInUsersFolder(TempFontFolder());
     if (programFd < 0)
         return false;
-    bool removed = removeSpecialFontFolderEntries(programFd, kSpecialFileSweepDepth);
+    bool removed = RemoveFontFolderHazardsAt(programFd);
     const QByteArray copyPrefix = kCopyFolderPrefix.toLatin1();
     const std::vector<QByteArray> names = EntryNamesAt(programFd);
     for (const QByteArray& name : names) {

@@ -36,7 +36,8 @@ void RemoveOwnTempFontFolderIfEmpty();
 // empty, and the loose files older versions left directly in the folder
 // when no other copy runs. Only fonts named as the program names them go,
 // each a file of this user; no link is followed, so a link put in the
-// folder under a copy's name leads nowhere. Named pipes, sockets and
-// devices anywhere in the program's folder go too, before the font
-// configuration would wait on one. True when anything went.
+// folder under a copy's name leads nowhere. Named pipes, sockets, devices,
+// links to them and links to folders anywhere in the program's folder go
+// too, before the font configuration would wait on one. True when anything
+// went.
 bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRunning);

@@ -5,6 +5,7 @@
 // a start that waits for another process to end.
 
 #include "app/RunningCopyRecord.h"
+#include "platform/GaijiFontConfig.h"
 #include "platform/TempFiles.h"
 
 #include "common/TestSupport.h"
@@ -240,6 +241,59 @@ TEST_F(StartAmongLeftovers, NamedPipesWhereTheStartReadsOrWalksHoldNoStartBack)
     }
     EXPECT_TRUE(QFileInfo(usersFont).isFile());
     EXPECT_FALSE(QFileInfo::exists(fonts + QStringLiteral("/copy-4000054")));
+}
+
+// The font folders the program names to the font configuration, which opens
+// every file there and walks every folder a link leads to: a named pipe
+// where the gaiji links are, a link there to a user's pipe or to a user's
+// folder holding one, and a link in the folder of temporary fonts to such a
+// folder. Every start shows its window and ends on SIGTERM; the user's pipes
+// and folders stay, and so does the program's link to a gaiji file.
+TEST_F(StartAmongLeftovers, PipesInOrBehindTheFontFoldersHoldNoStartBack)
+{
+    const QString gaijiLinks = ChildDataFolder() + QStringLiteral("/GaijiLinks");
+    const QString usersGaiji = m_documents + QStringLiteral("/gaiji.tte");
+    const QString ownLink = gaijiLinks + QStringLiteral("/0123456789ab-gaiji.tte");
+    WriteText(usersGaiji, "not a font");
+    WriteText(GaijiFontConfigPath(),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig><dir>"
+                  + QFile::encodeName(gaijiLinks) + "</dir></fontconfig>\n");
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(GaijiFontConfigPath());
+        QDir(gaijiLinks).removeRecursively();
+    });
+    const struct {
+        QString placed;
+        bool leadsToFolder; // else to a pipe; nothing for a pipe itself
+        bool isLink;
+    } placements[] = {
+        {gaijiLinks + QStringLiteral("/pipe"), false, false},
+        {gaijiLinks + QStringLiteral("/fedcba987654-pipe"), false, true},
+        {gaijiLinks + QStringLiteral("/fonts"), true, true},
+        {TempFontFolder() + QStringLiteral("/fonts"), true, true},
+    };
+    int round = 0;
+    for (const auto& [placed, leadsToFolder, isLink] : placements) {
+        SCOPED_TRACE(placed.toStdString());
+        const QString users = m_documents + QStringLiteral("/round-") + QString::number(++round);
+        const QString usersPipe = users + QStringLiteral("/pipe");
+        QDir().mkpath(QFileInfo(placed).absolutePath());
+        ASSERT_TRUE(QFile::link(usersGaiji, ownLink) || QFileInfo(ownLink).isSymLink());
+        if (isLink) {
+            Pipe(usersPipe);
+            ASSERT_TRUE(QFile::link(leadsToFolder ? users : usersPipe, placed));
+        } else {
+            Pipe(placed);
+        }
+
+        StartTwice();
+        struct stat status {};
+        EXPECT_NE(::lstat(QFile::encodeName(placed).constData(), &status), 0);
+        if (isLink)
+            EXPECT_TRUE(::lstat(QFile::encodeName(usersPipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+        EXPECT_EQ(QFileInfo(ownLink).symLinkTarget(), usersGaiji);
+        EXPECT_TRUE(QFileInfo(usersGaiji).isFile());
+    }
 }
 
 // A copy restarted in place of another waits at its start until that one

@@ -2,6 +2,7 @@
 
 #include "platform/AppFolders.h"
 #include "platform/AppLog.h"
+#include "platform/GaijiFontConfig.h"
 
 #include "common/TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +22,21 @@
 #include <unistd.h>
 
 namespace {
+
+// A socket file at that path, no longer listened on.
+bool MakeSocketAt(const QString& path)
+{
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    if (socketFd < 0 || size_t(bytes.size()) >= sizeof(address.sun_path))
+        return false;
+    std::copy(bytes.begin(), bytes.end(), address.sun_path);
+    const bool bound = ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(socketFd);
+    return bound;
+}
 
 TEST(TempFiles, TemplateFontsByKindAndSupplement)
 {
@@ -158,9 +175,10 @@ TEST(TempFiles, OrphanTemporaryFontsAreRemovedAndLiveCopiesKeepTheirs)
 // copy's folder leads to a user's three-level tree of documents, another to
 // a folder holding files named as the program names its fonts; a dead
 // copy's own folder holds, beside its font, a user's file, a folder and a
-// link named as a font. Only the dead copy's font goes: nothing a link leads
-// to, nothing the program did not make, and the folder stays while it holds
-// anything. Then the program's own folder is a link: nothing goes at all.
+// link named as a font. Only the dead copy's font and the links to folders
+// go: nothing a link leads to, nothing else the program did not make, and
+// the folder stays while it holds anything. Then the program's own folder
+// is a link: nothing goes at all.
 TEST(TempFiles, OrphanRemovalFollowsNoLinkAndTakesOnlyTheProgramsFonts)
 {
     QTemporaryDir home;
@@ -190,7 +208,7 @@ TEST(TempFiles, OrphanRemovalFollowsNoLinkAndTakesOnlyTheProgramsFonts)
     EXPECT_FALSE(QFileInfo::exists(deadFont));
     allKept();
     EXPECT_TRUE(QFileInfo(dead + QStringLiteral("/TempXXXXXX.otf")).isSymLink());
-    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/copy-4000022")).isSymLink());
+    EXPECT_FALSE(QFileInfo(root + QStringLiteral("/copy-4000022")).isSymLink());
 
     // The program's folder itself a link to a folder laid out as it is.
     const QString aside = home.filePath(QStringLiteral("aside"));
@@ -259,14 +277,7 @@ TEST(TempFiles, NamedPipesAndSocketsInTheProgramsFolderAreRemoved)
     for (const QString& pipe : pipes)
         ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << pipe.toStdString();
     const QString socketPath = live + QStringLiteral("/s");
-    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const QByteArray socketBytes = QFile::encodeName(socketPath);
-    ASSERT_LT(size_t(socketBytes.size()), sizeof(address.sun_path));
-    std::copy(socketBytes.begin(), socketBytes.end(), address.sun_path);
-    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-    ::close(socketFd);
+    ASSERT_TRUE(MakeSocketAt(socketPath));
     const QString linkToPipe = live + QStringLiteral("/TempCCCCCC.otf");
     ASSERT_TRUE(QFile::link(usersPipe, linkToPipe));
     const QString font = live + QStringLiteral("/TempDDDDDD.otf");
@@ -283,6 +294,78 @@ TEST(TempFiles, NamedPipesAndSocketsInTheProgramsFolderAreRemoved)
     EXPECT_EQ(::lstat(QFile::encodeName(usersPipe).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
     QDir(root).removeRecursively();
+}
+
+// Both font folders of the program's, the temporary fonts' and the gaiji
+// links', as a start sweeps them: whatever the font configuration would wait
+// on (it opens every file) or walk into (it walks every folder a link leads
+// to) goes, loose or a level below, and only that: the program's link to a
+// gaiji file, a font, a link that leads nowhere, and everything the links
+// lead to stay.
+TEST(TempFiles, WhatWouldHoldTheFontConfigurationLeavesBothFontFolders)
+{
+    QTemporaryDir users;
+    const QString usersPipe = users.filePath(QStringLiteral("pipe"));
+    const QString usersFolder = users.filePath(QStringLiteral("folder"));
+    const QString usersFolderPipe = usersFolder + QStringLiteral("/pipe");
+    const QString usersFont = users.filePath(QStringLiteral("gaiji.tte"));
+    const QString usersLink = users.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QDir().mkpath(usersFolder));
+    ASSERT_TRUE(QFile::link(usersPipe, usersLink));
+    for (const QString& pipe : {usersPipe, usersFolderPipe})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile(usersFont).open(QIODevice::WriteOnly));
+    const struct {
+        QString folder;
+        std::function<bool()> sweep;
+    } folders[] = {
+        {TempFontFolder(), [] { return RemoveOrphanTemporaryFonts({4000041}, true); }},
+        {GaijiFontLinkFolder(), [] { return RemoveGaijiLinkFolderHazards(); }},
+    };
+    for (const auto& [folder, sweep] : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString below = folder + QStringLiteral("/copy-4000041");
+        ASSERT_TRUE(QDir().mkpath(below));
+        const QStringList pipes = {folder + QStringLiteral("/pipe"), below + QStringLiteral("/pipe")};
+        for (const QString& pipe : pipes)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        ASSERT_TRUE(MakeSocketAt(folder + QStringLiteral("/socket")));
+        const QStringList links = {QStringLiteral("toPipe"), QStringLiteral("toDevice"), QStringLiteral("toFolder"),
+                                   QStringLiteral("toLinkToPipe"), QStringLiteral("copy-4000041/toFolder")};
+        const QStringList targets = {usersPipe, QStringLiteral("/dev/null"), usersFolder,
+                                     usersLink, usersFolder};
+        ASSERT_TRUE(QFile::link(usersPipe, below + QStringLiteral("/toPipe")));
+        for (qsizetype i = 0; i < links.size(); ++i)
+            ASSERT_TRUE(QFile::link(targets[i], folder + u'/' + links[i])) << links[i].toStdString();
+        const QString gaijiLink = folder + QStringLiteral("/0123456789ab-gaiji.tte");
+        const QString dangling = folder + QStringLiteral("/gone");
+        const QString font = below + QStringLiteral("/TempAAAAAA.otf");
+        ASSERT_TRUE(QFile::link(usersFont, gaijiLink));
+        ASSERT_TRUE(QFile::link(folder + QStringLiteral("/nothing"), dangling));
+        ASSERT_TRUE(QFile(font).open(QIODevice::WriteOnly));
+
+        EXPECT_TRUE(sweep());
+        QStringList gone = pipes;
+        gone << folder + QStringLiteral("/socket") << below + QStringLiteral("/toPipe");
+        for (const QString& link : links)
+            gone << folder + u'/' + link;
+        for (const QString& path : gone) {
+            struct stat status {};
+            EXPECT_NE(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+        }
+        for (const QString& kept : {gaijiLink, dangling})
+            EXPECT_TRUE(QFileInfo(kept).isSymLink()) << kept.toStdString();
+        EXPECT_TRUE(QFileInfo(font).isFile());
+        for (const QString& pipe : {usersPipe, usersFolderPipe}) {
+            struct stat status {};
+            EXPECT_TRUE(::lstat(QFile::encodeName(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode))
+                << pipe.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(usersFont).isFile());
+        EXPECT_TRUE(QFileInfo(usersLink).isSymLink());
+        EXPECT_FALSE(sweep());
+        QDir(folder).removeRecursively();
+    }
 }
 
 TEST(TempFiles, NamingIsLoggedOnlyWhenLoggingIsOn)
