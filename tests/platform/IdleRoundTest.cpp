@@ -178,7 +178,7 @@ TEST(IdleRound, AClipboardOwnerThatTakesItBackAfterEachReadCostsAFewRoundsASecon
         EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.app().idleCalls > 0; }, 2000)) << "the offer's round";
         // The stretch ends early only when the owner was read as often as it
         // takes the clipboard back.
-        QTest::qWaitFor([&] { return !owner.HasTimesLeft(); }, 2000);
+        (void)QTest::qWaitFor([&] { return !owner.HasTimesLeft(); }, 2000);
         const double seconds = double(stretch.elapsed()) / 1000.0;
         EXPECT_GE(owner.TimesTakenBack(), 1);
         EXPECT_LE(fixture.app().idleCalls, int(seconds * 1000 / CWinApp::kClipboardRoundIntervalMs) + 2)
