@@ -4,6 +4,7 @@
 // returned values with those it gave to decide what changed.
 
 #include "formats/FontNames.h"
+#include "model/FontNameDerivation.h"
 
 #include <QString>
 
@@ -35,6 +36,9 @@ struct FontInfoValues {
     // The full names as they were when the other names last followed them;
     // a full name that differs from its copy renames the names that follow it.
     NameStringPair syncedFullName;
+    // The languages the font gives a typographic family in: only those
+    // follow a full name typed anew.
+    TypoFamilyLanguages typoFamilyGiven;
 
     bool operator==(const FontInfoValues&) const = default;
 };

@@ -938,6 +938,7 @@ public:
     // The metrics part: ascent and descent (moving every vertical origin with
     // the ascent), line gap and weight class.
     void ApplyFontInfoMetrics(const FontInfoValues& before, const FontInfoValues& after);
+    void ApplyFontInfoAscentDescent(const FontInfoValues& before, const FontInfoValues& after);
     void OnPreview();
     void OnKerning();
     bool ActiveGlyphContourClosed() const;

@@ -13,6 +13,7 @@
 #include "platform/WinApp.h"
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -116,6 +117,7 @@ FontInfoValues CKivrelDoc::MakeFontInfoValues() const
     values.weightClass = m_OS2.usWeightClass;
     values.names = m_Names;
     values.syncedFullName = m_Names.fullName;
+    values.typoFamilyGiven = TypoFamilyLanguagesOf(m_name);
     return values;
 }
 
@@ -136,7 +138,7 @@ void CKivrelDoc::ApplyFontInfo(const FontInfoValues& before, const FontInfoValue
     // name table; only a full name changed since then renames the others.
     FontNameStrings& names = m_Names;
     const QString licence = names.licenseDescription, installedFace = names.installedFaceName;
-    names = DeriveFontNames(after.names, after.syncedFullName);
+    names = DeriveFontNames(after.names, after.syncedFullName, after.typoFamilyGiven);
     names.licenseDescription = licence;
     names.installedFaceName = installedFace;
 
@@ -166,6 +168,25 @@ void CKivrelDoc::ApplyFontInfo(const FontInfoValues& before, const FontInfoValue
 
 void CKivrelDoc::ApplyFontInfoMetrics(const FontInfoValues& before, const FontInfoValues& after)
 {
+    // Each value is written only where the user changed it: a font whose
+    // hhea and OS/2 ascenders differ keeps both while its names are edited.
+    const auto verticalMetrics = [](const FontInfoValues& v) {
+        return std::tie(v.ascent, v.descent, v.winShownAscent, v.winShownDescent, v.usWinAscent, v.usWinDescent);
+    };
+    if (verticalMetrics(after) != verticalMetrics(before))
+        ApplyFontInfoAscentDescent(before, after);
+    if (after.lineGap != before.lineGap) {
+        m_hhea.lineGap = int16_t(after.lineGap);
+        m_OS2.sTypoLineGap = int16_t(after.lineGap);
+        if (FindTable(SfntTag::vhea))
+            m_vhea.vertTypoLineGap = int16_t(after.lineGap);
+    }
+    if (after.weightClass != before.weightClass)
+        m_OS2.usWeightClass = uint16_t(after.weightClass);
+}
+
+void CKivrelDoc::ApplyFontInfoAscentDescent(const FontInfoValues& before, const FontInfoValues& after)
+{
     m_hhea.ascender = int16_t(after.ascent);
     m_OS2.sTypoAscender = int16_t(after.ascent);
     m_hhea.descender = int16_t(-after.descent);
@@ -193,14 +214,6 @@ void CKivrelDoc::ApplyFontInfoMetrics(const FontInfoValues& before, const FontIn
     }
     m_Ascent = uint16_t(after.ascent);
     m_Descent = uint16_t(after.descent);
-
-    if (after.lineGap != before.lineGap) {
-        m_hhea.lineGap = int16_t(after.lineGap);
-        m_OS2.sTypoLineGap = int16_t(after.lineGap);
-        if (FindTable(SfntTag::vhea))
-            m_vhea.vertTypoLineGap = int16_t(after.lineGap);
-    }
-    m_OS2.usWeightClass = uint16_t(after.weightClass);
 }
 
 void CKivrelDoc::OnKerning()

@@ -70,13 +70,13 @@ bool CFontAscentDescentPage::ReadControls()
     if (!m_values.editable || !Editable())
         return true;
     const MetricRanges ranges = MetricRanges::ForUnitsPerEm(m_values.unitsPerEm);
-    const std::optional<int> ascent = m_ascent->Read(ranges.ascent.min, ranges.ascent.max);
+    const std::optional<int> ascent = m_ascent->ReadTyped(ranges.ascent.min, ranges.ascent.max);
     if (!ascent)
         return false;
-    const std::optional<int> descent = m_descent->Read(ranges.descent.min, ranges.descent.max);
+    const std::optional<int> descent = m_descent->ReadTyped(ranges.descent.min, ranges.descent.max);
     if (!descent)
         return false;
-    const std::optional<int> lineGap = m_lineGap->Read(ranges.lineGap.min, ranges.lineGap.max);
+    const std::optional<int> lineGap = m_lineGap->ReadTyped(ranges.lineGap.min, ranges.lineGap.max);
     if (!lineGap)
         return false;
     m_values.ascent = *ascent;

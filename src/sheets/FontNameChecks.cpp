@@ -92,6 +92,32 @@ void Trim(std::initializer_list<QString*> texts)
 
 } // namespace
 
+int FieldLimit(int control)
+{
+    switch (control) {
+    case FullNameJ: case TableFamilyJ: case TableTypoFamilyJ: case TableTypoSubfamilyJ: case TableFullJ:
+        return 30;
+    case FullNameE: case TableFamilyE: case TableSubfamily: case TableTypoFamilyE: case TableTypoSubfamilyE:
+    case TableFullE: case TablePostScript:
+        return 31;
+    default:
+        return 256;
+    }
+}
+
+namespace {
+
+// The class library's message for a text longer than its field takes.
+NameCheck NameWithinFieldLimit(int field, const QString& text)
+{
+    const int limit = FieldLimit(field);
+    if (text.size() <= limit)
+        return std::nullopt;
+    return FailText(field, QStringLiteral("%1 文字以内で入力してください。").arg(limit));
+}
+
+} // namespace
+
 bool IsBoldSubfamily(const QString& subfamily)
 {
     return subfamily == QStringLiteral("Bold") || subfamily == QStringLiteral("Bold Italic");
@@ -106,10 +132,13 @@ NameCheck CheckNames(NamePageFields& f, const NameFieldStates& states, const Nam
                 {FullNameJ, &NamePageFields::fullNameJapanese}, {FullNameE, &NamePageFields::fullNameEnglish},
                 {CopyrightJ, &NamePageFields::copyrightJapanese}, {CopyrightE, &NamePageFields::copyrightEnglish},
                 {Version, &NamePageFields::version}};
-            for (const auto& [control, member] : members)
-                if (control == field && HoldsOwnText(f.*member, held ? &(held->*member) : nullptr))
-                    return NameCheck();
-            return states.IsUnderTest(field) ? step() : std::nullopt;
+            const auto member = std::find_if(std::begin(members), std::end(members),
+                                             [field](const auto& entry) { return entry.first == field; })->second;
+            if (HoldsOwnText(f.*member, held ? &(held->*member) : nullptr) || !states.IsUnderTest(field))
+                return NameCheck();
+            if (NameCheck failure = NameWithinFieldLimit(field, f.*member))
+                return failure;
+            return step();
         };
     };
     return FirstNameFailure({
@@ -320,10 +349,13 @@ NameTableResult CheckNameTable(FontNameStrings& n, const NameFieldStates& states
         const bool inPreferredSet = std::find(std::begin(preferred), std::end(preferred), field) != std::end(preferred);
         if (!states.IsUnderTest(field) || (inPreferredSet ? preferredOwn : ownText(field)))
             continue;
-        if ((result.failure = step()))
+        if ((result.failure = NameWithinFieldLimit(field, *TableText(n, field))) || (result.failure = step()))
             return result;
     }
-    result.weightBecomesBold = editable && IsBoldSubfamily(n.subfamily) && weightClass != 700;
+    // Only a subfamily the user set asks for a weight; the font's own pair,
+    // however it disagrees, is kept as read.
+    result.weightBecomesBold = editable && states.IsUnderTest(TableSubfamily) && !ownText(TableSubfamily)
+        && IsBoldSubfamily(n.subfamily) && weightClass != 700;
     return result;
 }
 

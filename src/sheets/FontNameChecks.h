@@ -43,9 +43,15 @@ enum Control : int {
     TableManufacturerJ = 1426, TableManufacturerE = 1427,
 };
 
+// How many characters the user may type into the field (UTF-16 units). A
+// longer text the font already holds is shown whole and kept while nobody
+// edits it; a longer text the user leaves after editing is refused on OK.
+int FieldLimit(int control);
+
 // The names page of the font-information sheet. With `held`, the names the
 // font holds: a field whose text is still the font's own is accepted as it
-// is (a copyright with (c) in it, say); only what the user typed is checked.
+// is (a copyright with (c) in it, say); only what the user typed is checked,
+// its length against the field's limit first.
 NameCheck CheckNames(NamePageFields& fields, const NameFieldStates& states, const NamePageFields* held = nullptr);
 // The names page of the new-font wizard: every field under test, English first.
 NameCheck CheckWizardNames(NamePageFields& fields);
@@ -57,7 +63,8 @@ struct NameTableResult {
     bool weightBecomesBold = false;
 };
 // The name-table dialog; the English full name is left as it is. With
-// `held`, the names the font holds: rows still holding them are accepted.
+// `held`, the names the font holds: rows still holding them are accepted,
+// and a subfamily still the font's own asks for no weight.
 NameTableResult CheckNameTable(FontNameStrings& names, const NameFieldStates& states, bool editable, int weightClass,
                                const FontNameStrings* held = nullptr);
 

@@ -26,17 +26,16 @@ void CFontNamePage::OnInitDialog()
     const struct {
         int control;
         const char16_t* label;
-        int maxLength;
         unsigned description;
     } fields[] = {
-        {FullNameJ, u"書体名[日本語用](&J)：", 30, 61260}, {FullNameE, u"書体名[英語用](&E)：", 31, 61244},
-        {CopyrightJ, u"著作権[日本語用](&C)：", 256, 61245}, {CopyrightE, u"著作権[英語用](&O)：", 256, 61246},
-        {Version, u"バージョン(&V)：", 256, 61247},
+        {FullNameJ, u"書体名[日本語用](&J)：", 61260}, {FullNameE, u"書体名[英語用](&E)：", 61244},
+        {CopyrightJ, u"著作権[日本語用](&C)：", 61245}, {CopyrightE, u"著作権[英語用](&O)：", 61246},
+        {Version, u"バージョン(&V)：", 61247},
     };
     m_states = NameFieldStates::For(m_values);
     m_held = m_values.names;
     for (const auto& field : fields) {
-        QLineEdit* edit = MakeEdit(field.control, field.maxLength);
+        QLineEdit* edit = MakeEdit(field.control, FieldLimit(field.control));
         edit->setEnabled(m_states.IsEnabled(field.control));
         SetReadOnlyLook(edit, m_states.IsReadOnly(field.control));
         Describe(edit, field.description);
@@ -65,32 +64,38 @@ NamePageFields CFontNamePage::ReadFields() const
             Edit(Version)->text()};
 }
 
-void CFontNamePage::StoreFields(const NamePageFields& fields)
+void CFontNamePage::StoreFields(const NamePageFields& typed, const NamePageFields& checked)
 {
-    // Fields the user cannot change keep their text exactly as it was.
+    // A field the user did not edit, or could not, keeps its text exactly as
+    // it was (trailing spaces and all); an edited one takes the checked text.
     FontNameStrings& names = m_values.names;
-    const std::pair<int, std::pair<QString*, const QString*>> targets[] = {
-        {FullNameJ, {&names.fullName.japanese, &fields.fullNameJapanese}},
-        {FullNameE, {&names.fullName.english, &fields.fullNameEnglish}},
-        {CopyrightJ, {&names.copyright.japanese, &fields.copyrightJapanese}},
-        {CopyrightE, {&names.copyright.english, &fields.copyrightEnglish}},
-        {Version, {&names.version, &fields.version}},
+    const struct {
+        int control;
+        QString NamePageFields::*field;
+        QString* target;
+    } fields[] = {
+        {FullNameJ, &NamePageFields::fullNameJapanese, &names.fullName.japanese},
+        {FullNameE, &NamePageFields::fullNameEnglish, &names.fullName.english},
+        {CopyrightJ, &NamePageFields::copyrightJapanese, &names.copyright.japanese},
+        {CopyrightE, &NamePageFields::copyrightEnglish, &names.copyright.english},
+        {Version, &NamePageFields::version, &names.version},
     };
-    for (const auto& [control, target] : targets)
-        if (m_states.IsUnderTest(control))
-            *target.first = *target.second;
+    for (const auto& [control, field, target] : fields)
+        if (m_states.IsUnderTest(control) && typed.*field != *target)
+            *target = checked.*field;
 }
 
 bool CFontNamePage::CheckNames()
 {
-    NamePageFields fields = ReadFields();
+    const NamePageFields typed = ReadFields();
+    NamePageFields fields = typed;
     const NamePageFields held{m_held.fullName.japanese, m_held.fullName.english, m_held.copyright.japanese,
                               m_held.copyright.english, m_held.version};
     if (const NameCheck failure = FontNameChecks::CheckNames(fields, m_states, &held)) {
         ReportFailure(this, *failure);
         return false;
     }
-    StoreFields(fields);
+    StoreFields(typed, fields);
     return true;
 }
 
@@ -104,15 +109,17 @@ bool CFontNamePage::OnNameTable()
     if (!CheckNames())
         return false;
     CNameTableDlg dialog(m_values, window());
-    dialog.m_names = DeriveFontNames(m_values.names, m_values.syncedFullName);
+    dialog.m_names = DeriveFontNames(m_values.names, m_values.syncedFullName, m_values.typoFamilyGiven);
     dialog.m_heldNames = m_held;
+    const QString givenPostScriptName = dialog.m_names.postScriptName;
     if (dialog.DoModal() != IDOK)
         return false;
     const QString licence = m_values.names.licenseDescription, installedFace = m_values.names.installedFaceName;
     m_values.names = dialog.m_names;
-    // The dialog keeps its English full name equal to the PostScript name;
-    // a font whose names cannot change keeps its full name too.
-    if (m_states.IsUnderTest(TablePostScript))
+    // The dialog shows its English full name following the PostScript name
+    // being typed; a PostScript name nobody typed leaves the full name as
+    // the font gives it.
+    if (dialog.m_names.postScriptName != givenPostScriptName)
         m_values.names.fullName.english = dialog.m_names.postScriptName;
     m_values.names.licenseDescription = licence;
     m_values.names.installedFaceName = installedFace;

@@ -23,7 +23,8 @@ public:
 
 private:
     NamePageFields ReadFields() const;
-    void StoreFields(const NamePageFields& fields);
+    // typed: the fields as read; checked: the same trimmed and checked.
+    void StoreFields(const NamePageFields& typed, const NamePageFields& checked);
     void LoadControls();
     bool CheckNames();
 

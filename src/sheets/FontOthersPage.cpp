@@ -29,6 +29,8 @@ void CFontOthersPage::OnInitDialog()
                        QStringLiteral("超極太 [ Black (Heavy) ]")});
     Describe(m_combo, 61285);
     Fields()->addRow(QStringLiteral("太さ(&W)："), m_combo);
+    m_givenWeight = m_values.weightClass;
+    m_givenSubfamily = m_values.names.subfamily;
 }
 
 bool CFontOthersPage::OnSetActive()
@@ -40,9 +42,11 @@ bool CFontOthersPage::OnSetActive()
 
 bool CFontOthersPage::OnKillActive()
 {
-    if (m_combo->currentIndex() >= 0)
+    if (m_combo->currentIndex() >= 0 && m_combo->currentIndex() != ItemOfWeight(m_values.weightClass))
         m_values.weightClass = (m_combo->currentIndex() + 1) * 100;
-    if (m_values.editable && FontNameChecks::IsBoldSubfamily(m_values.names.subfamily) && m_values.weightClass != 700) {
+    const bool changed = m_values.weightClass != m_givenWeight || m_values.names.subfamily != m_givenSubfamily;
+    if (changed && m_values.editable && FontNameChecks::IsBoldSubfamily(m_values.names.subfamily)
+        && m_values.weightClass != 700) {
         KvMessageBox(QStringLiteral("サブファミリーネームが「Bold」か「Bold Italic」の時、\n太さは、中太 [ Bold ]にする必要があります。\n"),
                      MB_ICONWARNING);
         m_combo->setFocus();

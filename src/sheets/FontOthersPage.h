@@ -1,6 +1,8 @@
 #pragma once
 // The others page of the font-information sheet: the weight class, chosen
-// from the nine named weights. A bold subfamily insists on the bold weight.
+// from the nine named weights. A bold subfamily insists on the bold weight
+// once the user changes either; a weight between the named ones (350, say)
+// stays as the font gives it until another is chosen.
 
 #include "model/FontInfoValues.h"
 #include "sheets/SheetPage.h"
@@ -23,4 +25,7 @@ public:
 private:
     FontInfoValues& m_values;
     QComboBox* m_combo = nullptr;
+    // The weight and subfamily the font came with.
+    int m_givenWeight = 0;
+    QString m_givenSubfamily;
 };

@@ -82,7 +82,7 @@ void CMetricsDetailDlg::accept()
         const MetricRanges ranges = MetricRanges::ForUnitsPerEm(m_sheet.unitsPerEm);
         int read[4] = {};
         for (size_t i = 0; i < std::size(kRows); ++i) {
-            const std::optional<int> value = m_fields[i]->Read((ranges.*kRows[i].range).min, (ranges.*kRows[i].range).max);
+            const std::optional<int> value = m_fields[i]->ReadTyped((ranges.*kRows[i].range).min, (ranges.*kRows[i].range).max);
             if (!value)
                 return;
             read[i] = *value;

@@ -2,6 +2,7 @@
 
 #include "platform/BuddyLabel.h"
 #include "platform/MessageService.h"
+#include "platform/TypingLimit.h"
 #include "sheets/SheetPage.h"
 
 #include <QDialogButtonBox>
@@ -19,8 +20,6 @@ struct Row {
     const char16_t* label;
     int japanese; // 0: one field only, in the English column's place
     int english;
-    int japaneseLimit;
-    int englishLimit;
     QString* (*japaneseText)(FontNameStrings&);
     QString* (*englishText)(FontNameStrings&);
 };
@@ -28,20 +27,20 @@ struct Row {
 #define KV_FIELD(member) [](FontNameStrings& n) -> QString* { return &n.member; }
 
 const Row kNameRows[] = {
-    {u"ﾌｧﾐﾘｰﾈｰﾑ(&A)：", TableFamilyJ, TableFamilyE, 30, 31, KV_FIELD(family.japanese), KV_FIELD(family.english)},
-    {u"ｻﾌﾞﾌｧﾐﾘｰﾈｰﾑ(&S)：", TableSubfamily, 0, 31, 0, KV_FIELD(subfamily), nullptr},
-    {u"拡張ﾌｧﾐﾘｰﾈｰﾑ(&M)：", TableTypoFamilyJ, TableTypoFamilyE, 30, 31, KV_FIELD(typoFamily.japanese), KV_FIELD(typoFamily.english)},
-    {u"拡張ｻﾌﾞﾌｧﾐﾘｰﾈｰﾑ(&B)：", TableTypoSubfamilyJ, TableTypoSubfamilyE, 30, 31, KV_FIELD(typoSubfamily.japanese),
+    {u"ﾌｧﾐﾘｰﾈｰﾑ(&A)：", TableFamilyJ, TableFamilyE, KV_FIELD(family.japanese), KV_FIELD(family.english)},
+    {u"ｻﾌﾞﾌｧﾐﾘｰﾈｰﾑ(&S)：", TableSubfamily, 0, KV_FIELD(subfamily), nullptr},
+    {u"拡張ﾌｧﾐﾘｰﾈｰﾑ(&M)：", TableTypoFamilyJ, TableTypoFamilyE, KV_FIELD(typoFamily.japanese), KV_FIELD(typoFamily.english)},
+    {u"拡張ｻﾌﾞﾌｧﾐﾘｰﾈｰﾑ(&B)：", TableTypoSubfamilyJ, TableTypoSubfamilyE, KV_FIELD(typoSubfamily.japanese),
      KV_FIELD(typoSubfamily.english)},
-    {u"ﾌｫﾝﾄ識別文字(&I)：", TableUniqueJ, TableUniqueE, 256, 256, KV_FIELD(uniqueId.japanese), KV_FIELD(uniqueId.english)},
-    {u"ﾌﾙﾌｫﾝﾄﾈｰﾑ(&F)：", TableFullJ, TableFullE, 30, 31, KV_FIELD(fullName.japanese), KV_FIELD(fullName.english)},
-    {u"PostScriptﾈｰﾑ(&P)：", TablePostScript, 0, 31, 0, KV_FIELD(postScriptName), nullptr},
-    {u"著作権(&C)：", TableCopyrightJ, TableCopyrightE, 256, 256, KV_FIELD(copyright.japanese), KV_FIELD(copyright.english)},
-    {u"商標(&T)：", TableTrademarkJ, TableTrademarkE, 256, 256, KV_FIELD(trademark.japanese), KV_FIELD(trademark.english)},
-    {u"デザイナー(&D)：", TableDesignerJ, TableDesignerE, 256, 256, KV_FIELD(designer.japanese), KV_FIELD(designer.english)},
-    {u"製造元(&N)：", TableManufacturerJ, TableManufacturerE, 256, 256, KV_FIELD(manufacturer.japanese),
+    {u"ﾌｫﾝﾄ識別文字(&I)：", TableUniqueJ, TableUniqueE, KV_FIELD(uniqueId.japanese), KV_FIELD(uniqueId.english)},
+    {u"ﾌﾙﾌｫﾝﾄﾈｰﾑ(&F)：", TableFullJ, TableFullE, KV_FIELD(fullName.japanese), KV_FIELD(fullName.english)},
+    {u"PostScriptﾈｰﾑ(&P)：", TablePostScript, 0, KV_FIELD(postScriptName), nullptr},
+    {u"著作権(&C)：", TableCopyrightJ, TableCopyrightE, KV_FIELD(copyright.japanese), KV_FIELD(copyright.english)},
+    {u"商標(&T)：", TableTrademarkJ, TableTrademarkE, KV_FIELD(trademark.japanese), KV_FIELD(trademark.english)},
+    {u"デザイナー(&D)：", TableDesignerJ, TableDesignerE, KV_FIELD(designer.japanese), KV_FIELD(designer.english)},
+    {u"製造元(&N)：", TableManufacturerJ, TableManufacturerE, KV_FIELD(manufacturer.japanese),
      KV_FIELD(manufacturer.english)},
-    {u"ﾊﾞｰｼﾞｮﾝ(&V)：", Version, 0, 256, 0, KV_FIELD(version), nullptr},
+    {u"ﾊﾞｰｼﾞｮﾝ(&V)：", Version, 0, KV_FIELD(version), nullptr},
 };
 
 #undef KV_FIELD
@@ -72,13 +71,12 @@ void CNameTableDlg::Build()
     for (const Row& row : kNameRows) {
         auto* label = new QLabel(QString::fromUtf16(row.label), this);
         grid->addWidget(label, line, 0);
-        for (const auto& [control, limit, column] : {std::tuple{row.japanese, row.japaneseLimit, 1},
-                                                    std::tuple{row.english, row.englishLimit, 2}}) {
+        for (const auto& [control, column] : {std::pair{row.japanese, 1}, std::pair{row.english, 2}}) {
             if (control == 0)
                 continue;
             auto* edit = new QLineEdit(this);
             edit->setObjectName(QString::number(control));
-            edit->setMaxLength(limit);
+            LimitTyping(edit, FieldLimit(control));
             edit->setMinimumWidth(200);
             edit->setEnabled(m_states.IsEnabled(control));
             CSheetPage::SetReadOnlyLook(edit, m_states.IsReadOnly(control));
@@ -129,8 +127,9 @@ int CNameTableDlg::DoModal()
 
 void CNameTableDlg::accept()
 {
-    FontNameStrings names = m_names;
-    ReadControls(names);
+    FontNameStrings typed = m_names;
+    ReadControls(typed);
+    FontNameStrings names = typed;
     const NameTableResult result = CheckNameTable(names, m_states, m_sheet.editable, m_sheet.weightClass,
                                                   m_heldNames ? &*m_heldNames : nullptr);
     if (result.failure) {
@@ -142,10 +141,11 @@ void CNameTableDlg::accept()
                      MB_ICONINFORMATION);
         m_sheet.weightClass = 700;
     }
-    // Fields the user could not change keep their text exactly as given.
+    // A field the user did not edit, or could not, keeps its text exactly
+    // as given; an edited one takes the checked text.
     for (const Row& row : kNameRows)
         for (const auto& [control, text] : {std::pair{row.japanese, row.japaneseText}, std::pair{row.english, row.englishText}})
-            if (control != 0 && m_states.IsUnderTest(control))
+            if (control != 0 && m_states.IsUnderTest(control) && *text(typed) != *text(m_names))
                 *text(m_names) = *text(names);
     QDialog::accept();
 }

@@ -63,6 +63,7 @@ void CNumberField::SetSpinRange(int min, int max)
 
 void CNumberField::SetValue(int value)
 {
+    m_given = value;
     m_edit->setText(QString::number(value));
     const QSignalBlocker block(m_spin);
     m_spin->setValue(value);
@@ -95,4 +96,11 @@ std::optional<int> CNumberField::Read(int min, int max) const
         return std::nullopt;
     }
     return m_edit->text().trimmed().toInt();
+}
+
+std::optional<int> CNumberField::ReadTyped(int min, int max) const
+{
+    if (m_given && m_edit->text().trimmed() == QString::number(*m_given))
+        return m_given;
+    return Read(min, max);
 }

@@ -25,6 +25,10 @@ public:
     // The value when the text is an integer from min to max; otherwise the
     // user is told, the edit takes the focus and nullopt is returned.
     std::optional<int> Read(int min, int max) const;
+    // Read, but a value the field was given (SetValue) and still shows is
+    // taken as it is, in the range or not: the range limits what the user
+    // types, not what a font holds.
+    std::optional<int> ReadTyped(int min, int max) const;
     // The same without telling anyone: the message, or an empty text when valid.
     static QString RangeMessage(const QString& text, int min, int max);
 
@@ -36,4 +40,5 @@ protected:
 private:
     QLineEdit* m_edit = nullptr;
     QSpinBox* m_spin = nullptr;
+    std::optional<int> m_given;
 };

@@ -3,6 +3,7 @@
 #include "platform/BitmapStatic.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
+#include "platform/TypingLimit.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -107,7 +108,7 @@ QLineEdit* CSheetPage::MakeEdit(int control, int maxLength)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::number(control));
-    edit->setMaxLength(maxLength);
+    LimitTyping(edit, maxLength);
     edit->setMinimumWidth(260);
     return edit;
 }

@@ -44,7 +44,8 @@ protected:
     // Shows the text of stringId whenever the field takes the focus.
     void Describe(QWidget* field, unsigned stringId);
     static void SetFieldText(QLineEdit* edit, const QString& text);
-    // A line edit named after its control id.
+    // A line edit named after its control id; typing stops at maxLength
+    // characters, but a longer text the page sets is shown whole.
     QLineEdit* MakeEdit(int control, int maxLength);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -174,20 +174,21 @@ TEST_F(FontInfoSheet, TheDescriptionFollowsTheFocus)
     });
 }
 
-TEST_F(FontInfoSheet, ABoldSubfamilyKeepsTheOthersPageUntilTheWeightIsBold)
+TEST_F(FontInfoSheet, ABoldSubfamilyKeepsTheOthersPageUntilTheWeightChosenIsBold)
 {
     load("aj1-small.otf");
     for (const QString& subfamily : {QStringLiteral("Bold"), QStringLiteral("bold")}) {
         SCOPED_TRACE(subfamily.toStdString());
         FontInfoValues values = m_before;
         values.names.subfamily = subfamily;
-        values.weightClass = 400;
+        values.weightClass = 700;
         const bool insists = subfamily == QStringLiteral("Bold");
         CFontInfoSheet sheet(QStringLiteral("フォント情報"));
         const int result = run(sheet, values, [&](QWidget* dialog) {
             ShowTab(dialog, 2);
             auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("1308"));
-            EXPECT_EQ(combo->currentIndex(), 3);
+            EXPECT_EQ(combo->currentIndex(), 6);
+            combo->setCurrentIndex(3);
             Click(dialog, "ok");
             if (insists) {
                 EXPECT_TRUE(dialog->isVisible());
@@ -204,6 +205,88 @@ TEST_F(FontInfoSheet, ABoldSubfamilyKeepsTheOthersPageUntilTheWeightIsBold)
         EXPECT_EQ(sheet.m_values.weightClass, insists ? 700 : 400);
         EXPECT_TRUE(NothingShown());
     }
+}
+
+// The others page visited and left as the font gave it: a weight between
+// the named ones, or a bold subfamily beside another weight, is kept as
+// read and refuses nothing; a weight chosen is taken.
+TEST_F(FontInfoSheet, AWeightTheUserLeavesAloneStaysAsTheFontGivesIt)
+{
+    load("aj1-small.otf");
+    const struct {
+        const char* subfamily;
+        int given;
+        int chosen; // the combo box's item, -1 for none
+        int kept;
+    } cases[] = {
+        {"Regular", 350, -1, 350},
+        {"Regular", 350, 3, 400},
+        {"Regular", 950, -1, 950},
+        {"Bold", 400, -1, 400},
+        {"Bold", 400, 6, 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.subfamily << " " << c.given << " item " << c.chosen);
+        FontInfoValues values = m_before;
+        values.names.subfamily = QString::fromUtf8(c.subfamily);
+        values.weightClass = c.given;
+        CFontInfoSheet sheet(QStringLiteral("フォント情報"));
+        const int result = run(sheet, values, [&](QWidget* dialog) {
+            ShowTab(dialog, 2);
+            if (c.chosen >= 0)
+                dialog->findChild<QComboBox*>(QStringLiteral("1308"))->setCurrentIndex(c.chosen);
+            ShowTab(dialog, 0);
+            Click(dialog, "ok");
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(sheet.m_values.weightClass, c.kept);
+        EXPECT_TRUE(NothingShown());
+    }
+}
+
+// A name longer than its field takes is shown whole and can only shrink;
+// typing stops at the limit, and a long name the user edited but left too
+// long is refused on OK with the field's limit. On the names page and in the
+// name table alike.
+TEST_F(FontInfoSheet, TypingStopsAtAFieldsLimitAndAnEditedNameOverItIsRefused)
+{
+    load("names-long-english.otf");
+    const QString longName = m_before.names.postScriptName;
+    ASSERT_EQ(longName.size(), 35);
+    ASSERT_EQ(m_before.names.fullName.english, longName);
+    // In `where` (the sheet or the name table): the field at `control`.
+    auto check = [&](QWidget* where, int control) {
+        auto* field = where->findChild<QLineEdit*>(QString::number(control));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), longName);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("X"));
+        EXPECT_EQ(field->text(), longName) << "typing made a long name longer";
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(field->text(), longName.left(34));
+        Click(where, "ok");
+        EXPECT_TRUE(where->isVisible());
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("31 文字以内で入力してください。")));
+        EXPECT_EQ(where->focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("NovaTestAJ1SmallExtraCondensedW3Longer"));
+        EXPECT_EQ(field->text(), QStringLiteral("NovaTestAJ1SmallExtraCondensedW"));
+        Click(where, "ok");
+    };
+    CFontInfoSheet page(QStringLiteral("フォント情報"));
+    ASSERT_EQ(run(page, m_before, [&](QWidget* dialog) { check(dialog, 1030); }), IDOK);
+    EXPECT_EQ(page.m_values.names.fullName.english, QStringLiteral("NovaTestAJ1SmallExtraCondensedW"));
+
+    CFontInfoSheet table(QStringLiteral("フォント情報"));
+    ASSERT_EQ(run(table, m_before, [&](QWidget* dialog) {
+                  WhenModal([&](QWidget* nameTable) { check(nameTable, 1046); }, dialog);
+                  QTest::mouseClick(table.m_namePage.findChild<QPushButton*>(QStringLiteral("1034")), Qt::LeftButton);
+                  Click(dialog, "ok");
+              }),
+              IDOK);
+    EXPECT_EQ(table.m_values.names.postScriptName, QStringLiteral("NovaTestAJ1SmallExtraCondensedW"));
+    EXPECT_EQ(table.m_values.names.fullName.english, QStringLiteral("NovaTestAJ1SmallExtraCondensedW"));
 }
 
 TEST_F(FontInfoSheet, MetricsOutsideTheirRangesAreRefused)

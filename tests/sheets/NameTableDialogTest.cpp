@@ -158,6 +158,18 @@ TEST_F(NameTableDialog, ABoldSubfamilyMakesTheWeightBold)
     EXPECT_EQ(m_sheet.m_values.names.subfamily, QStringLiteral("Bold"));
 }
 
+TEST_F(NameTableDialog, TheFontsOwnBoldSubfamilyAsksForNoWeight)
+{
+    load("aj1-small.otf");
+    m_values.names.subfamily = QStringLiteral("Bold");
+    m_values.weightClass = 400;
+    runTable([&](QWidget* table) { Click(table, "ok"); });
+    EXPECT_TRUE(m_tableResult);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(m_sheet.m_values.weightClass, 400);
+    EXPECT_EQ(m_sheet.m_values.names, m_values.names);
+}
+
 TEST_F(NameTableDialog, AnInstalledFontKeepsItsNamesAndTakesANewDesigner)
 {
     load("aj1-small.otf");
