@@ -3,6 +3,7 @@
 // What was typed lands in the saved font's names and nowhere else, and no
 // record of a name that was changed keeps the old one.
 
+#include "OwnNameRecords.h"
 #include "common/MainWindowFixture.h"
 #include "platform/FilePrompt.h"
 #include "platform/ModalRunner.h"
@@ -790,25 +791,6 @@ QStringList LinesStartingWith(const QStringList& lines, const QString& key)
 }
 
 const char* const kKeptAsReadHeading = "次の名前レコードは、その文字コードでは読み込めないため、フォント情報には表示せず、";
-
-// The name records as the program itself reads the font back, one line each
-// as RecordLines gives them but without the text: "platform encoding
-// language nameID: hex".
-QStringList OwnReaderRecordLines(const QString& font)
-{
-    CKivrelDoc doc;
-    doc.m_LoadContext.byAutomation = true;
-    EXPECT_TRUE(doc.LoadFontFile(font)) << font.toStdString();
-    QStringList lines;
-    for (const sfnt_NameRecord& r : doc.m_name.records)
-        lines << QStringLiteral("%1 %2 %3 %4: %5")
-                     .arg(r.platformID)
-                     .arg(r.encodingID)
-                     .arg(r.languageID)
-                     .arg(r.nameID)
-                     .arg(QString::fromLatin1(r.string.toHex()));
-    return lines;
-}
 
 // "platform encoding language nameID: hex" of the record lines.
 QStringList KeysAndBytes(const QStringList& lines)

@@ -6,6 +6,7 @@
 // makes no Japanese typographic family where the font has one in English
 // alone.
 
+#include "OwnNameRecords.h"
 #include "common/MainWindowFixture.h"
 #include "platform/FilePrompt.h"
 #include "platform/ModalRunner.h"
@@ -62,23 +63,6 @@ FontReading ReadNamesAndMetrics(const QString& font)
             reading.records << line;
     }
     return reading;
-}
-
-// The name records as the program itself reads the font back, as above.
-QStringList ReadNamesWithOwnReader(const QString& font)
-{
-    CKivrelDoc doc;
-    doc.m_LoadContext.byAutomation = true;
-    EXPECT_TRUE(doc.LoadFontFile(font)) << font.toStdString();
-    QStringList lines;
-    for (const sfnt_NameRecord& r : doc.m_name.records)
-        lines << QStringLiteral("%1 %2 %3 %4: %5")
-                     .arg(r.platformID)
-                     .arg(r.encodingID)
-                     .arg(r.languageID)
-                     .arg(r.nameID)
-                     .arg(QString::fromLatin1(r.string.toHex()));
-    return lines;
 }
 
 // Keys go to the window that has come up once it is the active one.
@@ -279,7 +263,7 @@ TEST_P(UntouchedNamesRoute, OkWithNothingTypedKeepsEveryNameByteForByte)
     }
     const FontReading after = ReadNamesAndMetrics(saved);
     EXPECT_EQ(after.records, unchanged.records);
-    EXPECT_EQ(ReadNamesWithOwnReader(saved), ReadNamesWithOwnReader(unchangedPath));
+    EXPECT_EQ(OwnReaderRecordLines(saved), OwnReaderRecordLines(unchangedPath));
     EXPECT_EQ(after.cffNames, source.cffNames);
     // hhea's ascender and descender stay as the font gave them beside the
     // typographic ones; the line gap is what was typed.
