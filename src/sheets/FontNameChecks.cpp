@@ -349,7 +349,10 @@ NameTableResult CheckNameTable(FontNameStrings& n, const NameFieldStates& states
         const bool inPreferredSet = std::find(std::begin(preferred), std::end(preferred), field) != std::end(preferred);
         if (!states.IsUnderTest(field) || (inPreferredSet ? preferredOwn : ownText(field)))
             continue;
-        if ((result.failure = NameWithinFieldLimit(field, *TableText(n, field))) || (result.failure = step()))
+        // A preferred name still the font's own is checked with its set, but
+        // it was not typed: no limit holds it.
+        if ((!ownText(field) && (result.failure = NameWithinFieldLimit(field, *TableText(n, field))))
+            || (result.failure = step()))
             return result;
     }
     // Only a subfamily the user set asks for a weight; the font's own pair,
