@@ -1,21 +1,12 @@
 #include "chartable/CharTableFonts.h"
 
-#include "platform/DialogFont.h"
+#include "platform/FontSubstitution.h"
 #include "platform/FreeTypeFace.h"
 #include "platform/InstalledFonts.h"
 
 QString ResolveFontFamily(const QString& faceName)
 {
-    if (FontFamilyExists(faceName))
-        return faceName;
-    const QFont aliased = KvDialogFont(faceName, 10);
-    if (aliased.family() != faceName)
-        return aliased.family();
-    if (faceName.contains(QStringLiteral("明朝")))
-        for (const char* serif : {"Noto Serif CJK JP", "IPAexMincho", "IPAMincho"})
-            if (FontFamilyExists(QString::fromUtf8(serif)))
-                return QString::fromUtf8(serif);
-    return faceName;
+    return JapaneseFamilyFor(faceName);
 }
 
 QImage RenderInstalledGlyph(const FreeTypeFace& face, uint16_t glyph, int pixelSize, bool antialias, const QColor& colour)

@@ -146,11 +146,13 @@ void CCharTableWnd::DrawFrames(QPainter& painter)
         const int y = RowTop(row);
         const int bottom = y + height;
         Line(painter, kWhite, x, y, x + width - 1, y);
-        // A separator below each band shown above the glyph band.
-        for (const int band : {sample, label}) {
-            if (band == 0)
+        // A separator below each band shown above the glyph band. The bands are
+        // told apart by their place, not their height: both may be as tall.
+        const int sampleBottom = sample;
+        const int labelBottom = sample + label;
+        for (const auto& [shown, below] : {std::pair{sample > 0, sampleBottom}, std::pair{label > 0, labelBottom}}) {
+            if (!shown)
                 continue;
-            const int below = band == sample ? sample : sample + label;
             Line(painter, kSeparator, x, y + below - 1, x + width - 1, y + below - 1);
             Line(painter, kWhite, x, y + below, x + width - 1, y + below);
         }

@@ -146,9 +146,9 @@ void CCharTableWnd::ReadSettings()
 
 void CCharTableWnd::ChooseSampleFont()
 {
+    // A face chosen is kept as chosen, installed or not: drawing finds the
+    // face that stands for it.
     QString name = m_settings.strSampleFontName;
-    if (!name.isEmpty() && !FontFamilyExists(name))
-        name.clear();
     if (name.isEmpty()) {
         for (const char* fallback : kSampleFallbacks)
             if (FontFamilyExists(QString::fromUtf8(fallback))) {

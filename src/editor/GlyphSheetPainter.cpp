@@ -136,8 +136,16 @@ int SheetEmHeight(const GlyphSheetFont& font)
 
 QString SheetReferenceText(uint32_t code, int codeKind, int fontKind)
 {
-    if (codeKind == CodeKind::Unicode)
+    if (codeKind == CodeKind::Unicode) {
+        // A symbol font files its bytes under U+F020-U+F0FF: the byte is what
+        // its glyph stands for. Any other private-use code means nothing to
+        // the text face, which would print some fallback face's glyph.
+        if (fontKind == FontKind::Symbol && code >= 0xF020 && code <= 0xF0FF)
+            return SingleByteFontByteText(code & 0xFF, fontKind);
+        if (code >= 0xE000 && code <= 0xF8FF)
+            return QString();
         return code < 0x10000 ? QString(QChar(char16_t(code))) : QString();
+    }
     // A JIS table's single-byte rows hold the bytes themselves.
     const uint32_t sjis = ConvertCodeToSJIS(code, codeKind, fontKind);
     if ((fontKind == FontKind::Latin || fontKind == FontKind::Symbol) && sjis <= 0xFF)

@@ -249,12 +249,12 @@ bool InsertSystemFontOutline(CKivrelDoc& doc, int glyph, const QString& faceName
 {
     if (!doc.IsValidGlyph(glyph) || faceName.isEmpty())
         return false;
+    const uint32_t unicode = isUnicode ? code : ConvertCodeToUnicode(code, kShiftJis, doc.m_FontKind);
     // The face really used decides the direction, not the name asked for.
-    const QString face = SubstituteInstalledFace(faceName.startsWith(u'@') ? faceName.mid(1) : faceName);
+    const QString face = InstalledFaceForCharacter(faceName.startsWith(u'@') ? faceName.mid(1) : faceName, unicode);
     if (face.isEmpty())
         return false;
     const QString usedName = faceName.startsWith(u'@') ? QStringLiteral("@") + face : face;
-    const uint32_t unicode = isUnicode ? code : ConvertCodeToUnicode(code, kShiftJis, doc.m_FontKind);
     std::vector<CGlyphPoint> points;
     if (!GetSystemGlyphOutline({usedName, doc.m_head.unitsPerEm}, unicode, selector, points) || points.empty())
         return false;

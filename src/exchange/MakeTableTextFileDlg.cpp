@@ -14,10 +14,9 @@
 
 CMakeTableTextFileDlg::CMakeTableTextFileDlg(const QString& fileName, const CharListTextChoices& choices,
                                              QWidget* parent)
-    : QFileDialog(parent), m_Choices(choices)
+    : AskingFileDialog(parent), m_Choices(choices)
 {
     setOption(QFileDialog::DontUseNativeDialog);
-    setOption(QFileDialog::DontConfirmOverwrite); // asked in accept(), through the message service
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setDefaultSuffix(QStringLiteral("txt"));
@@ -52,14 +51,6 @@ void CMakeTableTextFileDlg::OnCodeKindChanged(int index)
 {
     m_Choices.codeKind = index == 0 ? CodeKind::ShiftJis : CodeKind::Unicode;
     m_writeIvs->setEnabled(index != 0);
-}
-
-void CMakeTableTextFileDlg::accept()
-{
-    const QStringList files = selectedFiles();
-    if (!files.isEmpty() && !ConfirmOverwrite(files.front()))
-        return;
-    QFileDialog::accept();
 }
 
 void RunCharListTextCommand(CKivrelDoc& doc, QWidget* parent)

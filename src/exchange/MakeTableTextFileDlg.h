@@ -6,12 +6,12 @@
 
 #include "exchange/CharListText.h"
 
-#include <QFileDialog>
+#include "platform/AskingFileDialog.h"
 
 class QCheckBox;
 class QComboBox;
 
-class CMakeTableTextFileDlg : public QFileDialog {
+class CMakeTableTextFileDlg : public AskingFileDialog {
     Q_OBJECT
 public:
     CMakeTableTextFileDlg(const QString& fileName, const CharListTextChoices& choices, QWidget* parent = nullptr);
@@ -21,9 +21,6 @@ public:
     QComboBox* codeKindCombo() const { return m_codeKind; }
     QCheckBox* existGlyphOnlyBox() const { return m_existGlyphOnly; }
     QCheckBox* writeIvsBox() const { return m_writeIvs; }
-
-public slots:
-    void accept() override;
 
 private:
     void OnCodeKindChanged(int index);

@@ -12,10 +12,9 @@
 #include <QGridLayout>
 
 CPDFTableFileDialog::CPDFTableFileDialog(const QString& fileName, bool embed, QWidget* parent)
-    : QFileDialog(parent), m_bEmbed(embed)
+    : AskingFileDialog(parent), m_bEmbed(embed)
 {
     setOption(QFileDialog::DontUseNativeDialog);
-    setOption(QFileDialog::DontConfirmOverwrite); // asked in accept(), through the message service
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setDefaultSuffix(QStringLiteral("pdf"));
@@ -28,14 +27,6 @@ CPDFTableFileDialog::CPDFTableFileDialog(const QString& fileName, bool embed, QW
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_embedBox, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
     connect(m_embedBox, &QCheckBox::clicked, this, [this](bool checked) { m_bEmbed = checked; });
-}
-
-void CPDFTableFileDialog::accept()
-{
-    const QStringList files = selectedFiles();
-    if (!files.isEmpty() && !ConfirmOverwrite(files.front()))
-        return;
-    QFileDialog::accept();
 }
 
 bool& CharListPdfEmbedChoice()

@@ -3,21 +3,18 @@
 // with "フォントを埋め込む(&E)" below it. The choice follows the box; the
 // program remembers it for the rest of the run.
 
-#include <QFileDialog>
+#include "platform/AskingFileDialog.h"
 
 class CKivrelDoc;
 class QCheckBox;
 
-class CPDFTableFileDialog : public QFileDialog {
+class CPDFTableFileDialog : public AskingFileDialog {
     Q_OBJECT
 public:
     CPDFTableFileDialog(const QString& fileName, bool embed, QWidget* parent = nullptr);
 
     bool m_bEmbed = false;
     QCheckBox* embedBox() const { return m_embedBox; }
-
-public slots:
-    void accept() override;
 
 private:
     QCheckBox* m_embedBox = nullptr;

@@ -233,7 +233,15 @@ bool FileNameIsRegularFile(const QString& path)
 
 bool FileNameIsWritable(const QString& path)
 {
-    return !path.isEmpty() && ::access(FileNameToBytes(path).constData(), W_OK) == 0;
+    if (path.isEmpty() || ::access(FileNameToBytes(path).constData(), W_OK) != 0)
+        return false;
+    struct stat status {};
+    return !statOf(path, status) || !S_ISREG(status.st_mode) || (status.st_mode & 0222) != 0;
+}
+
+bool FileNameIsReadOnlyFile(const QString& path)
+{
+    return FileNameIsRegularFile(path) && !FileNameIsWritable(path);
 }
 
 bool RemoveFileName(const QString& path)

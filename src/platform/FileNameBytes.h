@@ -42,7 +42,12 @@ QString ResolveShownFileName(const QString& path);
 bool FileNameExists(const QString& path);     // follows symbolic links
 bool FileNameIsSymLink(const QString& path);  // the name itself is a link
 bool FileNameIsRegularFile(const QString& path); // follows links
+// Whether the file at the path may be written: false for a file marked
+// read-only (no write bit at all), even for a user the system would let
+// write it (root), since marking it so asks that it be kept.
 bool FileNameIsWritable(const QString& path);
+// A regular file (links followed) that FileNameIsWritable refuses.
+bool FileNameIsReadOnlyFile(const QString& path);
 bool RemoveFileName(const QString& path);
 // Absolute, links resolved; empty when the path cannot be resolved.
 QString CanonicalFileName(const QString& path);

@@ -154,24 +154,41 @@ bool FindFace(const QString& faceName, InstalledFace& face)
     if (faceName.isEmpty())
         return false;
     const std::vector<InstalledFace> faces = Faces();
-    const InstalledFace* best = nullptr;
-    int bestDistance = 0;
-    for (const InstalledFace& candidate : faces) {
-        if (!candidate.allNames.contains(faceName))
-            continue;
-        // A full name names one face exactly; a family name is met by its
-        // upright face nearest to regular weight.
-        const bool fullNameMatch = candidate.fullName == faceName;
-        const int distance = fullNameMatch ? -1 : std::abs(candidate.weight - FC_WEIGHT_REGULAR) + (candidate.italic ? 1000 : 0);
-        if (!best || distance < bestDistance) {
-            best = &candidate;
-            bestDistance = distance;
+    // A name as written first; then as fontconfig compares names, without
+    // case and blanks ("IPAex Mincho" is IPAexMincho).
+    for (const bool loosely : {false, true}) {
+        const InstalledFace* best = nullptr;
+        int bestDistance = 0;
+        const QString wanted = loosely ? NameWithoutCaseAndBlanks(faceName) : faceName;
+        for (const InstalledFace& candidate : faces) {
+            const auto named = [&](const QString& name) {
+                return loosely ? NameWithoutCaseAndBlanks(name) == wanted : name == wanted;
+            };
+            if (std::none_of(candidate.allNames.begin(), candidate.allNames.end(), named))
+                continue;
+            // A full name names one face exactly; a family name is met by its
+            // upright face nearest to regular weight.
+            const bool fullNameMatch = named(candidate.fullName);
+            const int distance =
+                fullNameMatch ? -1 : std::abs(candidate.weight - FC_WEIGHT_REGULAR) + (candidate.italic ? 1000 : 0);
+            if (!best || distance < bestDistance) {
+                best = &candidate;
+                bestDistance = distance;
+            }
+        }
+        if (best) {
+            face = *best;
+            return true;
         }
     }
-    if (!best)
-        return false;
-    face = *best;
-    return true;
+    return false;
+}
+
+QString NameWithoutCaseAndBlanks(const QString& name)
+{
+    QString folded = name.toCaseFolded();
+    folded.removeIf([](QChar c) { return c.isSpace(); });
+    return folded;
 }
 
 bool AddApplicationFont(const QString& path)

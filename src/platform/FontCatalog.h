@@ -28,8 +28,12 @@ namespace FontCatalog {
 // Every installed face, sorted by family then full name.
 std::vector<InstalledFace> Faces();
 // The face a face name (a family or a full name, any language) stands for:
-// an exact full name first, then the family's face nearest to upright regular.
+// an exact full name first, then the family's face nearest to upright regular;
+// a name written with other case or blanks stands for the same face, as
+// fontconfig compares names.
 bool FindFace(const QString& faceName, InstalledFace& face);
+// A name as FindFace compares it loosely.
+QString NameWithoutCaseAndBlanks(const QString& name);
 
 // Makes a font file visible to this process at once (fontconfig and Qt);
 // other programs see it after their own rescan.

@@ -1,5 +1,7 @@
 #include "platform/FontSubstitution.h"
 
+#include "platform/FontCatalog.h"
+#include "platform/FreeTypeFace.h"
 #include "platform/InstalledFonts.h"
 #include "platform/UserText.h"
 
@@ -35,11 +37,6 @@ Pattern MatchScalable(const QString& faceName, bool japanese)
     return Pattern(FcFontMatch(nullptr, pattern.get(), &result));
 }
 
-Pattern MatchJapanese(const QString& faceName)
-{
-    return MatchScalable(faceName, true);
-}
-
 // A character that only a Japanese (or Chinese) name holds: kana, a kanji,
 // a CJK sign or a full-width form (the "ＭＳ" of "ＭＳ ゴシック").
 bool IsJapaneseNameChar(char32_t c)
@@ -69,14 +66,16 @@ bool IsJapaneseLatinFamilyName(const QString& folded)
     return families.match(folded).hasMatch();
 }
 
-// Whether the name is that of a Japanese face: written in Japanese, or the
-// Latin name of a Japanese family.
+// Whether the name is that of a Japanese face: written in Japanese, the
+// Latin name of a Japanese family, or one that says Mincho, a word only
+// Japanese designs go by (Shippori Mincho, Zen Old Mincho).
 bool IsJapaneseFaceName(const QString& faceName)
 {
     const QList<uint> codes = faceName.toUcs4();
     if (std::any_of(codes.begin(), codes.end(), [](uint c) { return IsJapaneseNameChar(char32_t(c)); }))
         return true;
-    return IsJapaneseLatinFamilyName(FoldedFaceName(faceName));
+    const QString folded = FoldedFaceName(faceName);
+    return folded.contains(QStringLiteral("mincho")) || IsJapaneseLatinFamilyName(folded);
 }
 
 // A Mincho (serif) design by its name: 明朝, Mincho, Serif.
@@ -156,6 +155,23 @@ QString MatchedString(const Pattern& match, const char* object)
     return PatternString(match.get(), object);
 }
 
+// The installed family a name stands for, written with any case and blanks;
+// empty when none is installed.
+QString InstalledFamilyNamed(const QString& faceName)
+{
+    InstalledFace face;
+    return FontCatalog::FindFace(faceName, face) && QFontDatabase::hasFamily(face.family) ? face.family : QString();
+}
+
+bool FaceHasCharacter(const QString& faceName, char32_t character)
+{
+    QString path;
+    int index = 0;
+    FreeTypeFace face;
+    return FindInstalledFontFile(faceName, path, index) && face.open(path, index)
+        && FT_Get_Char_Index(face.face(), FT_ULong(character)) != 0;
+}
+
 } // namespace
 
 QString SubstituteInstalledFace(const QString& faceName)
@@ -164,16 +180,31 @@ QString SubstituteInstalledFace(const QString& faceName)
     int index = 0;
     if (FindInstalledFontFile(faceName, path, index))
         return faceName;
-    const QString substitute = MatchedString(MatchJapanese(faceName), FC_FULLNAME);
-    return !substitute.isEmpty() && FindInstalledFontFile(substitute, path, index) ? substitute : QString();
+    const QString standIn = JapaneseFamilyFor(faceName);
+    return FindInstalledFontFile(standIn, path, index) ? standIn : QString();
+}
+
+QString InstalledFaceForCharacter(const QString& faceName, char32_t character)
+{
+    QString path;
+    int index = 0;
+    // The face itself, in the weight its name gives, wherever it has the character.
+    if (FindInstalledFontFile(faceName, path, index) && FaceHasCharacter(faceName, character))
+        return faceName;
+    const QStringList families = JapaneseFamiliesFor(faceName);
+    for (const QString& family : families)
+        if (FaceHasCharacter(family, character))
+            return family;
+    return families.isEmpty() || !FindInstalledFontFile(families.front(), path, index) ? QString() : families.front();
 }
 
 QStringList JapaneseFamiliesFor(const QString& faceName)
 {
     if (faceName.isEmpty())
         return {};
-    QString family = faceName;
-    if (!QFontDatabase::hasFamily(faceName)) {
+    QString family = InstalledFamilyNamed(faceName);
+    if (family.isEmpty()) {
+        family = faceName;
         // A Latin name ("Arial") is drawn with the face fontconfig gives that
         // name, Latin as it is; a Japanese one with a Japanese face.
         const QString standIn = IsJapaneseFaceName(faceName)
@@ -185,8 +216,9 @@ QStringList JapaneseFamiliesFor(const QString& faceName)
     if (!QFontDatabase::hasFamily(family) || InstalledFamilyCoversJapanese(family))
         return {family};
     // Kana and kanji a Latin face lacks come from the Japanese face that
-    // goes with the name, not from whatever face the system falls back to.
-    const QString japanese = JapaneseFamilyGoingWith(faceName);
+    // goes with the name, not from whatever face the system falls back to:
+    // a Mincho where the name's words say so.
+    const QString japanese = JapaneseFamilyGoingWith(IsMinchoFaceName(faceName) ? QStringLiteral("serif") : faceName);
     return japanese.isEmpty() || japanese == family ? QStringList{family} : QStringList{family, japanese};
 }
 

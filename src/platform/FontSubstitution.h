@@ -1,14 +1,22 @@
 #pragma once
-// The installed face the system uses for a face name: the face itself when
-// it is installed, else the one fontconfig substitutes for it, asked for
-// Japanese coverage (a name such as "ＭＳ 明朝" is answered with a Japanese
-// face of this system, not with a Latin default).
+// The installed faces that draw a face name: one rule for every place a
+// face name reaches drawing (the text tool, a pasted text's outlines, the
+// macros, the character tables' samples), so that a name is drawn alike
+// wherever it is given.
 
 #include <QString>
 #include <QStringList>
 
-// The full name of that face; empty when fontconfig finds none.
+// The name itself when that face is installed (written with any case and
+// blanks), else the installed family that stands for it by the rule of
+// JapaneseFamiliesFor; empty when none is installed.
 QString SubstituteInstalledFace(const QString& faceName);
+// The installed face to take one character's outline from when the text
+// names faceName: the face itself where it has the character, else the
+// first of JapaneseFamiliesFor that has it (a Latin name's letters from its
+// Latin stand-in, its kana and kanji from the Japanese face that goes with
+// it); empty when none is installed.
+QString InstalledFaceForCharacter(const QString& faceName, char32_t character);
 
 // The installed families to draw a face name with, in order. The first is
 // the family itself when it is installed, else the one that stands for it: a

@@ -139,6 +139,13 @@ bool CKvMirrorFile::Open(const QString& path, unsigned flags, FileException* err
     }
 
     const QString target = replacedPath(path);
+    // The rename at the end would replace a file marked read-only, which a
+    // write to the file itself could not: such a file is kept.
+    if (FileNameIsReadOnlyFile(target)) {
+        if (error)
+            *error = FileException(FileException::accessDenied, path, EACCES);
+        return false;
+    }
     const QFileInfo targetInfo(target);
     // The temporary file is named by its folder's real path, links resolved:
     // the next start removes a leftover only by a path without links.

@@ -53,6 +53,11 @@ int OpenRegularFile(const QString& path, int posixFlags, FileException* error)
 {
     if (path.isEmpty())
         return FailRegularOpen(error, FileException(FileException::badPath, path));
+    // A file marked read-only is kept, whoever asks to write it: the system
+    // lets root write it all the same. Asked before the open, which would
+    // already cut it short.
+    if ((posixFlags & O_ACCMODE) != O_RDONLY && FileNameIsReadOnlyFile(path))
+        return FailRegularOpen(error, FileException(FileException::accessDenied, path, EACCES));
     // Non-blocking, so that a pipe without a writer opens at once and is then
     // refused; no controlling terminal taken from a terminal device either.
     const int fd = ::open(FileNameToBytes(path).constData(), posixFlags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);

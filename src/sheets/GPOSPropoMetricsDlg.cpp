@@ -166,6 +166,7 @@ void CGPOSPropoMetricsDlg::OnSave()
     prompt.kind = CFilePrompt::Kind::Save;
     prompt.defaultExtension = QStringLiteral("csv");
     prompt.filter = QStringLiteral("CSVファイル (*.csv)|*.csv|すべてのファイル (*.*)|*.*||");
+    prompt.confirmOverwrite = true;
     prompt.parent = this;
     if (prompt.DoModal() != IDOK)
         return;

@@ -767,11 +767,33 @@ TEST_F(BitmapJapaneseText, EveryJapaneseFamilyByAnyNameDrawsInAJapaneseFace)
         {"源ノ角ゴシック", gothic}, {"Source Han Serif", mincho}, {"Source Han Serif JP Bold", mincho},
         {"源ノ明朝", mincho}, {"Noto Sans CJK JP Medium", gothic}, {"Noto Sans JP", gothic},
         {"Noto Serif CJK JP Light", mincho}, {"Noto Serif JP", mincho},
+        // A Mincho by its word alone, on no family list.
+        {"Shippori Mincho", mincho}, {"Zen Old Mincho", mincho}, {"BIZ UD明朝 Medium", mincho},
+        // An installed face written with other blanks or case draws itself.
+        {"IPAex Mincho", QStringLiteral("IPAexMincho")}, {"IPAexMincho ", QStringLiteral("IPAexMincho")},
+        {"ipaexgothic", QStringLiteral("IPAexGothic")}, {"noto serif cjk jp", mincho},
     };
     for (const auto& name : names) {
         SCOPED_TRACE(name.name);
         EXPECT_EQ(typedIn(QString::fromUtf8(name.name), kJapaneseSample), drawn[name.face])
             << "drawn in " << name.face.toStdString();
+    }
+}
+
+// The Chinese and Korean regions of a pan-CJK family name no Japanese face:
+// missing here, such a name is drawn as any Latin name is, its letters by
+// the Latin face for it and its kana and kanji by the Japanese face that
+// goes with it, never as the Japanese family entire.
+TEST_F(BitmapJapaneseText, AChineseOrKoreanRegionOfAFamilyIsNoJapaneseFace)
+{
+    const std::vector<std::string> latinStandIn = typedIn(QStringLiteral("DejaVu Sans"), kJapaneseSample);
+    ASSERT_NE(latinStandIn, typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseSample));
+    for (const char* name : {"Source Han Sans SC", "Source Han Sans TC", "Source Han Sans HC", "Source Han Sans K",
+                             "Source Han Sans KR", "Source Han Sans CN", "Source Han Sans TW",
+                             "Source Han Sans HK"}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(QFontDatabase::hasFamily(QString::fromUtf8(name))) << "the name is installed here";
+        EXPECT_EQ(typedIn(QString::fromUtf8(name), kJapaneseSample), latinStandIn);
     }
 }
 

@@ -1,8 +1,10 @@
 // 名前を付けて保存, or an export, to a name something already holds asks
 // first, whatever holds it: a file, a link to a file, or a link that leads
 // nowhere. いいえ leaves the name as it was and the dialog open for another
-// name; はい writes.
+// name; はい writes. A folder at the name is entered, never asked about, and
+// a file marked read-only is kept on every route that writes a named file.
 
+#include "editor/KivrelView.h"
 #include "platform/FileNameBytes.h"
 
 #include "common/MainWindowFixture.h"
@@ -10,12 +12,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-enum class AtTheName { Nothing, File, LinkToAFile, LinkLeadingNowhere };
+enum class AtTheName { Nothing, File, LinkToAFile, LinkLeadingNowhere, Folder, LinkToAFolder, ReadOnlyFile };
 
 QByteArray BytesAtName(const QString& path)
 {
@@ -30,6 +35,11 @@ struct WriteRoute {
     QString fileName;
     QByteArray written; // how what the route writes starts
     bool savesTheFont;  // the font is then saved under the name
+    // The button of the dialog the menu item opens that asks for the name;
+    // none where the menu item asks itself.
+    const char* insideDialogButton = nullptr;
+    bool asksBeforeReplacing = true;
+    bool needsGuideLines = false; // the menu item is there only for a view that has some
 };
 
 const WriteRoute kWriteRoutes[] = {
@@ -38,6 +48,21 @@ const WriteRoute kWriteRoutes[] = {
     {"SVG export",
      {QStringLiteral("ファイル(&F)"), QStringLiteral("エクスポート(&E)"), QStringLiteral("SVGファイル(&V)...")},
      QStringLiteral("書き出し先.svg"), "<?xml", false},
+    {"character-list PDF", {QStringLiteral("ファイル(&F)"), QStringLiteral("文字一覧PDFファイルを作成(&D)...")},
+     QStringLiteral("一覧.pdf"), "%PDF", false},
+    {"character-list text",
+     {QStringLiteral("ファイル(&F)"), QStringLiteral("文字一覧テキストファイルを作成(&M)...")},
+     QStringLiteral("一覧.txt"), "", false},
+    {"proportional-metrics list",
+     {QStringLiteral("ツール(&T)"), QStringLiteral("GPOSテーブルのプロポーショナルメトリクス一覧を表示(&O)...")},
+     QStringLiteral("一覧.csv"), "\xFF\xFE", false, "save"},
+};
+
+// Routes that write without asking before they replace a file.
+const WriteRoute kUnaskedWriteRoutes[] = {
+    {"guide lines",
+     {QStringLiteral("ツール(&T)"), QStringLiteral("補助線(&L)"), QStringLiteral("ファイルに保存(&F)...")},
+     QStringLiteral("補助線.guide"), "", false, nullptr, false, true},
 };
 
 class SaveAsOverTakenName : public MainWindowTest {
@@ -61,6 +86,17 @@ protected:
         case AtTheName::LinkLeadingNowhere:
             ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("gone.otf")), m_chosen));
             break;
+        case AtTheName::Folder:
+            ASSERT_TRUE(QDir().mkpath(m_chosen));
+            break;
+        case AtTheName::LinkToAFolder:
+            ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("linked folder"))));
+            ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("linked folder")), m_chosen));
+            break;
+        case AtTheName::ReadOnlyFile:
+            writeOld(m_chosen);
+            ASSERT_EQ(::chmod(QFile::encodeName(m_chosen).constData(), 0444), 0);
+            break;
         }
     }
     void writeOld(const QString& path)
@@ -83,31 +119,49 @@ protected:
     // Enter pressed; whether the dialog closed. The question, answered by the
     // recorder, is over by the time the key press returns; a dialog still
     // open is closed.
-    bool writeThrough(const QStringList& menu)
+    bool writeThrough(const WriteRoute& route)
+    {
+        if (route.needsGuideLines)
+            view()->m_GuideLines.vertical = {CGuideLine(120, 0.0)};
+        if (!route.insideDialogButton)
+            return writeThroughPrompt([&] { EXPECT_TRUE(chooseMenuItem(route.menu)); }, nullptr);
+        bool closed = false;
+        WhenModal([&](QWidget* outer) {
+            closed = writeThroughPrompt([&] { Click(outer, route.insideDialogButton); }, outer);
+            CloseUnfinishedDialog(outer);
+        });
+        EXPECT_TRUE(chooseMenuItem(route.menu));
+        return closed;
+    }
+    // The save dialog that `open` brings up over `outer` answered.
+    bool writeThroughPrompt(const std::function<void()>& open, QWidget* outer)
     {
         bool closed = false;
-        WhenModal([&](QWidget* modal) {
+        WhenModal([&closed, this](QWidget* modal) {
             bool saveEnabled = false;
             QLineEdit* name = TypeNameToSave(modal, m_chosen, saveEnabled);
             if (!name)
                 return;
-            EXPECT_TRUE(saveEnabled) << "保存 greyed";
+            // A folder typed is to be opened, and the button says so.
+            EXPECT_TRUE(saveEnabled || QFileInfo(m_chosen).isDir()) << "保存 greyed";
             auto* dialog = static_cast<QFileDialog*>(modal);
             FailOnBoxesOver(dialog);
             QTest::keyClick(name, Qt::Key_Return);
             closed = !dialog->isVisible();
             if (!closed)
                 CloseUnfinishedDialog(dialog);
-        });
-        EXPECT_TRUE(chooseMenuItem(menu));
+        }, outer);
+        open();
         return closed;
     }
     void closeAndEmptyTheFolder()
     {
         m_app->CloseAllDocuments(false);
         settle();
-        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            QFile::remove(m_dir.filePath(name));
+        const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QString& name : QDir(m_dir.path()).entryList(all))
+            if (!QFile::remove(m_dir.filePath(name)))
+                QDir(m_dir.filePath(name)).removeRecursively();
     }
 
     static constexpr const char* kOldBytes = "old bytes";
@@ -137,7 +191,7 @@ TEST_F(SaveAsOverTakenName, AsksBeforeReplacingWhateverHoldsTheName)
                 recorder().clear();
                 recorder().scriptAnswers({answer});
 
-                const bool closed = writeThrough(route.menu);
+                const bool closed = writeThrough(route);
 
                 EXPECT_EQ(recorder().messages().size(), 1u) << "no question before the name was replaced";
                 const QString asked = recorder().messages().empty() ? QString() : recorder().messages().front().text;
@@ -176,11 +230,56 @@ TEST_F(SaveAsOverTakenName, AFreeNameIsWrittenWithoutAQuestion)
         place(AtTheName::Nothing, route.fileName);
         recorder().clear();
 
-        EXPECT_TRUE(writeThrough(route.menu));
+        EXPECT_TRUE(writeThrough(route));
         EXPECT_TRUE(NothingShown());
         EXPECT_EQ(doc->IsModified(), !route.savesTheFont);
         EXPECT_TRUE(BytesAtName(m_chosen).startsWith(route.written));
         closeAndEmptyTheFolder();
+    }
+}
+
+// A folder at the chosen name, or a link to one, is opened in the dialog,
+// which stays for a name in it: nothing is asked and nothing written. A file
+// marked read-only is kept, whoever runs the program: the routes that ask
+// first refuse it after はい, the others at once, in the program's own
+// words, and the font stays unsaved.
+TEST_F(SaveAsOverTakenName, AFolderOrAReadOnlyFileAtTheNameIsKept)
+{
+    std::vector<WriteRoute> routes(std::begin(kWriteRoutes), std::end(kWriteRoutes));
+    routes.insert(routes.end(), std::begin(kUnaskedWriteRoutes), std::end(kUnaskedWriteRoutes));
+    const struct {
+        const char* what;
+        AtTheName at;
+    } cases[] = {{"a folder", AtTheName::Folder},
+                 {"a link to a folder", AtTheName::LinkToAFolder},
+                 {"a read-only file", AtTheName::ReadOnlyFile}};
+    for (const WriteRoute& route : routes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(route.what) + ", " + c.what);
+            CKivrelDoc* doc = openModified();
+            ASSERT_NE(doc, nullptr);
+            place(c.at, route.fileName);
+            recorder().clear();
+            recorder().scriptAnswers({IDYES});
+
+            const bool closed = writeThrough(route);
+
+            if (c.at == AtTheName::ReadOnlyFile) {
+                const size_t asked = route.asksBeforeReplacing ? 1 : 0;
+                ASSERT_EQ(recorder().messages().size(), asked + 1) << "asked, then refused";
+                EXPECT_TRUE(recorder().messages().back().text.contains(route.fileName))
+                    << recorder().messages().back().text.toStdString();
+                EXPECT_EQ(BytesAtName(m_chosen), QByteArray(kOldBytes));
+                EXPECT_EQ(QFileInfo(m_chosen).permissions() & QFileDevice::WriteOwner, 0);
+            } else {
+                EXPECT_FALSE(closed) << "the dialog closed on a folder";
+                EXPECT_TRUE(NothingShown());
+                EXPECT_TRUE(QFileInfo(m_chosen).isDir());
+                EXPECT_TRUE(QDir(m_chosen).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+            }
+            EXPECT_TRUE(doc->IsModified());
+            closeAndEmptyTheFolder();
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include "chartable/CharTableDialogBar.h"
 #include "chartable/CharTableFonts.h"
 #include "chartable/CharTableWnd.h"
+#include "chartable/SetCharTblSizeDlg.h"
+#include "platform/CheckedSpinBox.h"
 #include "platform/CodeConversion.h"
 #include "platform/Settings.h"
 
@@ -19,6 +21,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -165,6 +170,107 @@ TEST_F(CharTablePixels, EveryCellSeparatesItsSampleBandFromItsGlyphBand)
             }
         EXPECT_GT(cells, 10);
     }
+}
+
+// Listing only the created characters with their codes shown stacks three
+// bands in a cell: the sample, the code label and the glyph. Each band above
+// the glyph band ends in its grey separator and the next band starts with its
+// white highlight, whatever the sizes chosen, bands of one height included.
+TEST_F(CharTablePixels, EveryBandAboveTheGlyphBandEndsInItsLine)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    bool sawBandsOfOneHeight = false;
+    // Screens of other densities, where other sizes give the bands one height.
+    const struct {
+        int dpi, fontSize, sampleSize;
+    } cases[] = {{96, 24, 16}, {96, 12, 12}, {100, 16, 13}, {110, 24, 13}, {120, 14, 14}, {72, 24, 14}};
+    for (const auto& [dpi, fontSize, sampleSize] : cases) {
+        SCOPED_TRACE(std::to_string(fontSize) + " pt beside " + std::to_string(sampleSize) + " pt at "
+                     + std::to_string(dpi) + " dpi");
+        CScreenDpi::SetForTesting(dpi, dpi);
+        QTimer::singleShot(0, [fontSize = fontSize, sampleSize = sampleSize] {
+            auto* dialog = dynamic_cast<CSetCharTblSizeDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->fontSizeSpin()->setValue(fontSize);
+            dialog->sampleSizeSpin()->setValue(sampleSize);
+            dialog->dispOnlyCreatedBox()->setChecked(true);
+            dialog->dispCodeBox()->setChecked(true);
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        table->dialogBar()->settingsButton()->click();
+        settle();
+        const CCharTableLayout& layout = table->layout();
+        ASSERT_TRUE(layout.m_bDispOnlyCreatedChar && layout.m_bDispCode && layout.m_bSampleBandShown)
+            << "the dialog refused the sizes";
+        const int sample = layout.m_nSampleHeight;
+        const int label = layout.m_nCodeLabelHeight;
+        sawBandsOfOneHeight = sawBandsOfOneHeight || sample == label;
+        const QImage image = Shot(*table);
+        int cells = 0;
+        for (int row = layout.m_nTopRow; row < layout.m_nTopRow + 3 && row < layout.m_nRowCount; ++row)
+            for (int column = layout.m_nLeftColumn; column < layout.m_nColumns; ++column) {
+                if (!layout.CellAt(column, row).present)
+                    continue;
+                const QRect cell = table->CellRect(column, row);
+                if (!image.rect().contains(QRect(cell.left(), cell.top(), layout.m_nCellWidth, sample + label + 1)))
+                    continue;
+                ++cells;
+                for (const int below : {sample, sample + label})
+                    for (const int x : {cell.left() + 2, cell.left() + layout.m_nCellWidth - 3}) {
+                        EXPECT_EQ(image.pixel(x, cell.top() + below - 1), qRgb(0xC0, 0xC0, 0xC0))
+                            << column << "," << row << " band ending at " << below;
+                        EXPECT_EQ(image.pixel(x, cell.top() + below), qRgb(255, 255, 255))
+                            << column << "," << row << " band ending at " << below;
+                    }
+            }
+        EXPECT_GE(cells, 4);
+    }
+    CScreenDpi::SetForTesting(0, 0);
+    EXPECT_TRUE(sawBandsOfOneHeight) << "no size chosen gave the sample and code bands one height";
+}
+
+// The sample face chosen in the settings is kept as chosen, installed here
+// or not, and drawn by the face that stands for it by its words: ＭＳ ゴシック
+// draws a Gothic and stays ＭＳ ゴシック in the settings; ＭＳ 明朝 a Mincho.
+TEST_F(CharTablePixels, TheChosenSampleFaceIsKeptAndDrawnByItsKind)
+{
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    const auto sampleIn = [&](const QString& face) {
+        QTimer::singleShot(0, [face] {
+            auto* dialog = dynamic_cast<CSetCharTblSizeDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            QComboBox* fonts = dialog->sampleFontCombo();
+            const int item = fonts->findText(face);
+            if (item >= 0)
+                fonts->setCurrentIndex(item);
+            else
+                ADD_FAILURE() << face.toStdString() << " is not offered";
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        table->dialogBar()->settingsButton()->click();
+        settle();
+        const QRect glyph = GlyphBand(*table, 0x3042);
+        const int height = table->layout().m_nSampleHeight;
+        return Shot(*table).copy(QRect(glyph.left(), glyph.top() - height, glyph.width(), height));
+    };
+    const QImage gothic = sampleIn(QStringLiteral("Noto Sans CJK JP"));
+    const QImage mincho = sampleIn(QStringLiteral("Noto Serif CJK JP"));
+    ASSERT_NE(gothic, mincho);
+    EXPECT_EQ(sampleIn(QStringLiteral("ＭＳ ゴシック")), gothic);
+    QString stored;
+    ASSERT_TRUE(ReadSettingString(QStringLiteral("CharTableWnd"), QStringLiteral("CHRTBLWND_SampleFontNameAJ1-x"), stored));
+    EXPECT_EQ(stored, QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(sampleIn(QStringLiteral("ＭＳ 明朝")), mincho);
 }
 
 // A text file's characters in the table: a control (DEL and every C1

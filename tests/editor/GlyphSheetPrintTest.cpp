@@ -271,7 +271,7 @@ TEST_F(GlyphSheetPrinting, APrintThatCannotStartOrAPreviewWithoutPrinterTellsThe
 // chart, by code (only the cells printed with one): read from the PDF's
 // words and their places, each code label paired with the word centred in
 // the right third of its cell.
-std::map<uint32_t, QString> ReferenceCharactersByCode(const QString& pdf)
+std::map<uint32_t, QString> ReferenceCharactersByCode(const QString& pdf, int labelDigits = 2)
 {
     const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression wordPattern(QStringLiteral(
@@ -296,7 +296,7 @@ std::map<uint32_t, QString> ReferenceCharactersByCode(const QString& pdf)
         for (const Word& label : words) {
             bool hex = false;
             const uint32_t code = label.text.toUInt(&hex, 16);
-            if (!hex || label.text.size() != 2 || label.text != label.text.toUpper())
+            if (!hex || label.text.size() != labelDigits || label.text != label.text.toUpper())
                 continue;
             for (const Word& other : words)
                 if (std::abs(other.middle - label.middle) < 5
@@ -384,6 +384,40 @@ TEST_F(GlyphSheetPrinting, EachByteShowsTheCharacterItsGlyphIsLookedUpBy)
     }
 }
 
+// A symbol font in Unicode order: each code U+F020-U+F0FF shows the
+// character of its byte, as the Shift-JIS order shows it, never the
+// private-use code itself, which only a fallback face would draw.
+TEST_F(GlyphSheetPrinting, ASymbolFontInUnicodeOrderShowsEachCodesByte)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(FixturePath("symbol-256.otf"), 0xF041));
+    ASSERT_EQ(m_doc->m_FontKind, FontKind::Symbol);
+    std::map<int, std::map<uint32_t, QString>> shownByOrder;
+    for (const int order : {PrintSettings::kShiftJisOrder, PrintSettings::kUnicodeOrder}) {
+        settings() = PrintSettings();
+        settings().codeKind = order;
+        settings().charKind = 1;
+        const bool unicode = order == PrintSettings::kUnicodeOrder;
+        settings().staCode = unicode ? QStringLiteral("F020") : QStringLiteral("20");
+        settings().endCode = unicode ? QStringLiteral("F0FF") : QStringLiteral("FF");
+        m_view->StartPrintJob();
+        shownByOrder[order] = ReferenceCharactersByCode(m_pdf, unicode ? 4 : 2);
+    }
+    const auto& bytes = shownByOrder[PrintSettings::kShiftJisOrder];
+    const auto& codes = shownByOrder[PrintSettings::kUnicodeOrder];
+    int checked = 0;
+    for (const auto& [code, shown] : codes) {
+        if (code < 0xF020 || code > 0xF0FF)
+            continue;
+        const auto byte = bytes.find(code & 0xFF);
+        ASSERT_NE(byte, bytes.end()) << std::hex << code;
+        EXPECT_EQ(shown, byte->second) << std::hex << code << " shows " << shown.toStdString();
+        for (const QChar c : shown)
+            EXPECT_FALSE(c.unicode() >= 0x3131 && c.unicode() <= 0x318E) << std::hex << code << " shows a Korean letter";
+        checked += shown.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(checked, 150);
+}
+
 TEST(GlyphSheetText, ReferenceCharactersDecodeAsCodePage932)
 {
     const int japanese = FontKind::Japanese;
@@ -394,6 +428,7 @@ TEST(GlyphSheetText, ReferenceCharactersDecodeAsCodePage932)
     EXPECT_EQ(SheetReferenceText(0x5C, 1, japanese), QStringLiteral("\\"));
     EXPECT_EQ(SheetReferenceText(0xB1, 1, japanese), QStringLiteral("ｱ"));
     EXPECT_EQ(SheetReferenceText(0x3042, 3, japanese), QStringLiteral("あ"));
+    EXPECT_TRUE(SheetReferenceText(0xE000, 3, japanese).isEmpty()) << "a private-use code stands for nothing printable";
     EXPECT_TRUE(SheetReferenceText(0x20000, 3, japanese).isEmpty());
 }
 

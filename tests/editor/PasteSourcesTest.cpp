@@ -174,6 +174,45 @@ TEST_F(PasteSources, RichTextPastesTheCharacterOfTheSubstitutedFace)
     EXPECT_EQ(doc.m_CharData[1].m_bModified, 1);
 }
 
+// Pasted text takes each character's outline from the face that draws it
+// wherever a face name reaches drawing: a Mincho named only by its word is
+// drawn in a Mincho, an installed face written with other blanks or case in
+// itself, and a Latin name's letters in the Latin face that stands for it
+// while its kanji come from the Japanese face that goes with it.
+TEST_F(PasteSources, RichTextTakesEachCharacterFromTheFaceThatDrawsIt)
+{
+    const struct {
+        const char* named;
+        char32_t character;
+        const char* drawnBy;
+    } cases[] = {
+        {"Shippori Mincho", U'永', "Noto Serif CJK JP"}, {"Zen Old Mincho", U'あ', "Noto Serif CJK JP"},
+        {"IPAex Mincho", U'永', "IPAexMincho"},          {"IPAexMincho ", U'あ', "IPAexMincho"},
+        {"Arial", U'A', "Nimbus Sans"},                  {"Arial", U'永', "Noto Sans CJK JP"},
+        {"Times New Roman", U'永', "Noto Serif CJK JP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.named) + " " + QString::fromUcs4(&c.character, 1).toStdString());
+        const QString drawnBy = QString::fromUtf8(c.drawnBy);
+        const auto fileOf = [](const QString& face) {
+            QString path;
+            int index = 0;
+            return FindInstalledFontFile(face, path, index) ? path + u'#' + QString::number(index) : QString();
+        };
+        EXPECT_EQ(fileOf(InstalledFaceForCharacter(QString::fromUtf8(c.named), c.character)), fileOf(drawnBy));
+        int em = 0;
+        bool postScript = false;
+        const Outline expected = InstalledOutline(drawnBy, c.character, em, postScript);
+        ASSERT_FALSE(expected.empty());
+        CKivrelDoc doc;
+        MakePasteDocument(doc, uint16_t(em), uint16_t(em * 88 / 100), uint16_t(em * 12 / 100));
+        const QByteArray table = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 " + QByteArray(c.named) + ";}}";
+        const QByteArray body = "\\u" + QByteArray::number(int(c.character)) + "?";
+        ASSERT_TRUE(PasteRtfCharacter(doc, 1, RichText(table.constData(), body.constData())));
+        ExpectSameShape(doc.m_CharData[1].m_Outline, expected, postScript ? 0 : 1, drawnBy);
+    }
+}
+
 TEST_F(PasteSources, RichTextSurrogatePairPastesTheSupplementaryCharacter)
 {
     int em = 0;
