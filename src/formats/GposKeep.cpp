@@ -398,6 +398,35 @@ bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& re
     return pointed;
 }
 
+// The features of the tag that name every lookup of `lookups`: a lookup
+// rebuilt from all of them takes their place there alone.
+std::vector<uint16_t> FeaturesNamingAll(const Gpos& merged, uint32_t tag, const std::vector<uint16_t>& lookups)
+{
+    std::vector<uint16_t> naming;
+    for (size_t i = 0; i < merged.features.size(); ++i) {
+        const std::vector<uint16_t>& named = merged.features[i].lookups;
+        if (merged.features[i].tag == tag && std::all_of(lookups.begin(), lookups.end(), [&](uint16_t index) {
+                return std::find(named.begin(), named.end(), index) != named.end();
+            }))
+            naming.push_back(uint16_t(i));
+    }
+    return naming;
+}
+
+// Whether a feature other than `features` names one of `lookups`.
+bool NamedElsewhere(const Gpos& merged, const std::vector<uint16_t>& lookups, const std::vector<uint16_t>& features)
+{
+    for (size_t i = 0; i < merged.features.size(); ++i) {
+        if (std::find(features.begin(), features.end(), i) != features.end())
+            continue;
+        for (uint16_t index : merged.features[i].lookups) {
+            if (std::find(lookups.begin(), lookups.end(), index) != lookups.end())
+                return true;
+        }
+    }
+    return false;
+}
+
 // A tag the source lacks: a new feature in every language system.
 void AddFeatureEverywhere(Gpos& merged, uint32_t tag, uint16_t lookup)
 {
@@ -411,10 +440,11 @@ std::vector<uint16_t> TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, Gp
                                            int sourceFeature, std::vector<bool>& taken)
 {
     const std::vector<uint16_t> replaced = ReplacedLookups(merged, sourceFeature, owned.lookupType);
+    const std::vector<uint16_t> taking = FeaturesNamingAll(merged, owned.tag, replaced);
     const Lookup* lookup = RebuiltLookup(rebuilt, owned.tag);
     std::optional<uint16_t> place;
     if (lookup)
-        place = PlaceLookup(merged, *lookup, replaced, taken);
+        place = PlaceLookup(merged, *lookup, replaced, taken, NamedElsewhere(merged, replaced, taking));
     // The store's own feature could not be read: the rebuilt lookup is what
     // it holds now, for the language systems that name it.
     if (place && sourceFeature >= 0 && size_t(sourceFeature) < merged.features.size()
@@ -423,7 +453,7 @@ std::vector<uint16_t> TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, Gp
         feature = Feature{feature.tag, {}, {*place}};
         return replaced;
     }
-    if (!RepointFeatures(merged, owned.tag, replaced, place) && place)
+    if (!RepointFeatures(merged, owned.tag, replaced, place, &taking) && place)
         AddFeatureEverywhere(merged, owned.tag, *place);
     return replaced;
 }
@@ -448,13 +478,7 @@ void TakeOverSplitLookups(Gpos& merged, const Gpos& rebuilt, const GposSplitRebu
         return;
     }
     // Lookups that other features still name as they are stay for them.
-    bool namedElsewhere = false;
-    for (size_t i = 0; i < merged.features.size() && !namedElsewhere; ++i) {
-        if (std::find(split.features.begin(), split.features.end(), i) != split.features.end())
-            continue;
-        for (uint16_t index : merged.features[i].lookups)
-            namedElsewhere = namedElsewhere || std::find(lookups.begin(), lookups.end(), index) != lookups.end();
-    }
+    const bool namedElsewhere = NamedElsewhere(merged, lookups, split.features);
     const uint16_t place = PlaceLookup(merged, *lookup, lookups, taken, namedElsewhere);
     RepointFeatures(merged, split.tag, lookups, place, &split.features);
 }

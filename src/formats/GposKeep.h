@@ -68,8 +68,10 @@ std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source);
 // (each of its features with one lookup); `owned` the store features the
 // rebuild wrote or would write for this font kind. The rebuilt lookup of a
 // tag takes the place (lookup index, flag, mark filtering set) of the first
-// source lookup it replaces; a tag the source lacks gets a new feature in
-// every language system. Each split rebuild's lookup takes the place of its
+// source lookup it replaces, in the features that name every one of them (a
+// feature naming some keeps them, for its split rebuild); it goes last
+// instead while another feature still names one. A tag the source lacks
+// gets a new feature in every language system. Each split rebuild's lookup takes the place of its
 // lookups in the same way, in the features that named them. Returns nullopt
 // when a 16-bit offset of the lists would not fit, or when a rebuilt table
 // cannot be read whole (one that did not fit is empty). Of a damaged source,

@@ -92,21 +92,26 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
     const uint16_t pairSetCount = in.u16();
     budget.spend(pairSetCount);
     const ValueRecordLayout first(valueFormat1);
-    const size_t recordSize = 2 + first.Size() + ValueRecordLayout(valueFormat2).Size();
+    const ValueRecordLayout second(valueFormat2);
+    const size_t recordSize = 2 + first.Size() + second.Size();
     std::vector<GPOS_Pairdata> sets(pairSetCount);
     for (GPOS_Pairdata& set : sets) {
         ByteReader pairs = ReaderAt(table, position + in.u16());
         // Pair sets may share one offset; each copy is paid for.
         const uint16_t count = pairs.u16();
         budget.spend(count);
-        // The whole set is checked at once; only the first value record is kept.
+        // The whole set is checked at once.
         const uint8_t* record = pairs.bytes(count * recordSize).data();
         set.pairs.reserve(count);
         for (uint16_t k = 0; k < count; ++k, record += recordSize) {
-            const uint16_t second = BigEndianU16(record);
-            if (second < numGlyphs)
-                set.pairs.push_back({second, first.Field(record + 2, 0), first.Field(record + 2, 1),
-                                     first.Field(record + 2, 2), first.Field(record + 2, 3)});
+            const uint16_t glyph = BigEndianU16(record);
+            const uint8_t* values = record + 2;
+            const uint8_t* secondValues = values + first.Size();
+            if (glyph < numGlyphs)
+                set.pairs.push_back({glyph, first.Field(values, 0), first.Field(values, 1), first.Field(values, 2),
+                                     first.Field(values, 3),
+                                     {second.Field(secondValues, 0), second.Field(secondValues, 1),
+                                      second.Field(secondValues, 2), second.Field(secondValues, 3)}});
         }
     }
     // A covered glyph without a pair set is passed over; a set that no glyph

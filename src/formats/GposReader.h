@@ -1,8 +1,9 @@
 #pragma once
 // Reading the GPOS features the document keeps: single adjustments ('palt',
 // 'vpal') and pair adjustments ('kern', 'vkrn'), in glyph pairs and class
-// sets. Everything else of GPOS (other lookup types, device tables, the
-// second glyph's value record, lookup flags) is passed over. Glyph ids at or
+// sets. Everything else of GPOS (other lookup types, device tables, lookup
+// flags) is passed over; the second glyph's value record is kept aside for
+// the rebuild (GposHeldRecords.h). Glyph ids at or
 // beyond the font's glyph count are dropped, so that nothing gathered names a
 // glyph the font does not have.
 
@@ -26,13 +27,15 @@ struct GposValueRecord {
     int16_t YAdvDevice = 0;
 };
 
-// One pair: the second glyph and the first glyph's value record.
+// One pair: the second glyph, the first glyph's value record and the
+// placements and advances of the second glyph's.
 struct GPOS_Pairdata2 {
     uint16_t second = 0;
     int16_t XPlacement = 0;
     int16_t YPlacement = 0;
     int16_t XAdvance = 0;
     int16_t YAdvance = 0;
+    GposValueFields secondValues{};
 };
 
 // A pair set of a pair adjustment subtable of format 1.

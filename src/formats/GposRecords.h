@@ -3,8 +3,13 @@
 // GPOS reader gathers them, the rebuild writes them and the document keeps
 // them in its stores, with the sorts that order them.
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+// The X placement, Y placement, X advance and Y advance of a value record,
+// in the order of their value-format bits (0x0001 to 0x0008).
+using GposValueFields = std::array<int16_t, 4>;
 
 // A glyph's proportional adjustment: X placement and X advance for 'palt',
 // Y placement and Y advance for 'vpal'. An entry with both values 0 still

@@ -1,5 +1,6 @@
 #include "formats/GposSplitLookups.h"
 
+#include "formats/GposHeldRecords.h"
 #include "formats/GposReader.h"
 #include "formats/SfntDirectory.h"
 
@@ -47,11 +48,6 @@ std::vector<uint16_t> LookupsOfType(const ByteReader& table, const LayoutLists& 
     return lookups;
 }
 
-bool SharesALookup(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b)
-{
-    return std::any_of(a.begin(), a.end(), [&](uint16_t index) { return std::binary_search(b.begin(), b.end(), index); });
-}
-
 // How another feature of the store's tag holds its values: through lookups
 // of its own only, or through the store's own lookups with lookups of its
 // own on top, whose values HarfBuzz adds to the store's. Lookups of its own
@@ -74,10 +70,15 @@ void VisitSplitFeatures(const ByteReader& table, const LayoutLists& lists, const
         if (lists.featureRecords[feature].tag != tag || int(feature) == own)
             continue;
         std::vector<uint16_t> lookups = LookupsOfType(table, lists, int(feature), store.lookupType);
-        const SplitHold hold = SharesALookup(lookups, ownLookups) ? SplitHold::Stacked : SplitHold::Own;
-        std::erase_if(lookups, [&](uint16_t index) { return std::binary_search(ownLookups.begin(), ownLookups.end(), index); });
+        // Only a feature that names every one of the store's lookups gets
+        // the rebuilt one, which holds them all; one that names some of them
+        // holds just those, as lookups of its own.
+        const bool stacked = !ownLookups.empty()
+                             && std::includes(lookups.begin(), lookups.end(), ownLookups.begin(), ownLookups.end());
+        if (stacked)
+            std::erase_if(lookups, [&](uint16_t index) { return std::binary_search(ownLookups.begin(), ownLookups.end(), index); });
         if (!lookups.empty())
-            visit(int(feature), std::move(lookups), hold);
+            visit(int(feature), std::move(lookups), stacked ? SplitHold::Stacked : SplitHold::Own);
     }
 }
 
@@ -137,14 +138,28 @@ KeyEdit EditOf(const Map& now, const Map& before, const typename Map::key_type& 
     return is->second == was->second ? KeyEdit::Untouched : KeyEdit::Changed;
 }
 
+// Whether a glyph's record holds a field besides the two its store keeps.
+bool HoldsMoreThanStore(const std::map<uint16_t, GposValueFields>& records, uint16_t glyph, unsigned placementBit)
+{
+    const auto found = records.find(glyph);
+    if (found == records.end())
+        return false;
+    GposValueFields rest = found->second;
+    rest[placementBit] = rest[placementBit + 2] = 0;
+    return rest != GposValueFields{};
+}
+
 // The glyphs whose values the edits changed get them where `held` has them:
 // the value the edit changed (placement, advance) where the glyph had one
 // before, both where it had none; a glyph whose entry went goes. A glyph
 // that had no value in the store before gets its new one here too: the
 // script reaches it through this lookup alone. Stacked on the store's own
-// lookups, `held` takes no value of an edited glyph, so that the sum is
-// what was typed. True when one did change.
-bool ApplySingleEdits(std::vector<GPOS_SingleAdjustment>& held, const std::vector<GPOS_SingleAdjustment>& now,
+// lookups, `held` takes no value of an edited field, so that the sum is
+// what was typed, and keeps the fields no edit touched. `records` are the
+// glyphs' records as read (placementBit: the store's placement field).
+// True when one did change.
+bool ApplySingleEdits(std::vector<GPOS_SingleAdjustment>& held, const std::map<uint16_t, GposValueFields>& records,
+                      unsigned placementBit, const std::vector<GPOS_SingleAdjustment>& now,
                       const std::vector<GPOS_SingleAdjustment>& before, SplitHold hold)
 {
     const auto nowByGlyph = SinglesByGlyph(now);
@@ -157,19 +172,29 @@ bool ApplySingleEdits(std::vector<GPOS_SingleAdjustment>& held, const std::vecto
         present[entry.glyph] = true;
         GPOS_SingleAdjustment edited = entry;
         const KeyEdit edit = EditOf(nowByGlyph, beforeByGlyph, entry.glyph);
-        if (edit == KeyEdit::Removed || (edit != KeyEdit::Untouched && hold == SplitHold::Stacked)) {
+        if (edit == KeyEdit::Removed) {
             changed = true;
             continue;
         }
+        // Stacked, the edited fields are the store's alone; otherwise they
+        // take the store's new value.
+        const GPOS_SingleAdjustment typed = hold == SplitHold::Stacked ? GPOS_SingleAdjustment{entry.glyph, 0, 0}
+                                            : edit == KeyEdit::Untouched ? entry
+                                                                         : nowByGlyph.at(entry.glyph);
         if (edit == KeyEdit::Added) {
-            edited = nowByGlyph.at(entry.glyph);
+            edited = typed;
         } else if (edit == KeyEdit::Changed) {
             const GPOS_SingleAdjustment& is = nowByGlyph.at(entry.glyph);
             const GPOS_SingleAdjustment& was = beforeByGlyph.at(entry.glyph);
             if (is.placement != was.placement)
-                edited.placement = is.placement;
+                edited.placement = typed.placement;
             if (is.advance != was.advance)
-                edited.advance = is.advance;
+                edited.advance = typed.advance;
+        }
+        if (hold == SplitHold::Stacked && edit != KeyEdit::Untouched && edited.placement == 0 && edited.advance == 0
+            && !HoldsMoreThanStore(records, entry.glyph, placementBit)) {
+            changed = true;
+            continue;
         }
         changed = changed || !(edited == entry);
         kept.push_back(edited);
@@ -187,33 +212,91 @@ bool ApplySingleEdits(std::vector<GPOS_SingleAdjustment>& held, const std::vecto
     return changed;
 }
 
+using PairKey = std::pair<uint16_t, uint16_t>;
+
+// The value the lookup's class sets give the pair: that of the first set
+// whose coverage holds the first glyph, as HarfBuzz applies that one alone.
+int16_t ClassValueOf(const std::vector<KerningClassPairValues>& sets, const PairKey& key)
+{
+    const auto classOf = [](const std::vector<OTL_ClassRangeRecord>& ranges, uint16_t glyph) {
+        const auto range = std::find_if(ranges.begin(), ranges.end(),
+                                        [glyph](const auto& r) { return r.start <= glyph && glyph <= r.end; });
+        return range == ranges.end() ? uint16_t(0) : range->classValue;
+    };
+    for (const KerningClassPairValues& set : sets) {
+        if (std::find(set.coverage.begin(), set.coverage.end(), key.first) == set.coverage.end())
+            continue;
+        const uint16_t first = classOf(set.firstClasses, key.first);
+        const uint16_t second = classOf(set.secondClasses, key.second);
+        int16_t value = 0;
+        for (const ClassPairValues& pair : set.values) {
+            if (pair.firstClass == first && pair.secondClass == second)
+                value = pair.value;
+        }
+        return value;
+    }
+    return 0;
+}
+
+// Whether a pair's records hold a field besides the advance its store keeps.
+bool HoldsMoreThanAdvance(const std::map<PairKey, GposHeldPair>& records, const PairKey& key, unsigned advanceBit)
+{
+    const auto found = records.find(key);
+    if (found == records.end())
+        return false;
+    GposHeldPair rest = found->second;
+    rest.first[advanceBit] = 0;
+    return rest.first != GposValueFields{} || rest.second != GposValueFields{};
+}
+
 // The same for pairs: a pair the edits changed gets its value, or goes,
 // where `held` has it; a new pair joins it; a first glyph whose last pair
-// went goes with it. Stacked, every edited pair goes.
-bool ApplyPairEdits(std::vector<GPOS_PairEntry>& held, const std::vector<GPOS_PairEntry>& now,
-                    const std::vector<GPOS_PairEntry>& before, SplitHold hold)
+// went goes with it. Stacked, every edited pair's advance is the store's
+// alone. An edited pair whose advance here is 0 stays, with that 0, while
+// its records hold more or the lookup's class sets would otherwise give it
+// a value of theirs, which would be added to the typed one or take the
+// place of the one taken away.
+bool ApplyPairEdits(std::vector<GPOS_PairEntry>& held, const std::vector<KerningClassPairValues>& classSets,
+                    const std::map<PairKey, GposHeldPair>& records, unsigned advanceBit,
+                    const std::vector<GPOS_PairEntry>& now, const std::vector<GPOS_PairEntry>& before, SplitHold hold)
 {
     const auto nowByGlyphs = PairsByGlyphs(now);
     const auto beforeByGlyphs = PairsByGlyphs(before);
+    const auto heldByGlyphs = PairsByGlyphs(held);
+    const auto needsZero = [&](const PairKey& key) {
+        return ClassValueOf(classSets, key) != 0 || HoldsMoreThanAdvance(records, key, advanceBit);
+    };
     bool changed = false;
-    std::map<std::pair<uint16_t, uint16_t>, int16_t> kept;
-    for (const GPOS_PairEntry& entry : held) {
-        for (const GPOS_PairValue& pair : entry.pairs) {
-            const auto key = std::make_pair(entry.first, pair.second);
-            const KeyEdit edit = EditOf(nowByGlyphs, beforeByGlyphs, key);
-            if (edit == KeyEdit::Removed || (edit != KeyEdit::Untouched && hold == SplitHold::Stacked)) {
-                changed = true;
-                continue;
-            }
-            const int16_t value = edit == KeyEdit::Untouched ? pair.value : nowByGlyphs.at(key);
-            changed = changed || value != pair.value;
+    std::map<PairKey, int16_t> kept;
+    for (const auto& [key, value] : heldByGlyphs) {
+        const KeyEdit edit = EditOf(nowByGlyphs, beforeByGlyphs, key);
+        if (edit == KeyEdit::Untouched) {
             kept.emplace(key, value);
+            continue;
         }
+        const int16_t typed = edit == KeyEdit::Removed || hold == SplitHold::Stacked ? 0 : nowByGlyphs.at(key);
+        if (typed != 0 || needsZero(key))
+            kept.emplace(key, typed);
+        changed = changed || typed != value || !kept.contains(key);
     }
-    if (hold == SplitHold::Own) {
-        for (const auto& [key, value] : nowByGlyphs) {
-            if (!beforeByGlyphs.contains(key) && kept.emplace(key, value).second)
-                changed = true;
+    // Edited pairs the lookup's pair subtables did not hold.
+    const auto notHeld = [&](const PairKey& key) { return !heldByGlyphs.contains(key); };
+    for (const auto& [key, value] : nowByGlyphs) {
+        if (!notHeld(key) || EditOf(nowByGlyphs, beforeByGlyphs, key) == KeyEdit::Untouched)
+            continue;
+        const bool added = !beforeByGlyphs.contains(key);
+        if (hold == SplitHold::Own && added)
+            kept.emplace(key, value);
+        else if (hold == SplitHold::Stacked && ClassValueOf(classSets, key) != 0)
+            kept.emplace(key, int16_t(0));
+        else
+            continue;
+        changed = true;
+    }
+    for (const auto& [key, value] : beforeByGlyphs) {
+        if (notHeld(key) && !nowByGlyphs.contains(key) && hold == SplitHold::Stacked && ClassValueOf(classSets, key) != 0) {
+            kept.emplace(key, int16_t(0));
+            changed = true;
         }
     }
     if (!changed)
@@ -227,8 +310,9 @@ struct SplitStores {
     std::vector<GPOS_SingleAdjustment> palt, vpal;
     std::vector<GPOS_PairEntry> kern, vkrn;
     std::vector<KerningClassPairValues> kernClasses, vkrnClasses;
+    GposHeldRecords held;
 
-    GposStores View() const { return {palt, vpal, kern, vkrn, kernClasses, vkrnClasses}; }
+    GposStores View() const { return {palt, vpal, kern, vkrn, kernClasses, vkrnClasses, &held}; }
 };
 
 // The other lookups' values with the edits of the store applied; false when
@@ -237,22 +321,23 @@ bool EditedSplitStores(const SplitStore& store, GposFeatureData data, const Gpos
                        const GposStores& asRead, SplitHold hold, SplitStores& out)
 {
     const uint32_t tag = MakeSfntTag(store.tag);
+    AddHeldRecords(tag, data, out.held);
     if (tag == MakeSfntTag("palt")) {
         out.palt = SingleAdjustmentStore(std::move(data.singles), false);
-        return ApplySingleEdits(out.palt, current.palt, asRead.palt, hold);
+        return ApplySingleEdits(out.palt, out.held.palt, 0, current.palt, asRead.palt, hold);
     }
     if (tag == MakeSfntTag("vpal")) {
         out.vpal = SingleAdjustmentStore(std::move(data.singles), true);
-        return ApplySingleEdits(out.vpal, current.vpal, asRead.vpal, hold);
+        return ApplySingleEdits(out.vpal, out.held.vpal, 1, current.vpal, asRead.vpal, hold);
     }
     if (tag == MakeSfntTag("kern")) {
         out.kern = PairStore(data.pairSets, false);
         out.kernClasses = std::move(data.classSets);
-        return ApplyPairEdits(out.kern, current.kern, asRead.kern, hold);
+        return ApplyPairEdits(out.kern, out.kernClasses, out.held.kern, 2, current.kern, asRead.kern, hold);
     }
     out.vkrn = PairStore(data.pairSets, true);
     out.vkrnClasses = std::move(data.classSets);
-    return ApplyPairEdits(out.vkrn, current.vkrn, asRead.vkrn, hold);
+    return ApplyPairEdits(out.vkrn, out.vkrnClasses, out.held.vkrn, 3, current.vkrn, asRead.vkrn, hold);
 }
 
 void MarkSplitFeatures(std::vector<bool>& marks, const std::vector<uint16_t>& features)
@@ -383,6 +468,7 @@ std::vector<GPOS_PairEntry> SplitPairsPastCapacity(const QByteArray& source, uin
             ReadSplitLookups(table, lists, feature, lookups, numGlyphs, data, budget);
             seen.push_back(std::move(lookups));
             SplitStores asRead;
+            AddHeldRecords(MakeSfntTag(store.tag), data, asRead.held);
             (vertical ? asRead.vkrn : asRead.kern) = PairStore(data.pairSets, vertical);
             (vertical ? asRead.vkrnClasses : asRead.kernClasses) = std::move(data.classSets);
             if (!BuildGposTable(asRead.View(), kind).fits)

@@ -6,7 +6,10 @@
 // reaches every lookup that held the edited value, the others are rebuilt
 // too, each from its own values with the store's edits of the glyphs (first
 // glyph and second glyph, for pairs) it held. Glyphs it did not hold stay
-// out of it, and values held only by a class set are left as they are.
+// out of it, and values held only by a class set are left as they are. A
+// feature that names only some of the store's lookups holds those as its
+// own. Every value record is rebuilt as read (GposHeldRecords.h), the edited
+// fields aside.
 
 #include "formats/GposBuilder.h"
 #include "formats/GposKeep.h"

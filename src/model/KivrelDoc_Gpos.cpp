@@ -2,6 +2,7 @@
 // rebuilt from them on save.
 
 #include "formats/GposBuilder.h"
+#include "formats/GposHeldRecords.h"
 #include "formats/GposKeep.h"
 #include "formats/GposReader.h"
 #include "formats/GposSplitLookups.h"
@@ -75,7 +76,11 @@ std::vector<GposStoreFeature> StoreFeatures(GposLayoutKind kind)
 std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, const GposStores& asRead,
                                         uint32_t numGlyphs, GposLayoutKind kind)
 {
-    GposBuild build = BuildGposTable(stores, kind);
+    // The store's lookups keep the value records they were read with.
+    const GposHeldRecords held = StoreHeldRecords(source, numGlyphs);
+    GposBuild build = BuildGposTable({stores.palt, stores.vpal, stores.kern, stores.vkrn, stores.kernClasses,
+                                      stores.vkrnClasses, &held},
+                                     kind);
     if (!build.fits)
         return std::nullopt;
     if (source.isEmpty())

@@ -233,6 +233,46 @@ TEST_F(PaltInThreeScripts, TheTypedAdvanceAndANewEntryReachEveryScript)
     }
 }
 
+class ProportionalRecordsAsRead : public CharInfoGposRoute {
+protected:
+    const char* FontFixture() const override { return "keep-overlap.otf"; }
+};
+
+// う gets a new palt (advance −30) and あ a new vpal (advance −40) in
+// 文字情報, then Ctrl+S. Under every language system, across and down, every
+// glyph is placed as the font placed it but for those two advances: あ's palt
+// keeps its Y placement and い's vpal its X placement, which the stores do
+// not keep.
+TEST_F(ProportionalRecordsAsRead, ANewEntryLeavesEveryOtherGlyphsRecordAsRead)
+{
+    const uint16_t a = GlyphOfCharacter(0x3042);
+    const uint16_t u = GlyphOfCharacter(0x3046);
+    ShowCharacter(0x3046);
+    SetProportional(u, false, true, -30);
+    ShowCharacter(0x3042);
+    SetProportional(a, true, true, -40);
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(NothingShown());
+    const QString saved = m_doc->GetPathName();
+    const QString font = FixturePath(QStringLiteral("keep-overlap.otf"));
+    for (const char* system : {"--script=kana", "--script=kana --language=ja", "--script=latn", "--script=hani"}) {
+        for (const bool vertical : {false, true}) {
+            SCOPED_TRACE(std::string(system) + (vertical ? " down" : " across"));
+            QStringList options = QString::fromLatin1(system).split(u' ');
+            options << (vertical ? QStringList{QStringLiteral("--direction=ttb"), QStringLiteral("--features=vpal,-vkrn")}
+                                 : QStringList{QStringLiteral("--features=palt,-kern")});
+            std::vector<PlacedGlyph> expected = ShapePlaced(font, QStringLiteral("あいう"), options);
+            ASSERT_EQ(expected.size(), 3u);
+            if (vertical)
+                expected[0].ay += 40;
+            else
+                expected[2].ax -= 30;
+            EXPECT_EQ(ShapePlaced(saved, QStringLiteral("あいう"), options), expected);
+        }
+    }
+}
+
 // keep-languages.otf with latn's TRK language system unreadable: halt under
 // every language system, palt only under kana's JAN.
 class PaltInADamagedGpos : public CharInfoGposRoute {

@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <functional>
 #include <tuple>
@@ -21,20 +22,23 @@ namespace {
 
 const char* const kKerningScripts[] = {"kana", "hani", "latn"};
 
-class SplitKerning : public KerningSheetOnFrameTest {
+class TypedPairsSaved : public KerningSheetOnFrameTest {
 protected:
-    const char* FontFixture() const override { return "keep-split3.otf"; }
-
     struct TypedPair {
         QString text;  // the two characters
         QString shown; // the value box before typing
         QString typed;
+        bool vertical = false;
     };
     // Types each pair's value in the per-character page, OK, Ctrl+S; the saved file.
     QString TypePairsAndSave(const std::vector<TypedPair>& pairs)
     {
         RunKerningSheetFromMenu([&](QWidget* sheet) {
             for (const TypedPair& pair : pairs) {
+                auto* page = sheet->findChild<CCharKerningPage*>();
+                ASSERT_NE(page, nullptr);
+                QTest::mouseClick(Control<QRadioButton>(page, pair.vertical ? 1237 : 1236), Qt::LeftButton);
+                ASSERT_EQ(page->IsVertical(), pair.vertical);
                 TypeInto(sheet, 1385, pair.text);
                 EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), pair.shown) << pair.text.toStdString();
                 TypeInto(sheet, 1372, pair.typed);
@@ -46,6 +50,12 @@ protected:
         EXPECT_TRUE(NothingShown());
         return m_doc->GetPathName();
     }
+};
+
+class SplitKerning : public TypedPairsSaved {
+protected:
+    const char* FontFixture() const override { return "keep-split3.otf"; }
+
     // The first glyph's advance under the script, kern on and palt off.
     static int KernedAdvance(const QString& font, const QString& pair, const char* script)
     {
@@ -87,6 +97,84 @@ TEST_F(SplitKerning, TheTypedValueIsWhatEveryScriptShows)
     const QString removed = TypePairsAndSave({{QStringLiteral("あい"), QStringLiteral("-15"), QString()},
                                               {QStringLiteral("いう"), QStringLiteral("-25"), QString()}});
     ExpectKerning(removed, {{QStringLiteral("あい"), {1000, 1000, 1000}}, {QStringLiteral("いう"), {1000, 1000, 1000}}});
+}
+
+// keep-overlap.otf: kana kerns through two lookups, latn through the first
+// of them and one of its own, hani through all three and a class lookup on
+// top. Pairs hold placements the kerning store does not keep.
+class OverlappingKerning : public TypedPairsSaved {
+protected:
+    const char* FontFixture() const override { return "keep-overlap.otf"; }
+
+    struct TypedAdvance {
+        QString text;
+        bool vertical;
+        int value;
+        const char* notUnder = nullptr; // a language system that never held the pair
+    };
+    // Every pair the font's lookups hold, and ま-み, which none does, under
+    // every language system of the font, across (kern and palt on) and down
+    // (vkrn and vpal on): the saved font places every glyph as the font did,
+    // but the first glyph of a typed pair, whose advance is 1000 plus the
+    // typed value (none of them has palt or vpal).
+    static void ExpectPlacedAsReadBut(const QString& saved, const std::vector<TypedAdvance>& typed)
+    {
+        const QString font = FixturePath(QStringLiteral("keep-overlap.otf"));
+        const char* const systems[] = {"--script=kana", "--script=kana --language=ja", "--script=latn", "--script=hani"};
+        const char16_t* const texts[] = {u"あい", u"いう", u"かき", u"こさ", u"なに", u"やゆ", u"たち", u"てと", u"まみ"};
+        for (const char* system : systems) {
+            for (const bool vertical : {false, true}) {
+                QStringList options = QString::fromLatin1(system).split(u' ');
+                options << (vertical ? QStringList{QStringLiteral("--direction=ttb"), QStringLiteral("--features=vkrn,vpal")}
+                                     : QStringList{QStringLiteral("--features=kern,palt")});
+                for (const char16_t* text : texts) {
+                    const QString pair = QString::fromUtf16(text);
+                    std::vector<PlacedGlyph> expected = ShapePlaced(font, pair, options);
+                    ASSERT_EQ(expected.size(), 2u);
+                    for (const TypedAdvance& t : typed) {
+                        if (t.text == pair && t.vertical == vertical && !(t.notUnder && QLatin1String(t.notUnder) == QLatin1String(system)))
+                            (vertical ? expected[0].ay : expected[0].ax) = vertical ? -(1000 + t.value) : 1000 + t.value;
+                    }
+                    EXPECT_EQ(ShapePlaced(saved, pair, options), expected)
+                        << pair.toStdString() << " " << system << (vertical ? " down" : " across");
+                }
+            }
+        }
+    }
+};
+
+// A new pair across and down: every other pair keeps its placements (of the
+// first glyph and of the second, X across and Y down) in every lookup the
+// save rebuilds; latn, which names one of kana's two lookups, gains none of
+// the other's pairs; and hani, whose lookup on top is latn's own, neither
+// takes latn's rebuilt lookup nor adds the new pair twice.
+TEST_F(OverlappingKerning, ANewPairLeavesEveryOtherPairAsTheFontHeldIt)
+{
+    const QString saved = TypePairsAndSave({{QStringLiteral("まみ"), QString(), QStringLiteral("-30")},
+                                            {QStringLiteral("まみ"), QString(), QStringLiteral("-20"), true}});
+    ExpectPlacedAsReadBut(saved, {{QStringLiteral("まみ"), false, -30}, {QStringLiteral("まみ"), true, -20}});
+}
+
+// た-ち, which only hani's class lookup kerns (−30), and か-き, which
+// latn's own lookup holds with a placement, typed new; か-き retyped down.
+// Each is what every script shows, with no value of a lookup on top added
+// to it, and か-き keeps its placement where the font gave it one.
+TEST_F(OverlappingKerning, TheTypedValueIsWhatEveryScriptShows)
+{
+    const QString saved = TypePairsAndSave({{QStringLiteral("たち"), QString(), QStringLiteral("-50")},
+                                            {QStringLiteral("かき"), QString(), QStringLiteral("-60")},
+                                            {QStringLiteral("かき"), QStringLiteral("-30"), QStringLiteral("-35"), true}});
+    ExpectPlacedAsReadBut(saved, {{QStringLiteral("たち"), false, -50},
+                                  {QStringLiteral("かき"), false, -60},
+                                  {QStringLiteral("かき"), true, -35}});
+}
+
+// や-ゆ, held by the one of kana's two lookups that latn does not name,
+// retyped: kana and hani show the new value, latn still none.
+TEST_F(OverlappingKerning, AScriptNamingSomeOfTheLookupsGainsNoneOfTheOthers)
+{
+    const QString saved = TypePairsAndSave({{QStringLiteral("やゆ"), QStringLiteral("-40"), QStringLiteral("-45")}});
+    ExpectPlacedAsReadBut(saved, {{QStringLiteral("やゆ"), false, -45, "--script=latn"}});
 }
 
 } // namespace

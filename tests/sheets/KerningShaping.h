@@ -34,17 +34,41 @@ inline QString RunToEnd(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// hb-shape's glyphs and advances for the text, with the extra options.
-inline std::vector<ShapedGlyph> Shape(const QString& font, const QString& text, const QStringList& options = {})
+// A glyph as hb-shape places it: its offsets as well as its advances.
+struct PlacedGlyph {
+    int glyph = 0;
+    int dx = 0;
+    int dy = 0;
+    int ax = 0;
+    int ay = 0;
+    bool operator==(const PlacedGlyph&) const = default;
+};
+
+inline void PrintTo(const PlacedGlyph& g, std::ostream* os)
+{
+    *os << "{" << g.glyph << " @" << g.dx << "," << g.dy << " +" << g.ax << "," << g.ay << "}";
+}
+
+inline std::vector<PlacedGlyph> ShapePlaced(const QString& font, const QString& text, const QStringList& options = {})
 {
     const QString output = RunToEnd(QStringLiteral("hb-shape"),
                                     QStringList{QStringLiteral("--output-format=json")} + options + QStringList{font, text});
-    std::vector<ShapedGlyph> glyphs;
+    std::vector<PlacedGlyph> glyphs;
     for (const QJsonValue& value : QJsonDocument::fromJson(output.toUtf8()).array()) {
         const QJsonObject g = value.toObject();
-        glyphs.push_back({g.value(QStringLiteral("g")).toString().mid(3).toInt(), g.value(QStringLiteral("ax")).toInt(),
-                          g.value(QStringLiteral("ay")).toInt()});
+        const auto field = [&](const char* name) { return g.value(QLatin1String(name)).toInt(); };
+        glyphs.push_back({g.value(QStringLiteral("g")).toString().mid(3).toInt(), field("dx"), field("dy"), field("ax"),
+                          field("ay")});
     }
+    return glyphs;
+}
+
+// hb-shape's glyphs and advances for the text, with the extra options.
+inline std::vector<ShapedGlyph> Shape(const QString& font, const QString& text, const QStringList& options = {})
+{
+    std::vector<ShapedGlyph> glyphs;
+    for (const PlacedGlyph& g : ShapePlaced(font, text, options))
+        glyphs.push_back({g.glyph, g.ax, g.ay});
     return glyphs;
 }
 
