@@ -3,7 +3,7 @@
 // TRK; kern and palt only under JAN) with one record of its GPOS made
 // unreadable: its offset pointed past the table, as HarfBuzz, fontTools and
 // the editor all still open it; or a feature's lookup index pointed past
-// the LookupList.
+// the LookupList, or a lookup made of a form no reader follows.
 
 #include "common/TestSupport.h"
 #include "formats/LayoutLists.h"
@@ -32,6 +32,9 @@ enum class GposDamage {
     KernNamesNoLookup,
     // FeatureHalt, with JAN's required feature palt, which follows halt.
     FeatureHaltBeforeRequiredPalt,
+    // kern's lookup an Extension lookup whose one subtable is of a format
+    // no reader follows.
+    KernLookupOfARefusedForm,
 };
 
 // Writes the damaged copy to `target`; false when the record is not found.
@@ -116,6 +119,14 @@ inline bool WriteFontWithDamagedGpos(GposDamage damage, const QString& target)
         field = featureAt(kern) + 4;
         index = uint16_t(lists.lookups.size());
         break;
+    case GposDamage::KernLookupOfARefusedForm: {
+        field = lookupAt(lookupOf(kern));
+        index = 9;
+        const size_t subtable = field + lists.lookups.at(lookupOf(kern)).subtableOffsets.at(0);
+        font[qsizetype(gpos->offset + subtable)] = 0;
+        font[qsizetype(gpos->offset + subtable + 1)] = 2;
+        break;
+    }
     case GposDamage::FeatureHaltBeforeRequiredPalt: {
         field = size_t(lists.featureListOffset) + 2 + 6 * halt + 4;
         const size_t jan = scriptAt(script("kana")) + lists.scripts[script("kana")].langSysRecords[0].langSysOffset;

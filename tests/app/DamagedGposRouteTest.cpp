@@ -131,7 +131,8 @@ TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
 }
 
 // The kerning feature itself, its lookup, or the pair's coverage unreadable,
-// or its lookup index naming none: the sheet shows no pair, and the one
+// its lookup index naming none, or its lookup of a form no reader follows:
+// the sheet shows no pair, and the one
 // typed goes where the feature was, under JAN alone, in that feature. The
 // same for palt's lookup, though the edit is a pair. A lookup index that
 // names none stays naming none, whatever lookup the save appends.
@@ -149,6 +150,7 @@ const DamageCase kDamages[] = {
     {"KernNamesNoLookup", GposDamage::KernNamesNoLookup, "機能 kern（1番）が指す、存在しないルックアップ", nullptr, false, ""},
     {"HaltNamesNoLookup", GposDamage::HaltNamesNoLookup, "機能 halt（0番）が指す、存在しないルックアップ", nullptr, true,
      "-45"},
+    {"KernLookupOfARefusedForm", GposDamage::KernLookupOfARefusedForm, nullptr, nullptr, false, ""},
     {"FeatureHaltBeforeRequiredPalt", GposDamage::FeatureHaltBeforeRequiredPalt, "機能 halt", nullptr, true, "-45",
      true},
 };
