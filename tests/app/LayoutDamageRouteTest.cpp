@@ -6,6 +6,7 @@
 // HarfBuzz and ots-sanitize.
 
 #include "DamagedLayout.h"
+#include "WebFontDialogAnswer.h"
 #include "app/AppCommandIds.h"
 #include "exchange/FileCopyDlg.h"
 #include "exchange/WebFontFileDialog.h"
@@ -15,12 +16,8 @@
 
 #include "common/MainWindowFixture.h"
 #include "sheets/KerningShaping.h"
-#include "sheets/ModalDriver.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QLineEdit>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,14 +114,7 @@ TEST_F(DamagedLayoutRoute, ItsWebFontIsWritten)
     const QString folder = m_dir.filePath(QStringLiteral("web"));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("web")));
     bool chosen = false;
-    WhenModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<CWebFontFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->setDirectory(folder);
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("glyph.woff"));
-        chosen = true;
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
-    });
+    AnswerWebFontDialog(folder, QStringLiteral("glyph.woff"), chosen);
     ASSERT_TRUE(chooseMenuItem(
         {QStringLiteral("ファイル(&F)"), QStringLiteral("エクスポート(&E)"), QStringLiteral("1文字Webフォント(&W)...")}));
     ASSERT_TRUE(chosen);
