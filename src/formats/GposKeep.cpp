@@ -6,6 +6,7 @@
 #include "formats/SfntDirectory.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -33,6 +34,10 @@ struct Feature {
     uint32_t tag = 0;
     QByteArray params;
     std::vector<uint16_t> lookups;
+    // The lookup indexes it named that name no readable lookup: they name
+    // nothing in the merged table, but tell which features held the same
+    // unreadable lookup.
+    std::vector<uint16_t> unreadable;
     bool lost = false; // unreadable in the source: it goes once nothing needs its index
 };
 
@@ -176,7 +181,29 @@ std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vecto
     return features;
 }
 
-Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob)
+// The real subtable behind the lookup's subtable offset, noting its type in
+// `type` as soon as it is known; throws when it lies outside the table.
+// Nothing for an Extension of another format or behind another Extension:
+// no reader follows those, and such a subtable is left out rather than copied.
+std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef ref, uint16_t& type)
+{
+    table.sub(ref.position, 2);
+    if (ref.type == kExtensionPos) {
+        ByteReader extension = table.from(ref.position);
+        const uint16_t format = extension.u16();
+        ref.type = extension.u16();
+        ref.position += extension.u32();
+        if (format != 1 || ref.type == kExtensionPos)
+            return std::nullopt;
+        type = ref.type;
+        table.sub(ref.position, 2);
+    }
+    return ref;
+}
+
+// A subtable that lies outside the table (or whose Extension's target does)
+// is noted in `lost` and left out; the lookup keeps the others.
+Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t index, std::vector<Part>& lost)
 {
     Lookup lookup;
     ByteReader body = table.from(lookupAt);
@@ -187,23 +214,19 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob)
         offset = body.u16();
     if (lookup.flag & kUseMarkFilteringSet)
         lookup.markFilteringSet = body.u16();
-    for (uint16_t offset : offsets) {
-        SubtableRef ref{type, lookupAt + offset, blob};
-        table.sub(ref.position, 2); // throws when the subtable lies outside the table
-        if (type == kExtensionPos) {
-            ByteReader extension = table.from(ref.position);
-            const uint16_t format = extension.u16();
-            ref.type = extension.u16();
-            ref.position += extension.u32();
-            // No reader follows another format or an Extension behind an
-            // Extension: such a subtable is left out rather than copied.
-            if (format != 1 || ref.type == kExtensionPos)
-                continue;
-            table.sub(ref.position, 2);
-        }
-        lookup.subtables.push_back(ref);
+    std::optional<uint16_t> realType;
+    for (size_t s = 0; s < offsets.size(); ++s) {
+        uint16_t subtableType = type;
+        ReadKeeping(lost, {Part::Kind::Subtable, 0, 0, 0, index, uint16_t(s)}, [&] {
+            const std::optional<SubtableRef> ref =
+                ReadSubtableRef(table, SubtableRef{type, lookupAt + offsets[s], blob}, subtableType);
+            if (ref)
+                lookup.subtables.push_back(*ref);
+        });
+        if (!realType && subtableType != kExtensionPos)
+            realType = subtableType;
     }
-    lookup.type = lookup.subtables.empty() ? type : lookup.subtables.front().type;
+    lookup.type = lookup.subtables.empty() ? realType.value_or(type) : lookup.subtables.front().type;
     return lookup;
 }
 
@@ -219,11 +242,25 @@ std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, st
     std::vector<Lookup> lookups;
     for (size_t i = 0; i < offsets.size(); ++i) {
         Lookup lookup;
+        std::vector<Part> subtablesLost;
         lookup.lost = !ReadKeeping(lost, {Part::Kind::Lookup, 0, 0, 0, uint16_t(i)},
-                                   [&] { lookup = ReadLookup(table, offsets[i], blob); });
+                                   [&] { lookup = ReadLookup(table, offsets[i], blob, uint16_t(i), subtablesLost); });
+        if (!lookup.lost)
+            lost.insert(lost.end(), subtablesLost.begin(), subtablesLost.end());
         lookups.push_back(std::move(lookup));
     }
     return lookups;
+}
+
+// Lookup indexes of the features that the LookupList does not hold.
+void NoteMissingLookups(const Gpos& gpos, std::vector<Part>& lost)
+{
+    for (size_t f = 0; f < gpos.features.size(); ++f) {
+        for (uint16_t index : gpos.features[f].lookups) {
+            if (index >= gpos.lookups.size())
+                lost.push_back({Part::Kind::MissingLookup, 0, 0, gpos.features[f].tag, uint16_t(f), index});
+        }
+    }
 }
 
 // Reads what it can of a GPOS table; what it cannot is noted in `lost`. A
@@ -244,6 +281,8 @@ Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost)
     gpos.scripts = ReadScripts(table, scripts, lost);
     gpos.features = ReadFeatures(table, features, lost, gpos.featureListLost);
     gpos.lookups = ReadLookups(table, lookups, blob, lost, gpos.lookupListLost);
+    if (!gpos.lookupListLost)
+        NoteMissingLookups(gpos, lost);
     return gpos;
 }
 
@@ -284,14 +323,19 @@ std::vector<int> StoreFeatureIndexes(const QByteArray& source, const std::vector
     return features;
 }
 
-// Indexes that name an unreadable lookup (every index, when the list itself
-// was) name nothing; the same for features in the language systems.
+// Indexes that name an unreadable lookup or none at all (every index, when
+// the list itself was unreadable) name nothing any more, so that no lookup
+// the merge puts in such a place is named by mistake; the same for features
+// in the language systems.
 void ForgetLostLookupIndexes(Gpos& gpos)
 {
+    const auto unreadable = [&](uint16_t index) {
+        return gpos.lookupListLost || index >= gpos.lookups.size() || gpos.lookups[index].lost;
+    };
     for (Feature& feature : gpos.features) {
-        std::erase_if(feature.lookups, [&](uint16_t index) {
-            return gpos.lookupListLost || (index < gpos.lookups.size() && gpos.lookups[index].lost);
-        });
+        std::copy_if(feature.lookups.begin(), feature.lookups.end(), std::back_inserter(feature.unreadable),
+                     unreadable);
+        std::erase_if(feature.lookups, unreadable);
     }
     if (gpos.featureListLost) {
         ForEachLangSys(gpos.scripts, [](LangSys& langSys) {
@@ -373,9 +417,10 @@ uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& r
     return uint16_t(place);
 }
 
-// Every feature of the tag that names a replaced lookup names `place` (none
-// when there is no rebuilt lookup) instead; of `only`, when given, those
-// features alone. False when no feature did.
+// Every feature of the tag that names a replaced lookup (or named it, when
+// it was unreadable) names `place` (none when there is no rebuilt lookup)
+// instead; of `only`, when given, those features alone. False when no
+// feature did.
 bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& replaced, std::optional<uint16_t> place,
                      const std::vector<uint16_t>* only = nullptr)
 {
@@ -387,7 +432,8 @@ bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& re
         Feature& feature = merged.features[i];
         if (only && std::find(only->begin(), only->end(), i) == only->end())
             continue;
-        if (feature.tag != tag || std::none_of(feature.lookups.begin(), feature.lookups.end(), isReplaced))
+        if (feature.tag != tag || (std::none_of(feature.lookups.begin(), feature.lookups.end(), isReplaced)
+                                   && std::none_of(feature.unreadable.begin(), feature.unreadable.end(), isReplaced)))
             continue;
         std::erase_if(feature.lookups, isReplaced);
         if (place)
@@ -453,8 +499,22 @@ std::vector<uint16_t> TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, Gp
         feature = Feature{feature.tag, {}, {*place}};
         return replaced;
     }
-    if (!RepointFeatures(merged, owned.tag, replaced, place, &taking) && place)
+    std::vector<uint16_t> named = replaced;
+    if (sourceFeature >= 0 && size_t(sourceFeature) < merged.features.size()) {
+        const std::vector<uint16_t>& unreadable = merged.features[size_t(sourceFeature)].unreadable;
+        named.insert(named.end(), unreadable.begin(), unreadable.end());
+    }
+    if (RepointFeatures(merged, owned.tag, named, place, &taking) || !place)
+        return replaced;
+    // Nothing the feature named was of the store's type: the store read
+    // nothing from it, and the rebuilt lookup joins it where it is.
+    if (sourceFeature >= 0 && size_t(sourceFeature) < merged.features.size()) {
+        std::vector<uint16_t>& lookups = merged.features[size_t(sourceFeature)].lookups;
+        lookups.push_back(*place);
+        std::sort(lookups.begin(), lookups.end());
+    } else {
         AddFeatureEverywhere(merged, owned.tag, *place);
+    }
     return replaced;
 }
 
@@ -750,4 +810,17 @@ std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source)
     std::vector<Part> lost;
     ReadGpos(source, 0, lost);
     return lost;
+}
+
+bool GposHasFeatureVariations(const QByteArray& source)
+{
+    try {
+        ByteReader header(source);
+        const uint16_t major = header.u16();
+        const uint16_t minor = header.u16();
+        header.skip(6);
+        return major == 1 && minor >= 1 && header.u32() != 0;
+    } catch (const ByteReadError&) {
+        return false;
+    }
 }

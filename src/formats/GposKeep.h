@@ -48,21 +48,30 @@ struct GposSplitRebuild {
 // A record of the font's GPOS that cannot be read whole, so that an edited
 // save cannot keep it: the table's header or one of its lists, a script, a
 // language system (language 0: the script's default), a feature (its tag and
-// index) or a lookup (its index).
+// index), a lookup (its index), a subtable of a lookup (the lookup's index,
+// and the subtable's place in it as `item`) or a lookup index a feature
+// names that the LookupList does not hold (the feature's tag and index, and
+// the lookup index as `item`).
 struct GposUnreadablePart {
-    enum class Kind { Header, ScriptList, Script, LanguageSystem, FeatureList, Feature, LookupList, Lookup };
+    enum class Kind { Header, ScriptList, Script, LanguageSystem, FeatureList, Feature, LookupList, Lookup, Subtable,
+                      MissingLookup };
     Kind kind = Kind::Header;
     uint32_t script = 0;
     uint32_t language = 0;
     uint32_t feature = 0;
     uint16_t index = 0;
+    uint16_t item = 0;
 
     bool operator==(const GposUnreadablePart&) const = default;
 };
 
 // In the order of the table: scripts with their language systems, features,
-// lookups.
+// lookups with their subtables, then the lookup indexes that name nothing.
 std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source);
+
+// Whether the GPOS is of version 1.1 and names a FeatureVariations table,
+// which a merged table (always of version 1.0) does not hold.
+bool GposHasFeatureVariations(const QByteArray& source);
 
 // `source` is the font's GPOS, `rebuilt` the table built from the stores
 // (each of its features with one lookup); `owned` the store features the
@@ -71,8 +80,11 @@ std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source);
 // source lookup it replaces, in the features that name every one of them (a
 // feature naming some keeps them, for its split rebuild); it goes last
 // instead while another feature still names one. A tag the source lacks
-// gets a new feature in every language system. Each split rebuild's lookup takes the place of its
-// lookups in the same way, in the features that named them. Returns nullopt
+// gets a new feature in every language system. Each split rebuild's lookup
+// takes the place of its lookups in the same way, in the features that named
+// them. A store feature whose lookups could not be read, or were of another
+// type, holds the rebuilt lookup itself, as do the features of its tag that
+// named the same unreadable lookups. Returns nullopt
 // when a 16-bit offset of the lists would not fit, or when a rebuilt table
 // cannot be read whole (one that did not fit is empty). Of a damaged source,
 // every record that can be read is kept, and only what cannot

@@ -1,6 +1,7 @@
 #include "formats/GposReader.h"
 
 #include "formats/BigEndianRecords.h"
+#include "formats/ReadOrSkip.h"
 #include "formats/SfntDirectory.h"
 
 #include <array>
@@ -96,23 +97,28 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
     const size_t recordSize = 2 + first.Size() + second.Size();
     std::vector<GPOS_Pairdata> sets(pairSetCount);
     for (GPOS_Pairdata& set : sets) {
-        ByteReader pairs = ReaderAt(table, position + in.u16());
-        // Pair sets may share one offset; each copy is paid for.
-        const uint16_t count = pairs.u16();
-        budget.spend(count);
-        // The whole set is checked at once.
-        const uint8_t* record = pairs.bytes(count * recordSize).data();
-        set.pairs.reserve(count);
-        for (uint16_t k = 0; k < count; ++k, record += recordSize) {
-            const uint16_t glyph = BigEndianU16(record);
-            const uint8_t* values = record + 2;
-            const uint8_t* secondValues = values + first.Size();
-            if (glyph < numGlyphs)
-                set.pairs.push_back({glyph, first.Field(values, 0), first.Field(values, 1), first.Field(values, 2),
-                                     first.Field(values, 3),
-                                     {second.Field(secondValues, 0), second.Field(secondValues, 1),
-                                      second.Field(secondValues, 2), second.Field(secondValues, 3)}});
-        }
+        const size_t setAt = position + in.u16();
+        // A pair set that lies outside the table holds no pair; the others
+        // of the subtable still read.
+        ReadOrSkip([&] {
+            ByteReader pairs = ReaderAt(table, setAt);
+            // Pair sets may share one offset; each copy is paid for.
+            const uint16_t count = pairs.u16();
+            budget.spend(count);
+            // The whole set is checked at once.
+            const uint8_t* record = pairs.bytes(count * recordSize).data();
+            set.pairs.reserve(count);
+            for (uint16_t k = 0; k < count; ++k, record += recordSize) {
+                const uint16_t glyph = BigEndianU16(record);
+                const uint8_t* values = record + 2;
+                const uint8_t* secondValues = values + first.Size();
+                if (glyph < numGlyphs)
+                    set.pairs.push_back({glyph, first.Field(values, 0), first.Field(values, 1), first.Field(values, 2),
+                                         first.Field(values, 3),
+                                         {second.Field(secondValues, 0), second.Field(secondValues, 1),
+                                          second.Field(secondValues, 2), second.Field(secondValues, 3)}});
+            }
+        });
     }
     // A covered glyph without a pair set is passed over; a set that no glyph
     // covers keeps first glyph 0.
@@ -249,13 +255,20 @@ void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lis
     ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
         if (type == kExtensionPos) {
             // Extension subtables may all stand for the same subtable.
-            if (!ResolveExtension(table, position, type, position) || !extensionTargets.insert({type, position}).second)
+            bool resolved = false;
+            ReadOrSkip([&] { resolved = ResolveExtension(table, position, type, position); });
+            if (!resolved || !extensionTargets.insert({type, position}).second)
                 return true;
         }
-        if (type == kSinglePos)
-            ReadSinglePosSubtable(table, position, numGlyphs, budget, data.singles);
-        else if (type == kPairPos)
-            ReadPairPosSubtable(table, position, numGlyphs, budget, data.pairSets, data.classSets);
+        // A subtable that reaches outside the table (its Coverage, a
+        // ClassDef, an Extension's target) adds nothing; the rest of the
+        // feature still reads.
+        ReadOrSkip([&] {
+            if (type == kSinglePos)
+                ReadSinglePosSubtable(table, position, numGlyphs, budget, data.singles);
+            else if (type == kPairPos)
+                ReadPairPosSubtable(table, position, numGlyphs, budget, data.pairSets, data.classSets);
+        });
         return true;
     });
 }

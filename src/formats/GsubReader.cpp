@@ -1,6 +1,7 @@
 #include "formats/GsubReader.h"
 
 #include "formats/BigEndianRecords.h"
+#include "formats/ReadOrSkip.h"
 
 #include <algorithm>
 #include <iterator>
@@ -94,18 +95,24 @@ void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, u
     std::vector<std::vector<CLMT_AlternateTrad>> alternateSubtables;
     std::set<std::pair<uint16_t, size_t>> extensionTargets;
     ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
-        if (type == kExtensionSubst) {
-            // Extension subtables may all stand for the same subtable.
-            ResolveExtension(table, position, type);
-            if (!extensionTargets.insert({type, position}).second)
-                return true;
-        }
-        if (type == kSingleSubst) {
-            ReadSingleSubstSubtable(table, position, numGlyphs, budget, data.singles);
-        } else if (type == kAlternateSubst) {
-            alternateSubtables.emplace_back();
-            ReadAlternateSubstSubtable(table, position, numGlyphs, budget, alternateSubtables.back());
-        }
+        // A subtable that reaches outside the table (an Extension's target,
+        // its Coverage, a set) adds nothing; the rest of the feature still
+        // reads.
+        ReadOrSkip([&] {
+            if (type == kExtensionSubst) {
+                // Extension subtables may all stand for the same subtable.
+                ResolveExtension(table, position, type);
+                if (!extensionTargets.insert({type, position}).second)
+                    return;
+            }
+            if (type == kSingleSubst) {
+                ReadSingleSubstSubtable(table, position, numGlyphs, budget, data.singles);
+            } else if (type == kAlternateSubst) {
+                std::vector<CLMT_AlternateTrad> sets;
+                ReadAlternateSubstSubtable(table, position, numGlyphs, budget, sets);
+                alternateSubtables.push_back(std::move(sets));
+            }
+        });
         return alternateSubtables.size() < size_t(kMaxAlternateSubtables);
     });
     for (auto& sets : alternateSubtables)

@@ -1,6 +1,7 @@
 #include "formats/LayoutLists.h"
 
 #include "formats/BigEndianRecords.h"
+#include "formats/ReadOrSkip.h"
 #include "formats/SfntDirectory.h"
 
 #include <set>
@@ -50,13 +51,9 @@ LMT_LangSys ReadLangSys(ByteReader in, ReadBudget& budget)
 template <typename Read>
 auto ReadOrEmpty(Read read) -> decltype(read())
 {
-    try {
-        return read();
-    } catch (const ReadBudgetExceeded&) {
-        throw;
-    } catch (const ByteReadError&) {
-        return {};
-    }
+    decltype(read()) value{};
+    ReadOrSkip([&] { value = read(); });
+    return value;
 }
 
 LMT_LangSys ReadLanguageLangSys(const ByteReader& table, size_t position, ReadBudget& budget)

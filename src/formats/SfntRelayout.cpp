@@ -34,12 +34,31 @@ void SetDirectorySearchFields(SfntDirectory& directory)
     directory.rangeShift = uint16_t(count * SfntDirectory::kRecordSize - directory.searchRange);
 }
 
+void DropRepeatedTables(SfntDirectory& directory)
+{
+    const auto end = directory.entries.begin() + directory.numTables;
+    int kept = 0;
+    for (auto at = directory.entries.begin(); at != end; ++at) {
+        const uint32_t tag = at->tag;
+        if (std::none_of(at + 1, end, [tag](const sfnt_TableDirectoryEntry& entry) { return entry.tag == tag; }))
+            directory.entries[size_t(kept++)] = *at;
+    }
+    directory.numTables = uint16_t(kept);
+    directory.tableIndex.fill(-1);
+    for (int i = 0; i < kept; ++i) {
+        const int known = KnownTagPosition(directory.entries[size_t(i)].tag);
+        if (known >= 0)
+            directory.tableIndex[size_t(known)] = i;
+    }
+}
+
 namespace {
 
-// The base table with the record's tag, or null.
+// The base table with the record's tag, or null; of a tag named twice, the
+// last, as the document read it.
 const sfnt_TableDirectoryEntry* BaseTable(const SfntDirectory& base, uint32_t tag)
 {
-    for (int i = 0; i < base.numTables; ++i) {
+    for (int i = base.numTables - 1; i >= 0; --i) {
         if (base.entries[size_t(i)].tag == tag)
             return &base.entries[size_t(i)];
     }
@@ -62,6 +81,7 @@ QByteArray RelayoutSfntImage(const QByteArray& base, uint64_t directoryOffset, S
     ReadSfntOffsetTable(in, directoryOffset, source);
     ReadSfntTableDirectory(in, directoryOffset, source);
 
+    DropRepeatedTables(target);
     const int count = target.numTables;
     std::vector<const sfnt_TableDirectoryEntry*> old(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)

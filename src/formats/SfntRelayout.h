@@ -9,6 +9,11 @@
 
 #include <cstdint>
 
+// Keeps one record of each tag, the last, which is the one the known tags
+// are indexed by and the table that was read; the others would only carry a
+// stale copy into a saved font.
+void DropRepeatedTables(SfntDirectory& directory);
+
 // Builds a new single font from `base`, whose own directory (the offset
 // table at `directoryOffset`: 0, or a face's offset inside a collection) says
 // where its tables are: room for the offset table and directory at offset 0,
@@ -20,7 +25,8 @@
 // never taken from the caller, so a length the document has already changed
 // cannot make the copy read past the table or the file. The table tagged
 // `lastTag` is placed last and the image ends where it starts: its writer
-// appends it. Sets the offsets and the binary-search fields of `target`.
+// appends it. Sets the offsets and the binary-search fields of `target`,
+// whose tags named twice keep their last record (DropRepeatedTables).
 // Throws ByteReadError when a table lies outside `base` and
 // std::length_error beyond 32-bit offsets.
 QByteArray RelayoutSfntImage(const QByteArray& base, uint64_t directoryOffset, SfntDirectory& target,

@@ -333,6 +333,13 @@ QString UnreadablePartText(const GposUnreadablePart& part)
         return QStringLiteral("ルックアップの一覧");
     case Kind::Lookup:
         return QStringLiteral("ルックアップ %1番").arg(part.index);
+    case Kind::Subtable:
+        return QStringLiteral("ルックアップ %1番のサブテーブル %2番").arg(part.index).arg(part.item);
+    case Kind::MissingLookup:
+        return QStringLiteral("機能 %1（%2番）が指す、存在しないルックアップ %3番")
+            .arg(GposTagText(part.feature))
+            .arg(part.index)
+            .arg(part.item);
     }
     return QString();
 }
@@ -352,6 +359,17 @@ void TellUnreadableGposParts(const QByteArray& source)
     KvMessageBox(QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、保存したフォントには含まれていません。"
                                 "それ以外の用字系・言語・機能・ルックアップは元のまま保存しました。\n\n%1")
                      .arg(names.join(QStringLiteral("、"))),
+                 MB_OK | MB_ICONINFORMATION);
+}
+
+// The merged table is of version 1.0: a FeatureVariations of the font's
+// GPOS does not reach the saved font, and the save says so.
+void TellFeatureVariationsLeftOut(const QByteArray& source)
+{
+    if (!GposHasFeatureVariations(source))
+        return;
+    KvMessageBox(QStringLiteral("フォントのGPOSにある機能の切り替え（FeatureVariations）は、このプログラムでは保存できないため、"
+                                "保存したフォントには含まれていません。それ以外のGPOSのデータは保存しました。"),
                  MB_OK | MB_ICONINFORMATION);
 }
 
@@ -396,6 +414,7 @@ bool CKivrelDoc::RebuildGPOSForSave()
         return false;
     }
     TellUnreadableGposParts(m_GPOSSaved.table);
+    TellFeatureVariationsLeftOut(m_GPOSSaved.table);
     TellLanguagesMissingNewValues(*this);
     TellLanguagesKeepingOwnClassKerning();
     try {

@@ -273,19 +273,23 @@ TEST_F(ProportionalRecordsAsRead, ANewEntryLeavesEveryOtherGlyphsRecordAsRead)
     }
 }
 
-// keep-languages.otf with latn's TRK language system unreadable: halt under
-// every language system, palt only under kana's JAN.
-class PaltInADamagedGpos : public CharInfoGposRoute {
+// keep-languages.otf (halt under every language system, palt only under
+// kana's JAN) with one record of its GPOS unreadable.
+template <GposDamage damage>
+class CharInfoOnDamagedGpos : public CharInfoGposRoute {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_font.Write(GposDamage::LanguageOfLatn));
+        ASSERT_TRUE(m_font.Write(damage));
         CharInfoGposRoute::SetUp();
     }
     const char* FontFixture() const override { return m_font.Path(); }
 
     DamagedGposFont m_font;
 };
+
+// latn's TRK language system unreadable.
+using PaltInADamagedGpos = CharInfoOnDamagedGpos<GposDamage::LanguageOfLatn>;
 
 // あ's advance typed in 文字情報 and saved with Ctrl+S reaches JAN alone;
 // every other language system keeps its halt and no palt, and the save
@@ -316,6 +320,41 @@ TEST_F(PaltInADamagedGpos, AnEditKeepsEveryOtherLanguageSystemAndNamesTheLostOne
         EXPECT_EQ(Shape(saved, QStringLiteral("、あ"),
                         QStringList{QStringLiteral("--features=halt,palt,-kern")} + QString::fromLatin1(options).split(u' ')),
                   (std::vector<ShapedGlyph>{{comma, 500, 0}, {a, jan ? 960 : 1000, 0}}));
+    }
+}
+
+// palt's one lookup unreadable: palt holds nothing it can read.
+using PaltOfAnUnreadableLookup = CharInfoOnDamagedGpos<GposDamage::LookupOfPalt>;
+
+// あ has no palt the sheet can show; one ticked on and saved with Ctrl+S
+// goes into the palt feature that lost its lookup, so it applies under JAN,
+// where palt was, and under no other language system.
+TEST_F(PaltOfAnUnreadableLookup, ANewValueTakesThePlaceOfTheLostLookup)
+{
+    const uint16_t a = GlyphOfCharacter(0x3042);
+    ShowCharacter(0x3042);
+    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+        ASSERT_FALSE(sheet.checkBox("palt")->isChecked());
+        QTest::mouseClick(sheet.checkBox("palt"), Qt::LeftButton);
+        TypeField(sheet, "paltAdvance", QStringLiteral("-40"));
+        Click(&sheet, "ok");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->HasPalt(a); }));
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(m_doc->IsModified());
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("ルックアップ ")));
+    recorder().clear();
+    const QString saved = m_doc->GetPathName();
+    EXPECT_EQ(PaltPerLanguage(saved), QStringLiteral("DFLT/dflt palt 0\nhani/dflt palt 0\nkana/dflt palt 0\n"
+                                                     "kana/JAN palt 1\nlatn/dflt palt 0\nlatn/TRK palt 0"));
+    for (const char* options : {"--script=Zyyy", "--script=hani", "--script=kana", "--script=kana --language=ja",
+                                "--script=latn", "--script=latn --language=tr"}) {
+        SCOPED_TRACE(options);
+        const bool jan = QByteArray(options).contains("ja");
+        EXPECT_EQ(Shape(saved, QStringLiteral("あ"),
+                        QStringList{QStringLiteral("--features=palt")} + QString::fromLatin1(options).split(u' ')),
+                  (std::vector<ShapedGlyph>{{int(a), jan ? 960 : 1000, 0}}));
     }
 }
 

@@ -2,8 +2,9 @@
 // unreadable record, then Ctrl+S: the save keeps every script, language
 // system, feature and lookup it can read, reaches only the language system
 // that held the pair, and names the record it could not keep. Read back
-// with fontTools (the features of each language system) and HarfBuzz (under
-// every script and language).
+// with fontTools (the features of each language system, what halt still
+// reaches, the required features) and HarfBuzz (under every script and
+// language).
 
 #include "DamagedGpos.h"
 #include "KerningSheetOnFrame.h"
@@ -37,13 +38,21 @@ const LanguageSystem kLanguageSystems[] = {
     {"latn/TRK kern 0 palt 0 halt 1", "--script=latn --language=tr"},
 };
 
+// "subtables n" for halt, then each language system's required feature.
+QString HaltAndRequiredFeatures(const QString& font)
+{
+    return RunToEnd(QStringLiteral("/usr/bin/python3"),
+                    {TestDataPath(QStringLiteral("feature_subtables.py")), font, QStringLiteral("halt")});
+}
+
 struct DamageCase {
     const char* name;
     GposDamage damage;
-    const char* named;   // in the message of the save
+    const char* named;   // in the message of the save; none when nothing is left out
     const char* lost;    // the language system it takes away, if any
     bool haltLost;       // halt holds nothing any more
     const char* shown;   // the pair's value in the sheet, as read
+    bool paltRequired = false; // JAN's required feature is palt
 };
 
 std::ostream& operator<<(std::ostream& os, const DamageCase& c)
@@ -76,10 +85,12 @@ TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     ASSERT_FALSE(m_doc->IsModified());
     const auto messages = MessageRecorder::instance().messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、")))
-        << messages[0].text.toStdString();
-    EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(c.named))) << messages[0].text.toStdString();
+    ASSERT_EQ(messages.size(), c.named ? 1u : 0u);
+    if (c.named) {
+        EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、")))
+            << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(c.named))) << messages[0].text.toStdString();
+    }
     MessageRecorder::instance().clear();
 
     const QString saved = m_doc->GetPathName();
@@ -90,11 +101,15 @@ TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
             continue;
         // An unreadable feature goes from every language system; a feature
         // whose lookup was unreadable stays, holding none.
-        if (c.damage == GposDamage::FeatureHalt)
+        if (c.damage == GposDamage::FeatureHalt || c.damage == GposDamage::FeatureHaltBeforeRequiredPalt)
             line.replace(QLatin1String("halt 1"), QLatin1String("halt 0"));
         expected << line;
     }
     EXPECT_EQ(FeaturesPerLanguage(saved), expected.join(u'\n'));
+    // halt reaches no lookup the save put in place of another, and a
+    // required feature still names the feature it named.
+    EXPECT_EQ(HaltAndRequiredFeatures(saved), QStringLiteral("subtables %1").arg(c.haltLost ? 0 : 1) +
+                                                  (c.paltRequired ? QStringLiteral("\nkana/JAN palt") : QString()));
 
     // HarfBuzz: 、 keeps its halt wherever halt is still read, and the pair
     // is −65 under JAN alone.
@@ -109,13 +124,18 @@ TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
         const bool jan = line.startsWith(QLatin1String("kana/JAN"));
         const QStringList options = QStringList{QStringLiteral("--features=halt")} +
                                     QString::fromLatin1(system.options).split(u' ');
+        const int advance = jan ? 935 - (c.paltRequired ? 24 : 0) : 1000;
         EXPECT_EQ(Shape(saved, QStringLiteral("、あい"), options),
-                  (std::vector<ShapedGlyph>{{comma, c.haltLost ? 1000 : 500, 0}, {a, jan ? 935 : 1000, 0}, {i, 1000, 0}}));
+                  (std::vector<ShapedGlyph>{{comma, c.haltLost ? 1000 : 500, 0}, {a, advance, 0}, {i, 1000, 0}}));
     }
 }
 
-// The kerning feature itself unreadable: the sheet shows no pair, and the
-// one typed goes where the feature was, under JAN alone.
+// The kerning feature itself, its lookup, or the pair's coverage unreadable,
+// its lookup index naming none, or its lookup of a form no reader follows:
+// the sheet shows no pair, and the one
+// typed goes where the feature was, under JAN alone, in that feature. The
+// same for palt's lookup, though the edit is a pair. A lookup index that
+// names none stays naming none, whatever lookup the save appends.
 const DamageCase kDamages[] = {
     {"LanguageOfLatn", GposDamage::LanguageOfLatn, "用字系・言語 latn（TRK）", "latn/TRK", false, "-45"},
     {"DefaultOfLatn", GposDamage::DefaultOfLatn, "用字系・言語 latn（既定の言語）", "latn/dflt", false, "-45"},
@@ -123,6 +143,16 @@ const DamageCase kDamages[] = {
     {"FeatureHalt", GposDamage::FeatureHalt, "機能 halt", nullptr, true, "-45"},
     {"LookupOfHalt", GposDamage::LookupOfHalt, "ルックアップ ", nullptr, true, "-45"},
     {"FeatureKern", GposDamage::FeatureKern, "機能 kern", nullptr, false, ""},
+    {"LookupOfKern", GposDamage::LookupOfKern, "ルックアップ ", nullptr, false, ""},
+    {"LookupOfPalt", GposDamage::LookupOfPalt, "ルックアップ ", nullptr, false, "-45"},
+    {"CoverageOfKern", GposDamage::CoverageOfKern, nullptr, nullptr, false, ""},
+    {"SubtableOfHalt", GposDamage::SubtableOfHalt, "のサブテーブル 0番", nullptr, true, "-45"},
+    {"KernNamesNoLookup", GposDamage::KernNamesNoLookup, "機能 kern（1番）が指す、存在しないルックアップ", nullptr, false, ""},
+    {"HaltNamesNoLookup", GposDamage::HaltNamesNoLookup, "機能 halt（0番）が指す、存在しないルックアップ", nullptr, true,
+     "-45"},
+    {"KernLookupOfARefusedForm", GposDamage::KernLookupOfARefusedForm, nullptr, nullptr, false, ""},
+    {"FeatureHaltBeforeRequiredPalt", GposDamage::FeatureHaltBeforeRequiredPalt, "機能 halt", nullptr, true, "-45",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, DamagedGposEdit, ::testing::ValuesIn(kDamages),

@@ -23,6 +23,7 @@
 #include "platform/Settings.h"
 #include "sheets/SetCharInfoSheet.h"
 
+#include "WebFontDialogAnswer.h"
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
 #include "sheets/ModalDriver.h"
@@ -565,14 +566,7 @@ TEST_F(UndecodableGlyphEditRoute, ItsWebFontIsNotWrittenAndTheMessageSaysSo)
     const QString folder = m_dir.filePath(QStringLiteral("web"));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("web")));
     bool chosen = false;
-    WhenModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<CWebFontFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->setDirectory(folder);
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("u.woff"));
-        chosen = true;
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
-    });
+    AnswerWebFontDialog(folder, QStringLiteral("u.woff"), chosen);
     ASSERT_TRUE(chooseMenuItem(
         {QStringLiteral("ファイル(&F)"), QStringLiteral("エクスポート(&E)"), QStringLiteral("1文字Webフォント(&W)...")}));
     ASSERT_TRUE(chosen);

@@ -1,6 +1,7 @@
 // The sets of a layout subtable (GPOS pair sets, GSUB alternate sets) are
 // read as whole arrays: a set whose records run past the end of the table is
-// refused, not read from beyond it.
+// not read from beyond it. A pair set holds no pair then, and the subtable's
+// other sets still read; an alternate subtable is refused.
 
 #include "formats/GposReader.h"
 #include "formats/GsubReader.h"
@@ -76,7 +77,7 @@ Entries ReadAlternateSet(const ByteReader& table)
     return entries;
 }
 
-TEST(LayoutSetRead, ASetRunningPastTheTableIsRefused)
+TEST(LayoutSetRead, ASetRunningPastTheTableIsNotReadFromBeyondIt)
 {
     const Entries pairs = {{3, -50}, {5, 20}, {8, -10}};
     const Entries alternates = {{3, 0}, {5, 0}, {8, 0}};
@@ -91,9 +92,9 @@ TEST(LayoutSetRead, ASetRunningPastTheTableIsRefused)
     } cases[] = {
         {"pairs: three present", PairSubtable, ReadPairSet, 3, 0, pairs, false},
         {"pairs: fewer promised than present", PairSubtable, ReadPairSet, 2, 0, {{3, -50}, {5, 20}}, false},
-        {"pairs: last one byte short", PairSubtable, ReadPairSet, 3, 1, {}, true},
-        {"pairs: four promised, three present", PairSubtable, ReadPairSet, 4, 0, {}, true},
-        {"pairs: count far past the end", PairSubtable, ReadPairSet, 0xFFFF, 0, {}, true},
+        {"pairs: last one byte short", PairSubtable, ReadPairSet, 3, 1, {}, false},
+        {"pairs: four promised, three present", PairSubtable, ReadPairSet, 4, 0, {}, false},
+        {"pairs: count far past the end", PairSubtable, ReadPairSet, 0xFFFF, 0, {}, false},
         {"alternates: three present", AlternateSubtable, ReadAlternateSet, 3, 0, alternates, false},
         {"alternates: last one byte short", AlternateSubtable, ReadAlternateSet, 3, 1, {}, true},
         {"alternates: four promised, three present", AlternateSubtable, ReadAlternateSet, 4, 0, {}, true},

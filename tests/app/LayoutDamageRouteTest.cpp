@@ -1,0 +1,132 @@
+// aj1-small.otf with a GPOS kerning subtable's Coverage and a GSUB vert
+// subtable's Coverage past their tables, as HarfBuzz still opens it, on the
+// main window: it opens, 名前を付けて保存 writes both tables as read, a
+// batch copy into it brings the copied glyph's pairs and keeps the rest,
+// and its one-character web font is written. Read back with fontTools,
+// HarfBuzz and ots-sanitize.
+
+#include "DamagedLayout.h"
+#include "WebFontDialogAnswer.h"
+#include "app/AppCommandIds.h"
+#include "exchange/FileCopyDlg.h"
+#include "exchange/WebFontFileDialog.h"
+#include "platform/CodeConversion.h"
+#include "platform/FilePrompt.h"
+#include "platform/ModalRunner.h"
+
+#include "common/MainWindowFixture.h"
+#include "sheets/KerningShaping.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const LayoutDamage kKernCoverage{SfntTag::GPOS, "kern", 0, 0, LayoutPart::Coverage};
+const LayoutDamage kVertCoverage{SfntTag::GSUB, "vert", 0, 0, LayoutPart::Coverage};
+
+// What kern does to the first glyph of the text, under latn.
+int KernOf(const QString& font, const QString& text)
+{
+    const auto advance = [&](const char* features) {
+        return Shape(font, text, {QStringLiteral("--script=latn"), QString::fromLatin1(features)})[0].ax;
+    };
+    return advance("--features=kern") - advance("--features=-kern");
+}
+
+class DamagedLayoutRoute : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_source = m_dir.filePath(QStringLiteral("damaged.otf"));
+        ASSERT_TRUE(WriteFontWithDamagedLayout("aj1-small.otf", {kKernCoverage, kVertCoverage}, m_source));
+        m_asWritten = m_dir.filePath(QStringLiteral("as-written.otf"));
+        ASSERT_TRUE(QFile::copy(m_source, m_asWritten));
+    }
+    void TearDown() override
+    {
+        ModalRunner<CFileCopyDlg>::Install({});
+        ModalRunner<CFilePrompt>::Install({});
+        MainWindowTest::TearDown();
+    }
+    void openDamaged()
+    {
+        m_doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(m_source));
+        settle();
+        ASSERT_NE(m_doc, nullptr);
+        ASSERT_TRUE(NothingShown());
+    }
+
+    QString m_source;
+    QString m_asWritten; // a copy of the damaged font no route writes to
+    CKivrelDoc* m_doc = nullptr;
+};
+
+// Nothing of the layout changed: both tables go to the new file as read.
+TEST_F(DamagedLayoutRoute, SaveAsWritesBothTablesAsRead)
+{
+    openDamaged();
+    const QString target = m_dir.filePath(QStringLiteral("saved-as.otf"));
+    ModalRunner<CFilePrompt>::Install([target](CFilePrompt& prompt) {
+        prompt.chosenPath = target;
+        return int(IDOK);
+    });
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("名前を付けて保存(&A)...")}));
+    ASSERT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(LayoutTableOf(target, SfntTag::GPOS), LayoutTableOf(m_source, SfntTag::GPOS));
+    EXPECT_EQ(LayoutTableOf(target, SfntTag::GSUB), LayoutTableOf(m_source, SfntTag::GSUB));
+    // ots-sanitize finds in the copy what it finds in the font, and no more.
+    EXPECT_EQ(OtsVerdict(target), OtsVerdict(m_source));
+}
+
+// ファイル > 一括コピー of A from the intact font: A's pairs, which the damaged
+// subtable held, now apply, and the pairs of the other kerning lookups stay.
+TEST_F(DamagedLayoutRoute, ABatchCopyIntoItKeepsTheRestAndBringsThePairs)
+{
+    main().m_requestExit = [] {};
+    ASSERT_EQ(KernOf(m_source, QStringLiteral("AV")), 0);
+    ModalRunner<CFileCopyDlg>::Install([this](CFileCopyDlg& d) {
+        d.m_strSourcePath = FixturePath(QStringLiteral("aj1-small.otf"));
+        d.m_strDestinationPath = m_source;
+        d.m_nCodeKind = CodeKind::Unicode - 1;
+        d.m_strFrom = QStringLiteral("0041");
+        d.m_strTo = QStringLiteral("0041");
+        d.m_bSameCode = true;
+        return int(IDOK);
+    });
+    main().RunCommand(ID_START_BATCH_COPY);
+    settle();
+    EXPECT_TRUE(NothingShown());
+    EXPECT_EQ(KernOf(m_source, QStringLiteral("AV")), -80);
+    EXPECT_EQ(KernOf(m_source, QStringLiteral("LV")), -50);
+    EXPECT_EQ(LayoutTableOf(m_source, SfntTag::GSUB), LayoutTableOf(m_asWritten, SfntTag::GSUB));
+}
+
+// ファイル > エクスポート > 1文字Webフォント on the shown glyph: written, and
+// ots-sanitize accepts it.
+TEST_F(DamagedLayoutRoute, ItsWebFontIsWritten)
+{
+    WriteWebFontChoices(WebFontChoices());
+    openDamaged();
+    const QString folder = m_dir.filePath(QStringLiteral("web"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("web")));
+    bool chosen = false;
+    AnswerWebFontDialog(folder, QStringLiteral("glyph.woff"), chosen);
+    ASSERT_TRUE(chooseMenuItem(
+        {QStringLiteral("ファイル(&F)"), QStringLiteral("エクスポート(&E)"), QStringLiteral("1文字Webフォント(&W)...")}));
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(NothingShown());
+    const QStringList written = QDir(folder).entryList({QStringLiteral("*.woff"), QStringLiteral("*.woff2"),
+                                                        QStringLiteral("*.otf"), QStringLiteral("*.ttf")},
+                                                       QDir::Files);
+    ASSERT_FALSE(written.isEmpty());
+    for (const QString& name : written) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(OtsVerdict(QDir(folder).filePath(name)), QStringLiteral("ok"));
+    }
+}
+
+} // namespace
