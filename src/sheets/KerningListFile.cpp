@@ -428,10 +428,12 @@ bool KeepRowsThatFit(const KernPairList& base, const KernPairList& current, std:
         const size_t middle = fits + (overflows - fits) / 2;
         (fit(middle) ? fits : overflows) = middle;
     }
-    QString rows = QStringLiteral("値の変わらない %1 行と、格納できる先頭の %2 行（変更する %3 行中）だけ")
-                       .arg(split.unchanged)
-                       .arg(fits)
-                       .arg(split.changes);
+    QString rows = split.unchanged == 0 && split.held == 0
+                       ? QStringLiteral("格納できる先頭の %1 ペア（%2 ペア中）だけ").arg(fits).arg(read.size())
+                       : QStringLiteral("値の変わらない %1 行と、格納できる先頭の %2 行（変更する %3 行中）だけ")
+                             .arg(split.unchanged)
+                             .arg(fits)
+                             .arg(split.changes);
     if (split.held > 0)
         rows = QStringLiteral("格納容量を超えたルックアップにあるペアの値を変える %1 行はインポートできません。\n")
                    .arg(split.held) +
