@@ -413,24 +413,26 @@ public:
     static QString GposCapacityRefusal(const QString& refused);
     // Whether a save that rebuilds GPOS could not write the stores as they
     // stand: a font whose table holds more than a rebuild can write. While
-    // the stores stay as read the file's table goes back as it was; once they
-    // change, every save refuses until they fit again.
+    // the stores stay as read the file's table goes back as it was; the
+    // routes that change them refuse a change no save could write.
     bool GposStoresOverCapacity() const;
     // Whether the font as read held the glyph's palt (vpal when vertical) in
     // a GPOS that held more than a save can write: brought back, the entry
     // changes what the font held and adds nothing to it.
     bool ProportionalHeldPastCapacity(bool vertical, uint16_t glyph) const;
-    // The kerning pairs ('vkrn' when vertical) the font as read held in
-    // lookups some scripts or languages kern through on their own, where
-    // such a lookup holds more than a save can write (SplitPairsPastCapacity).
+    // The kerning pairs ('vkrn' when vertical) the font as read (or last
+    // saved) held in lookups some scripts or languages kern through on their
+    // own, where such a lookup holds more than a save can write
+    // (SplitPairsPastCapacity); KerningHeldPastCapacity adds the store's own.
     std::vector<GPOS_PairEntry> KerningHeldPastCapacityElsewhere(bool vertical) const;
     // What the user is told of such a font where kerning or proportional
     // metrics are edited, with what can be done; empty for any other font.
     QString GposOverCapacityNotice() const;
-    // Whether the proportional metrics `palt` and `vpal` (either may be
-    // missing) leave stores a save could write, where one of them is an entry
-    // the glyph has not got; entries the glyph has, or the font held past
-    // capacity (ProportionalHeldPastCapacity), always fit where the stores did.
+    // Whether the glyph's proportional metrics set to `palt` and `vpal`
+    // (a missing one taken out) leave stores a save could write. Every change
+    // is asked, a value changed or an entry taken out too: in a font whose
+    // GPOS holds more than a save can write, any change leaves a table no
+    // save can write.
     bool ProportionalEntriesFit(uint16_t glyph, const std::optional<GPOS_SingleAdjustment>& palt,
                                 const std::optional<GPOS_SingleAdjustment>& vpal) const;
     // Writes the planned table at GPOS's directory offset, zero-padded to a

@@ -5,6 +5,7 @@
 #include "model/CharDataBounds.h"
 #include "model/DocumentWindows.h"
 #include "model/GlyphViewLink.h"
+#include "model/KerningStores.h"
 #include "model/KivrelDoc.h"
 #include "platform/DocumentShell.h"
 #include "platform/MessageService.h"
@@ -281,21 +282,31 @@ QString CKivrelDoc::CharInfoCapacityRefusal(uint16_t glyph, const CharInfoValues
     return GposCapacityRefusal(QStringLiteral("%1のプロポーショナルメトリクスは設定しませんでした。").arg(GlyphLabel(glyph)));
 }
 
+namespace {
+
+// The glyph's entry set to `entry`, or taken out without one.
+void PutCharInfoAdjustment(std::vector<GPOS_SingleAdjustment>& store, uint16_t glyph,
+                           const std::optional<GPOS_SingleAdjustment>& entry)
+{
+    if (entry) {
+        SetAdjustment(store, *entry);
+        return;
+    }
+    store.erase(std::remove_if(store.begin(), store.end(), [glyph](const auto& held) { return held.glyph == glyph; }),
+                store.end());
+}
+
+} // namespace
+
 bool CKivrelDoc::ProportionalEntriesFit(uint16_t glyph, const std::optional<GPOS_SingleAdjustment>& palt,
                                         const std::optional<GPOS_SingleAdjustment>& vpal) const
 {
-    // Only a new entry makes the table larger: values of an entry kept, or
-    // an entry taken out, always fit where the stores did. An entry the font
-    // held past capacity comes back as a retyped pair does: ticked off and on
-    // again, or by a step of the history, it is what the font held.
-    const bool addsPalt = palt && !HasPalt(glyph) && !ProportionalHeldPastCapacity(false, glyph);
-    const bool addsVpal = vpal && !HasVpal(glyph) && !ProportionalHeldPastCapacity(true, glyph);
-    if (!addsPalt && !addsVpal)
-        return true;
-    GposStoreSnapshot stores = CurrentGposStores();
-    if (addsPalt)
-        SetAdjustment(stores.palt, *palt);
-    if (addsVpal)
-        SetAdjustment(stores.vpal, *vpal);
-    return GposStoresFit(stores);
+    // Every change is asked, an entry taken out or a value changed too: in
+    // a font whose GPOS holds more than a save can write, any change to the
+    // stores leaves a table no save can write.
+    const GposStoreSnapshot now = CurrentGposStores();
+    GposStoreSnapshot stores = now;
+    PutCharInfoAdjustment(stores.palt, glyph, palt);
+    PutCharInfoAdjustment(stores.vpal, glyph, vpal);
+    return stores == now || GposStoresFit(stores);
 }

@@ -4,9 +4,11 @@
 #include "formats/GposBuilder.h"
 #include "formats/GposHeldRecords.h"
 #include "formats/GposKeep.h"
+#include "formats/GposPairSystems.h"
 #include "formats/GposReader.h"
 #include "formats/GposSplitLookups.h"
 #include "formats/SfntImage.h"
+#include "model/KerningCapacity.h"
 #include "model/KerningStores.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
@@ -276,6 +278,19 @@ std::vector<GPOS_PairEntry> CKivrelDoc::KerningHeldPastCapacityElsewhere(bool ve
     return SplitPairsPastCapacity(m_GPOSSaved.table, m_maxp.numGlyphs, GposLayoutForFontKind(m_FontKind), vertical);
 }
 
+std::vector<GPOS_PairEntry> KerningHeldPastCapacity(const CKivrelDoc& document, bool vertical)
+{
+    if (document.TableIndex(SfntTag::GPOS) < 0 || document.m_GPOSSaved.table.isEmpty())
+        return {};
+    std::vector<GPOS_PairEntry> held = document.KerningHeldPastCapacityElsewhere(vertical);
+    if (!SavedGposBuilds(document, document.m_GPOSSaved.stores)) {
+        const GposStoreSnapshot& read = document.m_GPOSSaved.stores;
+        const std::vector<GPOS_PairEntry>& store = vertical ? read.vkrn : read.kern;
+        held.insert(held.end(), store.begin(), store.end());
+    }
+    return held;
+}
+
 QString CKivrelDoc::GposOverCapacityNotice() const
 {
     if (!GposStoresOverCapacity())
@@ -284,8 +299,8 @@ QString CKivrelDoc::GposOverCapacityNotice() const
         return QStringLiteral("このフォントのGPOSには、カーニングやプロポーショナルメトリクスなどのデータが、"
                               "このプログラムで保存できる格納容量を超えて入っています。\n"
                               "これらを変更しなければ、保存してもGPOSは元のまま残ります。"
-                              "変更すると、ペアなどを削除して格納容量に収めるまで保存できません。"
-                              "新しいペアやプロポーショナルメトリクスは追加できません。");
+                              "保存できなくなる変更（格納容量を超えたルックアップにある値の変更や削除、"
+                              "新しいペアやプロポーショナルメトリクスの追加）は受け付けません。");
     return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしているため、"
                           "このフォントは保存できません。\n"
                           "ペアなどを削除して格納容量に収めてください。変更を取り消すには、"
@@ -423,6 +438,16 @@ bool CKivrelDoc::RebuildGPOSForSave()
         // The lists only describe the table; the table itself is written as built.
     }
     return true;
+}
+
+QString KerningPairSystemsText(const CKivrelDoc& document, bool vertical, uint16_t first, uint16_t second)
+{
+    QStringList names;
+    const uint32_t tag = MakeSfntTag(vertical ? "vkrn" : "kern");
+    for (const GposLanguageSystem& system :
+         LanguageSystemsKerningPair(document.m_GPOSSaved.table, document.m_maxp.numGlyphs, tag, first, second))
+        names << GposLanguageText(system.script, system.language);
+    return names.isEmpty() ? QStringLiteral("すべての用字系") : names.join(QStringLiteral("、"));
 }
 
 void CKivrelDoc::TellLanguagesKeepingOwnClassKerning() const

@@ -221,11 +221,12 @@ void CCharKerningPage::FillPairRows()
 void CCharKerningPage::RebuildPairList(bool seed)
 {
     FillPairRows();
-    m_glyphs.clear();
     if (seed && !Pairs().empty())
-        m_glyphs = {Pairs().front().first, Pairs().front().second};
+        SetGlyphString({Pairs().front().first, Pairs().front().second});
     else if (seed && m_work.Filtered())
-        m_glyphs = {m_work.KeyGlyph(m_bVertical)};
+        SetGlyphString({m_work.KeyGlyph(m_bVertical)});
+    else
+        SetGlyphString({});
     m_preview->m_pPairs = &Pairs();
     UpdateProportionalCheck();
     UpdatePreview();
@@ -296,7 +297,7 @@ void CCharKerningPage::RefreshValueEdits(bool reparse)
         return;
     const std::vector<uint16_t> old = m_glyphs;
     if (reparse)
-        m_glyphs = m_work.ParseText(*m_pDoc, m_bVertical, m_charEdit->text());
+        SetGlyphString(m_work.ParseText(*m_pDoc, m_bVertical, m_charEdit->text()));
     UpdatePreview();
 
     m_bValueGuard = true;
@@ -327,7 +328,7 @@ void CCharKerningPage::OnListSelection()
     if (row < 0 || size_t(row) >= Pairs().size())
         return;
     m_bValueGuard = true;
-    m_glyphs = {Pairs()[size_t(row)].first, Pairs()[size_t(row)].second};
+    SetGlyphString({Pairs()[size_t(row)].first, Pairs()[size_t(row)].second});
     ShowListPair(row);
     UpdatePreview();
     m_bValueGuard = false;
@@ -354,6 +355,13 @@ void CCharKerningPage::OnValueEdited(int box)
     m_preview->update();
 }
 
+void CCharKerningPage::SetGlyphString(std::vector<uint16_t> glyphs)
+{
+    if (glyphs != m_glyphs)
+        m_typedFrom.clear();
+    m_glyphs = std::move(glyphs);
+}
+
 void CCharKerningPage::CommitValueEdits()
 {
     for (size_t i = 0; i + 1 < m_glyphs.size(); ++i) {
@@ -362,23 +370,37 @@ void CCharKerningPage::CommitValueEdits()
             continue;
         const uint16_t first = m_glyphs[i];
         const uint16_t second = m_glyphs[i + 1];
-        if (value == 0) {
-            const int removed = RemoveKernPair(Pairs(), first, second);
-            if (removed >= 0)
-                delete m_list->takeTopLevelItem(removed);
+        const int found = FindKernPair(Pairs(), first, second);
+        const int16_t now = found < 0 ? 0 : Pairs()[size_t(found)].value;
+        m_typedFrom.try_emplace({first, second}, now);
+        if (value == now)
             continue;
-        }
-        if (FindKernPair(Pairs(), first, second) < 0 && !AddPairThatFits(first, second, int16_t(value)))
+        // A pair taken out (the sign or the emptied box on the way to a new
+        // value too) is asked when the sheet is closed with OK.
+        if (value != 0 && !ChangeThatFits(first, second, int16_t(value)))
             continue;
-        const KernPairPlace place = SetKernPair(Pairs(), first, second, int16_t(value));
-        const QStringList texts = RowTexts(Pairs()[size_t(place.index)]);
-        if (place.inserted) {
-            m_list->insertTopLevelItem(place.index, new QTreeWidgetItem(texts));
-            SelectRow(place.index);
-        } else if (QTreeWidgetItem* item = m_list->topLevelItem(place.index)) {
-            for (int column = 0; column < 3; ++column)
-                item->setText(column, texts[column]);
-        }
+        PutPair(first, second, int16_t(value));
+        if (value != 0)
+            m_typedFrom[{first, second}] = int16_t(value);
+    }
+}
+
+void CCharKerningPage::PutPair(uint16_t first, uint16_t second, int16_t value)
+{
+    if (value == 0) {
+        const int removed = RemoveKernPair(Pairs(), first, second);
+        if (removed >= 0)
+            delete m_list->takeTopLevelItem(removed);
+        return;
+    }
+    const KernPairPlace place = SetKernPair(Pairs(), first, second, value);
+    const QStringList texts = RowTexts(Pairs()[size_t(place.index)]);
+    if (place.inserted) {
+        m_list->insertTopLevelItem(place.index, new QTreeWidgetItem(texts));
+        SelectRow(place.index);
+    } else if (QTreeWidgetItem* item = m_list->topLevelItem(place.index)) {
+        for (int column = 0; column < 3; ++column)
+            item->setText(column, texts[column]);
     }
 }
 
@@ -390,27 +412,45 @@ bool CCharKerningPage::FitsInFont(const KernPairList& shown) const
     return m_work.FitsInFont(*m_pDoc, std::move(stores), m_bVertical, shown);
 }
 
-bool CCharKerningPage::AddPairThatFits(uint16_t first, uint16_t second, int16_t value)
+bool CCharKerningPage::ChangeThatFits(uint16_t first, uint16_t second, int16_t value)
 {
-    // Only a new pair makes the table larger: a value changed or a pair
-    // taken out always fits where the pairs did. A pair the font held, taken
-    // out by the sign or a cleared box on the way to its new value, comes
-    // back as it was, also where the font held more than a save can write.
-    if (m_work.HeldInOverfullFont(m_bVertical, first, second) ||
-        FitsInFont(WithKernPairsAdded(Pairs(), {{first, second, value}}, false)))
+    // Every value is asked, not only a new pair: a value changed in a lookup
+    // holding more than a save can write leaves a table no save can write.
+    if (FitsInFont(WithKernPairsAdded(Pairs(), {{first, second, value}}, false)))
         return true;
-    // Every box of the same pair stops asking for it.
+    const int16_t before = m_typedFrom[{first, second}];
+    PutPair(first, second, before);
+    // Every box of the same pair shows what it holds again.
+    const QString text = before == 0 ? QString() : QString::number(before);
     const bool guard = m_bValueGuard;
     m_bValueGuard = true;
     for (size_t j = 0; j + 1 < m_glyphs.size(); ++j)
         if (m_glyphs[j] == first && m_glyphs[j + 1] == second)
-            SetBoxText(m_valueEdits[j], QString());
+            SetBoxText(m_valueEdits[j], text);
     m_bValueGuard = guard;
-    KvMessageBox(CKivrelDoc::GposCapacityRefusal(QStringLiteral("%1 と %2 のペアは追加しませんでした。")
-                                                     .arg(m_pDoc->GlyphMessageText(first),
-                                                          m_pDoc->GlyphMessageText(second))),
+    const QString pair = QStringLiteral("%1 と %2 のペア").arg(m_pDoc->GlyphMessageText(first), m_pDoc->GlyphMessageText(second));
+    const bool held = before != 0 || m_work.HeldInOverfullFont(m_bVertical, first, second);
+    KvMessageBox(CKivrelDoc::GposCapacityRefusal(
+                     (held ? QStringLiteral("%1の値は変更しませんでした。") : QStringLiteral("%1は追加しませんでした。")).arg(pair)) +
+                     KerningSystemsLine(*m_pDoc, m_bVertical, first, second),
                  MB_OK | MB_ICONWARNING);
     return false;
+}
+
+QString CCharKerningPage::ChangeToUndoText() const
+{
+    for (const bool vertical : {false, true}) {
+        const std::optional<KernFlatData> change = m_bInitialised ? m_work.FirstChange(vertical) : std::nullopt;
+        if (!change)
+            continue;
+        const bool held = FindKernPair(m_work.Loaded(vertical), change->first, change->second) >= 0;
+        const QString what = change->value == 0 ? QStringLiteral("削除") : held ? QStringLiteral("値の変更") : QStringLiteral("追加");
+        return QStringLiteral("%1%2 と %3 のペアの%4を元に戻すか、キャンセルしてください。")
+                   .arg(vertical ? QStringLiteral("縦書きの ") : QString(), m_pDoc->GlyphMessageText(change->first),
+                        m_pDoc->GlyphMessageText(change->second), what) +
+               KerningSystemsLine(*m_pDoc, vertical, change->first, change->second);
+    }
+    return QStringLiteral("グループ単位のカーニングの変更を元に戻すか、キャンセルしてください。");
 }
 
 void CCharKerningPage::PutWorkInto(GposStoreSnapshot& stores) const
@@ -441,7 +481,7 @@ void CCharKerningPage::OnFilterClicked()
     m_bTextGuard = true;
     m_charEdit->clear();
     m_bTextGuard = false;
-    m_glyphs.clear();
+    SetGlyphString({});
     m_work.SetFilter(m_filterCheck->isChecked());
     RebuildPairList(true);
     ShowListPair(0);

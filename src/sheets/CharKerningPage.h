@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 class CKerningPreview;
@@ -47,6 +48,11 @@ public:
     const CCharKerningWork& Work() const { return m_work; }
     CKerningPreview* Preview() const { return m_preview; }
 
+    // What the user can take back for the work to fit: the first pair it
+    // changed, with the language systems that kern it, or the class page's
+    // work where it changed no pair.
+    QString ChangeToUndoText() const;
+
     void RebuildPairList(bool seed);
     void ShowListPair(int index);
     void RefreshValueEdits(bool reparse);
@@ -66,8 +72,14 @@ private:
     // Whether the font could store the shown orientation's pairs as
     // `shown`, beside everything else the sheet and the document hold.
     bool FitsInFont(const KernPairList& shown) const;
-    // Adds the pair unless the font could not store it (said so); false then.
-    bool AddPairThatFits(uint16_t first, uint16_t second, int16_t value);
+    // Whether the font could store the pair at this value; when not, says
+    // so, naming the pair and the language systems that kern it, and puts
+    // the pair back as it was before its boxes were typed into.
+    bool ChangeThatFits(uint16_t first, uint16_t second, int16_t value);
+    // The pair set (0: taken out) in the working pairs and the list.
+    void PutPair(uint16_t first, uint16_t second, int16_t value);
+    // The glyph string shown; a new one starts the boxes' typing afresh.
+    void SetGlyphString(std::vector<uint16_t> glyphs);
     void SetBoxText(QLineEdit* edit, const QString& text);
     void SelectRow(int row);
     void ShowValueBoxes(int count);
@@ -95,6 +107,10 @@ private:
     CCharKerningWork m_work;
     std::function<void(GposStoreSnapshot&)> m_otherPageWork;
     std::vector<uint16_t> m_glyphs;
+    // The value (0: none) each pair of the glyph string had before its box
+    // was typed into, or last took: what a refused value puts back, so that
+    // the sign or the emptied box on the way to it does not stay.
+    std::map<std::pair<uint16_t, uint16_t>, int16_t> m_typedFrom;
 
     QRadioButton* m_horizontalRadio = nullptr;
     QRadioButton* m_verticalRadio = nullptr;

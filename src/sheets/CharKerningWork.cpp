@@ -1,5 +1,6 @@
 #include "sheets/CharKerningWork.h"
 
+#include "model/KerningCapacity.h"
 #include "model/KivrelDoc.h"
 
 bool IsKerningValueInRange(long long value)
@@ -22,6 +23,12 @@ long long ReadDecimalValue(const QString& text)
     return negative ? -value : value;
 }
 
+QString KerningSystemsLine(const CKivrelDoc& document, bool vertical, uint16_t first, uint16_t second)
+{
+    return QStringLiteral("\n\nこのペアのカーニングを使う用字系・言語：%1")
+        .arg(KerningPairSystemsText(document, vertical, first, second));
+}
+
 uint16_t VerticalKeyGlyph(const CKivrelDoc& document, uint16_t glyph)
 {
     const uint16_t vertical = document.GetVrt2Glyph(glyph);
@@ -32,16 +39,10 @@ void CCharKerningWork::Load(const CKivrelDoc& document, uint16_t editedGlyph, bo
 {
     m_horizontal = FlattenPairStore(document.m_kern);
     m_vertical = FlattenPairStore(document.m_vkrn);
-    m_heldHorizontal.clear();
-    m_heldVertical.clear();
-    if (document.GposStoresOverCapacity()) {
-        m_heldHorizontal = m_horizontal;
-        m_heldVertical = m_vertical;
-    }
-    m_heldHorizontal = WithKernPairsAdded(m_heldHorizontal,
-                                          FlattenPairStore(document.KerningHeldPastCapacityElsewhere(false)), false);
-    m_heldVertical = WithKernPairsAdded(m_heldVertical,
-                                        FlattenPairStore(document.KerningHeldPastCapacityElsewhere(true)), false);
+    m_loadedHorizontal = m_horizontal;
+    m_loadedVertical = m_vertical;
+    m_heldHorizontal = FlattenPairStore(KerningHeldPastCapacity(document, false));
+    m_heldVertical = FlattenPairStore(KerningHeldPastCapacity(document, true));
     m_allHorizontal.clear();
     m_allVertical.clear();
     m_keyHorizontal = editedGlyph;
@@ -76,20 +77,31 @@ KernPairList CCharKerningWork::Collection(bool vertical) const
                     : MergeFirstGlyph(m_allHorizontal, m_keyHorizontal, m_horizontal);
 }
 
+namespace {
+
+// The pairs into the store, unless they are the pairs loaded from it.
+void StoreChangedPairs(const KernPairList& pairs, const KernPairList& loaded, std::vector<GPOS_PairEntry>& store)
+{
+    if (pairs != loaded)
+        StorePairList(pairs, store);
+}
+
+} // namespace
+
 bool CCharKerningWork::FitsInFont(const CKivrelDoc& document, GposStoreSnapshot stores, bool vertical,
                                   const KernPairList& shown) const
 {
     const KernPairList& all = vertical ? m_allVertical : m_allHorizontal;
-    StorePairList(m_filter ? MergeFirstGlyph(all, KeyGlyph(vertical), shown) : shown,
-                  vertical ? stores.vkrn : stores.kern);
-    StorePairList(Collection(!vertical), vertical ? stores.kern : stores.vkrn);
+    StoreChangedPairs(m_filter ? MergeFirstGlyph(all, KeyGlyph(vertical), shown) : shown, Loaded(vertical),
+                      vertical ? stores.vkrn : stores.kern);
+    StoreChangedPairs(Collection(!vertical), Loaded(!vertical), vertical ? stores.kern : stores.vkrn);
     return document.GposStoresFit(stores);
 }
 
 void CCharKerningWork::PutInto(GposStoreSnapshot& stores) const
 {
-    StorePairList(Collection(false), stores.kern);
-    StorePairList(Collection(true), stores.vkrn);
+    StoreChangedPairs(Collection(false), m_loadedHorizontal, stores.kern);
+    StoreChangedPairs(Collection(true), m_loadedVertical, stores.vkrn);
 }
 
 bool CCharKerningWork::HeldInOverfullFont(bool vertical, uint16_t first, uint16_t second) const
@@ -97,10 +109,28 @@ bool CCharKerningWork::HeldInOverfullFont(bool vertical, uint16_t first, uint16_
     return FindKernPair(vertical ? m_heldVertical : m_heldHorizontal, first, second) >= 0;
 }
 
+std::optional<KernFlatData> CCharKerningWork::FirstChange(bool vertical) const
+{
+    const KernPairList now = Collection(vertical);
+    const KernPairList& loaded = Loaded(vertical);
+    const auto less = [](const KernFlatData& a, const KernFlatData& b) { return CompareKernFlatData(a, b) < 0; };
+    auto a = loaded.begin();
+    auto b = now.begin();
+    while (a != loaded.end() || b != now.end()) {
+        if (b == now.end() || (a != loaded.end() && less(*a, *b)))
+            return KernFlatData{a->first, a->second, 0};
+        if (a == loaded.end() || less(*b, *a) || a->value != b->value)
+            return *b;
+        ++a;
+        ++b;
+    }
+    return std::nullopt;
+}
+
 void CCharKerningWork::ApplyTo(CKivrelDoc& document) const
 {
-    StorePairList(Collection(false), document.m_kern);
-    StorePairList(Collection(true), document.m_vkrn);
+    StoreChangedPairs(Collection(false), m_loadedHorizontal, document.m_kern);
+    StoreChangedPairs(Collection(true), m_loadedVertical, document.m_vkrn);
 }
 
 std::vector<uint16_t> CCharKerningWork::ParseText(const CKivrelDoc& document, bool vertical,

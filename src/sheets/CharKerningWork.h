@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CKivrelDoc;
@@ -38,25 +39,33 @@ public:
     const KernPairList& Pairs(bool vertical) const { return vertical ? m_vertical : m_horizontal; }
     // The full collection of an orientation, the hidden pairs included.
     KernPairList Collection(bool vertical) const;
+    // The full collection of an orientation as loaded from the document.
+    const KernPairList& Loaded(bool vertical) const { return vertical ? m_loadedVertical : m_loadedHorizontal; }
 
     // Whether a save of the document could store `stores` (what the sheet's
     // other page and the document hold) with this work in their kern and
     // vkrn stores, the orientation's pairs being `shown` (under the filter,
     // the key glyph's pairs alone) and the other orientation's as the page
-    // holds them, unsaved pairs included.
+    // holds them, unsaved pairs included. An orientation the work left as
+    // loaded is asked as the document holds it.
     bool FitsInFont(const CKivrelDoc& document, GposStoreSnapshot stores, bool vertical,
                     const KernPairList& shown) const;
-    // Both full collections into the kern and vkrn stores of `stores`.
+    // The full collections the work changed into the kern and vkrn stores
+    // of `stores`; one left as loaded stays as `stores` has it.
     void PutInto(GposStoreSnapshot& stores) const;
-    // Whether the pair was the font's when the page opened, in a lookup
-    // holding more than a save can write: the document's stores in a font
+    // Whether the pair was the font's as read (or last saved), in a lookup
+    // holding more than a save can write: the store's own lookup in a font
     // whose GPOS then held more than a save can write, or the lookup of its
-    // own a script or language kerns through. Taken out and put back (a
-    // value retyped), it is a change to what the font held, never an
-    // addition.
+    // own a script or language kerns through. Any change to such a pair
+    // leaves a table no save can write, unless the font shrinks enough.
     bool HeldInOverfullFont(bool vertical, uint16_t first, uint16_t second) const;
+    // The first pair of the orientation whose value the work changed, took
+    // out or added, as the work holds it (value 0 for one taken out).
+    std::optional<KernFlatData> FirstChange(bool vertical) const;
 
-    // Writes both full collections into the document's kern and vkrn stores.
+    // Writes the full collections into the document's kern and vkrn stores,
+    // each only when the work changed it: a store the page flattened (a pair
+    // the font names twice) goes back untouched.
     void ApplyTo(CKivrelDoc& document) const;
 
     // The glyph string of a typed text: the key glyph first under the
@@ -68,13 +77,20 @@ private:
     KernPairList m_vertical;
     KernPairList m_allHorizontal;
     KernPairList m_allVertical;
-    // The pairs the font held at Load in lookups past capacity.
+    // Both collections as loaded, to tell what the work changed.
+    KernPairList m_loadedHorizontal;
+    KernPairList m_loadedVertical;
+    // The pairs the font as read held in lookups past capacity.
     KernPairList m_heldHorizontal;
     KernPairList m_heldVertical;
     uint16_t m_keyHorizontal = 0;
     uint16_t m_keyVertical = 0;
     bool m_filter = false;
 };
+
+// The line a refused kerning change ends with: the language systems that
+// kern the pair ('vkrn' when vertical), or would.
+QString KerningSystemsLine(const CKivrelDoc& document, bool vertical, uint16_t first, uint16_t second);
 
 // Key glyph of the vertical pairs: the glyph's vertical form, else the glyph.
 uint16_t VerticalKeyGlyph(const CKivrelDoc& document, uint16_t glyph);

@@ -344,97 +344,107 @@ std::optional<KernFlatData> KerningRowPair(const QStringList& row, const CsvReco
     return KernFlatData{uint16_t(first), uint16_t(second), int16_t(value)};
 }
 
-// The rows read, split into those of pairs the font held past capacity,
-// imported whatever the room, and the new ones.
-struct KerningRowsByGrowth {
-    std::vector<bool> grows;
-    size_t growing = 0;
+// What each row read does to the page's pairs: nothing (the page holds the
+// pair at that value, or, added, a 0 for a pair it has not got), a change to
+// a pair the font held past capacity, which no save can write unless the
+// whole list fits, or another change (a new pair, a value, a pair taken out).
+enum class KerningRowEffect { Unchanged, ChangesHeld, Changes };
+
+struct KerningRowsByEffect {
+    std::vector<KerningRowEffect> effects;
+    size_t unchanged = 0;
+    size_t held = 0;
+    size_t changes = 0;
 };
 
-KerningRowsByGrowth SplitRowsByGrowth(const std::vector<KernFlatData>& read, const KerningImportContext& context)
+KerningRowsByEffect SplitRowsByEffect(const std::vector<KernFlatData>& read, const KernPairList& current, bool append,
+                                      const KerningImportContext& context)
 {
-    KerningRowsByGrowth split;
-    split.grows.reserve(read.size());
+    KerningRowsByEffect split;
+    split.effects.reserve(read.size());
     for (const KernFlatData& row : read) {
-        const bool held = context.holds && context.holds(row.first, row.second);
-        split.grows.push_back(!held);
-        split.growing += held ? 0 : 1;
+        const int found = FindKernPair(current, row.first, row.second);
+        const bool same = found >= 0 ? current[size_t(found)].value == row.value : append && row.value == 0;
+        KerningRowEffect effect = KerningRowEffect::Changes;
+        if (same)
+            effect = KerningRowEffect::Unchanged;
+        else if (context.holds && context.holds(row.first, row.second))
+            effect = KerningRowEffect::ChangesHeld;
+        split.effects.push_back(effect);
+        (effect == KerningRowEffect::Unchanged ? split.unchanged
+         : effect == KerningRowEffect::ChangesHeld ? split.held : split.changes) += 1;
     }
     return split;
 }
 
-// The rows the font holds and the first `count` of the others, in file order.
-std::vector<KernFlatData> HeldAndLeadingRows(const std::vector<KernFlatData>& read, const KerningRowsByGrowth& split,
-                                             size_t count)
+// The rows that change nothing and the first `count` other changes, in
+// file order; a row left out keeps the page's pair as it stands.
+std::vector<KernFlatData> RowsKept(const std::vector<KernFlatData>& read, const KerningRowsByEffect& split,
+                                   const KernPairList& current, size_t count)
 {
     std::vector<KernFlatData> rows;
     rows.reserve(read.size());
     size_t taken = 0;
     for (size_t i = 0; i < read.size(); ++i) {
-        if (split.grows[i] && taken++ >= count)
-            continue;
-        rows.push_back(read[i]);
+        const KerningRowEffect effect = split.effects[i];
+        if (effect == KerningRowEffect::Unchanged ||
+            (effect == KerningRowEffect::Changes && taken++ < count)) {
+            rows.push_back(read[i]);
+        } else if (const int found = FindKernPair(current, read[i].first, read[i].second); found >= 0) {
+            rows.push_back(current[size_t(found)]);
+        }
     }
     return rows;
 }
 
-// How many of the leading new rows the font can store beside `base` and the
-// held rows: the pairs a save's GPOS can address grow with the list, so the
-// count is found by halving. 0 also when the held rows alone do not fit.
-size_t LeadingNewRowsThatFit(const KernPairList& base, const std::vector<KernFlatData>& read,
-                             const KerningRowsByGrowth& split, bool append, const KerningImportContext& context)
+// A list past what the font can store would make every later save refuse
+// the whole font: the user chooses between the rows that fit and nothing,
+// before anything changes. Rows that change nothing always come in; rows
+// changing a pair the font holds in a lookup past capacity stay out, since
+// no save could write that lookup changed; of the other changes, the
+// leading ones that fit come in (the pairs a save's GPOS can address grow
+// with the list, so the count is found by halving). False when nothing is
+// to be imported.
+bool KeepRowsThatFit(const KernPairList& base, const KernPairList& current, std::vector<KernFlatData>& read,
+                     bool append, const KerningImportContext& context)
 {
-    auto fit = [&](size_t count) {
-        return context.fits(WithKernPairsAdded(base, HeldAndLeadingRows(read, split, count), append));
+    if (!context.fits || context.fits(WithKernPairsAdded(base, read, append)))
+        return true;
+    const KerningRowsByEffect split = SplitRowsByEffect(read, current, append, context);
+    const auto fit = [&](size_t count) {
+        return context.fits(WithKernPairsAdded(base, RowsKept(read, split, current, count), append));
     };
+    const QString overflow =
+        QStringLiteral("このファイルのカーニングペアをすべてインポートすると、GPOSデータがフォントの格納容量を"
+                       "オーバーし、保存できなくなります。");
+    if (!fit(0)) {
+        KvMessageBox(overflow + QStringLiteral("\n格納できる組み合わせがないため、何もインポートしませんでした。"),
+                     MB_OK | MB_ICONWARNING);
+        return false;
+    }
     size_t fits = 0;
-    size_t overflows = split.growing;
+    size_t overflows = split.changes + 1;
     while (overflows - fits > 1) {
         const size_t middle = fits + (overflows - fits) / 2;
         (fit(middle) ? fits : overflows) = middle;
     }
-    return fits;
-}
-
-// A list past what the font can store would make every later save refuse
-// the whole font: the user chooses between the rows that fit and nothing,
-// before anything changes. The pairs the font holds always come in: a list
-// exported from a font past capacity, edited or not, imports whole, and the
-// font is as full as it was. False when nothing is to be imported.
-bool KeepRowsThatFit(const KernPairList& base, std::vector<KernFlatData>& read, bool append,
-                     const KerningImportContext& context)
-{
-    if (!context.fits || context.fits(WithKernPairsAdded(base, read, append)))
-        return true;
-    const KerningRowsByGrowth split = SplitRowsByGrowth(read, context);
-    if (split.growing == 0)
-        return true;
-    const QString overflow =
-        QStringLiteral("このファイルのカーニングペアをすべてインポートすると、GPOSデータがフォントの格納容量を"
-                       "オーバーし、保存できなくなります。");
-    const size_t held = read.size() - split.growing;
-    const size_t fitting = LeadingNewRowsThatFit(base, read, split, append, context);
-    if (fitting == 0 && held == 0) {
-        KvMessageBox(overflow + QStringLiteral("\n格納できるペアがないため、何もインポートしませんでした。"),
-                     MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    QString rows;
-    if (held == 0)
-        rows = QStringLiteral("格納できる先頭の %1 ペア（%2 ペア中）だけ").arg(fitting).arg(read.size());
-    else if (fitting == 0)
-        rows = QStringLiteral("新しいペア（%1 行）は格納できないため、このフォントにあるペア（%2 行）だけ")
-                   .arg(split.growing)
-                   .arg(held);
-    else
-        rows = QStringLiteral("このフォントにあるペア（%1 行）と、新しいペアのうち格納できる先頭の %2 ペア（%3 ペア中）だけ")
-                   .arg(held)
-                   .arg(fitting)
-                   .arg(split.growing);
-    if (KvMessageBox(overflow + QStringLiteral("\n\n%1インポートしますか？\n「いいえ」を選ぶと何もインポートしません。").arg(rows),
+    QString rows = split.unchanged == 0 && split.held == 0
+                       ? QStringLiteral("格納できる先頭の %1 ペア（%2 ペア中）だけ").arg(fits).arg(read.size())
+                       : QStringLiteral("値の変わらない %1 行と、格納できる先頭の %2 行（変更する %3 行中）だけ")
+                             .arg(split.unchanged)
+                             .arg(fits)
+                             .arg(split.changes);
+    if (split.held > 0)
+        rows = QStringLiteral("格納容量を超えたルックアップにあるペアの値を変える %1 行はインポートできません。\n")
+                   .arg(split.held) +
+               rows;
+    if (KvMessageBox(overflow + QStringLiteral("\n\n%1インポートしますか？\n"
+                                               "インポートしない行のペアは、今の値のまま残ります。"
+                                               "「いいえ」を選ぶと何もインポートしません。")
+                                    .arg(rows),
                      MB_YESNO | MB_ICONWARNING) != IDYES)
         return false;
-    read = HeldAndLeadingRows(read, split, fitting);
+    read = RowsKept(read, split, current, fits);
     return true;
 }
 
@@ -473,7 +483,7 @@ bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& 
     // kerning off that pair, and the export writes it, so dropping it would
     // lose it on every round trip. Added to a list, 0 takes the pair out.
     const KernPairList base = append ? pairs : KernPairList();
-    if (!KeepRowsThatFit(base, read, append, context))
+    if (!KeepRowsThatFit(base, pairs, read, append, context))
         return false;
     pairs = WithKernPairsAdded(base, std::move(read), append);
     if (!report.IsEmpty())

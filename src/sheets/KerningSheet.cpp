@@ -1,5 +1,6 @@
 #include "sheets/KerningSheet.h"
 
+#include "model/KivrelDoc.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 
@@ -34,4 +35,28 @@ int CKerningSheet::DoModalWithFont(const QString& faceName, int pointSize)
         return ModalRunner<CKerningSheet>::Run(*this, IDCANCEL);
     }
     return CCBPropertySheet::DoModalWithFont(faceName, pointSize);
+}
+
+void CKerningSheet::OnOK()
+{
+    if (const QString refusal = UnsaveableWork(); !refusal.isEmpty()) {
+        KvMessageBox(refusal, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CCBPropertySheet::OnOK();
+}
+
+QString CKerningSheet::UnsaveableWork() const
+{
+    const CKivrelDoc* document = m_groupPage.Document();
+    if (!document)
+        return QString();
+    const GposStoreSnapshot now = document->CurrentGposStores();
+    GposStoreSnapshot stores = now;
+    m_charPage.PutWorkInto(stores);
+    m_groupPage.PutWorkInto(stores);
+    if (stores == now || document->GposStoresFit(stores))
+        return QString();
+    return CKivrelDoc::GposCapacityRefusal(QStringLiteral("この変更はフォントに反映しませんでした。\n")) +
+           m_charPage.ChangeToUndoText();
 }

@@ -18,7 +18,14 @@ public:
     CCharKerningPage m_charPage;
     CGroupKerningPage m_groupPage;
 
+protected:
+    // Refuses, saying why, work that would leave the font unable to save.
+    void OnOK() override;
+
 private:
     // Each page's capacity check counts the other page's unsaved work.
     void ShareWork();
+    // Why the pages' work could not be saved; empty when it could, or
+    // when it changes nothing.
+    QString UnsaveableWork() const;
 };

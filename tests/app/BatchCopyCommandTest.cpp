@@ -7,6 +7,7 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "KerningOnDisk.h"
 #include "sheets/FontCheckers.h"
 #include "sheets/KerningFonts.h"
 
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -330,6 +332,39 @@ TEST_F(BatchCopyCommand, KerningPastTheDestinationsCapacityStaysOutNamedWhileThe
         EXPECT_TRUE(text.contains(QStringLiteral("\n\n") + written->GlyphLabel(kerned[leftOut]) + QStringLiteral("～"))) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("～%1、%2").arg(written->GlyphLabel(allKerned[last - 2]), written->GlyphLabel(kerned.back()))))
             << text.toStdString();
+    }
+}
+
+// The kana of keep-cjk.otf, kerned and with proportional metrics, copied
+// into fonts whose GPOS holds more than a save can write (as a whole, or
+// in latn's own lookup) and into one that names a pair twice: each copy
+// writes a font fontTools reads whole. The copied glyphs' kerning replaces
+// the whole store's there (which then fits), but latn's own lookup, which
+// no save can write changed, keeps its pairs under every script.
+TEST_F(BatchCopyCommand, KerningIntoAFontPastCapacityOrNamingAPairTwiceLeavesItReadable)
+{
+    const struct {
+        const char* font;
+        bool keepsLatnLookup;
+    } cases[] = {{"kern-overfull.otf", false}, {"keep-split-overfull.otf", true}, {"keep-kern-twice.otf", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        const QString destination = m_dir.filePath(QString::fromLatin1(c.font));
+        ASSERT_TRUE(QFile::copy(FixturePath(QString::fromLatin1(c.font)), destination));
+        QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+        const QString before = KernedAdvances(destination);
+        const QByteArray bytes = ReadWholeFile(destination);
+        recorder().clear();
+        AnswerDialog(destination, FixturePath(QStringLiteral("keep-cjk.otf")), CodeKind::Unicode, QStringLiteral("3000"),
+                     QStringLiteral("30FF"));
+        main().RunCommand(ID_START_BATCH_COPY);
+        for (const auto& message : recorder().messages())
+            EXPECT_FALSE(message.text.contains(QStringLiteral("GPOSデータが格納容量をオーバーしました。"))) << message.text.toStdString();
+        EXPECT_NE(ReadWholeFile(destination), bytes) << "the copy wrote the destination";
+        const QString gpos = GposBytes(destination);
+        EXPECT_FALSE(gpos.startsWith(QStringLiteral("unreadable"))) << gpos.toStdString();
+        if (c.keepsLatnLookup)
+            EXPECT_EQ(KernedAdvances(destination), before);
     }
 }
 

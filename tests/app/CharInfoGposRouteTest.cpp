@@ -14,6 +14,7 @@
 #include "sheets/KerningShaping.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -571,8 +572,8 @@ TEST_F(OverfullFontCharInfo, AGlyphThatCanHaveOnlyVpalIsToldToo)
 // 16,380 pairs as read: 文字情報 refuses palt and vpal the font did not
 // hold (there is no room); the outline deleted, Ctrl+Z and Ctrl+Y take it back and forth
 // without a word; on the kerning sheet the class page refuses a class
-// pair, and a pair typed over and back on the per-character page is the
-// font's own again. Ctrl+S then writes every pair, as fontTools reads them.
+// pair, and the per-character page a value typed over one of its pairs.
+// Ctrl+S then writes every pair, as fontTools reads them.
 TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
 {
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
@@ -624,8 +625,10 @@ TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
         ShowKerningTab(sheet, 0);
         TypeInto(sheet, 1385, QStringLiteral("あい"));
         TypeInto(sheet, 1372, QStringLiteral("-9"));
-        TypeInto(sheet, 1372, QStringLiteral("-3"));
-        EXPECT_TRUE(NothingShown());
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
+        recorder().clear();
+        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QStringLiteral("-3"));
         Click(sheet, "ok");
     });
     ASSERT_TRUE(chooseMenuItem({QStringLiteral("設定(&S)"), QStringLiteral("カーニング(&K)...")}));
@@ -639,12 +642,11 @@ TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
 }
 
 // あ's palt and vpal are the font's own, in a GPOS past what a save can
-// write. Every route that brings them back or changes them keeps them
-// without a word: a value typed over either, the palt ticked off and on
-// again with another value, the vpal ticked off and brought back by Ctrl+Z,
-// taken again by Ctrl+Y and back by Ctrl+Z. Ctrl+S then refuses the
-// changed font, as the first sheet said, and the file keeps every pair.
-TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldComeBackByEveryRoute)
+// write, where any change leaves a table no save can write. Every route
+// that would change them is refused with the reason, the sheet staying
+// open: a value typed over either, and either ticked off. The font stays
+// unmarked, and Ctrl+S writes every pair and both entries as read.
+TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldCannotBeChanged)
 {
     const uint16_t a = GlyphOfCharacter(0x3042);
     ASSERT_EQ(ProportionalAdvance(a, false), -10);
@@ -652,38 +654,42 @@ TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldComeBackByEveryRoute)
     ShowCharacter(0x3042);
     RunSheetEndedBy([&](CSetCharInfoSheet& sheet) { Click(&sheet, "cancel"); }, true);
     recorder().clear();
-    const auto key = [this](Qt::Key key) { return [this, key] { pressOnView(key, Qt::ControlModifier); }; };
     const struct {
         const char* name;
         bool vertical;
-        std::function<void()> route;
-        std::optional<int> after;
+        bool on;
     } steps[] = {
-        {"palt retyped", false, [&] { SetProportional(a, false, true, -25); }, -25},
-        {"vpal retyped", true, [&] { SetProportional(a, true, true, -26); }, -26},
-        {"palt ticked off", false, [&] { SetProportional(a, false, false); }, std::nullopt},
-        {"palt ticked on again", false, [&] { SetProportional(a, false, true, -27); }, -27},
-        {"vpal ticked off", true, [&] { SetProportional(a, true, false); }, std::nullopt},
-        {"vpal back by Ctrl+Z", true, key(Qt::Key_Z), -26},
-        {"vpal off by Ctrl+Y", true, key(Qt::Key_Y), std::nullopt},
-        {"vpal back by Ctrl+Z again", true, key(Qt::Key_Z), -26},
+        {"palt retyped", false, true},
+        {"vpal retyped", true, true},
+        {"palt ticked off", false, false},
+        {"vpal ticked off", true, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        step.route();
-        EXPECT_TRUE(NothingShown());
-        EXPECT_EQ(ProportionalAdvance(a, step.vertical), step.after);
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            if (step.vertical)
+                ShowKerningTab(&sheet, 1);
+            QCheckBox* box = sheet.checkBox(step.vertical ? "vpal" : "palt");
+            ASSERT_TRUE(box->isChecked());
+            if (step.on)
+                TypeField(sheet, step.vertical ? "vpalAdvance" : "paltAdvance", QStringLiteral("-25"));
+            else
+                QTest::mouseClick(box, Qt::LeftButton);
+            Click(&sheet, "ok");
+            EXPECT_TRUE(sheet.isVisible());
+            ASSERT_EQ(recorder().messages().size(), 1u);
+            EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
+            recorder().clear();
+            Click(&sheet, "cancel");
+        }, true);
+        EXPECT_EQ(ProportionalAdvance(a, false), -10);
+        EXPECT_EQ(ProportionalAdvance(a, true), -12);
     }
-    EXPECT_EQ(ProportionalAdvance(a, false), -27);
-
+    EXPECT_FALSE(m_doc->IsModified());
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
     const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
-    const QByteArray before = ReadWholeFile(m_doc->GetPathName());
     pressOnView(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_EQ(recorder().messages().size(), 1u);
-    EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("GPOSデータが格納容量をオーバーしました。")));
-    recorder().clear();
-    EXPECT_EQ(ReadWholeFile(m_doc->GetPathName()), before);
+    EXPECT_TRUE(NothingShown());
     EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
 }
 

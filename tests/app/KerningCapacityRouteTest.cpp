@@ -61,13 +61,15 @@ protected:
     const char* FontFixture() const override { return "kern-overfull.otf"; }
 };
 
-// Opening the sheet says what such a font allows. A value retyped key by
-// key, through the sign or an empty box that take the pair out on the way,
-// keeps its pair with the new value, horizontal and vertical; a pair the
-// font did not hold is still refused. After OK the font is changed and the
-// save refuses, as the sheet said; the sheet then says the font cannot be
-// saved as it stands.
-TEST_F(OverfullKerning, TheSheetSaysSoAndRetypedValuesKeepTheirPairs)
+// Opening the sheet says what such a font allows. Any change to a pair the
+// font holds leaves a table no save can write: a value typed over one, key
+// by key, horizontal or vertical, is refused at the key that makes it,
+// naming the pair and the language systems that kern it, and the pair keeps
+// its value; a pair the font did not hold is refused as an addition. The
+// sign alone takes the pair out on the way to a value, and OK with the pair
+// left out is refused the same way, the sheet staying open. Cancel then
+// leaves the font unmarked and the save writes it as read.
+TEST_F(OverfullKerning, AChangeToItsPairsIsRefusedWhenMadeNamingThePairAndItsScripts)
 {
     const auto selectAllAndType = [](const QString& text) {
         return [text](QLineEdit* box) {
@@ -83,23 +85,26 @@ TEST_F(OverfullKerning, TheSheetSaysSoAndRetypedValuesKeepTheirPairs)
             QTest::keyClicks(box, text);
         };
     };
+    const QString scripts = QStringLiteral("\n\nこのペアのカーニングを使う用字系・言語：DFLT（既定の言語）、kana（既定の言語）");
     const struct {
         const char* name;
         bool vertical;
         char16_t first;
         char16_t second;
-        int16_t before;
+        int16_t value;
         std::function<void(QLineEdit*)> keys;
-        int16_t after;
     } cases[] = {
-        {"-9 typed over -3", false, u'あ', u'い', -3, selectAllAndType(QStringLiteral("-9")), -9},
-        {"digits deleted, sign kept", false, u'あ', u'い', -9, backspacesThenType(1, QStringLiteral("12")), -12},
-        {"everything deleted", false, u'あ', u'う', 0, backspacesThenType(8, QStringLiteral("25")), 25},
-        {"vertical, -11 typed over -7", true, u'あ', u'い', -7, selectAllAndType(QStringLiteral("-11")), -11},
-        {"vertical, deleted to nothing", true, u'か', u'き', -5, backspacesThenType(2, QStringLiteral("-6")), -6},
+        {"-9 typed over -3", false, u'あ', u'い', -3, selectAllAndType(QStringLiteral("-9"))},
+        {"digits deleted, sign kept", false, u'あ', u'い', -3, backspacesThenType(1, QStringLiteral("4"))},
+        {"emptied, then a value", false, u'あ', u'う', 0,
+         [](QLineEdit* box) {
+             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(box, Qt::Key_Delete);
+             QTest::keyClicks(box, QStringLiteral("7"));
+         }},
+        {"vertical, -8 typed over -7", true, u'あ', u'い', -7, selectAllAndType(QStringLiteral("-8"))},
+        {"vertical, deleted to nothing", true, u'か', u'き', -5, backspacesThenType(2, QStringLiteral("6"))},
     };
-    KernPairList horizontal;
-    KernPairList vertical;
     RunKerningSheetFromMenu([&](QWidget* sheet) {
         ASSERT_TRUE(ShownAlone(kOverfullAsRead));
         auto* page = sheet->findChild<CCharKerningPage*>();
@@ -112,17 +117,17 @@ TEST_F(OverfullKerning, TheSheetSaysSoAndRetypedValuesKeepTheirPairs)
             std::vector<uint16_t> glyphs;
             m_doc->ParseGlyphText(c.vertical, text, glyphs);
             ASSERT_EQ(glyphs.size(), 2u);
-            const uint16_t first = glyphs[0];
-            const uint16_t second = glyphs[1];
             TypeInto(sheet, 1385, text);
-            const int16_t before = ValueOf(page->Work().Pairs(c.vertical), first, second);
-            if (c.before != 0)
-                EXPECT_EQ(before, c.before);
-            ASSERT_NE(before, 0) << "a pair the font holds";
+            const int16_t value = ValueOf(page->Work().Pairs(c.vertical), glyphs[0], glyphs[1]);
+            if (c.value != 0)
+                EXPECT_EQ(value, c.value);
+            ASSERT_NE(value, 0) << "a pair the font holds";
             const size_t count = page->Work().Pairs(c.vertical).size();
             PressKeys(sheet, c.keys);
-            EXPECT_TRUE(NothingShown());
-            EXPECT_EQ(ValueOf(page->Work().Pairs(c.vertical), first, second), c.after);
+            EXPECT_TRUE(ShownAlone(kCapacity + text.front() + QStringLiteral(" と ") + text.back() +
+                                   QStringLiteral(" のペアの値は変更しませんでした。") + scripts));
+            EXPECT_EQ(ValueOf(page->Work().Pairs(c.vertical), glyphs[0], glyphs[1]), value);
+            EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString::number(value));
             EXPECT_EQ(page->Work().Pairs(c.vertical).size(), count);
             EXPECT_EQ(Control<QTreeWidget>(sheet, 1374)->topLevelItemCount(), int(count));
         }
@@ -131,25 +136,21 @@ TEST_F(OverfullKerning, TheSheetSaysSoAndRetypedValuesKeepTheirPairs)
         TypeInto(sheet, 1385, QStringLiteral("ヷヸ"));
         ASSERT_EQ(FindKernPair(page->Work().Pairs(false), G(u'ヷ'), G(u'ヸ')), -1);
         TypeInto(sheet, 1372, QStringLiteral("-4"));
-        EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("ヷ と ヸ のペアは追加しませんでした。")));
-        horizontal = page->Work().Pairs(false);
-        vertical = page->Work().Pairs(true);
+        EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("ヷ と ヸ のペアは追加しませんでした。") + scripts));
+        // The sign alone takes あ-い out; OK says it cannot be saved so.
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        PressKeys(sheet, selectAllAndType(QStringLiteral("-")));
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(FindKernPair(page->Work().Pairs(false), G(u'あ'), G(u'い')), -1);
         Click(sheet, "ok");
-    });
-    EXPECT_EQ(FlattenPairStore(m_doc->m_kern), horizontal);
-    EXPECT_EQ(FlattenPairStore(m_doc->m_vkrn), vertical);
-    EXPECT_EQ(ValueOf(horizontal, G(u'あ'), G(u'い')), -12);
-    EXPECT_TRUE(m_doc->IsModified());
-
-    const QByteArray before = ReadWholeFile(m_doc->GetPathName());
-    pressOnView(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(ShownAlone(kSaveRefused));
-    EXPECT_EQ(ReadWholeFile(m_doc->GetPathName()), before);
-
-    RunKerningSheetFromMenu([&](QWidget* sheet) {
-        EXPECT_TRUE(ShownAlone(kOverfullChanged));
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("この変更はフォントに反映しませんでした。\n"
+                                                          "あ と い のペアの削除を元に戻すか、キャンセルしてください。") +
+                               scripts));
         Click(sheet, "cancel");
     });
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), FlattenPairStore(m_doc->m_kern), FlattenPairStore(m_doc->m_vkrn)));
 }
 
 // OK with nothing changed leaves the font as it was: not marked, and the
@@ -167,12 +168,12 @@ TEST_F(OverfullKerning, OkWithNothingChangedLeavesTheFontUnmarked)
 
 // A list the font exported, imported on the per-character page of a font
 // whose GPOS holds more than a save can write, in place of the page's pairs
-// (はい to the replacement) or added to them: every pair the font holds
-// comes in, values edited outside included, without a question, however
-// full the font; only pairs it did not hold are asked about, and はい keeps
-// every held pair beside them, いいえ nothing. The page then holds exactly
-// that; Cancel leaves the font as read.
-TEST_F(OverfullKerning, ItsOwnListImportedKeepsEveryPairTheFontHeld)
+// (はい to the replacement) or added to them: as exported it comes in
+// without a question; with a value edited outside, or a pair the font did
+// not hold, the user is asked, and はい brings in only what a save can
+// write: the edited pair keeps its value, the new pair stays out. The page
+// then holds the font's pairs; Cancel leaves the font as read.
+TEST_F(OverfullKerning, AListComesInOnlyAsFarAsASaveCanWriteIt)
 {
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
     const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
@@ -181,14 +182,10 @@ TEST_F(OverfullKerning, ItsOwnListImportedKeepsEveryPairTheFontHeld)
     // あ and い have no vertical forms: the font kerns them vertically as they are.
     const uint16_t va = a, vi = i;
     ASSERT_EQ(FindKernPair(horizontal, wa, wi), -1);
-    const auto with = [](KernPairList pairs, uint16_t first, uint16_t second, int16_t value) {
-        SetKernPair(pairs, first, second, value);
-        return pairs;
-    };
     const auto newRow = [wa, wi](QStringList& rows) {
         rows.insert(5, QStringLiteral("%1\t\"ヷ\"\t%2\t\"ヸ\"\t-4").arg(wa).arg(wi));
     };
-    const QString held = QStringLiteral("このフォントにあるペア（16380 行）だけインポートしますか？");
+    const QString leftOut = QStringLiteral("格納容量を超えたルックアップにあるペアの値を変える 1 行はインポートできません。");
     const struct {
         const char* name;
         bool vertical;
@@ -196,22 +193,21 @@ TEST_F(OverfullKerning, ItsOwnListImportedKeepsEveryPairTheFontHeld)
         std::function<void(QStringList&)> edit;
         int answer;
         QString asked;
-        KernPairList expected;
     } cases[] = {
-        {"its own list in place of the pairs", false, false, [](QStringList&) {}, IDYES, {}, horizontal},
-        {"its own list added", false, true, [](QStringList&) {}, IDYES, {}, horizontal},
+        {"its own list in place of the pairs", false, false, [](QStringList&) {}, IDYES, {}},
+        {"its own list added", false, true, [](QStringList&) {}, IDYES, {}},
         {"a value edited outside, in place", false, false,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -20); }, IDYES, {}, with(horizontal, a, i, -20)},
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -20); }, IDYES, leftOut},
         {"a value edited outside, added", false, true,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -21); }, IDYES, {}, with(horizontal, a, i, -21)},
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -21); }, IDYES, leftOut},
         {"vertical, a value edited outside", true, false,
-         [&](QStringList& rows) { SetRowValue(rows, va, vi, -9); }, IDYES, {}, with(vertical, va, vi, -9)},
+         [&](QStringList& rows) { SetRowValue(rows, va, vi, -9); }, IDYES, leftOut},
         {"a new pair beside them, はい", false, false,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -22); newRow(rows); }, IDYES, held, with(horizontal, a, i, -22)},
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -22); newRow(rows); }, IDYES, leftOut},
         {"a new pair beside them, いいえ", false, false,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -23); newRow(rows); }, IDNO, held, horizontal},
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -23); newRow(rows); }, IDNO, leftOut},
         {"a new pair added, はい", false, true,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -24); newRow(rows); }, IDYES, held, with(horizontal, a, i, -24)},
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -24); newRow(rows); }, IDYES, leftOut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,9 +235,10 @@ TEST_F(OverfullKerning, ItsOwnListImportedKeepsEveryPairTheFontHeld)
             ASSERT_EQ(messages.size(), size_t(c.append ? 0 : 1) + (c.asked.isEmpty() ? 0 : 1));
             if (!c.asked.isEmpty())
                 EXPECT_TRUE(messages.back().text.contains(c.asked)) << messages.back().text.toStdString();
-            EXPECT_EQ(page->Work().Pairs(c.vertical), c.expected);
+            EXPECT_EQ(page->Work().Pairs(c.vertical), c.vertical ? vertical : horizontal);
             EXPECT_EQ(page->Work().Pairs(!c.vertical), c.vertical ? horizontal : vertical);
-            EXPECT_EQ(Control<QTreeWidget>(sheet, 1374)->topLevelItemCount(), int(c.expected.size()));
+            EXPECT_EQ(Control<QTreeWidget>(sheet, 1374)->topLevelItemCount(),
+                      int((c.vertical ? vertical : horizontal).size()));
             Click(sheet, "cancel");
         });
         EXPECT_EQ(FlattenPairStore(m_doc->m_kern), horizontal);

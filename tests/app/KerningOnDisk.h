@@ -3,6 +3,7 @@
 
 #include "sheets/FontCheckers.h"
 #include "sheets/KernPairList.h"
+#include "sheets/KerningShaping.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +53,32 @@ inline ::testing::AssertionResult PairsOnDiskAre(const QString& font, const Kern
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "fontTools reads " << read.output.count(u'\n') << " pairs, expected "
                                          << expected.count(u'\n');
+}
+
+// The first glyph's kerned advance of あい and かき under each script, one
+// line each.
+inline QString KernedAdvances(const QString& font, const QStringList& scripts = {QStringLiteral("kana"), QStringLiteral("latn")})
+{
+    QString lines;
+    for (const QString& script : scripts)
+        for (const QString& pair : {QStringLiteral("あい"), QStringLiteral("かき")}) {
+            const auto glyphs = Shape(font, pair, {QStringLiteral("--features=kern,-palt"), QStringLiteral("--script=") + script});
+            lines += QStringLiteral("%1 %2 %3\n").arg(script, pair).arg(glyphs.empty() ? 0 : glyphs[0].ax);
+        }
+    return lines;
+}
+
+// The GPOS of a font in hex, once fontTools has read every lookup of it;
+// the error where it cannot.
+inline QString GposBytes(const QString& font)
+{
+    const CheckerRun read = RunFontTools(QStringLiteral(R"(
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1], lazy=False)
+font['GPOS']
+print(font.reader['GPOS'].hex())
+)"),
+                                         {font});
+    return read.exitCode == 0 ? read.output.trimmed() : QStringLiteral("unreadable: ") + read.output;
 }

@@ -188,57 +188,41 @@ protected:
     const char* FontFixture() const override { return "keep-split-overfull.otf"; }
 };
 
-// あ-い typed there would need latn's lookup rebuilt in one subtable, which
-// cannot address its pairs: Ctrl+S says so and writes nothing, and the file
-// keeps every pair of both scripts as fontTools and HarfBuzz read them.
-TEST_F(SplitKerningPastCapacity, ASaveThatCannotHoldTheRebuiltLookupWritesNothing)
-{
-    const QString path = m_doc->GetPathName();
-    const QByteArray before = ReadWholeFile(path);
-    RunKerningSheetFromMenu([&](QWidget* sheet) {
-        TypeInto(sheet, 1385, QStringLiteral("あい"));
-        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QStringLiteral("-50"));
-        TypeInto(sheet, 1372, QStringLiteral("-60"));
-        Click(sheet, "ok");
-    });
-    MessageRecorder::instance().clear();
-    pressOnView(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。")));
-    EXPECT_TRUE(m_doc->IsModified());
-    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path), QString());
-    EXPECT_EQ(ReadWholeFile(path), before);
-    EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=latn")}).front().ax, 920);
-    EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=kana")}).front().ax, 950);
-}
+const QString kLatnCapacity =
+    QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータがフォントの格納容量をオーバーし、保存できなくなるため、");
+const QString kSystemsLine = QStringLiteral("\n\nこのペアのカーニングを使う用字系・言語：");
 
 // Every pair latn's own lookup holds (あ-い, which kana's holds too and the
-// sheet shows, and か-き, latn's alone, which it does not) retyped key by
-// key: the "-" and the emptied box on the way take the pair out, and the
-// next key puts it back as a change to what the font held, never refused as
-// an addition. The save cannot hold latn's lookup rebuilt, says so and
-// writes nothing: every pair of every script stays as it was on disk.
-TEST_F(SplitKerningPastCapacity, APairTheFontHoldsIsRetypedKeyByKey)
+// sheet shows, and か-き, latn's alone, which it does not), retyped key by
+// key: the "-" and the emptied box on the way take the pair out silently,
+// the key that makes the new value is refused, naming the pair and the
+// language systems that kern it, and the pair keeps its value. "-" alone
+// on あ-い is refused at OK the same way, the sheet staying open. After
+// Cancel the font is unmarked, its stores as read, and every pair of every
+// script stays as it was on disk.
+TEST_F(SplitKerningPastCapacity, AChangeLatnsLookupCannotHoldIsRefusedWhenMade)
 {
     const auto selectAll = [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); };
     const auto emptyIt = [](QLineEdit* box) {
-        QTest::keyClick(box, Qt::Key_End);
-        while (!box->text().isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
     };
+    const QString both = QStringLiteral("kana（既定の言語）、latn（既定の言語）");
+    const QString latn = QStringLiteral("latn（既定の言語）");
     const struct {
         const char* name;
         QString pair;
         QString shown;
         std::function<void(QLineEdit*)> clear;
         QString typed;
+        QString systems;
     } cases[] = {
-        {"held by both, typed over", QStringLiteral("あい"), QStringLiteral("-50"), selectAll, QStringLiteral("-60")},
-        {"held by both, emptied first", QStringLiteral("あい"), QStringLiteral("-60"), emptyIt, QStringLiteral("-45")},
-        {"latn's alone, typed", QStringLiteral("かき"), QString(), selectAll, QStringLiteral("-60")},
-        {"latn's alone, emptied first", QStringLiteral("かき"), QStringLiteral("-60"), emptyIt, QStringLiteral("-7")},
+        {"held by both, typed over", QStringLiteral("あい"), QStringLiteral("-50"), selectAll, QStringLiteral("-6"), both},
+        {"held by both, emptied first", QStringLiteral("あい"), QStringLiteral("-50"), emptyIt, QStringLiteral("4"), both},
+        {"latn's alone, typed", QStringLiteral("かき"), QString(), selectAll, QStringLiteral("-6"), latn},
+        {"latn's alone, emptied first", QStringLiteral("かき"), QString(), emptyIt, QStringLiteral("7"), latn},
     };
     const QString path = m_doc->GetPathName();
-    const QByteArray before = ReadWholeFile(path);
     RunKerningSheetFromMenu([&](QWidget* sheet) {
         auto* page = sheet->findChild<CCharKerningPage*>();
         ASSERT_NE(page, nullptr);
@@ -251,33 +235,43 @@ TEST_F(SplitKerningPastCapacity, APairTheFontHoldsIsRetypedKeyByKey)
             box->setFocus();
             c.clear(box);
             QTest::keyClicks(box, c.typed);
-            EXPECT_TRUE(NothingShown());
-            EXPECT_EQ(box->text(), c.typed);
-            const KernPairList& pairs = page->Work().Pairs(false);
-            const int found = FindKernPair(pairs, G(c.pair[0].unicode()), G(c.pair[1].unicode()));
-            ASSERT_GE(found, 0);
-            EXPECT_EQ(pairs[size_t(found)].value, c.typed.toInt());
+            EXPECT_TRUE(ShownOnce(0, kLatnCapacity + c.pair[0] + QStringLiteral(" と ") + c.pair[1] +
+                                         QStringLiteral(" のペアの値は変更しませんでした。") + kSystemsLine + c.systems));
+            MessageRecorder::instance().clear();
+            EXPECT_EQ(box->text(), c.shown);
+            EXPECT_EQ(page->Work().Pairs(false), page->Work().Loaded(false));
         }
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        QTest::keyClick(Control<QLineEdit>(sheet, 1372), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Control<QLineEdit>(sheet, 1372), QStringLiteral("-"));
+        EXPECT_TRUE(NothingShown());
         Click(sheet, "ok");
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(ShownOnce(0, kLatnCapacity + QStringLiteral("この変更はフォントに反映しませんでした。\n"
+                                                               "あ と い のペアの削除を元に戻すか、キャンセルしてください。") +
+                                     kSystemsLine + both));
+        MessageRecorder::instance().clear();
+        Click(sheet, "cancel");
     });
-    MessageRecorder::instance().clear();
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(m_doc->GposStoresAsRead(m_doc->CurrentGposStores()));
     pressOnView(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。")));
-    EXPECT_TRUE(m_doc->IsModified());
-    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_TRUE(NothingShown());
     EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path), QString());
-    for (const auto& [pair, kana, latn] : {std::tuple{QStringLiteral("あい"), 950, 920}, std::tuple{QStringLiteral("かき"), 1000, 957}}) {
+    for (const auto& [pair, kana, latnAdvance] : {std::tuple{QStringLiteral("あい"), 950, 920}, std::tuple{QStringLiteral("かき"), 1000, 957}}) {
         EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=kana")}).front().ax, kana) << pair.toStdString();
-        EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=latn")}).front().ax, latn) << pair.toStdString();
+        EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=latn")}).front().ax, latnAdvance) << pair.toStdString();
     }
 }
 
-// The page's list exported and edited outside, あ-い retyped and か-き,
-// which latn's own lookup alone holds, written in: both are pairs the font
-// holds, so the list comes in added to the page without a question.
-TEST_F(SplitKerningPastCapacity, PairsTheFontHoldsComeInFromAListWithoutAQuestion)
+// The page's list exported and edited outside: あ-い retyped, か-き, which
+// latn's own lookup alone holds, written in, and や-ア, new. A save could
+// write neither change to latn's lookup: the user is asked, and はい brings
+// in や-ア alone, which fits; あ-い keeps its value. After OK, Ctrl+S saves,
+// naming latn as the script the new pair missed.
+TEST_F(SplitKerningPastCapacity, AListBringsInTheRowsASaveCanWrite)
 {
-    const uint16_t a = G(u'あ'), i = G(u'い'), ka = G(u'か'), ki = G(u'き');
+    const uint16_t a = G(u'あ'), i = G(u'い'), ka = G(u'か'), ki = G(u'き'), ya = G(u'や'), aa = G(u'ア');
     const QString list = m_dir.filePath(QStringLiteral("list.txt"));
     RunKerningSheetFromMenu([&](QWidget* sheet) {
         auto* page = sheet->findChild<CCharKerningPage*>();
@@ -287,13 +281,27 @@ TEST_F(SplitKerningPastCapacity, PairsTheFontHoldsComeInFromAListWithoutAQuestio
         EditListFile(list, [&](QStringList& rows) {
             SetRowValue(rows, a, i, -60);
             rows.append(QStringLiteral("%1\t\"か\"\t%2\t\"き\"\t-60").arg(ka).arg(ki));
+            rows.append(QStringLiteral("%1\t\"や\"\t%2\t\"ア\"\t-30").arg(ya).arg(aa));
         });
+        MessageRecorder::instance().scriptAnswers({IDYES});
         AnswerFileDialog(sheet, list, true);
         QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
-        EXPECT_TRUE(NothingShown());
-        EXPECT_EQ(page->Work().Pairs(false), (KernPairList{{a, i, -60}, {ka, ki, -60}}));
-        Click(sheet, "cancel");
+        const auto& messages = MessageRecorder::instance().messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("格納容量を超えたルックアップにあるペアの値を変える 2 行はインポートできません。\n"
+                                                             "値の変わらない 0 行と、格納できる先頭の 1 行（変更する 1 行中）だけインポートしますか？")))
+            << messages[0].text.toStdString();
+        MessageRecorder::instance().clear();
+        EXPECT_EQ(page->Work().Pairs(false), (KernPairList{{a, i, -50}, {ya, aa, -30}}));
+        Click(sheet, "ok");
     });
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(m_doc->IsModified());
+    const QString path = m_doc->GetPathName();
+    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path),
+              QStringLiteral("%1 %2 XAdvance None -30").arg(ya).arg(aa));
+    EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=latn")}).front().ax, 920);
+    EXPECT_EQ(Shape(path, QStringLiteral("かき"), {QStringLiteral("--script=latn")}).front().ax, 957);
 }
 
 // や-ア is new; kana's lookup takes it, latn's has no room left for it.

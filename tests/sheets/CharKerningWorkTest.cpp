@@ -134,3 +134,60 @@ TEST_F(CharKerningWorkTest, ApplyWritesEditsAndEmptyCollectionsEmptyTheStores)
 }
 
 } // namespace
+
+namespace {
+
+// What counts as a pair the font held past capacity is what the font as
+// read held, at every opening of the sheet: an earlier OK that took pairs
+// out (down to what a save can write) does not make them new.
+TEST(CharKerningWorkHeld, APairTakenOutAtAnEarlierOpeningStillCountsAsHeld)
+{
+    const auto doc = OpenKerningFont(FixturePath(QStringLiteral("kern-overfull.otf")));
+    const uint16_t a = GlyphOf(*doc, u'あ');
+    const uint16_t i = GlyphOf(*doc, u'い');
+    CCharKerningWork first;
+    first.Load(*doc, a, false);
+    ASSERT_TRUE(first.HeldInOverfullFont(false, a, i));
+    // The first opening keeps 16,180 of the 16,380 pairs, あ-い not among them.
+    KernPairList kept = first.Pairs(false);
+    ASSERT_GE(RemoveKernPair(kept, a, i), 0);
+    kept.resize(16180);
+    first.Pairs(false) = kept;
+    first.ApplyTo(*doc);
+    ASSERT_TRUE(doc->GposStoresFit(doc->CurrentGposStores()));
+
+    CCharKerningWork second;
+    second.Load(*doc, a, false);
+    EXPECT_EQ(FindKernPair(second.Pairs(false), a, i), -1);
+    EXPECT_TRUE(second.HeldInOverfullFont(false, a, i));
+}
+
+// OK with nothing changed writes nothing back: a store the page flattened
+// (a pair the font names twice, in a later subtable or a second lookup)
+// stays as read; an edit writes its orientation's store alone.
+TEST(CharKerningWorkApply, AStoreLeftAsLoadedIsNotWrittenBack)
+{
+    const auto doc = OpenKerningFont(FixturePath(QStringLiteral("keep-kern-twice.otf")));
+    const GposStoreSnapshot read = doc->CurrentGposStores();
+    const uint16_t a = GlyphOf(*doc, u'あ');
+    const uint16_t i = GlyphOf(*doc, u'い');
+    CCharKerningWork work;
+    work.Load(*doc, a, true);
+    size_t named = 0;
+    for (const GPOS_PairEntry& entry : doc->m_kern)
+        named += entry.pairs.size();
+    ASSERT_LT(work.Collection(false).size(), named) << "the font names a pair twice";
+    work.SetFilter(false);
+    work.ApplyTo(*doc);
+    EXPECT_EQ(doc->CurrentGposStores(), read);
+
+    SetKernPair(work.Pairs(false), a, i, -70);
+    work.ApplyTo(*doc);
+    const KernPairList written = FlattenPairStore(doc->m_kern);
+    const int found = FindKernPair(written, a, i);
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(written[size_t(found)].value, -70);
+    EXPECT_EQ(doc->m_vkrn, read.vkrn);
+}
+
+} // namespace

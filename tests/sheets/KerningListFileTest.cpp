@@ -396,42 +396,58 @@ TEST_F(KerningListFileTest, AppendKeepsOtherPairsAndReplaceAsksOnlyWhenPairsExis
     EXPECT_TRUE(NothingShown());
 }
 
-// A font past what a save can write, or near it: rows of pairs the font
-// held always come in, wherever they stand in the file, and of the new rows
-// only the leading ones that still fit beside them; the question says how
-// many of each, and いいえ changes nothing.
-TEST_F(KerningListFileTest, PastCapacityTheHeldRowsComeInWithTheLeadingNewRowsThatFit)
+// A font past what a save can write, or near it: rows that change nothing
+// always come in, a row changing a pair the font holds past capacity stays
+// out (that pair keeps its value), and of the other changes the leading ones
+// that fit come in, a fitting row after a refused one too; the question says
+// how many of each, いいえ changes nothing, and where not even the page's
+// pairs as they stand fit, nothing is imported and the message says so.
+TEST_F(KerningListFileTest, PastCapacityOnlyTheRowsASaveCanWriteComeIn)
 {
-    // Held rows 1–3 stand between new rows 4–6 in the file.
-    const std::vector<KernFlatData> file{{10, 11, -1}, {40, 41, -4}, {20, 21, -2}, {50, 51, -5}, {60, 61, -6}, {30, 31, -3}};
+    // 10-11 and 30-31 as the page holds them, 20-21 retyped, the rest new.
+    const std::vector<KernFlatData> file{{10, 11, -1}, {20, 21, -9}, {40, 41, -4}, {50, 51, -5}, {60, 61, -6}, {30, 31, -3}};
     QString text;
     for (const KernFlatData& row : file)
         text += QStringLiteral("%1\t\"\"\t%2\t\"\"\t%3\r\n").arg(row.first).arg(row.second).arg(row.value);
     const KerningListRows rows = Rows(Utf16LEBytes(text));
     const KernPairList held{{10, 11, -1}, {20, 21, -2}, {30, 31, -3}};
+    const QString leftOut = QStringLiteral("格納容量を超えたルックアップにあるペアの値を変える 1 行はインポートできません。");
     const struct {
         const char* name;
+        bool append;
         size_t room;
         QString asked;
         KernPairList imported;
     } cases[] = {
-        {"room for two new", 5, QStringLiteral("このフォントにあるペア（3 行）と、新しいペアのうち格納できる先頭の 2 ペア（3 ペア中）だけインポートしますか？"),
+        {"added, room for two new", true, 5, QStringLiteral("値の変わらない 2 行と、格納できる先頭の 2 行（変更する 3 行中）だけ"),
          {{10, 11, -1}, {20, 21, -2}, {30, 31, -3}, {40, 41, -4}, {50, 51, -5}}},
-        {"room for the held alone", 3, QStringLiteral("新しいペア（3 行）は格納できないため、このフォントにあるペア（3 行）だけインポートしますか？"), held},
-        {"no room even for them", 2, QStringLiteral("新しいペア（3 行）は格納できないため、このフォントにあるペア（3 行）だけインポートしますか？"), held},
+        {"in place, room for one new", false, 4, QStringLiteral("値の変わらない 2 行と、格納できる先頭の 1 行（変更する 3 行中）だけ"),
+         {{10, 11, -1}, {20, 21, -2}, {30, 31, -3}, {40, 41, -4}}},
+        {"added, room for none", true, 3, QStringLiteral("値の変わらない 2 行と、格納できる先頭の 0 行（変更する 3 行中）だけ"), held},
+        {"added, not even for the page", true, 2, QStringLiteral("格納できる組み合わせがないため、何もインポートしませんでした。"), held},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KerningImportContext context = Context();
-        context.fits = [&c](const KernPairList& pairs) { return pairs.size() <= c.room; };
+        // A save cannot write 20-21 changed, nor more than `room` pairs.
+        context.fits = [&c](const KernPairList& pairs) {
+            const int found = FindKernPair(pairs, 20, 21);
+            return pairs.size() <= c.room && found >= 0 && pairs[size_t(found)].value == -2;
+        };
         context.holds = [&held](uint16_t first, uint16_t second) { return FindKernPair(held, first, second) >= 0; };
+        const bool asks = c.room >= 3;
         for (const int answer : {IDNO, IDYES}) {
-            KernPairList pairs;
-            recorder().scriptAnswers({answer});
-            EXPECT_EQ(ImportKerningRows(rows, context, false, pairs), answer == IDYES);
-            EXPECT_EQ(pairs, answer == IDYES ? c.imported : KernPairList());
-            ASSERT_EQ(recorder().messages().size(), 1u);
-            EXPECT_TRUE(recorder().messages()[0].text.contains(c.asked)) << recorder().messages()[0].text.toStdString();
+            KernPairList pairs = held;
+            if (c.append)
+                recorder().scriptAnswers({answer});
+            else
+                recorder().scriptAnswers({IDYES, answer});
+            EXPECT_EQ(ImportKerningRows(rows, context, c.append, pairs), asks && answer == IDYES);
+            EXPECT_EQ(pairs, asks && answer == IDYES ? c.imported : held);
+            const auto& messages = recorder().messages();
+            ASSERT_EQ(messages.size(), c.append ? 1u : 2u);
+            EXPECT_TRUE(messages.back().text.contains(c.asked)) << messages.back().text.toStdString();
+            EXPECT_EQ(messages.back().text.contains(leftOut), asks) << messages.back().text.toStdString();
             recorder().clear();
         }
     }

@@ -1,0 +1,77 @@
+#include "formats/GposPairSystems.h"
+
+#include "formats/GposReader.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+struct PairSystemsLangSys {
+    GposLanguageSystem system;
+    const LMT_LangSys* langSys = nullptr;
+};
+
+std::vector<PairSystemsLangSys> EveryLanguageSystem(const LayoutLists& lists)
+{
+    std::vector<PairSystemsLangSys> systems;
+    for (size_t s = 0; s < lists.scriptRecords.size() && s < lists.scripts.size(); ++s) {
+        const uint32_t script = lists.scriptRecords[s].tag;
+        if (lists.scripts[s].defaultLangSysOffset != 0 && s < lists.defaultLangSys.size())
+            systems.push_back({{script, 0}, &lists.defaultLangSys[s]});
+        const auto& records = lists.scripts[s].langSysRecords;
+        for (size_t l = 0; l < records.size() && s < lists.languageLangSys.size() && l < lists.languageLangSys[s].size(); ++l)
+            systems.push_back({{script, records[l].tag}, &lists.languageLangSys[s][l]});
+    }
+    return systems;
+}
+
+bool FeatureHoldsPair(const ByteReader& table, const LayoutLists& lists, int feature, uint32_t numGlyphs,
+                      uint16_t first, uint16_t second)
+{
+    GposFeatureData data;
+    ReadBudget budget(table.size());
+    try {
+        ReadGposFeatureIndexLookups(table, lists, feature, numGlyphs, data, budget);
+    } catch (const ByteReadError&) {
+        // What was gathered before the damage still tells.
+    }
+    return std::any_of(data.pairSets.begin(), data.pairSets.end(), [&](const GPOS_Pairdata& set) {
+        return set.first == first && std::any_of(set.pairs.begin(), set.pairs.end(),
+                                                  [&](const GPOS_Pairdata2& pair) { return pair.second == second; });
+    });
+}
+
+} // namespace
+
+std::vector<GposLanguageSystem> LanguageSystemsKerningPair(const QByteArray& source, uint32_t numGlyphs,
+                                                           uint32_t tag, uint16_t first, uint16_t second)
+{
+    const ByteReader table(source);
+    LayoutLists lists;
+    try {
+        lists = ReadTableLayoutLists(table);
+    } catch (const ByteReadError&) {
+        return {};
+    }
+    const std::vector<PairSystemsLangSys> systems = EveryLanguageSystem(lists);
+    std::map<int, bool> holds;
+    std::vector<GposLanguageSystem> holding;
+    std::vector<GposLanguageSystem> featured;
+    std::vector<GposLanguageSystem> all;
+    for (const PairSystemsLangSys& entry : systems) {
+        all.push_back(entry.system);
+        const int feature = FeatureOfLangSys(lists, *entry.langSys, tag);
+        if (feature < 0)
+            continue;
+        featured.push_back(entry.system);
+        auto known = holds.find(feature);
+        if (known == holds.end())
+            known = holds.emplace(feature, FeatureHoldsPair(table, lists, feature, numGlyphs, first, second)).first;
+        if (known->second)
+            holding.push_back(entry.system);
+    }
+    if (!holding.empty())
+        return holding;
+    return featured.empty() ? all : featured;
+}

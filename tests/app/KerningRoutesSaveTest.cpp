@@ -1,0 +1,195 @@
+// No kerning route leaves a font that cannot be saved. In fonts whose GPOS
+// holds more than a save can write (kern-overfull.otf as a whole,
+// keep-split-overfull.otf in latn's own lookup) and in one that names a pair
+// twice (keep-kern-twice.otf), an outline is edited first, then each route
+// is taken as the user takes it: the kerning sheet's per-character and class
+// pages, its list import, 文字情報, Ctrl+Z and Ctrl+Y. Ctrl+S then saves the
+// font every time, fontTools reads it back, and a pair held past capacity
+// shapes as the font held it under every script: a change a save could not
+// write was refused when it was made.
+
+#include "KerningListEdit.h"
+#include "KerningOnDisk.h"
+#include "KerningSheetOnFrame.h"
+#include "sheets/SetCharInfoSheet.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRouteSaveRefused = QStringLiteral("GPOSデータが格納容量をオーバーしました。");
+
+class KerningRoutesSave : public KerningSheetOnFrameTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* FontFixture() const override { return GetParam(); }
+    // The scripts that kern through a lookup holding more than a save can write.
+    QStringList ScriptsPastCapacity() const
+    {
+        const QByteArray font(GetParam());
+        if (font == "kern-overfull.otf")
+            return {QStringLiteral("kana"), QStringLiteral("latn")};
+        if (font == "keep-split-overfull.otf")
+            return {QStringLiteral("latn")};
+        return {};
+    }
+
+    // The sheet from its menu; OK, and Cancel when OK was refused.
+    void InKerningSheet(const std::function<void(QWidget* sheet)>& edit)
+    {
+        RunKerningSheetFromMenu([&](QWidget* sheet) {
+            // The sheet opens in the orientation it was left in.
+            QTest::mouseClick(Control<QRadioButton>(sheet, 1236), Qt::LeftButton);
+            edit(sheet);
+            Click(sheet, "ok");
+            if (sheet->isVisible())
+                Click(sheet, "cancel");
+        });
+    }
+    // The value box of the pair typed in, the keys pressed as a user does.
+    static void TypePairValue(QWidget* sheet, const QString& pair, const QString& keys)
+    {
+        TypeInto(sheet, 1385, pair);
+        auto* box = Control<QLineEdit>(sheet, 1372);
+        ASSERT_TRUE(box->isVisible());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, keys);
+    }
+    // The outline of the glyph deleted in the glyph view.
+    void EditOutline(char16_t character)
+    {
+        m_doc->ShowGlyph({0, 0, 0, 0, G(character)});
+        settle();
+        ASSERT_FALSE(m_doc->m_CharData[G(character)].m_Outline.empty());
+        pressOnView(Qt::Key_A, Qt::ControlModifier);
+        pressOnView(Qt::Key_Delete, Qt::NoModifier);
+        ASSERT_TRUE(m_doc->m_CharData[G(character)].m_Outline.empty());
+        ASSERT_TRUE(m_doc->IsModified());
+    }
+    // 文字情報 on あ from the menu: its palt advance typed, OK, Cancel when refused.
+    void RetypePalt(const QString& advance)
+    {
+        m_doc->ShowGlyph({0, 0, 0, 0, G(u'あ')});
+        settle();
+        WhenModal([&](QWidget* dialog) {
+            auto* sheet = dynamic_cast<CSetCharInfoSheet*>(dialog);
+            ASSERT_NE(sheet, nullptr);
+            QCheckBox* palt = sheet->checkBox("palt");
+            if (!palt->isChecked())
+                QTest::mouseClick(palt, Qt::LeftButton);
+            QLineEdit* edit = sheet->edit("paltAdvance");
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClicks(edit, advance);
+            Click(sheet, "ok");
+            if (sheet->isVisible())
+                Click(sheet, "cancel");
+        });
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("設定(&S)"), QStringLiteral("文字情報(&C)...")}));
+        settle();
+    }
+    // The page's list exported, あ-い at a new value and a pair the font
+    // lacks written in, and imported added to the page with はい to any question.
+    void ImportEditedList(QWidget* sheet)
+    {
+        const QString list = m_dir.filePath(QStringLiteral("list.txt"));
+        QFile::remove(list);
+        auto* page = sheet->findChild<CCharKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        AnswerFileDialog(sheet, list, false);
+        QTest::mouseClick(Control<QPushButton>(page, 1292), Qt::LeftButton);
+        const uint16_t ya = G(u'や'), a = G(u'ア');
+        EditListFile(list, [&](QStringList& rows) {
+            // A row read later decides its pair: あ-い at a new value.
+            rows.append(QStringLiteral("%1\t\"あ\"\t%2\t\"い\"\t-21").arg(G(u'あ')).arg(G(u'い')));
+            rows.append(QStringLiteral("%1\t\"や\"\t%2\t\"ア\"\t-30").arg(ya).arg(a));
+        });
+        MessageRecorder::instance().scriptAnswers({IDYES});
+        AnswerFileDialog(sheet, list, true);
+        QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
+    }
+};
+
+TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
+{
+    const QString path = m_doc->GetPathName();
+    const QString asRead = KernedAdvances(path, ScriptsPastCapacity());
+    const QString gposAsRead = GposBytes(path);
+    ASSERT_FALSE(gposAsRead.startsWith(QStringLiteral("unreadable")));
+    const auto radio = [](QWidget* sheet, int id) { QTest::mouseClick(Control<QRadioButton>(sheet, id), Qt::LeftButton); };
+    const struct {
+        const char* name;
+        char16_t outline; // the glyph whose outline is deleted first
+        std::function<void()> route;
+        bool gposAsRead; // the route changes nothing the font kerns
+    } routes[] = {
+        {"sheet, OK with nothing changed", u'う', [&] { InKerningSheet([](QWidget*) {}); }, true},
+        {"sheet, a pair shown and OK", u'え', [&] { InKerningSheet([](QWidget* s) { TypeInto(s, 1385, QStringLiteral("あい")); }); }, true},
+        {"per-character page, あ-い typed over", u'お',
+         [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("あい"), QStringLiteral("-9")); }); }, false},
+        {"per-character page, \"-\" alone on あ-い", u'く',
+         [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("あい"), QStringLiteral("-")); }); }, false},
+        {"per-character page, か-き typed", u'け',
+         [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("かき"), QStringLiteral("-60")); }); }, false},
+        {"per-character page, vertical か-き typed", u'こ', [&] {
+             InKerningSheet([&](QWidget* s) {
+                 radio(s, 1237);
+                 TypePairValue(s, QStringLiteral("かき"), QStringLiteral("-11"));
+             });
+         }, false},
+        {"per-character page, a pair the font lacks", u'さ',
+         [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("ヷヸ"), QStringLiteral("-4")); }); }, false},
+        {"class page, a class pair added", u'し', [&] {
+             InKerningSheet([](QWidget* s) {
+                 ShowKerningTab(s, 1);
+                 auto* page = s->findChild<CGroupKerningPage*>();
+                 ASSERT_NE(page, nullptr);
+                 AddToFirstSideGroup(s, page, QStringLiteral("あか"), true);
+                 AddClassPair(s, page, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
+             });
+         }, false},
+        {"list import", u'す', [&] { InKerningSheet([&](QWidget* s) { ImportEditedList(s); }); }, false},
+        {"文字情報, palt retyped", u'せ', [&] { RetypePalt(QStringLiteral("-25")); }, false},
+        {"Ctrl+Z", u'そ', [&] { pressOnView(Qt::Key_Z, Qt::ControlModifier); }, false},
+        {"Ctrl+Y", u'た', [&] { pressOnView(Qt::Key_Y, Qt::ControlModifier); }, false},
+    };
+    bool gposUntouched = true;
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        EditOutline(route.outline);
+        route.route();
+        gposUntouched = gposUntouched && route.gposAsRead;
+        recorder().clear();
+        pressOnView(Qt::Key_S, Qt::ControlModifier);
+        for (const auto& message : recorder().messages())
+            EXPECT_FALSE(message.text.contains(kRouteSaveRefused)) << message.text.toStdString();
+        recorder().clear();
+        EXPECT_FALSE(m_doc->IsModified());
+        const QString gpos = GposBytes(path);
+        EXPECT_FALSE(gpos.startsWith(QStringLiteral("unreadable"))) << gpos.toStdString();
+        if (gposUntouched)
+            EXPECT_EQ(gpos, gposAsRead);
+        // Every change to a pair held past capacity was refused.
+        EXPECT_EQ(KernedAdvances(path, ScriptsPastCapacity()), asRead);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, KerningRoutesSave,
+                         ::testing::Values("kern-overfull.otf", "keep-split-overfull.otf", "keep-kern-twice.otf"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
