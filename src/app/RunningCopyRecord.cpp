@@ -1,5 +1,6 @@
 #include "app/RunningCopyRecord.h"
 
+#include "platform/AppFolders.h"
 #include "platform/FileNameBytes.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,12 +65,26 @@ private:
     int m_fd;
 };
 
+// Opens a file of the records' folder without following a link and without
+// waiting, as a regular file alone: a named pipe put under a record's name
+// would hold the open, and with it every start, for good. -1 otherwise.
+int openRecordFile(const QByteArray& name, int flags)
+{
+    const int fd = ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Serialises the creation and removal of records between copies.
 class FolderLock {
 public:
     FolderLock()
         : m_fd(::open(QFile::encodeName(QDir(CRunningCopyRecord::Folder()).filePath(kLockName)).constData(),
-                      O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+                      O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600))
     {
         m_locked = m_fd.valid() && ::flock(m_fd.get(), LOCK_EX) == 0;
     }
@@ -103,7 +119,7 @@ std::optional<QByteArray> readRecord(int fd)
 // so that no copy is creating a record of the same name meanwhile.
 bool removeDeadRecord(const QByteArray& name)
 {
-    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(openRecordFile(name, O_RDONLY));
     if (!fd.valid() || !ownerIsGone(fd.get()))
         return false;
     if (const auto bytes = readRecord(fd.get())) {
@@ -160,10 +176,7 @@ CRunningCopyRecord::~CRunningCopyRecord()
 
 QString CRunningCopyRecord::Folder()
 {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    const QString folder = QDir(runtime).filePath(QStringLiteral("kivrel"));
+    const QString folder = AppFolders::runtimeFolder();
     if (!QFileInfo::exists(folder)) {
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -270,7 +283,7 @@ std::vector<RunningCopy> CRunningCopyRecord::ListRecords(const QString& prefix, 
         if (number < 0)
             continue;
         const QString path = folder.filePath(fileName);
-        FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+        FileDescriptor fd(openRecordFile(QFile::encodeName(path), O_RDONLY));
         if (!fd.valid())
             continue;
         if (ownerIsGone(fd.get())) {

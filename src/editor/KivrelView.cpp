@@ -13,6 +13,7 @@
 #include "platform/DocumentShell.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MessageService.h"
+#include "platform/RegularFile.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 #include "platform/SystemQueries.h"
@@ -160,8 +161,10 @@ void CKivrelView::ReadDisplaySettings()
 void CKivrelView::LoadDefaultGuideLines()
 {
     m_DefaultGuidePath = QDir(AppFolders::userDataFolder()).filePath(kDefaultGuideFile);
+    // Opened without waiting, as a regular file alone: a named pipe under
+    // this name would hold every new view for good.
     QFile file(m_DefaultGuidePath);
-    if (file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file, QIODevice::ReadOnly))
         ReadGuideLineFile(file, false);
 }
 

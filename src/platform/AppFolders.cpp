@@ -27,6 +27,14 @@ QString userDataFolder()
         .filePath(QStringLiteral("Kivrel"));
 }
 
+QString runtimeFolder()
+{
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    return QDir(runtime).filePath(QStringLiteral("kivrel"));
+}
+
 QString programFolder()
 {
     if (!g_programFolder.isEmpty())

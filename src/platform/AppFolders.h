@@ -10,6 +10,10 @@ namespace AppFolders {
 QString settingsFolder();
 // Folder of the user's data (the copied Data folder, logs and the like).
 QString userDataFolder();
+// The program's folder in this session's runtime folder (under
+// XDG_RUNTIME_DIR, else the temporary folder): the running-copy records and
+// the copies' message sockets. Not created here.
+QString runtimeFolder();
 // Folder holding the executable: System/, Data/ and Export/ lie beside it.
 QString programFolder();
 

@@ -1,9 +1,11 @@
 #include "platform/GaijiFontConfig.h"
 
 #include "platform/AppFolders.h"
+#include "platform/FileNameBytes.h"
 #include "platform/FontConfigQuery.h"
 #include "platform/GaijiLinks.h"
 #include "platform/LeftoverRemoval.h"
+#include "platform/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,8 +15,13 @@
 #include <QMap>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
+#include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,31 +68,56 @@ QString linkNameOf(const QString& gaijiFile)
     return QString::fromLatin1(hash.left(12)) + u'-' + QFileInfo(gaijiFile).fileName();
 }
 
-// The folder holds exactly one link to each gaiji file of the rules.
+// Whether a name is one linkNameOf gives: twelve hex digits, a dash, a name.
+bool isLinkName(const QByteArray& name)
+{
+    constexpr qsizetype kHashLength = 12;
+    return name.size() > kHashLength + 1 && name[kHashLength] == '-'
+        && std::all_of(name.begin(), name.begin() + kHashLength, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Where the link `name` of the open folder leads; nothing when it is no link.
+std::optional<QByteArray> linkTargetAt(int folderFd, const QByteArray& name)
+{
+    struct stat status {};
+    if (::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode))
+        return std::nullopt;
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(folderFd, name.constData(), target.data(), size_t(target.size()));
+    if (length < 0 || length >= target.size())
+        return std::nullopt;
+    target.truncate(length);
+    return target;
+}
+
+// The folder holds one link to each gaiji file of the rules. Only the links
+// the program made there go (symbolic links under its names): the folder is
+// entered without a link and changed through its descriptor, so a folder
+// made a link leads no removal elsewhere, and a user's file kept in it
+// stays. Without rules the folder goes once it is empty.
 bool syncLinkFolder(const std::vector<GaijiFontRule>& rules)
 {
-    const QString folder = GaijiFontLinkFolder();
-    QMap<QString, QString> wanted; // link name -> gaiji file
+    QMap<QByteArray, QByteArray> wanted; // link name -> gaiji file
     for (const GaijiFontRule& rule : rules)
-        wanted.insert(linkNameOf(rule.gaijiFile), rule.gaijiFile);
-    QDir dir(folder);
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const auto found = wanted.constFind(entry.fileName());
-        if (found != wanted.constEnd() && entry.isSymLink() && entry.symLinkTarget() == found.value())
-            continue;
-        if (!QFile::remove(entry.filePath()))
-            return false;
+        wanted.insert(QFile::encodeName(linkNameOf(rule.gaijiFile)), QFile::encodeName(rule.gaijiFile));
+    const QString folder = GaijiFontLinkFolder();
+    const int fd = OpenOwnFolderInUsersFolder(folder, !wanted.isEmpty());
+    if (fd < 0)
+        return wanted.isEmpty();
+    bool synced = true;
+    for (const QByteArray& name : EntryNamesAt(fd)) {
+        const std::optional<QByteArray> target = isLinkName(name) ? linkTargetAt(fd, name) : std::nullopt;
+        if (target && wanted.value(name) != *target && ::unlinkat(fd, name.constData(), 0) != 0)
+            synced = false;
     }
-    if (wanted.isEmpty())
-        return !dir.exists() || QDir().rmdir(folder);
-    if (!QDir().mkpath(folder))
-        return false;
-    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
-        const QString link = dir.filePath(it.key());
-        if (!QFileInfo(link).isSymLink() && !QFile::link(it.value(), link))
-            return false;
-    }
-    return true;
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it)
+        if (linkTargetAt(fd, it.key()) != it.value() && ::symlinkat(it.value().constData(), fd, it.key().constData()) != 0)
+            synced = false;
+    // Removed only while its name is still the folder emptied here.
+    if (wanted.isEmpty() && IdentityOfPath(FileNameToBytes(folder)) == IdentityOfOpenFile(fd))
+        QDir().rmdir(folder);
+    ::close(fd);
+    return synced;
 }
 
 } // namespace
@@ -169,8 +201,9 @@ bool WriteGaijiFontConfig(const std::vector<GaijiFontInfo>& links)
     if (rules.empty())
         return !QFileInfo::exists(path) || QFile::remove(path);
     const QByteArray text = GaijiFontConfigText(rules);
+    // Compared without waiting, as a regular file alone.
     QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == text)
+    if (OpenRegularFile(current, QIODevice::ReadOnly) && current.readAll() == text)
         return true;
     current.close();
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -6,6 +6,7 @@
 #include "platform/FontConfigQuery.h"
 #include "platform/FontCatalog.h"
 #include "platform/GaijiFontConfig.h"
+#include "platform/RegularFile.h"
 #include "platform/FreeTypeFace.h"
 
 #include <QDir>
@@ -40,8 +41,10 @@ struct StoredLink {
 // The store's links in order; nothing when the file or its section is missing.
 std::optional<std::vector<StoredLink>> readStore()
 {
+    // Without waiting, as a regular file alone: a named pipe under the
+    // store's name would hold every font open for good.
     QFile file(gaijiStorePath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!OpenRegularFile(file, QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     std::vector<StoredLink> links;
     bool inSection = false;

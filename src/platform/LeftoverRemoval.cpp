@@ -2,16 +2,20 @@
 
 #include "platform/FileNameBytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <memory>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +26,19 @@ std::function<void(const QByteArray&)> g_leftoverCheckedHook;
 bool isEntryName(const QByteArray& name)
 {
     return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
+}
+
+// Whether a file or folder with that owner may be this user's own: its owner
+// is this user, or the owner the user's home folder shows. A home on NFS or
+// CIFS may report every file as another uid's (a server's mapping, a mount's
+// uid= option), the program's own files included; whoever owns the home can
+// change all of it anyway, so trusting that owner trusts nobody new.
+bool isUsersOwner(uid_t owner)
+{
+    if (owner == ::getuid())
+        return true;
+    struct stat home {};
+    return ::stat(QFile::encodeName(QDir::homePath()).constData(), &home) == 0 && S_ISDIR(home.st_mode) && home.st_uid == owner;
 }
 
 int openEntryFolder(int folderFd, const QByteArray& name)
@@ -74,24 +91,54 @@ FileIdentity identityOf(const struct stat& status)
     return FileIdentity {quint64(status.st_dev), quint64(status.st_ino)};
 }
 
-// How deep below a font folder of the program's the sweep reaches: the
-// program itself makes one level of folders there.
-constexpr int kFontFolderSweepDepth = 8;
+// One folder of the sweep below a font folder: its identity, to know it
+// again on the way back up, and its names still to look at.
+struct SweptFolder {
+    FileIdentity identity;
+    std::vector<QByteArray> names;
+    size_t next = 0;
+    qsizetype pathLength = 0; // of the path below the font folder
+};
 
-bool removeFontFolderHazardsBelow(int folderFd, int depth)
+// Walks the whole tree below the font folder, as deep as a path can name
+// (the font configuration reaches no deeper), holding one descriptor at a
+// time however deep it goes: down through a folder of this user entered
+// without a link, back up through "..", which must be the folder it came
+// from (a folder moved meanwhile ends the sweep rather than lead it out).
+bool removeFontFolderHazardsBelow(int folderFd)
 {
+    int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<SweptFolder> path;
+    if (const std::optional<FileIdentity> top = IdentityOfOpenFile(fd))
+        path.push_back({*top, EntryNamesAt(fd)});
     bool removed = false;
-    for (const QByteArray& name : EntryNamesAt(folderFd)) {
-        if (RemoveFontFolderHazardAt(folderFd, name)) {
+    while (!path.empty()) {
+        SweptFolder& folder = path.back();
+        if (folder.next == folder.names.size()) {
+            path.pop_back();
+            const int up = path.empty() ? -1 : ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = up;
+            if (!path.empty() && IdentityOfOpenFile(fd) != path.back().identity)
+                break;
+            continue;
+        }
+        const QByteArray& name = folder.names[folder.next++];
+        if (RemoveFontFolderHazardAt(fd, name)) {
             removed = true;
             continue;
         }
-        const int below = depth > 0 ? OpenOwnFolderAt(folderFd, name) : -1;
-        if (below >= 0) {
-            removed = removeFontFolderHazardsBelow(below, depth - 1) || removed;
-            ::close(below);
-        }
+        const qsizetype pathLength = folder.pathLength + name.size() + 1;
+        const int below = pathLength < PATH_MAX ? OpenOwnFolderAt(fd, name) : -1;
+        const std::optional<FileIdentity> belowIdentity = IdentityOfOpenFile(below);
+        if (!belowIdentity)
+            continue;
+        ::close(fd);
+        fd = below;
+        path.push_back({*belowIdentity, EntryNamesAt(fd), 0, pathLength});
     }
+    if (fd >= 0)
+        ::close(fd);
     return removed;
 }
 
@@ -142,8 +189,10 @@ int OpenFolderWithoutLinks(const QByteArray& folder)
         if (fd < 0)
             return -1;
         const int next = isEntryName(part) ? ::openat(fd, part.constData(), kWalk) : -1;
+        const int error = isEntryName(part) ? errno : EINVAL;
         ::close(fd);
         fd = next;
+        errno = error; // why the walk stopped, for the caller
     }
     return fd;
 }
@@ -154,7 +203,7 @@ int OpenOwnFolderAt(int folderFd, const QByteArray& name)
         return -1;
     const int opened = openEntryFolder(folderFd, name);
     struct stat folder {};
-    if (opened >= 0 && (::fstat(opened, &folder) != 0 || folder.st_uid != ::getuid())) {
+    if (opened >= 0 && (::fstat(opened, &folder) != 0 || !isUsersOwner(folder.st_uid))) {
         ::close(opened);
         return -1;
     }
@@ -171,7 +220,7 @@ bool RemoveOwnFileAt(int folderFd, const QByteArray& name, const std::optional<F
     struct stat status {};
     if (folderFd < 0 || !isEntryName(name)
         || ::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
-        || status.st_uid != ::getuid())
+        || !isUsersOwner(status.st_uid))
         return false;
     if (identity && *identity != identityOf(status))
         return false;
@@ -185,7 +234,7 @@ int OpenOwnFileAt(int folderFd, const QByteArray& name)
         return -1;
     const int opened = ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat status {};
-    if (opened >= 0 && (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::getuid())) {
+    if (opened >= 0 && (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode) || !isUsersOwner(status.st_uid))) {
         ::close(opened);
         return -1;
     }
@@ -209,15 +258,20 @@ bool RemoveFontFolderHazardAt(int folderFd, const QByteArray& name)
 
 bool RemoveFontFolderHazardsAt(int folderFd)
 {
-    return removeFontFolderHazardsBelow(folderFd, kFontFolderSweepDepth);
+    return removeFontFolderHazardsBelow(folderFd);
 }
 
-int OpenOwnFolderInUsersFolder(const QString& folder)
+int OpenOwnFolderInUsersFolder(const QString& folder, bool make)
 {
     const QFileInfo own(folder);
+    if (make)
+        QDir().mkpath(own.absolutePath());
     const QString parent = CanonicalFileName(own.absolutePath());
     const int parentFd = parent.isEmpty() ? -1 : OpenFolderWithoutLinks(FileNameToBytes(parent));
-    const int ownFd = OpenOwnFolderAt(parentFd, QFile::encodeName(own.fileName()));
+    const QByteArray name = QFile::encodeName(own.fileName());
+    if (make && parentFd >= 0)
+        ::mkdirat(parentFd, name.constData(), 0700);
+    const int ownFd = OpenOwnFolderAt(parentFd, name);
     if (parentFd >= 0)
         ::close(parentFd);
     return ownFd;

@@ -8,6 +8,9 @@
 // through a folder, not to list it), the leftover is checked through the
 // folder's descriptor and removed through that same descriptor, so that a
 // folder swapped for a link at any moment leads the removal nowhere else.
+// "Of this user" below means owned by this user, or by the owner the user's
+// home folder shows (as a home on NFS or CIFS may report another uid for
+// every file, the program's own included).
 
 #include <QByteArray>
 #include <QString>
@@ -30,8 +33,9 @@ QByteArray IdentityText(const FileIdentity& identity);
 std::optional<FileIdentity> IdentityFromText(const QByteArray& text);
 
 // The folder of that absolute path, walked part by part, none of them a
-// symbolic link, "." or ".."; -1 when it cannot be so reached. The
-// descriptor serves only as the folder of the calls below.
+// symbolic link, "." or ".."; -1 when it cannot be so reached, with errno
+// telling why (ENOTDIR or ELOOP where a link or a file stands in the way).
+// The descriptor serves only as the folder of the calls below.
 int OpenFolderWithoutLinks(const QByteArray& folder);
 
 // Opens `name` in the open folder when it is a folder of this user, not a
@@ -68,9 +72,9 @@ bool RemoveFontFolderHazardAt(int folderFd, const QByteArray& name);
 bool RemoveFontFolderHazardsAt(int folderFd);
 
 // Opens the folder for listing when it is a folder of this user and not a
-// link, in its parent folder as the user's own links lead to that; -1
-// otherwise.
-int OpenOwnFolderInUsersFolder(const QString& folder);
+// link, in its parent folder as the user's own links lead to that; made
+// first (with its parent) when asked and missing. -1 otherwise.
+int OpenOwnFolderInUsersFolder(const QString& folder, bool make = false);
 
 // Removes `name` from the open folder while that name is still the emptied
 // folder `emptiedFd` is open on: a folder put in its place is left alone.

@@ -4,10 +4,17 @@
 #include "platform/FileNameBytes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cerrno>
 #include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,57 +33,125 @@ QString keyOf(const QString& section, const QString& name)
     return section + u'/' + name;
 }
 
-// The store of the innermost batch of reads on this thread, if any.
-thread_local QSettings* t_batchStore = nullptr;
-
 // The store is parsed whole for every read outside a batch. Nothing the
 // program writes comes near this size; a store beyond it is not the
 // program's, and it is left alone: reads answer with the defaults and
 // writes are refused, rather than every read parsing megabytes.
 constexpr qint64 kMaxStoreBytes = qint64(4) << 20;
 
-bool storeTooLarge()
+enum class StoreKind { Missing, Usable, NotOurs };
+
+// Opens a settings file for reading without waiting (a named pipe put under
+// its name would hold the open for good), as a regular file of a size the
+// program writes; -1 with the kind otherwise.
+int openStoreFile(const QString& path, StoreKind& kind)
 {
-    return QFileInfo(storePath()).size() > kMaxStoreBytes;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        kind = errno == ENOENT ? StoreKind::Missing : StoreKind::NotOurs;
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxStoreBytes) {
+        ::close(fd);
+        kind = StoreKind::NotOurs;
+        return -1;
+    }
+    kind = StoreKind::Usable;
+    return fd;
 }
+
+} // namespace
+
+// A settings file as one open file: QSettings parses it through the
+// descriptor's name under /proc/self/fd, so what it reads is the regular
+// file checked on opening, whatever is put under its name meanwhile.
+// Nothing when the file is missing or not the program's.
+struct OpenedSettingsStore {
+    explicit OpenedSettingsStore(const QString& path = storePath()) : path(path) { open(); }
+    ~OpenedSettingsStore() { close(); }
+    OpenedSettingsStore(const OpenedSettingsStore&) = delete;
+    OpenedSettingsStore& operator=(const OpenedSettingsStore&) = delete;
+
+    void open()
+    {
+        StoreKind kind = StoreKind::Missing;
+        fd = openStoreFile(path, kind);
+        if (fd >= 0)
+            settings = std::make_unique<QSettings>(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat);
+    }
+    void close()
+    {
+        settings.reset();
+        if (fd >= 0)
+            ::close(std::exchange(fd, -1));
+    }
+
+    QString path;
+    int fd = -1;
+    std::unique_ptr<QSettings> settings;
+    OpenedSettingsStore* outer = nullptr; // the batch this one runs in
+};
+
+namespace {
+
+// The store of the innermost batch of reads on this thread, if any.
+thread_local OpenedSettingsStore* t_batchStore = nullptr;
 
 std::optional<QString> readRaw(const QString& section, const QString& name)
 {
-    if (!t_batchStore && storeTooLarge())
+    std::optional<OpenedSettingsStore> own;
+    OpenedSettingsStore* store = t_batchStore ? t_batchStore : &own.emplace();
+    if (!store->settings)
         return std::nullopt;
-    std::optional<QSettings> own;
-    QSettings* store = t_batchStore;
-    if (!store)
-        store = &own.emplace(storePath(), QSettings::IniFormat);
-    const QVariant raw = store->value(keyOf(section, name));
+    const QVariant raw = store->settings->value(keyOf(section, name));
     if (!raw.isValid())
         return std::nullopt;
     return raw.toString();
 }
 
+// Whether the store may be written: missing, or the program's regular file.
+// Checked without waiting before QSettings, which reads the file first and
+// would wait on a named pipe, opens it by name.
+bool storeWritable()
+{
+    StoreKind kind = StoreKind::Missing;
+    const int fd = openStoreFile(storePath(), kind);
+    if (fd >= 0)
+        ::close(fd);
+    return kind != StoreKind::NotOurs;
+}
+
+// Every batch's store reads what was just written, not what it loaded: the
+// file written is a new one under the store's name.
+void reopenBatchStore()
+{
+    for (OpenedSettingsStore* store = t_batchStore; store; store = store->outer) {
+        store->close();
+        store->open();
+    }
+}
+
 bool writeRaw(const QString& section, const QString& name, const QString& raw)
 {
-    if (storeTooLarge())
+    if (!storeWritable())
         return false;
     QDir().mkpath(AppFolders::settingsFolder());
     QSettings store(storePath(), QSettings::IniFormat);
     store.setValue(keyOf(section, name), raw);
     store.sync();
     const bool written = store.status() == QSettings::NoError;
-    // A batch's store reads the value just written, not what it loaded.
-    if (t_batchStore)
-        t_batchStore->sync();
+    reopenBatchStore();
     return written;
 }
 
 } // namespace
 
-SettingsReadBatch::SettingsReadBatch() : m_outer(t_batchStore)
+SettingsReadBatch::SettingsReadBatch() : m_store(std::make_unique<OpenedSettingsStore>()), m_outer(t_batchStore)
 {
-    // Too large a store is not loaded: each read then answers with the default.
-    if (storeTooLarge())
-        return;
-    m_store = std::make_unique<QSettings>(storePath(), QSettings::IniFormat);
+    // A store that is not the program's loads nothing: each read then
+    // answers with the default.
+    m_store->outer = m_outer;
     t_batchStore = m_store.get();
 }
 
@@ -165,6 +240,8 @@ bool removeGroup(const QString& group)
 {
     if (!QFileInfo::exists(storePath()))
         return true;
+    if (!storeWritable())
+        return false;
     QSettings store(storePath(), QSettings::IniFormat);
     if (group.isEmpty())
         store.clear();
@@ -172,8 +249,7 @@ bool removeGroup(const QString& group)
         store.remove(group);
     store.sync();
     const bool removed = store.status() == QSettings::NoError;
-    if (t_batchStore)
-        t_batchStore->sync();
+    reopenBatchStore();
     return removed;
 }
 
@@ -204,10 +280,10 @@ void GetUserDataFolder(QString& folder)
 
 int ReadIniInt(const QString& iniPath, const QString& section, const QString& key, int defaultValue)
 {
-    if (!QFileInfo::exists(iniPath))
+    const OpenedSettingsStore ini(iniPath);
+    if (!ini.settings)
         return defaultValue;
-    QSettings ini(iniPath, QSettings::IniFormat);
-    const QVariant raw = ini.value(section + u'/' + key);
+    const QVariant raw = ini.settings->value(section + u'/' + key);
     if (!raw.isValid())
         return defaultValue;
     const QString text = raw.toString().trimmed();

@@ -3,8 +3,9 @@
 // They stand in for the product's registry key: a store in an INI file in the
 // settings folder (AppFolders::settingsFolder()), with the key's sections and
 // value names and its two value types, 32-bit integers and strings. A store
-// file larger than 4 MiB is not the program's: it reads as empty and is
-// never written.
+// file larger than 4 MiB, or anything but a regular file under its name (a
+// named pipe, a device, a folder), is not the program's: it reads as empty
+// and is never written, and it is never waited on.
 // Readers leave the output unchanged when the value is absent, so callers
 // preset the default.
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 class QSettings;
+struct OpenedSettingsStore;
 
 bool ReadSettingDword(const QString& section, const QString& name, uint32_t& value);
 bool ReadSettingDword(const QString& section, const QString& name, int32_t& value);
@@ -37,8 +39,8 @@ public:
     SettingsReadBatch& operator=(const SettingsReadBatch&) = delete;
 
 private:
-    std::unique_ptr<QSettings> m_store;
-    QSettings* m_outer = nullptr;
+    std::unique_ptr<OpenedSettingsStore> m_store;
+    OpenedSettingsStore* m_outer = nullptr;
 };
 
 // The product's key, under which every section lies.

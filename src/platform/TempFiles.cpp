@@ -2,23 +2,27 @@
 
 #include "platform/AppFolders.h"
 #include "platform/AppLog.h"
+#include "platform/CopyEntryNames.h"
 #include "platform/LeftoverRemoval.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QString kCopyFolderPrefix = QStringLiteral("copy-");
 // The file fontconfig may leave in a font folder it scanned, to know it again.
 const QByteArray kFontFolderMark = QByteArrayLiteral(".uuid");
 
@@ -51,6 +55,27 @@ QString createPrivateFile(const QString& folder, const QString& prefix, const QS
         return QString();
     ::close(fd);
     return QFile::decodeName(pattern);
+}
+
+// Creates a new "TempXXXXXX.otf" of mode 0600 in the open folder, never
+// through a name already there; its name, empty on failure.
+QByteArray createPrivateFontAt(int folderFd)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; folderFd >= 0 && attempt < 100; ++attempt) {
+        QByteArray name = kTemporaryFontPrefix;
+        for (qsizetype i = 0; i < kTemporaryFontRandomLength; ++i)
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))];
+        name += kTemporaryFontSuffix;
+        const int fd = ::openat(folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
 }
 
 QString documentsFolder()
@@ -93,7 +118,7 @@ QString TempFontFolder()
 
 QString OwnTempFontFolder()
 {
-    return QDir(TempFontFolder()).filePath(kCopyFolderPrefix + QString::number(QCoreApplication::applicationPid()));
+    return QDir(TempFontFolder()).filePath(QFile::decodeName(OwnCopyEntryName()));
 }
 
 void RemoveOwnTempFontFolderIfEmpty()
@@ -104,15 +129,24 @@ void RemoveOwnTempFontFolderIfEmpty()
 void MakeTempFontPath(QString& path)
 {
     path.clear();
-    const QString folder = OwnTempFontFolder();
-    // The program's folders are its own: a link put in place of one would
-    // take the font, and the rights set below, to the folder it leads to.
-    if (QFileInfo(TempFontFolder()).isSymLink() || QFileInfo(folder).isSymLink())
-        return;
-    QDir().mkpath(folder);
-    for (const QString& level : {TempFontFolder(), folder})
-        QFile::setPermissions(level, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    path = createPrivateFile(folder, QStringLiteral("Temp"), QStringLiteral(".otf"));
+    // The program's folders are its own, as a start judges them when it
+    // removes what a killed copy left: a link put in place of one would take
+    // the font, and the rights set below, to the folder it leads to, and a
+    // folder of a stranger would keep the font for good. So the font goes
+    // only where the next start can take it away again.
+    const int programFd = OpenOwnFolderInUsersFolder(TempFontFolder(), true);
+    if (programFd >= 0)
+        ::mkdirat(programFd, OwnCopyEntryName().constData(), 0700);
+    const int copyFd = OpenOwnFolderAt(programFd, OwnCopyEntryName());
+    for (const int fd : {programFd, copyFd})
+        if (fd >= 0)
+            ::fchmod(fd, 0700);
+    const QByteArray name = createPrivateFontAt(copyFd);
+    if (!name.isEmpty())
+        path = QDir(OwnTempFontFolder()).filePath(QFile::decodeName(name));
+    for (const int fd : {programFd, copyFd})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRunning)
@@ -126,12 +160,10 @@ bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRun
     if (programFd < 0)
         return false;
     bool removed = RemoveFontFolderHazardsAt(programFd);
-    const QByteArray copyPrefix = kCopyFolderPrefix.toLatin1();
     const std::vector<QByteArray> names = EntryNamesAt(programFd);
     for (const QByteArray& name : names) {
-        bool isNumber = false;
-        const qint64 pid = name.startsWith(copyPrefix) ? name.mid(copyPrefix.size()).toLongLong(&isNumber) : 0;
-        if (!isNumber || livePids.contains(pid))
+        const std::optional<qint64> pid = JudgedCopyEntryPid(name);
+        if (!pid || livePids.contains(*pid))
             continue;
         const int copyFd = OpenOwnFolderAt(programFd, name);
         if (copyFd < 0)

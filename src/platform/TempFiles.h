@@ -19,20 +19,22 @@ void GetTempFilePath(QString& path);
 
 // Creates a new empty private file "Temp….otf" in this copy's folder of
 // temporarily installed fonts and returns its path; empty on failure, and
-// where that folder, or the folder of all copies, is a symbolic link.
+// where that folder, or the folder of all copies, is a symbolic link or not
+// this user's (LeftoverRemoval.h), where no start could remove it again.
 void MakeTempFontPath(QString& path);
 // The folder of temporarily installed fonts: a folder of its own below the
 // user's font folder, which the font configuration scans. Each running copy
-// keeps its fonts in a subfolder named after its process id, so that the
-// fonts of a copy that crashed or was killed can be told apart and removed.
+// keeps its fonts in a subfolder named after its process id and session
+// (CopyEntryNames.h), so that the fonts of a copy that crashed or was
+// killed can be told apart and removed.
 QString TempFontFolder();
 QString OwnTempFontFolder();
 // Removes this copy's folder of temporarily installed fonts once no font is
 // left in it.
 void RemoveOwnTempFontFolderIfEmpty();
 
-// Removes the temporary fonts of copies that no longer run: those in the
-// subfolders of process ids not in `livePids`, with the subfolders once
+// Removes the temporary fonts of copies of this session that no longer run:
+// those in the subfolders of process ids not in `livePids`, with the subfolders once
 // empty, and the loose files older versions left directly in the folder
 // when no other copy runs. Only fonts named as the program names them go,
 // each a file of this user; no link is followed, so a link put in the

@@ -1,6 +1,7 @@
 #include "platform/UnfinishedSaves.h"
 
 #include "platform/AppFolders.h"
+#include "platform/CopyEntryNames.h"
 #include "platform/DialogFolderLink.h"
 #include "platform/FileNameBytes.h"
 #include "platform/LeftoverRemoval.h"
@@ -25,12 +26,14 @@
 
 namespace {
 
-const QByteArray kListPrefix = QByteArrayLiteral("copy-");
-const QByteArray kListsFolderName = QByteArrayLiteral("UnfinishedSaves");
+const QString kListsFolderName = QStringLiteral("UnfinishedSaves");
 // Where a list's lines left for later go when the list is this copy's own
 // (a process id used again), which this copy's saves write over: a list no
 // running copy has.
-const QByteArray kKeptForLaterList = kListPrefix + '0';
+QByteArray keptForLaterList()
+{
+    return CopyEntryName(0);
+}
 
 // A listed path; a save's temporary file comes with the target it is for
 // and the identity of the file made, a dialog's private folder with its own.
@@ -43,27 +46,32 @@ struct Unfinished {
 QMutex g_unfinishedMutex;
 std::vector<Unfinished> g_unfinished; // this copy's, guarded by the mutex
 
-QByteArray OwnListName()
+// Where the lists are kept: in the user data folder, which outlives the
+// session; and, where that folder is not one of this user's reached
+// without a link (the user's own links above it aside), in the program's
+// runtime folder, which is the user's alone, so that saves are still
+// listed and a start of the session finds them. A start reads both.
+QStringList listsFolders()
 {
-    return kListPrefix + QByteArray::number(QCoreApplication::applicationPid());
+    return {QDir(AppFolders::userDataFolder()).filePath(kListsFolderName),
+            QDir(AppFolders::runtimeFolder()).filePath(kListsFolderName)};
 }
 
-// The folder of the lists, a folder of this user entered without following
-// a link, below the user data folder as the user's own links lead to it;
-// made first when asked. -1 when it cannot be so reached.
-int OpenListsFolder(bool make)
+// The first folder of the lists that is a folder of this user entered
+// without following a link, made first when asked; -1 when none is. The
+// folder chosen goes into `chosen`.
+int OpenListsFolder(bool make, qsizetype* chosen = nullptr)
 {
-    if (make)
-        QDir().mkpath(AppFolders::userDataFolder());
-    const QString data = CanonicalFileName(AppFolders::userDataFolder());
-    const int dataFd = data.isEmpty() ? -1 : OpenFolderWithoutLinks(FileNameToBytes(data));
-    if (dataFd < 0)
-        return -1;
-    if (make)
-        ::mkdirat(dataFd, kListsFolderName.constData(), 0700);
-    const int lists = OpenOwnFolderAt(dataFd, kListsFolderName);
-    ::close(dataFd);
-    return lists;
+    const QStringList folders = listsFolders();
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const int fd = OpenOwnFolderInUsersFolder(folders[i], make);
+        if (fd >= 0) {
+            if (chosen)
+                *chosen = i;
+            return fd;
+        }
+    }
+    return -1;
 }
 
 // Writes `bytes` as the list `name` of the open folder: into a new file of
@@ -110,17 +118,27 @@ QByteArray ReadListAt(int folderFd, const QByteArray& name)
     return list.readAll();
 }
 
+// Removes this copy's list from the lists' folders other than `kept`.
+void RemoveOwnListsBut(qsizetype kept)
+{
+    const QStringList folders = listsFolders();
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const int fd = i == kept ? -1 : OpenOwnFolderInUsersFolder(folders[i]);
+        if (fd < 0)
+            continue;
+        RemoveOwnFileAt(fd, OwnCopyEntryName());
+        ::close(fd);
+    }
+}
+
 // Replaces this copy's list with the paths now unfinished; no list when none is.
 void WriteOwnList(const std::vector<Unfinished>& entries)
 {
-    const int folder = OpenListsFolder(!entries.empty());
+    qsizetype chosen = -1;
+    const int folder = entries.empty() ? -1 : OpenListsFolder(true, &chosen);
+    RemoveOwnListsBut(chosen);
     if (folder < 0)
         return;
-    if (entries.empty()) {
-        RemoveOwnFileAt(folder, OwnListName());
-        ::close(folder);
-        return;
-    }
     // A line for each, its paths as their bytes (a folder named in bytes
     // that are not UTF-8 is listed as it is on the disk); a target follows
     // its temporary file after a NUL, which no file name holds, and the
@@ -135,7 +153,7 @@ void WriteOwnList(const std::vector<Unfinished>& entries)
             text += '\0' + IdentityText(*entry.identity);
         text += '\n';
     }
-    WriteListAt(folder, OwnListName(), text, ListDurability::OnDiskFirst);
+    WriteListAt(folder, OwnCopyEntryName(), text, ListDurability::OnDiskFirst);
     ::close(folder);
 }
 
@@ -154,27 +172,42 @@ bool IsSaveTemporaryOf(const QByteArray& temporary, const QByteArray& target)
     return stem && name.size() == stem->size() + 6 && name.startsWith(*stem) && IsSaveTemporaryName(name);
 }
 
+enum class LineVerdict {
+    Removed, // what the line names was a leftover of ours, and went
+    Done,    // nothing to remove, now or later
+    Later,   // a leftover a later start may remove
+};
+
+// Whether a walk to a folder that failed may succeed later: its folder is
+// not there yet (a disk not mounted) or cannot be entered now, rather than
+// a link or a file standing where a folder was.
+bool FolderMayBeReachedLater(int walkError)
+{
+    return walkError != ENOTDIR && walkError != ELOOP && walkError != EINVAL;
+}
+
 // A save's temporary file, only while it lies beside its target under the
 // name the save gave it, as a regular file of this user reached without a
 // link, and is still the file the save made (its identity as listed: a
 // user's file that only looks like one is another); removed through its
 // folder's descriptor. A save never names its file after a link: it saves
-// into the file the link leads to.
-bool RemoveIfASavesOwn(const QByteArray& temporary, const QByteArray& target, const QByteArray& identityText)
+// into the file the link leads to. A folder that cannot be reached now
+// keeps the line for a later start.
+LineVerdict RemoveIfASavesOwn(const QByteArray& temporary, const QByteArray& target, const QByteArray& identityText)
 {
     const std::optional<FileIdentity> identity = IdentityFromText(identityText);
     if (!identity || !IsSaveTemporaryOf(temporary, target))
-        return false;
+        return LineVerdict::Done;
     const qsizetype slash = temporary.lastIndexOf('/');
     const int folder = OpenFolderWithoutLinks(slash == 0 ? QByteArray("/") : temporary.left(slash));
+    if (folder < 0)
+        return FolderMayBeReachedLater(errno) ? LineVerdict::Later : LineVerdict::Done;
     struct stat targetStatus {};
-    const bool targetIsLink = folder >= 0
-        && ::fstatat(folder, target.mid(slash + 1).constData(), &targetStatus, AT_SYMLINK_NOFOLLOW) == 0
+    const bool targetIsLink = ::fstatat(folder, target.mid(slash + 1).constData(), &targetStatus, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISLNK(targetStatus.st_mode);
     const bool removed = !targetIsLink && RemoveOwnFileAt(folder, temporary.mid(slash + 1), identity);
-    if (folder >= 0)
-        ::close(folder);
-    return removed;
+    ::close(folder);
+    return removed ? LineVerdict::Removed : LineVerdict::Done;
 }
 
 // Calls `take` with each line of the list, its line end (a line feed, or a
@@ -210,12 +243,6 @@ QByteArray ForEachListLine(QFile& list, int& budget, const std::function<void(co
     return {};
 }
 
-enum class LineVerdict {
-    Removed, // what the line names was a leftover of ours, and went
-    Done,    // nothing to remove, now or later
-    Later,   // a leftover a later start may remove
-};
-
 // A save's line holds its file, its target and the file's identity; a
 // dialog's its folder and the folder's identity, or, from an older build,
 // its folder alone. A save's line of an older build, without the identity,
@@ -226,7 +253,7 @@ LineVerdict JudgeListLine(const QByteArray& line)
 {
     const QList<QByteArray> fields = line.split('\0');
     if (fields.size() == 3)
-        return RemoveIfASavesOwn(fields[0], fields[1], fields[2]) ? LineVerdict::Removed : LineVerdict::Done;
+        return RemoveIfASavesOwn(fields[0], fields[1], fields[2]);
     if (fields.size() > 2)
         return LineVerdict::Done;
     const QString folder = FileNameFromBytes(fields[0]);
@@ -238,6 +265,55 @@ LineVerdict JudgeListLine(const QByteArray& line)
     if (RemoveLeftDialogFolder(folder, *identity))
         return LineVerdict::Removed;
     return LeftDialogFolderRemains(folder, *identity) ? LineVerdict::Later : LineVerdict::Done;
+}
+
+// Judges the lists of copies that no longer run in the open folder, while
+// the budget lasts, adding what went to `removed`.
+void RemoveUnfinishedSavesListedIn(int folder, const QList<qint64>& livePids, int& budget, QStringList& removed)
+{
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    for (const QByteArray& name : EntryNamesAt(folder)) {
+        const std::optional<qint64> listed = JudgedCopyEntryPid(name);
+        const qint64 pid = listed.value_or(0);
+        if (!listed || (pid != ownPid && livePids.contains(pid)))
+            continue;
+        if (budget-- <= 0)
+            break;
+        const int fd = OpenOwnFileAt(folder, name);
+        const std::optional<FileIdentity> identity = IdentityOfOpenFile(fd);
+        QFile list;
+        if (fd < 0 || !list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            continue;
+        }
+        QByteArray later;
+        const QByteArray unread = ForEachListLine(list, budget, [&removed, &later](const QByteArray& line) {
+            switch (JudgeListLine(line)) {
+            case LineVerdict::Removed:
+                removed.append(FileNameFromBytes(line.split('\0').front()));
+                break;
+            case LineVerdict::Later:
+                later += line + '\n';
+                break;
+            case LineVerdict::Done:
+                break;
+            }
+        });
+        // Lines not judged yet come first, so that lines kept for a folder
+        // out of reach never hold back the ones behind them.
+        later = unread + later;
+        list.close();
+        // What is left for a later start stays listed; this copy's own list
+        // is written over by its saves, so its lines move to a list no copy
+        // owns.
+        if (!later.isEmpty() && pid == ownPid)
+            WriteListAt(folder, keptForLaterList(), ReadListAt(folder, keptForLaterList()) + later, ListDurability::Whenever);
+        else if (!later.isEmpty())
+            WriteListAt(folder, name, later, ListDurability::Whenever);
+        if (later.isEmpty() || pid == ownPid)
+            RemoveOwnFileAt(folder, name, identity);
+    }
 }
 
 } // namespace
@@ -277,52 +353,14 @@ void ForgetUnfinishedSave(const QString& path)
 
 QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
 {
-    const int folder = OpenListsFolder(false);
-    if (folder < 0)
-        return {};
-    const qint64 ownPid = QCoreApplication::applicationPid();
     QStringList removed;
     int budget = kUnfinishedStepsPerStart;
-    for (const QByteArray& name : EntryNamesAt(folder)) {
-        bool isNumber = false;
-        const qint64 pid = name.startsWith(kListPrefix) ? name.mid(kListPrefix.size()).toLongLong(&isNumber) : 0;
-        if (!isNumber || (pid != ownPid && livePids.contains(pid)))
+    for (const QString& folder : listsFolders()) {
+        const int fd = OpenOwnFolderInUsersFolder(folder);
+        if (fd < 0)
             continue;
-        if (budget-- <= 0)
-            break;
-        const int fd = OpenOwnFileAt(folder, name);
-        const std::optional<FileIdentity> identity = IdentityOfOpenFile(fd);
-        QFile list;
-        if (fd < 0 || !list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0)
-                ::close(fd);
-            continue;
-        }
-        QByteArray later;
-        const QByteArray unread = ForEachListLine(list, budget, [&removed, &later](const QByteArray& line) {
-            switch (JudgeListLine(line)) {
-            case LineVerdict::Removed:
-                removed.append(FileNameFromBytes(line.split('\0').front()));
-                break;
-            case LineVerdict::Later:
-                later += line + '\n';
-                break;
-            case LineVerdict::Done:
-                break;
-            }
-        });
-        later += unread;
-        list.close();
-        // What is left for a later start stays listed; this copy's own list
-        // is written over by its saves, so its lines move to a list no copy
-        // owns.
-        if (!later.isEmpty() && pid == ownPid)
-            WriteListAt(folder, kKeptForLaterList, ReadListAt(folder, kKeptForLaterList) + later, ListDurability::Whenever);
-        else if (!later.isEmpty())
-            WriteListAt(folder, name, later, ListDurability::Whenever);
-        if (later.isEmpty() || pid == ownPid)
-            RemoveOwnFileAt(folder, name, identity);
+        RemoveUnfinishedSavesListedIn(fd, livePids, budget, removed);
+        ::close(fd);
     }
-    ::close(folder);
     return removed;
 }

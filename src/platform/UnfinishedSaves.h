@@ -4,7 +4,9 @@
 // (KvMirrorFile.h); a copy that is killed or crashes in between leaves that
 // hidden partial file in the user's folder. So each running copy lists its
 // temporary files, before their first byte is written, in a file of its own
-// named after its process id (in "UnfinishedSaves" of the user data folder;
+// named after its process id and session (CopyEntryNames.h; in
+// "UnfinishedSaves" of the user data folder, or of the program's runtime
+// folder where the user data folder's is not this user's or is a link;
 // a line of its bytes for each, FileNameBytes.h, with the target the file
 // is for and the file's device and inode), and drops each once it is
 // renamed or removed; the private folder of a Save As dialog open on a
@@ -33,9 +35,10 @@ void ForgetUnfinishedSave(const QString& path);
 // back: a step for each list and one for each line.
 constexpr int kUnfinishedStepsPerStart = 500;
 
-// Removes the files listed by copies whose process ids are not among the
-// live ones, then their lists; lines past this start's steps, and the
-// private folders only a later start can judge, stay listed for it. The
+// Removes the files listed by copies of this session whose process ids are
+// not among the live ones, then their lists; lines past this start's steps,
+// the private folders only a later start can judge, and saves whose folder
+// cannot be reached now (a disk not mounted yet), stay listed for it. The
 // lists and their folder are read only as regular files and folders of this
 // user, reached without a link and never waited on. A listed file goes only
 // while it is a save's own: a regular file of this user lying beside the

@@ -8,6 +8,7 @@
 
 #include "app/KvCommandLineInfo.h"
 #include "platform/AppFolders.h"
+#include "platform/CopyEntryNames.h"
 #include "platform/Cp932.h"
 #include "platform/FileNameBytes.h"
 
@@ -348,7 +349,7 @@ TEST_P(BytesFolderRoute, SaveAsStartsInTheFontsFolderAndSavesThere)
 std::vector<QByteArray> ListedUnfinished()
 {
     QFile list(QDir(AppFolders::userDataFolder())
-                   .filePath(QStringLiteral("UnfinishedSaves/copy-%1").arg(QCoreApplication::applicationPid())));
+                   .filePath(QStringLiteral("UnfinishedSaves/") + QFile::decodeName(OwnCopyEntryName())));
     std::vector<QByteArray> paths;
     if (list.open(QIODevice::ReadOnly))
         for (const QByteArray& line : list.readAll().split('\n'))

@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/CmdTarget.h"
 #include "platform/CodeConversion.h"
+#include "platform/CopyEntryNames.h"
 #include "platform/FileNameBytes.h"
 #include "platform/TempFiles.h"
 
@@ -650,7 +651,7 @@ TEST_F(CopiesOnADisplay, ATerminationSignalDuringTheStartUpFaceChoiceEndsTheCopy
     ASSERT_TRUE(copy.started());
     ASSERT_TRUE(WaitForWindow(QStringLiteral("^フォントの指定$"))) << "the face choice did not open";
     EXPECT_TRUE(TerminateAndExpectACleanEnd(copy));
-    EXPECT_FALSE(QFileInfo::exists(TempFontFolder() + QStringLiteral("/copy-%1").arg(copy.pid())));
+    EXPECT_FALSE(QFileInfo::exists(QDir(TempFontFolder()).filePath(QFile::decodeName(CopyEntryName(copy.pid())))));
 }
 
 // A command waits in its refusal box (a picture too fine to trace) with the
@@ -1157,12 +1158,49 @@ TEST_F(SavesOfALargeFont, AHangUpDuringTheSaveWaitsForItAndLeavesTheNewFontCompl
 // old font whole and the save's partial new file beside it, which its list
 // of unfinished saves names by the bytes of its path: also in a folder whose
 // name is not UTF-8 (bytes FF FE). The next copy to start removes that file.
+// The lists' folder may be a link (to the user's documents) or show another
+// uid's ownership, as a home on NFS or CIFS reports it for the home and all
+// in it: a link is never written through, and the list goes to the runtime
+// folder instead; a folder owned as the home is is the user's own. Either
+// way the save is listed and its file removed by the next start.
 TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
 {
-    const QString lists = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Kivrel/UnfinishedSaves/copy-");
-    for (const QByteArray& folderName : {QByteArray(), QByteArray("d\xFF\xFE")}) {
-        SCOPED_TRACE(folderName.toHex().toStdString());
+    const QString dataLists = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Kivrel/UnfinishedSaves");
+    const QString runtimeLists = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+        + QStringLiteral("/kivrel/UnfinishedSaves");
+    const QString documents = m_dir.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    enum class ListsFolder { Own, LinkToDocuments, OwnedAsTheHomeIs };
+    const struct {
+        QByteArray folderName;
+        ListsFolder lists;
+        QString listedIn;
+    } rows[] = {
+        {QByteArray(), ListsFolder::Own, dataLists},
+        {QByteArray("d\xFF\xFE"), ListsFolder::Own, dataLists},
+        {QByteArray(), ListsFolder::LinkToDocuments, runtimeLists},
+        {QByteArray(), ListsFolder::OwnedAsTheHomeIs, dataLists},
+    };
+    for (const auto& [folderName, listsFolder, listedIn] : rows) {
+        SCOPED_TRACE(folderName.toHex().toStdString() + " lists in " + listedIn.toStdString());
+        QDir(dataLists).removeRecursively();
+        QFile::remove(dataLists);
+        const QByteArray home = QFile::encodeName(QDir::homePath());
+        struct stat homeStatus {};
+        ASSERT_EQ(::stat(home.constData(), &homeStatus), 0);
+        const auto restoreFolders = qScopeGuard([&] {
+            ASSERT_EQ(::chown(home.constData(), homeStatus.st_uid, homeStatus.st_gid), 0);
+            QFile::remove(dataLists);
+        });
+        if (listsFolder == ListsFolder::LinkToDocuments) {
+            ASSERT_TRUE(QFile::link(documents, dataLists));
+        } else if (listsFolder == ListsFolder::OwnedAsTheHomeIs) {
+            constexpr uid_t kServersUid = 4242;
+            ASSERT_TRUE(QDir().mkpath(dataLists));
+            ASSERT_EQ(::chown(QFile::encodeName(dataLists).constData(), kServersUid, kServersUid), 0);
+            ASSERT_EQ(::chown(home.constData(), kServersUid, kServersUid), 0);
+        }
         QByteArray folder = QFile::encodeName(m_dir.path());
         std::unique_ptr<KivrelProcess> copy;
         std::optional<HeldSaveFlushes> held(std::in_place, m_gate);
@@ -1177,11 +1215,15 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         }
         held.reset();
         const auto removeFolder = qScopeGuard([&] {
-            if (!folderName.isEmpty())
-                RemoveBytesTree(folder);
+            if (folderName.isEmpty())
+                return;
+            ASSERT_EQ(::rename(FileNameToBytes(m_large).constData(), QFile::encodeName(m_dir.filePath(QStringLiteral("Large.otf"))).constData()), 0);
+            m_large = m_dir.filePath(QStringLiteral("Large.otf"));
+            RemoveBytesTree(folder);
         });
         ASSERT_TRUE(copy->started());
         const qint64 pid = copy->pid();
+        const QString list = QDir(listedIn).filePath(QFile::decodeName(CopyEntryName(pid)));
         ASSERT_TRUE(EditAndSaveUntilTheSaveRuns(*copy));
         copy->kill();
         const QList<QByteArray> left = SaveTemporaryFilesBeside(m_large);
@@ -1191,7 +1233,7 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         // after another the device and inode of the new file.
         struct stat leftStatus {};
         ASSERT_EQ(::lstat((folder + '/' + left.front()).constData(), &leftStatus), 0);
-        EXPECT_EQ(ReadWholeFile(lists + QString::number(pid)).toHex(' ').toStdString(),
+        EXPECT_EQ(ReadWholeFile(list).toHex(' ').toStdString(),
                   (folder + '/' + left.front() + '\0' + folder + "/Large.otf" + '\0'
                       + QByteArray::number(quint64(leftStatus.st_dev)) + ':'
                       + QByteArray::number(quint64(leftStatus.st_ino)) + '\n').toHex(' ').toStdString());
@@ -1200,10 +1242,12 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         ASSERT_TRUE(next.started());
         ASSERT_TRUE(next.waitUntilRunning());
         EXPECT_EQ(SaveTemporaryFilesBeside(m_large), QList<QByteArray>());
-        EXPECT_FALSE(QFileInfo::exists(lists + QString::number(pid)));
+        EXPECT_FALSE(QFileInfo::exists(list));
+        EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
         EXPECT_EQ(ReadBytesPath(FileNameToBytes(m_large)), m_original);
         if (folderName.isEmpty())
             EXPECT_TRUE(FontIsComplete(m_large, 65535));
+        next.kill();
     }
 }
 
@@ -1221,11 +1265,11 @@ TEST_F(CopiesOnADisplay, ThePrivateFolderOfASaveAsDialogOpenAtAKillIsRemovedByTh
     const QByteArray original = ReadWholeFile(FixturePath("aj1-small.otf"));
     ASSERT_TRUE(WriteBytesPath(font, original));
     const QString lists = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Kivrel/UnfinishedSaves/copy-");
+        + QStringLiteral("/Kivrel/UnfinishedSaves/");
 
     KivrelProcess copy(font, "C.UTF-8", m_display.Name());
     ASSERT_TRUE(copy.started());
-    const QString list = lists + QString::number(copy.pid());
+    const QString list = lists + QFile::decodeName(CopyEntryName(copy.pid()));
     const auto window = WaitForWindow(QStringLiteral("^キブレル試験小"));
     ASSERT_TRUE(window) << "the font did not open";
     ASSERT_TRUE(m_display.KeysThroughMenus(*window, copy.pid(), {QStringLiteral("alt+f"), QStringLiteral("a")}, kStartMs));

@@ -79,9 +79,9 @@ private:
 };
 
 // The copy painted its main window and quit by itself, with status 0.
-::testing::AssertionResult ShowsItsWindow()
+::testing::AssertionResult ShowsItsWindow(const QStringList& arguments = {})
 {
-    StartedCopy copy(true);
+    StartedCopy copy(true, arguments);
     if (!copy.process().waitForStarted(kStartLeftoversStartMs))
         return ::testing::AssertionFailure() << "the program did not start";
     if (!copy.process().waitForFinished(kStartLeftoversStartMs))
@@ -167,10 +167,10 @@ protected:
     }
     // Both starts: one shows its window, one ends on SIGTERM; no start
     // waited on a pipe.
-    void StartTwice()
+    void StartTwice(const QStringList& arguments = {})
     {
-        EXPECT_TRUE(ShowsItsWindow());
-        EXPECT_TRUE(EndsOnTerminationDuringTheStart());
+        EXPECT_TRUE(ShowsItsWindow(arguments));
+        EXPECT_TRUE(EndsOnTerminationDuringTheStart(arguments));
         for (const auto& pipe : m_pipes)
             EXPECT_FALSE(pipe->Released()) << "a start waited on " << pipe->Path().toStdString();
     }
@@ -293,6 +293,48 @@ TEST_F(StartAmongLeftovers, PipesInOrBehindTheFontFoldersHoldNoStartBack)
             EXPECT_TRUE(::lstat(QFile::encodeName(usersPipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
         EXPECT_EQ(QFileInfo(ownLink).symLinkTarget(), usersGaiji);
         EXPECT_TRUE(QFileInfo(usersGaiji).isFile());
+    }
+}
+
+// A named pipe no one writes in place of a file the program reads by a name
+// of its own: the settings, a running-copy record, the gaiji links' store
+// and the default guide lines a font's window reads, and one deeper in the
+// folder of temporary fonts than any font the program puts there, which
+// the font configuration would open. Every start, with a font open where
+// the file is read for one, shows its window and ends on SIGTERM; the pipe
+// in the font folder goes, the others are left as they are.
+TEST_F(StartAmongLeftovers, PipesInPlaceOfTheProgramsOwnFilesHoldNoStartBack)
+{
+    const QString settings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Kivrel");
+    const QString deepFolder = TempFontFolder() + QStringLiteral("/a/b/c/d/e/f/g/h/i/j/k/l");
+    const QStringList withFont {FixturePath(QStringLiteral("aj1-small.otf"))};
+    const struct {
+        QString pipe;
+        QStringList arguments;
+        bool removed;
+    } rows[] = {
+        {settings + QStringLiteral("/Kivrel.ini"), {}, false},
+        {CRunningCopyRecord::Folder() + QStringLiteral("/KivrelOpenFileInfo0"), {}, false},
+        {settings + QStringLiteral("/GaijiLinks.ini"), withFont, false},
+        {ChildDataFolder() + QStringLiteral("/Data/補助線初期値データ.guide"), withFont, false},
+        {deepFolder + QStringLiteral("/pipe"), {}, true},
+    };
+    for (const auto& [pipe, arguments, removed] : rows) {
+        SCOPED_TRACE(pipe.toStdString());
+        QDir().mkpath(QFileInfo(pipe).absolutePath());
+        QFile::remove(pipe);
+        const UnwrittenFifo planted(pipe, kStartLeftoversPipeDeadline);
+        ASSERT_TRUE(planted.Made());
+
+        EXPECT_TRUE(ShowsItsWindow(arguments));
+        EXPECT_TRUE(EndsOnTerminationDuringTheStart(arguments));
+        EXPECT_FALSE(planted.Released()) << "a start waited on the pipe";
+        struct stat status {};
+        EXPECT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status) != 0, removed);
+        if (!removed)
+            EXPECT_TRUE(S_ISFIFO(status.st_mode));
+        else
+            EXPECT_TRUE(QFileInfo(deepFolder).isDir()) << "a folder of the user's went";
     }
 }
 

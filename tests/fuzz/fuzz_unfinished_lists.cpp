@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/AppFolders.h"
+#include "platform/CopyEntryNames.h"
 #include "platform/KvMirrorFile.h"
 #include "platform/UnfinishedSaves.h"
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // and the line of its list.
     const QString target = FuzzScratchFolder() + QStringLiteral("/fonts/font.otf");
     const QString ownList = QDir(AppFolders::userDataFolder())
-                                .filePath(QStringLiteral("UnfinishedSaves/copy-%1").arg(QCoreApplication::applicationPid()));
+                                .filePath(QStringLiteral("UnfinishedSaves/") + QFile::decodeName(OwnCopyEntryName()));
     QByteArray line;
     QString leftover;
     {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -137,6 +138,50 @@ TEST(TempFiles, TempFontPathRefusesALinkedFolder)
         QFile::remove(linked);
     }
     QDir(root).removeRecursively();
+}
+
+// The program's folder of temporary fonts owned by another uid: as the home
+// shows it (a home on NFS or CIFS reports the server's uid for its files), a
+// font is installed there and a start after the copy was killed removes it;
+// owned by a stranger, no font is installed there, since no start would take
+// it away again.
+TEST(TempFiles, AFolderOwnedByAnotherUidTakesAFontOnlyWhereAStartRemovesIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the folder to another uid";
+    const QString root = TempFontFolder();
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    struct stat homeStatus {};
+    ASSERT_EQ(::stat(home.constData(), &homeStatus), 0);
+    const auto restore = qScopeGuard([&] {
+        EXPECT_EQ(::chown(home.constData(), homeStatus.st_uid, homeStatus.st_gid), 0);
+        QDir(root).removeRecursively();
+    });
+    constexpr uid_t kOtherUid = 4242;
+    const struct {
+        const char* what;
+        bool homeShowsTheSameUid;
+    } rows[] = {{"owned as the home is", true}, {"owned by a stranger", false}};
+    for (const auto& [what, homeShowsTheSameUid] : rows) {
+        SCOPED_TRACE(what);
+        QDir(root).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_EQ(::chown(QFile::encodeName(root).constData(), kOtherUid, kOtherUid), 0);
+        const uid_t homeOwner = homeShowsTheSameUid ? kOtherUid : homeStatus.st_uid;
+        ASSERT_EQ(::chown(home.constData(), homeOwner, homeOwner), 0);
+
+        QString font;
+        MakeTempFontPath(font);
+        EXPECT_EQ(font.isEmpty(), !homeShowsTheSameUid);
+        if (font.isEmpty()) {
+            EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+            continue;
+        }
+        // A start that finds this copy gone.
+        EXPECT_TRUE(RemoveOrphanTemporaryFonts({}, true));
+        EXPECT_FALSE(QFileInfo::exists(font));
+        EXPECT_FALSE(QFileInfo::exists(OwnTempFontFolder()));
+    }
 }
 
 // A copy that crashed or was killed left its temporary fonts installed for

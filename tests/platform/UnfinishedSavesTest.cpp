@@ -4,10 +4,12 @@
 #include "platform/UnfinishedSaves.h"
 
 #include "platform/AppFolders.h"
+#include "platform/CopyEntryNames.h"
 #include "platform/DialogFolderLink.h"
 #include "platform/FileNameBytes.h"
 #include "platform/KvMirrorFile.h"
 #include "platform/LeftoverRemoval.h"
+#include "platform/TempFiles.h"
 
 #include "common/ScopedEnvironment.h"
 #include "common/TestSupport.h"
@@ -40,7 +42,7 @@ QString ListsFolder()
 
 QString ListOf(qint64 pid)
 {
-    return QDir(ListsFolder()).filePath(QStringLiteral("copy-%1").arg(pid));
+    return QDir(ListsFolder()).filePath(QFile::decodeName(CopyEntryName(pid)));
 }
 
 // The list's own bytes.
@@ -210,6 +212,81 @@ TEST(UnfinishedSaves, TheStartRemovesTheListedPrivateFolderOfADialogOfAnEndedCop
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(left)));
     EXPECT_TRUE(FileNameExists(folder + QStringLiteral("/font.otf")));
     EXPECT_FALSE(QFileInfo::exists(ListOf(kDead)));
+}
+
+// A dead copy's save in a folder a start cannot reach: gone as a disk not
+// mounted yet leaves it (the folder missing), or a link or a file standing
+// where the folder was. A missing folder keeps the line, and the first start
+// that reaches the folder again removes the file; a link or a file in its
+// place drops the line and removes nothing.
+TEST(UnfinishedSaves, ASaveWhoseFolderCannotBeReachedStaysListedUntilItCanBe)
+{
+    enum class InPlace { Nothing, Link, File };
+    const struct {
+        const char* what;
+        InPlace inPlace;
+        bool keptListed;
+    } rows[] = {
+        {"the folder missing", InPlace::Nothing, true},
+        {"a link in the folder's place", InPlace::Link, false},
+        {"a file in the folder's place", InPlace::File, false},
+    };
+    constexpr qint64 kDead = 4000021;
+    for (const auto& [what, inPlace, keptListed] : rows) {
+        SCOPED_TRACE(what);
+        BytesTemporaryDir dir;
+        const QString folder = MakeFolder(dir, "disk");
+        const QString away = dir.filePath(QStringLiteral("unmounted"));
+        const QString partial = folder + QStringLiteral("/.font.otf.Ab12Cd");
+        Write(partial, "part");
+        QDir().mkpath(ListsFolder());
+        Write(ListOf(kDead), SaveRecord(partial, folder + QStringLiteral("/font.otf")));
+        ASSERT_TRUE(QDir().rename(folder, away));
+        if (inPlace == InPlace::Link)
+            ASSERT_TRUE(QFile::link(away, folder));
+        else if (inPlace == InPlace::File)
+            Write(folder, "a file");
+
+        EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), QStringList());
+        EXPECT_EQ(Listed(kDead), keptListed ? QStringList{partial} : QStringList());
+
+        ASSERT_TRUE(QFile::remove(folder) || inPlace == InPlace::Nothing);
+        ASSERT_TRUE(QDir().rename(away, folder));
+        EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), keptListed ? QStringList{partial} : QStringList());
+        EXPECT_EQ(QFileInfo::exists(partial), !keptListed);
+        EXPECT_FALSE(QFileInfo::exists(ListOf(kDead)));
+    }
+}
+
+// Two copies sharing a home with different runtime folders (another login,
+// another machine): a start with the other runtime folder finds no record of
+// this copy, yet leaves its save under way and its temporary font alone; a
+// start of this copy's own runtime folder that finds it gone removes them.
+TEST(UnfinishedSaves, AStartWithAnotherRuntimeFolderLeavesThisCopysSaveAndFontAlone)
+{
+    BytesTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("font.otf"));
+    CKvMirrorFile file;
+    ASSERT_TRUE(file.Open(target, kCreateForSave));
+    const QString partial = file.GetMirrorName();
+    file.Write("part", 4);
+    file.Flush();
+    QString font;
+    MakeTempFontPath(font);
+    ASSERT_FALSE(font.isEmpty());
+    {
+        QTemporaryDir otherRuntime;
+        ASSERT_TRUE(otherRuntime.isValid());
+        const ScopedEnvironment runtime("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime.path()));
+        EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), QStringList());
+        EXPECT_FALSE(RemoveOrphanTemporaryFonts({}, false));
+        EXPECT_TRUE(QFileInfo::exists(partial));
+        EXPECT_TRUE(QFileInfo::exists(font));
+    }
+    EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), QStringList{partial});
+    EXPECT_TRUE(RemoveOrphanTemporaryFonts({}, false));
+    EXPECT_FALSE(QFileInfo::exists(font));
+    file.Abort();
 }
 
 // A folder for one test, holding the temporary folder the program uses
@@ -462,7 +539,7 @@ TEST_F(HostileListTest, EveryLineOfAListIsReadWhateverItsLineEndsAndLength)
         {"CR LF", {}, true},
         {"after a line of 3 MB", QByteArray(3 << 20, 'x') + '\n', false},
         {"after 40,000 short lines",
-         (QByteArray("/no/such/.file.Ab12Cd") + '\0' + "/no/such/file" + '\0' + "1:2\n").repeated(40000), false},
+         (home + "/fonts/.file.Ab12Cd" + '\0' + home + "/fonts/file" + '\0' + "1:2\n").repeated(40000), false},
         {"after a line of 3 MB, CR LF", QByteArray(3 << 20, '/') + "\r\n", true},
     };
     for (const auto& c : cases) {
@@ -500,7 +577,7 @@ TEST_F(HostileListTest, LinesPastOneStartsShareStayListedForTheNext)
         // Lines of files a start never removes, then the leftover of a save.
         QByteArray list;
         for (int i = 0; i < kUnfinishedStepsPerStart; ++i)
-            list += "/no/such/.font" + QByteArray::number(i) + ".otf.Ab12Cd" + '\0' + "/no/such/font"
+            list += home + "/fonts/.font" + QByteArray::number(i) + ".otf.Ab12Cd" + '\0' + home + "/fonts/font"
                 + QByteArray::number(i) + ".otf" + '\0' + "1:2\n";
         const QByteArray leftoverLine = KilledDuringSave(FileNameFromBytes(home + "/fonts/font.otf"));
         list += leftoverLine;
@@ -579,7 +656,7 @@ TEST_F(HostileListTest, AListOrItsFolderThatIsALinkOrAPipeIsNeitherFollowedNorWa
     const QByteArray documents = m_base + "/home/Documents";
     const QByteArray usersFile = m_base + "/home/notes.txt";
     const qint64 own = QCoreApplication::applicationPid();
-    const QList<QByteArray> documentNames = {"copy-1", "copy-2024", "copy-" + QByteArray::number(own)};
+    const QList<QByteArray> documentNames = {"copy-1", "copy-2024", "copy-" + QByteArray::number(own), CopyEntryName(own)};
     std::unique_ptr<UnwrittenFifo> planted; // a pipe in place of a list or of their folder
     const struct {
         const char* what;
@@ -621,7 +698,7 @@ TEST_F(HostileListTest, AListOrItsFolderThatIsALinkOrAPipeIsNeitherFollowedNorWa
         for (const QByteArray& name : documentNames)
             EXPECT_EQ(ReadBytesPath(documents + '/' + name), "the user's " + leftoverList) << name.toStdString();
         EXPECT_EQ(ReadBytesPath(usersFile), "the user's " + leftoverList);
-        EXPECT_FALSE(Present(documents + "/copy-" + QByteArray::number(own) + ".new"));
+        EXPECT_FALSE(Present(documents + '/' + CopyEntryName(own) + ".new"));
         ::unlink(leftover.constData());
     }
     ::unlink(lists.constData());

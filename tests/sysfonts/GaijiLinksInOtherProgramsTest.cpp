@@ -6,6 +6,7 @@
 #include "platform/GaijiFontConfig.h"
 #include "platform/GaijiLinks.h"
 
+#include "common/MessageRecorder.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -202,6 +203,67 @@ TEST_F(GaijiLinksInOtherPrograms, GaijiFilesOfOneNameInTwoFoldersKeepALinkEach)
 
     ASSERT_TRUE(ChangeGaijiLinks({{kOtherFamily, QString()}}));
     EXPECT_FALSE(QFileInfo::exists(GaijiFontLinkFolder()));
+}
+
+// What the program's link folder holds besides its own links (a user's font
+// file, a user's link under a name of its own, a link of the program's to a
+// file no longer linked), or the folder made a link to a user's folder that
+// holds such things. Linking and unlinking remove only the program's own
+// links, and only in the folder itself: through a linked folder nothing is
+// written or removed, and the write is refused with the program's message.
+TEST_F(GaijiLinksInOtherPrograms, WritingLinksRemovesOnlyTheProgramsOwnLinks)
+{
+    ASSERT_TRUE(QFile::copy(FixturePath("gaiji.kvl"), m_gaiji));
+    const QString folder = GaijiFontLinkFolder();
+    const QString users = m_folder.path() + QStringLiteral("/users");
+    const QString usersFont = m_folder.path() + QStringLiteral("/users-font.otf");
+    ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), usersFont));
+    const QString programsName = QStringLiteral("0123456789ab-old.kvl");
+    enum class Planted { File, Link };
+    const struct {
+        const char* what;
+        QString name;
+        Planted planted;
+        bool folderIsLink;
+        bool stays;
+    } rows[] = {
+        {"a user's file", QStringLiteral("notes.otf"), Planted::File, false, true},
+        {"a user's link", QStringLiteral("mine.otf"), Planted::Link, false, true},
+        {"the program's link to a file no longer linked", programsName, Planted::Link, false, false},
+        {"a user's file behind the folder made a link", QStringLiteral("notes.otf"), Planted::File, true, true},
+        {"a link named as the program's behind the folder made a link", programsName, Planted::Link, true, true},
+    };
+    for (const auto& [what, name, planted, folderIsLink, stays] : rows) {
+        SCOPED_TRACE(what);
+        MessageRecorder::instance().clear();
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+        QDir(users).removeRecursively();
+        const QString plantedIn = folderIsLink ? users : folder;
+        ASSERT_TRUE(QDir().mkpath(plantedIn));
+        if (folderIsLink)
+            ASSERT_TRUE(QFile::link(users, folder));
+        const QString entry = plantedIn + u'/' + name;
+        ASSERT_TRUE(planted == Planted::File ? QFile::copy(usersFont, entry) : QFile::link(usersFont, entry));
+        const auto entryStands = [&] {
+            return planted == Planted::File ? QFileInfo(entry).isFile() && !QFileInfo(entry).isSymLink()
+                                            : QFileInfo(entry).symLinkTarget() == usersFont;
+        };
+
+        ChangeGaijiLinks({{kLinkedFamily, m_gaiji}});
+        EXPECT_EQ(entryStands(), stays);
+        EXPECT_EQ(linkedFiles().contains(m_gaiji), !folderIsLink);
+        EXPECT_EQ(QDir(users).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), folderIsLink ? 1 : 0)
+            << "a link was written into the user's folder";
+        EXPECT_EQ(!MessageRecorder::instance().empty() && MessageRecorder::instance().last().stringId == 10157, folderIsLink);
+
+        ChangeGaijiLinks({{kLinkedFamily, QString()}});
+        EXPECT_EQ(entryStands(), stays);
+        EXPECT_FALSE(linkedFiles().contains(m_gaiji));
+        EXPECT_TRUE(QFileInfo(usersFont).isFile());
+    }
+    QFile::remove(folder);
+    QDir(folder).removeRecursively();
 }
 
 } // namespace
