@@ -184,16 +184,19 @@ bool RecordNamesFont(const QString& runtimeFolder, const QString& fontPath)
 struct IdleFigures {
     double coreSharePercent = 0;
     double wakeupsPerSecond = 0;
-    // How often another client's clipboard was read, where one was there.
+    // How often another client's clipboard was read, where one was there,
+    // and how often it was asked, answered or not.
     double clipboardReadsPerSecond = 0;
+    double clipboardRequestsPerSecond = 0;
 };
 
 // Where the program runs while it is measured: offscreen by default, or on
 // an X display where another client may own the clipboard (`reads` counts
-// the reads it answered).
+// the reads it answered, `requests` those it was asked).
 struct IdleSurroundings {
     QString display;
     std::function<long()> reads;
+    std::function<long()> requests;
 };
 
 // Starts the program with the font in a private profile, waits for the font
@@ -232,15 +235,18 @@ std::optional<IdleFigures> MeasureIdleProgram(const QString& program, const Idle
         QElapsedTimer measured;
         const std::optional<ProcessCounts> before = CountsOf(process.processId());
         const long readsBefore = around.reads ? around.reads() : 0;
+        const long requestsBefore = around.requests ? around.requests() : 0;
         measured.start();
         QThread::msleep(kIdleMeasureMs);
         const std::optional<ProcessCounts> after = CountsOf(process.processId());
         const long readsAfter = around.reads ? around.reads() : 0;
+        const long requestsAfter = around.requests ? around.requests() : 0;
         const double seconds = double(measured.nsecsElapsed()) / 1e9;
         if (before && after && process.state() == QProcess::Running)
             figures = IdleFigures{(after->cpuNs - before->cpuNs) / 1e9 / seconds * 100.0,
                                   (after->switches - before->switches) / seconds,
-                                  double(readsAfter - readsBefore) / seconds};
+                                  double(readsAfter - readsBefore) / seconds,
+                                  double(requestsAfter - requestsBefore) / seconds};
     }
     process.terminate();
     if (!process.waitForFinished(10000)) {
@@ -287,7 +293,10 @@ BENCHMARK(BM_IdleProgramWithAFontOpen)->UseManualTime()->Iterations(3)->Unit(ben
 // client owns the clipboard and takes it back each time it has been read:
 // with the same type list each time, or with the next of five lists
 // (plain text; text and HTML; an image; rich text and text; nothing). The
-// program's share of a core, its wake-ups and the owner's reads a second;
+// owner answers at once, a second late, or never (a hung program, which so
+// never takes the clipboard back). The program's share of a core, its
+// wake-ups and the owner's reads and requests a second (a request never
+// answered holds the program for the toolkit's time-out of 5 s);
 // KIVREL_BENCH_IDLE_BESIDE measures another build on the same server too.
 
 const std::vector<std::vector<QByteArray>> kSameTypes = {{"UTF8_STRING", "text/plain"}};
@@ -307,21 +316,26 @@ void BM_IdleProgramBesideARetakingClipboardOwner(benchmark::State& state)
         return;
     }
     const bool otherTypes = state.range(0) != 0;
+    const int answer = int(state.range(1));
+    XClipboardOwner::Answers answers;
+    answers.delayMs = answer == 1 ? 1000 : 0;
+    answers.never = answer == 2;
     const QString ours = QStringLiteral(KIVREL_APP_BINARY);
     const QString beside = qEnvironmentVariable("KIVREL_BENCH_IDLE_BESIDE");
-    std::vector<double> share, wakeups, reads, besideShare, besideWakeups, besideReads;
+    std::vector<double> share, wakeups, reads, requests, besideShare, besideWakeups, besideReads, besideRequests;
     size_t pair = 0;
     for (auto _ : state) {
         const bool besideFirst = !beside.isEmpty() && pair++ % 2 == 1;
         for (int side = 0; side < (beside.isEmpty() ? 1 : 2); ++side) {
             const bool isBeside = (side == 0) == besideFirst;
-            XClipboardOwner owner(display.Name(), otherTypes ? kOtherTypesEachTime : kSameTypes, true);
+            XClipboardOwner owner(display.Name(), otherTypes ? kOtherTypesEachTime : kSameTypes, true, answers);
             if (!owner.Running()) {
                 state.SkipWithError("the clipboard owner could not connect");
                 return;
             }
             const std::optional<IdleFigures> figures =
-                MeasureIdleProgram(isBeside ? beside : ours, {display.Name(), [&owner] { return owner.Reads(); }});
+                MeasureIdleProgram(isBeside ? beside : ours, {display.Name(), [&owner] { return owner.Reads(); },
+                                                              [&owner] { return owner.Requests(); }});
             if (!figures) {
                 state.SkipWithError(isBeside ? "the other build did not open the font" : "the program did not open the font");
                 return;
@@ -329,24 +343,31 @@ void BM_IdleProgramBesideARetakingClipboardOwner(benchmark::State& state)
             (isBeside ? besideShare : share).push_back(figures->coreSharePercent);
             (isBeside ? besideWakeups : wakeups).push_back(figures->wakeupsPerSecond);
             (isBeside ? besideReads : reads).push_back(figures->clipboardReadsPerSecond);
+            (isBeside ? besideRequests : requests).push_back(figures->clipboardRequestsPerSecond);
         }
         state.SetIterationTime(kIdleMeasureMs / 1000.0);
     }
     state.counters["core_share_percent"] = PairedMedian(share);
     state.counters["wakeups_per_s"] = PairedMedian(wakeups);
     state.counters["clipboard_reads_per_s"] = PairedMedian(reads);
+    state.counters["clipboard_requests_per_s"] = PairedMedian(requests);
     if (!beside.isEmpty()) {
         state.counters["beside_core_share_percent"] = PairedMedian(besideShare);
         state.counters["beside_wakeups_per_s"] = PairedMedian(besideWakeups);
         state.counters["beside_clipboard_reads_per_s"] = PairedMedian(besideReads);
+        state.counters["beside_clipboard_requests_per_s"] = PairedMedian(besideRequests);
     }
-    state.SetLabel(std::string(otherTypes ? "other types each time" : "the same types")
+    const char* answered[] = {"answered at once", "answered 1 s late", "never answered"};
+    state.SetLabel(std::string(otherTypes ? "other types each time" : "the same types") + ", " + answered[answer]
                    + (beside.isEmpty() ? "" : ", beside " + beside.toStdString()));
 }
 BENCHMARK(BM_IdleProgramBesideARetakingClipboardOwner)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("other_types")
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 2})
+    ->ArgNames({"other_types", "answer"})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kSecond);

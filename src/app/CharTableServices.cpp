@@ -29,7 +29,7 @@ std::unique_ptr<QMimeData> OutlineDataSource(const CKivrelDoc& doc, const std::v
 
 bool PasteClipboardToGlyph(CKivrelDoc& doc, int glyph)
 {
-    return PasteToGlyph(doc, glyph, QGuiApplication::clipboard()->mimeData());
+    return PasteToGlyph(doc, glyph, ClipboardTypes::OfferForPaste());
 }
 
 } // namespace

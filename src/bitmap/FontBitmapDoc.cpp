@@ -1,6 +1,7 @@
 #include "bitmap/FontBitmapDoc.h"
 
 #include "bitmap/BitmapSelection.h"
+#include "bitmap/ClipboardImage.h"
 #include "bitmap/BmpOptionDlg.h"
 #include "bitmap/FontBitmapView.h"
 #include "bitmap/MonochromeImageLoad.h"
@@ -23,8 +24,7 @@ BitmapTraceHost* g_host = &g_quietHost;
 // Paste floats a picture; text or an outline on the clipboard gives none.
 bool ClipboardHoldsImage()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasImage();
+    return HasClipboardImage(ClipboardTypes::ForCommandStates());
 }
 
 } // namespace
@@ -343,5 +343,11 @@ bool CFontBitmapDoc::PasteImage(const QImage& picture)
 
 void CFontBitmapDoc::OnEditPaste()
 {
-    PasteImage(QGuiApplication::clipboard()->image());
+    if (m_bTraced || m_bTracing)
+        return;
+    QString error;
+    const QImage picture = ReadClipboardImage(ClipboardTypes::OfferForPaste(), error);
+    if (picture.isNull() && !error.isEmpty())
+        KvMessageBox(error, MB_OK | MB_ICONWARNING);
+    PasteImage(picture);
 }

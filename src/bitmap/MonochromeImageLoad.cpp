@@ -8,11 +8,12 @@
 #include "platform/MemoryFile.h"
 #include "platform/RegularFile.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -106,22 +107,35 @@ bool LoadImageAsMonochrome(const QString& path, CDib& image, QString& error, boo
 
 bool MonochromeFromImage(const QImage& picture, CDib& image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+    const int width = picture.width();
+    const int height = picture.height();
+    CDib mono(width, height, 1);
+    if (picture.isNull() || mono.IsEmpty())
         return false;
-    MemoryFile source(bytes);
-    CDib colour;
-    QString error;
-    if (!colour.ReadBmp(source, error, false))
-        return false;
-    MemoryFile mono;
-    if (!colour.WriteMonochromeBmp(mono))
-        return false;
-    mono.Seek(0, BinaryFile::begin);
-    if (!image.ReadBmp(mono, error, false))
-        return false;
-    MakeIndexZeroDark(image);
+    // The colours a BMP of the picture would give, as the 1-bit write of any
+    // other image takes them: entry 0 white, a dark pixel 1. Strips of rows
+    // are converted one at a time, so a page scan takes a few megabytes on
+    // its way, not two more copies of itself.
+    mono.GetColorTable()[0] = RGBQUAD{255, 255, 255, 0};
+    mono.GetColorTable()[1] = RGBQUAD{0, 0, 0, 0};
+    mono.CreateImagePalette();
+    std::memset(mono.GetBits(), 0, size_t(mono.GetBitsSize()));
+    constexpr int kStripRows = 64;
+    for (int top = 0; top < height; top += kStripRows) {
+        const QImage strip = picture.copy(0, top, width, std::min(kStripRows, height - top)).convertToFormat(QImage::Format_RGB888);
+        if (strip.isNull())
+            return false;
+        for (int y = 0; y < strip.height(); ++y) {
+            const uchar* pixel = strip.constScanLine(y);
+            const int row = height - 1 - (top + y); // bottom-up
+            for (int x = 0; x < width; ++x, pixel += 3) {
+                const double lightness = 0.59 * pixel[1] / 255 + 0.30 * pixel[0] / 255 + 0.11 * pixel[2] / 255;
+                if (lightness < 0.5)
+                    mono.SetBit(x, row, true);
+            }
+        }
+    }
+    MakeIndexZeroDark(mono);
+    image = std::move(mono);
     return true;
 }

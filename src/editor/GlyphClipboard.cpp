@@ -17,19 +17,18 @@ namespace {
 
 using namespace PointFlag;
 
-std::optional<ClipboardOutlineBlock> BlockOf(const QMimeData& data, const char* mime)
+std::optional<ClipboardOutlineBlock> BlockOf(const ClipboardOffer& offer, const char* mime)
 {
-    const QString type = QString::fromLatin1(mime);
-    if (!data.hasFormat(type))
+    if (!offer.Has(mime))
         return std::nullopt;
-    const QByteArray bytes = data.data(type);
+    const QByteArray bytes = offer.Bytes(mime);
     return ReadClipboardOutline(BytesOf(bytes));
 }
 
 enum class Source { none, empty, kivrel, mendro };
 
 // The pasted points of the data; `empty` when a format is there with count 0.
-Source ReadPastedPoints(const CKivrelDoc& doc, const QMimeData& data, std::vector<CGlyphPoint>& points)
+Source ReadPastedPoints(const CKivrelDoc& doc, const ClipboardOffer& data, std::vector<CGlyphPoint>& points)
 {
     const double em = doc.m_head.unitsPerEm;
     if (const auto block = BlockOf(data, kKivrelClipboardMime)) {
@@ -103,10 +102,9 @@ bool CopyGlyphToClipboard(const CKivrelDoc& doc, int glyph)
     return true;
 }
 
-bool HasPrivateOutline(const QMimeData& data)
+bool HasPrivateOutline(const ClipboardOffer& offer)
 {
-    return data.hasFormat(QString::fromLatin1(kKivrelClipboardMime)) ||
-           data.hasFormat(QString::fromLatin1(kMendroClipboardMime));
+    return offer.Has(kKivrelClipboardMime) || offer.Has(kMendroClipboardMime);
 }
 
 void NormalisePastedContours(std::vector<CGlyphPoint>& points)
@@ -140,7 +138,7 @@ void OffsetRepeatedPaste(std::vector<CGlyphPoint>& pasted, const std::vector<CGl
         }
 }
 
-bool PastePrivateOutline(CKivrelDoc& doc, const QMimeData& data, int glyph)
+bool PastePrivateOutline(CKivrelDoc& doc, const ClipboardOffer& data, int glyph)
 {
     if (!doc.IsValidGlyph(glyph))
         return false;

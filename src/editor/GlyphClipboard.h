@@ -6,6 +6,7 @@
 // ("application/x-kivrel-format", "application/x-mendro-format", "image/emf").
 
 #include "geometry/GlyphPoint.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QByteArray>
 
@@ -30,9 +31,9 @@ bool CopyGlyphToClipboard(const CKivrelDoc& doc, int glyph);
 // else the sibling format's, to the glyph as the new selection. False, glyph
 // untouched, when neither gives at least 3 points; an own-format block of
 // count 0 ends the paste there. Marks nothing modified and records no undo.
-bool PastePrivateOutline(CKivrelDoc& doc, const QMimeData& data, int glyph);
-// Whether the data carries either outline format.
-bool HasPrivateOutline(const QMimeData& data);
+bool PastePrivateOutline(CKivrelDoc& doc, const ClipboardOffer& offer, int glyph);
+// Whether the offer lists either outline format.
+bool HasPrivateOutline(const ClipboardOffer& offer);
 
 // Every contour starts on-curve, has at least three points and the array
 // ends a contour; the array holds at least 3 points.

@@ -1,5 +1,6 @@
 #include "editor/PasteSources.h"
 
+#include "bitmap/ClipboardImage.h"
 #include "bitmap/ImageOutlineTrace.h"
 #include "editor/GlyphClipboard.h"
 #include "editor/RtfCharacter.h"
@@ -78,15 +79,18 @@ void AppendAsSelection(CKivrelDoc& doc, int glyph, const std::vector<CGlyphPoint
     CommitGlyphEdit(doc, glyph);
 }
 
-QByteArray FormatData(const QMimeData* data, const char* mime)
+// The picture of the offer traced into the glyph; one that is too large or
+// cannot be read is refused with a message.
+bool PasteClipboardImage(CKivrelDoc& doc, int glyph, const ClipboardOffer& offer)
 {
-    const QString type = QString::fromLatin1(mime);
-    return data && data->hasFormat(type) ? data->data(type) : QByteArray();
-}
-
-bool HasFormat(const QMimeData* data, const char* mime)
-{
-    return data && data->hasFormat(QString::fromLatin1(mime));
+    QString error;
+    const QImage picture = ReadClipboardImage(offer, error);
+    if (picture.isNull()) {
+        if (!error.isEmpty())
+            KvMessageBox(error, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return PasteBitmapAsOutline(doc, glyph, picture);
 }
 
 } // namespace
@@ -99,30 +103,30 @@ bool HasOpenLastContour(const CKivrelDoc& doc, int glyph)
     return !outline.empty() && !outline.back().HasFlag(ContourEnd);
 }
 
-bool CanPasteToGlyph(const CKivrelDoc& doc, int glyph, const QMimeData* data)
+bool CanPasteToGlyph(const CKivrelDoc& doc, int glyph, const ClipboardOffer& offer)
 {
-    if (glyph == 0xFFFF || !doc.IsValidGlyph(glyph) || HasOpenLastContour(doc, glyph) || !data)
+    if (glyph == 0xFFFF || !doc.IsValidGlyph(glyph) || HasOpenLastContour(doc, glyph))
         return false;
-    return HasPrivateOutline(*data) || HasFormat(data, kRtfMime) || HasFormat(data, kEmfMime) || data->hasImage();
+    return HasPrivateOutline(offer) || offer.Has(kRtfMime) || offer.Has(kEmfMime) || HasClipboardImage(offer.types);
 }
 
-bool PasteIntoGlyphView(CKivrelDoc& doc, CGlyphViewLink& view, const QMimeData* data)
+bool PasteIntoGlyphView(CKivrelDoc& doc, CGlyphViewLink& view, const ClipboardOffer& offer)
 {
     view.CommitPointTable();
     const int glyph = view.GetShownGlyph();
-    if (!data || !doc.IsValidGlyph(glyph) || HasOpenLastContour(doc, glyph))
+    if (!offer.data || !doc.IsValidGlyph(glyph) || HasOpenLastContour(doc, glyph))
         return false;
     bool pasted = false;
-    if (PastePrivateOutline(doc, *data, glyph)) {
+    if (HasPrivateOutline(offer) && PastePrivateOutline(doc, offer, glyph)) {
         CommitGlyphEdit(doc, glyph);
         pasted = true;
-    } else if (HasFormat(data, kRtfMime)) {
+    } else if (offer.Has(kRtfMime)) {
         // Rich text decides alone, whether it gave a character or not.
-        pasted = PasteRtfCharacter(doc, glyph, FormatData(data, kRtfMime));
-    } else if (HasFormat(data, kEmfMime) && PasteMetafileToGlyph(doc, glyph, FormatData(data, kEmfMime))) {
+        pasted = PasteRtfCharacter(doc, glyph, offer.Bytes(kRtfMime));
+    } else if (offer.Has(kEmfMime) && PasteMetafileToGlyph(doc, glyph, offer.Bytes(kEmfMime))) {
         pasted = true;
-    } else if (data->hasImage()) {
-        pasted = PasteBitmapAsOutline(doc, glyph, qvariant_cast<QImage>(data->imageData()));
+    } else if (HasClipboardImage(offer.types)) {
+        pasted = PasteClipboardImage(doc, glyph, offer);
     }
     if (!pasted)
         return false;
@@ -133,9 +137,9 @@ bool PasteIntoGlyphView(CKivrelDoc& doc, CGlyphViewLink& view, const QMimeData* 
     return true;
 }
 
-bool PasteToGlyph(CKivrelDoc& doc, int glyph, const QMimeData* data)
+bool PasteToGlyph(CKivrelDoc& doc, int glyph, const ClipboardOffer& offer)
 {
-    if (!doc.IsValidGlyph(glyph) || HasOpenLastContour(doc, glyph) || !data)
+    if (!doc.IsValidGlyph(glyph) || HasOpenLastContour(doc, glyph) || !offer.data)
         return false;
     CCharData& record = doc.m_CharData[size_t(glyph)];
     if (!record.m_bOutlineLoaded && !doc.GetPathName().isEmpty())
@@ -149,13 +153,13 @@ bool PasteToGlyph(CKivrelDoc& doc, int glyph, const QMimeData* data)
     std::vector<CGlyphPoint> previous = std::move(record.m_Outline);
     record.m_Outline.clear();
     bool pasted = false;
-    if (PastePrivateOutline(doc, *data, glyph)) {
+    if (HasPrivateOutline(offer) && PastePrivateOutline(doc, offer, glyph)) {
         CommitGlyphEdit(doc, glyph);
         pasted = true;
-    } else if (HasFormat(data, kRtfMime)) {
-        pasted = PasteRtfCharacter(doc, glyph, FormatData(data, kRtfMime));
-    } else if (HasFormat(data, kEmfMime)) {
-        pasted = PasteMetafileToGlyph(doc, glyph, FormatData(data, kEmfMime));
+    } else if (offer.Has(kRtfMime)) {
+        pasted = PasteRtfCharacter(doc, glyph, offer.Bytes(kRtfMime));
+    } else if (offer.Has(kEmfMime)) {
+        pasted = PasteMetafileToGlyph(doc, glyph, offer.Bytes(kEmfMime));
     }
     if (!pasted) {
         record.m_Outline = std::move(previous);
@@ -279,12 +283,13 @@ void PasteIntoActiveGlyph(CKivrelDoc& doc)
     CGlyphViewLink* view = doc.GetActiveEditView();
     if (!view)
         return;
-    PasteIntoGlyphView(doc, *view, QGuiApplication::clipboard()->mimeData());
+    PasteIntoGlyphView(doc, *view, ClipboardTypes::OfferForPaste());
     if (auto* widget = dynamic_cast<QWidget*>(view))
         widget->setFocus();
 }
 
 bool CanPasteIntoGlyph(const CKivrelDoc& doc, int glyph)
 {
-    return CanPasteToGlyph(doc, glyph, QGuiApplication::clipboard()->mimeData());
+    return CanPasteToGlyph(doc, glyph, ClipboardOffer(nullptr, ClipboardTypes::ForCommandStates()));
 }
+

@@ -7,6 +7,7 @@
 // selects the new points, marks the glyph modified and records one undo step.
 
 #include "geometry/GlyphPoint.h"
+#include "platform/ClipboardTypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,13 +24,14 @@ inline constexpr const char* kRtfMime = "text/rtf";
 
 // The glyph is being drawn: its outline ends in an open contour.
 bool HasOpenLastContour(const CKivrelDoc& doc, int glyph);
-// The enable rule of both paste commands.
-bool CanPasteToGlyph(const CKivrelDoc& doc, int glyph, const QMimeData* data);
+// The enable rule of both paste commands, decided from the offer's type list
+// alone.
+bool CanPasteToGlyph(const CKivrelDoc& doc, int glyph, const ClipboardOffer& offer);
 // Edit > Paste into the view's glyph (appends); true when something was pasted.
-bool PasteIntoGlyphView(CKivrelDoc& doc, CGlyphViewLink& view, const QMimeData* data);
+bool PasteIntoGlyphView(CKivrelDoc& doc, CGlyphViewLink& view, const ClipboardOffer& offer);
 // The character table's Paste: the glyph's outline is replaced by the first
 // source that succeeds and kept as it was when none does.
-bool PasteToGlyph(CKivrelDoc& doc, int glyph, const QMimeData* data);
+bool PasteToGlyph(CKivrelDoc& doc, int glyph, const ClipboardOffer& offer);
 
 // The sources; each shows its own messages.
 bool PasteRtfCharacter(CKivrelDoc& doc, int glyph, const QByteArray& rtf);
@@ -49,7 +51,8 @@ void WarnTracedPointCount(size_t count);
 
 // The Edit menu's Copy and Paste on the active glyph window and the paste
 // enable rule, over the system clipboard: what the document's Edit-menu
-// commands call.
+// commands call. The rule takes the type list the commands' states share
+// (ClipboardTypes), a paste the list as it is now.
 void CopyActiveGlyph(CKivrelDoc& doc);
 void PasteIntoActiveGlyph(CKivrelDoc& doc);
 bool CanPasteIntoGlyph(const CKivrelDoc& doc, int glyph);

@@ -1,5 +1,6 @@
 #include "platform/WinApp.h"
 
+#include "platform/ClipboardTypes.h"
 #include "platform/CommandIds.h"
 #include "platform/CommandLineInfo.h"
 #include "platform/DialogScreenFit.h"
@@ -12,6 +13,8 @@
 #include "platform/UnixSignals.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QClipboard>
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -76,6 +79,7 @@ CWinApp::CWinApp()
     m_idleTimer.setInterval(0);
     QObject::connect(&m_idleTimer, &QTimer::timeout, this, [this] { OnIdle(0); });
     m_clipboardTimer.setSingleShot(true);
+    m_clipboardTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_clipboardTimer, &QTimer::timeout, this, [this] { StartIdleRound(); });
     // Another program copying changes what Paste can take.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -126,18 +130,18 @@ bool CWinApp::OnIdle(long count)
 {
     if (count != 0 || !m_pMainWnd)
         return false;
-    // The round reads the clipboard as it is now: a change waiting for its
-    // turn has no need of another.
-    m_clipboardTimer.stop();
-    m_sinceRound.start();
-    const QScopedValueRollback inRound(m_inRound, true);
-    m_pMainWnd->OnIdleUpdateCmdUI();
-    std::erase_if(m_roundUpdates, [](const auto& entry) { return entry.first.isNull(); });
-    // A copy: an update may open or close a window that adds its own.
-    const auto updates = m_roundUpdates;
-    for (const auto& [owner, update] : updates)
-        if (owner)
-            update();
+    {
+        const QScopedValueRollback inRound(m_inRound, true);
+        m_pMainWnd->OnIdleUpdateCmdUI();
+        std::erase_if(m_roundUpdates, [](const auto& entry) { return entry.first.isNull(); });
+        // A copy: an update may open or close a window that adds its own.
+        const auto updates = m_roundUpdates;
+        for (const auto& [owner, update] : updates)
+            if (owner)
+                update();
+    }
+    m_sinceRoundEnd.start();
+    ScheduleClipboardRound();
     return false;
 }
 
@@ -158,16 +162,28 @@ void CWinApp::OnClipboardChanged()
     // A round already waiting reads the clipboard after this change.
     if (m_idleTimer.isActive())
         return;
-    // The pace is kept by time alone: whether the round found other types
-    // says nothing of who changed the clipboard, a second program copying
-    // the same kind or an owner taking back what the last read took.
-    const qint64 since = m_sinceRound.isValid() ? m_sinceRound.elapsed() : kClipboardRoundIntervalMs;
-    if (since >= kClipboardRoundIntervalMs) {
+    // Paced from the end of the last round as well, whatever reads the
+    // clipboard there.
+    const qint64 sinceRound = m_sinceRoundEnd.isValid() ? m_sinceRoundEnd.elapsed() : kClipboardRoundIntervalMs;
+    const qint64 due = std::max<qint64>(ClipboardTypes::MsUntilReadDue(), kClipboardRoundIntervalMs - sinceRound);
+    if (due <= 0)
         StartIdleRound();
-        return;
-    }
-    if (!m_clipboardTimer.isActive())
-        m_clipboardTimer.start(int(kClipboardRoundIntervalMs - since));
+    else if (!m_clipboardTimer.isActive())
+        m_clipboardTimer.start(int(due));
+}
+
+void CWinApp::ScheduleClipboardRound()
+{
+    // The pace is kept by time alone, from the end of the last read: whether
+    // it found other types says nothing of who changed the clipboard, a
+    // second program copying the same kind or an owner taking back what the
+    // last read took. A change still unread once its time has come was
+    // asked for by nothing shown, and waits for a round that asks.
+    const int due = ClipboardTypes::ChangeWaiting() ? ClipboardTypes::MsUntilReadDue() : 0;
+    if (due == 0)
+        m_clipboardTimer.stop();
+    else if (!m_clipboardTimer.isActive())
+        m_clipboardTimer.start(due);
 }
 
 void CWinApp::StartIdleRound()

@@ -4,6 +4,7 @@
 // start-up (InitInstance), the event loop and the shut-down (ExitInstance),
 // and is the last target on the command route.
 
+#include "platform/ClipboardTypes.h"
 #include "platform/CmdTarget.h"
 
 #include <QElapsedTimer>
@@ -26,8 +27,9 @@ class QWidget;
 
 class CWinApp : public QObject, public CCmdTarget {
 public:
-    // The least time between two rounds the clipboard asks for.
-    static constexpr int kClipboardRoundIntervalMs = 500;
+    // The least time between the end of one read of the clipboard and the
+    // round that reads its next change.
+    static constexpr int kClipboardRoundIntervalMs = ClipboardTypes::kReadPauseMs;
 
     CWinApp();
     ~CWinApp() override;
@@ -56,6 +58,8 @@ public:
     void RequestIdleRound();
     // Adds a window's own update to every round (UpdateInCommandStateRounds).
     void AddRoundUpdate(QObject& owner, std::function<void()> update);
+    // Whether a round of the commands' states is running.
+    bool InRound() const { return m_inRound; }
     // True once the application has been asked to quit.
     bool IsQuitting() const { return m_quitting; }
     // Whether the event loop at the bottom of the stack is the application's
@@ -101,6 +105,9 @@ protected:
 
 private:
     void OnClipboardChanged();
+    // Arms the clipboard's round for a change the last round could not read
+    // yet, for the end of the pause after the last read.
+    void ScheduleClipboardRound();
     void StartIdleRound();
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
@@ -111,13 +118,13 @@ private:
     std::unique_ptr<DialogScreenKeeper> m_dialogKeeper;
     bool m_quitting = false;
     bool m_inRound = false;
-    // Another program's clipboard asks for at most one round in
-    // kClipboardRoundIntervalMs: a change sooner after the last round waits
-    // for the interval's end, so the last change of a burst still gets its
-    // round. An owner that takes the clipboard back each time a round reads
-    // it then costs a few reads a second, whatever types it offers.
+    // Another program's clipboard is read at most once in the pause after
+    // the end of the last read (ClipboardTypes): a change sooner waits for
+    // the pause's end, so the last change of a burst still gets its round.
+    // An owner that takes the clipboard back each time a round reads it then
+    // costs a few reads a second, whatever types it offers.
     QTimer m_clipboardTimer;
-    QElapsedTimer m_sinceRound;
+    QElapsedTimer m_sinceRoundEnd;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_roundUpdates;
     // Set from the start of RunApplication; frames made by tests without it
     // close without ending anything.

@@ -3,6 +3,7 @@
 #include "sysfonts/GlyphPreviewView.h"
 
 #include "platform/AskingFileDialog.h"
+#include "platform/ClipboardTypes.h"
 #include "platform/DiskFile.h"
 #include "platform/FileErrors.h"
 #include "platform/FileException.h"
@@ -169,15 +170,15 @@ void CGlyphPreviewView::CutFrames()
 
 bool CGlyphPreviewView::CanPaste() const
 {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    return data && data->hasFormat(kFramesMimeType);
+    return ClipboardTypes::ForCommandStates().contains(kFramesMimeType);
 }
 
 void CGlyphPreviewView::PasteFrames()
 {
-    if (!CanPaste())
+    const ClipboardOffer offer = ClipboardTypes::OfferForPaste();
+    if (!offer.types.contains(kFramesMimeType) || !offer.data)
         return;
-    const QByteArray record = QApplication::clipboard()->mimeData()->data(kFramesMimeType);
+    const QByteArray record = offer.data->data(kFramesMimeType);
     InvalidateSelected();
     m_page.Paste(record);
     InvalidateSelected();

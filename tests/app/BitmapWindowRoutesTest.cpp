@@ -9,10 +9,16 @@
 #include "exchange/ImportBMPFileDialog.h"
 #include "platform/ModalRunner.h"
 
+#include "bitmap/ImageLimits.h"
+
+#include "common/FileDrop.h"
 #include "common/MainWindowFixture.h"
+#include "common/PageScan.h"
+#include "common/TestTimeLimit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -71,6 +77,31 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << id;
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
+    }
+    // The files dropped on the main window, as a file manager drops them.
+    void drop(const QStringList& paths)
+    {
+        ASSERT_TRUE(DropFiles(main(), paths));
+        settle();
+    }
+    // Another program's copy of a picture: its encoded bytes under its type,
+    // as an X client offers it.
+    static void copyPicture(const char* type, const QByteArray& bytes)
+    {
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(type), bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+    // Whether the refusal of a picture past the limits was shown, alone.
+    ::testing::AssertionResult refusedNamingTheLimits()
+    {
+        const auto& shown = recorder().messages();
+        if (shown.size() == 1 && shown[0].text == ImageLimits::TooLargeText())
+            return ::testing::AssertionSuccess();
+        QStringList texts;
+        for (const MessageRequest& message : shown)
+            texts.append(message.text);
+        return ::testing::AssertionFailure() << "shown: [" << texts.join(QStringLiteral(" | ")).toStdString() << "]";
     }
     bool itemEnabled(const QStringList& titles)
     {
@@ -169,6 +200,144 @@ TEST_F(BitmapWindowRoutes, PasteIsOfferedOnlyWithAnImageOnTheClipboard)
     menuBarItem(paste)->trigger();
     settle();
     EXPECT_TRUE(bitmapDoc(frame)->m_bSelection) << "the picture floats in the window";
+}
+
+// A page of 2^26 pixels (8192 a side, more than an A4 page at 600 dpi) is
+// what the README promises: it opens through the import menu and when
+// dropped, in every file form, and one pixel row or column more is refused
+// naming the limits, on the same routes.
+TEST_F(BitmapWindowRoutes, ScansUpToTheLimitOpenByMenuAndDropAndLargerOnesAreRefusedNamingIt)
+{
+    AllowLongerTestTime(4);
+    struct Case {
+        const char* name;
+        PageScanKind kind;
+        QSize size;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"colour.png", PageScanKind::ColourPng, {8192, 8192}, false},
+        {"grey.png", PageScanKind::GreyPng, {8192, 8192}, false},
+        {"colour.jpg", PageScanKind::ColourJpeg, {8192, 8192}, false},
+        {"mono.bmp", PageScanKind::MonoBmp, {8192, 8192}, false},
+        {"dropped.png", PageScanKind::ColourPng, {8192, 8192}, true},
+        {"dropped.jpg", PageScanKind::ColourJpeg, {8192, 8192}, true},
+        {"wide.png", PageScanKind::ColourPng, {8193, 8192}, false},
+        {"tall.jpg", PageScanKind::ColourJpeg, {8192, 8193}, false},
+        {"wide.bmp", PageScanKind::MonoBmp, {8193, 8192}, false},
+        {"dropped-wide.png", PageScanKind::ColourPng, {8193, 8192}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool fits = ImageLimits::Fits(c.size.width(), c.size.height());
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(WritePageScan(path, c.kind, c.size.width(), c.size.height()));
+        recorder().clear();
+        CChildFrameBmp* frame = nullptr;
+        if (c.dropped) {
+            drop({path});
+            frame = dynamic_cast<CChildFrameBmp*>(main().MDIGetActive());
+        } else {
+            frame = importThroughTheMenu(path);
+        }
+        if (!fits) {
+            EXPECT_TRUE(refusedNamingTheLimits());
+            EXPECT_EQ(documentCount(1), 0);
+            continue;
+        }
+        ASSERT_NE(frame, nullptr);
+        const CDib& image = bitmapDoc(frame)->m_dib;
+        EXPECT_EQ(image.GetSize(), c.size);
+        EXPECT_TRUE(NothingShown());
+        // The middle is black and a corner white, the way up kept.
+        const bool zeroDark = image.IsIndexZeroDark();
+        EXPECT_TRUE(image.IsBlack(c.size.width() / 2, c.size.height() / 2, zeroDark));
+        EXPECT_TRUE(image.IsWhite(10, 10, zeroDark));
+        frame->close();
+        settle();
+        ASSERT_EQ(documentCount(1), 0);
+    }
+}
+
+// The tracer takes such a page from the window's button, and OK puts its
+// outline into the glyph.
+TEST_F(BitmapWindowRoutes, AScanOfTheLargestSizeTracesIntoTheGlyph)
+{
+    AllowLongerTestTime(2);
+    const QString path = m_dir.filePath(QStringLiteral("page.png"));
+    ASSERT_TRUE(WritePageScan(path, PageScanKind::ColourPng, 8192, 8192));
+    const CCharData& glyph = m_doc->m_CharData[size_t(view()->m_nGlyph)];
+    const size_t pointsBefore = glyph.m_Outline.size();
+    CChildFrameBmp* frame = importThroughTheMenu(path);
+    ASSERT_NE(frame, nullptr);
+    click(frame, CChildFrameBmp::TraceButton);
+    ASSERT_EQ(bitmapDoc(frame)->m_bTraced, 1);
+    EXPECT_FALSE(bitmapDoc(frame)->m_aFitted.empty());
+    click(frame, CChildFrameBmp::OkButton);
+    EXPECT_GT(glyph.m_Outline.size(), pointsBefore);
+    EXPECT_TRUE(NothingShown());
+}
+
+// Another program's copy of a page of 2^26 pixels, in each form X clients
+// offer, pastes through 編集 > 貼り付け: traced into the glyph in the glyph
+// window, floated in the bitmap window. A copy past the limits is refused
+// naming them, and changes nothing.
+TEST_F(BitmapWindowRoutes, ACopiedScanUpToTheLimitPastesInBothWindowsAndALargerOneIsRefused)
+{
+    AllowLongerTestTime(4);
+    struct Case {
+        const char* type;
+        PageScanKind kind;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"image/png", PageScanKind::ColourPng, {8192, 8192}},
+        {"image/png", PageScanKind::GreyPng, {8192, 8192}},
+        {"image/jpeg", PageScanKind::ColourJpeg, {8192, 8192}},
+        {"image/bmp", PageScanKind::MonoBmp, {8192, 8192}},
+        {"image/png", PageScanKind::ColourPng, {8193, 8192}},
+        {"image/png", PageScanKind::ColourPng, {32768, 2}},
+    };
+    const QStringList paste{QStringLiteral("編集(&E)"), QStringLiteral("貼り付け(&P)")};
+    const CCharData& glyph = m_doc->m_CharData[size_t(view()->m_nGlyph)];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(QLatin1String(c.type)).arg(c.size.width()).arg(c.size.height()).toStdString());
+        const bool fits = ImageLimits::Fits(c.size.width(), c.size.height());
+        const QByteArray bytes = MakePageScan(c.kind, c.size.width(), c.size.height());
+        ASSERT_FALSE(bytes.isEmpty());
+        copyPicture(c.type, bytes);
+        recorder().clear();
+        const size_t pointsBefore = glyph.m_Outline.size();
+        ASSERT_TRUE(itemEnabled(paste));
+        menuBarItem(paste)->trigger();
+        settle();
+        if (fits) {
+            EXPECT_GT(glyph.m_Outline.size(), pointsBefore) << "the page was traced into the glyph";
+            EXPECT_TRUE(NothingShown());
+        } else {
+            EXPECT_EQ(glyph.m_Outline.size(), pointsBefore);
+            EXPECT_TRUE(refusedNamingTheLimits());
+        }
+    }
+
+    CChildFrameBmp* frame = importThroughTheMenu(scanImage(QStringLiteral("scan.png")));
+    ASSERT_NE(frame, nullptr);
+    copyPicture("image/png", MakePageScan(PageScanKind::ColourPng, 8192, 8192));
+    recorder().clear();
+    ASSERT_TRUE(itemEnabled(paste));
+    menuBarItem(paste)->trigger();
+    settle();
+    EXPECT_TRUE(bitmapDoc(frame)->m_bSelection) << "the page floats in the window";
+    EXPECT_EQ(bitmapDoc(frame)->m_dibSelection.GetSize(), QSize(8192, 8192));
+    EXPECT_TRUE(NothingShown());
+
+    copyPicture("image/png", MakePageScan(PageScanKind::ColourPng, 8193, 8192));
+    recorder().clear();
+    ASSERT_TRUE(itemEnabled(paste));
+    menuBarItem(paste)->trigger();
+    settle();
+    EXPECT_TRUE(refusedNamingTheLimits());
+    EXPECT_EQ(bitmapDoc(frame)->m_dibSelection.GetSize(), QSize(8192, 8192)) << "the page pasted before stays";
 }
 
 } // namespace

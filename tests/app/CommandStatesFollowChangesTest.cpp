@@ -14,6 +14,7 @@
 #include "app/ViewToolBar.h"
 #include "app/ZoomComboButton.h"
 #include "model/ZoomSteps.h"
+#include "platform/ClipboardTypes.h"
 #include "sysfonts/GlyphPreviewView.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 
@@ -22,6 +23,7 @@
 #include "common/MainWindowFixture.h"
 #include "common/RetakingClipboardOwner.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
@@ -166,6 +168,16 @@ protected:
         ASSERT_TRUE(zoomControlsComeToTheView());
     }
     QWidget* port() { return view()->viewport(); }
+    // What a user does meanwhile: a few clicks in the glyph and a few keys.
+    void clickAndPressKeys()
+    {
+        view()->setFocus();
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(port(), Qt::LeftButton, {}, emptyPixel());
+            QTest::keyClick(view(), Qt::Key_Shift);
+            settle();
+        }
+    }
     const std::vector<CGlyphPoint>& outline() { return m_doc->m_CharData[size_t(view()->m_nGlyph)].m_Outline; }
     // An on-curve point of the shown glyph well inside the view.
     QPoint onCurvePixel()
@@ -419,6 +431,51 @@ TEST_F(CommandStatesFollowChanges, AnOwnerTakingTheClipboardBackWithOtherTypesEa
     }
 }
 
+// A copy whose type list this program asks for, counting each time it asks
+// it anything.
+class CountedCopy : public QMimeData {
+public:
+    CountedCopy(QStringList types, std::shared_ptr<int> asked) : m_types(std::move(types)), m_asked(std::move(asked)) {}
+    QStringList formats() const override
+    {
+        ++*m_asked;
+        return m_types;
+    }
+
+protected:
+    QVariant retrieveData(const QString&, QMetaType) const override
+    {
+        ++*m_asked;
+        return QVariant();
+    }
+
+private:
+    QStringList m_types;
+    std::shared_ptr<int> m_asked;
+};
+
+// Another program's copy is asked for its type list once, and every paste
+// rule is decided from that list, whatever it holds; the clicks and keys
+// that follow ask it nothing more until the clipboard changes again.
+TEST_F(CommandStatesFollowChanges, ACopyIsAskedForItsTypesOnceAndClicksAndKeysAskNothingMore)
+{
+    const QStringList kinds[] = {{QStringLiteral("text/plain")},
+                                 {QStringLiteral("text/plain"), QStringLiteral("image/png")},
+                                 {QStringLiteral("application/x-kivrel-format")},
+                                 {}};
+    for (const QStringList& types : kinds) {
+        SCOPED_TRACE(types.join(u' ').toStdString());
+        auto asked = std::make_shared<int>(0);
+        QGuiApplication::clipboard()->setMimeData(new CountedCopy(types, asked));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *asked > 0; }, kPromptlyMs)) << "the copy was never asked";
+        EXPECT_TRUE(comesTo(kPasteId, !types.isEmpty() && types != QStringList{QStringLiteral("text/plain")}));
+        settle();
+        EXPECT_EQ(*asked, 1) << "asked once for the copy";
+        clickAndPressKeys();
+        EXPECT_EQ(*asked, 1) << "asked again after clicks and keys";
+    }
+}
+
 // Other clients of the X server copying one after another while the user
 // does nothing in this program: 貼り付け follows each copy, also one after
 // two copies of the same kind, and greys when the clipboard's owner ends.
@@ -493,6 +550,92 @@ TEST_F(CommandStatesFollowChanges, AnXClientTakingTheClipboardBackWithOtherTypes
             false);
         EXPECT_TRUE(comesTo(kPasteId, image));
     }
+}
+
+// An X client that owns the clipboard and never answers (a program hung
+// with something copied): this program waits out one time-out for its copy,
+// then clicks and keys ask it nothing, and 貼り付け stays grey. Another
+// client's copy after it shows as ever. Needs the X platform, as above.
+TEST_F(CommandStatesFollowChanges, AnXClientThatNeverAnswersCostsOneTimeOutForItsCopyAndNothingForClicksOrKeys)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    XClipboardOwner::Answers never;
+    never.never = true;
+    auto owner = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{{"image/png"}}, false, never);
+    ASSERT_TRUE(owner->Running());
+    // The one read waits out the toolkit's time-out before this returns.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner->Requests() > 0; }, 30000)) << "the copy was never asked";
+    settle();
+    EXPECT_EQ(owner->Requests(), 1) << "one request for the type list";
+    clickAndPressKeys();
+    EXPECT_EQ(owner->Requests(), 1) << "clicks and keys asked the owner again";
+    EXPECT_TRUE(comesTo(kPasteId, false));
+
+    auto next = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{{"image/png"}}, false);
+    ASSERT_TRUE(next->Running());
+    EXPECT_TRUE(comesTo(kPasteId, true)) << "another client's copy after it";
+}
+
+// A picture in PNG, as X clients offer one.
+QByteArray SquarePng()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SquarePicture().save(&buffer, "PNG");
+    return bytes;
+}
+
+// An X client that answers each request a second late: 貼り付け comes on
+// once its type list has come, the clicks and keys after it ask nothing,
+// and a click on 貼り付け asks only for the picture, which it traces.
+TEST_F(CommandStatesFollowChanges, AnXClientThatAnswersLateIsAskedOnceForItsTypesAndOnceForThePicturePasted)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    XClipboardOwner::Answers late;
+    late.delayMs = 1000;
+    late.contents = {{"image/png", SquarePng()}};
+    auto owner = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{{"image/png"}}, false, late);
+    ASSERT_TRUE(owner->Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button(kPasteId)->isEnabled(); }, 30000));
+    EXPECT_EQ(owner->Requests(), 1);
+    clickAndPressKeys();
+    EXPECT_EQ(owner->Requests(), 1) << "clicks and keys asked the owner again";
+    const size_t before = outline().size();
+    click(kPasteId);
+    settle();
+    EXPECT_GT(outline().size(), before) << "the picture was pasted";
+    EXPECT_EQ(owner->Requests(), 2) << "the paste asked for the picture alone";
+}
+
+// An X client that answers a second late and takes the clipboard back after
+// each answer, with other types each time: each read is followed by a pause
+// of several times its length, so over a stretch of time the program spends
+// most of it free. Needs the X platform, as above.
+TEST_F(CommandStatesFollowChanges, AnXClientThatAnswersLateAndTakesTheClipboardBackIsReadWithALongPauseAfterEachRead)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    XClipboardOwner::Answers late;
+    late.delayMs = 1000;
+    auto owner = std::make_unique<XClipboardOwner>(
+        display, std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}, {"image/png"}, {"text/rtf"}}, true, late);
+    ASSERT_TRUE(owner->Running());
+    QElapsedTimer stretch;
+    stretch.start();
+    // A stretch of time: nothing ends it early.
+    (void)QTest::qWaitFor([] { return false; }, 12000);
+    const double seconds = double(stretch.elapsed()) / 1000.0;
+    const int cycle = late.delayMs * (1 + ClipboardTypes::kSlowReadPauseFactor);
+    EXPECT_GE(owner->Reads(), 1);
+    EXPECT_LE(owner->Requests(), int(seconds * 1000 / cycle) + 2) << "requests in " << seconds << " s";
 }
 
 // Closing the font closes its tool windows: their buttons go grey and
@@ -673,14 +816,13 @@ TEST_F(CommandStatesFollowChanges, AClipboardOwnerThatTakesItBackAfterEachReadIs
     for (int pass = 0; pass < 200 && owner.HasTimesLeft(); ++pass)
         QCoreApplication::processEvents();
     EXPECT_LE(owner.TimesTakenBack(), 3);
-    // A key asks the clipboard once more, and costs at most one more read.
+    // A key reads the clipboard no sooner than its pace: at most one more read.
     const int before = owner.TimesTakenBack();
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_Shift);
     for (int pass = 0; pass < 200 && owner.HasTimesLeft(); ++pass)
         QCoreApplication::processEvents();
-    EXPECT_GE(owner.TimesTakenBack() - before, 1) << "the round after the key read the clipboard";
-    EXPECT_LE(owner.TimesTakenBack() - before, 3);
+    EXPECT_LE(owner.TimesTakenBack() - before, 1);
     EXPECT_TRUE(comesTo(kPasteId, true));
 }
 

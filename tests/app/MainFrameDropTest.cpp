@@ -2,6 +2,7 @@
 // traced, outline imports need an open font, everything else opens through
 // the template of its extension.
 
+#include "common/FileDrop.h"
 #include "common/MainWindowFixture.h"
 
 #include "app/ChildFrameBmp.h"
@@ -56,17 +57,7 @@ protected:
     // Drops the files on the main window as the desktop would.
     void drop(const QStringList& paths)
     {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls.append(QUrl::fromLocalFile(path));
-        data.setUrls(urls);
-        const QPoint centre = main().rect().center();
-        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&main(), &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent dropEvent(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&main(), &dropEvent);
+        ASSERT_TRUE(DropFiles(main(), paths));
         settle();
     }
     CChildFrameBmp* bitmapFrame() { return dynamic_cast<CChildFrameBmp*>(main().MDIGetActive()); }

@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,8 +21,9 @@ xcb_atom_t InternXAtom(xcb_connection_t* connection, const QByteArray& name)
 
 } // namespace
 
-XClipboardOwner::XClipboardOwner(const QString& display, std::vector<std::vector<QByteArray>> typeLists, bool takeBack)
-    : m_typeLists(std::move(typeLists)), m_takeBack(takeBack)
+XClipboardOwner::XClipboardOwner(const QString& display, std::vector<std::vector<QByteArray>> typeLists, bool takeBack,
+                                 Answers answers)
+    : m_typeLists(std::move(typeLists)), m_takeBack(takeBack), m_answers(std::move(answers))
 {
     m_thread = std::thread([this, name = display.toLocal8Bit()] { Serve(name); });
     // Serve sets m_running once it owns the clipboard, or m_stop when it
@@ -35,6 +37,16 @@ XClipboardOwner::~XClipboardOwner()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+}
+
+bool XClipboardOwner::WaitToAnswer() const
+{
+    if (m_answers.never)
+        return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_answers.delayMs);
+    while (!m_stop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !m_stop;
 }
 
 void XClipboardOwner::Serve(const QByteArray& display)
@@ -51,6 +63,9 @@ void XClipboardOwner::Serve(const QByteArray& display)
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
     const xcb_atom_t clipboard = InternXAtom(connection, "CLIPBOARD");
     const xcb_atom_t targets = InternXAtom(connection, "TARGETS");
+    std::map<xcb_atom_t, QByteArray> contents;
+    for (const auto& [type, bytes] : m_answers.contents)
+        contents[InternXAtom(connection, type)] = bytes;
     std::vector<std::vector<xcb_atom_t>> lists;
     for (const auto& names : m_typeLists) {
         lists.emplace_back();
@@ -73,7 +88,10 @@ void XClipboardOwner::Serve(const QByteArray& display)
             poll(&watched, 1, 50);
             continue;
         }
-        if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
+        const bool requested = (event->response_type & 0x7F) == XCB_SELECTION_REQUEST;
+        if (requested)
+            ++m_requests;
+        if (requested && WaitToAnswer()) {
             const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
             const std::vector<xcb_atom_t>& types = lists[offered % lists.size()];
             xcb_atom_t property = request->property == XCB_ATOM_NONE ? request->target : request->property;
@@ -83,8 +101,10 @@ void XClipboardOwner::Serve(const QByteArray& display)
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32,
                                     uint32_t(answer.size()), answer.data());
             } else {
+                const auto held = contents.find(request->target);
+                const QByteArray bytes = held == contents.end() ? QByteArray("A") : held->second;
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
-                                    1, "A");
+                                    uint32_t(bytes.size()), bytes.constData());
             }
             xcb_selection_notify_event_t notify{};
             notify.response_type = XCB_SELECTION_NOTIFY;

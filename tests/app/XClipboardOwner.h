@@ -4,21 +4,37 @@
 // has answered a read, with the next list, as some clipboard tools do. It
 // answers on a thread of its own over its own connection, so that a program
 // on this thread that reads the clipboard is answered while it waits, and
-// counts the reads it answered. It gives the clipboard up when it goes (the
-// clipboard is then empty, as when its owner ends).
+// counts the reads it answered. It may answer late, or never (a hung
+// program), and counts the requests it got apart from those it answered.
+// It gives the clipboard up when it goes (the clipboard is then empty, as
+// when its owner ends).
 
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
+#include <map>
 #include <thread>
 #include <vector>
 
 class XClipboardOwner {
 public:
+    // How it answers: at once, after a delay, or never; and what each type
+    // holds (one byte "A" for a type not named).
+    struct Answers {
+        int delayMs = 0;
+        bool never = false;
+        std::map<QByteArray, QByteArray> contents;
+    };
+
     // Connects to the display and takes the clipboard; Running() says
     // whether it could.
-    XClipboardOwner(const QString& display, std::vector<std::vector<QByteArray>> typeLists, bool takeBack);
+    XClipboardOwner(const QString& display, std::vector<std::vector<QByteArray>> typeLists, bool takeBack,
+                    Answers answers);
+    XClipboardOwner(const QString& display, std::vector<std::vector<QByteArray>> typeLists, bool takeBack)
+        : XClipboardOwner(display, std::move(typeLists), takeBack, Answers())
+    {
+    }
     ~XClipboardOwner();
     XClipboardOwner(const XClipboardOwner&) = delete;
     XClipboardOwner& operator=(const XClipboardOwner&) = delete;
@@ -26,14 +42,20 @@ public:
     bool Running() const { return m_running; }
     // Requests answered so far (each read of the type list or of a type).
     long Reads() const { return m_reads; }
+    // Requests received so far, answered or not.
+    long Requests() const { return m_requests; }
 
 private:
     void Serve(const QByteArray& display);
+    // Waits out the answer's delay; false when told to stop meanwhile.
+    bool WaitToAnswer() const;
 
     std::vector<std::vector<QByteArray>> m_typeLists;
     bool m_takeBack;
+    Answers m_answers;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};
     std::atomic<long> m_reads{0};
+    std::atomic<long> m_requests{0};
     std::thread m_thread;
 };
