@@ -19,3 +19,8 @@
 // what was never read). With `copyEnglish` an empty Japanese string takes the
 // English one.
 NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool copyEnglish);
+
+// The English name alone: the Windows English record, else the Macintosh
+// English one, by the same rules; empty where the font gives the name in no
+// English record (the English field then shows another language's).
+QString ReadEnglishNameString(const NameTable& table, uint16_t nameID);
