@@ -64,7 +64,10 @@ QString FirstGiven(const NameTable& table, uint16_t nameID, std::initializer_lis
 
 QString ReadEnglishNameString(const NameTable& table, uint16_t nameID)
 {
-    return FirstGiven(table, nameID, {Windows(kEnglishOnWindows), Mac(kEnglishOnMac)});
+    QString english = FirstGiven(table, nameID, {Windows(kEnglishOnWindows), Mac(kEnglishOnMac)});
+    if (english.isEmpty() && FirstGiven(table, nameID, {AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)}).isEmpty())
+        english = FirstGiven(table, nameID, {AnyLanguageOf(kPlatformUnicode)});
+    return english;
 }
 
 NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool copyEnglish)
@@ -73,8 +76,7 @@ NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool 
     pair.japanese = FirstGiven(table, nameID, {Windows(kJapaneseOnWindows), Mac(kJapaneseOnMac)});
     pair.english = ReadEnglishNameString(table, nameID);
     if (pair.english.isEmpty())
-        pair.english = FirstGiven(table, nameID,
-                                  {AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows), AnyLanguageOf(kPlatformUnicode)});
+        pair.english = FirstGiven(table, nameID, {AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)});
     if (pair.japanese.isEmpty() && copyEnglish)
         pair.japanese = pair.english;
     return pair;

@@ -21,6 +21,8 @@
 NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool copyEnglish);
 
 // The English name alone: the Windows English record, else the Macintosh
-// English one, by the same rules; empty where the font gives the name in no
-// English record (the English field then shows another language's).
+// English one, by the same rules, else, where no Macintosh or Windows
+// record of any language gives the name, one of the Unicode platform, which
+// names no language; empty where the font gives the name in another
+// language alone (the English field then shows that language's).
 QString ReadEnglishNameString(const NameTable& table, uint16_t nameID);

@@ -1354,7 +1354,8 @@ TEST_P(PastRecordCollectionRoute, EveryFaceIsListedAndOpens)
     const QString kana = QStringLiteral("キブレル試験かな");
     EXPECT_EQ(listed, (QStringList{kana, kana, QStringLiteral("????"), kana}));
     EXPECT_EQ(doc->m_ttc.faceIndex, uint32_t(face));
-    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFullJ}), QStringList{face == 2 ? QString() : kana});
+    // The face whose records all lie past its table shows its CFF's names.
+    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFullJ}), QStringList{face == 2 ? QStringLiteral("KivrelTest Kana") : kana});
 }
 
 // A name no Japanese record gives (each Japanese record of one platform
