@@ -87,20 +87,25 @@ std::vector<size_t> NameRecordStandIns(const std::vector<sfnt_NameRecord>& recor
     struct Candidates {
         size_t last = 0;
         std::optional<size_t> lastDecodable;
+        std::optional<size_t> lastNamed;
     };
     std::map<Key, Candidates> byKey;
     for (size_t i = 0; i < records.size(); ++i) {
         const sfnt_NameRecord& r = records[i];
         Candidates& candidates = byKey[Key(r.platformID, r.encodingID, r.languageID, r.nameID)];
         candidates.last = i;
-        if (IsDecodableNameRecord(r))
-            candidates.lastDecodable = i;
+        const std::optional<QString> text = ReadNameRecordText(r);
+        if (!text)
+            continue;
+        candidates.lastDecodable = i;
+        if (!IsBlankNameText(*text))
+            candidates.lastNamed = i;
     }
     std::vector<size_t> standIns(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         const sfnt_NameRecord& r = records[i];
         const Candidates& candidates = byKey[Key(r.platformID, r.encodingID, r.languageID, r.nameID)];
-        standIns[i] = candidates.lastDecodable.value_or(candidates.last);
+        standIns[i] = candidates.lastNamed.value_or(candidates.lastDecodable.value_or(candidates.last));
     }
     return standIns;
 }

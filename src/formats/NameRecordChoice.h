@@ -2,8 +2,10 @@
 // The one record that stands for a name key. A font may hold several records
 // of one platform, encoding, language and name ID (tools that append rather
 // than replace leave them), and programs differ in which of them they read.
-// The editor settles on one: the last in table order whose bytes are well
-// formed in its encoding, or the last of all when none is. The names are
+// The editor settles on one: the last in table order that reads as a name
+// (well formed in its encoding and not blank), else the last that is well
+// formed, else the last of all. A blank record after the name holds no name
+// and never stands in its place. The names are
 // read from that record and a save keeps it alone, so that what the font
 // information shows is what the saved file holds.
 

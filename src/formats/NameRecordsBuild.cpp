@@ -126,20 +126,6 @@ QString CleanPostScriptName(const QString& name)
     return clean;
 }
 
-QString FindOverlongNameString(const FontNameStrings& n)
-{
-    for (const QString* text :
-         {&n.copyright.japanese, &n.copyright.english, &n.family.japanese, &n.family.english, &n.subfamily,
-          &n.uniqueId.japanese, &n.uniqueId.english, &n.fullName.japanese, &n.fullName.english, &n.version,
-          &n.postScriptName, &n.trademark.japanese, &n.trademark.english, &n.manufacturer.japanese,
-          &n.manufacturer.english, &n.designer.japanese, &n.designer.english,
-          &n.typoFamily.japanese, &n.typoFamily.english, &n.typoSubfamily.japanese, &n.typoSubfamily.english}) {
-        if (text->size() > kMaxNameStringLength)
-            return *text;
-    }
-    return {};
-}
-
 namespace {
 
 // Name IDs 0 to 9 of one language. The Macintosh records name the typographic
@@ -165,10 +151,12 @@ std::vector<NameEntry> CoreEntries(const FontNameStrings& n, bool japanese, bool
 
 namespace {
 
-// Every record the editor writes for the font kind, empty ones included.
+// Every record the editor writes for the font kind, empty ones included:
+// the English records from `en`, the Japanese ones from `ja` (the two differ
+// only where a name held once for every language is no English one).
 // The licence description is not among them: the font's own licence records
 // are carried over as they are.
-std::vector<PlannedName> PlanManagedRecords(const FontNameStrings& n, int fontKind)
+std::vector<PlannedName> PlanManagedRecords(const FontNameStrings& en, const FontNameStrings& ja, int fontKind)
 {
     const bool latin = fontKind == FontKind::Latin;
     std::vector<PlannedName> names;
@@ -176,19 +164,22 @@ std::vector<PlannedName> PlanManagedRecords(const FontNameStrings& n, int fontKi
         for (const NameEntry& entry : entries)
             names.push_back({key, entry.nameID, entry.text});
     };
-    plan(kMacEnglish, CoreEntries(n, false, true, latin ? n.family.english + u' ' + n.subfamily : n.fullName.english));
+    // A Latin font's Macintosh full name is its family and style; with no
+    // English family there is none to make.
+    const QString latinFullName = en.family.english.isEmpty() ? QString() : en.family.english + u' ' + en.subfamily;
+    plan(kMacEnglish, CoreEntries(en, false, true, latin ? latinFullName : en.fullName.english));
     if (latin) {
-        plan(kMacEnglish, {{18, n.fullName.english}});
+        plan(kMacEnglish, {{18, en.fullName.english}});
     } else {
-        plan(kMacJapanese, CoreEntries(n, true, true, n.fullName.japanese));
-        plan(kMacJapanese, {{18, n.fullName.japanese}});
-        plan(kMacJapaneseAnyLanguage, {{20, n.postScriptName}});
+        plan(kMacJapanese, CoreEntries(ja, true, true, ja.fullName.japanese));
+        plan(kMacJapanese, {{18, ja.fullName.japanese}});
+        plan(kMacJapaneseAnyLanguage, {{20, ja.postScriptName}});
     }
-    plan(kWindowsEnglish, CoreEntries(n, false, false, n.fullName.english));
-    plan(kWindowsEnglish, {{16, n.typoFamily.english}, {17, n.typoSubfamily.english}});
+    plan(kWindowsEnglish, CoreEntries(en, false, false, en.fullName.english));
+    plan(kWindowsEnglish, {{16, en.typoFamily.english}, {17, en.typoSubfamily.english}});
     if (!latin) {
-        plan(kWindowsJapanese, CoreEntries(n, true, false, n.fullName.japanese));
-        plan(kWindowsJapanese, {{16, n.typoFamily.japanese}, {17, n.typoSubfamily.japanese}});
+        plan(kWindowsJapanese, CoreEntries(ja, true, false, ja.fullName.japanese));
+        plan(kWindowsJapanese, {{16, ja.typoFamily.japanese}, {17, ja.typoSubfamily.japanese}});
     }
     return names;
 }
@@ -209,7 +200,7 @@ bool CoreOrTypographic(uint16_t nameID)
 NameTable BuildNameRecords(const FontNameStrings& n, int fontKind)
 {
     RecordList list;
-    list.Add(PlanManagedRecords(n, fontKind));
+    list.Add(PlanManagedRecords(n, n, fontKind));
     return list.Take();
 }
 
@@ -305,10 +296,57 @@ FontNameStrings WithoutStandInJapanese(const FontNameStrings& n, const FontNameS
     return planned;
 }
 
+// The mirror of WithoutStandInJapanese: a name no English record gives
+// shows another language's text in the English field (the Japanese family,
+// say), and written into an English record it would list the font under
+// that text as its English name. It is written only once the user types an
+// English name there. A name held once for every language (subfamily,
+// version, PostScript name) that the user left alone gives the English
+// records the text the English records gave, or none.
+FontNameStrings WithoutStandInEnglish(const FontNameStrings& n, const FontNameStrings* asRead, const NameTable& source)
+{
+    FontNameStrings planned = n;
+    for (const NamePairOfId& of : kNamePairsOfIds) {
+        NameStringPair& names = planned.*of.pair;
+        if (names.english.isEmpty() || !ReadEnglishNameString(source, of.nameID).isEmpty())
+            continue;
+        bool typed = asRead ? names.english != ((*asRead).*of.pair).english : names.english != names.japanese;
+        // The name table's OK copies the PostScript name into the English
+        // full name: a copy of one the user left alone is nothing typed.
+        if (of.pair == &FontNameStrings::fullName && asRead && names.english == n.postScriptName
+            && n.postScriptName == asRead->postScriptName)
+            typed = false;
+        if (!typed)
+            names.english.clear();
+    }
+    return planned;
+}
+
+// The names the English records are made of.
+FontNameStrings EnglishRecordsView(const FontNameStrings& n, const FontNameStrings* asRead, const NameTable& source)
+{
+    FontNameStrings english = WithoutStandInEnglish(n, asRead, source);
+    if (!asRead)
+        return english;
+    const std::pair<QString FontNameStrings::*, uint16_t> heldOnce[] = {
+        {&FontNameStrings::subfamily, 2}, {&FontNameStrings::version, 5}, {&FontNameStrings::postScriptName, 6}};
+    for (const auto& [field, nameID] : heldOnce) {
+        if (english.*field == (*asRead).*field)
+            english.*field = ReadEnglishNameString(source, nameID);
+    }
+    return english;
+}
+
+bool IsJapaneseKey(RecordKey key)
+{
+    return key.languageID == kMacJapanese.languageID || key.languageID == kWindowsJapanese.languageID
+        || (key.platformID == kMacJapanese.platformID && key.encodingID == kMacJapanese.encodingID);
+}
+
 // The plan without the Japanese records the font lacks when the names give
 // no name in Japanese: the names held once for every language (subfamily,
-// version, PostScript name) make no Japanese record of a font of English
-// names either.
+// version, PostScript name and the Macintosh CID font name made of it) make
+// no Japanese record of a font of English names either.
 void LeaveOutJapaneseOfNoName(std::vector<PlannedName>& plan, const FontNameStrings& n, const NameTable& source)
 {
     const bool namedInJapanese = std::any_of(std::begin(kNamePairsOfIds), std::end(kNamePairsOfIds),
@@ -316,8 +354,7 @@ void LeaveOutJapaneseOfNoName(std::vector<PlannedName>& plan, const FontNameStri
     if (namedInJapanese)
         return;
     std::erase_if(plan, [&source](const PlannedName& name) {
-        const bool japanese = name.key.languageID == kMacJapanese.languageID || name.key.languageID == kWindowsJapanese.languageID;
-        return japanese && std::none_of(source.records.begin(), source.records.end(), [&name](const sfnt_NameRecord& r) {
+        return IsJapaneseKey(name.key) && std::none_of(source.records.begin(), source.records.end(), [&name](const sfnt_NameRecord& r) {
             return Is(r, name.key) && r.nameID == name.nameID;
         });
     });
@@ -343,9 +380,11 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, co
         namesAsRead ? std::optional<FontNameStrings>(WithoutStandInJapanese(*namesAsRead, namesAsRead, source))
                     : std::nullopt;
     const FontNameStrings* asRead = asReadKept ? &*asReadKept : nullptr;
-    std::vector<PlannedName> planNow = PlanManagedRecords(n, fontKind);
+    std::vector<PlannedName> planNow = PlanManagedRecords(EnglishRecordsView(names, namesAsRead, source), n, fontKind);
     LeaveOutJapaneseOfNoName(planNow, n, source);
-    std::vector<PlannedName> planBefore = asRead ? PlanManagedRecords(*asRead, fontKind) : std::vector<PlannedName>();
+    std::vector<PlannedName> planBefore =
+        asRead ? PlanManagedRecords(EnglishRecordsView(*namesAsRead, namesAsRead, source), *asRead, fontKind)
+               : std::vector<PlannedName>();
     if (asRead)
         LeaveOutJapaneseOfNoName(planBefore, *asRead, source);
     RecordList now;

@@ -13,16 +13,12 @@
 
 #include <vector>
 
-// Name strings longer than this are refused on save.
+// Name strings longer than this are refused on save, unless the file held
+// them so (NameLengthLimit.h).
 inline constexpr qsizetype kMaxNameStringLength = 255;
 
 // The PostScript name with spaces and [ ] ( ) { } < > / % made hyphens.
 QString CleanPostScriptName(const QString& name);
-
-// The first name string a save writes that is longer than
-// kMaxNameStringLength, or an empty string. The licence description is not
-// written from the names (its records are the font's own), so never checked.
-QString FindOverlongNameString(const FontNameStrings& names);
 
 // Every record with a non-empty string, offsets laid out in record order and
 // lengths set. Windows records are UTF-16BE; a Macintosh record (Roman for

@@ -62,13 +62,21 @@ QString FirstGiven(const NameTable& table, uint16_t nameID, std::initializer_lis
 
 } // namespace
 
+QString ReadEnglishNameString(const NameTable& table, uint16_t nameID)
+{
+    QString english = FirstGiven(table, nameID, {Windows(kEnglishOnWindows), Mac(kEnglishOnMac)});
+    if (english.isEmpty() && FirstGiven(table, nameID, {AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)}).isEmpty())
+        english = FirstGiven(table, nameID, {AnyLanguageOf(kPlatformUnicode)});
+    return english;
+}
+
 NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool copyEnglish)
 {
     NameStringPair pair;
     pair.japanese = FirstGiven(table, nameID, {Windows(kJapaneseOnWindows), Mac(kJapaneseOnMac)});
-    pair.english = FirstGiven(table, nameID,
-                              {Windows(kEnglishOnWindows), Mac(kEnglishOnMac), AnyLanguageOf(kPlatformMac),
-                               AnyLanguageOf(kPlatformWindows), AnyLanguageOf(kPlatformUnicode)});
+    pair.english = ReadEnglishNameString(table, nameID);
+    if (pair.english.isEmpty())
+        pair.english = FirstGiven(table, nameID, {AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)});
     if (pair.japanese.isEmpty() && copyEnglish)
         pair.japanese = pair.english;
     return pair;

@@ -19,3 +19,10 @@
 // what was never read). With `copyEnglish` an empty Japanese string takes the
 // English one.
 NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool copyEnglish);
+
+// The English name alone: the Windows English record, else the Macintosh
+// English one, by the same rules, else, where no Macintosh or Windows
+// record of any language gives the name, one of the Unicode platform, which
+// names no language; empty where the font gives the name in another
+// language alone (the English field then shows that language's).
+QString ReadEnglishNameString(const NameTable& table, uint16_t nameID);

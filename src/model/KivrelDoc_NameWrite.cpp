@@ -1,7 +1,9 @@
 // The name records and the PostScript name prepared for a save.
 
 #include "formats/NameRecordsBuild.h"
+#include "formats/NameLengthLimit.h"
 #include "formats/NameRecordChoice.h"
+#include "formats/NamesFromCff.h"
 #include "model/KivrelDoc.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -33,6 +35,9 @@ const char* const kDamagedLangTags =
 const char* const kRecordsPastTable =
     "次の名前レコードは、文字列が名前テーブルの範囲外にあるため読み込めません。保存しません。"
     "フォント情報に表示される名前があれば、その名前を保存します。\n%1";
+const char* const kNamesFromCff =
+    "名前テーブルに読み込める名前がないため、CFFテーブルの名前（PostScript名、ファミリー名、フルネーム、著作権）と"
+    "フォントのバージョン、スタイルから、次の英語の名前レコードを作って保存します。\n%1";
 constexpr qsizetype kShownNameLength = 40;
 
 // "名前ID 1（3, 1, 0x0409）：" for the record's key.
@@ -63,6 +68,30 @@ QStringList PastTableRecordLines(const NameTable& table)
     for (const sfnt_NameRecord& record : table.recordsPastTable)
         lines << NameRecordKeyText(record) + QStringLiteral("位置 %1、長さ %2").arg(record.offset).arg(record.length);
     return lines;
+}
+
+// The records made from the CFF names (NamesFromCff.h) for a source that
+// had lost every name, as the saved table holds them; none for another.
+std::vector<sfnt_NameRecord> NamesFromCffKept(const NameTable& source, const NameTable& saved, const CKivrelDoc& doc)
+{
+    if (source.recordsPastTable.empty())
+        return {};
+    auto holds = [](const NameTable& table, const sfnt_NameRecord& record) {
+        return std::any_of(table.records.begin(), table.records.end(), [&record](const sfnt_NameRecord& r) {
+            return r.platformID == record.platformID && r.encodingID == record.encodingID
+                && r.languageID == record.languageID && r.nameID == record.nameID && r.string == record.string;
+        });
+    };
+    NameTable asInFile = source;
+    std::vector<sfnt_NameRecord> made;
+    for (const sfnt_NameRecord& record : NameRecordsFromCff(doc.m_CFF, doc.m_OS2.fsSelection, doc.m_head.fontRevision)) {
+        if (!holds(source, record))
+            continue;
+        std::erase_if(asInFile.records, [&record](const sfnt_NameRecord& r) { return r == record; });
+        if (holds(saved, record))
+            made.push_back(record);
+    }
+    return NameTableLostEveryName(asInFile) ? made : std::vector<sfnt_NameRecord>();
 }
 
 QStringList NameRecordLines(const std::vector<sfnt_NameRecord>& records)
@@ -120,12 +149,14 @@ QStringList DamagedLangTagLines(const NameTable& table)
 
 bool CKivrelDoc::PrepareNamesForSave()
 {
-    // Longer names would not fit the records the name table and the CFF
-    // strings hold; refusing keeps the font as the user sees it.
-    const QString overlong = FindOverlongNameString(m_Names);
-    if (!overlong.isEmpty()) {
-        KvMessageBox(FormatKvText(QStringLiteral("フォント名が長すぎます。名前は%1文字以内にしてください。\n%2"),
-                                  {QString::number(kMaxNameStringLength), overlong.left(40) + QStringLiteral("…")}),
+    // A longer name than the editor lets a user type is refused, and the
+    // font stays as the user sees it; one the file held is written as read.
+    const std::optional<OverlongName> overlong =
+        FindOverlongNameString(m_Names, m_FieldsAsRead ? &m_FieldsAsRead->names : nullptr);
+    if (overlong) {
+        KvMessageBox(FormatKvText(QStringLiteral("%1が長すぎます。%2文字以内にしてください。\n%3"),
+                                  {overlong->label, QString::number(kMaxNameStringLength),
+                                   overlong->text.left(40) + QStringLiteral("…")}),
                      MB_ICONERROR);
         return false;
     }
@@ -177,6 +208,7 @@ void CKivrelDoc::TellNameRecordsNotAsShown(const NameRecordsLeftOut& leftOut, co
           NameRecordParagraph(kUnreadableNamesDropped, NameRecordLines(unreadable.dropped)),
           NameRecordParagraph(kUnreadableNamesKept, keptLines),
           NameRecordParagraph(kRecordsPastTable, PastTableRecordLines(source)),
+          NameRecordParagraph(kNamesFromCff, NameRecordLines(NamesFromCffKept(source, m_name, *this))),
           NameRecordParagraph(kBlankNamesKept, blankLines),
           NameRecordParagraph(kDamagedLangTags, DamagedLangTagLines(source))}) {
         if (!paragraph.isEmpty())

@@ -2,9 +2,12 @@
 // document derives from them.
 
 #include "formats/NameStringReading.h"
+#include "formats/NamesFromCff.h"
 #include "formats/SfntImage.h"
 #include "model/KivrelDoc.h"
 #include "platform/StringHelpers.h"
+
+#include <algorithm>
 
 void CKivrelDoc::ReadNameTable(const ByteReader& file)
 {
@@ -39,8 +42,30 @@ bool CKivrelDoc::GetNameRecordStrings(uint16_t nameID, QString& japanese, QStrin
     return !japanese.isEmpty();
 }
 
+namespace {
+
+// The names the CFF gives stand for those the damage took, under keys the
+// table no longer holds; the save names the records it could not keep and
+// those it made.
+void TakeNamesFromCff(NameTable& table, const CffTable& cff, uint16_t fsSelection, uint32_t fontRevision)
+{
+    for (sfnt_NameRecord& record : NameRecordsFromCff(cff, fsSelection, fontRevision)) {
+        const bool held = std::any_of(table.records.begin(), table.records.end(), [&record](const sfnt_NameRecord& r) {
+            return r.platformID == record.platformID && r.encodingID == record.encodingID
+                && r.languageID == record.languageID && r.nameID == record.nameID;
+        });
+        if (!held)
+            table.records.push_back(std::move(record));
+    }
+    table.count = uint16_t(table.records.size());
+}
+
+} // namespace
+
 void CKivrelDoc::ReadNameStrings()
 {
+    if (NameTableLostEveryName(m_name))
+        TakeNamesFromCff(m_name, m_CFF, m_OS2.fsSelection, m_head.fontRevision);
     auto pair = [this](uint16_t nameID, NameStringPair& strings, bool copyEnglish = true) {
         GetNameRecordStrings(nameID, strings.japanese, strings.english, copyEnglish);
     };
@@ -66,3 +91,4 @@ void CKivrelDoc::ReadNameStrings()
     pair(9, m_Names.designer, false);
     first(13, m_Names.licenseDescription);
 }
+

@@ -1234,8 +1234,8 @@ TEST_P(TagCountRoute, AFontCountingMoreTagsThanItHoldsSavesTheTagsItsRecordsUse)
 // a string storage said to start past the table: the font opens with the
 // other records' names, and the save names the records it cannot keep. A
 // name the editor writes (the Windows Japanese full name) is written from
-// the name shown; one it does not (a description) is gone. A font none of
-// whose records can be read shows no name until the user types one.
+// the name shown; one it does not (a description) is gone. (A font none of
+// whose records can be read takes its CFF's names, below.)
 struct PastRecordCase {
     const char* font;
     // "platform encoding language nameID" of the records left out; none for
@@ -1251,11 +1251,6 @@ struct PastRecordCase {
 const PastRecordCase kPastRecordCases[] = {
     {"names-past-offset.otf", {"3 1 1041 4"}, {"3 1 1041 4: キブレル試験小"}, true},
     {"names-past-length.otf", {"3 1 1033 10"}, {}, true},
-    {"names-past-storage.otf",
-     {},
-     {"1 0 0 1: KivrelTest AJ1 Small", "1 1 11 1: キブレル試験小", "3 1 1033 1: KivrelTest AJ1 Small",
-      "3 1 1041 1: キブレル試験小"},
-     false},
 };
 
 class PastRecordRoute : public NameDamageRoute, public ::testing::WithParamInterface<PastRecordCase> {};
@@ -1341,7 +1336,8 @@ TEST_P(PastRecordCollectionRoute, EveryFaceIsListedAndOpens)
     const QString kana = QStringLiteral("キブレル試験かな");
     EXPECT_EQ(listed, (QStringList{kana, kana, QStringLiteral("????"), kana}));
     EXPECT_EQ(doc->m_ttc.faceIndex, uint32_t(face));
-    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFullJ}), QStringList{face == 2 ? QString() : kana});
+    // The face whose records all lie past its table shows its CFF's names.
+    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFullJ}), QStringList{face == 2 ? QStringLiteral("KivrelTest Kana") : kana});
 }
 
 // A name no Japanese record gives (each Japanese record of one platform
@@ -1475,6 +1471,168 @@ TEST_P(SymbolFontNamesRoute, OkInTheNameTableKeepsEveryJapaneseRecordAsTheFontGa
     }
     const QStringList texts = KeyAndText(RecordLines(doc->GetPathName()));
     EXPECT_TRUE(texts.contains(QStringLiteral("3 1 1033 1: NovaTest Symbol"))) << texts.join(u'\n').toStdString();
+}
+
+// Saves in which the user changes no name: 名前を付けて保存, an outline edit
+// and Ctrl+S, OK on フォント情報 and OK in 詳細 with nothing typed. Each
+// writes every record as the font holds it, byte for byte, whatever view of
+// the names the editor shows: a blank record after the name it repeats
+// never takes its place, a name given in Japanese alone makes no English
+// record (nor one in English alone a Japanese record), a notice longer than
+// a user may type is written as read, and a font named in no Japanese gets
+// no Japanese record, the Macintosh CID font name included.
+struct AsReadCase {
+    const char* font;
+    // "platform encoding language nameID" of blank records that repeat a
+    // key after its name: the save drops them and names them so.
+    std::vector<const char*> blankDuplicates;
+    // "key: hex" of the record a save makes: the Macintosh CID font name of
+    // a font named in Japanese that lacks one.
+    const char* made;
+    // The routes through the sheets, whose fields must show the font's names
+    // uncut and pass their checks untouched.
+    bool sheets;
+
+    friend void PrintTo(const AsReadCase& c, std::ostream* os) { *os << c.font; }
+};
+
+const char* const kMacCidFontName = "1 1 65535 20: 4b697672656c54657374414a31536d616c6c";
+
+const AsReadCase kAsReadCases[] = {
+    {"names-blank-after.otf", {"3 1 1033 1", "3 1 1041 4", "1 0 0 0"}, kMacCidFontName, true},
+    {"names-ja-only.otf", {}, kMacCidFontName, true},
+    {"names-ja-family-only.otf", {}, kMacCidFontName, true},
+    // The sheets' notice fields cut the notice to their length on show, so
+    // their OK still stores it cut: only the routes that show no field.
+    {"names-long-notice.otf", {}, kMacCidFontName, false},
+    {"names-en-only.otf", {}, nullptr, true},
+    {"symbol.otf", {}, nullptr, true},
+};
+
+class NamesAsReadRoute : public NameDamageRoute, public ::testing::WithParamInterface<AsReadCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NamesAsReadRoute, ::testing::ValuesIn(kAsReadCases), [](const auto& info) {
+    return QString::fromUtf8(info.param.font).section(u'.', 0, 0).remove(u'-').toStdString();
+});
+
+TEST_P(NamesAsReadRoute, ASaveThatChangesNoNameWritesEveryRecordAsRead)
+{
+    const AsReadCase& c = GetParam();
+    CKivrelDoc* doc = OpenWithView(c.font);
+    ASSERT_NE(doc, nullptr);
+    QStringList expected;
+    QStringList blankLines;
+    for (const QString& line : KeysAndBytes(RecordLines(FixturePath(QString::fromUtf8(c.font))))) {
+        const QString key = line.section(u':', 0, 0);
+        const bool blank = QStringLiteral("0020 3000 09").split(u' ').contains(line.section(QStringLiteral(": "), 1));
+        if (blank && std::find(c.blankDuplicates.begin(), c.blankDuplicates.end(), key.toStdString()) != c.blankDuplicates.end())
+            continue;
+        expected << line;
+    }
+    if (c.made)
+        expected << QString::fromUtf8(c.made);
+    expected.sort();
+    const std::function<void()> routes[] = {
+        [this] { SaveAsUnchanged(QStringLiteral("saved.otf")); },
+        [this] {
+            pressOnView(Qt::Key_A, Qt::ControlModifier);
+            pressOnView(Qt::Key_Delete, Qt::NoModifier);
+            pressOnView(Qt::Key_S, Qt::ControlModifier);
+        },
+        [this, doc] { EditFontInfoAndSave(doc, [](QWidget* sheet) { Click(sheet, "ok"); return true; }); },
+        [this, doc] { RenameAndSave(doc, [](QWidget* table) { TypeTo(table, [] {}); }); },
+    };
+    for (int route = 0; route < (c.sheets ? 4 : 2); ++route) {
+        SCOPED_TRACE(route);
+        recorder().clear();
+        routes[route]();
+        ASSERT_FALSE(doc->IsModified()) << Shown();
+        // Added and dropped records, as "key: hex: text" where fontTools reads them.
+        const QStringList lines = RecordLines(doc->GetPathName());
+        auto differences = [&expected, &lines](const QStringList& keysAndBytes) {
+            QStringList changed;
+            for (const QString& line : lines) {
+                if (!expected.contains(line.section(QStringLiteral(": "), 0, 1)))
+                    changed << QStringLiteral("added ") + line;
+            }
+            for (const QString& line : expected) {
+                if (!keysAndBytes.contains(line))
+                    changed << QStringLiteral("dropped ") + line;
+            }
+            return changed;
+        };
+        EXPECT_EQ(differences(KeysAndBytes(lines)), QStringList());
+        QStringList own = OwnReaderRecordLines(doc->GetPathName());
+        own.sort();
+        EXPECT_EQ(own, expected);
+        EXPECT_FALSE(QString::fromStdString(Shown()).contains(QStringLiteral("長すぎます"))) << Shown();
+        if (route == 0) {
+            QStringList named;
+            for (const char* key : c.blankDuplicates) {
+                const QStringList f = QString::fromUtf8(key).split(u' ');
+                named << QStringLiteral("名前ID %1（%2, %3, 0x%4）：（空白）")
+                             .arg(f[3], f[0], f[1], QString::number(f[2].toInt(), 16).toUpper().rightJustified(4, u'0'));
+            }
+            QStringList dropped = Named(QStringLiteral("同じ種類の名前レコードが複数あるため"));
+            dropped.sort();
+            named.sort();
+            EXPECT_EQ(dropped, named) << Shown();
+        }
+    }
+}
+
+// A font none of whose records can be read, its string storage said to start
+// past the table, keeps the names its CFF gives: the name table shows them,
+// and a save writes them as Windows English records (and the Macintosh
+// English ones made of them), names what it made, and makes no Japanese
+// record of them.
+TEST_F(NameDamageRoute, AFontThatLostEveryNameRecordSavesTheNamesOfItsCff)
+{
+    CKivrelDoc* doc = OpenWithView("names-past-storage.otf");
+    ASSERT_NE(doc, nullptr) << Shown();
+    EXPECT_EQ(ShownInNameTable({FontNameChecks::TableFamilyE, FontNameChecks::TableFullE, FontNameChecks::TablePostScript,
+                                FontNameChecks::Version}),
+              (QStringList{QStringLiteral("KivrelTest AJ1 Small"), QStringLiteral("KivrelTest AJ1 Small"),
+                           QStringLiteral("KivrelTestAJ1Small"), QStringLiteral("Version 12.500")}));
+    const QString saved = SaveAs(QStringLiteral("saved.otf"));
+    ASSERT_FALSE(doc->IsModified()) << Shown();
+    const QStringList windows = {QStringLiteral("3 1 1033 0: Test font generated for the Kivrel test suite."),
+                                 QStringLiteral("3 1 1033 1: KivrelTest AJ1 Small"), QStringLiteral("3 1 1033 2: Regular"),
+                                 QStringLiteral("3 1 1033 4: KivrelTest AJ1 Small"), QStringLiteral("3 1 1033 5: Version 12.500"),
+                                 QStringLiteral("3 1 1033 6: KivrelTestAJ1Small")};
+    QStringList expected = windows;
+    for (const QString& line : windows) {
+        if (line.section(u' ', 3, 3) != u"4:")
+            expected << QStringLiteral("1 0 0 ") + line.section(u' ', 3);
+    }
+    expected << QStringLiteral("1 0 0 4: KivrelTest AJ1 Small");
+    expected.sort();
+    QStringList texts = KeyAndText(RecordLines(saved));
+    texts.sort();
+    EXPECT_EQ(texts, expected);
+    QStringList made;
+    for (const QString& line : windows) {
+        const QString key = line.section(u':', 0, 0);
+        QString text = line.section(QStringLiteral(": "), 1);
+        if (text.size() > 40)
+            text = text.left(40) + QStringLiteral("…");
+        made << QStringLiteral("名前ID %1（3, 1, 0x0409）：%2").arg(key.section(u' ', 3), text);
+    }
+    EXPECT_EQ(Named(QStringLiteral("名前テーブルに読み込める名前がないため")), made);
+    const CheckerRun fields = RunFontTools(QString::fromUtf8(kRecordFields), {FixturePath(QStringLiteral("names-past-storage.otf"))});
+    EXPECT_EQ(Named(QStringLiteral("次の名前レコードは、文字列が名前テーブルの範囲外にあるため")).size(),
+              fields.output.split(u'\n', Qt::SkipEmptyParts).size());
+    EXPECT_TRUE(FontconfigNames(saved, "family").contains(QStringLiteral("KivrelTest AJ1 Small")))
+        << FontconfigNames(saved, "family").join(u',').toStdString();
+    EXPECT_EQ(RunOtsSanitize(saved).exitCode, 0);
+
+    // Saved again, the records stand as they are, and nothing is named.
+    recorder().clear();
+    SaveAs(QStringLiteral("again.otf"));
+    QStringList again = KeyAndText(RecordLines(m_dir.filePath(QStringLiteral("again.otf"))));
+    again.sort();
+    EXPECT_EQ(again, expected);
+    EXPECT_TRUE(recorder().messages().empty()) << Shown();
 }
 
 } // namespace
