@@ -605,10 +605,13 @@ TEST_F(CommandStatesFollowChanges, AToolWindowTakenOutOfViewUnderAWindowManagerU
         {"shaded", [](WId id) { return AskTheWindowManagerToShade(id); }},
     };
     openToolWindows();
-    const auto inView = [](QWidget* window) {
-        return QTest::qWaitFor([&] { return window && window->windowHandle() && window->windowHandle()->isExposed()
-                                            && ShownInViewByTheWindowManager(window->winId()); },
-                               kPromptlyMs);
+    // Asked afresh each time: a click that closes the window deletes it.
+    const auto inView = [](const std::function<QWidget*()>& find) {
+        return QTest::qWaitFor([&] {
+            QWidget* window = find();
+            return window && window->windowHandle() && window->windowHandle()->isExposed()
+                && ShownInViewByTheWindowManager(window->winId());
+        }, kPromptlyMs);
     };
     for (const auto& route : routes) {
         for (const auto& w : toolWindows()) {
@@ -616,15 +619,16 @@ TEST_F(CommandStatesFollowChanges, AToolWindowTakenOutOfViewUnderAWindowManagerU
             QApplication::setActiveWindow(&main());
             QWidget* window = w.find();
             ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(inView(window));
+            ASSERT_TRUE(inView(w.find));
             ASSERT_TRUE(comesTo(w.id, true, true));
             ASSERT_TRUE(route.takeAway(window->winId()));
             EXPECT_TRUE(QTest::qWaitFor([&] { return !ShownInViewByTheWindowManager(window->winId()); }, kPromptlyMs))
                 << "the window manager took it out of view";
             EXPECT_TRUE(comesTo(w.id, true, false)) << "unchecked once out of view";
+            const WId id = window->winId();
             click(w.id);
-            EXPECT_EQ(w.find(), window) << "the same window, shown again";
-            EXPECT_TRUE(inView(w.find())) << "one click shows it: " << WindowManagerStateText(window->winId());
+            EXPECT_TRUE(inView(w.find)) << "one click shows it: " << WindowManagerStateText(id);
+            ASSERT_EQ(w.find(), window) << "the same window, shown again, not closed";
             EXPECT_TRUE(comesTo(w.id, true, true));
         }
     }
