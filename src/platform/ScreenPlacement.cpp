@@ -180,16 +180,11 @@ private:
 
 } // namespace
 
-void FitOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit)
-{
-    new FitOnceExposed(window, fit);
-}
-
 void FitNowAndOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit)
 {
     fit(window);
     if (const QWindow* handle = window.windowHandle(); handle && !handle->isExposed())
-        FitOnceFramed(window, fit);
+        new FitOnceExposed(window, fit);
 }
 
 void KeepFrameClearOfPanels(QWidget& window, const QRect& place)
@@ -240,8 +235,5 @@ bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner
     window.setGeometry(WhollyOnTheScreens(saved.marginsAdded(frame))
                            ? saved
                            : FittedInsideArea(saved, FreeAreaOf(*screen), frame));
-    // The owner's frame stood for the window's: its own, once drawn, stays
-    // clear of the panels too.
-    FitOnceFramed(window, [saved](QWidget& shown) { KeepFrameClearOfPanels(shown, saved); });
     return true;
 }

@@ -58,11 +58,9 @@ QMargins WindowFrameMargins(const QWidget& window, const QWidget* owner);
 // its frame does not fit: the frame is known only once the window shows.
 void KeepFrameInsideArea(QWidget& window, const QRect& area);
 
-// Runs the fit on the window at its next exposure: a window manager frames
-// a window before it maps it, so its frame is known only then.
-void FitOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit);
 // Runs the fit on a window just shown, and again once it is exposed where it
-// is not yet.
+// is not yet: a window manager frames a window before it maps it, so its
+// frame is known only then.
 void FitNowAndOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit);
 
 // Moves a shown window whose frame lies under a panel inside the free area of
