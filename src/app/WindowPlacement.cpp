@@ -203,6 +203,7 @@ FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRu
             // Brought back from a monitor since unplugged: its frame, known
             // once it shows, is kept clear of the panels at that corner too.
             decision.keepFrameOnScreen = placed != rect;
+            decision.savedPlace = rect;
         }
     }
     // The origin is trusted only to choose one of this copy's screens.
@@ -238,9 +239,17 @@ void ShowPlacedMainWindow(QWidget& window, const FirstShow& decision)
         window.showMinimized();
     else
         window.show();
-    if (decision.keepFrameOnScreen && window.windowState() == Qt::WindowNoState)
-        if (const QScreen* screen = window.screen())
-            KeepFrameInsideArea(window, FreeAreaOf(*screen));
+    if (window.windowState() != Qt::WindowNoState)
+        return;
+    if (decision.keepFrameOnScreen) {
+        FitNowAndOnceFramed(window, [](QWidget& shown) {
+            if (const QScreen* screen = shown.screen())
+                KeepFrameInsideArea(shown, FreeAreaOf(*screen));
+        });
+    } else if (decision.savedPlace) {
+        FitNowAndOnceFramed(window,
+                            [place = *decision.savedPlace](QWidget& shown) { KeepFrameClearOfPanels(shown, place); });
+    }
 }
 
 void ShowMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning)

@@ -59,6 +59,11 @@ struct FirstShow {
     // Placed on the screen of the window that started this copy: the frame,
     // known once the window shows, stays inside that screen too.
     bool keepFrameOnScreen = false;
+    // The saved place applied as it was left, kept on the desktop: where a
+    // screen shows it, the frame, known once the window shows, is fitted to
+    // that screen's free area when it lies under a panel (a place left where
+    // a panel is now, or a title bar a window manager draws above it).
+    std::optional<QRect> savedPlace;
 };
 FirstShow DecideFirstShow(unsigned showCmd, const std::optional<WindowPlacement>& saved, bool otherCopyWasRunning);
 

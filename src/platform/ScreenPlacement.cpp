@@ -1,6 +1,7 @@
 #include "platform/ScreenPlacement.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
@@ -125,6 +126,71 @@ void KeepFrameInsideArea(QWidget& window, const QRect& area)
     const QRect frame(window.frameGeometry().topLeft(), window.size() + decorations);
     if (!area.contains(frame))
         window.move(KeptInsideArea(frame, area));
+}
+
+namespace {
+
+// Whether any part of the rectangle lies on a screen but outside its free area.
+bool UnderAPanel(const QRect& rect)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+        return (QRegion(screen->geometry()) - QRegion(FreeAreaOf(*screen))).intersects(rect);
+    });
+}
+
+// Runs a fit once, at the window's next exposure, then goes.
+class FitOnceExposed : public QObject {
+public:
+    FitOnceExposed(QWidget& window, std::function<void(QWidget&)> fit)
+        : QObject(&window), m_window(window), m_fit(std::move(fit))
+    {
+        window.installEventFilter(this);
+        WatchHandle();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Show)
+            WatchHandle();
+        else if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed())
+            Fit();
+        return false;
+    }
+
+private:
+    void WatchHandle()
+    {
+        if (QWindow* handle = m_window.windowHandle(); handle && !m_handle) {
+            m_handle = handle;
+            handle->installEventFilter(this);
+        }
+    }
+    void Fit()
+    {
+        m_window.removeEventFilter(this);
+        m_handle->removeEventFilter(this);
+        m_fit(m_window);
+        deleteLater();
+    }
+
+    QWidget& m_window;
+    QPointer<QWindow> m_handle;
+    std::function<void(QWidget&)> m_fit;
+};
+
+} // namespace
+
+void FitNowAndOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit)
+{
+    fit(window);
+    if (const QWindow* handle = window.windowHandle(); handle && !handle->isExposed())
+        new FitOnceExposed(window, fit);
+}
+
+void KeepFrameClearOfPanels(QWidget& window, const QRect& place)
+{
+    if (const QScreen* screen = ScreenShowing(place); screen && UnderAPanel(window.frameGeometry()))
+        KeepFrameInsideArea(window, FreeAreaOf(*screen));
 }
 
 QScreen* ScreenOfOwner(const QWidget* owner)

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QScreen;
 class QWidget;
 
@@ -55,6 +57,17 @@ QMargins WindowFrameMargins(const QWidget& window, const QWidget* owner);
 // Moves a shown window, frame included, inside the area, made smaller when
 // its frame does not fit: the frame is known only once the window shows.
 void KeepFrameInsideArea(QWidget& window, const QRect& area);
+
+// Runs the fit on a window just shown, and again once it is exposed where it
+// is not yet: a window manager frames a window before it maps it, so its
+// frame is known only then.
+void FitNowAndOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit);
+
+// Moves a shown window whose frame lies under a panel inside the free area of
+// the screen showing the place, made smaller where its frame does not fit;
+// left alone when no screen shows the place, or hanging over a screen's
+// outer edge.
+void KeepFrameClearOfPanels(QWidget& window, const QRect& place);
 
 // The screen a window opened from `owner` belongs on: the one showing the
 // owner's window, else the one the owner is on, else the primary screen;

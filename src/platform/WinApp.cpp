@@ -11,6 +11,7 @@
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "platform/UnixSignals.h"
+#include "platform/WindowManagerRequests.h"
 
 #include <QApplication>
 
@@ -205,7 +206,9 @@ constexpr char kTakenOffScreenProperty[] = "kivrelTakenOffScreen";
 // Follows a window's life for the commands' states, and whether another
 // client (a window manager, a tool) took it off the screen behind the
 // program's back: unmapped, it stays shown as far as the program's own
-// window state goes, so only its exposure tells.
+// window state goes, so only its exposure tells; iconified, moved to another
+// desktop or shaded by a window manager, it is minimized as Qt tells it (the
+// window manager marks it iconic for all three).
 class WindowLifeFollower : public QObject {
 public:
     explicit WindowLifeFollower(QWidget& window) : QObject(&window), m_window(window)
@@ -221,13 +224,19 @@ public:
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::Close:
-            if (watched == &m_window) {
-                // Shown or hidden by the program: whatever came before is over.
-                m_exposedSinceShown = false;
-                SetTakenOff(false);
-                WatchHandle();
-                RequestCommandStateUpdate();
+            // The window system's own show and hide, which a minimized window
+            // gets, are judged as its exposure is.
+            if (watched != &m_window)
+                break;
+            WatchHandle();
+            if (event->type() != QEvent::Close && event->spontaneous()) {
+                JudgeExposure();
+                break;
             }
+            // Shown or hidden by the program: whatever came before is over.
+            m_exposedSinceShown = false;
+            SetTakenOff(false);
+            RequestCommandStateUpdate();
             break;
         case QEvent::Expose:
         case QEvent::WindowStateChange: JudgeExposure(); break;
@@ -245,15 +254,15 @@ private:
         }
     }
     // A window the program shows is exposed once the window system has
-    // mapped it; unexposed after that while still shown and not minimized,
-    // someone else unmapped it.
+    // mapped it; unexposed after that while still shown, or minimized, someone
+    // else took it away: the program minimizes none of the windows it follows.
     void JudgeExposure()
     {
         if (!m_handle)
             return;
         const bool exposed = m_handle->isExposed();
         m_exposedSinceShown = m_exposedSinceShown || exposed;
-        SetTakenOff(m_exposedSinceShown && !exposed && m_window.isVisible() && !m_window.isMinimized());
+        SetTakenOff(m_window.isVisible() && (m_window.isMinimized() || (m_exposedSinceShown && !exposed)));
     }
     void SetTakenOff(bool takenOff)
     {
@@ -290,10 +299,19 @@ bool ShowAgainIfTakenOffScreen(QWidget& window)
 {
     if (!IsTakenOffScreen(window))
         return false;
-    // Shown as far as the program knows: only hidden first does it map
-    // the window again.
-    window.hide();
-    window.show();
+    if (window.isMinimized()) {
+        // Held out of view by a window manager (iconified, shaded or on
+        // another desktop): asked to bring it here, unshaded, and mapped
+        // again out of its iconic state. Withdrawn and mapped anew instead,
+        // it could be mapped before the window manager lets it go.
+        AskWindowManagerToBringBack(window);
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    } else {
+        // Unmapped by another client, shown as far as the program knows:
+        // only hidden first does it map the window again.
+        window.hide();
+        window.show();
+    }
     window.raise();
     window.activateWindow();
     return true;

@@ -18,6 +18,7 @@
 #include "sysfonts/GlyphPreviewView.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 
+#include "WindowManagerState.h"
 #include "XClipboardOwner.h"
 
 #include "common/MainWindowFixture.h"
@@ -41,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -718,6 +720,60 @@ TEST_F(CommandStatesFollowChanges, AToolWindowAnotherClientUnmapsUnchecksItsButt
         EXPECT_EQ(w.find(), window) << "the same window, shown again";
         EXPECT_TRUE(mapped(w.find())) << "one click shows it";
         EXPECT_TRUE(comesTo(w.id, true, true));
+    }
+}
+
+// A window manager takes a tool window out of view without closing it:
+// iconified, shaded, or moved to another desktop (a task bar's or a pager's
+// request, sent as another client sends it). Its button unchecks, and one
+// click brings the same window back in view: mapped, normal, unshaded, on the
+// desktop in view. Needs a window manager: TestsOnAPrivateXDisplay runs it
+// under one.
+TEST_F(CommandStatesFollowChanges, AToolWindowTakenOutOfViewUnderAWindowManagerUnchecksItsButtonAndOneClickShowsIt)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("KIVREL_TEST_PANEL"))
+        GTEST_SKIP() << "needs a window manager on an X server: TestsOnAPrivateXDisplay runs it under one";
+    const auto xdotool = [](const QStringList& arguments) {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), arguments);
+        return QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 30000) && tool.exitCode() == 0;
+    };
+    const struct {
+        const char* how;
+        std::function<bool(WId)> takeAway;
+    } routes[] = {
+        {"iconified", [&](WId id) { return xdotool({QStringLiteral("windowminimize"), QString::number(id)}); }},
+        {"moved to another desktop",
+         [&](WId id) { return xdotool({QStringLiteral("set_desktop_for_window"), QString::number(id), QStringLiteral("1")}); }},
+        {"shaded", [](WId id) { return AskTheWindowManagerToShade(id); }},
+    };
+    openToolWindows();
+    // Asked afresh each time: a click that closes the window deletes it.
+    const auto inView = [](const std::function<QWidget*()>& find) {
+        return QTest::qWaitFor([&] {
+            QWidget* window = find();
+            return window && window->windowHandle() && window->windowHandle()->isExposed()
+                && ShownInViewByTheWindowManager(window->winId());
+        }, kPromptlyMs);
+    };
+    for (const auto& route : routes) {
+        for (const auto& w : toolWindows()) {
+            SCOPED_TRACE(std::string(w.window) + ", " + route.how);
+            QApplication::setActiveWindow(&main());
+            QWidget* window = w.find();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(inView(w.find));
+            ASSERT_TRUE(comesTo(w.id, true, true));
+            ASSERT_TRUE(route.takeAway(window->winId()));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !ShownInViewByTheWindowManager(window->winId()); }, kPromptlyMs))
+                << "the window manager took it out of view";
+            EXPECT_TRUE(comesTo(w.id, true, false)) << "unchecked once out of view";
+            const WId id = window->winId();
+            click(w.id);
+            EXPECT_TRUE(inView(w.find)) << "one click shows it: " << WindowManagerStateText(id);
+            ASSERT_EQ(w.find(), window) << "the same window, shown again, not closed";
+            EXPECT_TRUE(comesTo(w.id, true, true));
+        }
     }
 }
 

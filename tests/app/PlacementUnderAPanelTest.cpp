@@ -4,6 +4,7 @@
 // each window by its user's route.
 
 #include "app/MainFrame.h"
+#include "app/WindowPlacement.h"
 #include "chartable/BushuRelationshipWnd.h"
 #include "chartable/CharTableDialogBar.h"
 #include "chartable/CharTableSettings.h"
@@ -12,9 +13,12 @@
 #include "platform/Settings.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 
+#include "PlacementShownNormally.h"
+
 #include "common/MainWindowFixture.h"
 
 #include <QComboBox>
+#include <QMainWindow>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -22,6 +26,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,6 +175,56 @@ TEST_F(PlacementUnderAPanel, EachWindowIsPlacedInTheScreensFreeArea)
             window->close();
         settle();
         SetScreenPanelsForTesting({});
+    }
+}
+
+// Under a window manager's panel (a dock reserving a strip along the top of
+// the primary monitor), the frames the window manager draws lie clear of
+// the strip once drawn, title bars included: the main window at a place
+// saved under the strip, the main window brought back from a monitor since
+// unplugged (a place in the corner that no monitor shows, below the smaller
+// one), and the character table at a place saved under the strip. Needs a
+// window manager: TestsOnAPrivateXDisplay runs it under one.
+TEST_F(PlacementUnderAPanel, FramesLieClearOfThePanelUnderAWindowManager)
+{
+    const int panel = qEnvironmentVariableIntValue("KIVREL_TEST_PANEL");
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || panel <= 0)
+        GTEST_SKIP() << "needs a window manager and its panel: TestsOnAPrivateXDisplay runs it under one";
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2) << "two monitors";
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QScreen* smaller = screens[0] == primary ? screens[1] : screens[0];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return primary->availableGeometry().top() == panel; }, 5000))
+        << "the panel is taken off the primary monitor's free area";
+    const QRect area = FreeAreaOf(*primary);
+    const QRect underTheStrip(100, 10, 800, 600);
+    const QRect onNoMonitor(smaller->geometry().left() + 100, smaller->geometry().bottom() + 100, 500, 400);
+    ASSERT_EQ(ScreenShowing(onNoMonitor), nullptr);
+
+    const auto clearOfThePanel = [&](QWidget* window) -> ::testing::AssertionResult {
+        if (QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry() && area.contains(window->frameGeometry()); },
+                            5000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the frame " << PanelPlaceText(window->frameGeometry())
+                                             << " is not inside the free area " << PanelPlaceText(area);
+    };
+    for (const auto& [what, saved] : {std::pair{"the main window at a place saved under the strip", underTheStrip},
+                                      std::pair{"the main window brought back from an unplugged monitor", onNoMonitor}}) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(SaveWindowPlacement(PlacementShownNormallyAt(saved)));
+        QMainWindow window;
+        window.setWindowTitle(QString::fromUtf8(what));
+        ShowMainWindow(window, kShowNormal, /*otherCopyWasRunning*/ false);
+        EXPECT_TRUE(clearOfThePanel(&window));
+    }
+    {
+        SCOPED_TRACE("文字一覧 at a place saved under the strip");
+        SaveCharTablePlacement({0, 1, -1, -1, -1, -1, QRect(60, 10, 500, 400)});
+        QWidget* table = openCharTable();
+        ASSERT_NE(table, nullptr) << "no character table";
+        EXPECT_TRUE(clearOfThePanel(table));
+        table->close();
+        settle();
     }
 }
 

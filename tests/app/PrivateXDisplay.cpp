@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -27,12 +28,15 @@ const QStringList kTools = {QStringLiteral("Xvfb"), QStringLiteral("xwininfo"), 
 
 PrivateXDisplay::~PrivateXDisplay()
 {
-    if (m_server.state() == QProcess::NotRunning)
-        return;
-    m_server.terminate();
-    if (!m_server.waitForFinished(5000)) {
-        m_server.kill();
-        m_server.waitForFinished(5000);
+    m_panel.reset();
+    for (QProcess* process : {&m_windowManager, &m_server}) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
     }
 }
 
@@ -285,4 +289,137 @@ std::optional<QString> PrivateXDisplay::SelectedText(int timeoutMs) const
         return std::nullopt;
     return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
                              xcb_get_property_value_length(reply.get()));
+}
+
+namespace {
+
+std::vector<uint32_t> RootCardinals(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t property)
+{
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, root, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+// Waits until the root window's property holds what is asked for, looking
+// again each time it changes; false when it did not before the deadline.
+bool WaitForRootProperty(xcb_connection_t* connection, const char* name,
+                         const std::function<bool(const std::vector<uint32_t>&)>& holds, QDeadlineTimer deadline)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t property = InternAtom(connection, name);
+    pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+    while (!holds(RootCardinals(connection, root, property))) {
+        bool changed = false;
+        while (!changed) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                changed = changed
+                    || ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+                        && reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == property);
+                std::free(event);
+            }
+            if (changed)
+                break;
+            if (deadline.hasExpired() || xcb_connection_has_error(connection))
+                return false;
+            ::poll(&descriptor, 1, int(std::min<qint64>(deadline.remainingTime(), 100)));
+        }
+    }
+    const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &none);
+    xcb_flush(connection);
+    return true;
+}
+
+void SetCardinals(xcb_connection_t* connection, xcb_window_t window, const char* name,
+                  const std::vector<uint32_t>& values)
+{
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, InternAtom(connection, name), XCB_ATOM_CARDINAL,
+                        32, uint32_t(values.size()), values.data());
+}
+
+} // namespace
+
+bool PrivateXDisplay::SplitIntoMonitors(const std::vector<QRect>& monitors) const
+{
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const QRect& m = monitors[i];
+        // The first takes the server's one output, and with it the monitor
+        // that output made; the primary's name is marked with a star.
+        const QString name = i == 0 ? QStringLiteral("*first") : QStringLiteral("monitor%1").arg(i);
+        const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
+                                     .arg(m.width())
+                                     .arg(m.width() / 4)
+                                     .arg(m.height())
+                                     .arg(m.height() / 4)
+                                     .arg(m.x())
+                                     .arg(m.y());
+        if (!Run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), name, geometry,
+                                            i == 0 ? QStringLiteral("screen") : QStringLiteral("none")}))
+            return false;
+    }
+    return true;
+}
+
+QString PrivateXDisplay::MissingWindowManager()
+{
+    QStringList missing;
+    for (const char* tool : {"openbox", "xrandr"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            missing << QString::fromLatin1(tool);
+    return missing.join(u", ");
+}
+
+bool PrivateXDisplay::StartWindowManager()
+{
+    const QByteArray name = m_name.toLocal8Bit();
+    XcbConnection connection(xcb_connect(name.constData(), nullptr));
+    if (!connection || xcb_connection_has_error(connection.get()))
+        return false;
+    m_windowManager.setProcessEnvironment(ClientEnvironment(QProcessEnvironment::systemEnvironment()));
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.setStandardErrorFile(QProcess::nullDevice());
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(kToolMs))
+        return false;
+    // It sets the work area once it manages the windows mapped before it,
+    // the panel's strip left out.
+    return WaitForRootProperty(connection.get(), "_NET_WORKAREA",
+                               [this](const std::vector<uint32_t>& area) {
+                                   return area.size() >= 4 && area[1] >= uint32_t(m_panelHeight);
+                               },
+                               QDeadlineTimer(kToolMs));
+}
+
+bool PrivateXDisplay::AddPanel(const QRect& strip)
+{
+    const QByteArray name = m_name.toLocal8Bit();
+    std::shared_ptr<xcb_connection_t> connection(xcb_connect(name.constData(), nullptr), &xcb_disconnect);
+    if (!connection || xcb_connection_has_error(connection.get()))
+        return false;
+    xcb_connection_t* c = connection.get();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t panel = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, screen->root, int16_t(strip.x()), int16_t(strip.y()),
+                      uint16_t(strip.width()), uint16_t(strip.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const xcb_atom_t dock = InternAtom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, InternAtom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                        &dock);
+    const auto height = uint32_t(strip.bottom() + 1);
+    SetCardinals(c, panel, "_NET_WM_STRUT", {0, 0, height, 0});
+    SetCardinals(c, panel, "_NET_WM_STRUT_PARTIAL",
+                 {0, 0, height, 0, 0, 0, 0, 0, uint32_t(strip.left()), uint32_t(strip.right()), 0, 0});
+    xcb_map_window(c, panel);
+    // A round trip: the panel is mapped once the server answers.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    m_panel = connection;
+    m_panelHeight = int(height);
+    return !xcb_connection_has_error(c);
 }

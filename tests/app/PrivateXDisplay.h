@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,22 @@ public:
     // Starts the server with one screen of that size; false when it did not come up.
     bool Start(QSize screen);
     QString Name() const { return m_name; }
+    // Cuts the screen into monitors (RandR monitors, which xrandr makes), the
+    // first of them primary; false when it could not.
+    bool SplitIntoMonitors(const std::vector<QRect>& monitors) const;
+    // A panel over that strip along the top of the screen (a dock window
+    // reserving it, as a desktop's panel does), kept until the object goes;
+    // added before the window manager starts, which takes it in as it
+    // starts.
+    bool AddPanel(const QRect& strip);
+    // The window manager the tests run under when they need one (with the
+    // tool that makes monitors), the programs missing, or nothing.
+    static QString MissingWindowManager();
+    // Starts it on this display and waits until it manages the screen, the
+    // panel's strip taken off the work area; false when it did not in time.
+    // It ends before the server.
+    bool StartWindowManager();
+
     // The environment for a client of this display.
     QProcessEnvironment ClientEnvironment(QProcessEnvironment base) const;
 
@@ -85,5 +102,9 @@ private:
                                     int timeoutMs = 30000) const;
 
     QProcess m_server;
+    QProcess m_windowManager;
+    // The panel's connection: its window lives as long as it.
+    std::shared_ptr<struct xcb_connection_t> m_panel;
+    int m_panelHeight = 0;
     QString m_name;
 };

@@ -4,12 +4,21 @@
 #include "app/SetThickPenWnd.h"
 #include "platform/Settings.h"
 
+#include "WindowManagerState.h"
+
 #include "common/MainWindowFixture.h"
 
 #include <QComboBox>
+#include <QProcess>
 #include <QScreen>
+#include <QTest>
+#include <QToolBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,6 +64,47 @@ TEST_F(ThickPenWindow, TheFirstChoiceCreatesItAndLaterChoicesShowIt)
     main().RunCommand(kThickPencil);
     EXPECT_EQ(main().ThickPenWindow(), window);
     EXPECT_TRUE(window->isVisible());
+}
+
+// Another client takes the window off the screen while the thick pencil is
+// chosen: a tool unmapping it, or a window manager iconifying it. Choosing
+// the thick pencil again on the drawing bar brings the same window back.
+// Needs an X server: TestsOnAPrivateXDisplay runs it on one, with and
+// without a window manager.
+TEST_F(ThickPenWindow, ChosenAgainItComesBackAfterAnotherClientTookItAway)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const bool windowManager = !qEnvironmentVariableIsEmpty("KIVREL_TEST_PANEL");
+    std::vector<std::pair<const char*, QString>> routes = {{"unmapped by a tool", QStringLiteral("windowunmap")}};
+    if (windowManager)
+        routes.push_back({"iconified by the window manager", QStringLiteral("windowminimize")});
+    chooseThickPencil();
+    CSetThickPenWnd* window = main().ThickPenWindow();
+    ASSERT_NE(window, nullptr);
+    const auto inView = [&] {
+        return window->windowHandle() && window->windowHandle()->isExposed()
+            && (!windowManager || ShownInViewByTheWindowManager(window->winId()));
+    };
+    for (const auto& [how, command] : routes) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(QTest::qWaitFor(inView, 5000));
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), {command, QString::number(window->winId())});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 30000));
+        ASSERT_EQ(tool.exitCode(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->windowHandle()->isExposed(); }, 5000)) << "taken away";
+        QWidget* button = nullptr;
+        for (QAction* action : main().bars().commandActions())
+            for (QToolBar* bar : main().bars().dockingBars())
+                if (CCmdTarget::CommandIdOf(*action) == kThickPencil && bar->widgetForAction(action)
+                    && bar->widgetForAction(action)->isVisible())
+                    button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << "no bar shows the thick pencil";
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(main().ThickPenWindow(), window);
+        EXPECT_TRUE(QTest::qWaitFor(inView, 5000)) << "back once the thick pencil is chosen again";
+    }
 }
 
 TEST_F(ThickPenWindow, RestoresItsWidthAndPlace)

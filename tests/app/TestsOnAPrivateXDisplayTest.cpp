@@ -14,18 +14,51 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 constexpr int kInnerRunMs = 300000; // generous: a busy machine starts the program slowly
 
+// What the display holds besides the server: nothing, or a window manager
+// over two monitors of different heights, with a panel along the top of the
+// first (the primary).
+enum class Desktop { Bare, WindowManagerAndPanel };
+
+constexpr int kPanelHeight = 60;
+
+// What did not come up, or nothing.
+std::optional<const char*> PrepareDesktop(PrivateXDisplay& display, Desktop desktop)
+{
+    if (desktop == Desktop::Bare)
+        return std::nullopt;
+    const QRect first(0, 0, 1600, 1200);
+    if (!display.SplitIntoMonitors({first, QRect(1600, 0, 800, 600)}))
+        return "the monitors";
+    if (!display.AddPanel(QRect(first.topLeft(), QSize(first.width(), kPanelHeight))))
+        return "the panel";
+    if (!display.StartWindowManager())
+        return "the window manager";
+    return std::nullopt;
+}
+
 // Runs the tests the filter names in a second process on a private display;
 // their output on failure.
-::testing::AssertionResult PassOnAPrivateXDisplay(const QString& filter)
+::testing::AssertionResult PassOnAPrivateXDisplay(const QString& filter, Desktop desktop = Desktop::Bare)
 {
     PrivateXDisplay display;
-    if (!display.Start(QSize(1600, 1200)))
+    if (!display.Start(desktop == Desktop::Bare ? QSize(1600, 1200) : QSize(2400, 1200)))
         return ::testing::AssertionFailure() << "Xvfb did not start";
+    if (const auto missing = PrepareDesktop(display, desktop))
+        return ::testing::AssertionFailure() << *missing << " did not come up";
     QProcessEnvironment environment = display.ClientEnvironment(QProcessEnvironment::systemEnvironment());
+    if (desktop == Desktop::WindowManagerAndPanel) {
+        environment.insert(QStringLiteral("KIVREL_TEST_PANEL"), QString::number(kPanelHeight));
+        // Over several monitors Qt takes a screen's free area from the work
+        // area only when told to (the one rectangle does not say which
+        // monitor a panel is on); here it does, as it does over one.
+        environment.insert(QStringLiteral("QT_RELY_ON_NET_WORKAREA_ATOM"), QStringLiteral("1"));
+    }
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("KIVREL_TEST_ON_X"), QStringLiteral("1"));
     // A process of its own runs from a fresh state already; the reset that
@@ -38,7 +71,8 @@ constexpr int kInnerRunMs = 300000; // generous: a busy machine starts the progr
     QProcess inner;
     inner.setProcessEnvironment(environment);
     inner.setProcessChannelMode(QProcess::MergedChannels);
-    inner.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    inner.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + filter + QStringLiteral(":-TestsOnAPrivateXDisplay.*")});
     const bool ended = QTest::qWaitFor([&] { return inner.state() == QProcess::NotRunning; }, kInnerRunMs);
     if (!ended)
         inner.kill();
@@ -55,7 +89,20 @@ TEST(TestsOnAPrivateXDisplay, ToolWindowsAnotherClientUnmaps)
 {
     if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
         GTEST_SKIP() << "needs " << missing.join(u", ").toStdString() << " (packages xvfb, x11-utils, xdotool, imagemagick)";
-    EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("CommandStatesFollowChanges.AToolWindowAnotherClientUnmaps*")));
+    EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("*AnotherClient*")));
+}
+
+// The same under a window manager (openbox), which iconifies, shades and
+// moves windows to other desktops, frames them, and keeps a panel's strip
+// clear.
+TEST(TestsOnAPrivateXDisplay, UnderAWindowManager)
+{
+    if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
+        GTEST_SKIP() << "needs " << missing.join(u", ").toStdString() << " (packages xvfb, x11-utils, xdotool, imagemagick)";
+    if (const QString missing = PrivateXDisplay::MissingWindowManager(); !missing.isEmpty())
+        GTEST_SKIP() << "needs " << missing.toStdString() << " (packages openbox, x11-xserver-utils)";
+    EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("*UnderAWindowManager*:*AnotherClient*"),
+                                       Desktop::WindowManagerAndPanel));
 }
 
 TEST(TestsOnAPrivateXDisplay, ClipboardOfOtherXClients)

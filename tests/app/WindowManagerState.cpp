@@ -1,0 +1,109 @@
+#include "WindowManagerState.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct WmConnection {
+    WmConnection() : connection(xcb_connect(nullptr, nullptr)) {}
+    ~WmConnection() { xcb_disconnect(connection); }
+    bool ok() const { return connection && !xcb_connection_has_error(connection); }
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root; }
+    xcb_atom_t atom(const char* name) const
+    {
+        const auto cookie = xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    // The 32-bit values of a property, none when it is not set.
+    std::vector<uint32_t> values(xcb_window_t window, const char* name) const
+    {
+        const auto cookie = xcb_get_property(connection, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+    }
+    xcb_connection_t* connection;
+};
+
+bool HoldsAtom(const std::vector<uint32_t>& values, uint32_t value)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+} // namespace
+
+bool ShownInViewByTheWindowManager(WId window)
+{
+    const WmConnection x;
+    if (!x.ok())
+        return false;
+    const auto w = xcb_window_t(window);
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(x.connection, xcb_get_window_attributes(x.connection, w), nullptr), &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
+    constexpr uint32_t kNormalState = 1;
+    constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+    const std::vector<uint32_t> state = x.values(w, "WM_STATE");
+    const std::vector<uint32_t> netState = x.values(w, "_NET_WM_STATE");
+    const std::vector<uint32_t> desktop = x.values(w, "_NET_WM_DESKTOP");
+    const std::vector<uint32_t> current = x.values(x.root(), "_NET_CURRENT_DESKTOP");
+    return !state.empty() && state[0] == kNormalState && !HoldsAtom(netState, x.atom("_NET_WM_STATE_HIDDEN"))
+        && !HoldsAtom(netState, x.atom("_NET_WM_STATE_SHADED"))
+        && (desktop.empty() || current.empty() || desktop[0] == current[0] || desktop[0] == kAllDesktops);
+}
+
+bool AskTheWindowManagerToShade(WId window)
+{
+    const WmConnection x;
+    if (!x.ok())
+        return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window);
+    message.type = x.atom("_NET_WM_STATE");
+    constexpr uint32_t kAdd = 1;
+    constexpr uint32_t kFromAPager = 2;
+    message.data.data32[0] = kAdd;
+    message.data.data32[1] = x.atom("_NET_WM_STATE_SHADED");
+    message.data.data32[3] = kFromAPager;
+    xcb_send_event(x.connection, 0, x.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    // A round trip: the server has passed the request on once it answers.
+    std::free(xcb_get_input_focus_reply(x.connection, xcb_get_input_focus(x.connection), nullptr));
+    return !xcb_connection_has_error(x.connection);
+}
+
+std::string WindowManagerStateText(WId window)
+{
+    const WmConnection x;
+    if (!x.ok())
+        return "no connection";
+    const auto w = xcb_window_t(window);
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(x.connection, xcb_get_window_attributes(x.connection, w), nullptr), &std::free);
+    std::string text = "map state " + std::to_string(attributes ? int(attributes->map_state) : -1);
+    const auto list = [&](const char* name, const std::vector<uint32_t>& values) {
+        text += std::string(", ") + name + ":";
+        for (const uint32_t value : values)
+            text += " " + std::to_string(value);
+    };
+    list("WM_STATE", x.values(w, "WM_STATE"));
+    list("_NET_WM_STATE", x.values(w, "_NET_WM_STATE"));
+    list("_NET_WM_DESKTOP", x.values(w, "_NET_WM_DESKTOP"));
+    list("_NET_CURRENT_DESKTOP", x.values(x.root(), "_NET_CURRENT_DESKTOP"));
+    return text;
+}
