@@ -781,19 +781,19 @@ TEST_F(BitmapJapaneseText, EveryJapaneseFamilyByAnyNameDrawsInAJapaneseFace)
 }
 
 // The Chinese and Korean regions of a pan-CJK family name no Japanese face:
-// missing here, such a name is drawn as any Latin name is, its letters by
-// the Latin face for it and its kana and kanji by the Japanese face that
-// goes with it, never as the Japanese family entire.
+// missing here, such a name is drawn as a Latin name is, its letters by the
+// Latin face fontconfig gives it, never as the Japanese family entire, as
+// its Japanese region is.
 TEST_F(BitmapJapaneseText, AChineseOrKoreanRegionOfAFamilyIsNoJapaneseFace)
 {
-    const std::vector<std::string> latinStandIn = typedIn(QStringLiteral("DejaVu Sans"), kJapaneseSample);
-    ASSERT_NE(latinStandIn, typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseSample));
+    const std::vector<std::string> japanese = typedIn(QStringLiteral("Source Han Sans JP"), kJapaneseSample);
+    ASSERT_EQ(japanese, typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseSample));
     for (const char* name : {"Source Han Sans SC", "Source Han Sans TC", "Source Han Sans HC", "Source Han Sans K",
                              "Source Han Sans KR", "Source Han Sans CN", "Source Han Sans TW",
                              "Source Han Sans HK"}) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(QFontDatabase::hasFamily(QString::fromUtf8(name))) << "the name is installed here";
-        EXPECT_EQ(typedIn(QString::fromUtf8(name), kJapaneseSample), latinStandIn);
+        EXPECT_NE(typedIn(QString::fromUtf8(name), kJapaneseSample), japanese);
     }
 }
 

@@ -76,6 +76,10 @@ TEST_F(InstalledFonts, AFaceNameFindsItsFile)
         {"Nimbus Sans", "NimbusSans-Regular.otf"}, // the family's regular face, not the bold one
         {"Nimbus Sans Bold", "NimbusSans-Bold.otf"},
         {"Noto Sans CJK JP", "NotoSansCJK-Regular.ttc"},
+        // Written with other case or blanks, as fontconfig compares names.
+        {"dejavu sans", "DejaVuSans.ttf"},
+        {"IPAex Gothic", "ipaexg.ttf"},
+        {"NimbusSans ", "NimbusSans-Regular.otf"},
     };
     for (const auto& c : cases) {
         QString path;
@@ -88,7 +92,7 @@ TEST_F(InstalledFonts, AFaceNameFindsItsFile)
     int index = 0;
     EXPECT_TRUE(FontFamilyExists(QStringLiteral("IPAexゴシック")));
     EXPECT_FALSE(FontFamilyExists(QStringLiteral("ＭＳ 明朝")));
-    EXPECT_FALSE(FindInstalledFontFile(QStringLiteral("dejavu sans"), path, index));
+    EXPECT_FALSE(FindInstalledFontFile(QStringLiteral("dejavu-sans"), path, index)) << "a hyphen is no blank";
 }
 
 TEST_F(InstalledFonts, CharMetricsComeFromTheFont)
