@@ -21,15 +21,12 @@ struct SubstitutionPatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, SubstitutionPatternDeleter>;
 
-// The scalable face fontconfig picks for the name, with Japanese coverage
-// when asked.
-Pattern MatchScalable(const QString& faceName, bool japanese)
+// The scalable face fontconfig picks for the name.
+Pattern MatchScalable(const QString& faceName)
 {
     Pattern pattern(FcPatternCreate());
     const QByteArray family = faceName.toUtf8();
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-    if (japanese)
-        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
@@ -209,7 +206,7 @@ QStringList JapaneseFamiliesFor(const QString& faceName)
         // name, Latin as it is; a Japanese one with a Japanese face.
         const QString standIn = IsJapaneseFaceName(faceName)
                                     ? JapaneseStandIn(faceName)
-                                    : MatchedString(MatchScalable(faceName, false), FC_FAMILY);
+                                    : MatchedString(MatchScalable(faceName), FC_FAMILY);
         if (!standIn.isEmpty() && QFontDatabase::hasFamily(standIn))
             family = standIn;
     }
