@@ -2,11 +2,15 @@
 
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
+#include "formats/GposSubtableCodec.h"
+#include "formats/LayoutContextLookups.h"
+#include "formats/Offset16Writer.h"
 #include "formats/LayoutLists.h"
 #include "formats/SfntDirectory.h"
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -181,6 +185,33 @@ std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vecto
     return features;
 }
 
+constexpr uint16_t kSinglePosType = 1;
+constexpr uint16_t kPairPosType = 2;
+
+// A single or pair adjustment subtable whose Coverage, pair sets, class
+// definitions or device tables reach outside the table throws: copied, it
+// would leave a table no reader takes.
+void CheckAdjustmentSubtable(const ByteReader& table, const SubtableRef& ref)
+{
+    if (ref.type == kSinglePosType) {
+        ReadRawSinglePos(table, ref.position);
+    } else if (ref.type == kPairPosType) {
+        const uint16_t format = table.u16At(ref.position);
+        if (format == 1)
+            ReadRawPairFormat1(table, ref.position);
+        else if (format == 2) {
+            ReadRawPairFormat2(table, ref.position);
+            ByteReader in = ReaderAt(table, ref.position + 2);
+            const uint16_t coverage = in.u16();
+            in.skip(4);
+            for (uint16_t offset : {coverage, in.u16(), in.u16()})
+                table.sub(ref.position + offset, 4);
+            ReadBudget budget(table.size());
+            VisitCoverage(table, ref.position + coverage, UINT64_MAX, budget, [](uint32_t, uint16_t) {});
+        }
+    }
+}
+
 // The real subtable behind the lookup's subtable offset, noting its type in
 // `type` as soon as it is known; throws when it lies outside the table.
 // Nothing for an Extension of another format or behind another Extension:
@@ -198,6 +229,7 @@ std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef 
         type = ref.type;
         table.sub(ref.position, 2);
     }
+    CheckAdjustmentSubtable(table, ref);
     return ref;
 }
 
@@ -263,6 +295,26 @@ void NoteMissingLookups(const Gpos& gpos, std::vector<Part>& lost)
     }
 }
 
+// Feature indexes of the language systems that the FeatureList does not hold.
+void NoteMissingFeatures(const Gpos& gpos, std::vector<Part>& lost)
+{
+    for (const Script& script : gpos.scripts) {
+        const auto note = [&](const LangSys& langSys) {
+            std::vector<uint16_t> named = langSys.features;
+            if (langSys.requiredFeature != kNoRequiredFeature)
+                named.insert(named.begin(), langSys.requiredFeature);
+            for (uint16_t index : named) {
+                if (index >= gpos.features.size())
+                    lost.push_back({Part::Kind::MissingFeature, script.tag, langSys.tag, 0, 0, index});
+            }
+        };
+        if (script.hasDefault)
+            note(script.defaultLangSys);
+        for (const LangSys& language : script.languages)
+            note(language);
+    }
+}
+
 // Reads what it can of a GPOS table; what it cannot is noted in `lost`. A
 // table too short for its header reads as nothing and is noted as such.
 Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost)
@@ -283,6 +335,8 @@ Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost)
     gpos.lookups = ReadLookups(table, lookups, blob, lost, gpos.lookupListLost);
     if (!gpos.lookupListLost)
         NoteMissingLookups(gpos, lost);
+    if (!gpos.featureListLost)
+        NoteMissingFeatures(gpos, lost);
     return gpos;
 }
 
@@ -337,12 +391,14 @@ void ForgetLostLookupIndexes(Gpos& gpos)
                      unreadable);
         std::erase_if(feature.lookups, unreadable);
     }
-    if (gpos.featureListLost) {
-        ForEachLangSys(gpos.scripts, [](LangSys& langSys) {
-            langSys.features.clear();
+    // A feature index that names no feature would name the first feature a
+    // merge adds: it names nothing.
+    const size_t featureCount = gpos.featureListLost ? 0 : gpos.features.size();
+    ForEachLangSys(gpos.scripts, [&](LangSys& langSys) {
+        std::erase_if(langSys.features, [&](uint16_t index) { return index >= featureCount; });
+        if (langSys.requiredFeature >= featureCount)
             langSys.requiredFeature = kNoRequiredFeature;
-        });
-    }
+    });
 }
 
 // The unreadable features go, and every index after one moves up.
@@ -604,23 +660,7 @@ void SortFeatures(Gpos& gpos)
     });
 }
 
-// Writes the 16-bit offsets and counts, noting any that would not fit.
-class Writer {
-public:
-    ByteWriter out;
-    bool fits = true;
-
-    void offset16(uint64_t value)
-    {
-        fits = fits && value <= 0xFFFF;
-        out.u16(uint32_t(value));
-    }
-    void patch16(size_t at, uint64_t value)
-    {
-        fits = fits && value <= 0xFFFF;
-        out.u16At(at, uint32_t(value));
-    }
-};
+using Writer = Offset16Writer;
 
 // The count and the tag records, their offsets zero until patched; returns
 // where the records start.
@@ -714,6 +754,62 @@ std::vector<size_t> WriteLookups(Writer& w, const std::vector<Lookup>& lookups)
     return fields;
 }
 
+// Writes the merged lists and the lookups' subtables from the tables they
+// lie in (`blobs`, then the split rebuilds' tables).
+std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteArray> blobList,
+                                          const std::vector<GposSplitRebuild>& splits)
+{
+    Writer w;
+    w.out.zeros(kHeaderSize);
+    w.out.u16At(0, 1);
+    w.patch16(4, w.out.size());
+    WriteScripts(w, merged.scripts);
+    w.patch16(6, w.out.size());
+    WriteFeatures(w, merged.features);
+    w.patch16(8, w.out.size());
+    const std::vector<size_t> fields = WriteLookups(w, merged.lookups);
+    if (!w.fits)
+        return std::nullopt;
+
+    // Each copy starts at the first subtable still used in it. Every offset
+    // inside a subtable points forward, so nothing used lies before that;
+    // what does (the lists, and the lookups a previous save replaced) is
+    // left behind, and saving again and again does not pile up old tables.
+    for (const GposSplitRebuild& split : splits)
+        blobList.push_back(split.table);
+    const size_t blobs = blobList.size();
+    const auto blobBytes = [&](size_t blob) -> const QByteArray& { return blobList[blob]; };
+    std::vector<size_t> firstUsed(blobs, SIZE_MAX);
+    for (const Lookup& lookup : merged.lookups) {
+        for (const SubtableRef& subtable : lookup.subtables)
+            firstUsed[size_t(subtable.blob)] = std::min(firstUsed[size_t(subtable.blob)], subtable.position);
+    }
+    std::vector<size_t> blobStart(blobs, 0);
+    // The rebuilt tables first, then the source.
+    for (size_t step = 1; step <= blobs; ++step) {
+        const size_t blob = step % blobs;
+        const QByteArray& bytes = blobBytes(blob);
+        if (firstUsed[blob] >= size_t(bytes.size()))
+            continue;
+        w.out.align(4);
+        blobStart[blob] = w.out.size();
+        w.out.bytes(bytes.mid(qsizetype(firstUsed[blob])));
+    }
+    if (w.out.size() > 0xFFFFFFFFu)
+        return std::nullopt;
+    auto field = fields.begin();
+    for (const Lookup& lookup : merged.lookups) {
+        for (const SubtableRef& subtable : lookup.subtables) {
+            const size_t at = *field++;
+            const size_t extension = at - 4; // the offset counts from the Extension subtable's start
+            const size_t blob = size_t(subtable.blob);
+            const size_t target = blobStart[blob] + (subtable.position - firstUsed[blob]);
+            w.out.u32At(at, uint32_t(target - extension));
+        }
+    }
+    return w.out.take();
+}
+
 } // namespace
 
 std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByteArray& rebuilt,
@@ -754,55 +850,7 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
     DropReleasedLookups(merged, replaced, taken);
     SortFeatures(merged);
 
-    Writer w;
-    w.out.zeros(kHeaderSize);
-    w.out.u16At(0, 1);
-    w.patch16(4, w.out.size());
-    WriteScripts(w, merged.scripts);
-    w.patch16(6, w.out.size());
-    WriteFeatures(w, merged.features);
-    w.patch16(8, w.out.size());
-    const std::vector<size_t> fields = WriteLookups(w, merged.lookups);
-    if (!w.fits)
-        return std::nullopt;
-
-    // Each copy starts at the first subtable still used in it. Every offset
-    // inside a subtable points forward, so nothing used lies before that;
-    // what does (the lists, and the lookups a previous save replaced) is
-    // left behind, and saving again and again does not pile up old tables.
-    const size_t blobs = 2 + splits.size();
-    const auto blobBytes = [&](size_t blob) -> const QByteArray& {
-        return blob == 0 ? source : blob == 1 ? rebuilt : splits[blob - 2].table;
-    };
-    std::vector<size_t> firstUsed(blobs, SIZE_MAX);
-    for (const Lookup& lookup : merged.lookups) {
-        for (const SubtableRef& subtable : lookup.subtables)
-            firstUsed[size_t(subtable.blob)] = std::min(firstUsed[size_t(subtable.blob)], subtable.position);
-    }
-    std::vector<size_t> blobStart(blobs, 0);
-    // The rebuilt tables first, then the source.
-    for (size_t step = 1; step <= blobs; ++step) {
-        const size_t blob = step % blobs;
-        const QByteArray& bytes = blobBytes(blob);
-        if (firstUsed[blob] >= size_t(bytes.size()))
-            continue;
-        w.out.align(4);
-        blobStart[blob] = w.out.size();
-        w.out.bytes(bytes.mid(qsizetype(firstUsed[blob])));
-    }
-    if (w.out.size() > 0xFFFFFFFFu)
-        return std::nullopt;
-    auto field = fields.begin();
-    for (const Lookup& lookup : merged.lookups) {
-        for (const SubtableRef& subtable : lookup.subtables) {
-            const size_t at = *field++;
-            const size_t extension = at - 4; // the offset counts from the Extension subtable's start
-            const size_t blob = size_t(subtable.blob);
-            const size_t target = blobStart[blob] + (subtable.position - firstUsed[blob]);
-            w.out.u32At(at, uint32_t(target - extension));
-        }
-    }
-    return w.out.take();
+    return WriteMergedGpos(merged, {source, rebuilt}, splits);
 }
 
 std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source)
@@ -823,4 +871,119 @@ bool GposHasFeatureVariations(const QByteArray& source)
     } catch (const ByteReadError&) {
         return false;
     }
+}
+
+namespace {
+
+// The highest lookup index a context rule of a kept lookup names, plus 1;
+// 0 when none does. A rule that cannot be read names nothing it could be
+// held to.
+size_t LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
+{
+    const ByteReader table(source);
+    size_t end = 0;
+    for (const Lookup& lookup : gpos.lookups) {
+        for (const SubtableRef& subtable : lookup.subtables) {
+            if (subtable.blob != 0 || (subtable.type != kContextPos && subtable.type != kChainedContextPos))
+                continue;
+            try {
+                for (uint16_t index : ContextNamedLookups(table, subtable.position, subtable.type == kChainedContextPos))
+                    end = std::max(end, size_t(index) + 1);
+            } catch (const ByteReadError&) {
+                // A rule that lies outside the table names nothing.
+            }
+        }
+    }
+    return end;
+}
+
+// The replaced subtables of the source give way to their new forms, kept in
+// tables of their own (blobs from `firstBlob` on, in the order appended).
+void SwapReplacedSubtables(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs)
+{
+    std::map<size_t, std::vector<SubtableRef>> swapped;
+    for (const auto& [position, subtables] : plan.replaced) {
+        std::vector<SubtableRef>& refs = swapped[position];
+        for (const QByteArray& bytes : subtables) {
+            refs.push_back(SubtableRef{0, 0, int(blobs.size())});
+            blobs.push_back(bytes);
+        }
+    }
+    for (Lookup& lookup : gpos.lookups) {
+        std::vector<SubtableRef> subtables;
+        for (const SubtableRef& subtable : lookup.subtables) {
+            const auto at = subtable.blob == 0 ? swapped.find(subtable.position) : swapped.end();
+            if (at == swapped.end()) {
+                subtables.push_back(subtable);
+                continue;
+            }
+            for (SubtableRef ref : at->second) {
+                ref.type = subtable.type;
+                subtables.push_back(ref);
+            }
+        }
+        lookup.subtables = std::move(subtables);
+    }
+}
+
+void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs, size_t firstIndex)
+{
+    std::map<uint32_t, uint16_t> newFeatures;
+    while (gpos.lookups.size() < firstIndex && !plan.added.empty())
+        gpos.lookups.push_back(Lookup{kExtensionPos, 0, 0, {}, false});
+    for (const GposAddedLookup& added : plan.added) {
+        Lookup lookup{added.type, 0, 0, {}, false};
+        for (const QByteArray& bytes : added.subtables) {
+            lookup.subtables.push_back(SubtableRef{added.type, 0, int(blobs.size())});
+            blobs.push_back(bytes);
+        }
+        const uint16_t index = uint16_t(gpos.lookups.size());
+        gpos.lookups.push_back(std::move(lookup));
+        bool named = false;
+        for (uint16_t feature : added.features) {
+            if (feature >= gpos.features.size())
+                continue;
+            // A feature that could not be read holds the added lookup alone,
+            // for the language systems that named it.
+            if (gpos.features[feature].lost)
+                gpos.features[feature] = Feature{added.tag, {}, {}, {}, false};
+            gpos.features[feature].lookups.push_back(index);
+            named = true;
+        }
+        if (named)
+            continue;
+        const auto feature = newFeatures.find(added.tag);
+        if (feature != newFeatures.end()) {
+            gpos.features[feature->second].lookups.push_back(index);
+            continue;
+        }
+        newFeatures.emplace(added.tag, uint16_t(gpos.features.size()));
+        AddFeatureEverywhere(gpos, added.tag, index);
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
+{
+    std::vector<Part> lost;
+    Gpos gpos = ReadGpos(plan.patched, 0, lost);
+    ForgetLostLookupIndexes(gpos);
+    if (gpos.scripts.empty() && !plan.added.empty()) {
+        // Nothing of the source is reachable: the new features need scripts.
+        for (uint32_t tag : {MakeSfntTag("DFLT"), MakeSfntTag("kana"), MakeSfntTag("latn")})
+            gpos.scripts.push_back(Script{tag, true, {}, {}});
+    }
+    std::vector<QByteArray> blobs{plan.patched};
+    SwapReplacedSubtables(gpos, plan, blobs);
+    // New lookups come after every index a kept rule names.
+    const size_t firstNew = std::max(gpos.lookups.size(), LookupsNamedByContexts(gpos, plan.patched));
+    if (firstNew + plan.added.size() > 0xFFFF)
+        return std::nullopt;
+    AddPlannedLookups(gpos, plan, blobs, firstNew);
+    RemoveLostFeatures(gpos);
+    std::vector<bool> taken(gpos.lookups.size(), false);
+    DropReleasedLookups(gpos, {}, taken);
+    SortFeatures(gpos);
+    return WriteMergedGpos(gpos, std::move(blobs), {});
 }

@@ -21,6 +21,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -51,10 +52,12 @@ struct GposSplitRebuild {
 // index), a lookup (its index), a subtable of a lookup (the lookup's index,
 // and the subtable's place in it as `item`) or a lookup index a feature
 // names that the LookupList does not hold (the feature's tag and index, and
-// the lookup index as `item`).
+// the lookup index as `item`), or a feature index a language system names
+// that the FeatureList does not hold (its script and language, and the
+// feature index as `item`).
 struct GposUnreadablePart {
     enum class Kind { Header, ScriptList, Script, LanguageSystem, FeatureList, Feature, LookupList, Lookup, Subtable,
-                      MissingLookup };
+                      MissingLookup, MissingFeature };
     Kind kind = Kind::Header;
     uint32_t script = 0;
     uint32_t language = 0;
@@ -92,3 +95,29 @@ bool GposHasFeatureVariations(const QByteArray& source);
 std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByteArray& rebuilt,
                                            const std::vector<GposStoreFeature>& owned,
                                            const std::vector<GposSplitRebuild>& splits = {});
+
+// A lookup an edited save adds for what no lookup of the font held: named
+// by the source features (FeatureList indexes) `features`, or, when there
+// are none, by a new feature of the tag in every language system.
+struct GposAddedLookup {
+    uint32_t tag = 0;
+    uint16_t type = 0;
+    std::vector<uint16_t> features;
+    std::vector<QByteArray> subtables;
+};
+
+// An edit of the font's GPOS lookup by lookup: `patched` is the source
+// with values changed where they lie; `replaced` the real subtables (by
+// their position in the source, behind any Extension) that are written
+// anew, each as the subtables given (none: it goes).
+struct GposLookupEditPlan {
+    QByteArray patched;
+    std::map<size_t, std::vector<QByteArray>> replaced;
+    std::vector<GposAddedLookup> added;
+};
+
+// The table the plan makes: every lookup of the source with its flag, mark
+// filtering set and subtables in their order, the replaced ones swapped
+// in, then the added lookups, whose indexes no record of the source names.
+// Nothing when a 16-bit offset of the lists would not fit.
+std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan);

@@ -291,6 +291,23 @@ int FindStoreFeature(const LayoutLists& lists, uint32_t tag)
                 return feature;
         }
     }
+    // Last, a feature a language system applies only as its required one.
+    const auto required = [&](const LMT_LangSys& langSys) {
+        const uint16_t index = langSys.requiredFeatureIndex;
+        return index < lists.featureRecords.size() && index < lists.features.size()
+               && lists.featureRecords[index].tag == tag;
+    };
+    for (size_t script : order) {
+        if (script < lists.scripts.size() && lists.scripts[script].defaultLangSysOffset != 0
+            && script < lists.defaultLangSys.size() && required(lists.defaultLangSys[script]))
+            return lists.defaultLangSys[script].requiredFeatureIndex;
+        if (script >= lists.languageLangSys.size())
+            continue;
+        for (const LMT_LangSys& language : lists.languageLangSys[script]) {
+            if (required(language))
+                return language.requiredFeatureIndex;
+        }
+    }
     return -1;
 }
 

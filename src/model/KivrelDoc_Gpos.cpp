@@ -4,6 +4,7 @@
 #include "formats/GposBuilder.h"
 #include "formats/GposHeldRecords.h"
 #include "formats/GposKeep.h"
+#include "formats/GposLookupEdits.h"
 #include "formats/GposPairSystems.h"
 #include "formats/GposReader.h"
 #include "formats/GposSplitLookups.h"
@@ -76,9 +77,25 @@ std::vector<GposStoreFeature> StoreFeatures(GposLayoutKind kind)
 // features take the edits of the values they hold. Nothing when a 16-bit
 // offset or count of any would overflow.
 std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, const GposStores& asRead,
-                                        uint32_t numGlyphs, GposLayoutKind kind)
+                                        uint32_t numGlyphs, GposLayoutKind kind, bool lookupByLookup = true)
 {
-    // The store's lookups keep the value records they were read with.
+    // Lookup by lookup, as the font holds them; what the edit does not
+    // change is written as read.
+    if (!source.isEmpty() && lookupByLookup) {
+        if (std::optional<GposLookupEditPlan> plan =
+                PlanGposLookupEdits(source, numGlyphs, stores, asRead, kind == GposLayoutKind::KernOnly)) {
+            std::optional<QByteArray> table = WriteEditedGpos(*plan);
+            if (!table)
+                return std::nullopt;
+            GposBuild build;
+            build.fits = true;
+            build.layout.majorVersion = 1;
+            build.table = std::move(*table);
+            return build;
+        }
+    }
+    // No table of the font's own to edit (or none whose lists can be read):
+    // one built from the stores.
     const GposHeldRecords held = StoreHeldRecords(source, numGlyphs);
     GposBuild build = BuildGposTable({stores.palt, stores.vpal, stores.kern, stores.vkrn, stores.kernClasses,
                                       stores.vkrnClasses, &held},
@@ -107,8 +124,10 @@ GposStores StoresOf(const GposStoreSnapshot& snapshot)
 // table it would build, checked and dropped.
 bool SavedGposBuilds(const CKivrelDoc& doc, const GposStoreSnapshot& stores)
 {
+    // The routes still refuse what the table rebuilt from the stores could
+    // not hold, which is never less than the save writes.
     return BuildSavedGpos(doc.m_GPOSSaved.table, StoresOf(stores), StoresOf(doc.m_GPOSSaved.stores),
-                          doc.m_maxp.numGlyphs, GposLayoutForFontKind(doc.m_FontKind))
+                          doc.m_maxp.numGlyphs, GposLayoutForFontKind(doc.m_FontKind), false)
         .has_value();
 }
 
@@ -350,6 +369,10 @@ QString UnreadablePartText(const GposUnreadablePart& part)
         return QStringLiteral("ルックアップ %1番").arg(part.index);
     case Kind::Subtable:
         return QStringLiteral("ルックアップ %1番のサブテーブル %2番").arg(part.index).arg(part.item);
+    case Kind::MissingFeature:
+        return QStringLiteral("用字系・言語 %1 が指す、存在しない機能 %2番")
+            .arg(GposLanguageText(part.script, part.language))
+            .arg(part.item);
     case Kind::MissingLookup:
         return QStringLiteral("機能 %1（%2番）が指す、存在しないルックアップ %3番")
             .arg(GposTagText(part.feature))
@@ -399,17 +422,6 @@ void TellLanguageSystems(const QString& intro, const std::vector<GposLanguageSys
     KvMessageBox(intro + QStringLiteral("\n\n") + names.join(QStringLiteral("、")), MB_OK | MB_ICONINFORMATION);
 }
 
-// New pairs and proportional metrics that a script's own lookups had no
-// room for reach the other scripts; the save names the ones they missed.
-void TellLanguagesMissingNewValues(const CKivrelDoc& doc)
-{
-    TellLanguageSystems(QStringLiteral("新しく加えたペアやプロポーショナルメトリクスは、独自のルックアップに格納容量の空きがない次の用字系・言語には"
-                                       "反映していません。そこにあった値の変更は反映して保存しました。"),
-                        LanguagesMissingNewValues(doc.m_GPOSSaved.table, doc.m_maxp.numGlyphs,
-                                                  StoresOf(doc.CurrentGposStores()), StoresOf(doc.m_GPOSSaved.stores),
-                                                  GposLayoutForFontKind(doc.m_FontKind)));
-}
-
 } // namespace
 
 bool CKivrelDoc::RebuildGPOSForSave()
@@ -428,10 +440,6 @@ bool CKivrelDoc::RebuildGPOSForSave()
         KvMessageBox(QString::fromUtf8(kGposOverflow));
         return false;
     }
-    TellUnreadableGposParts(m_GPOSSaved.table);
-    TellFeatureVariationsLeftOut(m_GPOSSaved.table);
-    TellLanguagesMissingNewValues(*this);
-    TellLanguagesKeepingOwnClassKerning();
     try {
         m_GPOS.lists = ReadTableLayoutLists(ByteReader(m_GPOSPlanned));
     } catch (const ByteReadError&) {
@@ -463,6 +471,13 @@ void CKivrelDoc::KeepSavedGpos()
 {
     if (!FindTable(SfntTag::GPOS) || m_GPOSPlanned.isEmpty())
         return;
+    // What the edited save left out of the font's GPOS is told once the
+    // file holds it, never before a save that then fails.
+    if (!GposStoresAsRead(CurrentGposStores())) {
+        TellUnreadableGposParts(m_GPOSSaved.table);
+        TellFeatureVariationsLeftOut(m_GPOSSaved.table);
+        TellLanguagesKeepingOwnClassKerning();
+    }
     m_GPOSSaved = {m_GPOSPlanned, CurrentGposStores()};
 }
 

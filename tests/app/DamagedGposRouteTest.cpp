@@ -145,7 +145,7 @@ const DamageCase kDamages[] = {
     {"FeatureKern", GposDamage::FeatureKern, "機能 kern", nullptr, false, ""},
     {"LookupOfKern", GposDamage::LookupOfKern, "ルックアップ ", nullptr, false, ""},
     {"LookupOfPalt", GposDamage::LookupOfPalt, "ルックアップ ", nullptr, false, "-45"},
-    {"CoverageOfKern", GposDamage::CoverageOfKern, nullptr, nullptr, false, ""},
+    {"CoverageOfKern", GposDamage::CoverageOfKern, "のサブテーブル 0番", nullptr, false, ""},
     {"SubtableOfHalt", GposDamage::SubtableOfHalt, "のサブテーブル 0番", nullptr, true, "-45"},
     {"KernNamesNoLookup", GposDamage::KernNamesNoLookup, "機能 kern（1番）が指す、存在しないルックアップ", nullptr, false, ""},
     {"HaltNamesNoLookup", GposDamage::HaltNamesNoLookup, "機能 halt（0番）が指す、存在しないルックアップ", nullptr, true,

@@ -10,8 +10,7 @@
 
 #include "KerningListEdit.h"
 #include "KerningOnDisk.h"
-#include "KerningSheetOnFrame.h"
-#include "sheets/SetCharInfoSheet.h"
+#include "KerningRouteSteps.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -27,75 +26,20 @@ namespace {
 
 const QString kRouteSaveRefused = QStringLiteral("GPOSデータが格納容量をオーバーしました。");
 
-class KerningRoutesSave : public KerningSheetOnFrameTest, public ::testing::WithParamInterface<const char*> {
+class KerningRoutesSave : public KerningRouteStepsTest, public ::testing::WithParamInterface<const char*> {
 protected:
     const char* FontFixture() const override { return GetParam(); }
-    // The scripts that kern through a lookup holding more than a save can write.
+    // The scripts that kern through a lookup holding more than a save can
+    // write. latn's full lookup in keep-split-overfull.otf is edited where it
+    // lies, and takes the class pair and the list's rows as every script does.
     QStringList ScriptsPastCapacity() const
     {
         const QByteArray font(GetParam());
         if (font == "kern-overfull.otf")
             return {QStringLiteral("kana"), QStringLiteral("latn")};
-        if (font == "keep-split-overfull.otf")
-            return {QStringLiteral("latn")};
         return {};
     }
 
-    // The sheet from its menu; OK, and Cancel when OK was refused.
-    void InKerningSheet(const std::function<void(QWidget* sheet)>& edit)
-    {
-        RunKerningSheetFromMenu([&](QWidget* sheet) {
-            // The sheet opens in the orientation it was left in.
-            QTest::mouseClick(Control<QRadioButton>(sheet, 1236), Qt::LeftButton);
-            edit(sheet);
-            Click(sheet, "ok");
-            if (sheet->isVisible())
-                Click(sheet, "cancel");
-        });
-    }
-    // The value box of the pair typed in, the keys pressed as a user does.
-    static void TypePairValue(QWidget* sheet, const QString& pair, const QString& keys)
-    {
-        TypeInto(sheet, 1385, pair);
-        auto* box = Control<QLineEdit>(sheet, 1372);
-        ASSERT_TRUE(box->isVisible());
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, keys);
-    }
-    // The outline of the glyph deleted in the glyph view.
-    void EditOutline(char16_t character)
-    {
-        m_doc->ShowGlyph({0, 0, 0, 0, G(character)});
-        settle();
-        ASSERT_FALSE(m_doc->m_CharData[G(character)].m_Outline.empty());
-        pressOnView(Qt::Key_A, Qt::ControlModifier);
-        pressOnView(Qt::Key_Delete, Qt::NoModifier);
-        ASSERT_TRUE(m_doc->m_CharData[G(character)].m_Outline.empty());
-        ASSERT_TRUE(m_doc->IsModified());
-    }
-    // 文字情報 on あ from the menu: its palt advance typed, OK, Cancel when refused.
-    void RetypePalt(const QString& advance)
-    {
-        m_doc->ShowGlyph({0, 0, 0, 0, G(u'あ')});
-        settle();
-        WhenModal([&](QWidget* dialog) {
-            auto* sheet = dynamic_cast<CSetCharInfoSheet*>(dialog);
-            ASSERT_NE(sheet, nullptr);
-            QCheckBox* palt = sheet->checkBox("palt");
-            if (!palt->isChecked())
-                QTest::mouseClick(palt, Qt::LeftButton);
-            QLineEdit* edit = sheet->edit("paltAdvance");
-            QTest::mouseClick(edit, Qt::LeftButton);
-            edit->selectAll();
-            QTest::keyClicks(edit, advance);
-            Click(sheet, "ok");
-            if (sheet->isVisible())
-                Click(sheet, "cancel");
-        });
-        ASSERT_TRUE(chooseMenuItem({QStringLiteral("設定(&S)"), QStringLiteral("文字情報(&C)...")}));
-        settle();
-    }
     // The page's list exported, あ-い at a new value and a pair the font
     // lacks written in, and imported added to the page with はい to any question.
     void ImportEditedList(QWidget* sheet)

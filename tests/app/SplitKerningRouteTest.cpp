@@ -304,10 +304,11 @@ TEST_F(SplitKerningPastCapacity, AListBringsInTheRowsASaveCanWrite)
     EXPECT_EQ(Shape(path, QStringLiteral("かき"), {QStringLiteral("--script=latn")}).front().ax, 957);
 }
 
-// や-ア is new; kana's lookup takes it, latn's has no room left for it.
-// The sheet takes the pair, and the save keeps latn's lookup as it was and
-// names latn as the script the new pair missed.
-TEST_F(SplitKerningPastCapacity, ANewPairWithoutRoomInAScriptIsSavedAndThatScriptNamed)
+// や-ア is new, and latn's own lookup is full. The sheet takes the pair,
+// and the save puts it in a lookup of its own that every script's kern
+// names: kana and latn both shape it as typed, and latn's lookup stays as
+// it was.
+TEST_F(SplitKerningPastCapacity, ANewPairReachesAScriptWhoseLookupIsFull)
 {
     RunKerningSheetFromMenu([&](QWidget* sheet) {
         TypeInto(sheet, 1385, QStringLiteral("やア"));
@@ -317,15 +318,13 @@ TEST_F(SplitKerningPastCapacity, ANewPairWithoutRoomInAScriptIsSavedAndThatScrip
         Click(sheet, "ok");
     });
     pressOnView(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("新しく加えたペアやプロポーショナルメトリクスは、独自のルックアップに格納容量の空きがない"
-                                            "次の用字系・言語には反映していません。そこにあった値の変更は反映して保存しました。\n\n"
-                                            "latn（既定の言語）")));
+    EXPECT_TRUE(NothingShown());
     ASSERT_FALSE(m_doc->IsModified());
     const QString path = m_doc->GetPathName();
     EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path),
               QStringLiteral("%1 %2 XAdvance None -30").arg(G(u'や')).arg(G(u'ア')));
     EXPECT_EQ(Shape(path, QStringLiteral("やア"), {QStringLiteral("--script=kana")}).front().ax, 970);
-    EXPECT_EQ(Shape(path, QStringLiteral("やア"), {QStringLiteral("--script=latn")}).front().ax, 1000);
+    EXPECT_EQ(Shape(path, QStringLiteral("やア"), {QStringLiteral("--script=latn")}).front().ax, 970);
     EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=latn")}).front().ax, 920);
 }
 

@@ -865,18 +865,16 @@ TEST_F(FailedSave, GaijiGlyphOutOfRangeButUnchangedDoesNotStopTheSave)
     EXPECT_TRUE(NothingShown());
 }
 
+// One glyph's pairs that no pair adjustment subtable can address: its pair
+// set alone passes the 16-bit offsets.
 TEST_F(FailedSave, GposOverflowIsRefused)
 {
     CKivrelDoc doc;
     ASSERT_TRUE(OpenFont(doc, FixturePath("aj1-small.otf")));
-    doc.m_FontKind = FontKind::Symbol;
     std::vector<GPOS_kern2> pairs;
-    for (uint16_t second = 0; second < 7498; ++second)
+    for (uint16_t second = 0; second < 20000; ++second)
         pairs.push_back({second, -10});
     doc.SetKernPairs(1, pairs);
-    doc.SetKernPairs(2, pairs);
-    for (uint16_t glyph = 0; glyph < 2000; ++glyph)
-        doc.SetPalt({glyph, -5, -10});
     doc.SetModifiedFlag(true);
 
     EXPECT_FALSE(doc.WriteFontFile(target));

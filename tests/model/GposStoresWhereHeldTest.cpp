@@ -128,9 +128,10 @@ TEST_F(GposStoresWhereHeld, FeaturesUnderOneLanguageOnlyAreReadAndReplacedThere)
 
 // kana (with JAN) and latn name lookups of their own for palt, kern, vpal
 // and vkrn, both with values of the same glyphs (あ, あ-い; い vertically).
-// An edit of those values reaches both scripts, the value edited and no
+// An edit of those values reaches both scripts, the field edited and no
 // other (latn keeps its own placements); values only one lookup holds stay
-// its own, and a glyph latn never held does not join it.
+// its own, and a glyph latn never held joins it with the value typed, so
+// that every script shows what was typed.
 TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
 {
     Open("keep-split.otf");
@@ -156,7 +157,7 @@ TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
     } cases[] = {
         {"--script=kana --features=-kern,palt", {{-10, 985}, {-5, 965}, {0, 1000}}},
         {"--script=kana --language=ja --features=-kern,palt", {{-10, 985}, {-5, 965}, {0, 1000}}},
-        {"--script=latn --features=-kern,palt", {{-15, 985}, {0, 1000}, {-7, 986}}},
+        {"--script=latn --features=-kern,palt", {{-15, 985}, {-5, 965}, {-7, 986}}},
         {"--script=kana --features=kern,-palt", {{0, 951}, {0, 1000}, {0, 1000}}},
         {"--script=latn --features=kern,-palt", {{0, 951}, {0, 960}, {0, 1000}}},
         // Vertical offsets count from the horizontal origin: the vertical one lies 880 above it.
@@ -175,7 +176,7 @@ TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
     m_doc.RemoveKernPairs(a);
     const QString removed = Save("split-removed.otf");
     EXPECT_EQ(ShapeWith(removed, QStringLiteral("あいう"), QStringLiteral("--script=latn --features=kern,palt")),
-              (std::vector<Shaped>{{0, 1000}, {0, 960}, {-7, 986}}));
+              (std::vector<Shaped>{{0, 1000}, {-5, 925}, {-7, 986}}));
 }
 
 // The class pair [かき]-[くけ] is −30 in kana's lookup and −60 in latn's.
@@ -201,36 +202,19 @@ TEST_F(GposStoresWhereHeld, ASaveNamesTheLanguagesKeepingTheirOwnClassKerning)
     Save("classes-again.otf");
 }
 
-// latn kerns あ-い through a lookup of its own among 16,380 pairs: with the
-// pair edited, that lookup rebuilt would not fit one subtable. The rebuild
-// says so, the stores count as not fitting, and the save stops with the
-// overflow message, writing nothing; an edit latn never held still fits.
-TEST_F(GposStoresWhereHeld, ASplitLookupThatCannotBeRebuiltStopsTheSave)
+// latn kerns あ-い through a lookup of its own among 16,380 pairs. Edited
+// where it lies, that lookup keeps its subtables: the save writes the edit,
+// and latn shapes the value typed.
+TEST_F(GposStoresWhereHeld, AnEditOfAFullLookupIsSavedWhereItLies)
 {
     Open("keep-split-overfull.otf");
     const uint16_t a = Glyph(u'あ');
     const uint16_t i = Glyph(u'い');
-    const GposStoreSnapshot asRead = m_doc.CurrentGposStores();
-    const auto rebuildFits = [&](const GposStoreSnapshot& now) {
-        bool fits = true;
-        RebuildSplitLookups(m_doc.m_GPOSSaved.table, m_doc.m_maxp.numGlyphs,
-                            {now.palt, now.vpal, now.kern, now.vkrn, now.kernClasses, now.vkrnClasses},
-                            {asRead.palt, asRead.vpal, asRead.kern, asRead.vkrn, asRead.kernClasses, asRead.vkrnClasses},
-                            GposLayoutForFontKind(m_doc.m_FontKind), fits);
-        return fits;
-    };
     m_doc.SetPalt({a, -10, -20});
-    EXPECT_TRUE(rebuildFits(m_doc.CurrentGposStores()));
-    EXPECT_TRUE(m_doc.GposStoresFit(m_doc.CurrentGposStores()));
-
     m_doc.SetKernPairs(a, {{i, -60}});
-    EXPECT_FALSE(rebuildFits(m_doc.CurrentGposStores()));
-    EXPECT_FALSE(m_doc.GposStoresFit(m_doc.CurrentGposStores()));
-    const QString path = m_dir.filePath(QStringLiteral("overfull.otf"));
-    m_doc.SetModifiedFlag(true);
-    EXPECT_FALSE(m_doc.WriteFontFile(path));
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。")));
-    EXPECT_FALSE(QFile::exists(path));
+    const QString path = Save("overfull.otf");
+    for (const char* script : {"--script=kana --features=kern,-palt", "--script=latn --features=kern,-palt"})
+        EXPECT_EQ(ShapeWith(path, QStringLiteral("あい"), QString::fromLatin1(script)).front().advance, 940) << script;
 }
 
 // keep-jan-only.otf with its JAN language system's offset pointing past the

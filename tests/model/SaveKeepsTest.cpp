@@ -258,9 +258,9 @@ TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)
 }
 
 // The kerning lookups of the font's own GPOS, a pair lookup, a class lookup
-// and an Extension lookup, become the one rebuilt 'kern' lookup: after a
-// class-kerning edit no lookup is left that no feature names, and the class
-// values in the font are the edited ones only.
+// and an Extension lookup, stay as the font holds them: after a
+// class-kerning edit every lookup is still named, none is added, and the
+// class values in the font are the edited ones only.
 TEST_F(SaveKeeps, ClassKerningEditsLeaveNoOldKerningLookupBehind)
 {
     CKivrelDoc doc;
@@ -298,7 +298,7 @@ for index, lookup in enumerate(gpos.LookupList.Lookup):
             ++classLookups;
     }
     EXPECT_EQ(classLookups, 1) << run.output.toStdString();
-    EXPECT_EQ(lookups.size(), 4) << "palt, vpal, kern and vkrn: " << run.output.toStdString();
+    EXPECT_EQ(lookups.size(), 6) << "the font's own six: " << run.output.toStdString();
     EXPECT_TRUE(Sanitizes(target));
 }
 

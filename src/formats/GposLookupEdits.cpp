@@ -1,0 +1,861 @@
+#include "formats/GposLookupEdits.h"
+
+#include "formats/BigEndianRecords.h"
+#include "formats/GposReader.h"
+#include "formats/GposSubtableCodec.h"
+#include "formats/ReadOrSkip.h"
+#include "formats/SfntDirectory.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr uint16_t kEditSinglePos = 1;
+constexpr uint16_t kEditPairPos = 2;
+constexpr uint16_t kEditExtensionPos = 9;
+constexpr uint16_t kEditNoRequiredFeature = 0xFFFF;
+// Variables of the settling at and above this stand for added lookups.
+constexpr uint32_t kAddedLookupBase = 0x10000;
+
+using Amount = std::array<int32_t, 2>;
+
+struct RealSubtable {
+    uint16_t type = 0;
+    size_t position = 0;
+};
+
+// Where each of the first four fields of a value record of `format` lies in
+// it; -1 where the format has none.
+std::array<int, 4> FieldOffsets(uint16_t format)
+{
+    std::array<int, 4> offsets{-1, -1, -1, -1};
+    int at = 0;
+    for (unsigned bit = 0; bit < 4; ++bit) {
+        if (format & (1u << bit)) {
+            offsets[bit] = at;
+            at += 2;
+        }
+    }
+    return offsets;
+}
+
+size_t RecordSize(uint16_t format)
+{
+    return 2 * size_t(std::popcount(unsigned(format & 0xFF)));
+}
+
+// A coverage table as (glyph, coverage index) in glyph order.
+std::vector<std::pair<uint16_t, uint32_t>> CoverageIndex(const ByteReader& table, size_t position, uint64_t limit)
+{
+    std::vector<std::pair<uint16_t, uint32_t>> index;
+    ReadBudget budget(table.size());
+    VisitCoverage(table, position, limit, budget,
+                  [&](uint32_t at, uint16_t glyph) { index.emplace_back(glyph, at); });
+    std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return index;
+}
+
+std::optional<uint32_t> CoverageOf(const std::vector<std::pair<uint16_t, uint32_t>>& index, uint16_t glyph)
+{
+    const auto at = std::lower_bound(index.begin(), index.end(), glyph,
+                                     [](const auto& entry, uint16_t g) { return entry.first < g; });
+    if (at == index.end() || at->first != glyph)
+        return std::nullopt;
+    return at->second;
+}
+
+// One single or pair adjustment subtable of the source, read far enough to
+// find a glyph's or pair's value record in it.
+struct IndexedSubtable {
+    uint16_t type = 0;
+    uint16_t format = 0;
+    uint16_t valueFormat = 0; // valueFormat1 of a pair subtable
+    uint16_t valueFormat2 = 0;
+    size_t position = 0;
+    size_t records = 0; // where the value records (single) or the pair set offsets (pair) start
+    uint32_t count = 0; // valueCount or pairSetCount
+    std::vector<std::pair<uint16_t, uint32_t>> coverage;
+};
+
+std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtable real)
+{
+    IndexedSubtable indexed;
+    indexed.type = real.type;
+    indexed.position = real.position;
+    try {
+        ByteReader in = ReaderAt(table, real.position);
+        indexed.format = in.u16();
+        const uint16_t coverage = in.u16();
+        indexed.valueFormat = in.u16();
+        if (real.type == kEditPairPos) {
+            if (indexed.format != 1)
+                return std::nullopt;
+            indexed.valueFormat2 = in.u16();
+            indexed.count = in.u16();
+            indexed.records = in.pos();
+            in.skip(2 * size_t(indexed.count));
+        } else if (indexed.format == 2) {
+            indexed.count = in.u16();
+            indexed.records = in.pos();
+            in.skip(indexed.count * RecordSize(indexed.valueFormat));
+        } else if (indexed.format == 1) {
+            indexed.records = in.pos();
+            in.skip(RecordSize(indexed.valueFormat));
+        } else {
+            return std::nullopt;
+        }
+        const uint64_t limit = indexed.type == kEditSinglePos && indexed.format == 1 ? UINT64_MAX : indexed.count;
+        indexed.coverage = CoverageIndex(table, real.position + coverage, limit);
+    } catch (const ByteReadError&) {
+        // A subtable that cannot be read holds nothing an edit can find; it
+        // is kept as it is.
+        return std::nullopt;
+    }
+    return indexed;
+}
+
+// Where a glyph's (first value) record lies in the subtable: the absolute
+// position of its value record.
+std::optional<size_t> FindSingleRecord(const IndexedSubtable& subtable, uint16_t glyph)
+{
+    const std::optional<uint32_t> index = CoverageOf(subtable.coverage, glyph);
+    if (!index)
+        return std::nullopt;
+    if (subtable.format == 1)
+        return subtable.records;
+    return subtable.records + *index * RecordSize(subtable.valueFormat);
+}
+
+std::optional<size_t> FindPairRecord(const ByteReader& table, const IndexedSubtable& subtable, uint16_t first,
+                                     uint16_t second)
+{
+    const std::optional<uint32_t> index = CoverageOf(subtable.coverage, first);
+    if (!index)
+        return std::nullopt;
+    try {
+        const size_t setAt = subtable.position + table.u16At(subtable.records + 2 * size_t(*index));
+        ByteReader set = ReaderAt(table, setAt);
+        const uint16_t count = set.u16();
+        const size_t recordSize = 2 + RecordSize(subtable.valueFormat) + RecordSize(subtable.valueFormat2);
+        const uint8_t* records = set.bytes(count * recordSize).data();
+        for (uint16_t i = 0; i < count; ++i) {
+            if (BigEndianU16(records + i * recordSize) == second)
+                return setAt + 2 + i * recordSize + 2;
+        }
+    } catch (const ByteReadError&) {
+        // A pair set outside the table holds nothing an edit can find.
+    }
+    return std::nullopt;
+}
+
+// The source's lists and lookups, with their real subtables indexed once.
+class SourceGpos {
+public:
+    explicit SourceGpos(const QByteArray& source)
+        : m_table(source), m_lists(ReadTableLayoutLists(m_table))
+    {
+    }
+
+    const ByteReader& table() const { return m_table; }
+    const LayoutLists& lists() const { return m_lists; }
+
+    bool HasLookup(uint16_t index) const
+    {
+        return index < m_lists.lookups.size() && index < m_lists.lookupOffsets.size();
+    }
+
+    // The feature indexes of every language system (listed and required)
+    // that exist and carry the tag; language systems without one are left out.
+    std::vector<std::vector<uint16_t>> SystemsOf(uint32_t tag) const
+    {
+        std::vector<std::vector<uint16_t>> systems;
+        const auto add = [&](const LMT_LangSys& langSys) {
+            std::vector<uint16_t> named = langSys.featureIndices;
+            if (langSys.requiredFeatureIndex != kEditNoRequiredFeature)
+                named.push_back(langSys.requiredFeatureIndex);
+            std::vector<uint16_t> features;
+            for (uint16_t index : named) {
+                if (index < m_lists.featureRecords.size() && index < m_lists.features.size()
+                    && m_lists.featureRecords[index].tag == tag)
+                    features.push_back(index);
+            }
+            std::sort(features.begin(), features.end());
+            features.erase(std::unique(features.begin(), features.end()), features.end());
+            if (!features.empty())
+                systems.push_back(std::move(features));
+        };
+        for (size_t s = 0; s < m_lists.scripts.size(); ++s) {
+            if (m_lists.scripts[s].defaultLangSysOffset != 0 && s < m_lists.defaultLangSys.size())
+                add(m_lists.defaultLangSys[s]);
+            if (s < m_lists.languageLangSys.size())
+                for (const LMT_LangSys& language : m_lists.languageLangSys[s])
+                    add(language);
+        }
+        return systems;
+    }
+
+    std::vector<uint16_t> LookupsOf(uint16_t feature) const
+    {
+        std::vector<uint16_t> lookups;
+        for (uint16_t index : m_lists.features[feature].lookupListIndices) {
+            if (HasLookup(index))
+                lookups.push_back(index);
+        }
+        std::sort(lookups.begin(), lookups.end());
+        lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
+        return lookups;
+    }
+
+    // The lookup's subtables of `type` that can be read, in order.
+    const std::vector<IndexedSubtable>& Subtables(uint16_t lookup, uint16_t type)
+    {
+        const auto key = std::make_pair(lookup, type);
+        auto cached = m_subtables.find(key);
+        if (cached != m_subtables.end())
+            return cached->second;
+        std::vector<IndexedSubtable>& subtables = m_subtables[key];
+        const LMT_Lookup& record = m_lists.lookups[lookup];
+        const size_t lookupAt = size_t(m_lists.lookupListOffset) + m_lists.lookupOffsets[lookup];
+        for (uint16_t offset : record.subtableOffsets) {
+            RealSubtable real{record.lookupType, lookupAt + offset};
+            if (real.type == kEditExtensionPos) {
+                try {
+                    ByteReader in = ReaderAt(m_table, real.position);
+                    if (in.u16() != 1)
+                        continue;
+                    real.type = in.u16();
+                    real.position += in.u32();
+                } catch (const ByteReadError&) {
+                    continue;
+                }
+            }
+            if (real.type != type)
+                continue;
+            if (std::optional<IndexedSubtable> indexed = IndexSubtable(m_table, real))
+                subtables.push_back(std::move(*indexed));
+        }
+        return subtables;
+    }
+
+private:
+    ByteReader m_table;
+    LayoutLists m_lists;
+    std::map<std::pair<uint16_t, uint16_t>, std::vector<IndexedSubtable>> m_subtables;
+};
+
+// The value each variable takes so that every constraint (the variables a
+// language system applies, stacked) sums to the target: the smallest
+// constraints first, and in each the first variable not yet settled takes
+// what is missing while the others hold 0.
+std::map<uint32_t, Amount> SettleStacking(std::vector<std::vector<uint32_t>> constraints, Amount target)
+{
+    std::stable_sort(constraints.begin(), constraints.end(),
+                     [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::map<uint32_t, Amount> values;
+    for (std::vector<uint32_t>& variables : constraints) {
+        std::sort(variables.begin(), variables.end());
+        Amount missing = target;
+        std::vector<uint32_t> open;
+        for (uint32_t variable : variables) {
+            const auto known = values.find(variable);
+            if (known == values.end()) {
+                open.push_back(variable);
+                continue;
+            }
+            missing[0] -= known->second[0];
+            missing[1] -= known->second[1];
+        }
+        for (size_t i = 0; i < open.size(); ++i)
+            values[open[i]] = i == 0 ? missing : Amount{0, 0};
+    }
+    return values;
+}
+
+int16_t Clamped(int32_t value)
+{
+    return int16_t(std::clamp(value, int32_t(INT16_MIN), int32_t(INT16_MAX)));
+}
+
+// What a store holds per key: the first value of each, as the pages show it.
+std::map<std::pair<uint16_t, uint16_t>, int16_t> PairValues(const std::vector<GPOS_PairEntry>& store)
+{
+    std::map<std::pair<uint16_t, uint16_t>, int16_t> values;
+    for (const GPOS_PairEntry& entry : store)
+        for (const GPOS_PairValue& pair : entry.pairs)
+            values.emplace(std::make_pair(entry.first, pair.second), pair.value);
+    return values;
+}
+
+std::map<uint16_t, Amount> SingleValues(const std::vector<GPOS_SingleAdjustment>& store)
+{
+    std::map<uint16_t, Amount> values;
+    for (const GPOS_SingleAdjustment& entry : store)
+        values.emplace(entry.glyph, Amount{entry.placement, entry.advance});
+    return values;
+}
+
+// Changed keys: the new value, or nothing where the key went.
+template <typename Key, typename Value>
+std::map<Key, std::optional<Value>> Changes(const std::map<Key, Value>& before, const std::map<Key, Value>& now)
+{
+    std::map<Key, std::optional<Value>> changes;
+    for (const auto& [key, value] : before) {
+        const auto at = now.find(key);
+        if (at == now.end())
+            changes.emplace(key, std::nullopt);
+        else if (at->second != value)
+            changes.emplace(key, at->second);
+    }
+    for (const auto& [key, value] : now) {
+        if (!before.contains(key))
+            changes.emplace(key, value);
+    }
+    return changes;
+}
+
+// The edits of one subtable: per key, the new fields or removal.
+using PairKey = std::pair<uint16_t, uint16_t>;
+struct SubtableEdits {
+    uint16_t type = 0;
+    std::map<PairKey, std::optional<Amount>> values; // single adjustments: key (glyph, 0)
+};
+
+// Which of a key's two fields the edit changed: a field it left as it was
+// keeps each lookup's own value.
+using FieldMask = std::array<bool, 2>;
+
+// One feature tag's edit: the store's value fields (bits of the value
+// format), and what goes into added lookups.
+struct TagPlan {
+    uint32_t tag = 0;
+    uint16_t type = 0;
+    std::array<unsigned, 2> bits{}; // pairs: bits[0] only
+    bool pairs = false;
+    // Added lookups by the features that name them (none: a new feature).
+    std::map<std::vector<uint16_t>, std::map<PairKey, Amount>> added;
+    std::vector<KerningClassPairValues> addedClasses;
+};
+
+class EditPlanner {
+public:
+    EditPlanner(const QByteArray& source, uint32_t numGlyphs) : m_gpos(source), m_numGlyphs(numGlyphs)
+    {
+        m_plan.patched = source;
+    }
+
+    void PlanValues(TagPlan& tag, const std::map<PairKey, std::optional<Amount>>& changes,
+                    const std::map<PairKey, FieldMask>& masks = {})
+    {
+        if (changes.empty())
+            return;
+        const std::vector<std::vector<uint16_t>> systems = m_gpos.SystemsOf(tag.tag);
+        std::set<uint16_t> featureSet;
+        for (const auto& features : systems)
+            featureSet.insert(features.begin(), features.end());
+        std::map<uint16_t, std::vector<uint16_t>> featureLookups;
+        std::set<uint16_t> lookupSet;
+        for (uint16_t feature : featureSet) {
+            featureLookups[feature] = m_gpos.LookupsOf(feature);
+            lookupSet.insert(featureLookups[feature].begin(), featureLookups[feature].end());
+        }
+        for (const auto& [key, value] : changes) {
+            const auto masked = masks.find(key);
+            m_masks[{tag.tag, key}] = masked == masks.end() ? FieldMask{true, !tag.pairs} : masked->second;
+            // The first subtable of each lookup that holds the key, and every one.
+            std::map<uint16_t, size_t> first;
+            std::vector<size_t> all;
+            for (uint16_t lookup : lookupSet) {
+                for (const IndexedSubtable& subtable : m_gpos.Subtables(lookup, tag.type)) {
+                    if (!Holds(tag, subtable, key))
+                        continue;
+                    first.emplace(lookup, subtable.position);
+                    all.push_back(subtable.position);
+                }
+            }
+            if (!value) {
+                for (size_t position : all)
+                    Edit(tag, position, key, std::nullopt);
+                continue;
+            }
+            std::vector<uint16_t> needing;
+            for (uint16_t feature : featureSet) {
+                const std::vector<uint16_t>& lookups = featureLookups[feature];
+                if (std::none_of(lookups.begin(), lookups.end(), [&](uint16_t l) { return first.contains(l); }))
+                    needing.push_back(feature);
+            }
+            const bool everywhere = featureSet.empty();
+            const uint32_t group = GroupOf(tag, needing);
+            std::vector<std::vector<uint32_t>> constraints;
+            for (const auto& features : systems) {
+                std::vector<uint32_t> variables;
+                bool reachesAdded = false;
+                for (uint16_t feature : features) {
+                    for (uint16_t lookup : featureLookups[feature])
+                        if (first.contains(lookup))
+                            variables.push_back(lookup);
+                    reachesAdded = reachesAdded || std::binary_search(needing.begin(), needing.end(), feature);
+                }
+                if (reachesAdded)
+                    variables.push_back(group);
+                std::sort(variables.begin(), variables.end());
+                variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
+                constraints.push_back(std::move(variables));
+            }
+            std::map<uint32_t, Amount> settled = SettleStacking(constraints, *value);
+            if (everywhere || (!needing.empty() && !settled.contains(group)))
+                settled[group] = *value;
+            for (const auto& [variable, amount] : settled) {
+                if (variable >= kAddedLookupBase) {
+                    tag.added[m_groups[variable - kAddedLookupBase]][key] = amount;
+                    continue;
+                }
+                const size_t position = first.at(uint16_t(variable));
+                const Amount current = CurrentAmount(tag, position, uint16_t(variable), key);
+                const FieldMask& mask = m_masks[{tag.tag, key}];
+                if ((mask[0] && current[0] != amount[0]) || (mask[1] && current[1] != amount[1]))
+                    Edit(tag, position, key, amount);
+            }
+        }
+    }
+
+    // Class sets of the store's feature, one to one with its class subtables.
+    bool PlanClasses(TagPlan& tag, const std::vector<KerningClassPairValues>& before,
+                     const std::vector<KerningClassPairValues>& now)
+    {
+        if (before == now)
+            return true;
+        const std::vector<size_t> positions = ClassSubtables(tag.tag);
+        for (size_t i = 0; i < before.size() && i < positions.size(); ++i) {
+            if (i >= now.size()) {
+                m_plan.replaced[positions[i]] = {};
+                continue;
+            }
+            if (before[i] == now[i])
+                continue;
+            std::optional<QByteArray> bytes = ReencodeClasses(tag, positions[i], before[i], now[i]);
+            if (!bytes)
+                return false;
+            m_plan.replaced[positions[i]] = {std::move(*bytes)};
+        }
+        for (size_t i = std::min(before.size(), positions.size()); i < now.size(); ++i)
+            tag.addedClasses.push_back(now[i]);
+        return true;
+    }
+
+    bool Finish(std::vector<TagPlan>& tags)
+    {
+        for (const auto& [position, edits] : m_edits) {
+            if (!ApplyEdits(tags, position, edits))
+                return false;
+        }
+        for (TagPlan& tag : tags) {
+            if (!tag.addedClasses.empty()) {
+                const std::vector<std::vector<uint16_t>> systems = m_gpos.SystemsOf(tag.tag);
+                std::set<uint16_t> features;
+                for (const auto& named : systems)
+                    features.insert(named.begin(), named.end());
+                tag.added[std::vector<uint16_t>(features.begin(), features.end())];
+            }
+            for (const auto& [features, values] : tag.added) {
+                std::optional<std::vector<QByteArray>> subtables = NewSubtables(tag, values);
+                if (!subtables)
+                    return false;
+                const bool allFeatures = features == AllFeatures(tag.tag);
+                if (allFeatures) {
+                    for (const KerningClassPairValues& classes : tag.addedClasses) {
+                        std::optional<QByteArray> bytes = NewClassSubtable(tag, classes);
+                        if (!bytes)
+                            return false;
+                        subtables->push_back(std::move(*bytes));
+                    }
+                }
+                if (!subtables->empty())
+                    m_plan.added.push_back({tag.tag, tag.type, features, std::move(*subtables)});
+            }
+        }
+        return true;
+    }
+
+    GposLookupEditPlan TakePlan() { return std::move(m_plan); }
+
+private:
+    uint32_t GroupOf(const TagPlan& tag, const std::vector<uint16_t>& features)
+    {
+        const auto key = std::make_pair(tag.tag, features);
+        const auto at = m_groupIds.find(key);
+        if (at != m_groupIds.end())
+            return at->second;
+        const uint32_t id = kAddedLookupBase + uint32_t(m_groups.size());
+        m_groups.push_back(features);
+        m_groupIds.emplace(key, id);
+        return id;
+    }
+
+    std::vector<uint16_t> AllFeatures(uint32_t tag) const
+    {
+        std::set<uint16_t> features;
+        for (const auto& named : m_gpos.SystemsOf(tag))
+            features.insert(named.begin(), named.end());
+        return std::vector<uint16_t>(features.begin(), features.end());
+    }
+
+    std::optional<size_t> RecordOf(const TagPlan& tag, const IndexedSubtable& subtable, PairKey key) const
+    {
+        return tag.pairs ? FindPairRecord(m_gpos.table(), subtable, key.first, key.second)
+                         : FindSingleRecord(subtable, key.first);
+    }
+
+    bool Holds(const TagPlan& tag, const IndexedSubtable& subtable, PairKey key) const
+    {
+        return RecordOf(tag, subtable, key).has_value();
+    }
+
+    Amount CurrentAmount(const TagPlan& tag, size_t position, uint16_t lookup, PairKey key)
+    {
+        for (const IndexedSubtable& subtable : m_gpos.Subtables(lookup, tag.type)) {
+            if (subtable.position != position)
+                continue;
+            const std::optional<size_t> record = RecordOf(tag, subtable, key);
+            const std::array<int, 4> offsets = FieldOffsets(subtable.valueFormat);
+            Amount amount{0, 0};
+            for (size_t i = 0; i < (tag.pairs ? 1u : 2u); ++i) {
+                const int offset = offsets[tag.bits[i]];
+                if (record && offset >= 0)
+                    amount[i] = int16_t(m_gpos.table().u16At(*record + size_t(offset)));
+            }
+            return amount;
+        }
+        return Amount{0, 0};
+    }
+
+    void Edit(const TagPlan& tag, size_t position, PairKey key, std::optional<Amount> value)
+    {
+        SubtableEdits& edits = m_edits[position];
+        edits.type = tag.type;
+        edits.values[key] = value;
+        m_editTags[position] = tag.tag;
+    }
+
+    // Patches the values in place where the subtable has their fields and
+    // no record goes; re-encodes it otherwise.
+    bool ApplyEdits(const std::vector<TagPlan>& tags, size_t position, const SubtableEdits& edits)
+    {
+        const TagPlan& tag = *std::find_if(tags.begin(), tags.end(),
+                                           [&](const TagPlan& t) { return t.tag == m_editTags.at(position); });
+        const std::optional<IndexedSubtable> subtable =
+            IndexSubtable(m_gpos.table(), RealSubtable{tag.type, position});
+        if (!subtable)
+            return true;
+        const std::array<int, 4> offsets = FieldOffsets(subtable->valueFormat);
+        const size_t fields = tag.pairs ? 1 : 2;
+        bool patchable = !(tag.type == kEditSinglePos && subtable->format == 1 && subtable->coverage.size() > 1);
+        for (const auto& [key, value] : edits.values) {
+            const FieldMask& mask = m_masks[{tag.tag, key}];
+            for (size_t i = 0; i < fields && value; ++i)
+                patchable = patchable && (!mask[i] || offsets[tag.bits[i]] >= 0 || (*value)[i] == 0);
+            patchable = patchable && value.has_value();
+        }
+        if (patchable) {
+            for (const auto& [key, value] : edits.values) {
+                const std::optional<size_t> record = RecordOf(tag, *subtable, key);
+                const FieldMask& mask = m_masks[{tag.tag, key}];
+                for (size_t i = 0; i < fields && record; ++i) {
+                    const int offset = offsets[tag.bits[i]];
+                    if (offset >= 0 && mask[i])
+                        PatchS16(*record + size_t(offset), Clamped((*value)[i]));
+                }
+            }
+            return true;
+        }
+        std::optional<std::vector<QByteArray>> bytes;
+        try {
+            bytes = tag.pairs ? ReencodePairs(tag, position, edits) : ReencodeSingles(tag, position, edits);
+        } catch (const ByteReadError&) {
+            return true; // it was indexed whole; a part outside the table keeps it as it is
+        }
+        if (!bytes)
+            return false;
+        m_plan.replaced[position] = std::move(*bytes);
+        return true;
+    }
+
+    void PatchS16(size_t at, int16_t value)
+    {
+        m_plan.patched[qsizetype(at)] = char(uint16_t(value) >> 8);
+        m_plan.patched[qsizetype(at + 1)] = char(uint16_t(value) & 0xFF);
+    }
+
+    std::optional<std::vector<QByteArray>> ReencodePairs(const TagPlan& tag, size_t position,
+                                                         const SubtableEdits& edits)
+    {
+        GposRawPairFormat1 subtable = ReadRawPairFormat1(m_gpos.table(), position);
+        const unsigned bit = tag.bits[0];
+        for (GposRawPairSet& set : subtable.sets) {
+            for (auto pair = set.pairs.begin(); pair != set.pairs.end();) {
+                const auto edit = edits.values.find({set.first, pair->second});
+                if (edit == edits.values.end()) {
+                    ++pair;
+                    continue;
+                }
+                if (!edit->second) {
+                    pair = set.pairs.erase(pair);
+                    continue;
+                }
+                pair->first.fields[bit] = Clamped((*edit->second)[0]);
+                if (pair->first.fields[bit] != 0)
+                    subtable.valueFormat1 |= uint16_t(1u << bit);
+                ++pair;
+            }
+            std::stable_sort(set.pairs.begin(), set.pairs.end(),
+                             [](const GposRawPair& a, const GposRawPair& b) { return a.second < b.second; });
+        }
+        std::erase_if(subtable.sets, [](const GposRawPairSet& set) { return set.pairs.empty(); });
+        if (subtable.sets.empty())
+            return std::vector<QByteArray>{};
+        return EncodePairFormat1(std::move(subtable));
+    }
+
+    std::optional<std::vector<QByteArray>> ReencodeSingles(const TagPlan& tag, size_t position,
+                                                           const SubtableEdits& edits)
+    {
+        GposRawSinglePos subtable = ReadRawSinglePos(m_gpos.table(), position);
+        std::vector<GposRawSingle> kept;
+        for (GposRawSingle& entry : subtable.entries) {
+            const auto edit = edits.values.find({entry.glyph, 0});
+            if (edit != edits.values.end() && !edit->second)
+                continue;
+            if (edit != edits.values.end()) {
+                const FieldMask& mask = m_masks[{tag.tag, edit->first}];
+                for (size_t i = 0; i < 2; ++i) {
+                    if (!mask[i])
+                        continue;
+                    entry.value.fields[tag.bits[i]] = Clamped((*edit->second)[i]);
+                    if (entry.value.fields[tag.bits[i]] != 0)
+                        subtable.valueFormat |= uint16_t(1u << tag.bits[i]);
+                }
+            }
+            kept.push_back(std::move(entry));
+        }
+        subtable.entries = std::move(kept);
+        if (subtable.entries.empty())
+            return std::vector<QByteArray>{};
+        return EncodeSinglePos(std::move(subtable));
+    }
+
+    // The class subtables of the store's feature in the order the reader
+    // gathered its class sets.
+    std::vector<size_t> ClassSubtables(uint32_t tag) const
+    {
+        const LayoutLists& lists = m_gpos.lists();
+        std::vector<size_t> positions;
+        std::set<std::pair<uint16_t, size_t>> extensionTargets;
+        ReadBudget budget(m_gpos.table().size());
+        ForEachFeatureSubtable(lists, FindStoreFeature(lists, tag), [&](uint16_t type, size_t position) {
+            if (type == kEditExtensionPos) {
+                try {
+                    ByteReader in = ReaderAt(m_gpos.table(), position);
+                    if (in.u16() != 1)
+                        return true;
+                    type = in.u16();
+                    position += in.u32();
+                } catch (const ByteReadError&) {
+                    return true;
+                }
+                if (!extensionTargets.insert({type, position}).second)
+                    return true;
+            }
+            if (type != kEditPairPos)
+                return true;
+            std::vector<GPOS_Pairdata> pairSets;
+            std::vector<KerningClassPairValues> classSets;
+            ReadOrSkip([&] {
+                ReadPairPosSubtable(m_gpos.table(), position, m_numGlyphs, budget, pairSets, classSets);
+            });
+            if (!classSets.empty())
+                positions.push_back(position);
+            return true;
+        });
+        return positions;
+    }
+
+    static std::map<std::pair<uint16_t, uint16_t>, int16_t> ClassValues(const KerningClassPairValues& classes)
+    {
+        std::map<std::pair<uint16_t, uint16_t>, int16_t> values;
+        for (const ClassPairValues& value : classes.values)
+            values[{value.firstClass, value.secondClass}] = value.value;
+        return values;
+    }
+
+    static std::pair<uint16_t, uint16_t> ClassCounts(const KerningClassPairValues& classes)
+    {
+        uint32_t first = 0, second = 0;
+        for (const OTL_ClassRangeRecord& range : classes.firstClasses)
+            first = std::max<uint32_t>(first, range.classValue);
+        for (const OTL_ClassRangeRecord& range : classes.sameClasses ? classes.firstClasses : classes.secondClasses)
+            second = std::max<uint32_t>(second, range.classValue);
+        for (const ClassPairValues& value : classes.values) {
+            first = std::max<uint32_t>(first, value.firstClass);
+            second = std::max<uint32_t>(second, value.secondClass);
+        }
+        return {uint16_t(std::min<uint32_t>(first + 1, 0xFFFF)), uint16_t(std::min<uint32_t>(second + 1, 0xFFFF))};
+    }
+
+    static GposRawPairFormat2 FreshClassRecords(const TagPlan& tag, const KerningClassPairValues& classes,
+                                                GposRawPairFormat2 records)
+    {
+        std::tie(records.class1Count, records.class2Count) = ClassCounts(classes);
+        records.valueFormat1 |= uint16_t(1u << tag.bits[0]);
+        records.records.assign(size_t(records.class1Count) * records.class2Count, {});
+        for (const auto& [classes2, value] : ClassValues(classes))
+            records.records[size_t(classes2.first) * records.class2Count + classes2.second].first.fields[tag.bits[0]] =
+                value;
+        return records;
+    }
+
+    std::optional<QByteArray> ReencodeClasses(const TagPlan& tag, size_t position, const KerningClassPairValues& before,
+                                              const KerningClassPairValues& now) const
+    {
+        GposRawPairFormat2 records;
+        try {
+            records = ReadRawPairFormat2(m_gpos.table(), position);
+        } catch (const ByteReadError&) {
+            records = {};
+        }
+        const bool sameDefinitions = before.coverage == now.coverage && before.firstClasses == now.firstClasses
+                                     && before.secondClasses == now.secondClasses
+                                     && before.sameClasses == now.sameClasses;
+        const auto counts = ClassCounts(now);
+        if (!sameDefinitions || counts.first > records.class1Count || counts.second > records.class2Count
+            || records.records.empty()) {
+            GposRawPairFormat2 fresh;
+            fresh.valueFormat1 = records.valueFormat1 & 0x0F;
+            return EncodePairFormat2(now, FreshClassRecords(tag, now, fresh));
+        }
+        const auto was = ClassValues(before);
+        const auto is = ClassValues(now);
+        const unsigned bit = tag.bits[0];
+        for (const auto& [classes, value] : is) {
+            const auto old = was.find(classes);
+            if (old != was.end() && old->second == value)
+                continue;
+            records.records[size_t(classes.first) * records.class2Count + classes.second].first.fields[bit] = value;
+            records.valueFormat1 |= uint16_t(1u << bit);
+        }
+        for (const auto& [classes, value] : was) {
+            if (!is.contains(classes))
+                records.records[size_t(classes.first) * records.class2Count + classes.second].first.fields[bit] = 0;
+        }
+        return EncodePairFormat2(now, records);
+    }
+
+    std::optional<QByteArray> NewClassSubtable(const TagPlan& tag, const KerningClassPairValues& classes) const
+    {
+        return EncodePairFormat2(classes, FreshClassRecords(tag, classes, {}));
+    }
+
+    std::optional<std::vector<QByteArray>> NewSubtables(const TagPlan& tag, const std::map<PairKey, Amount>& values)
+    {
+        if (values.empty())
+            return std::vector<QByteArray>{};
+        if (tag.pairs) {
+            GposRawPairFormat1 subtable;
+            subtable.valueFormat1 = uint16_t(1u << tag.bits[0]);
+            for (const auto& [key, amount] : values) {
+                if (subtable.sets.empty() || subtable.sets.back().first != key.first)
+                    subtable.sets.push_back({key.first, {}});
+                GposRawPair pair;
+                pair.second = key.second;
+                pair.first.fields[tag.bits[0]] = Clamped(amount[0]);
+                subtable.sets.back().pairs.push_back(std::move(pair));
+            }
+            return EncodePairFormat1(std::move(subtable));
+        }
+        GposRawSinglePos subtable;
+        subtable.valueFormat = uint16_t((1u << tag.bits[0]) | (1u << tag.bits[1]));
+        for (const auto& [key, amount] : values) {
+            GposRawSingle entry;
+            entry.glyph = key.first;
+            entry.value.fields[tag.bits[0]] = Clamped(amount[0]);
+            entry.value.fields[tag.bits[1]] = Clamped(amount[1]);
+            subtable.entries.push_back(std::move(entry));
+        }
+        return EncodeSinglePos(std::move(subtable));
+    }
+
+    SourceGpos m_gpos;
+    uint32_t m_numGlyphs = 0;
+    GposLookupEditPlan m_plan;
+    std::map<size_t, SubtableEdits> m_edits;
+    std::map<size_t, uint32_t> m_editTags;
+    std::map<std::pair<uint32_t, PairKey>, FieldMask> m_masks;
+    std::vector<std::vector<uint16_t>> m_groups;
+    std::map<std::pair<uint32_t, std::vector<uint16_t>>, uint32_t> m_groupIds;
+};
+
+std::map<PairKey, std::optional<Amount>> PairChanges(const std::vector<GPOS_PairEntry>& before,
+                                                     const std::vector<GPOS_PairEntry>& now)
+{
+    std::map<PairKey, std::optional<Amount>> changes;
+    for (const auto& [key, value] : Changes(PairValues(before), PairValues(now)))
+        changes.emplace(key, value ? std::optional<Amount>(Amount{*value, 0}) : std::nullopt);
+    return changes;
+}
+
+std::map<PairKey, std::optional<Amount>> SingleChanges(const std::vector<GPOS_SingleAdjustment>& before,
+                                                       const std::vector<GPOS_SingleAdjustment>& now,
+                                                       std::map<PairKey, FieldMask>& masks)
+{
+    const std::map<uint16_t, Amount> was = SingleValues(before);
+    std::map<PairKey, std::optional<Amount>> changes;
+    for (const auto& [glyph, value] : Changes(was, SingleValues(now))) {
+        changes.emplace(PairKey{glyph, 0}, value);
+        const auto old = was.find(glyph);
+        if (value && old != was.end())
+            masks[{glyph, 0}] = {(*value)[0] != old->second[0], (*value)[1] != old->second[1]};
+    }
+    return changes;
+}
+
+} // namespace
+
+std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, uint32_t numGlyphs,
+                                                      const GposStores& now, const GposStores& asRead, bool kernOnly)
+{
+    std::optional<EditPlanner> planner;
+    try {
+        planner.emplace(source, numGlyphs);
+    } catch (const ByteReadError&) {
+        return std::nullopt;
+    }
+    std::vector<TagPlan> tags;
+    tags.push_back({MakeSfntTag("kern"), kEditPairPos, {2, 0}, true, {}, {}});
+    if (!kernOnly) {
+        tags.push_back({MakeSfntTag("vkrn"), kEditPairPos, {3, 0}, true, {}, {}});
+        tags.push_back({MakeSfntTag("palt"), kEditSinglePos, {0, 2}, false, {}, {}});
+        tags.push_back({MakeSfntTag("vpal"), kEditSinglePos, {1, 3}, false, {}, {}});
+    }
+    try {
+        planner->PlanValues(tags[0], PairChanges(asRead.kern, now.kern));
+        if (!planner->PlanClasses(tags[0], asRead.kernClasses, now.kernClasses))
+            return std::nullopt;
+        if (!kernOnly) {
+            planner->PlanValues(tags[1], PairChanges(asRead.vkrn, now.vkrn));
+            if (!planner->PlanClasses(tags[1], asRead.vkrnClasses, now.vkrnClasses))
+                return std::nullopt;
+            std::map<PairKey, FieldMask> paltMasks, vpalMasks;
+            const auto palt = SingleChanges(asRead.palt, now.palt, paltMasks);
+            planner->PlanValues(tags[2], palt, paltMasks);
+            const auto vpal = SingleChanges(asRead.vpal, now.vpal, vpalMasks);
+            planner->PlanValues(tags[3], vpal, vpalMasks);
+        }
+        if (!planner->Finish(tags))
+            return std::nullopt;
+    } catch (const ReadBudgetExceeded&) {
+        return std::nullopt;
+    }
+    return planner->TakePlan();
+}

@@ -1,0 +1,167 @@
+// Damaged layout never captures what an edit adds: an index past its list
+// (a language system's feature, a chained rule's lookup) names nothing the
+// save adds; an Extension lookup whose subtable lies past the table costs
+// only itself, and the edit still reaches every script's own lookups; a
+// subtable whose Coverage lies past the table costs only itself. What the
+// save left out is named, and only by a save that wrote.
+
+#include "common/TestSupport.h"
+#include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "sheets/FontCheckers.h"
+#include "sheets/KerningShaping.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+uint16_t CodeGlyph(const CKivrelDoc& doc, char16_t code)
+{
+    return doc.GetGlyphIndex(code, 0, CodeKind::Unicode, 0);
+}
+
+// The first glyph's advance of `text` under the script, with the features.
+int Advance(const QString& font, const QString& text, const char* script, const char* features)
+{
+    const auto glyphs = Shape(font, text, {QStringLiteral("--script=%1").arg(QLatin1String(script)),
+                                           QStringLiteral("--features=%1").arg(QLatin1String(features))});
+    return glyphs.empty() ? 0 : glyphs[0].ax;
+}
+
+struct LookupDamageCase {
+    const char* name;
+    const char* font;
+    std::function<void(CKivrelDoc&)> edit;
+    // What the saved font must show, against the source; empty: as it should.
+    std::function<QString(const QString& source, const QString& saved)> check;
+    const char* named; // a text the save's message names, or nullptr for none
+};
+
+std::ostream& operator<<(std::ostream& os, const LookupDamageCase& c)
+{
+    return os << c.name;
+}
+
+class LookupDamageSave : public RecordedMessagesTest, public ::testing::WithParamInterface<LookupDamageCase> {
+protected:
+    QTemporaryDir m_dir;
+};
+
+TEST_P(LookupDamageSave, TheEditLandsWhereItBelongs)
+{
+    const LookupDamageCase& c = GetParam();
+    const QString source = FixturePath(QString::fromLatin1(c.font));
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(doc.LoadFontFile(source));
+    recorder().clear();
+    c.edit(doc);
+    doc.SetModifiedFlag(true);
+    const QString saved = m_dir.filePath(QStringLiteral("saved.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(saved));
+    QStringList texts;
+    for (const auto& message : recorder().messages())
+        texts << message.text;
+    if (c.named)
+        EXPECT_TRUE(texts.join(u'\n').contains(QString::fromUtf8(c.named))) << texts.join(u'\n').toStdString();
+    else
+        EXPECT_TRUE(texts.isEmpty()) << texts.join(u'\n').toStdString();
+    EXPECT_EQ(c.check(source, saved), QString());
+}
+
+QString LanguageSystemFeatureTags(const QString& font)
+{
+    return RunFontTools(QStringLiteral(R"(
+import sys
+from fontTools.ttLib import TTFont
+gpos = TTFont(sys.argv[1])['GPOS'].table
+records = gpos.FeatureList.FeatureRecord
+for r in gpos.ScriptList.ScriptRecord:
+    ls = r.Script.DefaultLangSys
+    req = records[ls.ReqFeatureIndex].FeatureTag if ls.ReqFeatureIndex < len(records) else '-'
+    print(r.ScriptTag, req, ' '.join(records[i].FeatureTag if i < len(records) else '?' for i in ls.FeatureIndex))
+)"),
+                        {font})
+        .output;
+}
+
+const LookupDamageCase kDamageCases[] = {
+    {"FeatureIndexPastTheList", "lookups-bad-langsys.otf",
+     [](CKivrelDoc& doc) { doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70}); },
+     [](const QString&, const QString& saved) {
+         // The new palt is listed once wherever it goes, and required nowhere.
+         const QString features = LanguageSystemFeatureTags(saved);
+         QString wrong;
+         for (const QString& line : features.split(u'\n')) {
+             if (line.section(u' ', 1, 1) != QLatin1String("-") || line.count(QStringLiteral("palt")) != 1)
+                 wrong += line + u'\n';
+         }
+         if (Advance(saved, QStringLiteral("あ"), "Zyyy", "-palt") != 1000)
+             wrong += QStringLiteral("palt applies with palt off\n");
+         return wrong;
+     },
+     "存在しない機能"},
+    {"ChainedLookupIndexPastTheList", "lookups-bad-chain.otf",
+     [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'う'), {{CodeGlyph(doc, u'え'), -33}}); },
+     [](const QString& source, const QString& saved) {
+         QString wrong;
+         // With kern off, dist's rule names no lookup of the save's.
+         if (Advance(saved, QStringLiteral("うえ"), "Hira", "-kern") != Advance(source, QStringLiteral("うえ"), "Hira", "-kern"))
+             wrong += QStringLiteral("dist applies the new pair\n");
+         if (Advance(saved, QStringLiteral("うえ"), "Hira", "kern") != 967)
+             wrong += QStringLiteral("the new pair does not apply\n");
+         return wrong;
+     },
+     nullptr},
+    {"ExtensionTargetPastTheTable", "lookups-bad-extension.otf",
+     [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'あ'), {{CodeGlyph(doc, u'い'), -9}}); },
+     [](const QString&, const QString& saved) {
+         QString wrong;
+         for (const char* script : {"Hira", "Hani", "Latn"}) {
+             const int advance = Advance(saved, QStringLiteral("あい"), script, "kern");
+             if (advance != 991)
+                 wrong += QStringLiteral("%1 あい %2\n").arg(QLatin1String(script)).arg(advance);
+         }
+         return wrong;
+     },
+     "ルックアップ 6番"},
+    {"CoveragePastTheTable", "lookups-bad-coverage.otf",
+     [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'か'), {{CodeGlyph(doc, u'く'), -12}}); },
+     [](const QString&, const QString& saved) {
+         QString wrong;
+         if (Advance(saved, QStringLiteral("あい"), "Hira", "kern") != 950)
+             wrong += QStringLiteral("あい changed\n");
+         if (Advance(saved, QStringLiteral("かく"), "Hira", "kern") != 988)
+             wrong += QStringLiteral("かく not typed\n");
+         return wrong;
+     },
+     "ルックアップ 1番のサブテーブル 0番"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LookupDamageSave, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class LookupDamageSaveFailure : public RecordedMessagesTest {
+protected:
+    QTemporaryDir m_dir;
+};
+
+// A save that fails to write tells nothing of what it would have left out.
+TEST_F(LookupDamageSaveFailure, NothingIsToldBeforeASaveThatFails)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath(QStringLiteral("lookups-bad-langsys.otf"))));
+    recorder().clear();
+    doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70});
+    doc.SetModifiedFlag(true);
+    EXPECT_FALSE(doc.WriteFontFile(m_dir.filePath(QStringLiteral("no such folder/saved.otf"))));
+    for (const auto& message : recorder().messages())
+        EXPECT_FALSE(message.text.contains(QStringLiteral("存在しない機能"))) << message.text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#pragma once
+// A saved font's GPOS against its source, lookup by lookup and shaped: what
+// fontTools reads of every lookup of the source (flag, mark filtering set,
+// subtables with their formats, every value record with its device tables)
+// is in the saved font unchanged, except the records of the edited keys;
+// hb-shape shapes every pair and glyph of the source under every script,
+// language and direction as the source does, except the edited ones, which
+// shape as typed wherever the font has the feature.
+
+#include "sheets/FontCheckers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+inline const char kLookupsAgainstSource[] = R"PY(
+import json, subprocess, sys
+from fontTools.ttLib import TTFont
+
+source, saved = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+edits = json.loads(sys.argv[3])
+gid = source.getGlyphID
+edited = {(e['tag'], e['first'], e.get('second', -1)) for e in edits}
+edited_keys = {(e['first'], e.get('second', -1)) for e in edits}
+
+def value(v):
+    if v is None:
+        return '-'
+    out = []
+    for name in ('XPlacement', 'YPlacement', 'XAdvance', 'YAdvance'):
+        out.append(str(getattr(v, name, 0) or 0))
+    for name in ('XPlaDevice', 'YPlaDevice', 'XAdvDevice', 'YAdvDevice'):
+        d = getattr(v, name, None)
+        out.append('%s:%s:%s' % (d.StartSize, d.EndSize, list(d.DeltaValue)) if d is not None else '.')
+    return ','.join(out)
+
+def subtables(lookup):
+    for sub in lookup.SubTable:
+        yield (sub.ExtSubTable if lookup.LookupType == 9 else sub)
+
+def records(sub, type_):
+    if type_ == 1:
+        values = [sub.Value] * len(sub.Coverage.glyphs) if sub.Format == 1 else sub.Value
+        for glyph, v in zip(sub.Coverage.glyphs, values):
+            yield (gid(glyph), -1), 'single %d %s' % (gid(glyph), value(v))
+    elif type_ == 2 and sub.Format == 1:
+        for glyph, pairs in zip(sub.Coverage.glyphs, sub.PairSet):
+            for r in pairs.PairValueRecord:
+                key = (gid(glyph), gid(r.SecondGlyph))
+                yield key, 'pair %d %d %s %s' % (key[0], key[1], value(r.Value1), value(r.Value2))
+    elif type_ == 2 and sub.Format == 2:
+        yield None, 'coverage %s' % sorted(gid(g) for g in sub.Coverage.glyphs)
+        for name, cd in (('first', sub.ClassDef1), ('second', sub.ClassDef2)):
+            yield None, '%s %s' % (name, sorted((gid(g), c) for g, c in cd.classDefs.items()) if cd else [])
+        for c1, row in enumerate(sub.Class1Record):
+            for c2, r in enumerate(row.Class2Record):
+                yield None, 'class %d %d %s %s' % (c1, c2, value(r.Value1), value(r.Value2))
+    else:
+        yield None, 'other'
+
+def dump(font, count):
+    lines, touched = [], set()
+    lookups = font['GPOS'].table.LookupList.Lookup
+    for i, lookup in enumerate(lookups[:count]):
+        lines.append('L%d flag %d filter %s' % (i, lookup.LookupFlag, getattr(lookup, 'MarkFilteringSet', None)))
+        for j, sub in enumerate(subtables(lookup)):
+            type_ = lookup.SubTable[j].ExtensionLookupType if lookup.LookupType == 9 else lookup.LookupType
+            body = []
+            for key, line in records(sub, type_):
+                if key in edited_keys:
+                    touched.add(i)
+                else:
+                    body.append('L%d %s' % (i, line))
+            lines.append(('L%d type %d format %d' % (i, type_, sub.Format), tuple(body)))
+    return lines, touched
+
+count = len(source['GPOS'].table.LookupList.Lookup)
+before, touched = dump(source, count)
+after, touched_after = dump(saved, count)
+touched |= touched_after
+def flat(lines):
+    out = []
+    for line in lines:
+        if isinstance(line, tuple):
+            index = int(line[0].split()[0][1:])
+            # A touched lookup may change the format of the subtable that
+            # held the key (a pair set emptied, a shared value split).
+            out.append(line[0] if index not in touched else line[0].split(' format')[0])
+            out.extend(line[1])
+        else:
+            out.append(line)
+    return out
+problems = []
+a, b = flat(before), flat(after)
+if a != b:
+    import difflib
+    problems += ['lookup: ' + l for l in difflib.unified_diff(a, b, lineterm='', n=0)][:20]
+
+# Shaping: every pair and glyph of the source, and the edited ones.
+cmap = {g: c for c, g in source.getBestCmap().items()}
+def char(glyph_id):
+    return chr(cmap[source.getGlyphName(glyph_id)])
+pairs = set()
+for lookup in source['GPOS'].table.LookupList.Lookup:
+    for j, sub in enumerate(subtables(lookup)):
+        type_ = lookup.SubTable[j].ExtensionLookupType if lookup.LookupType == 9 else lookup.LookupType
+        for key, line in records(sub, type_):
+            if key is not None:
+                pairs.add(key)
+pairs |= edited_keys
+texts = []
+for first, second in sorted(pairs):
+    if source.getGlyphName(first) in cmap and (second < 0 or source.getGlyphName(second) in cmap):
+        texts.append(char(first) + (char(second) if second >= 0 else ''))
+texts.append(char(gid(source.getBestCmap()[0x304B])) + '\u30fc' + char(gid(source.getBestCmap()[0x304D])))
+texts.append(char(gid(source.getBestCmap()[0x3055])) + '\u30fc' + char(gid(source.getBestCmap()[0x3057])))
+hb_script = {'DFLT': 'Zyyy', 'kana': 'Hira', 'hani': 'Hani', 'latn': 'Latn'}
+hb_language = {'JAN ': 'ja', 'TRK ': 'tr'}
+systems = []
+for record in source['GPOS'].table.ScriptList.ScriptRecord:
+    script = record.Script
+    if script.DefaultLangSys is not None:
+        systems.append((record.ScriptTag, None, script.DefaultLangSys))
+    for language in script.LangSysRecord:
+        systems.append((record.ScriptTag, language.LangSysTag, language.LangSys))
+def tags(langSys):
+    indexes = list(langSys.FeatureIndex) + ([langSys.ReqFeatureIndex] if langSys.ReqFeatureIndex != 0xFFFF else [])
+    records = source['GPOS'].table.FeatureList.FeatureRecord
+    return {records[i].FeatureTag for i in indexes if i < len(records)}
+def shape(path, text, script, language, direction, features):
+    args = ['hb-shape', '--output-format=json', '--no-glyph-names', '--direction=' + direction, '--features=' + features,
+            '--script=' + hb_script.get(script, 'Zyyy')]
+    if language:
+        args.append('--language=' + hb_language.get(language, 'x-hbot' + language.strip().lower()))
+    return json.loads(subprocess.run(args + [path, text], capture_output=True, text=True, check=True).stdout)
+for script, language, langSys in systems:
+    if script not in hb_script or (language and language not in hb_language):
+        continue
+    has = tags(langSys)
+    for direction, features, pair_tag, single_tag in (('ltr', '-palt', 'kern', None), ('ltr', 'palt,-kern,-dist', None, 'palt'),
+                                                      ('ttb', 'vkrn,-vpal', 'vkrn', None), ('ttb', 'vpal,-vkrn', None, 'vpal')):
+        for text in texts:
+            if (single_tag is not None) != (len(text) == 1):
+                continue
+            was = shape(sys.argv[1], text, script, language, direction, features)
+            now = shape(sys.argv[2], text, script, language, direction, features)
+            key = (was[0]['g'], was[1]['g'] if len(was) == 2 else -1)
+            where = '%s/%s/%s %s' % (script, language, direction, text)
+            if (pair_tag, key[0], key[1]) in edited or (single_tag, key[0], -1) in edited:
+                edit = [e for e in edits if e['tag'] in (pair_tag, single_tag) and e['first'] == key[0]
+                        and e.get('second', -1) == key[1]][-1]
+                tag = edit['tag']
+                if tag not in has:
+                    continue
+                alone = shape(sys.argv[2], text[0], script, language, direction, '-kern,-dist,-palt,-vkrn,-vpal')[0]
+                typed = edit['value']
+                if tag in ('kern', 'vkrn'):
+                    field, sign = ('ax', 1) if tag == 'kern' else ('ay', -1)
+                    want = alone[field] + sign * (typed or 0)
+                    if now[0][field] != want:
+                        problems.append('typed %s: %s %d, not %d' % (where, field, now[0][field], want))
+                else:
+                    place, advance = typed or (0, 0)
+                    field, offset, sign = ('ax', 'dx', 1) if tag == 'palt' else ('ay', 'dy', -1)
+                    if now[0][field] != alone[field] + sign * advance:
+                        problems.append('typed %s: %s %d' % (where, field, now[0][field]))
+                continue
+            if was != now:
+                problems.append('shaped %s: %s, read %s' % (where, now, was))
+print('\n'.join(problems[:30]) if problems else 'same')
+)PY";
+
+// One edit for the checker: a pair ('kern', 'vkrn') or a glyph ('palt',
+// 'vpal'); no value: removed.
+struct LookupEdit {
+    const char* tag;
+    int first;
+    int second = -1;
+    std::optional<QList<int>> value;
+};
+
+inline ::testing::AssertionResult OnlyTheEditDiffers(const QString& source, const QString& saved,
+                                                     const std::vector<LookupEdit>& edits)
+{
+    QJsonArray array;
+    for (const LookupEdit& edit : edits) {
+        QJsonObject object{{QStringLiteral("tag"), QLatin1String(edit.tag)}, {QStringLiteral("first"), edit.first}};
+        if (edit.second >= 0)
+            object.insert(QStringLiteral("second"), edit.second);
+        if (!edit.value)
+            object.insert(QStringLiteral("value"), QJsonValue());
+        else if (edit.value->size() == 1)
+            object.insert(QStringLiteral("value"), edit.value->front());
+        else
+            object.insert(QStringLiteral("value"), QJsonArray{edit.value->at(0), edit.value->at(1)});
+        array.append(object);
+    }
+    const QString json = QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    const CheckerRun run = RunFontTools(QString::fromLatin1(kLookupsAgainstSource), {source, saved, json});
+    if (run.exitCode == 0 && run.output == QStringLiteral("same"))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << run.output.toStdString();
+}
