@@ -229,7 +229,9 @@ std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef 
         type = ref.type;
         table.sub(ref.position, 2);
     }
-    CheckAdjustmentSubtable(table, ref);
+    // The editor's own tables are whole; only the font's are checked.
+    if (ref.blob == 0)
+        CheckAdjustmentSubtable(table, ref);
     return ref;
 }
 

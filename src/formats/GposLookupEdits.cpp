@@ -613,9 +613,8 @@ private:
             std::stable_sort(set.pairs.begin(), set.pairs.end(),
                              [](const GposRawPair& a, const GposRawPair& b) { return a.second < b.second; });
         }
+        // A subtable left without pairs stays, empty, in its place.
         std::erase_if(subtable.sets, [](const GposRawPairSet& set) { return set.pairs.empty(); });
-        if (subtable.sets.empty())
-            return std::vector<QByteArray>{};
         return EncodePairFormat1(std::move(subtable));
     }
 
@@ -641,8 +640,6 @@ private:
             kept.push_back(std::move(entry));
         }
         subtable.entries = std::move(kept);
-        if (subtable.entries.empty())
-            return std::vector<QByteArray>{};
         return EncodeSinglePos(std::move(subtable));
     }
 
