@@ -48,6 +48,9 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
         {"per-character page, \"-\" on あ-い",
          [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("あい"), QStringLiteral("-")); }); },
          {Pair("kern", u'あ', u'い', std::nullopt)}},
+        {"per-character page, \"-\" on な-に",
+         [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("なに"), QStringLiteral("-")); }); },
+         {Pair("kern", u'な', u'に', std::nullopt)}},
         {"文字情報, palt advance of あ", [&] { RetypePalt(QStringLiteral("-25")); },
          {LookupEdit{"palt", G(u'あ'), -1, QList<int>{0, -25}}}},
     };
