@@ -238,10 +238,14 @@ TEST_P(DamagedSubtableParts, CostOnlyThemselves)
 // palt L0 format 2 then format 1 (6 glyphs); GSUB vert L0 format 1 (2
 // pairs) then format 2, aalt L2 single then L3 Extension alternates, vrt2 L1.
 const DeepCase kDeepCases[] = {
-    {"KernPairCoverage", {SfntTag::GPOS, "kern", 0, 0, LayoutPart::Coverage}, {.kernPairs = 9}, nullptr},
-    {"KernFirstPairSet", {SfntTag::GPOS, "kern", 0, 0, LayoutPart::FirstSet}, {.kernPairs = 2}, nullptr},
-    {"KernClassDef1", {SfntTag::GPOS, "kern", 1, 0, LayoutPart::ClassDef1}, {.kernClassSets = 1}, nullptr},
-    {"KernClassDef2", {SfntTag::GPOS, "kern", 1, 0, LayoutPart::ClassDef2}, {.kernClassSets = 1}, nullptr},
+    {"KernPairCoverage", {SfntTag::GPOS, "kern", 0, 0, LayoutPart::Coverage}, {.kernPairs = 9},
+     "ルックアップ 2番のサブテーブル 0番"},
+    {"KernFirstPairSet", {SfntTag::GPOS, "kern", 0, 0, LayoutPart::FirstSet}, {.kernPairs = 2},
+     "ルックアップ 2番のサブテーブル 0番"},
+    {"KernClassDef1", {SfntTag::GPOS, "kern", 1, 0, LayoutPart::ClassDef1}, {.kernClassSets = 1},
+     "ルックアップ 3番のサブテーブル 0番"},
+    {"KernClassDef2", {SfntTag::GPOS, "kern", 1, 0, LayoutPart::ClassDef2}, {.kernClassSets = 1},
+     "ルックアップ 3番のサブテーブル 0番"},
     {"KernExtensionTarget", {SfntTag::GPOS, "kern", 2, 0, LayoutPart::ExtensionTarget}, {.kernPairs = 4},
      "ルックアップ 4番のサブテーブル 0番"},
     {"PaltSubtable", {SfntTag::GPOS, "palt", 0, 1, LayoutPart::Subtable}, {.palt = 6},

@@ -170,11 +170,12 @@ TEST_F(OverlappingKerning, TheTypedValueIsWhatEveryScriptShows)
 }
 
 // や-ゆ, held by the one of kana's two lookups that latn does not name,
-// retyped: kana and hani show the new value, latn still none.
-TEST_F(OverlappingKerning, AScriptNamingSomeOfTheLookupsGainsNoneOfTheOthers)
+// retyped: kana and hani show the new value, and latn, which held none,
+// shows it too.
+TEST_F(OverlappingKerning, AScriptNamingSomeOfTheLookupsGainsTheTypedValue)
 {
     const QString saved = TypePairsAndSave({{QStringLiteral("やゆ"), QStringLiteral("-40"), QStringLiteral("-45")}});
-    ExpectPlacedAsReadBut(saved, {{QStringLiteral("やゆ"), false, -45, "--script=latn"}});
+    ExpectPlacedAsReadBut(saved, {{QStringLiteral("やゆ"), false, -45}});
 }
 
 } // namespace
