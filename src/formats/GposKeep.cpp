@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -216,7 +217,8 @@ void CheckAdjustmentSubtable(const ByteReader& table, const SubtableRef& ref)
 // `type` as soon as it is known; throws when it lies outside the table.
 // Nothing for an Extension of another format or behind another Extension:
 // no reader follows those, and such a subtable is left out rather than copied.
-std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef ref, uint16_t& type)
+std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef ref, uint16_t& type,
+                                           const std::set<size_t>& rewritten)
 {
     table.sub(ref.position, 2);
     if (ref.type == kExtensionPos) {
@@ -229,15 +231,17 @@ std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef 
         type = ref.type;
         table.sub(ref.position, 2);
     }
-    // The editor's own tables are whole; only the font's are checked.
-    if (ref.blob == 0)
+    // The editor's own tables are whole, and a subtable the save writes anew
+    // is not copied; only the font's others are checked.
+    if (ref.blob == 0 && !rewritten.contains(ref.position))
         CheckAdjustmentSubtable(table, ref);
     return ref;
 }
 
 // A subtable that lies outside the table (or whose Extension's target does)
 // is noted in `lost` and left out; the lookup keeps the others.
-Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t index, std::vector<Part>& lost)
+Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t index, std::vector<Part>& lost,
+                  const std::set<size_t>& rewritten)
 {
     Lookup lookup;
     ByteReader body = table.from(lookupAt);
@@ -253,7 +257,7 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t i
         uint16_t subtableType = type;
         ReadKeeping(lost, {Part::Kind::Subtable, 0, 0, 0, index, uint16_t(s)}, [&] {
             const std::optional<SubtableRef> ref =
-                ReadSubtableRef(table, SubtableRef{type, lookupAt + offsets[s], blob}, subtableType);
+                ReadSubtableRef(table, SubtableRef{type, lookupAt + offsets[s], blob}, subtableType, rewritten);
             if (ref)
                 lookup.subtables.push_back(*ref);
         });
@@ -264,7 +268,8 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t i
     return lookup;
 }
 
-std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, std::vector<Part>& lost, bool& listLost)
+std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, std::vector<Part>& lost, bool& listLost,
+                                const std::set<size_t>& rewritten)
 {
     std::vector<size_t> offsets;
     listLost = !ReadKeeping(lost, {Part::Kind::LookupList}, [&] {
@@ -278,7 +283,7 @@ std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, st
         Lookup lookup;
         std::vector<Part> subtablesLost;
         lookup.lost = !ReadKeeping(lost, {Part::Kind::Lookup, 0, 0, 0, uint16_t(i)},
-                                   [&] { lookup = ReadLookup(table, offsets[i], blob, uint16_t(i), subtablesLost); });
+                                   [&] { lookup = ReadLookup(table, offsets[i], blob, uint16_t(i), subtablesLost, rewritten); });
         if (!lookup.lost)
             lost.insert(lost.end(), subtablesLost.begin(), subtablesLost.end());
         lookups.push_back(std::move(lookup));
@@ -319,7 +324,8 @@ void NoteMissingFeatures(const Gpos& gpos, std::vector<Part>& lost)
 
 // Reads what it can of a GPOS table; what it cannot is noted in `lost`. A
 // table too short for its header reads as nothing and is noted as such.
-Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost)
+// The subtables at `rewritten` are taken as they lie: the save replaces them.
+Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost, const std::set<size_t>& rewritten = {})
 {
     const ByteReader table(bytes);
     Gpos gpos;
@@ -334,7 +340,7 @@ Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost)
         return gpos;
     gpos.scripts = ReadScripts(table, scripts, lost);
     gpos.features = ReadFeatures(table, features, lost, gpos.featureListLost);
-    gpos.lookups = ReadLookups(table, lookups, blob, lost, gpos.lookupListLost);
+    gpos.lookups = ReadLookups(table, lookups, blob, lost, gpos.lookupListLost, rewritten);
     if (!gpos.lookupListLost)
         NoteMissingLookups(gpos, lost);
     if (!gpos.featureListLost)
@@ -903,17 +909,29 @@ size_t LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
 // tables of their own (blobs from `firstBlob` on, in the order appended).
 void SwapReplacedSubtables(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs)
 {
-    std::map<size_t, std::vector<SubtableRef>> swapped;
-    for (const auto& [position, subtables] : plan.replaced) {
-        std::vector<SubtableRef>& refs = swapped[position];
-        for (const QByteArray& bytes : subtables) {
-            refs.push_back(SubtableRef{0, 0, int(blobs.size())});
-            blobs.push_back(bytes);
+    const auto refsOf = [&blobs](const std::map<size_t, std::vector<QByteArray>>& planned) {
+        std::map<size_t, std::vector<SubtableRef>> refs;
+        for (const auto& [position, subtables] : planned) {
+            std::vector<SubtableRef>& at = refs[position];
+            for (const QByteArray& bytes : subtables) {
+                at.push_back(SubtableRef{0, 0, int(blobs.size())});
+                blobs.push_back(bytes);
+            }
         }
-    }
+        return refs;
+    };
+    const std::map<size_t, std::vector<SubtableRef>> inserted = refsOf(plan.insertedBefore);
+    const std::map<size_t, std::vector<SubtableRef>> swapped = refsOf(plan.replaced);
     for (Lookup& lookup : gpos.lookups) {
         std::vector<SubtableRef> subtables;
         for (const SubtableRef& subtable : lookup.subtables) {
+            const auto before = subtable.blob == 0 ? inserted.find(subtable.position) : inserted.end();
+            if (before != inserted.end()) {
+                for (SubtableRef ref : before->second) {
+                    ref.type = subtable.type;
+                    subtables.push_back(ref);
+                }
+            }
             const auto at = subtable.blob == 0 ? swapped.find(subtable.position) : swapped.end();
             if (at == swapped.end()) {
                 subtables.push_back(subtable);
@@ -969,7 +987,10 @@ void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<Q
 std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
 {
     std::vector<Part> lost;
-    Gpos gpos = ReadGpos(plan.patched, 0, lost);
+    std::set<size_t> rewritten;
+    for (const auto& entry : plan.replaced)
+        rewritten.insert(entry.first);
+    Gpos gpos = ReadGpos(plan.patched, 0, lost, rewritten);
     ForgetLostLookupIndexes(gpos);
     if (gpos.scripts.empty() && !plan.added.empty()) {
         // Nothing of the source is reachable: the new features need scripts.

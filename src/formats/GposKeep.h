@@ -113,6 +113,9 @@ struct GposAddedLookup {
 struct GposLookupEditPlan {
     QByteArray patched;
     std::map<size_t, std::vector<QByteArray>> replaced;
+    // Subtables written just before the real subtable at each position, in
+    // the same lookup; that subtable itself is kept (or replaced) as planned.
+    std::map<size_t, std::vector<QByteArray>> insertedBefore;
     std::vector<GposAddedLookup> added;
 };
 

@@ -79,6 +79,14 @@ struct IndexedSubtable {
     size_t records = 0; // where the value records (single) or the pair set offsets (pair) start
     uint32_t count = 0; // valueCount or pairSetCount
     std::vector<std::pair<uint16_t, uint32_t>> coverage;
+    // A pair subtable of classes: where its class definitions lie, and its
+    // class counts; `records` is where its class records start.
+    size_t classDef1 = 0;
+    size_t classDef2 = 0;
+    uint16_t class1Count = 0;
+    uint16_t class2Count = 0;
+
+    bool OfClasses() const { return type == kEditPairPos && format == 2; }
 };
 
 std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtable real)
@@ -91,7 +99,16 @@ std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtab
         indexed.format = in.u16();
         const uint16_t coverage = in.u16();
         indexed.valueFormat = in.u16();
-        if (real.type == kEditPairPos) {
+        if (real.type == kEditPairPos && indexed.format == 2) {
+            indexed.valueFormat2 = in.u16();
+            indexed.classDef1 = real.position + in.u16();
+            indexed.classDef2 = real.position + in.u16();
+            indexed.class1Count = in.u16();
+            indexed.class2Count = in.u16();
+            indexed.records = in.pos();
+            in.skip(size_t(indexed.class1Count) * indexed.class2Count
+                    * (RecordSize(indexed.valueFormat) + RecordSize(indexed.valueFormat2)));
+        } else if (real.type == kEditPairPos) {
             if (indexed.format != 1)
                 return std::nullopt;
             indexed.valueFormat2 = in.u16();
@@ -108,7 +125,9 @@ std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtab
         } else {
             return std::nullopt;
         }
-        const uint64_t limit = indexed.type == kEditSinglePos && indexed.format == 1 ? UINT64_MAX : indexed.count;
+        const uint64_t limit = (indexed.type == kEditSinglePos && indexed.format == 1) || indexed.OfClasses()
+                                   ? UINT64_MAX
+                                   : indexed.count;
         indexed.coverage = CoverageIndex(table, real.position + coverage, limit);
     } catch (const ByteReadError&) {
         // A subtable that cannot be read holds nothing an edit can find; it
@@ -130,9 +149,57 @@ std::optional<size_t> FindSingleRecord(const IndexedSubtable& subtable, uint16_t
     return subtable.records + *index * RecordSize(subtable.valueFormat);
 }
 
+// The class a class definition gives the glyph (0 where it names none).
+uint16_t ClassOf(const ByteReader& table, size_t position, uint16_t glyph)
+{
+    ByteReader in = ReaderAt(table, position);
+    const uint16_t format = in.u16();
+    if (format == 1) {
+        const uint16_t start = in.u16();
+        const uint16_t count = in.u16();
+        return glyph >= start && glyph - start < count ? table.u16At(in.pos() + 2 * size_t(glyph - start)) : 0;
+    }
+    if (format == 2) {
+        const uint16_t count = in.u16();
+        for (uint16_t i = 0; i < count; ++i) {
+            const uint16_t start = in.u16();
+            const uint16_t end = in.u16();
+            const uint16_t value = in.u16();
+            if (glyph >= start && glyph <= end)
+                return value;
+        }
+    }
+    return 0;
+}
+
+// The value field `bit` a class subtable gives the pair; nothing where the
+// subtable does not apply to it (a later subtable of the lookup then may).
+std::optional<int16_t> ClassPairValue(const ByteReader& table, const IndexedSubtable& subtable, uint16_t first,
+                                      uint16_t second, unsigned bit)
+{
+    if (!CoverageOf(subtable.coverage, first))
+        return std::nullopt;
+    try {
+        const uint16_t class1 = ClassOf(table, subtable.classDef1, first);
+        const uint16_t class2 = ClassOf(table, subtable.classDef2, second);
+        if (class1 >= subtable.class1Count || class2 >= subtable.class2Count)
+            return std::nullopt;
+        const int offset = FieldOffsets(subtable.valueFormat)[bit];
+        if (offset < 0)
+            return int16_t(0);
+        const size_t recordSize = RecordSize(subtable.valueFormat) + RecordSize(subtable.valueFormat2);
+        return int16_t(table.u16At(subtable.records + (size_t(class1) * subtable.class2Count + class2) * recordSize
+                                   + size_t(offset)));
+    } catch (const ByteReadError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<size_t> FindPairRecord(const ByteReader& table, const IndexedSubtable& subtable, uint16_t first,
                                      uint16_t second)
 {
+    if (subtable.format != 1)
+        return std::nullopt;
     const std::optional<uint32_t> index = CoverageOf(subtable.coverage, first);
     if (!index)
         return std::nullopt;
@@ -340,6 +407,14 @@ struct TagPlan {
     std::vector<KerningClassPairValues> addedClasses;
 };
 
+// The subtable of a lookup that applies to a key, whether it is a class
+// subtable, and the value it gives the key.
+struct Holder {
+    size_t position = 0;
+    bool classes = false;
+    Amount current{0, 0};
+};
+
 class EditPlanner {
 public:
     EditPlanner(const QByteArray& source, uint32_t numGlyphs) : m_gpos(source), m_numGlyphs(numGlyphs)
@@ -365,16 +440,13 @@ public:
         for (const auto& [key, value] : changes) {
             const auto masked = masks.find(key);
             m_masks[{tag.tag, key}] = masked == masks.end() ? FieldMask{true, !tag.pairs} : masked->second;
-            // The first subtable of each lookup that holds the key, and every one.
-            std::map<uint16_t, size_t> first;
+            // What applies to the key in each lookup that holds it, and every
+            // subtable that holds a record of it.
+            std::map<uint16_t, Holder> first;
             std::vector<size_t> all;
             for (uint16_t lookup : lookupSet) {
-                for (const IndexedSubtable& subtable : m_gpos.Subtables(lookup, tag.type)) {
-                    if (!Holds(tag, subtable, key))
-                        continue;
-                    first.emplace(lookup, subtable.position);
-                    all.push_back(subtable.position);
-                }
+                if (std::optional<Holder> holder = HolderIn(tag, lookup, key, all))
+                    first.emplace(lookup, *holder);
             }
             if (!value) {
                 for (size_t position : all)
@@ -413,11 +485,17 @@ public:
                     tag.added[m_groups[variable - kAddedLookupBase]][key] = amount;
                     continue;
                 }
-                const size_t position = first.at(uint16_t(variable));
-                const Amount current = CurrentAmount(tag, position, uint16_t(variable), key);
+                const Holder& holder = first.at(uint16_t(variable));
                 const FieldMask& mask = m_masks[{tag.tag, key}];
-                if ((mask[0] && current[0] != amount[0]) || (mask[1] && current[1] != amount[1]))
-                    Edit(tag, position, key, amount);
+                // A pair no record held gets one even where a class gives
+                // it the typed value already: the pair stays a pair.
+                if ((mask[0] && holder.current[0] != amount[0]) || (mask[1] && holder.current[1] != amount[1])
+                    || (holder.classes && all.empty())) {
+                    if (holder.classes)
+                        InsertBefore(tag, holder.position, key, amount);
+                    else
+                        Edit(tag, holder.position, key, amount);
+                }
             }
         }
     }
@@ -451,6 +529,15 @@ public:
         for (const auto& [position, edits] : m_edits) {
             if (!ApplyEdits(tags, position, edits))
                 return false;
+        }
+        KeepReadableSets();
+        for (const auto& [position, values] : m_inserted) {
+            const TagPlan& tag = *std::find_if(tags.begin(), tags.end(),
+                                               [&](const TagPlan& t) { return t.tag == m_insertedTags.at(position); });
+            std::optional<std::vector<QByteArray>> subtables = NewSubtables(tag, values);
+            if (!subtables)
+                return false;
+            m_plan.insertedBefore[position] = std::move(*subtables);
         }
         for (TagPlan& tag : tags) {
             if (!tag.addedClasses.empty()) {
@@ -532,6 +619,44 @@ private:
         return Amount{0, 0};
     }
 
+    // The subtable that applies to the key in the lookup, when the lookup
+    // holds it: a record of it, or a class subtable giving it a value (or
+    // shadowing a record of it that comes later). Every subtable holding a
+    // record of the key is added to `records`.
+    std::optional<Holder> HolderIn(const TagPlan& tag, uint16_t lookup, PairKey key, std::vector<size_t>& records)
+    {
+        std::optional<Holder> applying;
+        bool holdsRecord = false;
+        for (const IndexedSubtable& subtable : m_gpos.Subtables(lookup, tag.type)) {
+            if (subtable.OfClasses()) {
+                const std::optional<int16_t> value =
+                    applying ? std::nullopt
+                             : ClassPairValue(m_gpos.table(), subtable, key.first, key.second, tag.bits[0]);
+                if (value)
+                    applying = Holder{subtable.position, true, Amount{*value, 0}};
+                continue;
+            }
+            if (!Holds(tag, subtable, key))
+                continue;
+            records.push_back(subtable.position);
+            holdsRecord = true;
+            if (!applying)
+                applying = Holder{subtable.position, false, CurrentAmount(tag, subtable.position, lookup, key)};
+        }
+        if (!applying || (!holdsRecord && applying->current == Amount{0, 0}))
+            return std::nullopt;
+        return applying;
+    }
+
+    // The key's value goes into a pair subtable placed just before the class
+    // subtable at `position`: the first subtable that applies wins, so the
+    // class value no longer reaches the pair.
+    void InsertBefore(const TagPlan& tag, size_t position, PairKey key, Amount value)
+    {
+        m_inserted[position][key] = value;
+        m_insertedTags[position] = tag.tag;
+    }
+
     void Edit(const TagPlan& tag, size_t position, PairKey key, std::optional<Amount> value)
     {
         SubtableEdits& edits = m_edits[position];
@@ -552,7 +677,8 @@ private:
             return true;
         const std::array<int, 4> offsets = FieldOffsets(subtable->valueFormat);
         const size_t fields = tag.pairs ? 1 : 2;
-        bool patchable = !(tag.type == kEditSinglePos && subtable->format == 1 && subtable->coverage.size() > 1);
+        bool patchable = !(tag.type == kEditSinglePos && subtable->format == 1 && subtable->coverage.size() > 1)
+                         && !(tag.pairs && HasSetsOutside(position));
         for (const auto& [key, value] : edits.values) {
             const FieldMask& mask = m_masks[{tag.tag, key}];
             for (size_t i = 0; i < fields && value; ++i)
@@ -583,6 +709,39 @@ private:
         return true;
     }
 
+    // Whether some pair set of the pair subtable lies outside the table
+    // while the rest of it reads.
+    bool HasSetsOutside(size_t position) const
+    {
+        bool setsLeftOut = false;
+        try {
+            ReadRawPairFormat1(m_gpos.table(), position, &setsLeftOut);
+        } catch (const ByteReadError&) {
+            return false;
+        }
+        return setsLeftOut;
+    }
+
+    // A pair subtable no edit touched whose pair set lies outside the table
+    // keeps its readable pairs: it is written anew without that set.
+    void KeepReadableSets()
+    {
+        for (size_t lookup = 0; lookup < m_gpos.lists().lookups.size(); ++lookup) {
+            if (!m_gpos.HasLookup(uint16_t(lookup)))
+                continue;
+            for (const IndexedSubtable& subtable : m_gpos.Subtables(uint16_t(lookup), kEditPairPos)) {
+                if (subtable.format != 1 || m_plan.replaced.contains(subtable.position) || m_edits.contains(subtable.position)
+                    || !HasSetsOutside(subtable.position))
+                    continue;
+                bool setsLeftOut = false;
+                std::optional<std::vector<QByteArray>> bytes =
+                    EncodePairFormat1(ReadRawPairFormat1(m_gpos.table(), subtable.position, &setsLeftOut));
+                if (bytes)
+                    m_plan.replaced[subtable.position] = std::move(*bytes);
+            }
+        }
+    }
+
     void PatchS16(size_t at, int16_t value)
     {
         m_plan.patched[qsizetype(at)] = char(uint16_t(value) >> 8);
@@ -592,7 +751,8 @@ private:
     std::optional<std::vector<QByteArray>> ReencodePairs(const TagPlan& tag, size_t position,
                                                          const SubtableEdits& edits)
     {
-        GposRawPairFormat1 subtable = ReadRawPairFormat1(m_gpos.table(), position);
+        bool setsLeftOut = false;
+        GposRawPairFormat1 subtable = ReadRawPairFormat1(m_gpos.table(), position, &setsLeftOut);
         const unsigned bit = tag.bits[0];
         for (GposRawPairSet& set : subtable.sets) {
             for (auto pair = set.pairs.begin(); pair != set.pairs.end();) {
@@ -787,6 +947,8 @@ private:
     uint32_t m_numGlyphs = 0;
     GposLookupEditPlan m_plan;
     std::map<size_t, SubtableEdits> m_edits;
+    std::map<size_t, std::map<PairKey, Amount>> m_inserted;
+    std::map<size_t, uint32_t> m_insertedTags;
     std::map<size_t, uint32_t> m_editTags;
     std::map<std::pair<uint32_t, PairKey>, FieldMask> m_masks;
     std::vector<std::vector<uint16_t>> m_groups;

@@ -220,7 +220,7 @@ uint16_t CoverageFormatAt(const ByteReader& table, size_t position)
     return ReaderAt(table, position).u16() == 2 ? 2 : 1;
 }
 
-GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position)
+GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, bool* setsLeftOut)
 {
     ByteReader in = ReaderAt(table, position);
     in.u16();
@@ -230,13 +230,22 @@ GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position)
     subtable.valueFormat2 = in.u16();
     subtable.coverageFormat = CoverageFormatAt(table, position + coverage);
     std::vector<GposRawPairSet> sets(in.u16());
-    for (GposRawPairSet& set : sets) {
-        ByteReader pairs = ReaderAt(table, position + in.u16());
-        set.pairs.resize(pairs.u16());
-        for (GposRawPair& pair : set.pairs) {
-            pair.second = pairs.u16();
-            pair.first = ReadRawValue(table, position, pairs, subtable.valueFormat1);
-            pair.secondValue = ReadRawValue(table, position, pairs, subtable.valueFormat2);
+    std::vector<bool> readable(sets.size(), true);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const uint16_t offset = in.u16();
+        try {
+            ByteReader pairs = ReaderAt(table, position + offset);
+            sets[i].pairs.resize(pairs.u16());
+            for (GposRawPair& pair : sets[i].pairs) {
+                pair.second = pairs.u16();
+                pair.first = ReadRawValue(table, position, pairs, subtable.valueFormat1);
+                pair.secondValue = ReadRawValue(table, position, pairs, subtable.valueFormat2);
+            }
+        } catch (const ByteReadError&) {
+            if (!setsLeftOut)
+                throw;
+            *setsLeftOut = true;
+            readable[i] = false;
         }
     }
     ReadBudget budget(table.size());
@@ -246,7 +255,7 @@ GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position)
         covered[index] = true;
     });
     for (size_t i = 0; i < sets.size(); ++i) {
-        if (covered[i])
+        if (covered[i] && readable[i])
             subtable.sets.push_back(std::move(sets[i]));
     }
     return subtable;

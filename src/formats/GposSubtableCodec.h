@@ -72,7 +72,9 @@ struct GposRawPairFormat2 {
 };
 
 // Throw ByteReadError where the subtable reaches outside the table.
-GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position);
+// With `setsLeftOut`, a pair set outside the table is left out instead, and
+// `*setsLeftOut` is set.
+GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, bool* setsLeftOut = nullptr);
 GposRawSinglePos ReadRawSinglePos(const ByteReader& table, size_t position);
 GposRawPairFormat2 ReadRawPairFormat2(const ByteReader& table, size_t position);
 
