@@ -5,6 +5,7 @@
 // clipboard commands of the document float and lift selections.
 
 #include "common/MainWindowFixture.h"
+#include "common/NamedLatinFaces.h"
 #include "BitmapRows.h"
 
 #include "app/ChildFrameBmp.h"
@@ -812,6 +813,67 @@ TEST_F(BitmapJapaneseText, ALatinFaceTakesItsKanaAndKanjiFromTheJapaneseFaceThat
                                          std::pair{"Times New Roman", &mincho}}) {
         SCOPED_TRACE(face);
         EXPECT_EQ(Ink(typedIn(QString::fromUtf8(face), text)), *japanese);
+    }
+}
+
+// Kanji no Latin face here has: Japanese forms, not in Korean sets either.
+const QString kJapaneseOnlyKanji = QStringLiteral("込働枠");
+
+// A Latin face, installed or standing for a name missing here, takes the
+// kanji it lacks from the Japanese face its name's words ask for: a Mincho
+// for a word Serif or Mincho, a Gothic for a sans serif ("Sans Serif") and
+// for the rest what the font configuration pairs with the face. The face
+// follows from the name alone, not from what was typed before: rows that
+// share their Latin face with another partner are typed one after another,
+// and the table is typed again the other way round.
+TEST_F(BitmapJapaneseText, ALatinFaceTakesTheJapaneseKindItsNamesWordsAskFor)
+{
+    const NamedLatinFaces named;
+    ASSERT_TRUE(named.added());
+    const std::vector<std::string> gothic = Ink(typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseOnlyKanji));
+    const std::vector<std::string> mincho = Ink(typedIn(QStringLiteral("Noto Serif CJK JP"), kJapaneseOnlyKanji));
+    ASSERT_NE(gothic, mincho);
+    const struct {
+        const char* name;
+        bool mincho;
+    } rows[] = {
+        // Missing here, each drawn with DejaVu Sans for its letters.
+        {"DejaVu Sans", false}, {"Noto Serif", true}, {"Microsoft Sans Serif", false}, {"Roboto Serif", true},
+        {"Sans Serif", false}, {"sans-serif", false}, {"MS Sans Serif", false}, {"NotoSerif", true},
+        // Installed, the kind told by the font configuration or by the words alone.
+        {"DejaVu Serif", true}, {"DejaVu Serif Condensed", true}, {"Nimbus Roman", true}, {"Nimbus Sans", false},
+        {"serif", true}, {"KivrelTest Serif", true}, {"KivrelTest Sans Serif", false}, {"KivrelTest Mincho", true},
+        {"kivreltest serif", true},
+    };
+    for (const bool reversed : {false, true})
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            const auto& row = rows[reversed ? std::size(rows) - 1 - i : i];
+            SCOPED_TRACE(std::string(row.name) + (reversed ? " (typed the other way round)" : ""));
+            EXPECT_EQ(Ink(typedIn(QString::fromUtf8(row.name), kJapaneseOnlyKanji)), row.mincho ? mincho : gothic)
+                << (row.mincho ? "a Mincho" : "a Gothic");
+        }
+}
+
+// An installed face known by names in several languages takes one Japanese
+// partner by whichever name it is typed: the face decides, not the name.
+TEST_F(BitmapJapaneseText, AFaceTakesOneJapanesePartnerByEveryNameItIsKnownBy)
+{
+    if (!QFontDatabase::hasFamily(QStringLiteral("Baekmuk Batang")))
+        GTEST_SKIP() << "fonts-baekmuk is not installed: no face with names in two languages";
+    const std::vector<std::string> gothic = Ink(typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseOnlyKanji));
+    const std::vector<std::string> mincho = Ink(typedIn(QStringLiteral("Noto Serif CJK JP"), kJapaneseOnlyKanji));
+    ASSERT_NE(gothic, mincho);
+    const struct {
+        const char* name;
+        bool mincho;
+    } rows[] = {
+        {"Baekmuk Batang", true}, {"백묵 바탕", true}, {"Baekmuk Dotum", false}, {"백묵 돋움", false},
+        {"Baekmuk Gulim", false}, {"백묵 굴림", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Ink(typedIn(QString::fromUtf8(row.name), kJapaneseOnlyKanji)), row.mincho ? mincho : gothic)
+            << (row.mincho ? "a Mincho" : "a Gothic");
     }
 }
 
