@@ -819,62 +819,62 @@ TEST_F(BitmapJapaneseText, ALatinFaceTakesItsKanaAndKanjiFromTheJapaneseFaceThat
 // Kanji no Latin face here has: Japanese forms, not in Korean sets either.
 const QString kJapaneseOnlyKanji = QStringLiteral("込働枠");
 
+// Faces by name, each with the Japanese kind its kanji must be drawn in.
+class JapanesePartners : public BitmapJapaneseText {
+protected:
+    struct Row {
+        const char* name;
+        bool mincho;
+    };
+    // Types the kanji in each row's face, in order and again the other way
+    // round (so that no row passes for the font a row before it left
+    // behind): each in the Gothic or the Mincho as the row says.
+    void ExpectKinds(const std::vector<Row>& rows)
+    {
+        const std::vector<std::string> gothic = Ink(typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseOnlyKanji));
+        const std::vector<std::string> mincho = Ink(typedIn(QStringLiteral("Noto Serif CJK JP"), kJapaneseOnlyKanji));
+        ASSERT_NE(gothic, mincho);
+        for (const bool reversed : {false, true}) {
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const Row& row = rows[reversed ? rows.size() - 1 - i : i];
+                SCOPED_TRACE(std::string(row.name) + (reversed ? " (typed the other way round)" : ""));
+                EXPECT_EQ(Ink(typedIn(QString::fromUtf8(row.name), kJapaneseOnlyKanji)), row.mincho ? mincho : gothic)
+                    << (row.mincho ? "a Mincho" : "a Gothic");
+            }
+        }
+    }
+};
+
 // A Latin face, installed or standing for a name missing here, takes the
 // kanji it lacks from the Japanese face its name's words ask for: a Mincho
 // for a word Serif or Mincho, a Gothic for a sans serif ("Sans Serif") and
 // for the rest what the font configuration pairs with the face. The face
 // follows from the name alone, not from what was typed before: rows that
-// share their Latin face with another partner are typed one after another,
-// and the table is typed again the other way round.
-TEST_F(BitmapJapaneseText, ALatinFaceTakesTheJapaneseKindItsNamesWordsAskFor)
+// share their Latin face with another partner are typed one after another.
+TEST_F(JapanesePartners, ALatinFaceTakesTheJapaneseKindItsNamesWordsAskFor)
 {
     const NamedLatinFaces named;
     ASSERT_TRUE(named.added());
-    const std::vector<std::string> gothic = Ink(typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseOnlyKanji));
-    const std::vector<std::string> mincho = Ink(typedIn(QStringLiteral("Noto Serif CJK JP"), kJapaneseOnlyKanji));
-    ASSERT_NE(gothic, mincho);
-    const struct {
-        const char* name;
-        bool mincho;
-    } rows[] = {
-        // Missing here, each drawn with DejaVu Sans for its letters.
-        {"DejaVu Sans", false}, {"Noto Serif", true}, {"Microsoft Sans Serif", false}, {"Roboto Serif", true},
-        {"Sans Serif", false}, {"sans-serif", false}, {"MS Sans Serif", false}, {"NotoSerif", true},
-        // Installed, the kind told by the font configuration or by the words alone.
-        {"DejaVu Serif", true}, {"DejaVu Serif Condensed", true}, {"Nimbus Roman", true}, {"Nimbus Sans", false},
-        {"serif", true}, {"KivrelTest Serif", true}, {"KivrelTest Sans Serif", false}, {"KivrelTest Mincho", true},
-        {"kivreltest serif", true},
-    };
-    for (const bool reversed : {false, true})
-        for (size_t i = 0; i < std::size(rows); ++i) {
-            const auto& row = rows[reversed ? std::size(rows) - 1 - i : i];
-            SCOPED_TRACE(std::string(row.name) + (reversed ? " (typed the other way round)" : ""));
-            EXPECT_EQ(Ink(typedIn(QString::fromUtf8(row.name), kJapaneseOnlyKanji)), row.mincho ? mincho : gothic)
-                << (row.mincho ? "a Mincho" : "a Gothic");
-        }
+    ExpectKinds({
+                    // Missing here, each drawn with DejaVu Sans for its letters.
+                    {"DejaVu Sans", false}, {"Noto Serif", true}, {"Microsoft Sans Serif", false},
+                    {"Roboto Serif", true}, {"Sans Serif", false}, {"sans-serif", false}, {"MS Sans Serif", false},
+                    {"NotoSerif", true},
+                    // Installed, the kind told by the font configuration or by the words alone.
+                    {"DejaVu Serif", true}, {"DejaVu Serif Condensed", true}, {"Nimbus Roman", true},
+                    {"Nimbus Sans", false}, {"serif", true}, {"KivrelTest Serif", true},
+                    {"KivrelTest Sans Serif", false}, {"KivrelTest Mincho", true}, {"kivreltest serif", true},
+                });
 }
 
 // An installed face known by names in several languages takes one Japanese
 // partner by whichever name it is typed: the face decides, not the name.
-TEST_F(BitmapJapaneseText, AFaceTakesOneJapanesePartnerByEveryNameItIsKnownBy)
+TEST_F(JapanesePartners, AFaceTakesOneJapanesePartnerByEveryNameItIsKnownBy)
 {
     if (!QFontDatabase::hasFamily(QStringLiteral("Baekmuk Batang")))
         GTEST_SKIP() << "fonts-baekmuk is not installed: no face with names in two languages";
-    const std::vector<std::string> gothic = Ink(typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseOnlyKanji));
-    const std::vector<std::string> mincho = Ink(typedIn(QStringLiteral("Noto Serif CJK JP"), kJapaneseOnlyKanji));
-    ASSERT_NE(gothic, mincho);
-    const struct {
-        const char* name;
-        bool mincho;
-    } rows[] = {
-        {"Baekmuk Batang", true}, {"백묵 바탕", true}, {"Baekmuk Dotum", false}, {"백묵 돋움", false},
-        {"Baekmuk Gulim", false}, {"백묵 굴림", false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(Ink(typedIn(QString::fromUtf8(row.name), kJapaneseOnlyKanji)), row.mincho ? mincho : gothic)
-            << (row.mincho ? "a Mincho" : "a Gothic");
-    }
+    ExpectKinds({{"Baekmuk Batang", true}, {"백묵 바탕", true}, {"Baekmuk Dotum", false}, {"백묵 돋움", false},
+                 {"Baekmuk Gulim", false}, {"백묵 굴림", false}});
 }
 
 } // namespace

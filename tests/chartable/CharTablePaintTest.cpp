@@ -86,6 +86,34 @@ protected:
                 }
         return {};
     }
+    // 設定 opened and closed by OK, the sample face chosen first unless null.
+    void ChooseInSettings(CCharTableWnd& table, const QString& face)
+    {
+        QTimer::singleShot(0, [face] {
+            auto* dialog = dynamic_cast<CSetCharTblSizeDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            if (!face.isNull()) {
+                QComboBox* fonts = dialog->sampleFontCombo();
+                const int item = fonts->findText(face);
+                if (item >= 0)
+                    fonts->setCurrentIndex(item);
+                else
+                    ADD_FAILURE() << face.toStdString() << " is not offered";
+            }
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        table.dialogBar()->settingsButton()->click();
+        settle();
+    }
+    // The sample band of the code's cell.
+    QImage SampleBand(CCharTableWnd& table, uint32_t code)
+    {
+        const QRect glyph = GlyphBand(table, code);
+        const int height = table.layout().m_nSampleHeight;
+        return Shot(table).copy(QRect(glyph.left(), glyph.top() - height, glyph.width(), height));
+    }
     static QImage Shot(CCharTableWnd& table)
     {
         table.update();
@@ -246,24 +274,8 @@ TEST_F(CharTablePixels, TheChosenSampleFaceIsKeptAndDrawnByItsKind)
     table->dialogBar()->showSampleBox()->click();
     settle();
     const auto sampleIn = [&](const QString& face) {
-        QTimer::singleShot(0, [face] {
-            auto* dialog = dynamic_cast<CSetCharTblSizeDlg*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            QComboBox* fonts = dialog->sampleFontCombo();
-            const int item = fonts->findText(face);
-            if (item >= 0)
-                fonts->setCurrentIndex(item);
-            else
-                ADD_FAILURE() << face.toStdString() << " is not offered";
-            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        table->dialogBar()->settingsButton()->click();
-        settle();
-        const QRect glyph = GlyphBand(*table, 0x3042);
-        const int height = table->layout().m_nSampleHeight;
-        return Shot(*table).copy(QRect(glyph.left(), glyph.top() - height, glyph.width(), height));
+        ChooseInSettings(*table, face);
+        return SampleBand(*table, 0x3042);
     };
     const QImage gothic = sampleIn(QStringLiteral("Noto Sans CJK JP"));
     const QImage mincho = sampleIn(QStringLiteral("Noto Serif CJK JP"));
@@ -757,31 +769,8 @@ TEST_F(CharTablePixels, EachSampleCharacterIsDrawnByTheFaceThatDrawsIt)
     ASSERT_TRUE(table);
     table->dialogBar()->showSampleBox()->click();
     settle();
-    // 設定 opened and closed by OK, with the face chosen first unless null.
-    const auto settings = [&](const QString& face) {
-        QTimer::singleShot(0, [face] {
-            auto* dialog = dynamic_cast<CSetCharTblSizeDlg*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            if (!face.isNull()) {
-                QComboBox* fonts = dialog->sampleFontCombo();
-                const int item = fonts->findText(face);
-                if (item >= 0)
-                    fonts->setCurrentIndex(item);
-                else
-                    ADD_FAILURE() << face.toStdString() << " is not offered";
-            }
-            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        table->dialogBar()->settingsButton()->click();
-        settle();
-    };
-    const auto band = [&](uint32_t code) {
-        const QRect glyph = GlyphBand(*table, code);
-        const int height = table->layout().m_nSampleHeight;
-        return Shot(*table).copy(QRect(glyph.left(), glyph.top() - height, glyph.width(), height));
-    };
+    const auto settings = [&](const QString& face) { ChooseInSettings(*table, face); };
+    const auto band = [&](uint32_t code) { return SampleBand(*table, code); };
     const uint32_t kanji = 0x4E9C, kana = 0x3042; // 亜, あ
     settings(QString());
     QString stored;
