@@ -23,6 +23,7 @@
 #include "DialogRoutes.h"
 #include "XClipboardOwner.h"
 
+#include "common/TestTimeLimit.h"
 #include "common/TextFieldDriving.h"
 
 #include <QClipboard>
@@ -51,13 +52,22 @@ struct WindowField {
     std::function<void(const FieldAction& use)> reach;
 };
 
-class TextFieldsOfTheWindows : public dialog_walk::DialogRoutesTest {
+std::shared_ptr<CountingCopy::Asked> CopyToClipboard(const QStringList& types, const QString& text)
+{
+    auto asked = std::make_shared<CountingCopy::Asked>();
+    QGuiApplication::clipboard()->setMimeData(new CountingCopy(types, text, asked));
+    return asked;
+}
+
+class TextFieldsOfTheWindows : public SmallFontOnFrameTest {
 protected:
-    std::shared_ptr<CountingCopy::Asked> copy(const QStringList& types, const QString& text)
+    void SetUp() override
     {
-        auto asked = std::make_shared<CountingCopy::Asked>();
-        QGuiApplication::clipboard()->setMimeData(new CountingCopy(types, text, asked));
-        return asked;
+        SmallFontOnFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QApplication::setActiveWindow(&main());
+        settle();
     }
 
     QComboBox* zoomBox()
@@ -96,11 +106,23 @@ protected:
 
     // Runs `use` on the dialog `open` shows modally, once it is up, then
     // cancels it.
-    void inDialog(const std::function<void()>& open, const std::function<void(QDialog&)>& use)
+    static void inDialog(const std::function<void()>& open, const std::function<void(QDialog&)>& use)
     {
-        dialog_walk::Walker walker;
-        walker.inspect = [&use](QDialog& dialog, const QString&) { use(dialog); };
-        EXPECT_TRUE(walker.WalkWhat(QStringLiteral("dialog"), open, nullptr, 3)) << "the dialog came up";
+        bool used = false;
+        QTimer driver;
+        driver.setInterval(2);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            driver.stop();
+            used = true;
+            use(*dialog);
+            dialog->reject();
+        });
+        driver.start();
+        open();
+        EXPECT_TRUE(used) << "the dialog came up";
     }
 
     std::vector<WindowField> windowFields()
@@ -123,6 +145,7 @@ protected:
                 use(*boxes[index]);
             };
         };
+        // The glyph window's fields first, while it is the active window.
         return {
             {"the glyph window's zoom box",
              [this](const FieldAction& use) {
@@ -130,9 +153,6 @@ protected:
                  ASSERT_NE(box, nullptr);
                  use(*box);
              }},
-            {"the bitmap window's text box holding ab", textBox},
-            {"the bitmap font bar's face box", fontBarBox(0)},
-            {"the bitmap font bar's size box", fontBarBox(1)},
             {"the 文字 field of the preview's 書式設定",
              [this](const FieldAction& use) {
                  if (m_doc->m_pPreviewWnd.isNull()) {
@@ -144,7 +164,9 @@ protected:
                      settle();
                  }
                  ASSERT_FALSE(m_doc->m_pPreviewWnd.isNull());
-                 CGlyphPreviewView* page = m_doc->m_pPreviewWnd->View();
+                 auto* preview = qobject_cast<CGlyphPreviewWnd*>(m_doc->m_pPreviewWnd.data());
+                 ASSERT_NE(preview, nullptr);
+                 CGlyphPreviewView* page = preview->View();
                  page->Page().Frames().clear();
                  page->AddCharsFrame(false, QRect(100, 100, 300, 100), 72, std::nullopt, false);
                  const QPoint centre = page->Page().Frames().back()->Rect().center();
@@ -168,6 +190,9 @@ protected:
                      use(*fields.front());
                  });
              }},
+            {"the bitmap window's text box holding ab", textBox},
+            {"the bitmap font bar's face box", fontBarBox(0)},
+            {"the bitmap font bar's size box", fontBarBox(1)},
         };
     }
 };
@@ -201,8 +226,8 @@ TEST_F(TextFieldsOfTheWindows, ThePasteKeysAndMenuOfTheWindowsFieldsTakeNothingF
 {
     for (const WindowField& field : windowFields()) {
         SCOPED_TRACE(field.where);
-        field.reach([this](QWidget& shown) {
-            PasteWithNothingThenText(shown, [this] { return copy({QStringLiteral("text/plain")}, QStringLiteral("あ")); });
+        field.reach([](QWidget& shown) {
+            PasteWithNothingThenText(shown, [] { return CopyToClipboard({QStringLiteral("text/plain")}, QStringLiteral("あ")); });
         });
     }
 }
@@ -211,7 +236,9 @@ TEST_F(TextFieldsOfTheWindows, ThePasteKeysAndMenuOfTheWindowsFieldsTakeNothingF
 // another dialog or another window: each editable text field it shows takes
 // the paste keys and a right-click with nothing on the clipboard, and beside
 // a copy holding no text asks that copy nothing.
-TEST_F(TextFieldsOfTheWindows, EveryTextFieldOfTheDialogsUsersReachTakesThePasteKeysAndMenuWithoutText)
+using TextFieldsOfTheDialogs = dialog_walk::DialogRoutesTest;
+
+TEST_F(TextFieldsOfTheDialogs, EveryEditableFieldTakesThePasteKeysAndMenuWithoutText)
 {
     AllowLongerTestTime(2);
     QStringList faults;
@@ -226,7 +253,7 @@ TEST_F(TextFieldsOfTheWindows, EveryTextFieldOfTheDialogsUsersReachTakesThePaste
             const ContextMenuSeen empty = UseContextMenu(*field, "edit-paste");
             if (!empty.shown || empty.pasteEnabled)
                 faults << where + QStringLiteral(": the menu's paste with nothing on the clipboard");
-            const auto asked = copy({QStringLiteral("image/png")}, QString());
+            const auto asked = CopyToClipboard({QStringLiteral("image/png")}, QString());
             PressPasteKey(*field, Qt::Key_Insert, Qt::ShiftModifier);
             if (UseContextMenu(*field).pasteEnabled)
                 faults << where + QStringLiteral(": the menu's paste beside a picture");
