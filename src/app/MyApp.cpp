@@ -40,6 +40,7 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/TempFiles.h"
+#include "platform/TextFieldPaste.h"
 #include "platform/UnfinishedSaves.h"
 #include "platform/View.h"
 #include "sysfonts/CreateGaijiCommand.h"
@@ -93,6 +94,9 @@ CMyApp::CMyApp()
     InstallDocumentShell(&m_documentShell);
     InstallDocumentWindows(&m_documentWindows);
     InstallTablePopupMenus();
+    // Every text field pastes from the clipboard's type list, never asking
+    // its owner on a right-click or a paste key.
+    InstallTextFieldPaste();
     // The Edit menu's Copy, Cut and Paste reach the glyph clipboard.
     KvGlyphClipboardHooks() = {CopyActiveGlyph, PasteIntoActiveGlyph, CanPasteIntoGlyph, {}, {}};
     // The character table's cell commands and the glyph picker.

@@ -478,6 +478,26 @@ TEST_F(CommandStatesFollowChanges, ACopyIsAskedForItsTypesOnceAndClicksAndKeysAs
     }
 }
 
+// A copy the commands' states have read is not read again until the
+// clipboard changes, however long after that read the clicks and keys come:
+// the pause after a read only paces the reads of changes.
+TEST_F(CommandStatesFollowChanges, ClicksAndKeysLongAfterACopyWasReadAskItNothingMore)
+{
+    auto asked = std::make_shared<int>(0);
+    QGuiApplication::clipboard()->setMimeData(new CountedCopy({QStringLiteral("image/png")}, asked));
+    ASSERT_TRUE(comesTo(kPasteId, true));
+    ASSERT_EQ(*asked, 1);
+    // The program's own word that the pause after the read is over.
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClipboardTypes::MsUntilReadDue() == 0; }, 10 * kPromptlyMs));
+    // A round has run since: Ctrl+A brought Copy on.
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(comesTo(kCopyId, true));
+    clickAndPressKeys();
+    EXPECT_TRUE(comesTo(kPasteId, true));
+    EXPECT_EQ(*asked, 1) << "asked again after the pause";
+}
+
 // Other clients of the X server copying one after another while the user
 // does nothing in this program: 貼り付け follows each copy, also one after
 // two copies of the same kind, and greys when the clipboard's owner ends.

@@ -109,7 +109,7 @@ TEST(TestsOnAPrivateXDisplay, ClipboardOfOtherXClients)
 {
     if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
         GTEST_SKIP() << "needs " << missing.join(u", ").toStdString() << " (packages xvfb, x11-utils, xdotool, imagemagick)";
-    EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("CommandStatesFollowChanges.*XClient*")));
+    EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("CommandStatesFollowChanges.*XClient*:TextFieldsOfTheWindows.*XClient*:TextFieldsOfTheWindows.*XSelection*")));
 }
 
 } // namespace
