@@ -636,28 +636,38 @@ TEST_F(CommandStatesFollowChanges, AnXClientThatAnswersLateIsAskedOnceForItsType
     EXPECT_EQ(owner->Requests(), 2) << "the paste asked for the picture alone";
 }
 
-// An X client that answers a second late and takes the clipboard back after
-// each answer, with other types each time: each read is followed by a pause
-// of several times its length, so over a stretch of time the program spends
-// most of it free. Needs the X platform, as above.
+// An X client that answers late and takes the clipboard back after each
+// answer, with other types each time: each read is followed by a pause of
+// several times its length, so over a stretch of time the program spends
+// most of it free. One that answers only after the toolkit gave up on it
+// held the program for the whole time-out, the longest read there is, and
+// gets the longest pause. Needs the X platform, as above.
 TEST_F(CommandStatesFollowChanges, AnXClientThatAnswersLateAndTakesTheClipboardBackIsReadWithALongPauseAfterEachRead)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
     const QString display = qEnvironmentVariable("DISPLAY");
-    XClipboardOwner::Answers late;
-    late.delayMs = 1000;
-    auto owner = std::make_unique<XClipboardOwner>(
-        display, std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}, {"image/png"}, {"text/rtf"}}, true, late);
-    ASSERT_TRUE(owner->Running());
-    QElapsedTimer stretch;
-    stretch.start();
-    // A stretch of time: nothing ends it early.
-    (void)QTest::qWaitFor([] { return false; }, 12000);
-    const double seconds = double(stretch.elapsed()) / 1000.0;
-    const int cycle = late.delayMs * (1 + ClipboardTypes::kSlowReadPauseFactor);
-    EXPECT_GE(owner->Reads(), 1);
-    EXPECT_LE(owner->Requests(), int(seconds * 1000 / cycle) + 2) << "requests in " << seconds << " s";
+    const struct {
+        int delayMs;
+        int stretchMs;
+    } owners[] = {{1000, 12000}, {ClipboardTypes::kOwnerTimeOutMs + 1000, 27000}};
+    for (const auto& kind : owners) {
+        SCOPED_TRACE("answering " + std::to_string(kind.delayMs) + " ms late");
+        XClipboardOwner::Answers late;
+        late.delayMs = kind.delayMs;
+        auto owner = std::make_unique<XClipboardOwner>(
+            display, std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}, {"image/png"}, {"text/rtf"}}, true, late);
+        ASSERT_TRUE(owner->Running());
+        QElapsedTimer stretch;
+        stretch.start();
+        // A stretch of time: nothing ends it early.
+        (void)QTest::qWaitFor([] { return false; }, kind.stretchMs);
+        const double seconds = double(stretch.elapsed()) / 1000.0;
+        const int read = std::min(kind.delayMs, ClipboardTypes::kOwnerTimeOutMs);
+        const int cycle = read * (1 + ClipboardTypes::kSlowReadPauseFactor);
+        EXPECT_GE(owner->Reads(), 1);
+        EXPECT_LE(owner->Requests(), int(seconds * 1000 / cycle) + 2) << "requests in " << seconds << " s";
+    }
 }
 
 // Closing the font closes its tool windows: their buttons go grey and

@@ -112,4 +112,13 @@ TEST(TestsOnAPrivateXDisplay, ClipboardOfOtherXClients)
     EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("CommandStatesFollowChanges.*XClient*:TextFieldsOfTheWindows.*XClient*:TextFieldsOfTheWindows.*XSelection*")));
 }
 
+// Pastes beside owners that list their types and then do not send the data
+// in time: a process of their own, as each waits out a time-out or two.
+TEST(TestsOnAPrivateXDisplay, PastesBesideOwnersThatDoNotAnswer)
+{
+    if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
+        GTEST_SKIP() << "needs " << missing.join(u", ").toStdString() << " (packages xvfb, x11-utils, xdotool, imagemagick)";
+    EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("PasteBesideSilentXClients.*")));
+}
+
 } // namespace
