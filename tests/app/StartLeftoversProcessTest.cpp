@@ -7,6 +7,7 @@
 #include "app/RunningCopyRecord.h"
 #include "platform/GaijiFontConfig.h"
 #include "platform/TempFiles.h"
+#include "platform/UnfinishedSaves.h"
 
 #include "common/TestSupport.h"
 #include "common/UnwrittenFifo.h"
@@ -24,6 +25,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -454,6 +456,46 @@ TEST_F(StartAmongLeftovers, TheFontConfigurationNamesNoFolderButTheProgramsOwn)
         EXPECT_EQ(QDir(users).entryList(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("pipe.otf")})
             << "written into the user's folder";
     }
+}
+
+// Two dead copies' lists, each longer than a start judges: lines of saves
+// on a disk not mounted (kept for a later start), then the line of a save
+// whose new file is there to remove. Each start judges its share and keeps
+// what it must; the lines kept go behind the lines not judged yet, and a
+// list written back goes behind the lists not judged since, so within a few
+// starts both new files go and no kept line is lost.
+TEST_F(StartAmongLeftovers, EveryLineOfLongListsIsJudgedWithinAFewStarts)
+{
+    const QByteArray unmounted = QFile::encodeName(m_dir.filePath(QStringLiteral("unmounted")));
+    const QByteArray fonts = QFile::encodeName(m_documents);
+    constexpr int kKept = kUnfinishedStepsPerStart + 100;
+    QList<QByteArray> partials;
+    for (const qint64 pid : {qint64(4000061), qint64(4000062)}) {
+        QByteArray list;
+        for (int i = 0; i < kKept; ++i)
+            list += unmounted + "/.font" + QByteArray::number(i) + ".otf.Ab12Cd" + '\0' + unmounted + "/font"
+                + QByteArray::number(i) + ".otf" + '\0' + "1:2\n";
+        const QByteArray partial = fonts + "/.font" + QByteArray::number(pid) + ".otf.Ef34Gh";
+        WriteText(QFile::decodeName(partial), "part");
+        struct stat status {};
+        ASSERT_EQ(::lstat(partial.constData(), &status), 0);
+        list += partial + '\0' + fonts + "/font" + QByteArray::number(pid) + ".otf" + '\0'
+            + QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino)) + '\n';
+        WriteText(ChildListsFolder() + QStringLiteral("/copy-%1").arg(pid), list);
+        partials << partial;
+    }
+    const auto anyLeft = [&] {
+        return std::any_of(partials.begin(), partials.end(), [](const QByteArray& p) { return QFileInfo::exists(QFile::decodeName(p)); });
+    };
+    // Two starts for each list: one judges its first share, the next the rest.
+    for (int start = 0; start < 2 * partials.size() && anyLeft(); ++start)
+        ASSERT_TRUE(ShowsItsWindow());
+    for (const QByteArray& partial : partials)
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(partial))) << partial.toStdString();
+    QByteArray kept;
+    for (const QFileInfo& list : QDir(ChildListsFolder()).entryInfoList(QDir::Files))
+        kept += ReadWholeFile(list.filePath());
+    EXPECT_EQ(kept.count(unmounted + "/.font"), 2 * kKept) << "a kept line was lost or listed twice";
 }
 
 // A copy restarted in place of another waits at its start until that one
