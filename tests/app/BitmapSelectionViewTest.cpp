@@ -685,23 +685,30 @@ protected:
         CScreenDpi::SetForTesting(0, 0);
         BitmapSelectionView::TearDown();
     }
-    std::vector<std::string> typedIn(const QString& face, const QString& text)
+    // The text typed into a box opened in the face; null when no box opened.
+    CTransparentEdit* typedInBox(const QString& face, const QString& text)
     {
         WriteSettingString(QStringLiteral("FontBitmapView"), QStringLiteral("TextFontName"), face);
         if (!open(400, 200)) {
             ADD_FAILURE() << "the bitmap window did not open";
-            return {};
+            return nullptr;
         }
         command(32950);
         drag({{10, 190}, {390, 180}});
         CTransparentEdit* edit = view->textEdit();
         if (!edit->isVisible()) {
             ADD_FAILURE() << "no text box";
-            return {};
+            return nullptr;
         }
         QInputMethodEvent typed;
         typed.setCommitString(text);
         QApplication::sendEvent(edit, &typed);
+        return edit;
+    }
+    std::vector<std::string> typedIn(const QString& face, const QString& text)
+    {
+        if (!typedInBox(face, text))
+            return {};
         command(EraserTool);
         return Rows(doc->m_dib);
     }
@@ -865,6 +872,42 @@ TEST_F(JapanesePartners, ALatinFaceTakesTheJapaneseKindItsNamesWordsAskFor)
                     {"Nimbus Sans", false}, {"serif", true}, {"KivrelTest Serif", true},
                     {"KivrelTest Sans Serif", false}, {"KivrelTest Mincho", true}, {"kivreltest serif", true},
                 });
+}
+
+// The text box shows each character in the face the image will have it
+// from, whatever was typed before with the same Latin face: the letters in
+// the Latin face, the kanji in the Japanese face of the row's kind.
+TEST_F(JapanesePartners, TheTextBoxShowsEachCharacterInTheFaceThatDrawsIt)
+{
+    const struct {
+        const char* name;
+        const char* latin;
+        const char* japanese;
+    } rows[] = {
+        {"DejaVu Sans", "DejaVu Sans", "Noto Sans CJK JP"}, {"Noto Serif", "DejaVu Sans", "Noto Serif CJK JP"},
+        {"Microsoft Sans Serif", "DejaVu Sans", "Noto Sans CJK JP"}, {"Nimbus Roman", "Nimbus Roman", "Noto Serif CJK JP"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTransparentEdit* edit = typedInBox(QString::fromUtf8(row.name), QStringLiteral("A") + kJapaneseOnlyKanji);
+        ASSERT_TRUE(edit);
+        // The line laid out as the box lays out its block: in its font, with
+        // the formats the box gives the characters.
+        const QTextBlock block = edit->document()->firstBlock();
+        QTextLayout line(block.text(), edit->document()->defaultFont());
+        line.setFormats(block.layout()->formats());
+        line.beginLayout();
+        line.createLine().setLineWidth(400);
+        line.endLayout();
+        QStringList families;
+        for (const QGlyphRun& run : line.glyphRuns())
+            families << run.rawFont().familyName();
+        families.sort();
+        QStringList expected{QString::fromUtf8(row.latin), QString::fromUtf8(row.japanese)};
+        expected.sort();
+        EXPECT_EQ(families, expected);
+        command(EraserTool);
+    }
 }
 
 // An installed face known by names in several languages takes one Japanese
