@@ -197,6 +197,8 @@ struct IdleSurroundings {
     QString display;
     std::function<long()> reads;
     std::function<long()> requests;
+    // Long enough to hold a few of the program's reads of the clipboard.
+    int measureMs = kIdleMeasureMs;
 };
 
 // Starts the program with the font in a private profile, waits for the font
@@ -237,7 +239,7 @@ std::optional<IdleFigures> MeasureIdleProgram(const QString& program, const Idle
         const long readsBefore = around.reads ? around.reads() : 0;
         const long requestsBefore = around.requests ? around.requests() : 0;
         measured.start();
-        QThread::msleep(kIdleMeasureMs);
+        QThread::msleep(around.measureMs);
         const std::optional<ProcessCounts> after = CountsOf(process.processId());
         const long readsAfter = around.reads ? around.reads() : 0;
         const long requestsAfter = around.requests ? around.requests() : 0;
@@ -327,6 +329,9 @@ void BM_IdleProgramBesideARetakingClipboardOwner(benchmark::State& state)
     answers.delayMs = answer == 1 ? 1000 : answer == 4 ? kOwnerAfterTimeOutMs : 0;
     answers.never = answer == 2;
     answers.dataNever = answer == 3;
+    // A read that times out is followed by a pause of four time-outs: a
+    // stretch that holds two such cycles.
+    const int measureMs = answer == 4 ? 50000 : kIdleMeasureMs;
     const QString ours = QStringLiteral(KIVREL_APP_BINARY);
     const QString beside = qEnvironmentVariable("KIVREL_BENCH_IDLE_BESIDE");
     std::vector<double> share, wakeups, reads, requests, besideShare, besideWakeups, besideReads, besideRequests;
@@ -342,7 +347,7 @@ void BM_IdleProgramBesideARetakingClipboardOwner(benchmark::State& state)
             }
             const std::optional<IdleFigures> figures =
                 MeasureIdleProgram(isBeside ? beside : ours, {display.Name(), [&owner] { return owner.Reads(); },
-                                                              [&owner] { return owner.Requests(); }});
+                                                              [&owner] { return owner.Requests(); }, measureMs});
             if (!figures) {
                 state.SkipWithError(isBeside ? "the other build did not open the font" : "the program did not open the font");
                 return;
@@ -352,7 +357,7 @@ void BM_IdleProgramBesideARetakingClipboardOwner(benchmark::State& state)
             (isBeside ? besideReads : reads).push_back(figures->clipboardReadsPerSecond);
             (isBeside ? besideRequests : requests).push_back(figures->clipboardRequestsPerSecond);
         }
-        state.SetIterationTime(kIdleMeasureMs / 1000.0);
+        state.SetIterationTime(measureMs / 1000.0);
     }
     state.counters["core_share_percent"] = PairedMedian(share);
     state.counters["wakeups_per_s"] = PairedMedian(wakeups);
