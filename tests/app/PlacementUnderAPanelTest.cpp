@@ -193,7 +193,8 @@ TEST_F(PlacementUnderAPanel, EachWindowIsPlacedInTheScreensFreeArea)
 // the main window just below the strip, the first showings of the preview,
 // the related characters and the character table, the character table and
 // the thick pencil's window at places saved under the strip, and a dialog
-// taller than the main window opened over it. The smaller monitor, without a
+// taller than the main window opened over it; a window placed with no owner
+// to lend it its frame is moved clear once framed. The smaller monitor, without a
 // panel, keeps its whole area. Needs a window manager:
 // TestsOnAPrivateXDisplay runs it under one.
 TEST_F(PlacementUnderAPanel, FramesLieClearOfThePanelUnderAWindowManager)
@@ -276,6 +277,16 @@ TEST_F(PlacementUnderAPanel, FramesLieClearOfThePanelUnderAWindowManager)
          },
          thickPen},
         {"設定 > カーニング over the main window", mainBelowTheStrip, openDialog, [&] { return dialogFrame; }},
+        // No window lends it the frame it will get: placed by its client
+        // area alone, its title bar is moved clear once drawn.
+        {"a window placed at the free area's corner with no owner", [] {},
+         [] {
+             auto* window = new QWidget(nullptr, Qt::Window);
+             window->setAttribute(Qt::WA_DeleteOnClose);
+             PlaceAtOwnersScreenCorner(*window, nullptr, QSize(400, 300), QPoint(0, 0));
+             window->show();
+             return window;
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
