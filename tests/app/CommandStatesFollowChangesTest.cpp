@@ -755,7 +755,8 @@ TEST_F(CommandStatesFollowChanges, AToolWindowAnotherClientUnmapsUnchecksItsButt
 
 // A window manager takes a tool window out of view without closing it:
 // iconified, shaded, or moved to another desktop (a task bar's or a pager's
-// request, sent as another client sends it). Its button unchecks, and one
+// request, sent as another client sends it, or the window manager's own
+// binding on the title bar). Its button unchecks, and one
 // click brings the same window back in view: mapped, normal, unshaded, on the
 // desktop in view. Needs a window manager: TestsOnAPrivateXDisplay runs it
 // under one.
@@ -768,14 +769,31 @@ TEST_F(CommandStatesFollowChanges, AToolWindowTakenOutOfViewUnderAWindowManagerU
         tool.start(QStringLiteral("xdotool"), arguments);
         return QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 30000) && tool.exitCode() == 0;
     };
+    // The user's own route to a shade: the wheel turned up over the title
+    // bar (openbox's binding), which also lowers the window and gives the
+    // focus away; the window is first brought to the top, under the pointer.
+    const auto wheelOverTitleBar = [&](QWidget* window) {
+        const QString id = QString::number(window->winId());
+        if (!xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id})
+            || !QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, kPromptlyMs))
+            return false;
+        const QRect frame = window->frameGeometry();
+        const QPoint title(frame.center().x(), (frame.top() + window->geometry().top()) / 2);
+        return xdotool({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y())})
+            && xdotool({QStringLiteral("click"), QStringLiteral("4")});
+    };
     const struct {
         const char* how;
-        std::function<bool(WId)> takeAway;
+        std::function<bool(QWidget*)> takeAway;
     } routes[] = {
-        {"iconified", [&](WId id) { return xdotool({QStringLiteral("windowminimize"), QString::number(id)}); }},
+        {"iconified",
+         [&](QWidget* w) { return xdotool({QStringLiteral("windowminimize"), QString::number(w->winId())}); }},
         {"moved to another desktop",
-         [&](WId id) { return xdotool({QStringLiteral("set_desktop_for_window"), QString::number(id), QStringLiteral("1")}); }},
-        {"shaded", [](WId id) { return AskTheWindowManagerToShade(id); }},
+         [&](QWidget* w) {
+             return xdotool({QStringLiteral("set_desktop_for_window"), QString::number(w->winId()), QStringLiteral("1")});
+         }},
+        {"shaded", [](QWidget* w) { return AskTheWindowManagerToShade(w->winId()); }},
+        {"shaded with the wheel over its title bar", wheelOverTitleBar},
     };
     openToolWindows();
     // Asked afresh each time: a click that closes the window deletes it.
@@ -794,7 +812,7 @@ TEST_F(CommandStatesFollowChanges, AToolWindowTakenOutOfViewUnderAWindowManagerU
             ASSERT_NE(window, nullptr);
             ASSERT_TRUE(inView(w.find));
             ASSERT_TRUE(comesTo(w.id, true, true));
-            ASSERT_TRUE(route.takeAway(window->winId()));
+            ASSERT_TRUE(route.takeAway(window));
             EXPECT_TRUE(QTest::qWaitFor([&] { return !ShownInViewByTheWindowManager(window->winId()); }, kPromptlyMs))
                 << "the window manager took it out of view";
             EXPECT_TRUE(comesTo(w.id, true, false)) << "unchecked once out of view";
