@@ -198,20 +198,27 @@ protected:
 };
 
 // Nothing on the clipboard (as after login, or once the copying program
-// quit): the paste keys and the menu change nothing, the menu's 貼り付け is
+// quit; or an owner whose list holds no type, as one that never answers
+// gives): the paste keys and the menu change nothing, the menu's 貼り付け is
 // off, and the program goes on. Text copied then is pasted once asked for,
 // its data read for that paste alone.
 void PasteWithNothingThenText(QWidget& field, const std::function<std::shared_ptr<CountingCopy::Asked>()>& copyText)
 {
-    QGuiApplication::clipboard()->clear();
-    const QString before = FieldText(field);
-    PressPasteKey(field);
-    PressPasteKey(field, Qt::Key_Insert, Qt::ShiftModifier);
-    const ContextMenuSeen empty = UseContextMenu(field, "edit-paste");
-    EXPECT_TRUE(empty.shown);
-    EXPECT_TRUE(empty.hasPaste);
-    EXPECT_FALSE(empty.pasteEnabled);
-    EXPECT_EQ(FieldText(field), before);
+    const std::function<void()> empties[] = {
+        [] { QGuiApplication::clipboard()->clear(); },
+        [] { CopyToClipboard({}, QString()); },
+    };
+    for (const auto& empty : empties) {
+        empty();
+        const QString before = FieldText(field);
+        PressPasteKey(field);
+        PressPasteKey(field, Qt::Key_Insert, Qt::ShiftModifier);
+        const ContextMenuSeen menu = UseContextMenu(field, "edit-paste");
+        EXPECT_TRUE(menu.shown);
+        EXPECT_TRUE(menu.hasPaste);
+        EXPECT_FALSE(menu.pasteEnabled);
+        EXPECT_EQ(FieldText(field), before);
+    }
 
     const auto asked = copyText();
     EXPECT_TRUE(UseContextMenu(field).pasteEnabled);
