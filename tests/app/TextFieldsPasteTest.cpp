@@ -240,7 +240,7 @@ TEST_F(TextFieldsOfTheWindows, ThePasteKeysAndMenuOfTheWindowsFieldsTakeNothingF
 }
 
 // Every dialog a user reaches through the menus, the glyph view's pop-ups,
-// another dialog or another window: each editable text field it shows takes
+// another dialog or another window, and the new-font wizard: each editable text field it shows takes
 // the paste keys and a right-click with nothing on the clipboard, and beside
 // a copy holding no text asks that copy nothing.
 using TextFieldsOfTheDialogs = dialog_walk::DialogRoutesTest;
@@ -276,11 +276,7 @@ TEST_F(TextFieldsOfTheDialogs, EveryEditableFieldTakesThePasteKeysAndMenuWithout
     WalkEveryMenuRoute();
     if (HasFatalFailure())
         return;
-    FontInfoValues values;
-    for (const auto& [make, open] : dialog_walk::DialogsReachedAnotherWay(values, *m_doc)) {
-        const std::unique_ptr<QDialog> dialog = make();
-        m_walk.WalkWhat(dialog->windowTitle(), [&dialog, &open] { open(*dialog); });
-    }
+    EXPECT_TRUE(WalkTheDialogsReachedAnotherWay()) << "the new-font wizard came up";
     EXPECT_GT(fieldsSeen, 40);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
