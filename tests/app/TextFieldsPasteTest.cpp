@@ -198,20 +198,27 @@ protected:
 };
 
 // Nothing on the clipboard (as after login, or once the copying program
-// quit): the paste keys and the menu change nothing, the menu's 貼り付け is
+// quit; or an owner whose list holds no type, as one that never answers
+// gives): the paste keys and the menu change nothing, the menu's 貼り付け is
 // off, and the program goes on. Text copied then is pasted once asked for,
 // its data read for that paste alone.
 void PasteWithNothingThenText(QWidget& field, const std::function<std::shared_ptr<CountingCopy::Asked>()>& copyText)
 {
-    QGuiApplication::clipboard()->clear();
-    const QString before = FieldText(field);
-    PressPasteKey(field);
-    PressPasteKey(field, Qt::Key_Insert, Qt::ShiftModifier);
-    const ContextMenuSeen empty = UseContextMenu(field, "edit-paste");
-    EXPECT_TRUE(empty.shown);
-    EXPECT_TRUE(empty.hasPaste);
-    EXPECT_FALSE(empty.pasteEnabled);
-    EXPECT_EQ(FieldText(field), before);
+    const std::function<void()> empties[] = {
+        [] { QGuiApplication::clipboard()->clear(); },
+        [] { CopyToClipboard({}, QString()); },
+    };
+    for (const auto& empty : empties) {
+        empty();
+        const QString before = FieldText(field);
+        PressPasteKey(field);
+        PressPasteKey(field, Qt::Key_Insert, Qt::ShiftModifier);
+        const ContextMenuSeen menu = UseContextMenu(field, "edit-paste");
+        EXPECT_TRUE(menu.shown);
+        EXPECT_TRUE(menu.hasPaste);
+        EXPECT_FALSE(menu.pasteEnabled);
+        EXPECT_EQ(FieldText(field), before);
+    }
 
     const auto asked = copyText();
     EXPECT_TRUE(UseContextMenu(field).pasteEnabled);
@@ -233,7 +240,7 @@ TEST_F(TextFieldsOfTheWindows, ThePasteKeysAndMenuOfTheWindowsFieldsTakeNothingF
 }
 
 // Every dialog a user reaches through the menus, the glyph view's pop-ups,
-// another dialog or another window: each editable text field it shows takes
+// another dialog or another window, and the new-font wizard: each editable text field it shows takes
 // the paste keys and a right-click with nothing on the clipboard, and beside
 // a copy holding no text asks that copy nothing.
 using TextFieldsOfTheDialogs = dialog_walk::DialogRoutesTest;
@@ -269,11 +276,7 @@ TEST_F(TextFieldsOfTheDialogs, EveryEditableFieldTakesThePasteKeysAndMenuWithout
     WalkEveryMenuRoute();
     if (HasFatalFailure())
         return;
-    FontInfoValues values;
-    for (const auto& [make, open] : dialog_walk::DialogsReachedAnotherWay(values, *m_doc)) {
-        const std::unique_ptr<QDialog> dialog = make();
-        m_walk.WalkWhat(dialog->windowTitle(), [&dialog, &open] { open(*dialog); });
-    }
+    EXPECT_TRUE(WalkTheDialogsReachedAnotherWay()) << "the new-font wizard came up";
     EXPECT_GT(fieldsSeen, 40);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
