@@ -110,9 +110,6 @@ std::optional<QString> readRaw(const QString& section, const QString& name)
     return raw.toString();
 }
 
-// Whether the store may be written: missing, or the program's regular file.
-// Checked without waiting before QSettings, which reads the file first and
-// would wait on a named pipe, opens it by name.
 // QSettings takes "<store>.lock" for every write and waits until it can,
 // for good and deaf to SIGTERM where the name holds anything but its own
 // kind of file: a named pipe is opened and waited on, and a folder or a link
@@ -126,6 +123,9 @@ bool storeLockUsable()
     return S_ISREG(status.st_mode);
 }
 
+// Whether the store may be written: missing, or the program's regular file.
+// Checked without waiting before QSettings, which reads the file first and
+// would wait on a named pipe, opens it by name.
 bool storeWritable()
 {
     StoreKind kind = StoreKind::Missing;
