@@ -80,7 +80,7 @@ std::optional<QByteArray> processStart(qint64 pid)
 
 // What tells this machine's processes apart beside their ids and starts:
 // "<machine>-<boot>-<pid namespace>"; nothing where the kernel does not say.
-std::optional<QByteArray> processSpace()
+std::optional<QByteArray> readProcessSpace()
 {
     const std::optional<QByteArray> boot = readKernelFile("/proc/sys/kernel/random/boot_id");
     char link[PATH_MAX] = {};
@@ -91,6 +91,14 @@ std::optional<QByteArray> processSpace()
     if (!boot || boot->trimmed().isEmpty() || !isDigits(inode, 20))
         return std::nullopt;
     return tagOf(machine()) + '-' + tagOf(boot->trimmed()) + '-' + inode;
+}
+
+// It cannot change while the process runs: read once, not for every entry
+// a start judges.
+const std::optional<QByteArray>& processSpace()
+{
+    static const std::optional<QByteArray> space = readProcessSpace();
+    return space;
 }
 
 std::optional<qint64> pidOf(const QByteArray& digits)
